@@ -1,0 +1,73 @@
+// The built-in command table and the skip table as ordered data, the
+// abbreviation rule that matches command words, and the binder through which
+// each module attaches its handlers to the rows that name them.
+#pragma once
+#include <climits>
+#include <span>
+#include <string_view>
+
+namespace talvo {
+
+inline constexpr int kNoArg = INT_MIN;
+
+// Condition on the language version in force (vernum, version times 100).
+enum class vercond : unsigned char {
+    any,     // always
+    from,    // vernum >= ver
+    before,  // vernum < ver
+};
+
+// Build in which a row exists.
+enum builtin_build : unsigned {
+    bb_both = 0,
+    bb_console = 1,  // console program only (replaced in the application)
+    bb_app = 2,      // application program only
+};
+
+using handler0 = int (*)();
+using handler1 = int (*)(int);
+
+struct builtin_entry {
+    char group;           // first character: '!', '_', 'a'..'z', '{'
+    const char* word;     // the full command word
+    int minimum;          // characters that must be typed
+    const char* handler;  // name of the handler the row reaches
+    int arg;              // integer argument, or kNoArg
+    vercond vc;
+    int ver;              // version (times 100) of the condition
+    unsigned build;       // builtin_build
+};
+
+// 1 when `typed` abbreviates `full`: at least `minimum` and at most
+// strlen(full) characters, each equal to the same place in `full`.
+int cmdcmp(const char* typed, const char* full, int minimum);
+// The same test with A-Z compared as a-z on both sides.
+int cmdcmp_lc(const char* typed, const char* full, int minimum);
+
+std::span<const builtin_entry> builtin_table();
+std::span<const builtin_entry> skip_table();
+
+// First row of the table that matches the word under the language version,
+// among the rows of the console build; null when none.
+const builtin_entry* find_builtin(const char* word, int vernum);
+const builtin_entry* find_skip(const char* word, int vernum);
+
+// Attaches handlers to rows by handler name; every row (in both tables) that
+// names the handler is bound. Binding a name that no row uses, or binding a
+// name twice, throws std::logic_error: a programming fault found at start-up.
+class builtin_binder {
+public:
+    void bind(std::string_view handler, handler0 f);
+    void bind(std::string_view handler, handler1 f);
+};
+
+bool builtin_bound(const builtin_entry* e);
+// Calls the bound handler of a row with its argument; the row must be bound.
+int run_builtin(const builtin_entry* e);
+// Forgets every binding (tests).
+void reset_builtin_bindings();
+
+// Binds every module's handlers once; called at start-up.
+void install_builtins();
+
+}  // namespace talvo

@@ -1,0 +1,295 @@
+// The command loop: fetching a line (getreq), executing it (doreq) and
+// reporting its return code, the prefix commands quietly, noisily, capture,
+// break and nobreak, and the per-command parse state.
+#include <sys/time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/frontend.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/macros.h"
+#include "engine/core/startup.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+double wallclock() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+bool blank_or_comment(const char* s) {
+    while (*s == ' ') ++s;
+    return *s == '\0' || *s == '*';
+}
+
+// Reads the word after a prefix, skipping one ":" when colon is set, into cmd.
+void prefix_word(bool colon) {
+    char* t = gettok(prsestd);
+    if (colon && std::strcmp(t, ":") == 0) t = gettok(prsestd);
+    stccpy(cmd, t, sizeof cmd);
+}
+
+void present(double start) {
+    long elapsed_s = 0, elapsed_h = 0;
+    std::tm now{};
+    if (talvo_rmsg) {
+        double t = wallclock();
+        time_t secs = static_cast<time_t>(t);
+        localtime_r(&secs, &now);
+        if (start >= 0) {
+            long hundredths = static_cast<long>((t - start) * 100.0 + 0.5);
+            elapsed_s = hundredths / 100;
+            elapsed_h = hundredths % 100;
+        }
+    }
+    if (runprog) {
+        c_outlev = 2;
+        return;
+    }
+    char buf[128];
+    if (globalrc == 1) {
+        c_outlev = 3;
+        spout20("");
+        spouttml("{hline 2}Break{hline 2}\n");
+    }
+    c_outlev = 2;
+    if (globalrc != 0) {
+        std::snprintf(buf, sizeof buf, "{search r(%u):r(%u);}", globalrc, globalrc);
+        spouttml(buf);
+        if (!talvo_rmsg) newline();
+    } else if (talvo_rmsg) {
+        spout21("r;");
+    }
+    if (talvo_rmsg) {
+        std::snprintf(buf, sizeof buf, " t=%ld.%02ld %d:%02d:%02d\n", elapsed_s, elapsed_h,
+                      now.tm_hour, now.tm_min, now.tm_sec);
+        spout21(buf);
+        rmsgtime = static_cast<double>(elapsed_s * 100 + elapsed_h) / 100.0;
+    }
+}
+
+}  // namespace
+
+std::uint32_t cmdhash(const char* text) {
+    std::uint32_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = h * 31 + *p;
+    return h % 1997333137u;
+}
+
+void cmdinit() {
+    i_nvar = nvar;
+    wprogtype = 0;
+    ifable = oable = vable = 0;
+    parinfo.tsable = 3;
+    parinfo.fvable = 3;
+    parinfo.fvlist = nullptr;
+    opable = byable = wable = uable = wgtable = 3;
+    allowskip = lvxtra = v_or_o_req = 0;
+    vexists = 1;
+    wgtallowt = 3;
+    dynmattype = 5;
+    c_outlev = 0;
+}
+
+void cmdinit_plus_byvar() {
+    cmdinit();
+    byvar = 0;
+}
+
+void save_cmd_state(cmdstatedf* st) {
+    st->i_nvar = i_nvar;
+    st->wprogtype = wprogtype;
+    st->vable = vable;
+    st->oable = oable;
+    st->ifable = ifable;
+    st->parinfo0 = parinfo.tsable;
+    st->wgtable = wgtable;
+    st->uable = uable;
+    st->wable = wable;
+    st->byable = byable;
+    st->opable = opable;
+    st->v_or_o_req = v_or_o_req;
+    st->lvxtra = lvxtra;
+    st->allowskip = allowskip;
+    st->vexists = vexists;
+    st->wgtallowt = wgtallowt;
+    st->dynmattype = dynmattype;
+    st->c_outlev = c_outlev;
+    st->byvar = byvar;
+}
+
+void restore_cmd_state(const cmdstatedf* st) {
+    i_nvar = st->i_nvar;
+    wprogtype = st->wprogtype;
+    vable = st->vable;
+    oable = st->oable;
+    ifable = st->ifable;
+    parinfo.tsable = st->parinfo0;
+    wgtable = st->wgtable;
+    uable = st->uable;
+    wable = st->wable;
+    byable = st->byable;
+    opable = st->opable;
+    v_or_o_req = st->v_or_o_req;
+    lvxtra = st->lvxtra;
+    allowskip = st->allowskip;
+    vexists = st->vexists;
+    wgtallowt = st->wgtallowt;
+    dynmattype = st->dynmattype;
+    c_outlev = st->c_outlev;
+    byvar = st->byvar;
+}
+
+int getreq(int frompgm, int prompt) {
+    for (;;) {
+        if (frompgm && runprog) {
+            if (!sys_pgmloc) {
+                sys_pgmloc = pgmfind(sys_pgmname, sys_pgmclass, 0);
+                if (!sys_pgmloc) return 1;
+                my_nlines = pgm_nlines(sys_pgmloc);
+            }
+            if (sys_upline >= my_nlines) return 1;
+            int len = 0;
+            const char* line = pgm_line(sys_pgmloc, sys_upline, &len);
+            if (len >= conslen) len = conslen - 1;
+            std::memcpy(console, line, static_cast<std::size_t>(len));
+            console[len] = '\0';
+            if (len > 0) console[0] = ' ';
+            if (talvo_trace_flg) tracepgm(0);
+            ++sys_upline;
+        } else {
+            if (dofilep && breakpending()) return 1;
+            auto readcons = frontend().readcons;
+            if (!readcons) return 1;
+            readcons(conslen, 1, 0, prompt);
+            if (doeof) return 1;
+        }
+        if (!blank_or_comment(console)) break;
+    }
+    settok(console);
+    return 0;
+}
+
+bool is_while() {
+    tokpos_guard keep;
+    char* t = gettok(prsestd);
+    for (;;) {
+        if (cmdcmp(t, "capture", 3) || cmdcmp(t, "noisily", 1) || cmdcmp(t, "quietly", 1)) {
+            t = gettok(prsestd);
+            continue;
+        }
+        break;
+    }
+    return cmdcmp(t, "while", 2) || cmdcmp(t, "forvalues", 4) || cmdcmp(t, "foreach", 7);
+}
+
+int doreq() {
+    altstopflag.store(0, std::memory_order_relaxed);
+    stopflag.store(0, std::memory_order_relaxed);
+    byvar = 0;
+    exitflg = 0;
+    lastby = 1;
+    double start = talvo_rmsg ? wallclock() : -1.0;
+
+    int rc = 0;
+    if (runprog) {
+        if (procflg) {
+            const bool tracing = talvo_trace_flg && talvo_trace_exp;
+            std::uint32_t before = tracing ? cmdhash(console) : 0;
+            rc = macexp();
+            if (tracing && cmdhash(console) != before) tracepgm(1);
+        }
+    } else {
+        settok(console);
+        if (is_while()) {
+            mac_expanded = 0;
+        } else {
+            mac_expanded = 1;
+            rc = macexp();
+        }
+    }
+    globalrc = static_cast<std::uint32_t>(rc);
+    if (rc == 0) {
+        settok(console);
+        stccpy(cmd, gettok(prsestd), sizeof cmd);
+        rc = selreq();
+        globalrc = static_cast<std::uint32_t>(rc);
+        nvar = i_nvar;
+        if (exitflg) {
+            if (gexitflg) sexit(0);
+            exitflg = 0;
+            return 0;
+        }
+    }
+    present(start);
+    return 1;
+}
+
+int setbreak(int on) {
+    const int was = stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    if ((on != 0) == (was != 0)) return was;
+    if (on) {
+        stopflag_val.store(1, std::memory_order_relaxed);
+        altstopflag_val.store(0, std::memory_order_relaxed);
+        stopflag.store(static_cast<std::uint32_t>(altstopflag.load(std::memory_order_relaxed)),
+                       std::memory_order_relaxed);
+        altstopflag.store(0, std::memory_order_relaxed);
+    } else {
+        stopflag_val.store(0, std::memory_order_relaxed);
+        altstopflag_val.store(1, std::memory_order_relaxed);
+        altstopflag.store(static_cast<std::int32_t>(stopflag.load(std::memory_order_relaxed)),
+                          std::memory_order_relaxed);
+        stopflag.store(0, std::memory_order_relaxed);
+    }
+    return was;
+}
+
+int quietly(int flag) {
+    const unsigned char s0 = s_outlev;
+    unsigned char set = s0;
+    if (procflg) {
+        if (flag) set = s0 == 5 ? 5 : 3;
+        else set = vernum < 220 ? 0 : ls_outlev;
+        s_outlev = set;
+    }
+    prefix_word(true);
+    int rc = selreq();
+    nvar = i_nvar;
+    if (s_outlev == set) s_outlev = s0;
+    return rc;
+}
+
+int capture() {
+    prefix_word(true);
+    const unsigned char s0 = s_outlev;
+    s_outlev = 5;
+    int rc = selreq();
+    s_outlev = s0;
+    nvar = i_nvar;
+    if (procflg) {
+        captrc = rc;
+        stopflag.store(0, std::memory_order_relaxed);
+        altstopflag.store(0, std::memory_order_relaxed);
+    }
+    return 0;
+}
+
+int breakon(int flag) {
+    prefix_word(false);
+    int old = setbreak(flag);
+    int rc = selreq();
+    nvar = i_nvar;
+    setbreak(old);
+    return rc;
+}
+
+}  // namespace talvo

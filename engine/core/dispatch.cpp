@@ -1,0 +1,75 @@
+// The dispatcher: maps the command word in cmd to a built-in handler, a
+// class command, a stored program or plug-in, or an ado-file; and the
+// binding of every module's handlers at start-up.
+#include <new>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/lang/class_hooks.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+int push_cmd() { return 0; }
+
+void register_builtins_core(builtin_binder& b) {
+    b.bind("quietly", quietly);
+    b.bind("capture", capture);
+    b.bind("breakon", breakon);
+    b.bind("push", push_cmd);
+}
+
+int selreq_fallback() {
+    if (cmd[0] == '.') return cls_clscmd();
+    if (void* pgm = pgmfind(cmd, sys_pgmclass, 0)) {
+        if (dm_type(pgm) == kDmProgram) return godo(3);
+        // Plug-ins are run by the plug-in interface once it exists.
+        return 199;
+    }
+    int rc = autoload("ado", 1);
+    if (rc != 0) return rc;
+    return godo(3);
+}
+
+int selreq_work() {
+    cmdinit();
+    sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
+    if (cmd[0] == '\0' || cmd[0] == '*') return 0;
+    if (!procflg) {
+        const builtin_entry* e = find_skip(cmd, vernum);
+        if (!e || !builtin_bound(e)) return 0;
+        return run_builtin(e);
+    }
+    const builtin_entry* e = find_builtin(cmd, vernum);
+    if (e && builtin_bound(e)) return run_builtin(e);
+    return selreq_fallback();
+}
+
+}  // namespace
+
+int selreq() {
+    try {
+        return selreq_work();
+    } catch (const std::bad_alloc&) {
+        unsigned char old = c_outlev;
+        c_outlev = 3;
+        spout21("op. sys. refuses to provide memory\n");
+        c_outlev = old;
+        return 909;
+    }
+}
+
+void install_builtins() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    builtin_binder b;
+    register_builtins_core(b);
+}
+
+}  // namespace talvo

@@ -1,0 +1,11 @@
+// The front-end hook table.
+#include "engine/core/frontend.h"
+
+namespace talvo {
+
+frontend_hooks& frontend() {
+    static frontend_hooks hooks;
+    return hooks;
+}
+
+}  // namespace talvo

@@ -1,0 +1,50 @@
+// Process-wide interpreter state of the command loop.
+#include "engine/core/interp.h"
+
+namespace talvo {
+
+char* console = nullptr;
+int conslen = 0;
+int macrolen = 0;
+char cmd[33];
+std::uint32_t globalrc = 0;
+std::int32_t captrc = 0;
+
+std::atomic<std::uint32_t> stopflag{0};
+std::atomic<std::int32_t> altstopflag{0};
+std::atomic<std::int32_t> stopflag_val{1};
+std::atomic<std::int32_t> altstopflag_val{0};
+
+std::int32_t byvar = 0;
+unsigned char lastby = 1;
+unsigned char runprog = 0;
+unsigned char procflg = 1;
+void* dofilep = nullptr;
+unsigned char doeof = 0;
+char sys_pgmname[33];
+char sys_pgmclass[33];
+unsigned char sys_is_cls = 0;
+void* sys_pgmloc = nullptr;
+std::int32_t sys_upline = 0;
+std::int32_t my_nlines = 0;
+unsigned char mac_expanded = 0;
+unsigned char exitflg = 0;
+unsigned char gexitflg = 0;
+unsigned char talvo_rmsg = 0;
+double rmsgtime = 0;
+unsigned char talvo_trace_flg = 0;
+unsigned char talvo_trace_exp = 0;
+std::int32_t sysclock = 0;
+std::int16_t vernum = 1010;
+unsigned char realbusy = 0;
+
+std::int32_t nvar = 0;
+std::int32_t i_nvar = 0;
+
+unsigned char wprogtype = 0, ifable = 0, oable = 0, vable = 0;
+parinfodf parinfo{3, 3, nullptr};
+unsigned char opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
+unsigned char allowskip = 0, lvxtra = 0, v_or_o_req = 0, vexists = 1, wgtallowt = 3;
+std::int32_t dynmattype = 5;
+
+}  // namespace talvo

@@ -1,0 +1,96 @@
+// Process-wide interpreter state of the command loop: the command-line buffer,
+// the command word, return codes, break flags, level flags and the per-command
+// parse permissions reset before every command.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace talvo {
+
+// --- command line -------------------------------------------------------
+extern char* console;          // the command-line buffer, conslen bytes
+extern int conslen;            // 33 * maxmaxvar + 216
+extern int macrolen;           // 33 * maxvar + 200
+extern char cmd[33];           // the command word, at most 32 characters
+extern std::uint32_t globalrc; // return code of the last command run by doreq
+extern std::int32_t captrc;    // return code kept by capture (the value of _rc)
+
+// --- break flags: written from the signal handler, read by workers -------
+extern std::atomic<std::uint32_t> stopflag;
+extern std::atomic<std::int32_t> altstopflag;
+extern std::atomic<std::int32_t> stopflag_val;
+extern std::atomic<std::int32_t> altstopflag_val;
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<std::int32_t>) == 4 && std::atomic<std::int32_t>::is_always_lock_free);
+
+inline bool breakpending() { return stopflag.load(std::memory_order_relaxed) != 0; }
+
+// --- levels and flow ----------------------------------------------------
+extern std::int32_t byvar;
+extern unsigned char lastby;
+extern unsigned char runprog;
+extern unsigned char procflg;
+extern void* dofilep;
+extern unsigned char doeof;
+extern char sys_pgmname[33];
+extern char sys_pgmclass[33];
+extern unsigned char sys_is_cls;
+extern void* sys_pgmloc;
+extern std::int32_t sys_upline;
+extern std::int32_t my_nlines;
+extern unsigned char mac_expanded;
+extern unsigned char exitflg;
+extern unsigned char gexitflg;
+extern unsigned char talvo_rmsg;
+extern double rmsgtime;
+extern unsigned char talvo_trace_flg;
+extern unsigned char talvo_trace_exp;
+extern std::int32_t sysclock;
+extern std::int16_t vernum;    // language version times 100
+extern unsigned char realbusy;
+
+// --- dataset counters touched by every command --------------------------
+extern std::int32_t nvar;
+extern std::int32_t i_nvar;
+
+// --- per-command parse permissions (0 allowed, 1 required, 3 not allowed) -
+struct parinfodf {
+    unsigned char tsable;
+    unsigned char fvable;
+    void* fvlist;
+};
+extern unsigned char wprogtype, ifable, oable, vable;
+extern parinfodf parinfo;
+extern unsigned char opable, byable, wable, uable, wgtable;
+extern unsigned char allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
+extern std::int32_t dynmattype;
+
+// The saved per-command state around a nested command.
+struct cmdstatedf {
+    std::int32_t i_nvar;
+    unsigned char wprogtype, vable, oable, ifable, parinfo0, wgtable, uable, wable,
+        byable, opable, v_or_o_req, lvxtra, allowskip, vexists, wgtallowt;
+    std::int32_t dynmattype;
+    unsigned char c_outlev;
+    std::int32_t byvar;
+};
+
+void cmdinit();
+void cmdinit_plus_byvar();
+void save_cmd_state(cmdstatedf* st);
+void restore_cmd_state(const cmdstatedf* st);
+
+// --- the command loop ---------------------------------------------------
+int getreq(int frompgm, int prompt);
+int doreq();
+int selreq();
+std::uint32_t cmdhash(const char* text);
+bool is_while();
+int setbreak(int on);
+
+// Built-in handlers of the prefixes.
+int quietly(int flag);
+int capture();
+int breakon(int flag);
+
+}  // namespace talvo

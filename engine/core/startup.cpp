@@ -1,0 +1,532 @@
+// One run of the program: options, the numbered start-up states, the profile
+// do-files and first command, the main loop, and the orderly end.
+#include "engine/core/startup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/frontend.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/memory.h"
+#include "engine/core/prefs.h"
+#include "engine/core/processors.h"
+#include "engine/core/safemalloc.h"
+#include "engine/core/settings.h"
+#include "engine/core/sysdirs.h"
+#include "engine/data/file_search.h"
+#include "engine/graph/graph_hooks.h"
+#include "engine/kova/kova_hooks.h"
+#include "engine/lang/class_hooks.h"
+#include "engine/lang/expr_buffers.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/net/proxy.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_stream.h"
+
+namespace talvo {
+
+std::int32_t sinit_state = 0;
+std::int32_t batchmode = 0;
+unsigned char nokbrd = 0;
+unsigned char updatetalvo = 0;
+char swap_dir[500];
+const char* exec_name = "talvo-px";
+unsigned char needs_execl = 0;
+std::int64_t totalmemory = 0;
+std::int32_t maxmaxvar = 5000;
+unsigned char talvo_dpc = 0;
+std::int32_t usermask = 0;
+std::string tmpdir;
+std::int32_t unix_pid = 0;
+char* revbuf = nullptr;
+std::int32_t revloc = 0;
+unsigned char graphics = 0;
+unsigned char savewinpref = 0;
+std::string first_command;
+
+float fltmis, fltmis_107, fltmis_110;
+double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble, min_realdouble,
+    smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat, min_stfloat, eps_stfloat,
+    double2p;
+
+namespace {
+
+constexpr std::size_t kMaxFirstCommand = 999;
+
+const char kUsage[] =
+    "\n"
+    "talvo-px:  usage:  talvo-px [-h -k# -m# -q -s -b] [\"talvo command\"]\n"
+    "        where:\n"
+    "             -h      show this display\n"
+    "             -k#     set data memory to #k, default is 1024\n"
+    "             -m#     set data memory to #m, -m1 same as -k1024\n"
+    "             -q      suppress logo, initialization messages\n"
+    "             -s      \"batch\" mode creating .tmcl log\n"
+    "             -b      \"batch\" mode creating .log file\n"
+    "\n"
+    "        Notes:\n"
+    "             xtalvo-px is the command to launch the GUI version of Talvo/PX\n"
+    "             talvo-px  is the command to launch the console version of Talvo/PX\n"
+    "\n"
+    "             -b is better than \"talvo-px < filename > filename\".\n";
+
+const char kBanner[] =
+    "{txt}\n"
+    "  {hline 8}  Talvo 10.1   PX - Parallel Edition\n"
+    "  {c -(} /\\ {c )-}  Interactive statistical data analysis\n"
+    "  {hline 8}\n";
+
+bool exiting = false;
+bool editing_enabled = false;
+
+void to_stderr(const char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+        ssize_t w = write(2, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// A whole number directly after the option letter.
+bool optnumber(const char* s, long long* out) {
+    if (*s == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 10);
+    if (*end != '\0' || errno == ERANGE || !(std::isdigit(static_cast<unsigned char>(*s)) || *s == '-' || *s == '+'))
+        return false;
+    *out = v;
+    return true;
+}
+
+double dbl_of_bits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+void set_constants() {
+    fltmis = static_cast<float>(dbl_of_bits(hexfloat_bits("1.0x+7f")));
+    fltmis_107 = fltmis;
+    fltmis_110 = fltmis;
+    misval = dbl_of_bits(hexfloat_bits("1.0x+3ff"));
+    misval_110 = misval;
+    misval_z = dbl_of_bits(hexfloat_bits("1.01ax+3ff"));
+    misval_107 = dbl_of_bits(hexfloat_bits("1.0x+14d"));
+    max_stdouble = dbl_of_bits(hexfloat_bits("1.fffffffffffffX+3fe"));
+    min_stdouble = dbl_of_bits(hexfloat_bits("-1.fffffffffffffX+3fe"));
+    min_realdouble = dbl_of_bits(hexfloat_bits("-1.fffffffffffffX+3ff"));
+    smallest_stdouble = dbl_of_bits(hexfloat_bits("1.0000000000000X-3fe"));
+    eps_stdouble = dbl_of_bits(hexfloat_bits("1.0X-34"));
+    smallest_dndouble = dbl_of_bits(hexfloat_bits("1.0000000000001X-3ff"));
+    max_stfloat = dbl_of_bits(hexfloat_bits("1.fffffeX+7e"));
+    min_stfloat = dbl_of_bits(hexfloat_bits("-1.fffffeX+7e"));
+    eps_stfloat = dbl_of_bits(hexfloat_bits("1.0X-17"));
+}
+
+// Start-up notes (state 13).
+void startup_notes() {
+    lclwr("\nNotes:\n");
+    int counter = 1;
+    char line[160];
+    std::snprintf(line, sizeof line, "(-m# option or -set memory-) %.2f MB allocated to data",
+                  static_cast<double>(totalmemory) / 1048576.0);
+    note(&counter, line);
+    std::snprintf(line, sizeof line, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
+    note(&counter, line);
+    if (need_update_swap())
+        note(&counter, "New executable previously downloaded; type -{talvo update swap}- to install");
+    std::snprintf(line, sizeof line, "Command line editing %sabled", editing_enabled ? "en" : "dis");
+    note(&counter, line);
+    if (nokbrd) note(&counter, "Talvo running in batch mode");
+    std::string msg = athome("talvo.msg");
+    if (FILE* f = std::fopen(msg.c_str(), "rb")) {
+        newline();
+        unsigned char carry = 0;
+        char buf[511];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            tmlsend_genascii(&carry, tml_cur, buf, static_cast<long>(n));
+        std::fclose(f);
+    }
+}
+
+void run_profiles(int r) {
+    for (const char* prof : {"sysprofile.do", "profile.do"}) {
+        std::string path;
+        if (!srchfile(prof, path) && !srchadofile(prof, path)) continue;
+        if (r == 1) dmsave("0", kDmConsoleLine, 0, console, std::strlen(console) + 1);
+        newline();
+        unsigned char old = c_outlev;
+        c_outlev = 1;
+        spout21("running ");
+        spout21(path.c_str());
+        spout21(" ...\n");
+        c_outlev = old;
+        std::snprintf(console, static_cast<std::size_t>(conslen), "run \"%s\"", path.c_str());
+        doreq();
+        settok(console);
+        if (r == 1) {
+            void* saved = dmfind0("0", kDmConsoleLine);
+            if (saved) {
+                stccpy(console, static_cast<const char*>(saved), static_cast<std::size_t>(conslen));
+                dmrm(saved);
+            } else {
+                console[0] = '\0';
+            }
+            settok(console);
+        }
+        newline();
+    }
+}
+
+}  // namespace
+
+std::uint64_t hexfloat_bits(const char* text) {
+    const char* p = text;
+    std::uint64_t sign = 0;
+    if (*p == '-') { sign = 1; ++p; }
+    else if (*p == '+') ++p;
+    if (p[0] == '1' && p[1] == '.') p += 2;
+    std::uint64_t mant = 0;
+    int digits = 0;
+    while (std::isxdigit(static_cast<unsigned char>(*p)) && digits < 13) {
+        int c = std::tolower(static_cast<unsigned char>(*p));
+        mant = (mant << 4) | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+        ++digits;
+        ++p;
+    }
+    mant <<= 4 * (13 - digits);
+    if (*p == 'x' || *p == 'X') ++p;
+    int esign = 1;
+    if (*p == '-') { esign = -1; ++p; }
+    else if (*p == '+') ++p;
+    long e = std::strtol(p, nullptr, 16) * esign;
+    std::uint64_t biased = static_cast<std::uint64_t>((e + 1023) & 0x7ff);
+    return (sign << 63) | (biased << 52) | (mant & 0xfffffffffffffULL);
+}
+
+void init_tmp() {
+    const char* t = std::getenv("TALVOTMP");
+    if (!t) t = std::getenv("TMPDIR");
+    tmpdir = t ? t : "/tmp";
+    unix_pid = static_cast<std::int32_t>(getpid());
+}
+
+int syndiag() {
+    to_stderr(kUsage);
+    return -1;
+}
+
+int sys0err(int n) {
+    to_stderr(n == 1 ? "\r\nInitialization failure.\r\n" : "\r\nAllocation failure.\r\n");
+    return -1;
+}
+
+void note(int* counter, const char* text) {
+    char line[600];
+    std::snprintf(line, sizeof line, "     %2d.  %s\n", *counter, text);
+    lclwr(line);
+    ++*counter;
+}
+
+void lclwr(const char* text) {
+    unsigned char carry = 0;
+    tmlsend_genascii(&carry, tml_cur, text, static_cast<long>(std::strlen(text)));
+}
+
+void wrterm(const char* text) { lclwr(text); }
+
+int procopt(const char* text, startoptdf& opts) {
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const char* rest = text[0] ? text + 1 : text;
+    long long v = 0;
+    switch (letter) {
+    case 'b': opts.batch = 1; return *rest ? 1 : 0;
+    case 's': opts.batch = 1; opts.markuplog = 1; return *rest ? 1 : 0;
+    case 'c': talvo_dpc = 1; return *rest ? 1 : 0;
+    case 'q': opts.shownotes = 0; return *rest ? 1 : 0;
+    case 'u': opts.installupdate = 1; return *rest ? 1 : 0;
+    case 'l': return *rest ? 1 : 0;
+    case 'o': return optnumber(rest, &v) ? 0 : 1;
+    case 'k':
+        if (!optnumber(rest, &v) || v < 10 || v > (1LL << 40)) return 1;
+        totalmemory = v * 1024;
+        return 0;
+    case 'm':
+        if (!optnumber(rest, &v) || v < 1 || v > (1LL << 30)) return 1;
+        totalmemory = v * 1048576;
+        return 0;
+    case 'p':
+        if (!optnumber(rest, &v) || v < 1 || v > smpprocs_avail) return 1;
+        smpprocs_avail = static_cast<std::int32_t>(v);
+        return 0;
+    case 'v':
+        if (!optnumber(rest, &v) || v < 2048 || v > 32767) return 1;
+        maxmaxvar = static_cast<std::int32_t>(v);
+        return 0;
+    default: return 1;
+    }
+}
+
+bool build_first_command(int argc, char** argv, int first, std::string& out) {
+    out.clear();
+    if (first >= argc) return true;
+    std::string lc = argv[first];
+    for (char& c : lc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr struct { const char* ext; const char* prefix; } kPrefixes[] = {
+        {".dta", "use"}, {".do", "do"}, {".tmcl", "view"}, {".gph", "graph use"}};
+    if (!lc.empty()) {
+        for (const auto& pf : kPrefixes) {
+            std::string e = pf.ext;
+            auto ends = [&](const std::string& suffix) {
+                return lc.size() >= suffix.size() &&
+                       lc.compare(lc.size() - suffix.size(), suffix.size(), suffix) == 0;
+            };
+            if (ends(e) || ends(e + "\"")) {
+                out = std::string(pf.prefix) + " ";
+                break;
+            }
+        }
+    }
+    for (int i = first; i < argc; ++i) {
+        out += argv[i];
+        out += ' ';
+        if (out.size() > kMaxFirstCommand) return false;
+    }
+    return out.size() <= kMaxFirstCommand;
+}
+
+int alloc_console(std::int64_t* bytes) {
+    qfree_console();
+    console = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen), "console"));
+    revbuf = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen) + 1, "revbuf"));
+    if (!console || !revbuf) {
+        qfree_console();
+        return 1;
+    }
+    revbuf[0] = '\0';
+    revbuf[1] = ' ';
+    revbuf[2] = '\0';
+    std::memset(revbuf + 3, 1, static_cast<std::size_t>(conslen) - 2);
+    revloc = 3;
+    console[0] = '\0';
+    settok(console);
+    if (bytes) *bytes = 2 * static_cast<std::int64_t>(conslen) + 1;
+    return 0;
+}
+
+void qfree_console() {
+    safefree(revbuf);
+    revbuf = nullptr;
+    safefree(console);
+    console = nullptr;
+}
+
+int sinit(const startoptdf& opts) {
+    // Once-only markers: a second start-up in the same process fails.
+    static double m1 = 0.01, m2 = 0.02, m3 = 0.0, m4 = 0.01, m5 = 0.02;
+    if (opts.shownotes) wrterm(kBanner);
+    if (m1 == 0 || (m2 == 0 && m3 == 0) || m4 == 0 || m5 == 0) return 1;
+    m1 = 0;
+    m2 = 0;
+    m4 = 0;
+    set_constants();
+    killus();
+    double2p = 2 * std::numbers::pi;
+    ifpgm = pmem1;
+    wepgm = pmem2;
+    const char* path = std::getenv("PATH");
+    filepath = path ? path : "";
+    return 0;
+}
+
+int sinit0(int argc, char** argv) {
+    startoptdf opts;
+    auto& fe = frontend();
+
+    sinit_state = 1;
+    smpprocs_avail = 1;
+    smpprocs_inuse = 1;
+    ompc_set_num_threads(1);
+    bVarProcs = false;
+    batchmode = 0;
+    updatetalvo = 0;
+    initproxy();
+    get_user_mem_pref();
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (procopt(argv[i] + 1, opts) != 0) return syndiag();
+        if (opts.installupdate) break;
+    }
+
+    if (opts.installupdate) {
+        sinit_state = 2;
+        // Installing a downloaded executable runs code nobody has checked;
+        // it is refused until downloads carry verified checksums.
+        to_stderr("talvo-px: -u refused: a downloaded executable is not installed "
+                  "until its checksum can be verified\n");
+        return -1;
+    }
+
+    sinit_state = 3;
+    load_set_prefs();
+    tml_reswin = tmlopen();
+    if (!tml_reswin) return -1;
+    tml_cur = tml_reswin;
+    tmlset_maxwidth(tml_reswin, talvo_linewidth);
+    sysinitmore(moretime);
+
+    sinit_state = 4;
+    if (!build_first_command(argc, argv, i, first_command)) {
+        to_stderr("talvo-px: the command given on the command line is longer than 999 characters\n");
+        return -1;
+    }
+    mode_t old = umask(022);
+    usermask = static_cast<std::int32_t>(old);
+    umask(old);
+    nokbrd = fe.stdin_is_terminal ? !fe.stdin_is_terminal() : 1;
+    batchmode = opts.batch;
+    if (batchmode) {
+        if (fe.inibatch && fe.inibatch(first_command.c_str(), opts.markuplog) != 0) return -1;
+        nokbrd = 1;
+        if (!opts.shownotes) batchmode = 2;
+    }
+    if (fe.qterm0) fe.qterm0();
+    if (get_talvo_dir() != 0) {
+        to_stderr("cannot find Talvo directory\n");
+        return -1;
+    }
+
+    sinit_state = 5;
+    if (batchmode == 0 && fe.bind_results) fe.bind_results(tml_reswin);
+
+    sinit_state = 7;
+    if (sinit(opts) != 0) return sys0err(1);
+
+    sinit_state = 8;
+    if (fe.tinit) fe.tinit();
+    editing_enabled = fe.qterm ? fe.qterm() != 0 : false;
+    smpprocs_avail = smpprocs_inuse = machine_processors();
+    bVarProcs = smpprocs_avail > 2;
+    ompc_set_num_threads(smpprocs_avail);
+
+    sinit_state = 12;
+    if (news_alloc() != 0) return sys0err(2);
+
+    sinit_state = 13;
+    if (opts.shownotes) startup_notes();
+
+    sinit_state = 14;
+    graphics = 1;
+    initkeys();
+
+    sinit_state = 15;
+    serset_init();
+
+    sinit_state = 16;
+    if (!check_matrix_assumptions()) sexit(0);
+    c_outlev = 0;
+
+    sinit_state = 17;
+    kovainit();
+
+    sinit_state = 18;
+    trouble_at_startup_msg();
+    stccpy(console, first_command.c_str(), static_cast<std::size_t>(conslen));
+    settok(console);
+    savewinpref = 1;
+    if (console[0] != '\0') {
+        if (opts.shownotes) newline();
+        return 1;
+    }
+
+    sinit_state = 19;
+    load_set_prefs_late();
+    return 0;
+}
+
+void sexit_undo() {
+    if (sinit_state > 18) post_shutdown();
+    if (sinit_state > 17) kovashutdown();
+    if (sinit_state > 15) serset_discard();
+    if (sinit_state > 3 && tml_reswin) tmlflush(tml_reswin);
+    close_gio();
+    if (sinit_state > 8 && frontend().tstop) frontend().tstop();
+    if (sinit_state > 0) {
+        sprefs_save();
+        if (savewinpref) write_prefs();
+        close_prefs();
+        prefshutdown();
+    }
+}
+
+void sexit(int status) {
+    if (exiting) std::_Exit(status);
+    exiting = true;
+    sexit_undo();
+    std::fflush(stdout);
+    if (needs_execl) {
+        needs_execl = 0;
+        std::string prog = std::string(swap_dir) + exec_name + ".old";
+        if (prog.size() < 500 && prog[0] == '/') {
+            char* const args[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("-u"), swap_dir, nullptr};
+            execv(prog.c_str(), args);
+        }
+    }
+    std::exit(status);
+}
+
+void end_of_input() { sexit(0); }
+
+void talvo_main(int argc, char** argv) {
+    init_tmp();
+    open_prefs();
+    sprefs_init();
+    sprefs_load();
+    gi_zap_wins();
+    install_builtins();
+
+    int r = sinit0(argc, argv);
+    if (r < 0) sexit(0);
+
+    run_profiles(r);
+
+    if (r == 1) {
+        if (batchmode != 2) {
+            unsigned char old = c_outlev;
+            c_outlev = 4;
+            spout21(". ");
+            spout21(console);
+            spout21("\n");
+            c_outlev = old;
+        }
+        doreq();
+    }
+    if (batchmode != 0) sexit(0);
+
+    newline();
+    do {
+        realbusy = 0;
+        getreq(0, 1);
+        realbusy = 1;
+    } while (doreq() != 0);
+    sexit(0);
+}
+
+}  // namespace talvo

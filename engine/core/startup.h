@@ -1,0 +1,68 @@
+// One run of the program: the start-up states, the first command, the main
+// loop, and the orderly end that undoes exactly the states reached.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+struct startoptdf {
+    unsigned char shownotes = 1;
+    std::int32_t batch = 0;
+    std::int32_t markuplog = 0;
+    std::int32_t installupdate = 0;
+};
+
+extern std::int32_t sinit_state;
+extern std::int32_t batchmode;      // 0 interactive, 1 batch, 2 batch with -q
+extern unsigned char nokbrd;
+extern unsigned char updatetalvo;
+extern char swap_dir[500];
+extern const char* exec_name;
+extern unsigned char needs_execl;
+extern std::int64_t totalmemory;
+extern std::int32_t maxmaxvar;
+extern unsigned char talvo_dpc;
+extern std::int32_t usermask;
+extern std::string tmpdir;
+extern std::int32_t unix_pid;
+extern char* revbuf;
+extern std::int32_t revloc;
+extern unsigned char graphics;
+extern unsigned char savewinpref;
+extern std::string first_command;   // the command built from the arguments
+
+// Numeric constants set at start-up.
+extern float fltmis, fltmis_107, fltmis_110;
+extern double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble,
+    min_realdouble, smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat,
+    min_stfloat, eps_stfloat, double2p;
+
+// Bits of a hexadecimal floating text: sign, implicit "1.", up to 13 hex
+// mantissa digits, "x" or "X", signed hex exponent.
+std::uint64_t hexfloat_bits(const char* text);
+
+[[noreturn]] void talvo_main(int argc, char** argv);
+int sinit0(int argc, char** argv);
+int sinit(const startoptdf& opts);
+[[noreturn]] void sexit(int status);
+// Undoes the states reached, without ending the process (sexit and tests).
+void sexit_undo();
+int procopt(const char* text, startoptdf& opts);
+int syndiag();
+int sys0err(int n);
+void note(int* counter, const char* text);
+void lclwr(const char* text);
+void wrterm(const char* text);
+void init_tmp();
+int alloc_console(std::int64_t* bytes);
+void qfree_console();
+
+// Builds the first command from the arguments after the options; false when
+// it would exceed 999 characters.
+bool build_first_command(int argc, char** argv, int first, std::string& out);
+
+// End of standard input at the prompt: ends the program with status 0.
+[[noreturn]] void end_of_input();
+
+}  // namespace talvo

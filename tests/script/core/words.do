@@ -1,0 +1,10 @@
+
+   
+* note
+   *note
+abcdefghijabcdefghijabcdefghijabcdefghij
+1abc
+.obj.method
+su
+s
+_e
