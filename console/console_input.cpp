@@ -1,21 +1,31 @@
-// Console line input: shows the prompt, reads one line from standard input
-// and echoes it after the prompt; end of input ends the program.
+// Console line input: the prompt, the keyboard's bytes (end of input ends
+// the program), one line from the keyboard or the do-file, the console's "#"
+// lines, and the front-end hooks the console installs in the engine.
 #include "console/console_input.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "console/line_editor.h"
+#include "console/terminal.h"
 #include "console/terminal_renderer.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/frontend.h"
 #include "engine/core/interp.h"
+#include "engine/core/review.h"
+#include "engine/core/secrets.h"
 #include "engine/core/startup.h"
+#include "engine/output/cmdlog_standin.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {
+
+int delimit = 0;
+const char* tv_inp_prompt = ". ";
 
 namespace {
 
@@ -23,10 +33,38 @@ namespace {
 char inbuf[65536];
 std::size_t inpos = 0, inlen = 0;
 
-// One byte of standard input; end of input ends the program.
+int stdin_is_terminal() { return qfd(0) == 1 ? 1 : 0; }
+
+int inbuffered() { return inpos < inlen ? 1 : 0; }
+
+// One logical line of the running do-file. The do-file reader is not in the
+// program yet and no do-file is ever open (dofilep stays null), so this reads
+// as the end of the file.
+int rddofile_line(char* buf, int /*length*/) {
+    buf[0] = '\0';
+    doeof = 1;
+    return 0;
+}
+
+const char* skipblanks(const char* p) {
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// The next blank-delimited word of p; p moves past it.
+std::string nextword(const char*& p) {
+    p = skipblanks(p);
+    const char* s = p;
+    while (*p != '\0' && *p != ' ') ++p;
+    return std::string(s, p);
+}
+
+}  // namespace
+
 int eofgetc() {
     for (;;) {
         if (inpos < inlen) return static_cast<unsigned char>(inbuf[inpos++]);
+        termsize_apply();
         ssize_t n = read(0, inbuf, sizeof inbuf);
         if (n > 0) {
             inpos = 0;
@@ -35,6 +73,7 @@ int eofgetc() {
         }
         if (n < 0 && errno == EINTR) {
             if (breakpending()) return 3;
+            if (termsize_apply()) continue;
             if (stopflag_val.load(std::memory_order_relaxed) == 0) return ' ';
             continue;
         }
@@ -43,39 +82,69 @@ int eofgetc() {
 }
 
 void prompt(int nl) {
-    if (4 < s_outlev) return;
-    unsigned char old = c_outlev;
+    if (outsuppressed()) return;
+    const unsigned char old = c_outlev;
     c_outlev = 4;
     if (nl) newline();
-    spout21(". ");
+    if (tml_cur) {
+        tmlmore_reset(tml_cur);
+        tmlpromptset(tml_cur);
+    }
+    spoutnotml(tv_inp_prompt);
     spoutflush();
     c_outlev = old;
 }
 
-int stdin_is_terminal() {
-    struct stat st;
-    return fstat(0, &st) == 0 && S_ISCHR(st.st_mode) ? 1 : 0;
+int getcons(int length, int fromdo, int nlprompt) {
+    prompt(nlprompt && console[0] != '\0');
+    if (fromdo) return rddofile_line(console, length);
+    return cs_edit(console, length);
 }
 
-}  // namespace
-
-int readcons(int length, int /*fromdo*/, int /*passhash*/, int nlprompt) {
-    unsigned char old = c_outlev;
-    c_outlev = 4;
-    prompt(nlprompt && console[0] != '\0');
-    int n = 0;
-    for (;;) {
-        int c = eofgetc();
-        if (c == '\n') break;
-        if (c == '\r') continue;
-        if (c == '\t') c = ' ';
-        if (n < length - 1) console[n++] = static_cast<char>(c);
+int setstr(const char* line, int fromdo, int passhash) {
+    const char* p = skipblanks(line);
+    if (*p == '#') ++p;
+    const std::string word = nextword(p);
+    const unsigned char old = c_outlev;
+    c_outlev = 2;
+    if (fromdo && cmdcmp(word.c_str(), "delimit", 1)) {
+        delimit = nextword(p) == "cr" ? 0 : 1;
+        spout21("delimiter now ");
+        spout21(delimit == 0 ? "cr\n" : ";\n");
+    } else if (cmdcmp(word.c_str(), "review", 1)) {
+        // The listing recalls lines into console, where the arguments are.
+        const std::string args(p);
+        revlist_text(args.c_str());
+    } else if (passhash) {
+        c_outlev = old;
+        return 0;
+    } else {
+        c_outlev = 3;
+        spout21("Unknown #command\n");
     }
-    console[n] = '\0';
-    spout21(console);
-    spout21("\n");
     c_outlev = old;
+    return 1;
+}
+
+int readcons(int length, int fromdo, int passhash, int nlprompt) {
+    const unsigned char old = c_outlev;
+    const int dofile = dofilep != nullptr && fromdo ? 1 : 0;
+    c_outlev = dofile ? 2 : 4;
+    termsize_apply();
+    int n = getcons(length, dofile, nlprompt);
+    if (!dofile) cmdlog_write(hide_secrets(console).c_str());
+    while (*skipblanks(console) == '#') {
+        if (!setstr(console, dofile, passhash)) break;
+        n = getcons(length, dofile, nlprompt);
+    }
+    c_outlev = old;
+    if (n < 1) {
+        console[0] = '\0';
+        n = 0;
+    }
     while (n > 0 && console[n - 1] == ' ') console[--n] = '\0';
+    if (!dofile && n > 0) rollin(console);
+    consflushreal();
     return n;
 }
 
@@ -84,6 +153,16 @@ void install_console_frontend() {
     fe.readcons = readcons;
     fe.stdin_is_terminal = stdin_is_terminal;
     fe.bind_results = bind_terminal_renderer;
+    fe.qterm0 = qterm0;
+    fe.tinit = tinit;
+    fe.qterm = qterm;
+    fe.tstop = tstop;
+    fe.setrendition = setrendition;
+    fe.settalvoterm = settalvoterm;
+    fe.setinkey = setinkey;
+    fe.setoutkey = setoutkey;
+    kbgetc = eofgetc;
+    kbbuffered = inbuffered;
 }
 
 }  // namespace talvo

@@ -1,28 +1,124 @@
-// The console's renderer of the results stream: writes the text it is handed
-// to standard output.
+// The console's renderer of the results stream and its --more-- prompt.
 #include "console/terminal_renderer.h"
 
-#include <unistd.h>
+#include <poll.h>
+#include <time.h>
 
 #include <cerrno>
 
+#include "console/terminal.h"
+#include "engine/core/interp.h"
+#include "engine/core/startup.h"
+#include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {
 
-int unixlblrenderer(void*, unsigned char* text, int len) {
-    const unsigned char* p = text;
-    std::size_t n = static_cast<std::size_t>(len);
-    while (n > 0) {
-        ssize_t w = write(1, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return 0;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return 0;
+int lastlen = 0;
+int current_ren = 9999;
+int current_ul = 9999;
+
+namespace {
+
+void send(const rendf& e) {
+    if (e.len > 0) consout(reinterpret_cast<const char*>(e.seq), e.len);
 }
 
-void bind_terminal_renderer(tmldf* stream) { tmlset_user(stream, unixlblrenderer, nullptr); }
+void drawline(unsigned char* tpl, int code) {
+    unsigned char* runs = tpl_runs(tpl);
+    unsigned char* text = tpl_text(tpl);
+    const int len = tpl_runs_textlen(runs);
+    if (tpl_has_wide(runs)) tpl_make_ascii(runs, text);
+    int col = lastlen == 0 || lastlen > len ? 0 : lastlen;
+    int attr = 0;
+    for (int end; (end = tpl_renpiece(runs, col, &attr)) > col; col = end) {
+        rdrsetren(attr);
+        consout(reinterpret_cast<const char*>(text + col), end - col);
+    }
+    if (code == tmlrq_line) {
+        consout("\n", 1);
+        lastlen = 0;
+    } else {
+        lastlen = len;
+    }
+}
+
+long long now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+int unixlblrenderer(void*, unsigned char* tpl, int code) {
+    switch (code) {
+    case tmlrq_line:
+        termsize_apply();
+        if (tpl) drawline(tpl, code);
+        return 0;
+    case tmlrq_partial:
+        if (tpl) drawline(tpl, code);
+        return 0;
+    case tmlrq_flush:
+        consflushreal();
+        return 0;
+    case tmlrq_more:
+        termsize_apply();
+        return renlblmore();
+    case tmlrq_newline:
+        consouti("\n", 1);
+        lastlen = 0;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void bind_terminal_renderer(tmldf* stream) {
+    tmlset_user(stream, unixlblrenderer, nullptr);
+    sysmore_hook = renlblmore;
+}
+
+void rdrsetren(int attr) {
+    if (attr == current_ren) return;
+    current_ren = attr;
+    if (current_ul) send(ulmap[0]);
+    send(resetmap);
+    const int colour = attr & tmlattr_colour;
+    const int font = (attr & tmlattr_font) >> 3;
+    // Colour 0 and font code 3 have no entry: they send only the reset.
+    if (colour >= 1 && font <= 2) send(fcmap[font][colour - 1]);
+    if (attr & tmlattr_ul) send(ulmap[1]);
+    current_ul = attr & tmlattr_ul;
+}
+
+int renlblmore() {
+    if (nokbrd || moretime == 1) return 32;
+    rdrsetren(tmlcol_link);
+    consouti("--more--", 8);
+    int key = keywait(moretime);
+    consouti("\b\b\b\b\b\b\b\b", 8);
+    consouti("        ", 8);
+    consouti("\b\b\b\b\b\b\b\b", 8);
+    return key;
+}
+
+int keywait(int seconds) {
+    if (seconds <= 0 || kbbuffered()) return kbgetc();
+    const long long deadline = now_ms() + 1000LL * seconds;
+    for (;;) {
+        const long long left = deadline - now_ms();
+        if (left <= 0) return 0;
+        pollfd p{0, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left));
+        if (r > 0) return kbgetc();
+        if (r == 0) return 0;
+        if (errno != EINTR) return kbgetc();
+        if (breakpending()) return 3;
+    }
+}
+
+void makeabeep() {}
 
 }  // namespace talvo

@@ -7,7 +7,8 @@ build=${1:-$root/build}
 shift || true
 
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
-      libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev unixodbc-dev)
+      libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev unixodbc-dev
+      tmux)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -4,11 +4,15 @@
 #include <new>
 
 #include "engine/core/builtin_table.h"
+#include "engine/data/data_area.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/core/levels.h"
+#include "engine/core/review.h"
+#include "engine/core/workdir.h"
 #include "engine/lang/class_hooks.h"
+#include "engine/output/display_cmd.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -70,6 +74,10 @@ void install_builtins() {
     done = true;
     builtin_binder b;
     register_builtins_core(b);
+    register_builtins_workdir(b);
+    register_builtins_data(b);
+    register_builtins_review(b);
+    register_builtins_display(b);
 }
 
 }  // namespace talvo

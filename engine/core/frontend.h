@@ -20,6 +20,12 @@ struct frontend_hooks {
     void (*tstop)() = nullptr;
     void (*bind_results)(tmldf* stream) = nullptr;
     int (*inibatch)(const char* firstcmd, int markuplog) = nullptr;  // 0 or failure
+    // The terminal's set subcommands (conren, term, inkey, outkey): each
+    // reads the rest of the command line and answers a return code.
+    int (*setrendition)() = nullptr;
+    int (*settalvoterm)() = nullptr;
+    int (*setinkey)() = nullptr;
+    int (*setoutkey)() = nullptr;
 };
 
 frontend_hooks& frontend();

@@ -17,6 +17,7 @@ std::atomic<std::int32_t> altstopflag_val{0};
 
 std::int32_t byvar = 0;
 unsigned char lastby = 1;
+unsigned char bydprogram = 0;
 unsigned char runprog = 0;
 unsigned char procflg = 1;
 void* dofilep = nullptr;

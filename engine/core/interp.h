@@ -28,6 +28,7 @@ inline bool breakpending() { return stopflag.load(std::memory_order_relaxed) != 
 // --- levels and flow ----------------------------------------------------
 extern std::int32_t byvar;
 extern unsigned char lastby;
+extern unsigned char bydprogram;  // set while syntax parses for a program run under by
 extern unsigned char runprog;
 extern unsigned char procflg;
 extern void* dofilep;

@@ -1,9 +1,891 @@
-// Macro expansion: no macros are expanded yet, lines pass unchanged.
+// The macro store (global and local macros as named objects) and the
+// expansion of macro references in the command line, in place in console.
 #include "engine/core/macros.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/core/startup.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
 
 namespace talvo {
 
-int macexp() { return 0; }
-void killus() {}
+std::int32_t typelmac = typelmac_base;
+double usresult[21];
+int xpand_depth = 0;
+int skip_len = 0;
+int doold = 0;
+char shortstr[40];
+
+namespace {
+
+// A 21st successful expansion at one position is refused.
+constexpr int kMaxRepeat = 20;
+// The old-style pass restarts after every substitution; a value that names
+// itself would never end, so the pass gives up after this many.
+constexpr int kMaxOldSubs = 10000;
+// Characters of a macro value read by an increment.
+constexpr std::size_t kIncrChars = 39;
+// The result space of an expression reference.
+constexpr std::size_t kResultSpace = 245;
+
+// --- names ----------------------------------------------------------------------
+
+bool is_ref_start(char c) { return c == '`' || c == '$'; }
+bool is_name_first(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Longest name of a reference or a stored macro, underscore included.
+std::size_t name_cut() { return vernum < 700 ? 8 : kDmNameMax; }
+
+// A stored name and the type it lives under.
+struct macname {
+    char name[kDmNameField];
+    int type;
+};
+
+macname resolve(const char* name, int localtype) {
+    macname m{};
+    std::size_t n = std::strlen(name);
+    if (n > name_cut()) n = name_cut();
+    std::memcpy(m.name, name, n);
+    m.name[n] = '\0';
+    m.type = name[0] == '_' ? localtype : kDmGlobalMacro;
+    return m;
+}
+
+macname resolve(const char* name) { return resolve(name, typelmac); }
+
+// Length of the name that starts at p: "_*", or a letter or underscore
+// followed by letters, digits and underscores; 0 when none starts there.
+std::size_t name_end(const char* p) {
+    if (p[0] == '_' && p[1] == '*') return 2;
+    if (!is_name_first(p[0])) return 0;
+    std::size_t n = 1;
+    while (is_name_char(p[n])) ++n;
+    return n;
+}
+
+// --- store helpers ----------------------------------------------------------------
+
+int resave_as(const char* name, const char* text, int localtype) {
+    const macname m = resolve(name, localtype);
+    const std::size_t len = std::strlen(text);
+    void* old = dmfind0(m.name, m.type);
+    if (len == 0) {
+        dmrm(old);
+        return 0;
+    }
+    // A text that lives in the node being replaced is copied first.
+    std::string keep;
+    if (old && text >= static_cast<const char*>(old) &&
+        text < static_cast<const char*>(old) + dm_capacity(old)) {
+        keep.assign(text, len);
+        text = keep.c_str();
+    }
+    void* p = dmreadd(m.name, m.type, static_cast<int>(len + 1), -1, len + 1);
+    if (!p) return 950;
+    std::memmove(p, text, len + 1);
+    return 0;
+}
+
+// The message of an increment of a macro that does not exist: local names
+// are shown as the local reference, global names with "$".
+int report_macnotfound(const char* name) {
+    const unsigned char old = c_outlev;
+    c_outlev = 3;
+    if (name[0] == '_') {
+        spout21("local macro `");
+        spout21(name + 1);
+        spout21("' not found\n");
+    } else {
+        spout21("global macro $");
+        gnrnotfound(name);
+    }
+    c_outlev = old;
+    return 111;
+}
+
+int report(int rc) {
+    const unsigned char old = c_outlev;
+    const int r = error(rc);
+    c_outlev = old;
+    return r;
+}
+
+// A whole number text: sign, digits with at most one point, optional exponent.
+bool is_number_text(const char* s, double* out) {
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) { ++p; digits = true; }
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p))) { ++p; digits = true; }
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    }
+    if (*p != '\0') return false;
+    *out = std::strtod(s, nullptr);
+    return std::isfinite(*out);
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// --- the "%18.0g" text of a number ------------------------------------------------
+
+// The smallest missing value, ".".
+constexpr double kMissing = 0x1p1023;
+
+// The text of a missing value: ".", ".a" to ".z", with "_" for a value
+// between two codes.
+void missing_text(double v, char* dest) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const unsigned code = static_cast<unsigned>((bits >> 40) & 0xff);
+    const bool between = (bits & 0xffffffffffULL) != 0;
+    if (code == 0) std::strcpy(dest, ".");
+    else if (code <= 26) std::snprintf(dest, 32, ".%c%s", 'a' + code - 1, between ? "_" : "");
+    else std::strcpy(dest, ".z_");
+}
+
+// The decimal expansion: 19 significant digits and the exponent E such that
+// |v| = 0.d1d2... x 10^E.
+struct decnum {
+    char digits[26];
+    int exponent;
+    bool negative;
+};
+
+decnum unloadz(double v) {
+    decnum d{};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.18e", v);
+    const char* p = buf;
+    if (*p == '-') { d.negative = true; ++p; }
+    int n = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (std::isdigit(static_cast<unsigned char>(*p))) d.digits[n++] = *p;
+    d.digits[n] = '\0';
+    d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    if (v == 0) d.exponent = 1;
+    return d;
+}
+
+// Keeps n digits, rounding half up on the decimal expansion.
+void refround(decnum& d, int n) {
+    const int have = static_cast<int>(std::strlen(d.digits));
+    if (n >= have) return;
+    const bool up = d.digits[n] >= '5';
+    d.digits[n] = '\0';
+    if (!up) return;
+    int i = n - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+        ++d.digits[i];
+    } else {
+        d.digits[0] = '1';
+        for (int k = 1; k < n; ++k) d.digits[k] = '0';
+        ++d.exponent;
+    }
+}
+
+void numtext_default(double v, char* dest) {
+    constexpr int wc = 18;
+    if (v == 0) v = 0.0;  // no negative zero
+    if (!(v < kMissing)) {
+        missing_text(v, dest);
+        return;
+    }
+    const decnum full = unloadz(v);
+    const int E = full.exponent;
+    const int lz = E < 0 ? -E : 0;
+    const int n = wc - 2 - lz;
+    if (n >= std::max(wc - 6, 2) && E <= n) {
+        decnum d = full;
+        refround(d, n);
+        const int Ep = d.exponent;
+        if (Ep <= n) {
+            std::string intpart, frac;
+            const std::string digs = d.digits;
+            if (Ep > 0) intpart = digs.substr(0, static_cast<std::size_t>(Ep));
+            frac = Ep > 0 ? digs.substr(static_cast<std::size_t>(Ep)) : digs;
+            while (!frac.empty() && frac.back() == '0') frac.pop_back();
+            const int zeros = Ep < 0 ? -Ep : 0;
+            const int need = 1 + static_cast<int>(intpart.size()) +
+                             (frac.empty() ? 0 : 1 + zeros + static_cast<int>(frac.size()));
+            if (need <= wc) {
+                std::string out = full.negative ? "-" : "";
+                out += intpart;
+                if (!frac.empty()) out += "." + std::string(static_cast<std::size_t>(zeros), '0') + frac;
+                if (out.empty() || out == "-") out = "0";
+                std::snprintf(dest, 32, "%s", out.c_str());
+                return;
+            }
+        }
+    }
+    // Exponential with as many digits as fit.
+    const int k = (E - 1 >= -99 && E - 1 <= 99) ? 7 : 8;
+    const int nd = wc - k;
+    decnum d = full;
+    refround(d, nd + 1);
+    const int x = d.exponent - 1;
+    std::string out = d.negative ? "-" : "";
+    out += d.digits[0];
+    out += '.';
+    out.append(d.digits + 1, static_cast<std::size_t>(nd));
+    char ex[16];
+    std::snprintf(ex, sizeof ex, "e%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
+    out += ex;
+    std::snprintf(dest, 32, "%s", out.c_str());
+}
+
+// --- default hooks ---------------------------------------------------------------------
+
+int evalexp_default(const char* text, double* num, char* str) {
+    const std::string t = trim(text);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"' &&
+        t.find('"', 1) == t.size() - 1) {
+        std::snprintf(str, kResultSpace, "%.*s", static_cast<int>(std::min<std::size_t>(t.size() - 2, 244)),
+                      t.c_str() + 1);
+        return 1;
+    }
+    if (is_number_text(t.c_str(), num)) return 0;
+    return -1;
+}
+
+int macexfcn_default(char* dest) {
+    dest[0] = '\0';
+    return 0;
+}
+
+const char* cls_xpand_default(const char*) { return nullptr; }
+
+void charload_default(const char*, const char*, char* dest) { dest[0] = '\0'; }
+
+constexpr macro_hooks kDefaultHooks{evalexp_default, macexfcn_default, cls_xpand_default,
+                                    charload_default, numtext_default};
+macro_hooks g_hooks = kDefaultHooks;
+
+// --- function references --------------------------------------------------------
+
+void fcn_empty(const char*, char* dest, std::size_t) { dest[0] = '\0'; }
+void fcn_gdi(const char*, char* dest, std::size_t size) {
+    if (size > 1) std::strcpy(dest, "1");
+}
+
+struct fcnrow {
+    const char* name;
+    fcnsub_fn placeholder;
+    fcnsub_fn bound;
+};
+
+fcnrow g_fcns[] = {
+    {"ferest", fcn_empty, nullptr}, {"gdi", fcn_gdi, nullptr}, {"_gedi", fcn_empty, nullptr},
+    {"c", fcn_empty, nullptr},      {"r", fcn_empty, nullptr}, {"e", fcn_empty, nullptr},
+    {"s", fcn_empty, nullptr},      {"return", fcn_empty, nullptr},
+};
+
+fcnrow* find_fcn(std::string_view name) {
+    for (auto& row : g_fcns)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+// --- scratch buffers ------------------------------------------------------------------
+
+// Buffers taken and given back in stack order, kept for reuse; a buffer that
+// cannot be had leaves data() null.
+class scratch {
+public:
+    explicit scratch(std::size_t size) {
+        auto& pool = free_list();
+        for (auto it = pool.begin(); it != pool.end(); ++it) {
+            if (it->first >= size) {
+                size_ = it->first;
+                mem_ = std::move(it->second);
+                pool.erase(it);
+                break;
+            }
+        }
+        if (!mem_) {
+            mem_.reset(new (std::nothrow) char[size]);
+            size_ = mem_ ? size : 0;
+        }
+        if (mem_) mem_[0] = '\0';
+    }
+    ~scratch() {
+        if (!mem_) return;
+        auto& pool = free_list();
+        if (pool.size() < 8) pool.emplace_back(size_, std::move(mem_));
+    }
+    scratch(const scratch&) = delete;
+    scratch& operator=(const scratch&) = delete;
+    char* data() { return mem_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    static std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>>& free_list() {
+        static std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> pool;
+        return pool;
+    }
+    std::unique_ptr<char[]> mem_;
+    std::size_t size_ = 0;
+};
+
+// The decimal comma is off while a function or a number text is made.
+class dpc_off {
+public:
+    dpc_off() : saved_(talvo_dpc) { talvo_dpc = 0; }
+    ~dpc_off() { talvo_dpc = saved_; }
+    dpc_off(const dpc_off&) = delete;
+    dpc_off& operator=(const dpc_off&) = delete;
+
+private:
+    unsigned char saved_;
+};
+
+std::size_t buffer_size(int n) { return n > 0 ? static_cast<std::size_t>(n) : 1; }
+
+// --- expansion -------------------------------------------------------------------------
+
+int xpand(std::size_t pos);
+
+// Replaces oldlen characters at pos by the text; 920 when the line would not
+// stay shorter than conslen (the line is then unchanged).
+int subin(std::size_t pos, std::size_t oldlen, const char* text, std::size_t n) {
+    const std::size_t len = std::strlen(console);
+    if (len - oldlen + n >= static_cast<std::size_t>(conslen)) return 920;
+    std::memmove(console + pos + n, console + pos + oldlen, len - pos - oldlen + 1);
+    std::memcpy(console + pos, text, n);
+    doold = 0;
+    return 0;
+}
+
+int subin(std::size_t pos, std::size_t oldlen, const std::string& text) {
+    return subin(pos, oldlen, text.data(), text.size());
+}
+
+// Removes the character at pos.
+void drop_char(std::size_t pos) {
+    std::memmove(console + pos, console + pos + 1, std::strlen(console + pos + 1) + 1);
+}
+
+// The close quote matching the open quote at pos.
+bool find_close(std::size_t pos, std::size_t* close) {
+    int depth = 0;
+    for (std::size_t i = pos; console[i]; ++i) {
+        if (console[i] == '`') ++depth;
+        else if (console[i] == '\'' && --depth == 0) {
+            *close = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The brace matching the "{" at pos.
+bool find_brace(std::size_t pos, std::size_t* close) {
+    int depth = 0;
+    for (std::size_t i = pos; console[i]; ++i) {
+        if (console[i] == '{') ++depth;
+        else if (console[i] == '}' && --depth == 0) {
+            *close = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Expands every reference between start and the end that refind gives
+// again after each expansion. Answers 920, or 1 when anything was expanded
+// (0 otherwise); false in *closed when the end was lost.
+template <class Refind>
+int expand_inside(std::size_t start, std::size_t* end, Refind refind, bool* closed) {
+    int any = 0;
+    std::size_t q = start;
+    *closed = true;
+    while (q < *end) {
+        if (!is_ref_start(console[q])) {
+            ++q;
+            continue;
+        }
+        const int r = xpand(q);
+        if (r == 920) return 920;
+        any |= r;
+        if (!refind(end)) {
+            *closed = false;
+            return any;
+        }
+        if (skip_len) {
+            q += static_cast<std::size_t>(skip_len);
+            skip_len = 0;
+        } else if (is_ref_start(console[q])) {
+            ++q;
+        }
+    }
+    return any;
+}
+
+void gettimeordate(bool date, std::string& val) {
+    timerecdf t;
+    gettime(&t, 1);
+    char buf[32];
+    if (date) mkwdate(buf, t.month, t.day, t.year);
+    else std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    val = buf;
+}
+
+void exp_xpand(const char* text, std::string& val) {
+    double num = 0;
+    char str[kResultSpace] = "";
+    int kind;
+    {
+        tokhold_guard keep;
+        kind = g_hooks.evalexp(text, &num, str);
+    }
+    if (kind == 0) {
+        dpc_off off;
+        char buf[64] = "";
+        g_hooks.numtext(num, buf);
+        val = trim(buf);
+    } else if (kind == 1) {
+        val.assign(str, strnlen(str, kResultSpace - 1));
+    }
+}
+
+int extended_xpand(const char* text, std::string& val) {
+    scratch buf(buffer_size(macrolen));
+    if (!buf.data()) return 920;
+    cmdstatedf st;
+    save_cmd_state(&st);
+    ifable = oable = vable = 0;
+    opable = byable = wable = uable = wgtable = 3;
+    int rc;
+    {
+        tokhold_guard keep;
+        std::string line = text;
+        settok(line.data());
+        rc = g_hooks.macexfcn(buf.data());
+    }
+    restore_cmd_state(&st);
+    if (rc == 0) val.assign(buf.data(), strnlen(buf.data(), buf.size() - 1));
+    return 0;
+}
+
+// The value of a name the reference forms produced.
+int macsub(const std::string& name, std::string& val) {
+    val.clear();
+    if (name == "S_DATE" || name == "S_TIME") {
+        gettimeordate(name == "S_DATE", val);
+        return 0;
+    }
+    if (name == "_*") {
+        for (int i = 1;; ++i) {
+            const std::string arg = "_" + std::to_string(i);
+            const char* p = macptr(arg.c_str());
+            if (!p) break;
+            if (i > 1) val += ' ';
+            val += p;
+            if (val.size() > static_cast<std::size_t>(conslen)) return 920;
+        }
+        return 0;
+    }
+    if (name.size() >= 2 && name[0] == '_') {
+        const char* rest = name.c_str() + 2;
+        switch (name[1]) {
+        case '.': {
+            const char* v = g_hooks.cls_xpand(rest);
+            if (v) val = v;
+            return 0;
+        }
+        case '=': exp_xpand(rest, val); return 0;
+        case ':': return extended_xpand(rest, val);
+        default: break;
+        }
+    }
+    if (const char* p = macptr(name.c_str())) val = p;
+    return 0;
+}
+
+// `name(arg)'.
+void fcnsub(const std::string& fname, const std::string& arg, std::string& val) {
+    val.clear();
+    dpc_off off;
+    if (fname == "macval") {
+        if (xpand_depth > 1 || arg.size() > 31) return;
+        if (!arg.empty() && arg[0] == '.') {
+            if (const char* v = g_hooks.cls_xpand(arg.c_str() + 1)) val = v;
+            return;
+        }
+        if (const char* p = macptr(("_" + arg).c_str())) val = p;
+        skip_len = static_cast<int>(val.size());
+        return;
+    }
+    const fcnrow* row = find_fcn(fname);
+    if (!row) return;
+    scratch buf(buffer_size(macrolen));
+    if (!buf.data()) return;
+    (row->bound ? row->bound : row->placeholder)(arg.c_str(), buf.data(), buf.size());
+    val.assign(buf.data(), strnlen(buf.data(), buf.size() - 1));
+    if (fname == "e" && val.empty()) {
+        if ((arg == "b" && dmfind0("_b", kDmEstResult)) || (arg == "V" && dmfind0("VCE", kDmEstResult)))
+            val = "matrix";
+    }
+}
+
+// An increment inside a reference: its text, or "" after its message.
+std::string incr_value(const std::string& lname, char op, int when) {
+    shortstr[0] = '\0';
+    if (macincr(lname.c_str(), op, shortstr, when) != 0) return {};
+    return shortstr;
+}
+
+// A reference that begins with "$" at pos.
+int dlr(std::size_t pos) {
+    int any = 0;
+    if (is_ref_start(console[pos + 1])) {
+        const int r = xpand(pos + 1);
+        if (r == 920) return 920;
+        any |= r;
+        skip_len = 0;
+    }
+    std::string val;
+    if (console[pos + 1] == '{') {
+        std::size_t close;
+        auto refind = [pos](std::size_t* e) { return find_brace(pos + 1, e); };
+        if (!refind(&close)) return any;
+        bool closed;
+        const int r = expand_inside(pos + 2, &close, refind, &closed);
+        if (r == 920) return 920;
+        any |= r;
+        if (!closed) return any;
+        std::size_t n = name_end(console + pos + 2);
+        if (n > name_cut()) n = name_cut();
+        if (n > 0 && macsub(std::string(console + pos + 2, n), val) == 920) return 920;
+        if (subin(pos, close - pos + 1, val) != 0) return 920;
+        return 1;
+    }
+    std::size_t n = name_end(console + pos + 1);
+    if (n == 0) return any;
+    if (n > name_cut()) n = name_cut();
+    if (macsub(std::string(console + pos + 1, n), val) == 920) return 920;
+    if (subin(pos, n + 1, val) != 0) return 920;
+    return 1;
+}
+
+// A reference that begins with an open quote at pos.
+int quote(std::size_t pos) {
+    if (console[pos + 1] == '"') return 0;
+    std::size_t close;
+    auto refind = [pos](std::size_t* e) { return find_close(pos, e); };
+    if (!refind(&close)) return 0;
+    bool closed;
+    const int r = expand_inside(pos + 1, &close, refind, &closed);
+    if (r == 920) return 920;
+    if (!closed) return r;
+
+    const std::string text(console + pos + 1, close - pos - 1);
+    std::string val;
+    const char first = text.empty() ? '\0' : text[0];
+    if (first != '\0' && std::strchr("+-.:=", first)) {
+        std::size_t n = 0;
+        if ((first == '+' || first == '-') && text.size() > 1 && text[1] == first &&
+            (n = name_end(text.c_str() + 2)) > 0) {
+            std::string lname = "_" + text.substr(2, n);
+            if (lname.size() > name_cut()) lname.resize(name_cut());
+            val = incr_value(lname, first, 1);
+        } else {
+            const std::size_t limit = macrolen > 1 ? static_cast<std::size_t>(macrolen) - 1 : 0;
+            while (n < text.size() && n < limit) {
+                const unsigned char c = static_cast<unsigned char>(text[n]);
+                if (std::iscntrl(c) || c == '$' || c == '`' || c == '\'') break;
+                ++n;
+            }
+            if (macsub("_" + text.substr(0, n), val) == 920) return 920;
+        }
+    } else {
+        const std::string s = "_" + text;
+        std::size_t n = name_end(s.c_str());
+        if (n > name_cut()) n = name_cut();
+        const std::string lname = s.substr(0, n);
+        const char* after = s.c_str() + n;
+        if (lname == "_*") {
+            if (macsub(lname, val) == 920) return 920;
+        } else if (after[0] == '(') {
+            const char* rp = std::strrchr(after, ')');
+            if (rp) fcnsub(lname.substr(1), trim(std::string_view(after + 1, static_cast<std::size_t>(rp - after - 1))), val);
+        } else if ((after[0] == '+' || after[0] == '-') && after[1] == after[0]) {
+            val = incr_value(lname, after[0], -1);
+        } else if (after[0] == '[') {
+            const char* rb = std::strchr(after, ']');
+            if (rb) {
+                scratch buf(buffer_size(macrolen));
+                if (!buf.data()) return 920;
+                const std::string charname = trim(std::string_view(after + 1, static_cast<std::size_t>(rb - after - 1)));
+                g_hooks.charload(lname.c_str() + 1, charname.c_str(), buf.data());
+                val.assign(buf.data(), strnlen(buf.data(), buf.size() - 1));
+            }
+        } else {
+            if (macsub(lname, val) == 920) return 920;
+        }
+    }
+    if (subin(pos, close - pos + 1, val) != 0) return 920;
+    return 1;
+}
+
+int xpand(std::size_t pos) {
+    int count = 0;
+    int any = 0;
+    while (is_ref_start(console[pos])) {
+        ++xpand_depth;
+        skip_len = 0;
+        const int r = console[pos] == '$' ? dlr(pos) : quote(pos);
+        --xpand_depth;
+        if (r == 920) return 920;
+        if (r == 0) break;
+        any = 1;
+        if (++count > kMaxRepeat) return 920;
+        if (skip_len) break;
+    }
+    return any;
+}
+
+// Lines of language versions before 3.2: open quotes are deleted and "%name"
+// is replaced by the global (or, for "_name", local) macro.
+int oldmacexp() {
+    int subs = 0;
+    std::size_t i = 0;
+    while (console[i]) {
+        if (console[i] == '`') {
+            drop_char(i);
+            continue;
+        }
+        if (console[i] == '%' && is_name_first(console[i + 1])) {
+            std::size_t n = 1;
+            while (is_name_char(console[i + 1 + n])) ++n;
+            if (n > name_cut()) n = name_cut();
+            const char* p = macptr(std::string(console + i + 1, n).c_str());
+            const std::string val = p ? p : "";
+            if (subin(i, n + 1, val) != 0 || ++subs > kMaxOldSubs) return report(920);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+int macexp_work() {
+    xpand_depth = 0;
+    skip_len = 0;
+    doold = vernum < 320 ? 1 : 0;
+    int rc = 0;
+    std::size_t i = 0;
+    while (console[i]) {
+        const char c = console[i];
+        if (is_ref_start(c)) {
+            const int r = xpand(i);
+            if (r == 920) {
+                rc = 920;
+                break;
+            }
+            if (skip_len) {
+                i += static_cast<std::size_t>(skip_len);
+                skip_len = 0;
+            } else if (is_ref_start(console[i])) {
+                ++i;
+            }
+        } else if (c == '\\' && is_ref_start(console[i + 1])) {
+            drop_char(i);
+            ++i;
+        } else if (c == '\\' && console[i + 1] == '\\') {
+            if (vernum < 900 || is_ref_start(console[i + 2])) {
+                drop_char(i);
+                ++i;
+            } else {
+                i += 2;
+            }
+        } else {
+            ++i;
+        }
+    }
+    xpand_depth = 0;
+    skip_len = 0;
+    settok(console);
+    if (rc == 920) return report(920);
+    return doold ? oldmacexp() : 0;
+}
+
+}  // namespace
+
+// --- the store -------------------------------------------------------------------------
+
+char* macptr(const char* name) {
+    const macname m = resolve(name);
+    return static_cast<char*>(dmfind(m.name, m.type, nullptr));
+}
+
+void* macfind(const char* name, int* length) {
+    const macname m = resolve(name);
+    int len = 0;
+    void* p = dmfind(m.name, m.type, &len);
+    if (length) *length = p ? len : 0;
+    return p;
+}
+
+void macload(const void* payload, int length, char* dest) {
+    if (payload && length > 0) std::memcpy(dest, payload, static_cast<std::size_t>(length));
+}
+
+void macuse(const char* name, char* dest) {
+    int len = 0;
+    const void* p = macfind(name, &len);
+    if (p && len > 0) macload(p, len, dest);
+    else dest[0] = '\0';
+}
+
+int macuseshort(const char* name, char* dest, int n) {
+    if (n <= 0) return 0;
+    int len = 0;
+    const char* p = static_cast<const char*>(macfind(name, &len));
+    if (!p || len <= 0) {
+        dest[0] = '\0';
+        return 1;
+    }
+    const int take = len < n ? len : n;
+    std::memcpy(dest, p, static_cast<std::size_t>(take));
+    dest[take - 1] = '\0';
+    return take;
+}
+
+int macsave(const char* name, const char* text) {
+    const std::size_t len = std::strlen(text);
+    if (len == 0) return 0;
+    const macname m = resolve(name);
+    return dmsave(m.name, m.type, static_cast<int>(len + 1), text, len + 1) ? 0 : 950;
+}
+
+int macsave0(const char* name) {
+    const macname m = resolve(name);
+    return dmsave(m.name, m.type, 1, "", 1) ? 0 : 950;
+}
+
+int macresave(const char* name, const char* text) { return resave_as(name, text, typelmac); }
+
+int macresave_c(const char* name, const char* text) {
+    if (typelmac <= typelmac_base) return report(198);
+    return resave_as(name, text, typelmac - 1);
+}
+
+int macresaveq(const char* name, const char* text) {
+    macerase(name);
+    std::size_t n = std::strlen(text);
+    const std::size_t cap = macrolen > 5 ? static_cast<std::size_t>(macrolen) - 5 : 0;
+    if (n > cap) n = cap;
+    std::string wrapped = "`\"";
+    wrapped.append(text, n);
+    wrapped += "\"'";
+    return macsave(name, wrapped.c_str());
+}
+
+int macincr(const char* name, char op, char* dest, int when) {
+    int len = 0;
+    char* p = static_cast<char*>(macfind(name, &len));
+    if (!p) return report_macnotfound(resolve(name).name);
+    const std::size_t oldlen = std::strlen(p);
+    const std::string old = trim(std::string_view(p, std::min(oldlen, kIncrChars)));
+    double v = 0;
+    if (!is_number_text(old.c_str(), &v)) return report(109);
+    if (dest && when == -1) std::snprintf(dest, kIncrChars + 1, "%s", old.c_str());
+    v += op == '-' ? -1.0 : 1.0;
+    char buf[64] = "";
+    {
+        dpc_off off;
+        g_hooks.numtext(v, buf);
+    }
+    const std::string now = trim(buf);
+    if (dest && when == 1) std::snprintf(dest, kIncrChars + 1, "%s", now.c_str());
+    if (now.size() == oldlen) {
+        std::memcpy(p, now.c_str(), oldlen);
+        return 0;
+    }
+    const macname m = resolve(name);
+    dmrm(p);
+    return dmsave(m.name, m.type, static_cast<int>(now.size() + 1), now.c_str(), now.size() + 1) ? 0 : 950;
+}
+
+void macerase(const char* name) {
+    const macname m = resolve(name);
+    dmrm(dmfind0(m.name, m.type));
+}
+
+void* macnext(void* payload, char* namebuf) {
+    if (payload && dm_type(payload) != kDmGlobalMacro) return dmnext(payload, namebuf, typelmac, nullptr);
+    void* next = dmnext(payload, namebuf, kDmGlobalMacro, nullptr);
+    if (next) return next;
+    return dmnext(nullptr, namebuf, typelmac, nullptr);
+}
+
+void killus() {
+    retval_clear();
+    for (double& r : usresult) r = misval;
+}
+
+int macexp() {
+    if (!procflg || !console) return 0;
+    try {
+        return macexp_work();
+    } catch (const std::bad_alloc&) {
+        xpand_depth = 0;
+        skip_len = 0;
+        settok(console);
+        return report(920);
+    }
+}
+
+// --- registration ---------------------------------------------------------------------
+
+void bind_fcnsub(std::string_view name, fcnsub_fn fn) {
+    fcnrow* row = find_fcn(name);
+    if (!row) throw std::logic_error("no function reference is named " + std::string(name));
+    if (row->bound) throw std::logic_error("function reference bound twice: " + std::string(name));
+    row->bound = fn;
+}
+
+void reset_fcnsub_bindings() {
+    for (auto& row : g_fcns) row.bound = nullptr;
+}
+
+macro_hooks& macrohooks() { return g_hooks; }
+
+void reset_macro_hooks() { g_hooks = kDefaultHooks; }
 
 }  // namespace talvo

@@ -51,8 +51,6 @@ unsigned char talvo_dpc = 0;
 std::int32_t usermask = 0;
 std::string tmpdir;
 std::int32_t unix_pid = 0;
-char* revbuf = nullptr;
-std::int32_t revloc = 0;
 unsigned char graphics = 0;
 unsigned char savewinpref = 0;
 std::string first_command;
@@ -390,6 +388,7 @@ int sinit0(int argc, char** argv) {
     if (!tml_reswin) return -1;
     tml_cur = tml_reswin;
     tmlset_maxwidth(tml_reswin, talvo_linewidth);
+    tmlset_pagelen(tml_reswin, talvo_pagesize);
     sysinitmore(moretime);
 
     sinit_state = 4;

@@ -1,95 +1,207 @@
-// System directories: finding the installation directory by its marker file.
+// System directories and system macros: the search for the installation
+// directory, the ado directories derived from it and from the user's own
+// directory, and the system macros defined at start-up.
 #include "engine/core/sysdirs.h"
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "engine/core/fileexists.h"
 #include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/startup.h"
+#include "engine/core/workdir.h"
+#include "engine/data/pfilewcd_standin.h"
+#include "engine/net/user_sysdir.h"
 
 namespace talvo {
 
-std::string sysdir_talvo;
+char sysdir_talvo[kSysdirSize];
+char sysdir_updates[kSysdirSize];
+char sysdir_base[kSysdirSize];
+char sysdir_site[kSysdirSize];
+char sysdir_plus[kSysdirSize];
+char sysdir_personal[kSysdirSize];
+char sysdir_oldplace[kSysdirSize];
 
 namespace {
 
-std::string with_slash(std::string d) {
-    if (d.empty() || d.back() != '/') d += '/';
-    return d;
+// Longest directory name the path walk and the derived directories accept.
+constexpr std::size_t kDirMax = 498;
+// Characters the longest derived name ("ado/updates/") adds.
+constexpr std::size_t kLongestSub = 12;
+constexpr int kMarkerVersion = 100;
+constexpr const char* kDefaultAdo = "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
+
+void copydir(char* dest, const char* src) { std::snprintf(dest, kSysdirSize, "%s", src); }
+
+bool found(const char* dir) {
+    if (!is_talvo_dir(dir)) return false;
+    copydir(sysdir_talvo, dir);
+    return true;
 }
 
-bool has_marker(const std::string& dir) {
-    char marker[16];
-    std::snprintf(marker, sizeof marker, "istalvo.%03d", 100);
-    return access((dir + marker).c_str(), R_OK) == 0;
+// The value of SYSDIR_TALVO with its "/", when it fits.
+bool from_environment(char* dir) {
+    const char* e = std::getenv("SYSDIR_TALVO");
+    if (!e || !*e) return false;
+    const std::size_t n = std::strlen(e);
+    const std::size_t need = n + (e[n - 1] == '/' ? 0 : 1);
+    if (need > kSysdirSize - 1) return false;
+    std::memcpy(dir, e, n + 1);
+    if (dir[n - 1] != '/') std::memcpy(dir + n, "/", 2);
+    return true;
 }
 
-std::string current_dir() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? with_slash(buf) : std::string("./");
+bool search_path() {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    char el[kSysdirSize];
+    for (const char* rest = getunixpathel(path, el); rest; rest = getunixpathel(rest, el)) {
+        if (suffixdn(el) != 0) return false;
+        if (pfilewcd(el, sizeof el) != 0) continue;
+        if (prochome(el, sizeof el, 1) != 0) continue;
+        if (found(el)) return true;
+    }
+    return false;
+}
+
+void current_dir(char* dest) {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd) || std::strlen(cwd) > kDirMax) {
+        copydir(dest, "./");
+        return;
+    }
+    copydir(dest, cwd);
+    suffixdn(dest);
 }
 
 }  // namespace
 
+bool is_talvo_dir(const char* dir) {
+    char marker[kSysdirSize + 16];
+    std::snprintf(marker, sizeof marker, "%sistalvo.%03d", dir, kMarkerVersion);
+    return realfileexists(marker) != 0;
+}
+
+const char* getunixpathel(const char* list, char* buf) {
+    const char* p = list;
+    while (*p == ' ' || *p == ':') ++p;
+    if (*p == '\0') return nullptr;
+    const char* end = p;
+    while (*end && *end != ':') ++end;
+    std::size_t n = static_cast<std::size_t>(end - p);
+    if (n > kDirMax) return nullptr;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    std::memcpy(buf, p, n);
+    buf[n] = '\0';
+    return end;
+}
+
+int suffixdn(char* dir) {
+    const std::size_t n = std::strlen(dir);
+    if (n > 0 && dir[n - 1] == '/') return n > kDirMax ? 1 : 0;
+    if (n + 1 > kDirMax) return 1;
+    dir[n] = '/';
+    dir[n + 1] = '\0';
+    return 0;
+}
+
 int get_talvo_dir() {
-    std::string cands[7];
-    int n = 0;
-    if (const char* e = std::getenv("SYSDIR_TALVO")) cands[n++] = with_slash(e);
-    char buf[64];
-    int major = vernum / 100, minor = (vernum / 10) % 10;
-    std::snprintf(buf, sizeof buf, "/usr/local/talvo%d.%d/", major, minor);
-    cands[n++] = buf;
-    std::snprintf(buf, sizeof buf, "/usr/local/talvo%d.0/", major);
-    cands[n++] = buf;
-    std::snprintf(buf, sizeof buf, "/usr/local/talvo%d/", major);
-    cands[n++] = buf;
-    cands[n++] = "/Applications/Talvo/";
-    cands[n++] = "/usr/local/talvo/";
-    for (int i = 0; i < n; ++i) {
-        if (has_marker(cands[i])) {
-            sysdir_talvo = cands[i];
-            return 0;
-        }
-    }
-    if (const char* path = std::getenv("PATH")) {
-        std::string p = path;
-        std::size_t pos = 0;
-        while (pos <= p.size()) {
-            std::size_t end = p.find(':', pos);
-            if (end == std::string::npos) end = p.size();
-            std::string el = p.substr(pos, end - pos);
-            std::size_t b = el.find_first_not_of(' ');
-            el = b == std::string::npos ? std::string() : el.substr(b);
-            while (!el.empty() && el.back() == ' ') el.pop_back();
-            if (el.size() > 498) break;
-            if (!el.empty()) {
-                if (el[0] == '~') {
-                    const char* home = std::getenv("HOME");
-                    el = std::string(home ? home : "") + el.substr(1);
-                } else if (el[0] != '/') {
-                    el = current_dir() + el;
-                }
-                el = with_slash(el);
-                if (has_marker(el)) {
-                    sysdir_talvo = el;
-                    return 0;
-                }
-            }
-            pos = end + 1;
-        }
-    }
-    std::string cwd = current_dir();
-    if (has_marker(cwd)) {
-        sysdir_talvo = cwd;
-        return 0;
-    }
+    char dir[kSysdirSize];
+    if (from_environment(dir) && found(dir)) return 0;
+    const int major = vernum / 100;
+    const int minor = (vernum / 10) % 10;
+    std::snprintf(dir, sizeof dir, "/usr/local/talvo%d.%d/", major, minor);
+    if (found(dir)) return 0;
+    std::snprintf(dir, sizeof dir, "/usr/local/talvo%d.0/", major);
+    if (found(dir)) return 0;
+    std::snprintf(dir, sizeof dir, "/usr/local/talvo%d/", major);
+    if (found(dir)) return 0;
+    if (found("/Applications/Talvo/") || found("/usr/local/talvo/")) return 0;
+    if (search_path()) return 0;
+    current_dir(dir);
+    if (found(dir)) return 0;
+    copydir(sysdir_talvo, dir);
     return 1;
 }
 
-int initkeys() { return 0; }
+void removeadir(char* dest, const char* dir) {
+    copydir(dest, dir);
+    const std::size_t n = std::strlen(dest);
+    if (n < 2) return;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        if (dest[i] == '/') {
+            dest[i + 1] = '\0';
+            return;
+        }
+    }
+}
 
-std::string athome(const char* name) { return sysdir_talvo + name; }
+void setadir(char* dest, const char* dir, const char* sub) {
+    std::snprintf(dest, kSysdirSize, "%s%s", dir, sub);
+}
+
+void setplusdir(char* dest, const char* first, const char* second) {
+    copydir(dest, realdirexists(first) ? first : second);
+}
+
+void defaultado(char* dest) { std::strcpy(dest, kDefaultAdo); }
+
+int setsysdirs() {
+    if (std::strlen(sysdir_talvo) + kLongestSub > kDirMax) return 1;
+    setadir(sysdir_updates, sysdir_talvo, "ado/updates/");
+    setadir(sysdir_base, sysdir_talvo, "ado/base/");
+    char parent[kSysdirSize];
+    removeadir(parent, sysdir_talvo);
+    setadir(sysdir_site, parent, "ado/");
+    const std::string user = mac_get_sysdir();
+    char plus[kSysdirSize], tvbplus[kSysdirSize];
+    setadir(tvbplus, user.c_str(), "/ado/tvbplus/");
+    setadir(plus, user.c_str(), "/ado/plus/");
+    setplusdir(sysdir_plus, tvbplus, plus);
+    setadir(sysdir_personal, user.c_str(), "/ado/personal/");
+    copydir(sysdir_oldplace, "~/ado/");
+    return 0;
+}
+
+int initkeys() {
+    if (setsysdirs() != 0) return 1;
+    if (nokbrd) macresave("S_MODE", "batch");
+    macresave("S_level", "95");
+    macresave("S_MACH", "Macintosh (Intel 64-bit)");
+    macresave("S_OS", "Unix");
+    macresave("S_FLAVOR", "Corvane");
+    macresave("S_CONSOLE", "console");
+    macresave("S_TalvoLX", "LX");
+    macresave("S_TalvoPX", "PX");
+    if (const char* ado = std::getenv("S_ADO")) {
+        macresave("S_ADO", ado);
+    } else {
+        char def[64];
+        defaultado(def);
+        macresave("S_ADO", def);
+    }
+    macresave("F8", "use ");
+    macresave("F7", "save ");
+    macresave("F3", "describe;");
+    macresave("F2", "#review;");
+    macresave("F1", "help ");
+    return 0;
+}
+
+int loadfkey(int k, char* buf) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%d", k);
+    macuseshort(name, buf, static_cast<int>(kFkeySize));
+    return static_cast<int>(std::strlen(buf));
+}
+
+std::string athome(const char* name) { return std::string(sysdir_talvo) + name; }
 
 }  // namespace talvo

@@ -3,8 +3,8 @@
 
 namespace talvo {
 
-unsigned char pmem1[8192];
-unsigned char pmem2[8192];
+alignas(16) unsigned char pmem1[8192];
+alignas(16) unsigned char pmem2[8192];
 unsigned char* ifpgm = nullptr;
 unsigned char* wepgm = nullptr;
 

@@ -4,8 +4,8 @@
 
 namespace talvo {
 
-extern unsigned char pmem1[8192];
-extern unsigned char pmem2[8192];
+alignas(16) extern unsigned char pmem1[8192];
+alignas(16) extern unsigned char pmem2[8192];
 extern unsigned char* ifpgm;
 extern unsigned char* wepgm;
 

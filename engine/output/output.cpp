@@ -1,13 +1,13 @@
-// The output layer's writers and a plain results stream that writes to the
-// bound renderer as text, translating the few directives commands use so far.
+// The output layer: the writers every command prints through (suppression by
+// output level, colour chosen from the level, the break flag as answer),
+// progress messages, the --more-- switches, and the console output buffer.
 #include "engine/output/output.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "engine/core/interp.h"
+#include "engine/core/startup.h"
+#include "engine/data/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {
@@ -19,166 +19,202 @@ char outbuf[512];
 int talvo_pagesize = 23;
 int talvo_linewidth = 79;
 int moretime = 0;
-
-struct tmldf {
-    tmlrenderfn user = nullptr;
-    void* udata = nullptr;
-    int width = 79;
-    std::string pending;  // text not yet handed to the renderer
-};
-
-tmldf* tml_reswin = nullptr;
-tmldf* tml_cur = nullptr;
+unsigned char entertainflg = 0;
+unsigned char talvo_debug = 0;
+char cbuf[512];
+int cbuflen = 0;
+int (*sysmore_hook)() = nullptr;
 
 namespace {
 
-void deliver(tmldf* s, bool force) {
-    if (s->pending.empty()) return;
-    if (!force && s->pending.size() < 4096) return;
-    if (s->user) {
-        // Text renderers of this stream take the bytes as they are.
-        s->user(s->udata, reinterpret_cast<unsigned char*>(s->pending.data()),
-                static_cast<int>(s->pending.size()));
+inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+enum class outmode { plain, markup, plain_keep_colour };
+
+// The one routine under the writers.
+int spout_any(const char* text, outmode m) {
+    if (outsuppressed() || !tml_cur) return brk();
+    if (m == outmode::plain) spout_setcoloroflev();
+    const long n = static_cast<long>(std::strlen(text));
+    if (n > 0) {
+        if (m == outmode::markup) tmlsend(tml_cur, text, n);
+        else tmlsendraw(tml_cur, text, n);
     }
-    s->pending.clear();
+    return brk();
 }
 
-// Translates one directive (the text between braces); false when it is not
-// one this stream knows, in which case it is shown literally.
-bool directive(const std::string& d, std::string& out) {
-    if (d == "tmcl" || d == "txt" || d == "res" || d == "err" || d == "com" || d == "sf" ||
-        d == "input" || d == "text" || d == "result" || d == "error" || d == "ul off")
-        return true;
-    if (d == "c -(") { out += '{'; return true; }
-    if (d == "c )-") { out += '}'; return true; }
-    if (d.rfind("hline", 0) == 0) {
-        std::string rest = d.substr(5);
-        int n = 1;
-        if (!rest.empty()) {
-            if (rest[0] != ' ') return false;
-            char* end = nullptr;
-            n = static_cast<int>(std::strtol(rest.c_str() + 1, &end, 10));
-            if (*end != '\0' || n < 0) return false;
-        }
-        out.append(static_cast<std::size_t>(n), '-');
-        return true;
-    }
-    if (d.rfind("search ", 0) == 0) {
-        std::size_t colon = d.find(':');
-        if (colon == std::string::npos) return false;
-        out += d.substr(colon + 1);
-        return true;
-    }
-    return false;
-}
+bool entertaining() { return s_outlev < 3 && (entertainflg || talvo_debug); }
 
 }  // namespace
 
-tmldf* tmlopen() { return new (std::nothrow) tmldf; }
-
-void tmlclose(tmldf* s) {
-    if (!s) return;
-    deliver(s, true);
-    delete s;
-}
-
-void tmlflush(tmldf* s) {
-    if (s) deliver(s, true);
-}
-
-void tmlset_maxwidth(tmldf* s, int width) {
-    if (width < 40) width = 40;
-    if (width > 255) width = 255;
-    s->width = width;
-}
-
-void tmlset_user(tmldf* s, tmlrenderfn fn, void* user) {
-    s->user = fn;
-    s->udata = user;
-}
-
-void tmlsendraw(tmldf* s, const char* bytes, long len) {
-    if (!s || len <= 0) return;
-    s->pending.append(bytes, static_cast<std::size_t>(len));
-    deliver(s, false);
-}
-
-void tmlsend(tmldf* s, const char* bytes, long len) {
-    if (!s || len <= 0) return;
-    std::string out;
-    for (long i = 0; i < len; ++i) {
-        if (bytes[i] == '{') {
-            const void* close = std::memchr(bytes + i, '}', static_cast<std::size_t>(len - i));
-            if (close) {
-                long j = static_cast<const char*>(close) - bytes;
-                std::string d(bytes + i + 1, static_cast<std::size_t>(j - i - 1));
-                if (directive(d, out)) {
-                    i = j;
-                    continue;
-                }
-            }
-        }
-        out += bytes[i];
-    }
-    tmlsendraw(s, out.data(), static_cast<long>(out.size()));
-}
-
-void tmlsend_genascii(unsigned char* carry, tmldf* s, const char* bytes, long len) {
-    std::string out;
-    for (long i = 0; i < len; ++i) {
-        char c = bytes[i];
-        if (c == '\n' && *carry) { *carry = 0; continue; }
-        *carry = 0;
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < len && bytes[i + 1] == '\n') ++i;
-            else if (i + 1 == len) *carry = 1;
-            continue;
-        }
-        out += c;
-    }
-    tmlsend(s, out.data(), static_cast<long>(out.size()));
-}
-
-int spout21(const char* text) {
-    if (outsuppressed()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-    tmlsendraw(tml_cur, text, static_cast<long>(std::strlen(text)));
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-}
-
-int spouttml(const char* text) {
-    if (!outsuppressed()) tmlsend(tml_cur, text, static_cast<long>(std::strlen(text)));
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-}
-
+int spout21(const char* text) { return spout_any(text, outmode::plain); }
+int spouttml(const char* text) { return spout_any(text, outmode::markup); }
+int spoutnotml(const char* text) { return spout_any(text, outmode::plain_keep_colour); }
 int spout21o() { return spout21(outbuf); }
 
-int spoutch(int ch) {
-    char b[2] = {static_cast<char>(ch), 0};
-    return spout21(b);
+void spout_setcoloroflev() {
+    if (outsuppressed() || c_outlev >= 5 || !tml_cur) return;
+    static constexpr int colour[5] = {tmlcol_result, tmlcol_text, tmlcol_text, tmlcol_error, tmlcol_input};
+    tmlcolorset(tml_cur, colour[c_outlev]);
 }
 
-int newline() { return spout21("\n"); }
+int spoutvbar() {
+    spout_setcoloroflev();
+    return spouttml("{c |}");
+}
+
+int spoutdiv(int style) {
+    spout_setcoloroflev();
+    return spouttml(style == 1 ? ".-\n" : "{.-}\n");
+}
+
+int spouthi(int style, const char* text) {
+    if (style > 1) {
+        spouttml("{hilite:");
+        spouttml(text);
+        return spouttml("}");
+    }
+    spout21("^");
+    spout21(text);
+    return spout21("^");
+}
+
+int spoutch(int ch) {
+    const char b[2] = {static_cast<char>(ch), '\0'};
+    return (ch == ' ' || ch == '\n') ? spouttml(b) : spout21(b);
+}
+
+int newline() { return spoutch('\n'); }
+
+int blnk() { return spout21(" "); }
+
+int dupch(int ch, int n) {
+    if (n < 1) return brk();
+    if (n >= 510) {
+        const char b[2] = {static_cast<char>(ch), '\0'};
+        return dupstr(b, n);
+    }
+    char buf[510];
+    std::memset(buf, ch, static_cast<std::size_t>(n));
+    buf[n] = '\0';
+    // Blanks go as markup so that no colour directive is sent for them.
+    return ch == ' ' ? spouttml(buf) : spout21(buf);
+}
+
+int dupblnk(int n) { return dupch(' ', n); }
+
+int dupstr(const char* text, int n) {
+    for (int i = 0; i < n; ++i) spout21(text);
+    return brk();
+}
+
+int spoutblnk(const char* text, int n) {
+    spout21(text);
+    return dupblnk(n);
+}
 
 int spout20(const char* text) {
     if (outsuppressed()) return 0;
-    return spout21(text);
+    tmlmore_reset(tml_cur);
+    spout21(text);
+    tmlmore_reset(tml_cur);
+    return brk();
 }
 
 int spoutfordo(const char* text) {
     if (outsuppressed()) return 0;
-    unsigned char old = c_outlev;
+    const unsigned char old = c_outlev;
     c_outlev = 4;
-    int r = spout21(text);
+    tmlmore_reset(tml_cur);
+    spout21(text);
+    tmlmore_reset(tml_cur);
     c_outlev = old;
-    return r;
+    return brk();
 }
 
 int spoutflush() {
     if (!outsuppressed()) tmlflush(tml_cur);
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    return brk();
 }
 
-void sysinitmore(int state) { moretime = state; }
+int spoutsettmclweak() {
+    if (!outsuppressed()) tmltmclsetweak(tml_cur);
+    return brk();
+}
+
+int spouterr(const char* text) {
+    c_outlev = 3;
+    spoutsettmclweak();
+    return spout21(text);
+}
+
+void entertain(const char* msg) {
+    if (!msg || !*msg || !entertaining()) return;
+    const unsigned char old = c_outlev;
+    c_outlev = 1;
+    spout21(msg);
+    newline();
+    spoutflush();
+    c_outlev = old;
+}
+
+void entertainbegin(const char* msg) {
+    if (!msg || !*msg || !entertaining()) return;
+    const unsigned char old = c_outlev;
+    c_outlev = 1;
+    spout21(msg);
+    spoutflush();
+    c_outlev = old;
+}
+
+void entertaincont(const char* msg) { entertainbegin(msg); }
+
+void entertainend() {
+    if (!entertaining()) return;
+    const unsigned char old = c_outlev;
+    c_outlev = 1;
+    newline();
+    spoutflush();
+    c_outlev = old;
+}
+
+void sysmore() {
+    if (nokbrd || moretime == 1) return;
+    if (sysmore_hook) sysmore_hook();
+}
+
+void syssetmore(int state) {
+    if (state != moretime) sysinitmore(state);
+}
+
+void sysinitmore(int state) {
+    moretime = state;
+    if (tml_cur) tmlset_paging(tml_cur, state != 1);
+}
+
+void consout(const char* bytes, int len) {
+    if (len <= 0) return;
+    if (cbuflen + len > 511) {
+        consflushreal();
+        if (len > 511) {
+            talvo_write(1, bytes, len);
+            return;
+        }
+    }
+    std::memcpy(cbuf + cbuflen, bytes, static_cast<std::size_t>(len));
+    cbuflen += len;
+}
+
+void consouti(const char* bytes, int len) {
+    if (len <= 0) return;
+    consout(bytes, len);
+    consflushreal();
+}
+
+void consflushreal() {
+    if (cbuflen == 0) return;
+    talvo_write(1, cbuf, cbuflen);
+    cbuflen = 0;
+}
 
 }  // namespace talvo

@@ -1,27 +1,62 @@
-// The output layer: output levels, the suppression threshold, and the
-// writers every command prints through. Each writer returns the break flag.
+// The output layer: output levels, the suppression threshold, the writers
+// every command prints through, progress messages, --more-- switches and the
+// console byte buffer. Each writer returns the break flag.
 #pragma once
 
 namespace talvo {
 
 extern unsigned char s_outlev;   // suppression threshold
 extern unsigned char ls_outlev;  // the calling program's threshold
-extern unsigned char c_outlev;   // level of the text being written
+extern unsigned char c_outlev;   // level of the text being written: 0 result, 1-2 text, 3 error, 4 input
 extern char outbuf[512];         // shared scratch text, written by spout21o
 extern int talvo_pagesize;
 extern int talvo_linewidth;
-extern int moretime;
+extern int moretime;             // 1 paging off; 0 wait for a key; n wait at most n seconds
+extern unsigned char entertainflg;  // show progress messages
+extern unsigned char talvo_debug;   // internal debug switch (also shows progress)
+
+// The console output buffer: bytes for descriptor 1, never more than 511.
+extern char cbuf[512];
+extern int cbuflen;
 
 inline bool outsuppressed() { return c_outlev < s_outlev; }
 
-int spout21(const char* text);    // plain text
+int spout21(const char* text);    // plain text, colour from the level
 int spouttml(const char* text);   // markup
+int spoutnotml(const char* text); // plain text, colour unchanged
 int spout21o();                   // outbuf as plain text
+void spout_setcoloroflev();
+int spoutvbar();
+int spoutdiv(int style);
+int spouthi(int style, const char* text);
 int spoutch(int ch);
 int newline();
-int spout20(const char* text);
-int spoutfordo(const char* text);
+int blnk();
+int dupch(int ch, int n);
+int dupblnk(int n);
+int dupstr(const char* text, int n);
+int spoutblnk(const char* text, int n);
+int spout20(const char* text);    // plain text that does not count for --more--
+int spoutfordo(const char* text); // echo of a do-file line
 int spoutflush();
+int spoutsettmclweak();
+int spouterr(const char* text);
+
+void entertain(const char* msg);
+void entertainbegin(const char* msg);
+void entertaincont(const char* msg);
+void entertainend();
+
+void sysmore();
+void syssetmore(int state);
 void sysinitmore(int state);
+
+// The console's --more-- prompt (the terminal renderer); sysmore calls it.
+// Until a front end installs one, sysmore shows nothing.
+extern int (*sysmore_hook)();
+
+void consout(const char* bytes, int len);
+void consouti(const char* bytes, int len);
+void consflushreal();
 
 }  // namespace talvo

@@ -87,8 +87,10 @@ TEST(StartupSinit, SecondCallFails) {
 }
 
 std::string rendered;
-int record(void*, unsigned char* text, int len) {
-    rendered.append(reinterpret_cast<char*>(text), static_cast<std::size_t>(len));
+int record(void*, unsigned char* tpl, int code) {
+    // Codes 1 and 2 carry a packaged line; 2 is the partial line so far.
+    if (code == 1 || code == 2)
+        rendered.assign(reinterpret_cast<char*>(tpl_text(tpl)), static_cast<std::size_t>(tpl_textlen(tpl)));
     return 0;
 }
 int tstops = 0;

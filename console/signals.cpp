@@ -1,0 +1,55 @@
+// Signal handling of the console program: the break and window-size
+// handlers and the floating-point set-up.
+#include "console/signals.h"
+
+#include <cfenv>
+#include <csignal>
+#include <cstring>
+
+#include "engine/core/interp.h"
+#include "engine/core/workdir.h"
+
+namespace talvo {
+
+std::atomic<int> winresized{0};
+
+namespace {
+
+void handle(int sig, void (*fn)(int)) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: reads in progress return EINTR
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void setbrk(int) {
+    stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
+                   std::memory_order_relaxed);
+    altstopflag.store(altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void settermsize(int) { winresized.store(1, std::memory_order_relaxed); }
+
+void fpe_setup() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    handle(SIGFPE, SIG_DFL);
+    tv_fpeerror = 0;
+}
+
+void install_console_handlers() {
+    handle(SIGINT, setbrk);
+    handle(SIGWINCH, settermsize);
+}
+
+void restore_default_handlers() {
+    handle(SIGINT, SIG_DFL);
+    handle(SIGWINCH, SIG_DFL);
+    handle(SIGFPE, SIG_DFL);
+}
+
+}  // namespace talvo

@@ -1,0 +1,139 @@
+// The review ring buffer, the "#review" listing, and the more and beep
+// commands.
+#include "engine/core/review.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/secrets.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_stream.h"
+
+namespace talvo {
+
+char* revbuf = nullptr;
+std::int32_t revloc = 0;
+
+namespace {
+
+// A whole number word; false when the word is not one.
+bool read_int(const char*& p, int* out) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p || (*end && *end != ' ' && *end != '\t')) return false;
+    p = end;
+    if (errno == ERANGE || v > 1000000 || v < -1000000) *out = v < 0 ? -1000000 : 1000000;
+    else *out = static_cast<int>(v);
+    return true;
+}
+
+// Commands that take nothing after their word.
+int noargs() {
+    if (byvar) return error(190);
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    return 0;
+}
+
+}  // namespace
+
+int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
+int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
+
+int findsol(int i) {
+    i = bumpb(bumpb(i));
+    while (revbuf[i] != '\0') i = bumpb(i);
+    return bumpf(i);
+}
+
+void rollin(const char* line) {
+    if (!revbuf || conslen < 3) return;
+    const std::string kept = hide_secrets(line);
+    std::size_t n = kept.size();
+    if (n > static_cast<std::size_t>(conslen) - 2) n = static_cast<std::size_t>(conslen) - 2;
+    int i = revloc;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = kept[k];
+        revbuf[i] = c == kRevEnd ? ' ' : c;
+        i = bumpf(i);
+    }
+    revbuf[i] = '\0';
+    i = bumpf(i);
+    revbuf[i] = kRevEnd;
+    revloc = i;
+}
+
+int rolloutb(int n, char* buf, int len) {
+    if (len > 0) buf[0] = '\0';
+    if (!revbuf || n < 0 || len <= 0) return 0;
+    int i = revloc;
+    for (int k = 0; k <= n; ++k) {
+        i = findsol(i);
+        if (revbuf[i] == kRevEnd) return 0;
+    }
+    int out = 0;
+    while (revbuf[i] != '\0' && out < len - 1) {
+        buf[out++] = revbuf[i];
+        i = bumpf(i);
+    }
+    buf[out] = '\0';
+    return 1;
+}
+
+int rollout(int n) { return rolloutb(n, console, conslen); }
+
+void revlist(int n, int m) {
+    if (n < 0) n = kReviewDefault;
+    if (n > kReviewMax) n = kReviewMax;
+    if (m < 1 || m > n) m = n;
+    const unsigned char old = c_outlev;
+    c_outlev = 2;
+    bool printing = false;
+    for (int k = n; k > n - m; --k) {
+        rollout(k - 1);
+        if (!printing && console[0] == '\0') continue;
+        printing = true;
+        spout21(std::to_string(k).c_str());
+        spout21(" ");
+        spout21(console);
+        newline();
+    }
+    c_outlev = old;
+}
+
+void revlist_text(const char* args) {
+    const char* p = args ? args : "";
+    int n = kReviewDefault, m = 0;
+    if (read_int(p, &n)) {
+        if (!read_int(p, &m)) m = 0;
+    } else {
+        n = kReviewDefault;
+    }
+    revlist(n, m);
+}
+
+int more() {
+    if (const int rc = noargs(); rc != 0) return rc;
+    if (tml_cur) tmlmore(tml_cur);
+    return breakpending() ? 1 : 0;
+}
+
+int cbeep() {
+    // The console has no bell of its own to sound.
+    return noargs();
+}
+
+void register_builtins_review(builtin_binder& b) {
+    b.bind("more", more);
+    b.bind("cbeep", cbeep);
+}
+
+}  // namespace talvo

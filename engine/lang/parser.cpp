@@ -1,0 +1,403 @@
+// The parser of built-in commands: the parse results, parse / parse1 and
+// their pieces (in range, weights, using), the keyword table, and the small
+// helpers handlers call around a parse.
+#include "engine/lang/parser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/frontend.h"
+#include "engine/core/interp.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop_keep.h"
+#include "engine/lang/expr_compile.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options_standin.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/varlist_standin.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+unsigned char ifclause = 0;
+unsigned char orange = 0;
+std::int32_t nobs1 = 1;
+std::int32_t nobs2 = 0;
+std::int32_t nobss1 = 1;
+std::int32_t nobss2 = 0;
+
+unsigned char weclause = 0;
+unsigned char wgttype = 0;
+unsigned char origwgttype = 0;
+unsigned char wgtold = 0;
+
+char filesp[500] = {};
+unsigned char vrange = 0;
+
+std::int32_t lnvar = 0;
+std::vector<std::int32_t> varlist_vr;
+std::vector<rcpslotdf> varlist_rcp;
+std::int32_t nblist = 0;
+std::int32_t blist[5] = {};
+
+int noptn = 0;
+char* optlist[kMaxOptions] = {};
+unsigned char optavbl[kMaxOptions] = {};
+int lastio = 0;
+
+const char* const keyword[8] = {"with", "using", "if", "in", "%", "=", ",", " "};
+
+namespace {
+
+// The highest observation number a bound may name for a file not loaded yet.
+constexpr std::int32_t kUnloadedLast = 2147483646;
+
+bool tokis(const char* t, const char* word) { return std::strcmp(t, word) == 0; }
+
+void reset_sums(exppgmdf* pgm) {
+    for (double& s : pgm->sumacc) s = 0.0;
+}
+
+// Prints at the error level (the level stays there, as for the other
+// parse messages).
+int errtext(const std::string& text, int rc) {
+    c_outlev = 3;
+    spout21(text.c_str());
+    return rc;
+}
+
+// Prints a note at the text level and puts the former level back.
+void note(const std::string& text) {
+    const unsigned char old = c_outlev;
+    c_outlev = 1;
+    spout21(text.c_str());
+    c_outlev = old;
+}
+
+// The if qualifier after its keyword (parse1 and parse_ifinopts).
+int prif(bool unloaded_obs, bool recordonly) {
+    ifclause = 1;
+    const std::int32_t saved = i_nvar;
+    if (unloaded_obs) i_nvar = nvar;
+    const int rc = compexp(ifprogram(), 0, 0, recordonly ? 1 : 0);
+    i_nvar = saved;
+    return rc;
+}
+
+// The "invalid '<token>' " message for text left over.
+int leftover() { return invalid(("'" + std::string(token) + "' ").c_str()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int iskey(const char* text) {
+    if (text[0] == '\0') return 1;
+    for (const char* const* k = keyword; !tokis(*k, " "); ++k)
+        if (tokis(text, *k)) return 1;
+    return 0;
+}
+
+int iskeyorb(const char* text) { return iskey(text) || text[0] == '['; }
+
+void wgtkeyword(char* out, int type) {
+    const char letter = type == wgt_aweight ? 'a' : type == wgt_fweight ? 'f' : type == wgt_iweight ? 'i' : 'p';
+    std::snprintf(out, 8, "%cweight", letter);
+}
+
+const char* wgtword() {
+    switch (wgttype) {
+    case wgt_aweight: return "analytic";
+    case wgt_fweight: return "frequency";
+    case wgt_iweight: return "importance";
+    default: return "sampling";
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+int parse() {
+    reset_sums(ifprogram());
+    reset_sums(weprogram());
+    if (byvar == 2) {
+        loadvlist();
+        if (lastby) rmvlist();
+        return 0;
+    }
+    const int rc = parse1();
+    if (rc == 0 && byvar == 1) return savevlist();
+    return rc;
+}
+
+int parse1() {
+    const unsigned char saved_outlev = c_outlev;
+    c_outlev = 3;
+    wgtold = wgttype = origwgttype = 0;
+
+    if (ifable == perm_special) ifable = perm_allowed;
+    if (byvar != 0) {
+        if (byable == perm_notallowed) return error(190);
+        orange = 1;
+    } else {
+        nobs1 = nobss1 = 1;
+        nobs2 = nobss2 = nobs;
+        orange = 0;
+    }
+    nssystak = nsystak = 0;
+    ifclause = weclause = vrange = 0;
+    filesp[0] = '\0';
+    noptn = 0;
+    if (oable == perm_special) nobs2 = nobss2 = kUnloadedLast;
+
+    if (const int rc = ssvlist(); rc != 0) return rc;
+
+    for (;;) {
+        const char* t = gettok(prsestd);
+        int rc = 0;
+        if (tokis(t, "if")) {
+            if (ifable == perm_notallowed) return notalow("if");
+            if (ifclause) {
+                if (lvxtra) {
+                    ungettok();  // the rest belongs to the handler
+                    break;
+                }
+                return error(198);
+            }
+            rc = prif(oable == perm_special, ifable == perm_recordonly);
+        } else if (tokis(t, "in")) {
+            rc = prin();
+        } else if (tokis(t, "using")) {
+            rc = prusing();
+        } else if (tokis(t, "=")) {
+            if (wable == perm_notallowed && wgtable == perm_notallowed) return notalow("=exp");
+            if (weclause) return error(198);
+            weclause = 1;
+            if (wgtable == perm_notallowed) {
+                rc = compexp(weprogram(), wprogtype, 0, 0);
+            } else {
+                // With weights allowed, "= exp" is the old form of a weight.
+                wgttype = origwgttype = 0;
+                wgtold = 1;
+                wprogtype = 0;
+                rc = compexp(weprogram(), 0, 0, 0);
+            }
+        } else if (tokis(t, ",")) {
+            rc = proption();
+        } else if (tokis(t, "[")) {
+            rc = prbexp();
+        } else {
+            ungettok();  // token keeps it: empty when the line ended
+            break;
+        }
+        if (rc != 0) return rc;
+    }
+
+    if (oable == perm_special) oable = perm_allowed;
+    if (uable == perm_special) uable = perm_required;
+    if (oable == perm_required && !orange) return required("in range");
+    if (v_or_o_req == 1 && !orange && !vrange && !ifclause) return required("varlist or in range");
+    if (uable == perm_required && filesp[0] == '\0') return required("using");
+    if (wable == perm_required && !weclause) return required("=exp");
+    if (!lvxtra && token[0] != '\0') return leftover();
+    if (wgtold) {
+        if (vernum >= 300) return error(198);
+        if (!runprog) note("(please avoid =exp old-style weight syntax)\n");
+    }
+    c_outlev = saved_outlev;
+    return 0;
+}
+
+int parse_ifinopts() {
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    orange = ifclause = weclause = vrange = 0;
+    filesp[0] = '\0';
+    noptn = 0;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        int rc = 0;
+        if (tokis(t, "if")) {
+            if (ifable == perm_notallowed) return notalow("if");
+            if (ifclause) return error(198);
+            rc = prif(false, false);
+        } else if (tokis(t, "in")) {
+            rc = prin();
+        } else if (tokis(t, ",")) {
+            rc = proption();
+        } else {
+            ungettok();
+            break;
+        }
+        if (rc != 0) return rc;
+    }
+    if (!lvxtra && token[0] != '\0') return leftover();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// in range
+
+int mkobsno() {
+    const char* t = token;
+    if (t[1] == '\0' && (t[0] == 'f' || t[0] == 'F')) return 1;
+    if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return oable == perm_special ? kUnloadedLast : nobs;
+    int n = 0;
+    std::int64_t obs = -1;
+    if (cnvstoi(t, &n) == 0) {
+        if (n > 0)
+            obs = n;
+        else if (n < 0 && oable != perm_special)
+            obs = static_cast<std::int64_t>(nobs) + 1 + n;
+        if (obs < 1) obs = -1;
+    }
+    if (obs < 0) {
+        errtext("'" + std::string(t) + "' invalid obs no\n", 198);
+        return -1;
+    }
+    return static_cast<int>(obs);
+}
+
+int prin() {
+    if (oable == perm_notallowed) return notalow("in range");
+    if (byvar != 0 || bydprogram) return errtext("'in' may not be combined with 'by'\n", 190);
+    if (orange) return error(198);
+    orange = 1;
+    gettok(prsenum);
+    const int first = mkobsno();
+    if (first < 0) return 198;
+    nobs1 = nobs2 = first;
+    if (tokis(gettok(prsestd), "/")) {
+        gettok(prsenum);
+        const int last = mkobsno();
+        if (last < 0) return 198;
+        nobs2 = last;
+    } else {
+        ungettok();
+    }
+    if (nobs1 < 1 || nobs1 > nobs2 || (oable != perm_special && nobs2 > nobs))
+        return errtext("Obs. nos. out of range\n", 198);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// weights
+
+int isweight(int type) {
+    char kw[8];
+    wgtkeyword(kw, type);
+    if (!cmdcmp(token, kw, 2)) return -1;
+    if ((wgtallowt & type) == 0) return notalow(kw);
+    wgttype = origwgttype = static_cast<unsigned char>(type);
+    return 0;
+}
+
+int setweightname() {
+    if (cmdcmp(token, "weight", 1)) {
+        wgttype = origwgttype = wgt_unspecified;
+        return 0;
+    }
+    if (cmdcmp(token, "cellsize", 4))
+        stccpy(token, "aw", sizeof token);
+    else if (cmdcmp(token, "frequency", 4))
+        stccpy(token, "fw", sizeof token);
+    for (const int type : {wgt_fweight, wgt_aweight, wgt_pweight, wgt_iweight}) {
+        const int rc = isweight(type);
+        if (rc != -1) return rc;
+    }
+    return errtext(std::string(token) + " unknown weight type\n", 198);
+}
+
+int prbexp() {
+    if (tokis(gettok(prsestd), "]")) return 0;  // "[]" means nothing
+    if (wgtable == perm_notallowed) return notalow("weights");
+    if (weclause) return errtext("too many weights\n", 198);
+    if (const int rc = setweightname(); rc != 0) return rc;
+    if (const int rc = gtokis('='); rc != 0) return rc;
+    weclause = 1;
+    if (const int rc = compexp(weprogram(), 0, 1, 0); rc != 0) return rc;
+    return gtokis(']');
+}
+
+void wgtdflt(int type) {
+    if (byvar == 2 || wgttype != 0) return;
+    wgttype = origwgttype = static_cast<unsigned char>(type);
+    if (weclause && !wgtold && (!runprog || sysflag))
+        note(std::string("(") + wgtword() + " weights assumed)\n");
+}
+
+// ---------------------------------------------------------------------------
+// using
+
+int prusing() {
+    if (uable == perm_notallowed) return notalow("using");
+    if (gettokfn(filesp) == 0) return 0;
+    ungettok();
+    if (uable == perm_special && (token[0] == '\0' || tokis(token, ","))) {
+        std::strcpy(filesp, " ");
+        return 0;
+    }
+    filesp[0] = '\0';
+    return error(7197);
+}
+
+// ---------------------------------------------------------------------------
+// helpers for handlers
+
+void pfixeq() {
+    if (ugetflg != 0) return;  // a token is already waiting in front
+    tokposdf pos;
+    stattok(&pos);
+    const char* t = gettok(prsestd);
+    const bool expression = !(t[0] == '\0' || tokis(t, ",") || tokis(t, "="));
+    resettok(&pos);
+    if (expression) pushtok("=");
+}
+
+int lookforclear() {
+    tokpos_guard keep;
+    int parens = 0, brackets = 0;
+    bool inopts = false;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (t[0] == '\0') break;
+        if (tokis(t, "(")) {
+            ++parens;
+        } else if (tokis(t, "[")) {
+            ++brackets;
+        } else if (tokis(t, ")")) {
+            if (parens == 0) break;
+            --parens;
+        } else if (tokis(t, "]")) {
+            if (brackets == 0) break;
+            --brackets;
+        } else if (parens == 0 && brackets == 0) {
+            if (tokis(t, ","))
+                inopts = !inopts;
+            else if (inopts && tokis(t, "clear"))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+int optionallyclear() {
+    if ((nvar != 0 || nobs != 0) && lookforclear()) drop_all(0);
+    return 0;
+}
+
+int get_input(char* buf, int mode) {
+    auto readcons = frontend().readcons;
+    if (readcons == nullptr || console == nullptr) {
+        buf[0] = '\0';
+        return 1;
+    }
+    readcons(conslen, 1, 0, mode);
+    std::strcpy(buf, console);
+    return buf[0] == '\0' ? 1 : 0;
+}
+
+}  // namespace talvo

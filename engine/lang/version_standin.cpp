@@ -1,0 +1,16 @@
+// Stand-in for the language-version state.
+#include "engine/lang/version_standin.h"
+
+#include "engine/core/interp.h"
+
+namespace talvo {
+
+std::int16_t caller_vernum = 1010;
+unsigned char mvmodern = 1;
+
+void setvernum(int v) {
+    vernum = static_cast<std::int16_t>(v);
+    mvmodern = v >= 800 ? 1 : 0;
+}
+
+}  // namespace talvo

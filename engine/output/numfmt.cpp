@@ -1,0 +1,747 @@
+// Number formatting: decoding display formats, the decimal expansion of a
+// double and its half-up rounding, the general, significant-digit, fixed and
+// exponential kinds, thousands commas, the decimal comma, the hexadecimal
+// dumps, missing values, value labels, and the format-text operations.
+//
+// Nothing here allocates: the digit work uses fixed buffers within the
+// working width of 26 and every result goes to outbuf. Conversions go
+// through std::to_chars, which never looks at the locale.
+#include "engine/output/numfmt.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/data/vallab_standin.h"
+#include "engine/lang/lexical.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+char retdotbuf[8] = ".";
+
+namespace {
+
+constexpr double kMisval = 0x1p1023;  // "." : the smallest missing value
+constexpr int kMaxWork = 26;           // the widest text the digit rules build
+constexpr int kWorkBuf = 96;           // room for any text built at the working width
+constexpr int kMaxLabel = 244;
+
+// A decoded numeric display format.
+struct numfmtdf {
+    std::int32_t just;      // -1 for "-", 1 otherwise
+    std::int32_t width;     // working width, at most 26
+    std::int32_t decimals;  // 0 when above the working width
+    std::int32_t xwidth;    // declared width - 26 when the declared width is above 26
+    char letter;            // 'e', 'f' or 'g'
+    char comma;             // 'c' or ' '
+    unsigned char dpcomma;  // ',' shows as the decimal mark
+    unsigned char fmtcomma; // the format itself has ',' in place of '.'
+    unsigned char lzero;    // leading zeros ("0" width digit, "f", no "c")
+};
+
+// The decimal expansion |value| = 0.d1d2d3... x 10^exponent.
+struct decnumdf {
+    std::int32_t exponent;
+    char digits[26];        // NUL-terminated
+    unsigned char sign;     // 1 when negative
+};
+
+bool isdig(char c) { return c >= '0' && c <= '9'; }
+
+// Reads one to three digits at p; false when there are none or more.
+bool digits3(const char*& p, int* out) {
+    int v = 0, n = 0;
+    while (isdig(*p) && n < 3) {
+        v = v * 10 + (*p - '0');
+        ++p;
+        ++n;
+    }
+    *out = v;
+    return n > 0 && !isdig(*p);
+}
+
+// Decodes an "e", "f" or "g" format; false for any other text.
+bool unloadf(const char* fmt, numfmtdf* f) {
+    const char* p = fmt;
+    if (*p++ != '%') return false;
+    f->just = 1;
+    if (*p == '-') {
+        f->just = -1;
+        ++p;
+    }
+    const bool firstzero = *p == '0';
+    int w = 0, d = 0;
+    if (!digits3(p, &w) || w < 1 || w > 244) return false;
+    if (*p != '.' && *p != ',') return false;
+    f->fmtcomma = *p == ',' ? 1 : 0;
+    ++p;
+    if (!digits3(p, &d)) return false;
+    const char letter = *p++;
+    if (letter != 'e' && letter != 'f' && letter != 'g') return false;
+    char comma = ' ';
+    if (letter != 'e' && *p == 'c') {
+        comma = 'c';
+        ++p;
+    }
+    if (*p != '\0') return false;
+    f->width = std::min(w, kMaxWork);
+    f->xwidth = w > kMaxWork ? w - kMaxWork : 0;
+    f->decimals = d > f->width ? 0 : d;
+    f->letter = letter;
+    f->comma = comma;
+    f->dpcomma = (f->fmtcomma || talvo_dpc) ? 1 : 0;
+    f->lzero = (firstzero && letter == 'f' && comma != 'c') ? 1 : 0;
+    return true;
+}
+
+// 19 significant digits of z, as "%25.18e" prints them.
+void unloadz(double z, decnumdf* out) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(z), std::chars_format::scientific, 18);
+    *r.ptr = '\0';
+    out->sign = z < 0 ? 1 : 0;
+    out->digits[0] = buf[0];
+    std::memcpy(out->digits + 1, buf + 2, 18);
+    out->digits[19] = '\0';
+    const char* e = std::strchr(buf, 'e');
+    out->exponent = (e ? std::atoi(e + 1) : 0) + 1;
+}
+
+// The first n digits of in (1 <= n <= 25), rounded half-up on the digit
+// after them; a carry out of the first digit raises the exponent.
+void refround(const decnumdf& in, int n, decnumdf* out) {
+    n = std::clamp(n, 1, 25);
+    const int have = static_cast<int>(std::strlen(in.digits));
+    out->sign = in.sign;
+    out->exponent = in.exponent;
+    for (int k = 0; k < n; ++k) out->digits[k] = k < have ? in.digits[k] : '0';
+    out->digits[n] = '\0';
+    if (n < have && in.digits[n] >= '5') {
+        int k = n - 1;
+        while (k >= 0 && out->digits[k] == '9') out->digits[k--] = '0';
+        if (k >= 0) {
+            ++out->digits[k];
+        } else {
+            out->digits[0] = '1';
+            ++out->exponent;
+        }
+    }
+}
+
+// Places text of len characters justified in width into out (blanks on the
+// left for just 1, on the right for -1); out is terminated. Returns the length.
+int place(char* out, const char* text, int len, int width, int just) {
+    const int pad = std::max(0, width - len);
+    int k = 0;
+    if (just >= 0) {
+        std::memset(out, ' ', static_cast<std::size_t>(pad));
+        k = pad;
+    }
+    std::memmove(out + k, text, static_cast<std::size_t>(len));
+    k += len;
+    if (just < 0) {
+        std::memset(out + k, ' ', static_cast<std::size_t>(pad));
+        k += pad;
+    }
+    out[k] = '\0';
+    return k;
+}
+
+// The text without its leading and trailing blanks, justified in width;
+// never cut. out may be text.
+void lrjustify(char* out, const char* text, int width, int just) {
+    while (*text == ' ') ++text;
+    int len = static_cast<int>(std::min(std::strlen(text), static_cast<std::size_t>(kWorkBuf * 4 - 1)));
+    while (len > 0 && text[len - 1] == ' ') --len;
+    char tmp[kWorkBuf * 4];
+    std::memcpy(tmp, text, static_cast<std::size_t>(len));
+    place(out, tmp, len, width, just);
+}
+
+// Thousands commas in the integer part of text (in place). The commas take
+// the place of leading blanks; for a left-justified text the blanks freed
+// go behind it. Returns the new length.
+int addfcommas_u(char* text, int just) {
+    const int len = static_cast<int>(std::strlen(text));
+    int p = 0;
+    while (text[p] == ' ') ++p;
+    const int blanks = p;
+    const int signpos = p;
+    if (text[p] == '+' || text[p] == '-') ++p;
+    const int dstart = p;
+    while (isdig(text[p])) ++p;
+    const int ndig = p - dstart;
+    const int ncomma = ndig > 0 ? (ndig - 1) / 3 : 0;
+    char out[kWorkBuf * 4];
+    if (ncomma == 0 || len + ncomma >= static_cast<int>(sizeof out)) return len;
+    int k = 0;
+    const int keep = std::max(0, blanks - ncomma);  // blanks the commas did not use
+    if (just >= 0) {
+        std::memset(out, ' ', static_cast<std::size_t>(keep));
+        k = keep;
+    }
+    for (int q = signpos; q < dstart; ++q) out[k++] = text[q];
+    const int first = (ndig - 1) % 3 + 1;
+    for (int q = 0; q < ndig; ++q) {
+        if (q > 0 && (q - first) % 3 == 0) out[k++] = ',';
+        out[k++] = text[dstart + q];
+    }
+    for (int q = p; q < len; ++q) out[k++] = text[q];
+    if (just < 0) {
+        std::memset(out + k, ' ', static_cast<std::size_t>(keep));
+        k += keep;
+    }
+    std::memcpy(text, out, static_cast<std::size_t>(k));
+    text[k] = '\0';
+    return k;
+}
+
+// The exponential kind at working width wc with d decimals (0: as many as
+// fit), justified in max(wc, 8) characters.
+void inefmt(char* out, const decnumdf& z, int wc, int d, int just) {
+    const int wp = std::max(wc, 8);
+    const int x0 = z.exponent - 1;
+    const int k = (x0 >= -99 && x0 <= 99) ? 7 : 8;
+    int nd = wp - k;
+    if (d > 0 && d < nd) nd = d;
+    decnumdf r;
+    refround(z, nd + 1, &r);
+    const int x = r.exponent - 1;
+    char text[kWorkBuf];
+    int n = 0;
+    if (z.sign) text[n++] = '-';
+    text[n++] = r.digits[0];
+    text[n++] = '.';
+    std::memcpy(text + n, r.digits + 1, static_cast<std::size_t>(nd));
+    n += nd;
+    text[n++] = 'e';
+    text[n++] = x < 0 ? '-' : '+';
+    const int ax = std::abs(x);
+    if (ax >= 100) text[n++] = static_cast<char>('0' + ax / 100);
+    text[n++] = static_cast<char>('0' + ax / 10 % 10);
+    text[n++] = static_cast<char>('0' + ax % 10);
+    if (just >= 0 && !z.sign) {
+        // the sign position
+        std::memmove(text + 1, text, static_cast<std::size_t>(n));
+        text[0] = ' ';
+        ++n;
+    }
+    place(out, text, n, wp, just);
+}
+
+// The general kind in fixed notation at width wc; false when the value does
+// not fit in fixed notation.
+bool gfixed(char* out, const decnumdf& z, int wc, bool commas, int just) {
+    const int e = z.exponent;
+    const int lz = e < 0 ? -e : 0;
+    int n = wc - 2 - lz;
+    if (commas && e > 3) n -= (e - 1) / 3;
+    if (n < 1) return false;
+    if (n < std::max(wc - 6, 2) || e > n) return false;
+    decnumdf r;
+    refround(z, n, &r);
+    const int ep = r.exponent;
+    if (ep > n) return false;
+
+    char ipart[48];
+    int il = 0;
+    for (int k = 0; k < ep; ++k) ipart[il++] = r.digits[k];
+    if (commas && il > 3) {
+        char withc[48];
+        int cl = 0;
+        const int first = (il - 1) % 3 + 1;
+        for (int k = 0; k < il; ++k) {
+            if (k > 0 && (k - first) % 3 == 0) withc[cl++] = ',';
+            withc[cl++] = ipart[k];
+        }
+        if (cl <= wc - 1) {
+            std::memcpy(ipart, withc, static_cast<std::size_t>(cl));
+            il = cl;
+        }
+    }
+    // The fraction: the digits after the integer part, trailing zeros removed.
+    const int fstart = std::max(ep, 0);
+    int fend = n;
+    while (fend > fstart && r.digits[fend - 1] == '0') --fend;
+    const int fl = fend - fstart;
+    const int zeros = fl > 0 ? std::max(0, -ep) : 0;
+    const int len = 1 + il + (fl > 0 ? 1 + zeros + fl : 0);
+    if (len > wc) return false;
+
+    char text[kWorkBuf];
+    int k = 0;
+    if (just >= 0 || z.sign) text[k++] = z.sign ? '-' : ' ';
+    std::memcpy(text + k, ipart, static_cast<std::size_t>(il));
+    k += il;
+    if (fl > 0) {
+        text[k++] = '.';
+        std::memset(text + k, '0', static_cast<std::size_t>(zeros));
+        k += zeros;
+        std::memcpy(text + k, r.digits + fstart, static_cast<std::size_t>(fl));
+        k += fl;
+    }
+    place(out, text, k, wc, just);
+    return true;
+}
+
+// %w.0g.
+void ingfmt(char* out, const decnumdf& z, const numfmtdf& f) {
+    if (f.comma == 'c' && gfixed(out, z, f.width, true, f.just)) return;
+    if (gfixed(out, z, f.width, false, f.just)) return;
+    inefmt(out, z, f.width, 0, f.just);
+}
+
+// The general kind without commas at width u, else exponential; true when
+// the text is in fixed notation.
+bool callgfmt(char* out, const decnumdf& z, int u) {
+    if (gfixed(out, z, u, false, 1)) return true;
+    inefmt(out, z, u, 0, 1);
+    return false;
+}
+
+// %w.dg with d > 0: d significant digits.
+void insigfigfmt(char* out, const decnumdf& z, const numfmtdf& f) {
+    const int wc = std::max(f.width, 4);
+    const int d = std::max(std::min(f.decimals, wc - 2), 2);
+    const int e = z.exponent;
+    const int lz = -e;
+    int u = 0;
+    bool conj = false;
+    if (e > 0) {
+        if (e <= wc - 2) {
+            const int m = std::min(d + 2, wc);
+            u = e <= m - 2 ? m : e + 2;
+        } else {
+            conj = true;
+        }
+    } else if (d > wc - 6) {
+        if (d + 2 + lz <= wc)
+            u = d + 2 + lz;
+        else if (lz <= 6)
+            u = wc;
+        else
+            conj = true;
+    } else if (lz <= 4 && d + 2 + lz <= wc) {
+        u = d + 2 + lz;
+    } else {
+        conj = true;
+    }
+
+    char text[kWorkBuf * 2];
+    if (conj) {
+        // Exponential with d significant digits.
+        const int x0 = e - 1;
+        int we = (x0 >= -99 && x0 <= 99) ? d + 6 : d + 7;
+        if (we > wc) we = wc;
+        inefmt(text, z, we, 0, 1);
+    } else {
+        const bool fixed = callgfmt(text, z, u);
+        if (f.comma == 'c' && fixed && static_cast<int>(std::strlen(text)) < wc) {
+            char c[kWorkBuf * 2];
+            std::strcpy(c, text);
+            int len = static_cast<int>(std::strlen(c));
+            while (len > 0 && c[len - 1] == ' ') c[--len] = '\0';
+            if (addfcommas_u(c, 1) <= wc) std::strcpy(text, c);
+        }
+    }
+    lrjustify(out, text, wc, f.just);
+}
+
+// The standard fixed conversion of z with d decimals, right-justified in
+// width (zero-padded with zeropad), into out; the length.
+int fixedconv(char* out, std::size_t room, double z, int width, int d, bool zeropad) {
+    char digits[kWorkBuf * 4];
+    const auto r = std::to_chars(digits, digits + sizeof digits, z, std::chars_format::fixed, d);
+    if (r.ec != std::errc{}) return std::snprintf(out, room, zeropad ? "%0*.*f" : "%*.*f", width, d, z);
+    int len = static_cast<int>(r.ptr - digits);
+    if (static_cast<std::size_t>(std::max(len, width)) >= room) {
+        return std::snprintf(out, room, zeropad ? "%0*.*f" : "%*.*f", width, d, z);
+    }
+    const int pad = std::max(0, width - len);
+    if (zeropad && pad > 0) {
+        int k = 0;
+        int src = 0;
+        if (digits[0] == '-') {
+            out[k++] = '-';
+            src = 1;
+        }
+        std::memset(out + k, '0', static_cast<std::size_t>(pad));
+        k += pad;
+        std::memcpy(out + k, digits + src, static_cast<std::size_t>(len - src));
+        k += len - src;
+        out[k] = '\0';
+        return k;
+    }
+    return place(out, digits, len, width, 1);
+}
+
+// %w.df.
+void inffmt(char* out, double value, const decnumdf& z, const numfmtdf& f) {
+    int wc = f.width;
+    const int d = f.decimals;
+    const int neg = value < 0 ? 1 : 0;
+    if (z.exponent > 0 && z.exponent > wc - d - 1 - neg + (d == 0 ? 1 : 0)) {
+        const int need = z.exponent + neg + d + (d > 0 ? 1 : 0);
+        if (need > 8) {
+            inefmt(out, z, wc, d, f.just);
+            return;
+        }
+        wc = need;
+    }
+    char text[kWorkBuf * 4];
+    if (f.comma == 'c') {
+        fixedconv(text, sizeof text, value, wc, d, false);
+        char c[kWorkBuf * 4];
+        std::strcpy(c, text);
+        if (addfcommas_u(c, 1) <= wc) std::strcpy(text, c);
+        if (f.just < 0)
+            lrjustify(out, text, wc, -1);
+        else
+            std::strcpy(out, text);
+        return;
+    }
+    const bool zeropad = f.lzero != 0;
+    fixedconv(text, sizeof text, value, wc, d, zeropad);
+    if (f.just < 0 && !zeropad)
+        lrjustify(out, text, wc, -1);
+    else
+        std::strcpy(out, text);
+}
+
+char hexdigit(unsigned v) { return "0123456789abcdef"[v & 0xfu]; }
+
+// The hexadecimal kinds; false when fmt is not one of them.
+bool hexkind(const char* fmt, double z, char* out) {
+    const char* p = fmt + 1;
+    if (*p == '-') ++p;
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(z);
+    if (std::strcmp(p, "21x") == 0) {
+        out[0] = (b >> 63) ? '-' : '+';
+        const int be = static_cast<int>((b >> 52) & 0x7ffu);
+        out[1] = be == 0 ? '0' : '1';
+        out[2] = '.';
+        for (int k = 0; k < 13; ++k) out[3 + k] = hexdigit(static_cast<unsigned>(b >> (48 - 4 * k)));
+        const int ue = be - 1023;
+        std::snprintf(out + 16, 8, "X%c%03x", ue < 0 ? '-' : '+', static_cast<unsigned>(std::abs(ue)));
+        return true;
+    }
+    const bool h16 = std::strcmp(p, "16H") == 0, l16 = std::strcmp(p, "16L") == 0;
+    if (h16 || l16) {
+        for (int k = 0; k < 8; ++k) {
+            const int byte = h16 ? 7 - k : k;
+            const auto v = static_cast<unsigned>(b >> (8 * byte));
+            out[2 * k] = hexdigit(v >> 4);
+            out[2 * k + 1] = hexdigit(v);
+        }
+        out[16] = '\0';
+        return true;
+    }
+    const bool h8 = std::strcmp(p, "8H") == 0, l8 = std::strcmp(p, "8L") == 0;
+    if (h8 || l8) {
+        float f;
+        if (std::isnan(z))
+            f = std::nanf("");
+        else if (std::fabs(z) >= 0x1.ffffffp127)  // rounds beyond the largest float
+            f = std::copysign(HUGE_VALF, static_cast<float>(std::signbit(z) ? -1 : 1));
+        else
+            f = static_cast<float>(z);
+        const std::uint32_t fb = std::bit_cast<std::uint32_t>(f);
+        for (int k = 0; k < 4; ++k) {
+            const int byte = h8 ? 3 - k : k;
+            const auto v = static_cast<unsigned>(fb >> (8 * byte));
+            out[2 * k] = hexdigit(v >> 4);
+            out[2 * k + 1] = hexdigit(v);
+        }
+        out[8] = '\0';
+        return true;
+    }
+    return false;
+}
+
+// The label of a value and the longest label of a table. The label store
+// does not hold labels yet: no value has one.
+const char* vlfindzval_standin(const vallabdf* /*tab*/, double /*z*/) { return nullptr; }
+int vlmaxlen_standin(const vallabdf* /*tab*/) { return 0; }
+
+// Keeps the 512 bytes of outbuf and puts them back on scope exit.
+class outbuf_keeper {
+public:
+    outbuf_keeper() { std::memcpy(saved_, outbuf, sizeof saved_); }
+    ~outbuf_keeper() { std::memcpy(outbuf, saved_, sizeof saved_); }
+    outbuf_keeper(const outbuf_keeper&) = delete;
+    outbuf_keeper& operator=(const outbuf_keeper&) = delete;
+
+private:
+    char saved_[sizeof outbuf];
+};
+
+// The label of z cut for fmt, or null when vltab has none.
+const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf) {
+    if (vltab == nullptr) return nullptr;
+    const char* lab = vlfindzval_standin(vltab, z);
+    if (lab == nullptr) return nullptr;
+    long w = fmt[0] == '%' ? std::strtol(fmt + 1, nullptr, 10) : 0;
+    std::size_t n = std::strlen(lab);
+    if (w >= 1 && w <= 32000 && n > static_cast<std::size_t>(w)) n = static_cast<std::size_t>(w);
+    n = std::min<std::size_t>(n, kMaxLabel);
+    std::memcpy(buf, lab, n);
+    buf[n] = '\0';
+    return buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// the formatter
+
+char* sreforms(const char* fmt, double z) {
+    z = sendto0(z);
+    if (fmt[0] == '%' && hexkind(fmt, z, outbuf)) return outbuf;
+    if (!(z < kMisval) || std::isinf(z)) {
+        char sf[16];
+        std::snprintf(outbuf, sizeof outbuf, strfmt(fmt, sf, 0), mvprform(z));
+        return outbuf;
+    }
+    const char c1 = fmt[0] == '%' ? (fmt[1] == '-' ? fmt[2] : fmt[1]) : '\0';
+    if (c1 == 'd' || c1 == 't') {
+        // Date and time formats are shown as plain numbers until the date
+        // renderer exists.
+        return sreforms("%9.0g", z);
+    }
+    numfmtdf f;
+    if (!unloadf(fmt, &f)) unloadf("%9.0g", &f);
+    decnumdf dz;
+    unloadz(z, &dz);
+
+    char text[kWorkBuf * 4];
+    if (f.letter == 'f')
+        inffmt(text, z, dz, f);
+    else if (f.letter == 'g' && f.decimals > 0)
+        insigfigfmt(text, dz, f);
+    else if (f.letter == 'g')
+        ingfmt(text, dz, f);
+    else
+        inefmt(text, dz, f.width, f.decimals, f.just);
+
+    const int len = static_cast<int>(std::strlen(text));
+    place(outbuf, text, len, f.width + f.xwidth, f.just);
+    if (f.dpcomma) {
+        for (char* p = outbuf; *p; ++p) {
+            if (*p == '.')
+                *p = ',';
+            else if (*p == ',')
+                *p = '.';
+        }
+    }
+    return outbuf;
+}
+
+int reforms(const char* fmt, double z) {
+    sreforms(fmt, z);
+    return spout21o();
+}
+
+char* sreforml(const char* fmt, const vallabdf* vltab, double z) {
+    char lab[kMaxLabel + 1];
+    if (const char* t = cutlabel(fmt, vltab, z, lab)) {
+        char sf[16];
+        std::snprintf(outbuf, sizeof outbuf, strfmt(fmt, sf, 0), t);
+        return outbuf;
+    }
+    return sreforms(fmt, z);
+}
+
+int reforml(const char* fmt, const vallabdf* vltab, double z) {
+    sreforml(fmt, vltab, z);
+    return spout21o();
+}
+
+char* safereforms(char* dest, const char* fmt, double z) {
+    outbuf_keeper keep;
+    std::strcpy(dest, sreforms(fmt, z));
+    return dest;
+}
+
+char* safereforml(char* dest, const char* fmt, const vallabdf* vltab, double z) {
+    outbuf_keeper keep;
+    std::strcpy(dest, sreforml(fmt, vltab, z));
+    return dest;
+}
+
+char* async_reforms(char* dest, std::size_t len, const char* fmt, double z) {
+    if (len == 0) return dest;
+    outbuf_keeper keep;
+    const char* t = sreforms(fmt, z);
+    std::size_t n = std::strlen(t);
+    if (len < sizeof outbuf) n = std::min(n, len - 1);
+    std::memcpy(dest, t, n);
+    dest[n] = '\0';
+    return dest;
+}
+
+int reformld(const char* fmt, const vallabdf* vltab, int width, double z) {
+    char text[sizeof outbuf];
+    char lab[kMaxLabel + 1];
+    if (const char* t = cutlabel(fmt, vltab, z, lab)) {
+        std::size_t n = std::strlen(t);
+        if (width >= 0) n = std::min(n, static_cast<std::size_t>(width));
+        std::memcpy(text, t, n);
+        text[n] = '\0';
+    } else {
+        std::strcpy(text, sreforms(fmt, z));
+    }
+    rjust(text, width);
+    std::strcpy(outbuf, text);
+    return spout21o();
+}
+
+int reformint(long n) {
+    std::snprintf(outbuf, sizeof outbuf, "%ld", n);
+    return spout21o();
+}
+
+int reformptr(const void* p) {
+    std::snprintf(outbuf, sizeof outbuf, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
+    return spout21o();
+}
+
+char* format_mem_amt(char* buf, std::uint64_t bytes) {
+    constexpr std::uint64_t mb = 1u << 20;
+    if (bytes % mb == 0)
+        std::snprintf(buf, 24, "%luM", static_cast<unsigned long>(bytes / mb));
+    else
+        std::snprintf(buf, 24, "%luk", static_cast<unsigned long>(bytes / 1024));
+    return buf;
+}
+
+char* sreforms_memval_u(double amount, const char* suffix) {
+    sreforms("%20.3fc", amount);
+    const char* b = outbuf;
+    while (*b == ' ') ++b;
+    std::size_t n = std::strlen(b);
+    while (n > 0 && b[n - 1] == ' ') --n;
+    std::memmove(outbuf, b, n);
+    outbuf[n] = '\0';
+    std::strncat(outbuf, suffix, sizeof outbuf - n - 1);
+    return outbuf;
+}
+
+char* sreforms_memval(double bytes) { return sreforms_memval_u(bytes / 1048576.0, "M"); }
+
+int reforms_memval(double bytes) {
+    sreforms_memval(bytes);
+    return spout21o();
+}
+
+// ---------------------------------------------------------------------------
+// format texts
+
+char* strfmt(const char* fmt, char* dest, int mode) {
+    fmtdescdf d;
+    if (chkfmt(fmt, 13, &d) != 0) {
+        std::strcpy(dest, "%9s");
+        return dest;
+    }
+    int n = d.width;
+    if (mode == -1)
+        n = -n;
+    else if (mode == 0 && d.just < 0)
+        n = -n;
+    std::snprintf(dest, 8, "%%%ds", n);
+    return dest;
+}
+
+int strfmtwid(const char* fmt) {
+    fmtdescdf d;
+    return chkfmt(fmt, 13, &d) == 0 ? d.width : 9;
+}
+
+char* blanksoffmt(const char* fmt) {
+    const int n = std::min(strfmtwid(fmt), static_cast<int>(sizeof outbuf) - 1);
+    std::memset(outbuf, ' ', static_cast<std::size_t>(n));
+    outbuf[n] = '\0';
+    return outbuf;
+}
+
+const char* mvprform(double z) {
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(z);
+    const unsigned code = static_cast<unsigned>(b >> 40) & 0xffu;
+    const bool between = (b & 0xffffffffffull) != 0;
+    if (code > 26) {
+        std::strcpy(retdotbuf, ".z_");
+        return retdotbuf;
+    }
+    int k = 0;
+    retdotbuf[k++] = '.';
+    if (code > 0) retdotbuf[k++] = static_cast<char>('a' + code - 1);
+    if (between) retdotbuf[k++] = '_';
+    retdotbuf[k] = '\0';
+    return retdotbuf;
+}
+
+char* suform(const char* varfmt, const char* reqfmt, char* dest) {
+    fmtdescdf v, r;
+    const bool ok = chkfmt(varfmt, 13, &v) == 0 && chkfmt(reqfmt, 13, &r) == 0;
+    if (ok && (r.letter == 'f' || r.letter == 'g')) {
+        std::snprintf(dest, 49, "%%%d.%d%c%s", v.width, r.decimals, r.letter, r.comma == 'c' ? "c" : "");
+        return dest;
+    }
+    if (ok && r.letter == 't') {
+        std::snprintf(dest, 49, "%s", reqfmt);
+        return dest;
+    }
+    std::snprintf(dest, 49, "%s", varfmt);
+    return dest;
+}
+
+char* suformd(const char* varfmt, const char* reqfmt, char* dest) {
+    suform(varfmt, reqfmt, dest);
+    fmtdescdf v, r;
+    if (chkfmt(varfmt, 13, &v) == 0 && chkfmt(reqfmt, 13, &r) == 0 && r.letter == 't' && r.width > v.width)
+        std::snprintf(dest, 49, "%%t%c0%d", r.datetype, std::clamp(v.width, 9, 79));
+    return dest;
+}
+
+void fixfmt(char* fmt, int width) {
+    numfmtdf f;
+    if (!unloadf(fmt, &f)) return;
+    const int target = std::min(width, 244);
+    const int declared = f.width + f.xwidth;
+    if (declared >= target) return;
+    // The decimals as written (unloadf may have cleared them for a wide format).
+    const char* p = std::strpbrk(fmt, ".,");
+    const int d = p ? std::atoi(p + 1) : f.decimals;
+    std::snprintf(fmt, 49, "%%%d%c%d%c%s", target, f.fmtcomma ? ',' : '.', d, f.letter, f.comma == 'c' ? "c" : "");
+}
+
+void fixfmts(std::int32_t first, std::int32_t last) {
+    for (std::int32_t i = first; i <= last; ++i) {
+        if (typlist[i - 1] <= kStrMax || lbllist[i - 1][0] == '\0') continue;
+        const vallabdf* tab = vlfind(lbllist[i - 1]);
+        if (tab == nullptr) continue;
+        fixfmt(fmtlist[i - 1], vlmaxlen_standin(tab));
+    }
+}
+
+void rjust(char* text, int width) {
+    constexpr int kMax = 79;
+    width = std::min(width, kMax);
+    int len = static_cast<int>(std::strlen(text));
+    if (len > kMax) {
+        text[kMax] = '\0';
+        len = kMax;
+    }
+    if (len >= width) return;
+    const int pad = width - len;
+    std::memmove(text + pad, text, static_cast<std::size_t>(len) + 1);
+    std::memset(text, ' ', static_cast<std::size_t>(pad));
+}
+
+}  // namespace talvo

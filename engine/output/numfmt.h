@@ -1,0 +1,90 @@
+// Number formatting: the display-format formatter `sreforms` and its family
+// (value labels, the formatters that keep `outbuf`, memory amounts), and the
+// operations on display-format texts (string formats of a format's width,
+// reformatting, right justification).
+//
+// Every formatter leaves its text in `outbuf` (512 bytes) unless it says
+// otherwise; the next call overwrites it. Numbers are converted with the "C"
+// conventions whatever the locale; the decimal comma (`talvo_dpc`, or a
+// format written with ',' for '.') is applied here by swapping the marks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace talvo {
+
+struct vallabdf;  // a value-label table
+
+// The text of the last missing value formatted by mvprform: ".", ".a" ... ".z",
+// with "_" appended for a value between two codes.
+extern char retdotbuf[8];
+// Positive zero.
+inline constexpr double double0 = 0.0;
+
+// Zero of either sign as positive zero; any other value unchanged.
+inline double sendto0(double z) noexcept { return z == 0.0 ? double0 : z; }
+
+// --- formatters --------------------------------------------------------------
+
+// Formats z under the display format fmt into outbuf; returns outbuf.
+char* sreforms(const char* fmt, double z);
+// sreforms, then outbuf written as plain text. Returns the break flag.
+int reforms(const char* fmt, double z);
+// The value's label from the value-label table vltab when it has one (cut to
+// the format's width and to 244 characters, justified by the format), else
+// sreforms. vltab may be null. Returns outbuf.
+char* sreforml(const char* fmt, const vallabdf* vltab, double z);
+int reforml(const char* fmt, const vallabdf* vltab, double z);
+// The same texts copied to dest (at least 512 bytes), outbuf left as it was.
+char* safereforms(char* dest, const char* fmt, double z);
+char* safereforml(char* dest, const char* fmt, const vallabdf* vltab, double z);
+// safereforms into dest of len bytes: the text is cut to len - 1 characters
+// when len is under 512.
+char* async_reforms(char* dest, std::size_t len, const char* fmt, double z);
+// The label (cut to width) or the formatted number, right-justified in width
+// (rjust), then written. Returns the break flag.
+int reformld(const char* fmt, const vallabdf* vltab, int width, double z);
+// Writes n with "%d"; p with "%lx". Return the break flag.
+int reformint(long n);
+int reformptr(const void* p);
+
+// "<n>M" when bytes is a whole number of megabytes, else "<bytes/1024>k",
+// into buf (at least 24 bytes); returns buf.
+char* format_mem_amt(char* buf, std::uint64_t bytes);
+// amount under "%20.3fc" without blanks, then suffix; into outbuf.
+char* sreforms_memval_u(double amount, const char* suffix);
+// bytes / 1048576 under "%20.3fc" without blanks, then "M"; into outbuf.
+char* sreforms_memval(double bytes);
+int reforms_memval(double bytes);
+
+// --- format texts --------------------------------------------------------------
+
+// "%<n>s" into dest (at least 8 bytes), n the format's width, negated when
+// mode is -1, with the format's justification when mode is 0, as is for any
+// other mode; "%9s" when the format is invalid. Returns dest.
+char* strfmt(const char* fmt, char* dest, int mode);
+// The format's width; 9 when invalid.
+int strfmtwid(const char* fmt);
+// outbuf holding as many blanks as the format's width (9 when invalid).
+char* blanksoffmt(const char* fmt);
+// The text of the missing value z, in retdotbuf.
+const char* mvprform(double z);
+// The format to show a variable with when reqfmt was asked for: for an "f"
+// or "g" request the variable format's width with the requested decimals,
+// letter and commas; a %t request as it is; otherwise (or when either is
+// invalid) the variable's format. dest: at least 49 bytes. Returns dest.
+char* suform(const char* varfmt, const char* reqfmt, char* dest);
+// suform, with a %t request wider than the variable's format chopped to the
+// variable format's width (9..79).
+char* suformd(const char* varfmt, const char* reqfmt, char* dest);
+// Widens an "e", "f" or "g" format narrower than min(width, 244) to that
+// width (dropping "-" and a leading "0"); other formats are left alone. fmt
+// holds at least 49 bytes.
+void fixfmt(char* fmt, int width);
+// fixfmt of each labelled numeric variable first..last to its longest label.
+void fixfmts(std::int32_t first, std::int32_t last);
+// Blanks in front of text up to width; the result holds at most 79
+// characters (text: at least 80 bytes).
+void rjust(char* text, int width);
+
+}  // namespace talvo

@@ -1,0 +1,5 @@
+a
+b
+#review 2
+#r -1
+#delimit ;

@@ -1,0 +1,2 @@
+_repart obs +10
+showpoint

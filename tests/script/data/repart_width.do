@@ -1,0 +1,2 @@
+_repart width 101
+showpoint

@@ -1,0 +1,3 @@
+display _request(x)
+display "[$x]"
+display _request(x) "after"

@@ -1,0 +1,391 @@
+// The parser of built-in commands: a table of command lines and permissions
+// with the return code, the message and the parse results each gives, plus
+// the by-group copy of the variable list and the handler helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/startup.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/expr_tables.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/output.h"
+#include "tests/unit/output_recorder.h"
+
+namespace talvo {
+namespace {
+
+// A dataset with the variables price (float), prices (float) and make
+// (str8), output routed to a recorder, and a fresh command before each line.
+class Parser : public outtest::StreamTest {
+protected:
+    void SetUp() override {
+        StreamTest::SetUp();
+        saved_ = tml_cur;
+        tml_cur = s;
+        s_outlev = 0;
+        dminit();
+        maxmaxvar = 5000;
+        matsize = 400;
+        ASSERT_EQ(alloc_vararrays(5000), 0);
+        ASSERT_EQ(alloc_data_area(10485760), 0);
+        sysflag = 0;
+        talvo_varabbrev = 1;
+        for (auto [n, t] : {std::pair{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", (unsigned char)8}})
+            ASSERT_EQ(addvar(n, t), 0) << n;
+        vernum = 1010;
+        runprog = 0;
+    }
+    void TearDown() override {
+        byvar = 0;
+        lastby = 1;
+        nobs = 0;
+        free_data_area();
+        dmshutdown();
+        tml_cur = saved_;
+        StreamTest::TearDown();
+    }
+
+    // Starts a command on line with nobs observations.
+    void begin(const char* text, std::int32_t n) {
+        line_ = text;
+        nobs = n;
+        byvar = 0;
+        lastby = 1;
+        cmdinit();
+        c_outlev = 0;
+        settok(line_.data());
+    }
+    std::string messages() {
+        tmlflush(s);
+        std::string out;
+        for (const auto& l : r.lines()) out += l + "\n";
+        r.calls.clear();
+        return out;
+    }
+
+    std::string line_;
+    tmldf* saved_ = nullptr;
+};
+
+struct ParseCase {
+    const char* line;
+    std::int32_t nobs;
+    std::function<void()> perms;  // set before parse
+    int rc;
+    const char* message;
+    std::function<void()> check;  // results after parse
+};
+
+void none() {}
+
+TEST_F(Parser, LinesAndPermissions) {
+    const ParseCase cases[] = {
+        // if and in, in either order
+        {"if 1 in 2/3", 5, none, 0, "",
+         [] {
+             EXPECT_EQ(ifclause, 1);
+             EXPECT_EQ(orange, 1);
+             EXPECT_EQ(nobs1, 2);
+             EXPECT_EQ(nobs2, 3);
+             EXPECT_EQ(nobss2, 5);
+         }},
+        {"in 2/3 if 1", 5, none, 0, "",
+         [] {
+             EXPECT_EQ(ifclause, 1);
+             EXPECT_EQ(nobs1, 2);
+             EXPECT_EQ(nobs2, 3);
+         }},
+        {"", 5, none, 0, "",
+         [] {
+             EXPECT_EQ(orange, 0);
+             EXPECT_EQ(nobs1, 1);
+             EXPECT_EQ(nobs2, 5);
+             EXPECT_EQ(vrange, 0);
+             EXPECT_EQ(lnvar, 3);  // the default list: every variable
+         }},
+        {"if 1 if 2", 5, none, 198, "invalid syntax\n", none},
+        {"if 1 if 2", 5, [] { lvxtra = 1; }, 0, "",
+         [] { EXPECT_STREQ(gettok(prsestd), "if"); }},  // left for the handler
+        {"if 1", 5, [] { ifable = 3; }, 101, "if not allowed\n", none},
+        // in ranges
+        {"in f/l", 0, none, 198, "Obs. nos. out of range\n", none},
+        {"in 0", 5, none, 198, "'0' invalid obs no\n", none},
+        {"in -1", 7, none, 0, "",
+         [] {
+             EXPECT_EQ(nobs1, 7);
+             EXPECT_EQ(nobs2, 7);
+         }},
+        {"in -3/L", 7, none, 0, "",
+         [] {
+             EXPECT_EQ(nobs1, 5);
+             EXPECT_EQ(nobs2, 7);
+         }},
+        {"in -8", 7, none, 198, "'-8' invalid obs no\n", none},
+        {"in 4/3", 7, none, 198, "Obs. nos. out of range\n", none},
+        {"in 4294967297", 7, none, 198, "Obs. nos. out of range\n", none},
+        {"in 5/l", 3, [] { oable = 2; }, 0, "",
+         [] {
+             EXPECT_EQ(nobs1, 5);
+             EXPECT_EQ(nobs2, 2147483646);
+             EXPECT_EQ(oable, 0);
+         }},
+        {"in -1", 3, [] { oable = 2; }, 198, "'-1' invalid obs no\n", none},
+        {"in 1 in 2", 5, none, 198, "invalid syntax\n", none},
+        {"in 1", 5, [] { oable = 3; }, 101, "in range not allowed\n", none},
+        {"", 5, [] { oable = 1; }, 100, "in range required\n", none},
+        {"in 1/", 5, none, 198, "'' invalid obs no\n", none},
+        // weights, allowed
+        {"[w=1]", 5, [] { wgtable = 0; }, 0, "",
+         [] {
+             EXPECT_EQ(weclause, 1);
+             EXPECT_EQ(wgttype, 0);
+         }},
+        {"[weight=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 0); }},
+        {"[fw=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 2); }},
+        {"[freq=1]", 5, [] { wgtable = 0; }, 0, "",
+         [] {
+             EXPECT_EQ(wgttype, 2);
+             EXPECT_EQ(origwgttype, 2);
+         }},
+        {"[cell=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 1); }},
+        {"[pw=1]", 5, [] { wgtable = 0; }, 101, "pweight not allowed\n", none},
+        {"[pw=1]", 5, [] { wgtable = 0; wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgttype, 4); }},
+        {"[iw=1]", 5, [] { wgtable = 0; wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgttype, 8); }},
+        {"[foo=w]", 5, [] { wgtable = 0; }, 198, "foo unknown weight type\n", none},
+        {"[fw=1][fw=1]", 5, [] { wgtable = 0; }, 198, "too many weights\n", none},
+        {"[fw 1]", 5, [] { wgtable = 0; }, 198, "invalid syntax\n", none},
+        {"[fw=price]", 5, [] { wgtable = 0; }, 0, "",
+         [] {
+             EXPECT_EQ(weprogram()->code[0], op_numvar);
+             EXPECT_EQ(weprogram()->code[1], 1);
+         }},
+        {"[]", 5, none, 0, "", [] { EXPECT_EQ(weclause, 0); }},
+        // weights, not allowed (the default)
+        {"[w=1]", 5, none, 101, "weights not allowed\n", none},
+        // "=exp"
+        {"=-2.5", 5, [] { wable = 0; }, 0, "",
+         [] {
+             EXPECT_EQ(weclause, 1);
+             EXPECT_EQ(wgtold, 0);
+             EXPECT_EQ(xeq(weprogram(), 1), -2.5);
+         }},
+        {"= 1", 5, none, 101, "=exp not allowed\n", none},
+        {"= 1", 5, [] { wable = 1; }, 0, "", none},
+        {"", 5, [] { wable = 1; }, 100, "=exp required\n", none},
+        {"= 1", 5, [] { wgtable = 0; }, 198, "invalid syntax\n", none},  // old weight form
+        {"= make", 5, [] { wable = 0; }, 109, "type mismatch\n", none},
+        {"= make", 5, [] { wable = 0; wprogtype = 3; }, 0, "",
+         [] { EXPECT_EQ(weprogram()->restype, 1); }},
+        // using
+        {"using ,", 5, [] { uable = 0; }, 198, "invalid file specification\n", none},
+        {"using ,", 5, [] { uable = 2; opable = 0; }, 0, "",
+         [] {
+             EXPECT_STREQ(filesp, " ");
+             EXPECT_EQ(uable, 1);
+         }},
+        {"using", 5, [] { uable = 2; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
+        {"using a.dta using \"b c.dta\"", 5, [] { uable = 1; }, 0, "",
+         [] { EXPECT_STREQ(filesp, "b c.dta"); }},
+        {"using a", 5, none, 101, "using not allowed\n", none},
+        {"", 5, [] { uable = 1; }, 100, "using required\n", none},
+        // options
+        {", detail level(95) nolabel", 5, [] { opable = 0; }, 0, "",
+         [] {
+             EXPECT_EQ(noptn, 3);
+             EXPECT_EQ(std::strncmp(optlist[1], "level(95)", 9), 0);
+         }},
+        {",", 5, [] { opable = 0; }, 0, "", [] { EXPECT_EQ(noptn, 0); }},
+        {", a(b", 5, [] { opable = 0; }, 100, ") required\n", none},
+        {", detail", 5, none, 101, "options not allowed\n", none},
+        // variable lists
+        {"price make if price", 5, none, 0, "",
+         [] {
+             EXPECT_EQ(vrange, 1);
+             ASSERT_EQ(lnvar, 2);
+             EXPECT_EQ(varlist_vr[0], 1);
+             EXPECT_EQ(varlist_vr[1], 3);
+             EXPECT_EQ(ifprogram()->code[1], 1);
+         }},
+        {"pri", 5, none, 111, "pri ambiguous abbreviation\n", none},
+        {"", 5, [] { vable = 1; }, 100, "varlist required\n", none},
+        {"price", 5, [] { vable = 3; }, 101, "varlist not allowed\n", none},
+        {"", 5, [] { v_or_o_req = 1; }, 100, "varlist or in range required\n", none},
+        {"in 1", 5, [] { v_or_o_req = 1; }, 0, "", none},
+        // left-over text
+        {"in 1 )", 5, none, 198, "invalid ')' \n", none},
+        {"in 1 ) x", 5, [] { lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(token, ")"); }},
+        // by
+        {"in 1", 5, [] { byvar = 1; }, 190, "request may not be combined with by\n",
+         [] { EXPECT_EQ(wheretok()[0], 'i'); }},  // nothing read
+        {"in 1", 5, [] { byvar = 1; byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
+        // the first error stops the parse, with its code
+        {"in 0 if 1", 5, none, 198, "'0' invalid obs no\n", [] { EXPECT_EQ(ifclause, 0); }},
+        {"if nosuch in 1", 5, none, 111, "nosuch not found\n", [] { EXPECT_EQ(orange, 0); }},
+    };
+    for (const auto& c : cases) {
+        begin(c.line, c.nobs);
+        c.perms();
+        EXPECT_EQ(parse(), c.rc) << c.line;
+        EXPECT_EQ(messages(), c.message) << c.line;
+        SCOPED_TRACE(c.line);
+        c.check();
+        byvar = 0;
+    }
+}
+
+
+TEST_F(Parser, ByGroupsReuseTheFirstParse) {
+    begin("make price if 1", 5);
+    byvar = 1;
+    byable = 0;
+    lastby = 0;
+    ASSERT_EQ(parse(), 0);
+    ASSERT_EQ(lnvar, 2);
+    EXPECT_EQ(orange, 1);  // under by the range is the group's
+
+    // A later group parses nothing: the list comes back from the copy.
+    begin("this is not parsed", 5);
+    byvar = 2;
+    lastby = 0;
+    lnvar = 0;
+    varlist_vr.assign(varlist_vr.size(), 0);
+    ifprogram()->sumacc[2] = 7;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(ifprogram()->sumacc[2], 0.0);
+    ASSERT_EQ(lnvar, 2);
+    EXPECT_EQ(varlist_vr[0], 3);
+    EXPECT_EQ(varlist_vr[1], 1);
+    EXPECT_EQ(ifclause, 1);
+    EXPECT_EQ(wheretok()[0], 't');
+    EXPECT_NE(dmfind0("symbol", 3), nullptr);
+
+    // The last group removes the copy.
+    byvar = 2;
+    lastby = 1;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(lnvar, 2);
+    EXPECT_EQ(dmfind0("symbol", 3), nullptr);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Parser, IfSeesNewVariablesOnlyForUnloadedRanges) {
+    begin("newv if newv", 5);
+    vexists = 0;
+    EXPECT_EQ(parse(), 111);
+    EXPECT_EQ(messages(), "newv not found\n");
+
+    begin("newer if newer in 9/l", 5);
+    vexists = 0;
+    oable = 2;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(ifprogram()->code[1], nvar);
+    EXPECT_EQ(i_nvar, nvar - 1);  // restored after the if
+    EXPECT_EQ(nobs2, 2147483646);
+}
+
+TEST_F(Parser, RecordedIfKeepsItsText) {
+    begin("if   later  in 1", 5);
+    ifable = 4;
+    ASSERT_EQ(parse(), 0);
+    const exppgmdf* p = ifprogram();
+    EXPECT_EQ(p->lastcode, -1);  // nothing compiled
+    EXPECT_EQ(std::string(p->textbeg, p->textend), "later");
+    EXPECT_EQ(nobs1, 1);
+}
+
+TEST_F(Parser, OldWeightNoteAndDefaultWeight) {
+    begin("= 2", 5);
+    wgtable = 0;
+    vernum = 200;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(wgtold, 1);
+    EXPECT_EQ(messages(), "(please avoid =exp old-style weight syntax)\n");
+    wgtdflt(wgt_aweight);
+    EXPECT_EQ(wgttype, wgt_aweight);
+    EXPECT_EQ(messages(), "");  // no note for the old form
+
+    begin("[w=2]", 5);
+    wgtable = 0;
+    ASSERT_EQ(parse(), 0);
+    wgtdflt(wgt_aweight);
+    EXPECT_EQ(origwgttype, wgt_aweight);
+    EXPECT_STREQ(wgtword(), "analytic");
+    EXPECT_EQ(messages(), "(analytic weights assumed)\n");
+    wgtdflt(wgt_fweight);  // already set
+    EXPECT_EQ(wgttype, wgt_aweight);
+
+    char kw[8];
+    wgtkeyword(kw, wgt_iweight);
+    EXPECT_STREQ(kw, "iweight");
+    wgtkeyword(kw, 0);
+    EXPECT_STREQ(kw, "pweight");
+}
+
+TEST_F(Parser, EqualsMayBeLeftOut) {
+    for (auto [text, first] : {std::pair{"price > 2", "="}, {"= price", "="}, {", opt", ","}, {"", ""}}) {
+        begin(text, 5);
+        pfixeq();
+        EXPECT_STREQ(gettok(prsestd), first) << text;
+    }
+    begin("2.5 if 1", 5);
+    wable = 1;
+    pfixeq();
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(xeq(weprogram(), 1), 2.5);
+    EXPECT_EQ(ifclause, 1);
+}
+
+TEST_F(Parser, LookForClear) {
+    struct Case {
+        const char* line;
+        int found;
+    } cases[] = {
+        {"using x, clear", 1},
+        {"using x, replace clear", 1},
+        {"clear using x", 0},
+        {"using x, opt(clear)", 0},
+        {"using x, a, clear", 0},  // the second comma leaves the options
+        {"using x) , clear", 0},   // an unmatched bracket ends the scan
+        {"using x, cl", 0},
+    };
+    for (const auto& c : cases) {
+        begin(c.line, 0);
+        EXPECT_EQ(lookforclear(), c.found) << c.line;
+        EXPECT_EQ(wheretok(), line_.data()) << c.line;
+    }
+    begin("using x, clear", 0);
+    ASSERT_EQ(optionallyclear(), 0);
+    EXPECT_EQ(nvar, 0);
+}
+
+TEST_F(Parser, IfInOptionsOnly) {
+    begin("in 2 if 1, detail", 5);
+    opable = 0;
+    ASSERT_EQ(parse_ifinopts(), 0);
+    EXPECT_EQ(nobs1, 2);
+    EXPECT_EQ(ifclause, 1);
+    EXPECT_EQ(noptn, 1);
+
+    begin("[w=1]", 5);
+    EXPECT_EQ(parse_ifinopts(), 198);
+    EXPECT_EQ(messages(), "invalid '[' \n");
+}
+
+TEST(ParserKeywords, IsKey) {
+    for (const char* k : {"", "with", "using", "if", "in", "%", "=", ","}) EXPECT_EQ(iskey(k), 1) << k;
+    for (const char* k : {" ", "iff", "[", "u"}) EXPECT_EQ(iskey(k), 0) << k;
+    EXPECT_EQ(iskeyorb("[w"), 1);
+}
+
+}  // namespace
+}  // namespace talvo
