@@ -9,9 +9,13 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/core/levels.h"
+#include "engine/core/results.h"
+#include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
 #include "engine/core/workdir.h"
 #include "engine/lang/class_hooks.h"
+#include "engine/lang/macro_cmds.h"
+#include "engine/lang/numlist.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/output.h"
 
@@ -78,6 +82,10 @@ void install_builtins() {
     register_builtins_data(b);
     register_builtins_review(b);
     register_builtins_display(b);
+    register_builtins_lang_macros(b);
+    register_builtins_lang_lists(b);
+    register_builtins_results(b);
+    register_fcnsub_results();
 }
 
 }  // namespace talvo

@@ -21,8 +21,6 @@ const char* pgm_line(void*, int, int* len) {
     return "";
 }
 
-void tracepgm(int) {}
-
 int unrecognized_command(const char* word, const char* tail) {
     unsigned char old = c_outlev;
     c_outlev = 3;

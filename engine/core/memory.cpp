@@ -4,6 +4,8 @@
 // memory reservation.
 #include "engine/core/memory.h"
 
+#include "engine/lang/scratch_pool.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +46,7 @@ int news_alloc_u() {
     conslen = 33 * maxmaxvar + 216;
     macrolen = 33 * maxmaxvar + 200;
     if (alloc_console(nullptr) != 0) return 5;
+    if (alloc_allocchar(nullptr) != 0) return 5;
     return alloc_data_area(totalmemory);
 }
 

@@ -25,11 +25,12 @@
 #include "engine/core/safemalloc.h"
 #include "engine/core/settings.h"
 #include "engine/core/sysdirs.h"
-#include "engine/data/file_search.h"
+#include "engine/data/file_open.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/kova/kova_hooks.h"
 #include "engine/lang/class_hooks.h"
 #include "engine/lang/expr_buffers.h"
+#include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/net/proxy.h"
@@ -167,7 +168,7 @@ void startup_notes() {
 void run_profiles(int r) {
     for (const char* prof : {"sysprofile.do", "profile.do"}) {
         std::string path;
-        if (!srchfile(prof, path) && !srchadofile(prof, path)) continue;
+        if (!srchfile(prof, path, 1) && !srchadofile(prof, path)) continue;
         if (r == 1) dmsave("0", kDmConsoleLine, 0, console, std::strlen(console) + 1);
         newline();
         unsigned char old = c_outlev;
@@ -467,6 +468,7 @@ void sexit_undo() {
     if (sinit_state > 3 && tml_reswin) tmlflush(tml_reswin);
     close_gio();
     if (sinit_state > 8 && frontend().tstop) frontend().tstop();
+    if (sinit_state > 11) qfree_allocchar();
     if (sinit_state > 0) {
         sprefs_save();
         if (savewinpref) write_prefs();

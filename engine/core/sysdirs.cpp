@@ -16,7 +16,7 @@
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/workdir.h"
-#include "engine/data/pfilewcd_standin.h"
+#include "engine/data/file_open.h"
 #include "engine/net/user_sysdir.h"
 
 namespace talvo {
@@ -144,7 +144,9 @@ void removeadir(char* dest, const char* dir) {
 }
 
 void setadir(char* dest, const char* dir, const char* sub) {
-    std::snprintf(dest, kSysdirSize, "%s%s", dir, sub);
+    // A directory that does not fit is left empty rather than cut short.
+    const int n = std::snprintf(dest, kSysdirSize, "%s%s", dir, sub);
+    if (n < 0 || static_cast<std::size_t>(n) >= kSysdirSize) dest[0] = '\0';
 }
 
 void setplusdir(char* dest, const char* first, const char* second) {

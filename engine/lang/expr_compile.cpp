@@ -15,7 +15,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab_standin.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/scratch_standin.h"
+#include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops_standin.h"
 #include "engine/lang/version_standin.h"
@@ -50,6 +50,9 @@ struct compile_abort {
 constexpr int kMaxNameLen = 273;  // longest name the compiler reads
 constexpr int kMaxNumLen = 24;    // longest text read as a number
 constexpr double kPi = 3.14159265358979323846264338327950288;
+
+// Nesting depth of eqparse.
+int eqdepth = 0;
 
 // Just after the last character cpyexp copied (the end of the expression
 // without trailing blanks).
@@ -597,6 +600,18 @@ void constantfunction(exppgmdf* pgm, const char* b, const char* e, double x) {
 // eqparse
 
 void eqparse(exppgmdf* pgm, const char* b, const char* e) {
+    // Every level of the recursion emits at least one code word, so an
+    // expression nested deeper than a program can hold is too long; the
+    // bound keeps the recursion off the end of the stack.
+    struct depth_guard {
+        depth_guard() {
+            if (++eqdepth > exppgm_maxcode) {
+                --eqdepth;
+                aborterror(130);
+            }
+        }
+        ~depth_guard() { --eqdepth; }
+    } guard;
     // 1. enclosing brackets
     bool paren = false;
     while (eqstrip(b, e)) {
@@ -651,9 +666,22 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
         }
     }
 
-    // 4. binary operators, lowest precedence first
-    for (const dyd_row& d : dyd) {
-        const char* at = eqsplr(b, e, d.op);
+    // 4. binary operators, lowest precedence first: the first operator of
+    // the table that occurs splits the span at its rightmost occurrence (one
+    // scan finds the rightmost split point of every operator)
+    const char* rightmost[dyd_count] = {};
+    scan_top(b, e, [&](const char* p) {
+        if (p < b + 1 || p > e - 2) return;
+        for (int k = 0; k < dyd_count; ++k) {
+            const char* op = dyd[k].op;
+            if (p[0] != op[0] || (op[1] != '\0' && p[1] != op[1])) continue;
+            if ((op[0] == '+' || op[0] == '-') && !nefmt(p, b, e)) continue;
+            rightmost[k] = p;
+        }
+    });
+    for (int k = 0; k < dyd_count; ++k) {
+        const dyd_row& d = dyd[k];
+        const char* at = rightmost[k];
         if (at == nullptr) continue;
         eqparse(pgm, b, at);
         eqparse(pgm, at + std::strlen(d.op), e);
@@ -1160,6 +1188,7 @@ int compexp_u(const char* text, exppgmdf* pgm, int typereq) {
     compctxdf ctx{};
     ctx.pgm = pgm;
     ct = &ctx;
+    eqdepth = 0;
     int rc = 0;
     try {
         eqparse(pgm, text, text + std::strlen(text));

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SANITIZE_THREAD__)
+#include <thread>
+#include <vector>
+#endif
 
 #include "engine/core/interp.h"
 #include "engine/lang/expr_tables.h"
@@ -113,15 +117,28 @@ void xeq_parallel_blocks(exppgmdf* pgm, std::int32_t first, std::int32_t last, i
         share(*pgm, 0, n);
         return;
     }
-    omp_set_dynamic(0);
     const int saved = smpprocs_cur_set(s.T);
+    auto work = [&](int t) {
+        exppgmdf mine = *pgm;
+        share(mine, static_cast<std::int64_t>(t) * s.B, std::min<std::int64_t>((static_cast<std::int64_t>(t) + 1) * s.B, n));
+    };
+#if defined(__SANITIZE_THREAD__)
+    // The OpenMP runtime is not instrumented, so the thread sanitizer cannot
+    // see the fork and join of a region; sanitizer builds run the same
+    // shares on threads it can see.
+    {
+        std::vector<std::thread> team;
+        for (int t = 0; t < s.T; ++t) team.emplace_back(work, t);
+        for (std::thread& th : team) th.join();
+    }
+#else
+    omp_set_dynamic(0);
 #pragma omp parallel num_threads(s.T)
     {
-        exppgmdf mine = *pgm;
         const int nt = omp_get_num_threads();
-        for (int t = omp_get_thread_num(); t < s.T; t += nt)
-            share(mine, static_cast<std::int64_t>(t) * s.B, std::min<std::int64_t>((static_cast<std::int64_t>(t) + 1) * s.B, n));
+        for (int t = omp_get_thread_num(); t < s.T; t += nt) work(t);
     }
+#endif
     smpprocs_cur_set(saved);
 }
 

@@ -2,13 +2,15 @@
 #include "engine/lang/fvlist_standin.h"
 
 #include "engine/core/interp.h"
-#include "engine/lang/varlist_standin.h"
+#include "engine/lang/varlist.h"
 
 namespace talvo {
 
 int fvlist() {
     parinfo.fvlist = nullptr;
-    return ssvlist_names();
+    return ssvlist_nofv();
 }
+
+int fv_set_use_fv() { return 0; }
 
 }  // namespace talvo

@@ -5,5 +5,8 @@
 namespace talvo {
 
 int fvlist();
+// Resets the factor-variable expansion switch; with no factor-variable list
+// read (always, here) the switch is off and the result is 0.
+int fv_set_use_fv();
 
 }  // namespace talvo

@@ -15,9 +15,9 @@
 #include "engine/lang/expr_compile.h"
 #include "engine/lang/exppgm.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/options_standin.h"
+#include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/varlist_standin.h"
+#include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -23,7 +23,7 @@
 #include "engine/lang/exppgm.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/scratch_standin.h"
+#include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

@@ -19,7 +19,7 @@
 #include "engine/lang/expr_compile.h"
 #include "engine/lang/expr_eval.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/scratch_standin.h"
+#include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_standin.h"
 #include "engine/output/output.h"
@@ -262,6 +262,12 @@ TEST_F(ExprCompile, ErrorsPrintTheirMessageAndLeaveNoProgram) {
     // Names longer than 273 characters, and numbers of 25 characters or more
     // (which are read as names).
     EXPECT_EQ(compile(std::string(274, 'a')), 198);
+    // An expression too long for a program is 130 (and its nesting never
+    // runs off the stack).
+    std::string longsum = "x";
+    for (int k = 0; k < 2450; ++k) longsum += "+x";
+    EXPECT_EQ(compile(longsum), 130);
+    EXPECT_EQ(compile(std::string(2450, '-') + "x"), 130);
     EXPECT_NE(compile("0.00000000000000000000001"), 0);
     messages();
 }

@@ -1,0 +1,665 @@
+// Opening files by name (local names, devices and web addresses), the
+// temporary slots of web files, the file search, default prefix and suffix,
+// copies, directories, the working directory and sticky writes.
+#include "engine/data/file_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/fileexists.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/startup.h"
+#include "engine/core/sysdirs.h"
+#include "engine/core/workdir.h"
+#include "engine/data/talvo_write.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+char filepf[481] = {};
+std::string filepath;
+int tmpfds[kWebSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+webdf web;
+std::string archive_prefix;
+
+namespace {
+
+// Longest text of a file name buffer, without its NUL.
+constexpr std::size_t kNameMax = 499;
+// Bytes of a block moved by a local copy.
+constexpr std::size_t kCopyBlock = 1024;
+// The user's application-support folder searched by srchfile.
+constexpr const char* kUserFolder = "~/Library/Application Support/Talvo/";
+
+int wrerror = 0;  // the sticky write-error flag
+
+// Puts the output level back when it leaves scope.
+class level_keeper {
+public:
+    level_keeper() : old_(c_outlev) {}
+    ~level_keeper() { c_outlev = old_; }
+    level_keeper(const level_keeper&) = delete;
+    level_keeper& operator=(const level_keeper&) = delete;
+
+private:
+    unsigned char old_;
+};
+
+// Sets the process's file-creation mask for its lifetime (only when asked).
+class mask_guard {
+public:
+    explicit mask_guard(bool zero) : active_(zero) {
+        if (active_) old_ = umask(0);
+    }
+    ~mask_guard() {
+        if (active_) umask(old_);
+    }
+    mask_guard(const mask_guard&) = delete;
+    mask_guard& operator=(const mask_guard&) = delete;
+
+private:
+    bool active_;
+    mode_t old_ = 0;
+};
+
+bool quiet(unsigned flags) { return (flags & kOpenQuiet) != 0; }
+
+int access_mode(unsigned flags) { return (flags & kOpenReadWrite) ? O_RDWR : O_WRONLY; }
+
+// The permissions of a file created under flags.
+mode_t create_mode(unsigned flags) {
+    mode_t mode = (flags & kOpenExec) ? 0777 : 0666;
+    mode &= static_cast<mode_t>(~static_cast<mode_t>(usermask));
+    if (flags & kOpenPublic) mode |= (flags & kOpenExec) ? 0555 : 0444;
+    return mode;
+}
+
+// open() with the creation permissions of flags (the mask cleared for a
+// public file), retried after an interruption.
+int open_with_mode(const char* path, int oflags, unsigned flags) {
+    mask_guard mask((flags & kOpenPublic) != 0);
+    int fd;
+    do {
+        fd = ::open(path, oflags | O_CLOEXEC, create_mode(flags));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int fail(int rc, const char* name, unsigned flags) {
+    if (!quiet(flags)) fierr(rc, name);
+    return -rc;
+}
+
+void unlink_name(const char* name) {
+    std::string fn;
+    cleanfn(name, fn);
+    ::unlink(fn.c_str());
+}
+
+// The temporary file of web slot k: kind letter "W", number k.
+std::string slotname(int k) {
+    char buf[kTmpfnSize];
+    gettmpfn(buf, 'W', k);
+    return buf;
+}
+
+void free_slot(int k) {
+    tmpfds[k] = -1;
+    ::unlink(slotname(k).c_str());
+}
+
+bool exists(const std::string& path) { return realfileexists(path.c_str()) != 0; }
+
+// The directory a system-directory code word of the ado path stands for;
+// other text unchanged.
+std::string mapcodeword(const std::string& word) {
+    struct entry {
+        const char* word;
+        const char* dir;
+    };
+    const entry table[] = {
+        {"TALVO", sysdir_talvo},       {"UPDATES", sysdir_updates},   {"BASE", sysdir_base},
+        {"SITE", sysdir_site},         {"PLUS", sysdir_plus},         {"TVBPLUS", sysdir_plus},
+        {"PERSONAL", sysdir_personal}, {"OLDPLACE", sysdir_oldplace},
+    };
+    for (const auto& e : table)
+        if (word == e.word) return e.dir;
+    return word;
+}
+
+// "~" expanded in a copy of path; the path itself when it does not fit.
+std::string expandhome(const std::string& path) {
+    if (path.empty() || path[0] != '~') return path;
+    std::string buf(path.size() + 4096, '\0');
+    std::memcpy(buf.data(), path.c_str(), path.size() + 1);
+    if (prochome(buf.data(), buf.size(), 1) != 0) return path;
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+// Copies a found path into a caller's buffer; false when it does not fit.
+bool give(char* name, std::size_t size, const std::string& found) {
+    if (found.size() >= size) return false;
+    std::memcpy(name, found.c_str(), found.size() + 1);
+    return true;
+}
+
+// The parts of a web address.
+struct webaddr {
+    std::string scheme, host, path;
+    int port = 80;
+};
+
+// Splits a web address; 0 or the fetch result code of its shape.
+int splitaddr(const char* a, webaddr& out) {
+    std::size_t i = 0;
+    while (i < 9 && std::isalpha(static_cast<unsigned char>(a[i]))) ++i;
+    if (std::strncmp(a + i, "://", 3) != 0) return kWebNotUrl;
+    for (std::size_t k = 0; k < i; ++k)
+        out.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(a[k])));
+    if (out.scheme != "http") return kWebNotUrl;
+    const char* p = a + i + 3;
+    const char* h = p;
+    while (*p && *p != ':' && *p != '/') ++p;
+    out.host.assign(h, p);
+    if (out.host.empty() || out.host.size() >= sizeof web.host) return kWebNotUrl;
+    if (*p == ':') {
+        ++p;
+        long port = 0;
+        int digits = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (++digits > 5) return kWebBadPort;
+            port = port * 10 + (*p++ - '0');
+        }
+        if (digits == 0) return kWebBadPort;
+        out.port = static_cast<int>(port);
+    }
+    if (*p == '\0') {
+        out.path = "/";
+    } else if (*p != '/') {
+        return kWebBadPath;
+    } else {
+        out.path = p;
+        if (out.path.size() >= sizeof web.path) return kWebNotUrl;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+bool cleanfn(const char* name, std::string& out) {
+    out = expandhome(name);
+    return out.compare(0, 5, "/dev/") == 0;
+}
+
+void stripquote(char* name) {
+    if (name[0] == '"') std::memmove(name, name + 1, std::strlen(name));
+}
+
+bool isrel(const char* name) {
+    if (name[0] == '.' || name[0] == '/' || name[0] == '\\') return false;
+    return !(name[0] != '\0' && name[1] == ':');
+}
+
+bool isourrelfn(const char* name) { return name[0] != '.' && name[0] != '/' && name[0] != '~'; }
+
+bool iswebfilename(const char* name) {
+    if (std::strlen(name) < 4) return false;
+    std::size_t i = 1;
+    while (std::isalpha(static_cast<unsigned char>(name[i]))) ++i;
+    return name[i] == ':' && name[i + 1] == '/' && name[i + 2] == '/';
+}
+
+void tv_getcd(char* buf) {
+    char cwd[kNameMax];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        buf[0] = '\0';
+        return;
+    }
+    const std::size_t n = std::strlen(cwd);
+    std::memcpy(buf, cwd, n + 1);
+    if (n == 0 || buf[n - 1] != '/') std::memcpy(buf + n, "/", 2);
+}
+
+int pfilewcd(char* name, std::size_t size) {
+    if (name[0] != '/' && name[0] != '~') {
+        char cwd[kNameMax + 1];
+        tv_getcd(cwd);
+        if (cwd[0] == '\0') return 1;
+        const char* rest = std::strncmp(name, "./", 2) == 0 ? name + 2 : name;
+        std::string full = std::string(cwd) + rest;
+        if (full.size() >= size) return 1;
+        std::memcpy(name, full.c_str(), full.size() + 1);
+    }
+    const std::size_t n = std::strlen(name);
+    if (n >= 2 && std::strcmp(name + n - 2, "/.") == 0) name[n == 2 ? 1 : n - 2] = '\0';
+    return 0;
+}
+
+bool pfilewpd(std::string& out, const char* name, const char*& cursor) {
+    while (cursor && *cursor) {
+        const char* p = cursor;
+        while (*p == ' ') ++p;
+        const char* e = p;
+        while (*e && *e != ':') ++e;
+        const char* t = e;
+        while (t > p && t[-1] == ' ') --t;
+        cursor = *e ? e + 1 : e;
+        if (t == p) continue;
+        out.assign(p, t);
+        if (out.back() != '/') out += '/';
+        out += name;
+        return true;
+    }
+    return false;
+}
+
+void dfltprfx(char* name, std::size_t size) {
+    if (name[0] == '/' || filepf[0] == '\0') return;
+    std::string full = filepf;
+    if (full.back() != '/') full += '/';
+    full += name;
+    const std::size_t keep = std::min<std::size_t>(497, size - 1);
+    if (full.size() > keep) full.resize(keep);
+    std::memcpy(name, full.c_str(), full.size() + 1);
+}
+
+void dflttype(const char* suffix) {
+    dfltprfx(filesp, sizeof filesp);
+    const std::size_t n = std::strlen(filesp);
+    if (n == 0 || filesp[n - 1] == ':') return;
+    const char* start = filesp;
+    for (const char* p = filesp; *p; ++p)
+        if (*p == '/' || *p == '\\') start = p + 1;
+    if (std::strchr(start, '.')) return;
+    if (n + 1 + std::strlen(suffix) >= sizeof filesp) return;
+    std::strcat(filesp, ".");
+    std::strcat(filesp, suffix);
+}
+
+// ---------------------------------------------------------------- search
+
+bool srchfile(const char* name, std::string& found, int sysfirst) {
+    auto hit = [&found](const std::string& path) {
+        if (!exists(path)) return false;
+        found = path;
+        return true;
+    };
+    if (sysfirst && isourrelfn(name) && hit(std::string(sysdir_talvo) + name)) return true;
+    {
+        std::string buf(name);
+        buf.resize(buf.size() + kNameMax + 2);
+        if (pfilewcd(buf.data(), buf.size()) == 0 && hit(buf.c_str())) return true;
+    }
+    std::string candidate;
+    for (const char* cursor = filepath.c_str(); pfilewpd(candidate, name, cursor);)
+        if (hit(candidate)) return true;
+    if (hit(expandhome(std::string(kUserFolder) + name))) return true;
+    return hit(std::string(sysdir_talvo) + name);
+}
+
+int srchfile(char* name, std::size_t size, int sysfirst) {
+    std::string found;
+    return srchfile(name, found, sysfirst) && give(name, size, found) ? 1 : 0;
+}
+
+const char* aextr(const char* list, char* out, std::size_t namelen) {
+    const char* p = list;
+    while (*p == ';' || *p == ' ') ++p;
+    if (*p == '\0') return nullptr;
+    std::string el;
+    if (*p == '"') {
+        const char* e = std::strchr(p + 1, '"');
+        if (!e) e = p + std::strlen(p);
+        el.assign(p + 1, e);
+        p = *e ? e + 1 : e;
+    } else if (p[0] == '`' && p[1] == '"') {
+        int depth = 1;
+        const char* q = p + 2;
+        for (; *q; ++q) {
+            if (q[0] == '`' && q[1] == '"') {
+                ++depth;
+                el += *q++;
+            } else if (q[0] == '"' && q[1] == '\'') {
+                if (--depth == 0) break;
+                el += *q++;
+            }
+            el += *q;
+        }
+        p = *q ? q + 2 : q;
+    } else {
+        const char* e = p;
+        while (*e && *e != ';') ++e;
+        const char* t = e;
+        while (t > p && t[-1] == ' ') --t;
+        el.assign(p, t);
+        p = e;
+    }
+    if (namelen > 498 || el.size() > 498 - namelen) return nullptr;
+    std::memcpy(out, el.c_str(), el.size() + 1);
+    return p;
+}
+
+bool srchadofile(const char* name, std::string& found) {
+    std::string ado(5401, '\0');
+    macuseshort("S_ADO", ado.data(), static_cast<int>(ado.size()));
+    const std::size_t namelen = std::strlen(name);
+    char el[kNameMax + 1];
+    for (const char* rest = aextr(ado.c_str(), el, namelen); rest; rest = aextr(rest, el, namelen)) {
+        std::string dir = mapcodeword(el);
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        const std::string path = expandhome(dir + name);
+        if (exists(path)) {
+            found = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+int srchadofile(char* name, std::size_t size) {
+    std::string found;
+    return srchadofile(name, found) && give(name, size, found) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- opening
+
+int realfileerase(const char* name, int noisy) {
+    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (noisy) fierr(608, name);
+        return 608;
+    }
+    ::close(fd);
+    if (::unlink(name) == 0) return 0;
+    if (noisy) {
+        level_keeper keep;
+        c_outlev = 3;
+        spoutsettmclweak();
+        spout_setcoloroflev();
+        spouttml("{p 0 4}\n");
+        spouttml("file ");
+        spout21(name);
+        spouttml(" cannot be modified or erased;\n");
+        spouttml("likely cause is read-only\n");
+        spouttml("directory or file\n");
+        spouttml("{p_end}\n");
+    }
+    return 608;
+}
+
+int tv_create_excl(const char* name, unsigned flags) {
+    std::string fn;
+    cleanfn(name, fn);
+    const int fd = open_with_mode(fn.c_str(), access_mode(flags) | O_CREAT | O_EXCL | O_NOFOLLOW, flags);
+    if (fd < 0) return fail(603, name, flags);
+    return fd;
+}
+
+int tv_open2(const char* name, unsigned flags) {
+    if (flags & kOpenAppend) return tv_reopen(name, flags);
+    std::string fn;
+    const bool device = cleanfn(name, fn);
+    if (flags & kOpenWrite) {
+        if (device) {
+            const int fd = open_with_mode(fn.c_str(), access_mode(flags) | O_CREAT | O_TRUNC, flags);
+            return fd < 0 ? fail(603, name, flags) : fd;
+        }
+        if (flags & kOpenReplace) {
+            if (exists(fn)) {
+                const int rc = realfileerase(fn.c_str(), !quiet(flags));
+                if (rc) return -rc;
+            } else if (!quiet(flags)) {
+                fierr(698, name);
+            }
+        } else if (exists(fn)) {
+            return fail(602, name, flags);
+        }
+        // Whatever holds the name by now was put there after the check or
+        // the erase: it is not written through.
+        const int fd = tv_create_excl(fn.c_str(), flags | kOpenQuiet);
+        return fd < 0 ? fail(603, name, flags) : fd;
+    }
+    int fd = ::open(fn.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (flags & kOpenSearch) && isrel(fn.c_str())) {
+        std::string found;
+        if (srchfile(fn.c_str(), found, 0)) fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    return fd < 0 ? fail(601, name, flags) : fd;
+}
+
+int tv_reopen(const char* name, unsigned flags) {
+    std::string fn;
+    const int access = access_mode(flags);
+    int fd;
+    if (cleanfn(name, fn)) {
+        fd = ::open(fn.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    } else {
+        fd = ::open(fn.c_str(), access | O_APPEND | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            if (!quiet(flags)) fierr(698, name);
+            fd = open_with_mode(fn.c_str(), access | O_APPEND | O_CREAT | O_TRUNC, flags);
+        }
+    }
+    return fd < 0 ? fail(603, name, flags) : fd;
+}
+
+int tv_mustreopen(const char* name, int rw) {
+    std::string fn;
+    cleanfn(name, fn);
+    const int fd = ::open(fn.c_str(), (rw ? O_RDWR : O_WRONLY) | O_APPEND | O_CLOEXEC);
+    return fd < 0 ? -1 : fd;
+}
+
+int tv_close(int fd) {
+    const int rc = ::close(fd);
+    if (fd >= 0)
+        for (int k = 0; k < kWebSlots; ++k)
+            if (tmpfds[k] == fd) free_slot(k);
+    return rc;
+}
+
+int tv_open(const char* name, unsigned flags) {
+    seriousweberror = 0;
+    if (name[0] == '"') ++name;
+    return iswebfilename(name) ? web_open(name, flags) : tv_open2(name, flags);
+}
+
+// ---------------------------------------------------------------- the web
+
+int web1_copyfile(const char* address, const char* destination, unsigned flags) {
+    int rc = initwebdownload(web);
+    if (rc) return rc;
+    webaddr a;
+    if ((rc = splitaddr(address, a)) != 0) return rc;
+    std::snprintf(web.scheme, sizeof web.scheme, "%s", a.scheme.c_str());
+    std::snprintf(web.host, sizeof web.host, "%s", a.host.c_str());
+    std::snprintf(web.path, sizeof web.path, "%s", a.path.c_str());
+    web.port = a.port;
+    const int fd = tv_open2(destination, flags);
+    if (fd < 0) return fd;
+    web.output = fd;
+    rc = syswebget(web, quiet(flags) ? 0 : 1);
+    ::close(fd);
+    web.output = -1;
+    if (rc) unlink_name(destination);
+    return rc;
+}
+
+int tv_copyfile(const char* source, const char* destination, unsigned flags) {
+    flags |= kOpenWrite;
+    if (!iswebfilename(source)) return real_copyfile(source, destination, flags);
+    seriousweberror = 0;
+    const bool archive = !archive_prefix.empty() &&
+                         std::strncmp(source, archive_prefix.c_str(), archive_prefix.size()) == 0;
+    const int attempts = archive ? 10 : 1;
+    int rc = web1_copyfile(source, destination, flags);
+    for (int n = 1; rc == kWebReadError && n < attempts; ++n) {
+        seriousweberror = 0;
+        rc = web1_copyfile(source, destination, flags);
+    }
+    return rcofwc(rc, source, quiet(flags) ? 1 : 0);
+}
+
+int tv_usercopyfile(const char* source, const char* destination, unsigned flags) {
+    int rc = tv_copyfile(source, destination, flags);
+    if (rc || !iswebfilename(source) || !talvo_checksum || (flags & kOpenNoCksum)) return rc;
+    if ((rc = verifycksum(source, destination, 1)) != 0) {
+        level_keeper keep;
+        spouterr(source);
+        spout21(" not copied\n");
+        unlink_name(destination);
+    }
+    return rc;
+}
+
+int web_open(const char* address, unsigned flags) {
+    if (!talvo_checksum) flags |= kOpenNoCksum;
+    if (flags & (kOpenWrite | kOpenAppend)) {
+        if (!quiet(flags)) error(633);
+        return -633;
+    }
+    if (flags & kOpenNoWeb) {
+        if (!quiet(flags)) error(632);
+        return -632;
+    }
+    int k = 0;
+    while (k < kWebSlots && tmpfds[k] != -1) ++k;
+    if (k == kWebSlots) {
+        if (!quiet(flags)) error(681);
+        return -681;
+    }
+    const std::string tmp = slotname(k);
+    ::unlink(tmp.c_str());
+    tmpfds[k] = -2;
+    int rc = tv_copyfile(address, tmp.c_str(), flags);
+    if (rc) {
+        tmpfds[k] = -1;
+        return -rc;
+    }
+    if (!(flags & kOpenNoCksum) && (rc = verifycksum(address, tmp.c_str(), quiet(flags) ? 0 : 1)) != 0) {
+        if (!quiet(flags)) {
+            level_keeper keep;
+            spouterr(address);
+            spout21(" not downloaded\n");
+        }
+        free_slot(k);
+        return -rc;
+    }
+    const int fd = tv_open2(tmp.c_str(), 0);
+    if (fd < 0) {
+        free_slot(k);
+        return fd;
+    }
+    tmpfds[k] = fd;
+    return fd;
+}
+
+// ---------------------------------------------------------------- copies
+
+int real_copyfile(const char* source, const char* destination, unsigned flags) {
+    const int in = tv_open2(source, flags & ~(kOpenWrite | kOpenAppend));
+    if (in < 0) return -in;
+    const int out = tv_open2(destination, flags);
+    if (out < 0) {
+        ::close(in);
+        return -out;
+    }
+    char block[kCopyBlock];
+    for (;;) {
+        ssize_t n;
+        do {
+            n = ::read(in, block, sizeof block);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            ::close(in);
+            ::close(out);
+            return quiet(flags) ? 603 : fierr(603, source);
+        }
+        if (n == 0) break;
+        if (breakpending()) {
+            ::close(in);
+            ::close(out);
+            unlink_name(destination);
+            return 1;
+        }
+        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n)) {
+            ::close(in);
+            ::close(out);
+            unlink_name(destination);
+            return quiet(flags) ? 699 : fierr(699, destination);
+        }
+    }
+    ::close(in);
+    ::close(out);
+    return 0;
+}
+
+// ---------------------------------------------------------------- directories
+
+namespace {
+
+// The path without one trailing "/"; empty for "" and "/".
+std::string dirpath(const char* path) {
+    std::string p = path;
+    if (p == "/") return {};
+    if (!p.empty() && p.back() == '/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+int tv_mkdir(const char* path, int pub) {
+    const std::string p = dirpath(path);
+    if (p.empty()) return 1;
+    if (pub) {
+        mask_guard mask(true);
+        return ::mkdir(p.c_str(), 0755) == 0 ? 0 : 1;
+    }
+    return ::mkdir(p.c_str(), 0777) == 0 ? 0 : 1;
+}
+
+int tv_r_mkdir(const char* path, int pub) {
+    if (tv_mkdir(path, pub) == 0) return 0;
+    const std::string p = dirpath(path);
+    const std::size_t cut = p.rfind('/');
+    if (cut == std::string::npos || cut == 0) return 1;
+    tv_r_mkdir(p.substr(0, cut).c_str(), pub);
+    return tv_mkdir(path, pub);
+}
+
+int tv_rmdir(const char* path) {
+    const std::string p = dirpath(path);
+    if (p.empty()) return 1;
+    return ::rmdir(p.c_str()) == 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- sticky writes
+
+void wrinit() { wrerror = 0; }
+
+int wr(int fd, const void* bytes, long n) {
+    if (wrerror) return 1;
+    if (talvo_write(fd, bytes, n) < n) {
+        wrerror = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int wrhaderror() { return wrerror; }
+
+}  // namespace talvo

@@ -1,0 +1,105 @@
+// The scratch string pool: the fixed "achar" block, taking and giving back
+// buffers by moving the top, and the out-of-memory report.
+#include "engine/lang/scratch_pool.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+char* allocchar_pool = nullptr;
+char* allocchar_s = nullptr;
+char* allocchar_t = nullptr;
+
+namespace {
+
+constexpr std::size_t kMinPool = 271200;
+constexpr std::size_t kAlign = 16;  // buffers start on 16-byte boundaries
+
+std::size_t limit(int v) { return v > 0 ? static_cast<std::size_t>(v) : 0; }
+
+// The pool exists and is large enough for the current limits, or has
+// buffers taken (and is then kept whatever its size).
+bool pool_ready() {
+    if (allocchar_pool == nullptr) return false;
+    if (allocchar_s != allocchar_pool) return true;
+    return static_cast<std::size_t>(allocchar_t - allocchar_pool) >= allocchar_size();
+}
+
+}  // namespace
+
+std::size_t allocchar_size() {
+    const std::size_t m = limit(macrolen);
+    const std::size_t c = limit(conslen);
+    return std::max({4 * std::max(m, c), m + 2 * c, kMinPool});
+}
+
+int alloc_allocchar(std::int64_t* size) {
+    if (allocchar_pool != nullptr && allocchar_s != allocchar_pool) {
+        // Buffers are taken: the pool stays as it is.
+        if (size) *size = allocchar_t - allocchar_pool;
+        return 0;
+    }
+    qfree_allocchar();
+    const std::size_t n = allocchar_size();
+    auto* p = static_cast<char*>(allocfixed(n, "achar"));
+    if (p == nullptr) return 1;
+    allocchar_pool = allocchar_s = p;
+    allocchar_t = p + n;
+    if (size) *size = static_cast<std::int64_t>(n);
+    return 0;
+}
+
+void qfree_allocchar() {
+    if (allocchar_pool != nullptr) freefixed(allocchar_pool);
+    allocchar_pool = allocchar_s = allocchar_t = nullptr;
+}
+
+void allocchar_error() {
+    const unsigned char old = c_outlev;
+    c_outlev = 3;
+    spout21("unexpectedly out of memory\n");
+    c_outlev = old;
+}
+
+char* allocchar(std::size_t n) {
+    if (n == 0) n = 1;
+    if (!pool_ready() && alloc_allocchar(nullptr) != 0) {
+        allocchar_error();
+        return nullptr;
+    }
+    const std::size_t room = static_cast<std::size_t>(allocchar_t - allocchar_s);
+    if (n > room) {
+        allocchar_error();
+        return nullptr;
+    }
+    char* p = allocchar_s;
+    const std::size_t step = std::min(room, (n + kAlign - 1) / kAlign * kAlign);
+    allocchar_s += step;
+    return p;
+}
+
+char* allocmacro() { return allocchar(limit(macrolen)); }
+
+void freechar(char* p) {
+    if (p == nullptr || allocchar_pool == nullptr) return;
+    // A pointer that is not inside the taken part is no buffer of the pool
+    // (std::less orders unrelated pointers too).
+    const std::less<const char*> before;
+    if (before(p, allocchar_pool) || before(allocchar_s, p)) return;
+    allocchar_s = p;
+}
+
+std::size_t allocchar_depth() {
+    return allocchar_pool == nullptr ? 0 : static_cast<std::size_t>(allocchar_s - allocchar_pool);
+}
+
+charmark::~charmark() {
+    if (allocchar_pool != nullptr && used_ < allocchar_depth()) allocchar_s = allocchar_pool + used_;
+}
+
+}  // namespace talvo

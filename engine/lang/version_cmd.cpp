@@ -1,0 +1,331 @@
+// The string utilities, the version command with its messages about
+// versions this executable cannot run, and the error command.
+#include "engine/lang/version_cmd.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/by_standin.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/startup.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/expr_tables.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/stats/storage_conv.h"
+
+namespace talvo {
+
+namespace {
+
+// The addresses of the links in the messages about newer versions.
+constexpr const char* kSiteUrl = "https://www.talvo.org/";
+constexpr const char* kUpdateUrl = "https://www.talvo.org/updates/";
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// "Mmm dd yyyy" of the compiler's date as "dd Mmm yyyy".
+constexpr std::array<char, 12> make_borndate() {
+    constexpr const char* d = __DATE__;
+    return {d[4] == ' ' ? '0' : d[4], d[5], ' ', d[0], d[1], d[2], ' ', d[7], d[8], d[9], d[10], '\0'};
+}
+constexpr std::array<char, 12> kBorn = make_borndate();
+
+// A version held times 100 as text: 900 "9.0", 1010 "10.1", 1005 "10.05".
+std::string vertext(int version) {
+    char buf[sizeof outbuf];
+    if (version % 100 == 0) {
+        std::snprintf(buf, sizeof buf, "%d.0", version / 100);
+        return buf;
+    }
+    safereforms(buf, "%11.0g", version / 100.0);
+    const char* b = skipblnk(buf);
+    return trimblnk(const_cast<char*>(b));
+}
+
+// The version number typed: one or two digits, optionally a period and one
+// or two more. The value times 100, or -1 when it is no such number.
+int readver(const char* t) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int whole = 0;
+    int n = 0;
+    while (digit(t[n])) whole = whole * 10 + (t[n++] - '0');
+    if (n < 1 || n > 2) return -1;
+    if (t[n] == '\0') return whole * 100;
+    if (t[n] != '.') return -1;
+    const char* f = t + n + 1;
+    if (!digit(f[0])) return -1;
+    if (f[1] == '\0') return whole * 100 + (f[0] - '0') * 10;
+    if (!digit(f[1]) || f[2] != '\0') return -1;
+    return whole * 100 + (f[0] - '0') * 10 + (f[1] - '0');
+}
+
+// Restores one character of the command line when it goes out of scope.
+class charpatch {
+public:
+    explicit charpatch(char* at) : at_(at), was_(at ? *at : '\0') {
+        if (at_) *at_ = '\0';
+    }
+    ~charpatch() {
+        if (at_) *at_ = was_;
+    }
+    charpatch(const charpatch&) = delete;
+    charpatch& operator=(const charpatch&) = delete;
+
+private:
+    char* at_;
+    char was_;
+};
+
+bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
+
+// Prints text at the error level.
+void errtext(const char* text) {
+    c_outlev = 3;
+    spout21(text);
+}
+
+// While a block is skipped, a command after a colon is still handed to the
+// dispatcher so that the block structure stays right.
+int vercmd_skipping() {
+    char* colon = std::strchr(c_ptr, ':');
+    if (colon == nullptr) return 0;
+    settok(colon + 1);
+    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    return selreq();
+}
+
+// version #, options: settles the missing-value switch and the born date;
+// then runs the command after a colon, or sets the version.
+int vercmd_options(int version) {
+    char* colon = std::strchr(c_ptr, ':');
+    int modern = version >= 800 ? 1 : 0;
+    {
+        const charpatch cut(colon);
+        ungettok();  // the comma
+        ifable = oable = vable = perm_notallowed;
+        opable = perm_allowed;
+        if (const int rc = parse(); rc != 0) return rc;
+        if (findopt("missing", 3, 0) == 1) modern = mvmodern;
+        char born[81];
+        findargn("born", 4, born, sizeof born, 80);
+        if (lastio != 0) {
+            const double want = stdate(born, "dmy", misval);
+            if (!(want < misval)) {
+                errtext("\"");
+                spout21(born);
+                spout21("\" invalid date\n");
+                return 198;
+            }
+            const double have = stdate(borndate, "dmy", misval);
+            if (have < misval && want > have) {
+                errtext("you must update the Talvo executable to run this program\n");
+                updatemsg(0);
+                return 9;
+            }
+        }
+    }
+    if (colon != nullptr) {
+        settok(colon);
+        gettok(prsestd);
+        return versioncolon(version, modern);
+    }
+    vernum = static_cast<std::int16_t>(version);
+    mvmodern = static_cast<unsigned char>(modern);
+    return 0;
+}
+
+}  // namespace
+
+// --- string utilities ------------------------------------------------------------
+
+char* skipblnk(char* s) {
+    while (*s == ' ') ++s;
+    return s;
+}
+
+const char* skipblnk(const char* s) {
+    while (*s == ' ') ++s;
+    return s;
+}
+
+char* trimblnk(char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
+    return skipblnk(s);
+}
+
+char* skipws(char* s) {
+    while (is_ws(*s)) ++s;
+    return s;
+}
+
+const char* skipws(const char* s) {
+    while (is_ws(*s)) ++s;
+    return s;
+}
+
+char* trimws(char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0 && is_ws(s[n - 1])) s[--n] = '\0';
+    return skipws(s);
+}
+
+char* pluralstrz(char* out, const char* word, const char* rule, double x) {
+    std::string w = word;  // word and rule may live in out
+    if (x == 1.0 || x == -1.0) {
+        std::memcpy(out, w.c_str(), w.size() + 1);
+        return out;
+    }
+    const std::string r = rule ? rule : "+s";
+    if (!r.empty() && r[0] == '+') {
+        w += r.substr(1);
+    } else if (!r.empty() && r[0] == '-') {
+        const std::string end = r.substr(1);
+        if (w.size() >= end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0)
+            w.resize(w.size() - end.size());
+    } else {
+        w = r;
+    }
+    std::memcpy(out, w.c_str(), w.size() + 1);
+    return out;
+}
+
+char* pluralstr(char* out, long n, const char* word, const char* rule) {
+    return pluralstrz(out, word, rule, static_cast<double>(n));
+}
+
+// --- version -------------------------------------------------------------------------
+
+const char* const borndate = kBorn.data();
+
+int prver(int version) { return spout21(vertext(version).c_str()); }
+
+int updatemsg(int version) {
+    spouttml("{p 5 5 2}\nA free update");
+    if (version != 0) spouttml((" to version " + vertext(version)).c_str());
+    spouttml(" is available; type {talvo update} and follow\nthe instructions, or visit\n");
+    spouttml((std::string("{browse \"") + kUpdateUrl + "\"}.\n").c_str());
+    spouttml("If you are not connected to the Internet,\ncontact the Talvo developers to obtain\n");
+    return spouttml("the latest version.\n{p_end}\n");
+}
+
+int badver(int version) {
+    errtext("this is version ");
+    prver(kVersionMax);
+    spout21(" of Talvo; it cannot run version ");
+    prver(version);
+    spout21(" programs\n");
+    if (version > kVersionMax && version < 1100) {
+        updatemsg(version);
+    } else {
+        spouttml("{p 5 5 2}\nYou can purchase the latest version of Talvo by visiting\n");
+        spouttml((std::string("{browse \"") + kSiteUrl + "\"}.\n{p_end}\n").c_str());
+    }
+    return 9;
+}
+
+int versioncolon(int version, int modern) {
+    if (!tokis(token, ":")) return error(198);
+    const std::int16_t oldver = vernum;
+    const unsigned char oldmodern = mvmodern;
+    vernum = static_cast<std::int16_t>(version);
+    mvmodern = static_cast<unsigned char>(modern);
+    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    const int rc = selreq();
+    vernum = oldver;
+    mvmodern = oldmodern;
+    return rc;
+}
+
+int vercmd() {
+    if (!procflg) return vercmd_skipping();
+    const char* t = gettok(prsenum);
+    if (t[0] == '\0') {
+        killus();
+        usresult[1] = vernum / 100.0;
+        c_outlev = 1;
+        spout21("version ");
+        prver(vernum);
+        if (vernum < 800 && mvmodern) spout21(" (with modern treatment of missing values)");
+        return spout21("\n");
+    }
+    const int version = readver(t);
+    if (version < 0) return error(198);
+    if (version < kVersionMin || version > kVersionMax) return badver(version);
+    t = gettok(prsestd);
+    if (t[0] == '\0') {
+        vernum = static_cast<std::int16_t>(version);
+        mvmodern = version >= 800 ? 1 : 0;
+        return 0;
+    }
+    if (tokis(t, ":")) return versioncolon(version, version >= 800 ? 1 : 0);
+    if (tokis(t, ",")) return vercmd_options(version);
+    return error(198);
+}
+
+// --- error -------------------------------------------------------------------------------
+
+int extended_error(double x) {
+    int rc = int4ofdouble(x);
+    if (rc == 0) return 0;
+    if (rc < 0 || rc > 100000) rc = 100000;
+    switch (rc) {
+    case 100: case 101: case 110: case 111: case 132: case 133:
+        error(198);
+        return rc;
+    case 106:
+        error(109);
+        return rc;
+    case 180:
+        error(7196);
+        return rc;
+    case 170:
+        errtext("unable to chdir\n");
+        return rc;
+    case 182:
+        error2(6, nullptr);
+        return rc;
+    case 303:
+        veqnonf(nullptr);
+        return rc;
+    case 601: case 602: case 603: case 608: case 609: case 610:
+    case 688: case 692: case 693: case 699:
+        return fierr(rc, nullptr);
+    case 950:
+        errtext("insufficient memory\n");
+        return rc;
+    case 2000: case 2001:
+        if (by_fcn()) {
+            error(rc);
+            exitflg = 1;
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    error(rc);
+    return rc;
+}
+
+int errcmd() {
+    pushtok("=");
+    ifable = oable = vable = perm_notallowed;
+    wable = perm_required;
+    wgtable = perm_notallowed;
+    wprogtype = 0;
+    if (parse() != 0) return 197;
+    return extended_error(xeq(weprogram(), nobs1));
+}
+
+}  // namespace talvo
