@@ -9,22 +9,23 @@
 #include <cstring>
 #include <string>
 
+#include "console/batch.h"
 #include "console/line_editor.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/dofile.h"
 #include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/review.h"
 #include "engine/core/secrets.h"
 #include "engine/core/startup.h"
-#include "engine/output/cmdlog_standin.h"
+#include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {
 
-int delimit = 0;
 const char* tv_inp_prompt = ". ";
 
 namespace {
@@ -37,13 +38,14 @@ int stdin_is_terminal() { return qfd(0) == 1 ? 1 : 0; }
 
 int inbuffered() { return inpos < inlen ? 1 : 0; }
 
-// One logical line of the running do-file. The do-file reader is not in the
-// program yet and no do-file is ever open (dofilep stays null), so this reads
-// as the end of the file.
-int rddofile_line(char* buf, int /*length*/) {
-    buf[0] = '\0';
-    doeof = 1;
-    return 0;
+// One logical line of the running do-file, under the #delimit state.
+int rddofile_line(char* buf, int length) {
+    if (!dofilep) {
+        buf[0] = '\0';
+        doeof = 1;
+        return 0;
+    }
+    return rddofile(buf, static_cast<dofdf*>(dofilep), length, delimit, &doeof);
 }
 
 const char* skipblanks(const char* p) {
@@ -163,6 +165,7 @@ void install_console_frontend() {
     fe.setoutkey = setoutkey;
     kbgetc = eofgetc;
     kbbuffered = inbuffered;
+    install_batch_frontend();
 }
 
 }  // namespace talvo

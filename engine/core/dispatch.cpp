@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/builtin_table.h"
+#include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/dm_store.h"
@@ -12,11 +13,16 @@
 #include "engine/core/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
+#include "engine/core/shell_cmds.h"
+#include "engine/data/generate.h"
+#include "engine/data/sort.h"
 #include "engine/core/workdir.h"
 #include "engine/lang/class_hooks.h"
+#include "engine/lang/expr_macro_hook.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/numlist.h"
 #include "engine/output/display_cmd.h"
+#include "engine/output/logs.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -85,7 +91,15 @@ void install_builtins() {
     register_builtins_lang_macros(b);
     register_builtins_lang_lists(b);
     register_builtins_results(b);
+    register_builtins_levels(b);
+    register_builtins_programs(b);
+    register_builtins_generate(b);
+    register_builtins_sortcomp(b);
+    register_builtins_tslabchar(b);
+    register_builtins_logs(b);
+    register_builtins_shell(b);
     register_fcnsub_results();
+    register_expr_macro_hooks();
 }
 
 }  // namespace talvo

@@ -26,6 +26,19 @@ struct frontend_hooks {
     int (*settalvoterm)() = nullptr;
     int (*setinkey)() = nullptr;
     int (*setoutkey)() = nullptr;
+    // Shell escapes; each answers a return code (the front end prints the
+    // messages of the codes it returns). ishell hands the terminal to the
+    // shell (an empty text: an interactive shell); nishell copies the
+    // output of "shell -c text" into the results; nishell_argv does the same
+    // for a program and its arguments without any shell (for internal
+    // callers whose text holds user data); xtermshell runs the text in a new
+    // terminal window (null: the window alone); newwinexec starts a program
+    // detached.
+    int (*ishell)(const char* text) = nullptr;
+    int (*nishell)(const char* text) = nullptr;
+    int (*nishell_argv)(const char* const* argv) = nullptr;
+    int (*xtermshell)(const char* text) = nullptr;
+    int (*newwinexec)(const char* text) = nullptr;
 };
 
 frontend_hooks& frontend();

@@ -1,43 +1,468 @@
-// Program and do-file levels. No programs exist yet and the ado path is
-// empty: the autoloader checks the word and reports it unrecognized.
+// Program and do-file levels: godo with its prologue (the caller's state
+// saved into the level record, the arguments stored as local macros, the
+// do-file opened) and its epilogue (the state put back and the level's
+// temporaries removed, in a fixed order), and the discard command.
 #include "engine/core/levels.h"
 
+#include <cstring>
 #include <string>
 
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/dofile.h"
+#include "engine/core/flow.h"
 #include "engine/core/interp.h"
-#include "engine/lang/names.h"
+#include "engine/core/macros.h"
+#include "engine/core/results.h"
+#include "engine/core/return_cmd.h"
+#include "engine/core/startup.h"
+#include "engine/core/timers.h"
+#include "engine/data/dataset.h"
+#include "engine/data/file_open.h"
+#include "engine/graph/graph_hooks.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/version_standin.h"
+#include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/output/tml_stream.h"
 
 namespace talvo {
 
-int godo(int) { return 0; }
+std::int32_t psvfctr = -1;
+std::int32_t estrestore = 0;
+unsigned char gstate = 0;
+unsigned char resort_on_exit = 0;
+unsigned char hastmp_fhopened = 0;
+unsigned char hastmp_class = 0;
+unsigned char hastmp_hreturn = 0;
+pbsdf pbs_msg{};
+pbsdf pbs_sys{};
 
-void* pgmfind(const char*, const char*, int) { return nullptr; }
+namespace {
 
-int pgm_nlines(void*) { return 0; }
+int restore_none(int) { return 0; }
+void nothing() {}
+int slot_none(int) { return 0; }
+void counter_none(std::int32_t) {}
+int zero() { return 0; }
 
-const char* pgm_line(void*, int, int* len) {
-    *len = 0;
-    return "";
+// Without the by prefix: the message becomes the program's and is used up.
+void set_by_env_default() {
+    pbs_sys = pbs_msg;
+    pbs_msg.mode = 0;
 }
 
-int unrecognized_command(const char* word, const char* tail) {
-    unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21("unrecognized command:  ");
-    spout21(word);
-    spout21(tail);
+// Without the estimation layer: e() is cleared.
+void ab_est_default(int) { estval_clear(); }
+
+level_hooks default_hooks() {
+    return level_hooks{restore_none, nothing, slot_none, counter_none, zero, restore_none,
+                       set_by_env_default, counter_none, counter_none, nothing, nothing,
+                       nothing, ab_est_default, nothing, nothing};
+}
+
+level_hooks g_hooks = default_hooks();
+
+void setcopy(char* dest, const char* src) { stccpy(dest, src, 33); }
+
+// --- do and run options ---------------------------------------------------------
+
+// The options after the last comma of the text at p (which is cut there):
+// stop (on unless nostop), delay (ignored). 0 or a return code.
+int do_options(char* p, unsigned char* stop) {
+    char* comma = std::strrchr(p, ',');
+    if (!comma) return 0;
+    tokpos_guard keep;
+    settok(comma);
+    gettok(prsestd);  // the comma
+    opable = perm_allowed;
+    noptn = 0;
+    if (int rc = proption(); rc != 0) return rc;
+    *stop = static_cast<unsigned char>(findopt("stop", 1, 1));
+    findopt("delay", 5, 0);
+    if (int rc = chkopt(); rc != 0) return rc;
+    *comma = '\0';
+    while (comma > p && comma[-1] == ' ') *--comma = '\0';
+    return 0;
+}
+
+// --- arguments --------------------------------------------------------------------
+
+int store_arg(int n, const char* b, const char* e, bool quoted) {
+    if (e - b >= macrolen) return error(198);
+    char name[16];
+    std::snprintf(name, sizeof name, "_%d", n);
+    const std::string text(b, e);
+    if (text.empty()) return quoted ? macsave0(name) : 0;
+    return macsave(name, text.c_str());
+}
+
+// --- the end of a level --------------------------------------------------------------
+
+void end_of_do() {
+    const unsigned char old = c_outlev;
+    c_outlev = 1;
+    newline();
+    spout21("end of do-file\n");
+    if (talvo_level == 0 && batchmode == 0) newline();
     c_outlev = old;
-    return 199;
 }
 
-int autoload(const char* ext, int) {
-    if (chkname(cmd, 0) != 0) {
-        if (std::string(ext) != "ado") return 199;
-        return unrecognized_command(cmd, " invalid command name\n");
+// Runs the end of a level on every way out of godo.
+class level_guard {
+public:
+    level_guard(doframedf* f, int type, int keepret) : f_(f), type_(type), keepret_(keepret) {}
+    ~level_guard() {
+        if (type_ != kLevelInclude && psvfctr != -1) g_hooks.restore(1);
+        doepilog(f_, type_, keepret_);
     }
-    // The ado path is empty: nothing is found.
-    return unrecognized_command(cmd, "\n");
+    level_guard(const level_guard&) = delete;
+    level_guard& operator=(const level_guard&) = delete;
+
+private:
+    doframedf* f_;
+    int type_;
+    int keepret_;
+};
+
+}  // namespace
+
+level_hooks& levelhooks() { return g_hooks; }
+void reset_level_hooks() { g_hooks = default_hooks(); }
+
+bool isasterm() { return tml_cur == tml_reswin; }
+bool isasfile() { return !isasterm(); }
+
+// ---------------------------------------------------------------------------------
+
+int saveargs() {
+    char* rest = wheretok();
+    while (*rest == ' ') ++rest;
+    const std::size_t len = std::strlen(rest);
+    if (len == 0) return 0;
+    if (static_cast<long>(len) >= macrolen) return error(1004);
+    if (int rc = macsave("_0", rest); rc != 0) return rc;
+    const char* p = rest;
+    int n = 0;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (*p == '\0') return 0;
+        ++n;
+        const char *b, *e;
+        bool quoted = true;
+        if (*p == '"') {
+            b = p + 1;
+            e = std::strchr(b, '"');
+            if (!e) e = b + std::strlen(b);
+            p = *e ? e + 1 : e;
+        } else if (p[0] == '`' && p[1] == '"') {
+            b = p + 2;
+            e = compound_end(b);
+            p = *e ? e + 2 : e;
+        } else {
+            quoted = false;
+            b = p;
+            while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) ++p;
+            e = p;
+        }
+        if (int rc = store_arg(n, b, e, quoted); rc != 0) return rc;
+    }
+}
+
+int doprolog(doframedf* f, int type) {
+    std::memset(f, 0, sizeof *f);
+    if (talvo_level >= kMaxLevels) return error(1000);
+    f->stoperr = 1;
+    void* pgm = nullptr;
+    if (type != kLevelProgram) {
+        char name[500];
+        if (int rc = gettokfn(name); rc != 0) return error(rc);
+        char* rest = wheretok();
+        if (type == kLevelInclude) {
+            if (*peektok_chr() != '\0') return error(198);
+        } else if (int rc = do_options(rest, &f->stoperr); rc != 0) {
+            return rc;
+        }
+        stccpy(filesp, name, sizeof filesp);
+        dflttype("do");
+        stccpy(f->filename, filesp, sizeof f->filename);
+        int rc = 0;
+        f->dofile = dofopen(f->filename, &rc);
+        if (!f->dofile) return rc;
+    } else {
+        if (profiling_flg) {
+            if (runprog)
+                profiler_charge(sys_pgmclass, sys_pgmname, 0);
+            else
+                profiler_mark();
+        }
+        pgm = pgmfind(cmd, sys_pgmclass, kFindPrograms);
+        if (!pgm) return unrecognized_command(cmd, "\n");
+    }
+
+    const std::int32_t tmpv0 = tmpvctr;
+    if (type != kLevelInclude) {
+        ++typelmac;
+        if (int rc = saveargs(); rc != 0) {
+            rmtmpdyn(tmpv0, 0);
+            tmpvctr = tmpv0;
+            --typelmac;
+            dofclos(f->dofile);
+            f->dofile = nullptr;
+            return rc;
+        }
+    }
+    if (talvo_trace_flg) {
+        if (type == kLevelProgram) {
+            const pgmdf* h = pgmhdr(pgm);
+            tracepgmdiv(0, h->owner, cmd);
+        } else {
+            tracepgmdiv(0, "", nullptr);
+        }
+    }
+
+    f->outer_dofile = dofilep;
+    f->tmpvctr = tmpv0;
+    f->delimit = delimit;
+    f->sys_upline = sys_upline;
+    f->tmpfctr = tmpfctr;
+    f->psvfctr = psvfctr;
+    f->moretime = moretime;
+    f->trace_l0 = talvo_trace_l0;
+    f->trace_l1 = talvo_trace_l1;
+    f->vernum = vernum;
+    f->caller_vernum = caller_vernum;
+    f->s_outlev = s_outlev;
+    f->ls_outlev = ls_outlev;
+    setcopy(f->sys_pgmname, sys_pgmname);
+    setcopy(f->sys_pgmclass, sys_pgmclass);
+    f->trace_flg = talvo_trace_flg;
+    f->mvmodern = mvmodern;
+    f->runprog = runprog;
+    f->sys_is_cls = sys_is_cls;
+    f->breakallowed = breakallowed;
+    f->hastmp[0] = hastmp_fhopened;
+    f->hastmp[1] = hastmp_class;
+    f->hastmp[2] = hastmp_vars;
+    f->hastmp[3] = hastmp_hreturn;
+    f->syselseflg = syselseflg;
+    f->breakdetail = breakdetail;
+    f->estrestore = estrestore;
+    f->program_class = program_class;
+    f->gstate = gstate;
+    f->pbs_sys = pbs_sys;
+    f->resort_on_exit = resort_on_exit;
+    sys_pgmloc = nullptr;
+    sys_upline = 0;
+    if (type != kLevelInclude) psvfctr = -1;
+
+    if (type == kLevelProgram) {
+        f->rmsg = talvo_rmsg;
+        talvo_rmsg = 0;
+        runprog = 1;
+        setcopy(sys_pgmname, cmd);
+        pgmdf* h = pgmhdr(pgm);
+        setcopy(sys_pgmclass, h->owner[0] ? h->owner : dm_name(pgm));
+        f->pgm_inuse = h->inuse;
+        h->inuse = 1;
+        h->lastuse = sysclock;
+        program_class = h->rclass;
+        sys_is_cls = h->clspgm;
+        // The order is restored at the end only when it could be saved.
+        resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
+        pbs_sys.mode = pbs_msg.mode;
+        if (pbs_msg.mode) g_hooks.set_by_env();
+    } else {
+        dofilep = f->dofile;
+        doeof = 0;
+        delimit = 0;
+        runprog = 0;
+        resort_on_exit = 0;
+        sys_is_cls = 0;
+        pbs_sys.mode = 0;
+        if (type != kLevelInclude) {
+            program_class = kClassN;
+            if (not_autoload) sys_pgmclass[0] = '\0';
+        }
+    }
+
+    if (type != kLevelInclude) {
+        hastmp_fhopened = hastmp_class = hastmp_vars = hastmp_hreturn = 0;
+        ls_outlev = s_outlev;
+        if (type == kLevelRun) s_outlev = 3;
+    }
+    ++talvo_level;
+    if (type == kLevelInclude) return 0;
+    caller_vernum = vernum;
+    estrestore = 0;
+    breakallowed = 0;
+    breakdetail = 0;
+    return 0;
+}
+
+void doepilog(doframedf* f, int type, int keepret) {
+    const bool include = type == kLevelInclude;
+    const unsigned char ending_class = program_class;
+    if (type == kLevelProgram) {
+        if (profiling_flg) profiler_charge(sys_pgmclass, sys_pgmname, 1);
+        talvo_rmsg = f->rmsg;
+        if (!f->pgm_inuse) {
+            if (void* pgm = pgmfind(sys_pgmname, sys_pgmclass, kFindPrograms)) pgmhdr(pgm)->inuse = 0;
+        }
+    } else {
+        dofclos(f->dofile);
+        f->dofile = nullptr;
+        dofilep = f->outer_dofile;
+        doeof = 0;
+        delimit = f->delimit;
+    }
+
+    if (!include) {
+        s_outlev = f->s_outlev;
+        ls_outlev = f->ls_outlev;
+        if (hastmp_fhopened) g_hooks.stfile_autoclose();
+        if (vernum >= 310) rmtmpfn(f->tmpfctr);
+        talvo_trace_flg = f->trace_flg;
+        talvo_trace_l0 = f->trace_l0;
+        talvo_trace_l1 = f->trace_l1;
+        vernum = f->vernum;
+        mvmodern = f->mvmodern;
+        caller_vernum = f->caller_vernum;
+        program_class = f->program_class;
+        breakallowed = f->breakallowed;
+        breakdetail = f->breakdetail;
+        if (moretime != f->moretime) syssetmore(f->moretime);
+    }
+
+    runprog = f->runprog;
+    sys_upline = f->sys_upline;
+    sys_is_cls = f->sys_is_cls;
+    syselseflg = f->syselseflg;
+    pbs_sys = f->pbs_sys;
+
+    if (!include) {
+        if (estrestore) g_hooks.estirestore(estrestore - 1);
+        estrestore = f->estrestore;
+        g_hooks.cleanesti(f->tmpvctr);
+        if (resort_on_exit) g_hooks.sort_restore(1);
+        resort_on_exit = f->resort_on_exit;
+        g_hooks.cleanhret(f->tmpvctr);
+        psvfctr = f->psvfctr;
+        rmtmpvn(f->tmpvctr);
+        const std::uint32_t rc = globalrc;
+        g_hooks.rmtmpclass(f->tmpvctr);
+        if (rc != 0) globalrc = rc;
+        const int rclass = type == kLevelProgram && ending_class == kClassR ? 1 : 0;
+        if (!rclass) results_move_pending(typelmac - typelmac_base, 0);
+        rmtmpdyn(f->tmpvctr, rclass);
+        tmpvctr = f->tmpvctr;
+        if (!hastmp_fhopened) hastmp_fhopened = f->hastmp[0];
+        if (!hastmp_class) hastmp_class = f->hastmp[1];
+        if (!hastmp_vars) hastmp_vars = f->hastmp[2];
+        if (!hastmp_hreturn) hastmp_hreturn = f->hastmp[3];
+    }
+
+    const std::string name = sys_pgmname;
+    const std::string owner = sys_pgmclass;
+    setcopy(sys_pgmname, f->sys_pgmname);
+    setcopy(sys_pgmclass, f->sys_pgmclass);
+    sys_pgmloc = nullptr;
+    --talvo_level;
+    if (talvo_trace_flg) {
+        if (type == kLevelProgram)
+            tracepgmdiv(1, owner == name ? "" : owner.c_str(), name.c_str());
+        else
+            tracepgmdiv(1, "", nullptr);
+    }
+
+    if (include) return;
+    if (gstate == 1) g_hooks.gciclose();
+    gstate = f->gstate;
+    --typelmac;
+    if (!keepret) g_hooks.clsrtn_clear();
+    if (type == kLevelDo) end_of_do();
+}
+
+int godo(int type, int keepret) {
+    if (byvar) return error(190);
+    doframedf f;
+    if (int rc = doprolog(&f, type); rc != 0) return rc;
+    {
+        level_guard guard(&f, type, keepret);
+        for (;;) {
+            stopflag.store(0, std::memory_order_relaxed);
+            altstopflag.store(0, std::memory_order_relaxed);
+            if (type != kLevelProgram) {
+                const unsigned char old = c_outlev;
+                c_outlev = 1;
+                newline();
+                c_outlev = old;
+            }
+            const int none = getreq(1, 0);
+            if (breakpending()) {
+                globalrc = 1;
+                break;
+            }
+            if (none) {
+                globalrc = 0;
+                if (f.dofile && f.dofile->ioerr) globalrc = static_cast<std::uint32_t>(fierr(f.dofile->ioerr, f.filename));
+                break;
+            }
+            if (!doreq()) break;
+            if (f.stoperr && globalrc != 0) break;
+        }
+    }
+    return static_cast<int>(globalrc);
+}
+
+int godo(int type) { return godo(type, 0); }
+
+// ---------------------------------------------------------------------------------
+
+void mv_s_e(int from, int to) {
+    void* p = dmnext(nullptr, nullptr, from, nullptr);
+    while (p) {
+        void* next = dmnext(p, nullptr, from, nullptr);
+        if (std::strncmp(dm_name(p), "S_E_", 4) == 0) {
+            if (to < 0)
+                dmrm(p);
+            else
+                dmretype(p, to);
+        }
+        p = next;
+    }
+}
+
+int discard_action() {
+    g_hooks.cls_discard();
+    serset_discard();
+    g_hooks.ab_est(1);
+    dmzap(kDmVarlist);
+    dmzap(kDmLastCommand);
+    dmzap(kDmPostfile);
+    g_hooks.zapesti();
+    mv_s_e(kDmGlobalMacro, -1);
+    killus();
+    discardal();
+    close_gio();
+    g_hooks.kova_discard();
+    return 0;
+}
+
+int discard() {
+    vable = ifable = oable = perm_notallowed;
+    if (int rc = parse(); rc != 0) return rc;
+    return discard_action();
+}
+
+void register_builtins_levels(builtin_binder& b) {
+    b.bind("godo", [](int type) { return godo(type, 0); });
+    b.bind("discard", discard);
+    register_builtins_flow(b);
 }
 
 }  // namespace talvo

@@ -22,6 +22,7 @@
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -161,110 +162,14 @@ std::string trim(std::string_view s) {
 
 // --- the "%18.0g" text of a number ------------------------------------------------
 
-// The smallest missing value, ".".
-constexpr double kMissing = 0x1p1023;
-
-// The text of a missing value: ".", ".a" to ".z", with "_" for a value
-// between two codes.
-void missing_text(double v, char* dest) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    const unsigned code = static_cast<unsigned>((bits >> 40) & 0xff);
-    const bool between = (bits & 0xffffffffffULL) != 0;
-    if (code == 0) std::strcpy(dest, ".");
-    else if (code <= 26) std::snprintf(dest, 32, ".%c%s", 'a' + code - 1, between ? "_" : "");
-    else std::strcpy(dest, ".z_");
-}
-
-// The decimal expansion: 19 significant digits and the exponent E such that
-// |v| = 0.d1d2... x 10^E.
-struct decnum {
-    char digits[26];
-    int exponent;
-    bool negative;
-};
-
-decnum unloadz(double v) {
-    decnum d{};
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.18e", v);
-    const char* p = buf;
-    if (*p == '-') { d.negative = true; ++p; }
-    int n = 0;
-    for (; *p && *p != 'e'; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p))) d.digits[n++] = *p;
-    d.digits[n] = '\0';
-    d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
-    if (v == 0) d.exponent = 1;
-    return d;
-}
-
-// Keeps n digits, rounding half up on the decimal expansion.
-void refround(decnum& d, int n) {
-    const int have = static_cast<int>(std::strlen(d.digits));
-    if (n >= have) return;
-    const bool up = d.digits[n] >= '5';
-    d.digits[n] = '\0';
-    if (!up) return;
-    int i = n - 1;
-    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-    if (i >= 0) {
-        ++d.digits[i];
-    } else {
-        d.digits[0] = '1';
-        for (int k = 1; k < n; ++k) d.digits[k] = '0';
-        ++d.exponent;
-    }
-}
-
 void numtext_default(double v, char* dest) {
-    constexpr int wc = 18;
-    if (v == 0) v = 0.0;  // no negative zero
-    if (!(v < kMissing)) {
-        missing_text(v, dest);
-        return;
-    }
-    const decnum full = unloadz(v);
-    const int E = full.exponent;
-    const int lz = E < 0 ? -E : 0;
-    const int n = wc - 2 - lz;
-    if (n >= std::max(wc - 6, 2) && E <= n) {
-        decnum d = full;
-        refround(d, n);
-        const int Ep = d.exponent;
-        if (Ep <= n) {
-            std::string intpart, frac;
-            const std::string digs = d.digits;
-            if (Ep > 0) intpart = digs.substr(0, static_cast<std::size_t>(Ep));
-            frac = Ep > 0 ? digs.substr(static_cast<std::size_t>(Ep)) : digs;
-            while (!frac.empty() && frac.back() == '0') frac.pop_back();
-            const int zeros = Ep < 0 ? -Ep : 0;
-            const int need = 1 + static_cast<int>(intpart.size()) +
-                             (frac.empty() ? 0 : 1 + zeros + static_cast<int>(frac.size()));
-            if (need <= wc) {
-                std::string out = full.negative ? "-" : "";
-                out += intpart;
-                if (!frac.empty()) out += "." + std::string(static_cast<std::size_t>(zeros), '0') + frac;
-                if (out.empty() || out == "-") out = "0";
-                std::snprintf(dest, 32, "%s", out.c_str());
-                return;
-            }
-        }
-    }
-    // Exponential with as many digits as fit.
-    const int k = (E - 1 >= -99 && E - 1 <= 99) ? 7 : 8;
-    const int nd = wc - k;
-    decnum d = full;
-    refround(d, nd + 1);
-    const int x = d.exponent - 1;
-    std::string out = d.negative ? "-" : "";
-    out += d.digits[0];
-    out += '.';
-    out.append(d.digits + 1, static_cast<std::size_t>(nd));
-    char ex[16];
-    std::snprintf(ex, sizeof ex, "e%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
-    out += ex;
-    std::snprintf(dest, 32, "%s", out.c_str());
+    char text[512];
+    const unsigned char dpc = talvo_dpc;
+    talvo_dpc = 0;
+    safereforms(text, "%18.0g", v);
+    talvo_dpc = dpc;
+    const std::string t = trim(text);
+    std::snprintf(dest, 32, "%s", t.c_str());
 }
 
 // --- default hooks ---------------------------------------------------------------------

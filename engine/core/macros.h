@@ -114,7 +114,8 @@ struct macro_hooks {
     // _dta) into dest (macrolen bytes). Default: "".
     void (*charload)(const char* owner, const char* charname, char* dest);
     // The "%18.0g" text of a number with the decimal comma off, blanks
-    // removed, into dest (at least 32 bytes). Default: the store's own.
+    // removed, into dest (at least 32 bytes). Default: the number
+    // formatter's text.
     void (*numtext)(double value, char* dest);
 };
 // The hooks in force; a module replaces its member when it lands.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/autoload.h"
 #include "engine/core/fileexists.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
@@ -120,23 +121,6 @@ void free_slot(int k) {
 }
 
 bool exists(const std::string& path) { return realfileexists(path.c_str()) != 0; }
-
-// The directory a system-directory code word of the ado path stands for;
-// other text unchanged.
-std::string mapcodeword(const std::string& word) {
-    struct entry {
-        const char* word;
-        const char* dir;
-    };
-    const entry table[] = {
-        {"TALVO", sysdir_talvo},       {"UPDATES", sysdir_updates},   {"BASE", sysdir_base},
-        {"SITE", sysdir_site},         {"PLUS", sysdir_plus},         {"TVBPLUS", sysdir_plus},
-        {"PERSONAL", sysdir_personal}, {"OLDPLACE", sysdir_oldplace},
-    };
-    for (const auto& e : table)
-        if (word == e.word) return e.dir;
-    return word;
-}
 
 // "~" expanded in a copy of path; the path itself when it does not fit.
 std::string expandhome(const std::string& path) {
@@ -359,7 +343,10 @@ bool srchadofile(const char* name, std::string& found) {
     const std::size_t namelen = std::strlen(name);
     char el[kNameMax + 1];
     for (const char* rest = aextr(ado.c_str(), el, namelen); rest; rest = aextr(rest, el, namelen)) {
-        std::string dir = mapcodeword(el);
+        char mapped[kSysdirSize];
+        std::snprintf(mapped, sizeof mapped, "%s", el);
+        mapdirname(mapped);
+        std::string dir = mapped;
         if (dir.empty() || dir.back() != '/') dir += '/';
         const std::string path = expandhome(dir + name);
         if (exists(path)) {

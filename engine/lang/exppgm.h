@@ -36,14 +36,6 @@ struct exppgmdf {
     std::uint8_t hasmatop;              // a matrix operation needs the work area
     std::uint8_t parallelok;            // observations may go in any order, on threads
     std::uint8_t bygroupok;             // the by-group fast path may evaluate it
-
-    // Left from the single-operand stand-in compiler: nothing fills them any
-    // more and only the older parser tests read them; they go with those.
-    std::uint8_t recorded;              // only the source span was stored
-    std::uint8_t kind;                  // 0 nothing, 1 literal, 2 variable
-    std::uint8_t negate;                // a leading minus sign
-    std::int32_t varno;                 // kind 2: the variable's number
-    double value;                       // kind 1: the literal's value
 };
 static_assert(std::is_trivially_copyable_v<exppgmdf>);
 static_assert(std::is_standard_layout_v<exppgmdf>);

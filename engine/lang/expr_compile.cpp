@@ -13,11 +13,11 @@
 #include "engine/core/interp.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
-#include "engine/data/vallab_standin.h"
+#include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/tsops_standin.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/version_standin.h"
 #include "engine/matrix/matrix_expr_standin.h"
 #include "engine/output/errmsg.h"
@@ -170,7 +170,7 @@ int findvar(const char* name) {
 
 // A variable with time-series operators.
 void tsvar(const char* name) {
-    rcpdf recipe{};
+    recipedf recipe{};
     int v = 0;
     if (const int rc = rcpfindvar(&recipe, &v, name); rc != 0) abortout(rc);
     if (!rcp_initialized) {

@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/startup.h"
-#include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/expr_compile.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/math_wrappers.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/tsops_standin.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/version_standin.h"
 #include "engine/matrix/matrix_expr_standin.h"
 #include "engine/output/errmsg.h"
@@ -240,7 +240,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
             break;
         }
         case op_tsvar: {
-            rcpdf recipe;
+            recipedf recipe;
             rcpnormalize(&recipe, ssystak + code[pc]);
             *sp++ = rcpxeq(&recipe, code[pc + 1], obs);
             pc += 2;
@@ -1088,25 +1088,6 @@ void initialize_compexp_xeq() {
 
 // ===================================================================================
 // Parallel evaluation
-
-smpsplitdf smp_split(std::int64_t n, int D) {
-    std::int64_t T = smpprocs_avail;
-    if (bVarProcs) {
-        const std::int64_t a = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(static_cast<double>(n) / D - 1)));
-        const std::int64_t b = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(n)))) - 1);
-        T = std::min({T, a, b});
-    }
-    if (T <= 1 || n <= 0) return {1, n};
-    const std::int64_t B = (n + T - 1) / T;
-    if (!(B > D && B > T)) return {1, n};
-    return {static_cast<int>(T), B};
-}
-
-int smpprocs_cur_set(int T) noexcept {
-    const int old = smpprocs_cur;
-    smpprocs_cur = T;
-    return old;
-}
 
 namespace {
 

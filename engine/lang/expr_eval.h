@@ -16,6 +16,7 @@
 #endif
 
 #include "engine/core/interp.h"
+#include "engine/core/worksplit.h"
 #include "engine/lang/expr_tables.h"
 #include "engine/lang/exppgm.h"
 
@@ -83,15 +84,7 @@ void initialize_compexp_xeq();      // pools emptied, dynmattype 5, initialize_x
 void initialize_compexp_shared();   // pools emptied, dynmattype 5
 
 // --- parallel evaluation --------------------------------------------------------------
-// The processors rule for n items and the threshold D of the calling code:
-// T threads (1: run serially) and the share B of each.
-struct smpsplitdf {
-    int T;
-    std::int64_t B;
-};
-smpsplitdf smp_split(std::int64_t n, int D);
-// Sets smpprocs_cur and returns its former value.
-int smpprocs_cur_set(int T) noexcept;
+// The processors rule and the team guard are those of engine/core/worksplit.h.
 
 // Calls body(mine, j0, j1) for consecutive blocks of at most 256
 // observations covering first ... last, where mine is this thread's copy of
@@ -117,29 +110,10 @@ void xeq_parallel_blocks(exppgmdf* pgm, std::int32_t first, std::int32_t last, i
         share(*pgm, 0, n);
         return;
     }
-    const int saved = smpprocs_cur_set(s.T);
-    auto work = [&](int t) {
+    smp_run_shares(s.T, [&](int t) {
         exppgmdf mine = *pgm;
         share(mine, static_cast<std::int64_t>(t) * s.B, std::min<std::int64_t>((static_cast<std::int64_t>(t) + 1) * s.B, n));
-    };
-#if defined(__SANITIZE_THREAD__)
-    // The OpenMP runtime is not instrumented, so the thread sanitizer cannot
-    // see the fork and join of a region; sanitizer builds run the same
-    // shares on threads it can see.
-    {
-        std::vector<std::thread> team;
-        for (int t = 0; t < s.T; ++t) team.emplace_back(work, t);
-        for (std::thread& th : team) th.join();
-    }
-#else
-    omp_set_dynamic(0);
-#pragma omp parallel num_threads(s.T)
-    {
-        const int nt = omp_get_num_threads();
-        for (int t = omp_get_thread_num(); t < s.T; t += nt) work(t);
-    }
-#endif
-    smpprocs_cur_set(saved);
+    });
 }
 
 // Calls body(mine, j) for j = first ... last in the same way.

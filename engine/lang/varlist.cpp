@@ -20,9 +20,8 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/rcpstore_standin.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/tsops_standin.h"
+#include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -498,8 +497,8 @@ int opervlist() {
             return errline(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
                            109);
         for (std::size_t j = 0; j < nrecipes; ++j) {
-            rcpdf recipe{};
-            rcpnormalize(&recipe, (extractrecipe(work, j) + inner).c_str());
+            recipedf recipe{};
+            if (const int rc = rcpnormalize(&recipe, (extractrecipe(work, j) + inner).c_str()); rc != 0) return rc;
             if (const int rc = append(v); rc != 0) return rc;
             if (const int rc = rcpattach(&recipe, lnvar - 1); rc != 0) return rc;
         }

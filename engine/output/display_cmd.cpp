@@ -102,27 +102,49 @@ void dispstr(const char* text, dispstate& st) {
     }
 }
 
-// The quoted string that starts at the current token: compound quotes nest,
-// a plain double quote ends at the next one, an unclosed string runs to the
-// end of the line. The tokenizer resumes after the closing quote.
-void getanddispstr(dispstate& st) {
+// Where the quoted string that starts at the current token lies: compound
+// quotes nest, a plain double quote ends at the next one, an unclosed string
+// runs to the end of the line.
+struct quotedspan {
+    char* begin;  // the first character of the text
+    char* end;    // one past its last
+    char* after;  // one past the closing quote (the terminator when unclosed)
+};
+
+quotedspan findquoted() {
     char* p = lc_ptr;
     while (*p == ' ') ++p;
-    char* begin;
-    char* end;
-    char* after;
+    quotedspan q;
     if (p[0] == '`' && p[1] == '"') {
         int depth = 0;
-        after = pcompoundquotes(p, &depth);
-        begin = p + 2;
-        end = depth == 0 ? after - 2 : after;
+        q.after = pcompoundquotes(p, &depth);
+        q.begin = p + 2;
+        q.end = depth == 0 ? q.after - 2 : q.after;
     } else {
         int unclosed = 0;
-        after = psimplequotes(p, &unclosed);
-        begin = p + 1;
-        end = unclosed ? after : after - 1;
+        q.after = psimplequotes(p, &unclosed);
+        q.begin = p + 1;
+        q.end = unclosed ? q.after : q.after - 1;
     }
-    const std::string text(begin, std::max(begin, end));
+    return q;
+}
+
+// Whether a binary operator follows the quoted string that starts at the
+// current token: the string then begins an expression ("a" + "b", "a" == s).
+bool operatorfollows() {
+    const char* p = findquoted().after;
+    while (*p == ' ') ++p;
+    if (*p == '\0') return false;
+    if (std::strchr("|&<>+-*/^", *p) != nullptr) return true;
+    return p[1] == '=' && (p[0] == '=' || p[0] == '!' || p[0] == '~');
+}
+
+// Writes the quoted string that starts at the current token; the tokenizer
+// resumes after the closing quote.
+void getanddispstr(dispstate& st) {
+    const quotedspan q = findquoted();
+    char* after = q.after;
+    const std::string text(q.begin, std::max(q.begin, q.end));
     c_ptr = after;
     lc_ptr = nullptr;
     dispstr(text.c_str(), st);
@@ -227,6 +249,10 @@ int dispexp(dispstate& st) {
 int directive(const char* t, dispstate& st) {
     const bool screen = st.dest == nullptr;
     if (t[0] == '"') {
+        if (operatorfollows()) {
+            ungettok();
+            return dispexp(st);
+        }
         getanddispstr(st);
         return 0;
     }
@@ -387,6 +413,7 @@ int displaycmd(char* dest) {
     if (byvar != 0) return error(190);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
+    initialize_compexp_xeq();
     const unsigned char saved = s_outlev;
     if (vernum < 220) s_outlev = 0;
     const int rc = dispu(dest);

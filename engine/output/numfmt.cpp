@@ -18,7 +18,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
-#include "engine/data/vallab_standin.h"
+#include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
 
@@ -465,11 +465,6 @@ bool hexkind(const char* fmt, double z, char* out) {
     return false;
 }
 
-// The label of a value and the longest label of a table. The label store
-// does not hold labels yet: no value has one.
-const char* vlfindzval_standin(const vallabdf* /*tab*/, double /*z*/) { return nullptr; }
-int vlmaxlen_standin(const vallabdf* /*tab*/) { return 0; }
-
 // Keeps the 512 bytes of outbuf and puts them back on scope exit.
 class outbuf_keeper {
 public:
@@ -485,13 +480,10 @@ private:
 // The label of z cut for fmt, or null when vltab has none.
 const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf) {
     if (vltab == nullptr) return nullptr;
-    const char* lab = vlfindzval_standin(vltab, z);
-    if (lab == nullptr) return nullptr;
+    if (vlfindzval(vltab, buf, kMaxLabel + 1, z) == 0) return nullptr;
     long w = fmt[0] == '%' ? std::strtol(fmt + 1, nullptr, 10) : 0;
-    std::size_t n = std::strlen(lab);
+    std::size_t n = std::strlen(buf);
     if (w >= 1 && w <= 32000 && n > static_cast<std::size_t>(w)) n = static_cast<std::size_t>(w);
-    n = std::min<std::size_t>(n, kMaxLabel);
-    std::memcpy(buf, lab, n);
     buf[n] = '\0';
     return buf;
 }
@@ -726,7 +718,7 @@ void fixfmts(std::int32_t first, std::int32_t last) {
         if (typlist[i - 1] <= kStrMax || lbllist[i - 1][0] == '\0') continue;
         const vallabdf* tab = vlfind(lbllist[i - 1]);
         if (tab == nullptr) continue;
-        fixfmt(fmtlist[i - 1], vlmaxlen_standin(tab));
+        fixfmt(fmtlist[i - 1], vlmaxlen(tab));
     }
 }
 

@@ -1,6 +1,9 @@
 // Markup directives: recognising a directive between braces, reading its
-// arguments, and the directives the stream knows (colours, fonts,
-// underlining, characters and line drawing, rules, columns, tabs, links).
+// arguments, and every directive of the language: colours, fonts,
+// underlining, characters and line drawing, rules, spacing and columns,
+// alignment, titles, links, tags, the shorthands of syntax diagrams, and
+// (through engine/output/tml_modes.h) the paragraph, column, as-is and old
+// help directives.
 #pragma once
 
 #include "engine/output/tml_stream.h"
@@ -34,9 +37,23 @@ int mkdecimalnumber(const char* text);                 // -1 for a non-digit; ""
 int mksigneddecimalnumber(const char* text, int* err); // one leading sign allowed
 int hexdigit(int c);                                   // 0-15, or -1
 
+// Placing characters by the rules of the mode (in a paragraph they join the
+// pending word).
 void addonechar(tmldf* s, int byte);   // one byte in the current attribute
 void addwidechar(tmldf* s, int byte);  // one line-drawing byte
-void finishline(tmldf* s);             // delivers the line unless it is empty
+// In a paragraph places the pending word first; then delivers the line
+// unless it is empty.
+void finishline(tmldf* s);
 int add_tag(tmldf* s, const char* name);  // 1 when the tag list would overflow
+
+// The character set of accented letters: 1 Latin-1 (the console program),
+// 0 the Mac set.
+extern int tmlcharset;
+
+// Where "{ccl name}" reads the system value c(name): fills out (cap bytes,
+// NUL-terminated) and answers its length. Until the c() values are built it
+// is a placeholder that gives the empty text; that module replaces it.
+using tmlcclfn = int (*)(const char* name, char* out, int cap);
+extern tmlcclfn tml_ccl_source;
 
 }  // namespace talvo

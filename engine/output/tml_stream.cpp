@@ -14,6 +14,7 @@
 #include "engine/core/interp.h"
 #include "engine/data/talvo_write.h"
 #include "engine/output/tml_directives.h"
+#include "engine/output/tml_modes.h"
 
 namespace talvo {
 
@@ -202,11 +203,13 @@ void start_line(tmldf* s, bool continuation) {
     s->linkpos = 1;
     s->linkopen = -1;
     s->linewide = 0;
-    if (s->mode == tmlmode_para && s->indent1 > 0 && s->indent1 < s->width - 5) {
-        char buf[256];
-        std::memset(buf, ' ', sizeof buf);
-        put_bytes(s, buf, s->indent1, tmlcol_text);
-        s->indent1 = s->indent2;
+    if (s->mode == tmlmode_para) {
+        if (s->indent1 > 0 && s->indent1 < s->width - 5) {
+            char buf[256];
+            std::memset(buf, ' ', sizeof buf);
+            put_bytes(s, buf, s->indent1, tmlcol_text);
+        }
+        s->indent1 = s->indent2;  // later lines start at the later indent
     }
     if (continuation) put_bytes(s, "> ", 2, s->attr & static_cast<tmlattr>(~tmlattr_wide));
     link_reopen(s);
@@ -259,6 +262,12 @@ void do_tab(tmldf* s) {
 
 void interp_body(tmldf* s, const char* p, long n);
 
+// Literal text of a line or paragraph: placed, or filled word by word.
+inline void put_text(tmldf* s, const char* p, long n) {
+    if (s->mode == tmlmode_para) tml_para_text(s, p, n);
+    else place_piece(s, p, n);
+}
+
 // The first "{" or tab in [p, e), or e.
 const char* next_special(const char* p, const char* e) {
     const std::size_t n = static_cast<std::size_t>(e - p);
@@ -279,11 +288,12 @@ void scan_line(tmldf* s, const char* p, long n) {
     const bool linemode = s->mode != tmlmode_para;
     while (p < e) {
         const char* q = next_special(p, e);
-        if (q > p) place_piece(s, p, q - p);
+        if (q > p) put_text(s, p, q - p);
         if (q == e) return;
         if (*q == '\t') {
+            // A tab: the tab stop in line mode, two blanks in a paragraph.
             if (linemode) do_tab(s);
-            else place(s, "  ", 2, s->attr);
+            else tml_para_text(s, "  ", 2);
             p = q + 1;
             continue;
         }
@@ -303,7 +313,7 @@ void scan_line(tmldf* s, const char* p, long n) {
                 }
                 continue;
             }
-            place_piece(s, q, 1);
+            put_text(s, q, 1);
             p = q + 1;
             continue;
         }
@@ -314,12 +324,20 @@ void scan_line(tmldf* s, const char* p, long n) {
             std::memcpy(s->pend, q, static_cast<std::size_t>(e - q));
             return;
         }
-        place_piece(s, q, 1);
+        put_text(s, q, 1);
         p = q + 1;
     }
 }
 
 void interp_body(tmldf* s, const char* p, long n) {
+    if (s->mode == tmlmode_asis) {
+        tml_asis_text(s, p, n);
+        return;
+    }
+    if (s->mode == tmlmode_oldhelp) {
+        tml_oldhelp_text(s, p, n);
+        return;
+    }
     while (n > 0) {
         if (s->pendlen > 0 && s->depth == 1) {
             // Join the pending directive with as much of the chunk as fits.
@@ -337,8 +355,6 @@ void interp_body(tmldf* s, const char* p, long n) {
             n -= take;
             continue;
         }
-        // As-is, paragraph and old help layouts are not built yet; their
-        // text is laid out as in line mode.
         scan_line(s, p, n);
         return;
     }
@@ -491,12 +507,32 @@ void tml_newline(tmldf* s) {
     start_line(s, false);
 }
 
+void tml_deliver(tmldf* s) { deliver_line(s); }
+
+void tml_puttext(tmldf* s, const char* bytes, long len) {
+    if (len > 0) put_text(s, bytes, len);
+}
+
 void tml_initline(tmldf* s) { start_line(s, false); }
 
 void tml_interp(tmldf* s, const char* bytes, long len) {
     if (len <= 0) return;
     const std::int32_t saved = s->depth;
     s->depth = saved + 1;
+    if (s->depth == 1 && s->mode == tmlmode_para && s->pendlen == 0) {
+        // A top-level chunk in a paragraph: a blank line ends the paragraph.
+        const bool endslf = bytes[len - 1] == '\n';
+        if (endslf && s->lastendlf) {
+            long i = 0;
+            while (i < len - 1 && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+            if (i == len - 1) {
+                initmode(s, tmlmode_line);
+                s->depth = saved;
+                return;
+            }
+        }
+        s->lastendlf = endslf ? 1 : 0;
+    }
     interp_body(s, bytes, len);
     s->depth = saved;
 }
@@ -538,7 +574,8 @@ void initmode(tmldf* s, int mode) {
             s->depth = saved;
         }
         s->pendlen = 0;
-        if (!s->lineempty) deliver_line(s);
+        if (s->mode == tmlmode_para) tml_para_finish(s);
+        else if (!s->lineempty) deliver_line(s);
     }
     if (s->linkstate == 2) link_suspend(s);
     s->linkstate = 1;
@@ -600,11 +637,12 @@ void tmlreinitialize(tmldf* s) {
     s->pendlen = 0;
     s->wordlen = 0;
     s->linkinword = 0;
-    s->p2c1 = 1;
-    s->p2c2 = 31;
-    s->p2cc = 35;
-    s->p2ri = 0;
-    s->p2io = 2;
+    s->bindon = 0;
+    s->p2c1 = p2c1def;
+    s->p2c2 = p2c2def;
+    s->p2cc = p2ccdef;
+    s->p2ri = p2ridef;
+    s->p2io = p2iodef;
     s->wordstat = 1;
     s->blanks = 2;
     s->blankattr = tmlcol_text;

@@ -81,6 +81,7 @@ struct tmldf {
     char word[255];
     tmlattr wordattr[255];
     unsigned char linkinword;
+    unsigned char bindon;        // paragraph mode: blanks are hard spaces ("bind")
     std::int32_t p2c1, p2c2, p2cc, p2ri, p2io;  // two-column settings
     unsigned char wordstat;      // 0 ordinary word, 1 end of sentence, 2 undetermined
     std::int32_t blanks;         // blanks since the last word
@@ -158,9 +159,13 @@ int lenoftmlword(const char* start, const char* end);
 // --- used by the directives ---
 void tml_addtext(tmldf* s, const char* text, int len, tmlattr attr);  // places text, no line end
 void tml_finishline(tmldf* s);   // delivers the line unless empty
+void tml_deliver(tmldf* s);      // delivers the line, starts none
 void tml_newline(tmldf* s);      // delivers the line (even empty) and starts another
 void tml_initline(tmldf* s);
 void tml_interp(tmldf* s, const char* bytes, long len);  // interprets markup (nested)
+// Places literal text by the rules of the mode: into the line in line mode
+// (a final line feed ends the line), word by word in paragraph mode.
+void tml_puttext(tmldf* s, const char* bytes, long len);
 void initmode(tmldf* s, int mode);
 int tml_linkopen(tmldf* s, int kind, const char* action);  // 1 when the link area is full
 void tml_linkclose(tmldf* s);

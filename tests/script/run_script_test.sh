@@ -12,6 +12,14 @@ if [[ $first == '*! args:'* ]]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Files a test reads (do-files, ado-files) live in fixtures/ beside it.
+fixtures=$(dirname "$do")/fixtures
+if [[ -d $fixtures ]]; then cp -R "$fixtures" "$work/" || exit 1; fi
+# A fixture named NAME.in is copied as NAME, so that fixture do-files
+# (x.do.in) are not taken for tests themselves.
+if [[ -d $work/fixtures ]]; then
+  while IFS= read -r -d '' f; do mv "$f" "${f%.in}"; done < <(find "$work/fixtures" -type f -name '*.in' -print0)
+fi
 cd "$work" || exit 1
 SYSDIR_TALVO=$sysdir HOME=$work "$prog" "${args[@]}" <"$do" >"$work/stdout" 2>"$work/stderr"
 status=$?

@@ -19,6 +19,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -26,17 +27,11 @@ namespace {
 class DataArea : public ::testing::Test {
 protected:
     void SetUp() override {
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         repart_cnt = shift_cnt = 0;
     }
     void TearDown() override {
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
     }
 
     // Runs a command handler on the text after its word.

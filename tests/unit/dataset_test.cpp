@@ -22,6 +22,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/stats/storage_conv.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -33,19 +34,13 @@ double dotcode(unsigned k) { return misval_code(k); }
 class Dataset : public ::testing::Test {
 protected:
     void SetUp() override {
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
         updata = 0;
         repart_cnt = shift_cnt = 0;
     }
     void TearDown() override {
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
     }
 
     static void add(const char* name, unsigned char type) { ASSERT_EQ(addvar(name, type), 0) << name; }

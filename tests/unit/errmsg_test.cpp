@@ -7,24 +7,20 @@
 #include "engine/core/interp.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-class ErrMsg : public outtest::StreamTest {
+class ErrMsg : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
         byvar = 0;
     }
     void TearDown() override {
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
     std::vector<std::string> lines() {
         tmlflush(s);
@@ -37,7 +33,6 @@ protected:
         for (const auto& l : lines()) out += l + "\n";
         return out;
     }
-    tmldf* saved_ = nullptr;
 };
 
 TEST_F(ErrMsg, CodesAndWhatTheyReturn) {

@@ -24,7 +24,7 @@
 #include "engine/lang/version_standin.h"
 #include "engine/output/output.h"
 #include "engine/stats/storage_conv.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -34,19 +34,11 @@ double dotk(char letter) { return misval_code(static_cast<unsigned>(letter - 'a'
 
 // A dataset of 3 observations with the variables x (double), x2e (double)
 // and s (str10); output goes to a recorder.
-class ExprCompile : public outtest::StreamTest {
+class ExprCompile : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
         ASSERT_EQ(addvar("x2e", kTypeDouble), 0);
@@ -65,10 +57,8 @@ protected:
     void TearDown() override {
         setvernum(1010);
         nobs = 0;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     // Compiles text as one command would (fresh literal pools).
@@ -89,13 +79,7 @@ protected:
         if (compile(text) != 0 || pgm_.restype != restype_str) return "(not a string)";
         return sxeq(&pgm_, 1, buf);
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     struct NumCase {
         int version;
@@ -116,7 +100,6 @@ protected:
 
     exppgmdf pgm_{};
     std::string line_;
-    tmldf* saved_ = nullptr;
 };
 
 TEST_F(ExprCompile, PrecedenceAndLiterals) {

@@ -25,7 +25,7 @@
 #include "engine/lang/version_standin.h"
 #include "engine/output/output.h"
 #include "engine/stats/storage_conv.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -34,19 +34,11 @@ const double dot = misval_code(0);
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // x: 3, ., 4, 4, 5, 6, 7, 8, 9, 10; s: "a" ... "j".
-class ExprEval : public outtest::StreamTest {
+class ExprEval : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(64 << 20), 0);
-        sysflag = 0;
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         talvo_varabbrev = 1;
         setvernum(1010);
         ifclause = 0;
@@ -56,10 +48,8 @@ protected:
         setvernum(1010);
         smpprocs_avail = 1;
         nobs = 0;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     void tenobs() {
@@ -93,17 +83,10 @@ protected:
         for (std::int32_t j = first; j <= last; ++j) out.push_back(xeq(&pgm_, j));
         return out;
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     exppgmdf pgm_{};
     std::string line_;
-    tmldf* saved_ = nullptr;
 };
 
 TEST_F(ExprEval, GroupSumAndRanges) {

@@ -19,7 +19,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -28,26 +28,14 @@ using V = std::vector<std::string>;
 
 // Numeric x and y (float), z (double), string s (str8) and t (str20), one
 // observation, output routed to a recorder.
-class CmdTest : public outtest::StreamTest {
+class CmdTest : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
-        for (auto [n, t] : {std::pair{"x", kTypeFloat},
-                            {"y", kTypeFloat},
-                            {"z", kTypeDouble},
-                            {"s", (unsigned char)8},
-                            {"t", (unsigned char)20}})
-            ASSERT_EQ(addvar(n, t), 0) << n;
+        ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
+            {{"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeDouble}, {"s", 8}, {"t", 20}}));
         vernum = 1010;
         runprog = 0;
         byvar = 0;
@@ -58,10 +46,8 @@ protected:
         vernum = 1010;
         byvar = 0;
         nobs = 0;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     // Runs a command handler on the rest of a command line.
@@ -81,7 +67,6 @@ protected:
     std::string fmt(int v) const { return fmtlist[v - 1]; }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
     int saved_macrolen_ = 0;
 };
 

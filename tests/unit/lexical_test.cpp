@@ -12,33 +12,19 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/strutil_standin.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // Routes the output of one test to a recorder; messages() joins the lines.
-class LexicalTest : public outtest::StreamTest {
+class LexicalTest : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
-        s_outlev = 0;
     }
-    void TearDown() override {
-        tml_cur = saved_;
-        StreamTest::TearDown();
-    }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
-    tmldf* saved_ = nullptr;
+    std::string messages() { return printed(); }
 };
 
 std::string num(int rc, double x) {

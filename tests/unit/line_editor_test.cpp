@@ -26,7 +26,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -320,16 +320,10 @@ TEST_F(LineEditor, TypedLineGoesToTheLogsWithSecretsHidden) {
 class Completion : public ::testing::Test {
 protected:
     void SetUp() override {
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
     }
     void TearDown() override {
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
     }
     static void vars(std::initializer_list<const char*> names) {
         drop_all_vars();

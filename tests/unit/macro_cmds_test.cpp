@@ -19,30 +19,21 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-class MacroCmds : public outtest::StreamTest {
+class MacroCmds : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        saved_macrolen_ = macrolen;
         saved_vernum_ = vernum;
         saved_mvmodern_ = mvmodern;
         saved_typelmac_ = typelmac;
         saved_procflg_ = procflg;
-        conslen = 33 * 5000 + 216;
-        macrolen = 33 * 5000 + 200;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        con_.install();
         vernum = 1010;
         mvmodern = 1;
         procflg = 1;
@@ -58,15 +49,12 @@ protected:
         qfree_allocchar();
         stopflag.store(0);
         talvo_dpc = 0;
-        console = saved_console_;
-        conslen = saved_conslen_;
-        macrolen = saved_macrolen_;
+        con_.restore();
         vernum = saved_vernum_;
         mvmodern = saved_mvmodern_;
         typelmac = saved_typelmac_;
         procflg = saved_procflg_;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
 
     // Runs one command line; every scratch buffer must be back afterwards.
@@ -82,19 +70,8 @@ protected:
         const char* p = macptr(name);
         return p ? p : "<undefined>";
     }
-    std::string printed() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
 
-    std::vector<char> line_;
-    tmldf* saved_cur_ = nullptr;
-    char* saved_console_ = nullptr;
-    int saved_conslen_ = 0;
-    int saved_macrolen_ = 0;
+    testsup::console_line con_;
     std::int16_t saved_vernum_ = 0;
     unsigned char saved_mvmodern_ = 0;
     std::int32_t saved_typelmac_ = 0;

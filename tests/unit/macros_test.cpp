@@ -16,28 +16,19 @@
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-class Macros : public outtest::StreamTest {
+class Macros : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        saved_macrolen_ = macrolen;
         saved_vernum_ = vernum;
         saved_typelmac_ = typelmac;
-        conslen = 33 * 5000 + 216;
-        macrolen = 33 * 5000 + 200;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        con_.install();
         vernum = 1010;
         procflg = 1;
         typelmac = typelmac_base;
@@ -47,13 +38,10 @@ protected:
         dmshutdown();
         reset_macro_hooks();
         reset_fcnsub_bindings();
-        console = saved_console_;
-        conslen = saved_conslen_;
-        macrolen = saved_macrolen_;
+        con_.restore();
         vernum = saved_vernum_;
         typelmac = saved_typelmac_;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
     // Expands a line; the expanded line.
     std::string expand(const std::string& line, int* rc = nullptr) {
@@ -62,23 +50,12 @@ protected:
         if (rc) *rc = r;
         return console;
     }
-    // What was printed, lines joined by new lines.
-    std::string printed() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
     std::string value(const char* name) {
         const char* p = macptr(name);
         return p ? p : "<undefined>";
     }
 
-    std::vector<char> line_;
-    tmldf* saved_cur_ = nullptr;
-    char* saved_console_ = nullptr;
-    int saved_conslen_ = 0, saved_macrolen_ = 0;
+    testsup::console_line con_;
     std::int16_t saved_vernum_ = 0;
     std::int32_t saved_typelmac_ = 0;
 };

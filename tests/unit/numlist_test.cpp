@@ -16,20 +16,17 @@
 #include "engine/lang/numlist.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 constexpr double kMiss = 0x1p1023;
 
-class Numlist : public outtest::StreamTest {
+class Numlist : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         dminit();
         saved_macrolen_ = macrolen;
         macrolen = 33 * 5000 + 200;
@@ -38,8 +35,7 @@ protected:
         retval_zap();
         dmshutdown();
         macrolen = saved_macrolen_;
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
 
     // Runs the numlist command on the text after the command word.
@@ -56,16 +52,9 @@ protected:
         const char* p = retval_get_strptr();
         return p ? p : "";
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
     int saved_macrolen_ = 0;
 };
 

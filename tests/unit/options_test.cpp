@@ -17,37 +17,26 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // Variables price, prices and make; output routed to a recorder.
-class Options : public outtest::StreamTest {
+class Options : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
+        RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         macrolen = 33 * maxmaxvar + 200;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
         talvo_varabbrev = 1;
-        for (auto [n, t] : {std::pair{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", (unsigned char)8}})
-            ASSERT_EQ(addvar(n, t), 0) << n;
+        ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
     }
     void TearDown() override {
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
         macrolen = saved_macrolen_;
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
 
     // Collects the options of line (which starts at the comma); the return
@@ -60,16 +49,9 @@ protected:
         settok(line_.data());
         return parse_ifinopts();
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
     int saved_macrolen_ = 0;
 };
 

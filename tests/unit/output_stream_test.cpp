@@ -14,6 +14,7 @@
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
 #include "output_recorder.h"
+#include "test_support.h"
 
 namespace talvo {
 namespace {
@@ -21,29 +22,9 @@ namespace {
 using outtest::StreamTest;
 using Lines = std::vector<std::string>;
 
-// The first link of a packaged line: start, end, kind, action.
-struct link_info {
-    int start, end, kind;
-    std::string action;
-};
-std::vector<link_info> links_of(const std::vector<unsigned char>& tpl) {
-    std::vector<link_info> out;
-    const unsigned char* p = tpl.data() + tpl_off_links;
-    const int n = *p++;
-    for (int i = 0; i < n; ++i) {
-        out.push_back({p[0], p[1], p[2], std::string(reinterpret_cast<const char*>(p + 4))});
-        p += 4 + p[3];
-    }
-    return out;
-}
-
-// The attribute of each run, with its end column.
-std::vector<std::pair<int, int>> runs_of(const std::vector<unsigned char>& tpl) {
-    const unsigned char* runs = tpl_runs(tpl.data());
-    std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < tpl_nruns(runs); ++i) out.emplace_back(runs[2 + 2 * i], runs[3 + 2 * i]);
-    return out;
-}
+using testsup::link_info;
+using testsup::links_of;
+using testsup::runs_of;
 
 TEST_F(StreamTest, LongLineWrapsWithContinuation) {
     send(std::string(100, 'x') + "\n");
@@ -249,17 +230,19 @@ TEST_F(StreamTest, AttributeDirectives) {
 TEST_F(StreamTest, LinkDirectives) {
     send("{help regress} {back:Back} {search r(1):r(1);} {clearmore:{hline 2}more}\n");
     auto l = links_of(r.calls[0].bytes);
-    ASSERT_EQ(l.size(), 3u);  // "back" is not a directive here
-    EXPECT_EQ(r.calls[0].text, "regress {back:Back} r(1); --more");
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(r.calls[0].text, "regress Back r(1); --more");
     EXPECT_EQ(l[0].kind, 12);
     EXPECT_EQ(l[0].action, "regress");
     EXPECT_EQ(l[0].start, 0);
     EXPECT_EQ(l[0].end, 7);
-    EXPECT_EQ(l[1].kind, 14);
-    EXPECT_EQ(l[1].action, "r(1)");
-    EXPECT_EQ(l[2].kind, 8);
-    EXPECT_EQ(l[2].action, "");
-    EXPECT_EQ(l[2].end - l[2].start, 6);
+    EXPECT_EQ(l[1].kind, 11);
+    EXPECT_EQ(l[1].action, "");
+    EXPECT_EQ(l[2].kind, 14);
+    EXPECT_EQ(l[2].action, "r(1)");
+    EXPECT_EQ(l[3].kind, 8);
+    EXPECT_EQ(l[3].action, "");
+    EXPECT_EQ(l[3].end - l[3].start, 6);
 }
 
 TEST(StreamTemplates, MoreAndEmptyLine) {

@@ -19,29 +19,20 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // A dataset with the variables price (float), prices (float) and make
 // (str8), output routed to a recorder, and a fresh command before each line.
-class Parser : public outtest::StreamTest {
+class Parser : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
-        for (auto [n, t] : {std::pair{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", (unsigned char)8}})
-            ASSERT_EQ(addvar(n, t), 0) << n;
+        ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
         vernum = 1010;
         runprog = 0;
     }
@@ -49,10 +40,8 @@ protected:
         byvar = 0;
         lastby = 1;
         nobs = 0;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     // Starts a command on line with nobs observations.
@@ -65,16 +54,9 @@ protected:
         c_outlev = 0;
         settok(line_.data());
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
 };
 
 struct ParseCase {

@@ -18,30 +18,21 @@
 #include "engine/core/return_cmd.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class Results : public outtest::StreamTest {
+class Results : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        saved_macrolen_ = macrolen;
         saved_typelmac_ = typelmac;
         saved_width_ = talvo_linewidth;
-        conslen = 33 * 5000 + 216;
-        macrolen = 33 * 5000 + 200;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        con_.install();
         typelmac = typelmac_base;
         talvo_linewidth = 79;
         program_class = kClassN;
@@ -58,13 +49,10 @@ protected:
         reset_fcnsub_bindings();
         reset_return_hooks();
         program_class = kClassN;
-        console = saved_console_;
-        conslen = saved_conslen_;
-        macrolen = saved_macrolen_;
+        con_.restore();
         typelmac = saved_typelmac_;
         talvo_linewidth = saved_width_;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
 
     // Runs a handler on the text after its command word; what it printed
@@ -104,10 +92,8 @@ protected:
         program_class = kClassN;
     }
 
-    std::vector<char> line_;
-    tmldf* saved_cur_ = nullptr;
-    char* saved_console_ = nullptr;
-    int saved_conslen_ = 0, saved_macrolen_ = 0, saved_width_ = 0;
+    testsup::console_line con_;
+    int saved_width_ = 0;
     std::int32_t saved_typelmac_ = 0;
 };
 

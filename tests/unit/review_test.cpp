@@ -11,19 +11,16 @@
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // A fresh ring of a chosen size (through alloc_console), output recorded.
-class Review : public outtest::StreamTest {
+class Review : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         c_outlev = 0;
         saved_console_ = console;
         saved_revbuf_ = revbuf;
@@ -40,8 +37,7 @@ protected:
         revloc = saved_revloc_;
         conslen = saved_conslen_;
         byvar = 0;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        RoutedStreamTest::TearDown();
     }
     void make(int len) {
         qfree_console();
@@ -61,7 +57,6 @@ protected:
         return out;
     }
 
-    tmldf* saved_cur_ = nullptr;
     char* saved_console_ = nullptr;
     char* saved_revbuf_ = nullptr;
     std::int32_t saved_revloc_ = 0;

@@ -14,18 +14,15 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-class ScratchPool : public outtest::StreamTest {
+class ScratchPool : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
         saved_conslen_ = conslen;
         macrolen = 33 * 5000 + 200;
@@ -37,19 +34,10 @@ protected:
         qfree_allocchar();
         macrolen = saved_macrolen_;
         conslen = saved_conslen_;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
-    }
-    std::string printed() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
+        RoutedStreamTest::TearDown();
     }
 
     std::int64_t size_ = 0;
-    tmldf* saved_cur_ = nullptr;
     int saved_macrolen_ = 0;
     int saved_conslen_ = 0;
 };

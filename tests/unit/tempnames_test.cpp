@@ -28,20 +28,17 @@
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // A private temporary directory, a fresh store and counters, an empty
 // dataset, and the commands bound.
-class TempNames : public outtest::StreamTest {
+class TempNames : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
+        RoutedStreamTest::SetUp();
         saved_tmpdir_ = tmpdir;
         saved_pid_ = unix_pid;
         char dir[] = "/tmp/talvo_tmpnXXXXXX";
@@ -51,21 +48,10 @@ protected:
         unix_pid = 4242;
         tmpvctr = 0;
         tmpfctr = 0;
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        saved_macrolen_ = macrolen;
-        conslen = 33 * 5000 + 216;
-        macrolen = 33 * 5000 + 200;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        con_.install();
         typelmac = typelmac_base;
         procflg = 1;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
@@ -73,8 +59,7 @@ protected:
     void TearDown() override {
         reset_builtin_bindings();
         nobs = 0;
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
         qfree_allocchar();
         typelmac = typelmac_base;
         tmpvctr = tmpfctr = 0;
@@ -82,11 +67,8 @@ protected:
         EXPECT_EQ(std::system(rm.c_str()), 0);
         tmpdir = saved_tmpdir_;
         unix_pid = saved_pid_;
-        console = saved_console_;
-        conslen = saved_conslen_;
-        macrolen = saved_macrolen_;
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        con_.restore();
+        RoutedStreamTest::TearDown();
     }
 
     int run(const std::string& line) {
@@ -115,13 +97,9 @@ protected:
     }
 
     std::string dir_;
-    std::vector<char> line_;
-    tmldf* saved_cur_ = nullptr;
+    testsup::console_line con_;
     std::string saved_tmpdir_;
     std::int32_t saved_pid_ = 0;
-    char* saved_console_ = nullptr;
-    int saved_conslen_ = 0;
-    int saved_macrolen_ = 0;
 };
 
 TEST_F(TempNames, ObjectNamesCountInBase36) {

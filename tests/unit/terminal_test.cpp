@@ -769,6 +769,7 @@ TEST_F(Renderer, SetConrenListsTheTable) {
     {
         fd1_capture cap;
         EXPECT_EQ(run_sub(setrendition, ""), "0");
+        tmltmclset(tml_cur);  // the next prompt ends the closing paragraph
         tmlflush(tml_cur);
         out = cap.text();
     }

@@ -13,31 +13,25 @@
 #include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/startup.h"
+#include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/tsops_standin.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
-#include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 // Variables price mpg weight (e) make turn, with (e) the hidden marker.
-class Varlist : public outtest::StreamTest {
+class Varlist : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
         deftype = kTypeFloat;
         for (const char* n : {"price", "mpg", "weight", "(e)", "make", "turn"}) {
@@ -47,10 +41,8 @@ protected:
         sysflag = 0;
     }
     void TearDown() override {
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     void begin(const char* text) {
@@ -83,16 +75,9 @@ protected:
         }
         return out;
     }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
 };
 
 TEST_F(Varlist, ExistingVariables) {
@@ -260,6 +245,11 @@ TEST_F(Varlist, NewVariableErrors) {
 }
 
 TEST_F(Varlist, OperatedElements) {
+    // A list with operators ends by reading the time context: turn is the
+    // time variable and the data are sorted by it.
+    ASSERT_EQ(charsave("_dta", "_TStvar", "turn"), 0);
+    srtlist[0] = 6;
+    srtlist[1] = 0;
     begin("L(1/3).(price mpg) weight");
     parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);
@@ -267,10 +257,10 @@ TEST_F(Varlist, OperatedElements) {
     EXPECT_EQ(names(), "price price price mpg mpg mpg weight");
     // Variable by variable, each lag in order; equal recipes are shared.
     const auto text = [](int i) {
-        const auto* r = static_cast<const rcpdf*>(varlist_rcp[static_cast<std::size_t>(i)].recipe);
-        return std::string(r ? r->text : "");
+        const auto* r = static_cast<const recipedf*>(varlist_rcp[static_cast<std::size_t>(i)].recipe);
+        return std::string(rcpstr(r, 1));
     };
-    EXPECT_EQ(text(0), "L1.");
+    EXPECT_EQ(text(0), "L.");
     EXPECT_EQ(text(2), "L3.");
     EXPECT_EQ(text(5), "L3.");
     EXPECT_EQ(varlist_rcp[2].recipe, varlist_rcp[5].recipe);
@@ -282,12 +272,12 @@ TEST_F(Varlist, OperatedElements) {
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(names(), "price mpg");
     EXPECT_EQ(nblist, 1);
-    EXPECT_EQ(text(1), "D");
+    EXPECT_EQ(text(1), "D.");
 
     begin("L.(price S.mpg)");  // an inner operator adds to the outer one
     parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);
-    EXPECT_EQ(text(1), "L.S");
+    EXPECT_EQ(text(1), "LS.");
 
     struct Case {
         const char* line;
@@ -434,8 +424,7 @@ TEST(VarlistAbbrev, DisplayForms) {
         for (const char* o : c.others) ASSERT_EQ(addvar(o, kTypeFloat), 0) << o;
         EXPECT_STREQ(abvar(c.name, c.width), c.form) << c.name;
         EXPECT_EQ(abvarret, std::string(c.form));
-        free_data_area();
-        dmshutdown();
+        testsup::close_dataset();
     }
 }
 

@@ -1,0 +1,46 @@
+// The work-split rule and the team-size guard of parallel regions.
+#include "engine/core/worksplit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvo {
+
+smpsplitdf smp_split(std::int64_t n, int D) {
+    std::int64_t T = smpprocs_avail;
+    if (bVarProcs) {
+        const std::int64_t a = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(static_cast<double>(n) / D - 1)));
+        const std::int64_t b = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(n)))) - 1);
+        T = std::min({T, a, b});
+    }
+    if (T <= 1 || n <= 0) return {1, n};
+    const std::int64_t B = (n + T - 1) / T;
+    if (!(B > D && B > T)) return {1, n};
+    return {static_cast<int>(T), B};
+}
+
+int smpprocs_cur_set(int T) noexcept {
+    const int old = smpprocs_cur;
+    smpprocs_cur = T;
+    return old;
+}
+
+smp_team_guard::smp_team_guard(int T) noexcept
+    : saved_cur_(smpprocs_cur_set(T)), saved_dynamic_(omp_get_dynamic()), set_team_(T > 1 && T < smpprocs_avail) {
+    omp_set_dynamic(0);
+    if (set_team_) {
+        ompc_set_num_threads(T);
+        smpprocs_inuse = T;
+    }
+}
+
+smp_team_guard::~smp_team_guard() {
+    if (set_team_) {
+        ompc_set_num_threads(smpprocs_avail);
+        smpprocs_inuse = smpprocs_avail;
+    }
+    omp_set_dynamic(saved_dynamic_);
+    smpprocs_cur = saved_cur_;
+}
+
+}  // namespace talvo

@@ -1,0 +1,285 @@
+// compress, order and _move, and the storage-type change and variable move
+// beneath them. Both primitives rewrite each record once, in place: a type
+// change converts the field and moves the rest of the record by the change
+// in width; a move rotates the bytes between the two positions through a
+// small buffer. Nothing is allocated per record.
+#include "engine/data/compress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+// Renumbering of a variable number by a move of `from` to `to`.
+std::int32_t moved(std::int32_t v, std::int32_t from, std::int32_t to) {
+    if (v == from) return to;
+    if (from < to && v > from && v <= to) return v - 1;
+    if (from > to && v >= to && v < from) return v + 1;
+    return v;
+}
+
+// The format of a string variable of width t that had format old: the
+// default width with old's justification (left "-", centred "~").
+void strformat(char* out, const char* old, unsigned char t) {
+    const int w = t < 9 ? 9 : t;
+    const char* just = old[1] == '-' ? "-" : old[1] == '~' ? "~" : "";
+    std::snprintf(out, kFmtSize, "%%%s%ds", just, w);
+}
+
+// Output level set for the lifetime of the object.
+class outlev_scope {
+public:
+    outlev_scope() : saved_(c_outlev) {}
+    ~outlev_scope() { c_outlev = saved_; }
+    outlev_scope(const outlev_scope&) = delete;
+    outlev_scope& operator=(const outlev_scope&) = delete;
+
+private:
+    unsigned char saved_;
+};
+
+}  // namespace
+
+// ===================================================================================
+// Storage-type change
+
+int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
+    const unsigned char old = typlist[i - 1];
+    if (old == t) return 0;
+    if (isstrtype(old) != isstrtype(t)) return error(109);
+    if (breakpending()) return 1;
+    const std::int64_t ow = bytlenc(old);
+    const std::int64_t nw = bytlenc(t);
+    const std::int64_t newu = static_cast<std::int64_t>(usedwidth()) - ow + nw;
+    const std::int64_t spare = sysflag ? 0 : 1;
+    if (nw > ow && newu + spare > syslrecl) {
+        if (const int rc = repartvar(newu + spare - syslrecl); rc != 0) return error(rc);
+    }
+    const std::int64_t start = mapi[i - 1];
+    const std::int64_t tail = static_cast<std::int64_t>(usedwidth()) - (start + ow);
+    const std::int32_t m = std::min(std::max(n, nobs), maxobs);
+    for (std::int32_t j = 1; j <= m; ++j) {
+        unsigned char* p = obsptr(j) + start;
+        if (isstrtype(old)) {
+            char text[kStrMax + 1];
+            std::memcpy(text, p, static_cast<std::size_t>(ow));
+            text[ow] = '\0';
+            if (tail > 0) std::memmove(p + nw, p + ow, static_cast<std::size_t>(tail));
+            const std::size_t len = strnlen(text, static_cast<std::size_t>(nw));
+            std::memcpy(p, text, len);
+            if (len < static_cast<std::size_t>(nw)) std::memset(p + len, 0, static_cast<std::size_t>(nw) - len);
+        } else {
+            const double x = decode_cell(old, p);
+            if (tail > 0) std::memmove(p + nw, p + ow, static_cast<std::size_t>(tail));
+            encode_cell(t, p, x);
+        }
+    }
+    typlist[i - 1] = t;
+    setmap();
+    if (isstrtype(t)) {
+        char fmt[kFmtSize];
+        strformat(fmt, fmtlist[i - 1], t);
+        std::memcpy(fmtlist[i - 1], fmt, kFmtSize);
+    }
+    newdata = 1;
+    return 0;
+}
+
+// ===================================================================================
+// Moving variables
+
+int mvvar(std::int32_t from, std::int32_t to, int adjust) {
+    if (from == to) return 0;
+    const std::size_t w = static_cast<std::size_t>(bytlenc(typlist[from - 1]));
+    const std::int32_t lo = std::min(from, to), hi = std::max(from, to);
+    // The bytes of variables lo..hi, rotated by one field.
+    const std::size_t a = static_cast<std::size_t>(mapi[lo - 1]);
+    const std::size_t span = static_cast<std::size_t>(mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(typlist[hi - 1])) - a;
+    unsigned char hold[256];
+    for (std::int32_t j = 1; j <= nobs; ++j) {
+        unsigned char* r = obsptr(j) + a;
+        if (from < to) {  // from's field goes to the end of the span
+            std::memcpy(hold, r, w);
+            std::memmove(r, r + w, span - w);
+            std::memcpy(r + span - w, hold, w);
+        } else {          // from's field (at the end) goes to the start
+            std::memcpy(hold, r + span - w, w);
+            std::memmove(r + w, r, span - w);
+            std::memcpy(r, hold, w);
+        }
+    }
+    // The per-variable entries rotate the same way.
+    auto rotate = [&](auto* arr) {
+        constexpr std::size_t size = sizeof arr[0];
+        unsigned char one[size];
+        unsigned char* base = reinterpret_cast<unsigned char*>(arr) + (lo - 1) * size;
+        const std::size_t n = static_cast<std::size_t>(hi - lo) * size;
+        if (from < to) {
+            std::memcpy(one, base, size);
+            std::memmove(base, base + size, n);
+            std::memcpy(base + n, one, size);
+        } else {
+            std::memcpy(one, base + n, size);
+            std::memmove(base + size, base, n);
+            std::memcpy(base, one, size);
+        }
+    };
+    rotate(varlist);
+    rotate(lbllist);
+    rotate(fmtlist);
+    rotate(typlist);
+    setmap();
+    for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(moved(srtlist[k], from, to));
+    if (adjust) {
+        for (std::int32_t k = 0; k < lnvar; ++k) {
+            std::int32_t& v = varlist_vr[static_cast<std::size_t>(k)];
+            if (v > 0) v = moved(v, from, to);
+            if (static_cast<std::size_t>(k) < varlist_rcp.size()) {
+                std::int32_t& rv = varlist_rcp[static_cast<std::size_t>(k)].varno;
+                if (rv > 0) rv = moved(rv, from, to);
+            }
+        }
+    }
+    newdata = 1;
+    return 0;
+}
+
+int vorder() {
+    for (std::int32_t k = 0; k < lnvar; ++k)
+        if (const int rc = mvvar(varlist_vr[static_cast<std::size_t>(k)], k + 1, 1); rc != 0) return 1;
+    return 0;
+}
+
+std::int32_t mvesvartoend() {
+    const int v = sysfindvarfromend("(e)");
+    if (v == 0) return nvar;
+    mvvar(v, nvar, 0);
+    return nvar - 1;
+}
+
+int storder() {
+    vable = perm_required;
+    if (const int rc = parse(); rc != 0) return rc;
+    // Each variable once, where it is first listed.
+    std::int32_t kept = 0;
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        bool seen = false;
+        for (std::int32_t e = 0; e < kept && !seen; ++e) seen = varlist_vr[static_cast<std::size_t>(e)] == v;
+        if (seen) continue;
+        varlist_vr[static_cast<std::size_t>(kept)] = v;
+        if (static_cast<std::size_t>(k) < varlist_rcp.size())
+            varlist_rcp[static_cast<std::size_t>(kept)] = varlist_rcp[static_cast<std::size_t>(k)];
+        ++kept;
+    }
+    lnvar = kept;
+    return vorder() != 0 ? error(901) : 0;
+}
+
+int stmove() {
+    vable = perm_required;
+    if (const int rc = parse(); rc != 0) return rc;
+    if (lnvar < 2) return error(102);
+    if (lnvar > 2) return error(103);
+    return mvvar(varlist_vr[0], varlist_vr[1], 1) != 0 ? error(901) : 0;
+}
+
+// ===================================================================================
+// compress
+
+void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
+    const outlev_scope keep;
+    c_outlev = 1;
+    spout21(name);
+    spout21(" was ");
+    c_outlev = 0;
+    spout21(exvtype(oldtype));
+    c_outlev = 1;
+    spout21(" now ");
+    c_outlev = 0;
+    spout21(exvtype(newtype));
+    newline();
+}
+
+int donum(const char* name) {
+    const int v = sysfindvar(name);
+    if (v == 0) return 0;
+    const unsigned char t = typlist[v - 1];
+    // The narrowest type that would be no change.
+    const unsigned char same = t == kTypeByte ? kTypeByte : t == kTypeInt ? kTypeInt
+                             : t == kTypeLong || t == kTypeFloat ? kTypeLong : 0;
+    if (same == kTypeByte || !isnumtype(t)) return 0;
+    unsigned char target = kTypeByte;
+    const double dot = misval_code(0);
+    for (std::int32_t j = 1; j <= nobs; ++j) {
+        if (breakpending()) return 1;
+        const double x = talvo_data(v, j);
+        if (x >= dot) continue;
+        if (!(std::fabs(x) < 2147483648.0) || x != std::trunc(x) || x < -2147483647.0 || x > 2147483620.0) return 0;
+        if (x < -127.0 || x > 100.0) target = std::max(target, kTypeInt);
+        if (x < -32767.0 || x > 32740.0) target = kTypeLong;
+        if (same != 0 && target >= same) return 0;
+    }
+    if (const int rc = change_vartype(v, target, nobs); rc != 0) return rc;
+    tmsg(name, t, target);
+    return 0;
+}
+
+int dostr(const char* name) {
+    const int v = sysfindvar(name);
+    if (v == 0) return 0;
+    const unsigned char w = typlist[v - 1];
+    if (!isstrtype(w) || w == 1) return 0;
+    std::size_t longest = 1;
+    for (std::int32_t j = 1; j <= nobs; ++j) {
+        if (breakpending()) return 1;
+        const std::size_t len = strnlen(reinterpret_cast<const char*>(dtaptr(v, j)), w);
+        if (len == w) return 0;
+        longest = std::max(longest, len);
+    }
+    const unsigned char t = static_cast<unsigned char>(longest);
+    if (const int rc = change_vartype(v, t, nobs); rc != 0) return rc;
+    tmsg(name, w, t);
+    return 0;
+}
+
+int compress() {
+    ifable = perm_notallowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    if (lnvar == 0) return error(3);
+    if (nobs == 0) return 0;
+    struct listed {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<listed> vars;
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v > 0) vars.push_back({varlist[v - 1], typlist[v - 1]});
+    }
+    auto pass = [&](auto wanted, auto work) {
+        for (const listed& x : vars)
+            if (wanted(x.type))
+                if (const int rc = work(x.name.c_str()); rc != 0) return rc;
+        return 0;
+    };
+    if (const int rc = pass([](unsigned char t) { return t == kTypeInt || t == kTypeLong || t == kTypeFloat; }, donum); rc != 0)
+        return rc;
+    if (const int rc = pass([](unsigned char t) { return t == kTypeDouble; }, donum); rc != 0) return rc;
+    return pass([](unsigned char t) { return isstrtype(t); }, dostr);
+}
+
+}  // namespace talvo

@@ -1,0 +1,631 @@
+// The evaluation loops of generate and replace: serial and parallel workers,
+// the mark array of the if qualifier, replace's float and double loops and
+// the by-group fast path.
+//
+// Observations are evaluated in runs of at most kChunk through xeq_column,
+// which evaluates such short runs serially on the calling thread (it never
+// opens a region for so few observations) with the evaluator's block form
+// where the program allows it; the values are those of xeq, observation by
+// observation. Programs that are not parallel-safe (sum(), subscripts) are
+// evaluated one selected observation at a time, in order.
+#include "engine/data/genpar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/safemalloc.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/data/sort.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+std::int32_t bynvaronexit = -1;
+
+namespace {
+
+// Observations per evaluation run; at most the threshold of the work-split
+// rule, so that xeq_column stays on the calling thread.
+constexpr std::int32_t kChunk = 100;
+static_assert(kChunk <= kGenSplit);
+
+const double kMis = misval_code(0);
+
+// Reads and writes the cells of one numeric variable; walks the records
+// directly while the observation map is the identity.
+struct cellio {
+    std::int32_t var;
+    datacolumn col;
+    bool direct;
+
+    double get(std::int32_t j) const noexcept { return direct ? col.get(j) : talvo_data(var, j); }
+    void put(std::int32_t j, double x) const noexcept {
+        if (direct)
+            col.put(j, x);
+        else
+            store(var, j, x);
+    }
+};
+cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), mapj_identity}; }
+
+// A block from safemalloc, given back on every path.
+struct safefree_deleter {
+    void operator()(void* p) const noexcept { safefree(p); }
+};
+template <class T>
+using safe_ptr = std::unique_ptr<T[], safefree_deleter>;
+template <class T>
+safe_ptr<T> safe_array(std::int64_t n) {
+    return safe_ptr<T>(static_cast<T*>(safemalloc(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) * sizeof(T))));
+}
+
+// The end of run starting at j0: at most kChunk observations, not past last.
+inline std::int32_t run_end(std::int32_t j0, std::int32_t last) noexcept {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(last, static_cast<std::int64_t>(j0) + kChunk - 1));
+}
+
+// Both programs of the command may be evaluated out of order, on threads.
+bool parallel_allowed() {
+    return weprogram()->parallelok && (!ifclause || ifprogram()->parallelok);
+}
+
+int breakflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+// Stores generate's values for observations first..last of a parallel-safe
+// program pgm (sel: the if program, or null to take every observation);
+// the number of missing values stored when noisy.
+std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool noisy, std::int32_t first,
+                      std::int32_t last) {
+    double vals[kChunk];
+    double keep[kChunk];
+    std::int32_t cnt = 0;
+    for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
+        if (breakpending()) break;
+        const std::int32_t j1 = run_end(j0, last);
+        if (sel) xeq_column(sel, j0, j1, keep);
+        xeq_column(pgm, j0, j1, vals);
+        for (std::int32_t j = j0; j <= j1; ++j) {
+            const double x = sel && keep[j - j0] == 0 ? kMis : vals[j - j0];
+            out.put(j, x);
+            if (noisy && x >= kMis) ++cnt;
+        }
+    }
+    return cnt;
+}
+
+// replace's rule for a float or double variable at observation j with the
+// new value x.
+inline void rep_cell(const cellio& io, bool isdouble, std::int32_t j, double x, repcountdf& c) {
+    if (isdouble) {
+        if (x != io.get(j)) {
+            io.put(j, x);
+            ++c.cntrc;
+            if (x >= kMis) ++c.cntm;
+        }
+    } else {
+        const double old = io.get(j);
+        io.put(j, x);
+        const double now = io.get(j);
+        if (now != old) {
+            ++c.cntrc;
+            if (now >= kMis) ++c.cntm;
+        }
+    }
+}
+
+// replace's float and double rule over first..last with parallel-safe
+// programs we and (with an if qualifier) ifp.
+void rep_runs(exppgmdf* we, exppgmdf* ifp, const cellio& io, bool isdouble, std::int32_t first, std::int32_t last,
+              repcountdf& c) {
+    double vals[kChunk];
+    double keep[kChunk];
+    repcountdf mine;  // counted here, so that threads do not share a cache line
+    for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
+        if (breakpending()) break;
+        const std::int32_t j1 = run_end(j0, last);
+        if (ifp) xeq_column(ifp, j0, j1, keep);
+        xeq_column(we, j0, j1, vals);
+        for (std::int32_t j = j0; j <= j1; ++j)
+            if (!ifp || keep[j - j0] != 0) rep_cell(io, isdouble, j, vals[j - j0], mine);
+    }
+    c.cntrc += mine.cntrc;
+    c.cntm += mine.cntm;
+}
+
+// Zeroes the sum() totals of a program copy.
+void clear_sums(exppgmdf& pgm) noexcept {
+    for (double& s : pgm.sumacc) s = 0.0;
+}
+
+// Per-thread share of the by-group fast path: the groups whose first
+// observation lies in the thread's block of observations. gfirst[t] is the
+// first group of thread t; gfirst[T] = ngroups.
+std::vector<std::int32_t> groups_of_threads(const std::int32_t* starts, std::int32_t ngroups, int T, std::int64_t B) {
+    std::vector<std::int32_t> gfirst(static_cast<std::size_t>(T) + 1, ngroups);
+    std::int32_t g = 0;
+    for (int t = 0; t < T; ++t) {
+        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * B;
+        while (g < ngroups && starts[g] < lo) ++g;
+        gfirst[static_cast<std::size_t>(t)] = g;
+    }
+    gfirst[static_cast<std::size_t>(T)] = ngroups;
+    return gfirst;
+}
+
+}  // namespace
+
+// ===================================================================================
+// generate
+
+int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n, const unsigned char* marks,
+            bool usemarks) {
+    n = 0;
+    exppgmdf* we = weprogram();
+    if (isstring) {
+        char buf[strslot_size + 10];
+        int w = typlist[var - 1];
+        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+            if (breakpending()) return breakflag();
+            if (!selobs(j)) {
+                sstore(var, j, "");
+                ++n;
+                continue;
+            }
+            sxeq(we, j, buf);
+            const int len = static_cast<int>(std::strlen(buf));
+            if (len == 0) ++n;
+            if (autostr && len > w) {
+                if (const int rc = doupstr(var, len, nobs); rc > 0) return rc;
+                w = len;
+            }
+            sstore(var, j, buf);
+        }
+        return 0;
+    }
+
+    const cellio out = cells_of(var);
+    if (usemarks) {
+        // Only programs that are parallel-safe reach the marks.
+        double vals[kChunk];
+        for (std::int32_t j0 = nobs1; j0 <= nobs2; j0 += kChunk) {
+            if (breakpending()) return breakflag();
+            const std::int32_t j1 = run_end(j0, nobs2);
+            xeq_column(we, j0, j1, vals);
+            for (std::int32_t j = j0; j <= j1; ++j) {
+                const double x = marks[j - nobs1] ? vals[j - j0] : kMis;
+                out.put(j, x);
+                if (noisy && x >= kMis) ++n;
+            }
+        }
+        return 0;
+    }
+    if (!ifclause || parallel_allowed()) {
+        n = gen_runs(we, ifclause ? ifprogram() : nullptr, out, noisy, nobs1, nobs2);
+        return breakflag();
+    }
+    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        if (breakpending()) return breakflag();
+        const double x = selobs(j) ? xeq(we, j) : kMis;
+        out.put(j, x);
+        if (noisy && x >= kMis) ++n;
+    }
+    return 0;
+}
+
+int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_t& n, std::int64_t from,
+             std::int64_t to) {
+    exppgmdf mine = *weprogram();
+    const cellio out = cells_of(var);
+    std::int32_t cnt = 0;
+    double vals[kChunk];
+    std::int64_t k = from;
+    while (k < to) {
+        if (breakpending()) {
+            n = cnt;
+            return breakflag();
+        }
+        // The observations of the list positions that fall in one run of
+        // kChunk observations; dense enough, the run is evaluated whole.
+        const std::int32_t j0 = list[k];
+        const std::int32_t j1 = run_end(j0, list[to - 1]);
+        std::int64_t e = k;
+        while (e < to && list[e] <= j1) ++e;
+        if ((e - k) * 4 >= static_cast<std::int64_t>(j1) - j0 + 1) {
+            xeq_column(&mine, j0, j1, vals);
+            for (; k < e; ++k) {
+                const double x = vals[list[k] - j0];
+                out.put(list[k], x);
+                if (noisy && x >= kMis) ++cnt;
+            }
+        } else {
+            for (; k < e; ++k) {
+                const double x = xeq(&mine, list[k]);
+                out.put(list[k], x);
+                if (noisy && x >= kMis) ++cnt;
+            }
+        }
+    }
+    n = cnt;
+    return 0;
+}
+
+int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last, std::int32_t& m, std::int32_t var) {
+    m = 0;
+    if (last < first) return 0;
+    exppgmdf* ifp = ifprogram();
+    const cellio out = cells_of(var);
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    const smpsplitdf s = ifp->parallelok ? smp_split(n, kGenSplit) : smpsplitdf{1, n};
+
+    // Marks observations lo..hi with program pgm (evaluated in runs when it
+    // is parallel-safe); the number selected.
+    auto mark = [&](exppgmdf* pgm, std::int32_t lo, std::int32_t hi) {
+        std::int32_t cnt = 0;
+        double keep[kChunk];
+        for (std::int32_t j0 = lo; j0 <= hi; j0 += kChunk) {
+            if (breakpending()) break;
+            const std::int32_t j1 = run_end(j0, hi);
+            if (pgm->parallelok) {
+                xeq_column(pgm, j0, j1, keep);
+            } else {
+                for (std::int32_t j = j0; j <= j1; ++j) keep[j - j0] = pselobs(pgm, j) ? 1.0 : 0.0;
+            }
+            for (std::int32_t j = j0; j <= j1; ++j) {
+                const bool on = keep[j - j0] != 0;
+                marks[j - first] = on ? 1 : 0;
+                if (on)
+                    ++cnt;
+                else
+                    out.put(j, kMis);
+            }
+        }
+        return cnt;
+    };
+
+    if (s.T <= 1) {
+        m = mark(ifp, first, last);
+        return breakflag();
+    }
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        exppgmdf mine = *ifp;
+        const std::int64_t lo = first + static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(last) + 1) - 1;
+        if (lo <= hi)
+            counts[static_cast<std::size_t>(t)] =
+                mark(&mine, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+    });
+    for (const std::int32_t c : counts) m += c;
+    return breakflag();
+}
+
+std::int32_t buildobslist(std::int32_t* list, std::int32_t first, std::int32_t last, const unsigned char* marks) {
+    std::int32_t k = 0;
+    for (std::int32_t j = first; j <= last; ++j)
+        if (marks[j - first]) list[k++] = j;
+    return k;
+}
+
+int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n) {
+    n = 0;
+    if (isstring || !parallel_allowed()) return gen_wrk(isstring, autostr, var, noisy, n, nullptr, false);
+    if (nobs2 < nobs1) return 0;
+    const std::int64_t total = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+    const smpsplitdf s = smp_split(total, kGenSplit);
+    if (s.T <= 1) return gen_wrk(false, false, var, noisy, n, nullptr, false);
+
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
+    if (!ifclause) {
+        // Every observation is selected: thread t takes block t of the range
+        // itself (the list of selected observations would be nobs1..nobs2).
+        const cellio out = cells_of(var);
+        exppgmdf* we = weprogram();
+        smp_run_shares(s.T, [&](int t) {
+            exppgmdf mine = *we;
+            const std::int64_t lo = nobs1 + static_cast<std::int64_t>(t) * s.B;
+            const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs2) + 1) - 1;
+            if (lo <= hi)
+                counts[static_cast<std::size_t>(t)] =
+                    gen_runs(&mine, nullptr, out, noisy, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+        });
+        for (const std::int32_t c : counts) n += c;
+        return breakflag();
+    }
+
+    // buildmarkobslist writes every mark of the range (each thread its own
+    // block), so the array needs no clearing first.
+    safe_ptr<unsigned char> marks = safe_array<unsigned char>(total);
+    if (!marks) return error(909);
+    std::int32_t m = 0;
+    if (const int rc = buildmarkobslist(marks.get(), nobs1, nobs2, m, var); rc != 0) return rc;
+
+    const smpsplitdf s2 = smp_split(m, kGenSplit);
+    if (s2.T <= 1) {
+        const int rc = gen_wrk(false, false, var, noisy, n, marks.get(), true);
+        return rc;
+    }
+    safe_ptr<std::int32_t> list = safe_array<std::int32_t>(m);
+    if (!list) return error(909);
+    {
+        // The list in parallel: block t of the marks (the blocks of the
+        // marking) goes to the list after the selected of blocks 0..t-1.
+        std::vector<std::int64_t> off(static_cast<std::size_t>(s.T) + 1, 0);
+        auto block = [&](int t, std::int32_t& lo, std::int32_t& hi) {
+            lo = static_cast<std::int32_t>(nobs1 + static_cast<std::int64_t>(t) * s.B);
+            const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(lo) + s.B, nobs2 + std::int64_t{1});
+            hi = static_cast<std::int32_t>(end - 1);
+        };
+        smp_run_shares(s.T, [&](int t) {
+            std::int32_t lo = 0, hi = 0;
+            block(t, lo, hi);
+            std::int64_t c = 0;
+            for (std::int32_t j = lo; j <= hi; ++j) c += marks[j - nobs1];
+            off[static_cast<std::size_t>(t) + 1] = c;
+        });
+        for (int t = 0; t < s.T; ++t) off[static_cast<std::size_t>(t) + 1] += off[static_cast<std::size_t>(t)];
+        smp_run_shares(s.T, [&](int t) {
+            std::int32_t lo = 0, hi = 0;
+            block(t, lo, hi);
+            if (lo <= hi)
+                buildobslist(list.get() + off[static_cast<std::size_t>(t)], lo, hi, marks.get() + (lo - nobs1));
+        });
+    }
+    marks.reset();
+
+    counts.assign(static_cast<std::size_t>(s2.T), 0);
+    smp_run_shares(s2.T, [&](int t) {
+        const std::int64_t from = static_cast<std::int64_t>(t) * s2.B;
+        const std::int64_t to = std::min<std::int64_t>(from + s2.B, m);
+        if (from < to) gen_part(list.get(), var, noisy, counts[static_cast<std::size_t>(t)], from, to);
+    });
+    for (const std::int32_t c : counts) n += c;
+    n += static_cast<std::int32_t>(total - m);
+    return breakflag();
+}
+
+// ===================================================================================
+// replace: float and double variables
+
+int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcountdf& c) {
+    if (last < first) return 0;
+    const cellio io = cells_of(var);
+    const bool isdouble = typlist[var - 1] == kTypeDouble;
+    exppgmdf* we = weprogram();
+    exppgmdf* ifp = ifclause ? ifprogram() : nullptr;
+    if (!parallel_allowed()) {
+        for (std::int32_t j = first; j <= last; ++j) {
+            if (breakpending()) break;
+            if (selobs(j)) rep_cell(io, isdouble, j, xeq(we, j), c);
+        }
+        return 0;
+    }
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    const smpsplitdf s = smp_split(n, kGenSplit);
+    if (s.T <= 1) {
+        rep_runs(we, ifp, io, isdouble, first, last, c);
+        return 0;
+    }
+    std::vector<repcountdf> counts(static_cast<std::size_t>(s.T));
+    smp_run_shares(s.T, [&](int t) {
+        exppgmdf mywe = *we;
+        exppgmdf myif = ifp ? *ifp : *we;
+        const std::int64_t lo = first + static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(last) + 1) - 1;
+        if (lo <= hi)
+            rep_runs(&mywe, ifp ? &myif : nullptr, io, isdouble, static_cast<std::int32_t>(lo),
+                     static_cast<std::int32_t>(hi), counts[static_cast<std::size_t>(t)]);
+    });
+    for (const repcountdf& k : counts) {
+        c.cntrc += k.cntrc;
+        c.cntm += k.cntm;
+    }
+    return 0;
+}
+
+// ===================================================================================
+// The by-group fast path
+
+void forby_range(forbydf& rec, std::int32_t a, std::int32_t b) {
+    for (exppgmdf* p : {&rec.ifpgm, &rec.wepgm}) {
+        p->nobs1 = p->nobss1 = a;
+        p->nobs2 = p->nobss2 = b;
+    }
+}
+
+int genforby_parse(forbydf& rec) {
+    rec.noisy = s_outlev < 3;
+    rec.usable = 1;
+    rec.var = 0;
+    rec.oldtype = 0;
+    bynvaronexit = nvar;
+    {
+        // "str" and a name: a variable sized to fit its longest value, which
+        // only the general path can widen.
+        tokpos_guard keep;
+        if (std::strcmp(gettok(prsestd), "str") == 0 && std::strcmp(gettok(prsestd), "=") != 0) {
+            rec.usable = 0;
+            return 0;
+        }
+    }
+    gen_setperms();
+    if (const int rc = parse(); rc != 0) return rc;
+    const exppgmdf* we = weprogram();
+    if (we->restype == restype_str || !we->bygroupok || (ifclause && !ifprogram()->bygroupok)) {
+        rec.usable = 0;
+        return 0;
+    }
+    if (lnvar == 0) return error(102);
+    if (lnvar > 1) return error(103);
+    const std::int32_t v = varlist_vr[0];
+    rec.var = v;
+    if (isstrtype(typlist[v - 1])) return error(109);
+    s_updata(v);
+    std::memset(&rec.ifpgm, 0, sizeof rec.ifpgm);
+    rec.ifpgm.lastcode = -1;
+    if (ifclause) rec.ifpgm = *ifprogram();
+    rec.wepgm = *we;
+    rec.oldtype = typlist[v - 1];
+    return 0;
+}
+
+int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n) {
+    const std::int32_t v = rec.var;
+    const bool noisy = rec.noisy != 0;
+    std::int32_t cnt = 0;
+    for (std::int32_t j = a; j <= b; ++j) {
+        if (breakpending()) break;
+        if (pbyselobs(&rec.ifpgm, j)) {
+            const double x = xeqforby(&rec.wepgm, j);
+            store(v, j, x);
+            if (noisy && x >= kMis) ++cnt;
+        } else {
+            // A running sum starts afresh in every group, also when the
+            // group's first observation is not evaluated.
+            if (j == a) clear_sums(rec.wepgm);
+            store(v, j, kMis);
+            if (noisy) ++cnt;
+        }
+    }
+    n += cnt;
+    return breakflag();
+}
+
+int repforby_parse(forbydf& rec) {
+    rec.noisy = s_outlev < 3;
+    rec.usable = 1;
+    rec.var = 0;
+    rec.oldtype = 0;
+    rep_setperms();
+    if (const int rc = parse(); rc != 0) return rc;
+    if (lnvar != 1) return error(103);
+    const exppgmdf* we = weprogram();
+    if (we->restype == restype_str) {
+        rec.usable = 0;
+        return 0;
+    }
+    int promote = 0;
+    if (const int rc = rep_promote(promote); rc != 0) return rc;
+    const std::int32_t v = varlist_vr[0];
+    const unsigned char t = typlist[v - 1];
+    if (isstrtype(t)) return error(109);
+    if ((chkint(t) && promote) || !we->bygroupok || (ifclause && !ifprogram()->bygroupok)) {
+        rec.usable = 0;
+        return 0;
+    }
+    rec.var = v;
+    rec.oldtype = t;
+    std::memset(&rec.ifpgm, 0, sizeof rec.ifpgm);
+    rec.ifpgm.lastcode = -1;
+    if (ifclause) rec.ifpgm = *ifprogram();
+    rec.wepgm = *we;
+    return 0;
+}
+
+int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cntrc, std::int32_t& cntm,
+                  std::int32_t& cntt, std::int32_t& cntcm) {
+    const std::int32_t v = rec.var;
+    const unsigned char t = typlist[v - 1];
+    const bool noisy = rec.noisy != 0;
+    repcountdf c;
+    for (std::int32_t j = a; j <= b; ++j) {
+        if (breakpending()) break;
+        if (!pbyselobs(&rec.ifpgm, j)) {
+            if (j == a) clear_sums(rec.wepgm);
+            continue;
+        }
+        const double x = xeqforby(&rec.wepgm, j);
+        if (t == kTypeDouble) {
+            if (x != talvo_data(v, j)) {
+                store(v, j, x);
+                ++c.cntrc;
+                if (noisy && x >= kMis) ++c.cntm;
+            }
+        } else if (t == kTypeFloat) {
+            const double old = talvo_data(v, j);
+            store(v, j, x);
+            const double now = talvo_data(v, j);
+            if (now != old) {
+                ++c.cntrc;
+                if (now >= kMis) ++c.cntm;
+            }
+        } else if (x != talvo_data(v, j)) {
+            store(v, j, x);
+            ++c.cntrc;
+            if (x >= kMis) ++c.cntm;
+            const double back = talvo_data(v, j);
+            if (back != x) {
+                if (back >= kMis) {
+                    ++c.cntm;
+                    ++c.cntcm;
+                } else {
+                    ++c.cntt;
+                }
+            }
+        }
+    }
+    cntrc += c.cntrc;
+    cntm += c.cntm;
+    cntt += c.cntt;
+    cntcm += c.cntcm;
+    return runprog ? breakflag() : 0;
+}
+
+int genforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ngroups) {
+    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const std::vector<std::int32_t> gfirst = groups_of_threads(starts, ngroups, s.T, s.B);
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        forbydf mine = rec;
+        std::int32_t& cnt = counts[static_cast<std::size_t>(t)];
+        for (std::int32_t g = gfirst[static_cast<std::size_t>(t)]; g < gfirst[static_cast<std::size_t>(t) + 1]; ++g) {
+            if (breakpending()) break;
+            forby_range(mine, starts[g], starts[g + 1] - 1);
+            genforby_work(mine, starts[g], starts[g + 1] - 1, cnt);
+        }
+    });
+    if (breakpending()) return breakflag();
+    std::int32_t n = 0;
+    for (const std::int32_t c : counts) n += c;
+    i_nvar = nvar;
+    bynvaronexit = nvar;
+    if (rec.noisy) missmsg(n, 1);
+    return 0;
+}
+
+int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ngroups) {
+    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const std::vector<std::int32_t> gfirst = groups_of_threads(starts, ngroups, s.T, s.B);
+    std::vector<repcountdf> counts(static_cast<std::size_t>(s.T));
+    smp_run_shares(s.T, [&](int t) {
+        forbydf mine = rec;
+        repcountdf& c = counts[static_cast<std::size_t>(t)];
+        for (std::int32_t g = gfirst[static_cast<std::size_t>(t)]; g < gfirst[static_cast<std::size_t>(t) + 1]; ++g) {
+            if (breakpending()) break;
+            forby_range(mine, starts[g], starts[g + 1] - 1);
+            repforby_work(mine, starts[g], starts[g + 1] - 1, c.cntrc, c.cntm, c.cntt, c.cntcm);
+        }
+    });
+    repcountdf total;
+    for (const repcountdf& c : counts) {
+        total.cntrc += c.cntrc;
+        total.cntm += c.cntm;
+        total.cntt += c.cntt;
+        total.cntcm += c.cntcm;
+    }
+    if (total.cntrc != 0) {
+        s_updata(rec.var);
+        chksort();
+    }
+    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
+    return runprog ? breakflag() : 0;
+}
+
+}  // namespace talvo

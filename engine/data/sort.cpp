@@ -1,0 +1,781 @@
+// The sort engine and the recorded sort order, and the rename command.
+//
+// Every sort works on a list of entries, one per observation being ordered:
+// the physical record slot, the observation number the entry stands for, and
+// the first key (the first two keys when there are several) of that record
+// cached in the entry (the double of a numeric key, or the first eight bytes
+// of a string key in big-endian order), so that most comparisons never touch
+// the records. Ties on the cached keys fall back to the cells. The list goes through the same steps whatever is sorted: a
+// scan that finds ordered and reverse-ordered input, the seeded shuffle, the
+// quicksort with the last item as pivot (or, on several processors, the
+// regular-sampling sample sort built on it), and finally the new order is
+// written to the observation map (or back into an index variable).
+#include "engine/data/sort.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/startup.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/compress.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/varlist.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+std::int32_t rseed = 1001;
+unsigned char bParallel = 0;
+std::int32_t sortvarm = 0;
+
+namespace {
+
+std::int32_t rnd_base = 0;
+double rnd_diff = 0.0;
+
+// Items per thread below which sorting stays serial.
+constexpr int kSortSplit = 100;
+
+// One key of a sort: where its field lies in a record and its storage type.
+struct keyspec {
+    std::int32_t off;
+    unsigned char type;
+};
+
+// An entry of a list: the first K keys of its record, cached; the physical
+// record slot; the observation number the entry stands for.
+template <int K>
+struct sortent {
+    std::uint64_t k[K];
+    std::int32_t slot;
+    std::int32_t obs;
+};
+
+// A list of n items for one sort. Large lists sit on 2 MB boundaries and
+// ask for huge pages: a fresh list is touched once per page, and page
+// faults are a real part of sorting millions of items.
+template <class T>
+class biglist {
+public:
+    explicit biglist(std::int64_t n) {
+        const std::size_t want = static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) * sizeof(T);
+        if (want >= kHuge * 2) {
+            bytes_ = (want + kHuge - 1) / kHuge * kHuge;
+            p_ = static_cast<T*>(std::aligned_alloc(kHuge, bytes_));
+            if (p_) madvise(p_, bytes_, MADV_HUGEPAGE);
+        } else {
+            p_ = static_cast<T*>(std::malloc(want));
+        }
+    }
+    ~biglist() { std::free(p_); }
+    biglist(const biglist&) = delete;
+    biglist& operator=(const biglist&) = delete;
+    T* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    T& operator[](std::int64_t k) const { return p_[k]; }
+    void reset() {
+        std::free(p_);
+        p_ = nullptr;
+    }
+
+private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    T* p_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
+// Calls body(lo, hi) over shares of 0..n-1: on several threads when
+// parallel and the work-split rule allows, else once.
+template <class Body>
+void for_shares(std::int64_t n, bool parallel, Body&& body) {
+    const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        body(lo, std::min(lo + s.B, n));
+    });
+}
+
+// The keys of one sort; with stable, entries equal on every key compare by
+// their observation numbers, as if a variable holding each observation's
+// number were the last key.
+struct sortplan {
+    std::vector<keyspec> keys;
+    bool stable = false;
+    bool strfirst() const { return !keys.empty() && isstrtype(keys[0].type); }
+};
+
+sortplan make_plan(const std::int32_t* vars, std::size_t n, bool stable) {
+    sortplan p;
+    p.stable = stable;
+    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({mapi[vars[k] - 1], typlist[vars[k] - 1]});
+    return p;
+}
+
+inline const unsigned char* cellof(std::int32_t slot, const keyspec& key) noexcept {
+    return xtraptr + cell_offset(slot, syslrecl, key.off);
+}
+
+// The cached form of a key: the double of a number; for a string its first
+// eight bytes (fewer for narrower fields), big-endian, with zeros from the
+// first NUL on, so that unsigned integer order is byte order and a low byte of
+// 0 says the text ended within the prefix.
+std::uint64_t cachekey(const keyspec& key, const unsigned char* p) noexcept {
+    if (!isstrtype(key.type)) return std::bit_cast<std::uint64_t>(decode_cell(key.type, p));
+    std::uint64_t v = 0;
+    const int n = key.type < 8 ? key.type : 8;
+    for (int i = 0; i < n && p[i] != 0; ++i) v |= static_cast<std::uint64_t>(p[i]) << (56 - 8 * i);
+    return v;
+}
+
+inline int cmpnum(double x, double y) noexcept {
+    if (x < y) return -1;
+    if (x > y) return 1;
+    return 0;  // equal, or a NaN: the next key decides
+}
+
+inline int cmpstr(const unsigned char* a, const unsigned char* b, int width) noexcept {
+    const int c = std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), static_cast<std::size_t>(width));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// A cached string key: prefixes first; equal prefixes of texts that go on
+// are settled by the rest of the cells.
+inline int cmpstrkey(std::uint64_t ka, std::uint64_t kb, const keyspec& key, std::int32_t sa, std::int32_t sb) noexcept {
+    if (ka != kb) return ka < kb ? -1 : 1;
+    if ((ka & 0xff) != 0 && key.type > 8) return cmpstr(cellof(sa, key) + 8, cellof(sb, key) + 8, key.type - 8);
+    return 0;
+}
+
+// The comparison of two entries on the plan: -1, 0 or 1. K keys are cached
+// in the entries (K is 2 for two keys or more); Str0 tells whether the first
+// key is a string, str1 the same of the second.
+template <int K, bool Str0>
+struct sortcmp {
+    using entry = sortent<K>;
+    const keyspec* keys;
+    int nkeys;
+    bool stable;
+    bool str1;
+
+    int operator()(const entry& a, const entry& b) const noexcept {
+        int c;
+        if constexpr (Str0) c = cmpstrkey(a.k[0], b.k[0], keys[0], a.slot, b.slot);
+        else c = cmpnum(std::bit_cast<double>(a.k[0]), std::bit_cast<double>(b.k[0]));
+        if (c != 0) return c;
+        if constexpr (K == 2) {
+            c = str1 ? cmpstrkey(a.k[1], b.k[1], keys[1], a.slot, b.slot)
+                     : cmpnum(std::bit_cast<double>(a.k[1]), std::bit_cast<double>(b.k[1]));
+            if (c != 0) return c;
+        }
+        for (int i = K; i < nkeys; ++i) {
+            const keyspec& key = keys[i];
+            const unsigned char* pa = cellof(a.slot, key);
+            const unsigned char* pb = cellof(b.slot, key);
+            c = isstrtype(key.type) ? cmpstr(pa, pb, key.type) : cmpnum(decode_cell(key.type, pa), decode_cell(key.type, pb));
+            if (c != 0) return c;
+        }
+        if (stable) return a.obs < b.obs ? -1 : a.obs > b.obs ? 1 : 0;
+        return 0;
+    }
+};
+
+// --- the serial quicksort ------------------------------------------------------
+
+// Sorts L[first..last]. The pivot is the last item; i runs up while items
+// are below it, j down from the item before it while items are above it;
+// out-of-place pairs are exchanged. Then either the pivot goes to i and the
+// left part is sorted by recursion and the right part by the loop, or (when
+// item i equals the pivot) the run of items equal to the pivot after i is
+// closed by the pivot, the right part is sorted by recursion and the loop
+// continues with the left part less the run of equal items that ends before
+// i. 0, or 1 after a break.
+template <class E, class C>
+int quicksort(E* L, std::int64_t first, std::int64_t last, const C& cmp) {
+    while (first < last) {
+        const E P = L[last];
+        std::int64_t i = first;
+        std::int64_t j = last - 1;
+        for (;;) {
+            while (cmp(L[i], P) < 0) ++i;
+            while (j > i && cmp(L[j], P) > 0) --j;
+            if (i >= j) break;
+            std::swap(L[i], L[j]);
+            if (breakpending()) return 1;
+            ++i;
+            --j;
+        }
+        if (i == last || cmp(L[i], P) > 0) {
+            std::swap(L[i], L[last]);
+            if (const int rc = quicksort(L, first, i - 1, cmp); rc != 0) return rc;
+            first = i + 1;
+        } else {
+            std::int64_t k = i + 1;
+            while (k < last && cmp(L[k], P) == 0) ++k;
+            std::swap(L[k], L[last]);
+            if (const int rc = quicksort(L, k + 1, last, cmp); rc != 0) return rc;
+            std::int64_t m = i - 1;
+            while (m >= first && cmp(L[m], L[i]) == 0) --m;
+            last = m;
+        }
+    }
+    return 0;
+}
+
+// --- the parallel sample sort ----------------------------------------------------
+
+// First position in L[lo..hi) whose item is above piv (the chunk is sorted).
+template <class E, class C>
+std::int64_t cut_after(const E* L, std::int64_t lo, std::int64_t hi, const E& piv, const C& cmp) {
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (cmp(L[mid], piv) > 0) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+// Regular sampling on p threads with chunks of `chunk` items: every thread
+// sorts its chunk; p samples of each chunk give p - 1 pivots, which cut each
+// chunk into p pieces; thread k merges the pieces k of all
+// chunks, in chunk order, into their final places (equal items keep chunk
+// order). 0, 1 (break) or 909.
+template <class E, class C>
+int sample_sort(E* L, std::int64_t n, const C& cmp, int p, std::int64_t chunk) {
+    const biglist<E> W(n);
+    if (!W) return error(909);
+    const std::size_t P = static_cast<std::size_t>(p);
+    std::vector<int> rcs(P, 0);
+    std::vector<std::int64_t> cuts(P * (P + 1), 0);  // row t: piece boundaries of chunk t
+    std::vector<std::int64_t> dest(P * P, 0);        // [t * p + k]: place of piece k of chunk t
+    std::vector<E> piv;
+    piv.reserve(P);
+    auto chunk_lo = [&](std::int64_t t) { return std::min(t * chunk, n); };
+    auto chunk_hi = [&](std::int64_t t) { return std::min((t + 1) * chunk, n); };
+
+    smp_run_shares(p, [&](int t) {
+        rcs[static_cast<std::size_t>(t)] = quicksort(L, chunk_lo(t), chunk_hi(t) - 1, cmp);
+    });
+    for (const int rc : rcs)
+        if (rc != 0) return rc;
+    if (breakpending()) return 1;
+
+    // Up to p samples of each sorted chunk at lo + floor(i * step / p),
+    // sorted; the pivots are the samples at p + p/2 - 1, 2p + p/2 - 1, ...
+    // With step = chunk a short last chunk can leave too few samples for
+    // p - 1 pivots; the samples are then taken again with each chunk's own
+    // length as step, which always gives p of them.
+    auto choose_pivots = [&](bool ownlength) {
+        std::int64_t count = 0;
+        for (std::int64_t t = 0; t < p; ++t) {
+            const std::int64_t lo = chunk_lo(t), hi = chunk_hi(t);
+            const std::int64_t step = ownlength ? hi - lo : chunk;
+            for (std::int64_t i = 0; i < p; ++i)
+                if (const std::int64_t pos = lo + i * step / p; pos < hi) W[count++] = L[pos];
+        }
+        piv.clear();
+        if (const int rc = quicksort(W.get(), 0, count - 1, cmp); rc != 0) return rc;
+        for (std::int64_t pos = p + p / 2 - 1; pos < count; pos += p) piv.push_back(W[pos]);
+        return 0;
+    };
+    if (const int rc = choose_pivots(false); rc != 0) return rc;
+    if (piv.size() != P - 1)
+        if (const int rc = choose_pivots(true); rc != 0) return rc;
+    if (piv.size() != P - 1) {
+        const unsigned char old = c_outlev;
+        c_outlev = 3;
+        spout21("failed to select pivot values!\n");
+        c_outlev = old;
+        return 909;
+    }
+
+    smp_run_shares(p, [&](int t) {
+        std::int64_t* row = &cuts[static_cast<std::size_t>(t) * (P + 1)];
+        row[0] = chunk_lo(t);
+        row[p] = chunk_hi(t);
+        for (int k = 1; k < p; ++k) row[k] = cut_after(L, row[k - 1], row[p], piv[static_cast<std::size_t>(k - 1)], cmp);
+    });
+
+    for_shares(n, true, [&](std::int64_t lo, std::int64_t hi) {
+        std::memcpy(W.get() + lo, L + lo, static_cast<std::size_t>(hi - lo) * sizeof(E));
+    });
+    std::int64_t at = 0;
+    for (std::size_t k = 0; k < P; ++k)
+        for (std::size_t t = 0; t < P; ++t) {
+            dest[t * P + k] = at;
+            at += cuts[t * (P + 1) + k + 1] - cuts[t * (P + 1) + k];
+        }
+
+    smp_run_shares(p, [&](int kk) {
+        const std::size_t k = static_cast<std::size_t>(kk);
+        const std::int64_t base = dest[k];
+        std::int64_t run = 0;  // items merged so far at L[base ..]
+        for (std::size_t t = 0; t < P; ++t) {
+            const std::int64_t lo = cuts[t * (P + 1) + k], hi = cuts[t * (P + 1) + k + 1];
+            if (hi == lo) continue;
+            // Merge the piece (set aside in W) backwards into the run; on
+            // equal items the piece's goes last, so chunk order holds.
+            std::int64_t i = base + run - 1, j = hi - 1, out = base + run + (hi - lo) - 1;
+            while (j >= lo) {
+                if (i >= base && cmp(L[i], W[j]) > 0) L[out--] = L[i--];
+                else L[out--] = W[j--];
+            }
+            run += hi - lo;
+        }
+    });
+    return 0;
+}
+
+// Sorts L[0..n-1]: the sample sort when allowed and the work-split rule gives
+// more than one thread, else the serial quicksort. 0, 1 or 909.
+template <class E, class C>
+int smpsort(E* L, std::int64_t n, const C& cmp, bool parallel) {
+    if (parallel) {
+        const smpsplitdf s = smp_split(n, kSortSplit);
+        if (s.T > 1) return sample_sort(L, n, cmp, s.T, s.B);
+    }
+    return quicksort(L, 0, n - 1, cmp);
+}
+
+// --- ordering a list ------------------------------------------------------------------
+
+enum class listorder { equal, ordered, reversed, sorted };
+
+// Orders L[0..n-1], whose entries stand for the range f..l of observations or
+// index entries: a scan finds input whose items are all equal (nothing is
+// done), ordered (nothing moves) or ordered the other way (reversed);
+// anything else is shuffled by `shuffles` exchanges of random pairs of the
+// range and sorted. pollscan: the scan checks the break flag at each pair.
+// 0, 1 (break) or 909; *how says what was done.
+template <class E, class C>
+int order_list(E* L, std::int64_t n, const C& cmp, std::int32_t f, std::int32_t l, std::int64_t shuffles,
+               bool parallel, bool pollscan, listorder* how) {
+    *how = listorder::equal;
+    if (n <= 1) return 0;
+    std::int64_t k = 0;
+    int r = 0;
+    for (; k + 1 < n; ++k) {
+        if (pollscan && breakpending()) return 1;
+        r = cmp(L[k], L[k + 1]);
+        if (r != 0) break;
+    }
+    if (r == 0) return 0;
+    bool ordered = true;
+    for (++k; k + 1 < n; ++k) {
+        if (pollscan && breakpending()) return 1;
+        const int c = cmp(L[k], L[k + 1]);
+        if (c != 0 && c != r) {
+            ordered = false;
+            break;
+        }
+    }
+    if (ordered) {
+        if (r == 1) {
+            std::reverse(L, L + n);
+            *how = listorder::reversed;
+        } else {
+            *how = listorder::ordered;
+        }
+        return 0;
+    }
+    *how = listorder::sorted;
+    srndobs(f, l);
+    // The exchanges must happen in order; drawing a few pairs ahead lets
+    // the entries they touch be fetched early.
+    constexpr int kAhead = 64;
+    std::int32_t ring[kAhead][2];
+    const std::int64_t ahead = std::min<std::int64_t>(kAhead, shuffles);
+    for (std::int64_t d = 0; d < ahead; ++d) {
+        ring[d][0] = rndobs() - f;
+        ring[d][1] = rndobs() - f;
+        __builtin_prefetch(&L[ring[d][0]], 1);
+        __builtin_prefetch(&L[ring[d][1]], 1);
+    }
+    for (std::int64_t d = 0; d < shuffles; ++d) {
+        std::int32_t* pr = ring[d % kAhead];
+        std::swap(L[pr[0]], L[pr[1]]);
+        if (d + kAhead < shuffles) {
+            pr[0] = rndobs() - f;
+            pr[1] = rndobs() - f;
+            __builtin_prefetch(&L[pr[0]], 1);
+            __builtin_prefetch(&L[pr[1]], 1);
+        }
+    }
+    return smpsort(L, n, cmp, parallel);
+}
+
+// Calls f with the comparator of the plan (its entry type is
+// comparator::entry).
+template <class F>
+int with_cmp(const sortplan& plan, F&& f) {
+    const int nkeys = static_cast<int>(plan.keys.size());
+    const keyspec* keys = plan.keys.data();
+    if (nkeys >= 2) {
+        const bool str1 = isstrtype(keys[1].type);
+        if (plan.strfirst()) return f(sortcmp<2, true>{keys, nkeys, plan.stable, str1});
+        return f(sortcmp<2, false>{keys, nkeys, plan.stable, str1});
+    }
+    if (plan.strfirst()) return f(sortcmp<1, true>{keys, nkeys, plan.stable, false});
+    return f(sortcmp<1, false>{keys, nkeys, plan.stable, false});
+}
+
+template <int K>
+void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
+    e.slot = mapj[obs - 1];
+    e.obs = obs;
+    for (int i = 0; i < K; ++i) e.k[i] = i < static_cast<int>(plan.keys.size()) ? cachekey(plan.keys[i], cellof(e.slot, plan.keys[i])) : 0;
+}
+
+// Puts the records of observations f..l in observation order after their
+// map entries changed (the rest of the map being the identity): they are
+// gathered into a separate block in their new order and copied back, and
+// the map becomes the identity. false when the block cannot be had.
+bool compact_range(std::int32_t f, std::int32_t l, bool parallel) {
+    const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
+    const std::size_t u = static_cast<std::size_t>(usedwidth());
+    const biglist<unsigned char> hold(n * static_cast<std::int64_t>(u));
+    if (!hold) return false;
+    const std::int64_t first = f - 1;
+    for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
+        constexpr std::int64_t kAhead = 32;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if (k + kAhead < hi) __builtin_prefetch(xtraptr + cell_offset(mapj[first + k + kAhead], syslrecl, 0));
+            std::memcpy(hold.get() + k * static_cast<std::int64_t>(u), xtraptr + cell_offset(mapj[first + k], syslrecl, 0), u);
+        }
+    });
+    for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const std::int32_t slot = static_cast<std::int32_t>(first + k);
+            std::memcpy(xtraptr + cell_offset(slot, syslrecl, 0), hold.get() + k * static_cast<std::int64_t>(u), u);
+            mapj[slot] = slot;
+        }
+    });
+    mapj_identity = true;
+    return true;
+}
+
+// Sorts observations f..l by vars. The sort order is cleared as soon as
+// anything may move, and set to vars when the whole dataset was sorted.
+int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, std::int32_t f, std::int32_t l) {
+    const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
+    if (n > 1) {
+        const sortplan plan = make_plan(vars, nvars, stable);
+        const bool parallel = bParallel != 0;
+        const bool identity = mapj_identity;
+        listorder how = listorder::equal;
+        const int rc = with_cmp(plan, [&](const auto& cmp) {
+            using E = typename std::decay_t<decltype(cmp)>::entry;
+            biglist<E> L(n);
+            if (!L) return error(909);
+            for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
+                for (std::int64_t k = lo; k < hi; ++k) fill_entry(L[k], plan, static_cast<std::int32_t>(f + k));
+            });
+            const int rc = order_list(L.get(), n, cmp, f, l, n, parallel, true, &how);
+            if (rc == 0 && (how == listorder::reversed || how == listorder::sorted)) {
+                for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
+                    for (std::int64_t k = lo; k < hi; ++k) mapj[f - 1 + k] = L[k].slot;
+                });
+                mapj_changed();
+            }
+            return rc;
+        });
+        if (how != listorder::equal) srtlist[0] = 0;
+        if (rc != 0) return rc;
+        if (how == listorder::reversed || how == listorder::sorted) {
+            if (!identity || !compact_range(f, l, parallel)) sortmapj();
+        } else if (how == listorder::ordered && !identity) {
+            sortmapj();
+        }
+    }
+    if (f == 1 && l == nobs) {
+        for (std::size_t k = 0; k < nvars; ++k) srtlist[k] = static_cast<std::int16_t>(vars[k]);
+        srtlist[nvars] = 0;
+    }
+    return 0;
+}
+
+// Orders index entries first..last of idx (observation numbers) by the plan.
+// shuffles: the number of random exchanges when the entries need sorting.
+int sort_index(const sortplan& plan, std::int32_t idx, std::int32_t first, std::int32_t last, std::int64_t shuffles) {
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    if (n <= 1) return 0;
+    return with_cmp(plan, [&](const auto& cmp) {
+        using E = typename std::decay_t<decltype(cmp)>::entry;
+        biglist<E> L(n);
+        if (!L) return error(909);
+        for (std::int64_t k = 0; k < n; ++k) fill_entry(L[k], plan, idata(idx, static_cast<std::int32_t>(first + k)));
+        listorder how = listorder::equal;
+        const int rc = order_list(L.get(), n, cmp, first, last, shuffles, true, false, &how);
+        if (rc == 0 && (how == listorder::reversed || how == listorder::sorted))
+            for (std::int64_t k = 0; k < n; ++k) istore(idx, static_cast<std::int32_t>(first + k), L[k].obs);
+        return rc;
+    });
+}
+
+// The parsed variable list as key variables.
+std::vector<std::int32_t> parsed_keys() {
+    std::vector<std::int32_t> v;
+    for (std::int32_t k = 0; k < lnvar; ++k)
+        if (varlist_vr[static_cast<std::size_t>(k)] > 0) v.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    return v;
+}
+
+// True when the sort order begins with keys[0..n-1].
+bool sorted_by(const std::int32_t* keys, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (srtlist[k] == 0 || srtlist[k] != keys[k]) return false;
+    return true;
+}
+
+// Moves every observation to the place its index value names, as far as the
+// values allow: it stops at a value outside 1..nobs or a duplicate, and does
+// nothing when the variable is not a long.
+void orderonindex(std::int32_t idx) {
+    if (typlist[idx - 1] != kTypeLong) return;
+    for (std::int32_t i = 1; i <= nobs; ++i) {
+        for (;;) {
+            const std::int32_t c = idata(idx, i);
+            if (c == i) break;
+            if (c < 1 || c > nobs || idata(idx, c) == c) return;
+            exch(i, c);
+        }
+    }
+}
+
+// Holds the break key off for its lifetime.
+class breakoff {
+public:
+    explicit breakoff(bool hold) : hold_(hold), old_(hold ? setbreak(0) : 0) {}
+    ~breakoff() {
+        if (hold_) setbreak(old_);
+    }
+    breakoff(const breakoff&) = delete;
+    breakoff& operator=(const breakoff&) = delete;
+
+private:
+    bool hold_;
+    int old_;
+};
+
+// The storage-type independent part of renaming: the named objects kept
+// under the old name (variable label, characteristics) move to the new one,
+// keeping the order in which the store returns them.
+void rename_objects(const char* oldname, const char* newname, int type) {
+    std::vector<void*> found;
+    for (void* p = dmfind0(oldname, type); p; p = dmnamenext(p, type)) found.push_back(p);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) dmrename(*it, newname);
+}
+
+}  // namespace
+
+// ===================================================================================
+// The seed and its draws
+
+std::int32_t sortseed() { return rseed; }
+void setsortseed(std::int32_t seed) { rseed = seed; }
+
+void srndobs(std::int32_t a, std::int32_t b) {
+    rnd_base = a;
+    rnd_diff = static_cast<double>(b) - a;
+}
+
+std::int32_t rndobs() {
+    rseed = static_cast<std::int32_t>((static_cast<std::uint32_t>(rseed) * 68969u) & 0x7fffffffu);
+    return rnd_base + static_cast<std::int32_t>(static_cast<double>(rseed) / 2147483646.0 * rnd_diff + 0.5);
+}
+
+// ===================================================================================
+// Sorting the dataset
+
+int sortcmpr(std::int32_t a, std::int32_t b) {
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v <= 0) continue;
+        int c;
+        if (isstrtype(typlist[v - 1])) c = cmpstr(dtaptr(v, a), dtaptr(v, b), typlist[v - 1]);
+        else c = cmpnum(talvo_data(v, a), talvo_data(v, b));
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+int syssort(int stable) {
+    if (static_cast<std::int64_t>(nobs2) - nobs1 + 1 <= 1) stable = 0;
+    if (stable && lnvar + 1 >= maxmaxvar) return error(103);
+    return syssort_u(stable);
+}
+
+int syssort_u(int stable) {
+    const std::vector<std::int32_t> keys = parsed_keys();
+    return sort_observations(keys.data(), keys.size(), stable != 0, nobs1, nobs2);
+}
+
+int sysidxsort(const char* idxname, int fromcmd) {
+    const breakoff hold(fromcmd == 0);
+    const int idx = findvarnoab(idxname, 1);
+    if (idx < 0) return -idx;
+    std::vector<std::int32_t> keys = parsed_keys();
+    if (sorted_by(keys.data(), keys.size()) && typlist[idx - 1] == kTypeLong) {
+        bool identity = true;
+        for (std::int32_t j = 1; j <= nobs && identity; ++j) identity = idata(idx, j) == j;
+        if (identity) {
+            srtlist[keys.size()] = 0;
+            return 0;
+        }
+    }
+    orderonindex(idx);
+    const std::size_t n = keys.size();
+    keys.push_back(idx);
+    const int rc = sort_observations(keys.data(), keys.size(), false, 1, nobs);
+    if (rc == 0) srtlist[n] = 0;
+    return rc;
+}
+
+int mkidxvar(char* name) {
+    mktmpvn(name);
+    if (const int rc = addvar(name, kTypeLong); rc != 0) return rc;
+    for (std::int32_t j = 1; j <= nobs; ++j) istore(nvar, j, j);
+    return 0;
+}
+
+int sort() {
+    vable = perm_required;
+    ifable = perm_notallowed;
+    opable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const int stable = findopt("stable", 5, 0);
+    const int noparallel = findopt("noparallel", 9, 0);
+    char arg[64];
+    findargasis("index", 5, arg, sizeof arg);
+    const bool hasidx = lastio != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (hasidx && (orange || byvar != 0 || stable)) return error(198);
+
+    struct parallel_scope {
+        unsigned char saved = bParallel;
+        ~parallel_scope() { bParallel = saved; }
+    } scope;
+    bParallel = vernum >= 700 && !noparallel ? 1 : 0;
+    if (!hasidx) return syssort(stable);
+
+    char* name = arg;
+    while (*name == ' ') ++name;
+    char* end = name + std::strlen(name);
+    while (end > name && end[-1] == ' ') *--end = '\0';
+    if (const int rc = chkname(name, 1); rc != 0) return rc;
+    return sysidxsort(name, 1);
+}
+
+// ===================================================================================
+// Index sorts
+
+int sortvar0(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t last) {
+    if (srtlist[0] == v) return 0;
+    const sortplan plan = make_plan(&v, 1, false);
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    return sort_index(plan, idx, first, last, n / 2);
+}
+
+int sortvar(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t last, std::int32_t marker) {
+    std::int32_t lo = first, hi = last;
+    for (std::int32_t i = first; i <= last; ++i) {
+        bool sel = i >= nobs1 && i <= nobs2 && selobs(i);
+        if (sel && marker > 0) {
+            sel = isstrtype(typlist[marker - 1]) ? *dtaptr(marker, i) != 0 : talvo_data(marker, i) < misval_code(0);
+        }
+        if (sel) istore(idx, lo++, i);
+        else istore(idx, hi--, i);
+    }
+    sortvarm = lo - 1;
+    if (lo - 1 <= first) return 0;
+    return sortvar0(v, idx, first, lo - 1);
+}
+
+int sortvar1(const std::int32_t* keys, std::int32_t idx, std::int32_t first, std::int32_t last, int useorder) {
+    std::size_t n = 0;
+    while (keys[n] != 0) ++n;
+    if (useorder && sorted_by(keys, n)) return 0;
+    const sortplan plan = make_plan(keys, n, false);
+    return sort_index(plan, idx, first, last, (static_cast<std::int64_t>(last) - first) / 2);
+}
+
+// ===================================================================================
+// The recorded sort order
+
+void chksort() {
+    for (int k = 0; srtlist[k] != 0; ++k)
+        for (std::int32_t e = 0; e < lnvar; ++e)
+            if (varlist_vr[static_cast<std::size_t>(e)] == srtlist[k]) {
+                srtlist[k] = 0;
+                return;
+            }
+}
+
+int var_in_sort(std::int32_t v) {
+    for (int k = 0; srtlist[k] != 0; ++k)
+        if (srtlist[k] == v) return k;
+    return -1;
+}
+
+void reset_sort(int k) {
+    if (k >= 0 && k < maxmaxvar) srtlist[k] = 0;
+}
+
+// ===================================================================================
+// rename
+
+int sysrenam(std::int32_t v, const char* newname) {
+    if (const int rc = addvar(newname, kTypeByte); rc != 0) return rc;
+    s_updata(v);
+    s_updata(nvar);
+    char oldname[kVarNameSize];
+    std::memcpy(oldname, varlist[v - 1], kVarNameSize);
+    rename_objects(oldname, newname, kDmVarLabel);
+    rename_objects(oldname, newname, kDmChar);
+    --nvar;
+    std::memcpy(varlist[v - 1], varlist[nvar], kVarNameSize);
+    newdata = 1;
+    return 0;
+}
+
+int renam() {
+    if (byvar != 0) return error(190);
+    const char* t = gettok(prsevar);
+    if (t[0] == '\0') return required("varname");
+    const int v = genfindvar(t);
+    if (v < 0) return -v;
+    t = gettok(prsestd);
+    if (t[0] == '\0') return required("varname");
+    if (const int rc = chkname(t, 1); rc != 0) return rc;
+    char newname[kVarNameSize];
+    stccpy(newname, t, sizeof newname);
+    t = gettok(prsestd);
+    if (t[0] != '\0') return notalow(t);
+    return sysrenam(v, newname);
+}
+
+void register_builtins_sortcomp(builtin_binder& b) {
+    b.bind("sort", sort);
+    b.bind("renam", renam);
+    b.bind("compress", compress);
+    b.bind("storder", storder);
+    b.bind("stmove", stmove);
+}
+
+}  // namespace talvo

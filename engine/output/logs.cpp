@@ -1,0 +1,490 @@
+// The log and cmdlog commands: opening, pausing, resuming, closing and
+// querying the main log, named logs and the command log, the message blocks
+// that mark those events in the results, r() of the commands, and the
+// writing of typed lines to the command log.
+#include "engine/output/logs.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/clock.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/core/workdir.h"
+#include "engine/data/file_open.h"
+#include "engine/data/talvo_write.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_stream.h"
+
+namespace talvo {
+
+logdf log_m = {};
+std::int32_t cmdlog_fd = 0;
+unsigned char cmdlog_on = 0;
+char cmdlog_finame[500] = "";
+unsigned char cmdlognoerr = 1;
+char eolchar[3] = "\n";
+int szeolchar = 1;
+int talvo_log_default = 2;
+
+namespace {
+
+// Prints text at an output level and puts the former level back.
+void say(int level, const char* text, bool markup = false) {
+    const unsigned char old = c_outlev;
+    c_outlev = static_cast<unsigned char>(level);
+    if (markup)
+        spouttml(text);
+    else
+        spout21(text);
+    c_outlev = old;
+}
+
+int breakflag() { return breakpending() ? 1 : 0; }
+
+// The error message of rc unless quiet; rc.
+int refuse(int rc, int quiet) {
+    if (!quiet) error(rc);
+    return rc;
+}
+
+// The file name made absolute and "~" expanded, into buf (500 bytes).
+void full_path(const char* path, char* buf, std::size_t size) {
+    stccpy(buf, path, size);
+    pfilewcd(buf, size);
+    prochome(buf, size, 1);
+}
+
+unsigned open_flags(int mode, int quiet) {
+    unsigned f = kOpenWrite;
+    if (mode == kLogModeReplace) f |= kOpenReplace;
+    if (mode == kLogModeAppend) f |= kOpenAppend;
+    if (quiet) f |= kOpenQuiet;
+    return f;
+}
+
+// The mode from the options replace (whole word) and append.
+int using_mode() {
+    if (workopt("replace", 7, 0)) return kLogModeReplace;
+    if (workopt("append", 6, 0)) return kLogModeAppend;
+    return kLogModeNew;
+}
+
+// Parses "using filename [, options]" at the tokenizer position: a file
+// name and options, nothing else.
+int parse_using() {
+    vable = ifable = oable = perm_notallowed;
+    wable = wgtable = perm_notallowed;
+    uable = perm_required;
+    opable = perm_allowed;
+    return parse();
+}
+
+int cmdlog_using() {
+    const int mode = using_mode();
+    if (const int rc = chkopt(); rc != 0) return rc;
+    dflttype("txt");
+    if (const int rc = cmdlog_logusing(filesp, mode, 0); rc != 0) return rc;
+    cmdlogmsg("opened");
+    setretvals(nullptr, 1);
+    return 0;
+}
+
+// A type option: 1 given, 0 given negated, -1 absent.
+int typeopt(const char* name) { return findopt(name, 1, -1); }
+
+int log_using() {
+    if (const int rc = parse_using(); rc != 0) return rc;
+    if (vernum < 700 && workopt("noproc", 6, 0)) return cmdlog_using();
+    c_outlev = 1;
+    int markup = 0, typegiven = 1;
+    if (talvo_log_default == 1) {
+        if (const int v = typeopt("tmcl"); v >= 0) {
+            markup = v;
+        } else if (const int w = typeopt("text"); w >= 0) {
+            markup = !w;
+        } else {
+            markup = 0;
+            typegiven = 0;
+        }
+    } else {
+        if (const int v = typeopt("text"); v >= 0) {
+            markup = !v;
+        } else if (const int w = typeopt("tmcl"); w >= 0) {
+            markup = w;
+        } else {
+            markup = 1;
+            typegiven = 0;
+        }
+    }
+    char name[33] = "";
+    findargasis("name", 4, name, sizeof name);
+    const bool named = lastio != 0;
+    const int mode = using_mode();
+    if (const int rc = chkopt(); rc != 0) return rc;
+
+    logdf rec{};
+    logdf* log = &log_m;
+    if (named) {
+        // The argument without surrounding blanks.
+        std::string nm(name);
+        const auto b = nm.find_first_not_of(' ');
+        const auto e = nm.find_last_not_of(' ');
+        nm = b == std::string::npos ? std::string() : nm.substr(b, e - b + 1);
+        if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+        stccpy(rec.name, nm.c_str(), sizeof rec.name);
+        log = &rec;
+    }
+    dflttype(markup ? "tmcl" : "log");
+    if (const int rc = log_logusing(filesp, mode, log, markup, typegiven, 0); rc != 0) return rc;
+    logmsg(log, "opened", -1);
+    setretvals(log, 0);
+    return 0;
+}
+
+bool is_off(const std::string& w) { return cmdcmp(w.c_str(), "off", 2) != 0; }
+bool is_on(const std::string& w) { return w == "on"; }
+bool is_close(const std::string& w) { return cmdcmp(w.c_str(), "close", 1) != 0; }
+
+// The report of `cmdlog` alone or `cmdlog query`.
+void cmdlog_report() {
+    say(1, "    cmdlog:  ");
+    if (cmdlog_fd != 0) {
+        say(0, cmdlog_finame);
+        say(0, ", ");
+        say(0, cmdlog_on ? "on" : "off");
+    } else {
+        say(0, "(closed)");
+    }
+    say(0, "\n");
+}
+
+int cmdlog_manip(const std::string& word) {
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    if (const int rc = checkopen(nullptr, 1); rc != 0) return rc;
+    if (is_off(word)) {
+        if (cmdlog_on) cmdlogmsg("paused");
+        cmdlog_logonoff(0, 0);
+    } else if (is_on(word)) {
+        const bool was = cmdlog_on != 0;
+        cmdlog_logonoff(1, 0);
+        if (!was) cmdlogmsg("resumed");
+    } else {
+        cmdlogmsg("closed");
+        cmdlog_logclose(0);
+    }
+    setretvals(nullptr, 1);
+    return breakflag();
+}
+
+}  // namespace
+
+// --- the commands -------------------------------------------------------------------
+
+int logcmd(int cmdlogflag) {
+    retval_clear();
+    tokposdf pos;
+    stattok(&pos);
+    if (std::strcmp(gettok(prsestd), "using") == 0) {
+        resettok(&pos);
+        if (cmdlogflag) {
+            if (const int rc = parse_using(); rc != 0) return rc;
+            return cmdlog_using();
+        }
+        return log_using();
+    }
+    // The translators of logs are not part of this program: their words take
+    // the unknown-word path below.
+    resettok(&pos);
+    return logmanip(cmdlogflag);
+}
+
+int logmanip(int cmdlogflag) {
+    const std::string word = gettok(prsestd);
+    if (word.empty() || word == "query") {
+        if (cmdlogflag) {
+            if (gettok(prsestd)[0] != '\0') return error(198);
+            cmdlog_report();
+            setretvals(nullptr, 1);
+            return breakflag();
+        }
+        logdf rec{};
+        const logdf* log = &log_m;
+        if (word == "query") {
+            const std::string nm = gettok(prsestd);
+            if (!nm.empty()) {
+                if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+                if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
+                if (gettok(prsestd)[0] != '\0') return error(198);
+                log = &rec;
+            }
+        }
+        if (log->fd != 0)
+            logmsg(log, nullptr, 0);
+        else
+            say(1, "(closed)\n");
+        setretvals(log, 0);
+        return breakflag();
+    }
+    if (!is_off(word) && !is_on(word) && !is_close(word)) {
+        say(3, (word + " invalid\n").c_str());
+        return 198;
+    }
+    // Old do-files closed their command logs with log.
+    if (!cmdlogflag && vernum < 700 && log_m.fd == 0 && cmdlog_fd != 0) cmdlogflag = 1;
+    if (cmdlogflag) return cmdlog_manip(word);
+
+    logdf rec{};
+    logdf* log = &log_m;
+    const std::string nm = gettok(prsestd);
+    if (!nm.empty()) {
+        if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+        if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
+        if (gettok(prsestd)[0] != '\0') return error(198);
+        log = &rec;
+    }
+    if (const int rc = checkopen(log, 0); rc != 0) return rc;
+    if (is_off(word)) {
+        if (log->on) logmsg(log, "paused", 1);
+        if (const int rc = log_logonoff(log, 0, 0); rc != 0) return rc;
+        updatelog(log);
+    } else if (is_on(word)) {
+        const bool was = log->on != 0;
+        if (const int rc = log_logonoff(log, 1, 0); rc != 0) return rc;
+        updatelog(log);
+        if (!was) logmsg(log, "resumed", -1);
+    } else {
+        logmsg(log, "closed", 1);
+        log_logclose(log, 0);
+        if (log->name[0] != '\0')
+            if (void* p = dmfind0(log->name, kDmLog)) dmrm(p);
+    }
+    setretvals(log, 0);
+    return breakflag();
+}
+
+// --- opening and closing ---------------------------------------------------------------
+
+int log_logusing(const char* path, int mode, logdf* log, int markup, int typegiven, int quiet) {
+    if (log->name[0] != '\0' ? dmfind0(log->name, kDmLog) != nullptr : log->fd != 0) return refuse(604, quiet);
+    char buf[500];
+    full_path(path, buf, sizeof buf);
+    if (!typegiven) {
+        if (const char* dot = std::strrchr(buf, '.')) {
+            std::string ext(dot + 1);
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext == "log") markup = 0;
+            else if (ext == "tmcl") markup = 1;
+        }
+    }
+    const int fd = tv_open(buf, open_flags(mode, quiet));
+    if (fd < 0) return -fd;
+    log->fd = fd;
+    log->type = static_cast<unsigned char>(markup ? 1 : 0);
+    stccpy(log->path, buf, sizeof log->path);
+    log->on = 1;
+    if (turnlogonoff(log, 1) != 0) {
+        ::close(fd);
+        log->fd = 0;
+        log->on = 0;
+        log->type = 0;
+        if (!quiet) say(3, "tmcl refused log request -- log not opened\n");
+        return 603;
+    }
+    if (log->name[0] != '\0' && dmsave(log->name, kDmLog, 0, log, sizeof *log) == nullptr) {
+        turnlogonoff(log, 0);
+        ::close(fd);
+        log->fd = 0;
+        log->on = 0;
+        log->type = 0;
+        return 950;
+    }
+    return 0;
+}
+
+int cmdlog_logusing(const char* path, int mode, int quiet) {
+    if (cmdlog_fd != 0) return refuse(604, quiet);
+    char buf[500];
+    full_path(path, buf, sizeof buf);
+    const int fd = tv_open(buf, open_flags(mode, quiet));
+    if (fd < 0) return -fd;
+    cmdlog_fd = fd;
+    stccpy(cmdlog_finame, buf, sizeof cmdlog_finame);
+    cmdlog_on = 1;
+    cmdlognoerr = 1;
+    return 0;
+}
+
+int log_logclose(logdf* log, int quiet) {
+    if (log->fd == 0) return refuse(606, quiet);
+    if (log->on) turnlogonoff(log, 0);
+    ::close(log->fd);
+    log->fd = 0;
+    log->on = 0;
+    log->type = 0;
+    return 0;
+}
+
+int cmdlog_logclose(int quiet) {
+    if (cmdlog_fd == 0) return refuse(607, quiet);
+    ::close(cmdlog_fd);
+    cmdlog_fd = 0;
+    cmdlog_on = 0;
+    return 0;
+}
+
+int log_logonoff(logdf* log, int on, int quiet) {
+    if (log->fd == 0) return refuse(606, quiet);
+    if ((log->on != 0) == (on != 0)) {
+        if (!quiet) say(1, on ? "{txt}(log already on)\n" : "{txt}(log already off)\n", true);
+        return 0;
+    }
+    if (turnlogonoff(log, on) != 0) {
+        if (!quiet) say(3, "tmcl refused log request\n");
+        return 603;
+    }
+    log->on = static_cast<unsigned char>(on ? 1 : 0);
+    return 0;
+}
+
+int cmdlog_logonoff(int on, int quiet) {
+    if (cmdlog_fd == 0) return refuse(607, quiet);
+    if ((cmdlog_on != 0) == (on != 0)) {
+        if (!quiet) say(1, on ? "{txt}(cmdlog already on)\n" : "{txt}(cmdlog already off)\n", true);
+        return 0;
+    }
+    cmdlog_on = static_cast<unsigned char>(on ? 1 : 0);
+    return 0;
+}
+
+int turnlogonoff(logdf* log, int on) {
+    if (!tml_reswin) return 1;
+    tmlflush(tml_reswin);
+    const int op = on ? 1 : 2;
+    return log->type ? tmlset_log_input(tml_reswin, log->fd, op) : tmlset_log_output(tml_reswin, log->fd, op);
+}
+
+// --- records ----------------------------------------------------------------------------
+
+int findlog(const char* name, logdf* out) {
+    const void* p = dmfind0(name, kDmLog);
+    if (!p) {
+        say(3, (std::string("log ") + name + " not found\n").c_str());
+        return 111;
+    }
+    std::memcpy(out, p, sizeof *out);
+    return 0;
+}
+
+int updatelog(const logdf* log) {
+    if (log->name[0] == '\0') return 0;
+    void* p = dmfind0(log->name, kDmLog);
+    if (!p) {
+        say(3, (std::string("log ") + log->name + " not found\n").c_str());
+        return 111;
+    }
+    std::memcpy(p, log, sizeof *log);
+    return 0;
+}
+
+int checkopen(const logdf* log, int cmdlogflag) {
+    if (cmdlogflag) return cmdlog_fd == 0 ? error(607) : 0;
+    return log->fd == 0 ? error(606) : 0;
+}
+
+// --- messages and results ----------------------------------------------------------------
+
+void logmsg(const logdf* log, const char* verb, int rule) {
+    if (s_outlev >= 3) return;
+    const unsigned char old = c_outlev;
+    if (rule == -1) say(1, "{txt}{.-}\n", true);
+    say(1, "       log:  ");
+    say(0, log->path);
+    if (!verb) {
+        say(0, ", ");
+        say(0, log->on ? "on" : "off");
+    }
+    say(0, "\n");
+    say(1, "  log type:  ");
+    say(0, log->type ? "tmcl" : "text");
+    say(0, "\n");
+    if (verb) {
+        const int pad = 7 - static_cast<int>(std::strlen(verb));
+        std::string label(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ');
+        label += verb;
+        label += " on:  ";
+        say(1, label.c_str());
+        timerecdf t;
+        gettime(&t, 1);
+        char date[kWdateSize];
+        mkwdate(date, t.month, t.day, t.year);
+        char when[64];
+        std::snprintf(when, sizeof when, "%s, %02d:%02d:%02d\n", date, static_cast<int>(t.hour),
+                      static_cast<int>(t.minute), static_cast<int>(t.second));
+        say(0, when);
+    }
+    if (rule == 1) say(1, "{txt}{.-}\n", true);
+    c_outlev = old;
+}
+
+void cmdlogmsg(const char* verb) {
+    const std::string text = std::string("(cmdlog ") + cmdlog_finame + " " + verb + ")\n";
+    say(1, text.c_str());
+}
+
+char* log_logquery(const logdf* log, char* buf) {
+    if (log->fd == 0)
+        std::strcpy(buf, "(closed)");
+    else
+        std::snprintf(buf, 510, "%s, %s", log->path, log->on ? "on" : "off");
+    return buf;
+}
+
+void setretvals(const logdf* log, int cmdlogflag) {
+    if (cmdlogflag) {
+        if (cmdlog_fd == 0) return;
+        retval_set_local("filename", cmdlog_finame);
+        retval_set_local("status", cmdlog_on ? "on" : "off");
+        retval_set_local("type", "text");
+        return;
+    }
+    if (!log || log->fd == 0) return;
+    retval_set_local("filename", log->path);
+    retval_set_local("status", log->on ? "on" : "off");
+    retval_set_local("type", log->type ? "tmcl" : "text");
+}
+
+// --- the command log -------------------------------------------------------------------
+
+void cmdlog_write(const char* line) {
+    if (c_outlev < s_outlev) return;
+    if (cmdlog_fd == 0 || !cmdlog_on || !cmdlognoerr) return;
+    const char* p = line;
+    while (*p == ' ') ++p;
+    // The cmdlog commands themselves are not recorded.
+    if (std::strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == '\0')) return;
+    std::string out(line);
+    out.append(eolchar, static_cast<std::size_t>(szeolchar));
+    const long n = static_cast<long>(out.size());
+    if (talvo_write(cmdlog_fd, out.data(), n) != n) cmdlognoerr = 0;
+}
+
+void cmdlog_write_init() { cmdlognoerr = 1; }
+
+void cmdlog_flush() {}
+
+void register_builtins_logs(builtin_binder& b) { b.bind("logcmd", logcmd); }
+
+}  // namespace talvo

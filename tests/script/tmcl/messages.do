@@ -1,0 +1,7 @@
+version 11
+version 10.5
+_repart width 60001
+error 146
+error 901
+do nosuch
+do a23456789/b23456789/c23456789/d23456789/e23456789/f23456789/g2345

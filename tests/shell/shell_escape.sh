@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Shell escapes with input that is not a terminal: shell and "!" copy the
+# output of the command into the results after an empty line; an empty
+# escape, an empty winexec and an over-long xshell are refused with their
+# codes; winexec starts its program without waiting; the shell comes from
+# the global S_SHELL, else SHELL, else /bin/sh.
+# usage: shell_escape.sh TALVO-PX SYSDIR
+set -u
+prog=$1
+export SYSDIR_TALVO=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail=0 passed=0
+check() {  # name, condition
+  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
+}
+run() {  # lines of input; output in $work/out
+  printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
+}
+# The n lines after the echo of a command, joined with "|".
+after() { grep -A"$2" -xF ". $1" "$work/out" | sed -n "2,$(($2 + 1))p" | tr '\n' '|'; }
+
+words=$(printf 'w%d ' $(seq 1 120))
+SHELL=/bin/sh run 'shell echo hi' '!echo hi' '!' 'winexec' "xshell $words" \
+  'shell echo {not a directive}  two  blanks' 'shell printf "a\nb\n"' 'shell echo to stderr 1>&2' \
+  '!! w' 'shell ! echo x'
+check "shell echo hi" "[[ \$(after 'shell echo hi' 2) == '|hi|' ]]"
+check "!echo hi" "[[ \$(after '!echo hi' 2) == '|hi|' ]]"
+check "! alone" "[[ \$(after '!' 2) == 'request ignored because of batch mode|r(8002);|' ]]"
+check "winexec alone" "[[ \$(after 'winexec' 2) == 'invalid syntax|r(198);|' ]]"
+# (the echo of that long line wraps, so look for the message itself)
+check "xshell with 120 words" "[[ \$(grep -A1 -x 'command too long' out | tr '\n' '|') == 'command too long|r(1004);|' ]]"
+check "braces and blanks come through as they are" \
+  "[[ \$(after 'shell echo {not a directive}  two  blanks' 2) == '|{not a directive} two blanks|' ]]"
+check "several lines" "[[ \$(after 'shell printf \"a\\nb\\n\"' 3) == '|a|b|' ]]"
+check "standard error is captured" "[[ \$(after 'shell echo to stderr 1>&2' 2) == '|to stderr|' ]]"
+check "the run goes on" "[[ \$(tail -c 2 out) == '. ' ]]"
+check "nothing on stderr" "[[ ! -s err ]]"
+
+# The shell: the global S_SHELL first, then SHELL.
+cat >"$work/mysh" <<'X'
+#!/bin/sh
+echo "mysh $1 $2"
+X
+chmod +x "$work/mysh"
+SHELL=/bin/sh run "global S_SHELL $work/mysh" 'shell hello'
+check "S_SHELL chooses the shell" "[[ \$(after 'shell hello' 2) == '|mysh -c hello|' ]]"
+SHELL=$work/mysh run 'shell again'
+check "SHELL chooses the shell" "[[ \$(after 'shell again' 2) == '|mysh -c again|' ]]"
+(unset SHELL; run 'shell echo default')
+check "/bin/sh without either" "[[ \$(after 'shell echo default' 2) == '|default|' ]]"
+
+# winexec returns without waiting for its program.
+printf '#!/bin/sh\nsleep 3\ntouch "$1"\n' >"$work/later"
+chmod +x "$work/later"
+start=$(date +%s)
+run "winexec $work/later $work/made" 'display "back"'
+check "winexec does not wait" "[[ \$(( \$(date +%s) - start )) -lt 3 && ! -e $work/made ]]"
+check "winexec returns 0" "[[ \$(after 'display \"back\"' 1) == 'back|' ]] && ! grep -q '^r(' out"
+for _ in $(seq 1 50); do [[ -e $work/made ]] && break; sleep 0.1; done
+check "winexec's program ran" "[[ -e $work/made ]]"
+
+echo "$passed passed, $fail failed"
+[[ $fail -eq 0 ]]

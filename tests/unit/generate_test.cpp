@@ -1,0 +1,484 @@
+// generate and replace: storage-type promotion, the sized-to-fit string
+// variable, replace's change counts at the edges of the storage types, the
+// parallel loops giving the same bytes and counts as the serial ones, and
+// the by-group fast path (through a small driver that plays the by prefix)
+// restarting sum() in every group on one and on four threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/processors.h"
+#include "engine/core/settings_obs_standin.h"
+#include "engine/core/startup.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/generate.h"
+#include "engine/data/genpar.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/version_standin.h"
+#include "engine/output/output.h"
+#include "engine/stats/storage_conv.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo {
+namespace {
+
+const double dot = misval_code(0);
+const double dota = misval_code(1);
+
+class Generate : public testsup::RoutedStreamTest {
+protected:
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        saved_macrolen_ = macrolen;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
+        macrolen = 33 * maxmaxvar + 200;
+        talvo_varabbrev = 1;
+        setvernum(1010);
+        byvar = 0;
+        lastby = 1;
+        runprog = 0;
+        procs(1);
+    }
+    void TearDown() override {
+        byvar = 0;
+        lastby = 1;
+        ifclause = 0;
+        setvernum(1010);
+        procs(1);
+        nobs = 0;
+        macrolen = saved_macrolen_;
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
+    }
+
+    // The processor setting as set processors leaves it.
+    static void procs(int n) {
+        smpprocs_avail = smpprocs_inuse = n;
+        bVarProcs = n > 2;
+        ompc_set_num_threads(n);
+    }
+    void obs(std::int32_t n) {
+        if (n >= maxobs) {
+            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
+        }
+        nobs = n;
+    }
+    int run(int (*handler)(), const char* args) {
+        line_ = args;
+        cmdinit();
+        c_outlev = 0;
+        i_nvar = nvar;
+        settok(line_.data());
+        const int rc = handler();
+        nvar = i_nvar;  // as the command loop does after every command
+        return rc;
+    }
+    std::string messages() { return printed(); }
+    std::int32_t var(const char* name) { return sysfindvar(name); }
+    unsigned char type(const char* name) { return typlist[var(name) - 1]; }
+    double at(const char* name, std::int32_t j) { return talvo_data(var(name), j); }
+    std::string sat(const char* name, std::int32_t j) {
+        char buf[kStrMax + 1];
+        return stalvo_data(var(name), j, buf);
+    }
+    // The bytes of a variable's values, as doubles or texts.
+    std::string bytes(const char* name) {
+        std::string out;
+        for (std::int32_t j = 1; j <= nobs; ++j) {
+            if (isstrtype(type(name))) {
+                out += sat(name, j) + '\0';
+            } else {
+                const double x = at(name, j);
+                out.append(reinterpret_cast<const char*>(&x), sizeof x);
+            }
+        }
+        return out;
+    }
+
+    std::string line_;
+    int saved_macrolen_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Storage types
+
+TEST(GeneratePromotion, PromotedVartype) {
+    struct row {
+        unsigned char type;
+        double x;
+        unsigned char want;
+    };
+    const row rows[] = {
+        {kTypeByte, 100, kTypeByte},      {kTypeByte, 101, kTypeInt},
+        {kTypeByte, -127, kTypeByte},     {kTypeByte, -128, kTypeInt},
+        {kTypeInt, 32740, kTypeInt},      {kTypeInt, 32741, kTypeLong},
+        {kTypeInt, -32767, kTypeInt},     {kTypeInt, -32768, kTypeLong},
+        {kTypeByte, 40000, kTypeLong},    {kTypeLong, 2147483620.0, kTypeLong},
+        {kTypeLong, 2147483621.0, kTypeDouble}, {kTypeLong, -2147483647.0, kTypeLong},
+        {kTypeLong, -2147483648.0, kTypeDouble}, {kTypeByte, 2147483648.0, kTypeDouble},
+        {kTypeByte, 1.5, kTypeFloat},     {kTypeInt, -0.25, kTypeFloat},
+        {kTypeLong, 1.5, kTypeDouble},    {kTypeFloat, 1e300, kTypeFloat},
+        {kTypeDouble, 0.1, kTypeDouble},  {kTypeByte, dota, kTypeByte},
+        {kTypeInt, dot, kTypeInt},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(promoted_vartype(r.type, r.x), r.want) << int(r.type) << " " << r.x;
+    EXPECT_TRUE(chkint(kTypeByte) && chkint(kTypeLong));
+    EXPECT_FALSE(chkint(kTypeFloat) || chkint(5));
+}
+
+TEST_F(Generate, StringVariablesSizedToFit) {
+    obs(4);
+    ASSERT_EQ(run(gen, "str w = cond(_n == 1, \"a\", \"abcde\") if _n < 4"), 0);
+    EXPECT_EQ(messages(), "(1 missing value generated)\n");
+    EXPECT_EQ(type("w"), 5);
+    EXPECT_EQ(sat("w", 1), "a");
+    EXPECT_EQ(sat("w", 3), "abcde");
+    EXPECT_EQ(sat("w", 4), "");
+    // The default numeric type with a string result: a string variable.
+    ASSERT_EQ(run(gen, "s = \"a\" + \"b\""), 0);
+    EXPECT_EQ(type("s"), 2);
+    // A named width is kept; "str" followed by "=" names the variable str.
+    ASSERT_EQ(run(gen, "str9 t = \"x\""), 0);
+    EXPECT_EQ(type("t"), 9);
+    ASSERT_EQ(run(gen, "str = 5"), 0);
+    EXPECT_TRUE(isnumtype(type("str")));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Generate, Refusals) {
+    obs(3);
+    struct row {
+        const char* args;
+        int rc;
+    };
+    const row rows[] = {
+        {"str5 a = 1", 109},         // string variable, numeric expression
+        {"byte a = \"x\"", 109},     // named numeric type, string expression
+        {"a b = 1", 103},
+        {"a = 1 , nopromote", 101},  // no options
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(run(gen, r.args), r.rc) << r.args;
+        EXPECT_EQ(nvar, 0) << r.args;  // nothing committed
+    }
+    messages();
+    setvernum(700);
+    EXPECT_EQ(run(gen, "t = \"x\""), 109);
+    setvernum(1010);
+    EXPECT_EQ(nvar, 0);
+}
+
+// ---------------------------------------------------------------------------
+// replace's counts
+
+TEST_F(Generate, ReplaceCountsAtTheEdgesOfTypes) {
+    obs(4);
+    ASSERT_EQ(run(gen, "byte b = _n"), 0);
+    ASSERT_EQ(run(gen, "float f = 0.1"), 0);
+    ASSERT_EQ(run(gen, "m = cond(_n < 3, ., .a)"), 0);
+    ASSERT_EQ(run(gen, "long l = 7"), 0);
+    messages();
+    struct row {
+        const char* args;
+        const char* report;
+    };
+    const row rows[] = {
+        // a double that rounds to the stored float is no change
+        {"f = 0.1", "(0 real changes made)\n"},
+        // the same missing value is no change; another missing code is one
+        {"m = m", "(0 real changes made)\n"},
+        {"m = .a in 1", "(1 real change made, 1 to missing)\n"},
+        // a byte promoted to float at observation 2 follows the float rule
+        // for the rest of the range
+        {"b = b + 0.5 if _n >= 2", "b was byte now float\n(3 real changes made)\n"},
+        // without promotion a long keeps its type and truncates
+        {"l = 2.75 in 1/2, nopromote", "(2 real changes made)\n(2 values truncated due to storage type)\n"},
+        {"l = 3e9 in 3, nopro",
+         "(1 real change made, 1 to missing)\n(1 value changed to missing due to storage type)\n"},
+        {"l = 3e9 in 4", "l was long now double\n(1 real change made)\n"},
+    };
+    for (const row& r : rows) {
+        ASSERT_EQ(run(replace, r.args), 0) << r.args;
+        EXPECT_EQ(messages(), r.report) << r.args;
+    }
+    EXPECT_EQ(at("b", 1), 1);
+    EXPECT_EQ(at("b", 2), 2.5);
+    EXPECT_EQ(at("b", 4), 4.5);
+    EXPECT_EQ(at("m", 1), dota);
+    EXPECT_EQ(at("l", 1), 2);
+    EXPECT_EQ(at("l", 3), dot);
+    EXPECT_EQ(at("l", 4), 3e9);
+    EXPECT_EQ(type("l"), kTypeDouble);
+    // Before version 3.2 promotion is off unless asked for.
+    setvernum(300);
+    ASSERT_EQ(run(replace, "b = 1e6 in 1"), 0);
+    EXPECT_EQ(type("b"), kTypeFloat);  // a float holds 1e6 as it is
+    ASSERT_EQ(run(gen, "byte c = 1"), 0);
+    ASSERT_EQ(run(replace, "c = 1000"), 0);
+    EXPECT_EQ(type("c"), kTypeByte);
+    ASSERT_EQ(run(replace, "c = 1000, promote"), 0);
+    EXPECT_EQ(type("c"), kTypeInt);
+    setvernum(1010);
+}
+
+TEST_F(Generate, ReplaceStringsAndQuietly) {
+    obs(3);
+    ASSERT_EQ(run(gen, "str3 s = \"ab\""), 0);
+    messages();
+    ASSERT_EQ(run(replace, "s = \"abcdef\" in 1, nopromote"), 0);
+    EXPECT_EQ(messages(), "(1 real change made)\n(1 value truncated due to storage type)\n");
+    EXPECT_EQ(sat("s", 1), "abc");
+    ASSERT_EQ(run(replace, "s = \"abcdef\" in 2"), 0);
+    EXPECT_EQ(messages(), "s was str3 now str6\n(1 real change made)\n");
+    EXPECT_EQ(run(replace, "s = 1"), 109);
+    messages();
+    s_outlev = 3;
+    ASSERT_EQ(run(replace, "s = \"z\""), 0);
+    ASSERT_EQ(run(gen, "y = . in 1"), 0);
+    s_outlev = 0;
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(sat("s", 3), "z");
+}
+
+// ---------------------------------------------------------------------------
+// Parallel loops: the same bytes and counts as the serial ones
+
+TEST_F(Generate, ParallelEqualsSerial) {
+    // n where the rule gives four threads for the whole range, and one whose
+    // if qualifier selects so few that generate falls back to the serial
+    // worker after marking.
+    for (const std::int32_t n : {1000, 100000}) {
+        procs(4);
+        ASSERT_EQ(smp_split(n, kGenSplit).T, 4) << n;
+        procs(1);
+        ASSERT_EQ(smp_split(n, kGenSplit).T, 1);
+    }
+    obs(100000);
+    ASSERT_EQ(run(gen, "double x = mod(_n*7919, 1009)/1009"), 0);
+    const char* steps[] = {
+        "double y@ = 2*x + 1 if x > .3",          // marks, then the list of selected
+        "float f@ = x*3 - 1",                     // whole range, float stores
+        "z@ = ln(x - .5) if _n <= 150",           // few selected: serial after marking
+        "double s@ = sum(x) if x < .5",           // not parallel-safe: serial
+        "double k@ = x[_n - 1] + 1",              // subscripts: serial
+        "int i@ = cond(x > .9, 1000, 1.5) in 10/90000",
+        "@y@ = y@^2 if x > .5",                   // replace, double
+        "@f@ = f@/7 if x < .8",                   // replace, float
+        "@s@ = s@ - x",
+        "@i@ = i@ + 0.25 if x < .2, nopromote",   // replace, integer (serial)
+    };
+    std::string report[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        procs(pass == 0 ? 1 : 4);
+        for (const char* step : steps) {
+            std::string args = step;
+            const bool isreplace = args[0] == '@';
+            if (isreplace) args.erase(0, 1);
+            for (std::size_t p; (p = args.find('@')) != std::string::npos;) args.replace(p, 1, pass == 0 ? "1" : "4");
+            ASSERT_EQ(run(isreplace ? replace : gen, args.c_str()), 0) << args;
+        }
+        report[pass] = messages();
+    }
+    EXPECT_EQ(report[0], report[1]);
+    for (const char* v : {"y", "f", "z", "s", "k", "i"}) {
+        const std::string a = std::string(v) + "1", b = std::string(v) + "4";
+        EXPECT_EQ(type(a.c_str()), type(b.c_str())) << v;
+        EXPECT_TRUE(bytes(a.c_str()) == bytes(b.c_str())) << v;
+    }
+    // Spot values: both are what the expression says.
+    for (std::int32_t j : {1, 2, 500, 99999}) {
+        const double x = at("x", j);
+        const double y = x > .3 ? 2 * x + 1 : dot;
+        EXPECT_EQ(at("y4", j), x > .5 ? y * y : y) << j;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// By-group evaluation through a driver that plays the by prefix
+
+class GenerateBy : public Generate {
+protected:
+    // First observation of every group of the sorted variable g, and nobs + 1.
+    std::vector<std::int32_t> starts() {
+        std::vector<std::int32_t> out;
+        const std::int32_t gv = var("g");
+        for (std::int32_t j = 1; j <= nobs; ++j)
+            if (j == 1 || talvo_data(gv, j) != talvo_data(gv, j - 1)) out.push_back(j);
+        out.push_back(nobs + 1);
+        return out;
+    }
+    // by g: <handler> <args>; rc, and whether the fast path ran.
+    int by(int (*handler)(), const char* args, bool* fast) {
+        const std::vector<std::int32_t> st = starts();
+        const std::int32_t ngroups = static_cast<std::int32_t>(st.size()) - 1;
+        line_ = args;
+        cmdinit();
+        c_outlev = 0;
+        i_nvar = nvar;
+        bynvaronexit = -1;
+        byvar = 1;
+        lastby = 0;
+        settok(line_.data());
+        tokposdf start;
+        stattok(&start);
+        forbydf rec;
+        int rc = handler == gen ? genforby_parse(rec) : repforby_parse(rec);
+        *fast = rc == 0 && rec.usable;
+        if (rc == 0 && rec.usable) {
+            rc = handler == gen ? genforby_run(rec, st.data(), ngroups) : repforby_run(rec, st.data(), ngroups);
+        } else if (rc == 0) {
+            // The general loop: the command once per group.
+            resettok(&start);
+            if (bynvaronexit >= 0) nvar = bynvaronexit;
+            for (std::int32_t g = 0; g < ngroups && rc == 0; ++g) {
+                cmdinit();
+                byvar = g == 0 ? 1 : 2;
+                lastby = g == ngroups - 1;
+                nobs1 = nobss1 = st[static_cast<std::size_t>(g)];
+                nobs2 = nobss2 = st[static_cast<std::size_t>(g) + 1] - 1;
+                resettok(&start);
+                rc = handler();
+            }
+        }
+        if (bynvaronexit >= 0) i_nvar = bynvaronexit;
+        nvar = i_nvar;
+        byvar = 0;
+        lastby = 1;
+        return rc;
+    }
+    // Groups of sizes 1..37 over n observations; x such that the first
+    // observation of every third group is not selected by "x > 2".
+    void groups(std::int32_t n) {
+        obs(n);
+        ASSERT_EQ(addvar("g", kTypeLong), 0);
+        ASSERT_EQ(addvar("x", kTypeDouble), 0);
+        std::int32_t group = 1, left = 1;
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const bool first = --left < 0;
+            if (first) {
+                ++group;
+                left = (group * 7) % 37;
+            }
+            store(1, j, group);
+            store(2, j, first && group % 3 == 0 ? 1.0 : static_cast<double>((j * 13) % 10));
+        }
+        i_nvar = nvar;
+    }
+    // Running sums of x > 2 within each group, `.` where not selected.
+    std::vector<double> expected_sums() {
+        std::vector<double> out;
+        const std::vector<std::int32_t> st = starts();
+        for (std::size_t g = 0; g + 1 < st.size(); ++g) {
+            double acc = 0;
+            for (std::int32_t j = st[g]; j < st[g + 1]; ++j) {
+                const double x = at("x", j);
+                if (x > 2) {
+                    acc += x;
+                    out.push_back(acc);
+                } else {
+                    out.push_back(dot);
+                }
+            }
+        }
+        return out;
+    }
+    std::vector<double> column(const char* name) {
+        std::vector<double> out;
+        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(at(name, j));
+        return out;
+    }
+};
+
+TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
+    groups(3000);
+    const std::vector<double> want = expected_sums();
+    std::string report[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        procs(pass == 0 ? 1 : 4);
+        if (pass == 1) {
+            ASSERT_EQ(smp_split(nobs, kGenSplit).T, 4);
+        }
+        const std::string s = pass == 0 ? "s1" : "s4";
+        bool fast = false;
+        ASSERT_EQ(by(gen, (s + " = sum(x) if x > 2").c_str(), &fast), 0);
+        EXPECT_TRUE(fast);
+        EXPECT_EQ(column(s.c_str()), want) << pass;
+        // replace under by, on a double variable
+        const std::string r = pass == 0 ? "r1" : "r4";
+        ASSERT_EQ(run(gen, (std::string("double ") + r + " = 0").c_str()), 0);
+        ASSERT_EQ(by(replace, (r + " = sum(x) if x > 2").c_str(), &fast), 0);
+        EXPECT_TRUE(fast);
+        std::vector<double> rwant = want;
+        for (double& v : rwant)
+            if (v == dot) v = 0;
+        EXPECT_EQ(column(r.c_str()), rwant) << pass;
+        report[pass] = messages();
+    }
+    EXPECT_EQ(report[0], report[1]);
+    std::int32_t unselected = 0;
+    for (double v : want) unselected += v == dot;
+    EXPECT_EQ(report[0], "(" + std::to_string(unselected) + " missing values generated)\n(" +
+                             std::to_string(nobs - unselected) + " real changes made)\n");
+    EXPECT_EQ(nvar, 6);
+}
+
+TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
+    groups(200);
+    // A string result needs the general path; its count covers all groups
+    // and is printed once.
+    bool fast = true;
+    ASSERT_EQ(by(gen, "t = \"a\" if x > 2", &fast), 0);
+    EXPECT_FALSE(fast);
+    std::int32_t unselected = 0;
+    for (std::int32_t j = 1; j <= nobs; ++j) unselected += !(at("x", j) > 2);
+    EXPECT_EQ(messages(), "(" + std::to_string(unselected) + " missing values generated)\n");
+    EXPECT_EQ(type("t"), 1);
+    // An integer variable with promotion on needs the general path too; the
+    // sums restart per group there as well.
+    ASSERT_EQ(run(gen, "long k = 0"), 0);
+    ASSERT_EQ(by(replace, "k = sum(x) if x > 2", &fast), 0);
+    EXPECT_FALSE(fast);
+    std::vector<double> want = expected_sums();
+    for (double& v : want)
+        if (v == dot) v = 0;
+    EXPECT_EQ(column("k"), want);
+    EXPECT_EQ(messages(), "(" + std::to_string(nobs - unselected) + " real changes made)\n");
+    EXPECT_EQ(nvar, 4);
+}
+
+// ---------------------------------------------------------------------------
+// The set stand-in
+
+TEST_F(Generate, SetObsGrowsWithMissingValues) {
+    ASSERT_EQ(run(set_standin, "obs 2"), 0);
+    ASSERT_EQ(run(gen, "str4 s = \"ab\""), 0);
+    ASSERT_EQ(run(gen, "byte b = 1"), 0);
+    EXPECT_EQ(messages(), "obs was 0, now 2\n");
+    const std::int32_t n = maxobs + 5;  // beyond the records allotted
+    ASSERT_EQ(run(set_standin, ("ob " + std::to_string(n)).c_str()), 0);
+    EXPECT_EQ(messages(), "obs was 2, now " + std::to_string(n) + "\n");
+    EXPECT_GT(maxobs, n);  // the marker row fits too
+    EXPECT_EQ(sat("s", 2), "ab");
+    EXPECT_EQ(sat("s", n), "");
+    EXPECT_EQ(at("b", 3), dot);
+    EXPECT_EQ(at("b", n), dot);
+    EXPECT_EQ(run(set_standin, "obs 10"), 198);
+    EXPECT_EQ(messages(),
+              "obs must be between " + std::to_string(n) + " and " + std::to_string(reparmaxobs() - 1) + "\n");
+    EXPECT_EQ(run(set_standin, "o 10"), 198);
+    EXPECT_EQ(run(set_standin, "memory 10m"), 198);
+    EXPECT_EQ(nobs, n);
+}
+
+}  // namespace
+}  // namespace talvo
