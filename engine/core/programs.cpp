@@ -32,18 +32,6 @@ unsigned char reading_cls_pgm = 0;
 
 namespace {
 
-// Puts the output level back on scope exit.
-class outlev_keeper {
-public:
-    outlev_keeper() : saved_(c_outlev) {}
-    ~outlev_keeper() { c_outlev = saved_; }
-    outlev_keeper(const outlev_keeper&) = delete;
-    outlev_keeper& operator=(const outlev_keeper&) = delete;
-
-private:
-    unsigned char saved_;
-};
-
 // The default plug-in loader: the file is looked for as the interface would,
 // but no shared object can be opened.
 int plugingen_unavailable(const char* name, int /*rclass*/, const char* file) {

@@ -221,18 +221,6 @@ int out(unsigned char level, const std::string& text) { return out(level, text.c
 constexpr unsigned char kResult = 0;
 constexpr unsigned char kText = 1;
 
-// Keeps the output level of the caller.
-class outlev_keeper {
-public:
-    outlev_keeper() : saved_(c_outlev) {}
-    ~outlev_keeper() { c_outlev = saved_; }
-    outlev_keeper(const outlev_keeper&) = delete;
-    outlev_keeper& operator=(const outlev_keeper&) = delete;
-
-private:
-    unsigned char saved_;
-};
-
 // A macro's text in the full listing: quoted, cut to the room left on the line.
 int display_string(const char* text) {
     int room = talvo_linewidth - 29;

@@ -38,18 +38,6 @@ repcountdf repcnt;
 
 const double kMis = misval_code(0);
 
-// Puts the output level back on scope exit.
-class outlev_scope {
-public:
-    outlev_scope() : saved_(c_outlev) {}
-    ~outlev_scope() { c_outlev = saved_; }
-    outlev_scope(const outlev_scope&) = delete;
-    outlev_scope& operator=(const outlev_scope&) = delete;
-
-private:
-    unsigned char saved_;
-};
-
 // "(%d" and the text, at the current level.
 void count_text(const char* head, std::int32_t n) {
     char buf[64];
@@ -156,7 +144,7 @@ void lineends() {
 
 void missmsg(std::int32_t n, int nl) {
     if (n == 0) return;
-    const outlev_scope keep;
+    const outlev_keeper keep;
     c_outlev = 1;
     count_text(" missing value", n);
     plural(n);
@@ -166,7 +154,7 @@ void missmsg(std::int32_t n, int nl) {
 
 void repreport(const char* name, unsigned char oldtype, unsigned char newtype, const repcountdf& c) {
     if (newtype != oldtype) tmsg(name, oldtype, newtype);
-    const outlev_scope keep;
+    const outlev_keeper keep;
     c_outlev = 1;
     count_text(" real change", c.cntrc);
     plural(c.cntrc);

@@ -243,18 +243,6 @@ const char* lookup(const codetext (&table)[N], int rc) {
     return lookup(table, N, rc);
 }
 
-// Puts the output level back on scope exit.
-class outlev_keeper {
-public:
-    outlev_keeper() : old_(c_outlev) {}
-    ~outlev_keeper() { c_outlev = old_; }
-    outlev_keeper(const outlev_keeper&) = delete;
-    outlev_keeper& operator=(const outlev_keeper&) = delete;
-
-private:
-    unsigned char old_;
-};
-
 // The error level and its colour, for advice written as markup.
 void errcolour() {
     c_outlev = 3;

@@ -21,6 +21,18 @@ extern int cbuflen;
 
 inline bool outsuppressed() { return c_outlev < s_outlev; }
 
+// Puts the output level (c_outlev) back on scope exit.
+class outlev_keeper {
+public:
+    outlev_keeper() : saved_(c_outlev) {}
+    ~outlev_keeper() { c_outlev = saved_; }
+    outlev_keeper(const outlev_keeper&) = delete;
+    outlev_keeper& operator=(const outlev_keeper&) = delete;
+
+private:
+    unsigned char saved_;
+};
+
 int spout21(const char* text);    // plain text, colour from the level
 int spouttml(const char* text);   // markup
 int spoutnotml(const char* text); // plain text, colour unchanged

@@ -11,10 +11,7 @@ work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 mkdir "$work/w" "$work/jobs"
 cd "$work/w" || exit 1
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
+. "$(dirname "$0")/lib/harness.bash"
 # Runs the program with the arguments in $work/w; status in $st.
 run() {
   rm -f "$work"/w/*
@@ -79,5 +76,4 @@ check "unwritable: status 0" "[[ $st -eq 0 ]]"
 check "unwritable: message on stderr" "[[ \$(cat $work/err) == \"unable to open \\\`$deny/week.log'\" ]]"
 check "unwritable: no start" "[[ ! -s $work/out ]]"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

@@ -5,14 +5,9 @@
 set -u
 prog=$1
 export SYSDIR_TALVO=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$0")/lib/harness.bash"
+enter_workdir
 : >e.do
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
 
 usage_line='talvo-px:  usage:  talvo-px [-h -k# -m# -q -s -b] ["talvo command"]'
 for opt in -h -k5 -m0 -v2047 -v32768 -p2 -kx -z -k -m -o -ox -q5 -v2048x; do
@@ -59,5 +54,4 @@ check "piped input ends cleanly" "[[ $st -eq 0 ]]"
 SYSDIR_TALVO=$work/none "$prog" -q <e.do >out 2>err; st=$?
 check "missing installation directory" "[[ $st -eq 0 ]] && grep -qx 'cannot find Talvo directory' err"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

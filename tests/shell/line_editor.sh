@@ -16,10 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
+. "$(dirname "$0")/lib/harness.bash"
 # The whole pane, history included.
 screen() { tmux -S "$sock" capture-pane -p -J -S - 2>/dev/null | sed 's/ *$//'; }
 # Waits up to 10 seconds until the pane shows at least n lines matching the
@@ -85,5 +82,4 @@ check "PageUp recalls the previous line" "await '^unrecognized command:  recallm
 check "the recalled line is shown after the prompt" "(( \$(screen | grep -cx '\. recallme') == 2 ))"
 check "nothing of the typed text is left" "! screen | grep -q 'zz'"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

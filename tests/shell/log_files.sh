@@ -7,16 +7,8 @@
 set -u
 prog=$1
 export SYSDIR_TALVO=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
-run() {  # lines of input; output in $work/out
-  printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
-}
+. "$(dirname "$0")/lib/harness.bash"
+enter_workdir
 when='[ 123][0-9] [A-Z][a-z][a-z] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}'
 rule='^-+$'
 
@@ -54,5 +46,4 @@ run 'cmdlog using s.txt' 'set httpproxypw my secret' 'quietly set httpproxyuser 
 check "command log: secrets hidden" \
   "[[ \$(cat s.txt | tr '\n' '|') == 'set httpproxypw *|quietly set httpproxyuser *|' ]] && ! grep -q secret s.txt"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

@@ -8,16 +8,8 @@
 set -u
 prog=$1
 export SYSDIR_TALVO=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
-run() {  # lines of input; output in $work/out
-  printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
-}
+. "$(dirname "$0")/lib/harness.bash"
+enter_workdir
 # The n lines after the echo of a command, joined with "|".
 after() { grep -A"$2" -xF ". $1" "$work/out" | sed -n "2,$(($2 + 1))p" | tr '\n' '|'; }
 
@@ -61,5 +53,4 @@ check "winexec returns 0" "[[ \$(after 'display \"back\"' 1) == 'back|' ]] && ! 
 for _ in $(seq 1 50); do [[ -e $work/made ]] && break; sleep 0.1; done
 check "winexec's program ran" "[[ -e $work/made ]]"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

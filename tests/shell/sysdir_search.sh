@@ -7,13 +7,8 @@
 # usage: sysdir_search.sh TALVO-PX SYSDIR
 set -u
 prog=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
+. "$(dirname "$0")/lib/harness.bash"
+enter_workdir
 # SYSDIR_TALVO, PATH; output in out and err, status in st.
 run() {
   : | env HOME="$work" SYSDIR_TALVO="$1" PATH="$2" "$prog" >out 2>err
@@ -49,5 +44,4 @@ check "no marker: message on stderr" "[[ \$(cat err) == 'cannot find Talvo direc
 check "no marker: status 0" "[[ $st -eq 0 ]]"
 check "no marker: no prompt" "! grep -q '^\\. ' out"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

@@ -17,10 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
+. "$(dirname "$0")/lib/harness.bash"
 screen() { tmux -S "$sock" capture-pane -p -J 2>/dev/null; }
 # Waits up to 10 seconds for a line matching the pattern on the screen.
 await() {
@@ -74,5 +71,4 @@ else
   check "prompt shown before resize" false
 fi
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

@@ -6,16 +6,8 @@
 set -u
 prog=$1
 export SYSDIR_TALVO=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0 passed=0
-check() {  # name, condition
-  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
-}
-run() {  # lines of input; output in $work/out
-  printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
-}
+. "$(dirname "$0")/lib/harness.bash"
+enter_workdir
 # The line after the echo of a command.
 after() { grep -A1 -xF ". $1" "$work/out" | sed -n 2p; }
 
@@ -55,5 +47,4 @@ check "deep cd reports 9001" "grep -c -x 'Unix refuses to provide that informati
 check "deep pwd gives 9001" "[[ \$(grep -A2 -xF '. pwd' out | sed -n 2,3p | tr '\n' '|') == 'Unix refuses to provide that information|r(9001);|' ]]"
 check "deep cd reached the last level" "[[ \$(grep -c -x 'r(9001);' out) -eq 2 && \$(grep -c 'unable to change' out) -eq 0 ]]"
 
-echo "$passed passed, $fail failed"
-[[ $fail -eq 0 ]]
+report

@@ -1,0 +1,27 @@
+# Shared parts of the shell tests, sourced after prog is set: a scratch
+# working directory removed on exit, the pass/fail tally, piping lines of
+# input to the program, and the closing count line.
+
+# Makes $work, removes it on exit, and enters it.
+enter_workdir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+}
+
+fail=0 passed=0
+check() {  # name, condition
+  if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
+}
+
+# Lines of input to the program in quiet mode; output in $work/out, errors in
+# $work/err. A script that runs the program another way defines its own run.
+run() {
+  printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
+}
+
+# The closing line; the status is non-zero when a check failed.
+report() {
+  echo "$passed passed, $fail failed"
+  [[ $fail -eq 0 ]]
+}
