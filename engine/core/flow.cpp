@@ -82,6 +82,23 @@ unsigned char condition_value() { return selobs(1) ? 1 : 0; }
 
 // --- the brace blocks ---------------------------------------------------------------
 
+// Runs the line in console as a line of a block. False when it exits (exitflg
+// set, syselseflg and procflg put back as else0 and proc0); else the first
+// error of the block goes into result and turns procflg off.
+bool block_line(int& result, unsigned char else0, unsigned char proc0) {
+    if (!doreq()) {
+        exitflg = 1;
+        syselseflg = else0;
+        procflg = proc0;
+        return false;
+    }
+    if (globalrc != 0 && result == 0) {
+        result = static_cast<int>(globalrc);
+        procflg = 0;
+    }
+    return true;
+}
+
 // Runs (or, with procflg off, scans) the lines of a block up to its close
 // brace.
 int brace_block8() {
@@ -104,16 +121,7 @@ int brace_block8() {
             }
             break;
         }
-        if (!doreq()) {
-            exitflg = 1;
-            syselseflg = else0;
-            procflg = proc0;
-            return static_cast<int>(globalrc);
-        }
-        if (globalrc != 0 && result == 0) {
-            result = static_cast<int>(globalrc);
-            procflg = 0;
-        }
+        if (!block_line(result, else0, proc0)) return static_cast<int>(globalrc);
     }
     syselseflg = else0;
     if (!breakdetail) procflg = proc0;
@@ -140,16 +148,7 @@ int brace_block7() {
             ends = true;
         }
         if (*skipb(console) != '\0') {
-            if (!doreq()) {
-                exitflg = 1;
-                syselseflg = else0;
-                procflg = proc0;
-                return static_cast<int>(globalrc);
-            }
-            if (globalrc != 0 && result == 0) {
-                result = static_cast<int>(globalrc);
-                procflg = 0;
-            }
+            if (!block_line(result, else0, proc0)) return static_cast<int>(globalrc);
         }
         if (ends) break;
     }

@@ -438,17 +438,30 @@ int infbuf_renderer(void* /*user*/, unsigned char* tpl, int code) {
     return 0;
 }
 
-infbufdf* tmltoinf(int fd, const tmlcharsdf* chars) {
-    if (rediractive) return nullptr;
-    infbufdf* b = infbufopen(kInfCaptureMax);
-    if (!b) return nullptr;
-    tmldf* s = tmlopen();
+namespace {
+
+// A capture buffer and a stream that renders into it, unless a capture is
+// already active or either cannot be had (then nothing is left open).
+bool open_capture(const tmlcharsdf* chars, infbufdf*& b, tmldf*& s) {
+    if (rediractive) return false;
+    b = infbufopen(kInfCaptureMax);
+    if (!b) return false;
+    s = tmlopen();
     if (!s) {
         infbufclose(b);
-        return nullptr;
+        return false;
     }
     if (chars) tmlset_chars(s, chars);
     tmlset_user(s, infbuf_renderer, nullptr);
+    return true;
+}
+
+}  // namespace
+
+infbufdf* tmltoinf(int fd, const tmlcharsdf* chars) {
+    infbufdf* b = nullptr;
+    tmldf* s = nullptr;
+    if (!open_capture(chars, b, s)) return nullptr;
     rediractive = 1;
     ibuf = b;
     infbufnoerr = 1;
@@ -473,16 +486,9 @@ infbufdf* tmltoinf(int fd, const tmlcharsdf* chars) {
 }
 
 infbufdf* redirtoinf(const tmlcharsdf* chars) {
-    if (rediractive) return nullptr;
-    infbufdf* b = infbufopen(kInfCaptureMax);
-    if (!b) return nullptr;
-    tmldf* s = tmlopen();
-    if (!s) {
-        infbufclose(b);
-        return nullptr;
-    }
-    if (chars) tmlset_chars(s, chars);
-    tmlset_user(s, infbuf_renderer, nullptr);
+    infbufdf* b = nullptr;
+    tmldf* s = nullptr;
+    if (!open_capture(chars, b, s)) return nullptr;
     redir_stream = s;
     tml_cur = s;
     rediractive = 1;

@@ -5,13 +5,13 @@
 # standard error. Every run exits with status 0.
 # usage: batch_mode.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 mkdir "$work/w" "$work/jobs"
 cd "$work/w" || exit 1
-. "$(dirname "$0")/lib/harness.bash"
 # Runs the program with the arguments in $work/w; status in $st.
 run() {
   rm -f "$work"/w/*

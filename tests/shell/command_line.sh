@@ -3,9 +3,9 @@
 # the first command and exit statuses.
 # usage: command_line.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-. "$(dirname "$0")/lib/harness.bash"
 enter_workdir
 : >e.do
 

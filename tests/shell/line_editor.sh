@@ -3,6 +3,7 @@
 # a function key, recall with PageUp, and the console's "#" lines.
 # usage: line_editor.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$(realpath "$1")
 sysdir=$(realpath "$2")/
 if ! command -v tmux >/dev/null; then
@@ -16,7 +17,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/lib/harness.bash"
 # The whole pane, history included.
 screen() { tmux -S "$sock" capture-pane -p -J -S - 2>/dev/null | sed 's/ *$//'; }
 # Waits up to 10 seconds until the pane shows at least n lines matching the

@@ -5,9 +5,9 @@
 # lines (the cmdlog commands left out, proxy secrets hidden).
 # usage: log_files.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-. "$(dirname "$0")/lib/harness.bash"
 enter_workdir
 when='[ 123][0-9] [A-Z][a-z][a-z] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}'
 rule='^-+$'

@@ -6,9 +6,9 @@
 # the global S_SHELL, else SHELL, else /bin/sh.
 # usage: shell_escape.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-. "$(dirname "$0")/lib/harness.bash"
 enter_workdir
 # The n lines after the echo of a command, joined with "|".
 after() { grep -A"$2" -xF ". $1" "$work/out" | sed -n "2,$(($2 + 1))p" | tr '\n' '|'; }

@@ -6,8 +6,8 @@
 # seen from its talvo.msg, which the start-up notes print.
 # usage: sysdir_search.sh TALVO-PX SYSDIR
 set -u
-prog=$1
 . "$(dirname "$0")/lib/harness.bash"
+prog=$1
 enter_workdir
 # SYSDIR_TALVO, PATH; output in out and err, status in st.
 run() {

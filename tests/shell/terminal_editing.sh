@@ -4,6 +4,7 @@
 # force for the next command's output.
 # usage: terminal_editing.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$(realpath "$1")
 sysdir=$(realpath "$2")/
 if ! command -v tmux >/dev/null; then
@@ -17,7 +18,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/lib/harness.bash"
 screen() { tmux -S "$sock" capture-pane -p -J 2>/dev/null; }
 # Waits up to 10 seconds for a line matching the pattern on the screen.
 await() {

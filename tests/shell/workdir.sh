@@ -4,9 +4,9 @@
 # the line width, and a working directory too long to be reported.
 # usage: workdir.sh TALVO-PX SYSDIR
 set -u
+. "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-. "$(dirname "$0")/lib/harness.bash"
 enter_workdir
 # The line after the echo of a command.
 after() { grep -A1 -xF ". $1" "$work/out" | sed -n 2p; }
