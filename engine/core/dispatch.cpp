@@ -4,6 +4,8 @@
 #include <new>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/confirm.h"
+#include "engine/core/prefs.h"
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/dm_types.h"
@@ -95,6 +97,8 @@ void install_builtins() {
     register_builtins_programs(b);
     register_builtins_generate(b);
     register_builtins_sortcomp(b);
+    register_builtins_confirm(b);
+    register_builtins_prefs(b);
     register_builtins_tslabchar(b);
     register_builtins_logs(b);
     register_builtins_shell(b);

@@ -1,14 +1,75 @@
-// The user's preference store: opened at start-up, saved and closed at exit.
+// The preference file store: per-user text records of (section, key, value)
+// kept sorted in a file, read by binary search over a working copy, changed
+// through a 200-entry cache that is merged into the copy when full, and
+// written back through ".new" and ".bak" companions. Also the user's store
+// opened at start-up and saved and closed at exit.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 namespace talvo {
+
+class builtin_binder;
+
+inline constexpr int kPrefCacheN = 200;
+inline constexpr int kPrefCacheBytes = 5400;
+inline constexpr std::size_t kPrefMaxValue = 498;
+inline constexpr std::size_t kPrefMaxNames = 96;
+
+struct prefcachedf {
+    std::int32_t n = 0;
+    std::int32_t cpos = 0;
+    std::int32_t order[kPrefCacheN];
+    const char* entries[kPrefCacheN][3];
+    char strings[kPrefCacheBytes];
+};
+
+struct prefhdldf {
+    char basedir[499];
+    char basefile[33];
+    unsigned char fileexists;
+    unsigned char updated;
+    std::int32_t tmpfino;
+    std::int32_t tmpfino2;
+    std::int32_t tmpfd;
+    unsigned char texists;
+    prefcachedf cache;
+};
+
+extern prefhdldf* prefH;
+extern prefhdldf* indir[3];
+extern std::int32_t tmpficnt;
+
+prefhdldf* prefopen(const char* dir, const char* file);
+char* prefget(prefhdldf* h, const char* section, const char* key, const char* dflt, char* out, std::size_t size);
+int prefgetnint(const char* section, const char* key, int dflt);
+unsigned long prefgetupint(const char* section, const char* key, unsigned long dflt);
+int prefgetubyte(const char* section, const char* key, int dflt);
+int prefsave(prefhdldf* h, const char* section, const char* key, const char* value);
+int prefsavenint(const char* section, const char* key, int value);
+int prefsaveupint(const char* section, const char* key, unsigned long value);
+int prefdel(prefhdldf* h, const char* section, const char* key);
+int prefwrite(prefhdldf* h);
+void prefclose(prefhdldf* h);
+void prefrelax(prefhdldf* h);
 
 int open_prefs();
 void sprefs_init();
 void sprefs_load();
 void sprefs_save();
+void sprefs_reinit();
 int write_prefs();
 void close_prefs();
 void prefshutdown();
+
+// The reversible scrambler: out needs 2 * (length + 6) + 1 bytes (at most
+// 171); pfdecrypt's out needs 81 bytes. 0, or 1 on a bad input.
+int pfencrypt(char* out, const char* value);
+int pfdecrypt(char* out, const char* scrambled);
+// Mixing key of the scrambler.
+extern std::uint32_t pfmixkey;
+
+int prefcmd();
+void register_builtins_prefs(builtin_binder& b);
 
 }  // namespace talvo

@@ -52,7 +52,7 @@ void charrm(const char* owner);
 
 // The char command (define, list, rename; "owner[name] text" defines).
 int charcmd();
-// The char extended macro function: the specification at the tokenizer;
+// The char extended macro function: the reference at the tokenizer;
 // the contents, or with empty brackets the names of the owner's
 // characteristics, into buf (macrolen bytes). 0 or a return code.
 int charfcn(char* buf);
