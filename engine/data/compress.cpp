@@ -39,18 +39,6 @@ void strformat(char* out, const char* old, unsigned char t) {
     std::snprintf(out, kFmtSize, "%%%s%ds", just, w);
 }
 
-// Output level set for the lifetime of the object.
-class outlev_scope {
-public:
-    outlev_scope() : saved_(c_outlev) {}
-    ~outlev_scope() { c_outlev = saved_; }
-    outlev_scope(const outlev_scope&) = delete;
-    outlev_scope& operator=(const outlev_scope&) = delete;
-
-private:
-    unsigned char saved_;
-};
-
 }  // namespace
 
 // ===================================================================================
@@ -201,7 +189,7 @@ int stmove() {
 // compress
 
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
-    const outlev_scope keep;
+    const outlev_keeper keep;
     c_outlev = 1;
     spout21(name);
     spout21(" was ");

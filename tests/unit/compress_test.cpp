@@ -20,6 +20,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -27,30 +28,20 @@ namespace {
 const double dot = misval_code(0);
 const double dota = misval_code(1);
 
-class Compress : public outtest::StreamTest {
+class Compress : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
+        RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
-        macrolen = 33 * maxmaxvar + 200;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(10485760), 0);
-        sysflag = 0;
+        macrolen = 33 * 5000 + 200;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(10485760));
         talvo_varabbrev = 1;
         byvar = 0;
     }
     void TearDown() override {
         macrolen = saved_macrolen_;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     std::int32_t num(const char* name, unsigned char type, const std::vector<double>& xs) {
@@ -85,23 +76,10 @@ protected:
         for (std::int32_t v = 1; v <= nvar; ++v) out += std::string(v > 1 ? " " : "") + varlist[v - 1];
         return out;
     }
-    int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        settok(line_.data());
-        return handler();
-    }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    int run(int (*handler)(), const char* args) { return testsup::run_handler(line_, handler, args); }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
     int saved_macrolen_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/lang/parser.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -69,87 +70,16 @@ Bytes header(unsigned char release, unsigned char order, std::uint16_t nvar, std
     return b;
 }
 
-class DtaHeader : public outtest::StreamTest {
+class DtaHeader : public testsup::MarkupLogTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        log_ = std::tmpfile();
-        ASSERT_NE(log_, nullptr);
-        ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
-        tmltmclset(s);
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        c_outlev = 0;
+        MarkupLogTest::SetUp();
         std::snprintf(filesp, sizeof filesp, "%s", "f.dta");
     }
     void TearDown() override {
         filesp[0] = '\0';
-        tmlset_log_input(s, fileno(log_), 3);
-        std::fclose(log_);
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        MarkupLogTest::TearDown();
     }
-    // The text written since the last call, read from the stream's markup
-    // log: colour and mode directives and paragraph brackets left out, lines
-    // joined with blanks; one entry per message (split at paragraph ends).
-    V lines() {
-        const std::string all = markup();
-        V out;
-        std::string cur;
-        std::size_t i = 0;
-        auto flush = [&] {
-            while (!cur.empty() && cur.back() == ' ') cur.pop_back();
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        };
-        while (i < all.size()) {
-            bool skipped = false;
-            for (const char* d : {"{p 0 4 4}\n", "{p 0 4}\n"}) {
-                if (all.compare(i, std::strlen(d), d) == 0) {
-                    flush();
-                    i += std::strlen(d);
-                    skipped = true;
-                }
-            }
-            if (all.compare(i, 8, "{p_end}\n") == 0) {
-                flush();
-                i += 8;
-                continue;
-            }
-            if (skipped) continue;
-            if (all[i] == '\n') {
-                if (paragraph_open(all, i)) cur += ' ';
-                else flush();
-            } else {
-                cur += all[i];
-            }
-            ++i;
-        }
-        flush();
-        return out;
-    }
-    // Whether position i lies inside a "{p ...}" ... "{p_end}" paragraph.
-    static bool paragraph_open(const std::string& all, std::size_t i) {
-        const std::size_t open = all.rfind("{p 0 4", i);
-        const std::size_t close = all.rfind("{p_end}", i);
-        return open != std::string::npos && (close == std::string::npos || close < open);
-    }
-    // The markup received since the last call, without colour and mode directives.
-    std::string markup() {
-        tmlflush(s);
-        r.calls.clear();
-        std::string all;
-        char buf[4096];
-        for (ssize_t n; (n = ::pread(fileno(log_), buf, sizeof buf, static_cast<off_t>(logpos_ + all.size()))) > 0;)
-            all.append(buf, static_cast<std::size_t>(n));
-        logpos_ += all.size();
-        for (const char* d : {"{tmcl}\n", "{sf}", "{ul off}", "{res}", "{txt}", "{err}", "{com}"})
-            for (std::size_t at; (at = all.find(d)) != std::string::npos;) all.erase(at, std::strlen(d));
-        return all;
-    }
-    std::FILE* log_ = nullptr;
-    std::size_t logpos_ = 0;
     // A descriptor reading the bytes (the read end of a file).
     static int source(const Bytes& b) {
         std::FILE* f = std::tmpfile();
@@ -163,7 +93,6 @@ protected:
     }
     static bool closed(int fd) { return ::fcntl(fd, F_GETFD) == -1; }
 
-    tmldf* saved_cur_ = nullptr;
 };
 
 TEST_F(DtaHeader, EveryReleaseReadsIntoOneForm) {

@@ -26,6 +26,7 @@
 #include "engine/net/webget_stub.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -79,18 +80,10 @@ int fetch_double(webdf& w, int) {
 int cksum_result = 0;
 int cksum_double(const char*, const char*, int) { return cksum_result; }
 
-class FileOpen : public outtest::StreamTest {
+class FileOpen : public testsup::MarkupLogTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        log_ = std::tmpfile();
-        ASSERT_NE(log_, nullptr);
-        ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
-        tmltmclset(s);
-        saved_cur_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        c_outlev = 0;
+        MarkupLogTest::SetUp();
         char tmpl[] = "/tmp/talvo_fo_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
@@ -130,71 +123,8 @@ protected:
         if (::chdir(oldcwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldcwd_;
         std::string cmd = "chmod -R u+w '" + root_ + "' && rm -rf '" + root_ + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root_;
-        tmlset_log_input(s, fileno(log_), 3);
-        std::fclose(log_);
-        tml_cur = saved_cur_;
-        StreamTest::TearDown();
+        MarkupLogTest::TearDown();
     }
-    // The text written since the last call, read from the stream's markup
-    // log: colour and mode directives and paragraph brackets left out, lines
-    // joined with blanks; one entry per message (split at paragraph ends).
-    V lines() {
-        const std::string all = markup();
-        V out;
-        std::string cur;
-        std::size_t i = 0;
-        auto flush = [&] {
-            while (!cur.empty() && cur.back() == ' ') cur.pop_back();
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        };
-        while (i < all.size()) {
-            bool skipped = false;
-            for (const char* d : {"{p 0 4 4}\n", "{p 0 4}\n"}) {
-                if (all.compare(i, std::strlen(d), d) == 0) {
-                    flush();
-                    i += std::strlen(d);
-                    skipped = true;
-                }
-            }
-            if (all.compare(i, 8, "{p_end}\n") == 0) {
-                flush();
-                i += 8;
-                continue;
-            }
-            if (skipped) continue;
-            if (all[i] == '\n') {
-                if (paragraph_open(all, i)) cur += ' ';
-                else flush();
-            } else {
-                cur += all[i];
-            }
-            ++i;
-        }
-        flush();
-        return out;
-    }
-    // Whether position i lies inside a "{p ...}" ... "{p_end}" paragraph.
-    static bool paragraph_open(const std::string& all, std::size_t i) {
-        const std::size_t open = all.rfind("{p 0 4", i);
-        const std::size_t close = all.rfind("{p_end}", i);
-        return open != std::string::npos && (close == std::string::npos || close < open);
-    }
-    // The markup received since the last call, without colour and mode directives.
-    std::string markup() {
-        tmlflush(s);
-        r.calls.clear();
-        std::string all;
-        char buf[4096];
-        for (ssize_t n; (n = ::pread(fileno(log_), buf, sizeof buf, static_cast<off_t>(logpos_ + all.size()))) > 0;)
-            all.append(buf, static_cast<std::size_t>(n));
-        logpos_ += all.size();
-        for (const char* d : {"{tmcl}\n", "{sf}", "{ul off}", "{res}", "{txt}", "{err}", "{com}"})
-            for (std::size_t at; (at = all.find(d)) != std::string::npos;) all.erase(at, std::strlen(d));
-        return all;
-    }
-    std::FILE* log_ = nullptr;
-    std::size_t logpos_ = 0;
     std::string at(const std::string& rel) const { return root_ + "/" + rel; }
     int slotfiles() const {
         int n = 0;
@@ -208,7 +138,6 @@ protected:
     std::string root_, oldcwd_, saved_tmpdir_, saved_path_;
     std::int32_t saved_mask_ = 0;
     mode_t saved_umask_ = 0;
-    tmldf* saved_cur_ = nullptr;
 };
 
 TEST_F(FileOpen, WritingExistingAndMissingFiles) {

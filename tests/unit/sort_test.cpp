@@ -26,6 +26,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -33,21 +34,13 @@ namespace {
 const double dot = misval_code(0);
 const double dota = misval_code(1);
 
-class Sort : public outtest::StreamTest {
+class Sort : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
-        StreamTest::SetUp();
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-        dminit();
-        maxmaxvar = 5000;
-        matsize = 400;
+        RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
-        macrolen = 33 * maxmaxvar + 200;
-        ASSERT_EQ(alloc_vararrays(5000), 0);
-        ASSERT_EQ(alloc_data_area(64 << 20), 0);
-        sysflag = 0;
+        macrolen = 33 * 5000 + 200;
+        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         talvo_varabbrev = 1;
         byvar = 0;
         vernum = 1010;
@@ -59,10 +52,8 @@ protected:
         smpprocs_avail = smpprocs_inuse = 1;
         stopflag = 0;
         macrolen = saved_macrolen_;
-        free_data_area();
-        dmshutdown();
-        tml_cur = saved_;
-        StreamTest::TearDown();
+        testsup::close_dataset();
+        RoutedStreamTest::TearDown();
     }
 
     void setobs(std::int32_t n) {
@@ -101,23 +92,10 @@ protected:
     }
 
     // Runs a handler on the text after its command word.
-    int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        settok(line_.data());
-        return handler();
-    }
-    std::string messages() {
-        tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
+    int run(int (*handler)(), const char* args) { return testsup::run_handler(line_, handler, args); }
+    std::string messages() { return printed(); }
 
     std::string line_;
-    tmldf* saved_ = nullptr;
     int saved_macrolen_ = 0;
 };
 

@@ -4,8 +4,11 @@
 // the links and runs of a packaged line.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstring>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,6 +20,7 @@
 #include "engine/core/memory.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
@@ -50,6 +54,85 @@ protected:
     tmldf* saved_cur_ = nullptr;
 };
 
+// A routed stream whose markup log is kept in a temporary file, so tests can
+// read back messages with their paragraph markup (lines(), markup()).
+class MarkupLogTest : public RoutedStreamTest {
+protected:
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        log_ = std::tmpfile();
+        ASSERT_NE(log_, nullptr);
+        ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
+        tmltmclset(s);
+        c_outlev = 0;
+    }
+    void TearDown() override {
+        tmlset_log_input(s, fileno(log_), 3);
+        std::fclose(log_);
+        RoutedStreamTest::TearDown();
+    }
+    // The text written since the last call, read from the stream's markup
+    // log: colour and mode directives and paragraph brackets left out, lines
+    // joined with blanks; one entry per message (split at paragraph ends).
+    std::vector<std::string> lines() {
+        const std::string all = markup();
+        std::vector<std::string> out;
+        std::string cur;
+        std::size_t i = 0;
+        auto flush = [&] {
+            while (!cur.empty() && cur.back() == ' ') cur.pop_back();
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        };
+        while (i < all.size()) {
+            bool skipped = false;
+            for (const char* d : {"{p 0 4 4}\n", "{p 0 4}\n"}) {
+                if (all.compare(i, std::strlen(d), d) == 0) {
+                    flush();
+                    i += std::strlen(d);
+                    skipped = true;
+                }
+            }
+            if (all.compare(i, 8, "{p_end}\n") == 0) {
+                flush();
+                i += 8;
+                continue;
+            }
+            if (skipped) continue;
+            if (all[i] == '\n') {
+                if (paragraph_open(all, i)) cur += ' ';
+                else flush();
+            } else {
+                cur += all[i];
+            }
+            ++i;
+        }
+        flush();
+        return out;
+    }
+    // Whether position i lies inside a "{p ...}" ... "{p_end}" paragraph.
+    static bool paragraph_open(const std::string& all, std::size_t i) {
+        const std::size_t open = all.rfind("{p 0 4", i);
+        const std::size_t close = all.rfind("{p_end}", i);
+        return open != std::string::npos && (close == std::string::npos || close < open);
+    }
+    // The markup received since the last call, without colour and mode directives.
+    std::string markup() {
+        tmlflush(s);
+        r.calls.clear();
+        std::string all;
+        char buf[4096];
+        for (ssize_t n; (n = ::pread(fileno(log_), buf, sizeof buf, static_cast<off_t>(logpos_ + all.size()))) > 0;)
+            all.append(buf, static_cast<std::size_t>(n));
+        logpos_ += all.size();
+        for (const char* d : {"{tmcl}\n", "{sf}", "{ul off}", "{res}", "{txt}", "{err}", "{com}"})
+            for (std::size_t at; (at = all.find(d)) != std::string::npos;) all.erase(at, std::strlen(d));
+        return all;
+    }
+    std::FILE* log_ = nullptr;
+    std::size_t logpos_ = 0;
+};
+
 // A fresh named-object store and dataset: 5000 variables at most, a data area
 // of `bytes`, no system variables being made. Call through
 // ASSERT_NO_FATAL_FAILURE so a failed allocation stops the set-up.
@@ -63,6 +146,16 @@ inline void open_dataset(std::int64_t bytes = 10485760) {
 }
 
 // Undoes open_dataset.
+// Runs a command handler on `args`, the text after its command word, with a
+// fresh parse state; `line` keeps the text alive while the handler reads it.
+inline int run_handler(std::string& line, int (*handler)(), const char* args) {
+    line = args;
+    cmdinit();
+    c_outlev = 0;
+    settok(line.data());
+    return handler();
+}
+
 inline void close_dataset() {
     free_data_area();
     dmshutdown();
