@@ -2,6 +2,7 @@
 #include "console/line_editor.h"
 
 #include <termcap.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +42,13 @@ void takewidth() { rowlen = stterm.columns - 3 < 1 ? 1 : stterm.columns - 3; }
 
 // --- writing to the terminal ------------------------------------------------
 
+// When input does not come from a terminal, nobody watches the keys being
+// typed: the echo is held back and the finished line is written once, with
+// secret setting values hidden.
+bool echo_deferred = false;
+
 void put(const char* s, int n) {
-    if (n > 0) edwrite(s, n);
+    if (n > 0 && !echo_deferred) edwrite(s, n);
 }
 void puts_(const char* s) { put(s, static_cast<int>(std::strlen(s))); }
 
@@ -283,6 +289,7 @@ void cs_init(char* buf, int length) {
     le.srow = 0;
     le.scol = 2;
     takewidth();
+    echo_deferred = !isatty(STDIN_FILENO) && edwrite == consout;
     if (tml_cur) tmlset_useroff(tml_cur);
 }
 
@@ -290,6 +297,22 @@ void cs_init(char* buf, int length) {
 // stream gets the line (with secret values hidden) for the logs.
 int cs_finish() {
     toend();
+    if (echo_deferred) {
+        // Shows the finished line once, in the rows the editor would have
+        // drawn, with a secret value hidden.
+        echo_deferred = false;
+        std::string shownline = hide_secrets(le.buf);
+        char* const text = le.buf;
+        const int eol = le.vc_eol;
+        le.buf = shownline.data();
+        le.vc = 0;
+        le.vc_eol = static_cast<int>(shownline.size());
+        le.srow = 0;
+        le.scol = 2;
+        toend();
+        le.buf = text;
+        le.vc = le.vc_eol = eol;
+    }
     if (tml_cur) {
         tmluserrtn2(tml_cur, tmlrq_newline);
         std::string kept = hide_secrets(le.buf);

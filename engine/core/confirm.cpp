@@ -3,6 +3,9 @@
 // integers, files (existing or new) and display formats.
 #include "engine/core/confirm.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -234,12 +237,18 @@ int conffile(const std::string& q) {
 
     if (realfileexists(path.c_str())) return isnewfile ? fierr(602, path.c_str()) : brk();
     if (!isnewfile) return fierr(601, path.c_str());
-    // The probe is created exclusively, so only a file made here is removed.
+    // The probe is created exclusively, so a file that appeared since the
+    // check is never truncated; and the name is removed only while it still
+    // is the very file this probe made (same device and inode).
     errno = 0;
     const int fd = tv_create_excl(path.c_str(), kOpenQuiet);
     if (fd < 0) return fierr(errno == EEXIST ? 602 : 603, path.c_str());
+    struct stat mine {};
+    struct stat now {};
+    if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &now) == 0 && mine.st_dev == now.st_dev &&
+        mine.st_ino == now.st_ino)
+        ::unlink(path.c_str());
     tv_close(fd);
-    realfileerase(path.c_str(), 0);
     return brk();
 }
 

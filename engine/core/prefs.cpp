@@ -15,6 +15,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/results.h"
+#include "engine/core/settings.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
@@ -568,7 +569,10 @@ int open_prefs() {
 void sprefs_init() {}
 void sprefs_load() {}
 void sprefs_save() {}
-void sprefs_reinit() { sprefs_init(); }
+void sprefs_reinit() {
+    reset_gprefs();
+    sprefs_init();
+}
 
 int write_prefs() { return prefwrite(prefH); }
 

@@ -39,9 +39,21 @@ bool secret_span(const char* line, std::size_t* begin, std::size_t* end) {
     if (!line) return false;
     const char* p = line;
     std::string_view w = next_word(p);
-    while (is_prefix_word(w)) {
-        while (is_blank(*p)) ++p;
-        if (*p == ':') ++p;
+    for (;;) {
+        if (is_prefix_word(w)) {
+            while (is_blank(*p)) ++p;
+            if (*p == ':') ++p;
+        } else if (abbreviates(w, "version", 4)) {
+            // "version #:" runs the rest under that language version.
+            while (is_blank(*p)) ++p;
+            const char* q = p;
+            while ((*q >= '0' && *q <= '9') || *q == '.') ++q;
+            while (is_blank(*q)) ++q;
+            if (q == p || *q != ':') return false;
+            p = q + 1;
+        } else {
+            break;
+        }
         w = next_word(p);
     }
     if (!abbreviates(w, "set", 2)) return false;

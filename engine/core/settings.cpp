@@ -1,9 +1,313 @@
-// Settings saved with "permanently": none are stored yet.
+// Settings without an owning module yet, the value readers and recording
+// helpers of the set command, and the loading of saved settings at start-up.
 #include "engine/core/settings.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/autoload.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/prefs.h"
+#include "engine/core/timers.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/net/webget_stub.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/logs.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_directives.h"
 
 namespace talvo {
 
-void load_set_prefs() {}
-void load_set_prefs_late() {}
+unsigned char beepflg = 0;
+unsigned char bmatflg = 0;
+unsigned char rssmatflg = 0;
+char talvo_curscm[33] = "";
+unsigned char gsoison = 1;
+unsigned char talvo_guixeqcmd = 1;
+unsigned char helpcolorunix = 0;
+unsigned char logthehelp = 0;
+std::int32_t maxiter = 16000;
+std::int32_t kovasize = 400;
+unsigned char m_lnumflg = 0;
+unsigned char m_dbugflg = 0;
+unsigned char m_strict = 0;
+unsigned char m_mofirst = 0;
+unsigned char m_optimise = 1;
+unsigned char m_speed = 0;
+char m_libpath[kKovaLibpathSize] = "base;math;stat;io;eispack";
+std::int32_t talvo_odbcmgr = 1;
+char odbc_libpath[kSettingText] = "";
+unsigned char plotispl = 1;
+std::int32_t talvo_printcolor = 0;
+char talvo_grscheme[33] = "s2color";
+std::int32_t talvo_searchdefault = 1;
+std::int32_t textsize = 100;
+std::int32_t hosttimeout = 120;
+std::int32_t readtimeout = 300;
+unsigned char update_override = 0;
+unsigned char virtualflg = 0;
+char uncompress_path[kSettingText] = "uncompress";
+matrinddf matrind;
+
+namespace {
+
+// The random-number state until the generator's own module keeps it.
+std::uint64_t urnstate = 0x2f6b3a91c4d5e087ull;
+bool libpath_done = false;
+
+// Text at output level 1 (text colour), plain or as markup.
+void say(const char* text, bool markup) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    if (markup)
+        spouttml(text);
+    else
+        spout21(text);
+}
+
+// 0: an optional sign and digits only; 1: not such an integer; 2: beyond
+// 64 bits.
+int parse_integer(const char* t, std::int64_t* out) {
+    const char* p = t;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p == '\0') return 1;
+    for (const char* q = p; *q; ++q)
+        if (*q < '0' || *q > '9') return 1;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(t, &end, 10);
+    if (errno == ERANGE) return 2;
+    *out = v;
+    return 0;
+}
+
+}  // namespace
+
+void geturnseed(char* out, int size) {
+    std::snprintf(out, static_cast<std::size_t>(size), "X%016" PRIx64, urnstate);
+}
+
+// set seed: an integer, or a state text as geturnseed writes it.
+int setseed() {
+    const std::string w = gettok(prsenum);
+    if (w.empty()) return error(198);
+    if (w[0] == 'X' && w.size() > 1 && w.size() <= 17) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const int d = getdigit(static_cast<unsigned char>(w[i]));
+            if (d < 0) return error(198);
+            v = v * 16 + static_cast<unsigned>(d);
+        }
+        if (const int rc = vereol(1); rc != 0) return rc;
+        urnstate = v;
+        return 0;
+    }
+    std::int64_t n = 0;
+    if (parse_integer(w.c_str(), &n) != 0) return experr(w.c_str(), 1, "number", 0);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    urnstate = static_cast<std::uint64_t>(n) * 0x9e3779b97f4a7c15ull + 1;
+    return 0;
+}
+
+void init_m_libpath() {
+    if (libpath_done) return;
+    libpath_done = true;
+    if (const char* env = std::getenv("KOVALIB"); env && *env) stccpy(m_libpath, env, sizeof m_libpath);
+}
+
+// --- value readers ------------------------------------------------------------------
+
+int vereol(int flag) {
+    if (!flag) return 0;
+    vable = ifable = oable = opable = perm_notallowed;
+    return parse1();
+}
+
+int onoffwrk(unsigned char* flag, int endflag) {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return required("on or off");
+    unsigned char v = 0;
+    if (w == "on")
+        v = 1;
+    else if (w != "off")
+        return experr(w.c_str(), 1, "on or off", 0);
+    if (endflag) {
+        if (const int rc = vereol(1); rc != 0) return rc;
+    }
+    *flag = v;
+    return 0;
+}
+
+int permoption(int* out) {
+    vable = ifable = oable = perm_notallowed;
+    opable = perm_allowed;
+    if (const int rc = parse1(); rc != 0) return rc;
+    const int perm = findopt("permanently", 4, 0);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    *out = perm != 0;
+    return 0;
+}
+
+int onoffp(const char* name, unsigned char* flag) {
+    unsigned char v = 0;
+    if (const int rc = onoffwrk(&v, 0); rc != 0) return rc;
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    *flag = v;
+    setpref_nint(perm, name, v);
+    return 0;
+}
+
+int get_nint(std::int32_t* out) {
+    const std::string w = gettok(prsenum);
+    std::int64_t v = 0;
+    if (w.empty() || parse_integer(w.c_str(), &v) == 1) return experr(w.c_str(), 1, "number", 0);
+    if (parse_integer(w.c_str(), &v) == 2) v = w[0] == '-' ? INT64_MIN : INT64_MAX;
+    *out = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
+    return 0;
+}
+
+int getnumb(std::int64_t* value, std::int32_t* out, int flags) {
+    const std::string w = gettok(prsenum);
+    if (w.empty()) return error(198);
+    std::int64_t v = 0;
+    const int k = parse_integer(w.c_str(), &v);
+    if (k == 1) return experr(w.c_str(), 1, "integer", 0);
+    if (k == 2) return error(out && !(flags & 16) ? 1000 : 198);
+    if (v < 0 && !(flags & 2)) return error(198);
+    if (v == 0 && !(flags & 8)) return error(198);
+    if (flags & 1) {
+        if (const int rc = vereol(1); rc != 0) return rc;
+    }
+    if (out && !(flags & 16)) {
+        if (v < -32768 || v > 32766) return error(1000);
+        *out = static_cast<std::int32_t>(v);
+    }
+    *value = v;
+    return 0;
+}
+
+// --- recording ------------------------------------------------------------------------
+
+void recordedmsg(const char* name, int saverc) {
+    std::string t = saverc == 0 ? "({cmd:set " : "(note: {cmd:set ";
+    t += name;
+    t += saverc == 0 ? "} preference recorded)\n" : "} preference not recorded)\n";
+    say(t.c_str(), true);
+}
+
+void setpref_nint(int perm, const char* key, int value) {
+    if (!perm) return;
+    recordedmsg(key, prefsavenint(pref_sec_set, key, value));
+}
+
+void setpref_str(int perm, const char* key, const char* name, const char* text) {
+    if (!perm) return;
+    recordedmsg(name, prefsave(prefH, pref_sec_set, key, text));
+}
+
+// --- notices ----------------------------------------------------------------------------
+
+int out_of_date(const char* word) {
+    say(("(-set " + std::string(word) + "- is irrelvant nowadays)\n").c_str(), false);
+    return 0;
+}
+
+int irrel(const char* word) {
+    say(("(-set " + std::string(word) + "- irrelevant in this version of Talvo)\n").c_str(), false);
+    return 0;
+}
+
+// --- level, trace, graph preferences ---------------------------------------------------
+
+int setlevel(const char* text) {
+    double v = 0;
+    if (chkcilevel(&v, text, 0) != 0) return 198;
+    dflt_cilevel = v;
+    macresave("S_level", text);
+    return 0;
+}
+
+char* levelstr(char* out) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6.2f", dflt_cilevel);
+    const char* p = buf;
+    while (*p == ' ') ++p;
+    std::string s = p;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    std::snprintf(out, 16, "%s", s.c_str());
+    return out;
+}
+
+void settrace(unsigned char on) {
+    talvo_trace_flg = on;
+    talvo_trace_l1 = talvo_trace_l1 + talvo_level - talvo_trace_l0;
+    talvo_trace_l0 = talvo_level;
+}
+
+void reset_gprefs() {
+    stccpy(talvo_grscheme, "s2color", sizeof talvo_grscheme);
+    talvo_printcolor = 0;
+    prefsave(prefH, pref_sec_set, "scheme", talvo_grscheme);
+    prefsavenint(pref_sec_set, "printcolor", talvo_printcolor);
+}
+
+// --- start-up ---------------------------------------------------------------------------
+
+void load_set_prefs() {
+    const char* s = pref_sec_set;
+    auto flag = [s](const char* key, unsigned char& f) {
+        f = static_cast<unsigned char>(prefgetnint(s, key, f));
+    };
+    adosize = prefgetnint(s, "adosize", adosize);
+    kovasize = prefgetnint(s, "kovacache", kovasize);
+    flag("kovafavor", m_speed);
+    flag("kovastrict", m_strict);
+    flag("kovamofirst", m_mofirst);
+    tmlcharset = prefgetnint(s, "charset", tmlcharset);
+    flag("checksum", talvo_checksum);
+    flag("dp", talvo_dpc);
+    talvo_log_default = prefgetnint(s, "logtype", talvo_log_default);
+    maxiter = prefgetnint(s, "maxiter", maxiter);
+    sysinitmore(prefgetnint(s, "more", moretime));
+    flag("netdebug", entertainflg);
+    talvo_printcolor = prefgetnint(s, "printcolor", talvo_printcolor);
+    flag("rmsg", talvo_rmsg);
+    talvo_searchdefault = prefgetnint(s, "searchdefault", talvo_searchdefault);
+    flag("varabbrev", talvo_varabbrev);
+    hosttimeout = prefgetnint(s, "timeout1", hosttimeout);
+    readtimeout = prefgetnint(s, "timeout2", readtimeout);
+    flag("traceindent", talvo_trace_ind);
+    flag("traceexpand", talvo_trace_exp);
+    flag("tracenumber", talvo_trace_num);
+    flag("tracesep", talvo_trace_sep);
+    const int t = prefgetnint(s, "type", deftype);
+    deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
+    talvo_odbcmgr = prefgetnint(s, "odbcmgr", talvo_odbcmgr);
+    char buf[kSettingText];
+    prefget(prefH, s, "odbc_libpath", odbc_libpath, buf, sizeof buf);
+    std::memcpy(odbc_libpath, buf, sizeof odbc_libpath);
+    prefget(prefH, s, "scheme", talvo_grscheme, buf, sizeof talvo_grscheme);
+    stccpy(talvo_grscheme, buf, sizeof talvo_grscheme);
+}
+
+void load_set_prefs_late() {
+    char buf[33];
+    prefget(prefH, pref_sec_set, "cilevel", "95", buf, sizeof buf);
+    setlevel(buf);
+}
 
 }  // namespace talvo

@@ -1,9 +1,118 @@
-// Settings saved with "permanently", loaded at start-up.
+// The set command: the settings table, the value readers its handlers share,
+// the recording of settings made "permanently" in the user's preference
+// store (section "set_c"), and their loading at start-up. Settings whose
+// owning module does not exist yet are defined here as plain globals.
 #pragma once
+#include <cstdint>
 
 namespace talvo {
 
+class builtin_binder;
+
+// --- settings kept here until their owners exist -----------------------------
+extern unsigned char beepflg;           // set beep (off)
+extern unsigned char bmatflg;           // default of regress's bmat option (off)
+extern unsigned char rssmatflg;         // default of regress's rssmat option (off)
+extern char talvo_curscm[33];           // set curscm: current scheme file (empty)
+extern unsigned char gsoison;           // set getsockopt (on)
+extern unsigned char talvo_guixeqcmd;   // set guixeqcmd (on)
+extern unsigned char helpcolorunix;     // set helpcolor (off)
+extern unsigned char logthehelp;        // set loghelp (off)
+extern std::int32_t maxiter;            // set maxiter: default iteration limit (16000)
+extern std::int32_t kovasize;           // set kovacache, kilobytes (400)
+extern unsigned char m_lnumflg;         // set kovalnum (off)
+extern unsigned char m_dbugflg;         // set kovadebug (off)
+extern unsigned char m_strict;          // set kovastrict (off)
+extern unsigned char m_mofirst;         // set kovamofirst (off)
+extern unsigned char m_optimise;        // set kovaoptimize (on)
+extern unsigned char m_speed;           // set kovafavor: 0 space, 1 speed
+inline constexpr int kKovaLibpathSize = 255;
+extern char m_libpath[kKovaLibpathSize];  // set kovalibs ("base;math;stat;io;eispack")
+extern std::int32_t talvo_odbcmgr;      // set odbcmgr: 1 iodbc, 2 unixodbc
+inline constexpr int kSettingText = 499;  // 498 characters and the NUL
+extern char odbc_libpath[kSettingText]; // set odbc_libpath (empty)
+extern unsigned char plotispl;          // set plot (on)
+extern std::int32_t talvo_printcolor;   // set printcolor: 0 automatic, 1 asis, 2-4 gs1-gs3
+extern char talvo_grscheme[33];         // set scheme ("s2color")
+extern std::int32_t talvo_searchdefault;  // set searchdefault: 1 local, 2 net, 3 all
+extern std::int32_t textsize;           // set textsize, percent (100)
+extern std::int32_t hosttimeout;        // set timeout1, seconds (120)
+extern std::int32_t readtimeout;        // set timeout2, seconds (300)
+extern unsigned char update_override;   // set update_oride (off)
+extern unsigned char virtualflg;        // set virtual (off)
+extern char uncompress_path[kSettingText];  // set uncompress ("uncompress")
+
+// The tolerances of the sweep inverse (set tol, debug only).
+struct matrinddf {
+    double tol_0 = 1e-19;        // absolute floor of every tolerance
+    double tol_1 = 1e-9;         // relative tolerance factor
+    std::int32_t tol_r = 1;      // nonzero: pivots by size; 0: natural order
+    double tol_2 = 1e-8;         // the relative factor the anova fits use
+};
+extern matrinddf matrind;
+
+// The random-number state text and seed setting (the expression engine's
+// generator replaces these): "X" followed by hexadecimal digits.
+void geturnseed(char* out, int size);
+int setseed();
+
+// The Kova library path, initialised once.
+void init_m_libpath();
+
+// --- the command ----------------------------------------------------------------
+int set();
+void register_builtins_settings(builtin_binder& b);
+
+// Start-up: the saved settings (state 3), and the saved confidence level
+// once the macro store exists (last state).
 void load_set_prefs();
 void load_set_prefs_late();
+
+// Validates a confidence level text and makes it the default (dflt_cilevel
+// and the global macro S_level); 0 or 198.
+int setlevel(const char* text);
+
+// --- value readers shared by the handlers -------------------------------------
+// "on" or "off" into *flag (1 on); with endflag nothing may follow. 0, 100
+// (nothing given) or 198.
+int onoffwrk(unsigned char* flag, int endflag);
+// on/off, then the option permanently; records the flag under key name.
+int onoffp(const char* name, unsigned char* flag);
+// With flag 1: the rest of the line must be empty (parser's message).
+int vereol(int flag);
+// The next word as an integer: 0 or 198.
+int get_nint(std::int32_t* out);
+// The next word as an integer into *value; flags: 1 end of line after it,
+// 2 negatives allowed, 8 zero allowed, 16 no 16-bit bound. With out given
+// and no flag 16 the number must lie in -32768..32766 (else 1000) and is
+// stored there too.
+int getnumb(std::int64_t* value, std::int32_t* out, int flags);
+// Only options, the only one "permanently": *out is 1 when it was given.
+int permoption(int* out);
+
+// --- recording ------------------------------------------------------------------
+// With perm set: store value under key in "set_c" and print the recorded
+// message naming name (or the not-recorded note when the store refused it).
+void setpref_nint(int perm, const char* key, int value);
+void setpref_str(int perm, const char* key, const char* name, const char* text);
+// The message after a store: "({cmd:set NAME} preference recorded)" when
+// saverc is 0, else "(note: {cmd:set NAME} preference not recorded)".
+void recordedmsg(const char* name, int saverc);
+
+// --- notices ----------------------------------------------------------------------
+int out_of_date(const char* word);
+int irrel(const char* word);
+
+// Graph scheme back to "s2color", print colour to automatic, both saved.
+void reset_gprefs();
+// Switches tracing and rebases the depth on the current program level.
+void settrace(unsigned char on);
+
+// The confidence level as listed: "%6.2f" trimmed, trailing zero decimals
+// dropped (out: at least 16 bytes).
+char* levelstr(char* out);
+
+// The preference section of the settings.
+inline constexpr const char* pref_sec_set = "set_c";
 
 }  // namespace talvo

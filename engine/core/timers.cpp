@@ -9,6 +9,7 @@
 
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
+#include "engine/core/secrets.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -170,7 +171,7 @@ void tracepgm(int expanded) {
     if (talvo_trace_ind && talvo_level > 1) head.append(static_cast<std::size_t>(2 * talvo_level - 2), ' ');
     head += expanded ? '=' : (procflg ? '-' : ' ');
     spout21(head.c_str());
-    spout_highlighted(console);
+    spout_highlighted(hide_secrets(console).c_str());
     newline();
     spoutflush();
 }

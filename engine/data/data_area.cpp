@@ -60,6 +60,7 @@ bool map_is_identity() {
 }  // namespace
 
 std::uintptr_t adv0mod16(std::uintptr_t address) { return (address + 15) & ~static_cast<std::uintptr_t>(15); }
+std::uintptr_t dec0mod16(std::uintptr_t address) { return address & ~static_cast<std::uintptr_t>(15); }
 
 int layout_candidate(layoutdf* out, std::int64_t cdda, std::int64_t vlbl, std::int64_t w, std::int32_t mmv) {
     // The width test comes first: w + 8 may be 0 or negative.

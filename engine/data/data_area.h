@@ -52,7 +52,8 @@ void free_data_area();
 
 void setmparms(mparmsdf* p);
 int setnewvals(layoutdf* out, std::int64_t w);
-std::uintptr_t adv0mod16(std::uintptr_t address);
+std::uintptr_t adv0mod16(std::uintptr_t address);  // rounded up to a multiple of 16
+std::uintptr_t dec0mod16(std::uintptr_t address);  // rounded down to a multiple of 16
 
 int repart(std::int64_t dw, std::int64_t dn);  // 0 or a return code; installs the layout
 int repartvar(std::int64_t k);                 // at least k more bytes of width

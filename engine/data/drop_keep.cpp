@@ -1,25 +1,214 @@
-// Clearing the dataset (stand-in until drop and keep are built).
+// drop and keep. Variables go through the flag row one past the last
+// observation, which the column remover reads; observations are marked in a
+// hidden long work variable (1 delete, 0 keep) and the kept records are
+// copied down in their order once every group has been marked.
 #include "engine/data/drop_keep.h"
+
+#include <cstring>
+#include <vector>
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/results.h"
+#include "engine/data/chars.h"
+#include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/genpar.h"
+#include "engine/data/sort.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
 
 namespace talvo {
 
-int drop_all(int) {
-    for (std::int32_t v = 1; v <= nvar; ++v) dmrm(dmfind0(varlist[v - 1], kDmVarLabel));
+namespace {
+
+std::int32_t tokeep = 0;       // observations that stay, over the by-groups
+std::int32_t cnttoreport = 0;  // observations deleted, over the by-groups
+
+// One more change of the data; the counter wraps to 1 at 32767.
+void count_change() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+
+// Removes the variables whose flag is set (flags indexed by variable
+// number); "(e)" follows the rules of the callers. 0 or a return code.
+int remove_flagged(std::vector<unsigned char>& flag) {
+    if (nobs >= maxobs) {
+        if (const int rc = repartobs(1); rc != 0) return error(rc);
+    }
+    const std::int32_t row = nobs + 1;
+    for (std::int32_t v = 1; v <= nvar; ++v) gstore(v, row, flag[static_cast<std::size_t>(v)]);
+    for (std::int32_t v = 1; v <= nvar; ++v)
+        if (flag[static_cast<std::size_t>(v)]) charrm(varlist[v - 1]);
+    // The sort order keeps the keys before the first removed one (chksort
+    // ended it there); the rest get their new numbers.
+    std::vector<std::int32_t> newno(static_cast<std::size_t>(nvar) + 1, 0);
+    for (std::int32_t v = 1, k = 0; v <= nvar; ++v)
+        if (!flag[static_cast<std::size_t>(v)]) newno[static_cast<std::size_t>(v)] = ++k;
+    for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(newno[static_cast<std::size_t>(srtlist[k])]);
+    ++nobs;  // remvar takes the flag row as observation nobs
+    remvar();
+    if (nvar == 0) drop_all(0);
+    if (i_nvar > nvar) i_nvar = nvar;
+    return 0;
+}
+
+}  // namespace
+
+void gstore(std::int32_t var, std::int32_t obs, int flag) {
+    if (isstrtype(typlist[var - 1])) {
+        unsigned char* p = dtaptr(var, obs);
+        p[0] = static_cast<unsigned char>(flag ? '1' : '0');
+        if (typlist[var - 1] > 1) p[1] = '\0';
+    } else {
+        store(var, obs, flag ? 1.0 : 0.0);
+    }
+}
+
+int drop_all(int zap) {
+    if (zap) dmzap(kDmValLabel);
+    charrm(nullptr);
+    macerase("S_FN");
+    macerase("S_FNDATE");
     if (nobs > 0) {
         for (std::int32_t k = 0; k < tmaxobs; ++k) mapj[k] = k;
         mapj_identity = true;
     }
     nvar = 0;
     nobs = 0;
+    if (i_nvar > 0) i_nvar = 0;
     updata = 0;
     newdata = 1;
     datalbl[0] = '\0';
     if (srtlist) srtlist[0] = 0;
     return 0;
+}
+
+int drop2(int keep) {
+    std::vector<unsigned char> flag(static_cast<std::size_t>(nvar) + 1, 0);
+    const std::int32_t esv = sysfindvar(esamplename);
+    if (keep) {
+        std::vector<unsigned char> listed(static_cast<std::size_t>(nvar) + 1, 0);
+        for (std::int32_t k = 0; k < lnvar; ++k) {
+            const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+            if (v > 0 && v <= nvar) listed[static_cast<std::size_t>(v)] = 1;
+        }
+        if (esv > 0) listed[static_cast<std::size_t>(esv)] = 1;
+        varlist_vr.clear();
+        for (std::int32_t v = 1; v <= nvar; ++v)
+            if (!listed[static_cast<std::size_t>(v)]) varlist_vr.push_back(v);
+        lnvar = static_cast<std::int32_t>(varlist_vr.size());
+        if (lnvar == 0) return 0;
+    }
+    chksort();
+    std::int32_t marked = 0;
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v <= 0 || v > nvar) continue;
+        if (!flag[static_cast<std::size_t>(v)]) ++marked;
+        flag[static_cast<std::size_t>(v)] = 1;
+        s_updata(v);
+    }
+    if (esv > 0 && !flag[static_cast<std::size_t>(esv)] && marked == nvar - 1) flag[static_cast<std::size_t>(esv)] = 1;
+    return remove_flagged(flag);
+}
+
+void lclcmprs(std::int32_t wrkvar, std::int32_t count) {
+    const std::size_t len = static_cast<std::size_t>(usedwidth());
+    std::int32_t to = 1;
+    for (std::int32_t j = 1; j <= nobs && to <= count; ++j) {
+        if (talvo_data(wrkvar, j) != 0.0) continue;
+        if (to != j) std::memcpy(obsptr(to), obsptr(j), len);
+        ++to;
+    }
+}
+
+void dropobsifmarked(std::int32_t wrkvar) {
+    std::int32_t n = 0;
+    for (std::int32_t j = 1; j <= nobs; ++j)
+        if (talvo_data(wrkvar, j) != 0.0) ++n;
+    if (n == 0) return;
+    tokeep = nobs - n;
+    lclcmprs(wrkvar, tokeep);
+    nobs -= n;
+    count_change();
+}
+
+int stdelete(int keep) {
+    const double sel = keep ? 0.0 : 1.0;  // mark of a selected observation
+    const double notsel = keep ? 1.0 : 0.0;
+    std::int32_t w;
+    if (byvar != 0) {
+        if (byvar == 1) {
+            bynvaronexit = nvar;
+            const int r = addwrkvar(kTypeLong, 1);
+            if (r < 0) return -r;
+            i_nvar = nvar;  // the marks stay for the later groups
+            tokeep = 0;
+            cnttoreport = 0;
+        }
+        w = nvar;
+    } else {
+        const int r = addwrkvar(kTypeLong, 1);
+        if (r < 0) return -r;
+        w = r;
+        tokeep = 0;
+        cnttoreport = 0;
+        for (std::int32_t j = 1; j < nobs1; ++j) store(w, j, notsel);
+        for (std::int32_t j = nobs2 + 1; j <= nobs; ++j) store(w, j, notsel);
+    }
+    std::int32_t m = 0;
+    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        if (selobs(j)) {
+            store(w, j, sel);
+            ++m;
+        } else {
+            store(w, j, notsel);
+        }
+    }
+    if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    const std::int32_t size = byvar != 0 ? nobs2 - nobs1 + 1 : nobs;
+    const std::int32_t deleted = keep ? size - m : m;
+    tokeep += size - deleted;
+    cnttoreport += deleted;
+    if (byvar != 0 && !lastby) return 0;
+    if (tokeep != nobs) {
+        lclcmprs(w, tokeep);
+        nobs = tokeep;
+        count_change();
+    }
+    if (s_outlev <= 2) {
+        const outlev_keeper k;
+        c_outlev = 1;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "(%d observation%s deleted)\n", static_cast<int>(cnttoreport),
+                      cnttoreport == 1 ? "" : "s");
+        spout21(buf);
+    }
+    return 0;
+}
+
+int drop(int keep) {
+    byable = perm_allowed;
+    vable = perm_allowed;
+    ifable = perm_allowed;
+    oable = perm_allowed;
+    tokposdf pos;
+    stattok(&pos);
+    const bool all = std::strcmp(gettok(prsestd), "_all") == 0;
+    resettok(&pos);
+    if (const int rc = parse(); rc != 0) return rc;
+    if (vrange && (lnvar > 0 || all)) {
+        if (byvar != 0) return error(190);
+        if (ifclause || orange) return error(198);
+        if (!keep && all) return drop_all(0);
+        return drop2(keep);
+    }
+    if (ifclause || orange) return stdelete(keep);
+    return error(198);
 }
 
 }  // namespace talvo

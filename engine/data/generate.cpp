@@ -11,7 +11,6 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/interp.h"
-#include "engine/core/settings_obs_standin.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
@@ -349,7 +348,6 @@ int replace() {
 void register_builtins_generate(builtin_binder& b) {
     b.bind("gen", gen);
     b.bind("replace", replace);
-    b.bind("set", set_standin);
 }
 
 }  // namespace talvo

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cvalues_standin.h"
+#include "engine/core/cvalues.h"
 #include "engine/core/interp.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
@@ -19,7 +19,8 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/version_standin.h"
-#include "engine/matrix/matrix_expr_standin.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

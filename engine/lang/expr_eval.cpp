@@ -21,7 +21,8 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/version_standin.h"
-#include "engine/matrix/matrix_expr_standin.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/stats/numutil.h"
@@ -1133,6 +1134,17 @@ void xeq_columnwise(exppgmdf* pgm, std::int32_t first, std::int32_t last, Put pu
 
 void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
     xeq_columnwise(pgm, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+}
+
+void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
+    if (last < first) return;
+    xeqrange(pgm);
+    auto put = [out, first](std::int32_t j, double v) { out[j - first] = v; };
+    if (pgm->parallelok) {
+        xeq_block(pgm, blockable(pgm), first, last, put);
+    } else {
+        for (std::int32_t j = first; j <= last; ++j) put(j, xeqforby(pgm, j));
+    }
 }
 
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out) {

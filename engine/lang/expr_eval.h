@@ -128,6 +128,10 @@ void xeq_parallel(exppgmdf* pgm, std::int32_t first, std::int32_t last, int D, B
 // Parallel-safe programs test the floating-point flags once per block and
 // evaluate a block again observation by observation when one was raised.
 void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// out[j - first] = xeq(pgm, j) for j = first ... last on the calling thread
+// (pgm is the caller's own copy), with the block kernels where the program
+// allows them.
+void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
 

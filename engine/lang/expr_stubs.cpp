@@ -1,8 +1,8 @@
 // Stand-ins for the expression functions of subsystems not built yet: the
 // string, regular-expression, calendar, clock and random-number families,
 // the programming functions other than cond(), and the expression faces of
-// the class system, series sets and by-group state. Each gives `.` or the
-// empty string (the by-group flags give 0: no by-group is running). The
+// the class system and series sets. Each gives `.` or the empty string
+// (the by-group functions are the by prefix's, engine/core/by.cpp). The
 // issue that builds a family replaces its group here with the real routines.
 #include "engine/lang/expr_tables.h"
 
@@ -99,10 +99,5 @@ double ef_cls(const char*) { return stmissing; }
 void ef_scls(char* out, const char*) { out[0] = '\0'; }
 double ef_serset(double, double) { return stmissing; }
 void ef_strserset(char* out, double, double) { out[0] = '\0'; }
-double ef_by() { return 0.0; }
-double ef_bylastcall() { return 0.0; }
-double ef_byindex() { return 0.0; }
-double ef_byn1() { return stmissing; }
-double ef_byn2() { return stmissing; }
 
 }  // namespace talvo

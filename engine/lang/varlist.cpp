@@ -16,7 +16,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/fvlist_standin.h"
+#include "engine/lang/fvlist.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/parser.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/by_standin.h"
+#include "engine/core/by.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"

@@ -198,6 +198,14 @@ TEST_F(Confirm, Files) {
 
     EXPECT_EQ(run("new file " + absent), 0);
     EXPECT_FALSE(fs::exists(absent));
+    // A name taken by a dangling link is not seen by the existence check;
+    // the exclusive probe meets it (EEXIST gives 602) and leaves it alone.
+    const fs::path link = dir / "dangling";
+    fs::create_symlink(dir / "nowhere", link);
+    EXPECT_EQ(run("new file " + link.string()), 602);
+    printed();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
     EXPECT_EQ(run("new file " + (dir / "nodir" / "x.txt").string()), 603);
     printed();
     EXPECT_EQ(run("file"), 7);

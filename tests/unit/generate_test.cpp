@@ -14,7 +14,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
-#include "engine/core/settings_obs_standin.h"
+#include "engine/core/settings.h"
 #include "engine/core/startup.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/data_area.h"
@@ -457,26 +457,26 @@ TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
 }
 
 // ---------------------------------------------------------------------------
-// The set stand-in
+// set obs
 
 TEST_F(Generate, SetObsGrowsWithMissingValues) {
-    ASSERT_EQ(run(set_standin, "obs 2"), 0);
+    ASSERT_EQ(run(set, "obs 2"), 0);
     ASSERT_EQ(run(gen, "str4 s = \"ab\""), 0);
     ASSERT_EQ(run(gen, "byte b = 1"), 0);
     EXPECT_EQ(messages(), "obs was 0, now 2\n");
     const std::int32_t n = maxobs + 5;  // beyond the records allotted
-    ASSERT_EQ(run(set_standin, ("ob " + std::to_string(n)).c_str()), 0);
+    ASSERT_EQ(run(set, ("ob " + std::to_string(n)).c_str()), 0);
     EXPECT_EQ(messages(), "obs was 2, now " + std::to_string(n) + "\n");
     EXPECT_GT(maxobs, n);  // the marker row fits too
     EXPECT_EQ(sat("s", 2), "ab");
     EXPECT_EQ(sat("s", n), "");
     EXPECT_EQ(at("b", 3), dot);
     EXPECT_EQ(at("b", n), dot);
-    EXPECT_EQ(run(set_standin, "obs 10"), 198);
+    EXPECT_EQ(run(set, "obs 10"), 198);
     EXPECT_EQ(messages(),
               "obs must be between " + std::to_string(n) + " and " + std::to_string(reparmaxobs() - 1) + "\n");
-    EXPECT_EQ(run(set_standin, "o 10"), 198);
-    EXPECT_EQ(run(set_standin, "memory 10m"), 198);
+    EXPECT_EQ(run(set, "o 10"), 199);
+    EXPECT_EQ(run(set, "memory 10m"), 4);  // data in memory
     EXPECT_EQ(nobs, n);
 }
 

@@ -5,6 +5,6 @@
 abcdefghijabcdefghijabcdefghijabcdefghij
 1abc
 .obj.method
-su
+_probit
 s
 _e

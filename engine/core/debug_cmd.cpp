@@ -1,0 +1,238 @@
+// The debug command and its groups of listings.
+#include "engine/core/debug_cmd.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/results.h"
+#include "engine/core/safemalloc.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr int kVersion = 1010;
+
+int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+void pr_nint(const char* name, long value) {
+    std::snprintf(outbuf, sizeof outbuf, "%20s = %ld\n", name, value);
+    spout21o();
+}
+
+void pr_nint2(const char* name, long value) {
+    std::snprintf(outbuf, sizeof outbuf, "%20s = %ld %ld\n", name, value, value);
+    spout21o();
+}
+
+unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)); }
+
+void list_basics() {
+    group_header("Basics");
+    pr_nint("version", kVersion);
+    pr_nint("lastest", lastest);
+    pr_nint("sysclock", sysclock);
+    pr_nint("break", breakpending() ? 1 : 0);
+}
+
+void list_sizes() {
+    group_header("Sizes");
+    pr_nint("BYTEORDER", 2);
+    newline();
+    pr_nint("sizeof(char)", sizeof(char));
+    pr_nint2("sizeof(short int)", sizeof(short));
+    pr_nint2("sizeof(int)", sizeof(int));
+    pr_nint2("sizeof(long)", sizeof(long));
+    pr_nint2("sizeof(float)", sizeof(float));
+    pr_nint2("sizeof(double)", sizeof(double));
+    pr_nint2("sizeof(char *)", sizeof(char*));
+    newline();
+    pr_nint("sizeof(boolean)", sizeof(unsigned char));
+    pr_nint("sizeof(UByte)", sizeof(std::uint8_t));
+    pr_nint("sizeof(SByte)", sizeof(std::int8_t));
+    pr_nint("sizeof(Int2)", sizeof(std::int16_t));
+    pr_nint("sizeof(UInt2)", sizeof(std::uint16_t));
+    pr_nint("sizeof(Int4)", sizeof(std::int32_t));
+    pr_nint("sizeof(UInt4)", sizeof(std::uint32_t));
+    pr_nint("sizeof(Int)", sizeof(std::int32_t));
+    pr_nint("sizeof(Pint)", sizeof(std::intptr_t));
+    pr_nint("sizeof(UPint)", sizeof(std::uintptr_t));
+    pr_nint("sizeof(Float)", sizeof(float));
+    pr_nint("sizeof(Double)", sizeof(double));
+    pr_nint("sizeof(Filepos)", sizeof(std::int64_t));
+}
+
+int list_term() {
+    group_header("Term");
+    return debughooks().term ? debughooks().term() : 0;
+}
+
+void list_memory() {
+    group_header("Memory");
+    std::snprintf(outbuf, sizeof outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(maxlrecl));
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", conslen, macrolen);
+    spout21o();
+    report_allocfixed();
+    newline();
+    std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", nvar, nobs);
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "mvar %d mobs %d tobs %d\n", maxvar, maxobs, tmaxobs);
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "lrecl %d\n", syslrecl);
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "%8x memsize\n", static_cast<unsigned>(memorysize));
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "%8lx xtraptr\n", addr(xtraptr));
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "%8lx vlblptr\n", addr(vlblptr));
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "%8lx cddaptr\n", addr(cddaptr));
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "%8lx begin_of_memory\n", addr(mapj));
+    spout21o();
+    const unsigned char* top = mapj ? reinterpret_cast<const unsigned char*>(mapj) + totalmemory : nullptr;
+    std::snprintf(outbuf, sizeof outbuf, "%8lx cur_tm\n", addr(top));
+    spout21o();
+    // Where a fresh block lands relative to the data area.
+    void* probe = safemalloc(12800);
+    const unsigned long at = addr(probe);
+    safefree(probe);
+    std::snprintf(outbuf, sizeof outbuf, "matsize=%d\n", matsize);
+    spout21o();
+    std::snprintf(outbuf, sizeof outbuf, "unfree %lx - %lx = %lx\n", at, addr(mapj), at - addr(mapj));
+    spout21o();
+}
+
+int list_map() {
+    group_header("Map");
+    dmdebug();
+    return brk();
+}
+
+int list_obstest() {
+    group_header("Obstest");
+    return chk_obsptrs();
+}
+
+void list_os() {
+    group_header("OS");
+    int local = 0;
+    std::snprintf(outbuf, sizeof outbuf, "Stack pointer = %p\n", static_cast<void*>(&local));
+    spout21o();
+}
+
+void retval_debug() {
+    group_header("Retvals");
+    std::snprintf(outbuf, sizeof outbuf, "retval_flag = %d  local_retval_n = %d\n", retval_flag, local_retval_n);
+    spout21o();
+    for (int i = 0; i < local_retval_n && i < kRetvalSlots; ++i) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%d.  |%s| ", i, local_retval_name[i]);
+        spout21(head);
+        reforms("%18.0g", local_retval[i]);
+        newline();
+    }
+}
+
+void list_kova() {
+    group_header("Kova");
+    if (debughooks().kova) debughooks().kova();
+}
+
+int list_class() {
+    vable = perm_allowed;
+    ifable = perm_notallowed;
+    oable = perm_notallowed;
+    opable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const int top = findopt("top", 3, 0);
+    const int summary = findopt("summary", 3, 0);
+    char type[245];
+    findargasis("type", 4, type, sizeof type);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    group_header("Class");
+    if (debughooks().cls) debughooks().cls(top, summary, type);
+    return 0;
+}
+
+void usage() {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spouttml("{p}\n");
+    spouttml("all basics sizes term memory map\n");
+    spouttml("kova\n");
+    spouttml("obstest os retvals{break}\n");
+    spouttml("only shown if specified:  class\n");
+    spouttml("{p_end}\n");
+}
+
+}  // namespace
+
+debug_hooks& debughooks() {
+    static debug_hooks h;
+    return h;
+}
+
+int group_header(const char* title) {
+    newline();
+    c_outlev = 0;
+    const std::size_t len = std::strlen(title);
+    dupch('-', len > 78 ? 8 : static_cast<int>(78 - len));
+    blnk();
+    spout21(title);
+    const int rc = newline();
+    c_outlev = 1;
+    return rc;
+}
+
+int chk_obsptrs() {
+    for (std::int32_t k = 0; k < maxobs; ++k)
+        if (mapj[k] < 0 || mapj[k] >= maxobs) return error(9998);
+    for (std::int32_t k = maxobs; k < tmaxobs; ++k)
+        if (mapj[k] < maxobs || mapj[k] >= tmaxobs) return error(9997);
+    spout21("(obsptrs checked)\n");
+    return 0;
+}
+
+int debugcmd() {
+    outlev_keeper keep;
+    const std::string word = gettok(prsestd);
+    if (word.empty()) {
+        usage();
+        return 0;
+    }
+    if (word == "class") return list_class();
+    const bool all = word == "all";
+    if (all || word == "basics") list_basics();
+    if (all || word == "sizes") list_sizes();
+    if (all || word == "term")
+        if (const int rc = list_term(); rc != 0) return rc;
+    if (all || word == "memory") list_memory();
+    if (all || word == "map")
+        if (const int rc = list_map(); rc != 0) return rc;
+    if (all || word == "obstest")
+        if (const int rc = list_obstest(); rc != 0) return rc;
+    if (all || word == "os") list_os();
+    if (all || word == "retvals") retval_debug();
+    if (all || word == "kova") list_kova();
+    return 0;
+}
+
+void register_builtins_debug(builtin_binder& b) { b.bind("debug", debugcmd); }
+
+}  // namespace talvo

@@ -1,0 +1,76 @@
+// Commands that end or check the running code: exit (leave the program,
+// the do-file or the system), class exit (leave a class member program
+// handing a value back), assert (check an expression on every selected
+// observation, in parallel on large data), and the one-slot store of the
+// class return value that class exit fills and the class system reads.
+#pragma once
+#include <cstdint>
+
+#include "engine/lang/exppgm.h"
+
+namespace talvo {
+
+class builtin_binder;
+
+// --- the class return value ----------------------------------------------------
+// Kinds of the pending value.
+inline constexpr int kClsrtnNone = 0;
+inline constexpr int kClsrtnNumber = 1;
+inline constexpr int kClsrtnString = 2;
+inline constexpr int kClsrtnObject = 3;
+
+struct clsrtndf {
+    std::int32_t kind;  // kClsrtn*
+    double number;      // the value of a number
+    const char* str;    // the text of a string: the payload of the object "cret" (type 39)
+    void* key;          // the class object
+};
+extern clsrtndf talvo_clsrtn;
+// The text form of a posted number.
+extern char clsrtn_str_space[40];
+
+// Clears any value, then posts a number.
+void clsrtn_post_z(double z);
+// Clears any value, then posts the text [b, e) as the object "cret"; a text
+// that already is the stored "cret" of exactly that length is only cut at
+// its end. 0, or 1 when there is no memory.
+int clsrtn_post_s(const char* b, const char* e);
+// Clears any value; a non-null key is posted.
+void clsrtn_post_ckey(void* key);
+// Removes the pending value: kind 0 afterwards.
+void clsrtn_clear();
+// The number (kind 1), else missing.
+double clsrtn_z();
+// The text: a number formatted "%18.0g" without its leading blanks, the
+// string, or "".
+const char* clsrtn_str();
+// The object key for kind 3, else null.
+void* clsrtn_ckey();
+
+// --- class exit ----------------------------------------------------------------------
+// "command -class exit- can only be used in a class program" at the error
+// level; 198.
+int wrongcontext();
+// class exit: the rest of the line is the value handed back. 0 or a return code.
+int cexitcmd();
+
+// --- exit ----------------------------------------------------------------------------
+// exit [=exp] [, clear TALVO prefs]. 0 or a return code.
+int goexit();
+
+// --- assert --------------------------------------------------------------------------
+// assert exp [if] [in] [, rc0 null]. 0, 8, 9 or a return code.
+int stassert();
+// 1 when the compiled program does not depend on the observation: it reads
+// no variable, _n, sum() or random number.
+int conspgm(const exppgmdf* pgm);
+// True when word is a command word that runs assert. Under the by prefix
+// assert prints no group headers and keeps its own return code under rc0.
+bool isassertcmd(const char* word);
+// Prints n with "%d" at the current level.
+void dispnum(long long n);
+
+// Binds "stassert" and "goexit"; hands clsrtn_clear to the level code.
+void register_builtins_exit_assert(builtin_binder& b);
+
+}  // namespace talvo

@@ -1,0 +1,536 @@
+// The query command: the settings listings grouped by subject, the single
+// queries that return values, the memory report, and the ": set" and ": log"
+// macro functions.
+#include "engine/core/query.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/autoload.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/memory.h"
+#include "engine/core/processors.h"
+#include "engine/core/results.h"
+#include "engine/core/settings.h"
+#include "engine/core/startup.h"
+#include "engine/core/timers.h"
+#include "engine/data/dataset.h"
+#include "engine/data/sort.h"
+#include "engine/lang/expr_tables.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/version_cmd.h"
+#include "engine/net/proxy.h"
+#include "engine/net/webget_stub.h"
+#include "engine/output/display_cmd.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/logs.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_directives.h"
+
+namespace talvo {
+
+const char* const compilenumber = "Compile number 1";
+
+namespace {
+
+int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+int tml1(const std::string& text) {
+    c_outlev = 1;
+    return spouttml(text.c_str());
+}
+
+int divider() { return tml1("{col 9}{hline 50}\n"); }
+
+// A setting that does not apply in this program.
+int notrelevant(const char* word) { return dispsetting(0, word, word, "", "(not relevant)"); }
+
+const char* onoff(int f) { return f ? "on" : "off"; }
+
+std::string memamount(std::uint64_t bytes) {
+    char buf[32];
+    return format_mem_amt(buf, bytes);
+}
+
+std::string stars(const std::string& s) { return std::string(s.size(), '*'); }
+
+// The texts a setting shows in the listings and in ": set".
+const char* moretext(char* buf, std::size_t size) {
+    if (moretime == 0) return "on";
+    if (moretime == 1) return "off";
+    std::snprintf(buf, size, "%d", moretime);
+    return buf;
+}
+const char* dptext() { return talvo_dpc ? "comma" : "period"; }
+const char* logtypetext() { return talvo_log_default == 1 ? "text" : "tmcl"; }
+const char* favortext() { return m_speed ? "speed" : "space"; }
+const char* searchtext() {
+    return talvo_searchdefault == 2 ? "net" : talvo_searchdefault == 3 ? "all" : "local";
+}
+
+std::string tolstr(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%12.5e", v);
+    const char* p = buf;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// Day number (days since 1 January 1960) of a "dd Mon yyyy" text; missing
+// when it cannot be read.
+double datenumber(const char* text) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int day = 0, year = 0;
+    char mon[8] = {};
+    if (std::sscanf(text, "%d %3s %d", &day, mon, &year) != 3) return misval;
+    for (int m = 0; m < 12; ++m)
+        if (std::strcmp(mon, months[m]) == 0) return stedate(m + 1, day, year);
+    return misval;
+}
+
+}  // namespace
+
+// --- line printers ---------------------------------------------------------------------
+
+const char* printcolorvalue(int code) {
+    switch (code) {
+    case 0: return "automatic";
+    case 1: return "asis";
+    case 3: return "gs2";
+    case 4: return "gs3";
+    default: return "gs1";
+    }
+}
+
+int dispheader(const char* title) {
+    outlev_keeper keep;
+    tml1("{hline}\n");
+    return tml1(std::string("    ") + title + "\n");
+}
+
+int dispsetting(int rescolor, const char* help, const char* word, const char* value, const char* note) {
+    outlev_keeper keep;
+    std::string head = "{col 9}";
+    if (help) head += std::string("{help ") + help + ":";
+    head += std::string("set ") + word;
+    if (help) head += "}";
+    head += "{col 29}";
+    tml1(head);
+    c_outlev = rescolor ? 0 : 1;
+    spout21(value);
+    c_outlev = 1;
+    if (note) {
+        if (note[0] == '_')
+            tml1(std::string(" ") + (note + 1));
+        else
+            tml1(std::string("{col 40}") + note);
+    }
+    return tml1("\n");
+}
+
+int dispintsetting(int rescolor, const char* help, const char* word, int value, const char* note) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", value);
+    return dispsetting(rescolor, help, word, buf, note);
+}
+
+int disponoffsetting(int rescolor, const char* help, const char* word, int flag, const char* note) {
+    return dispsetting(rescolor, help, word, onoff(flag), note);
+}
+
+// --- the groups ------------------------------------------------------------------------
+
+int memory_settings() {
+    dispheader("Memory settings (also see {cmd:query memory} for a more complete report)");
+    dispsetting(1, "memory", "memory", memamount(static_cast<std::uint64_t>(totalmemory)).c_str(), nullptr);
+    dispintsetting(1, "maxvar", "maxvar", maxmaxvar, nullptr);
+    dispintsetting(1, "matsize", "matsize", matsize, nullptr);
+    return brk();
+}
+
+int output_settings() {
+    char buf[16];
+    dispheader("Output settings");
+    dispsetting(1, "more", "more", moretext(buf, sizeof buf), nullptr);
+    disponoffsetting(1, "rmsg", "rmsg", talvo_rmsg, nullptr);
+    dispsetting(1, "dp", "dp", dptext(), "may be {res:period} or {res:comma}");
+    dispintsetting(1, "linesize", "linesize", talvo_linewidth, "characters");
+    dispintsetting(1, "pagesize", "pagesize", talvo_pagesize, "lines");
+    divider();
+    dispsetting(1, "logtype", "logtype", logtypetext(), "may be {res:tmcl} or {res:text}");
+    return brk();
+}
+
+int interface_settings() {
+    dispheader("Interface settings");
+    notrelevant("linegap");
+    notrelevant("scrollbufsize");
+    notrelevant("varlabelpos");
+    divider();
+    notrelevant("maxdb");
+    return brk();
+}
+
+int graphics_settings() {
+    dispheader("Graphics settings");
+    disponoffsetting(1, "set_graphics", "graphics", graphics, nullptr);
+    dispsetting(1, "set_scheme", "scheme", talvo_grscheme, nullptr);
+    dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(talvo_printcolor),
+                "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
+    if (vernum < 800) dispintsetting(1, "textsize", "textsize", textsize, "percent; graph7 command");
+    return brk();
+}
+
+int efficiency_settings() {
+    dispheader("Efficiency settings");
+    dispintsetting(1, "adosize", "adosize", adosize, "kilobytes");
+    disponoffsetting(1, "virtual", "virtual", virtualflg, nullptr);
+    return brk();
+}
+
+int network_settings() {
+    dispheader("Network settings");
+    disponoffsetting(1, "checksum", "checksum", talvo_checksum, nullptr);
+    dispintsetting(1, "timeout1", "timeout1", hosttimeout, "seconds");
+    dispintsetting(1, "timeout2", "timeout2", readtimeout, "seconds");
+    divider();
+    disponoffsetting(1, "httpproxy", "httpproxy", proxy_on, nullptr);
+    dispsetting(1, "httpproxyhost", "httpproxyhost", proxy_host.c_str(), nullptr);
+    dispintsetting(1, "httpproxyport", "httpproxyport", proxy_port, nullptr);
+    divider();
+    disponoffsetting(1, "httpproxyauth", "httpproxyauth", proxy_auth, nullptr);
+    dispsetting(1, "httpproxyuser", "httpproxyuser", proxy_user.c_str(), nullptr);
+    dispsetting(1, "httpproxypw", "httpproxypw", stars(proxy_password).c_str(), nullptr);
+    return brk();
+}
+
+int update_settings() {
+    dispheader("Update settings");
+    notrelevant("update_query");
+    notrelevant("update_interval");
+    notrelevant("update_prompt");
+    return brk();
+}
+
+int trace_settings() {
+    dispheader("Trace (programming debugging) settings");
+    disponoffsetting(1, "trace", "trace", talvo_trace_flg, nullptr);
+    dispintsetting(1, "trace", "tracedepth", talvo_trace_l1 - talvo_trace_l0, nullptr);
+    disponoffsetting(1, "trace", "traceexpand", talvo_trace_exp, nullptr);
+    disponoffsetting(1, "trace", "tracesep", talvo_trace_sep, nullptr);
+    disponoffsetting(1, "trace", "traceindent", talvo_trace_ind, nullptr);
+    disponoffsetting(1, "trace", "tracenumber", talvo_trace_num, nullptr);
+    std::string hl = talvo_trace_hilite;
+    if (talvo_trace_word) hl += ", word";
+    dispsetting(1, "tracehilite", "tracehilite", hl.c_str(), nullptr);
+    return brk();
+}
+
+int kova_settings() {
+    const char* h = "kova_set";
+    dispheader("Kova settings");
+    disponoffsetting(1, h, "kovastrict", m_strict, nullptr);
+    disponoffsetting(1, h, "kovalnum", m_lnumflg, nullptr);
+    disponoffsetting(1, h, "kovaoptimize", m_optimise, nullptr);
+    dispsetting(1, h, "kovafavor", favortext(), "may be {res:space} or {res:speed}");
+    dispintsetting(1, h, "kovacache", kovasize, "kilobytes");
+    init_m_libpath();
+    dispsetting(1, h, "kovalibs", m_libpath, nullptr);
+    disponoffsetting(1, h, "kovamofirst", m_mofirst, nullptr);
+    return brk();
+}
+
+int other_settings() {
+    char buf[40];
+    dispheader("Other settings");
+    dispsetting(1, "generate", "type", exvtype(deftype), "may be {res:float} or {res:double}");
+    dispsetting(1, "level", "level", levelstr(buf), "percent confidence intervals");
+    dispintsetting(1, "maxiter", "maxiter", maxiter, "max iterations for estimation commands");
+    dispsetting(1, "searchdefault", "searchdefault", searchtext(), "may be {res:local}, {res:net}, or {res:all}");
+    geturnseed(buf, sizeof buf);
+    dispsetting(1, "seed", "seed", buf, nullptr);
+    disponoffsetting(1, "varabbrev", "varabbrev", talvo_varabbrev, nullptr);
+    dispintsetting(1, "processors", "processors", smpprocs_avail, nullptr);
+    dispsetting(1, "odbc", "odbcmgr", talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
+                "may be {res:iodbc} or {res:unixodbc}");
+    dispsetting(1, "odbc", "odbc_libpath", odbc_libpath, nullptr);
+    return brk();
+}
+
+int query_debug() {
+    dispheader("Debug");
+    disponoffsetting(1, nullptr, "debug", talvo_debug, nullptr);
+    disponoffsetting(1, nullptr, "kovadebug", m_dbugflg, nullptr);
+    disponoffsetting(1, nullptr, "guixeqcmd", talvo_guixeqcmd, nullptr);
+    disponoffsetting(1, nullptr, "di_g", talvo_di_g, nullptr);
+    disponoffsetting(1, nullptr, "loghelp", logthehelp, nullptr);
+    disponoffsetting(1, nullptr, "update_oride", update_override, nullptr);
+    dispsetting(1, nullptr, "charset", tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
+    disponoffsetting(1, nullptr, "profiling", profiling_flg, nullptr);
+    disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
+    dispsetting(0, nullptr, "pollrate", "", "(not relevant)");
+    dispsetting(0, nullptr, "polltime", "", "(not relevant)");
+    disponoffsetting(1, nullptr, "getsockopt", gsoison, nullptr);
+    dispsetting(0, nullptr, "cmdtitle", "", "(not relevant)");
+    dispsetting(0, nullptr, "unlinktimeout", "", "(not relevant)");
+    disponoffsetting(1, nullptr, "helpcolor", helpcolorunix, nullptr);
+    dispsetting(1, nullptr, "curscm", talvo_curscm, "");
+    disponoffsetting(0, nullptr, "tracecode", talvo_trace_code, nullptr);
+    disponoffsetting(0, nullptr, "tracetime", talvo_trace_time, nullptr);
+    divider();
+    dispsetting(1, nullptr, "tol 0", tolstr(matrind.tol_0).c_str(), nullptr);
+    dispsetting(1, nullptr, "tol 1", tolstr(matrind.tol_1).c_str(), nullptr);
+    dispsetting(1, nullptr, "tol 2", tolstr(matrind.tol_2).c_str(), nullptr);
+    dispintsetting(1, nullptr, "tol r", matrind.tol_r, nullptr);
+    return brk();
+}
+
+int query_all() {
+    {
+        outlev_keeper keep;
+        tml1("\n");
+    }
+    int (*const groups[])() = {memory_settings,     output_settings,  interface_settings, graphics_settings,
+                               efficiency_settings, network_settings, update_settings,    trace_settings,
+                               kova_settings,       other_settings};
+    for (auto g : groups)
+        if (const int b = g(); b != 0) return b;
+    if (talvo_debug)
+        if (const int b = query_debug(); b != 0) return b;
+    outlev_keeper keep;
+    tml1("{hline}\n");
+    return brk();
+}
+
+// --- single queries ----------------------------------------------------------------------
+
+int query_born() {
+    const double d = datenumber(borndate);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    macresave("S_1", d >= misval ? "." : buf);
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21(borndate);
+    return spout21("\n");
+}
+
+int query_cnumber() {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21(compilenumber);
+    return spout21("\n");
+}
+
+int query_graphics() {
+    killus();
+    const int b = graphics_settings();
+    usresult[1] = graphics;
+    return b;
+}
+
+int query_pagesize() {
+    killus();
+    usresult[1] = talvo_pagesize;
+    return 0;
+}
+
+int query_sortseed() {
+    retval_clear();
+    retval_set_scalar("sortseed", sortseed());
+    return 0;
+}
+
+int query_memory() {
+    retval_clear();
+    retval_set_scalar("maxvar", maxmaxvar);
+    retval_set_scalar("memory", static_cast<double>(static_cast<std::uint64_t>(totalmemory) / 1024));
+    retval_set_scalar("matsize", matsize);
+    retval_set_scalar("m_memory", static_cast<double>(totalmemory));
+    retval_set_scalar("m_maxvar", static_cast<double>(set_cur_fixed()));
+    retval_set_scalar("m_matsize", static_cast<double>(cur_matmem));
+    return report_memory_summary();
+}
+
+// --- the memory report ---------------------------------------------------------------------
+
+int out_memval(int width, std::int64_t bytes) {
+    const std::string text = sreforms_memval(static_cast<double>(bytes));
+    const int pad = width - static_cast<int>(text.size());
+    if (pad > 0) dupblnk(pad);
+    return spout21(text.c_str());
+}
+
+int report_memory_summary() {
+    outlev_keeper keep;
+    char buf[64];
+    const std::int64_t fixed = set_cur_fixed();
+    tml1("\n{title:Current memory allocation}\n\n");
+    tml1("{col 21}current{col 61}memory usage\n");
+    tml1("{col 5}settable{col 23}value{col 33}description{col 61}(1M = 1024k)\n");
+    tml1("{col 5}{hline 68}\n");
+    std::snprintf(buf, sizeof buf, "{res:%6d}", static_cast<int>(maxmaxvar));
+    tml1(std::string("{col 5}set maxvar{col 22}") + buf + "{col 33}max. variables allowed");
+    out_memval(17, fixed);
+    tml1("\n");
+    const std::string amt = memamount(static_cast<std::uint64_t>(totalmemory));
+    const int pad = 14 - static_cast<int>(amt.size());
+    tml1("{col 5}set memory" + std::string(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ') + "{res:" + amt +
+         "}{col 33}max. data space");
+    out_memval(24, totalmemory);
+    tml1("\n");
+    std::snprintf(buf, sizeof buf, "{res:%7d}", static_cast<int>(matsize));
+    tml1(std::string("{col 5}set matsize{col 21}") + buf + "{col 33}max. RHS vars in models");
+    out_memval(16, cur_matmem);
+    tml1("\n");
+    tml1("{col 61}{hline 11}\n");
+    tml1("{col 55}");
+    out_memval(17, fixed + totalmemory + cur_matmem);
+    tml1("\n");
+    return brk();
+}
+
+// --- the command -----------------------------------------------------------------------------
+
+int query() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return query_all();
+    if (w.size() > 32) return error(198);
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    struct qword {
+        const char* word;
+        int min;  // 0: the whole word
+        int (*fn)();
+    };
+    static const qword words[] = {
+        {"born", 0, query_born},          {"compilenumber", 0, query_cnumber}, {"efficiency", 3, efficiency_settings},
+        {"interface", 5, interface_settings}, {"graphics", 5, query_graphics}, {"kova", 0, kova_settings},
+        {"memory", 3, query_memory},      {"network", 3, network_settings},  {"update", 2, update_settings},
+        {"other", 3, other_settings},     {"output", 3, output_settings},    {"pagesize", 0, query_pagesize},
+        {"sortseed", 0, query_sortseed},  {"trace", 0, trace_settings},
+    };
+    for (const qword& q : words)
+        if (q.min == 0 ? w == q.word : cmdcmp(w.c_str(), q.word, q.min) != 0) return q.fn();
+    if (talvo_debug && w == "debug") return query_debug();
+    return error(198);
+}
+
+// --- the macro functions ----------------------------------------------------------------------
+
+void cpyint(char* buf, std::size_t size, int value) { std::snprintf(buf, size, "%d", value); }
+
+void cpybool(char* buf, std::size_t size, int flag) { std::snprintf(buf, size, "%s", onoff(flag)); }
+
+namespace {
+
+int logremoved() {
+    outlev_keeper keep;
+    c_outlev = 3;
+    spouttml("{p}The :log extended macro function works under version\n");
+    spouttml("control but has been removed from Talvo 7.  Modern\n");
+    spouttml("programs obtain information about the current log using\n");
+    spouttml("the returned values from the\n");
+    spouttml("{help log} and {help cmdlog} commands.\n");
+    spouttml("{p_end}\n");
+    return 198;
+}
+
+// The last word on the line: 0, or 198 when another follows.
+int lastword() { return gettok(prsestd)[0] != '\0' ? error(198) : 0; }
+
+}  // namespace
+
+int macsetfcn(char* buf, std::size_t size) {
+    if (size > 0) buf[0] = '\0';
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    struct intword {
+        const char* word;
+        int (*get)();
+    };
+    static const intword ints[] = {
+        {"adosize", [] { return adosize; }},
+        {"matsize", [] { return static_cast<int>(matsize); }},
+        {"kovacache", [] { return static_cast<int>(kovasize); }},
+        {"maxiter", [] { return static_cast<int>(maxiter); }},
+        {"textsize", [] { return static_cast<int>(textsize); }},
+        {"linesize", [] { return talvo_linewidth; }},
+        {"pagesize", [] { return talvo_pagesize; }},
+    };
+    static const intword flags[] = {
+        {"beep", [] { return static_cast<int>(beepflg); }},
+        {"graphics", [] { return static_cast<int>(graphics); }},
+        {"profiling", [] { return static_cast<int>(profiling_flg); }},
+        {"rmsg", [] { return static_cast<int>(talvo_rmsg); }},
+        {"trace", [] { return static_cast<int>(talvo_trace_flg); }},
+        {"virtual", [] { return static_cast<int>(virtualflg); }},
+    };
+    for (const intword& e : ints) {
+        if (w != e.word) continue;
+        if (const int rc = lastword(); rc != 0) return rc;
+        cpyint(buf, size, e.get());
+        return 0;
+    }
+    for (const intword& e : flags) {
+        if (w != e.word) continue;
+        if (const int rc = lastword(); rc != 0) return rc;
+        cpybool(buf, size, e.get());
+        return 0;
+    }
+    char tmp[40];
+    const char* text = nullptr;
+    if (w == "more")
+        text = moretext(tmp, sizeof tmp);
+    else if (w == "level")
+        text = levelstr(tmp);
+    else if (w == "type")
+        text = exvtype(deftype);
+    else if (w == "logtype")
+        text = logtypetext();
+    else if (w == "dp")
+        text = dptext();
+    else if (w == "kovafavor")
+        text = favortext();
+    else if (w == "seed") {
+        geturnseed(tmp, sizeof tmp);
+        text = tmp;
+    } else if ((w == "display" || w == "log") && vernum < 700) {
+        const std::string which = gettok(prsestd);
+        if (which == "linesize")
+            cpyint(tmp, sizeof tmp, talvo_linewidth);
+        else if (which == "pagesize")
+            cpyint(tmp, sizeof tmp, talvo_pagesize);
+        else
+            return error(198);
+        text = tmp;
+    } else if (w == "log") {
+        return logremoved();
+    }
+    if (!text) return error(198);
+    if (const int rc = lastword(); rc != 0) return rc;
+    std::snprintf(buf, size, "%s", text);
+    return 0;
+}
+
+int maclogfcn(char* buf, std::size_t size) {
+    if (size > 0) buf[0] = '\0';
+    if (vernum >= 700) return logremoved();
+    const std::string w = gettok(prsestd);
+    if (w.empty()) {
+        std::snprintf(buf, size, "%s", log_m.fd != 0 ? log_m.path : "");
+        return 0;
+    }
+    if (w != "on") return error(198);
+    if (const int rc = lastword(); rc != 0) return rc;
+    cpybool(buf, size, log_m.fd != 0 && log_m.on);
+    return 0;
+}
+
+}  // namespace talvo

@@ -1,0 +1,657 @@
+// The set command: the settings table in the order words are tried, and the
+// handlers of the settings that need more than an on/off or a ranged number.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/autoload.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/frontend.h"
+#include "engine/core/interp.h"
+#include "engine/core/memory_settings.h"
+#include "engine/core/prefs.h"
+#include "engine/core/query.h"
+#include "engine/core/settings.h"
+#include "engine/core/startup.h"
+#include "engine/core/timers.h"
+#include "engine/data/dataset.h"
+#include "engine/data/file_open.h"
+#include "engine/data/sort.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/math_wrappers.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/net/proxy.h"
+#include "engine/net/webget_stub.h"
+#include "engine/output/display_cmd.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/logs.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_directives.h"
+#include "engine/output/tml_stream.h"
+
+#include <sys/stat.h>
+
+namespace talvo {
+
+namespace {
+
+// --- small helpers --------------------------------------------------------------------
+
+void errtext(const char* text) {
+    c_outlev = 3;
+    spout21(text);
+}
+
+// A number setting: the value, then the option permanently when key is
+// given (else nothing may follow), then the range; recorded under key.
+int intsetting(const char* word, const char* key, int lo, int hi, std::int32_t& target) {
+    std::int32_t v = 0;
+    if (const int rc = get_nint(&v); rc != 0) return rc;
+    int perm = 0;
+    if (const int rc = key ? permoption(&perm) : vereol(1); rc != 0) return rc;
+    if (const int rc = chkrange(word, v, lo, hi); rc != 0) return rc;
+    target = v;
+    if (key) setpref_nint(perm, key, v);
+    return 0;
+}
+
+// A text read with the file-name delimiters (a quoted text keeps its
+// blanks): 0, or 198 when longer than 498 characters.
+int readtext(std::string& out) {
+    std::string buf(static_cast<std::size_t>(macrolen > 3 ? macrolen : 3) + 1, '\0');
+    gettoklong(buf.data(), prsefls, 0);
+    const char* t = buf.c_str();
+    if (*t == '"') ++t;
+    if (std::strlen(t) > kSettingText - 1) return error(198);
+    out = t;
+    return 0;
+}
+
+// One of a list of words, each with its minimum abbreviation; the index, or
+// -1 when none matches.
+struct wordchoice {
+    const char* word;
+    int min;  // 0: the whole word
+};
+int choose(const std::string& w, std::initializer_list<wordchoice> list) {
+    int i = 0;
+    for (const auto& c : list) {
+        if (c.min == 0 ? w == c.word : cmdcmp(w.c_str(), c.word, c.min) != 0) return i;
+        ++i;
+    }
+    return -1;
+}
+
+// --- handlers -----------------------------------------------------------------------------
+
+int set_charset(const char*) {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) {
+        outlev_keeper keep;
+        c_outlev = 1;
+        spout21(tmlcharset ? "latin1\n" : "mac\n");
+        return 0;
+    }
+    const int k = choose(w, {{"latin1", 0}, {"mac", 0}});
+    if (k < 0) {
+        errtext(("charset " + w + " invalid\n").c_str());
+        return 198;
+    }
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    tmlcharset = k == 0 ? 1 : 0;
+    setpref_nint(perm, "charset", tmlcharset);
+    return 0;
+}
+
+int set_curscm(const char*) {
+    const std::string w = gettok(prsestd);
+    if (w.size() > 32) return error(198);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    stccpy(talvo_curscm, w.c_str(), sizeof talvo_curscm);
+    return 0;
+}
+
+// A choice among words stored as a code and recorded under key.
+int choicesetting(const char* key, std::initializer_list<wordchoice> list, const int* codes, std::int32_t& target,
+                  int (*bad)(const std::string&)) {
+    const std::string w = gettok(prsestd);
+    const int k = choose(w, list);
+    if (k < 0) return bad(w);
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    target = codes[k];
+    setpref_nint(perm, key, codes[k]);
+    return 0;
+}
+
+int bad198(const std::string&) { return error(198); }
+
+int set_dp(const char*) {
+    static const int codes[] = {0, 1};
+    std::int32_t v = talvo_dpc;
+    const int rc = choicesetting("dp", {{"period", 3}, {"comma", 3}}, codes, v, bad198);
+    if (rc == 0) talvo_dpc = static_cast<unsigned char>(v);
+    return rc;
+}
+
+int set_kovafavor(const char*) {
+    static const int codes[] = {0, 1};
+    std::int32_t v = m_speed;
+    const int rc = choicesetting("kovafavor", {{"space", 0}, {"speed", 0}}, codes, v, bad198);
+    if (rc == 0) m_speed = static_cast<unsigned char>(v);
+    return rc;
+}
+
+int set_logtype(const char*) {
+    static const int codes[] = {1, 2};
+    return choicesetting("logtype", {{"text", 1}, {"tmcl", 1}}, codes, talvo_log_default, [](const std::string&) {
+        errtext("syntax error:  the valid valid default logtypes are ");
+        spouttml("{wh:text} and {wh:tmcl}\n");
+        return 198;
+    });
+}
+
+int set_odbcmgr(const char*) {
+    static const int codes[] = {1, 2};
+    return choicesetting("odbcmgr", {{"iodbc", 0}, {"unixodbc", 0}}, codes, talvo_odbcmgr, [](const std::string& w) {
+        return experr(w.c_str(), 1, "{cmd:iodbc} or {cmd:unixodbc}", 0);
+    });
+}
+
+int set_searchdefault(const char*) {
+    static const int codes[] = {1, 2, 3};
+    return choicesetting("searchdefault", {{"local", 0}, {"net", 0}, {"all", 0}}, codes, talvo_searchdefault,
+                         [](const std::string& w) {
+                             return experr(w.c_str(), 1, "{cmd:local}, {cmd:net}, or {cmd:all}", 0);
+                         });
+}
+
+int set_printcolor(const char*) {
+    if (*peektok_chr() == '\0') return error(198);
+    static const int codes[] = {0, 1, 2, 3, 4};
+    return choicesetting("printcolor", {{"automatic", 4}, {"asis", 4}, {"gs1", 0}, {"gs2", 0}, {"gs3", 0}}, codes,
+                         talvo_printcolor, [](const std::string&) {
+                             errtext("invalid printcolor value\n");
+                             spout21("    printcolor may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-\n");
+                             return 198;
+                         });
+}
+
+int set_level(const char*) {
+    const std::string w = gettok(prsenum);
+    if (w.empty()) return experr(nullptr, 0, "number", 0);
+    if (w.size() > 32) {
+        errtext("level too long\n");
+        return 198;
+    }
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    double v = 0;
+    if (const int rc = chkcilevel(&v, w.c_str(), 1); rc != 0) return rc;
+    if (v != dflt_cilevel) {
+        // The level as a plain number ("+095" becomes "95").
+        char text[16];
+        cistrofz(text, v);
+        if (const int rc = setlevel(text); rc != 0) return rc;
+        setpref_str(perm, "cilevel", "level", text);
+    }
+    return 0;
+}
+
+// linesize and pagesize, also through the old forms "display" and "log".
+int set_size(bool linesize) {
+    std::int64_t v = 0;
+    if (const int rc = getnumb(&v, nullptr, 9); rc != 0) return rc;
+    const int n = v > 32001 ? 32001 : static_cast<int>(v);
+    if (linesize) {
+        const int hi = vernum < 700 ? 32000 : 255;
+        if (const int rc = chkrange("linesize", n, vernum < 700 ? 10 : 40, hi); rc != 0) return rc;
+        if (tml_reswin) {
+            tmlset_maxwidth(tml_reswin, n);
+            talvo_linewidth = tml_reswin->width;
+        } else {
+            talvo_linewidth = n < 40 ? 40 : n > 255 ? 255 : n;
+        }
+        return 0;
+    }
+    if (const int rc = chkrange("pagesize", n, 0, 32000); rc != 0) return rc;
+    if (tml_reswin) tmlset_pagelen(tml_reswin, n);
+    talvo_pagesize = n;
+    return 0;
+}
+
+int set_oldsize(const char*) {
+    char w[10];
+    stccpy(w, gettok(prsestd), sizeof w);
+    if (cmdcmp(w, "linesize", 1)) return set_size(true);
+    if (cmdcmp(w, "pagesize", 1)) return set_size(false);
+    return notalow(w);
+}
+
+int set_more(const char*) {
+    const std::string w = gettok(prsenum);
+    int v = 0;
+    if (w == "on") {
+        v = 0;
+    } else if (w == "off") {
+        v = 1;
+    } else {
+        int n = 0;
+        if (w.empty() || cnvstoi(w.c_str(), &n) != 0) return required("on or off");
+        if (const int rc = chkrange("more", n, 0, 30000); rc != 0) return rc;
+        v = n;
+    }
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    if (perm && v != 0 && v != 1) {
+        errtext("old syntax -set more #- may not be combined with permanent option\n");
+        return 198;
+    }
+    syssetmore(v);
+    setpref_nint(perm, "more", v);
+    return 0;
+}
+
+int set_output(const char*) {
+    char w[8];
+    const std::string full = gettok(prsestd);
+    if (full.empty()) return error(198);
+    stccpy(w, full.c_str(), sizeof w);
+    const int k = choose(w, {{"proc", 1}, {"inform", 1}, {"error", 1}});
+    if (k < 0) return notalow(full.c_str());
+    if (const int rc = vereol(1); rc != 0) return rc;
+    static const unsigned char levels[] = {0, 2, 3};
+    s_outlev = levels[k];
+    return 0;
+}
+
+int set_scheme(const char*) {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    if (const int rc = chkname(w.c_str(), 1); rc != 0) return rc;
+    char path[kAdoPathBuf];
+    if (!srchado(("scheme-" + w).c_str(), "scheme", 1, path) && !srchado(w.c_str(), "scheme", 1, path)) {
+        errtext(("scheme " + w + " not found\n").c_str());
+        return 111;
+    }
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    stccpy(talvo_grscheme, w.c_str(), sizeof talvo_grscheme);
+    setpref_str(perm, "scheme", "scheme", talvo_grscheme);
+    return 0;
+}
+
+int set_type(const char*) {
+    const std::string w = gettok(prsestd);
+    const unsigned char code = w.empty() ? 0 : cvtype(w.c_str());
+    if (code == 0) return experr(w.c_str(), 1, "'float' or 'double'", 0);
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    if (vernum >= 800 && code != kTypeFloat && code != kTypeDouble) {
+        errtext(("-set type- may not be set to " + w + "; float and double are allowed\n").c_str());
+        return 198;
+    }
+    deftype = code;
+    setpref_nint(perm, "type", code);
+    return 0;
+}
+
+int set_trace(const char*) {
+    unsigned char f = talvo_trace_flg;
+    if (const int rc = onoffwrk(&f, 1); rc != 0) return rc;
+    settrace(f);
+    return 0;
+}
+
+int set_tracedepth(const char*) {
+    std::int64_t v = 0;
+    if (const int rc = getnumb(&v, nullptr, 1); rc != 0) return rc;
+    if (v < 1 || v > 32000) {
+        errtext("-set tracedepth- must be between 1 and 32000\n");
+        return 198;
+    }
+    talvo_trace_l1 = talvo_trace_l0 + static_cast<std::int32_t>(v);
+    return 0;
+}
+
+int set_tracehilite(const char*) {
+    std::string pat;
+    if (const int rc = readtext(pat); rc != 0) return rc;
+    vable = ifable = oable = perm_notallowed;
+    opable = perm_allowed;
+    if (const int rc = parse1(); rc != 0) return rc;
+    const int word = findopt("word", 4, 0);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    talvo_trace_word = word != 0;
+    stccpy(talvo_trace_hilite, pat.c_str(), sizeof talvo_trace_hilite);
+    return 0;
+}
+
+// The proxy words: the value reaches the network layer for this run only.
+int set_proxytext(std::string& target) {
+    std::string v;
+    if (const int rc = readtext(v); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    target = v;
+    return 0;
+}
+
+int set_httpproxyport(const char*) {
+    std::int32_t v = 0;
+    if (const int rc = get_nint(&v); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    if (const int rc = chkrange("httpproxyport", v, 1, 32000); rc != 0) return rc;
+    proxy_port = v;
+    return 0;
+}
+
+int onoff_bool(bool& target) {
+    unsigned char f = target ? 1 : 0;
+    if (const int rc = onoffwrk(&f, 1); rc != 0) return rc;
+    target = f != 0;
+    return 0;
+}
+
+int set_odbc_libpath(const char*) {
+    std::string v;
+    if (const int rc = readtext(v); rc != 0) return rc;
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    stccpy(odbc_libpath, v.c_str(), sizeof odbc_libpath);
+    setpref_str(perm, "odbc_libpath", "odbc_libpath", odbc_libpath);
+    return 0;
+}
+
+// The program that uncompresses downloaded executables: an existing file.
+int setuncompress_wrk(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        errtext("\n");
+        spout21(path);
+        spout21(" is not a valid path.\n");
+        return 601;
+    }
+    stccpy(uncompress_path, path, sizeof uncompress_path);
+    return 0;
+}
+
+int set_uncompress(const char*) {
+    std::string v;
+    if (const int rc = readtext(v); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    if (v.empty()) {
+        stccpy(uncompress_path, "uncompress", sizeof uncompress_path);
+        return 0;
+    }
+    return setuncompress_wrk(v.c_str());
+}
+
+int set_kovalibs(const char*) {
+    std::string buf(static_cast<std::size_t>(macrolen > 3 ? macrolen : 3) + 1, '\0');
+    gettoklong(buf.data(), prsefls, 0);
+    if (buf[0] != '"') return error(198);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    std::string t = buf.c_str() + 1;
+    const std::size_t b = t.find_first_not_of(' ');
+    t = b == std::string::npos ? std::string() : t.substr(b);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (t.size() >= static_cast<std::size_t>(kKovaLibpathSize)) return error(198);
+    init_m_libpath();
+    stccpy(m_libpath, t.c_str(), sizeof m_libpath);
+    return 0;
+}
+
+int set_prefix(const char*) {
+    char name[500];
+    const char* next = peektok_chr();
+    std::string v;
+    if (*next != '\0' && *next != ',') {
+        if (const int rc = gettokfn(name); rc != 0) return error(rc);
+        v = name;
+    }
+    if (const int rc = vereol(1); rc != 0) return rc;
+    if (v.size() >= sizeof filepf) return error(198);
+    stccpy(filepf, v.c_str(), sizeof filepf);
+    return 0;
+}
+
+int set_seed0(const char*) {
+    std::int64_t v = 0;
+    if (const int rc = getnumb(&v, nullptr, 11); rc != 0) return rc;
+    const std::int64_t a = v < 0 ? -v : v;
+    setseed0(static_cast<std::int32_t>(a > INT32_MAX ? INT32_MAX : a));
+    return 0;
+}
+
+int set_sortseed(const char*) {
+    std::int64_t v = 0;
+    if (const int rc = getnumb(&v, nullptr, 11); rc != 0) return rc;
+    setsortseed(static_cast<std::int32_t>(v));
+    return 0;
+}
+
+int set_textsize(const char*) {
+    std::int64_t v = 0;
+    if (const int rc = getnumb(&v, nullptr, 11); rc != 0) return rc;
+    const int n = v > 401 ? 401 : v < 0 ? 0 : static_cast<int>(v);
+    if (const int rc = chkrange("textsize", n, 1, 400); rc != 0) return rc;
+    textsize = n;
+    return 0;
+}
+
+int set_profiling(const char*) {
+    unsigned char f = profiling_flg;
+    if (const int rc = onoffwrk(&f, 1); rc != 0) return rc;
+    profiling_flg = f;
+    if (f && !profileops().find_top("__profile")) profileops().declare_null(nullptr, "__profile");
+    return 0;
+}
+
+int set_tol(const char*) {
+    const std::string sel = gettok(prsestd);
+    const char c = sel.empty() ? '\0' : sel[0];
+    if (c != '0' && c != '1' && c != '2' && c != 'r') return error(198);
+    const std::string num = gettok(prsenum);
+    double d = 0;
+    if (num.empty() || cnvstoz(num.c_str(), &d, 0) != 0) return error(198);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    switch (c) {
+    case '0': matrind.tol_0 = d; break;
+    case '1': matrind.tol_1 = d; break;
+    case '2': matrind.tol_2 = d; break;
+    default: matrind.tol_r = static_cast<std::int32_t>(d); break;
+    }
+    return 0;
+}
+
+int terminal_hook(int (*hook)()) { return hook ? hook() : 0; }
+
+// --- the table ----------------------------------------------------------------------------
+
+enum class when : unsigned char { always, before, from, debug };
+
+// An on/off setting without the option permanently.
+template <unsigned char* Flag>
+int onoffrow(const char*) {
+    return onoffwrk(Flag, 1);
+}
+
+struct setrow {
+    const char* word;
+    int min;  // 0: the whole word
+    when cond;
+    int ver;  // version times 100 for before/from
+    int (*fn)(const char* word);
+};
+
+const setrow kSetTable[] = {
+    {"ANSI", 1, when::before, 800, out_of_date},
+    {"adosize", 1, when::always, 0, [](const char* w) { return intsetting(w, "adosize", 10, 10000, adosize); }},
+    {"beep", 1, when::always, 0, onoffrow<&beepflg>},
+    {"bmat", 0, when::always, 0, onoffrow<&bmatflg>},
+    {"charset", 0, when::always, 0, set_charset},
+    {"checksum", 8, when::always, 0, [](const char*) { return onoffp("checksum", &talvo_checksum); }},
+    {"conren", 6, when::always, 0, [](const char*) { return terminal_hook(frontend().setrendition); }},
+    {"copycolor", 0, when::always, 0, irrel},
+    {"curscm", 0, when::always, 0, set_curscm},
+    {"copyaspict", 10, when::always, 0, irrel},
+    {"cmdtitle", 7, when::always, 0, irrel},
+    {"debug", 0, when::always, 0, onoffrow<&talvo_debug>},
+    {"display", 1, when::before, 700, set_oldsize},
+    {"dp", 0, when::always, 0, set_dp},
+    {"di_g", 0, when::always, 0, onoffrow<&talvo_di_g>},
+    {"eolchar", 5, when::always, 0, irrel},
+    {"fastscroll", 0, when::always, 0, irrel},
+    {"getsockopt", 0, when::always, 0, onoffrow<&gsoison>},
+    {"graphics", 1, when::always, 0, onoffrow<&graphics>},
+    {"guixeqcmd", 0, when::always, 0, onoffrow<&talvo_guixeqcmd>},
+    {"help", 1, when::before, 900, out_of_date},
+    {"helpcolor", 0, when::always, 0, onoffrow<&helpcolorunix>},
+    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(proxy_on); }},
+    {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_host); }},
+    {"httpproxyport", 0, when::always, 0, set_httpproxyport},
+    {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(proxy_auth); }},
+    {"httpproxyuser", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_user); }},
+    {"httpproxypw", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_password); }},
+    {"IBM", 0, when::before, 800, out_of_date},
+    {"inkey", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().setinkey); }},
+    {"icmap", 5, when::always, 0, irrel},
+    {"level", 1, when::always, 0, set_level},
+    {"linegap", 5, when::always, 0, irrel},
+    {"linesize", 2, when::always, 0, [](const char*) { return set_size(true); }},
+    {"log", 2, when::before, 700, set_oldsize},
+    {"loghelp", 0, when::always, 0, onoffrow<&logthehelp>},
+    {"logtype", 4, when::always, 0, set_logtype},
+    {"matsize", 3, when::always, 0, [](const char*) { return setmat(); }},
+    {"maxdb", 5, when::always, 0, irrel},
+    {"maxiter", 7, when::always, 0, [](const char* w) { return intsetting(w, "maxiter", 0, 16000, maxiter); }},
+    {"maxobs", 4, when::always, 0, [](const char*) {
+         ungettok();  // the old syntax reads from the word that selected it
+         return set_oldmaxvarobs();
+     }},
+    {"memory", 3, when::always, 0, [](const char*) { return set_memory(); }},
+    {"maxvar", 6, when::always, 0, [](const char*) { return set_maxmaxvar(); }},
+    {"more", 2, when::always, 0, set_more},
+    {"macgphengine", 6, when::always, 0, irrel},
+    {"kovacache", 4, when::always, 0, [](const char* w) { return intsetting(w, "kovacache", 10, 1000, kovasize); }},
+    {"kovalnum", 0, when::always, 0, [](const char*) { return onoffp("kovalnum", &m_lnumflg); }},
+    {"kovadebug", 0, when::always, 0, [](const char*) { return onoffp("kovadebug", &m_dbugflg); }},
+    {"kovastrict", 0, when::always, 0, [](const char*) { return onoffp("kovastrict", &m_strict); }},
+    {"kovamofirst", 0, when::always, 0, [](const char*) { return onoffp("kovamofirst", &m_mofirst); }},
+    {"kovaoptimize", 0, when::always, 0, [](const char*) { return onoffp("kovaoptimize", &m_optimise); }},
+    {"kovafavor", 4, when::always, 0, set_kovafavor},
+    {"kovalibs", 0, when::always, 0, set_kovalibs},
+    {"netdebug", 8, when::always, 0, [](const char*) { return onoffp("netdebug", &entertainflg); }},
+    {"notifyuser", 10, when::always, 0, irrel},
+    {"obs", 2, when::always, 0, [](const char*) { return set_obs(); }},
+    {"old_maxvar", 4, when::always, 0, [](const char*) {
+         ungettok();  // the old syntax reads from the word that selected it
+         return set_oldmaxvarobs();
+     }},
+    {"odbcmgr", 0, when::always, 0, set_odbcmgr},
+    {"outkey", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().setoutkey); }},
+    {"odbc_libpath", 0, when::always, 0, set_odbc_libpath},
+    {"output", 2, when::always, 0, set_output},
+    {"pagesize", 2, when::always, 0, [](const char*) { return set_size(false); }},
+    {"processors", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
+    {"procs_use", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
+    {"plot", 0, when::before, 800, onoffrow<&plotispl>},
+    {"pollrate", 0, when::always, 0, irrel},
+    {"polltime", 0, when::always, 0, irrel},
+    {"piccomments", 6, when::always, 0, irrel},
+    {"playsnd", 7, when::always, 0, irrel},
+    {"prefix", 1, when::before, 800, set_prefix},
+    {"printcolor", 0, when::always, 0, set_printcolor},
+    {"profiling", 9, when::always, 0, set_profiling},
+    {"rmsg", 1, when::always, 0, [](const char*) { return onoffp("rmsg", &talvo_rmsg); }},
+    {"rssmat", 0, when::always, 0, onoffrow<&rssmatflg>},
+    {"reventries", 7, when::always, 0, irrel},
+    {"revwindow", 6, when::always, 0, irrel},
+    {"revkeyboard", 6, when::always, 0, irrel},
+    {"scheme", 0, when::always, 0, set_scheme},
+    {"scrollbufsize", 13, when::always, 0, irrel},
+    {"smoothfonts", 7, when::always, 0, irrel},
+    {"smoothsize", 7, when::always, 0, irrel},
+    {"searchdefault", 7, when::always, 0, set_searchdefault},
+    {"seed", 2, when::from, 320, [](const char*) { return setseed(); }},
+    {"seed", 2, when::before, 320, set_seed0},
+    {"seed0", 5, when::always, 0, set_seed0},
+    {"sortseed", 0, when::always, 0, set_sortseed},
+    {"smalldlg", 8, when::always, 0, irrel},
+    {"term", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().settalvoterm); }},
+    {"textsize", 2, when::always, 0, set_textsize},
+    {"timeout1", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout1", 1, 32000, hosttimeout); }},
+    {"timeout2", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout2", 1, 32000, readtimeout); }},
+    {"tol", 0, when::debug, 0, set_tol},
+    {"trace", 2, when::always, 0, set_trace},
+    {"tracecode", 0, when::always, 0, onoffrow<&talvo_trace_code>},
+    {"tracetime", 0, when::always, 0, onoffrow<&talvo_trace_time>},
+    {"tracedepth", 6, when::always, 0, set_tracedepth},
+    {"tracehilite", 6, when::always, 0, set_tracehilite},
+    {"traceindent", 6, when::always, 0, [](const char*) { return onoffp("traceindent", &talvo_trace_ind); }},
+    {"traceexpand", 6, when::always, 0, [](const char*) { return onoffp("traceexpand", &talvo_trace_exp); }},
+    {"tracenumber", 6, when::always, 0, [](const char*) { return onoffp("tracenumber", &talvo_trace_num); }},
+    {"tracesep", 6, when::always, 0, [](const char*) { return onoffp("tracesep", &talvo_trace_sep); }},
+    {"type", 2, when::always, 0, set_type},
+    {"uncompress", 10, when::always, 0, set_uncompress},
+    {"unlinktimeout", 0, when::always, 0, irrel},
+    {"update_oride", 0, when::debug, 0, onoffrow<&update_override>},
+    {"update_query", 0, when::always, 0, irrel},
+    {"update_interval", 0, when::always, 0, irrel},
+    {"update_prompt", 0, when::always, 0, irrel},
+    {"use_qd_text", 11, when::always, 0, irrel},
+    {"use_atsui_graph", 15, when::always, 0, irrel},
+    {"varabbrev", 0, when::always, 0, [](const char*) { return onoffp("varabbrev", &talvo_varabbrev); }},
+    {"varlabelpos", 6, when::always, 0, irrel},
+    {"varwindow", 6, when::always, 0, irrel},
+    {"varkeyboard", 6, when::always, 0, irrel},
+    {"video", 1, when::before, 800, out_of_date},
+    {"virtual", 3, when::always, 0, onoffrow<&virtualflg>},
+    {"xptheme", 0, when::always, 0, irrel},
+};
+
+bool row_applies(const setrow& r) {
+    switch (r.cond) {
+    case when::before: return vernum < r.ver;
+    case when::from: return vernum >= r.ver;
+    case when::debug: return talvo_debug != 0;
+    default: return true;
+    }
+}
+
+const setrow* findsetword(const char* w) {
+    const char c = w[0];
+    const bool branch = c == 'A' || c == 'I' || (c >= 'a' && c <= 'x');
+    if (!branch) return nullptr;
+    for (const setrow& r : kSetTable) {
+        if (r.word[0] != c || !row_applies(r)) continue;
+        if (r.min == 0 ? std::strcmp(w, r.word) == 0 : cmdcmp(w, r.word, r.min) != 0) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int set() {
+    if (byvar != 0) return error(190);
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return query();
+    const setrow* r = findsetword(w.c_str());
+    if (!r) {
+        errtext(("-set " + w + "- not allowed; '" + w + "' not recognized\n").c_str());
+        return 199;
+    }
+    return r->fn(r->word);
+}
+
+void register_builtins_settings(builtin_binder& b) {
+    b.bind("set", set);
+    b.bind("query", query);
+}
+
+}  // namespace talvo

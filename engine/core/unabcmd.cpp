@@ -1,0 +1,78 @@
+// The unabcmd and inviewer commands.
+#include "engine/core/unabcmd.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/autoload.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+int invalid_cmdname(const std::string& what) {
+    const outlev_keeper keep;
+    c_outlev = 3;
+    spout21((what + " is an invalid command name\n").c_str());
+    return 198;
+}
+
+int setcmd(const char* full) {
+    if (const int rc = retval_set_local("cmd", full); rc != 0) return rc;
+    return 0;
+}
+
+// Estimation commands whose built-in form carries a leading underscore,
+// tried by their full names.
+struct estname {
+    const char* word;
+    int minimum;
+};
+constexpr estname kEstNames[] = {
+    {"cnreg", 3}, {"logit", 4}, {"mlogit", 4}, {"ologit", 4}, {"oprobit", 5},
+    {"probit", 4}, {"regress", 3}, {"tobit", 3},
+};
+
+}  // namespace
+
+int unabcmd() {
+    const std::string word = gettok(prsestd);
+    retval_clear();
+    if (word.empty()) return error(198);
+    if (word != "." && chkname(word.c_str(), 0) != 0) return invalid_cmdname(word);
+    if (const std::string second = gettok(prsestd); !second.empty())
+        return invalid_cmdname("\"" + word + " " + second + "\"");
+    if (word == ".") return setcmd(".");
+    if (const char* full = findbuiltin(word.c_str())) return setcmd(full);
+    for (const estname& e : kEstNames)
+        if (cmdcmp(word.c_str(), e.word, e.minimum)) return setcmd(e.word);
+    char path[kAdoPathBuf];
+    if (srchado(word.c_str(), "ado", 1, path, sizeof path)) return setcmd(word.c_str());
+    const outlev_keeper keep;
+    c_outlev = 3;
+    spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());
+    return 111;
+}
+
+int inviewer() {
+    const char* t = gettok(prsestd);
+    if (std::strcmp(t, ":") == 0) t = gettok(prsestd);
+    stccpy(cmd, t, sizeof cmd);
+    if (cmd[0] != '\0') selreq();
+    return 0;
+}
+
+void register_builtins_unabcmd(builtin_binder& b) {
+    b.bind("unabcmd", unabcmd);
+    b.bind("inviewer", inviewer);
+}
+
+}  // namespace talvo

@@ -1,0 +1,247 @@
+// _describe: the header, the variable table (through the shared describe
+// lines) and the footer for the data in memory, and the results it posts.
+#include "engine/data/describe_cmd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/memory.h"
+#include "engine/core/results.h"
+#include "engine/data/chars.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/describe_lines.h"
+#include "engine/data/dta_describe_using.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/stringpiece.h"
+
+namespace talvo {
+
+namespace {
+
+void divline() {
+    const outlev_keeper keep;
+    c_outlev = 1;
+    spouttml("{hline}\n");
+}
+
+// Appends a name to a blank-separated list while it fits the macro length.
+void addname(std::string& list, const char* name, bool& full) {
+    if (full) return;
+    const std::size_t need = list.size() + (list.empty() ? 0 : 1) + std::strlen(name);
+    if (static_cast<long>(need) >= macrolen) {
+        full = true;
+        return;
+    }
+    if (!list.empty()) list += ' ';
+    list += name;
+}
+
+// 1 when "using" stands before any comma on the rest of the line.
+bool has_using() {
+    tokposdf pos;
+    stattok(&pos);
+    bool found = false;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (t[0] == '\0' || std::strcmp(t, ",") == 0) break;
+        if (std::strcmp(t, "using") == 0) {
+            found = true;
+            break;
+        }
+    }
+    resettok(&pos);
+    return found;
+}
+
+}  // namespace
+
+int stdesccmd() {
+    if (has_using()) return contfile();
+    vable = perm_allowed;
+    opable = perm_allowed;
+    ifable = perm_notallowed;
+    oable = perm_notallowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const bool isshort = findopt("short", 1, 0) == 1;
+    const bool detail = findopt("detail", 1, 0) == 1;
+    const bool date = findopt("date", 2, 1) != 0;
+    const bool all = findopt("all", 3, 0) == 1;
+    const bool wantlist = findopt("varlist", 4, 0) == 1;
+    const bool numbers = findopt("numbers", 1, 0) == 1;
+    const bool fullnames = findopt("fullnames", 1, 0) == 1;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (numbers && fullnames) {
+        const outlev_keeper keep;
+        c_outlev = 3;
+        spout21("options numbers and fullnames may not be combined\n");
+        return 198;
+    }
+
+    const std::int32_t esv = sysfindvar(esamplename);
+    const bool hidemarker = esv > 0 && !all;
+    std::int64_t k = nvar;
+    std::int64_t width = usedwidth();
+    if (hidemarker) {
+        --k;
+        width -= bytlenc(typlist[esv - 1]);
+    }
+    const std::int64_t nmax = std::max<std::int64_t>(maxobs - 1, nobs);
+    double res[7];
+    if (vernum <= 400) {
+        res[3] = maxobs - 1;
+        res[4] = maxvar - 1;
+        res[5] = syslrecl;
+    } else {
+        res[3] = static_cast<double>(nmax);
+        res[4] = maxvar;
+        res[5] = reparmaxwidth();
+    }
+    res[0] = nobs;
+    res[1] = static_cast<double>(k);
+    res[2] = static_cast<double>(width);
+    res[6] = updata != 0 ? 1 : 0;
+    killus();
+    const char* names[7] = {"N", "k", "width", "N_max", "k_max", "widthmax", "changed"};
+    for (int i = 0; i < 7; ++i) {
+        if (const int rc = retval_set_scalar(names[i], res[i]); rc != 0) return rc;
+        usresult[i + 1] = res[i];
+    }
+
+    const bool header = !vrange;
+    const outlev_keeper keep;
+    if (header) {
+        c_outlev = 1;
+        newline();
+        spout21("Contains ");
+        spout21("data");
+        char fn[512];
+        macuseshort("S_FN", fn, sizeof fn);
+        if (fn[0] != '\0') {
+            spout21(" from ");
+            c_outlev = 0;
+            spoutnotml(fn);
+        }
+        c_outlev = 1;
+        newline();
+        const int lw = talvo_linewidth;
+        std::vector<std::string> pieces;
+        if (static_cast<int>(std::strlen(datalbl)) >= lw - 46) {
+            for (int n = 1;; ++n) {
+                std::string p = stringpiece(n, std::max(1, lw - 48), datalbl, true);
+                if (p.empty()) break;
+                pieces.push_back(p);
+            }
+        } else if (datalbl[0] != '\0') {
+            pieces.push_back(datalbl);
+        }
+        descline("  obs:", nobs, detail, nmax, pieces.empty() ? nullptr : pieces[0].c_str());
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            dupblnk(48);
+            c_outlev = 0;
+            spoutnotml(pieces[i].c_str());
+            newline();
+        }
+        char fdate[512] = "";
+        if (date) macuseshort("S_FNDATE", fdate, sizeof fdate);
+        descline(" vars:", k, detail, res[4] > 0 ? static_cast<std::int64_t>(res[4]) : 0, fdate[0] ? fdate : nullptr);
+        const char* notes = !isshort && stcharptr("_dta", "note0") != nullptr ? "  (_dta has notes)" : nullptr;
+        const std::int64_t w = all ? usedwidth() : width;
+        const std::int64_t size = static_cast<std::int64_t>(nobs) * (w + 8);
+        if (detail) {
+            descline("width:", width, detail, static_cast<std::int64_t>(res[5]), nullptr);
+            descline(" size:", size, detail, memorysize, notes);
+        } else {
+            c_outlev = 1;
+            spout21(" size:");
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%14s", commas(size).c_str());
+            c_outlev = 0;
+            spout21(buf);
+            double pct = totalmemory > 0
+                             ? (static_cast<double>(memorysize) - static_cast<double>(width + 4) * nobs) * 100.0 /
+                                   static_cast<double>(totalmemory)
+                             : 0.0;
+            pct = std::max(pct, 0.0);
+            if (k > 0 && nobs > 0) pct = std::min(pct, 99.9);
+            std::snprintf(buf, sizeof buf, "%5.1f", pct);
+            std::string p = buf;
+            p.erase(0, p.find_first_not_of(' '));
+            c_outlev = 1;
+            spout21((" (" + p + "% of memory free)").c_str());
+            if (notes != nullptr) {
+                const int col = 6 + 14 + static_cast<int>(p.size()) + 18;
+                if (col < 44) dupblnk(44 - col);
+                spout21(notes);
+            }
+            newline();
+        }
+        if (!isshort && k > 0) divline();
+    }
+
+    std::string vl;
+    bool vlfull = false;
+    bool anynotes = false;
+    if ((!isshort || wantlist) && nvar > 0 && lnvar > 0) {
+        if (!isshort) descheader(numbers ? 1 : 0);
+        for (std::int32_t e = 0; e < lnvar; ++e) {
+            const std::int32_t v = varlist_vr[static_cast<std::size_t>(e)];
+            if (v <= 0) continue;
+            if (hidemarker && v == esv) continue;
+            addname(vl, varlist[v - 1], vlfull);
+            if (isshort) continue;
+            const int number = hidemarker && esv < v ? v - 1 : v;
+            std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
+            getvarlab(v, lab.data());
+            const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;
+            anynotes = anynotes || hasnotes;
+            if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(typlist[v - 1]),
+                         fmtlist[v - 1], lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
+                return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+            if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        }
+        if (anynotes && header && !isshort) {
+            c_outlev = 1;
+            dupblnk(44);
+            spout21("* indicated variables have notes\n");
+        }
+    }
+
+    std::string sl;
+    bool slfull = false;
+    for (int i = 0; srtlist != nullptr && srtlist[i] != 0; ++i) addname(sl, varlist[srtlist[i] - 1], slfull);
+    if (header) {
+        if (!isshort && k > 0) divline();
+        c_outlev = 1;
+        spout21("Sorted by:  ");
+        c_outlev = 0;
+        for (int i = 0; srtlist != nullptr && srtlist[i] != 0; ++i) {
+            if (i > 0) spout21("  ");
+            spoutnotml(varlist[srtlist[i] - 1]);
+        }
+        newline();
+        if (updata != 0) {
+            c_outlev = 1;
+            spout21("     Note:  dataset has changed since last saved\n");
+        }
+    }
+    if (wantlist) {
+        if (!vl.empty())
+            if (const int rc = retval_set_local("varlist", vl.c_str()); rc != 0) return rc;
+        if (!sl.empty())
+            if (const int rc = retval_set_local("sortlist", sl.c_str()); rc != 0) return rc;
+    }
+    return 0;
+}
+
+}  // namespace talvo

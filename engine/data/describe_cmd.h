@@ -1,0 +1,11 @@
+// The describe command for the dataset in memory (_describe): the header
+// with the file, counts, data label, date, width, size and free memory, the
+// table of variables and the sort order, and the r() results; `using`
+// hands the command to the describer of dataset files.
+#pragma once
+
+namespace talvo {
+
+int stdesccmd();
+
+}  // namespace talvo

@@ -1,0 +1,618 @@
+// list and flist: options, the selected observations, constants and summary
+// accumulators, column widths, and the table layout; the box layout is
+// compiled and run by list_layout.
+#include "engine/data/list_cmd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/core/startup.h"
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/data/describe_cmd.h"
+#include "engine/data/drop_keep.h"
+#include "engine/data/describe_lines.h"
+#include "engine/data/list_layout.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tsops.h"
+#include "engine/lang/varlist.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr unsigned char kReqMean = 1;
+constexpr unsigned char kReqSum = 2;
+constexpr unsigned char kReqN = 4;
+
+struct listoptdf {
+    int separator = 5;
+    int strwidth = 0;  // 0: no limit
+    int abbreviate = 8;
+    int headrep = 0;
+    int linesize = 79;
+    int alloc2 = 0;
+    int labvar = -1;  // column index in the main set
+    bool label = true, obs = true, dotz = true, header = true, divider = false, clean = false;
+    bool compress = true, subvarname = false, absolute = false, debug = false;
+    bool meanrow = false, sumrow = false, nrow = false;
+    int mode = -1;  // -1 automatic, 0 table, 1 display
+    std::vector<int> sepby;
+    char obsfmt[8] = "%3d.";
+    int obswidth = 4;
+    bool sumrows() const { return meanrow || sumrow || nrow; }
+};
+
+struct listcoldf {
+    int elem = -1;  // element of the parsed list, -1 for an explicit variable
+    int var = 0;
+    bool str = false;
+    std::string name;     // with operators
+    std::string heading;
+    std::string fmt;      // display format (widened for labels)
+    const vallabdf* vl = nullptr;
+    bool left = false;
+    bool cut = false;
+    int width = 1;
+    unsigned char req = 0;
+    double sum = 0;
+    double cnt = 0;
+};
+
+struct listsetdf {
+    std::vector<listcoldf> cols;
+    int obswidth = 1;
+    bool constants = false;
+    int labvar = -1;
+};
+
+int say(const std::string& text, int rc) {
+    const outlev_keeper k;
+    c_outlev = 3;
+    spout21((text + "\n").c_str());
+    return rc;
+}
+
+int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+std::string trim(const char* s) {
+    std::string t = s;
+    const auto a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    const auto b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+double numval(const listcoldf& c, std::int32_t j) {
+    return c.elem >= 0 ? rtalvo_data(c.elem, j) : talvo_data(c.var, j);
+}
+
+std::string strval(const listcoldf& c, std::int32_t j) {
+    char buf[kStrMax + 1];
+    return stalvo_data(c.var, j, buf);
+}
+
+// The text of a cell before it is fitted to its column.
+std::string cell_text(const listcoldf& c, std::int32_t j, const listoptdf& o) {
+    if (c.str) return strval(c, j);
+    const double z = numval(c, j);
+    if (!o.dotz && z == misval_code(26)) return "";
+    char buf[512];
+    if (c.vl != nullptr) return trim(safereforml(buf, c.fmt.c_str(), c.vl, z));
+    return trim(safereforms(buf, c.fmt.c_str(), z));
+}
+
+// Fits text into width places: cut with ".." when longer, then justified.
+std::string fit(std::string t, int width, bool right) {
+    const auto w = static_cast<std::size_t>(width);
+    if (t.size() > w) {
+        t.resize(w);
+        if (w >= 2) t.replace(w - 2, 2, "..");
+        right = false;
+    }
+    const std::string pad(w - t.size(), ' ');
+    return tmclsafe((right ? pad + t : t + pad).c_str());
+}
+
+std::string fitcell(const listcoldf& c, std::int32_t j, const listoptdf& o) {
+    const std::string t = cell_text(c, j, o);
+    const bool right = !c.left && !(c.str && c.cut);
+    if (!c.str && t.size() > static_cast<std::size_t>(c.width)) {
+        std::string u = t.substr(0, static_cast<std::size_t>(c.width));
+        if (c.width >= 2) u.replace(static_cast<std::size_t>(c.width) - 2, 2, "..");
+        return tmclsafe(u.c_str());
+    }
+    return fit(t, c.width, right);
+}
+
+std::string fitname(const listcoldf& c) { return fit(c.heading, c.width, !c.left && !c.cut); }
+
+const char* rowname(unsigned char which) { return which == kReqMean ? "Mean" : which == kReqSum ? "Sum" : "N"; }
+
+// The raw text of a summary cell (without fitting).
+std::string summary_text(const listcoldf& c, unsigned char which) {
+    if (!(c.req & which)) return "";
+    char buf[512];
+    if (which == kReqN) return trim(safereforms(buf, "%20.0gc", c.cnt));
+    const double z = which == kReqSum ? c.sum : (c.cnt > 0 ? c.sum / c.cnt : misval_code(0));
+    return trim(safereforms(buf, c.fmt.c_str(), z));
+}
+
+std::string summary_cell(const listsetdf& s, int k, unsigned char which) {
+    const listcoldf& c = s.cols[static_cast<std::size_t>(k)];
+    if (k == s.labvar) return fit(rowname(which), c.width, true);
+    return fit(summary_text(c, which), c.width, !c.left);
+}
+
+std::string obs_text(const listoptdf& o, std::int32_t j) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, o.obsfmt, static_cast<int>(o.absolute ? j : j - nobss1 + 1));
+    return fit(buf, o.obswidth, true);
+}
+
+// Column widths of a set.
+void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    s.obswidth = (o.obs && !s.constants) || (o.sumrows() && s.labvar < 0 && !s.constants) ? o.obswidth : 1;
+    int limit = o.strwidth;  // 0: none
+    if (!o.clean) {
+        const int room = std::max(3, o.linesize - s.obswidth - 5);
+        if ((limit == 0 || room < limit) && room < 246) limit = room;
+    }
+    for (int k = 0; k < static_cast<int>(s.cols.size()); ++k) {
+        listcoldf& c = s.cols[static_cast<std::size_t>(k)];
+        int data = strfmtwid(c.fmt.c_str());
+        if (k == s.labvar) data = std::max(data, 4);
+        c.cut = false;
+        if (c.str && limit > 0 && data > limit) {
+            data = limit;
+            c.cut = true;
+        }
+        if (o.compress) {
+            data = 0;
+            for (const std::int32_t j : sel) data = std::max(data, static_cast<int>(cell_text(c, j, o).size()));
+            for (const unsigned char w : {kReqMean, kReqSum, kReqN})
+                data = std::max(data, static_cast<int>(summary_text(c, w).size()));
+            if (k == s.labvar) data = std::max(data, 4);
+            if ((c.str || c.vl != nullptr) && limit > 0 && data > limit) {
+                data = limit;
+                c.cut = true;
+            }
+        }
+        std::string head = c.name;
+        if (o.subvarname && c.elem >= 0 && realrcp(c.elem) == nullptr) {
+            if (const char* vn = stcharptr(varlist[c.var - 1], "varname"); vn != nullptr && vn[0] != '\0') {
+                head = vn;
+                if (head.size() < 33 && static_cast<int>(head.size()) > data && data > 0) head.resize(static_cast<std::size_t>(data));
+            }
+        }
+        const int target = std::max(o.abbreviate, data);
+        if (static_cast<int>(head.size()) > target && head.size() <= 32) {
+            const int w = std::clamp(target, 5, 32);
+            head = head.find('.') != std::string::npos ? tsabvar(head.c_str(), w) : abvar(head.c_str(), w);
+        }
+        c.heading = head;
+        c.width = std::max({static_cast<int>(head.size()), data, 1});
+        c.width = std::min(c.width, 255);
+    }
+}
+
+int table_width(const listsetdf& s) {
+    int w = s.obswidth + 2;
+    for (const listcoldf& c : s.cols) w += c.width + 3;
+    return w;
+}
+
+// --- the table layout --------------------------------------------------------------
+
+int putline(const std::string& markup, unsigned char lev) {
+    const outlev_keeper k;
+    c_outlev = lev;
+    spouttml((markup + "\n").c_str());
+    return breakpending() ? brk() : 0;
+}
+
+int rule(const listsetdf& s, const listoptdf& o, const char* l, const char* m, const char* r) {
+    if (o.clean) return 0;
+    std::string t = "{txt}" + std::string(static_cast<std::size_t>(s.obswidth + 1), ' ') + l;
+    for (std::size_t k = 0; k < s.cols.size(); ++k) {
+        if (k > 0) t += o.divider ? m : "{c -}";
+        t += "{hline " + std::to_string(s.cols[k].width + 2) + "}";
+    }
+    return putline(t + r, 1);
+}
+
+// A line: the observation field and the cells (given as markup already
+// fitted), with the bars of the options.
+std::string tline(const listoptdf& o, const std::string& obsfield, const std::vector<std::string>& cells,
+                  bool values) {
+    std::string t = "{txt}" + obsfield + " " + (o.clean ? " " : "{c |}");
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k > 0) t += o.divider && !o.clean ? "{c |}" : " ";
+        t += " ";
+        t += values ? "{res}" + cells[k] + "{txt}" : cells[k];
+        t += " ";
+    }
+    return t + (o.clean ? " " : "{c |}");
+}
+
+int theader(const listsetdf& s, const listoptdf& o) {
+    if (!o.header) return rule(s, o, "{c TLC}", "{c TT}", "{c TRC}");
+    {
+        const outlev_keeper k;
+        c_outlev = 1;
+        newline();
+    }
+    if (const int rc = rule(s, o, "{c TLC}", "{c TT}", "{c TRC}"); rc) return rc;
+    std::vector<std::string> names;
+    for (const listcoldf& c : s.cols) names.push_back(fitname(c));
+    if (const int rc = putline(tline(o, std::string(static_cast<std::size_t>(s.obswidth), ' '), names, false), 1); rc)
+        return rc;
+    return rule(s, o, "{c LT}", "{c +}", "{c RT}");
+}
+
+bool samegroup(const listoptdf& o, std::int32_t a, std::int32_t b) {
+    for (const int v : o.sepby) {
+        if (isstrtype(typlist[v - 1])) {
+            char x[kStrMax + 1], y[kStrMax + 1];
+            if (std::strcmp(stalvo_data(v, a, x), stalvo_data(v, b, y)) != 0) return false;
+        } else if (talvo_data(v, a) != talvo_data(v, b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string obsfield(const listsetdf& s, const listoptdf& o, std::int32_t j) {
+    if (s.constants || !o.obs) return std::string(static_cast<std::size_t>(s.obswidth), ' ');
+    return obs_text(o, j);
+}
+
+int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    if (const int rc = theader(s, o); rc) return rc;
+    int shown = 0;
+    std::int32_t groupfirst = sel.front();
+    for (std::size_t i = 0; i < sel.size(); ++i) {
+        const std::int32_t j = sel[i];
+        if (o.headrep > 0 && i > 0 && static_cast<int>(i) % o.headrep == 0) {
+            if (const int rc = rule(s, o, "{c BLC}", "{c BT}", "{c BRC}"); rc) return rc;
+            if (const int rc = theader(s, o); rc) return rc;
+            shown = 0;
+            if (!o.sepby.empty() && !samegroup(o, j, groupfirst)) groupfirst = j;
+        } else if (!o.sepby.empty()) {
+            if (!samegroup(o, j, groupfirst)) {
+                if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+                groupfirst = j;
+            }
+        } else if (o.separator > 0 && shown > 0 && shown % o.separator == 0) {
+            if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+        }
+        std::vector<std::string> cells;
+        for (const listcoldf& c : s.cols) cells.push_back(fitcell(c, j, o));
+        if (const int rc = putline(tline(o, obsfield(s, o, j), cells, true), 0); rc) return rc;
+        ++shown;
+        if (s.constants) break;
+    }
+    if (o.sumrows() && !s.constants) {
+        if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+        for (const unsigned char w : {kReqMean, kReqSum, kReqN}) {
+            if ((w == kReqMean && !o.meanrow) || (w == kReqSum && !o.sumrow) || (w == kReqN && !o.nrow)) continue;
+            std::vector<std::string> cells;
+            for (int k = 0; k < static_cast<int>(s.cols.size()); ++k) cells.push_back(summary_cell(s, k, w));
+            const std::string of = s.labvar < 0 ? fit(rowname(w), s.obswidth, true)
+                                                : std::string(static_cast<std::size_t>(s.obswidth), ' ');
+            if (const int rc = putline(tline(o, of, cells, true), 0); rc) return rc;
+        }
+    }
+    return rule(s, o, "{c BLC}", "{c BT}", "{c BRC}");
+}
+
+// --- the display layout ---------------------------------------------------------
+
+int display2(const listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    std::vector<int> widths;
+    for (const listcoldf& c : s.cols) widths.push_back(c.width);
+    const bool valuesonly = o.headrep > 0 || !o.header;
+    const int area = o.alloc2 > 0 ? o.alloc2 : list_default_area(static_cast<int>(widths.size()), valuesonly);
+    std::vector<unsigned char> code;
+    if (const int rc = list_compile(widths, s.obswidth, o.linesize, valuesonly, area, o.debug, code); rc) return rc;
+    std::int32_t cur = 0;
+    unsigned char which = 0;
+    listfieldsdf f;
+    f.name = [&](int k) {
+        if (which != 0 && k == s.labvar) return std::string(static_cast<std::size_t>(widths[static_cast<std::size_t>(k)]), ' ');
+        return fitname(s.cols[static_cast<std::size_t>(k)]);
+    };
+    f.value = [&](int k) {
+        if (which != 0) return summary_cell(s, k, which);
+        return fitcell(s.cols[static_cast<std::size_t>(k)], cur, o);
+    };
+    f.obs = [&]() {
+        if (which != 0) {
+            return s.labvar < 0 ? fit(rowname(which), s.obswidth, true)
+                                : std::string(static_cast<std::size_t>(s.obswidth), ' ');
+        }
+        return obsfield(s, o, cur);
+    };
+    for (std::size_t i = 0; i < sel.size(); ++i) {
+        if (o.header && o.headrep > 0 && static_cast<int>(i) % o.headrep == 0)
+            if (const int rc = list_run(code, f, s.obswidth, true); rc) return rc;
+        cur = sel[i];
+        if (const int rc = list_run(code, f, s.obswidth, false); rc) return rc;
+        if (s.constants) break;
+    }
+    if (o.sumrows() && !s.constants) {
+        for (const unsigned char w : {kReqMean, kReqSum, kReqN}) {
+            if ((w == kReqMean && !o.meanrow) || (w == kReqSum && !o.sumrow) || (w == kReqN && !o.nrow)) continue;
+            which = w;
+            if (const int rc = list_run(code, f, s.obswidth, false); rc) return rc;
+        }
+    }
+    return 0;
+}
+
+int show(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    setdesc(s, o, sel);
+    bool table;
+    if (o.mode == 0 || o.clean) table = true;
+    else if (o.mode == 1) table = false;
+    else table = table_width(s) <= o.linesize;
+    return table ? display1(s, o, sel) : display2(s, o, sel);
+}
+
+// Reads a summary option (bare or with a list) into the request bits.
+int sumopt(const char* name, int min, unsigned char bit, bool& row, listsetdf& s) {
+    std::vector<int> vars(static_cast<std::size_t>(std::max(nvar, 1)));
+    const int n = findvlist(name, min, vars.data(), std::max(nvar, 1));
+    const bool bare = findopt(name, min, 0) == 1;
+    if (n == 0 && !bare) return 0;
+    row = true;
+    if (bare) {
+        for (listcoldf& c : s.cols)
+            if (!c.str) c.req |= bit;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int v = vars[static_cast<std::size_t>(i)];
+        listcoldf* hit = nullptr;
+        for (listcoldf& c : s.cols)
+            if (c.var == v && (c.elem < 0 || realrcp(c.elem) == nullptr)) hit = &c;
+        if (hit == nullptr) return say(std::string(name) + "() variable " + varlist[v - 1] + " not in varlist", 111);
+        if (hit->str) return say(std::string("may not specify ") + name + "() for string variable " + varlist[v - 1], 109);
+        hit->req |= bit;
+    }
+    return 0;
+}
+
+bool isconstant(const listcoldf& c, const std::vector<std::int32_t>& sel) {
+    for (std::size_t i = 1; i < sel.size(); ++i) {
+        if (c.str) {
+            if (strval(c, sel[i]) != strval(c, sel[0])) return false;
+        } else {
+            const double a = numval(c, sel[i]), b = numval(c, sel[0]);
+            if (std::memcmp(&a, &b, sizeof a) != 0 && a != b) return false;
+        }
+    }
+    return true;
+}
+
+listcoldf makecol(int elem, int var, const listoptdf& o) {
+    listcoldf c;
+    c.elem = elem;
+    c.var = var;
+    c.str = isstrtype(typlist[var - 1]);
+    c.name = elem >= 0 ? realopvarname(elem) : varlist[var - 1];
+    c.fmt = fmtlist[var - 1];
+    c.left = c.fmt.size() > 1 && c.fmt[1] == '-';
+    if (!c.str && o.label && lbllist[var - 1][0] != '\0') {
+        c.vl = vlfind(lbllist[var - 1]);
+        if (c.vl != nullptr) {
+            char f[kFmtSize];
+            std::snprintf(f, sizeof f, "%s", c.fmt.c_str());
+            fixfmt(f, vlmaxlen(c.vl));
+            c.fmt = f;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+int listcmd(int fastdefault) {
+    byable = perm_allowed;
+    vable = perm_allowed;
+    opable = perm_allowed;
+    ifable = perm_allowed;
+    oable = perm_allowed;
+    parinfo.tsable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    if (byvar != 0) resetopt();
+
+    listoptdf o;
+    listsetdf s;
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const int v = realvarlist(k);
+        if (v <= 0) continue;
+        if (!vrange && std::strcmp(varlist[v - 1], esamplename) == 0) continue;
+        s.cols.push_back(makecol(k, v, o));
+    }
+
+    o.label = findopt("label", 1, 1) != 0;
+    o.obs = findopt("obs", 1, 1) != 0;
+    o.dotz = findopt("dotz", 4, 1) != 0;
+    o.divider = findopt("divider", 3, 0) == 1;
+    o.clean = findopt("clean", 5, 0) == 1;
+    o.subvarname = findopt("subvarname", 6, 0) == 1;
+    o.absolute = findopt("absolute", 3, 0) == 1;
+    o.debug = findopt("DEBUG", 5, 0) == 1;
+    if (findopt("trim", 2, 1) == 0) {
+        o.clean = true;
+        o.mode = 0;
+    }
+    o.alloc2 = findopta("ALLOC2", 6, 0);
+    char labvarname[kVarNameSize + 8] = "";
+    findargasis("labvar", 4, labvarname, sizeof labvarname);
+    const int headbare = findopt("header", 1, 1);
+    const int headnum = findopta("header", 1, -1);
+    const int fast = findopt("fast", 1, fastdefault);
+    const int compress = findopt("compress", 1, -1);
+    const int abbrev = findopta("abbreviate", 2, compress == 1 ? 1 : 8);
+    const int display = findopt("display", 1, 0);
+    const int table = findopt("table", 1, -1);
+    const int sep = findopta("separator", 3, -1);
+    std::vector<int> sepby(11);
+    const int nsepby = findvlist("sepby", 5, sepby.data(), 10);
+    const int strw = findopta("string", 3, 0);
+    const bool strtyped = strw != 0;
+    const int ls = findopta("linesize", 4, std::min(talvo_linewidth, 255));
+    const int dblspace = vernum < 800 ? findopt("doublespace", 2, 0) : 0;
+    if (!o.label) {
+        for (listcoldf& c : s.cols) {
+            c.vl = nullptr;
+            c.fmt = fmtlist[c.var - 1];
+        }
+    }
+    if (const int rc = sumopt("sum", 3, kReqSum, o.sumrow, s); rc) return rc;
+    if (const int rc = sumopt("mean", 4, kReqMean, o.meanrow, s); rc) return rc;
+    if (const int rc = sumopt("N", 1, kReqN, o.nrow, s); rc) return rc;
+    std::vector<int> cvars(static_cast<std::size_t>(std::max(nvar, 1)));
+    const int ncvars = findvlist("constant", 3, cvars.data(), std::max(nvar, 1));
+    const bool constbare = findopt("constant", 3, 0) == 1;
+    if (const int rc = chkopt(); rc) return rc;
+
+    if (fast == 1 && compress == 1) return say("may not combine -fast- and -compress- options", 198);
+    if (o.clean && display == 1) return say("may not specify both -clean- and -display- options", 198);
+    if (table == 1 && display == 1) return say("may not specify both -table- and -display- options", 198);
+    if (sep >= 0 && nsepby > 0) return say("options sep() and sepby() may not be combined", 198);
+    if (const int rc = chkrange("abbreviate()", abbrev, 1, 33); rc) return rc;
+    if (const int rc = chkrange("linesize()", ls, 30, 255); rc) return rc;
+    if (sep >= 0)
+        if (const int rc = chkrange("separator()", sep, 0, 100000); rc) return rc;
+    if (strtyped)
+        if (const int rc = chkrange("string()", strw, 1, 100000); rc) return rc;
+    if (headnum >= 0)
+        if (const int rc = chkrange("header()", headnum, 0, 100000); rc) return rc;
+
+    o.abbreviate = abbrev;
+    o.linesize = ls;
+    o.compress = fast == 1 ? false : compress != 0;
+    o.header = headbare != 0;
+    if (headnum >= 0) {
+        o.headrep = headnum;
+        o.header = true;
+    }
+    if (display == 1 || table == 0) o.mode = 1;
+    if (table == 1) o.mode = 0;
+    o.separator = sep >= 0 ? sep : (dblspace == 1 ? 1 : 5);
+    o.sepby.assign(sepby.begin(), sepby.begin() + nsepby);
+    if (strtyped) o.strwidth = strw + 2 >= 244 ? 0 : strw + 2;
+    if (o.clean) {
+        o.divider = false;
+        o.separator = 0;
+        o.sepby.clear();
+    }
+    if (labvarname[0] != '\0') {
+        const std::string want = trim(labvarname);
+        for (int k = 0; k < static_cast<int>(s.cols.size()); ++k) {
+            const listcoldf& c = s.cols[static_cast<std::size_t>(k)];
+            if (realrcp(c.elem) == nullptr && (want == c.name || (talvo_varabbrev && strhit(want.c_str(), c.name.c_str())))) {
+                s.labvar = k;
+                break;
+            }
+        }
+        if (s.labvar < 0) return say("labvar() not found in varlist", 111);
+    }
+
+    // The observations listed.
+    std::vector<std::int32_t> sel;
+    for (std::int32_t j = nobs1; j <= nobs2 && j <= nobs; ++j)
+        if (selobs(j)) sel.push_back(j);
+    if (breakpending()) return brk();
+
+    // Constants.
+    listsetdf cs;
+    cs.constants = true;
+    if (ncvars > 0) {
+        for (int i = 0; i < ncvars; ++i) {
+            const int v = cvars[static_cast<std::size_t>(i)];
+            listcoldf c = makecol(-1, v, o);
+            if (!o.label) {
+                c.vl = nullptr;
+                c.fmt = fmtlist[v - 1];
+            }
+            if (!sel.empty() && !isconstant(c, sel)) return say(std::string(varlist[v - 1]) + " not constant", 459);
+            cs.cols.push_back(c);
+        }
+        for (const listcoldf& c : cs.cols)
+            std::erase_if(s.cols, [&](const listcoldf& x) { return x.var == c.var && realrcp(x.elem) == nullptr; });
+    } else if (constbare && !sel.empty()) {
+        std::vector<listcoldf> rest;
+        for (const listcoldf& c : s.cols) {
+            if (realrcp(c.elem) == nullptr && isconstant(c, sel)) cs.cols.push_back(c);
+            else rest.push_back(c);
+        }
+        const std::string lv = s.labvar >= 0 ? s.cols[static_cast<std::size_t>(s.labvar)].name : "";
+        s.cols = std::move(rest);
+        s.labvar = -1;
+        for (int k = 0; k < static_cast<int>(s.cols.size()); ++k)
+            if (s.cols[static_cast<std::size_t>(k)].name == lv) s.labvar = k;
+    }
+    if ((s.cols.empty() && cs.cols.empty()) || sel.empty()) return 0;
+
+    // Summary accumulators.
+    for (listcoldf& c : s.cols) {
+        if (!c.req) continue;
+        for (const std::int32_t j : sel) {
+            const double z = numval(c, j);
+            if (z < misval_code(0)) {
+                c.sum += z;
+                c.cnt += 1;
+            }
+        }
+    }
+
+    // Observation-number format.
+    const std::int32_t last = o.absolute ? nobs2 : nobs2 - nobss1 + 1;
+    const bool wide = o.sumrows() && s.labvar < 0;
+    if (last <= 999) {
+        std::strcpy(o.obsfmt, wide ? "%4d." : "%3d.");
+        o.obswidth = wide ? 5 : 4;
+    } else {
+        int d = last <= 9999 ? 4 : last <= 99999 ? 5 : last <= 999999 ? 6 : last <= 9999999 ? 7 : 8;
+        std::snprintf(o.obsfmt, sizeof o.obsfmt, "%%%dd.", d);
+        o.obswidth = d + 1;
+    }
+
+    if (!cs.cols.empty()) {
+        if (const int rc = show(cs, o, sel); rc) return rc;
+        if (s.cols.empty()) {
+            const outlev_keeper k;
+            c_outlev = 1;
+            const std::string msg = std::string(static_cast<std::size_t>(cs.obswidth + 1), ' ') +
+                                    "(no variables vary in " + std::to_string(sel.size()) + " observation" +
+                                    (sel.size() == 1 ? "" : "s") + ")\n";
+            spout21(msg.c_str());
+            return 0;
+        }
+    }
+    return show(s, o, sel);
+}
+
+void register_builtins_dm(builtin_binder& b) {
+    b.bind("drop", drop);
+    b.bind("listcmd", listcmd);
+    b.bind("stdesccmd", stdesccmd);
+}
+
+}  // namespace talvo

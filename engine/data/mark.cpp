@@ -1,0 +1,429 @@
+// mark, markout, marksample and markin: the handlers, their serial and
+// parallel loops, and the texts marksample builds for mark and markout.
+#include "engine/data/mark.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/macros.h"
+#include "engine/core/processors.h"
+#include "engine/core/startup.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/data/genpar.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/tsops.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/stats/storage_conv.h"
+
+namespace talvo {
+
+namespace {
+
+void errprint(const std::string& text) {
+    c_outlev = 3;
+    spout21(text.c_str());
+}
+
+int breakcode() { return static_cast<int>(stopflag.load()); }
+
+// Whether the running program is called once per by-group (by modes 2 and 3).
+bool by_grouped() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
+
+// The marker value of observation j, or a return code through rc.
+struct markctx {
+    exppgmdf* ifp;
+    exppgmdf* wp;
+    bool zeroweight;
+    std::int32_t byv;
+    std::int32_t group;
+};
+
+int mark_one(const markctx& c, std::int32_t j, unsigned char& out) {
+    out = 0;
+    if (j < nobs1 || j > nobs2) return 0;
+    if (c.byv > 0 && idata(c.byv, j) != c.group) return 0;
+    if (breakpending()) return breakcode();
+    if (ifclause && xeq(c.ifp, j) == 0) return 0;
+    if (weclause) {
+        const double w = xeq(c.wp, j);
+        if (wgttype != wgt_iweight) {
+            if (w < 0) return 402;
+            if (wgttype == wgt_fweight && (std::isnan(w) || w != std::floor(w))) return 401;
+        }
+        out = (w < misval_code(0) && (c.zeroweight || w != 0)) ? 1 : 0;
+        return 0;
+    }
+    out = 1;
+    return 0;
+}
+
+int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32_t to) {
+    for (std::int32_t j = from; j <= to; ++j) {
+        unsigned char v = 0;
+        if (const int rc = mark_one(c, j, v); rc != 0) return rc;
+        bstore(var, j, v);
+    }
+    return 0;
+}
+
+bool missing_in(std::int32_t j, bool strok) {
+    for (int k = 1; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v <= 0) continue;
+        if (isstrtype(typlist[v - 1])) {
+            if (!strok || *dtaptr(v, j) == '\0') return true;
+        } else if (talvo_data(v, j) >= misval_code(0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int markout_range(std::int32_t m, bool strok, std::int32_t from, std::int32_t to) {
+    for (std::int32_t j = from; j <= to; ++j) {
+        if (breakpending()) return breakcode();
+        if (bdata(m, j) != 0 && missing_in(j, strok)) bstore(m, j, 0);
+    }
+    return 0;
+}
+
+// Flags of observations from..to (index j - nobs1 of flags); first and
+// last flagged (0 and -1 when none).
+int markin_range(exppgmdf* ifp, std::int32_t byv, std::int32_t group, std::int32_t from, std::int32_t to,
+                 unsigned char* flags, std::int32_t& first, std::int32_t& last) {
+    first = 0;
+    last = -1;
+    for (std::int32_t j = from; j <= to; ++j) {
+        if (breakpending()) return breakcode();
+        const bool f = (byv <= 0 || idata(byv, j) == group) && (!ifclause || xeq(ifp, j) != 0);
+        flags[j - nobs1] = f ? 1 : 0;
+        if (f) {
+            if (first == 0) first = j;
+            last = j;
+        }
+    }
+    return 0;
+}
+
+// The first non-zero code in thread order; 401 and 402 are reported.
+int first_code(const std::vector<int>& rcs) {
+    for (const int rc : rcs) {
+        if (rc == 401 || rc == 402) return error(rc);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int safecat(std::string& out, const std::string& more) {
+    if (out.size() + more.size() >= static_cast<std::size_t>(macrolen)) return error(198);
+    out += more;
+    return 0;
+}
+
+std::string localtext(const char* stored) {
+    const char* p = macptr(stored);
+    return p != nullptr ? std::string(p) : std::string();
+}
+
+bool begins_with_word(const std::string& text, const char* word) {
+    const std::size_t n = std::strlen(word);
+    return text.compare(0, n, word) == 0 && (text.size() == n || text[n] == ' ');
+}
+
+// Runs a handler on text as if it were its command line.
+int run_on(int (*handler)(), std::string& text) {
+    resetparse();
+    tokhold_guard hold;
+    settok(text.data());
+    return handler();
+}
+
+}  // namespace
+
+void resetparse() {
+    wprogtype = 0;
+    ifable = oable = vable = 0;
+    parinfo.tsable = 3;
+    parinfo.fvable = 3;
+    parinfo.fvlist = nullptr;
+    opable = byable = wable = uable = wgtable = 3;
+    allowskip = lvxtra = v_or_o_req = 0;
+    vexists = 1;
+    wgtallowt = 3;
+}
+
+int getbyinfo(std::int32_t& byv, std::int32_t& group) {
+    const char* name = macptr("__byindex");
+    if (name == nullptr) {
+        errprint("local macro `_byindex' not found\n");
+        return 111;
+    }
+    const std::string nm(name, strnlen(name, 32));
+    const int v = sysfindvar(nm.c_str());
+    if (v <= 0) {
+        errprint("variable `" + nm + "' not found\n");
+        return 111;
+    }
+    if (typlist[v - 1] != kTypeLong) {
+        errprint("variable `" + nm + "' does not contain a long\n");
+        return 197;
+    }
+    byv = v;
+    group = pbs_sys.call;
+    return 0;
+}
+
+// --- mark --------------------------------------------------------------------------
+
+int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
+    const markctx c{ifprogram(), weprogram(), zeroweight, byv, group};
+    const int rc = mark_range(c, var, 1, nobs);
+    return rc == 401 || rc == 402 ? error(rc) : rc;
+}
+
+int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
+    const bool safe = (!weclause || weprogram()->parallelok) && (!ifclause || ifprogram()->parallelok);
+    const smpsplitdf s = safe ? smp_split(nobs, kGenSplit) : smpsplitdf{1, nobs};
+    if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
+    xeqrange(ifprogram());
+    xeqrange(weprogram());
+    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        exppgmdf ifp = *ifprogram();
+        exppgmdf wp = *weprogram();
+        const markctx c{&ifp, &wp, zeroweight, byv, group};
+        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs) + 1) - 1;
+        rcs[static_cast<std::size_t>(t)] =
+            mark_range(c, var, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+    });
+    return first_code(rcs);
+}
+
+int markcmd() {
+    const std::string name = gettok(prsestd);
+    if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
+    const std::int32_t var = nvar;
+    vable = 3;
+    wgtable = 0;
+    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    opable = 0;
+    if (const int rc = parse(); rc != 0) return rc;
+    const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
+    const bool by = findopt("by", 2, 1) != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    wgtdflt(wgt_aweight);
+    std::int32_t byv = 0, group = 0;
+    if (by_grouped() && by) {
+        if (const int rc = getbyinfo(byv, group); rc != 0) return rc;
+    }
+    const int rc = smpprocs_avail != 1 ? markcmd_smp(var, zeroweight, byv, group)
+                                       : markcmd_nsmp(var, zeroweight, byv, group);
+    if (rc != 0) return rc;
+    s_updata(nvar);
+    i_nvar = nvar;
+    return 0;
+}
+
+// --- markout -----------------------------------------------------------------------
+
+int markout_nsmp(bool strok) { return markout_range(varlist_vr[0], strok, 1, nobs); }
+
+int markout_smp(bool strok) {
+    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    if (s.T <= 1) return markout_nsmp(strok);
+    const std::int32_t m = varlist_vr[0];
+    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs) + 1) - 1;
+        rcs[static_cast<std::size_t>(t)] =
+            markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+    });
+    for (const int rc : rcs)
+        if (rc != 0) return rc;
+    return 0;
+}
+
+int markout() {
+    vable = 1;
+    parinfo.tsable = 0;
+    ifable = oable = 3;
+    opable = 0;
+    if (const int rc = parse(); rc != 0) return rc;
+    const bool strok = findopt("strok", 1, 0) != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    const std::int32_t m = realvarlist(0);
+    if (typlist[m - 1] != kTypeByte) {
+        errprint(std::string(varlist[m - 1]) + " not byte\n");
+        return 198;
+    }
+    if (realrcp(0) != nullptr) {
+        errprint(std::string(realopvarname(0)) + "\n");
+        return error(6101);
+    }
+    if (lnvar == 1) return 0;
+    if (const int rc = rcpfixvarlist(); rc != 0) return rc;
+    s_updata(m);
+    return smpprocs_avail != 1 ? markout_smp(strok) : markout_nsmp(strok);
+}
+
+// --- marksample ----------------------------------------------------------------------
+
+int loadmac1(std::string& out, const char* tmpname, bool zeroweight, bool by) {
+    out.clear();
+    int rc = safecat(out, tmpname);
+    const std::string weight = localtext("_weight");
+    if (rc == 0 && !weight.empty()) {
+        const std::string exp = localtext("_exp");
+        rc = safecat(out, " [" + weight + (exp.compare(0, 1, "=") == 0 ? "" : "=") + exp + "]");
+    }
+    for (const char* word : {"if", "in"}) {
+        const std::string text = localtext(word[1] == 'f' ? "_if" : "_in");
+        if (rc == 0 && !text.empty())
+            rc = safecat(out, " " + (begins_with_word(text, word) ? std::string() : std::string(word) + " ") + text);
+    }
+    if (rc == 0 && (zeroweight || !by))
+        rc = safecat(out, std::string(", ") + (zeroweight ? "zeroweight" : "") + (by ? "" : " noby"));
+    return rc;
+}
+
+int loadmac2(std::string& out, const char* tmpname, bool strok) {
+    out.clear();
+    int rc = safecat(out, tmpname);
+    const std::string vl = localtext("_varlist");
+    if (rc == 0 && !vl.empty()) rc = safecat(out, " " + vl);
+    if (rc == 0 && strok) rc = safecat(out, ", strok");
+    return rc;
+}
+
+int markscmd() {
+    const std::string name = gettok(prsestd);
+    if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
+    if (name.size() > 31) return error(198);
+    vable = ifable = oable = 3;
+    opable = 0;
+    if (const int rc = parse(); rc != 0) return rc;
+    const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
+    const bool strok = findopt("strok", 1, 0) != 0;
+    const bool usevarlist = findopt("varlist", 1, 1) != 0;
+    const bool by = findopt("by", 2, 1) != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    char t[kTmpvnSize];
+    mktmpvn(t);
+    if (const int rc = macresave(("_" + name).c_str(), t); rc != 0) return rc;
+    std::string text;
+    if (const int rc = loadmac1(text, t, zeroweight, by); rc != 0) return rc;
+    if (const int rc = run_on(markcmd, text); rc != 0) return rc;
+    if (usevarlist) {
+        if (const int rc = loadmac2(text, t, strok); rc != 0) return rc;
+        return run_on(markout, text);
+    }
+    return breakcode();
+}
+
+// --- markin --------------------------------------------------------------------------
+
+int markin_nsmp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::int32_t& first,
+                std::int32_t& last) {
+    return markin_range(ifprogram(), byv, group, nobs1, nobs2, flags, first, last);
+}
+
+int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::int32_t& first,
+               std::int32_t& last) {
+    const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+    const bool safe = !ifclause || ifprogram()->parallelok;
+    const smpsplitdf s = safe ? smp_split(n, kGenSplit) : smpsplitdf{1, n};
+    if (s.T <= 1) return markin_nsmp(byv, group, flags, first, last);
+    xeqrange(ifprogram());
+    const auto T = static_cast<std::size_t>(s.T);
+    std::vector<int> rcs(T, 0), firsts(T, 0), lasts(T, -1);
+    smp_run_shares(s.T, [&](int t) {
+        exppgmdf ifp = *ifprogram();
+        const std::int64_t lo = nobs1 + static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs2) + 1) - 1;
+        const auto k = static_cast<std::size_t>(t);
+        if (lo > hi) return;
+        rcs[k] = markin_range(&ifp, byv, group, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi),
+                              flags, firsts[k], lasts[k]);
+    });
+    for (const int rc : rcs)
+        if (rc != 0) return rc;
+    first = 0;
+    for (const std::int32_t f : firsts)
+        if (f > 0) {
+            first = f;
+            break;
+        }
+    last = nobs2;
+    for (std::size_t k = T; k-- > 0;)
+        if (lasts[k] >= 0) {
+            last = lasts[k];
+            break;
+        }
+    return 0;
+}
+
+int markin() {
+    vable = 3;
+    opable = 0;
+    if (const int rc = parse(); rc != 0) return rc;
+    char name[40];
+    findargn("name", 1, name, 33, 1);
+    if (lastio == 0) std::strcpy(name, "in");
+    const bool by = findopt("by", 2, 1) != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    char lm[34];
+    if (const int rc = chklmname(lm, name); rc != 0) return rc;
+    std::int32_t byv = 0, group = 0;
+    if (by_grouped() && by) {
+        if (const int rc = getbyinfo(byv, group); rc != 0) return rc;
+    }
+    std::string result = "in 1/1";
+    if (nobs2 >= nobs1) {
+        std::int32_t first = 0, last = -1;
+        std::vector<unsigned char> flags(static_cast<std::size_t>(nobs2 - nobs1 + 1));
+        const int rc = smpprocs_avail != 1 ? markin_smp(byv, group, flags.data(), first, last)
+                                           : markin_nsmp(byv, group, flags.data(), first, last);
+        if (rc != 0) return rc;
+        if (first > 0) {
+            if (first != nobs1 && ifclause) {
+                // An if expression that depends on where the range starts
+                // keeps the start of the given range.
+                initialize_xeq();
+                for (std::int32_t j = first; j <= last; ++j) {
+                    const bool f = (byv <= 0 || idata(byv, j) == group) && xeq(ifprogram(), j) != 0;
+                    if (f != (flags[static_cast<std::size_t>(j - nobs1)] != 0)) {
+                        first = nobs1;
+                        break;
+                    }
+                }
+            }
+            result = "in " + std::to_string(first) + "/" + std::to_string(last);
+        }
+    }
+    return macresave(lm, result.c_str()) == 0 ? 0 : 950;
+}
+
+void register_builtins_mark(builtin_binder& b) {
+    b.bind("markcmd", markcmd);
+    b.bind("markout", markout);
+    b.bind("markscmd", markscmd);
+    b.bind("markin", markin);
+}
+
+}  // namespace talvo

@@ -1,0 +1,46 @@
+// Extended macro functions: the value part ": fcn args" of local, global,
+// c_local and the local forms of return, ereturn and sreturn. The dispatcher
+// reads the function word and writes the result into the caller's buffer of
+// macrolen bytes. The list functions are in macro_lists.h.
+#pragma once
+#include <string>
+
+namespace talvo {
+
+class builtin_binder;
+
+// The dispatcher: reads the function word at the tokenizer and runs it.
+// 0, or a return code after its message (the buffer may be partly written).
+int macexfcn(char* buf);
+
+// The functions that live in this module, each writing buf (macrolen bytes).
+int wordfcn(char* buf);
+int labelfcn(char* buf);
+// kind 0 regexmatch, 1 regexreplace, 2 regexsubexp.
+int regexfcn(char* buf, int kind);
+int macsubfcn(char* buf);
+int macpiecefcn(char* buf);
+int macdirfcn(char* buf);
+int macpermnamefcn(char* buf);
+int macallfcn(char* buf);
+
+// A macro-name argument: "local" (at least "l") or "global" (at least "g")
+// and the name; stored gets the stored form ("_name" for a local), checked
+// with chkname. 0 or 198 (reported).
+int getmacroname(std::string& stored);
+// The next token must be a simple or compound quoted string; its contents go
+// to out. 0 or 198 (reported).
+int getqstr(std::string& out);
+
+// The options of a function at the tokenizer: nothing, or a comma and
+// options recorded for the option finders (then call chkopt). 0 or a
+// return code (reported).
+int macfcn_options();
+
+// Forgets the regular-expression cache (tests).
+void reset_macro_regex_cache();
+
+// Installs macexfcn as the macro store's extended-function hook.
+void register_builtins_macro_ext(builtin_binder& b);
+
+}  // namespace talvo

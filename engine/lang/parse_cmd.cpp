@@ -1,0 +1,329 @@
+// The parse command and the description engine shared with syntax: reading
+// the element descriptions, parsing under the permissions they give, and
+// storing what was typed in local macros.
+#include "engine/lang/parse_cmd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/results.h"
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/optspec.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/scratch_pool.h"
+#include "engine/lang/syntax_cmd.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/lang/tsops.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/stats/storage_conv.h"
+
+namespace talvo {
+
+unsigned char issyntaxcmd = 0;
+
+namespace {
+
+bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
+
+// "min" or "max" followed by "(", an integer and ")".
+int readcount(std::int32_t* out) {
+    if (!tokis(gettok(prsestd), "(")) return 197;
+    int n = 0;
+    const char* t = gettok(prsenum);
+    if (chkifint(t) != 0 || cnvstoi(t, &n) != 0) return 197;
+    if (!tokis(gettok(prsestd), ")")) return 197;
+    *out = n;
+    return 0;
+}
+
+bool trywgt(prselemdf& d, int type) {
+    static const char* const words[] = {"", "aweight", "fweight", "", "pweight", "", "", "", "iweight"};
+    if (!cmdcmp(token, words[type], 2)) return false;
+    d.wgtallow |= static_cast<unsigned char>(type);
+    if (d.wgtdefault == 0) d.wgtdefault = static_cast<unsigned char>(type);
+    return true;
+}
+
+// The optional keyword and blank of a stored element.
+std::string preset(const char* keyword, bool prefix) { return prefix ? std::string(keyword) + " " : std::string(); }
+
+// The source text of a compiled expression, leading blanks skipped.
+std::string pgm_text(const exppgmdf* pgm) {
+    const char* b = pgm->textbeg;
+    const char* e = pgm->textend;
+    if (b == nullptr || e == nullptr || e < b) return {};
+    while (b < e && *b == ' ') ++b;
+    return std::string(b, static_cast<std::size_t>(e - b));
+}
+
+int fill_new_vars() {
+    for (std::int32_t v = i_nvar + 1; v <= nvar; ++v) {
+        const bool str = isstrtype(typlist[v - 1]);
+        for (std::int32_t j = 1; j <= nobs; ++j) {
+            if (breakpending()) return static_cast<int>(stopflag.load());
+            if (str) sstore(v, j, "");
+            else store(v, j, misval_code(0));
+        }
+    }
+    i_nvar = nvar;
+    return 0;
+}
+
+}  // namespace
+
+int macset(const char* name, const char* value) {
+    std::string m = name;
+    const std::size_t cap = vernum < 700 ? 7 : 31;
+    if (m.size() > cap) m.resize(cap);
+    return macresave(("_" + m).c_str(), value) == 0 ? 0 : 950;
+}
+
+int typerr(const char* msgname, bool isoption, int var, int typ) {
+    std::string msg;
+    if (msgname != nullptr && msgname[0] != '\0') msg = std::string(msgname) + (isoption ? "()" : "") + ":  ";
+    msg += varlist[var - 1];
+    msg += ":  ";
+    msg += typ == 1 ? "string" : "numeric";
+    msg += " variable not allowed\n";
+    c_outlev = 3;
+    spout21(msg.c_str());
+    return 109;
+}
+
+int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, const char* si, const char* bi) {
+    out.clear();
+    for (int i = 0; i < lnvar; ++i) {
+        const int v = realvarlist(i);
+        if (v <= 0) continue;
+        const char* name = varlist[v - 1];
+        if (si[0] != '\0' && std::strcmp(name, si) == 0) continue;
+        if (bi[0] != '\0' && std::strcmp(name, bi) == 0) continue;
+        const bool str = isstrtype(typlist[v - 1]);
+        if ((typ == 1 && str) || (typ == 2 && !str)) return typerr(msgname, isoption, v, typ);
+        if (!out.empty()) out += ' ';
+        out += realrcp(i) != nullptr ? realopvarname(i) : name;
+        if (out.size() > static_cast<std::size_t>(macrolen - 5)) return error(103);
+    }
+    return 0;
+}
+
+std::string cptyplist() {
+    std::string out;
+    for (int i = 0; i < lnvar; ++i) {
+        const int v = realvarlist(i);
+        if (v <= 0) continue;
+        if (!out.empty()) out += ' ';
+        out += exvtype(typlist[v - 1]);
+    }
+    return out;
+}
+
+int getmac(const char* elem, prselemdf& d) {
+    d = prselemdf{};
+    d.max = maxmaxvar;
+    d.generate = issyntaxcmd ? 0 : 1;
+    const std::string stored = std::string("_") + elem;
+    const char* val = macptr(stored.c_str());
+    if (val == nullptr) {
+        d.status = 3;
+        return 0;
+    }
+    std::string text(val, strnlen(val, 5400));
+    macerase(stored.c_str());
+    d.status = 0;
+    tokhold_guard hold;
+    settok(text.data());
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (t[0] == '\0') break;
+        if (cmdcmp(t, "required", 3)) d.status = 1;
+        else if (cmdcmp(t, "optional", 3)) d.status = 0;
+        else if (tokis(t, "new")) d.existing = 0;
+        else if (cmdcmp(t, "existing", 2)) d.existing = 1;
+        else if (tokis(t, "ts")) d.ts = 1;
+        else if (cmdcmp(t, "generate", 3)) d.generate = 1;
+        else if (tokis(t, "min")) {
+            if (readcount(&d.min) != 0) return 197;
+        } else if (tokis(t, "max")) {
+            if (readcount(&d.max) != 0) return 197;
+        } else if (cmdcmp(t, "noprefix", 3)) d.prefix = 0;
+        else if (cmdcmp(t, "prefix", 1)) d.prefix = 1;
+        else if (cmdcmp(t, "none", 4)) d.none = 1;
+        else if (cmdcmp(t, "numeric", 3)) d.typ = 1;
+        else if (cmdcmp(t, "string", 3)) d.typ = 2;
+        else if (trywgt(d, wgt_fweight) || trywgt(d, wgt_aweight) || trywgt(d, wgt_iweight) ||
+                 trywgt(d, wgt_pweight)) {
+        } else {
+            return 197;
+        }
+    }
+    return d.max < d.min ? 197 : 0;
+}
+
+int stdfmt(char* buf) {
+    (void)buf;  // values are built in strings sized to the macro length
+    if (issyntaxcmd && anystate.kind != 0) {
+        const int rc = anystate.kind == 1 ? doanything() : donamelist();
+        if (rc != 0) return rc;
+    }
+    tokposdf pos;
+    stattok(&pos);
+
+    prselemdf dv, du, dif, din, dexp, dw;
+    const char* names[6] = {"varlist", "using", "if", "in", "exp", "weight"};
+    prselemdf* descs[6] = {&dv, &du, &dif, &din, &dexp, &dw};
+    int first_rc = 0;
+    for (int k = 0; k < 6; ++k) {  // every description is read, so none is left behind
+        const int rc = getmac(names[k], *descs[k]);
+        if (rc != 0 && first_rc == 0) first_rc = rc;
+    }
+    if (first_rc != 0) return error(first_rc);
+    char si[33], bi[33];
+    macuseshort("__sortindex", si, sizeof si);
+    macuseshort("__byindex", bi, sizeof bi);
+
+    if (dexp.status == 3 ? dw.status == 1 : dw.status != 3) return error(198);
+
+    auto tab = std::make_unique<prsopttabdf>();
+    if (const int rc = prseop(*tab); rc != 0) return error(rc);
+
+    if (dv.ts) sretval_clear();
+
+    vable = dv.status;
+    vexists = dv.existing;
+    oable = din.status;
+    uable = du.status;
+    wgtable = dw.status;
+    wgtallowt = dw.wgtallow;
+    ifable = dif.status == 1 ? 0 : dif.status;
+    wable = dexp.status;
+    opable = tab->n > 0 ? 0 : 3;
+    parinfo.tsable = dv.ts ? 0 : 3;
+
+    resettok(&pos);
+    bydprogram = static_cast<unsigned char>(by_fcn() != 0);
+    initialize_xeq();
+    int rc = parse1();
+    bydprogram = 0;
+    if (rc != 0) return rc;
+
+    if (!vrange && (dv.status == 3 || dv.none)) lnvar = 0;
+    if (lnvar < dv.min) return error(102);
+    if (lnvar > dv.max) return error(103);
+
+    if (dif.status == 1 && !ifclause) {
+        c_outlev = 3;
+        spout21("if exp required\n");
+        return 100;
+    }
+
+    if (dv.status != 3 && lnvar != 0 && (!dv.none || vrange)) {
+        std::string text;
+        if ((rc = cpvarlist(text, dv.typ, "varlist", false, si, bi)) != 0) return rc;
+        if (macset("varlist", text.c_str()) != 0) return 950;
+        if (issyntaxcmd && !dv.existing) {
+            if (macset("typlist", cptyplist().c_str()) != 0) return 950;
+            if (!dv.generate && nvar > i_nvar) {
+                nvar = i_nvar;
+                newdata = 1;
+            }
+        }
+    }
+    if (recipeheap_next > 0 && lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
+
+    if (orange && byvar == 0) {
+        char range[48];
+        std::snprintf(range, sizeof range, "%d/%d", nobs1, nobs2);
+        if (macset("in", (preset("in", din.prefix) + range).c_str()) != 0) return 950;
+    }
+    if (filesp[0] != '\0' && !(filesp[0] == ' ' && filesp[1] == '\0')) {
+        std::string u;
+        if (vernum >= 600) u = du.prefix ? std::string("using `\"") + filesp + "\"'" : std::string(filesp);
+        else u = preset("using", du.prefix) + filesp;
+        if (macset("using", u.c_str()) != 0) return 950;
+    }
+    if (ifclause) {
+        if (macset("if", (preset("if", dif.prefix) + pgm_text(ifprogram())).c_str()) != 0) return 950;
+    }
+    if (weclause) {
+        const bool prefix = dexp.status != 3 ? dexp.prefix : dw.prefix;
+        if (macset("exp", (preset("=", prefix) + pgm_text(weprogram())).c_str()) != 0) return 950;
+        if (dw.status != 3) {
+            const unsigned char sf = sysflag;
+            sysflag = 1;
+            wgtdflt(dw.wgtdefault);
+            sysflag = sf;
+            if (wgttype != 0) {
+                char kw[8];
+                wgtkeyword(kw, wgttype);
+                if (macset("weight", kw) != 0) return 950;
+            }
+        }
+    }
+    if ((rc = setuops(*tab, si, bi)) != 0) return rc;
+    return fill_new_vars();
+}
+
+int stparse() {
+    charmark mark;
+    trimtokwhite();
+    char* p = c_ptr;
+    const char* from = nullptr;
+    std::size_t len = 0;
+    char* after = p;
+    if (p[0] == '`' && p[1] == '"') {
+        int depth = 0;
+        after = pcompoundquotes(p, &depth);
+        if (depth != 0) return error(198);
+        from = p + 2;
+        len = static_cast<std::size_t>(after - 2 - from);
+    } else if (p[0] == '"') {
+        const char* q = std::strchr(p + 1, '"');
+        if (q == nullptr) return error(198);
+        from = p + 1;
+        len = static_cast<std::size_t>(q - from);
+        after = const_cast<char*>(q) + 1;
+    } else {
+        if (vernum < 600) return error(198);
+        from = macptr("_0");
+        if (from == nullptr) from = "";
+        len = std::strlen(from);
+    }
+    char* text = allocmacro();
+    if (text == nullptr) return 9710;
+    if (len > static_cast<std::size_t>(macrolen - 1)) len = static_cast<std::size_t>(macrolen - 1);
+    std::memcpy(text, from, len);
+    text[len] = '\0';
+
+    settok(after);
+    vable = ifable = oable = 3;
+    opable = 0;
+    if (const int rc = parse1(); rc != 0) return rc;
+    char chars[80];
+    findargn("parse", 1, chars, sizeof chars, 1 << 30);
+    const bool split = lastio != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+
+    settok(text);
+    if (split) return gotok(chars);
+    char* buf = allocmacro();
+    if (buf == nullptr) return 9710;
+    return stdfmt(buf);
+}
+
+void register_builtins_parse(builtin_binder& b) { b.bind("stparse", stparse); }
+
+}  // namespace talvo

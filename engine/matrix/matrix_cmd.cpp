@@ -1,0 +1,390 @@
+// The matrix command and its subcommands, and the posting of matrices as
+// return() and e() results.
+#include "engine/matrix/matrix_cmd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/return_cmd.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/expr_compile.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/matrix/scalar_cmd.h"
+#include "engine/matrix/scalars.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/stats/storage_conv.h"
+
+namespace talvo {
+
+namespace {
+
+bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
+
+std::string next_name() {
+    char name[256];
+    stccpy(name, gettok(prsestd), sizeof name);
+    return name;
+}
+
+// The rest of the command line as text; the tokenizer is moved to its end.
+std::string rest_of_line() {
+    std::string s = wheretok();
+    while (gettok(prsestd)[0] != '\0') {
+    }
+    return s;
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+int parse_number(const std::string& t, double* v) {
+    if (t == ".") {
+        *v = misval_code(0);
+        return 0;
+    }
+    if (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z') {
+        *v = misval_code(static_cast<unsigned>(t[1] - 'a' + 1));
+        return 0;
+    }
+    char* end = nullptr;
+    *v = std::strtod(t.c_str(), &end);
+    if (t.empty() || end != t.c_str() + t.size() || !std::isfinite(*v)) return 1;
+    return 0;
+}
+
+int matinput() {
+    const std::string name = next_name();
+    if (name.empty()) return error(198);
+    if (const int rc = chkname(name.c_str(), 1); rc) return rc;
+    if (!tokis(gettok(prsestd), "=")) return error(198);
+    std::string text = rest_of_line();
+    std::string body;
+    for (char c : text)
+        if (c != ' ' && c != '\t') body += c;
+    if (body.size() < 2 || body.front() != '(' || body.back() != ')') return error(198);
+    body = body.substr(1, body.size() - 2);
+    std::vector<std::vector<double>> rows(1);
+    std::string cur;
+    auto flush = [&]() {
+        double v = 0;
+        if (parse_number(cur, &v)) return 1;
+        rows.back().push_back(v);
+        cur.clear();
+        return 0;
+    };
+    for (char c : body) {
+        if (c == ',' || c == '\\') {
+            if (flush()) return error(198);
+            if (c == '\\') rows.emplace_back();
+        } else {
+            cur += c;
+        }
+    }
+    if (flush()) return error(198);
+    const std::size_t ncol = rows[0].size();
+    for (const auto& r : rows)
+        if (r.size() != ncol) return error(503);
+    const std::size_t nrow = rows.size();
+    if (static_cast<std::int64_t>(nrow) > matsize || static_cast<std::int64_t>(ncol) > matsize) return error(908);
+    matdf h;
+    if (const int rc = makeusermat(&h, name.c_str(), kMatFull, static_cast<std::int32_t>(nrow),
+                                   static_cast<std::int32_t>(ncol));
+        rc)
+        return rc;
+    for (std::size_t i = 0; i < nrow; ++i)
+        for (std::size_t j = 0; j < ncol; ++j)
+            matstel(h, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j), rows[i][j]);
+    return 0;
+}
+
+// --- list -----------------------------------------------------------------------------------
+
+std::string el_text(const mstripedf* s, std::int32_t i, const char* prefix) {
+    if (!s) return std::string(prefix) + std::to_string(i + 1);
+    const std::string eq = get_eqname_mstripe(s, i), op = get_opname_mstripe(s, i);
+    std::string t = (op.empty() ? "" : op + ".") + get_siname_mstripe(s, i, prefix);
+    if (!eq.empty()) t = eq + ":" + t;
+    return t;
+}
+
+int matlst() {
+    exmatrefdf r;
+    if (const int rc = parseexmatname(&r, 0); rc) return rc;
+    int header = 1;
+    const char* t = gettok(prsestd);
+    if (tokis(t, ",")) {
+        for (t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) {
+            if (cmdcmp(t, "noheader", 5))
+                header = 0;
+            else
+                return notalow(t);
+        }
+    } else if (t[0] != '\0') {
+        return error(198);
+    }
+    matdf h;
+    std::string name;
+    int fam = 0;
+    if (!bind_exmat(r, &h, &name, &fam)) return r.kind == 'm' ? matnotfound(r.name) : exmatnotfound(r);
+    std::int32_t nr = 0, nc = 0;
+    const mstripedf* rs = exmat_stripe(r, name.c_str(), fam, 0, &nr);
+    const mstripedf* cs = exmat_stripe(r, name.c_str(), fam, 1, &nc);
+    if (nr != h.rows) rs = nullptr;
+    if (nc != h.cols) cs = nullptr;
+    std::string title = r.name;
+    if (r.kind == 'r') title = "r(" + title + ")";
+    if (r.kind == 'e') title = "e(" + title + ")";
+    return matlist(title.c_str(), h, rs, cs, header);
+}
+
+int matdir() {
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    for (void* p = dmnext(nullptr, nullptr, kDmMatrix, nullptr); p; p = dmnext(p, nullptr, kDmMatrix, nullptr)) {
+        int r = 0, c = 0;
+        if (!matdebug(p, &r, &c)) continue;
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%12s[%d,%d]", dm_name(p), r, c);
+        if (const int rc = spout21(buf); rc) return rc;
+        if (dm_length(p) == kMatSym)
+            if (const int rc = spout21(" symmetric"); rc) return rc;
+        if (const int rc = newline(); rc) return rc;
+        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    }
+    return 0;
+}
+
+int matdrop() {
+    std::vector<std::string> names;
+    bool all = false;
+    for (const char* t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) {
+        if (tokis(t, "_all")) {
+            all = true;
+            continue;
+        }
+        if (const int rc = chkname(t, 1); rc) return rc;
+        names.emplace_back(t);
+    }
+    if (all) {
+        if (!names.empty()) return error(198);
+        std::vector<std::string> every;
+        for (void* p = dmnext(nullptr, nullptr, kDmMatrix, nullptr); p; p = dmnext(p, nullptr, kDmMatrix, nullptr))
+            every.emplace_back(dm_name(p));
+        for (const auto& n : every) materase_f(n.c_str(), kDmMatrix);
+        return 0;
+    }
+    if (names.empty()) return error(198);
+    for (const auto& n : names)
+        if (!dmfind0(n.c_str(), kDmMatrix)) return matnotfound(n.c_str());
+    for (const auto& n : names) materase_f(n.c_str(), kDmMatrix);
+    return 0;
+}
+
+int matren() {
+    const std::string from = next_name(), to = next_name();
+    if (from.empty() || to.empty() || gettok(prsestd)[0] != '\0') return error(198);
+    if (const int rc = chkname(from.c_str(), 1); rc) return rc;
+    if (const int rc = chkname(to.c_str(), 1); rc) return rc;
+    if (!dmfind0(from.c_str(), kDmMatrix)) return matnotfound(from.c_str());
+    return matmove_f(from.c_str(), kDmMatrix, to.c_str(), kDmMatrix);
+}
+
+// Splits the names after "=": blanks separate them, double quotes group.
+std::vector<std::string> split_names(const std::string& text) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+            continue;
+        }
+        cur += c;
+        any = true;
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+// rownames, colnames (eqonly 0) and roweq, coleq (eqonly 1).
+int matnames(int rowcol, int eqonly) {
+    const std::string name = next_name();
+    if (name.empty()) return error(198);
+    if (const int rc = chkname(name.c_str(), 1); rc) return rc;
+    matdf h;
+    if (!matset_f(name.c_str(), kDmMatrix, &h)) return matnotfound(name.c_str());
+    if (!tokis(gettok(prsestd), "=")) return error(198);
+    const std::vector<std::string> names = split_names(rest_of_line());
+    const std::int32_t n = rowcol ? h.cols : h.rows;
+    if (names.empty()) return error(198);
+    std::vector<mstripedf> els(static_cast<std::size_t>(n));
+    std::int32_t have = 0;
+    const mstripedf* old = find_mstripe(name.c_str(), kDmMatrix, rowcol, &have);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (old && have == n)
+            els[static_cast<std::size_t>(i)] = old[i];
+        else
+            std::memset(&els[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
+    }
+    if (eqonly) {
+        if (names.size() != 1 && static_cast<std::int32_t>(names.size()) != n) return error(503);
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::string& e = names.size() == 1 ? names[0] : names[static_cast<std::size_t>(i)];
+            if (e != "_")
+                if (const int rc = chkname(e.c_str(), 1); rc) return rc;
+            put_eqname_mstripe(els.data(), i, e.c_str());
+        }
+    } else {
+        if (static_cast<std::int32_t>(names.size()) != n) return error(503);
+        for (std::int32_t i = 0; i < n; ++i) {
+            mstripedf el;
+            if (const int rc = parse_mstripe(names[static_cast<std::size_t>(i)].c_str(), &el, 1); rc) return rc;
+            els[static_cast<std::size_t>(i)] = el;
+        }
+    }
+    mstripedf* s = declare_mstripe(name.c_str(), kDmMatrix, rowcol, n);
+    if (!s && n > 0) return 950;
+    for (std::int32_t i = 0; i < n; ++i) s[i] = els[static_cast<std::size_t>(i)];
+    return 0;
+}
+
+// name = exp: a copy of a matrix or a number stored as 1 x 1.
+int matdefine() {
+    const std::string name = next_name();
+    if (name.empty()) return error(198);
+    if (const int rc = chkname(name.c_str(), 1); rc) return rc;
+    if (!tokis(gettok(prsestd), "=")) return error(198);
+    initialize_compexp_xeq();
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    const unsigned char saved = allowmatops;
+    allowmatops = 1;
+    auto pgm = std::make_unique<exppgmdf>();
+    const int crc = compmatexp(pgm.get(), 5, 0, 0, 1);
+    allowmatops = saved;
+    if (crc) return crc;
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    return xeqmat_mat(pgm.get(), name.c_str(), 'm');
+}
+
+std::string fmt_el(double v) {
+    char buf[64];
+    safereforms(buf, "%10.0g", v);
+    return buf;
+}
+
+}  // namespace
+
+int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstripedf* cols, int header) {
+    if (header) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s[%d,%d]\n", title, h.rows, h.cols);
+        if (h.kind == kMatSym) std::snprintf(buf, sizeof buf, "symmetric %s[%d,%d]\n", title, h.rows, h.cols);
+        if (const int rc = spout21(buf); rc) return rc;
+    }
+    std::size_t stub = 0;
+    for (std::int32_t i = 0; i < h.rows; ++i) stub = std::max(stub, el_text(rows, i, "r").size());
+    std::string line(stub, ' ');
+    for (std::int32_t j = 0; j < h.cols; ++j) {
+        std::string c = el_text(cols, j, "c");
+        if (c.size() > 10) c = c.substr(0, 10);
+        line += ' ';
+        line += std::string(10 - c.size(), ' ') + c;
+    }
+    line += '\n';
+    if (const int rc = spout21(line.c_str()); rc) return rc;
+    for (std::int32_t i = 0; i < h.rows; ++i) {
+        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        std::string r = el_text(rows, i, "r");
+        line = r + std::string(stub - r.size(), ' ');
+        const std::int32_t last = h.kind == kMatSym ? i + 1 : h.cols;
+        for (std::int32_t j = 0; j < last; ++j) line += ' ' + fmt_el(matel(h, i, j));
+        line += '\n';
+        if (const int rc = spout21(line.c_str()); rc) return rc;
+    }
+    return 0;
+}
+
+int postmatrixcmd(int kind) {
+    const std::string name = next_name();
+    if (name.empty()) return error(198);
+    if (const int rc = chkname(name.c_str(), 1); rc) return rc;
+    std::string src = next_name();
+    if (src == "=") src = next_name();
+    if (src.empty()) return error(198);
+    bool copy = false;
+    const char* t = gettok(prsestd);
+    if (tokis(t, ",")) {
+        for (t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) {
+            if (cmdcmp(t, "copy", 4))
+                copy = true;
+            else
+                return notalow(t);
+        }
+    } else if (t[0] != '\0') {
+        return error(198);
+    }
+    if (const int rc = chkname(src.c_str(), 1); rc) return rc;
+    if (!dmfind0(src.c_str(), kDmMatrix)) return matnotfound(src.c_str());
+    const int fam = family_of_kind(kind == 'E' ? 'e' : 'R');
+    if (kind == 'E' && (name == "b" || name == "V")) return error(198);
+    if (kind != 'E') {
+        // A pending scalar or macro of that name goes too.
+        const int level = fam - kDmPendMatrixBase;
+        while (void* p = dmfind0(name.c_str(), dm_pend_scalar_type(level))) dmrm(p);
+        while (void* p = dmfind0(name.c_str(), dm_pend_macro_type(level))) dmrm(p);
+    }
+    const int rc = copy ? matcopy_f(src.c_str(), kDmMatrix, name.c_str(), fam)
+                        : matmove_f(src.c_str(), kDmMatrix, name.c_str(), fam);
+    if (rc == 111) return matnotfound(src.c_str());
+    return rc;
+}
+
+int matif2() {
+    tokposdf start;
+    stattok(&start);
+    const char* w = gettok(prsestd);
+    if (w[0] == '\0') return error(198);
+    if (cmdcmp(w, "input", 2)) return matinput();
+    if (cmdcmp(w, "list", 1)) return matlst();
+    if (cmdcmp(w, "dir", 3)) return matdir();
+    if (cmdcmp(w, "drop", 2)) return matdrop();
+    if (cmdcmp(w, "rename", 3)) return matren();
+    if (cmdcmp(w, "rownames", 4)) return matnames(0, 0);
+    if (cmdcmp(w, "colnames", 4)) return matnames(1, 0);
+    if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
+    if (cmdcmp(w, "coleq", 4)) return matnames(1, 1);
+    if (cmdcmp(w, "define", 3)) return matdefine();
+    resettok(&start);
+    return matdefine();
+}
+
+void register_builtins_matrix(builtin_binder& b) {
+    b.bind("matif2", matif2);
+    b.bind("scalar", scalar);
+    returnhooks().postmatrixcmd = postmatrixcmd;
+}
+
+}  // namespace talvo

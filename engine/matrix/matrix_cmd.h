@@ -1,0 +1,34 @@
+// The matrix command (handler matif2):
+//   matrix input name = (# [, # ...] [\ # [, # ...] ...])
+//   matrix [define] name = exp      (a copy of a matrix, or a number as 1 x 1)
+//   matrix list name [, noheader]   name, r(name) or e(name)
+//   matrix dir
+//   matrix drop names | _all
+//   matrix rename old new
+//   matrix rownames name = names   (equation:operator.name each; one per row)
+//   matrix colnames name = names
+//   matrix roweq name = eqnames    (one for every row, or one for all)
+//   matrix coleq name = eqnames
+// and the matrix subcommands of return and ereturn (postmatrixcmd).
+#pragma once
+
+namespace talvo {
+
+class builtin_binder;
+
+int matif2();
+// The matrix listing: "name[r,c]", a header of column names right-aligned
+// in 10 columns after the row-name stub, then each row: its name left-
+// aligned in the stub, then the elements "%10.0g" one blank apart; a
+// symmetric matrix shows its lower triangle.
+int matlist(const char* title, const struct matdf& h, const struct mstripedf* rows, const struct mstripedf* cols,
+            int header);
+// The matrix subcommand of return (kind 'R') and ereturn ('E'): name [=]
+// matname [, copy]. Moves (or copies) the matrix with its names into the
+// pending return() or e() matrix of that name. 0 or a return code.
+int postmatrixcmd(int kind);
+
+// Binds matif2 and scalar, and puts postmatrixcmd into the return hooks.
+void register_builtins_matrix(builtin_binder& b);
+
+}  // namespace talvo

@@ -1,0 +1,62 @@
+// The coefficient table of estimation output, and the interim distribution
+// routines it needs. Layout (78 columns, the stub 13 wide):
+//   {hline 13}{c TT}{hline 64}                                   oo_init
+//   "%12s {c |}" dependent variable                               oo_depvar
+//   "%11s   Std. Err.      t    P>|t|     [95% Conf. Interval]"   oo_chdr
+//     (z and P>|z| when e(df_r) is absent; the level from set level)
+//   {hline 13}{c +}{hline 64}
+//   "%-12s {c |}" equation stub                                    oo_stub
+//   "%12s {c |}  %9.0g  %9.0g %8.2f   %5.3f    %9.0g   %9.0g"      coefficient rows
+//   "%12s {c |}  (dropped)" when the coefficient and its variance are 0
+//   {hline 13}{c BT}{hline 64}                                   oo_close
+// With an exponentiated form the coefficient and interval are exp()'d and
+// the standard error is exp(b)*se.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+// Upper tail of Student's t with df degrees of freedom; 2-sided p = 2*ttail.
+double est_ttail(double df, double t);
+// The t with upper tail p.
+double est_invttail(double df, double p);
+double est_normal(double z);
+double est_invnormal(double p);
+// Upper tails of F and chi2.
+double est_ftail(double df1, double df2, double f);
+double est_chi2tail(double df, double x);
+
+// The name, abbreviated to width - 2 characters and right-aligned in that
+// many columns, then " {c |}", at the text level.
+int divarstub(const char* name, int width);
+std::string abbrev_name(const std::string& name, std::size_t width);
+
+int oo_init();
+int oo_depvar(const char* name);
+// Column header with the title ("Coef."); t with e(df_r), else z.
+int oo_chdr(const char* title);
+// The same given the degrees of freedom (-1 for z) and the title.
+int oo_rchdr(double df_r, const char* title);
+int old_oo_chdr(double df_r, const char* title);
+int oo_stub(const char* eq);
+// Rows first..last-1 of the posted coefficients (equation eq for the stubs;
+// -1 none). usedfr: t with e(df_r). Nonzero after a break.
+int oo_ccoef2(int eform, int first, int last, int eq, int usedfr);
+int oo_ccoef(int eform);
+int old_oo_ccoef(int eform, int ancillary);
+int oo_close();
+// One coefficient row: b, se, df (-1: normal). Nonzero after a break.
+int oo_row(const char* name, double b, double se, double df, int eform);
+
+// The regression table of the last linear regression or anova fit from
+// "regress", "VCE", "_b", "s2" and "colnames". beta: the standardised
+// column instead of the interval; header: the summary block first; eform:
+// the label of the exponentiated coefficient (null for none); plus: end with
+// a {c +} rule instead of the bottom rule. 0, 301, or the break flag.
+int reg3(int beta, int header, const char* eform, int plus);
+
+// The table of the posted e(b) and e(V) (ereturn display).
+int est_display(int eform);
+
+}  // namespace talvo

@@ -1,0 +1,37 @@
+// The estimation sample of the current command: the hidden "(e)" marker,
+// the work variables (marker, observation list, weights), the sample set-up
+// over the parsed varlist, if, in and weight, and the normalisation of the
+// "no observations" codes under by.
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+// Variable numbers of the sample marker (byte), the observation-list or
+// outcome work variable (long) and the weight work variable (double); 0 none.
+extern std::int32_t fastaccess0;
+extern std::int32_t fastaccess1;
+extern std::int32_t fastaccess2;
+// Further per-estimator work-variable slots.
+extern std::int32_t useraccess3, useraccess4, useraccess5, useraccess6, useraccess7;
+// While set, the set-up skips its observation-count checks.
+extern unsigned char anysumok;
+
+// Finds or makes the hidden byte variable "(e)" filled with 0 and remembers
+// it in fastaccess0. 0 or the code of making it.
+int dclestcmd();
+// keepmarker nonzero: 0 at once; otherwise adds a byte work variable as
+// fastaccess0. 0 or the failure code.
+int createfa0(int keepmarker);
+// Sets up the estimation sample (see the file comment of est_sample.cpp).
+// *count receives the observations in the sample. 0, 401, 2000, 2001, a
+// work-variable code, or the break flag.
+int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,
+             std::int32_t* count);
+int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3);
+// A negative code becomes 2000; under by, 2000 and 2001 become 0.
+int ret2000(int rc);
+// Drops the "(e)" variable when there is one.
+void drop_esample();
+
+}  // namespace talvo

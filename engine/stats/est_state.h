@@ -1,0 +1,75 @@
+// The state of the current estimation results: the code of the last
+// estimation command and its class, the posted objects (kind-5 "_b", "VCE",
+// "mns", "_bv", the record "regress"; kind-49 stripes "colnames", "_bn"),
+// equation look-ups, and the held-estimates services of the level code.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+// Codes of lastest used here.
+inline constexpr std::int32_t kEstRegress = 1;
+inline constexpr std::int32_t kEstAnova = 2;
+inline constexpr std::int32_t kEstPosted = 18;    // posted without equation names
+inline constexpr std::int32_t kEstPostedEq = 19;  // posted with equation names
+inline constexpr std::int32_t kEstRegressRobust = 20;
+inline constexpr std::int32_t kEstManova = 25;
+
+// The class 0-9 of lastest.
+int leclass();
+int leclass_of(std::int32_t code);
+
+// The regression summary record "regress" (kind 5, 200 bytes).
+struct regsumdf {
+    double sumy;
+    double sumy2;
+    double rss;
+    double tss;
+    double mss;
+    double mse;   // scales "VCE" for classes 1 and 2
+    double r2;
+    double r2_a;
+    double F;
+    double spare[4];
+    double N;
+    std::int32_t df_r;
+    std::int32_t df_t;
+    std::int32_t rank;
+    std::int32_t df_m;
+    std::int32_t minus1;
+    char depvar[33];
+    char depop[20];
+    unsigned char hascons_model;
+    unsigned char hascons;
+    unsigned char nonfweight;
+    unsigned char centred;
+    char pad[11];
+};
+static_assert(sizeof(regsumdf) == 200, "the regress record is 200 bytes");
+
+// The posted record, or null.
+regsumdf* est_regress();
+
+// Equation number (0-based) of text: "#n", an equation name, an outcome
+// value of "_bv" (the last one gives 32767); -1 when nothing matches.
+int getereqno(const char* text);
+// The name of equation eq, or "#n" when the results have no equation names.
+std::string veqno(int eq);
+// Number of equations of the current results.
+int est_neq();
+
+// Held estimates (slot kinds 50-3360): all dropped; one slot moved back
+// into the current results; those held under temporary names made since a
+// counter value dropped.
+void zapesti();
+int estirestore(int slot);
+void cleanesti(std::int32_t tmpvctr);
+// Abandons the current results: clears e() and the kind-5 objects and, with
+// dropmarker, drops the "(e)" variable. 1 after a break, else 950.
+int ab_est(int dropmarker);
+
+// Puts ab_est, zapesti, estirestore and cleanesti into the level hooks.
+void install_est_hooks();
+
+}  // namespace talvo

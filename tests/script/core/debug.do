@@ -1,0 +1,5 @@
+debug
+debug Basics
+debug nosuchgroup
+debug sizes
+debug class, bogus
