@@ -1,0 +1,135 @@
+// count and _ktau.
+#include "engine/stats/count_ktau.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/processors.h"
+#include "engine/core/results.h"
+#include "engine/core/startup.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/stats/summarize.h"
+
+namespace talvo {
+
+namespace {
+
+inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+}  // namespace
+
+int countcmd() {
+    vable = 3;
+    ifable = oable = 0;
+    byable = 0;
+    if (const int rc = parse(); rc != 0) {
+        sum_clear_r();
+        return rc;
+    }
+    const std::int64_t n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
+    exppgmdf* pgm = ifprogram();
+    std::int64_t total = 0;
+    if (!ifclause) {
+        // Every observation of the range counts; the break flag still stops.
+        total = n;
+    } else if (byvar == 0 && pgm->parallelok) {
+        // Block evaluation of the if-program (shared over threads when the
+        // processors allow), a chunk of the range at a time.
+        constexpr std::int32_t chunk = 1 << 20;
+        std::vector<unsigned char> sel(static_cast<std::size_t>(std::min<std::int64_t>(n, chunk)));
+        for (std::int64_t lo = nobs1; lo <= nobs2 && !breakpending(); lo += chunk) {
+            const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(lo + chunk - 1, nobs2));
+            selobs_column(pgm, static_cast<std::int32_t>(lo), hi, sel.data());
+            const auto len = static_cast<std::size_t>(hi - lo + 1);
+            std::int64_t c = 0;
+            for (std::size_t k = 0; k < len; ++k) c += sel[k];
+            total += c;
+        }
+    } else {
+        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+            if (breakpending()) break;
+            if (selobs(j)) ++total;
+        }
+    }
+    if (breakpending()) {
+        sum_clear_r();
+        return breakcode();
+    }
+    sum_clear_r();
+    sum_post("N", static_cast<double>(total), 1);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%5lld", static_cast<long long>(total));
+    spout21(buf);
+    if (byvar == 0) newline();
+    return 0;
+}
+
+int ktau() {
+    vable = 1;
+    ifable = oable = 0;
+    opable = 0;
+    if (const int rc = parse(); rc != 0) return rc;
+    double nopt[1] = {0};
+    const int hasn = findoptv("N", 1, nopt, 1, 0);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    // The caller must pass exactly x, y and the two tie-size variables.
+    if (lnvar < 4) return error(102);
+    if (lnvar > 4) return error(103);
+    const std::int32_t xv = varlist_vr[0], yv = varlist_vr[1], txv = varlist_vr[2], tyv = varlist_vr[3];
+    std::int32_t last = nobs2;
+    if (hasn) last = static_cast<std::int32_t>(std::min<double>(nopt[0], nobs2));
+    if (last < nobs1) return 0;
+    double xt = 0, yt = 0, xt2 = 0, yt2 = 0, xt3 = 0, yt3 = 0, score = 0;
+    for (std::int32_t o = nobs1; o <= last; ++o) {
+        const double t = talvo_data(txv, o), u = talvo_data(tyv, o);
+        xt += (2 * t + 5) * (t - 1);
+        xt2 += t - 1;
+        xt3 += (t - 1) * (t - 2);
+        yt += (2 * u + 5) * (u - 1);
+        yt2 += u - 1;
+        yt3 += (u - 1) * (u - 2);
+    }
+    const double tol = 10 * eps_stdouble;
+    int rc = 0;
+    for (std::int32_t i = nobs1 + 1; i <= last; ++i) {
+        if (breakpending()) {
+            rc = breakcode();
+            break;
+        }
+        const double xi = talvo_data(xv, i), yi = talvo_data(yv, i);
+        const double tx = std::fabs(xi) * tol, ty = std::fabs(yi) * tol;
+        for (std::int32_t j = nobs1; j < i; ++j) {
+            const double dx = talvo_data(xv, j) - xi;
+            const double dy = talvo_data(yv, j) - yi;
+            if (std::fabs(dx) > tx && std::fabs(dy) > ty) score += dx * dy > 0 ? 1 : -1;
+        }
+    }
+    // r() is not cleared first: each result replaces one of the same name.
+    const std::pair<const char*, double> res[] = {{"score", score}, {"xt", xt},   {"yt", yt},  {"xt2", xt2},
+                                                  {"yt2", yt2},     {"xt3", xt3}, {"yt3", yt3}};
+    for (const auto& [name, value] : res) {
+        retval_erase(name);
+        retval_set_scalar(name, value);
+    }
+    return rc;
+}
+
+void register_builtins_count_ktau(builtin_binder& b) {
+    b.bind("countcmd", countcmd);
+    b.bind("_ktau", ktau);
+}
+
+}  // namespace talvo

@@ -1,0 +1,15 @@
+// The count command (observations satisfying if and in, split over threads
+// when allowed) and _ktau, the Kendall score and tie sums that the rank
+// correlation program needs.
+#pragma once
+
+namespace talvo {
+
+class builtin_binder;
+
+int countcmd();
+int ktau();
+
+void register_builtins_count_ktau(builtin_binder& b);
+
+}  // namespace talvo

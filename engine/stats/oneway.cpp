@@ -1,0 +1,271 @@
+// One-way frequency tables (tabulate with one variable).
+#include "engine/stats/oneway.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/results.h"
+#include "engine/data/dataset.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/stats/numutil.h"
+#include "engine/stats/summarize.h"
+#include "engine/stats/tabulate.h"
+
+namespace talvo {
+
+namespace {
+
+int txt(const char* s) {
+    c_outlev = 1;
+    return spouttml(s);
+}
+
+// A one-word name option into dest ("" when absent); 198 when invalid.
+int nameopt(const char* name, int min, char* dest, std::size_t size) {
+    findargn(name, min, dest, size, 1);
+    if (dest[0] != '\0' && chkname(dest, 1) != 0) return 198;
+    return 0;
+}
+
+}  // namespace
+
+int drawl2(int plot, int J) {
+    outlev_keeper keep;
+    char buf[96];
+    if (plot)
+        std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 12}{c +}{hline %d}\n", J, 65 - J);
+    else
+        std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 35}\n", J);
+    return txt(buf);
+}
+
+void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
+    std::string lab = std::string(varlist[var - 1]) + "==";
+    if (isstrtype(typlist[var - 1])) {
+        char buf[kStrMax + 1];
+        lab += stalvo_data(var, obs, buf);
+    } else {
+        const double x = talvo_data(var, obs);
+        char buf[200];
+        if (vltab && vlfindzval(vltab, buf, sizeof buf, x))
+            lab += buf;
+        else if (x == stmissing)
+            lab += "      .";
+        else {
+            lab += sreforms("%11.4f", x);
+        }
+    }
+    if (lab.size() > 80) lab.resize(80);
+    putvarlab(nvar, lab.c_str());
+}
+
+int tab1(unsigned char* resultsflag) {
+    const std::int32_t var = varlist_vr[0];
+    const int isstr = isstrtype(typlist[var - 1]) ? 1 : 0;
+    const int plot = findopt("plot", 1, 0);
+    const int label = findopt("label", 1, 1);
+    const int missing = findopt("missing", 1, 0);
+    const int freq = findopt("freq", 1, 1);
+    const int sortflag = findopt("sort", 4, 0);
+    char gen[40], cgen[40], matcell[40], matrow[40] = "";
+    if (const int rc = nameopt("generate", 1, gen, sizeof gen); rc != 0) return rc;
+    if (const int rc = nameopt("cgen", 2, cgen, sizeof cgen); rc != 0) return rc;
+    int subpop = 0;
+    {
+        int sv[1];
+        if (findvlist("subpop", 3, sv, 1) == 1) subpop = sv[0];
+    }
+    if (const int rc = nameopt("matcell", 7, matcell, sizeof matcell); rc != 0) return rc;
+    if (!isstr)
+        if (const int rc = nameopt("matrow", 6, matrow, sizeof matrow); rc != 0) return rc;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if ((gen[0] || cgen[0]) && byvar != 0) return error(190);
+
+    std::vector<double> counts(kTab1Limit + 1, 0.0);
+    std::vector<std::int32_t> list(kTab1Limit + 1, 0);
+    std::vector<int> order(kTab1Limit + 2, 0);
+    tbindex_ptr index = tbindex_make();
+    int count = -1;
+    double n = 0, sumw = 0;
+    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        double w = 0;
+        const int use = tbuse(missing, j, &w);
+        if (use < 0) continue;
+        if (use > 0) return use;
+        const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
+        if (k < 0) return -k;
+        if (subpop == 0 || talvo_data(subpop, j) != 0) {
+            counts[static_cast<std::size_t>(k)] += w;
+            sumw += w;
+            n += 1;
+        }
+    }
+    sum_clear_r();
+    *resultsflag = 0;
+    sum_post("N", 0, 1);
+    sum_post("r", 0, 2);
+    if (count < 0) {
+        outlev_keeper keep;
+        return noobsnoerr();
+    }
+    const bool show = freq && s_outlev < 3;
+    if (freq && newline() != 0 && stopflag.load(std::memory_order_relaxed)) return 1;
+    if (sortflag)
+        tbsrtbycnt(var, isstr, list.data(), order.data(), count, counts.data());
+    else
+        tbsrt(var, isstr, list.data(), order.data(), count);
+    const int K = count + 1;
+    double total = 0, largest = 0;
+    for (int k = 0; k < K; ++k) {
+        total += counts[static_cast<std::size_t>(k)];
+        largest = std::max(largest, counts[static_cast<std::size_t>(k)]);
+    }
+    if (weclause && wgttype == wgt_aweight) {
+        total = n;
+        if (n != 0)
+            for (int k = 0; k < K; ++k) counts[static_cast<std::size_t>(k)] *= n / sumw;
+    }
+    retval_reset_scalar("N", total);
+    retval_reset_scalar("r", K);
+    usresult[1] = total;
+    usresult[2] = K;
+
+    if (show) {
+        outlev_keeper keep;
+        const vallabdf* vltab = (!isstr && label && lbllist[var - 1][0]) ? vlfind(lbllist[var - 1]) : nullptr;
+        int J = isstr ? typlist[var - 1] : (vltab ? vlmaxlen(vltab) : 0);
+        J = std::clamp(J + 1, 12, 40);
+        char fmt[kFmtSize];
+        suformd(fmtlist[var - 1], "%9.0g", fmt);
+        tabstub(var, J, "", 0);
+        c_outlev = 1;
+        dupblnk(6);
+        spout21("Freq.");
+        if (!plot) {
+            dupblnk(5);
+            spout21("Percent");
+            dupblnk(8);
+            spout21("Cum.");
+        }
+        if (newline() != 0 || drawl2(plot, J) != 0) return 1;
+        double cum = 0;
+        for (int r = 0; r < K; ++r) {
+            const int k = order[static_cast<std::size_t>(r)];
+            const std::int32_t obs = list[static_cast<std::size_t>(k)];
+            const double c = counts[static_cast<std::size_t>(k)];
+            c_outlev = 1;
+            if (isstr)
+                tbreformstr(var, obs, J - 1);
+            else
+                reformld(fmt, vltab, J - 1, talvo_data(var, obs));
+            spout21(" ");
+            spouttml("{c |}");
+            c_outlev = 0;
+            tabcomma(11, c);
+            spout21(" ");
+            if (!plot) {
+                const double p = n != 0 ? 100 * c / total : stmissing;
+                cum = n != 0 ? cum + p : stmissing;
+                reforms("%11.2f", p);
+                spout21(" ");
+                reforms("%11.2f", cum);
+            } else {
+                c_outlev = 1;
+                spouttml("{c |}");
+                const double stars =
+                    largest > 65 - J ? std::floor(c * (65 - J) / largest + 0.5) : std::floor(c);
+                dupch('*', static_cast<int>(stars));
+            }
+            if (newline() != 0) return 1;
+        }
+        if (drawl2(plot, J) != 0) return 1;
+        c_outlev = 1;
+        dupblnk(J - 6);
+        spout21("Total ");
+        spouttml("{c |}");
+        c_outlev = 0;
+        tabcomma(11, total);
+        spout21(" ");
+        if (!plot && n != 0) reforms("%11.2f", 100.0);
+        if (newline() != 0) return 1;
+    }
+
+    if (matcell[0]) {
+        matdf h;
+        if (const int rc = makeusermat(&h, matcell, kMatFull, K, 1); rc != 0) return rc;
+        for (int r = 0; r < K; ++r) h.data[r] = counts[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])];
+    }
+    if (matrow[0]) {
+        matdf h;
+        if (const int rc = makeusermat(&h, matrow, kMatFull, K, 1); rc != 0) return rc;
+        for (int r = 0; r < K; ++r)
+            h.data[r] = talvo_data(var, list[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])]);
+    }
+    const std::int32_t firstnew = nvar + 1;
+    if (gen[0]) {
+        const vallabdf* vltab = (!isstr && lbllist[var - 1][0]) ? vlfind(lbllist[var - 1]) : nullptr;
+        for (int r = 0; r < K; ++r) {
+            const std::string name = std::string(gen) + std::to_string(r + 1);
+            if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
+            tlabset(var, list[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])], vltab);
+        }
+        s_updata(nvar);
+    }
+    std::int32_t cgenvar = 0;
+    if (cgen[0]) {
+        if (const int rc = addvar(cgen, kTypeInt); rc != 0) return rc;
+        cgenvar = nvar;
+        if (cgen[0] != '_') s_updata(nvar);
+    }
+    if ((gen[0] || cgen[0]) && K > 0) {
+        const std::int32_t lastnew = nvar;
+        auto setmissing = [&](std::int32_t j) {
+            for (std::int32_t v = firstnew; v <= lastnew; ++v) store(v, j, stmissing);
+        };
+        for (std::int32_t j = 1; j <= nobs; ++j)
+            if (j < nobs1 || j > nobs2) setmissing(j);
+        i_nvar = nvar;
+        // The row of each value, by display position.
+        std::vector<int> rowof(static_cast<std::size_t>(K));
+        for (int r = 0; r < K; ++r) rowof[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])] = r;
+        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+            bool skip = !selobs(j);
+            if (!skip && !missing) {
+                skip = isstr ? *dtaptr(var, j) == 0 : !(talvo_data(var, j) < stmissing);
+            }
+            if (!skip && weclause) {
+                const double w = xeq(weprogram(), j);
+                skip = !(w < stmissing) || w <= 0;
+            }
+            if (skip) {
+                setmissing(j);
+                continue;
+            }
+            // Every observation that reaches here passed the observation test,
+            // so its value is in the list.
+            const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
+            const int row = k >= 0 && k < K ? rowof[static_cast<std::size_t>(k)] : -1;
+            if (gen[0])
+                for (int r = 0; r < K; ++r) store(firstnew + r, j, r == row ? 1.0 : 0.0);
+            if (cgenvar) store(cgenvar, j, row >= 0 ? row + 1 : stmissing);
+        }
+    }
+    return 0;
+}
+
+}  // namespace talvo

@@ -1,0 +1,441 @@
+// Detailed summaries and percentiles: univar and dovar (the block of
+// summarize, detail), the percentile engine setpctile with its standard,
+// alternative and weighted definitions, and the _pctile command.
+#include "engine/stats/pctile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/data/dataset.h"
+#include "engine/data/sort.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/math_wrappers.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tsops.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/output/stringpiece.h"
+#include "engine/stats/accum.h"
+#include "engine/stats/numutil.h"
+#include "engine/stats/summarize.h"
+
+namespace talvo {
+
+double reldif(double x, double y) noexcept {
+    if (!(x < stmissing) || !(y < stmissing)) return stmissing;
+    return std::fabs(x - y) / (std::fabs(y) + 1.0);
+}
+
+namespace {
+
+inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+// The value at row k (1-based) of the sorted index.
+
+struct collected {
+    std::int64_t n = 0;
+    compsum W, S;
+    sortedobs v;
+};
+
+// c.v receives the values (and, with weights, the observation numbers) of
+// the selected observations of nobs1..nobs2 with a non-missing value and an
+// accepted weight, in observation order. 0, 401/402 (message printed) or the
+// break code.
+int collect(std::int32_t v, collected& c) {
+    c.v.x.reserve(static_cast<std::size_t>(std::max(0, nobs2 - nobs1 + 1)));
+    if (weclause) c.v.obs.reserve(c.v.x.capacity());
+    const datacolumn col = data_column(v);
+    const bool ident = mapj_identity;
+    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        if (breakpending()) return breakcode();
+        if (ifclause && !selobs(j)) continue;
+        const double x = ident ? col.get(j) : talvo_data(v, j);
+        if (!(x < stmissing)) continue;
+        double w = 1.0;
+        if (weclause) {
+            const int rc = sumgetwgt(&w, j);
+            if (rc > 0) return rc;
+            if (rc < 0) continue;
+            c.W.add(w);
+        }
+        c.S.add(w * x);
+        ++c.n;
+        c.v.x.push_back(x);
+        if (weclause) c.v.obs.push_back(j);
+    }
+    return 0;
+}
+
+int txt(const char* s) {
+    c_outlev = 1;
+    return spouttml(s);
+}
+
+// The label followed by pad + 4 blanks; the percentile, pad + 6 blanks and
+// the extreme when one is given.
+void rptpcn(const char* label, const char* fmt, double p, const double* ext, int pad) {
+    c_outlev = 1;
+    spout21(label);
+    dupblnk(pad + 4);
+    c_outlev = 0;
+    reforms(fmt, p);
+    dupblnk(pad + 6);
+    if (ext) reforms(fmt, *ext);
+}
+
+void bspb(int a, const char* word, int b) {
+    c_outlev = 1;
+    dupblnk(a);
+    spout21(word);
+    dupblnk(b);
+    c_outlev = 0;
+}
+
+void centred(const std::string& text) {
+    const int len = static_cast<int>(text.size());
+    c_outlev = 1;
+    dupblnk(std::max(0, (61 - len) / 2));
+    spout21(text.c_str());
+    newline();
+}
+
+void title(int i, std::int32_t v) {
+    c_outlev = 1;
+    newline();
+    char lab[100] = "";
+    const std::int32_t under = realvarlist(i);
+    if (realrcp(i) != nullptr) {
+        centred(realopvarname(i));
+        getvarlabshort(under, lab, sizeof lab);
+    } else {
+        getvarlabshort(v, lab, sizeof lab);
+        if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", varlist[v - 1]);
+    }
+    if (lab[0] != '\0') {
+        const int pieces = nooflines(lab, 50);
+        for (int k = 1; k <= pieces; ++k) centred(stringpiece(k, 50, lab, true));
+    }
+    txt("{hline 61}\n");
+}
+
+}  // namespace
+
+double sortedobs::at(std::int64_t k) {
+    if (!lazy) return x[static_cast<std::size_t>(k - 1)];
+    auto it = fixed.lower_bound(k);
+    if (it != fixed.end() && *it == k) return x[static_cast<std::size_t>(k - 1)];
+    const std::int64_t hi = it == fixed.end() ? static_cast<std::int64_t>(x.size()) : *it - 1;
+    const std::int64_t lo = it == fixed.begin() ? 1 : *std::prev(it) + 1;
+    std::nth_element(x.begin() + (lo - 1), x.begin() + (k - 1), x.begin() + hi);
+    fixed.insert(k);
+    return x[static_cast<std::size_t>(k - 1)];
+}
+
+int sortobs(sortedobs& so) {
+    so.fixed.clear();
+    so.lazy = so.obs.empty();
+    if (!so.lazy) {
+        // The observations follow their values; the order among equal values
+        // does not change any result.
+        std::vector<std::pair<double, std::int32_t>> pr(so.x.size());
+        for (std::size_t k = 0; k < pr.size(); ++k) pr[k] = {so.x[k], so.obs[k]};
+        std::sort(pr.begin(), pr.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < pr.size(); ++k) {
+            so.x[k] = pr[k].first;
+            so.obs[k] = pr[k].second;
+        }
+    }
+    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+}
+
+int setpctile(sortedobs& so, int altdef, int m, double* p, double s, double W) {
+    const auto n = static_cast<std::int64_t>(so.x.size());
+    if (n < 1) return 0;
+    auto x = [&](std::int64_t k) { return so.at(std::clamp<std::int64_t>(k, 1, n)); };
+    if (weclause && !so.obs.empty()) {
+        exppgmdf* wp = weprogram();
+        auto w = [&](std::int64_t k) { return xeq(wp, so.obs[static_cast<std::size_t>(k - 1)]); };
+        const double eps = s * W * 1e-7;
+        std::int64_t k = 1;
+        double cprev = 0.0, c = w(1);
+        for (int j = 0; j < m; ++j) {
+            const double T = p[j] * W;
+            // Rounding can put a target past the total weight: the walk
+            // stops at the last observation.
+            while (T > s * c && k < n) {
+                if (breakpending()) return breakcode();
+                ++k;
+                cprev = c;
+                c += w(k);
+            }
+            double r = x(k);
+            if (s * c >= T + eps && s * cprev > T - eps && k > 1)
+                r = (x(k - 1) + x(k)) / 2;
+            else if (s * c < T + eps && (s * cprev <= T - eps || s * c == T) && k < n)
+                r = (x(k) + x(k + 1)) / 2;
+            p[j] = r;
+        }
+        return 0;
+    }
+    const double dn = static_cast<double>(n);
+    for (int j = 0; j < m; ++j) {
+        if (!altdef) {
+            const double P = (p[j] * dn) / s;
+            const double r = stround(P, 1.0);
+            if (reldif(s * r, p[j] * dn) < 1e-15) {
+                const auto ri = static_cast<std::int64_t>(r);
+                p[j] = (x(ri) + x(ri + 1)) / 2;
+            } else {
+                p[j] = x(static_cast<std::int64_t>(std::floor(P)) + 1);
+            }
+        } else {
+            const double P = p[j] * (dn + 1) / s;
+            const double r = stround(P, 1.0);
+            if (p[j] * (dn + 1) == s * r) {
+                p[j] = x(static_cast<std::int64_t>(r));
+                continue;
+            }
+            const auto t = static_cast<std::int64_t>(std::floor(P));
+            if (t <= 0)
+                p[j] = x(1);
+            else if (t >= n)
+                p[j] = x(n);
+            else {
+                const double f = P - static_cast<double>(t);
+                p[j] = (1 - f) * x(t) + f * x(t + 1);
+            }
+        }
+    }
+    return 0;
+}
+
+int dovar(int i, int fmtflag) {
+    const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+    outlev_keeper keep;
+    collected c;
+    if (const int rc = collect(v, c); rc != 0) return rc;
+    const std::int64_t n = c.n;
+    const double W = weclause ? c.W.total() : static_cast<double>(n);
+    const double S = c.S.total();
+    const double N = (weclause && wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(n);
+    title(i, v);
+    char f[kFmtSize] = "%9.0g";
+    if (fmtflag) suform(fmtlist[v - 1], "%9.0g", f);
+    if (n == 0) {
+        sum_clear_r();
+        sum_post("N", N, 1);
+        sum_post("sum_w", W, 2);
+        sum_post("sum", S, 18);
+        noobsnoerr();
+        return 0;
+    }
+    const double mean = S / W;
+    compsum Q;
+    double M3 = 0, M4 = 0;
+    const datacolumn col = data_column(v);
+    const bool ident = mapj_identity;
+    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        if (breakpending()) return breakcode();
+        if (ifclause && !selobs(j)) continue;
+        const double x = ident ? col.get(j) : talvo_data(v, j);
+        if (!(x < stmissing)) continue;
+        double w = 1.0;
+        if (weclause) {
+            const int rc = sumgetwgt(&w, j);
+            if (rc > 0) return rc;
+            if (rc < 0) continue;
+        }
+        const double d = x - mean;
+        Q.add(w * d * d);
+        M3 += w * d * d * d;
+        M4 += w * d * d * d * d;
+    }
+    double var = stmissing, sd = stmissing, skew = stmissing, kurt = stmissing;
+    if (N > 1) {
+        const double m2 = Q.total() / W;
+        var = m2 * N / (N - 1);
+        sd = stsqrt(var);
+        if (m2 > 0) {
+            skew = (M3 / W) / std::sqrt(m2 * m2 * m2);
+            kurt = (M4 / W) / (m2 * m2);
+        }
+    }
+    if (const int rc = sortobs(c.v); rc != 0) return rc;
+    auto x = [&](std::int64_t k) { return k >= 1 && k <= n ? c.v.at(k) : stmissing; };
+    const double lo[4] = {x(1), x(2), x(3), x(4)};
+    const double hi[4] = {x(n), x(n - 1), x(n - 2), x(n - 3)};
+    double pc[9] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
+    if (const int rc = setpctile(c.v, 0, 9, pc, 100.0, W); rc != 0) return rc;
+
+    int pad = 0;
+    const bool date = std::strncmp(f, "%d", 2) == 0;
+    if (date) {
+        const int len = static_cast<int>(std::strlen(sreforms(f, pc[0])));
+        if (len <= 9)
+            pad = 9 - len;
+        else
+            std::strcpy(f, "%d");
+    }
+    const char* f2 = date ? "%9.0g" : f;
+    txt("      Percentiles      Smallest\n");
+    rptpcn(" 1%", f, pc[0], &lo[0], pad);
+    newline();
+    rptpcn(" 5%", f, pc[1], &lo[1], pad);
+    newline();
+    rptpcn("10%", f, pc[2], &lo[2], pad);
+    bspb(7, "Obs", 9);
+    reforms("%11.0g", N);
+    newline();
+    rptpcn("25%", f, pc[3], &lo[3], pad);
+    bspb(7, "Sum of Wgt.", 1);
+    reforms("%11.0g", W);
+    newline();
+    newline();
+    rptpcn("50%", f, pc[4], nullptr, pad);
+    bspb(16 - pad, "Mean", pad + 10);
+    reforms(f, mean);
+    newline();
+    bspb(24, "Largest", 0);
+    bspb(7, "Std. Dev.", 5);
+    reforms(f2, sd);
+    newline();
+    rptpcn("75%", f, pc[5], &hi[3], pad);
+    newline();
+    rptpcn("90%", f, pc[6], &hi[2], pad);
+    bspb(7, "Variance", 6);
+    reforms(f2, var);
+    newline();
+    rptpcn("95%", f, pc[7], &hi[1], pad);
+    bspb(7, "Skewness", 6);
+    reforms(f2, skew);
+    newline();
+    rptpcn("99%", f, pc[8], &hi[0], pad);
+    bspb(7, "Kurtosis", 6);
+    reforms(f2, kurt);
+    newline();
+    if (breakpending()) return breakcode();
+
+    sum_clear_r();
+    sum_post("N", N, 1);
+    sum_post("sum_w", W, 2);
+    sum_post("mean", mean, 3);
+    sum_post("Var", var, 4);
+    sum_post("sd", sd, 0);
+    sum_post("skewness", skew, 14);
+    sum_post("kurtosis", kurt, 15);
+    sum_post("sum", S, 18);
+    sum_post("min", lo[0], 5);
+    sum_post("max", hi[0], 6);
+    static const char* const names[9] = {"p1", "p5", "p10", "p25", "p50", "p75", "p90", "p95", "p99"};
+    static const int slots[9] = {16, 7, 8, 9, 10, 11, 12, 13, 17};
+    for (int k = 0; k < 9; ++k) sum_post(names[k], pc[k], slots[k]);
+    return 0;
+}
+
+int univar(int fmtflag) {
+    if (weclause && wgttype == wgt_iweight) {
+        sum_clear_r();
+        return notalow("iweights");
+    }
+    const std::int32_t start = nvar;
+    addwrkvar(0, 0);
+    for (int i = 0; i < lnvar; ++i) {
+        int rc = rcpfixvarlistvar(i);
+        if (rc == 0) rc = dovar(i, fmtflag);
+        nvar = start;
+        if (rc != 0) {
+            sum_clear_r();
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int pctcheck(int m, const double* p) {
+    outlev_keeper keep;
+    c_outlev = 3;
+    for (int j = 0; j < m; ++j) {
+        if (!(p[j] > 0 && p[j] < 100)) {
+            spout21("percentiles must be between 0 and 100\n");
+            return 198;
+        }
+        if (j > 0 && p[j] < p[j - 1]) {
+            spout21("percentiles() must be in ascending order\n");
+            return 198;
+        }
+    }
+    return 0;
+}
+
+int dopctile(int altdef, int m, double* p, double s) {
+    const std::int32_t v = varlist_vr[0];
+    collected c;
+    if (const int rc = collect(v, c); rc != 0) return rc;
+    sum_clear_r();
+    if (c.n == 0) {
+        outlev_keeper keep;
+        return noobsnoerr();
+    }
+    double W = weclause ? c.W.total() : static_cast<double>(c.n);
+    if (weclause && wgttype == wgt_fweight) W = stround(W, 1.0);
+    if (const int rc = sortobs(c.v); rc != 0) return rc;
+    if (const int rc = setpctile(c.v, altdef, m, p, s, W); rc != 0) return rc;
+    char name[16];
+    for (int j = 0; j < m; ++j) {
+        std::snprintf(name, sizeof name, "r%d", j + 1);
+        sum_post(name, p[j], j < 20 ? j + 1 : 0);
+    }
+    return 0;
+}
+
+int pctile() {
+    vable = 1;
+    ifable = oable = 0;
+    opable = 0;
+    wgtable = 0;
+    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight;
+    int rc = parse();
+    if (rc == 0 && lnvar > 1) rc = error(103);
+    std::vector<double> p(1000);
+    int m = 0, altdef = 0;
+    bool havep = false;
+    double s = 100.0;
+    if (rc == 0) {
+        m = findoptv("percentiles", 1, p.data(), 1000, 0);
+        havep = m > 0;
+        if (m == 0) {
+            const int q = findopta("nquantiles", 1, 2);
+            rc = chkrange("nquantiles", q, 2, 1001);
+            if (rc == 0) {
+                m = q - 1;
+                for (int j = 0; j < m; ++j) p[static_cast<std::size_t>(j)] = j + 1;
+                s = q;
+            }
+        }
+    }
+    if (rc == 0 && !weclause) altdef = findopt("altdef", 3, 0);
+    if (rc == 0) rc = chkopt();
+    if (rc == 0) {
+        wgtdflt(wgt_aweight);
+        if (havep) rc = pctcheck(m, p.data());
+    }
+    if (rc == 0) rc = dopctile(altdef, m, p.data(), s);
+    if (rc != 0) sum_clear_r();
+    return rc;
+}
+
+void register_builtins_pctile(builtin_binder& b) { b.bind("pctile", pctile); }
+
+}  // namespace talvo

@@ -1,0 +1,553 @@
+// The summarize command: the handler, the driver stats1, the observation and
+// weight lists, the two compensated passes per variable (serial and split
+// over threads), the posting of r() and the table it prints.
+#include "engine/stats/summarize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/results.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/expr_eval.h"
+#include "engine/lang/exppgm.h"
+#include "engine/lang/math_wrappers.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tsops.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/stats/accum.h"
+#include "engine/stats/coef_table.h"
+#include "engine/stats/numutil.h"
+#include "engine/stats/count_ktau.h"
+#include "engine/stats/inspect.h"
+#include "engine/stats/pctile.h"
+#include "engine/stats/tabulate.h"
+
+namespace talvo {
+
+double fixnan(double x) noexcept {
+    if (!(x < stmissing) || std::isinf(x) || std::isnan(x)) return stmissing;
+    return x;
+}
+
+void sum_clear_r() {
+    retval_clear();
+    killus();
+}
+
+void sum_post(const char* name, double value, int slot) {
+    retval_set_scalar(name, value);
+    if (slot > 0 && slot <= 20) usresult[slot] = value;
+}
+
+std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> list;
+    if (last < first) return list;
+    list.reserve(static_cast<std::size_t>(last - first + 1));
+    for (std::int32_t j = first; j <= last; ++j)
+        if (selobs(j)) list.push_back(j);
+    return list;
+}
+
+int sumgetwgt(double* w, std::int32_t obs) {
+    *w = xeq(weprogram(), obs);
+    if (!(*w < stmissing) || *w == 0.0) return -1;
+    if (wgttype != wgt_iweight) {
+        if (*w < 0) return error(402);
+        if (wgttype == wgt_fweight && *w != std::floor(*w)) return error(401);
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr int kSplitD = 100;
+
+inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+// The code of a bad weight w (0 when acceptable or skipped).
+inline int badweight(double w) {
+    if (!(w < stmissing) || wgttype == wgt_iweight) return 0;
+    if (w < 0) return 402;
+    if (wgttype == wgt_fweight && w != std::floor(w)) return 401;
+    return 0;
+}
+
+int weights_range(exppgmdf* pgm, double* out, const std::int32_t* list, std::int32_t first, std::int64_t lo,
+                  std::int64_t hi) {
+    for (std::int64_t k = lo; k < hi; ++k) {
+        if (breakpending()) return 0;
+        const std::int32_t j = list ? list[k] : static_cast<std::int32_t>(first + k);
+        const double w = xeq(pgm, j);
+        out[k] = w;
+        if (const int rc = badweight(w); rc != 0) return rc;
+    }
+    return 0;
+}
+
+// The observations of the command: the contiguous range first.. or a list.
+struct obsset {
+    const std::int32_t* list = nullptr;
+    std::int32_t first = 1;
+    std::int64_t n = 0;
+    std::int32_t obs(std::int64_t k) const noexcept {
+        return list ? list[k] : static_cast<std::int32_t>(first + k);
+    }
+};
+
+struct pass1acc {
+    std::int64_t n = 0;
+    compsum W, S;
+    double mn = stmissing, mx = -stmissing;
+};
+
+// Reads variable v in observation order, through the record stride when
+// the observation map is the identity.
+struct colreader {
+    std::int32_t v;
+    datacolumn col;
+    bool ident;
+    explicit colreader(std::int32_t var) : v(var), col(data_column(var)), ident(mapj_identity) {}
+    double operator()(std::int32_t j) const noexcept { return ident ? col.get(j) : talvo_data(v, j); }
+};
+
+int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi,
+          pass1acc& a) {
+    for (std::int64_t k = lo; k < hi; ++k) {
+        if (breakpending()) return breakcode();
+        const double x = get(os.obs(k));
+        if (!(x < stmissing)) continue;
+        if (wl) {
+            const double w = wl[k];
+            if (!(w < stmissing) || w == 0.0) continue;
+            a.W.add(w);
+            a.S.add(w * x);
+        } else {
+            a.S.add(x);
+        }
+        if (x < a.mn) a.mn = x;
+        if (x > a.mx) a.mx = x;
+        ++a.n;
+    }
+    return 0;
+}
+
+int pass2(const obsset& os, const colreader& get, const double* wl, double mean, std::int64_t lo,
+          std::int64_t hi, compsum& q) {
+    for (std::int64_t k = lo; k < hi; ++k) {
+        if (breakpending()) return breakcode();
+        const double x = get(os.obs(k));
+        if (!(x < stmissing)) continue;
+        const double d = x - mean;
+        if (wl) {
+            const double w = wl[k];
+            if (!(w < stmissing) || w == 0.0) continue;
+            q.add(w * d * d);
+        } else {
+            q.add(d * d);
+        }
+    }
+    return 0;
+}
+
+// The split of one accumulator over the set: T threads of B items, or serial.
+smpsplitdf accsplit(std::int64_t n) {
+    if (smpprocs_avail == 1 || byvar != 0) return {1, n};
+    return smp_split(n, kSplitD);
+}
+
+int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc& total) {
+    const smpsplitdf s = accsplit(os.n);
+    if (s.T <= 1) return pass1(os, get, wl, 0, os.n, total);
+    std::vector<pass1acc> part(static_cast<std::size_t>(s.T));
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+        if (lo < hi) pass1(os, get, wl, lo, hi, part[static_cast<std::size_t>(t)]);
+    });
+    if (breakpending()) return breakcode();
+    for (const pass1acc& p : part) {
+        total.n += p.n;
+        total.W.fold(p.W);
+        total.S.fold(p.S);
+        total.mn = std::min(total.mn, p.mn);
+        total.mx = std::max(total.mx, p.mx);
+    }
+    return 0;
+}
+
+int run_pass2(const obsset& os, const colreader& get, const double* wl, double mean, compsum& q) {
+    const smpsplitdf s = accsplit(os.n);
+    if (s.T <= 1) return pass2(os, get, wl, mean, 0, os.n, q);
+    std::vector<compsum> part(static_cast<std::size_t>(s.T));
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+        if (lo < hi) pass2(os, get, wl, mean, lo, hi, part[static_cast<std::size_t>(t)]);
+    });
+    if (breakpending()) return breakcode();
+    for (const compsum& p : part) q.fold(p);
+    return 0;
+}
+
+// Both passes for several plain variables at once: each record is read once
+// per pass for all of them, and every variable's sums are formed in the same
+// order as by the one-variable passes, so the results are the same.
+struct varsums {
+    pass1acc a;
+    compsum q;
+};
+
+int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const double* wl, bool second,
+              std::vector<varsums>& out) {
+    const std::size_t nv = vars.size();
+    std::vector<colreader> cols;
+    cols.reserve(nv);
+    for (const std::int32_t v : vars) cols.emplace_back(v);
+    smpsplitdf s = accsplit(os.n);
+    if (s.T <= 1) s = {1, os.n};
+    const auto T = static_cast<std::size_t>(s.T);
+    std::vector<pass1acc> part1(T * nv);
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+        pass1acc* acc = &part1[static_cast<std::size_t>(t) * nv];
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if (breakpending()) return;
+            const std::int32_t j = os.obs(k);
+            double w = 1.0;
+            if (wl) {
+                w = wl[k];
+                if (!(w < stmissing) || w == 0.0) continue;
+            }
+            for (std::size_t i = 0; i < nv; ++i) {
+                const double x = cols[i](j);
+                if (!(x < stmissing)) continue;
+                pass1acc& a = acc[i];
+                if (wl) {
+                    a.W.add(w);
+                    a.S.add(w * x);
+                } else {
+                    a.S.add(x);
+                }
+                if (x < a.mn) a.mn = x;
+                if (x > a.mx) a.mx = x;
+                ++a.n;
+            }
+        }
+    });
+    if (breakpending()) return breakcode();
+    out.assign(nv, varsums{});
+    std::vector<double> means(nv, stmissing);
+    for (std::size_t i = 0; i < nv; ++i) {
+        pass1acc& total = out[i].a;
+        for (std::size_t t = 0; t < T; ++t) {
+            const pass1acc& p = part1[t * nv + i];
+            total.n += p.n;
+            total.W.fold(p.W);
+            total.S.fold(p.S);
+            total.mn = std::min(total.mn, p.mn);
+            total.mx = std::max(total.mx, p.mx);
+        }
+        const double W = wl ? total.W.total() : static_cast<double>(total.n);
+        const double S = total.S.total();
+        means[i] = fixnan(fixnan(S) < stmissing ? S / W : stmissing);
+    }
+    if (!second) return 0;
+    std::vector<compsum> part2(T * nv);
+    smp_run_shares(s.T, [&](int t) {
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+        compsum* acc = &part2[static_cast<std::size_t>(t) * nv];
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if (breakpending()) return;
+            const std::int32_t j = os.obs(k);
+            double w = 1.0;
+            if (wl) {
+                w = wl[k];
+                if (!(w < stmissing) || w == 0.0) continue;
+            }
+            for (std::size_t i = 0; i < nv; ++i) {
+                if (!(means[i] < stmissing)) continue;
+                const double x = cols[i](j);
+                if (!(x < stmissing)) continue;
+                const double d = x - means[i];
+                acc[i].add(wl ? w * d * d : d * d);
+            }
+        }
+    });
+    if (breakpending()) return breakcode();
+    for (std::size_t i = 0; i < nv; ++i)
+        for (std::size_t t = 0; t < T; ++t) out[i].q.fold(part2[t * nv + i]);
+    return 0;
+}
+
+bool weightcol() { return weclause && (wgttype == wgt_aweight || wgttype == wgt_iweight); }
+
+int txt(const char* s) {
+    c_outlev = 1;
+    return spouttml(s);
+}
+
+int res(const char* s) {
+    c_outlev = 0;
+    return spout21(s);
+}
+
+// x in fmt, then two blanks.
+int reformsb(const char* fmt, double x) {
+    c_outlev = 0;
+    reforms(fmt, x);
+    return spout21("  ");
+}
+
+int divline(int sep, int i, bool wcol) {
+    if (i == 0 || (sep > 0 && i % sep == 0)) {
+        outlev_keeper keep;
+        return txt(wcol ? "{hline 13}{c +}{hline 65}\n" : "{hline 13}{c +}{hline 56}\n");
+    }
+    return 0;
+}
+
+int header(bool wcol) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    newline();
+    std::string h = "    Variable {c |}     ";
+    if (!wcol) h += "  ";
+    h += "Obs      ";
+    if (wcol) h += "Weight      ";
+    h += "  Mean   ";
+    if (!wcol) h += " ";
+    h += "Std. Dev.       Min        Max\n";
+    return txt(h.c_str());
+}
+
+// Summarises element i of the variable list.
+int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const double* wl, const varsums* pre) {
+    const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+    const bool wcol = weightcol();
+    const bool show = !meanonly;
+    outlev_keeper keep;
+    if (show && i == 0) header(wcol);
+    if (show) {
+        if (const int brk = divline(sep, i, wcol); brk != 0) return breakcode() ? breakcode() : brk;
+        divarstub(realopvarname(i), 14);
+    }
+    const colreader get(v);
+    pass1acc a;
+    if (pre) a = pre->a;
+    if (const int rc = pre ? 0 : run_pass1(os, get, wl, a); rc != 0) {
+        if (show) newline();
+        return rc;
+    }
+    const double W = wl ? a.W.total() : static_cast<double>(a.n);
+    const double S = a.S.total();
+    const double N = (wl && wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(a.n);
+    double mean = fixnan(S) < stmissing ? S / W : stmissing;
+    mean = fixnan(mean);
+    if (show) {
+        char buf[64];
+        if (wcol) {
+            std::snprintf(buf, sizeof buf, "%s ", sreforms("%8.0g", N));
+            res(buf);
+            res(sreforms("%11.0g", fixnan(W)));
+        } else {
+            res(sreforms("%10.0g", N));
+        }
+    }
+    if (meanonly || a.n == 0) {
+        if (show) newline();
+        sum_clear_r();
+        sum_post("N", N, 1);
+        sum_post("sum_w", fixnan(W), 2);
+        sum_post("sum", fixnan(S), 18);
+        if (a.n > 0) {
+            sum_post("mean", mean, 3);
+            sum_post("min", a.mn, 5);
+            sum_post("max", a.mx, 6);
+        }
+        return breakcode();
+    }
+    double var = stmissing, sd = stmissing;
+    if (mean < stmissing) {
+        compsum q;
+        if (pre) q = pre->q;
+        if (const int rc = pre ? 0 : run_pass2(os, get, wl, mean, q); rc != 0) {
+            if (show) newline();
+            return rc;
+        }
+        const double Q = q.total();
+        if (N > 1) {
+            if (wl && wgttype == wgt_aweight)
+                var = (Q / W) * N / (N - 1);
+            else if (wl)
+                var = (W - 1 == 0) ? stmissing : fixnan(Q / (W - 1));
+            else
+                var = Q / (W - 1);
+            var = fixnan(var);
+            sd = var < stmissing ? stsqrt(var) : stmissing;
+        }
+    }
+    if (show) {
+        char f[kFmtSize] = "%9.0g";
+        if (fmtflag) suform(fmtlist[v - 1], "%9.0g", f);
+        int pad = 0;
+        const bool date = std::strncmp(f, "%d", 2) == 0;
+        res("   ");
+        if (date) {
+            const int len = static_cast<int>(std::strlen(sreforms(f, mean)));
+            if (len < 10) {
+                pad = 9 - len;
+                dupblnk(pad);
+            } else {
+                std::strcpy(f, "%d");
+            }
+        }
+        reformsb(f, mean);
+        if (!wcol) res(" ");
+        if (date) {
+            reformsb("%9.0g", sd);
+            dupblnk(pad);
+        } else {
+            reformsb(f, sd);
+        }
+        reformsb(f, a.mn);
+        dupblnk(pad);
+        c_outlev = 0;
+        reforms(f, a.mx);
+        if (newline() != 0 && breakpending()) return breakcode();
+    }
+    sum_clear_r();
+    sum_post("N", N, 1);
+    sum_post("sum_w", fixnan(W), 2);
+    sum_post("mean", mean, 3);
+    sum_post("Var", var, 4);
+    sum_post("sd", sd, 0);
+    sum_post("min", a.mn, 5);
+    sum_post("max", a.mx, 6);
+    sum_post("sum", fixnan(S), 18);
+    return 0;
+}
+
+}  // namespace
+
+int buildweightlist(std::vector<double>& out, const std::int32_t* list, std::int64_t n, std::int32_t first) {
+    out.assign(static_cast<std::size_t>(n), 0.0);
+    exppgmdf* pgm = weprogram();
+    smpsplitdf s{1, n};
+    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(n, kSplitD);
+    if (s.T <= 1) {
+        const int rc = weights_range(pgm, out.data(), list, first, 0, n);
+        if (breakpending()) return breakcode();
+        return rc;
+    }
+    xeqrange(pgm);
+    std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        exppgmdf mine = *pgm;
+        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, n);
+        if (lo < hi) codes[static_cast<std::size_t>(t)] = weights_range(&mine, out.data(), list, first, lo, hi);
+    });
+    if (breakpending()) return breakcode();
+    for (const int c : codes)
+        if (c != 0) return c;
+    return 0;
+}
+
+int stats1(int fmtflag, int meanonly, int separator) {
+    std::vector<std::int32_t> list;
+    obsset os;
+    os.first = nobs1;
+    os.n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
+    if (ifclause) {
+        list = buildobslist(nobs1, nobs2);
+        if (breakpending()) {
+            sum_clear_r();
+            return breakcode();
+        }
+        if (static_cast<std::int64_t>(list.size()) != os.n) {
+            os.list = list.data();
+            os.n = static_cast<std::int64_t>(list.size());
+        }
+    }
+    std::vector<double> wl;
+    if (weclause) {
+        if (const int rc = buildweightlist(wl, os.list, os.n, os.first); rc != 0) {
+            sum_clear_r();
+            return rc == 401 || rc == 402 ? error(rc) : rc;
+        }
+    }
+    // Plain variables (no time-series operators) are summarised together,
+    // one read of each record per pass for all of them.
+    std::vector<varsums> pre;
+    bool plain = lnvar > 1;
+    for (int i = 0; i < lnvar && plain; ++i) plain = realrcp(i) == nullptr;
+    if (plain) {
+        std::vector<std::int32_t> vars(varlist_vr.begin(), varlist_vr.begin() + lnvar);
+        if (const int rc = multipass(os, vars, weclause ? wl.data() : nullptr, !meanonly, pre); rc != 0) {
+            sum_clear_r();
+            return rc;
+        }
+    }
+    for (int i = 0; i < lnvar; ++i) {
+        const std::int32_t before = nvar;
+        int rc = rcpfixvarlistvar(i);
+        if (rc == 0)
+            rc = doavar(i, fmtflag, meanonly, separator, os, weclause ? wl.data() : nullptr,
+                        plain ? &pre[static_cast<std::size_t>(i)] : nullptr);
+        nvar = before;
+        if (rc != 0) {
+            sum_clear_r();
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int summariz() {
+    vable = 0;
+    ifable = oable = 0;
+    parinfo.tsable = 0;
+    opable = 0;
+    byable = 0;
+    wgtable = 0;
+    wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
+    if (const int rc = parse(); rc != 0) {
+        sum_clear_r();
+        return rc;
+    }
+    if (byvar != 0) resetopt();
+    const int detail = findopt("detail", 1, 0);
+    const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
+    const int fmtflag = findopt("format", 1, 0);
+    const int sep = findopta("separator", 3, 5);
+    findscal(wgt_aweight, 2);
+    if (const int rc = chkopt(); rc != 0) {
+        sum_clear_r();
+        return rc;
+    }
+    if (detail) return univar(fmtflag);
+    return stats1(fmtflag, meanonly, sep);
+}
+
+void register_builtins_summarize(builtin_binder& b) { b.bind("summariz", summariz); }
+
+void register_builtins_summaries(builtin_binder& b) {
+    register_builtins_summarize(b);
+    register_builtins_pctile(b);
+    register_builtins_count_ktau(b);
+    register_builtins_tabulate(b);
+    register_builtins_inspect(b);
+}
+
+}  // namespace talvo
