@@ -23,6 +23,8 @@
 #include "engine/data/sort.h"
 #include "engine/lang/tokenizer.h"
 
+#include "bench/bench_support.h"
+
 using namespace talvo;
 
 namespace {
@@ -46,14 +48,10 @@ std::vector<std::int32_t> ids(std::int32_t idv) {
 
 int main(int argc, char** argv) {
     const std::int32_t n = argc > 1 ? std::atoi(argv[1]) : 10000000;
-    dminit();
-    maxmaxvar = 5000;
-    macrolen = 33 * maxmaxvar + 200;
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
     const std::int64_t bytes = std::max<std::int64_t>(std::int64_t{1} << 30, static_cast<std::int64_t>(n) * 40);
-    if (alloc_data_area(bytes) != 0) return 1;
+    if (!benchsup::open_engine(bytes)) return 1;
     if (addvar("x", kTypeDouble) || addvar("g", kTypeInt) || addvar("id", kTypeLong)) return 1;
-    if (maxobs < n && repartobs(n - maxobs) != 0) return 1;
+    if (!benchsup::room_for_obs(n)) return 1;
     nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 10000019) / 10000019.0);

@@ -30,18 +30,11 @@
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
 
+#include "bench/bench_support.h"
+
 using namespace talvo;
 
 namespace {
-
-// Writes the lines of the results stream to standard output.
-int render(void*, unsigned char* tpl, int code) {
-    if (tpl && code == tmlrq_line) {
-        std::fwrite(tpl_text(tpl), 1, static_cast<std::size_t>(tpl_textlen(tpl)), stdout);
-        std::fputc('\n', stdout);
-    }
-    return code == tmlrq_more ? ' ' : 0;
-}
 
 std::string g_line;
 
@@ -60,19 +53,13 @@ int run(int (*handler)(), const std::string& args) {
 
 int main(int argc, char** argv) {
     const std::int32_t n = argc > 1 ? std::atoi(argv[1]) : 10000000;
-    dminit();
-    maxmaxvar = 5000;
-    macrolen = 33 * maxmaxvar + 200;
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
     // set memory 1g, or more for a larger N
     const std::int64_t bytes = std::max<std::int64_t>(std::int64_t{1} << 30, static_cast<std::int64_t>(n) * 60);
-    if (alloc_data_area(bytes) != 0) return 1;
-    tml_cur = tmlopen();
-    tmlset_user(tml_cur, render, nullptr);
-    s_outlev = 0;
+    if (!benchsup::open_engine(bytes)) return 1;
+    benchsup::results_to_stdout();
     vernum = 1010;
     if (addvar("x", kTypeDouble) || addvar("g", kTypeInt) || addvar("id", kTypeLong)) return 1;
-    if (maxobs <= n && repartobs(static_cast<std::int64_t>(n) - maxobs + 1) != 0) return 1;
+    if (!benchsup::room_for_obs(n)) return 1;
     nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 10000019) / 10000019.0);
@@ -88,9 +75,7 @@ int main(int argc, char** argv) {
     const int all = machine_processors();
     std::printf("N = %d, processors = %d\n", n, all);
     for (int procs : {1, all}) {
-        smpprocs_avail = smpprocs_inuse = procs;
-        bVarProcs = procs > 2;
-        ompc_set_num_threads(procs);
+        benchsup::set_procs(procs);
         const std::string k = procs == 1 ? "1" : "N";
         const std::string steps[][3] = {
             {"generate", "double y" + k + " = 2*x + 1", "generate double y = 2*x + 1"},

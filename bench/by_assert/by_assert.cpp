@@ -34,18 +34,11 @@
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
 
+#include "bench/bench_support.h"
+
 using namespace talvo;
 
 namespace {
-
-// Writes the lines of the results stream to standard output.
-int render(void*, unsigned char* tpl, int code) {
-    if (tpl && code == tmlrq_line) {
-        std::fwrite(tpl_text(tpl), 1, static_cast<std::size_t>(tpl_textlen(tpl)), stdout);
-        std::fputc('\n', stdout);
-    }
-    return code == tmlrq_more ? ' ' : 0;
-}
 
 std::string g_console;
 
@@ -57,12 +50,6 @@ int run(const std::string& text) {
     return static_cast<int>(globalrc);
 }
 
-void procs(int n) {
-    smpprocs_avail = smpprocs_inuse = n;
-    bVarProcs = n > 2;
-    ompc_set_num_threads(n);
-}
-
 double timed(const std::string& text, int& rc) {
     const auto t0 = std::chrono::steady_clock::now();
     rc = run(text);
@@ -72,8 +59,7 @@ double timed(const std::string& text, int& rc) {
 // Room for n observations and `width` more bytes per record, made untimed.
 bool make_room(std::int32_t n, std::int64_t width) {
     if (width > 0 && repartvar(width) != 0) return false;
-    if (maxobs <= n && repartobs(static_cast<std::int64_t>(n) - maxobs + 1) != 0) return false;
-    return true;
+    return benchsup::room_for_obs(n);
 }
 
 }  // namespace
@@ -81,23 +67,17 @@ bool make_room(std::int32_t n, std::int64_t width) {
 int main(int argc, char** argv) {
     const std::int32_t n = argc > 1 ? std::atoi(argv[1]) : 10000000;
     const std::int32_t m = argc > 2 ? std::atoi(argv[2]) : 100000000;
-    dminit();
-    maxmaxvar = 5000;
-    macrolen = 33 * maxmaxvar + 200;
-    conslen = 33 * maxmaxvar + 216;
-    g_console.assign(static_cast<std::size_t>(conslen), '\0');
-    console = g_console.data();
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
     const std::int64_t bytes =
         std::max<std::int64_t>(std::int64_t{1} << 30, std::max<std::int64_t>(static_cast<std::int64_t>(n) * 48,
                                                                              static_cast<std::int64_t>(m) * 24));
-    if (alloc_data_area(bytes) != 0) {
+    if (!benchsup::open_engine(bytes)) {
         std::printf("cannot allocate %lld bytes\n", static_cast<long long>(bytes));
         return 1;
     }
-    tml_cur = tmlopen();
-    tmlset_user(tml_cur, render, nullptr);
-    s_outlev = 0;
+    conslen = 33 * maxmaxvar + 216;
+    g_console.assign(static_cast<std::size_t>(conslen), '\0');
+    console = g_console.data();
+    benchsup::results_to_stdout();
     procflg = 1;
     setvernum(1010);
     install_builtins();
@@ -122,7 +102,7 @@ int main(int argc, char** argv) {
     std::printf("B1: N = %d, groups = 10000, processors = %d\n", n, all);
     std::vector<double> s1, x1;
     for (const int p : counts) {
-        procs(p);
+        benchsup::set_procs(p);
         for (std::int32_t j = 1; j <= n; ++j) store(2, j, talvo_data(3, j));
         int rc = 0;
         double t = timed("by g: generate double s = sum(x)", rc);
@@ -152,7 +132,7 @@ int main(int argc, char** argv) {
     }
 
     // --- B2 ---------------------------------------------------------------------
-    procs(1);
+    benchsup::set_procs(1);
     drop_all(0);
     if (addvar("x", kTypeDouble)) return 1;
     if (!make_room(m, 0)) {
@@ -164,7 +144,7 @@ int main(int argc, char** argv) {
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 1009) / 1009.0);
     std::printf("B2: M = %d\n", m);
     for (const int p : counts) {
-        procs(p);
+        benchsup::set_procs(p);
         int rc = 0;
         const double t = timed("assert x >= 0", rc);
         if (rc != 0) {

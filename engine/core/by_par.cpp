@@ -37,23 +37,66 @@ std::int32_t group_end_upto(std::int32_t first, std::int32_t cap) {
     return e;
 }
 
-// Sets up the parse of a by run as a new command. Returns the tokenizer
-// position to go back to when the serial loop must run.
-tokposdf begin_parallel_parse() {
+// A failed parallel run: the variables the parse made go.
+int abandon(int rc) {
+    nvar = i_nvar;
+    bynvaronexit = -1;
+    return rc;
+}
+
+// Parses a by run of generate or replace once, as a new command. Returns 0
+// with T > 1 when the fast path runs; 0 with T == 0 when the serial loop
+// must run (the command is read again); or the parse's return code.
+int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B) {
+    T = 0;
+    B = 0;
     bynvaronexit = -1;
     byvar = 1;
     tokposdf pos;
     stattok(&pos);
     cmdinit();  // i_nvar = nvar; fresh parse permissions
     c_outlev = 0;
-    return pos;
+    if (const int rc = parse(rec); rc != 0) return abandon(rc);
+    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    if (!rec.usable || s.T <= 1) {
+        bynvaronexit = -1;
+        nvar = i_nvar;
+        resettok(&pos);
+        return 0;
+    }
+    T = s.T;
+    B = s.B;
+    return 0;
 }
 
-// The serial loop takes over: the variables the parse made go and the
-// command is read again.
-void hand_to_serial(const tokposdf& pos) {
-    nvar = i_nvar;
-    resettok(&pos);
+// Runs work(mine, j, e) over the by-groups of each of T threads on its own
+// copy of rec: thread t takes the groups that start at first(t) up to its
+// chunk's end, none past cap(t). The first failure code, or the break flag.
+template <class First, class Cap, class Work>
+int run_groups(const forbydf& rec, int T, std::int64_t B, First first, Cap cap, Work work) {
+    std::vector<int> result(static_cast<std::size_t>(T), 0);
+    smp_run_shares(T, [&](int t) {
+        const std::size_t ts = static_cast<std::size_t>(t);
+        const std::int32_t hi = chunk_end(t, B);
+        const std::int32_t last = cap(t);
+        forbydf mine = rec;
+        for (std::int32_t j = first(t); j <= hi && j <= last;) {
+            if (breakpending()) {
+                result[ts] = breakflag();
+                break;
+            }
+            const std::int32_t e = group_end_upto(j, last);
+            forby_range(mine, j, e);
+            if (const int r = work(t, mine, j, e); r != 0) {
+                result[ts] = r;
+                break;
+            }
+            j = e + 1;
+        }
+    });
+    for (const int r : result)
+        if (r != 0) return r;
+    return breakpending() ? breakflag() : 0;
 }
 
 }  // namespace
@@ -69,81 +112,28 @@ std::int32_t by_thread_start(int t, std::int64_t B) {
 
 int byxeq_bi_gen(int* did) {
     *did = 0;
-    const tokposdf pos = begin_parallel_parse();
     forbydf rec{};
-    if (const int rc = genforby_parse(rec); rc != 0) {
-        nvar = i_nvar;
-        bynvaronexit = -1;
-        return rc;
-    }
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
-    if (!rec.usable || s.T <= 1) {
-        bynvaronexit = -1;
-        hand_to_serial(pos);
-        return 0;
-    }
-    const int T = s.T;
-    const std::int64_t B = s.B;
-    std::vector<int> result(static_cast<std::size_t>(T), 0);
+    int T = 0;
+    std::int64_t B = 0;
+    if (const int rc = begin_parallel(genforby_parse, rec, T, B); rc != 0 || T == 0) return rc;
     std::vector<std::int32_t> missing(static_cast<std::size_t>(T), 0);
-    smp_run_shares(T, [&](int t) {
-        const std::size_t ts = static_cast<std::size_t>(t);
-        const std::int32_t hi = chunk_end(t, B);
-        forbydf mine = rec;
-        std::int32_t cnt = 0;
-        for (std::int32_t j = by_thread_start(t, B); j <= hi;) {
-            if (breakpending()) {
-                result[ts] = breakflag();
-                break;
-            }
-            const std::int32_t e = group_end_upto(j, nobs);
-            forby_range(mine, j, e);
-            if (const int r = genforby_work(mine, j, e, cnt); r != 0) {
-                result[ts] = r;
-                break;
-            }
-            j = e + 1;
-        }
-        missing[ts] = cnt;
-    });
-    int rc = 0;
-    for (const int r : result)
-        if (r != 0) {
-            rc = r;
-            break;
-        }
-    if (rc == 0 && breakpending()) rc = breakflag();
-    if (rc != 0) {
-        nvar = i_nvar;
-        bynvaronexit = -1;
-        return rc;
-    }
-    std::int32_t n = 0;
-    for (const std::int32_t c : missing) n += c;
-    i_nvar = nvar;
-    bynvaronexit = nvar;
-    if (rec.noisy) missmsg(n, 1);
+    const int rc = run_groups(
+        rec, T, B, [B](int t) { return by_thread_start(t, B); }, [](int) { return nobs; },
+        [&](int t, forbydf& mine, std::int32_t j, std::int32_t e) {
+            return genforby_work(mine, j, e, missing[static_cast<std::size_t>(t)]);
+        });
+    if (rc != 0) return abandon(rc);
+    genforby_finish(rec, missing);
     *did = 1;
     return 0;
 }
 
 int byxeq_bi_rep(int* did) {
     *did = 0;
-    const tokposdf pos = begin_parallel_parse();
     forbydf rec{};
-    if (const int rc = repforby_parse(rec); rc != 0) {
-        nvar = i_nvar;
-        bynvaronexit = -1;
-        return rc;
-    }
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
-    if (!rec.usable || s.T <= 1) {
-        bynvaronexit = -1;
-        hand_to_serial(pos);
-        return 0;
-    }
-    const int T = s.T;
-    const std::int64_t B = s.B;
+    int T = 0;
+    std::int64_t B = 0;
+    if (const int rc = begin_parallel(repforby_parse, rec, T, B); rc != 0 || T == 0) return rc;
     // Every thread's starting point is found before any value changes (the
     // variable replaced may be a by variable).
     std::vector<std::int32_t> start(static_cast<std::size_t>(T) + 1, nobs + 1);
@@ -152,54 +142,18 @@ int byxeq_bi_rep(int* did) {
         start[static_cast<std::size_t>(t)] =
             std::min(start[static_cast<std::size_t>(t)], start[static_cast<std::size_t>(t) + 1]);
 
-    std::vector<int> result(static_cast<std::size_t>(T), 0);
     std::vector<repcountdf> counts(static_cast<std::size_t>(T));
-    smp_run_shares(T, [&](int t) {
-        const std::size_t ts = static_cast<std::size_t>(t);
-        const std::int32_t hi = chunk_end(t, B);
+    const int rc = run_groups(
+        rec, T, B, [&](int t) { return start[static_cast<std::size_t>(t)]; },
         // The groups of this thread end before the next thread's first one.
-        const std::int32_t cap = start[ts + 1] - 1;
-        forbydf mine = rec;
-        repcountdf c;
-        for (std::int32_t j = start[ts]; j <= hi && j <= cap;) {
-            if (breakpending()) {
-                result[ts] = breakflag();
-                break;
-            }
-            const std::int32_t e = group_end_upto(j, cap);
-            forby_range(mine, j, e);
-            if (const int r = repforby_work(mine, j, e, c.cntrc, c.cntm, c.cntt, c.cntcm); r != 0) {
-                result[ts] = r;
-                break;
-            }
-            j = e + 1;
-        }
-        counts[ts] = c;
-    });
-    repcountdf total;
-    for (const repcountdf& c : counts) {
-        total.cntrc += c.cntrc;
-        total.cntm += c.cntm;
-        total.cntt += c.cntt;
-        total.cntcm += c.cntcm;
-    }
-    int rc = 0;
-    for (const int r : result)
-        if (r != 0) {
-            rc = r;
-            break;
-        }
-    if (rc == 0 && breakpending()) rc = breakflag();
-    if (total.cntrc != 0) {
-        // Values changed also when a break stopped the run part-way.
-        s_updata(rec.var);
-        chksort();
-    }
-    if (rc != 0) {
-        nvar = i_nvar;
-        bynvaronexit = -1;
-        return rc;
-    }
+        [&](int t) { return start[static_cast<std::size_t>(t) + 1] - 1; },
+        [&](int t, forbydf& mine, std::int32_t j, std::int32_t e) {
+            repcountdf& c = counts[static_cast<std::size_t>(t)];
+            return repforby_work(mine, j, e, c.cntrc, c.cntm, c.cntt, c.cntcm);
+        });
+    // Values changed also when a break stopped the run part-way.
+    const repcountdf total = repforby_commit(rec, counts);
+    if (rc != 0) return abandon(rc);
     bynvaronexit = nvar;
     if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
     *did = 1;

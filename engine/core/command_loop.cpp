@@ -85,8 +85,7 @@ std::uint32_t cmdhash(const char* text) {
     return h % 1997333137u;
 }
 
-void cmdinit() {
-    i_nvar = nvar;
+void resetparse() {
     wprogtype = 0;
     ifable = oable = vable = 0;
     parinfo.tsable = 3;
@@ -96,6 +95,11 @@ void cmdinit() {
     allowskip = lvxtra = v_or_o_req = 0;
     vexists = 1;
     wgtallowt = 3;
+}
+
+void cmdinit() {
+    i_nvar = nvar;
+    resetparse();
     dynmattype = 5;
     c_outlev = 0;
 }

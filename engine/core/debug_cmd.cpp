@@ -141,9 +141,8 @@ void retval_debug() {
     std::snprintf(outbuf, sizeof outbuf, "retval_flag = %d  local_retval_n = %d\n", retval_flag, local_retval_n);
     spout21o();
     for (int i = 0; i < local_retval_n && i < kRetvalSlots; ++i) {
-        char head[64];
-        std::snprintf(head, sizeof head, "%d.  |%s| ", i, local_retval_name[i]);
-        spout21(head);
+        const std::string head = std::to_string(i) + ".  |" + local_retval_name[i] + "| ";
+        spout21(head.c_str());
         reforms("%18.0g", local_retval[i]);
         newline();
     }

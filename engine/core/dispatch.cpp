@@ -44,6 +44,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "engine/stats/est_post.h"
+#include "engine/stats/regress_cmd.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {
@@ -137,6 +138,7 @@ void install_builtins() {
     register_builtins_matrix(b);
     register_builtins_est(b);
     register_builtins_summaries(b);
+    register_builtins_regress(b);
     register_builtins_dm(b);
     register_builtins_label(b);
     register_builtins_fvlist(b);

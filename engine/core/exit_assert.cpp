@@ -318,7 +318,7 @@ struct assertcounts {
 // One thread's share: observations lo ... hi of the range, with private
 // copies of the programs.
 assertcounts assert_share(const exppgmdf& we, const exppgmdf* ifp, std::int32_t lo, std::int32_t hi) {
-    constexpr std::int32_t kBlock = 2048;
+    constexpr std::int32_t kBlock = 8192;
     assertcounts c;
     exppgmdf mine = we;
     exppgmdf mineif{};

@@ -76,6 +76,10 @@ struct cmdstatedf {
     std::int32_t byvar;
 };
 
+// The parse permissions the dispatcher sets before every command.
+void resetparse();
+// A new command: the variable count it starts from, resetparse(), and the
+// output level and matrix type reset.
 void cmdinit();
 void cmdinit_plus_byvar();
 void save_cmd_state(cmdstatedf* st);

@@ -271,13 +271,13 @@ void report_allocfixed() {
         const auto s = static_cast<unsigned long>(start);
         const auto e = static_cast<unsigned long>(end);
         if (i == 0)
-            std::snprintf(outbuf, sizeof outbuf, " 0.            %08lx + %8x = %08lx  (%s)\n", s, size, e,
+            std::snprintf(outbuf, sizeof outbuf, " 0.            %08lx + %8x = %08lx  (%.7s)\n", s, size, e,
                           tracks[i].name);
         else if (start > prevend)
-            std::snprintf(outbuf, sizeof outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%s)\n", i,
+            std::snprintf(outbuf, sizeof outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%.7s)\n", i,
                           static_cast<unsigned>(start - prevend), s, size, e, tracks[i].name);
         else
-            std::snprintf(outbuf, sizeof outbuf, "%2d.            %08lx + %8x = %08lx  (%s)\n", i, s, size, e,
+            std::snprintf(outbuf, sizeof outbuf, "%2d.            %08lx + %8x = %08lx  (%.7s)\n", i, s, size, e,
                           tracks[i].name);
         spout21o();
         prevend = end;

@@ -71,9 +71,11 @@ bool secret_span(const char* line, std::size_t* begin, std::size_t* end) {
 
 std::string hide_secrets(const char* line) {
     if (!line) return {};
-    std::string out = line;
     std::size_t b = 0, e = 0;
-    if (secret_span(line, &b, &e)) out.replace(b, e - b, "*");
+    if (!secret_span(line, &b, &e)) return line;
+    std::string out(line, b);
+    out += '*';
+    out += line + e;
     return out;
 }
 

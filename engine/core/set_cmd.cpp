@@ -117,14 +117,15 @@ int set_curscm(const char*) {
 }
 
 // A choice among words stored as a code and recorded under key.
-int choicesetting(const char* key, std::initializer_list<wordchoice> list, const int* codes, std::int32_t& target,
+template <class T>
+int choicesetting(const char* key, std::initializer_list<wordchoice> list, const int* codes, T& target,
                   int (*bad)(const std::string&)) {
     const std::string w = gettok(prsestd);
     const int k = choose(w, list);
     if (k < 0) return bad(w);
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
-    target = codes[k];
+    target = static_cast<T>(codes[k]);
     setpref_nint(perm, key, codes[k]);
     return 0;
 }
@@ -133,18 +134,12 @@ int bad198(const std::string&) { return error(198); }
 
 int set_dp(const char*) {
     static const int codes[] = {0, 1};
-    std::int32_t v = talvo_dpc;
-    const int rc = choicesetting("dp", {{"period", 3}, {"comma", 3}}, codes, v, bad198);
-    if (rc == 0) talvo_dpc = static_cast<unsigned char>(v);
-    return rc;
+    return choicesetting("dp", {{"period", 3}, {"comma", 3}}, codes, talvo_dpc, bad198);
 }
 
 int set_kovafavor(const char*) {
     static const int codes[] = {0, 1};
-    std::int32_t v = m_speed;
-    const int rc = choicesetting("kovafavor", {{"space", 0}, {"speed", 0}}, codes, v, bad198);
-    if (rc == 0) m_speed = static_cast<unsigned char>(v);
-    return rc;
+    return choicesetting("kovafavor", {{"space", 0}, {"speed", 0}}, codes, m_speed, bad198);
 }
 
 int set_logtype(const char*) {
@@ -341,14 +336,7 @@ int set_proxytext(std::string& target) {
     return 0;
 }
 
-int set_httpproxyport(const char*) {
-    std::int32_t v = 0;
-    if (const int rc = get_nint(&v); rc != 0) return rc;
-    if (const int rc = vereol(1); rc != 0) return rc;
-    if (const int rc = chkrange("httpproxyport", v, 1, 32000); rc != 0) return rc;
-    proxy_port = v;
-    return 0;
-}
+int set_httpproxyport(const char*) { return intsetting("httpproxyport", nullptr, 1, 32000, proxy_port); }
 
 int onoff_bool(bool& target) {
     unsigned char f = target ? 1 : 0;

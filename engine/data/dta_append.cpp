@@ -44,29 +44,14 @@ int append() {
     const int notes = findopt("notes", 4, 1);
     if (const int rc = chkopt(); rc != 0) return rc;
     if (nvar == 0) return error(3);
-    dflttype("dta");
     mfiledf s;
-    s.fname = filesp;
     s.keep = 1;
     s.keepnotes = notes;
-    s.fd = tv_open(s.fname.c_str(), 0);
-    if (s.fd < 0) return -s.fd;
+    if (const int rc = meropen(s); rc != 0) return rc;
     const std::int32_t m = nobs;
     int rc = mersetup(s, keep.data());
-    if (rc == 0) {
-        rc = appwrk(s);
-        if (rc == 0 && label) loadlab(s.fd, s.swap, 0, s.release);
-    }
-    s.close();
-    if (rc != 0) {
-        nobs = m;
-    } else {
-        i_nvar = nvar;
-        updata = updata >= 32766 ? 1 : updata + 1;
-        srtlist[0] = 0;
-    }
-    const int prc = charspostproc(rc != 0, notes);
-    return rc != 0 ? rc : prc;
+    if (rc == 0) rc = appwrk(s);
+    return merfinish(s, rc, m, label);
 }
 
 }  // namespace talvo

@@ -23,13 +23,6 @@ namespace talvo {
 
 namespace {
 
-struct fdcloser {
-    int fd = -1;
-    ~fdcloser() {
-        if (fd >= 0) tv_close(fd);
-    }
-};
-
 void mydivline() {
     outlev_keeper keep;
     c_outlev = 1;
@@ -140,16 +133,10 @@ int contfile() {
     const int wantlist = findopt("varlist", 4, 0) == 1;
     const int date = findopt("date", 2, 1);
     if (const int rc = chkopt(); rc != 0) return rc;
-    dflttype("dta");
-    const std::string fname = filesp;
-    fdcloser f;
-    f.fd = tv_open(fname.c_str(), 0);
-    if (f.fd < 0) return -f.fd;
+    dtafile f;
+    std::string fname;
     dtadesc d;
-    if (const int rc = rdhdr(f.fd, d.h, fname.c_str()); rc != 0) {
-        f.fd = -1;
-        return rc;
-    }
+    if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
     if (!date) d.h.time_stamp[0] = '\0';
     retval_clear();
     retval_set_scalar("N", d.h.nobs);

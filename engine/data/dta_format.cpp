@@ -15,6 +15,7 @@
 #include "engine/data/dta_io.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {
@@ -258,6 +259,23 @@ std::int64_t dta_bytesleft(int fd) {
     const off_t pos = lseek(fd, 0, SEEK_CUR);
     if (pos < 0) return -1;
     return static_cast<std::int64_t>(st.st_size) - pos;
+}
+
+void dtafile::close() {
+    if (fd >= 0) tv_close(fd);
+    fd = -1;
+}
+
+int dta_open_using(dtafile& f, std::string& fname, dtahdrdf& h) {
+    dflttype("dta");
+    fname = filesp;
+    f.fd = tv_open(fname.c_str(), 0);
+    if (f.fd < 0) return -f.fd;
+    if (const int rc = rdhdr(f.fd, h, fname.c_str()); rc != 0) {
+        f.fd = -1;  // closed by the header reader
+        return rc;
+    }
+    return 0;
 }
 
 }  // namespace talvo

@@ -48,6 +48,21 @@ struct dtadesc {
     std::int64_t width = 0;           // record width
 };
 
+// A dataset file open for reading, closed on every path.
+struct dtafile {
+    int fd = -1;
+    dtafile() = default;
+    dtafile(const dtafile&) = delete;
+    dtafile& operator=(const dtafile&) = delete;
+    ~dtafile() { close(); }
+    void close();
+};
+
+// Opens the file the parsed command names after using (filesp, suffix
+// ".dta" added; fname receives the name) and reads its header into h. 0, the
+// open's code, or the header reader's (the file is then already closed).
+int dta_open_using(dtafile& f, std::string& fname, dtahdrdf& h);
+
 // Section readers. Each returns true when all its bytes came and are valid.
 bool readdta_typlist(int fd, const dtahdrdf& h, int markold, std::vector<unsigned char>& typ,
                      std::int64_t* width);

@@ -331,9 +331,7 @@ int merge() {
     } else if (msginit) {
         chkuniq(keys, 1, nobs, true, "");
     }
-    dflttype("dta");
     mfiledf s;
-    s.fname = filesp;
     s.mkeys = keys;
     s.keep = static_cast<unsigned char>(keep);
     s.update = static_cast<unsigned char>(update);
@@ -341,26 +339,15 @@ int merge() {
     s.uniqmaster = static_cast<unsigned char>(uniqm);
     s.uniqusing = static_cast<unsigned char>(uniqu);
     s.keepnotes = notes;
-    s.fd = tv_open(s.fname.c_str(), 0);
-    if (s.fd < 0) return -s.fd;
+    if (const int rc = meropen(s); rc != 0) return rc;
     const std::int32_t m = nobs;
     int rc = mersetup(s, keeplist.data());
     if (rc == 0) {
         mergejob jb{s};
         jb.m = m;
         rc = merwrk(jb, rname.c_str());
-        if (rc != 0) {
-            nobs = m;
-        } else {
-            i_nvar = nvar;
-            updata = updata >= 32766 ? 1 : updata + 1;
-            srtlist[0] = 0;
-            if (label) loadlab(s.fd, s.swap, 0, s.release);
-        }
     }
-    s.close();
-    const int prc = charspostproc(rc != 0, notes);
-    return rc != 0 ? rc : prc;
+    return merfinish(s, rc, m, label);
 }
 
 }  // namespace talvo

@@ -38,16 +38,6 @@ namespace {
 
 constexpr std::int64_t kBlockBytes = 1 << 20;  // records are read about a megabyte at a time
 
-// Closes the using file on every path.
-struct fdcloser {
-    int fd = -1;
-    ~fdcloser() { close(); }
-    void close() {
-        if (fd >= 0) tv_close(fd);
-        fd = -1;
-    }
-};
-
 // Empties the dataset with everything attached to it.
 void clear_all() {
     drop_all(1);
@@ -71,6 +61,35 @@ void echo_label(const char* label) {
     spout21("(");
     spoutnotml(label);
     spout21(")\n");
+}
+
+// Empties the dataset and reads the descriptors of the open file. 0 or a
+// code (the dataset is left empty).
+int startload(int fd, const std::string& fname, dtadesc& d) {
+    clear_all();
+    if (d.h.nvar > maxmaxvar || d.h.nvar > maxvar) return error(900);
+    if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
+    return 0;
+}
+
+// Parses the part of a use line after the variable list: using, the if and
+// in qualifiers and the options. skip_varlist: the tokenizer first passes
+// the words before "using", "if", "in" or the comma.
+int parse_use_tail(bool skip_varlist) {
+    if (skip_varlist)
+        for (;;) {
+            const char* t = gettok(prsefls);
+            if (t[0] == '\0' || is_u_if_in() || std::strcmp(t, ",") == 0) {
+                ungettok();
+                break;
+            }
+        }
+    vable = perm_notallowed;
+    uable = perm_required;
+    ifable = perm_recordonly;
+    oable = perm_special;
+    opable = perm_allowed;
+    return parse();
 }
 
 // Parses the command line again now that the variables exist, with the
@@ -184,26 +203,8 @@ void putdescriptors(const dtadesc& d, const std::vector<int>& sel) {
     }
 }
 
-int sysuse_u(int clear, int label, int selection) {
-    if (!clear && updata) return error(4);
-    dflttype("dta");
-    const std::string fname = filesp;
-    char* args = wheretok();
-    fdcloser f;
-    f.fd = tv_open(fname.c_str(), 0);
-    if (f.fd < 0) return -f.fd;
-    dtadesc d;
-    if (const int rc = rdhdr(f.fd, d.h, fname.c_str()); rc != 0) {
-        f.fd = -1;  // closed by the header reader
-        return rc;
-    }
-    clear_all();
-    if (d.h.nvar > maxmaxvar || d.h.nvar > maxvar) return error(900);
-    if (const int rc = readdta_desc(f.fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
-    const std::int64_t w = d.width;
-    if (w > maxlrecl) return fail_clear(error(1000));
-    if (w > syslrecl)
-        if (const int rc = repartvar(w - syslrecl + 2); rc != 0) return fail_clear(error(rc));
+// Takes every variable of the file and its data label (echoed).
+void putall(const dtadesc& d) {
     std::vector<int> all(d.h.nvar);
     for (int i = 0; i < d.h.nvar; ++i) all[i] = i;
     putdescriptors(d, all);
@@ -211,6 +212,21 @@ int sysuse_u(int clear, int label, int selection) {
     std::memcpy(datalbl, d.h.data_label, kDataLabelSize);
     datalbl[kDataLabelSize - 1] = '\0';
     echo_label(datalbl);
+}
+
+int sysuse_u(int clear, int label, int selection) {
+    if (!clear && updata) return error(4);
+    char* args = wheretok();
+    dtafile f;
+    std::string fname;
+    dtadesc d;
+    if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
+    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    const std::int64_t w = d.width;
+    if (w > maxlrecl) return fail_clear(error(1000));
+    if (w > syslrecl)
+        if (const int rc = repartvar(w - syslrecl + 2); rc != 0) return fail_clear(error(rc));
+    putall(d);
     for (std::size_t k = 0; k < d.srt.size(); ++k) srtlist[k] = d.srt[k];
     srtlist[d.srt.size()] = 0;
     setmap();
@@ -234,42 +250,16 @@ int lcluse_vl(int label) {
     // The file name: parse the rest once, after the variable list.
     {
         tokpos_guard keep;
-        for (;;) {
-            const char* t = gettok(prsefls);
-            if (t[0] == '\0' || is_u_if_in() || std::strcmp(t, ",") == 0) {
-                ungettok();
-                break;
-            }
-        }
-        vable = perm_notallowed;
-        uable = perm_required;
-        ifable = perm_recordonly;
-        oable = perm_special;
-        opable = perm_allowed;
-        if (const int rc = parse(); rc != 0) return rc;
+        if (const int rc = parse_use_tail(true); rc != 0) return rc;
     }
-    dflttype("dta");
-    const std::string fname = filesp;
-    fdcloser f;
-    f.fd = tv_open(fname.c_str(), 0);
-    if (f.fd < 0) return -f.fd;
+    dtafile f;
+    std::string fname;
     dtadesc d;
-    if (const int rc = rdhdr(f.fd, d.h, fname.c_str()); rc != 0) {
-        f.fd = -1;
-        return rc;
-    }
-    clear_all();
-    if (d.h.nvar > maxmaxvar || d.h.nvar > maxvar) return error(900);
-    if (const int rc = readdta_desc(f.fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
-    std::memcpy(datalbl, d.h.data_label, kDataLabelSize);
-    datalbl[kDataLabelSize - 1] = '\0';
-    echo_label(datalbl);
+    if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
+    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    putall(d);
 
     // The variable list against the file's names.
-    std::vector<int> all(d.h.nvar);
-    for (int i = 0; i < d.h.nvar; ++i) all[i] = i;
-    putdescriptors(d, all);
-    nvar = d.h.nvar;
     i_nvar = nvar;
     nobs = 0;
     settok(args);
@@ -349,12 +339,7 @@ int douse(bool putback) {
         args = line.data();
     }
     settok(args);
-    vable = perm_notallowed;
-    uable = perm_required;
-    ifable = perm_recordonly;
-    oable = perm_special;
-    opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse_use_tail(false); rc != 0) return rc;
     int clear = 0, label = 1;
     if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     const int selection = ifclause || orange;
@@ -368,19 +353,7 @@ int dovluse() {
     {
         // Options first: the refusal comes before the file is opened.
         tokpos_guard keep;
-        for (;;) {
-            const char* t = gettok(prsefls);
-            if (t[0] == '\0' || is_u_if_in() || std::strcmp(t, ",") == 0) {
-                ungettok();
-                break;
-            }
-        }
-        vable = perm_notallowed;
-        uable = perm_required;
-        ifable = perm_recordonly;
-        oable = perm_special;
-        opable = perm_allowed;
-        if (const int rc = parse(); rc != 0) return rc;
+        if (const int rc = parse_use_tail(true); rc != 0) return rc;
         if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     }
     if (!clear && updata) return error(4);

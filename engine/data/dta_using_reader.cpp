@@ -7,12 +7,15 @@
 
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
+#include "engine/data/chars.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dta_io.h"
+#include "engine/data/dta_vallab.h"
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
+#include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -132,6 +135,27 @@ int p_store(std::int32_t var, std::int32_t obs, double x) {
 void mfiledf::close() {
     if (fd >= 0) tv_close(fd);
     fd = -1;
+}
+
+int meropen(mfiledf& s) {
+    dflttype("dta");
+    s.fname = filesp;
+    s.fd = tv_open(s.fname.c_str(), 0);
+    return s.fd < 0 ? -s.fd : 0;
+}
+
+int merfinish(mfiledf& s, int rc, std::int32_t m, int label) {
+    if (rc != 0) {
+        nobs = m;
+    } else {
+        i_nvar = nvar;
+        updata = updata >= 32766 ? 1 : updata + 1;
+        srtlist[0] = 0;
+        if (label) loadlab(s.fd, s.swap, 0, s.release);
+    }
+    s.close();
+    const int prc = charspostproc(rc != 0, s.keepnotes);
+    return rc != 0 ? rc : prc;
 }
 
 int willfit(unsigned char m, unsigned char u) {

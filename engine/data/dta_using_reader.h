@@ -40,6 +40,15 @@ int willfit(unsigned char m, unsigned char u);
 // and decides the variables. keeplist: blank-separated names and patterns
 // (empty: all). 0 or a code (reported); on a header error s.fd is -1.
 int mersetup(mfiledf& s, const std::string& keeplist);
+// Opens the file the parsed command names after using (suffix ".dta"
+// added) into s.fd and s.fname. 0 or the open's code.
+int meropen(mfiledf& s);
+// The end of _merge or append, whose work returned rc; m: the master's
+// observation count before. On failure the added observations go; on
+// success the data is marked changed and unsorted and, with label, the
+// using file's value labels are loaded. The file is closed and the
+// characteristics held aside are settled. rc, or the code of settling them.
+int merfinish(mfiledf& s, int rc, std::int32_t m, int label);
 // The next using record, or null when the file ends early (reported as
 // corrupt).
 const unsigned char* getrec(mfiledf& s);

@@ -578,6 +578,29 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
     return runprog ? breakflag() : 0;
 }
 
+void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts) {
+    std::int32_t n = 0;
+    for (const std::int32_t c : counts) n += c;
+    i_nvar = nvar;
+    bynvaronexit = nvar;
+    if (rec.noisy) missmsg(n, 1);
+}
+
+repcountdf repforby_commit(const forbydf& rec, const std::vector<repcountdf>& counts) {
+    repcountdf total;
+    for (const repcountdf& c : counts) {
+        total.cntrc += c.cntrc;
+        total.cntm += c.cntm;
+        total.cntt += c.cntt;
+        total.cntcm += c.cntcm;
+    }
+    if (total.cntrc != 0) {
+        s_updata(rec.var);
+        chksort();
+    }
+    return total;
+}
+
 int genforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ngroups) {
     const smpsplitdf s = smp_split(nobs, kGenSplit);
     const std::vector<std::int32_t> gfirst = groups_of_threads(starts, ngroups, s.T, s.B);
@@ -592,11 +615,7 @@ int genforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
         }
     });
     if (breakpending()) return breakflag();
-    std::int32_t n = 0;
-    for (const std::int32_t c : counts) n += c;
-    i_nvar = nvar;
-    bynvaronexit = nvar;
-    if (rec.noisy) missmsg(n, 1);
+    genforby_finish(rec, counts);
     return 0;
 }
 
@@ -613,17 +632,7 @@ int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
             repforby_work(mine, starts[g], starts[g + 1] - 1, c.cntrc, c.cntm, c.cntt, c.cntcm);
         }
     });
-    repcountdf total;
-    for (const repcountdf& c : counts) {
-        total.cntrc += c.cntrc;
-        total.cntm += c.cntm;
-        total.cntt += c.cntt;
-        total.cntcm += c.cntcm;
-    }
-    if (total.cntrc != 0) {
-        s_updata(rec.var);
-        chksort();
-    }
+    const repcountdf total = repforby_commit(rec, counts);
     if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
     return runprog ? breakflag() : 0;
 }

@@ -12,6 +12,7 @@
 // the break flag and skip the rest after a break.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/data/generate.h"
 #include "engine/lang/exppgm.h"
@@ -77,6 +78,14 @@ void forby_range(forbydf& rec, std::int32_t a, std::int32_t b);
 int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n);
 int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cntrc, std::int32_t& cntm,
                   std::int32_t& cntt, std::int32_t& cntcm);
+
+// The end of a by run of generate over per-thread counts of missing values:
+// the variables made are kept past the by loop and the report is printed.
+void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts);
+// The end of a by run of replace over per-thread counts: their sum, after
+// marking the variable changed and checking the sort order when any value
+// changed (also after a break stopped the run part-way).
+repcountdf repforby_commit(const forbydf& rec, const std::vector<repcountdf>& counts);
 
 // The fast-path loop of the by prefix over a usable record: by-group g is
 // observations starts[g] .. starts[g + 1] - 1 for g = 0 .. ngroups - 1. The

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,16 +31,6 @@
 namespace talvo {
 
 namespace {
-
-void say(int level, const std::string& text) {
-    c_outlev = static_cast<unsigned char>(level);
-    spout21(text.c_str());
-}
-
-int fail(const std::string& text, int rc) {
-    say(3, text + "\n");
-    return rc;
-}
 
 void skipblanks() {
     while (*c_ptr == ' ' || *c_ptr == '\t') ++c_ptr;
@@ -71,31 +62,27 @@ item next_item() {
         c_ptr = p + 1;
         return it;
     }
+    // A quoted text whose quotes are `width` characters each, ending before
+    // after; bad when the quote is not closed.
+    const auto quoted = [&](char* after, bool closed, std::ptrdiff_t width) {
+        c_ptr = after;
+        if (!closed) {
+            it.bad = true;
+            return it;
+        }
+        it.text.assign(p + width, after - width);
+        it.quoted = true;
+        return it;
+    };
     if (*p == '"') {
         int unclosed = 0;
         char* after = psimplequotes(p, &unclosed);
-        if (unclosed) {
-            it.bad = true;
-            c_ptr = after;
-            return it;
-        }
-        it.text.assign(p + 1, after - 1);
-        it.quoted = true;
-        c_ptr = after;
-        return it;
+        return quoted(after, unclosed == 0, 1);
     }
     if (p[0] == '`' && p[1] == '"') {
         int depth = 0;
         char* after = pcompoundquotes(p, &depth);
-        if (depth != 0) {
-            it.bad = true;
-            c_ptr = after;
-            return it;
-        }
-        it.text.assign(p + 2, after - 2);
-        it.quoted = true;
-        c_ptr = after;
-        return it;
+        return quoted(after, depth == 0, 2);
     }
     char* q = p;
     while (*q != '\0' && *q != ' ' && *q != '\t' && *q != ',' && *q != '"' && !(q[0] == '`' && q[1] == '"')) ++q;
@@ -113,7 +100,7 @@ int read_label(std::string& out) {
     out = it.end ? std::string() : it.text;
     if (out.size() > static_cast<std::size_t>(kLabelMax)) {
         out.resize(kLabelMax);
-        say(1, "note: label truncated to " + std::to_string(kLabelMax) + " characters\n");
+        label_say(1, "note: label truncated to " + std::to_string(kLabelMax) + " characters\n");
     }
     skipblanks();
     if (*c_ptr != '\0') return error(198);
@@ -147,7 +134,7 @@ int labdat() {
 int labvls() {
     std::int32_t v = 0;
     if (const int rc = find_variable(&v); rc != 0) return rc;
-    if (isstrtype(typlist[v - 1])) return fail("may not label strings", 181);
+    if (isstrtype(typlist[v - 1])) return label_fail("may not label strings", 181);
     const std::string name = gettok(prsestd);
     if (name.empty()) {
         lbllist[v - 1][0] = '\0';
@@ -185,7 +172,7 @@ int labdir() {
     int out = 0;
     for (void* p = dmnext(nullptr, nm, kDmValLabel, &out); p != nullptr; p = dmnext(p, nm, kDmValLabel, &out)) {
         if (breakpending()) return 1;
-        say(0, std::string(nm) + "\n");
+        label_say(0, std::string(nm) + "\n");
         if (full) continue;
         const std::size_t add = (names.empty() ? 0 : 1) + std::strlen(nm);
         if (names.size() + add >= static_cast<std::size_t>(macrolen)) {
@@ -235,7 +222,7 @@ int lablist() {
     for (const auto& n : names) {
         if (breakpending()) return static_cast<int>(stopflag.load());
         const vallabdf* t = vlfind(n.c_str());
-        say(1, n + ":\n");
+        label_say(1, n + ":\n");
         c_outlev = 0;
         if (const int rc = vllist(t); rc != 0) return rc;
         last = t;
@@ -308,7 +295,7 @@ int labgen() {
     if (const int rc = chkname(nm.text.c_str(), 1); rc != 0) return rc;
     const std::string name = nm.text;
     if (vlfind(name.c_str()) != nullptr && !add)
-        return fail("label " + name + " already defined", 110);
+        return label_fail("label " + name + " already defined", 110);
 
     // validation pass
     std::vector<pair> pairs;
@@ -384,7 +371,7 @@ int labcopy() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (vlfind(src.c_str()) == nullptr) return labnotfound(src.c_str());
     if (vallabdf* t = vlfind(dst.c_str()); t != nullptr) {
-        if (!replace) return fail("label " + dst + " already defined", 110);
+        if (!replace) return label_fail("label " + dst + " already defined", 110);
         if (src == dst) return 0;
         dmrm(t);
     }
@@ -420,7 +407,7 @@ int labsave() {
         }
     }
     tv_close(fd);
-    say(1, "file " + file + " saved\n");
+    label_say(1, "file " + file + " saved\n");
     return 0;
 }
 

@@ -32,16 +32,6 @@ constexpr const char* kVPrefix = "_lang_v_";
 constexpr const char* kLPrefix = "_lang_l_";
 constexpr const char* kDefault = "default";
 
-void say(int level, const std::string& text) {
-    c_outlev = static_cast<unsigned char>(level);
-    spout21(text.c_str());
-}
-
-int fail(const std::string& text, int rc) {
-    say(3, text + "\n");
-    return rc;
-}
-
 std::string charstr(const char* owner, const std::string& name) {
     const char* p = stcharptr(owner, name.c_str());
     return p == nullptr ? std::string() : std::string(p);
@@ -108,45 +98,45 @@ int lablang_query() {
 
 int lablang_set(const std::string& lang) {
     if (mll_iscurrent(lang)) {
-        say(1, "(");
-        say(0, lang);
-        say(1, " already current language)\n");
+        label_say(1, "(");
+        label_say(0, lang);
+        label_say(1, " already current language)\n");
         return 0;
     }
-    if (!mll_langexists(lang)) return fail("language " + lang + " not defined", 111);
+    if (!mll_langexists(lang)) return label_fail("language " + lang + " not defined", 111);
     if (const int rc = mlc_post(mll_current()); rc != 0) return rc;
     return become_current(lang);
 }
 
 int lablang_new(const std::string& lang, bool copy) {
-    if (mll_langexists(lang)) return fail("language " + lang + " already exists", 110);
-    if (mll_addlanguage(lang) != 0) return fail("cannot create new language; too many languages", 1000);
+    if (mll_langexists(lang)) return label_fail("language " + lang + " already exists", 110);
+    if (mll_addlanguage(lang) != 0) return label_fail("cannot create new language; too many languages", 1000);
     if (const int rc = mlc_post(mll_current()); rc != 0) return rc;
     mlc_clear(lang);
     if (const int rc = mll_setcurrent(lang); rc != 0) return rc;
     if (!copy) mlc_clear_current();
-    say(1, "(language " + lang + " now current language)\n");
+    label_say(1, "(language " + lang + " now current language)\n");
     return 0;
 }
 
 int lablang_rename(const std::string& name) {
-    if (mll_langexists(name)) return fail("language " + name + " already exists", 110);
+    if (mll_langexists(name)) return label_fail("language " + name + " already exists", 110);
     const std::string cur = mll_current();
     mll_langrename(cur, name);
     if (const int rc = mll_setcurrent(name); rc != 0) return rc;
     mlc_clear(name);
-    say(1, "(language " + cur + " renamed " + name + ")\n");
+    label_say(1, "(language " + cur + " renamed " + name + ")\n");
     return 0;
 }
 
 int lablang_delete(const std::string& lang) {
-    if (!mll_langexists(lang)) return fail("language " + lang + " not defined", 111);
+    if (!mll_langexists(lang)) return label_fail("language " + lang + " not defined", 111);
     if (mll_iscurrent(lang)) {
         std::string other;
         if (mll_findnewlang(other, lang) != 0)
-            return fail("language " + lang + " is the only language defined; it may not be deleted", 119);
+            return label_fail("language " + lang + " is the only language defined; it may not be deleted", 119);
         if (const int rc = become_current(other); rc != 0) return rc;
-        say(1, "(language " + other + " now current language)\n");
+        label_say(1, "(language " + other + " now current language)\n");
     }
     mll_rmlanguage(lang);
     mlc_clear(lang);
@@ -323,15 +313,25 @@ int lablang() {
     int cp = findopt("copy", 4, 0);
     const int del = findopt("delete", 6, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (ren + nw + del > 1) return fail("options -delete-, -new-, and -rename- may be not be combined", 198);
+    if (ren + nw + del > 1) return label_fail("options -delete-, -new-, and -rename- may be not be combined", 198);
     if (cp && !nw) {
-        say(3, "option -copy- may only be specified with option -new-\n");
+        label_say(3, "option -copy- may only be specified with option -new-\n");
         cp = 0;
     }
     if (nw) return lablang_new(name, cp != 0);
     if (ren) return lablang_rename(name);
     if (del) return lablang_delete(name);
     return lablang_set(name);
+}
+
+void label_say(int level, const std::string& text) {
+    c_outlev = static_cast<unsigned char>(level);
+    spout21(text.c_str());
+}
+
+int label_fail(const std::string& text, int rc) {
+    label_say(3, text + "\n");
+    return rc;
 }
 
 }  // namespace talvo

@@ -45,6 +45,11 @@ void mlc_clear(const std::string& lang);
 // Removes every variable label, value-label attachment and the data label.
 void mlc_clear_current();
 
+// The messages of the label command: text at output level `level` (the
+// level stays set); an error line (text and a new line at level 3) and rc.
+void label_say(int level, const std::string& text);
+int label_fail(const std::string& text, int rc);
+
 // Whether a value-label table is used by a variable in any language.
 bool vallabinuse(const char* table);
 

@@ -154,18 +154,6 @@ int run_on(int (*handler)(), std::string& text) {
 
 }  // namespace
 
-void resetparse() {
-    wprogtype = 0;
-    ifable = oable = vable = 0;
-    parinfo.tsable = 3;
-    parinfo.fvable = 3;
-    parinfo.fvlist = nullptr;
-    opable = byable = wable = uable = wgtable = 3;
-    allowskip = lvxtra = v_or_o_req = 0;
-    vexists = 1;
-    wgtallowt = 3;
-}
-
 int getbyinfo(std::int32_t& byv, std::int32_t& group) {
     const char* name = macptr("__byindex");
     if (name == nullptr) {

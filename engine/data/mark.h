@@ -38,9 +38,6 @@ int getbyinfo(std::int32_t& byv, std::int32_t& group);
 int loadmac1(std::string& out, const char* tmpname, bool zeroweight, bool by);
 int loadmac2(std::string& out, const char* tmpname, bool strok);
 
-// The parse permissions the dispatcher sets before every command.
-void resetparse();
-
 void register_builtins_mark(builtin_binder& b);
 
 }  // namespace talvo

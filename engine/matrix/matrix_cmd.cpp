@@ -150,7 +150,7 @@ int matlst() {
     std::string title = r.name;
     if (r.kind == 'r') title = "r(" + title + ")";
     if (r.kind == 'e') title = "e(" + title + ")";
-    return matlist(title.c_str(), h, rs, cs, header);
+    return matlist(title.c_str(), h, rs, cs, header, est_vce_scale(name, fam));
 }
 
 int matdir() {
@@ -270,12 +270,46 @@ int matnames(int rowcol, int eqonly) {
     return 0;
 }
 
+// name = ref where ref alone makes up the rest of the line (a matrix, r()
+// or e() matrix): the whole matrix is copied with its names. -1 when the
+// rest is something else (the tokenizer is then where it was).
+int copy_lone_reference(const std::string& name) {
+    tokpos_guard back;
+    std::string ref;
+    exmatrefdf r;
+    if (read_exmat_text(&ref) != 0 || gettok(prsestd)[0] != '\0' || parseexmatname_text(ref.c_str(), &r) != 0)
+        return -1;
+    matdf h;
+    std::string from;
+    int fam = 0;
+    if (!bind_exmat(r, &h, &from, &fam)) return -1;
+    back.dismiss();
+    std::int32_t nr = 0, nc = 0;
+    const mstripedf* rs = exmat_stripe(r, from.c_str(), fam, 0, &nr);
+    const mstripedf* cs = exmat_stripe(r, from.c_str(), fam, 1, &nc);
+    if (const int rc = matcopy_f(from.c_str(), fam, name.c_str(), kDmMatrix); rc) return rc == 950 ? error(950) : rc;
+    matdf to;
+    if (!matset_f(name.c_str(), kDmMatrix, &to)) return error(950);
+    if (const double k = est_vce_scale(from, fam); k != 1.0)
+        for (std::int32_t i = 0; i < to.rows; ++i)
+            for (std::int32_t j = 0; j < (to.kind == kMatSym ? i + 1 : to.cols); ++j) matstel(to, i, j, matel(to, i, j) * k);
+    // Names of posted results live apart from the matrix; give them to the copy.
+    if (fam != kDmMatrix) {
+        if (rs && nr == to.rows)
+            if (mstripedf* d = declare_mstripe(name.c_str(), kDmMatrix, 0, nr)) std::copy(rs, rs + nr, d);
+        if (cs && nc == to.cols)
+            if (mstripedf* d = declare_mstripe(name.c_str(), kDmMatrix, 1, nc)) std::copy(cs, cs + nc, d);
+    }
+    return 0;
+}
+
 // name = exp: a copy of a matrix or a number stored as 1 x 1.
 int matdefine() {
     const std::string name = next_name();
     if (name.empty()) return error(198);
     if (const int rc = chkname(name.c_str(), 1); rc) return rc;
     if (!tokis(gettok(prsestd), "=")) return error(198);
+    if (const int rc = copy_lone_reference(name); rc >= 0) return rc;
     initialize_compexp_xeq();
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
@@ -297,7 +331,8 @@ std::string fmt_el(double v) {
 
 }  // namespace
 
-int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstripedf* cols, int header) {
+int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstripedf* cols, int header,
+            double scale) {
     if (header) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "%s[%d,%d]\n", title, h.rows, h.cols);
@@ -320,7 +355,7 @@ int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstr
         std::string r = el_text(rows, i, "r");
         line = r + std::string(stub - r.size(), ' ');
         const std::int32_t last = h.kind == kMatSym ? i + 1 : h.cols;
-        for (std::int32_t j = 0; j < last; ++j) line += ' ' + fmt_el(matel(h, i, j));
+        for (std::int32_t j = 0; j < last; ++j) line += ' ' + fmt_el(scale == 1.0 ? matel(h, i, j) : matel(h, i, j) * scale);
         line += '\n';
         if (const int rc = spout21(line.c_str()); rc) return rc;
     }

@@ -20,9 +20,9 @@ int matif2();
 // The matrix listing: "name[r,c]", a header of column names right-aligned
 // in 10 columns after the row-name stub, then each row: its name left-
 // aligned in the stub, then the elements "%10.0g" one blank apart; a
-// symmetric matrix shows its lower triangle.
+// symmetric matrix shows its lower triangle. Elements are shown times scale.
 int matlist(const char* title, const struct matdf& h, const struct mstripedf* rows, const struct mstripedf* cols,
-            int header);
+            int header, double scale = 1.0);
 // The matrix subcommand of return (kind 'R') and ereturn ('E'): name [=]
 // matname [, copy]. Moves (or copies) the matrix with its names into the
 // pending return() or e() matrix of that name. 0 or a return code.

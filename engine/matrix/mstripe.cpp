@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"
@@ -251,14 +253,92 @@ int umlrange(int eq, std::int32_t* first, std::int32_t* last) {
 int sysvarlist_to_mstripe(mstripedf* s, const char* eq, std::int32_t first, std::int32_t last, int cons) {
     for (std::int32_t i = first; i <= last; ++i) {
         if (i < lnvar) {
-            const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
-            if (v <= 0 || v > nvar) return error(111);
-            put_simple_mstripe(s, i, eq, nullptr, varlist[v - 1]);
+            const std::int32_t v = realvarlist(i);
+            if (v == 0) {  // the constant, as the stripe readers below leave it
+                put_simple_mstripe(s, i, eq, nullptr, "_cons");
+                continue;
+            }
+            if (v < 0 || v > nvar) return error(111);
+            const char* op = rcpstr(realrcp(i), 0);
+            put_simple_mstripe(s, i, eq, op[0] ? op : nullptr, varlist[v - 1]);
         } else if (cons) {
             put_simple_mstripe(s, i, eq, nullptr, "_cons");
         } else {
             return error(111);
         }
+    }
+    return 0;
+}
+
+namespace {
+
+// The variable and recipe of stripe element i: variable 0 and a trivial
+// recipe for "_cons". 0, 111 (no such variable), 198 (bad operator) or 1000.
+int stripe_element_var(const mstripedf* s, std::int32_t i, std::int32_t* var, recipedf* recipe) {
+    *recipe = recipedf{};
+    *var = 0;
+    const std::string name = mstripe_field(s[i].name);
+    const std::string op = mstripe_field(s[i].op);
+    if (op.empty() && name == "_cons") return 0;
+    if (name.empty()) return 111;
+    const std::string text = op.empty() ? name : op + "." + name;
+    int v = 0;
+    if (const int rc = sysrcpfindvar(recipe, &v, text.c_str()); rc) return rc;
+    *var = v;
+    return 0;
+}
+
+}  // namespace
+
+int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, const void* unused) {
+    (void)reserved;
+    (void)unused;
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t v = 0;
+        recipedf r{};
+        if (const int rc = stripe_element_var(s, i, &v, &r); rc) return rc;
+        if (lnvar >= maxmaxvar - 1) return 103;
+        const auto need = static_cast<std::size_t>(lnvar) + 1;
+        if (varlist_vr.size() < need) {
+            varlist_vr.resize(need);
+            varlist_rcp.resize(need);
+        }
+        varlist_vr[static_cast<std::size_t>(lnvar)] = v;
+        varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
+        ++lnvar;
+        if (const int rc = rcpattach(&r, lnvar - 1); rc) {
+            --lnvar;
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int reserved2,
+                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars,
+                         int* anyop) {
+    (void)reserved1;
+    (void)reserved2;
+    (void)reserved3;
+    if (anyop) *anyop = 0;
+    try {
+        recipes->assign(static_cast<std::size_t>(n > 0 ? n : 0), recipedf{});
+        vars->assign(static_cast<std::size_t>(n > 0 ? n : 0), 0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int rc = stripe_element_var(s, i, &(*vars)[k], &(*recipes)[k]);
+        if (rc == 111) return varnotfound(mstripe_field(s[i].name).c_str());
+        if (rc) {
+            const std::string op = mstripe_field(s[i].op);
+            recipedf scratch{};
+            // Reports the operator's own message (too long, invalid).
+            if (rcpnormalize(&scratch, op.c_str()) == 0) return error(rc);
+            return rc;
+        }
+        if (!rcptrivial((*recipes)[k]) && anyop) *anyop = 1;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 namespace talvo {
 
 struct matdf;
+struct recipedf;
 
 struct mstripedf {
     char eq[32];
@@ -75,9 +76,25 @@ int matfindeq(std::int32_t* first, std::int32_t* last, const char* eq, std::int3
 // "colnames" stripe; 0 or 111.
 int umlrange(int eq, std::int32_t* first, std::int32_t* last);
 // Elements first..last of the stripe from the parsed varlist elements
-// first..last (variable names; "_cons" for the element past the list when
-// cons is set), with the equation name eq (null for none). 0 or 111.
+// first..last (variable names with their time-series operators; "_cons" for
+// an element of variable 0 and for the element past the list when cons is
+// set), with the equation name eq (null for none). 0 or 111.
 int sysvarlist_to_mstripe(mstripedf* s, const char* eq, std::int32_t first, std::int32_t last, int cons);
+// Appends to the parsed list one element for each of the first n names of
+// the stripe: the variable of that name, its operator text recorded as a
+// recipe of the command's recipe store, or variable 0 for "_cons". Silent
+// and exact: 0, 111 (no such variable), 198 (bad operator), 1000 (operator
+// too long, or too many recipes) or 103 (list full). reserved: 0; unused: null.
+int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, const void* unused);
+// Resolves the n names of the stripe into vars (0 for "_cons") and recipes
+// (one per element, trivial for a plain variable), setting *anyop when any
+// element carries a time-series operator. The recipes are the caller's own
+// table, not the command's store. 0, or 111 "variable ... not found", 198 or
+// 1000 for a bad operator (reported), 909 when the tables cannot be made.
+// The reserved arguments are 0.
+int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int reserved2,
+                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars,
+                         int* anyop);
 // Gives the matrix of the current family row (rows set) and column (cols
 // set) stripes of n elements copied from the posted "colnames"; without
 // posted names default stripes are made and -1 returned; 950 on failure.

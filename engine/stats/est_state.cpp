@@ -12,6 +12,7 @@
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/matrix_store.h"
+#include "engine/matrix/scalars.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/stats/est_sample.h"
 
@@ -198,6 +199,11 @@ void install_est_hooks() {
     h.zapesti = zapesti;
     h.estirestore = estirestore;
     h.cleanesti = cleanesti;
+    est_vce_scale = [](const std::string& name, int family) {
+        const int cls = leclass();
+        if (family == kDmEstResult && name == "VCE" && (cls == 1 || cls == 2) && est_regress()) return est_regress()->mse;
+        return 1.0;
+    };
 }
 
 }  // namespace talvo

@@ -15,7 +15,9 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
+#include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/est_sample.h"
@@ -35,6 +37,52 @@ bool in_sample(const robdf& r, std::int32_t j) {
     if (r.obslist > 0) return talvo_data(r.obslist, j) != 0;
     return true;
 }
+
+
+// The first-stage projection of two-stage least squares: the regressors of
+// the sandwich are replaced by their fitted values x^_i = P z_i, P the
+// first-stage coefficient matrix (one row per regressor, the constant's row
+// last; one column per instrument, the constant's column last) and z_i the
+// instruments, the parsed-list elements ivfirst..ivlast, then 1.
+class FirstStage {
+public:
+    // 0; 111 when the matrix is absent; 503 when its shape or the
+    // instrument positions do not fit the request.
+    int bind(const robdf& r, int p) {
+        if (!r.firststage || !matset(r.firststage, &P_) || P_.rows == 0) return 111;
+        if (r.ivfirst < 1 || r.ivlast < r.ivfirst || r.ivlast >= lnvar) return error(503);
+        nz_ = r.ivlast - r.ivfirst + 1;
+        cons_ = r.hascons != 0;
+        const int t = nz_ + (cons_ ? 1 : 0);
+        if (P_.rows != p || P_.cols != t) return error(503);
+        first_ = r.ivfirst;
+        p_ = p;
+        P_cache_.resize(static_cast<std::size_t>(p) * static_cast<std::size_t>(t));
+        for (int a = 0; a < p; ++a)
+            for (int c = 0; c < t; ++c) P_cache_[static_cast<std::size_t>(a) * t + c] = matel(P_, a, c);
+        z_.resize(static_cast<std::size_t>(t));
+        return 0;
+    }
+    // The projected regressors of observation j into u (p values).
+    void project(std::int32_t j, double* u) {
+        const int t = static_cast<int>(z_.size());
+        for (int c = 0; c < nz_; ++c) z_[static_cast<std::size_t>(c)] = rtalvo_data(first_ + c, j);
+        if (cons_) z_[static_cast<std::size_t>(t - 1)] = 1.0;
+        for (int a = 0; a < p_; ++a) {
+            double s = 0;
+            const double* row = P_cache_.data() + static_cast<std::size_t>(a) * t;
+            for (int c = 0; c < t; ++c) s += row[c] * z_[static_cast<std::size_t>(c)];
+            u[a] = s;
+        }
+    }
+
+private:
+    matdf P_;
+    std::vector<double> P_cache_;
+    std::vector<double> z_;
+    int first_ = 0, nz_ = 0, p_ = 0;
+    bool cons_ = false;
+};
 
 }  // namespace
 
@@ -105,12 +153,21 @@ int robust(robdf* r, double* V, double* work) {
     (void)work;
     const int p = r->k + (r->hascons ? 1 : 0);
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::vector<std::int32_t> xs;
-    for (int k = 1; k <= r->k && k < lnvar; ++k) xs.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    std::vector<int> xs;  // parsed-list elements of the regressors
+    for (int k = 1; k <= r->k && k < lnvar; ++k) xs.push_back(k);
+    if (static_cast<int>(xs.size()) != r->k) return error(503);
+    FirstStage fs;
+    if (r->firststageflag)
+        if (const int rc = fs.bind(*r, p); rc) return rc;
     std::vector<double> M(static_cast<std::size_t>(p) * p, 0.0);
     std::vector<double> u(static_cast<std::size_t>(p));
     auto fill = [&](std::int32_t j, double s) {
-        for (int a = 0; a < r->k; ++a) u[static_cast<std::size_t>(a)] = s * talvo_data(xs[static_cast<std::size_t>(a)], j);
+        if (r->firststageflag) {
+            fs.project(j, u.data());
+            for (double& x : u) x *= s;
+            return;
+        }
+        for (int a = 0; a < r->k; ++a) u[static_cast<std::size_t>(a)] = s * rtalvo_data(xs[static_cast<std::size_t>(a)], j);
         if (r->hascons) u[static_cast<std::size_t>(p - 1)] = s;
     };
     double N = 0;

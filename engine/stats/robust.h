@@ -48,6 +48,14 @@ int setrobust(robdf* r, int force);
 // (N - 1)/(N - rank) under the regression factor; 1 with the HC flag; 0
 // with leverage one; an infinite q (N = rank, one cluster) stores missing
 // values. Posts e(vcetype), e(clustvar), e(N_clust) and e(df_r). 0 or a code.
+// The regressors are the parsed-list elements 1..k (read through their
+// time-series recipes). With firststageflag (two-stage least squares) they
+// are replaced by their first-stage projections P z_i: firststage names the
+// matrix P of the current matrix family, p rows (the regressors, then the
+// constant) by t columns (the instruments, elements ivfirst..ivlast
+// inclusive, then the constant when hascons); s_i are then the structural
+// residuals. An absent P gives 111, a P or instrument range of another
+// shape 503.
 int robust(robdf* r, double* V, double* work);
 // Multiplies the score variable by the weights.
 void resscore(robdf* r);

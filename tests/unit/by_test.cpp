@@ -52,70 +52,30 @@ int queued_readcons(int, int, int, int) {
     return static_cast<int>(std::strlen(console));
 }
 
-class ByPrefix : public testsup::RoutedStreamTest {
+class ByPrefix : public testsup::CommandLoopTest {
 protected:
+    ByPrefix() : CommandLoopTest(64 << 20, queued_readcons) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        con_.install();
-        saved_readcons_ = frontend().readcons;
-        frontend().readcons = queued_readcons;
         queued.clear();
-        reset_builtin_bindings();
-        reset_fcnsub_bindings();
-        reset_level_hooks();
-        builtin_binder b;
-        register_builtins_by(b);
-        register_builtins_generate(b);
-        register_builtins_sortcomp(b);
-        register_builtins_programs(b);
-        register_builtins_levels(b);
-        register_builtins_lang_macros(b);
-        talvo_varabbrev = 1;
-        setvernum(1010);
-        byvar = 0;
-        lastby = 1;
-        runprog = 0;
-        procflg = 1;
-        doeof = 0;
-        s_outlev = 0;
-        procs(1);
+        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
+        testsup::set_procs(1);
     }
     void TearDown() override {
-        procs(1);
-        reset_builtin_bindings();
-        reset_fcnsub_bindings();
-        reset_level_hooks();
-        tmpvctr = 0;
-        sortcounter = 0;
+        testsup::set_procs(1);
         by_table_limit = -1;
-        byvar = 0;
-        nobs = 0;
         queued.clear();
-        doeof = 0;
-        frontend().readcons = saved_readcons_;
-        con_.restore();
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
+        CommandLoopTest::TearDown();
     }
-    static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = n > 2;
-        ompc_set_num_threads(n);
-    }
-    // Runs one command line as the command loop does; its return code.
+    // Runs one command line as the command loop does, with the following
+    // lines queued for the console; its return code.
     int line(const std::string& text, const std::vector<std::string>& following = {}) {
         queued.assign(following.begin(), following.end());
-        doeof = 0;
-        std::strcpy(console, text.c_str());
-        doreq();
-        doeof = 0;
-        return static_cast<int>(globalrc);
+        return testsup::run_line(text);
     }
     // n observations in groups g of sizes 1, 2, ..., 37, 1, 2, ... (sorted),
     // and x with some values repeated.
     void groups(std::int32_t n) {
-        ASSERT_NO_FATAL_FAILURE(set_obs(n));
+        ASSERT_NO_FATAL_FAILURE(testsup::set_obs(n));
         ASSERT_EQ(line("generate long g = 0"), 0);
         ASSERT_EQ(line("generate double x = mod(_n*7919, 1009)/1009"), 0);
         const std::int32_t gv = sysfindvar("g");
@@ -127,17 +87,6 @@ protected:
         }
         ASSERT_EQ(line("sort g"), 0);
     }
-    // n observations (the data area grown when needed).
-    static void set_obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        }
-        nobs = n;
-    }
-    double at(const char* name, std::int32_t j) { return talvo_data(sysfindvar(name), j); }
-
-    testsup::console_line con_;
-    decltype(frontend_hooks::readcons) saved_readcons_ = nullptr;
 };
 
 // The running sum restarts in every group; replace reads each group's values
@@ -147,7 +96,7 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
         for (const int p : {1, 2, 4}) {
             SCOPED_TRACE("N " + std::to_string(n) + ", processors " + std::to_string(p));
             ASSERT_NO_FATAL_FAILURE(groups(n));
-            procs(p);
+            testsup::set_procs(p);
             ASSERT_EQ(line("by g: generate double s = sum(x)"), 0);
             ASSERT_EQ(line("by g: generate double c = sum(x) if x > .3"), 0);
             ASSERT_EQ(line("generate double r = x"), 0);
@@ -173,7 +122,7 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
             EXPECT_EQ(nvar, 5);
             EXPECT_EQ(byvar, 0);
             drop_all(0);
-            procs(1);
+            testsup::set_procs(1);
         }
     }
 }
@@ -183,7 +132,7 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
 TEST_F(ByPrefix, SmallDataStaysSerial) {
     for (const auto& [n, want] : {std::pair{129, 0}, std::pair{1000, 1}}) {
         ASSERT_NO_FATAL_FAILURE(groups(n));
-        procs(4);
+        testsup::set_procs(4);
         sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
         nby = 1;
         std::string text = "double s = sum(x)";
@@ -195,14 +144,14 @@ TEST_F(ByPrefix, SmallDataStaysSerial) {
         EXPECT_EQ(nvar, want ? 3 : 2);
         byvar = 0;
         drop_all(0);
-        procs(1);
+        testsup::set_procs(1);
     }
 }
 
 // A group that straddles a chunk boundary belongs to the thread in whose
 // chunk it starts: the next thread starts after it.
 TEST_F(ByPrefix, ThreadStartsSkipStraddlingGroups) {
-    ASSERT_NO_FATAL_FAILURE(set_obs(500));
+    ASSERT_NO_FATAL_FAILURE(testsup::set_obs(500));
     // groups 1..150, 151..400, 401..450, 451..500
     ASSERT_EQ(line("generate g = 1 + (_n > 150) + (_n > 400) + (_n > 450)"), 0);
     sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
@@ -262,7 +211,7 @@ TEST_F(ByPrefix, LegacyGraphGroups) {
     ASSERT_EQ(addvar("v", kTypeDouble), 0);
     for (const row& r : rows) {
         const std::int32_t n = static_cast<std::int32_t>(r.values.size());
-        ASSERT_NO_FATAL_FAILURE(set_obs(n));
+        ASSERT_NO_FATAL_FAILURE(testsup::set_obs(n));
         for (std::int32_t j = 1; j <= n; ++j) store(1, j, r.values[static_cast<std::size_t>(j - 1)]);
         ifclause = 0;
         std::int32_t starts[10] = {}, ends[10] = {};

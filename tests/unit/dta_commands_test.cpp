@@ -43,43 +43,16 @@ namespace {
 
 const double dot = misval_code(0);
 
-class DtaCmd : public testsup::RoutedStreamTest {
+class DtaCmd : public testsup::DtaDirTest {
 protected:
+    DtaCmd() : DtaDirTest("dta_cmd") {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        line_.install();
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        maxvar = 5000;
-        talvo_varabbrev = 1;
-        byvar = 0;
-        vernum = 1010;
-        updata = 0;
+        ASSERT_NO_FATAL_FAILURE(DtaDirTest::SetUp());
         psvfctr = -1;
-        char tmpl[] = "/tmp/dta_cmd_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldcwd_ = cwd;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(oldcwd_.c_str()), 0);
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        macerase("S_FN");
-        macerase("S_FNDATE");
         psvfctr = -1;
-        testsup::close_dataset();
-        line_.restore();
-        RoutedStreamTest::TearDown();
-    }
-    int run(int (*handler)(), const char* args) { return testsup::run_handler(cmdline_, handler, args); }
-    void setobs(std::int32_t n) {
-        if (maxobs - 1 < n) {
-            ASSERT_EQ(repartobs(n - (maxobs - 1)), 0);
-        }
-        nobs = n;
+        DtaDirTest::TearDown();
     }
     void clear() {
         nvar = 0;
@@ -127,9 +100,6 @@ protected:
         return s;
     }
 
-    testsup::console_line line_;
-    std::string cmdline_;
-    std::string dir_, oldcwd_;
 };
 
 // Subsets of a file sorted by a b c, saved again and described.

@@ -147,42 +147,9 @@ bytes tohilo(const bytes& f) {
     return h;
 }
 
-class DtaFile : public testsup::RoutedStreamTest {
+class DtaFile : public testsup::DtaDirTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        line_.install();
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        maxvar = 5000;
-        talvo_varabbrev = 1;
-        byvar = 0;
-        vernum = 1010;
-        updata = 0;
-        char tmpl[] = "/tmp/dta_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldcwd_ = cwd;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(oldcwd_.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        macerase("S_FN");
-        macerase("S_FNDATE");
-        testsup::close_dataset();
-        line_.restore();
-        RoutedStreamTest::TearDown();
-    }
-    int run(int (*handler)(), const char* args) { return testsup::run_handler(cmdline_, handler, args); }
-    void setobs(std::int32_t n) {
-        if (maxobs - 1 < n) {
-            ASSERT_EQ(repartobs(n - (maxobs - 1)), 0);
-        }
-        nobs = n;
-    }
+    DtaFile() : DtaDirTest("dta_test") {}
 
     // A dataset holding every storage type at its limits and every missing
     // value, strings of width 1 and 244, value labels (one of .a), notes, a
@@ -228,9 +195,6 @@ protected:
 
     std::string printedall() { return printed(); }
 
-    testsup::console_line line_;
-    std::string cmdline_;
-    std::string dir_, oldcwd_;
 };
 
 TEST_F(DtaFile, RoundTripKeepsEverySection) {

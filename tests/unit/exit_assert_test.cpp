@@ -29,47 +29,23 @@
 namespace talvo {
 namespace {
 
-class ExitAssert : public testsup::RoutedStreamTest {
+class ExitAssert : public testsup::DatasetTest {
 protected:
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
-        lastby = 1;
         runprog = 0;
         exitflg = gexitflg = 0;
         updata = 0;
-        procs(1);
     }
     void TearDown() override {
-        byvar = 0;
-        lastby = 1;
-        ifclause = 0;
         exitflg = gexitflg = 0;
         talvo_level = 0;
         sys_is_cls = 0;
         updata = 0;
-        procs(1);
         clsrtn_clear();
-        nobs = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
-    }
-    static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = n > 2;
-        ompc_set_num_threads(n);
-    }
-    void obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        }
-        nobs = n;
+        DatasetTest::TearDown();
     }
     // A double variable filled by f(j).
     template <class F>
@@ -79,16 +55,7 @@ protected:
         const std::int32_t v = sysfindvar(name);
         for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, f(j));
     }
-    int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = handler();
-        nvar = i_nvar;
-        return rc;
-    }
+    int run(int (*handler)(), const char* args) { return testsup::run_command(line_, handler, args); }
     // by g: assert <args>, the command once per group of the sorted g.
     int by_assert(const char* args) {
         const std::int32_t gv = sysfindvar("g");
@@ -114,7 +81,6 @@ protected:
     }
 
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 TEST_F(ExitAssert, CountsAcrossByGroups) {

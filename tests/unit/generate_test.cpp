@@ -34,54 +34,20 @@ namespace {
 const double dot = misval_code(0);
 const double dota = misval_code(1);
 
-class Generate : public testsup::RoutedStreamTest {
+class Generate : public testsup::DatasetTest {
 protected:
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
-        lastby = 1;
         runprog = 0;
-        procs(1);
     }
     void TearDown() override {
-        byvar = 0;
-        lastby = 1;
-        ifclause = 0;
         setvernum(1010);
-        procs(1);
-        nobs = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
+        DatasetTest::TearDown();
     }
 
-    // The processor setting as set processors leaves it.
-    static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = n > 2;
-        ompc_set_num_threads(n);
-    }
-    void obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        }
-        nobs = n;
-    }
-    int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = handler();
-        nvar = i_nvar;  // as the command loop does after every command
-        return rc;
-    }
+    int run(int (*handler)(), const char* args) { return testsup::run_command(line_, handler, args); }
     std::string messages() { return printed(); }
     std::int32_t var(const char* name) { return sysfindvar(name); }
     unsigned char type(const char* name) { return typlist[var(name) - 1]; }
@@ -105,7 +71,6 @@ protected:
     }
 
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -53,58 +53,16 @@ int empty_readcons(int, int, int, int) {
     return 0;
 }
 
-class ListDm : public testsup::RoutedStreamTest {
+class ListDm : public testsup::CommandLoopTest {
 protected:
+    ListDm() : CommandLoopTest(16 << 20, empty_readcons) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        con_.install();
-        saved_readcons_ = frontend().readcons;
-        frontend().readcons = empty_readcons;
-        reset_builtin_bindings();
-        reset_fcnsub_bindings();
-        reset_level_hooks();
+        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
         builtin_binder b;
-        register_builtins_by(b);
-        register_builtins_generate(b);
-        register_builtins_sortcomp(b);
-        register_builtins_programs(b);
-        register_builtins_levels(b);
-        register_builtins_lang_macros(b);
         register_builtins_dm(b);
         register_builtins_settings(b);
-        talvo_varabbrev = 1;
-        setvernum(1010);
-        byvar = 0;
-        lastby = 1;
-        runprog = 0;
-        procflg = 1;
-        doeof = 0;
-        s_outlev = 0;
         talvo_linewidth = 79;
     }
-    void TearDown() override {
-        reset_builtin_bindings();
-        reset_fcnsub_bindings();
-        reset_level_hooks();
-        tmpvctr = 0;
-        sortcounter = 0;
-        byvar = 0;
-        nobs = 0;
-        doeof = 0;
-        frontend().readcons = saved_readcons_;
-        con_.restore();
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
-    }
-    int line(const std::string& text) {
-        doeof = 0;
-        std::strcpy(console, text.c_str());
-        doreq();
-        doeof = 0;
-        return static_cast<int>(globalrc);
-    }
-    double at(const char* name, std::int32_t j) { return talvo_data(sysfindvar(name), j); }
     static std::vector<std::string> split(const std::string& text) {
         std::vector<std::string> out;
         std::size_t a = 0;
@@ -115,9 +73,6 @@ protected:
         }
         return out;
     }
-
-    testsup::console_line con_;
-    decltype(frontend_hooks::readcons) saved_readcons_ = nullptr;
 };
 
 // The marks of every group are collected; the records move once, after the

@@ -24,58 +24,30 @@
 namespace talvo {
 namespace {
 
-class MacroCmds : public testsup::RoutedStreamTest {
+class MacroCmds : public testsup::MacroTest {
 protected:
+    MacroCmds() : MacroTest(1010) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        c_outlev = 0;
-        saved_vernum_ = vernum;
+        MacroTest::SetUp();
         saved_mvmodern_ = mvmodern;
-        saved_typelmac_ = typelmac;
-        saved_procflg_ = procflg;
-        con_.install();
-        vernum = 1010;
         mvmodern = 1;
-        procflg = 1;
-        typelmac = typelmac_base;
-        dminit();
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
     }
     void TearDown() override {
         reset_builtin_bindings();
-        dmshutdown();
-        qfree_allocchar();
         stopflag.store(0);
         talvo_dpc = 0;
-        con_.restore();
-        vernum = saved_vernum_;
         mvmodern = saved_mvmodern_;
-        typelmac = saved_typelmac_;
-        procflg = saved_procflg_;
-        RoutedStreamTest::TearDown();
+        MacroTest::TearDown();
     }
 
     // Runs one command line; every scratch buffer must be back afterwards.
-    int run(const std::string& line) {
-        std::memcpy(console, line.c_str(), line.size() + 1);
-        settok(console);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
-        const int rc = selreq();
-        EXPECT_EQ(allocchar_depth(), 0u) << line;
-        return rc;
-    }
-    std::string value(const char* name) {
-        const char* p = macptr(name);
-        return p ? p : "<undefined>";
-    }
+    int run(const std::string& line) { return testsup::run_selected(line); }
+    std::string value(const char* name) { return value_or(name, "<undefined>"); }
 
-    testsup::console_line con_;
-    std::int16_t saved_vernum_ = 0;
     unsigned char saved_mvmodern_ = 0;
-    std::int32_t saved_typelmac_ = 0;
-    unsigned char saved_procflg_ = 0;
 };
 
 // --- definitions --------------------------------------------------------------------

@@ -65,20 +65,12 @@ TEST(BuiltinNames, AbbreviationsAndVersions) {
     vernum = saved;
 }
 
-class MacroExt : public testsup::RoutedStreamTest {
+class MacroExt : public testsup::MacroTest {
 protected:
+    MacroExt() : MacroTest(1000) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        c_outlev = 0;
-        saved_vernum_ = vernum;
-        saved_typelmac_ = typelmac;
-        saved_procflg_ = procflg;
-        con_.install();
-        vernum = 1000;
-        procflg = 1;
-        typelmac = typelmac_base;
+        MacroTest::SetUp();
         saved_hooks_ = macrohooks();
-        dminit();
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
@@ -89,26 +81,10 @@ protected:
         reset_macro_regex_cache();
         macrohooks() = saved_hooks_;
         reset_builtin_bindings();
-        dmshutdown();
-        qfree_allocchar();
-        con_.restore();
-        vernum = saved_vernum_;
-        typelmac = saved_typelmac_;
-        procflg = saved_procflg_;
-        RoutedStreamTest::TearDown();
+        MacroTest::TearDown();
     }
-    int run(const std::string& line) {
-        std::memcpy(console, line.c_str(), line.size() + 1);
-        settok(console);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
-        const int rc = selreq();
-        EXPECT_EQ(allocchar_depth(), 0u) << line;
-        return rc;
-    }
-    std::string value(const char* name) {
-        const char* p = macptr(name);
-        return p ? p : "";
-    }
+    int run(const std::string& line) { return testsup::run_selected(line); }
+    std::string value(const char* name) { return value_or(name, ""); }
     // The elements of the result r as a set (directory order is not fixed).
     std::multiset<std::string> elements() {
         std::multiset<std::string> out;
@@ -119,11 +95,7 @@ protected:
         return e.quote == 2 ? "`\"" + e.text + "\"'" : e.quote == 1 ? "\"" + e.text + "\"" : e.text;
     }
 
-    testsup::console_line con_;
     macro_hooks saved_hooks_{};
-    std::int16_t saved_vernum_ = 0;
-    std::int32_t saved_typelmac_ = 0;
-    unsigned char saved_procflg_ = 0;
 };
 
 // A fixture directory: three regular files (one with a double quote in its

@@ -21,27 +21,13 @@
 namespace talvo {
 namespace {
 
-class Macros : public testsup::RoutedStreamTest {
+class Macros : public testsup::MacroTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        c_outlev = 0;
-        saved_vernum_ = vernum;
-        saved_typelmac_ = typelmac;
-        con_.install();
-        vernum = 1010;
-        procflg = 1;
-        typelmac = typelmac_base;
-        dminit();
-    }
+    Macros() : MacroTest(1010) {}
     void TearDown() override {
-        dmshutdown();
         reset_macro_hooks();
         reset_fcnsub_bindings();
-        con_.restore();
-        vernum = saved_vernum_;
-        typelmac = saved_typelmac_;
-        RoutedStreamTest::TearDown();
+        MacroTest::TearDown();
     }
     // Expands a line; the expanded line.
     std::string expand(const std::string& line, int* rc = nullptr) {
@@ -50,14 +36,7 @@ protected:
         if (rc) *rc = r;
         return console;
     }
-    std::string value(const char* name) {
-        const char* p = macptr(name);
-        return p ? p : "<undefined>";
-    }
-
-    testsup::console_line con_;
-    std::int16_t saved_vernum_ = 0;
-    std::int32_t saved_typelmac_ = 0;
+    std::string value(const char* name) { return value_or(name, "<undefined>"); }
 };
 
 TEST_F(Macros, ReferenceForms) {

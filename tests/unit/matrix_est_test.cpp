@@ -32,37 +32,17 @@ namespace {
 
 const double kDot = misval_code(0);
 
-class EstFixture : public testsup::RoutedStreamTest {
+class EstFixture : public testsup::DatasetTest {
 protected:
+    EstFixture() : DatasetTest(16 << 20) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        macrolen = 33 * maxmaxvar + 200;
-        byvar = 0;
-        lastby = 1;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         anysumok = 0;
-        procs(1);
     }
     void TearDown() override {
-        byvar = 0;
-        ifclause = 0;
         anysumok = 0;
         lastest = 0;
-        procs(1);
-        nobs = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
-    }
-    static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = false;
-        ompc_set_num_threads(n);
-    }
-    void obs(std::int32_t n) {
-        if (n >= maxobs) ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        nobs = n;
+        DatasetTest::TearDown();
     }
     void column(const char* name, const std::vector<double>& v) {
         const int k = sysfindvar(name);
@@ -74,7 +54,6 @@ protected:
         line_ = args;
         cmdinit();
         c_outlev = 0;
-        i_nvar = nvar;
         settok(line_.data());
         vable = perm_allowed;
         ifable = perm_allowed;
@@ -94,7 +73,6 @@ protected:
     }
 
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 using V = std::vector<double>;
@@ -149,9 +127,9 @@ TEST_F(EstFixture, SampleSetupTable) {
             EXPECT_EQ(col(fastaccess1), c.list);
             EXPECT_EQ(col(fastaccess2), c.weight);
         }
-        if (c.rc == 2000) EXPECT_EQ(printed(), "no observations\n");
-        if (c.rc == 2001) EXPECT_EQ(printed(), "insufficient observations\n");
-        if (c.rc == 401) EXPECT_EQ(printed(), "may not use noninteger frequency weights\n");
+        if (c.rc == 2000) { EXPECT_EQ(printed(), "no observations\n"); }
+        if (c.rc == 2001) { EXPECT_EQ(printed(), "insufficient observations\n"); }
+        if (c.rc == 401) { EXPECT_EQ(printed(), "may not use noninteger frequency weights\n"); }
     }
 }
 
@@ -297,7 +275,7 @@ TEST_F(RobustFixture, SandwichMatchesStatsmodels) {
         EXPECT_EQ(estval_get_double("df_r"), c.cluster ? 3 : 9);
         estval_use_clustvar(buf);
         EXPECT_STREQ(buf, c.cluster ? "g" : "");
-        if (c.cluster) EXPECT_EQ(estval_get_double("N_clust"), 4);
+        if (c.cluster) { EXPECT_EQ(estval_get_double("N_clust"), 4); }
     }
 }
 

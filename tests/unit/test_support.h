@@ -1,7 +1,9 @@
 // Shared set-up for the unit tests: a recorder stream made the current output
 // stream, a fresh dataset with room for 5000 variables, variables made by
-// name and type, a console line buffer of the usual size, and readers of
-// the links and runs of a packaged line.
+// name and type, runners of handlers and command lines, the processor and
+// observation settings, a console line buffer of the usual size, fixtures
+// for datasets, the command loop, macros and dataset files in a scratch
+// directory, and readers of the links and runs of a packaged line.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,17 +12,34 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
 #include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/frontend.h"
 #include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/macros.h"
 #include "engine/core/memory.h"
+#include "engine/core/processors.h"
+#include "engine/core/programs.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/generate.h"
+#include "engine/data/sort.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/macro_cmds.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/scratch_pool.h"
+#include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_standin.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
@@ -146,6 +165,11 @@ inline void open_dataset(std::int64_t bytes = 10485760) {
 }
 
 // Undoes open_dataset.
+inline void close_dataset() {
+    free_data_area();
+    dmshutdown();
+}
+
 // Runs a command handler on `args`, the text after its command word, with a
 // fresh parse state; `line` keeps the text alive while the handler reads it.
 inline int run_handler(std::string& line, int (*handler)(), const char* args) {
@@ -156,10 +180,84 @@ inline int run_handler(std::string& line, int (*handler)(), const char* args) {
     return handler();
 }
 
-inline void close_dataset() {
-    free_data_area();
-    dmshutdown();
+// run_handler, then the variables the handler made but did not keep go, as
+// the command loop does after every command.
+inline int run_command(std::string& line, int (*handler)(), const char* args) {
+    const int rc = run_handler(line, handler, args);
+    nvar = i_nvar;
+    return rc;
 }
+
+// Runs one command line through the command loop (the console buffer must
+// be installed); its return code.
+inline int run_line(const std::string& text) {
+    doeof = 0;
+    std::strcpy(console, text.c_str());
+    doreq();
+    doeof = 0;
+    return static_cast<int>(globalrc);
+}
+
+// Runs one command line through the command selector from the console
+// buffer; every scratch buffer must be back afterwards.
+inline int run_selected(const std::string& line) {
+    std::memcpy(console, line.c_str(), line.size() + 1);
+    settok(console);
+    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    const int rc = selreq();
+    EXPECT_EQ(allocchar_depth(), 0u) << line;
+    return rc;
+}
+
+// The processor setting as set processors leaves it.
+inline void set_procs(int n) {
+    smpprocs_avail = smpprocs_inuse = n;
+    bVarProcs = n > 2;
+    ompc_set_num_threads(n);
+}
+
+// n observations, the data area grown when needed. Call through
+// ASSERT_NO_FATAL_FAILURE.
+inline void set_obs(std::int32_t n) {
+    if (n >= maxobs) {
+        ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
+    }
+    nobs = n;
+}
+
+// A routed stream over a fresh dataset of `bytes` (see open_dataset), with
+// macrolen fitting 5000 names, one processor and no by prefix; TearDown puts
+// these back and closes the dataset. A derived SetUp calls
+// ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp()) first.
+class DatasetTest : public RoutedStreamTest {
+protected:
+    explicit DatasetTest(std::int64_t bytes = 64 << 20) : bytes_(bytes) {}
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        saved_macrolen_ = macrolen;
+        ASSERT_NO_FATAL_FAILURE(open_dataset(bytes_));
+        macrolen = 33 * maxmaxvar + 200;
+        byvar = 0;
+        lastby = 1;
+        set_procs(1);
+    }
+    void TearDown() override {
+        byvar = 0;
+        lastby = 1;
+        ifclause = 0;
+        set_procs(1);
+        nobs = 0;
+        macrolen = saved_macrolen_;
+        close_dataset();
+        RoutedStreamTest::TearDown();
+    }
+    static void procs(int n) { set_procs(n); }
+    static void obs(std::int32_t n) { set_obs(n); }
+
+private:
+    std::int64_t bytes_;
+    int saved_macrolen_ = 0;
+};
 
 // Makes each variable in turn (name, storage type); stops at the first that fails.
 inline void add_vars(std::initializer_list<std::pair<const char*, unsigned char>> vars) {
@@ -190,6 +288,150 @@ private:
     char* saved_console_ = nullptr;
     int saved_conslen_ = 0;
     int saved_macrolen_ = 0;
+};
+
+// Command lines run through the command loop over a fresh dataset of
+// `bytes`: the console line installed, the front end reading console lines
+// with `readcons`, the commands of by, generate, sort, programs, levels and
+// macros bound (a derived SetUp may bind more), version 10.1
+// outside any program. TearDown undoes it all. A derived SetUp calls
+// ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp()) first.
+class CommandLoopTest : public RoutedStreamTest {
+protected:
+    using readcons_fn = decltype(frontend_hooks::readcons);
+    CommandLoopTest(std::int64_t bytes, readcons_fn readcons) : bytes_(bytes), readcons_(readcons) {}
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(open_dataset(bytes_));
+        con_.install();
+        saved_readcons_ = frontend().readcons;
+        frontend().readcons = readcons_;
+        reset_builtin_bindings();
+        reset_fcnsub_bindings();
+        reset_level_hooks();
+        builtin_binder b;
+        register_builtins_by(b);
+        register_builtins_generate(b);
+        register_builtins_sortcomp(b);
+        register_builtins_programs(b);
+        register_builtins_levels(b);
+        register_builtins_lang_macros(b);
+        talvo_varabbrev = 1;
+        setvernum(1010);
+        byvar = 0;
+        lastby = 1;
+        runprog = 0;
+        procflg = 1;
+        doeof = 0;
+        s_outlev = 0;
+    }
+    void TearDown() override {
+        reset_builtin_bindings();
+        reset_fcnsub_bindings();
+        reset_level_hooks();
+        tmpvctr = 0;
+        sortcounter = 0;
+        byvar = 0;
+        nobs = 0;
+        doeof = 0;
+        frontend().readcons = saved_readcons_;
+        con_.restore();
+        close_dataset();
+        RoutedStreamTest::TearDown();
+    }
+    static int line(const std::string& text) { return run_line(text); }
+    static double at(const char* name, std::int32_t j) { return talvo_data(sysfindvar(name), j); }
+
+private:
+    std::int64_t bytes_;
+    readcons_fn readcons_;
+    console_line con_;
+    readcons_fn saved_readcons_ = nullptr;
+};
+
+// Macro work on a fresh named-object store with the console line installed,
+// at `version`, in a program-defining state (procflg 1) with the local macro
+// level at its base. TearDown shuts the store and the scratch pool and puts
+// the settings back. A derived SetUp calls MacroTest::SetUp() first.
+class MacroTest : public RoutedStreamTest {
+protected:
+    explicit MacroTest(int version) : version_(version) {}
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        c_outlev = 0;
+        saved_vernum_ = vernum;
+        saved_typelmac_ = typelmac;
+        saved_procflg_ = procflg;
+        con_.install();
+        vernum = static_cast<std::int16_t>(version_);
+        procflg = 1;
+        typelmac = typelmac_base;
+        dminit();
+    }
+    void TearDown() override {
+        dmshutdown();
+        qfree_allocchar();
+        con_.restore();
+        vernum = saved_vernum_;
+        typelmac = saved_typelmac_;
+        procflg = saved_procflg_;
+        RoutedStreamTest::TearDown();
+    }
+    // The value of a macro, or `none` when it is not defined.
+    static std::string value_or(const char* name, const char* none) {
+        const char* p = macptr(name);
+        return p ? p : none;
+    }
+
+private:
+    int version_;
+    console_line con_;
+    std::int16_t saved_vernum_ = 0;
+    std::int32_t saved_typelmac_ = 0;
+    unsigned char saved_procflg_ = 0;
+};
+
+// Dataset files written and read in a scratch directory made for each test
+// (named after `prefix`, the working directory while the test runs, removed
+// afterwards), over a fresh dataset with the console line installed.
+class DtaDirTest : public RoutedStreamTest {
+protected:
+    explicit DtaDirTest(const char* prefix) : prefix_(prefix) {}
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        line_.install();
+        ASSERT_NO_FATAL_FAILURE(open_dataset(64 << 20));
+        maxvar = 5000;
+        talvo_varabbrev = 1;
+        byvar = 0;
+        vernum = 1010;
+        updata = 0;
+        std::string tmpl = "/tmp/" + prefix_ + "_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldcwd_ = cwd;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(oldcwd_.c_str()), 0);
+        const std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        macerase("S_FN");
+        macerase("S_FNDATE");
+        close_dataset();
+        line_.restore();
+        RoutedStreamTest::TearDown();
+    }
+    int run(int (*handler)(), const char* args) { return run_handler(cmdline_, handler, args); }
+    static void setobs(std::int32_t n) { set_obs(n); }
+
+private:
+    std::string prefix_;
+    console_line line_;
+    std::string cmdline_;
+    std::string dir_, oldcwd_;
 };
 
 // One link of a packaged line: start and end columns, kind, action.

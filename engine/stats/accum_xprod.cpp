@@ -1,0 +1,656 @@
+// Accumulation of the moment matrix: the serial worker, the split by
+// observations, the split by rows, the observation and weight lists, the
+// float minima and maxima and the normalised aweights written back into the
+// weight work variable; get_curprocs2. The serial path multiplies every
+// term; the parallel paths skip a row whose (centred) value is exactly 0.
+#include "engine/stats/accum_xprod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/processors.h"
+#include "engine/core/safemalloc.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/stats/est_sample.h"
+
+namespace talvo {
+
+xprod_path xprod_last_path = xprod_path::none;
+
+std::int32_t xprod_nterms() { return lnvar; }
+
+namespace {
+
+constexpr std::int64_t kObsD = 20;     // observations per thread before a split pays
+constexpr int kRowSplitTerms = 300;    // more terms than this: split by rows
+constexpr int kRowMinBlock = 5;
+
+inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+// The term columns of the current varlist, resolved once per call on the
+// master thread and read-only inside the regions.
+struct termsrc {
+    std::vector<std::int32_t> var;
+    std::vector<datacolumn> col;
+    bool ident = true;
+    void load() {
+        const std::int32_t V = xprod_nterms();
+        var.assign(varlist_vr.begin(), varlist_vr.begin() + V);
+        col.clear();
+        ident = mapj_identity;
+        if (ident)
+            for (std::int32_t v : var) col.push_back(data_column(v));
+    }
+    double get(int j, std::int32_t obs) const noexcept {
+        return ident ? col[static_cast<std::size_t>(j - 1)].get(obs) : talvo_data(var[static_cast<std::size_t>(j - 1)], obs);
+    }
+};
+termsrc g_terms;
+
+inline std::int32_t listcode(std::int32_t obs) noexcept { return idata(fastaccess1, obs); }
+inline double wgtat(std::int32_t obs) noexcept { return talvo_data(fastaccess2, obs); }
+inline void wgtput(std::int32_t obs, double w) noexcept { store(fastaccess2, obs, w); }
+
+bool weighted() { return weclause != 0; }
+bool aweighted() { return weclause && wgttype == wgt_aweight; }
+// The weight counted in W: 1 without weights and with aweights.
+inline double wcount(double w, bool aw, bool wt) { return (wt && !aw) ? w : 1.0; }
+
+void freep(void* p) { std::free(p); }
+template <class T>
+using xpbuf = std::unique_ptr<T[], void (*)(void*)>;
+template <class T>
+xpbuf<T> xpmalloc(std::size_t n) {
+    return xpbuf<T>(static_cast<T*>(safemalloc(n * sizeof(T) + 1)), freep);
+}
+
+// A per-thread stride in doubles: whole cache lines and one spare line.
+std::size_t padded(std::size_t n) { return (n + 7) / 8 * 8 + 8; }
+
+void init_m(double* M, float* minv, float* maxv, int V) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    for (int i = 0; i <= V; ++i) {
+        for (int j = 0; j <= i; ++j) M[i * ms + j] = 0.0;
+        minv[i] = fltmis;
+        maxv[i] = -fltmis;
+    }
+}
+
+void mirror(double* M, int V) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    for (int i = 1; i <= V; ++i)
+        for (int j = 0; j < i; ++j) M[j * ms + i] = M[i * ms + j];
+}
+
+int print_sumw(double sw) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sw);
+    c_outlev = 1;
+    return spout21(buf);
+}
+
+inline void minmax_upd(float* mn, float* mx, int j, double v) {
+    if (static_cast<double>(mn[j]) > v) mn[j] = static_cast<float>(v);
+    if (v > static_cast<double>(mx[j])) mx[j] = static_cast<float>(v);
+}
+
+// The observation list of the sample and, with weights, the weight list.
+struct obslists {
+    xpbuf<std::int32_t> list{nullptr, freep};
+    xpbuf<double> wl{nullptr, freep};
+    int n = 0;
+    double sumw = 0;
+};
+
+int make_lists(obslists& L, int* expected) {
+    const std::int64_t len = std::max<std::int64_t>(0, static_cast<std::int64_t>(nobs2) - nobs1 + 1);
+    L.list = xpmalloc<std::int32_t>(static_cast<std::size_t>(len));
+    if (!L.list) return error(909);
+    if (weighted()) {
+        L.wl = xpmalloc<double>(static_cast<std::size_t>(len));
+        if (!L.wl) {
+            L.list.reset();
+            return error(909);
+        }
+        std::fill(L.wl.get(), L.wl.get() + len, 0.0);
+        const int c = buildobslistwithwgt_smp(L.list.get(), L.wl.get(), &L.sumw, nobs1, nobs2);
+        if (c < 0) return error(-c);
+        L.n = c;
+    } else if (*expected >= 0 && static_cast<std::int64_t>(nobs2) == static_cast<std::int64_t>(nobs1) + *expected - 1) {
+        for (std::int64_t k = 0; k < len; ++k) L.list[static_cast<std::size_t>(k)] = nobs1 + static_cast<std::int32_t>(k);
+        L.n = static_cast<int>(len);
+    } else {
+        const int c = buildobslist_smp(L.list.get(), nobs1, nobs2);
+        if (c < 0) return error(-c);
+        L.n = c;
+    }
+    if (*expected == -1) {
+        *expected = L.n;
+    } else if (*expected != L.n) {
+        L.list.reset();
+        L.wl.reset();
+        return error(503);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// --- single observations ------------------------------------------------------
+
+int useobs(std::int32_t obs, double* x, int mode) {
+    if (!useobs_smp(obs, x, mode)) return 0;
+    if (weighted()) x[0] = wgtat(obs);
+    return 1;
+}
+
+int useobs_smp(std::int32_t obs, double* x, int mode) {
+    return useobs_smp_part(obs, x, mode, 1, xprod_nterms() + 1);
+}
+
+int useobs_smp_part(std::int32_t obs, double* x, int mode, int first, int end) {
+    const std::int32_t code = listcode(obs);
+    if (code == 0) return 0;
+    int j = first;
+    if (mode == 2 && first == 1 && end > 1) {
+        x[1] = code - 1;
+        j = 2;
+    }
+    for (; j < end; ++j) x[j] = g_terms.get(j, obs);
+    return 1;
+}
+
+// --- observation lists --------------------------------------------------------------
+
+int buildobslist(std::int32_t* list, std::int32_t first, std::int32_t last) {
+    int n = 0;
+    for (std::int32_t j = first; j <= last; ++j)
+        if (listcode(j) > 0) list[n++] = j;
+    return n;
+}
+
+int buildobslistwithwgt(std::int32_t* list, double* wlist, double* sumw, std::int32_t first, std::int32_t last) {
+    int n = 0;
+    for (std::int32_t j = first; j <= last; ++j)
+        if (listcode(j) > 0) {
+            list[n] = j;
+            wlist[n] = wgtat(j);
+            ++n;
+        }
+    double s = 0;
+    for (int k = 0; k < n; ++k) s += wlist[k];
+    *sumw = s;
+    return n;
+}
+
+void mergeobs(std::int32_t* to, const std::int32_t* from, int count) {
+    if (count > 0 && to != from) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(std::int32_t));
+}
+
+void mergewgt(double* to, const double* from, int count) {
+    if (count > 0 && to != from) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(double));
+}
+
+namespace {
+
+// The parallel scan of both builders; wlist may be null.
+int obslist_par(std::int32_t* list, double* wlist, std::int32_t first, std::int32_t last) {
+    const int p = smpprocs_avail;
+    const std::int64_t tot = static_cast<std::int64_t>(last) - first + 1;
+    const std::int64_t b = (tot + p - 1) / p;
+    std::unique_ptr<int[]> cnt(new (std::nothrow) int[static_cast<std::size_t>(p)]());
+    if (!cnt) return -909;
+    smp_run_shares(p, [&](int t) {
+        const std::int64_t lo = first + t * b;
+        const std::int64_t hi = std::min<std::int64_t>(lo + b - 1, last);
+        int c = 0;
+        std::int32_t* out = list + t * b;
+        double* wout = wlist ? wlist + t * b : nullptr;
+        for (std::int64_t j = lo; j <= hi; ++j) {
+            const std::int32_t obs = static_cast<std::int32_t>(j);
+            if (listcode(obs) > 0) {
+                out[c] = obs;
+                if (wout) wout[c] = wgtat(obs);
+                ++c;
+            }
+        }
+        cnt[static_cast<std::size_t>(t)] = c;
+    });
+    int n = 0;
+    for (int t = 0; t < p; ++t) {
+        const int c = cnt[static_cast<std::size_t>(t)];
+        mergeobs(list + n, list + t * b, c);
+        if (wlist) mergewgt(wlist + n, wlist + t * b, c);
+        n += c;
+    }
+    return n;
+}
+
+bool obslist_serial(std::int32_t first, std::int32_t last) {
+    if (smpprocs_avail <= 1 || last < first) return true;
+    const std::int64_t tot = static_cast<std::int64_t>(last) - first + 1;
+    const std::int64_t b = (tot + smpprocs_avail - 1) / smpprocs_avail;
+    return b <= kObsD;
+}
+
+}  // namespace
+
+int buildobslist_smp(std::int32_t* list, std::int32_t first, std::int32_t last) {
+    if (obslist_serial(first, last)) return buildobslist(list, first, last);
+    return obslist_par(list, nullptr, first, last);
+}
+
+int buildobslistwithwgt_smp(std::int32_t* list, double* wlist, double* sumw, std::int32_t first,
+                            std::int32_t last) {
+    if (obslist_serial(first, last)) return buildobslistwithwgt(list, wlist, sumw, first, last);
+    const int n = obslist_par(list, wlist, first, last);
+    if (n < 0) return n;
+    double s = 0;
+    for (int k = 0; k < n; ++k) s += wlist[k];
+    *sumw = s;
+    return n;
+}
+
+// --- the block split -------------------------------------------------------------------
+
+int get_curprocs2(int n, int minblock, int* blk, int* flag) {
+    auto fits = [&](int p, int* b) {
+        *b = static_cast<int>(std::ceil(static_cast<double>(n) / (2.0 * p)));
+        return *b > minblock && *b > 1 && static_cast<std::int64_t>(2 * p - 1) * *b < n;
+    };
+    int b = 1;
+    if (bVarProcs) {
+        for (int p = smpprocs_avail; p >= 2; --p)
+            if (fits(p, &b)) {
+                *blk = b;
+                smpprocs_cur = p;
+                *flag = 1;
+                return 1;
+            }
+    } else {
+        const int p = smpprocs_avail;
+        smpprocs_cur = p;
+        if (p >= 2 && fits(p, &b)) {
+            *blk = b;
+            *flag = 1;
+            return 1;
+        }
+    }
+    *blk = 1;
+    smpprocs_cur = 1;
+    *flag = 0;
+    return 0;
+}
+
+// --- drivers --------------------------------------------------------------------------
+
+int buildraw(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode, unsigned char dev) {
+    return buildraw_mp(nobsout, M, minv, maxv, minmax, mode, dev, -1);
+}
+
+int buildraw_mp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+                unsigned char dev, int expected) {
+    if (smpprocs_avail <= 1) return buildraw_nsmp(nobsout, M, minv, maxv, minmax, mode, dev);
+    return buildraw_smp(nobsout, M, minv, maxv, minmax, mode, dev, expected);
+}
+
+int buildraw_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+                  unsigned char dev) {
+    if (xprod_nterms() + 1 > matsize) return error(908);
+    xpbuf<double> x = xpmalloc<double>(static_cast<std::size_t>(matsize));
+    if (!x) return error(909);
+    return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x.get());
+}
+
+int buildraw_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+                 unsigned char dev, int expected) {
+    if (xprod_nterms() + 1 > matsize) return error(908);
+    xpbuf<double> x = xpmalloc<double>(static_cast<std::size_t>(matsize));
+    if (!x) return error(909);
+    if (xprod_nterms() > kRowSplitTerms)
+        return brwrk_var_smp(nobsout, M, minv, maxv, minmax, mode, dev, x.get(), expected);
+    return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x.get(), expected);
+}
+
+// --- the serial worker -------------------------------------------------------------------
+
+int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+               unsigned char dev, double* x) {
+    g_terms.load();
+    xprod_last_path = xprod_path::serial;
+    const int V = xprod_nterms();
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    int localn = 0;
+    int* np = nobsout ? nobsout : &localn;
+    *np = 0;
+    for (int i = 0; i <= V; ++i) {
+        for (int j = 0; j <= i; ++j) M[i * ms + j] = 0.0;
+        minv[i] = fltmis;
+        maxv[i] = -fltmis;
+        if (brk()) return brk();
+    }
+    const bool wt = weighted(), aw = aweighted();
+    double wmean = 1.0;
+    if (aw) {
+        std::int64_t n = 0;
+        double sw = 0;
+        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs)
+            if (useobs(obs, x, mode)) {
+                ++n;
+                sw += x[0];
+            }
+        print_sumw(sw);
+        if (brk()) return brk();
+        if (sw == 0.0) return 0;
+        wmean = sw / static_cast<double>(n);
+    }
+    int n = 0;
+    double& W = M[0];
+    if (!dev) {
+        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+            if (!useobs(obs, x, mode)) continue;
+            if (brk()) return brk();
+            double wp = 1.0;
+            if (wt) {
+                W += wcount(x[0], aw, wt);
+                wp = aw ? x[0] / wmean : x[0];
+                if (aw) wgtput(obs, wp);
+            } else {
+                W += 1.0;
+            }
+            for (int i = 1; i <= V; ++i) {
+                double* Mi = M + i * ms;
+                const double a = wp * x[i];
+                Mi[0] += a;
+                for (int j = 1; j <= i; ++j) Mi[j] += a * x[j];
+            }
+            ++n;
+        }
+    } else {
+        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+            if (!useobs(obs, x, mode)) continue;
+            if (brk()) return brk();
+            double wp = 1.0;
+            if (wt) {
+                W += wcount(x[0], aw, wt);
+                wp = aw ? x[0] / wmean : x[0];
+            } else {
+                W += 1.0;
+            }
+            for (int j = 1; j <= V; ++j) M[j * ms] += wp * x[j];
+        }
+        if (W <= 0) return 0;
+        for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
+        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+            if (!useobs(obs, x, mode)) continue;
+            if (brk()) return brk();
+            double wp = 1.0;
+            if (wt) {
+                wp = aw ? x[0] / wmean : x[0];
+                if (aw) wgtput(obs, wp);
+            }
+            for (int i = 1; i <= V; ++i) {
+                double* Mi = M + i * ms;
+                x[i] -= M[i];
+                const double a = wp * x[i];
+                for (int j = 1; j <= i; ++j) Mi[j] += a * x[j];
+            }
+            ++n;
+        }
+    }
+    *np = n;
+    mirror(M, V);
+    if (minmax) {
+        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+            if (!useobs(obs, x, mode)) continue;
+            if (brk()) return brk();
+            for (int j = 1; j <= V; ++j) minmax_upd(minv, maxv, j, x[j]);
+        }
+    }
+    return brk();
+}
+
+// --- the split by observations -----------------------------------------------------------
+
+int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+              unsigned char dev, double* x, int expected) {
+    g_terms.load();
+    const int V = xprod_nterms();
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    obslists L;
+    if (const int rc = make_lists(L, &expected); rc) return rc;
+    const int n = L.n;
+    const smpsplitdf sp = smp_split(n, static_cast<int>(kObsD));
+    smpprocs_cur = sp.T;
+    if (sp.T <= 1) {
+        L.list.reset();
+        L.wl.reset();
+        return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x);
+    }
+    xprod_last_path = xprod_path::by_obs;
+    const int p = sp.T;
+    const std::int64_t b = sp.B;
+    init_m(M, minv, maxv, V);
+    if (nobsout) *nobsout = 0;
+    const bool wt = weighted(), aw = aweighted();
+    double wmean = 1.0;
+    if (aw) {
+        print_sumw(L.sumw);
+        if (L.sumw == 0.0) return 0;
+        wmean = L.sumw / n;
+    }
+    const std::size_t V1 = static_cast<std::size_t>(V) + 1;
+    // Per-thread buffers start on their own cache lines.
+    const std::size_t XS = padded(V1), PS = padded(V1 * V1), FS = 2 * XS;
+    std::vector<double> xs, P;
+    std::vector<float> mins, maxs;
+    try {
+        xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
+        P.assign(static_cast<std::size_t>(p) * PS, 0.0);
+        if (minmax) {
+            mins.resize(static_cast<std::size_t>(p) * FS);
+            maxs.resize(static_cast<std::size_t>(p) * FS);
+            for (int t = 0; t < p; ++t) {
+                std::copy(minv, minv + V1, mins.begin() + static_cast<std::ptrdiff_t>(t * FS));
+                std::copy(maxv, maxv + V1, maxs.begin() + static_cast<std::ptrdiff_t>(t * FS));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    const std::int32_t* list = L.list.get();
+    const double* wl = L.wl.get();
+    auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
+    if (dev) {
+        const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
+        if (W <= 0) return 0;
+        smp_run_shares(p, [&](int t) {
+            double* xt = xs.data() + t * XS;
+            double* Pt = P.data() + t * PS;
+            const std::int64_t hi = std::min<std::int64_t>((t + 1) * b, n);
+            for (std::int64_t k = t * b; k < hi; ++k) {
+                if (brk()) return;
+                useobs_smp(list[k], xt, mode);
+                const double wp = wprime(k);
+                for (int j = 1; j <= V; ++j) Pt[j] += wp * xt[j];
+            }
+        });
+        if (brk()) return brk();
+        for (int t = 0; t < p; ++t)
+            for (int j = 1; j <= V; ++j) M[j * ms] += P[t * PS + j];
+        M[0] = W;
+        for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
+        for (int t = 0; t < p; ++t) {
+            double* Pt = P.data() + t * PS;
+            std::fill(Pt, Pt + PS, 0.0);
+            std::copy(M, M + V1, Pt);
+        }
+    }
+    smp_run_shares(p, [&](int t) {
+        double* xt = xs.data() + t * XS;
+        double* Pt = P.data() + t * PS;
+        float* mn = minmax ? mins.data() + t * FS : nullptr;
+        float* mx = minmax ? maxs.data() + t * FS : nullptr;
+        const std::int64_t hi = std::min<std::int64_t>((t + 1) * b, n);
+        for (std::int64_t k = t * b; k < hi; ++k) {
+            if (brk()) return;
+            const std::int32_t obs = list[k];
+            useobs_smp(obs, xt, mode);
+            const double wp = wprime(k);
+            if (aw) wgtput(obs, wp);
+            if (!dev) Pt[0] += wt ? wcount(wl[k], aw, wt) : 1.0;
+            for (int i = 1; i <= V; ++i) {
+                if (minmax) minmax_upd(mn, mx, i, xt[i]);
+                double xi = xt[i];
+                if (dev) xt[i] = xi = xi - Pt[i];
+                if (xi == 0.0) continue;
+                double* Pi = Pt + i * V1;
+                const double a = wp * xi;
+                if (!dev) Pi[0] += a;
+                for (int j = 1; j <= i; ++j) Pi[j] += a * xt[j];
+            }
+        }
+    });
+    if (brk()) return brk();
+    for (int t = 0; t < p; ++t) {
+        const double* Pt = P.data() + t * PS;
+        if (!dev)
+            for (std::size_t c = 0; c < V1; ++c) M[c] += Pt[c];
+        for (int i = 1; i <= V; ++i) {
+            const double* Pi = Pt + i * V1;
+            double* Mi = M + i * ms;
+            for (int j = dev ? 1 : 0; j <= i; ++j) Mi[j] += Pi[j];
+        }
+        if (minmax)
+            for (int i = 1; i <= V; ++i) {
+                if (mins[t * FS + i] < minv[i]) minv[i] = mins[t * FS + i];
+                if (maxs[t * FS + i] > maxv[i]) maxv[i] = maxs[t * FS + i];
+            }
+    }
+    if (nobsout) *nobsout = n;
+    mirror(M, V);
+    return brk();
+}
+
+// --- the split by rows -------------------------------------------------------------------
+
+int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
+                  unsigned char dev, double* x, int expected) {
+    g_terms.load();
+    const int V = xprod_nterms();
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    obslists L;
+    if (const int rc = make_lists(L, &expected); rc) return rc;
+    int blk = 1, flag = 0;
+    get_curprocs2(V, kRowMinBlock, &blk, &flag);
+    if (!flag) {
+        L.list.reset();
+        L.wl.reset();
+        return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x, expected);
+    }
+    xprod_last_path = xprod_path::by_rows;
+    const int p = smpprocs_cur;
+    const int n = L.n;
+    init_m(M, minv, maxv, V);
+    if (nobsout) *nobsout = 0;
+    const bool wt = weighted(), aw = aweighted();
+    double wmean = 1.0;
+    if (aw) {
+        print_sumw(L.sumw);
+        if (L.sumw == 0.0) return 0;
+        wmean = L.sumw / n;
+    }
+    const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
+    M[0] = W;
+    if (dev && W <= 0) return 0;
+    const std::size_t V1 = static_cast<std::size_t>(V) + 1;
+    const std::size_t XS = padded(V1), FS = 2 * XS;
+    std::vector<double> xs;
+    std::vector<float> mins, maxs;
+    try {
+        xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
+        if (minmax) {
+            mins.assign(static_cast<std::size_t>(p) * FS, fltmis);
+            maxs.assign(static_cast<std::size_t>(p) * FS, -fltmis);
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    const std::int32_t* list = L.list.get();
+    const double* wl = L.wl.get();
+    auto wprime = [&](int k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
+    if (dev || minmax) {
+        const int c = (V + p - 1) / p;
+        smp_run_shares(p, [&](int t) {
+            const int lo = t * c + 1, hi = std::min((t + 1) * c, V);
+            if (lo > hi) return;
+            double* xt = xs.data() + t * XS;
+            float* mn = minmax ? mins.data() + t * FS : nullptr;
+            float* mx = minmax ? maxs.data() + t * FS : nullptr;
+            for (int k = 0; k < n; ++k) {
+                if (brk()) return;
+                const std::int32_t obs = list[k];
+                useobs_smp_part(obs, xt, mode, lo, hi + 1);
+                const double wp = wprime(k);
+                if (dev && aw && t == 0) wgtput(obs, wp);
+                for (int j = lo; j <= hi; ++j) {
+                    if (minmax) minmax_upd(mn, mx, j, xt[j]);
+                    if (dev) M[j * ms] += wp * xt[j];
+                }
+            }
+            if (minmax)
+                for (int j = lo; j <= hi; ++j) {
+                    minv[j] = mn[j];
+                    maxv[j] = mx[j];
+                }
+        });
+        if (brk()) return brk();
+        if (dev)
+            for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
+    }
+    smp_run_shares(p, [&](int t) {
+        double* xt = xs.data() + t * XS;
+        const int last = V - t * blk;
+        const int top0 = t * blk + 1, top1 = (t + 1) * blk;
+        const int bot0 = std::max(V - (t + 1) * blk + 1, (t + 1) * blk + 1), bot1 = last;
+        for (int k = 0; k < n; ++k) {
+            if (brk()) return;
+            const std::int32_t obs = list[k];
+            useobs_smp_part(obs, xt, mode, 1, last + 1);
+            const double wp = wprime(k);
+            if (!dev && aw && t == 0) wgtput(obs, wp);
+            // Every loaded column is centred (not only the owned rows): the
+            // same sums, without the cancellation of raw columns.
+            if (dev)
+                for (int j = 1; j <= last; ++j) xt[j] -= M[j];
+            auto row = [&](int i) {
+                const double xi = xt[i];
+                double* Mi = M + i * ms;
+                const double a = wp * xi;
+                if (!dev) Mi[0] += a;
+                if (xi == 0.0) return;
+                for (int j = 1; j <= i; ++j) Mi[j] += a * xt[j];
+            };
+            for (int i = top0; i <= top1; ++i) row(i);
+            for (int i = bot0; i <= bot1; ++i) row(i);
+        }
+    });
+    if (brk()) return brk();
+    if (nobsout) *nobsout = n;
+    mirror(M, V);
+    return brk();
+}
+
+}  // namespace talvo

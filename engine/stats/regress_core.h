@@ -1,0 +1,52 @@
+// Least squares through the moment matrix: step 1 (reg1) builds the cross
+// products, sweeps the regressor block and stores the estimation objects
+// ("VCE", "xTy", "mns", "s2", "colnames", the record "regress"); step 2
+// (reg2) solves for the coefficients by a scaled Cholesky factorisation,
+// computes the fit statistics, the residual pass, the robust scores and
+// variance, and posts the results.
+#pragma once
+#include <cstdint>
+
+#include "engine/stats/est_state.h"
+#include "engine/stats/robust.h"
+
+namespace talvo {
+
+// The options of a least-squares fit.
+struct regoptdf {
+    std::int32_t dof = -1;          // forced residual df, -1 none
+    unsigned char means = 0;        // print the summary table
+    unsigned char constant = 1;     // the model has an intercept
+    unsigned char hascons = 0;      // the regressors span the constant
+    unsigned char bmat = 0;         // coefficients as VCE times X'y
+    unsigned char rssmat = 0;       // residual sum of squares from the matrix
+    unsigned char format = 1;       // the variables' own formats in the table
+    unsigned char mse1 = 0;         // mean squared error set to 1
+    unsigned char tsscons = 0;      // total sum of squares about the mean
+    unsigned char checkorder = 1;   // order condition of instrumental variables
+    char depname[274] = {0};        // the dependent-variable name to post
+};
+
+// Step 1. A: matsize x matsize work array; work: matsize doubles.
+int reg1(const regoptdf* ro, int clustvar, double* A, double* work);
+// "s2" from diagonal elements 1..n of A; 909, 2000, 950 or 0.
+int savevar(const double* A, int n, int centred);
+// Zeroes the rows and columns of the saved "VCE" of regressors dropped by
+// the sweep (diagonal 0 in A over indices 2..last).
+void editxx(const double* A, int last);
+
+// Step 2.
+int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b);
+int calcbetamat(double* b, int kp, double* A, double* p);
+int calcbetabs(double* b, int kp, double* A, double* p);
+// The kernels of the scaled Cholesky solution on the kp x kp block of A
+// (leading dimension matsize, lower triangle).
+void scalemat(double* A, int kp, double* s);
+int cholesky(double* A, int kp);
+void forwardsolve(const double* A, int kp, double* p, double* z);
+void backsolve(const double* A, int kp, const double* z, double* b);
+
+// The legacy numbered results 1..9 of a regression.
+void regrslt(const regsumdf* r);
+
+}  // namespace talvo
