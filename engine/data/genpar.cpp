@@ -535,13 +535,31 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
     const unsigned char t = typlist[v - 1];
     const bool noisy = rec.noisy != 0;
     repcountdf c;
+    // Without a condition the group's values are computed a block at a time
+    // with the evaluator's kernels, then stored one by one.
+    constexpr std::int32_t kBlock = 1024;
+    bool blocks = !ifclause;
+    double vals[kBlock];
+    std::int32_t vfirst = a, vlast = a - 1;
     for (std::int32_t j = a; j <= b; ++j) {
         if (breakpending()) break;
-        if (!pbyselobs(&rec.ifpgm, j)) {
-            if (j == a) clear_sums(rec.wepgm);
-            continue;
+        double x;
+        if (blocks) {
+            if (j > vlast) {
+                vfirst = j;
+                vlast = std::min(b, j + kBlock - 1);
+                blocks = xeq_vector_values(&rec.wepgm, vfirst, vlast, vals);
+            }
         }
-        const double x = xeqforby(&rec.wepgm, j);
+        if (blocks) {
+            x = vals[j - vfirst];
+        } else {
+            if (!pbyselobs(&rec.ifpgm, j)) {
+                if (j == a) clear_sums(rec.wepgm);
+                continue;
+            }
+            x = xeqforby(&rec.wepgm, j);
+        }
         if (t == kTypeDouble) {
             if (x != talvo_data(v, j)) {
                 store(v, j, x);

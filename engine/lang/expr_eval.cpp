@@ -1147,6 +1147,13 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
     }
 }
 
+bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
+    if (!blockable(pgm)) return false;
+    if (last >= first)
+        xeq_block(pgm, true, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+    return true;
+}
+
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out) {
     if (pgm == nullptr || pgm->lastcode == 0) {
         if (last >= first) std::memset(out, 1, static_cast<std::size_t>(last - first + 1));

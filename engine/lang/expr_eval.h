@@ -132,6 +132,11 @@ void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* ou
 // (pgm is the caller's own copy), with the block kernels where the program
 // allows them.
 void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// The same with the vector kernels only, within the range the program
+// already holds (a by-group's range, not taken from the command). False, and
+// nothing done, when the program cannot run on them; such programs (with
+// subscripts, for one) must be evaluated observation by observation.
+bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
 

@@ -101,12 +101,17 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
             ASSERT_EQ(line("by g: generate double c = sum(x) if x > .3"), 0);
             ASSERT_EQ(line("generate double r = x"), 0);
             ASSERT_EQ(line("by g: replace r = r + sum(r) if x < .7"), 0);
+            ASSERT_EQ(line("generate double q = x"), 0);
+            ASSERT_EQ(line("by g: replace q = q + sum(q)"), 0);
+            // A subscript reads the value already replaced before it.
+            ASSERT_EQ(line("generate double k = 0"), 0);
+            ASSERT_EQ(line("by g: replace k = cond(_n == 1, 1, k[_n-1] + 1)"), 0);
             ASSERT_EQ(line("by g: replace g = g * 2"), 0);
-            double s = 0, c = 0, r = 0;
+            double s = 0, c = 0, r = 0, q = 0, k = 0;
             std::int32_t lastg = -1;
             for (std::int32_t j = 1; j <= n; ++j) {
                 const double g = at("g", j) / 2, x = at("x", j);
-                if (g != lastg) s = c = r = 0;
+                if (g != lastg) s = c = r = q = k = 0;
                 lastg = static_cast<std::int32_t>(g);
                 s += x;
                 if (x > .3) c += x;
@@ -118,8 +123,11 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
                 ASSERT_EQ(at("s", j), s) << j;
                 ASSERT_EQ(at("c", j), x > .3 ? c : misval_code(0)) << j;
                 ASSERT_EQ(at("r", j), want_r) << j;
+                q += x;
+                ASSERT_EQ(at("q", j), x + q) << j;
+                ASSERT_EQ(at("k", j), ++k) << j;
             }
-            EXPECT_EQ(nvar, 5);
+            EXPECT_EQ(nvar, 7);
             EXPECT_EQ(byvar, 0);
             drop_all(0);
             testsup::set_procs(1);
