@@ -34,110 +34,38 @@
 #include "engine/output/output.h"
 #include "engine/stats/est_state.h"
 #include "engine/stats/regress_cmd.h"
+#include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-std::string nistdir() {
-    const char* sys = std::getenv("SYSDIR_TALVO");
-    const std::string base = sys && *sys ? std::string(sys) + "/../test-data/gretl"
-                                         : (std::filesystem::temp_directory_path() / "talvo-test-data/gretl").string();
-    const std::string dir = base + "/x/usr/share/gretl/data/nist";
-    if (std::ifstream(dir + "/Wampler5.dat").good()) return dir;
-    const std::string cmd = "mkdir -p '" + base + "' && cd '" + base +
-                            "' && apt-get download gretl-data >/dev/null 2>&1 && dpkg -x gretl-data_*.deb x";
-    if (std::system(cmd.c_str()) != 0) return "";
-    return std::ifstream(dir + "/Wampler5.dat").good() ? dir : "";
-}
-
-// A certified file: the data block, the parameters with their standard
-// deviations, the residual standard deviation and R-squared.
-struct nistfile {
-    std::vector<std::vector<double>> rows;
-    std::vector<double> b, se;
-    double rsd = 0, r2 = 0;
-};
-
-double num(const std::string& w) { return std::strtod(w.c_str(), nullptr); }
-
-nistfile readnist(const std::string& path) {
-    nistfile f;
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::size_t start = 0;
-    bool inparams = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::istringstream s(lines[i]);
-        std::vector<std::string> w;
-        for (std::string t; s >> t;) w.push_back(t);
-        if (lines[i].rfind("Data:", 0) == 0) start = i + 1;
-        if (!w.empty() && w[0] == "Parameter") inparams = true;
-        if (inparams && w.size() == 3 && w[0].size() >= 2 && w[0][0] == 'B') {
-            f.b.push_back(num(w[1]));
-            f.se.push_back(num(w[2]));
-        }
-        if (!w.empty() && w[0] == "Residual") inparams = false;
-        if (w.size() == 3 && w[0] == "Standard" && w[1] == "Deviation") f.rsd = num(w[2]);
-        if (w.size() == 2 && w[0] == "R-Squared") f.r2 = num(w[1]);
-    }
-    for (std::size_t i = start; i < lines.size(); ++i) {
-        std::istringstream s(lines[i]);
-        std::vector<double> row;
-        for (std::string w; s >> w;) row.push_back(num(w));
-        if (!row.empty()) f.rows.push_back(row);
-    }
-    return f;
-}
-
-double lre(double got, double exact) {
-    if (got == exact) return 99;
-    const double err = exact != 0 ? std::fabs(got - exact) / std::fabs(exact) : std::fabs(got);
-    return -std::log10(err);
-}
-
-class RegNist : public testsup::RoutedStreamTest {
+class RegNist : public testsup::DatasetTest {
 protected:
+    RegNist() : DatasetTest(16 << 20) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         saved_tol_ = matrind;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        macrolen = 33 * maxmaxvar + 200;
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
         runprog = 0;
-        smpprocs_avail = smpprocs_inuse = 1;
-        bVarProcs = false;
     }
     void TearDown() override {
         matrind = saved_tol_;
-        nobs = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
+        DatasetTest::TearDown();
     }
     int run(const std::string& args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
         dynmattype = 5;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = regress();
-        nvar = i_nvar;
+        const int rc = testsup::run_command(line_, regress, args.c_str());
         printed();
         return rc;
     }
     std::string line_;
-    int saved_macrolen_ = 0;
     matrinddf saved_tol_{};
 };
 
 TEST_F(RegNist, NineDigitsOnEveryCertifiedDataset) {
-    const std::string dir = nistdir();
+    const std::string dir = testsup::nist_dir();
     if (dir.empty()) GTEST_SKIP() << "gretl-data could not be downloaded (apt-get download failed)";
     struct model {
         const char* file;
@@ -151,7 +79,7 @@ TEST_F(RegNist, NineDigitsOnEveryCertifiedDataset) {
                             {"Wampler4", 5, false}, {"Wampler5", 5, false}};
     for (const model& m : models) {
         SCOPED_TRACE(m.file);
-        const nistfile f = readnist(dir + "/" + m.file + ".dat");
+        const testsup::nist_file f = testsup::read_nist(dir + "/" + m.file + ".dat");
         ASSERT_FALSE(f.rows.empty());
         nvar = i_nvar = 0;
         nobs = 0;
@@ -183,13 +111,13 @@ TEST_F(RegNist, NineDigitsOnEveryCertifiedDataset) {
         for (int i = 0; i < k; ++i) {
             const int c = m.nocons ? i : (i == k - 1 ? 0 : i + 1);
             const double b = matel(hb, 0, i), se = std::sqrt(matel(hv, i, i) * mse);
-            EXPECT_GE(lre(b, f.b[static_cast<std::size_t>(c)]), m.digits) << "B" << c << " " << b;
-            EXPECT_GE(lre(se, f.se[static_cast<std::size_t>(c)]), m.digits) << "se B" << c << " " << se;
-            worst = std::min({worst, lre(b, f.b[static_cast<std::size_t>(c)]), lre(se, f.se[static_cast<std::size_t>(c)])});
+            EXPECT_GE(testsup::log_rel_error(b, f.b[static_cast<std::size_t>(c)]), m.digits) << "B" << c << " " << b;
+            EXPECT_GE(testsup::log_rel_error(se, f.se[static_cast<std::size_t>(c)]), m.digits) << "se B" << c << " " << se;
+            worst = std::min({worst, testsup::log_rel_error(b, f.b[static_cast<std::size_t>(c)]), testsup::log_rel_error(se, f.se[static_cast<std::size_t>(c)])});
         }
-        EXPECT_GE(lre(estval_get_double("rmse"), f.rsd), m.digits);
-        EXPECT_GE(lre(estval_get_double("r2"), f.r2), m.digits);
-        worst = std::min({worst, lre(estval_get_double("rmse"), f.rsd), lre(estval_get_double("r2"), f.r2)});
+        EXPECT_GE(testsup::log_rel_error(estval_get_double("rmse"), f.rsd), m.digits);
+        EXPECT_GE(testsup::log_rel_error(estval_get_double("r2"), f.r2), m.digits);
+        worst = std::min({worst, testsup::log_rel_error(estval_get_double("rmse"), f.rsd), testsup::log_rel_error(estval_get_double("r2"), f.r2)});
         std::printf("[ digits ] %-9s %.1f\n", m.file, worst);
     }
 }

@@ -61,16 +61,12 @@ int probe() {
                        g_probe.dev, n);
 }
 
-class RegXprod : public testsup::RoutedStreamTest {
+class RegXprod : public testsup::DatasetTest {
 protected:
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
         runprog = 0;
         dynmattype = 5;
         if (fltmis == 0.0f) fltmis = 0x1p+127f;  // the float missing value
@@ -78,36 +74,18 @@ protected:
     }
     void TearDown() override {
         stopflag.store(0);
-        byvar = 0;
-        ifclause = 0;
         procs(1, false);
-        nobs = 0;
         matsize = 400;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
+        DatasetTest::TearDown();
     }
     static void procs(int n, bool var) {
-        smpprocs_avail = smpprocs_inuse = n;
+        testsup::set_procs(n);
         smpprocs_cur = 1;
         bVarProcs = var;
-        ompc_set_num_threads(n);
-    }
-    void obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        }
-        nobs = n;
     }
     int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
         dynmattype = 5;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = handler();
-        nvar = i_nvar;
+        const int rc = testsup::run_command(line_, handler, args);
         printed();
         return rc;
     }
@@ -128,7 +106,6 @@ protected:
         }
     }
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 TEST(RegXprodSplit, BlockSplitOfRows) {

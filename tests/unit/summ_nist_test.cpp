@@ -36,6 +36,7 @@
 #include "engine/output/output.h"
 #include "engine/stats/pctile.h"
 #include "engine/stats/summarize.h"
+#include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -82,73 +83,19 @@ const nistref refs[] = {
     {"Wampler5", 2, 21, "10", "38.5", "6.204836822995428298066621", {"0", "1", "2", "5", "10", "15", "18", "19", "20"}, {"4.5", "10", "15.5"}},
 };
 
-// The folder holding the unpacked package, fetched when absent; "" when it
-// cannot be had.
-std::string nistdir() {
-    const char* sys = std::getenv("SYSDIR_TALVO");
-    const std::string base = sys && *sys ? std::string(sys) + "/../test-data/gretl"
-                                         : (std::filesystem::temp_directory_path() / "talvo-test-data/gretl").string();
-    const std::string dir = base + "/x/usr/share/gretl/data/nist";
-    if (std::ifstream(dir + "/Filip.dat").good()) return dir;
-    const std::string cmd = "mkdir -p '" + base + "' && cd '" + base +
-                            "' && apt-get download gretl-data >/dev/null 2>&1 && dpkg -x gretl-data_*.deb x";
-    if (std::system(cmd.c_str()) != 0) return "";
-    return std::ifstream(dir + "/Filip.dat").good() ? dir : "";
-}
+double lre(double got, const char* exact) { return testsup::log_rel_error(got, std::strtod(exact, nullptr)); }
 
-// The rows of the data block (after the last line starting "Data:").
-std::vector<std::vector<double>> readnist(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].rfind("Data:", 0) == 0) start = i + 1;
-    std::vector<std::vector<double>> rows;
-    for (std::size_t i = start; i < lines.size(); ++i) {
-        std::istringstream s(lines[i]);
-        std::vector<double> row;
-        for (std::string w; s >> w;) row.push_back(std::strtod(w.c_str(), nullptr));
-        if (!row.empty()) rows.push_back(row);
-    }
-    return rows;
-}
-
-double lre(double got, const char* exact) {
-    const double e = std::strtod(exact, nullptr);
-    if (got == e) return 99;
-    const double err = e != 0 ? std::fabs(got - e) / std::fabs(e) : std::fabs(got);
-    return -std::log10(err);
-}
-
-class SummNist : public testsup::RoutedStreamTest {
+class SummNist : public testsup::DatasetTest {
 protected:
+    SummNist() : DatasetTest(16 << 20) {}
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
         runprog = 0;
-        smpprocs_avail = smpprocs_inuse = 1;
-    }
-    void TearDown() override {
-        nobs = 0;
-        ifclause = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
     }
     int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = handler();
-        nvar = i_nvar;
+        const int rc = testsup::run_command(line_, handler, args);
         printed();
         return rc;
     }
@@ -157,16 +104,15 @@ protected:
         return retval_get_scalar(name, &v) ? v : 0x1p+1023;
     }
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 TEST_F(SummNist, NineDigitsOnEveryCertifiedDataset) {
-    const std::string dir = nistdir();
+    const std::string dir = testsup::nist_dir();
     if (dir.empty()) GTEST_SKIP() << "gretl-data could not be downloaded (apt-get download failed)";
     std::string loaded;
     for (const nistref& ref : refs) {
         SCOPED_TRACE(std::string(ref.file) + " column " + std::to_string(ref.column));
-        const auto rows = readnist(dir + "/" + ref.file + ".dat");
+        const auto rows = testsup::read_nist(dir + "/" + ref.file + ".dat").rows;
         ASSERT_EQ(static_cast<int>(rows.size()), ref.n);
         if (loaded != ref.file) {
             nvar = 0;

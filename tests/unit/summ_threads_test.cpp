@@ -28,48 +28,20 @@
 namespace talvo {
 namespace {
 
-class SummThreads : public testsup::RoutedStreamTest {
+class SummThreads : public testsup::DatasetTest {
 protected:
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
         runprog = 0;
-        procs(1);
     }
     void TearDown() override {
         stopflag.store(0);
-        byvar = 0;
-        ifclause = 0;
-        procs(1);
-        nobs = 0;
-        macrolen = saved_macrolen_;
-        testsup::close_dataset();
-        RoutedStreamTest::TearDown();
-    }
-    static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = n > 2;
-        ompc_set_num_threads(n);
-    }
-    void obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
-        }
-        nobs = n;
+        DatasetTest::TearDown();
     }
     int run(int (*handler)(), const char* args) {
-        line_ = args;
-        cmdinit();
-        c_outlev = 0;
-        i_nvar = nvar;
-        settok(line_.data());
-        const int rc = handler();
-        nvar = i_nvar;
+        const int rc = testsup::run_command(line_, handler, args);
         printed();
         return rc;
     }
@@ -91,7 +63,6 @@ protected:
 
     static constexpr double stmissing_ = 0x1p+1023;
     std::string line_;
-    int saved_macrolen_ = 0;
 };
 
 TEST(SummAccum, CompensatedStepKeepsTheLostOnes) {
