@@ -30,11 +30,6 @@ namespace talvo {
 
 namespace {
 
-// Held apart during merge and append: the using dataset's notes and its
-// other characteristics, in the layout of chardf.
-constexpr int kHeldNotes = 41;
-constexpr int kHeldChars = 42;
-
 constexpr const char* kDta = "_dta";
 constexpr int kMaxNotes = 9999;
 
@@ -273,7 +268,7 @@ int noteuniq(const char* owner, const char* text, int m) {
 
 // Merges the held notes of owner into the master's. 0 or 950.
 int postprocnote(const char* owner) {
-    chardf* h0 = find_of(kHeldNotes, owner, "note0", nullptr);
+    chardf* h0 = find_of(kDmHeldNotes, owner, "note0", nullptr);
     if (h0 == nullptr) return 0;
     int n = 0;
     if (cnvstoi(charcontents(h0), &n) != 0 || n <= 0) return 0;
@@ -285,7 +280,7 @@ int postprocnote(const char* owner) {
     char nm[kCharNameMax + 1];
     for (int i = 1; i <= n; ++i) {
         std::snprintf(nm, sizeof nm, "note%d", i);
-        chardf* h = find_of(kHeldNotes, owner, nm, nullptr);
+        chardf* h = find_of(kDmHeldNotes, owner, nm, nullptr);
         if (h == nullptr) continue;
         if (noteuniq(owner, charcontents(h), m)) {
             std::snprintf(nm, sizeof nm, "note%d", count + 1);
@@ -429,10 +424,10 @@ int charpreproc(const char* owner, const char* name, const char* text, int keepn
         if (v == 0) return 0;
         own = varlist[v - 1];
     }
-    int type = kHeldChars;
+    int type = kDmHeldChars;
     if (notenumber(name) >= 0) {
         if (!keepnotes) return 0;
-        type = kHeldNotes;
+        type = kDmHeldNotes;
     } else if (charfind(own.c_str(), name, nullptr) != nullptr) {
         return 0;
     }
@@ -441,24 +436,24 @@ int charpreproc(const char* owner, const char* name, const char* text, int keepn
 
 int charspostproc(int failed, int keepnotes) {
     if (failed) {
-        dmzap(kHeldNotes);
-        dmzap(kHeldChars);
+        dmzap(kDmHeldNotes);
+        dmzap(kDmHeldChars);
         return 0;
     }
     int rc = 0;
     char owner[kDmNameField];
-    while (void* p = dmnext(nullptr, owner, kHeldChars, nullptr)) {
+    while (void* p = dmnext(nullptr, owner, kDmHeldChars, nullptr)) {
         const auto* c = static_cast<chardf*>(p);
         if (const int r = charsave(owner, c->name, charcontents(c)); r != 0 && rc == 0) rc = r;
         dmrm(p);
     }
     if (!keepnotes) {
-        dmzap(kHeldNotes);
+        dmzap(kDmHeldNotes);
         return rc;
     }
-    while (dmnext(nullptr, owner, kHeldNotes, nullptr) != nullptr) {
+    while (dmnext(nullptr, owner, kDmHeldNotes, nullptr) != nullptr) {
         if (const int r = postprocnote(owner); r != 0 && rc == 0) rc = r;
-        for (void* q : objects_of(kHeldNotes, owner)) dmrm(q);
+        for (void* q : objects_of(kDmHeldNotes, owner)) dmrm(q);
     }
     return rc;
 }

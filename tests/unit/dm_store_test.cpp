@@ -294,7 +294,7 @@ TEST_F(DmStore, NextListsTypesInCodeOrderNewestFirst) {
 // --- retyping -----------------------------------------------------------------
 
 TEST_F(DmStore, RetypeAllMovesChainInOrderInFrontOfTarget) {
-    const int src = kDmCharWork, dst = kDmChar;
+    const int src = kDmHeldChars, dst = kDmChar;
     dmadd("b1", dst, 0, 4);
     dmadd("b2", dst, 0, 4);
 
