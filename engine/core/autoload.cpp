@@ -103,30 +103,37 @@ int unrecognized_command(const char* word, const char* tail) {
 
 // ------------------------------------------------------------ path search
 
+const char* quoted_path_element(const char* p, std::string& el) {
+    if (*p == '"') {
+        const char* q = std::strchr(p + 1, '"');
+        if (!q) q = p + std::strlen(p);
+        el.assign(p + 1, q);
+        return *q ? q + 1 : q;
+    }
+    if (p[0] != '`' || p[1] != '"') return nullptr;
+    el.clear();
+    int depth = 1;
+    const char* q = p + 2;
+    for (; *q; ++q) {
+        if (q[0] == '`' && q[1] == '"') {
+            ++depth;
+            el += *q++;
+        } else if (q[0] == '"' && q[1] == '\'') {
+            if (--depth == 0) break;
+            el += *q++;
+        }
+        el += *q;
+    }
+    return *q ? q + 2 : q;
+}
+
 const char* extr(const char* p, std::size_t extlen, char* el) {
     if (!p) return nullptr;
     while (*p == ' ') ++p;
     if (*p == '\0') return nullptr;
     std::string e;
-    if (*p == '"') {
-        const char* q = std::strchr(p + 1, '"');
-        if (!q) q = p + std::strlen(p);
-        e.assign(p + 1, q);
-        p = *q ? q + 1 : q;
-    } else if (p[0] == '`' && p[1] == '"') {
-        int depth = 1;
-        const char* q = p + 2;
-        for (; *q; ++q) {
-            if (q[0] == '`' && q[1] == '"') {
-                ++depth;
-                e += *q++;
-            } else if (q[0] == '"' && q[1] == '\'') {
-                if (--depth == 0) break;
-                e += *q++;
-            }
-            e += *q;
-        }
-        p = *q ? q + 2 : q;
+    if (const char* after = quoted_path_element(p, e)) {
+        p = after;
     } else {
         const char* q = p;
         while (*q && *q != ';') ++q;

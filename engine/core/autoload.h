@@ -5,8 +5,10 @@
 // least recently used ado-files, and the path searches many commands use to
 // find the system's own files.
 #pragma once
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace talvo {
 
@@ -60,6 +62,10 @@ int srchplugin(const char* name, const char* ext);
 // position after it (and after its ";"), or null at the end or when the
 // element is longer than kAdoElementMax - extlen.
 const char* extr(const char* p, std::size_t extlen, char* el);
+// A path-list element in double quotes or compound double quotes at p: its
+// text into el and the position after the closing quote (the end of the text
+// when unclosed); null when p starts no quoted element.
+const char* quoted_path_element(const char* p, std::string& el);
 // Replaces a system-directory codeword in buf (at least 500 bytes) by its
 // directory; other non-empty text gets a trailing "/" when it has none.
 void mapdirname(char* buf);

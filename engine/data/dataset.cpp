@@ -383,28 +383,22 @@ int fix_old_vartypes() {
                 if (missing) encode_cell(modern, dtaptr(v, j), misval_code(0));
             }
             typlist[v - 1] = modern;
-        } else if (t == 249) {
-            for (std::int32_t j = 1; j <= nobs; ++j) {
-                unsigned char* p = dtaptr(v, j);
-                float f;
-                std::memcpy(&f, p, sizeof f);
-                if (f >= 0x1p127f) {
-                    const std::uint32_t bits = kFloatMissingBits;
-                    std::memcpy(p, &bits, sizeof bits);
-                }
-            }
-            typlist[v - 1] = kTypeFloat;
         } else {
-            for (std::int32_t j = 1; j <= nobs; ++j) {
-                unsigned char* p = dtaptr(v, j);
-                double x;
-                std::memcpy(&x, p, sizeof x);
-                if (x >= 0x1p1023) {
-                    const std::uint64_t bits = kDoubleMissingBits;
-                    std::memcpy(p, &bits, sizeof bits);
+            // Old float and double missing values become the modern bit pattern.
+            auto remiss = [v](auto value, auto limit, auto bits) {
+                for (std::int32_t j = 1; j <= nobs; ++j) {
+                    unsigned char* p = dtaptr(v, j);
+                    std::memcpy(&value, p, sizeof value);
+                    if (value >= limit) std::memcpy(p, &bits, sizeof bits);
                 }
+            };
+            if (t == 249) {
+                remiss(0.0f, 0x1p127f, std::uint32_t{kFloatMissingBits});
+                typlist[v - 1] = kTypeFloat;
+            } else {
+                remiss(0.0, 0x1p1023, std::uint64_t{kDoubleMissingBits});
+                typlist[v - 1] = kTypeDouble;
             }
-            typlist[v - 1] = kTypeDouble;
         }
     }
     return 0;

@@ -85,17 +85,6 @@ bool readstamp(int fd, dtahdrdf& h) {
 
 const char* nameof(const char* name) { return name ? name : filesp; }
 
-// Puts the output level back when it leaves scope.
-class level_keeper {
-public:
-    level_keeper() : old_(c_outlev) {}
-    ~level_keeper() { c_outlev = old_; }
-    level_keeper(const level_keeper&) = delete;
-    level_keeper& operator=(const level_keeper&) = delete;
-
-private:
-    unsigned char old_;
-};
 
 }  // namespace
 
@@ -162,7 +151,7 @@ int verifydta(int fd, const dtahdrdf& h, const char* name) {
 int notvalidrelease(int fd, unsigned char release, const char* name) {
     tv_close(fd);
     if (release != 115 && release != 116) return fierr(610, nameof(name));
-    level_keeper keep;
+    outlev_keeper keep;
     c_outlev = 3;
     spoutsettmclweak();
     spout_setcoloroflev();

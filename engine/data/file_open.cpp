@@ -45,17 +45,6 @@ constexpr const char* kUserFolder = "~/Library/Application Support/Talvo/";
 
 int wrerror = 0;  // the sticky write-error flag
 
-// Puts the output level back when it leaves scope.
-class level_keeper {
-public:
-    level_keeper() : old_(c_outlev) {}
-    ~level_keeper() { c_outlev = old_; }
-    level_keeper(const level_keeper&) = delete;
-    level_keeper& operator=(const level_keeper&) = delete;
-
-private:
-    unsigned char old_;
-};
 
 // Sets the process's file-creation mask for its lifetime (only when asked).
 class mask_guard {
@@ -305,25 +294,8 @@ const char* aextr(const char* list, char* out, std::size_t namelen) {
     while (*p == ';' || *p == ' ') ++p;
     if (*p == '\0') return nullptr;
     std::string el;
-    if (*p == '"') {
-        const char* e = std::strchr(p + 1, '"');
-        if (!e) e = p + std::strlen(p);
-        el.assign(p + 1, e);
-        p = *e ? e + 1 : e;
-    } else if (p[0] == '`' && p[1] == '"') {
-        int depth = 1;
-        const char* q = p + 2;
-        for (; *q; ++q) {
-            if (q[0] == '`' && q[1] == '"') {
-                ++depth;
-                el += *q++;
-            } else if (q[0] == '"' && q[1] == '\'') {
-                if (--depth == 0) break;
-                el += *q++;
-            }
-            el += *q;
-        }
-        p = *q ? q + 2 : q;
+    if (const char* after = quoted_path_element(p, el)) {
+        p = after;
     } else {
         const char* e = p;
         while (*e && *e != ';') ++e;
@@ -373,7 +345,7 @@ int realfileerase(const char* name, int noisy) {
     ::close(fd);
     if (::unlink(name) == 0) return 0;
     if (noisy) {
-        level_keeper keep;
+        outlev_keeper keep;
         c_outlev = 3;
         spoutsettmclweak();
         spout_setcoloroflev();
@@ -505,7 +477,7 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     int rc = tv_copyfile(source, destination, flags);
     if (rc || !iswebfilename(source) || !talvo_checksum || (flags & kOpenNoCksum)) return rc;
     if ((rc = verifycksum(source, destination, 1)) != 0) {
-        level_keeper keep;
+        outlev_keeper keep;
         spouterr(source);
         spout21(" not copied\n");
         unlink_name(destination);
@@ -539,7 +511,7 @@ int web_open(const char* address, unsigned flags) {
     }
     if (!(flags & kOpenNoCksum) && (rc = verifycksum(address, tmp.c_str(), quiet(flags) ? 0 : 1)) != 0) {
         if (!quiet(flags)) {
-            level_keeper keep;
+            outlev_keeper keep;
             spouterr(address);
             spout21(" not downloaded\n");
         }

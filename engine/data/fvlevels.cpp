@@ -35,11 +35,6 @@ namespace talvo {
 
 namespace {
 
-int errline(const std::string& text, int rc) {
-    c_outlev = 3;
-    spout21(text.c_str());
-    return rc;
-}
 
 double missing() { return misval_code(0); }
 
@@ -53,7 +48,7 @@ bool int_level(double x, std::int32_t* out) {
     return true;
 }
 
-int noninteger(const std::string& name) { return errline("factor " + name + " contains noninteger values\n", 451); }
+int noninteger(const std::string& name) { return errtext("factor " + name + " contains noninteger values\n", 451); }
 
 double weight_at(std::int32_t weight, std::int32_t j) { return weight > 0 ? talvo_data(weight, j) : 1.0; }
 
@@ -193,8 +188,8 @@ int fv_build_ivars(fvtocdf& toc) {
     toc.ivars.clear();
     for (int t = 0; t < toc.nterms; ++t) {
         const fvtermdf& e = toc.term(t);
-        if (e.kind == fvkind_factor) return errline("implicit factor variables not implemented\n", 1);
-        if (e.kind == fvkind_interaction) return errline("implicit interactions not implemented\n", 1);
+        if (e.kind == fvkind_factor) return errtext("implicit factor variables not implemented\n", 1);
+        if (e.kind == fvkind_interaction) return errtext("implicit interactions not implemented\n", 1);
         if (static_cast<int>(toc.ivars.size()) + 1 >= matsize) return 908;
         toc.ivars.push_back(fvivardf{fvkind_variable, toc.terms[static_cast<std::size_t>(t)], e.info});
     }
@@ -206,7 +201,7 @@ int fv_build_ivars(fvtocdf& toc) {
 
 int fv_drop(fvtocdf& toc, int i) {
     const int a = toc.nivars - toc.ndropped;
-    if (i < 0 || i > a) return errline("internal error in factor variable routine\n", 198);
+    if (i < 0 || i > a) return errtext("internal error in factor variable routine\n", 198);
     if (i == a) return 0;
     const fvivardf iv = toc.ivars[static_cast<std::size_t>(i)];
     if (iv.kind == fvkind_variable) toc.entry(iv.term).omit = 1;
@@ -280,9 +275,9 @@ int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
         const fvtermdf& e = toc.term(t);
         if (e.omit) continue;
         if (e.kind != fvkind_variable)
-            return errline("rebuilding factor variables and interactions not implemented\n", 1);
+            return errtext("rebuilding factor variables and interactions not implemented\n", 1);
         const std::size_t len = out.size() + (out.empty() ? 0 : 1) + e.name.size();
-        if (static_cast<long long>(len) + 1 >= macrolen) return errline("too many terms\n", 103);
+        if (static_cast<long long>(len) + 1 >= macrolen) return errtext("too many terms\n", 103);
         if (!out.empty()) out += ' ';
         out += e.name;
     }
@@ -366,7 +361,7 @@ void fv_report(fvtocdf& toc) {
             const fvivardf& iv = toc.ivars[static_cast<std::size_t>(i)];
             put(1, "Implicit variable " + std::to_string(i + 1) + ":\n");
             if (iv.kind != fvkind_variable) {
-                errline("implicit factor variables and interactions not implemented\n", 1);
+                errtext("implicit factor variables and interactions not implemented\n", 1);
                 continue;
             }
             report_line("type", "variable");

@@ -33,25 +33,9 @@ constexpr std::size_t kNameMax = 32;
 fvtocdf g_toc;          // the list last read
 bool g_have = false;    // g_toc holds a list
 
-int errline(const std::string& text, int rc) {
-    c_outlev = 3;
-    spout21(text.c_str());
-    return rc;
-}
 
 // Appends one element to the plain parsed list.
-int plain_append(std::int32_t v) {
-    if (lnvar >= maxmaxvar - 1) return error(103);
-    const auto need = static_cast<std::size_t>(lnvar) + 1;
-    if (varlist_vr.size() < need) {
-        varlist_vr.resize(need);
-        varlist_rcp.resize(need);
-    }
-    varlist_vr[static_cast<std::size_t>(lnvar)] = v;
-    varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
-    ++lnvar;
-    return 0;
-}
+int plain_append(std::int32_t v) { return varlist_append(v) ? error(103) : 0; }
 
 int add_term(fvtocdf& toc, int h) {
     if (toc.nterms + 1 >= maxmaxvar || toc.nterms >= kFvMaxTerms) return error(103);
@@ -163,12 +147,12 @@ int getbasecat(fvfactorinfodf& info, std::int32_t v, char* after_paren) {
         } else {
             const char* lab = lbllist[v - 1];
             if (lab[0] == '\0')
-                return errline(std::string("variable ") + varlist[v - 1] + " does not have a value label\n", 111);
+                return errtext(std::string("variable ") + varlist[v - 1] + " does not have a value label\n", 111);
             const vallabdf* tab = vlfind(lab);
             if (tab == nullptr) return gnrnotfound(t.c_str());
             double val = 0;
             if (vlfindtxt(tab, t.c_str(), &val) != 0)
-                return errline("\"" + t + "\" not found in value label " + lab + "\n", 111);
+                return errtext("\"" + t + "\" not found in value label " + lab + "\n", 111);
             info.basepref = 2;
             info.baseidx = static_cast<std::int32_t>(val);
         }
@@ -215,13 +199,13 @@ char* token_start() {
 int record_member(fvtocdf& toc, fvinterinfodf* inter, const member& m) {
     if (m.continuous) {
         if (inter->vars.size() >= static_cast<std::size_t>(kFvMaxMembers))
-            return errline("too many terms in interaction\n", 103);
+            return errtext("too many terms in interaction\n", 103);
         int h = -1;
         if (const int rc = save_var(toc, &h, m.var, varlist[m.var - 1], false); rc != 0) return rc;
         inter->vars.push_back(h);
     } else {
         if (inter->factors.size() >= static_cast<std::size_t>(kFvMaxMembers))
-            return errline("too many terms in interaction\n", 103);
+            return errtext("too many terms in interaction\n", 103);
         int h = -1;
         if (const int rc = save_factor(toc, &h, m.var, m.info, false); rc != 0) return rc;
         inter->factors.push_back(h);
@@ -314,7 +298,7 @@ int getvarlistel(fvtocdf& toc) {
         const std::string endname = gettok(prsestd2);
         const int w = lookup(endname.c_str());
         if (w < 0) return -w;
-        if (w < v) return errline("Variables out of order\n", 111);
+        if (w < v) return errtext("Variables out of order\n", 111);
         for (int k = v + 1; k <= w; ++k) {
             if (std::strcmp(varlist[k - 1], esamplename) == 0) continue;
             if (const int rc = save_var(toc, nullptr, k, varlist[k - 1], true); rc != 0) return rc;
@@ -323,7 +307,7 @@ int getvarlistel(fvtocdf& toc) {
     }
     std::string pattern = t;
     if (tilde) {
-        if (star) return errline(t + ":  may not combine ~ and *-or-? notation\n", 198);
+        if (star) return errtext(t + ":  may not combine ~ and *-or-? notation\n", 198);
         for (char& c : pattern)
             if (c == '~') c = '*';
     }
@@ -336,7 +320,7 @@ int getvarlistel(fvtocdf& toc) {
         ++found;
         if (const int rc = save_var(toc, nullptr, v, varlist[v - 1], true); rc != 0) return rc;
     }
-    if (found == 0) return errline("variable " + t + " not found\n", 111);
+    if (found == 0) return errtext("variable " + t + " not found\n", 111);
     return 0;
 }
 

@@ -62,14 +62,6 @@ void reset_sums(exppgmdf* pgm) {
     for (double& s : pgm->sumacc) s = 0.0;
 }
 
-// Prints at the error level (the level stays there, as for the other
-// parse messages).
-int errtext(const std::string& text, int rc) {
-    c_outlev = 3;
-    spout21(text.c_str());
-    return rc;
-}
-
 // Prints a note at the text level and puts the former level back.
 void note(const std::string& text) {
     const unsigned char old = c_outlev;

@@ -50,25 +50,9 @@ bool is_esample(std::int32_t v) { return std::strcmp(varlist[v - 1], kEsample) =
 
 std::string cut_name(const char* text) { return std::string(text, strnlen(text, kNameMax)); }
 
-int errline(const std::string& text, int rc) {
-    c_outlev = 3;
-    spout21(text.c_str());
-    return rc;
-}
 
 // Appends one element to the parsed list: at most maxvrl - 1 of them.
-int append(std::int32_t v) {
-    if (lnvar >= maxmaxvar - 1) return error(103);
-    const auto need = static_cast<std::size_t>(lnvar) + 1;
-    if (varlist_vr.size() < need) {
-        varlist_vr.resize(need);
-        varlist_rcp.resize(need);
-    }
-    varlist_vr[static_cast<std::size_t>(lnvar)] = v;
-    varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
-    ++lnvar;
-    return 0;
-}
+int append(std::int32_t v) { return varlist_append(v) ? error(103) : 0; }
 
 template <class Add>
 int add_all(Add add) {
@@ -105,7 +89,7 @@ int existing_element(const std::string& typed, Add add) {
         const std::string last = cut_name(gettok(prsestd2));
         const int v2 = talvo_findvar(last.c_str(), 1, 0);
         if (v2 < 0) return -v2;
-        if (v2 < v) return errline("Variables out of order\n", 111);
+        if (v2 < v) return errtext("Variables out of order\n", 111);
         for (std::int32_t k = v + 1; k <= v2; ++k) {
             if (is_esample(k)) continue;
             if (const int rc = add(k); rc != 0) return rc;
@@ -115,7 +99,7 @@ int existing_element(const std::string& typed, Add add) {
 
     std::string pattern = name;
     if (tilde) {
-        if (wild) return errline(name + ":  may not combine ~ and *-or-? notation\n", 198);
+        if (wild) return errtext(name + ":  may not combine ~ and *-or-? notation\n", 198);
         for (char& c : pattern)
             if (c == '~') c = '*';
         std::int32_t hit = 0;
@@ -228,7 +212,7 @@ int initextractrecipe(opparts* work, const std::string& op) {
     const std::string text = op.substr(lp + 1, rp - lp - 1);
     int lags[kMaxLags];
     const int n = sinumlist(text.c_str(), lags, 1, kMaxLags, nl_lower | nl_upper, 0, kMaxLag, nullptr);
-    if (n < 0) return errline(op + "\n" + "numlist in operator invalid\n", 198);
+    if (n < 0) return errtext(op + "\n" + "numlist in operator invalid\n", 198);
     work->lags.assign(lags, lags + n);
     work->haslags = true;
     return 0;
@@ -255,10 +239,23 @@ private:
 
 }  // namespace
 
+int varlist_append(std::int32_t v) {
+    if (lnvar >= maxmaxvar - 1) return 103;
+    const auto need = static_cast<std::size_t>(lnvar) + 1;
+    if (varlist_vr.size() < need) {
+        varlist_vr.resize(need);
+        varlist_rcp.resize(need);
+    }
+    varlist_vr[static_cast<std::size_t>(lnvar)] = v;
+    varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
+    ++lnvar;
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 // small services
 
-int vlistinvalid() { return errline("invalid varlist\n", 198); }
+int vlistinvalid() { return errtext("invalid varlist\n", 198); }
 
 int ambiguous(const char* text) { return error2(4, text); }
 
@@ -494,7 +491,7 @@ int opervlist() {
         const int v = genfindvar(name.c_str());
         if (v < 0) return -v;
         if (isstrtype(typlist[v - 1]))
-            return errline(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
+            return errtext(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
                            109);
         for (std::size_t j = 0; j < nrecipes; ++j) {
             recipedf recipe{};
@@ -519,7 +516,7 @@ int varlistoption(int* out, int* count, int max, int endchar) {
             ungettok();
             return 0;
         }
-        if (iskeyorb(t)) return errline(std::string(t) + " is invalid variable name\n", 198);
+        if (iskeyorb(t)) return errtext(std::string(t) + " is invalid variable name\n", 198);
         if (cvtype(t) != 0 || tokis(t, "_skip")) return notalow(t);
         if (t[0] != '\0' && std::strchr(t + 1, '.') != nullptr) return error(6101);
         if (const int rc = varlistoption1(out, count, max); rc != 0) return rc;

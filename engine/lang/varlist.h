@@ -7,6 +7,8 @@
 // long variable names.
 #pragma once
 
+#include <cstdint>
+
 namespace talvo {
 
 // The last display abbreviation made by abvar.
@@ -14,6 +16,10 @@ extern char abvarret[33];
 
 // Reads the list at the tokenizer position into the parsed list (hands it
 // to the factor-variable reader when the command allows factor variables).
+// Appends variable v (-1 for _skip) to the parsed list without a recipe: 0,
+// or 103 (nothing printed) when the list is full.
+int varlist_append(std::int32_t v);
+
 int ssvlist();
 // The same without the factor-variable hand-over.
 int ssvlist_nofv();

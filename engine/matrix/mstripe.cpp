@@ -15,6 +15,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/varlist.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
@@ -297,15 +298,7 @@ int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, co
         std::int32_t v = 0;
         recipedf r{};
         if (const int rc = stripe_element_var(s, i, &v, &r); rc) return rc;
-        if (lnvar >= maxmaxvar - 1) return 103;
-        const auto need = static_cast<std::size_t>(lnvar) + 1;
-        if (varlist_vr.size() < need) {
-            varlist_vr.resize(need);
-            varlist_rcp.resize(need);
-        }
-        varlist_vr[static_cast<std::size_t>(lnvar)] = v;
-        varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
-        ++lnvar;
+        if (const int rc = varlist_append(v); rc) return rc;
         if (const int rc = rcpattach(&r, lnvar - 1); rc) {
             --lnvar;
             return rc;

@@ -43,20 +43,9 @@ int standard(int rc, int quiet) {
     return rc;
 }
 
-// Puts the output level back when it leaves scope.
-class level_keeper {
-public:
-    level_keeper() : old_(c_outlev) {}
-    ~level_keeper() { c_outlev = old_; }
-    level_keeper(const level_keeper&) = delete;
-    level_keeper& operator=(const level_keeper&) = delete;
-
-private:
-    unsigned char old_;
-};
 
 void redirected(int code, const char* url) {
-    level_keeper keep;
+    outlev_keeper keep;
     c_outlev = 3;
     spout21("file");
     if (url && *url) {
@@ -91,7 +80,7 @@ int rcofwc(int code, const char* url, int quiet) {
     case 7: return standard(691, quiet);
     case 8:
         if (!quiet) {
-            level_keeper keep;
+            outlev_keeper keep;
             spouterr("line too long from server\n");
         }
         return 691;
@@ -123,7 +112,7 @@ int rcofwc(int code, const char* url, int quiet) {
         if (!quiet) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "web error %d\n", code);
-            level_keeper keep;
+            outlev_keeper keep;
             spouterr(buf);
         }
         return 679;

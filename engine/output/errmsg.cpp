@@ -559,6 +559,12 @@ int error2(int kind, const char* name) {
     }
 }
 
+int errtext(const std::string& text, int rc) {
+    c_outlev = 3;
+    spout21(text.c_str());
+    return rc;
+}
+
 int notalow(const char* word) { return error2s(word, "%s not allowed\n", 101); }
 
 int required(const char* word) { return error2s(word, "%s required\n", 100); }

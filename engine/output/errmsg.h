@@ -7,6 +7,8 @@
 // level back before they return; the others leave the level they set.
 #pragma once
 
+#include <string>
+
 namespace talvo {
 
 // Prints the standard message of a return code and returns the code, except:
@@ -21,6 +23,10 @@ int error(int rc);
 // labeled" (182); any other kind is error(9202). A null or empty name is
 // left out (with its blank) for kinds 1, 2, 5 and 6.
 int error2(int kind, const char* name);
+
+// Prints text as an error line (output level 3, which stays set for what
+// follows); returns rc.
+int errtext(const std::string& text, int rc);
 
 // Prints fmt (a printf format with one %s) with name; returns rc.
 int error2s(const char* name, const char* fmt, int rc);
