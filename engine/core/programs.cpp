@@ -17,6 +17,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/file_open.h"
+#include "engine/kova/kova_object.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -470,6 +471,16 @@ int pgmdir() {
         pgmfullname(p, full);
         std::snprintf(buf, sizeof buf, "%5s %8d  %s\n", kind, static_cast<int>(size), full);
         if (spout21(buf)) return 1;
+        if (h->owner[0] != '\0') continue;
+        // Kova functions compiled inside this program's ado-file.
+        for (void* f = dmfind(dm_name(p), kDmKovaFunction, nullptr); f; f = dmnamenext(f, kDmKovaFunction)) {
+            const auto* fo = static_cast<const mobjdf*>(f);
+            if (!fo->adoflag) continue;
+            total += fo->size;
+            std::snprintf(buf, sizeof buf, "%5s %8d  %s.%s()\n", "kova", static_cast<int>(fo->size), dm_name(p),
+                          fo->name);
+            if (spout21(buf)) return 1;
+        }
     }
     if (total > 0) {
         spouttml("      {hline 8}\n");
@@ -671,6 +682,12 @@ int pgmkill(const char* name) {
         }
     }
     if (!program && plugin_unload_hook) plugin_unload_hook(static_cast<plugindf*>(self)->library);
+    // Kova functions private to this ado-file go with it.
+    for (void* f = dmfind(keep.c_str(), kDmKovaFunction, nullptr); f;) {
+        void* next = dmnamenext(f, kDmKovaFunction);
+        if (static_cast<mobjdf*>(f)->adoflag) mo_freefcn_forado(static_cast<mobjdf*>(f));
+        f = next;
+    }
     dmrm(self);
     return 1;
 }

@@ -1,9 +1,24 @@
-// Start-up and shut-down of the matrix language: nothing to set up yet.
+// Start-up and shut-down of the matrix language: the object table's pools,
+// the system operand stack, the operator handlers, and the debug listing.
 #include "engine/kova/kova_hooks.h"
+
+#include "engine/core/debug_cmd.h"
+#include "engine/kova/kova_istmt.h"
+#include "engine/kova/kova_object.h"
+#include "engine/kova/kova_unary.h"
 
 namespace talvo {
 
-void kovainit() {}
-void kovashutdown() {}
+void kovainit() {
+    mo_init();
+    kovastakinit(1);  // a failure leaves no stack, which ixeq reports
+    kova_unary_install();
+    debughooks().kova = mo_dbug;
+}
+
+void kovashutdown() {
+    kovastakinit(0);
+    debughooks().kova = nullptr;
+}
 
 }  // namespace talvo

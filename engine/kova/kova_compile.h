@@ -1,0 +1,39 @@
+// The Kova statement compiler: the compile driver with its recovery from
+// errors and breaks, the layout of a compiled unit, statements and control
+// structures, and the storing of the finished unit as a function object.
+// Function headers, declarations and the prologue are in kova_function.h.
+#pragma once
+#include <cstdint>
+
+#include "engine/kova/kova_object.h"
+
+namespace talvo {
+
+// -1 idle, 2 compiling, 3 executing a statement.
+extern int kova_state;
+
+// Compiles the unit the tokenizer is pointed at: 0 when it was stored.
+int cc_compile();
+// Abandons the compilation with "--Break--" while one is running.
+void breakout();
+void cc_istmt();
+void cc_stmt();
+int cc_stofunc();
+mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int32_t cols,
+                int eltype, const std::int32_t* code);
+void addlinenum();
+// The version number of a version statement times 100, or -1 when invalid.
+int getlibnum(double v);
+
+// Front-end services that the front end replaces: the struct definition
+// compiler and the built-in lookup (index, or -1). Without hooks a struct
+// definition is refused and no name is a built-in.
+void cc_structdef();
+int m_findbuiltin(const char* name);
+extern void (*cc_structdef_hook)();
+extern int (*m_findbuiltin_hook)(const char* name);
+
+// The optimiser.
+void cc_optimize();
+
+}  // namespace talvo

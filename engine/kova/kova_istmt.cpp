@@ -1,0 +1,139 @@
+// Interactive Kova statements: the system operand stack, ixeq with the saved
+// machine state, the outcome mapped to a return code, and the exit()
+// built-in that ends a run with a chosen code.
+#include "engine/kova/kova_istmt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/interp.h"
+#include "engine/core/settings.h"
+#include "engine/kova/kova_compile.h"
+#include "engine/kova/kova_values.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+mobjdf** kova_system_stak = nullptr;
+unsigned char m_morechanged = 0;
+
+int kovastakinit(int on) {
+    if (on) {
+        if (!kova_system_stak)
+            kova_system_stak = static_cast<mobjdf**>(std::calloc(kKovaStakEntries, sizeof(mobjdf*)));
+        if (!kova_system_stak) return 1;
+        m_stakbase = kova_system_stak;
+        m_stak = kova_system_stak;
+        m_staktop = kova_system_stak + kKovaStakEntries;
+        return 0;
+    }
+    std::free(kova_system_stak);
+    kova_system_stak = nullptr;
+    m_stak = m_stakbase = m_staktop = nullptr;
+    return 0;
+}
+
+void name_istmt(char* buf) { std::snprintf(buf, 33, "<istmt%d>", kova_xeq_depth); }
+
+mobjdf* find_istmt() {
+    char name[33];
+    name_istmt(name);
+    return mo_findfcn(name, nullptr);
+}
+
+void cc_freeistmt() {
+    if (mobjdf* f = find_istmt()) mo_freefcn(f);
+}
+
+void clearstack(mobjdf** savedtop) {
+    while (m_stak > savedtop) m_popfree();
+}
+
+void m_rtfidx_autoclosexeq() {}
+
+int ixeq_u(mobjdf* stmt) {
+    c_outlev = 0;
+    spout_setcoloroflev();
+    m_xrc_first = 0;
+    m_xeqerrid = nullptr;
+    m_xrc = 0;
+    m_rt.level = -1;
+    m_rt.line = 0;
+    m_rt.useclass = 1;
+    m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
+    m_morechanged = 0;
+    const int more = moretime;
+    if (m_dbugflg) {
+        spout21("\n");
+        spout21("execution begins..\n");
+    }
+    stopflag.store(0, std::memory_order_relaxed);
+    altstopflag.store(0, std::memory_order_relaxed);
+    kova_state = 3;
+    m_xeq(stmt, 0);
+    kova_state = -1;
+    if (m_morechanged) syssetmore(more);
+    if (m_xrc == 0) return 0;
+    const int first = m_xrc_first;
+    if (first == 0 || first == kXrcExit) return 0;
+    m_freeunlinkedmats();
+    if (first < 0) return -first;
+    return first;
+}
+
+int ixeq() {
+    if (!kova_system_stak) {
+        outlev_keeper keep;
+        spouterr("insufficient memory for kova system stack\n");
+        return 9801;
+    }
+    mobjdf* stmt = find_istmt();
+    if (!stmt) return 0;
+    const int s_first = m_xrc_first;
+    const int s_xrc = m_xrc;
+    const char* s_errid = m_xeqerrid;
+    const m_rtdf s_rt = m_rt;
+    const int s_cond = m_condflag;
+    const std::int32_t* s_ops = m_ops;
+    mobjdf** s_top = m_stak;
+    const int s_break = stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    stmt->refcount += 1;
+    int rc = ixeq_u(stmt);
+    if (rc == 0 && breakpending()) rc = static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    m_rtfidx_autoclosexeq();
+    clearstack(s_top);
+    stmt->refcount -= 1;
+    mo_freefcn(stmt);
+    setbreak(s_break);
+    m_xrc_first = s_first;
+    m_xrc = s_xrc;
+    m_xeqerrid = s_errid;
+    m_rt = s_rt;
+    m_condflag = s_cond;
+    m_ops = s_ops;
+    return rc;
+}
+
+void bi_exit(int nargs) {
+    if (nargs == 0) {
+        m_xrc = kXrcExit;
+        return;
+    }
+    const mobjdf* a = *m_stak;
+    if (mo_isfcn(a)) {
+        m_xrc = 3102;
+    } else if (a->eltype != kElReal) {
+        m_xrc = 3253;
+    } else if (a->rows != 1 || a->cols != 1) {
+        m_xrc = 3204;
+    } else {
+        const double v = a->vkind ? v_el(a, 0, 0) : *static_cast<const double*>(a->data);
+        if (!(v >= 0.0 && v <= 2147483647.0))
+            m_xrc = 3300;
+        else
+            m_xrc = v == 0.0 ? kXrcExit : -static_cast<int>(v);
+    }
+}
+
+}  // namespace talvo

@@ -1,0 +1,94 @@
+// The Kova object table: one header (mobjdf) for every Kova value and every
+// compiled function, held as the payload of a named-object store node (type
+// 43 for matrices, 44 for functions); allocation and release with reference
+// counts, the header and scalar pools, lookups by name, visibility, removal
+// and the debug listing.
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+// Element types of values at run time.
+inline constexpr std::int16_t kElReal = 0;
+inline constexpr std::int16_t kElComplex = -1;
+inline constexpr std::int16_t kElBytes = -2;
+inline constexpr std::int16_t kElString = -3;
+inline constexpr std::int16_t kElPointer = -4;
+inline constexpr std::int16_t kElStruct = -5;
+
+// The count an object being freed carries, so that back-references never
+// bring it to the free threshold.
+inline constexpr std::uint32_t kMoFreeing = 2147483647u;
+
+inline constexpr int kHeaderPoolCap = 500;
+inline constexpr int kScalarPoolCap = 250;
+
+struct mobjdf {
+    void* data;              // data block, or compiled code
+    std::uint64_t size;      // bytes of the data block or code
+    std::uint32_t refcount;
+    std::int32_t rows;       // rows, or code words
+    std::int32_t cols;       // cols, or the return element code (-1 struct definition)
+    std::int32_t level;      // -1 named; else the call level of a temporary
+    std::int32_t stamp;      // functions: m_sysclock when created or last run
+    std::int16_t eltype;     // element type, or the return organisation code
+    std::uint8_t vkind;      // 0 array, 1/2 views; functions: 1 autoloaded
+    std::uint8_t adoflag;    // functions: private to an ado-file program
+    std::uint8_t live;       // 0 while parked in the header pool
+    char name[33];
+};
+
+extern std::int64_t m_albytes;   // code bytes of autoloaded functions
+extern std::int32_t m_sysclock;  // the use clock
+extern int kova_xeq_depth;       // depth of nested Kova executions
+
+// True for a function object (node type 44).
+bool mo_isfcn(const mobjdf* obj);
+
+mobjdf* mo_allocmat(const char* name, int level, std::uint64_t size);
+mobjdf* mo_allocfcn(const char* name, std::uint64_t size);
+int mo_resize(mobjdf* obj, std::uint64_t size);
+
+// The one release idiom: drop a reference, free when it was the last one.
+void mo_release(mobjdf* obj);
+
+void mo_free(mobjdf* obj);
+void mo_freemat(mobjdf* obj);
+void mo_freeptrmat(mobjdf* obj);
+void mo_freemat_force(mobjdf* obj);
+void mo_free_force(mobjdf* obj);
+void mo_subptrfree(mobjdf* obj);
+void mo_freefcn(mobjdf* obj);
+void mo_freefcn_forado(mobjdf* obj);
+
+mobjdf* mo_nextmat(mobjdf* obj);
+mobjdf* mo_nextfcn(mobjdf* obj);
+int mo_cnt();
+mobjdf* findglobalmat(const char* name);
+mobjdf* findlvl0mat(const char* name);
+mobjdf* mo_findfcn(const char* name, const char* cls);
+// out, when given, has room for 67 bytes.
+int fcnnameavbl(const char* name, const char* cls, char* out);
+void mo_renamefcn(mobjdf* obj, const char* name);
+
+bool m_isvisible(const mobjdf* obj);
+bool m_isglobal(const mobjdf* obj);
+void m_makeinvisible(mobjdf* obj);
+int m_rmobject(mobjdf* obj);
+bool m_notinuse(mobjdf* obj);
+
+void mo_rpt(std::int32_t rec[6]);
+void mo_dbug();
+void mo_init();
+void mo_reinit();
+
+// Pool fill, for reports and tests.
+int mo_scalars_parked();
+int mo_headers_parked();
+
+// An 8-byte block from the scalar pool, else newly allocated (null on
+// failure); and its return.
+void* mo_getblock(std::uint64_t size);
+void mo_putblock(void* block, std::uint64_t size);
+
+}  // namespace talvo

@@ -1,0 +1,41 @@
+// The compiler's type table as the statement compiler needs it until the
+// front end brings the full one: declared types as element and organisation
+// codes, a function flag and a pointer target or struct name.
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+inline constexpr int kMaxTypes = 500;
+
+// Element codes of declared types.
+inline constexpr int kTyTransmorphic = 0, kTyReal = 1, kTyString = 2, kTyComplex = 3,
+                     kTyNumeric = 4, kTyPointer = 5, kTyStruct = 6;
+// Organisation codes.
+inline constexpr int kOrgMatrix = 0, kOrgScalar = 1, kOrgVector = 2, kOrgRowvector = 3,
+                     kOrgColvector = 4, kOrgVoid = 5;
+
+struct mtypdf {
+    std::int32_t el = 0;
+    std::int32_t org = 0;
+    std::int32_t fcn = 0;      // a function returning this type
+    std::int32_t target = -1;  // pointer target type
+    char sname[33] = {};       // struct name
+};
+struct m_typtabdf {
+    std::int32_t count = 0;
+    mtypdf t[kMaxTypes];
+};
+extern m_typtabdf* m_typtab;
+
+// Appends a type; "no room to add more types" beyond the table.
+int mtyp_new(const mtypdf& type);
+int mtyp_add(int el, int org, int fcn);
+int mtyp_addany(int el, const char* sname, int org, int fcn);
+int mtyp_refcn(int type);
+void mtyp_replto(int ptrtype, int target);
+
+// The element-type name of a declared element code.
+const char* fcneltypestr(int code);
+
+}  // namespace talvo
