@@ -9,6 +9,7 @@
 
 #include "engine/lang/math_wrappers.h"
 #include "engine/stats/numutil.h"
+#include "engine/statfn/statfn.h"
 
 namespace talvo {
 
@@ -410,108 +411,6 @@ double ef_byindex();                           // 0 (stub)
 double ef_byn1();                              // `.` (stub)
 double ef_byn2();                              // `.` (stub)
 
-// Normal distribution.
-double stnormal(double z);
-double stlnnormal(double z);
-double inormal(double p);
-double normald(double z);                      // normalden(z)
-double lnnormald(double z);                    // lnnormalden(z)
-double normalden(double x, double m, double s);
-double lnnormalden(double x, double m, double s);
-double binorm(double h, double k, double rho);
-double eabsk(double m, double s, double k);
-
-// Gamma, chi-squared, Poisson.
-double gammap(double a, double x);
-double invgammap(double a, double p);
-double chi2cumm(double df, double x);
-double chi2tail(double df, double x);
-double invchi2cumm(double df, double p);
-double invchi2tail(double df, double p);
-double invchi(double df, double p);
-double gammap_dx(double a, double x);
-double gammap_dxdx(double a, double x);
-double gammap_dadx(double a, double x);
-double gammap_da(double a, double x);
-double gammap_dada(double a, double x);
-double digamma(double x);
-double trigamma(double x);
-double gammaden(double a, double b, double g, double x);
-double gammap2(double a, double x);
-double gammaptail2(double a, double x);
-double invgammap2(double a, double p);
-double invgammaptail2(double a, double q);
-double chi2cumm2(double df, double x);
-double chi2tail2(double df, double x);
-double invchi2cumm2(double df, double p);
-double invchi2tail2(double df, double q);
-double poisson(double m, double k);
-double poissontail(double m, double k);
-double poissonp(double m, double k);
-double invpoisson(double k, double p);
-double invpoissontail(double k, double q);
-
-// Beta, t, F, binomial.
-double ibeta(double a, double b, double x);
-double invibeta(double a, double b, double p);
-double fcumm(double df1, double df2, double f);
-double ftail(double df1, double df2, double f);
-double invfcumm(double df1, double df2, double p);
-double invftail(double df1, double df2, double p);
-double ttail(double df, double t);
-double invttail(double df, double p);
-double biprob(double n, double k, double p);
-double invbiprob(double n, double k, double p);
-double betaden(double a, double b, double x);
-double fden(double df1, double df2, double f);
-double tden(double df, double t);
-double ibeta2(double a, double b, double x);
-double ibetatail2(double a, double b, double x);
-double invibeta2(double a, double b, double p);
-double invibetatail2(double a, double b, double q);
-double ttail2(double df, double t);
-double ttest2(double df, double t);
-double invttail2(double df, double p);
-double invttest2(double df, double p);
-double fcumm2(double df1, double df2, double f);
-double ftail2(double df1, double df2, double f);
-double invfcumm2(double df1, double df2, double p);
-double invftail2(double df1, double df2, double q);
-double biprobcumm2(double n, double k, double p);
-double biprob2(double n, double k, double p);
-double binomialp(double n, double k, double p);
-double invbiprobcumm2(double n, double k, double p);
-double invbiprob2(double n, double k, double p);
-double invbiprobtail2(double n, double k, double p);
-double nbinomial(double n, double k, double p);
-double nbinomialtail(double n, double k, double p);
-double nbinomialp(double n, double k, double p);
-double invnbinomial(double n, double k, double q);
-double invnbinomialtail(double n, double k, double q);
-
-// Noncentral distributions.
-double nchi(double df, double lambda, double x);
-double invnchi2(double df, double lambda, double p);
-double invnchi(double df, double lambda, double p);
-double npnchi(double df, double x, double p);
-double npnchi2(double df, double x, double p);
-double nibeta(double a, double b, double lambda, double x);
-double invnibeta2(double a, double b, double lambda, double p);
-double invnibeta(double a, double b, double lambda, double p);
-double nbetaden(double a, double b, double lambda, double x);
-double nftail(double df1, double df2, double lambda, double f);
-double invnftail2(double df1, double df2, double lambda, double q);
-double invnftail(double df1, double df2, double lambda, double q);
-double nfden(double df1, double df2, double lambda, double f);
-
-// Hypergeometric, expected reciprocals, special functions.
-double hypergeometric(double N, double K, double n, double k);
-double hypergeometricp(double N, double K, double n, double k);
-double E1overkBin(double N, double K, double n);
-double E1overkHyp(double N, double K, double n);
-double hyp2f1(double x);
-double lnbessk(double x, double n);
-double dibessk(double x, double n);
-double tribessk(double x, double n);
+// Distribution and special functions: engine/statfn/statfn.h.
 
 }  // namespace talvo

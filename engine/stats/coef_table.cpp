@@ -1,6 +1,5 @@
-// The coefficient table and the regression table, with small distribution
-// routines (continued-fraction incomplete beta and gamma, inverse by
-// bisection refined to 1e-12).
+// The coefficient table and the regression table; p-values and intervals
+// come from the statistical function library.
 #include "engine/stats/coef_table.h"
 
 #include <cmath>
@@ -20,80 +19,13 @@
 #include "engine/output/output.h"
 #include "engine/stats/est_state.h"
 #include "engine/stats/storage_conv.h"
+#include "engine/statfn/statfn.h"
 
 namespace talvo {
 
 namespace {
 
 double dot() { return misval_code(0); }
-
-// Regularised incomplete beta I_x(a, b) by Lentz's continued fraction.
-double betacf(double a, double b, double x) {
-    const double tiny = 1e-300;
-    double c = 1, d = 1 - (a + b) * x / (a + 1);
-    if (std::fabs(d) < tiny) d = tiny;
-    d = 1 / d;
-    double h = d;
-    for (int m = 1; m <= 10000; ++m) {
-        const double m2 = 2.0 * m;
-        double aa = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
-        d = 1 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = 1 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1 / d;
-        h *= d * c;
-        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
-        d = 1 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = 1 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1 / d;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1) < 1e-16) break;
-    }
-    return h;
-}
-
-double ibeta(double a, double b, double x) {
-    if (x <= 0) return 0;
-    if (x >= 1) return 1;
-    const double lbt = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
-    const double bt = std::exp(lbt);
-    if (x < (a + 1) / (a + b + 2)) return bt * betacf(a, b, x) / a;
-    return 1 - bt * betacf(b, a, 1 - x) / b;
-}
-
-// Regularised upper incomplete gamma Q(a, x).
-double gammq(double a, double x) {
-    if (x <= 0) return 1;
-    if (x < a + 1) {
-        double ap = a, sum = 1 / a, del = sum;
-        for (int n = 0; n < 100000; ++n) {
-            ap += 1;
-            del *= x / ap;
-            sum += del;
-            if (std::fabs(del) < std::fabs(sum) * 1e-17) break;
-        }
-        return 1 - sum * std::exp(-x + a * std::log(x) - std::lgamma(a));
-    }
-    const double tiny = 1e-300;
-    double b = x + 1 - a, c = 1 / tiny, d = 1 / b, h = d;
-    for (int i = 1; i < 100000; ++i) {
-        const double an = -i * (i - a);
-        b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = b + an / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1 / d;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1) < 1e-17) break;
-    }
-    return std::exp(-x + a * std::log(x) - std::lgamma(a)) * h;
-}
 
 int out(const char* s) { return spouttml(s); }
 
@@ -134,57 +66,6 @@ double vscale() {
 }
 
 }  // namespace
-
-double est_ttail(double df, double t) {
-    if (!(df > 0) || t >= dot() || df >= dot()) return dot();
-    const double x = df / (df + t * t);
-    const double tail = 0.5 * ibeta(df / 2, 0.5, x);
-    return t > 0 ? tail : 1 - tail;
-}
-
-double est_normal(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
-
-namespace {
-
-// Bisection for a decreasing tail function f on [lo, hi] to 1e-12 relative.
-template <class F>
-double invert_tail(F f, double p, double lo, double hi) {
-    while (f(hi) > p) hi *= 2;
-    while (f(lo) < p) lo = lo < 0 ? lo * 2 : lo - 1;
-    for (int it = 0; it < 300; ++it) {
-        const double mid = 0.5 * (lo + hi);
-        if (f(mid) > p)
-            lo = mid;
-        else
-            hi = mid;
-        if (hi - lo <= 1e-13 * std::fmax(1.0, std::fabs(mid))) break;
-    }
-    return 0.5 * (lo + hi);
-}
-
-}  // namespace
-
-double est_invttail(double df, double p) {
-    if (!(df > 0) || !(p > 0 && p < 1)) return dot();
-    return invert_tail([df](double t) { return est_ttail(df, t); }, p, -1, 1);
-}
-
-double est_invnormal(double p) {
-    if (!(p > 0 && p < 1)) return dot();
-    // Phi(z) = p: the upper tail 1 - Phi(z) = Phi(-z) decreases in z.
-    return invert_tail([](double z) { return est_normal(-z); }, 1 - p, -1, 1);
-}
-
-double est_ftail(double df1, double df2, double f) {
-    if (!(df1 > 0 && df2 > 0) || f >= dot()) return dot();
-    if (f <= 0) return 1;
-    return ibeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * f));
-}
-
-double est_chi2tail(double df, double x) {
-    if (!(df > 0) || x >= dot()) return dot();
-    return gammq(df / 2, x / 2);
-}
 
 std::string abbrev_name(const std::string& name, std::size_t width) {
     if (name.size() <= width) return name;
@@ -241,9 +122,9 @@ int oo_row(const char* name, double b, double se, double df, int eform) {
         line = "  (dropped)\n";
     } else {
         const double stat = se > 0 && se < dot() ? b / se : dot();
-        const double p = stat >= dot() ? dot() : (df >= 0 ? 2 * est_ttail(df, std::fabs(stat)) : 2 * est_normal(-std::fabs(stat)));
+        const double p = stat >= dot() ? dot() : (df >= 0 ? 2 * ttail2(df, std::fabs(stat)) : 2 * stnormal(-std::fabs(stat)));
         const double a = (1 - dflt_cilevel / 100) / 2;
-        const double crit = df >= 0 ? est_invttail(df, a) : -est_invnormal(a);
+        const double crit = df >= 0 ? invttail2(df, a) : -inormal(a);
         double lo = se < dot() ? b - crit * se : dot(), hi = se < dot() ? b + crit * se : dot();
         double shown = b, sshown = se;
         if (eform) {
@@ -323,7 +204,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
     const mstripedf* s = colnames(&n);
     if (header) {
         char buf[200];
-        const double p = est_ftail(r->df_m, r->df_r, r->F);
+        const double p = ftail2(r->df_m, r->df_r, r->F);
         std::snprintf(buf, sizeof buf, "%50sNumber of obs = %10s\n", "", fmt("%10.0g", r->N).c_str());
         out(buf);
         std::snprintf(buf, sizeof buf, "%50sF(%3d,%6d)  = %10s\n", "", r->df_m, r->df_r, fmt("%10.2f", r->F).c_str());
@@ -363,7 +244,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
             if (has_s2 && i + 1 < s2.cols && matel(s2, 0, 0) > 0)
                 bj = bi * std::sqrt(matel(s2, 0, i + 1) / matel(s2, 0, 0));
             const std::string line = "  " + fmt("%9.0g", bi) + "  " + fmt("%9.0g", se) + " " + fmt("%8.2f", t) + "   " +
-                                     fmt("%5.3f", 2 * est_ttail(r->df_r, std::fabs(t))) + "               " +
+                                     fmt("%5.3f", 2 * ttail2(r->df_r, std::fabs(t))) + "               " +
                                      (last && r->hascons_model ? std::string(9, ' ') : fmt("%9.0g", bj)) + "\n";
             if (const int rc = out(line.c_str()); rc) return rc;
         } else if (const int rc = oo_row(name.c_str(), bi, se, r->df_r, eform != nullptr); rc) {

@@ -1,5 +1,4 @@
-// The coefficient table of estimation output, and the interim distribution
-// routines it needs. Layout (78 columns, the stub 13 wide):
+// The coefficient table of estimation output. Layout (78 columns, the stub 13 wide):
 //   {hline 13}{c TT}{hline 64}                                   oo_init
 //   "%12s {c |}" dependent variable                               oo_depvar
 //   "%11s   Std. Err.      t    P>|t|     [95% Conf. Interval]"   oo_chdr
@@ -16,16 +15,6 @@
 #include <string>
 
 namespace talvo {
-
-// Upper tail of Student's t with df degrees of freedom; 2-sided p = 2*ttail.
-double est_ttail(double df, double t);
-// The t with upper tail p.
-double est_invttail(double df, double p);
-double est_normal(double z);
-double est_invnormal(double p);
-// Upper tails of F and chi2.
-double est_ftail(double df1, double df2, double f);
-double est_chi2tail(double df, double x);
 
 // The name, abbreviated to width - 2 characters and right-aligned in that
 // many columns, then " {c |}", at the text level.

@@ -4,6 +4,7 @@
 // hasmatop flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -150,7 +151,8 @@ TEST(ExprTables, RoutinesAndRules) {
     char out[strslot_size] = "x";
     opfuncs[op_upper].fn.s1s(out, "abc");
     EXPECT_STREQ(out, "");
-    EXPECT_EQ(opfuncs[op_chi2].fn.n2(1, 1), stmissing);
+    // chi2(df, x) takes the degrees of freedom first.
+    EXPECT_NEAR(opfuncs[op_chi2].fn.n2(2, 2), 1 - std::exp(-1.0), 1e-15);
     EXPECT_EQ(Xcond(3, stmissing, 1, 2, 0), 1);
     EXPECT_EQ(Xcond(4, stmissing * 1.5, 1, 2, 3), 3);
     EXPECT_EQ(Xcond(3, 0, 1, 2, 0), 2);

@@ -1,0 +1,23 @@
+display normal(0)==.5
+display normal(8.572)==1
+display normal(-40)
+display normal(.a)
+display lnnormal(39)
+display lnnormal(-2e9)
+display abs(lnnormal(-40)-(-800-ln(40)-ln(sqrt(2*_pi)))) < 1e-3
+display invnormal(.975)
+display invnormal(1)
+display invnormal(0)
+display invnormal(.5)
+display normalden(., 2)
+display lnnormalden(.)
+display normalden(1, 0)
+display normalden(40)
+display binormal(0,0,0)
+display binormal(1,2,1)==normal(1)
+display binormal(-9,3,.5)
+display binormal(1,1,1.1)
+display _Eabsk(0,1,1)
+display _Eabsk(0,1,2)
+display _Eabsk(3,0,1)
+display _Eabsk(3,2,0)

@@ -1,0 +1,30 @@
+display digamma(1)
+display digamma(0)
+display digamma(-2)
+display digamma(-2e7)
+display digamma(-.5) < .
+display abs(trigamma(1)-_pi^2/6) < 1e-11
+display trigamma(1e-160)
+display gammaden(1,2,0,0)
+display gammaden(.5,1,0,0)
+display gammaden(2,1,3,1)
+display betaden(1,3,0)
+display betaden(.5,3,0)
+display betaden(2,3,1.2)
+display Fden(2,5,0)
+display Fden(1,5,0)
+display Fden(3,5,0)
+display tden(1,0)
+display _hyp2f1(0)
+display _hyp2f1(1.5)
+display _hyp2f1(.)
+display abs(_hyp2f1(1)-exp(lngamma(5/3)+lngamma(2/3)-lngamma(4/3))) < 1e-13
+display _lnbk(.5,1)
+display abs(_lnbk(.5,2)-ln(1.5)) < 1e-15
+display _lnbk(.5,3.9)
+display _lnbk(-1,3)
+display _lnbk(.5,70000)
+display abs(_dibk(.3,2)-1/1.3) < 1e-15
+display _tribk(.3,2)
+display _dibk(.3,1)
+display _tribk(.3,1)
