@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::int64_t kMaxCount = 2147483647;  // counts and map entries stay 32-bit
 constexpr std::int64_t kInitialWidth = 200;
+constexpr std::int32_t kMinWidth = 4;  // narrowest valid layout width
 
 struct blockfree {
     void operator()(unsigned char* p) const noexcept { ::operator delete(p, std::align_val_t{64}); }
@@ -64,7 +65,7 @@ std::uintptr_t dec0mod16(std::uintptr_t address) { return address & ~static_cast
 
 int layout_candidate(layoutdf* out, std::int64_t cdda, std::int64_t vlbl, std::int64_t w, std::int32_t mmv) {
     // The width test comes first: w + 8 may be 0 or negative.
-    if (w <= 3) return 1;
+    if (w < kMinWidth) return 1;
     const std::int64_t t = (vlbl - 16) / (w + 8);
     if (t < 0 || t > kMaxCount) return 1;
     out->width = w;
@@ -79,7 +80,10 @@ int layout_candidate(layoutdf* out, std::int64_t cdda, std::int64_t vlbl, std::i
 }
 
 std::int64_t maxobs_for(std::int64_t A, std::int64_t B, std::int32_t u) {
-    const std::int64_t w = std::max<std::int32_t>(u, 1);
+    // A record is never narrower than the narrowest valid layout (4 bytes),
+    // so a dataset narrower than that counts at 4: the count is then one
+    // that repartitioning can reach.
+    const std::int64_t w = std::max<std::int32_t>(u, kMinWidth);
     std::int64_t r = w + 4;
     if (r % 2 != 0) ++r;
     const std::int64_t room = A - 4 * B / (r - 4);
