@@ -24,6 +24,7 @@
 #include "engine/core/workdir.h"
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
+#include "engine/data/datatimer_cmd.h"
 #include "engine/data/dta_format.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/generate.h"
@@ -107,6 +108,7 @@ void install_builtins() {
     register_builtins_core(b);
     register_builtins_workdir(b);
     register_builtins_data(b);
+    register_builtins_datatimer(b);
     register_builtins_review(b);
     register_builtins_display(b);
     register_builtins_lang_macros(b);
