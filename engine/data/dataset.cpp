@@ -200,6 +200,15 @@ void map_vartypes_to_old(unsigned char* codes, std::int32_t n) {
 
 // --- finding variables -------------------------------------------------------
 
+bool varname_ok(const char* name) {
+    if (chkname(name, 0) != 0 || is_strtype_word(name)) return false;
+    for (const char* p = name; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ' || *p == 0x7f) return false;  // blanks, controls
+    for (const char* w : kNotNames)
+        if (std::strcmp(name, w) == 0) return false;
+    return true;
+}
+
 bool strhit(const char* a, const char* b) { return std::strncmp(a, b, std::strlen(a)) == 0; }
 
 int talvo_findvar(const char* name, int mode, int noab) {

@@ -4,10 +4,13 @@
 // variables. Variables and observations are numbered from 1; the arrays are
 // indexed from 0 (variable i lives at index i-1).
 //
-// The accessors do not check their arguments, never lock and never allocate;
-// they may run in parallel regions on distinct cells. Everything that changes
+// The accessors do not check their arguments in release builds, never lock
+// and never allocate; they may run in parallel regions on distinct cells.
+// Debug builds (without NDEBUG) assert that the variable and observation
+// are in range and that a raw access fits the variable's field. Everything that changes
 // the layout runs on the interpreter thread outside parallel regions.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -95,14 +98,26 @@ constexpr std::int64_t cell_offset(std::int32_t slot, std::int32_t lrecl, std::i
     return static_cast<std::int64_t>(slot) * lrecl + field;
 }
 
+// Debug-build checks of the accessors' arguments: observation j may be any
+// record slot the area holds (the one after the last observation is the
+// scratch row); variable i one that exists.
+inline bool obs_in_area(std::int32_t j) noexcept { return j >= 1 && j <= dataset.maxobs; }
+inline bool var_exists(std::int32_t i) noexcept { return i >= 1 && i <= nvar; }
+// Width of a field of storage code t (the code for strings, else 1 to 8).
+constexpr int cell_width(unsigned char t) noexcept {
+    return t <= 245 ? t : (t == 246 || t == 251) ? 1 : (t == 247 || t == 252) ? 2 : (t == 250 || t == 255) ? 8 : 4;
+}
+
 // Address of the record of observation j.
 inline unsigned char* obsptr(std::int32_t j) noexcept {
+    assert(obs_in_area(j));
     return dataset.xtraptr + cell_offset(dataset.mapj[j - 1], dataset.syslrecl, 0);
 }
 
 // Address of the cell of variable i, observation j (valid until the next
 // variable or observation is added).
 inline unsigned char* dtaptr(std::int32_t i, std::int32_t j) noexcept {
+    assert(var_exists(i) && obs_in_area(j));
     return dataset.xtraptr + cell_offset(dataset.mapj[j - 1], dataset.syslrecl, dataset.mapi[i - 1]);
 }
 
@@ -177,10 +192,12 @@ inline void encode_cell(unsigned char t, unsigned char* p, double x) noexcept {
 // --- cell accessors (i variable, j observation; unchecked) -------------------
 
 inline double talvo_data(std::int32_t i, std::int32_t j) noexcept {
+    assert(var_exists(i) && dataset.typlist[i - 1] != 0 && dataset.typlist[i - 1] != 245);
     return decode_cell(dataset.typlist[i - 1], dtaptr(i, j));
 }
 
 inline void store(std::int32_t i, std::int32_t j, double x) noexcept {
+    assert(var_exists(i) && dataset.typlist[i - 1] != 0 && dataset.typlist[i - 1] != 245);
     encode_cell(dataset.typlist[i - 1], dtaptr(i, j), x);
 }
 
@@ -222,16 +239,25 @@ inline void safe_sstore(std::int32_t i, std::int32_t j, const char* text) noexce
 
 // Raw 4-byte and 1-byte cells, no translation.
 inline std::int32_t idata(std::int32_t i, std::int32_t j) noexcept {
+    assert(var_exists(i) && cell_width(dataset.typlist[i - 1]) >= 4);
     return celldetail::load<std::int32_t>(dtaptr(i, j));
 }
 inline void istore(std::int32_t i, std::int32_t j, std::int32_t v) noexcept {
+    assert(var_exists(i) && cell_width(dataset.typlist[i - 1]) >= 4);
     celldetail::put(dtaptr(i, j), v);
 }
-inline unsigned char bdata(std::int32_t i, std::int32_t j) noexcept { return *dtaptr(i, j); }
-inline void bstore(std::int32_t i, std::int32_t j, unsigned char v) noexcept { *dtaptr(i, j) = v; }
+inline unsigned char bdata(std::int32_t i, std::int32_t j) noexcept {
+    assert(var_exists(i) && cell_width(dataset.typlist[i - 1]) >= 1);
+    return *dtaptr(i, j);
+}
+inline void bstore(std::int32_t i, std::int32_t j, unsigned char v) noexcept {
+    assert(var_exists(i) && cell_width(dataset.typlist[i - 1]) >= 1);
+    *dtaptr(i, j) = v;
+}
 
 // Swaps observations j1 and j2 (their map entries).
 inline void exch(std::int32_t j1, std::int32_t j2) noexcept {
+    assert(obs_in_area(j1) && obs_in_area(j2));
     std::int32_t* m = dataset.mapj;
     const std::int32_t t = m[j1 - 1];
     m[j1 - 1] = m[j2 - 1];
@@ -252,7 +278,10 @@ struct datacolumn {
     std::int64_t stride;   // syslrecl
     unsigned char type;
 
-    unsigned char* ptr(std::int32_t j) const noexcept { return first + (j - 1) * stride; }
+    unsigned char* ptr(std::int32_t j) const noexcept {
+        assert(obs_in_area(j) && dataset.mapj_identity);
+        return first + (j - 1) * stride;
+    }
     // Asks for observation j's cell ahead of use (streaming loops look about
     // 64 records ahead); never faults, also past the last record.
     void prefetch(std::int32_t j) const noexcept { __builtin_prefetch(first + (j - 1) * stride); }
@@ -260,6 +289,7 @@ struct datacolumn {
     void put(std::int32_t j, double x) const noexcept { encode_cell(type, ptr(j), x); }
 };
 inline datacolumn data_column(std::int32_t i) noexcept {
+    assert(var_exists(i));
     return {dataset.xtraptr + dataset.mapi[i - 1], dataset.syslrecl, dataset.typlist[i - 1]};
 }
 
@@ -282,6 +312,10 @@ int talvo_findvar(const char* name, int mode, int noab);
 int findvarnoab(const char* name, int report);              // exact; number or -111
 int sysfindvar(const char* name);                           // exact, silent; 0 absent
 int sysfindvarfromend(const char* name);
+// True when name may name a user variable: it passes the name check, holds
+// no blank or control character, and is no keyword, reserved word or
+// storage-type word. Prints nothing.
+bool varname_ok(const char* name);
 bool strhit(const char* a, const char* b);                  // a is a prefix of b
 void setmap();                                              // recomputes mapi
 int bytlenc(unsigned char type);                            // field width of a type

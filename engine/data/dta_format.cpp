@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "engine/core/interp.h"
+#include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dta_io.h"
@@ -58,7 +63,89 @@ bool readslots(int fd, int nvar, int width, std::vector<dtaname>& out) {
     return true;
 }
 
+// The names of a file are untrusted: each must pass the check addvar makes
+// (names of releases before 107 may hold periods, renamed after loading),
+// the estimation-sample marker may come only as the byte it is, and no name
+// may come twice.
+bool names_ok(const dtadesc& d) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < d.names.size(); ++i) {
+        std::string n = d.names[i].data();
+        if (!seen.insert(n).second) return false;
+        if (n == esamplename) {
+            if (modernvartype(d.typ[i]) != kTypeByte) return false;
+            continue;
+        }
+        if (d.h.ds_format < 107) std::replace(n.begin(), n.end(), '.', '_');
+        if (!varname_ok(n.c_str())) return false;
+    }
+    return true;
+}
+
+template <class T>
+T cell(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T>
+void setcell(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+constexpr std::uint32_t kFloatDot = 0x7f000000u;  // . as a float (2^127)
+
+// True for a float pattern that is a number or one of . .a ... .z.
+bool float_ok(std::uint32_t u) {
+    const std::uint32_t e = (u >> 23) & 0xffu;
+    if (e == 0xff) return false;                           // infinities, NaN
+    if (e < 0xfe || (u >> 31) != 0) return true;           // numbers
+    const std::uint32_t k = (u - kFloatDot) / 0x800u;      // from 2^127 up: missing codes only
+    return (u - kFloatDot) % 0x800u == 0 && k <= 26;
+}
+
+// True for a double pattern that is a number or one of . .a ... .z.
+bool double_ok(std::uint64_t u) {
+    const std::uint64_t e = (u >> 52) & 0x7ffu;
+    if (e == 0x7ff) return false;
+    if (e < 0x7fe || (u >> 63) != 0) return true;
+    const std::uint64_t k = (u >> 40) & 0xffu;
+    return (u & ~(std::uint64_t{0xff} << 40)) == kDoubleMissingBits && k <= 26;
+}
+
 }  // namespace
+
+int fixrecord(unsigned char* rec, const unsigned char* types, const std::int32_t* offs, std::int32_t n) {
+    int fixed = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        unsigned char* p = rec + offs[i];
+        switch (types[i]) {
+        case kTypeByte:
+        case 246:
+            if (cell<std::int8_t>(p) == -128) setcell<std::int8_t>(p, types[i] == 246 ? 127 : 101), ++fixed;
+            break;
+        case kTypeInt:
+        case 247:
+            if (cell<std::int16_t>(p) == -32768) setcell<std::int16_t>(p, types[i] == 247 ? 32767 : 32741), ++fixed;
+            break;
+        case kTypeLong:
+        case 248:
+            if (cell<std::int32_t>(p) == INT32_MIN)
+                setcell<std::int32_t>(p, types[i] == 248 ? INT32_MAX : 2147483621), ++fixed;
+            break;
+        case kTypeFloat:
+        case 249:
+            if (!float_ok(cell<std::uint32_t>(p))) setcell(p, kFloatDot), ++fixed;
+            break;
+        case kTypeDouble:
+        case 250:
+            if (!double_ok(cell<std::uint64_t>(p))) setcell(p, kDoubleMissingBits), ++fixed;
+            break;
+        default: break;
+        }
+    }
+    return fixed;
+}
 
 bool usingnewtypes(int release) { return release == 111 || release >= 113; }
 bool usingsmvs(int release) { return release < 112; }
@@ -151,7 +238,7 @@ int readdta_desc(int fd, const char* name, dtadesc& d, int markold) {
         !readdta_srtlist(fd, h, d.srt) || !getfmts(fd, h.ds_format, h.nvar, d.fmts) ||
         !readdta_lblnames(fd, h, d.lbls))
         return fierr(610, name);
-    if (!readdta_varlabs(fd, h, d.varlabs)) return dtacorrupt(name);
+    if (!readdta_varlabs(fd, h, d.varlabs) || !names_ok(d)) return dtacorrupt(name);
     fixdtafmts(d);
     return 0;
 }

@@ -93,6 +93,13 @@ int putgchar(int fd);
 // per variable, offs: field offsets).
 void swaprecord(unsigned char* rec, const unsigned char* types, const std::int32_t* offs, std::int32_t n);
 
+// A value of a record read from a file that is neither a number nor a
+// missing code of its storage type (a float or double infinity or NaN, a
+// pattern above . that is no code, the lowest value of byte, int and long)
+// becomes . (of the old form for the old types 246 to 250). Returns the
+// number of cells changed.
+int fixrecord(unsigned char* rec, const unsigned char* types, const std::int32_t* offs, std::int32_t n);
+
 // Bytes left in the file after the current position; -1 when unknown.
 std::int64_t dta_bytesleft(int fd);
 

@@ -151,6 +151,7 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
                     std::memmove(rec + cmp->to[s], rec + cmp->from[s], static_cast<std::size_t>(cmp->len[s]));
             }
             if (swap) swaprecord(rec, typlist, mapi, nvar);
+            fixrecord(rec, typlist, mapi, nvar);
             const std::int32_t j = nobs + 1;
             if (j > maxobs - 1)
                 if (const int rc = repartobs(1); rc != 0) return error(rc);

@@ -298,6 +298,7 @@ const unsigned char* getrec(mfiledf& s) {
     unsigned char* rec = s.block.data() + s.next * s.width;
     ++s.next;
     if (s.swap) swaprecord(rec, s.types.data(), s.offset.data(), s.nvar);
+    fixrecord(rec, s.types.data(), s.offset.data(), s.nvar);
     return rec;
 }
 

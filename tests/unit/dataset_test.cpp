@@ -547,5 +547,35 @@ TEST_F(DatasetCells, CellsSurviveEveryRepartition) {
     expect_fast_path_agrees();
 }
 
+// Debug builds stop at an accessor given a variable or observation outside
+// the dataset, or a raw access wider than the field; release builds carry
+// no checks at all.
+TEST_F(Dataset, AccessorsAssertBoundsAndWidthsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "accessor assertions exist in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    add("b", kTypeByte);
+    add("l", kTypeLong);
+    add("s", 3);
+    ASSERT_EQ(repartobs(1), 0);
+    nobs = 2;
+    store(2, maxobs, 1.0);  // the last record slot is in the area
+    EXPECT_DEATH(talvo_data(0, 1), "var_exists");
+    EXPECT_DEATH(talvo_data(4, 1), "var_exists");
+    EXPECT_DEATH(store(1, 0, 1.0), "obs_in_area");
+    EXPECT_DEATH(store(1, maxobs + 1, 1.0), "obs_in_area");
+    EXPECT_DEATH(sstore(3, maxobs + 1, "ab"), "obs_in_area");
+    EXPECT_DEATH(exch(1, maxobs + 1), "obs_in_area");
+    EXPECT_DEATH(istore(1, 1, 7), "cell_width");  // a byte field holds no 4-byte value
+    EXPECT_DEATH(idata(3, 1), "cell_width");
+    istore(2, 1, 7);
+    EXPECT_EQ(idata(2, 1), 7);
+    typlist[0] = 245;
+    EXPECT_DEATH(store(1, 1, 1.0), "245");
+    typlist[0] = kTypeByte;
+#endif
+}
+
 }  // namespace
 }  // namespace talvo
