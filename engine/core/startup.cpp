@@ -16,6 +16,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
+#include "engine/core/exit_signals.h"
 #include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
@@ -497,6 +498,7 @@ void end_of_input() { sexit(0); }
 
 void talvo_main(int argc, char** argv) {
     init_tmp();
+    install_exit_signals();
     open_prefs();
     sprefs_init();
     sprefs_load();

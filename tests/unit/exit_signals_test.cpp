@@ -1,0 +1,111 @@
+// The ending signals during a save: the temporary file being written is
+// removed and the process still ends by the signal; a finished file is
+// left alone; signals the parent ignored stay ignored; a file-size limit
+// makes the write fail instead of ending the process. Each case runs in a
+// child process.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/exit_signals.h"
+
+namespace talvo {
+namespace {
+
+class ExitSignals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/talvo_exitsig_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/k.dta.tmp";
+    }
+    void TearDown() override {
+        ::unlink(path.c_str());
+        ::rmdir(dir.c_str());
+    }
+    bool exists() const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    }
+    // Runs body in a child; its wait status.
+    template <class F>
+    int in_child(F body) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+    std::string dir, path;
+};
+
+TEST_F(ExitSignals, EndingSignalRemovesTheFileBeingWritten) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        const int status = in_child([&] {
+            std::signal(sig, SIG_DFL);
+            install_exit_signals();
+            const int fd = open_guarded_tmp(path.c_str(), 0600);
+            if (fd < 0 || ::write(fd, "data", 4) != 4) _exit(3);
+            ::raise(sig);
+            _exit(4);  // not reached
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_FALSE(exists()) << "signal " << sig;
+    }
+}
+
+TEST_F(ExitSignals, FinishedFileAndIgnoredSignalsAreLeftAlone) {
+    int status = in_child([&] {
+        install_exit_signals();
+        const int fd = open_guarded_tmp(path.c_str(), 0600);
+        if (fd < 0) _exit(3);
+        ::close(fd);
+        forget_guarded_tmp();
+        ::raise(SIGTERM);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(exists());
+    ::unlink(path.c_str());
+    // Started with SIGHUP ignored (as under nohup): it stays ignored.
+    status = in_child([&] {
+        std::signal(SIGHUP, SIG_IGN);
+        install_exit_signals();
+        if (open_guarded_tmp(path.c_str(), 0600) < 0) _exit(3);
+        ::raise(SIGHUP);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(exists());
+}
+
+TEST_F(ExitSignals, FileSizeLimitFailsTheWrite) {
+    const int status = in_child([&] {
+        install_exit_signals();
+        const struct rlimit lim = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+        const int fd = open_guarded_tmp(path.c_str(), 0600);
+        if (fd < 0) _exit(3);
+        static char buf[8192];
+        if (::write(fd, buf, 4096) != 4096) _exit(4);
+        if (::write(fd, buf, 4096) != -1 || errno != EFBIG) _exit(5);
+        _exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace talvo
