@@ -188,6 +188,8 @@ void cc_label() {
     m_gettok();  // the ':'
     m_gettok();
     m_nlskip();
+    // The labelled statement, unless the label ends its block.
+    if (m_token != '}' && m_token != kTokEol) cc_stmt();
 }
 
 void cc_version() {

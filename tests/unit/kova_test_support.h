@@ -211,6 +211,13 @@ inline void xeq_double(mobjdf* fcn, int /*nargs*/) {
             break;
         }
         case op_ldvoid: opldvoid(); break;
+        case op_ldstr: {
+            const char* t = codestr(code + code[ip + 1]);
+            mobjdf* m = m_mkmat(m_tname, kElString, 1, 1);
+            selreplace(m, 0, t, static_cast<std::int32_t>(std::strlen(t)));
+            m_push(m);
+            break;
+        }
         case op_find: {
             const char* nm = codestr(code + ip + 2);
             mobjdf* g = findglobalmat(nm);
