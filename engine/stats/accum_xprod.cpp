@@ -3,6 +3,10 @@
 // float minima and maxima and the normalised aweights written back into the
 // weight work variable; get_curprocs2. The serial path multiplies every
 // term; the parallel paths skip a row whose (centred) value is exactly 0.
+// Centred sums are corrected for the rounding of the means: with D_i the
+// weighted sum of the deviations of column i from its computed mean (0 for
+// an exact mean), the sums about the true means are M_ij - D_i D_j / W, so
+// a column with a large mean (1e12 + small values) keeps its digits.
 #include "engine/stats/accum_xprod.h"
 
 #include <algorithm>
@@ -85,6 +89,18 @@ void init_m(double* M, float* minv, float* maxv, int V) {
         for (int j = 0; j <= i; ++j) M[i * ms + j] = 0.0;
         minv[i] = fltmis;
         maxv[i] = -fltmis;
+    }
+}
+
+// Applies the correction of the centred sums (rows and columns 1..V) for
+// the deviation sums D[1..V]; W is M[0].
+void centre_fix(double* M, int V, const double* D) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const double W = M[0];
+    if (!(W > 0)) return;
+    for (int i = 1; i <= V; ++i) {
+        if (D[i] == 0.0) continue;
+        for (int j = 1; j <= i; ++j) M[i * ms + j] -= D[i] * D[j] / W;
     }
 }
 
@@ -393,6 +409,12 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         }
         if (W <= 0) return 0;
         for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
+        std::vector<double> D;
+        try {
+            D.assign(static_cast<std::size_t>(V) + 1, 0.0);
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
         for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
             if (!useobs(obs, x, mode)) continue;
             if (brk()) return brk();
@@ -405,10 +427,12 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
                 double* Mi = M + i * ms;
                 x[i] -= M[i];
                 const double a = wp * x[i];
+                D[static_cast<std::size_t>(i)] += a;
                 for (int j = 1; j <= i; ++j) Mi[j] += a * x[j];
             }
             ++n;
         }
+        centre_fix(M, V, D.data());
     }
     *np = n;
     mirror(M, V);
@@ -454,11 +478,12 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     // Per-thread buffers start on their own cache lines.
     const std::size_t XS = padded(V1), PS = padded(V1 * V1), FS = 2 * XS;
-    std::vector<double> xs, P;
+    std::vector<double> xs, P, Ds;
     std::vector<float> mins, maxs;
     try {
         xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
         P.assign(static_cast<std::size_t>(p) * PS, 0.0);
+        if (dev) Ds.assign(static_cast<std::size_t>(p) * XS, 0.0);
         if (minmax) {
             mins.resize(static_cast<std::size_t>(p) * FS);
             maxs.resize(static_cast<std::size_t>(p) * FS);
@@ -514,7 +539,10 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
             for (int i = 1; i <= V; ++i) {
                 if (minmax) minmax_upd(mn, mx, i, xt[i]);
                 double xi = xt[i];
-                if (dev) xt[i] = xi = xi - Pt[i];
+                if (dev) {
+                    xt[i] = xi = xi - Pt[i];
+                    Ds[t * XS + static_cast<std::size_t>(i)] += wp * xi;
+                }
                 if (xi == 0.0) continue;
                 double* Pi = Pt + i * V1;
                 const double a = wp * xi;
@@ -538,6 +566,11 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
                 if (mins[t * FS + i] < minv[i]) minv[i] = mins[t * FS + i];
                 if (maxs[t * FS + i] > maxv[i]) maxv[i] = maxs[t * FS + i];
             }
+    }
+    if (dev) {
+        for (int t = 1; t < p; ++t)
+            for (std::size_t j = 1; j < V1; ++j) Ds[j] += Ds[t * XS + j];
+        centre_fix(M, V, Ds.data());
     }
     if (nobsout) *nobsout = n;
     mirror(M, V);
@@ -577,10 +610,11 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     if (dev && W <= 0) return 0;
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     const std::size_t XS = padded(V1), FS = 2 * XS;
-    std::vector<double> xs;
+    std::vector<double> xs, D;
     std::vector<float> mins, maxs;
     try {
         xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
+        if (dev) D.assign(V1, 0.0);  // each row's entry is written by the thread that owns the row
         if (minmax) {
             mins.assign(static_cast<std::size_t>(p) * FS, fltmis);
             maxs.assign(static_cast<std::size_t>(p) * FS, -fltmis);
@@ -639,7 +673,10 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
                 const double xi = xt[i];
                 double* Mi = M + i * ms;
                 const double a = wp * xi;
-                if (!dev) Mi[0] += a;
+                if (!dev)
+                    Mi[0] += a;
+                else
+                    D[static_cast<std::size_t>(i)] += a;
                 if (xi == 0.0) return;
                 for (int j = 1; j <= i; ++j) Mi[j] += a * xt[j];
             };
@@ -648,6 +685,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
         }
     });
     if (brk()) return brk();
+    if (dev) centre_fix(M, V, D.data());
     if (nobsout) *nobsout = n;
     mirror(M, V);
     return brk();

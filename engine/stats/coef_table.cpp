@@ -18,6 +18,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/stats/est_state.h"
+#include "engine/stats/robust.h"
 #include "engine/stats/storage_conv.h"
 #include "engine/statfn/statfn.h"
 
@@ -57,7 +58,20 @@ double df_r_posted() {
     return d < dot() ? d : -1;
 }
 
-// The variance scale: the MSE of the regression record for classes 1 and 2.
+// The confidence level of the table being printed: the command's level()
+// while the regression table prints, else the set level.
+double tbl_level = 0;
+double level_in_use() { return tbl_level > 0 ? tbl_level : dflt_cilevel; }
+
+struct level_keeper {
+    explicit level_keeper(double l) { tbl_level = l; }
+    ~level_keeper() { tbl_level = 0; }
+    level_keeper(const level_keeper&) = delete;
+    level_keeper& operator=(const level_keeper&) = delete;
+};
+
+// The variance scale: the MSE of the regression record for classes 1 and 2;
+// a robust variance (class 8) is used as it stands.
 double vscale() {
     const int cls = leclass();
     if (cls == 1 || cls == 2)
@@ -85,6 +99,16 @@ int divarstub(const char* name, int width) {
 
 int oo_init() { return out("{hline 13}{c TT}{hline 64}\n"); }
 
+int oo_vcehdr() {
+    char vce[245];
+    estval_use_vcetype(vce);
+    if (vce[0] == '\0') return 0;
+    // Right-aligned with the end of "Std. Err." (column 23 after the bar).
+    const std::size_t len = std::strlen(vce);
+    const std::string line = std::string(13, ' ') + "{c |}" + std::string(len < 22 ? 23 - len : 1, ' ') + vce + "\n";
+    return out(line.c_str());
+}
+
 int oo_depvar(const char* name) {
     const std::string n = abbrev_name(name ? name : "", 12);
     const std::string line = std::string(12 - n.size(), ' ') + n + " {c |}";
@@ -95,7 +119,7 @@ int oo_rchdr(double df_r, const char* title) {
     const char* st = df_r >= 0 ? "t" : "z";
     char buf[160];
     std::snprintf(buf, sizeof buf, "%11s   Std. Err.      %s    P>|%s|     [%g%% Conf. Interval]\n", title, st, st,
-                  dflt_cilevel);
+                  level_in_use());
     if (const int rc = out(buf); rc) return rc;
     return out("{hline 13}{c +}{hline 64}\n");
 }
@@ -123,7 +147,7 @@ int oo_row(const char* name, double b, double se, double df, int eform) {
     } else {
         const double stat = se > 0 && se < dot() ? b / se : dot();
         const double p = stat >= dot() ? dot() : (df >= 0 ? 2 * ttail2(df, std::fabs(stat)) : 2 * stnormal(-std::fabs(stat)));
-        const double a = (1 - dflt_cilevel / 100) / 2;
+        const double a = (1 - level_in_use() / 100) / 2;
         const double crit = df >= 0 ? invttail2(df, a) : -inormal(a);
         double lo = se < dot() ? b - crit * se : dot(), hi = se < dot() ? b + crit * se : dot();
         double shown = b, sshown = se;
@@ -189,7 +213,9 @@ int est_display(int eform) {
     if (!matset_f("_b", kDmEstResult, &b)) return error(301);
     char dep[245];
     estuseshort("depvar", dep, sizeof dep);
+    if (const int rc = mentioncluster(); rc) return rc;
     if (const int rc = oo_init(); rc) return rc;
+    if (const int rc = oo_vcehdr(); rc) return rc;
     if (const int rc = oo_depvar(dep); rc) return rc;
     if (const int rc = oo_chdr("Coef."); rc) return rc;
     if (const int rc = oo_ccoef(eform); rc) return rc;
@@ -202,12 +228,14 @@ int reg3(int beta, int header, const char* eform, int plus) {
     if (!r || !matset_f("_b", kDmEstResult, &b) || !matset_f("VCE", kDmEstResult, &v)) return error(301);
     std::int32_t n = 0;
     const mstripedf* s = colnames(&n);
+    const level_keeper lk(cilevel);
+    const double sc = vscale();
     if (header) {
         char buf[200];
         const double p = ftail2(r->df_m, r->df_r, r->F);
         std::snprintf(buf, sizeof buf, "%50sNumber of obs = %10s\n", "", fmt("%10.0g", r->N).c_str());
         out(buf);
-        std::snprintf(buf, sizeof buf, "%50sF(%3d,%6d)  = %10s\n", "", r->df_m, r->df_r, fmt("%10.2f", r->F).c_str());
+        std::snprintf(buf, sizeof buf, "%50sF(%3d,%6d) = %10s\n", "", r->df_m, r->df_r, fmt("%10.2f", r->F).c_str());
         out(buf);
         std::snprintf(buf, sizeof buf, "%50sProb > F      = %10s\n", "", fmt("%10.4f", p).c_str());
         out(buf);
@@ -219,7 +247,9 @@ int reg3(int beta, int header, const char* eform, int plus) {
                       fmt("%10.0g", r->mse >= 0 ? std::sqrt(r->mse) : dot()).c_str());
         out(buf);
     }
+    if (const int rc = mentioncluster(); rc) return rc;
     if (const int rc = oo_init(); rc) return rc;
+    if (const int rc = oo_vcehdr(); rc) return rc;
     if (const int rc = oo_depvar(r->depvar); rc) return rc;
     if (beta) {
         if (const int rc = out(eform ? eform : "      Coef."); rc) return rc;
@@ -235,7 +265,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
         const double vi = i < v.rows ? matel(v, i, i) : 0;
         const bool last = i == b.cols - 1;
         if (last && r->hascons && vi == 0) continue;  // a dropped hascons constant is not shown
-        const double se = vi * r->mse >= 0 ? std::sqrt(vi * r->mse) : dot();
+        const double se = vi * sc >= 0 ? std::sqrt(vi * sc) : dot();
         const std::string name = coefname(s, n, i);
         if (beta && !(bi == 0 && vi == 0)) {
             if (const int rc = divarstub(name.c_str(), 14); rc) return rc;

@@ -1,8 +1,10 @@
 // The coefficient table of estimation output. Layout (78 columns, the stub 13 wide):
 //   {hline 13}{c TT}{hline 64}                                   oo_init
+//   "             {c |}" e(vcetype) ending under "Std. Err."    oo_vcehdr
 //   "%12s {c |}" dependent variable                               oo_depvar
 //   "%11s   Std. Err.      t    P>|t|     [95% Conf. Interval]"   oo_chdr
-//     (z and P>|z| when e(df_r) is absent; the level from set level)
+//     (z and P>|z| when e(df_r) is absent; the level from set level, or
+//     the command's level() in the regression table)
 //   {hline 13}{c +}{hline 64}
 //   "%-12s {c |}" equation stub                                    oo_stub
 //   "%12s {c |}  %9.0g  %9.0g %8.2f   %5.3f    %9.0g   %9.0g"      coefficient rows
@@ -22,6 +24,9 @@ int divarstub(const char* name, int width);
 std::string abbrev_name(const std::string& name, std::size_t width);
 
 int oo_init();
+// The variance label (e(vcetype), such as "Robust") over the standard
+// errors; nothing when e() has none.
+int oo_vcehdr();
 int oo_depvar(const char* name);
 // Column header with the title ("Coef."); t with e(df_r), else z.
 int oo_chdr(const char* title);
@@ -42,7 +47,9 @@ int oo_row(const char* name, double b, double se, double df, int eform);
 // "regress", "VCE", "_b", "s2" and "colnames". beta: the standardised
 // column instead of the interval; header: the summary block first; eform:
 // the label of the exponentiated coefficient (null for none); plus: end with
-// a {c +} rule instead of the bottom rule. 0, 301, or the break flag.
+// a {c +} rule instead of the bottom rule. The cluster note and the
+// variance label precede the table; the interval is at the level() the
+// command read. 0, 301, or the break flag.
 int reg3(int beta, int header, const char* eform, int plus);
 
 // The table of the posted e(b) and e(V) (ereturn display).

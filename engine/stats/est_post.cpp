@@ -27,6 +27,7 @@
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/stats/coef_table.h"
+#include "engine/stats/est_sample.h"
 #include "engine/stats/est_state.h"
 #include "engine/stats/storage_conv.h"
 
@@ -96,8 +97,10 @@ int epost() {
     if (!obs.empty() && (std::sscanf(obs.c_str(), "%lf", &nobsv) != 1)) return error(198);
     if (!dof.empty() && (std::sscanf(dof.c_str(), "%lf", &dofv) != 1)) return error(198);
 
-    // Everything checked: e() is replaced.
+    // Everything checked: e() is replaced; posted results have no
+    // estimation sample, so the marker of earlier results goes.
     estval_clear();
+    drop_esample();
     bool haseq = false;
     auto fail = [](int rc) {
         ab_est(0);
@@ -173,7 +176,8 @@ int edisplay() {
 
 int eclear() {
     if (gettok(prsestd)[0] != '\0') return error(198);
-    estval_clear();
+    // The results go, and with them the e(sample) marker.
+    ab_est(1);
     return 0;
 }
 

@@ -86,9 +86,24 @@ int dclestcmd() {
         sysflag = old;
         if (rc) return rc;
         v = nvar;
+        for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
+        // The marker outlives the command: it is no work variable, which
+        // the command loop drops at the end of the command.
+        if (i_nvar == v - 1) i_nvar = v;
     }
-    for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
+    // A marker that exists keeps its values until the sample set-up
+    // rewrites every observation: a replay, or a command refused before
+    // its sample is set up, leaves e(sample) of the current results as
+    // it was.
     fastaccess0 = v;
+    return 0;
+}
+
+int estvars_numeric() {
+    for (std::int32_t k = 0; k < lnvar && static_cast<std::size_t>(k) < varlist_vr.size(); ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+    }
     return 0;
 }
 

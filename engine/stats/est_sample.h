@@ -17,9 +17,12 @@ extern std::int32_t useraccess3, useraccess4, useraccess5, useraccess6, useracce
 // While set, the set-up skips its observation-count checks.
 extern unsigned char anysumok;
 
-// Finds or makes the hidden byte variable "(e)" filled with 0 and remembers
-// it in fastaccess0. 0 or the code of making it.
+// Finds or makes the hidden byte variable "(e)" (made filled with 0, and
+// kept when the command ends) and remembers it in fastaccess0. 0 or the
+// code of making it.
 int dclestcmd();
+// 109 (type mismatch) when the parsed varlist holds a string variable.
+int estvars_numeric();
 // keepmarker nonzero: 0 at once; otherwise adds a byte work variable as
 // fastaccess0. 0 or the failure code.
 int createfa0(int keepmarker);

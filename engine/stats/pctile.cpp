@@ -242,7 +242,7 @@ int dovar(int i, int fmtflag) {
         return 0;
     }
     const double mean = S / W;
-    compsum Q;
+    compsum Q, D;  // D: the deviations, whose sum corrects Q for the rounding of the mean
     double M3 = 0, M4 = 0;
     const datacolumn col = data_column(v);
     const bool ident = mapj_identity;
@@ -259,12 +259,13 @@ int dovar(int i, int fmtflag) {
         }
         const double d = x - mean;
         Q.add(w * d * d);
+        D.add(w * d);
         M3 += w * d * d * d;
         M4 += w * d * d * d * d;
     }
     double var = stmissing, sd = stmissing, skew = stmissing, kurt = stmissing;
     if (N > 1) {
-        const double m2 = Q.total() / W;
+        const double m2 = (Q.total() - D.total() * D.total() / W) / W;
         var = m2 * N / (N - 1);
         sd = stsqrt(var);
         if (m2 > 0) {

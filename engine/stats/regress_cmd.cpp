@@ -69,6 +69,8 @@ int regress() {
     parinfo.tsable = 0;
     if (const int rc = parse(); rc) return rc;
     const bool hasvl = vrange != 0 && lnvar > 0;
+    if (hasvl)
+        if (const int rc = estvars_numeric(); rc) return rc;
     if (byvar && !hasvl) return error(190);
     if (byvar) resetopt();
     // Options read always.

@@ -103,6 +103,22 @@ struct obsset {
     }
 };
 
+// The second pass: the sum of squared deviations from the computed mean
+// and the sum of the deviations, which corrects the first for the rounding
+// of the mean (a mean near 1e12 is a whole ulp of 1e-4 away from the exact
+// one): sum (x - exact mean)^2 = Q - D^2 / W.
+struct devsum {
+    compsum q, d;
+    void fold(const devsum& o) noexcept {
+        q.fold(o.q);
+        d.fold(o.d);
+    }
+    double total(double W) const noexcept {
+        const double D = d.total();
+        return W > 0 ? q.total() - D * D / W : q.total();
+    }
+};
+
 struct pass1acc {
     std::int64_t n = 0;
     compsum W, S;
@@ -141,7 +157,7 @@ int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t
 }
 
 int pass2(const obsset& os, const colreader& get, const double* wl, double mean, std::int64_t lo,
-          std::int64_t hi, compsum& q) {
+          std::int64_t hi, devsum& q) {
     for (std::int64_t k = lo; k < hi; ++k) {
         if (breakpending()) return breakcode();
         const double x = get(os.obs(k));
@@ -150,9 +166,11 @@ int pass2(const obsset& os, const colreader& get, const double* wl, double mean,
         if (wl) {
             const double w = wl[k];
             if (!(w < stmissing) || w == 0.0) continue;
-            q.add(w * d * d);
+            q.q.add(w * d * d);
+            q.d.add(w * d);
         } else {
-            q.add(d * d);
+            q.q.add(d * d);
+            q.d.add(d);
         }
     }
     return 0;
@@ -184,17 +202,17 @@ int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc
     return 0;
 }
 
-int run_pass2(const obsset& os, const colreader& get, const double* wl, double mean, compsum& q) {
+int run_pass2(const obsset& os, const colreader& get, const double* wl, double mean, devsum& q) {
     const smpsplitdf s = accsplit(os.n);
     if (s.T <= 1) return pass2(os, get, wl, mean, 0, os.n, q);
-    std::vector<compsum> part(static_cast<std::size_t>(s.T));
+    std::vector<devsum> part(static_cast<std::size_t>(s.T));
     smp_run_shares(s.T, [&](int t) {
         const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
         const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
         if (lo < hi) pass2(os, get, wl, mean, lo, hi, part[static_cast<std::size_t>(t)]);
     });
     if (breakpending()) return breakcode();
-    for (const compsum& p : part) q.fold(p);
+    for (const devsum& p : part) q.fold(p);
     return 0;
 }
 
@@ -203,7 +221,7 @@ int run_pass2(const obsset& os, const colreader& get, const double* wl, double m
 // order as by the one-variable passes, so the results are the same.
 struct varsums {
     pass1acc a;
-    compsum q;
+    devsum q;
 };
 
 int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const double* wl, bool second,
@@ -262,11 +280,11 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
         means[i] = fixnan(fixnan(S) < stmissing ? S / W : stmissing);
     }
     if (!second) return 0;
-    std::vector<compsum> part2(T * nv);
+    std::vector<devsum> part2(T * nv);
     smp_run_shares(s.T, [&](int t) {
         const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
         const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
-        compsum* acc = &part2[static_cast<std::size_t>(t) * nv];
+        devsum* acc = &part2[static_cast<std::size_t>(t) * nv];
         for (std::int64_t k = lo; k < hi; ++k) {
             if (breakpending()) return;
             const std::int32_t j = os.obs(k);
@@ -280,7 +298,8 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
                 const double x = cols[i](j);
                 if (!(x < stmissing)) continue;
                 const double d = x - means[i];
-                acc[i].add(wl ? w * d * d : d * d);
+                acc[i].q.add(wl ? w * d * d : d * d);
+                acc[i].d.add(wl ? w * d : d);
             }
         }
     });
@@ -379,13 +398,13 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
     }
     double var = stmissing, sd = stmissing;
     if (mean < stmissing) {
-        compsum q;
+        devsum q;
         if (pre) q = pre->q;
         if (const int rc = pre ? 0 : run_pass2(os, get, wl, mean, q); rc != 0) {
             if (show) newline();
             return rc;
         }
-        const double Q = q.total();
+        const double Q = q.total(W);
         if (N > 1) {
             if (wl && wgttype == wgt_aweight)
                 var = (Q / W) * N / (N - 1);

@@ -251,6 +251,41 @@ TEST_F(RegXprod, MeansAndSumsAboutTheMeans) {
     EXPECT_EQ(g_probe.mx[1], 3.0f);
 }
 
+// A column near 1e12 (v4) and the same column shifted to 0 exactly (v5)
+// give the same sums about the means on every path: the rounding of the
+// large mean is corrected.
+TEST_F(RegXprod, CentredSumsOfALargeMeanOnEveryPath) {
+    ASSERT_NO_FATAL_FAILURE(fill(301, 400));
+    for (std::int32_t j = 1; j <= 400; ++j) {
+        store(4, j, 1e12 + std::fmod(j * 0.37, 1.0) + (j > 200 ? 0.5 : 0.0));
+        store(5, j, talvo_data(4, j) - 1e12);
+    }
+    g_probe.dev = 1;
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    struct tcase {
+        int procs;
+        const char* args;
+        xprod_path path;
+    };
+    const tcase cases[] = {{1, "v1-v5", xprod_path::serial},
+                           {4, "v1-v5", xprod_path::by_obs},
+                           {4, "v1-v301", xprod_path::by_rows},
+                           {4, "v1-v5 [aw=w]", xprod_path::by_obs}};
+    for (const tcase& c : cases) {
+        procs(c.procs, false);
+        ASSERT_EQ(run(probe, c.args), 0) << c.args;
+        EXPECT_EQ(xprod_last_path, c.path) << c.args;
+        const std::vector<double>& M = g_probe.M;
+        auto near = [&](std::size_t a, std::size_t b, const char* what) {
+            EXPECT_NEAR(M[a], M[b], 1e-12 * std::fabs(M[b])) << c.args << " " << what;
+        };
+        near(4 * ms + 4, 5 * ms + 5, "variance");
+        near(4 * ms + 1, 5 * ms + 1, "cross product");
+        near(4 * ms + 3, 5 * ms + 3, "cross product with the indicator");
+        near(5 * ms + 4, 5 * ms + 5, "the two columns");
+    }
+}
+
 TEST_F(RegXprod, TermsBeyondMatsizeRefused) {
     ASSERT_NO_FATAL_FAILURE(fill(6, 20));
     matsize = 5;

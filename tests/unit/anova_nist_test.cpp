@@ -1,0 +1,140 @@
+// Accuracy of _regress and summarize on the certified one-way analysis-of-
+// variance datasets (SmLs01-09, AtmWtAg, SiRstv), the response regressed on
+// indicators of every group but the first. The files come from the Debian
+// package python3-scipy, fetched at the first run with `apt-get download`
+// and unpacked with `dpkg -x` into the build tree's test-data folder
+// (nothing is installed); the test is skipped only when the package cannot
+// be had.
+//
+// The model sum of squares, F and R-squared must agree to at least 9
+// significant digits with the exact values of the stored doubles, and so
+// must the variance of the response from summarize (the total sum of
+// squares over N - 1). The exact values below were computed once in
+// rational arithmetic (Python fractions) from the doubles the files' decimal
+// numbers read into. Where those doubles are the certified decimal data to
+// within 9 digits (all but SmLs07-09, whose responses near 1e12 carry only a
+// few decimals in a double), the results must also meet the certified
+// values to 9 digits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/core/settings.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/version_standin.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/output/output.h"
+#include "engine/stats/regress_cmd.h"
+#include "engine/stats/summarize.h"
+#include "tests/unit/nist_data.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo {
+namespace {
+
+struct anovaref {
+    const char* file;
+    int n, groups;
+    const char* mss;
+    const char* F;
+    const char* r2;
+    const char* var;  // of the response
+    bool certified;   // the doubles hold the certified data to 9 digits
+};
+
+const anovaref refs[] = {
+    {"SmLs01", 189, 9, "1.680000000000001e+00", "2.100000000000000e+01", "4.827586206896552e-01", "1.851063829787235e-02", true},
+    {"SmLs02", 1809, 9, "1.608000000000001e+01", "2.010000000000000e+02", "4.718309859154930e-01", "1.884955752212391e-02", true},
+    {"SmLs03", 18009, 9, "1.600800000000001e+02", "2.001000000000000e+03", "4.707127734650671e-01", "1.888494002665483e-02", true},
+    {"SmLs04", 189, 9, "1.680000000149012e+00", "2.100000000077610e+01", "4.827586206988835e-01", "1.851063829916034e-02", true},
+    {"SmLs05", 1809, 9, "1.608000000182539e+01", "2.010000000124176e+02", "4.718309859308887e-01", "1.884955752364862e-02", true},
+    {"SmLs06", 18009, 9, "1.600800000185892e+02", "2.001000000128833e+03", "4.707127734811079e-01", "1.888494002820426e-02", true},
+    {"SmLs07", 189, 9, "1.680156269401470e+00", "2.100081188781877e+01", "4.827682743479894e-01", "1.851198992944711e-02", false},
+    {"SmLs08", 1809, 9, "1.608191428420424e+01", "2.010130040959484e+02", "4.718471083353959e-01", "1.885115737304276e-02", false},
+    {"SmLs09", 18009, 9, "1.600994944357251e+02", "2.001134926220951e+03", "4.707295724438135e-01", "1.888656579103284e-02", false},
+    {"AtmWtAg", 48, 2, "3.638341874790713e-09", "1.594673356667693e+01", "2.574265445249428e-01", "3.007130806720890e-10", true},
+    {"SiRstv", 25, 5, "5.114626159999952e-02", "1.180462374402447e+00", "1.909990390511161e-01", "1.115761756666733e-02", true},
+};
+
+double lre(double got, const char* exact) { return testsup::log_rel_error(got, std::strtod(exact, nullptr)); }
+
+class AnovaNist : public testsup::DatasetTest {
+protected:
+    AnovaNist() : DatasetTest(16 << 20) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
+        talvo_varabbrev = 1;
+        setvernum(1010);
+        runprog = 0;
+    }
+    int run(int (*handler)(), const std::string& args) {
+        dynmattype = 5;
+        const int rc = testsup::run_command(line_, handler, args.c_str());
+        printed();
+        return rc;
+    }
+    static double r(const char* name) {
+        double v = 0x1p+1023;
+        return retval_get_scalar(name, &v) ? v : 0x1p+1023;
+    }
+    std::string line_;
+};
+
+TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
+    const std::string dir = testsup::nist_anova_dir();
+    if (dir.empty()) GTEST_SKIP() << "python3-scipy could not be downloaded (apt-get download failed)";
+    for (const anovaref& ref : refs) {
+        SCOPED_TRACE(ref.file);
+        const testsup::nist_file f = testsup::read_nist(dir + "/" + ref.file + ".dat");
+        ASSERT_EQ(static_cast<int>(f.rows.size()), ref.n);
+        // The groups in order of appearance; y, then one indicator per group
+        // after the first.
+        std::vector<double> levels;
+        for (const auto& row : f.rows)
+            if (std::find(levels.begin(), levels.end(), row[0]) == levels.end()) levels.push_back(row[0]);
+        ASSERT_EQ(static_cast<int>(levels.size()), ref.groups);
+        nvar = i_nvar = 0;
+        nobs = 0;
+        ASSERT_EQ(addvar("y", kTypeDouble), 0);
+        std::string cmd = "y";
+        for (std::size_t g = 1; g < levels.size(); ++g) {
+            const std::string name = "g" + std::to_string(g + 1);
+            ASSERT_EQ(addvar(name.c_str(), kTypeByte), 0);
+            cmd += " " + name;
+        }
+        if (ref.n >= maxobs) {
+            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+        }
+        nobs = ref.n;
+        for (int j = 1; j <= ref.n; ++j) {
+            const auto& row = f.rows[static_cast<std::size_t>(j - 1)];
+            store(1, j, row[1]);
+            for (std::size_t g = 1; g < levels.size(); ++g)
+                store(static_cast<std::int32_t>(g + 1), j, row[0] == levels[g] ? 1.0 : 0.0);
+        }
+        ASSERT_EQ(run(regress, cmd), 0) << cmd;
+        const double mss = estval_get_double("mss"), F = estval_get_double("F"), r2 = estval_get_double("r2");
+        EXPECT_GE(lre(mss, ref.mss), 9) << "mss " << mss;
+        EXPECT_GE(lre(F, ref.F), 9) << "F " << F;
+        EXPECT_GE(lre(r2, ref.r2), 9) << "r2 " << r2;
+        if (ref.certified) {
+            EXPECT_GE(testsup::log_rel_error(mss, f.ss_b), 9) << "certified mss";
+            EXPECT_GE(testsup::log_rel_error(F, f.F), 9) << "certified F";
+            EXPECT_GE(testsup::log_rel_error(r2, f.r2), 9) << "certified r2";
+        }
+        ASSERT_EQ(run(summariz, "y"), 0);
+        EXPECT_GE(lre(r("Var"), ref.var), 9) << "Var " << r("Var");
+        std::printf("[ digits ] %-8s mss %.1f F %.1f r2 %.1f Var %.1f\n", ref.file, lre(mss, ref.mss), lre(F, ref.F),
+                    lre(r2, ref.r2), lre(r("Var"), ref.var));
+    }
+}
+
+}  // namespace
+}  // namespace talvo
