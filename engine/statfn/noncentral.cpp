@@ -26,15 +26,18 @@ double nchi(double df, double lambda, double x) {
     const double h = x / 2;
     double t = sf::xexp(-h);
     if (miss(t)) return stmissing;
-    if (t == 0) return 1.0;
     const int ni = static_cast<int>(n);
-    double g = 0;
-    if (ni % 2 == 1) {
-        t /= std::sqrt(sf::pi * h);
-        g = 0.5;
-    }
+    const double g = ni % 2 == 1 ? 0.5 : 0.0;
     const int j0 = (ni + 1) / 2;
-    for (int j = 1; j <= j0; ++j) t *= h / (j - g);
+    if (t == 0) {
+        // exp(-h) underflows (x above about 1418) while the first term
+        // e^-h h^(n/2) / gamma(n/2 + 1) may not: form it in logarithms
+        t = sf::xexp(-h + n / 2 * std::log(h) - stlgma(n / 2 + 1));
+        if (t == 0) return 1.0;
+    } else {
+        if (g != 0) t /= std::sqrt(sf::pi * h);
+        for (int j = 1; j <= j0; ++j) t *= h / (j - g);
+    }
     double w = std::exp(-lambda / 2), c = w, S = t * c;
     const double stop = std::floor(std::max(x, lambda));
     int i = j0 + 1;

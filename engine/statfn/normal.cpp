@@ -289,7 +289,7 @@ namespace {
 double intcp(double mu, double k) {
     const double lgk1 = stlgma(k + 1);
     if (miss(lgk1)) return stmissing;
-    double sum = 0;
+    double sum = 0, biggest = 0;
     for (int i = 0; i < 1000; ++i) {
         const double l = (k - i) / 2 + 1;
         const double rl = std::round(l);
@@ -305,10 +305,13 @@ double intcp(double mu, double k) {
         const double t = pw / (two * e);
         if (!std::isfinite(t)) return stmissing;
         sum += t;
+        biggest = std::max(biggest, std::fabs(t));
         if (sum == 0) return stmissing;
         const double ratio = t / sum;
         if (!std::isfinite(ratio)) return stmissing;
-        if (std::fabs(ratio) <= 1e-14) return sum;
+        // For large |mu| the alternating terms cancel: `.` rather than a sum
+        // that has lost more than six digits.
+        if (std::fabs(ratio) <= 1e-14) return biggest > 1e6 * std::fabs(sum) ? stmissing : sum;
     }
     return stmissing;
 }
