@@ -20,5 +20,20 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# Test data: the certified datasets of the accuracy tests come in Debian
+# packages that are unpacked (never installed) into the build tree's
+# test-data folder; a test whose package cannot be had is skipped.
+testdata=(gretl-data python3-scipy)
+for p in "${testdata[@]}"; do
+  d=$build/test-data/$p
+  compgen -G "$d/${p}_*.deb" >/dev/null && [[ -d $d/x ]] && continue
+  mkdir -p "$d"
+  if ! (cd "$d" && { apt-get download "$p" >/dev/null 2>&1 ||
+                     { [[ $(id -u) -eq 0 ]] && apt-get update -qq && apt-get download "$p" >/dev/null 2>&1; }; } &&
+        dpkg -x "$(ls "${p}"_*.deb | head -n 1)" x); then
+    echo "setup.sh: test data package $p not available; its accuracy tests are skipped" >&2
+  fi
+done
+
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 ninja -C "$build"
