@@ -2,7 +2,9 @@
 // instructions, deletion and block moves that keep every branch target
 // right through the fix-up table, and the rewrite rules of the two passes.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
@@ -32,12 +34,29 @@ bool hasgotopt(std::int32_t a, std::int32_t b) {
     return false;
 }
 
-// No later kind-1 entry names the same word.
-bool last(std::int32_t i) {
-    const std::int32_t idx = m_fixup->e[i].idx;
-    for (std::int32_t k = i + 1; k < m_fixup->count; ++k)
-        if (m_fixup->e[k].kind == 1 && m_fixup->e[k].idx == idx) return false;
-    return true;
+// Marks, for every kind-1 entry, whether it is the last kind-1 entry naming
+// its word (no later one names the same word): one backward pass with word
+// stamps instead of a scan of the later entries per entry.
+std::vector<std::uint32_t> seen;
+std::uint32_t epoch = 0;
+std::vector<char> islast;
+
+void mark_last() {
+    const std::size_t n = static_cast<std::size_t>(m_pgm->ncode) + 1;
+    if (seen.size() < n) seen.assign(n, 0);
+    if (++epoch == 0) {
+        std::fill(seen.begin(), seen.end(), 0);
+        epoch = 1;
+    }
+    islast.assign(static_cast<std::size_t>(m_fixup->count), 0);
+    for (std::int32_t i = m_fixup->count - 1; i >= 0; --i) {
+        const fixupdf& f = m_fixup->e[i];
+        if (f.kind != 1 || f.idx <= 0 || static_cast<std::size_t>(f.idx) >= n) continue;
+        if (seen[static_cast<std::size_t>(f.idx)] != epoch) {
+            seen[static_cast<std::size_t>(f.idx)] = epoch;
+            islast[static_cast<std::size_t>(i)] = 1;
+        }
+    }
 }
 
 bool fold(std::int32_t a, std::int32_t b, bool forced) {
@@ -47,9 +66,10 @@ bool fold(std::int32_t a, std::int32_t b, bool forced) {
         fixupdf& f = m_fixup->e[i];
         if (f.idx >= a && f.idx < b) f.idx = 0;
     }
+    mark_last();
     for (std::int32_t i = 0; i < m_fixup->count; ++i) {
         const fixupdf& f = m_fixup->e[i];
-        if (f.kind == 1 && f.idx != 0 && last(i) && code()[f.idx] > a) code()[f.idx] -= d;
+        if (islast[static_cast<std::size_t>(i)] && code()[f.idx] > a) code()[f.idx] -= d;
     }
     for (std::int32_t i = 0; i < m_fixup->count; ++i) {
         fixupdf& f = m_fixup->e[i];
@@ -78,9 +98,10 @@ void movecode(std::int32_t a, std::int32_t b, std::int32_t c) {
         return x;
     };
     for (std::int32_t x = 0; x < n; ++x) code()[newadr(x)] = old[x];
+    mark_last();
     for (std::int32_t i = 0; i < m_fixup->count; ++i) {
         const fixupdf& f = m_fixup->e[i];
-        if (f.kind == 1 && f.idx != 0 && last(i)) {
+        if (islast[static_cast<std::size_t>(i)]) {
             const std::int32_t fpos = newadr(f.idx - 1);
             code()[fpos + 1] = newadr(old[f.idx]);
         }
