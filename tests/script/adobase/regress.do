@@ -29,9 +29,13 @@ matrix list e(V)
 quietly _regress y x [fweight=w] if x > 1, noconstant
 scalar rss0 = e(rss)
 scalar n0 = e(N)
+quietly count if e(sample)
+scalar s0 = r(N)
 quietly regress y x [fweight=w] if x > 1, noconstant
 assert e(rss) == rss0 & e(N) == n0 & e(N) == 7
-regress, noheader
+quietly count if e(sample)
+assert r(N) == s0 & s0 == 5
+regress, noheader level(90)
 capture noisily regress y x, hc2 cluster(w)
 display _rc
 capture noisily regress y x [iweight=w], robust
