@@ -42,3 +42,5 @@ capture noisily regress y x [iweight=w], robust
 display _rc
 capture noisily regress nosuch x
 display _rc
+quietly reg y x
+assert e(N) == 6 & e(r2) == s_r2 & "`e(cmd)'" == "regress"
