@@ -306,8 +306,8 @@ extern const std::array<opfunc, op_max + 1> opfuncs;
 
 // ---------------------------------------------------------------------------
 // Routines of the specially compiled forms and of the table functions whose
-// subsystem is not built yet. Until then they are stubs (expr_stubs.cpp,
-// statfn_stubs.cpp) that give `.` or "" (a few give a neutral value, noted).
+// subsystem is not built yet. Until then they are stubs (expr_stubs.cpp)
+// that give `.` or "" (a few give a neutral value, noted).
 //
 // Variadic numeric routines take `a` pointing at the n arguments as they lie
 // on the numeric stack: a[n-1] is the first argument, a[0] the last.

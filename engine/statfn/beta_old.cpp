@@ -33,7 +33,7 @@ double gratio_ab(double a, double b) {
 
 double pseries(double a, double b, double x) {
     const double ai = 1 / a;
-    double u = (1 - b) * x, v = u / (a + 2), t1 = v, t = u, n = 2, s = 0;
+    double u = (1 - b) * x, v = u / (a + 1), t1 = v, t = u, n = 2, s = 0;
     const double z = machep * ai;
     while (std::fabs(v) > z) {
         u = (n - b) * x / n;

@@ -8,6 +8,7 @@
 #   a  |v - ref| <= tol
 #   m  |v - ref| <= tol * max(|ref|, 1)
 #   g  an inverse: |G(v) - ref| <= tol * ref for its forward function G
+#   d  an inverse: |G(v) - ref| <= tol
 # Needs r-base-core; mvtnorm and numDeriv where noted.
 suppressMessages({
   library(mvtnorm)
@@ -277,3 +278,71 @@ add("_lnbk", bk, lnb, 1e-13)
 dib <- apply(bk, 1, function(v) grad(function(x) log(besselK(1 / x, v[2] - .5, TRUE)) - .5 * log(pi * x / 2), v[1]))
 add("_dibk", bk, dib, 1e-8)
 flush("special.csv")
+
+# --- earlier forms (older language versions) and gamma derivatives
+for (a in c(.05, .5, 1, 2.5, 10, 100, 1e3)) {
+  x <- unique(c(a * c(.01, .5, .9, 1, 1.1, 2, 5), a + 1, 1))
+  add("_gammap_old", cbind(a, x), pgamma(x, a), 1e-12, "m")
+  add("_chi2_old", cbind(2 * a, 2 * x), pchisq(2 * x, 2 * a), 1e-12, "m")
+  add("_chi2tail_old", cbind(2 * a, 2 * x), pchisq(2 * x, 2 * a, lower.tail = FALSE), 1e-12, "m")
+  add("dgammapdx", cbind(a, x), dgamma(x, a), 1e-12)
+  add("dgammapdxdx", cbind(a, x), dgamma(x, a) * ((a - 1) / x - 1), 1e-11, "m")
+  if (a >= .5) {
+    add("dgammapda", cbind(a, x), sapply(x, function(xx) grad(function(s) pgamma(xx, s), a)), 1e-8, "m")
+    add("dgammapdadx", cbind(a, x), sapply(x, function(xx) grad(function(s) dgamma(xx, s), a)), 1e-8, "m")
+    add("dgammapdada", cbind(a, x), sapply(x, function(xx) hessian(function(s) pgamma(xx, s), a)[1]), 1e-7, "m")
+  }
+  # (a quantile that 100 halvings of [0, 500] cannot reach gives . by design)
+  pp <- c(1e-8, .01, .3, .5, .7, .99)
+  pp <- pp[qgamma(pp, a) > 500 * 2^-90]
+  add("_invgammap_old", cbind(a, pp), qgamma(pp, a), 1e-9)
+  add("_invchi2_old", cbind(2 * a, pp), qchisq(pp, 2 * a), 1e-9)
+  pp <- c(1e-8, .01, .3, .5, .7, .99)
+  pp <- pp[qgamma(pp, a, lower.tail = FALSE) > 500 * 2^-90]
+  add("_invchi2tail_old", cbind(2 * a, pp), qchisq(pp, 2 * a, lower.tail = FALSE), 1e-9)
+}
+for (a in c(.5, 1, 2.5, 10, 60)) for (b in c(.5, 2, 7.5, 100)) {
+  x <- c(.01, .2, .5, .8, .99)
+  add("_ibeta_old", cbind(a, b, x), pbeta(x, a, b), 1e-12, "m")
+  pp <- c(1e-6, .01, .3, .5, .7, .99)
+  add("_invibeta_old", cbind(a, b, pp), qbeta(pp, a, b), 1e-9)
+}
+for (d1 in c(1, 2, 5, 30)) for (d2 in c(1, 3, 10, 200)) {
+  f <- c(.05, .5, 1, 2, 10)
+  add("_F_old", cbind(d1, d2, f), pf(f, d1, d2), 1e-12, "m")
+  add("_Ftail_old", cbind(d1, d2, f), pf(f, d1, d2, lower.tail = FALSE), 1e-12, "m")
+  pp <- c(.01, .3, .5, .7, .99)
+  add("_invF_old", cbind(d1, d2, pp), qf(pp, d1, d2), 1e-9)
+  add("_invFtail_old", cbind(d1, d2, pp), qf(pp, d1, d2, lower.tail = FALSE), 1e-9)
+}
+for (d in c(1, 2.5, 10, 100)) {
+  t <- c(-4, -1, 0.5, 2, 6)
+  add("_ttail_old", cbind(d, t), pt(t, d, lower.tail = FALSE), 1e-12, "m")
+  pp <- c(.001, .05, .3, .7, .99)
+  add("_invttail_old", cbind(d, pp), qt(pp, d, lower.tail = FALSE), 1e-9)
+}
+for (n in c(5, 20, 300)) for (pr in c(.05, .4, .9)) {
+  k <- unique(floor(c(1, n * pr, n - 1)))
+  add("_Binomial_old", cbind(n, k, pr), pbinom(k - 1, n, pr, lower.tail = FALSE), 1e-12, "m")
+  P <- c(.1, .4, .6, .9)
+  for (kk in k) {
+    # P(X >= k) = P for P <= 0.5, P(X >= k + 1) = P above
+    ref <- ifelse(P <= .5, qbeta(P, kk, n - kk + 1), qbeta(P, kk + 1, n - kk))
+    add("_invbinomial_old", cbind(n, kk, P), ref, 1e-9)
+  }
+}
+for (d in c(2, 5, 30)) for (l in c(1, 10, 100)) {
+  pp <- c(.05, .5, .95)
+  add("_invnchi2_old", cbind(d, l, pp), pp, 1e-5, "d")
+  x <- qchisq(.5, d, ncp = l)
+  lo <- pchisq(x, d, ncp = 1000)
+  hi <- pchisq(x, d)
+  pp <- c(.2, .5, .8) * (hi - lo) + lo
+  add("npnchi", cbind(d, x, pp), pp, 1e-6, "d")
+}
+for (a in c(1, 3)) for (b in c(2, 10)) for (l in c(2, 30)) {
+  pp <- c(.05, .5, .95)
+  add("_invnibeta_old", cbind(a, b, l, pp), pp, 1e-9, "d")
+  add("_invnFtail_old", cbind(2 * a, 2 * b, l, pp), pp, 1e-9, "d")
+}
+flush("earlier.csv")

@@ -78,6 +78,31 @@ const std::map<std::string, fn4>& functions() {
         {"_hyp2f1", [](const double* a) { return hyp2f1(a[0]); }},
         {"_lnbk", [](const double* a) { return lnbessk(a[0], a[1]); }},
         {"_dibk", [](const double* a) { return dibessk(a[0], a[1]); }},
+        {"_gammap_old", [](const double* a) { return gammap(a[0], a[1]); }},
+        {"_chi2_old", [](const double* a) { return chi2cumm(a[0], a[1]); }},
+        {"_chi2tail_old", [](const double* a) { return chi2tail(a[0], a[1]); }},
+        {"dgammapdx", [](const double* a) { return gammap_dx(a[0], a[1]); }},
+        {"dgammapdxdx", [](const double* a) { return gammap_dxdx(a[0], a[1]); }},
+        {"dgammapda", [](const double* a) { return gammap_da(a[0], a[1]); }},
+        {"dgammapdadx", [](const double* a) { return gammap_dadx(a[0], a[1]); }},
+        {"dgammapdada", [](const double* a) { return gammap_dada(a[0], a[1]); }},
+        {"_invgammap_old", [](const double* a) { return invgammap(a[0], a[1]); }},
+        {"_invchi2_old", [](const double* a) { return invchi2cumm(a[0], a[1]); }},
+        {"_invchi2tail_old", [](const double* a) { return invchi2tail(a[0], a[1]); }},
+        {"_ibeta_old", [](const double* a) { return ibeta(a[0], a[1], a[2]); }},
+        {"_invibeta_old", [](const double* a) { return invibeta(a[0], a[1], a[2]); }},
+        {"_F_old", [](const double* a) { return fcumm(a[0], a[1], a[2]); }},
+        {"_Ftail_old", [](const double* a) { return ftail(a[0], a[1], a[2]); }},
+        {"_invF_old", [](const double* a) { return invfcumm(a[0], a[1], a[2]); }},
+        {"_invFtail_old", [](const double* a) { return invftail(a[0], a[1], a[2]); }},
+        {"_ttail_old", [](const double* a) { return ttail(a[0], a[1]); }},
+        {"_invttail_old", [](const double* a) { return invttail(a[0], a[1]); }},
+        {"_Binomial_old", [](const double* a) { return biprob(a[0], a[1], a[2]); }},
+        {"_invbinomial_old", [](const double* a) { return invbiprob(a[0], a[1], a[2]); }},
+        {"_invnchi2_old", [](const double* a) { return invnchi(a[0], a[1], a[2]); }},
+        {"npnchi", [](const double* a) { return npnchi(a[0], a[1], a[2]); }},
+        {"_invnibeta_old", [](const double* a) { return invnibeta(a[0], a[1], a[2], a[3]); }},
+        {"_invnFtail_old", [](const double* a) { return invnftail(a[0], a[1], a[2], a[3]); }},
     };
     return m;
 }
@@ -102,6 +127,10 @@ const std::map<std::string, forward>& forwards() {
         {"invibeta", {2, [](const double* a) { return ibeta2(a[0], a[1], a[2]); }}},
         {"invibetatail", {2, [](const double* a) { return ibetatail2(a[0], a[1], a[2]); }}},
         {"invnchi", {2, [](const double* a) { return nchi(a[0], a[1], a[2]); }}},
+        {"_invnchi2_old", {2, [](const double* a) { return nchi(a[0], a[1], a[2]); }}},
+        {"npnchi", {2, [](const double* a) { return nchi(a[0], a[2], a[1]); }}},  // the inverse is in lambda
+        {"_invnibeta_old", {3, [](const double* a) { return nibeta(a[0], a[1], a[2], a[3]); }}},
+        {"_invnFtail_old", {3, [](const double* a) { return nftail(a[0], a[1], a[2], a[3]); }}},
     };
     return m;
 }
@@ -149,14 +178,14 @@ void check_table(const std::string& name) {
         const auto it = functions().find(r.fn);
         ASSERT_NE(it, functions().end()) << r.fn;
         double v = it->second(r.x);
-        if (r.mode == 'g' && v < stmissing) {
+        if ((r.mode == 'g' || r.mode == 'd') && v < stmissing) {
             const auto f = forwards().find(r.fn);
             ASSERT_NE(f, forwards().end()) << r.fn;
             double args[4] = {r.x[0], r.x[1], r.x[2], r.x[3]};
             args[f->second.pos] = v;
             v = f->second.g(args);
         }
-        const double scale = r.mode == 'a'   ? 1.0
+        const double scale = r.mode == 'a' || r.mode == 'd' ? 1.0
                              : r.mode == 'm' ? std::max(std::fabs(r.ref), 1.0)
                                              : std::max(std::fabs(r.ref), 1e-300);
         const double err = std::fabs(v - r.ref) / scale;
@@ -181,6 +210,7 @@ TEST(StatfnAccuracy, Beta) { check_table("beta.csv"); }
 TEST(StatfnAccuracy, Noncentral) { check_table("noncentral.csv"); }
 TEST(StatfnAccuracy, Hypergeometric) { check_table("hypergeometric.csv"); }
 TEST(StatfnAccuracy, Special) { check_table("special.csv"); }
+TEST(StatfnAccuracy, EarlierForms) { check_table("earlier.csv"); }
 
 }  // namespace
 }  // namespace talvo
