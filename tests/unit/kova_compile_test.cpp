@@ -239,3 +239,44 @@ TEST_F(KovaCompile, AdoPrivateFunctionsAndProgramDrop) {
 
 }  // namespace
 }  // namespace talvo
+
+namespace talvo {
+namespace {
+
+// The optimiser on hand-made code: a pop that is a branch target stays; a
+// deleted fix-up entry is no branch target.
+class KovaOptimise : public kovatest::KovaTest {
+protected:
+    void SetUp() override {
+        KovaTest::SetUp();
+        ws_ = std::make_unique<kova_workspace>();
+        ASSERT_EQ(initpgm(ws_.get()), 0);
+    }
+    void TearDown() override {
+        freepgm();
+        KovaTest::TearDown();
+    }
+    kovatest::words run(const kovatest::words& code, std::initializer_list<fixupdf> fixups) {
+        for (std::int32_t w : code) mop_add(w);
+        for (const fixupdf& f : fixups) m_fixup->e[m_fixup->count++] = f;
+        cc_optimize();
+        return kovatest::words(m_pgm->code, m_pgm->code + m_pgm->ncode);
+    }
+    std::unique_ptr<kova_workspace> ws_;
+};
+
+TEST_F(KovaOptimise, TargetedPopStays) {
+    // [7 0] [5 1] L: [2] [7 1] [28 L] [30]: neither rule 1 nor rule 4 may
+    // delete the pop at L.
+    const kovatest::words code = {1010, 1010, op_load, 0, op_store, 1, op_pop, op_load, 1, op_tst0, 6, op_stop};
+    EXPECT_EQ(run(code, {{10, 1}}), code);
+}
+
+TEST_F(KovaOptimise, DeletedFixupIsNoTarget) {
+    // Word 0 holds 6 and a deleted entry names it: the pop is no target.
+    const kovatest::words code = {6, 1010, op_load, 0, op_store, 1, op_pop, op_stop};
+    EXPECT_EQ(run(code, {{0, 1}}), (kovatest::words{6, 1010, op_load, 0, op_storepop, 1, op_stop}));
+}
+
+}  // namespace
+}  // namespace talvo

@@ -4,6 +4,8 @@
 // kept), and lookup by owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <deque>
 #include <string>
@@ -16,6 +18,8 @@
 #include "engine/core/programs.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
+#include "engine/kova/kova_compile.h"
+#include "engine/kova/kova_object.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -335,6 +339,28 @@ TEST_F(ProgramsWithAdo, Drop) {
     EXPECT_EQ(pgmfind("main", "", kFindBoth), nullptr);
     EXPECT_EQ(pgmfind("sub", "main", kFindBoth), nullptr);
     EXPECT_NE(pgmfind("typed", "", 1), nullptr);
+}
+
+TEST_F(ProgramsWithAdo, KovaFunctionsOfTheAdoFileAreListedAndDropped) {
+    mo_init();
+    std::strcpy(sys_pgmclass, "main");
+    mobjdf* priv = m_mkfcn(1, "helper", 5, 0, 0, nullptr);
+    sys_pgmclass[0] = '\0';
+    mobjdf* global = m_mkfcn(1, "helper", 3, 0, 0, nullptr);
+    ASSERT_NE(priv, nullptr);
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(program("dir"), 0);
+    const Lines out = printed();
+    const auto at = std::find(out.begin(), out.end(), std::string(" kova       20  main.helper()"));
+    ASSERT_NE(at, out.end());
+    ASSERT_NE(at, out.begin());
+    const std::string& owner = *(at - 1);  // right after its main program
+    EXPECT_EQ(owner.substr(0, 5), "  ado");
+    EXPECT_EQ(owner.substr(owner.size() - 6), "  main");
+    EXPECT_EQ(program("drop main"), 0);
+    EXPECT_EQ(mo_findfcn("helper", "main"), global);  // the private one went with its program
+    EXPECT_EQ(mo_findfcn("helper", ""), global);
+    mo_freefcn(global);
 }
 
 TEST_F(ProgramsWithAdo, DropAllAndAllado) {
