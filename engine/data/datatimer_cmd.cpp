@@ -70,7 +70,7 @@ int datatimer() {
     if (null && weclause) return misuse("may not specify =<exp> with datatime, null\n");
     if (sto && !weclause) return misuse("must specify =<exp> with datatime, sto\n");
     if (!sto && weclause) return misuse("may not specify =<exp> without sto option\n");
-    if (nobs < 1) return error(2000);
+    if (nobs < 1) return error(2000), 2000;
 
     const std::int32_t v = varlist_vr[0];
     const std::int32_t j = nobs1;

@@ -16,3 +16,6 @@ capture noisily datatimer x = 1, null
 capture noisily datatimer x, store
 capture noisily datatimer x = 1
 capture noisily datatimer s = 1, store
+drop in 1/3
+capture noisily datatimer x
+display _rc
