@@ -40,6 +40,7 @@ struct probe_state {
     std::vector<double> M;
     std::vector<float> mn, mx;
     int nobs = 0;
+    double wmean = 0;  // mean weight over the sample, taken while the work variables exist
 } g_probe;
 
 // Parses "varlist [weight] [if]", sets up the sample and accumulates.
@@ -57,8 +58,17 @@ int probe() {
     g_probe.M.assign(ms * ms, -7.0);
     g_probe.mn.assign(ms, 0.0f);
     g_probe.mx.assign(ms, 0.0f);
-    return buildraw_mp(&g_probe.nobs, g_probe.M.data(), g_probe.mn.data(), g_probe.mx.data(), g_probe.minmax, 1,
-                       g_probe.dev, n);
+    const int rc = buildraw_mp(&g_probe.nobs, g_probe.M.data(), g_probe.mn.data(), g_probe.mx.data(),
+                               g_probe.minmax, 1, g_probe.dev, n);
+    double s = 0;
+    int c = 0;
+    for (std::int32_t j = 1; j <= nobs; ++j)
+        if (idata(fastaccess1, j) != 0) {
+            s += talvo_data(fastaccess2, j);
+            ++c;
+        }
+    g_probe.wmean = c > 0 ? s / c : 0;
+    return rc;
 }
 
 class RegXprod : public testsup::DatasetTest {
@@ -196,16 +206,7 @@ TEST_F(RegXprod, SameMatrixOnEveryPath) {
                     procs(p, false);
                     ASSERT_EQ(run(probe, args.c_str()), 0) << what;
                     res.push_back({g_probe.M, g_probe.mn, g_probe.mx, g_probe.nobs, xprod_last_path});
-                    if (std::string(wg) == " [aw=w]") {
-                        double s = 0;
-                        int c = 0;
-                        for (std::int32_t j = 1; j <= nobs; ++j)
-                            if (idata(fastaccess1, j) != 0) {
-                                s += talvo_data(fastaccess2, j);
-                                ++c;
-                            }
-                        EXPECT_NEAR(s / c, 1.0, 1e-12) << what << " p=" << p;
-                    }
+                    if (std::string(wg) == " [aw=w]") EXPECT_NEAR(g_probe.wmean, 1.0, 1e-12) << what << " p=" << p;
                 }
                 EXPECT_EQ(res[0].path, xprod_path::serial);
                 EXPECT_NE(res[1].path, xprod_path::serial) << what;
