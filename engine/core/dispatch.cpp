@@ -30,6 +30,7 @@
 #include "engine/data/generate.h"
 #include "engine/data/label_cmd.h"
 #include "engine/data/list_cmd.h"
+#include "engine/data/expand_cmd.h"
 #include "engine/data/mark.h"
 #include "engine/data/sort.h"
 #include "engine/lang/class_hooks.h"
@@ -143,6 +144,7 @@ void install_builtins() {
     register_builtins_regress(b);
     register_builtins_dm(b);
     register_builtins_label(b);
+    register_builtins_expand(b);
     register_builtins_fvlist(b);
     register_builtins_fvlevels(b);
     register_fcnsub_results();
