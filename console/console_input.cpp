@@ -134,12 +134,14 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     c_outlev = dofile ? 2 : 4;
     termsize_apply();
     int n = getcons(length, dofile, nlprompt);
-    if (!dofile) cmdlog_write(hide_secrets(console).c_str());
-    while (*skipblanks(console) == '#') {
+    // A line that did not fit is refused whole: not logged, not recalled.
+    if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(console).c_str());
+    while (n != kLineTooLong && *skipblanks(console) == '#') {
         if (!setstr(console, dofile, passhash)) break;
         n = getcons(length, dofile, nlprompt);
     }
     c_outlev = old;
+    const bool toolong = n == kLineTooLong;
     if (n < 1) {
         console[0] = '\0';
         n = 0;
@@ -147,7 +149,7 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     while (n > 0 && console[n - 1] == ' ') console[--n] = '\0';
     if (!dofile && n > 0) rollin(console);
     consflushreal();
-    return n;
+    return toolong ? kLineTooLong : n;
 }
 
 void install_console_frontend() {

@@ -4,14 +4,17 @@
 #include <termcap.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "console/console_input.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
+#include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/review.h"
@@ -205,7 +208,10 @@ void redisplay() {
 // the end of a full text is ignored, so the text stays terminated.
 void overwrite(char c) {
     if (le.vc == le.vc_eol) {
-        if (le.vc_eol >= le.buflen - 1) return;
+        if (le.vc_eol >= le.buflen - 1) {
+            le.overflow = 1;
+            return;
+        }
         le.buf[le.vc] = c;
         le.buf[++le.vc_eol] = '\0';
     } else {
@@ -219,6 +225,7 @@ void insertch(char c) {
         overwrite(c);
         return;
     }
+    if (le.vc_eol >= le.buflen - 1) le.overflow = 1;
     if (le.vc_eol >= le.buflen - 1 || !le.canmv) return;
     std::memmove(le.buf + le.vc + 1, le.buf + le.vc, static_cast<std::size_t>(le.vc_eol - le.vc + 1));
     le.buf[le.vc] = c;
@@ -255,6 +262,10 @@ void backspace() {
 }
 
 // Replaces the text by the line at review position pos and shows it.
+// No review position goes beyond this: far past the stored lines, and safe
+// from overflow however many keys move it.
+constexpr int kMaxRevpos = std::numeric_limits<int>::max() - 1;
+
 void recall(int pos) {
     rolloutb(pos, le.buf, le.buflen);
     le.vc_eol = static_cast<int>(std::strlen(le.buf));
@@ -286,6 +297,7 @@ void cs_init(char* buf, int length) {
     le.canmv = stterm.cm[0] != '\0' || stterm.up[0] != '\0' ? 1 : 0;
     le.insert = 0;
     le.revpos = -1;
+    le.overflow = 0;
     le.srow = 0;
     le.scol = 2;
     takewidth();
@@ -332,7 +344,10 @@ int cs_edit(char* buf, int length) {
         const int k = nextkey();
         if (le.vc_eol == 0 && le.maxline == 1) takewidth();
         switch (k) {
-        case 10: return cs_finish();
+        case 10: {
+            const int n = cs_finish();
+            return le.overflow ? kLineTooLong : n;
+        }
         case vk_up:
             if (le.canmv && le.vc >= rowlen) moveto(le.vc - rowlen);
             break;
@@ -367,12 +382,15 @@ int cs_edit(char* buf, int length) {
             for (int i = 0; i < 8; ++i) left();
             break;
         case vk_sk:
-            if (const int n = std::atoi(le.buf); n > 0) {
-                le.revpos = n - 1;
+            if (const long n = std::strtol(le.buf, nullptr, 10); n > 0) {
+                le.revpos = static_cast<int>(std::min<long>(n, kMaxRevpos + 1L)) - 1;
                 recall(le.revpos);
             }
             break;
-        case vk_pgup: recall(++le.revpos); break;
+        case vk_pgup:
+            if (le.revpos < kMaxRevpos) ++le.revpos;
+            recall(le.revpos);
+            break;
         case vk_pgdn:
             if (le.revpos == -1) break;
             if (--le.revpos == -1) {

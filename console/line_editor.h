@@ -26,6 +26,7 @@ struct lineeditdf {
     int revpos = -1;      // review position: -1 the line being typed, 0 the newest stored
     int srow = 0;         // where the terminal's cursor is: row of the line
     int scol = 2;         // and screen column
+    int overflow = 0;     // a byte was dropped because the line was full
 };
 extern lineeditdf lineed;
 
@@ -44,7 +45,8 @@ extern int (*edgetkey)();
 extern void (*edwrite)(const char* bytes, int len);
 
 // Reads one line from the keyboard into buf (length bytes) with the editor;
-// the number of characters in the line.
+// the number of characters in the line, or kLineTooLong when bytes were
+// dropped because the line was full (the line must not be run).
 int cs_edit(char* buf, int length);
 
 // Tab completion: the text to insert at the cursor (into out, kComplBufSize

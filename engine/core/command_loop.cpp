@@ -14,11 +14,17 @@
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/logs.h"
 #include "engine/output/output.h"
 
 namespace talvo {
 
 namespace {
+
+// The line the console just read did not fit the buffer: the next doreq
+// refuses it instead of running it.
+bool line_refused = false;
 
 double wallclock() {
     timespec ts;
@@ -174,8 +180,19 @@ int getreq(int frompgm, int prompt) {
             if (dofilep && breakpending()) return 1;
             auto readcons = frontend().readcons;
             if (!readcons) return 1;
-            readcons(conslen, 1, 0, prompt);
+            const int n = readcons(conslen, 1, 0, prompt);
             if (doeof) return 1;
+            if (n == kLineTooLong) {
+                // The line is refused, never run cut: the command loop
+                // reports it as the command's outcome; a reader of a block
+                // or a definition sees its input end.
+                if (frompgm) {
+                    error(1004);
+                    return 1;
+                }
+                line_refused = true;
+                break;
+            }
         }
         if (!blank_or_comment(console)) break;
     }
@@ -205,6 +222,12 @@ int doreq() {
     double start = talvo_rmsg ? wallclock() : -1.0;
 
     int rc = 0;
+    if (line_refused) {
+        line_refused = false;
+        globalrc = static_cast<std::uint32_t>(error(1004));
+        present(start);
+        return 1;
+    }
     if (runprog) {
         if (procflg) {
             const bool tracing = talvo_trace_flg && talvo_trace_exp;
@@ -234,6 +257,7 @@ int doreq() {
             return 0;
         }
     }
+    log_check_writes();
     present(start);
     return 1;
 }

@@ -90,9 +90,16 @@ int selreq_work() {
 }  // namespace
 
 int selreq() {
+    // A result the command could not store fails the command (950, the
+    // store has printed its message) unless it failed otherwise; the mark of
+    // an enclosing command is kept for it.
+    const bool outer = result_store_failed(false);
     try {
-        return selreq_work();
+        int rc = selreq_work();
+        if (result_store_failed(outer) && rc == 0) rc = 950;
+        return rc;
     } catch (const std::bad_alloc&) {
+        result_store_failed(outer);
         unsigned char old = c_outlev;
         c_outlev = 3;
         spout21("op. sys. refuses to provide memory\n");

@@ -25,6 +25,9 @@ dmnodedf* dm_dtyp[kDmNTypes];
 
 namespace {
 
+// Tests make every new node fail (dm_refuse_new_nodes).
+bool refuse_new_nodes = false;
+
 // Layout of one record of the store file.
 constexpr std::size_t kRecCapacity = 32;
 constexpr std::size_t kRecUsed = 40;
@@ -244,10 +247,12 @@ int dmhash(const char* name) {
     return static_cast<int>(h % static_cast<std::uint32_t>(kDmBuckets));
 }
 
+void dm_refuse_new_nodes(bool on) { refuse_new_nodes = on; }
+
 void* dmadd(const char* name, int type, int length, std::uint64_t size) {
     if (!name_ok(name) || !dm_valid_type(type)) return nullptr;
     void* mem = nullptr;
-    if (size <= std::numeric_limits<std::size_t>::max() - sizeof(dmnodedf))
+    if (!refuse_new_nodes && size <= std::numeric_limits<std::size_t>::max() - sizeof(dmnodedf))
         mem = safemalloc(sizeof(dmnodedf) + static_cast<std::size_t>(size));
     if (!mem) {
         oom_message(name, type);

@@ -57,6 +57,9 @@ void dmmemory(std::uint64_t* capacity, std::uint64_t* used);
 int dmwrite(int fd);  // 0, or non-zero on a write failure
 int dmread(int fd);   // 0 done, 1 read error or cut short, 2 some node not allocated
 void dmshutdown();
+// While on, every new node is refused as on exhausted memory (message and
+// null): lets tests reach the callers' handling of a full store.
+void dm_refuse_new_nodes(bool on);
 void dmdebug();
 
 // The out-of-memory message for a node of this name and type, with its

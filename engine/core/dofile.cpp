@@ -236,6 +236,7 @@ dofdf* dofopen(const char* path, int* rc) {
     d->pushed = 0;
     d->ioerr = 0;
     d->ended = 0;
+    d->toolong = 0;
     refill(d);
     return d;
 }
@@ -301,6 +302,7 @@ int rddofile(char* buf, dofdf* d, int maxlen, int delim, unsigned char* endflag)
             if (d == dofilep) spout21("input too long\n");
             c_outlev = old;
             line.clear();
+            d->toolong = 1;
             *endflag = 1;
             return 0;
         }

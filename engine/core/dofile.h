@@ -23,6 +23,7 @@ struct dofdf {
     char buf[kDofBufSize];
     std::int32_t ioerr;     // 692 after a failed read: the file then reads as ended
     unsigned char ended;    // a read gave nothing or failed; no further reads
+    unsigned char toolong;  // a line did not fit the buffer: the file was ended there
 };
 
 // Opens the file for reading (the path search of the file layer, which

@@ -9,8 +9,13 @@ namespace talvo {
 
 struct tmldf;
 
+// What readcons answers for a line longer than the buffer: such a line is
+// refused whole, never run cut.
+inline constexpr int kLineTooLong = -1;
+
 struct frontend_hooks {
-    // Reads one command line into console; the count of characters read.
+    // Reads one command line into console; the count of characters read,
+    // or kLineTooLong (console then empty) when the line did not fit.
     int (*readcons)(int length, int fromdo, int passhash, int nlprompt) = nullptr;
     // 1 when descriptor 0 is a character device.
     int (*stdin_is_terminal)() = nullptr;

@@ -410,6 +410,8 @@ int godo(int type, int keepret) {
             if (none) {
                 globalrc = 0;
                 if (f.dofile && f.dofile->ioerr) globalrc = static_cast<std::uint32_t>(fierr(f.dofile->ioerr, f.filename));
+                // A line too long for the buffer ended the file: its message is out.
+                if (f.dofile && f.dofile->toolong) globalrc = 1004;
                 break;
             }
             if (!doreq()) break;

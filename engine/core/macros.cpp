@@ -38,6 +38,10 @@ namespace {
 
 // A 21st successful expansion at one position is refused.
 constexpr int kMaxRepeat = 20;
+// References nested inside one another are expanded recursively; a line may
+// nest tens of thousands of them, so nesting deeper than this is refused
+// (920) before the stack runs out.
+constexpr int kMaxNesting = 1000;
 // The old-style pass restarts after every substitution; a value that names
 // itself would never end, so the pass gives up after this many.
 constexpr int kMaxOldSubs = 10000;
@@ -570,6 +574,7 @@ int xpand(std::size_t pos) {
     int count = 0;
     int any = 0;
     while (is_ref_start(console[pos])) {
+        if (xpand_depth >= kMaxNesting) return 920;
         ++xpand_depth;
         skip_len = 0;
         const int r = console[pos] == '$' ? dlr(pos) : quote(pos);

@@ -532,12 +532,16 @@ int pgmdrop() {
     if (all) {
         for (bool again = true; again;) {
             again = false;
+            // A drop frees the node and its subprograms: the walk starts
+            // again instead of stepping on from a freed node.
             for (int type : {kDmProgram, kDmPlugin}) {
-                for (void* p = dmnext(nullptr, nullptr, type, nullptr); p && !again;
-                     p = dmnext(p, nullptr, type, nullptr)) {
+                for (void* p = dmnext(nullptr, nullptr, type, nullptr); p; p = dmnext(p, nullptr, type, nullptr)) {
                     if (owner_of(dmnode(p))[0] != '\0') continue;
                     const std::string nm = dm_name(p);
-                    if (pgmkill(nm.c_str())) again = true;
+                    if (pgmkill(nm.c_str())) {
+                        again = true;
+                        break;
+                    }
                 }
                 if (again) break;
             }

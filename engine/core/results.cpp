@@ -42,6 +42,24 @@ unsigned char lastest_op = 0;
 
 namespace {
 
+// A result that could not be stored since the dispatcher last looked.
+bool result_lost = false;
+
+int store_fault(int rc) {
+    result_lost = true;
+    return rc;
+}
+
+}  // namespace
+
+bool result_store_failed(bool reset_to) {
+    const bool was = result_lost;
+    result_lost = reset_to;
+    return was;
+}
+
+namespace {
+
 constexpr int kNever = -2;  // a type that no object has
 
 // The five types of one family: scalars, macros, matrices, row names, column names.
@@ -154,7 +172,7 @@ int array_to_dynamic(const fastarray& a, int type) {
         void* p = save_scalar(a.name[i], type, a.value[i]);
         if (!p) {
             for (void* q : made) dmrm(q);
-            return 950;
+            return store_fault(950);
         }
         made.push_back(p);
     }
@@ -433,7 +451,7 @@ int retval_set_scalar(const char* name, double value) {
         return 0;
     }
     retval_flag |= 2;
-    return save_scalar(name, kDmRScalar, value) ? 0 : 950;
+    return save_scalar(name, kDmRScalar, value) ? 0 : store_fault(950);
 }
 
 void retval_reset_scalar(const char* name, double value) {
@@ -444,7 +462,7 @@ void retval_reset_scalar(const char* name, double value) {
 int retval_set_local(const char* name, const char* text) {
     if (text[0] == '\0') return 0;
     retval_flag |= 2;
-    return save_macro(name, kDmRMacro, text) ? 0 : 950;
+    return save_macro(name, kDmRMacro, text) ? 0 : store_fault(950);
 }
 
 void retval_erase(const char* name) {
@@ -485,7 +503,7 @@ int estval_set_scalar(const char* name, double value) {
         slot_store(kEArray, name, value);
         return 0;
     }
-    return save_scalar(name, kDmEScalar, value) ? 0 : 950;
+    return save_scalar(name, kDmEScalar, value) ? 0 : store_fault(950);
 }
 
 int estval_reset_scalar(const char* name, double value) {
@@ -495,7 +513,7 @@ int estval_reset_scalar(const char* name, double value) {
 
 int estval_set_local(const char* name, const char* text) {
     if (text[0] == '\0') return 0;
-    return save_macro(name, kDmEMacro, text) ? 0 : 950;
+    return save_macro(name, kDmEMacro, text) ? 0 : store_fault(950);
 }
 
 int estval_reset_local(const char* name, const char* text) {
@@ -620,7 +638,7 @@ double estval_get_double(const char* name) {
 int sretval_reset_local(const char* name, const char* text) {
     rm_all(name, kDmSMacro);
     if (text[0] == '\0') return 0;
-    return save_macro(name, kDmSMacro, text) ? 0 : 950;
+    return save_macro(name, kDmSMacro, text) ? 0 : store_fault(950);
 }
 
 void sretval_clear() { dmzap(kDmSMacro); }
@@ -630,14 +648,14 @@ void sretval_clear() { dmzap(kDmSMacro); }
 int myretval_reset_scalar(const char* name, double value) {
     const famtypes t = pending_types(pending_level());
     rm_result(name, t);
-    return save_scalar(name, t.scalar, value) ? 0 : 950;
+    return save_scalar(name, t.scalar, value) ? 0 : store_fault(950);
 }
 
 int myretval_reset_local(const char* name, const char* text) {
     const famtypes t = pending_types(pending_level());
     rm_result(name, t);
     if (text[0] == '\0') return 0;
-    return save_macro(name, t.macro, text) ? 0 : 950;
+    return save_macro(name, t.macro, text) ? 0 : store_fault(950);
 }
 
 void myretval_erase(const char* name) {
@@ -661,7 +679,7 @@ int myretval_add() {
         for (int i = 0; i < local_retval_n; ++i) {
             const char* name = local_retval_name[i];
             if (val_find(name, pend.scalar, pend.macro, pend.matrix) != kFoundNothing) continue;
-            if (!save_scalar(name, pend.scalar, local_retval[i])) return 950;
+            if (!save_scalar(name, pend.scalar, local_retval[i])) return store_fault(950);
         }
     }
     // The objects replace pending objects of the same name and type, so that

@@ -61,6 +61,11 @@ extern unsigned char lastest_op;
 // The hidden byte variable that marks the estimation sample.
 inline constexpr const char* esamplename = "(e)";
 
+// A stored result (r(), e(), s() or pending) that could not be kept (950)
+// marks the running command as failed, so no caller can lose it: the
+// dispatcher reads the mark and sets it to reset_to; the mark as it was.
+bool result_store_failed(bool reset_to);
+
 // --- r() -------------------------------------------------------------------------
 
 // Stores an r() scalar: in the array while it has room, else as a type-20

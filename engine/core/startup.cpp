@@ -441,7 +441,7 @@ int sinit0(int argc, char** argv) {
     serset_init();
 
     sinit_state = 16;
-    if (!check_matrix_assumptions()) sexit(0);
+    if (!check_matrix_assumptions()) sexit(kStartupFailed);
     c_outlev = 0;
 
     sinit_state = 17;
@@ -505,8 +505,10 @@ void talvo_main(int argc, char** argv) {
     gi_zap_wins();
     install_builtins();
 
+    // A start-up that failed (its message is on standard error) ends with a
+    // non-zero status, so that a script running the program can tell.
     int r = sinit0(argc, argv);
-    if (r < 0) sexit(0);
+    if (r < 0) sexit(kStartupFailed);
 
     run_profiles(r);
 

@@ -46,6 +46,9 @@ std::uint64_t hexfloat_bits(const char* text);
 int sinit0(int argc, char** argv);
 int sinit(const startoptdf& opts);
 [[noreturn]] void sexit(int status);
+// The exit status of a start-up that failed (usage error, no installation
+// directory, memory that cannot be had, ...).
+inline constexpr int kStartupFailed = 1;
 // Undoes the states reached, without ending the process (sexit and tests).
 void sexit_undo();
 int procopt(const char* text, startoptdf& opts);

@@ -58,7 +58,10 @@ int readver(const char* t) {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     int whole = 0;
     int n = 0;
-    while (digit(t[n])) whole = whole * 10 + (t[n++] - '0');
+    // Only the first two digits are taken into the value, so a long run of
+    // digits is refused without overflowing it.
+    for (; digit(t[n]); ++n)
+        if (n < 2) whole = whole * 10 + (t[n] - '0');
     if (n < 1 || n > 2) return -1;
     if (t[n] == '\0') return whole * 100;
     if (t[n] != '.') return -1;

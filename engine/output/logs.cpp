@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/clock.h"
@@ -482,6 +483,33 @@ void cmdlog_write(const char* line) {
 }
 
 void cmdlog_write_init() { cmdlognoerr = 1; }
+
+void log_check_writes() {
+    const auto failed = [](const logdf& l) { return l.fd != 0 && l.on && tml_log_failed(tml_reswin, l.fd); };
+    const auto report_closed = [](const char* what, const char* path) {
+        say(3, (std::string(what) + " " + path + " could not be written; it has been closed\n").c_str());
+    };
+    if (tml_reswin) {
+        std::vector<logdf> bad;
+        if (failed(log_m)) bad.push_back(log_m);
+        for (void* p = dmnext(nullptr, nullptr, kDmLog, nullptr); p; p = dmnext(p, nullptr, kDmLog, nullptr))
+            if (failed(*static_cast<const logdf*>(p))) bad.push_back(*static_cast<const logdf*>(p));
+        for (logdf& l : bad) {
+            // Closed first, so that the message does not go to it.
+            if (l.name[0] == '\0') {
+                log_logclose(&log_m, 1);
+            } else {
+                log_logclose(&l, 1);
+                if (void* p = dmfind0(l.name, kDmLog)) dmrm(p);
+            }
+            report_closed("log file", l.path);
+        }
+    }
+    if (cmdlog_fd != 0 && !cmdlognoerr) {
+        cmdlog_logclose(1);
+        report_closed("command log file", cmdlog_finame);
+    }
+}
 
 void cmdlog_flush() {}
 

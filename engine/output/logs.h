@@ -77,6 +77,11 @@ char* log_logquery(const logdf* log, char* buf);
 // r(filename), r(status) and r(type) of an open log (or the command log).
 void setretvals(const logdf* log, int cmdlogflag);
 
+// Reports, at the error level, every open log (main, named or command log)
+// whose file stopped taking output (a full disk, a file-size limit), and
+// closes it: once per log. Run after every command.
+void log_check_writes();
+
 // Writes a typed command line to the command log when it is open and on.
 void cmdlog_write(const char* line);
 void cmdlog_write_init();

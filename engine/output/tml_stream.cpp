@@ -519,9 +519,10 @@ void tml_interp(tmldf* s, const char* bytes, long len) {
     if (len <= 0) return;
     const std::int32_t saved = s->depth;
     s->depth = saved + 1;
-    if (s->depth == 1 && s->mode == tmlmode_para && s->pendlen == 0) {
+    const bool endslf = bytes[len - 1] == '\n';
+    const bool inpara = s->depth == 1 && s->mode == tmlmode_para && s->pendlen == 0;
+    if (inpara) {
         // A top-level chunk in a paragraph: a blank line ends the paragraph.
-        const bool endslf = bytes[len - 1] == '\n';
         if (endslf && s->lastendlf) {
             long i = 0;
             while (i < len - 1 && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
@@ -534,6 +535,12 @@ void tml_interp(tmldf* s, const char* bytes, long len) {
         s->lastendlf = endslf ? 1 : 0;
     }
     interp_body(s, bytes, len);
+    // A chunk that began a paragraph and went on with its text ("{p}" and
+    // a line of text in one call) counts as that line's chunk, as when the
+    // two come in separate calls: a blank line next ends the paragraph.
+    if (!inpara && s->depth == 1 && s->mode == tmlmode_para && s->pendlen == 0 && endslf &&
+        (s->wordlen > 0 || !s->lineempty || s->paralines > 0))
+        s->lastendlf = 1;
     s->depth = saved;
 }
 
@@ -954,6 +961,13 @@ int tml_query_log_err(tmldf* s) {
     for (const wrstakdf* st : {&s->mlogs, &s->tlogs})
         for (int i = 0; i < st->n; ++i)
             if (!st->ok[i]) return 1;
+    return 0;
+}
+
+int tml_log_failed(tmldf* s, int fd) {
+    for (const wrstakdf* st : {&s->mlogs, &s->tlogs})
+        for (int i = 0; i < st->n; ++i)
+            if (st->fd[i] == fd && !st->ok[i]) return 1;
     return 0;
 }
 

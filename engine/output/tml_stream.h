@@ -142,6 +142,8 @@ void tmlpromptset(tmldf* s);      // input colour, standard font, no underline
 int tmlset_log_input(tmldf* s, int fd, int op);   // markup logs; 0 or 1
 int tmlset_log_output(tmldf* s, int fd, int op);  // text logs; 0 or 1
 int tml_query_log_err(tmldf* s);
+// 1 when a write to the log descriptor fd came up short.
+int tml_log_failed(tmldf* s, int fd);
 
 // --- paging ---
 // Shows the --more-- prompt through the renderer (code 5) and acts on the key:

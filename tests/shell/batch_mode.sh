@@ -2,7 +2,8 @@
 # Batch mode: the log named after the do-file of the command line (text
 # with -b, markup with -s), the default name, the first command echoed
 # unless -q is given, nothing on standard output, and the refusals on
-# standard error. Every run exits with status 0.
+# standard error. Every run exits with status 0, except one that cannot start
+# (status 1).
 # usage: batch_mode.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -59,7 +60,7 @@ run -b '!'
 check "-b !: no shell in batch mode" "grep -qx 'request ignored because of batch mode' talvo.log && grep -qx 'r(8002);' talvo.log"
 
 run -b
-check "-b alone: status 0" "[[ $st -eq 0 ]]"
+check "-b alone: status 1" "[[ $st -eq 1 ]]"
 check "-b alone: message on stderr" "[[ \$(cat $work/err) == '-b specified with no command' ]]"
 check "-b alone: no log, nothing on stdout" "[[ ! -e talvo.log && ! -s $work/out ]]"
 
@@ -72,7 +73,7 @@ else
   chmod 555 "$deny"
 fi
 (cd "$deny" && "$prog" -b do "$job" </dev/null >"$work/out" 2>"$work/err"); st=$?
-check "unwritable: status 0" "[[ $st -eq 0 ]]"
+check "unwritable: status 1" "[[ $st -eq 1 ]]"
 check "unwritable: message on stderr" "[[ \$(cat $work/err) == \"unable to open \\\`$deny/week.log'\" ]]"
 check "unwritable: no start" "[[ ! -s $work/out ]]"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's command line: usage errors, accepted options, start-up notes,
-# the first command and exit statuses.
+# the first command and exit statuses (1 for every start-up that fails).
 # usage: command_line.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -12,7 +12,7 @@ enter_workdir
 usage_line='talvo-px:  usage:  talvo-px [-h -k# -m# -q -s -b] ["talvo command"]'
 for opt in -h -k5 -m0 -v2047 -v32768 -p2 -kx -z -k -m -o -ox -q5 -v2048x; do
   "$prog" "$opt" <e.do >out 2>err; st=$?
-  check "$opt exits 0" "[[ $st -eq 0 ]]"
+  check "$opt exits 1" "[[ $st -eq 1 ]]"
   check "$opt writes nothing to stdout" "[[ ! -s out ]]"
   check "$opt first stderr line empty" "[[ -z \$(sed -n 1p err) ]]"
   check "$opt usage on stderr" "[[ \$(sed -n 2p err) == \"\$usage_line\" ]]"
@@ -43,15 +43,15 @@ check "invalid first word" "grep -qx 'unrecognized command:  1abc invalid comman
 
 long=$(printf 'x%.0s' $(seq 1 1000))
 "$prog" -q "$long" <e.do >out 2>err; st=$?
-check "over-long first command refused" "[[ $st -eq 0 && ! -s out && -s err ]]"
+check "over-long first command refused" "[[ $st -eq 1 && ! -s out && -s err ]]"
 
 "$prog" -u /tmp/ <e.do >out 2>err; st=$?
-check "-u refused" "[[ $st -eq 0 && ! -s out ]] && grep -q 'refused' err"
+check "-u refused" "[[ $st -eq 1 && ! -s out ]] && grep -q 'refused' err"
 
 printf 'foo\n' | "$prog" -q >out 2>err; st=$?
 check "piped input ends cleanly" "[[ $st -eq 0 ]]"
 
 SYSDIR_TALVO=$work/none "$prog" -q <e.do >out 2>err; st=$?
-check "missing installation directory" "[[ $st -eq 0 ]] && grep -qx 'cannot find Talvo directory' err"
+check "missing installation directory" "[[ $st -eq 1 ]] && grep -qx 'cannot find Talvo directory' err"
 
 report

@@ -48,4 +48,22 @@ Note: Talvo has been initialized with       instead of
 X
 check "fall-back: note table" "grep -A4 '^Note: Talvo' out | diff -q expect - >/dev/null"
 check "fall-back: current preferences" "grep -qx '            . set memory  10M, permanent' out && grep -qx '            . set maxvar  5000, permanent' out"
+
+# The data area cannot be had at all (address space limited below what the
+# defaults need): "Allocation failure." and a non-zero status, so that a
+# script can tell. The sanitizer build reserves address space of its own and
+# cannot run under such a limit.
+if ldd "$prog" | grep -q libasan; then
+  check "allocation failure (not run under the address sanitizer)" true
+else
+  seen=0
+  for kb in $(seq 40000 -2000 4000); do
+    (ulimit -v "$kb"; echo 'display 7' | "$prog" -q >out 2>err); st=$?
+    if grep -q 'Allocation failure\.' err; then
+      seen=1
+      check "allocation failure at ${kb}k: non-zero status" "[[ $st -ne 0 ]] && ! grep -qx 7 out"
+    fi
+  done
+  check "allocation failure reached" "[[ $seen -eq 1 ]]"
+fi
 report

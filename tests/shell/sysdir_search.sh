@@ -2,7 +2,7 @@
 # Finding the installation directory at start-up: SYSDIR_TALVO first (a
 # directory without the marker, or a value over 499 characters, does not
 # count), then the PATH elements; with no marker anywhere the program says
-# so on standard error and ends with status 0. Which directory was taken is
+# so on standard error and ends with status 1. Which directory was taken is
 # seen from its talvo.msg, which the start-up notes print.
 # usage: sysdir_search.sh TALVO-PX SYSDIR
 set -u
@@ -41,7 +41,7 @@ check "SYSDIR_TALVO over 499 characters is skipped" "grep -qx 'notes of inst' ou
 cd empty || exit 1
 run "$work/empty" "$work/empty"
 check "no marker: message on stderr" "[[ \$(cat err) == 'cannot find Talvo directory' ]]"
-check "no marker: status 0" "[[ $st -eq 0 ]]"
+check "no marker: status 1" "[[ $st -eq 1 ]]"
 check "no marker: no prompt" "! grep -q '^\\. ' out"
 
 report

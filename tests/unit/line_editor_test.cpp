@@ -16,6 +16,7 @@
 #include "console/line_editor.h"
 #include "console/terminal.h"
 #include "engine/core/dm_store.h"
+#include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
@@ -189,12 +190,31 @@ TEST_F(LineEditor, EditingKeys) {
     }
 }
 
-TEST_F(LineEditor, FullLineTakesNoMore) {
-    // A buffer of 5 bytes holds 3 characters.
-    EXPECT_EQ(edit(keys("abcdef") + std::vector<int>{kEnter}, 5), "abc");
-    terminal(80, true);
-    EXPECT_EQ(edit(keys("abc") + std::vector<int>{kLft, kIns} + keys("X") + std::vector<int>{kEnter}, 5), "abc");
-    EXPECT_EQ(edit(keys("abc") + std::vector<int>{kLft} + keys("X") + std::vector<int>{kEnter}, 5), "abX");
+TEST_F(LineEditor, FullLineIsRefused) {
+    // A buffer of 5 bytes holds 3 characters; a byte that does not fit makes
+    // the editor refuse the whole line, so that no cut line is ever run.
+    struct Case {
+        bool motion;
+        std::vector<int> keys;
+        int n;
+        const char* held;
+    } cases[] = {
+        {false, keys("abc"), 3, "abc"},
+        {false, keys("abcdef"), kLineTooLong, "abc"},
+        {true, keys("abcd") + std::vector<int>{kBs, kBs}, kLineTooLong, "ab"},  // what was dropped stays dropped
+        {true, keys("abc") + std::vector<int>{kLft, kIns} + keys("X"), kLineTooLong, "abc"},
+        {true, keys("abc") + std::vector<int>{kLft} + keys("X"), 3, "abX"},  // overwriting fits
+    };
+    for (const auto& c : cases) {
+        terminal(80, c.motion);
+        keyq.assign(c.keys.begin(), c.keys.end());
+        keyq.push_back(kEnter);
+        buf_.assign(5, 'z');
+        EXPECT_EQ(cs_edit(buf_.data(), 5), c.n) << c.held;
+        EXPECT_STREQ(buf_.data(), c.held);
+    }
+    // The next line starts afresh.
+    EXPECT_EQ(edit(keys("ab") + std::vector<int>{kEnter}, 5), "ab");
 }
 
 TEST_F(LineEditor, RecallFromTheReviewBuffer) {
@@ -218,6 +238,10 @@ TEST_F(LineEditor, RecallFromTheReviewBuffer) {
         {{'0', kSk}, "0"},
         {{'x', kSk}, "x"},
         {{kPgup, 'X'}, "secondX"},  // the cursor is at the end of a recalled line
+        // Positions far beyond the stored lines recall nothing and never
+        // overflow the position.
+        {keys("2147483647") + std::vector<int>{kSk, kPgup, kPgup}, ""},
+        {keys("99999999999") + std::vector<int>{kSk, kPgup, kPgdn}, ""},
     };
     for (const bool motion : {false, true}) {
         terminal(80, motion);

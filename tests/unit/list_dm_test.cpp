@@ -47,15 +47,9 @@
 namespace talvo {
 namespace {
 
-int empty_readcons(int, int, int, int) {
-    console[0] = '\0';
-    doeof = 1;
-    return 0;
-}
-
 class ListDm : public testsup::CommandLoopTest {
 protected:
-    ListDm() : CommandLoopTest(16 << 20, empty_readcons) {}
+    ListDm() : CommandLoopTest(16 << 20, testsup::no_input_readcons) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
         builtin_binder b;

@@ -16,6 +16,7 @@
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/return_cmd.h"
+#include "engine/data/label_cmd.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
@@ -556,6 +557,34 @@ TEST_F(Results, ReturnInsideAnRClassProgram) {
     EXPECT_EQ(run(sretcmd, "drop"), 9999);
     leave(1, 0);
     EXPECT_EQ(rtext(kFamilyS, "a"), "b c");
+}
+
+// A result the store cannot keep fails the command that posted it, even
+// when the command itself pays no heed; capture keeps the code in _rc and
+// answers 0 itself.
+class ResultStoreFull : public testsup::CommandLoopTest {
+protected:
+    ResultStoreFull() : CommandLoopTest(16 << 20, testsup::no_input_readcons) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
+        builtin_binder b;
+        register_builtins_label(b);
+        b.bind("capture", capture);
+    }
+    void TearDown() override {
+        dm_refuse_new_nodes(false);
+        CommandLoopTest::TearDown();
+    }
+};
+
+TEST_F(ResultStoreFull, LostResultFailsTheCommand) {
+    ASSERT_EQ(line("_label language"), 0);
+    dm_refuse_new_nodes(true);
+    EXPECT_EQ(line("_label language"), 950);
+    EXPECT_EQ(line("capture _label language"), 0);
+    EXPECT_EQ(captrc, 950);
+    dm_refuse_new_nodes(false);
+    EXPECT_EQ(line("_label language"), 0);
 }
 
 }  // namespace

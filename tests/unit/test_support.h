@@ -290,6 +290,13 @@ private:
     int saved_macrolen_ = 0;
 };
 
+// A console with nothing to read: every read finds the end of input.
+inline int no_input_readcons(int, int, int, int) {
+    console[0] = '\0';
+    doeof = 1;
+    return 0;
+}
+
 // Command lines run through the command loop over a fresh dataset of
 // `bytes`: the console line installed, the front end reading console lines
 // with `readcons`, the commands of by, generate, sort, programs, levels and

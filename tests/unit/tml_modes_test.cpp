@@ -87,6 +87,20 @@ TEST_F(ModeTest, PEndEndsWithoutBlankLineAndDropsItsLineFeed) {
     EXPECT_EQ(r.lines(), Lines{"{p_end}"});
 }
 
+TEST_F(ModeTest, ParagraphStartAndTextInOneCall) {
+    // "{pstd}" and its first line sent in one call end at the next blank
+    // line exactly as when sent line by line.
+    const Lines expect{"    some text", "", "after"};
+    for (const std::vector<std::string>& chunks :
+         {std::vector<std::string>{"{pstd}\n", "some text\n", "\n", "after\n"},
+          std::vector<std::string>{"{pstd}\nsome text\n", "\n", "after\n"},
+          std::vector<std::string>{"{pstd}some text\n", "\n", "after\n"}}) {
+        r.calls.clear();
+        for (const auto& c : chunks) tmlsend(s, c.data(), static_cast<long>(c.size()));
+        EXPECT_EQ(r.lines(), expect) << chunks[0];
+    }
+}
+
 TEST_F(ModeTest, OtherParagraphEnds) {
     // Another paragraph directive and "{tmcl}" end a paragraph with its blank
     // line; a blank line of blanks and tabs counts as blank.

@@ -3,6 +3,7 @@ version 7: version
 version
 version 9.123
 version 123
+version 99999999999
 version 9a
 version 9 x
 version 9
