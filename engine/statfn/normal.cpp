@@ -108,10 +108,10 @@ double stnormal(double z) {
 }
 
 double old_lnnormal(double z) {
-    if (miss(z)) return stmissing;
+    if (miss(z) || !std::isfinite(z)) return stmissing;
     if (z == 0) return std::log(0.5);
     if (z > 38) return 0.0;
-    if (z < -1e9) return -z * z / 2;
+    if (z < -1e9) return sf::clean(-z * z / 2);
     const double a = std::fabs(z);
     const double phi = std::exp(-z * z / 2) / sf::sqrt2pi;
     if ((z < 0 && a > 2.32) || (z >= 0 && a > 3.5)) {

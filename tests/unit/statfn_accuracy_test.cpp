@@ -214,3 +214,64 @@ TEST(StatfnAccuracy, EarlierForms) { check_table("earlier.csv"); }
 
 }  // namespace
 }  // namespace talvo
+
+namespace talvo {
+namespace {
+
+// Every function, on arguments at and beyond the edges of the double range
+// and on missing values, gives a finite value or `.`: never an infinity or a
+// NaN, and never a value at or above `.` other than `.` itself.
+TEST(StatfnDomains, NoInfinityOrNaN) {
+    const double vals[] = {-INFINITY, -1, 0, .5, 2.5, 1e20, NAN, stmissing};
+    int bad = 0;
+    std::ostringstream msg;
+    for (const auto& [name, f] : functions()) {
+        for (double a : vals)
+            for (double b : vals)
+                for (double c : vals) {
+                    const double args[4] = {a, b, c, .5};
+                    const double v = f(args);
+                    if (!(std::isfinite(v) && (v < stmissing || v == stmissing))) {
+                        if (++bad <= 20) msg << name << "(" << a << ", " << b << ", " << c << ") = " << v << "\n";
+                    }
+                }
+    }
+    EXPECT_EQ(bad, 0) << msg.str();
+}
+
+// The domain limits of the Parts, each side.
+TEST(StatfnDomains, Boundaries) {
+    const double dot = stmissing;
+    struct {
+        const char* what;
+        double inside, outside;
+    } cases[] = {
+        {"gammap shape low", gammap2(1e-10, 1), gammap2(.99e-10, 1)},
+        {"gammap shape high", gammap2(1e17, 1), gammap2(1.01e17, 1)},
+        {"chi2 df low", chi2cumm2(2e-10, 1), chi2cumm2(1.9e-10, 1)},
+        {"chi2 df high", chi2cumm2(2e17, 1), chi2cumm2(2.1e17, 1)},
+        {"ibeta shape", ibeta2(1e17, 3, .5), ibeta2(1.01e17, 3, .5)},
+        {"ttail df", ttail2(2e-10, 1), ttail2(1.9e-10, 1)},
+        {"F df", ftail2(2, 2e17, 1), ftail2(2, 2.1e17, 1)},
+        {"poissonp mean", poissonp(1e8, 1e8), poissonp(1.01e8, 1e8)},
+        {"poissonp count", poissonp(3, 1e9), poissonp(3, 1.1e9)},
+        {"binomialp trials", binomialp(1e6, 3, .5), binomialp(1e6 + 1, 3, .5)},
+        {"nbinomialp n", nbinomialp(1e6, 3, .5), nbinomialp(1.1e6, 3, .5)},
+        {"nchi df low", nchi(1, 2, 3), nchi(.9, 2, 3)},
+        {"nchi df high", nchi(200, 2, 3), nchi(201, 2, 3)},
+        {"nchi noncentrality", nchi(4, 1000, 3), nchi(4, 1000.5, 3)},
+        {"nibeta noncentrality", nibeta(2, 3, 1000, .5), nibeta(2, 3, 1000.5, .5)},
+        {"nFtail noncentrality", nftail(2, 3, 1000, 50), nftail(2, 3, 1000.5, 50)},
+        {"hypergeometric N", hypergeometric(100000, 4, 3, 1), hypergeometric(100001, 4, 3, 1)},
+        {"digamma", digamma(-1e7 + .5), digamma(-1e7 - .5)},
+        {"trigamma", trigamma(1e-152), trigamma(1e-154)},
+        {"_lnbk order", lnbessk(1e-9, 65536), lnbessk(1e-9, 65537)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.inside, dot) << c.what;
+        EXPECT_EQ(c.outside, dot) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace talvo
