@@ -245,24 +245,14 @@ namespace {
 
 // The optimiser on hand-made code: a pop that is a branch target stays; a
 // deleted fix-up entry is no branch target.
-class KovaOptimise : public kovatest::KovaTest {
+class KovaOptimise : public kovatest::KovaWorkspaceTest {
 protected:
-    void SetUp() override {
-        KovaTest::SetUp();
-        ws_ = std::make_unique<kova_workspace>();
-        ASSERT_EQ(initpgm(ws_.get()), 0);
-    }
-    void TearDown() override {
-        freepgm();
-        KovaTest::TearDown();
-    }
     kovatest::words run(const kovatest::words& code, std::initializer_list<fixupdf> fixups) {
         for (std::int32_t w : code) mop_add(w);
         for (const fixupdf& f : fixups) m_fixup->e[m_fixup->count++] = f;
         cc_optimize();
         return kovatest::words(m_pgm->code, m_pgm->code + m_pgm->ncode);
     }
-    std::unique_ptr<kova_workspace> ws_;
 };
 
 TEST_F(KovaOptimise, TargetedPopStays) {

@@ -14,17 +14,8 @@ namespace {
 using kovatest::KovaTest;
 using kovatest::words;
 
-class KovaEmit : public KovaTest {
+class KovaEmit : public kovatest::KovaWorkspaceTest {
 protected:
-    void SetUp() override {
-        KovaTest::SetUp();
-        ws_ = std::make_unique<kova_workspace>();
-        ASSERT_EQ(initpgm(ws_.get()), 0);
-    }
-    void TearDown() override {
-        freepgm();
-        KovaTest::TearDown();
-    }
     words emitted() const { return words(m_pgm->code, m_pgm->code + m_pgm->ncode); }
     // Runs f; the message it abandoned with, or "" when it did not.
     template <class F>
@@ -37,7 +28,6 @@ protected:
         }
         return "";
     }
-    std::unique_ptr<kova_workspace> ws_;
 };
 
 TEST_F(KovaEmit, StringsTakeTheirWordsWithTheNul) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ protected:
         return w;
     }
     int saved_macrolen_ = 0;
+};
+
+// A Kova fixture with a compile workspace open, for emission and optimiser
+// tests that build code by hand.
+class KovaWorkspaceTest : public KovaTest {
+protected:
+    void SetUp() override {
+        KovaTest::SetUp();
+        ws_ = std::make_unique<kova_workspace>();
+        ASSERT_EQ(initpgm(ws_.get()), 0);
+    }
+    void TearDown() override {
+        freepgm();
+        KovaTest::TearDown();
+    }
+    std::unique_ptr<kova_workspace> ws_;
 };
 
 // Whether needle occurs in hay as a contiguous run.
