@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/core/cvalues.h"
+#include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
+#include "engine/core/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
@@ -55,6 +57,10 @@ constexpr double kPi = 3.14159265358979323846264338327950288;
 // Nesting depth of eqparse.
 int eqdepth = 0;
 
+// The name of the function call being compiled (the innermost one), for the
+// message that refuses a function whose routine is not built yet.
+const char* fcnname = nullptr;
+
 // Just after the last character cpyexp copied (the end of the expression
 // without trailing blanks).
 const char* copyend = nullptr;
@@ -65,6 +71,19 @@ void errtext(const char* text) {
     c_outlev = 3;
     spout21(text);
     c_outlev = old;
+}
+
+// A function whose routine is not built yet answers as an unknown one (and so
+// does a name that is no function).
+[[noreturn]] void unknownfcn(const char* name) {
+    const std::string msg = std::string("Unknown function ") + (name ? name : "") + "()\n";
+    errtext(msg.c_str());
+    throw compile_abort{133};
+}
+
+// Refuses an opcode whose routine is not built yet, in a call of name.
+void refuse_placeholder(int op, const char* name) {
+    if (op_placeholder(op) && !placeholder_lift::active()) unknownfcn(name);
 }
 
 bool isnamechar(char c) {
@@ -344,8 +363,18 @@ void has_eprop(const char* b, const char* e) {
         name = span(p, q);
     }
     if (name.empty()) aborterror(198);
-    // No estimation results are posted until the estimation layer lands.
-    numlit(0);
+    char props[strslot_size + 1024] = "";
+    estuseshort("properties", props, static_cast<int>(sizeof props));
+    bool has = false;
+    for (const char* p2 = props; *p2 != '\0' && !has;) {
+        while (*p2 == ' ') ++p2;
+        const char* w = p2;
+        while (*p2 != '\0' && *p2 != ' ') ++p2;
+        has = name == span(w, p2);
+    }
+    if (has && name == "b") has = dmfind0("_b", kDmEstResult) != nullptr;
+    if (has && name == "V") has = dmfind0("VCE", kDmEstResult) != nullptr;
+    numlit(has ? 1 : 0);
 }
 
 // c(name): the system value at compile time.
@@ -439,6 +468,7 @@ int toptype(int k) { return ct->depth - 1 - k >= 0 ? ct->types[ct->depth - 1 - k
 void eqsavword(int word) { emit(word); }
 
 void eqsavop(int op, int operand, int type) {
+    refuse_placeholder(op, fcnname);
     emit(op);
     if (operand != -1) emit(operand);
     exppgmdf* pgm = ct->pgm;
@@ -782,7 +812,39 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
 // ===================================================================================
 // Function calls
 
+namespace {
+void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e);
+}  // namespace
+
 void compilefcn(exppgmdf* pgm, const char* name, const char* b, const char* e) {
+    const char* const outer = fcnname;
+    fcnname = name;
+    try {
+        compilefcn_u(pgm, name, b, e);
+    } catch (...) {
+        fcnname = outer;
+        throw;
+    }
+    fcnname = outer;
+}
+
+namespace {
+
+// The opcode whose routine reads a date literal of the letter.
+int literal_op(char letter) {
+    switch (letter) {
+    case 'c': return op_clock2;
+    case 'C': return op_Clock2;
+    case 'h': return op_halfyearly2;
+    case 'm': return op_monthly2;
+    case 'q': return op_quarterly2;
+    case 'w': return op_weekly2;
+    case 'y': return op_yearly2;
+    default: return vernum < 1000 ? op_date_old2 : op_date2;
+    }
+}
+
+void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     // 1. fixed arity
     for (const cl1_row* r = cl1_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
@@ -868,9 +930,18 @@ void compilefcn(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     }
     // 7. string(x [, fmt])
     if (is_one_of(name, {"string", "strofreal"})) {
+        const int start = pgm->lastcode + 1;
         const int n = compileargs(pgm, b, e, 1, 2);
         pop(ty_num, 1);
         if (n == 2) pop(ty_str, 1);
+        // A date format given as a literal cannot be shown yet (the format's
+        // code comes first).
+        if (n == 2 && pgm->code[start] == op_strlit) {
+            fmtdescdf d;
+            const char* f = ssystak + pgm->code[start + 1];
+            if (chkfmt(f, 1, &d) == 0 && d.letter == 't')
+                throw compile_abort{not_available((std::string("date format ") + f).c_str())};
+        }
         eqsavop(op_string, n, ty_str);
         return;
     }
@@ -1000,10 +1071,14 @@ void compilefcn(exppgmdf* pgm, const char* name, const char* b, const char* e) {
             if (std::strcmp(name, r.name) == 0) return datestrcall(pgm, b, e, r.op2, r.op3);
     }
     // 22. date literals
-    if (vernum < 1100 && name[1] == '\0' && std::strchr("dhmqwy", name[0]) != nullptr)
+    if (vernum < 1100 && name[1] == '\0' && std::strchr("dhmqwy", name[0]) != nullptr) {
+        refuse_placeholder(literal_op(name[0]), name);
         return dopseudodatefcn(name[0], b, e);
-    if (name[0] == 't' && name[1] != '\0' && name[2] == '\0' && std::strchr("cCdhmqw", name[1]) != nullptr)
+    }
+    if (name[0] == 't' && name[1] != '\0' && name[2] == '\0' && std::strchr("cCdhmqw", name[1]) != nullptr) {
+        refuse_placeholder(literal_op(name[1]), name);
         return donewpseudodatefcn(name[1], b, e);
+    }
     // 23. time-range tests
     if (std::strcmp(name, "tin") == 0) return dopseudoinfcn(0, b, e);
     if (std::strcmp(name, "twithin") == 0) return dopseudoinfcn(1, b, e);
@@ -1076,10 +1151,10 @@ void compilefcn(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     if (vernum <= 1000 && std::strcmp(name, "Binomial") == 0)
         return fixedcall(pgm, b, e, op_binomialtail, 3, argtype_num, ty_num);
     // 35. no such function
-    const std::string msg = std::string("Unknown function ") + name + "()\n";
-    errtext(msg.c_str());
-    abortout(133);
+    unknownfcn(name);
 }
+
+}  // namespace
 
 // ===================================================================================
 // Entry points

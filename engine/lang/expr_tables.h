@@ -165,6 +165,22 @@ bool op_clears_parallelok(int op) noexcept;
 bool op_clears_bygroupok(int op) noexcept;
 bool op_sets_hasmatop(int op) noexcept;
 
+// True for an opcode whose routine is not built yet (the list in
+// expr_placeholder_marks.cpp): the compiler refuses it as an unknown
+// function.
+bool op_placeholder(int op) noexcept;
+// While one of these lives the compiler does not refuse marked opcodes: for
+// unit tests of how such calls are compiled and of the evaluator's own rules
+// around them, never for running user code.
+class placeholder_lift {
+public:
+    placeholder_lift() noexcept;
+    ~placeholder_lift();
+    placeholder_lift(const placeholder_lift&) = delete;
+    placeholder_lift& operator=(const placeholder_lift&) = delete;
+    static bool active() noexcept;
+};
+
 // ---------------------------------------------------------------------------
 // The built-in function tables. Each is ended by a row whose opcode is 0
 // (name nullptr), except bins, dyd and join, which have fixed counts.
@@ -306,8 +322,10 @@ extern const std::array<opfunc, op_max + 1> opfuncs;
 
 // ---------------------------------------------------------------------------
 // Routines of the specially compiled forms and of the table functions whose
-// subsystem is not built yet. Until then they are stubs (expr_stubs.cpp)
-// that give `.` or "" (a few give a neutral value, noted).
+// subsystem is not built yet. Until then they are placeholders
+// (expr_placeholder_fns.cpp) that give `.` or "" (a few give a neutral value,
+// noted); their opcodes are marked (expr_placeholder_marks.cpp), so the
+// compiler never lets an expression reach them.
 //
 // Variadic numeric routines take `a` pointing at the n arguments as they lie
 // on the numeric stack: a[n-1] is the first argument, a[0] the last.

@@ -1,10 +1,11 @@
 // The fetch, checksum verification and fetch-result conversion of downloads.
 // There is no HTTP client in this build: a fetch fails as "host not found",
-// and with no checksum file to be had a download is accepted. The return
+// and with no checksum file to be had a download is refused. The return
 // codes of fetch results are converted in full.
 #include "engine/net/webget_stub.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/net/proxy.h"
 #include "engine/output/errmsg.h"
@@ -31,8 +32,23 @@ int syswebget(webdf& w, int noisy) {
 
 int verifycksum(const char* url, const char* file, int noisy) {
     if (verifycksum_double) return verifycksum_double(url, file, noisy);
-    // The checksum file cannot be fetched either: nothing to compare with.
-    return 0;
+    // The checksum file sits beside the download, its suffix replaced by
+    // ".sum"; checksum files themselves are not verified.
+    std::string sum = url ? url : "";
+    const std::size_t slash = sum.rfind('/');
+    const std::size_t dot = sum.rfind('.');
+    const bool hasdot = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    if (hasdot && sum.compare(dot, std::string::npos, ".sum") == 0) return 0;
+    sum = (hasdot ? sum.substr(0, dot) : sum) + ".sum";
+    // Without a checksum to compare with, a download is never used: there is
+    // no fetch in this build, so the checksum file cannot be had.
+    (void)file;
+    if (noisy) {
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21(("checksum file " + sum + " could not be fetched\n").c_str());
+    }
+    return kCksumUnverified;
 }
 
 namespace {

@@ -44,8 +44,11 @@ int initwebdownload(webdf& w);
 // One GET of the record's host, port and path into its output descriptor;
 // 0 or a fetch result code. noisy: progress and trace may be shown.
 int syswebget(webdf& w, int noisy);
-// 0 when the downloaded copy file of url matches its checksum file or no
-// checksum file can be had; else a return code (printed when noisy).
+// 0 when the downloaded copy file of url matches its checksum file (or url
+// is itself a checksum file); else a return code (printed when noisy).
+// A download whose checksum file cannot be had is refused with
+// kCksumUnverified: nothing downloaded is used unverified.
+inline constexpr int kCksumUnverified = 639;
 int verifycksum(const char* url, const char* file, int noisy);
 // The return code of a fetch result, printing its message unless quiet. A
 // negative code is an open failure and comes back negated, silently.

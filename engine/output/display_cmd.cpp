@@ -346,7 +346,7 @@ int directive(const char* t, dispstate& st) {
         const int kind = getfmt(st.fmt, 13);
         if (kind < 0) {
             std::strcpy(st.fmt, kDefaultFmt);
-            return error(120);
+            return kind == -1 ? error(120) : -kind;
         }
         st.fmtkind = kind;
         return 0;
@@ -429,6 +429,8 @@ int getfmt(char* dest, int mode) {
     std::snprintf(f, sizeof f, "%%%s", w);
     fmtdescdf d;
     if (std::strlen(f) > 48 || chkfmt(f, mode, &d) != 0) return -1;
+    // Date and time formats are read but cannot be shown yet.
+    if (d.letter == 't') return -not_available((std::string("date format ") + f).c_str());
     std::strcpy(dest, f);
     return d.letter == 's' ? 2 : 1;
 }
@@ -474,7 +476,7 @@ int setformatcmd() {
     int kind = 0;
     if (tokis(gettok(prsestd), "%")) {
         kind = getfmt(fmt, 3);
-        if (kind < 0) return error(120);
+        if (kind < 0) return kind == -1 ? error(120) : -kind;
         if (const int rc = parse(); rc != 0) return rc;
     } else {
         ungettok();
@@ -484,7 +486,7 @@ int setformatcmd() {
         if (t[0] == '\0') return required("%fmt");
         if (!tokis(t, "%")) return error(120);
         kind = getfmt(fmt, 3);
-        if (kind < 0) return error(120);
+        if (kind < 0) return kind == -1 ? error(120) : -kind;
     }
     if (lnvar == 0) return error(111);
 

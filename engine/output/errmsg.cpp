@@ -565,6 +565,13 @@ int errtext(const std::string& text, int rc) {
     return rc;
 }
 
+int not_available(const char* what) {
+    outlev_keeper keep;
+    c_outlev = 3;
+    spout21((std::string(what) + " not available\n").c_str());
+    return kNotAvailable;
+}
+
 int notalow(const char* word) { return error2s(word, "%s not allowed\n", 101); }
 
 int required(const char* word) { return error2s(word, "%s required\n", 100); }

@@ -31,6 +31,12 @@ int errtext(const std::string& text, int rc);
 // Prints fmt (a printf format with one %s) with name; returns rc.
 int error2s(const char* name, const char* fmt, int rc);
 
+// The one answer of every command form, option or format that is not built
+// yet: "<what> not available" at the error level (the former level is put
+// back); returns kNotAvailable, the code of a command that is not there.
+inline constexpr int kNotAvailable = 199;
+int not_available(const char* what);
+
 int notalow(const char* word);       // "<word> not allowed", 101
 int required(const char* word);      // "<word> required", 100
 int invalid(const char* text);       // "invalid <text>", 198

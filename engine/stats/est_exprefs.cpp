@@ -38,9 +38,13 @@ void procretval(int kind, const char* b, const char* e) {
             lit(0);
         return;
     }
-    if (kind == kFamilyE && (name == "b" || name == "V") && !allowmatops) aborterror(509);
+    // Posted matrices are not operands of expressions yet (only a lone
+    // reference is copied by the matrix command).
+    if (kind == kFamilyE && (name == "b" || name == "V")) aborterror(509);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) abortout(rc);
-    switch (gretval_find(kind, name.c_str())) {
+    const int found = gretval_find(kind, name.c_str());
+    if (found == kFoundMatrix && allowmatops) aborterror(509);
+    switch (found) {
     case kFoundScalar: lit(retval_get_as_double()); return;
     case kFoundMacro: {
         const char* t = retval_get_strptr();

@@ -122,8 +122,8 @@ int regress() {
     if (const int rc = chkopt(); rc) return rc;
 
     if (hasvl) {
-        // The instrumental-variables form is not available in this build.
-        if (nblist > 0) return error(198);
+        // The instrumental-variables form is not built yet.
+        if (nblist > 0) return not_available("_regress with instruments");
         if (rob.robust && weclause && wgttype == wgt_iweight) return error(5101);
         if (const int rc = setrobust(&rob, 0); rc) return rc;
         const bool ops = tsops_in_use();

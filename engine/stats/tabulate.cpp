@@ -229,14 +229,14 @@ int tabulate_u(int oneway, unsigned char* resultsflag) {
     if (lnvar == 0 || (oneway && lnvar < 2)) return error(102);
     if (lnvar > 2) return error(103);
     // The one-way analysis of variance, the tables of summary statistics and
-    // two-way tables are not part of this build.
-    if (oneway) return error(198);
+    // two-way tables are not built yet.
+    if (oneway) return not_available("oneway");
     char summ[40];
     findargn("summarize", 1, summ, sizeof summ, 1);
-    if (summ[0] != '\0') return error(198);
+    if (summ[0] != '\0') return not_available("tabulate, summarize()");
     wgtdflt(wgt_fweight);
     if (lnvar == 1) return tab1(resultsflag);
-    return error(198);
+    return not_available("two-way tabulate");
 }
 
 int tabulate(int oneway) {

@@ -127,6 +127,7 @@ TEST_F(ExitAssert, ParallelCountsEqualSerial) {
 }
 
 TEST_F(ExitAssert, ConstantPrograms) {
+    placeholder_lift lift;  // runiform() and inlist() need not be built to be compiled
     obs(3);
     fill("x", [](std::int32_t j) { return static_cast<double>(j); });
     struct row {

@@ -270,6 +270,7 @@ TEST_F(ExprCompile, TypeRequests) {
 }
 
 TEST_F(ExprCompile, VersionedNames) {
+    placeholder_lift lift;  // the names compile whether or not their routines are built
     const NumCase cases[] = {
         {900, "lnfact(3)", std::log(6.0)},
         {1010, "lnfactorial(3)", std::log(6.0)},
@@ -363,6 +364,7 @@ TEST_F(ExprCompile, StringLiteralsAndValueLabels) {
 }
 
 TEST_F(ExprCompile, FlagsOfThePrograms) {
+    placeholder_lift lift;  // the flags do not depend on whether the routines are built
     struct Case {
         const char* text;
         int parallelok, bygroupok;

@@ -157,6 +157,7 @@ TEST_F(ExprEval, IfSelection) {
 }
 
 TEST_F(ExprEval, InlineFunctions) {
+    placeholder_lift lift;  // normalden()'s missing rules are the evaluator's own
     tenobs();
     struct Case {
         const char* text;

@@ -408,6 +408,14 @@ TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
     EXPECT_EQ(tv_open("http://example.org/f", 0), -639);
     EXPECT_EQ(lines(), V{"http://example.org/f not downloaded"});
     EXPECT_EQ(slotfiles(), 0);
+    // A download whose checksum file cannot be had is refused as well.
+    verifycksum_double = nullptr;
+    EXPECT_EQ(tv_open("http://example.org/d/f.dta", 0), -639);
+    EXPECT_EQ(lines(), (V{"checksum file http://example.org/d/f.sum could not be fetched",
+                          "http://example.org/d/f.dta not downloaded"}));
+    EXPECT_EQ(slotfiles(), 0);
+    EXPECT_EQ(verifycksum("http://example.org/d/f.sum", "x", 0), 0);  // checksum files themselves
+    verifycksum_double = cksum_double;
     // Checking off (or 0x100) skips the check.
     talvo_checksum = 0;
     const int fd = tv_open("http://example.org/f", 0);

@@ -18,6 +18,7 @@
 #include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/display_cmd.h"
+#include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 
@@ -83,11 +84,13 @@ TEST_F(FormatCmd, SetsFormats) {
     EXPECT_EQ(run(formatcmd, "s t %-30s"), 0);     // not checked against the string width
     EXPECT_EQ(fmt(4), "%-30s");
     EXPECT_EQ(fmt(5), "%-30s");
-    EXPECT_EQ(run(formatcmd, "z %td"), 0);        // dates are numeric formats
-    EXPECT_EQ(fmt(3), "%td");
     EXPECT_EQ(run(formatcmd, "y %9,3f"), 0);
     EXPECT_EQ(fmt(2), "%9,3f");
     EXPECT_TRUE(lines().empty());
+    // Date formats cannot be shown yet: refused, the format is kept.
+    EXPECT_EQ(run(formatcmd, "z %tdDD/NN/CCYY"), kNotAvailable);
+    EXPECT_EQ(fmt(3), "%-9.2fc");
+    EXPECT_EQ(lines(), V{"date format %tdDD/NN/CCYY not available"});
 }
 
 TEST_F(FormatCmd, BadRequestsChangeNothing) {

@@ -1,9 +1,12 @@
-// Stand-ins for the expression functions of subsystems not built yet: the
-// string, regular-expression, calendar, clock and random-number families,
-// the programming functions other than cond(), and the expression faces of
-// the class system and series sets. Each gives `.` or the empty string
-// (the by-group functions are the by prefix's, engine/core/by.cpp). The
-// issue that builds a family replaces its group here with the real routines.
+// Placeholders for the expression functions of subsystems not built yet:
+// the string, regular-expression, calendar, clock and random-number
+// families, the programming functions other than cond(), and the expression
+// faces of the class system and series sets. Each gives `.` or the empty
+// string, and each opcode that reaches one is marked in
+// expr_placeholder_marks.cpp, so the compiler refuses it (the by-group
+// functions are the by prefix's, engine/core/by.cpp). Whoever builds a
+// family replaces its group here with the real routines and removes the
+// family's marks.
 #include "engine/lang/expr_tables.h"
 
 namespace talvo {

@@ -1,0 +1,26 @@
+quietly set obs 4
+generate double x = _n
+generate str3 s = cond(_n < 3, "ab", "cd")
+keep if runiform() < .5
+count
+replace s = upper(s)
+assert s == cond(_n < 3, "ab", "cd")
+generate y = regexm(s, "a")
+confirm new variable y
+display upper(substr(s, 1, 1))
+local k = strpos("abc", "b")
+display "[`k']"
+display td(1jan2000)
+format x %td
+display %tc 0
+display string(1, "%tdDD/NN/CCYY")
+tabulate x s
+tabulate x, summarize(x)
+oneway x s
+generate double z = x + sin(x)
+quietly _regress z x
+display has_eprop(b), has_eprop(V), has_eprop(nosuch)
+matrix V = e(V)*2
+capture matrix list V
+display _rc
+_regress z x (x)
