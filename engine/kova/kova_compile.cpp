@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/core/interp.h"
 #include "engine/core/settings.h"
@@ -358,7 +359,12 @@ int cc_stofunc() {
 }
 
 int cc_compile() {
-    auto ws = std::make_unique<kova_workspace>();
+    std::unique_ptr<kova_workspace> ws(new (std::nothrow) kova_workspace);
+    if (!ws) {
+        outlev_keeper keep;
+        spouterr("insufficient memory\n");
+        return 1;
+    }
     if (initpgm(ws.get())) return 1;
     try {
         m_gettok();
@@ -383,6 +389,14 @@ int cc_compile() {
         freepgm();
         return rc;
     } catch (const kova_cc_abort&) {
+        kova_state = -1;
+        freepgm();
+        return 1;
+    } catch (const std::bad_alloc&) {
+        {
+            outlev_keeper keep;
+            spouterr("insufficient memory\n");
+        }
         kova_state = -1;
         freepgm();
         return 1;

@@ -32,7 +32,7 @@ bool is_structure_scalar(int i) {
 }
 
 [[noreturn]] void failf(const char* fmt, const char* arg) {
-    char msg[128];
+    char msg[200];
     std::snprintf(msg, sizeof msg, fmt, arg);
     cc_fail(msg);
 }

@@ -40,7 +40,7 @@ int tv_find(const char* name, int kind) {
 
 int tv_add(const char* name, int kind, int cls) {
     if (tv_find(name, kind) >= 0) {
-        char msg[80];
+        char msg[200];
         std::snprintf(msg, sizeof msg, "symbol %s multiply defined\n", name);
         cc_fail(msg);
     }
