@@ -41,6 +41,10 @@
 #include "engine/lang/macro_ext.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/parse_cmd.h"
+#include "engine/lang/postfile_cmds.h"
+#include "engine/lang/return_hold_cmd.h"
+#include "engine/lang/type_which_cmds.h"
+#include "engine/data/erase_dir_cmds.h"
 #include "engine/lang/syntax_cmd.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/logs.h"
@@ -152,6 +156,10 @@ void install_builtins() {
     register_builtins_dm(b);
     register_builtins_label(b);
     register_builtins_expand(b);
+    register_builtins_postfile(b);
+    register_builtins_typewhich(b);
+    register_builtins_erasedir(b);
+    register_builtins_rethold(b);
     register_builtins_fvlist(b);
     register_builtins_fvlevels(b);
     register_fcnsub_results();

@@ -26,6 +26,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_standin.h"
+#include "engine/lang/postfile_cmds.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
@@ -445,6 +446,7 @@ int discard_action() {
     g_hooks.ab_est(1);
     dmzap(kDmVarlist);
     dmzap(kDmLastCommand);
+    post_shutdown();
     dmzap(kDmPostfile);
     g_hooks.zapesti();
     mv_s_e(kDmGlobalMacro, -1);

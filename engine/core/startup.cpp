@@ -30,6 +30,7 @@
 #include "engine/graph/graph_hooks.h"
 #include "engine/kova/kova_hooks.h"
 #include "engine/lang/class_hooks.h"
+#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/expr_buffers.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

@@ -10,6 +10,5 @@ int cls_clscmd() {
     return unrecognized_command(cmd, " invalid command name\n");
 }
 
-void post_shutdown() {}
 
 }  // namespace talvo

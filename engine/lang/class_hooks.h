@@ -1,11 +1,9 @@
-// What the interpreter asks of the class system and of postfiles.
+// What the interpreter asks of the class system.
 #pragma once
 
 namespace talvo {
 
 // Runs a command whose word begins with "." as a class-object command.
 int cls_clscmd();
-// Closes every open postfile at exit.
-void post_shutdown();
 
 }  // namespace talvo
