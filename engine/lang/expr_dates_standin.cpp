@@ -1,11 +1,13 @@
 // Stand-in for the date literals and time-range tests of expressions until
 // their module lands: the literals are read with the date and clock parsers
-// (which give `.` until they land, so every literal is reported invalid);
-// tin() and twithin() find no time variable.
+// (the compiler refuses a literal while their routines are placeholders);
+// tin() and twithin() without a time variable are refused, with one as
+// unknown functions.
 #include <cstring>
 #include <string>
 
 #include "engine/core/interp.h"
+#include "engine/data/chars.h"
 #include "engine/lang/expr_compile.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/errmsg.h"
@@ -87,11 +89,19 @@ void donewpseudodatefcn(char letter, const char* b, const char* e) {
 }
 
 void dopseudoinfcn(int within, const char* b, const char* e) {
-    (void)within;
     (void)b;
     (void)e;
-    // No dataset characteristics yet, so no time variable is ever set.
-    abortout(error(6101));
+    char tvar[33] = "";
+    charloadshort("_dta", "_TStvar", tvar, sizeof tvar);
+    if (tvar[0] == '\0') abortout(error(6101));  // no time variable set
+    // The tests against a time variable are not built yet: they answer as
+    // unknown functions do.
+    {
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21((std::string("Unknown function ") + (within ? "twithin" : "tin") + "()\n").c_str());
+    }
+    abortout(133);
 }
 
 }  // namespace talvo

@@ -1,12 +1,14 @@
 // Stand-in for the matrix operators and subscripts of expressions until
 // their module lands: operators with a matrix operand compile as the
-// matrix module will compile them; subscripted matrix names are not found
-// (no matrix exists yet); at run time the functions of a matrix give `.`
+// matrix module will compile them; a subscripted matrix name is not
+// available (or not found); at run time the functions of a matrix give `.`
 // and the operations that make matrices end the evaluation with 509.
 #include <cstring>
 
+#include "engine/core/dm_types.h"
 #include "engine/lang/expr_compile.h"
 #include "engine/lang/expr_eval.h"
+#include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/stats/storage_conv.h"
 
@@ -79,6 +81,9 @@ void eqsubmat(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     (void)pgm;
     (void)b;
     (void)e;
+    // Subscripts of an existing matrix are not built yet.
+    matdf h;
+    if (matset_f(name, kDmMatrix, &h)) abortout(not_available("matrix subscripts"));
     abortout(gnrnotfound(name));
 }
 

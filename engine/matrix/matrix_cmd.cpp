@@ -277,8 +277,12 @@ int copy_lone_reference(const std::string& name) {
     tokpos_guard back;
     std::string ref;
     exmatrefdf r;
-    if (read_exmat_text(&ref) != 0 || gettok(prsestd)[0] != '\0' || parseexmatname_text(ref.c_str(), &r) != 0)
-        return -1;
+    if (read_exmat_text(&ref) != 0 || gettok(prsestd)[0] != '\0') return -1;
+    // Anything but a name, r(name), e(name) or return(name) is an
+    // expression: checked quietly, so that "3" is no "invalid name".
+    const auto open = ref.find('(');
+    const std::string inner = open == std::string::npos ? ref : ref.substr(open + 1, ref.size() - open - 2);
+    if (chkname(inner.c_str(), 0) != 0 || parseexmatname_text(ref.c_str(), &r) != 0) return -1;
     matdf h;
     std::string from;
     int fam = 0;

@@ -23,4 +23,12 @@ display has_eprop(b), has_eprop(V), has_eprop(nosuch)
 matrix V = e(V)*2
 capture matrix list V
 display _rc
+matrix W = e(V)
+display W[1,1]
+display nosuch[1,1]
+matrix Q = 3
+confirm matrix Q
+display tin(1, 2)
+char _dta[_TStvar] x
+display tin(1, 2)
 _regress z x (x)
