@@ -6,6 +6,7 @@
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_unary.h"
+#include "engine/kova/kova_xeq.h"
 
 namespace talvo {
 
@@ -13,6 +14,7 @@ void kovainit() {
     mo_init();
     kovastakinit(1);  // a failure leaves no stack, which ixeq reports
     kova_unary_install();
+    kova_xeq_install();
     debughooks().kova = mo_dbug;
 }
 

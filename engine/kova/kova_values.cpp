@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "engine/data/dataset.h"
+#include "engine/kova/kova_xeqerr.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -23,9 +26,6 @@ int m_condflag = 0;
 const std::int32_t* m_ops = nullptr;
 const char m_tname[] = "";
 m_rtdf m_rt;
-std::vector<int> m_xeqerr_log;
-void (*m_xeq_hook)(mobjdf* fcn, int nargs) = nullptr;
-kova_handler coplist[155] = {};
 
 const char* mstr_text(const mstrdf* cell) { return cell ? cell->text : ""; }
 
@@ -74,12 +74,9 @@ mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std
     if (blockbytes(eltype, rows, cols, &bytes)) obj = mo_allocmat(name, level, bytes);
     if (!obj) {
         char msg[200];
-        std::snprintf(msg, sizeof msg, "unable to allocate %s %s[%d,%d]\n", eltypeword(eltype),
+        std::snprintf(msg, sizeof msg, "unable to allocate %s %s[%d,%d]", eltypeword(eltype),
                       name && *name ? name : "<tmp>", rows, cols);
-        outlev_keeper keep;
-        spouterr(msg);
-        m_xeqerr_log.push_back(3900);
-        m_xrc = kXrcReported;
+        m_custom_xeqerr(3900, msg);
         return nullptr;
     }
     obj->rows = rows;
@@ -119,12 +116,7 @@ int m_remkmat(mobjdf* obj, int eltype, int vkind, std::int32_t rows, std::int32_
 
 void* m_malloc(std::uint64_t bytes) {
     void* p = std::malloc(bytes ? static_cast<std::size_t>(bytes) : 8);
-    if (!p) {
-        outlev_keeper keep;
-        spouterr("unable to allocate working space\n");
-        m_xeqerr_log.push_back(3900);
-        m_xrc = kXrcReported;
-    }
+    if (!p) m_custom_xeqerr(3900, "unable to allocate working space");
     return p;
 }
 
@@ -240,25 +232,104 @@ void v_sto_sel(const mobjdf* view, std::int32_t i, std::int32_t j, const char* t
     if (viewcell(view, i, j, &var, &obs)) sstore(var, obs, text);
 }
 
-void m_xeqerrstd() {
-    if (m_xrc != 0) m_xeqerr_log.push_back(m_xrc);
-}
-
-void m_xeq(mobjdf* fcn, int nargs) {
-    if (m_xeq_hook) {
-        m_xeq_hook(fcn, nargs);
-        return;
-    }
-    // The machine is not built yet.
-    m_xrc = 3997;
-    m_xrc_first = 3997;
-    m_xeqerrstd();
-}
-
 int matcpy_stc_stc(mobjdf*, std::int32_t, std::int32_t, const mobjdf*, std::int32_t, std::int32_t,
                    std::int32_t, std::int32_t) {
     m_xrc = 3999;  // the deep struct copy comes with the run-time core
     return 1;
+}
+
+}  // namespace talvo
+
+namespace talvo {
+
+namespace {
+
+void swapblocks(mobjdf* a, mobjdf* b) {
+    std::swap(a->data, b->data);
+    std::swap(a->size, b->size);
+    std::swap(a->rows, b->rows);
+    std::swap(a->cols, b->cols);
+    std::swap(a->eltype, b->eltype);
+    std::swap(a->vkind, b->vkind);
+}
+
+// Gives back what the elements of an array hold (string cells, pointer
+// targets) so that its block can be remade.
+void releasecells(mobjdf* m) {
+    if (m->vkind != 0) return;
+    if (m->eltype == kElString) selfree(m);
+    if (m->eltype == kElPointer) {
+        const std::int64_t n = static_cast<std::int64_t>(m->rows) * m->cols;
+        for (std::int64_t k = 0; k < n; ++k) pelreplace(m, k, nullptr);
+    }
+}
+
+int copyelements(mobjdf* dst, const mobjdf* src) {
+    const std::int64_t n = static_cast<std::int64_t>(src->rows) * src->cols;
+    switch (src->eltype) {
+    case kElString: {
+        char buf[2048];
+        for (std::int64_t k = 0; k < n; ++k) {
+            const char* t = nullptr;
+            if (src->vkind) {
+                t = v_sel(src, static_cast<std::int32_t>(k / src->cols),
+                          static_cast<std::int32_t>(k % src->cols), buf);
+            } else {
+                t = mstr_text(static_cast<mstrdf* const*>(src->data)[k]);
+            }
+            if (selreplace(dst, k, t, static_cast<std::int32_t>(std::strlen(t)))) return 1;
+        }
+        return 0;
+    }
+    case kElPointer:
+        for (std::int64_t k = 0; k < n; ++k) pelreplace(dst, k, static_cast<mobjdf* const*>(src->data)[k]);
+        return 0;
+    case kElStruct:
+        return matcpy_stc_stc(dst, 0, 0, src, 0, 0, src->rows, src->cols);
+    default:
+        if (src->vkind) {
+            auto* d = static_cast<double*>(dst->data);
+            for (std::int64_t k = 0; k < n; ++k) d[k] = v_el1(src, k);
+        } else if (n) {
+            std::memcpy(dst->data, src->data, static_cast<std::size_t>(dst->size));
+        }
+        return 0;
+    }
+}
+
+int remake(mobjdf* dst, int eltype, std::int32_t rows, std::int32_t cols) {
+    releasecells(dst);
+    if (m_remkmat(dst, eltype, 0, rows, cols) == 0) return 0;
+    // The value is left an empty array of its element type.
+    dst->rows = dst->cols = 0;
+    dst->eltype = static_cast<std::int16_t>(eltype);
+    dst->vkind = 0;
+    char msg[200];
+    std::snprintf(msg, sizeof msg, "unable to allocate %s[%d,%d]", dst->name[0] ? dst->name : "<tmp>", rows,
+                  cols);
+    m_custom_xeqerr(3900, msg);
+    return 1;
+}
+
+}  // namespace
+
+int cpymat(mobjdf* dst, mobjdf* src, bool steal) {
+    if (dst == src) {
+        if (!src->vkind) return 0;
+        mobjdf* t = m_mkmat(m_tname, src->eltype, src->rows, src->cols);
+        if (!t) return 1;
+        const int rc = copyelements(t, src);
+        if (rc == 0) swapblocks(dst, t);
+        mo_freemat(t);
+        return rc;
+    }
+    if (steal && src->vkind == 0 && src->refcount == 1 && !mo_isfcn(src)) {
+        releasecells(dst);
+        swapblocks(dst, src);
+        return 0;
+    }
+    if (remake(dst, src->eltype, src->rows, src->cols)) return 1;
+    return copyelements(dst, src);
 }
 
 }  // namespace talvo

@@ -80,19 +80,27 @@ char* v_sel(const mobjdf* view, std::int32_t i, std::int32_t j, char* buf);  // 
 void v_sto_el(const mobjdf* view, std::int32_t i, std::int32_t j, double x);
 void v_sto_sel(const mobjdf* view, std::int32_t i, std::int32_t j, const char* text);
 
-// The run-time error report; for now it records the codes it is given.
-void m_xeqerrstd();
-extern std::vector<int> m_xeqerr_log;
+// Assigns src to dst: dst takes src's element type, shape and elements and
+// becomes an array. With steal, an array held only by its stack slot gives
+// its block to dst (the two exchange blocks) instead of being copied. The
+// same object turns a view into an array. 0, or 1 with m_xrc set.
+int cpymat(mobjdf* dst, mobjdf* src, bool steal);
 
-// The machine, and the deep copy of struct cells: stand-ins that set 3997
-// and 3999 until the run-time core replaces them. m_xeq_hook lets tests run
-// straight-line code.
+// The standard run-time report of m_xrc (then 2, or left as it is for
+// codes that print nothing).
+void m_xeqerrstd();
+
+// The machine (kova_xeq.cpp): one activation of fcn with the nargs topmost
+// entries as arguments. m_xeq_hook, when set, runs instead (test doubles).
 void m_xeq(mobjdf* fcn, int nargs);
 extern void (*m_xeq_hook)(mobjdf* fcn, int nargs);
+
+// The deep copy of struct cells: a stand-in that sets 3999 until struct
+// values are built.
 int matcpy_stc_stc(mobjdf* dst, std::int32_t di, std::int32_t dj, const mobjdf* src,
                    std::int32_t si, std::int32_t sj, std::int32_t rows, std::int32_t cols);
 
-// The handler table of opcodes 13 and up.
+// The handler table of opcodes 13 and up (null slots are unimplemented).
 using kova_handler = void (*)();
 extern kova_handler coplist[155];
 

@@ -1,0 +1,61 @@
+// The built-in handler table (cbilist) with the handlers that belong to the
+// machine itself (null, exit(), opcount()), and the push and pop primitives
+// every built-in uses.
+#include "engine/kova/kova_builtins.h"
+
+#include "engine/kova/kova_istmt.h"
+#include "engine/kova/kova_object.h"
+#include "engine/kova/kova_values.h"
+
+namespace talvo {
+
+kova_bihandler cbilist[kKovaBuiltins] = {};
+
+namespace {
+
+void biunimplemented(int) { m_xrc = 3997; }
+void bistub(int) { m_xrc = 3996; }
+
+void biexit(int nargs) {
+    m_xeqerrid = "exit()";
+    bi_exit(nargs);
+}
+
+void biopcount(int) {
+    m_xeqerrid = "opcount()";
+    opldvoid();
+    if (m_xrc == 0) m_xeqerrid = nullptr;
+}
+
+}  // namespace
+
+void binull(int) {
+    m_xeqerrid = "null()";
+    m_xrc = 3995;
+}
+
+void kova_builtins_install() {
+    for (auto& h : cbilist) h = bistub;
+    cbilist[0] = biunimplemented;
+    cbilist[4] = cbilist[229] = cbilist[230] = binull;
+    cbilist[5] = biexit;
+    cbilist[273] = biopcount;
+}
+
+bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }
+
+void pushint(std::int32_t x) { pushdbl(static_cast<double>(x)); }
+void pushhint(std::int64_t x) { pushdbl(static_cast<double>(x)); }
+
+void pushstr(const char* text, std::int32_t len) {
+    mobjdf* t = m_mkmat(m_tname, kElString, 1, 1);
+    if (!t) return;
+    if (selreplace(t, 0, text, len) || !m_push(t)) mo_freemat(t);
+}
+
+void popoff(int k) {
+    while (k-- > 0) m_popfree();
+    m_xeqerrid = nullptr;
+}
+
+}  // namespace talvo

@@ -1,0 +1,22 @@
+// Kova run-time errors: the message table, the traceback line of the running
+// level, custom texts, and the shape, matrix and argument-count reports.
+#pragma once
+
+namespace talvo {
+
+// The standard text of a run-time code ("Talvo returned error" for codes
+// without a row of their own).
+const char* m_xeqerrmsg(int code);
+
+// Prints the traceback line(s) of the running level for one message.
+void m_xeqerr(const char* message, bool with_code);
+
+// Raises code with a text of its own, printed at once; leaves m_xrc 10001.
+// Returns a non-null marker.
+const void* m_custom_xeqerr(int code, const char* text);
+
+int errofshape(int shape);
+void ismaterr();            // 3102 "<name> not a matrix" for the top entry
+void opargerror(int expected);
+
+}  // namespace talvo
