@@ -25,6 +25,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_directives.h"
+#include "engine/statfn/urand.h"
 
 namespace talvo {
 
@@ -61,8 +62,6 @@ matrinddf matrind;
 
 namespace {
 
-// The random-number state until the generator's own module keeps it.
-std::uint64_t urnstate = 0x2f6b3a91c4d5e087ull;
 bool libpath_done = false;
 
 // Text at output level 1 (text colour), plain or as markup.
@@ -94,28 +93,28 @@ int parse_integer(const char* t, std::int64_t* out) {
 }  // namespace
 
 void geturnseed(char* out, int size) {
-    std::snprintf(out, static_cast<std::size_t>(size), "X%016" PRIx64, urnstate);
+    char buf[38];
+    std::snprintf(out, static_cast<std::size_t>(size), "%s", talvo::geturnseed(buf));
 }
 
-// set seed: an integer, or a state text as geturnseed writes it.
+// set seed: an integer in 32 bits (a fraction truncated), or a state text as
+// c(seed) shows it. Every error leaves the generator as it was.
 int setseed() {
     const std::string w = gettok(prsenum);
-    if (w.empty()) return error(198);
-    if (w[0] == 'X' && w.size() > 1 && w.size() <= 17) {
-        std::uint64_t v = 0;
-        for (std::size_t i = 1; i < w.size(); ++i) {
-            const int d = getdigit(static_cast<unsigned char>(w[i]));
-            if (d < 0) return error(198);
-            v = v * 16 + static_cast<unsigned>(d);
-        }
-        if (const int rc = vereol(1); rc != 0) return rc;
-        urnstate = v;
-        return 0;
+    if (w.empty()) return experr(nullptr, 0, "number", 0);
+    if (w.size() >= 246) return experr(w.c_str(), 1, "number", 0);
+    if (const std::string more = gettok(prsenum); !more.empty()) return experr(more.c_str(), 1, "nothing", 0);
+    if (w[0] == 'X') {
+        if (seturnseed(w.c_str()) == 0) return 0;
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21(("'" + w + "' is an invalid set-seed code\n").c_str());
+        return 198;
     }
-    std::int64_t n = 0;
-    if (parse_integer(w.c_str(), &n) != 0) return experr(w.c_str(), 1, "number", 0);
-    if (const int rc = vereol(1); rc != 0) return rc;
-    urnstate = static_cast<std::uint64_t>(n) * 0x9e3779b97f4a7c15ull + 1;
+    double v = 0;
+    if (cnvstoz(w.c_str(), &v, 0) != 0 || !(v >= -2147483648.0 && v <= 2147483647.0))
+        return experr(w.c_str(), 1, "integer < 2^31-1", 0);
+    seturnseed_i4(static_cast<std::int32_t>(v));
     return 0;
 }
 

@@ -85,18 +85,6 @@ double stmsofhours(double) { return stmissing; }
 double stmsofminutes(double) { return stmissing; }
 double stmsofseconds(double) { return stmissing; }
 
-// --- Random numbers.
-double urnuni() { return stmissing; }
-double ef_rnormal(double, double) { return stmissing; }
-double ef_rbeta(double, double) { return stmissing; }
-double ef_rgamma(double, double) { return stmissing; }
-double ef_rpoisson(double) { return stmissing; }
-double ef_rbinomial(double, double) { return stmissing; }
-double ef_rhypergeometric(double, double, double) { return stmissing; }
-double ef_rnbinomial(double, double) { return stmissing; }
-double ef_rt(double) { return stmissing; }
-double ef_rchi2(double) { return stmissing; }
-
 // --- Services of other subsystems seen as expression functions.
 double ef_cls(const char*) { return stmissing; }
 void ef_scls(char* out, const char*) { out[0] = '\0'; }

@@ -10,6 +10,7 @@
 #include "engine/lang/math_wrappers.h"
 #include "engine/stats/numutil.h"
 #include "engine/statfn/statfn.h"
+#include "engine/statfn/urand.h"
 
 namespace talvo {
 
@@ -405,17 +406,8 @@ double stmsofhours(double h);
 double stmsofminutes(double m);
 double stmsofseconds(double s);
 
-// Random numbers (one variate each). urnuni: [0, 1); the stub gives `.`.
-double urnuni();
-double ef_rnormal(double m, double s);
-double ef_rbeta(double a, double b);
-double ef_rgamma(double a, double b);
-double ef_rpoisson(double mu);
-double ef_rbinomial(double n, double p);
-double ef_rhypergeometric(double N, double K, double n);
-double ef_rnbinomial(double n, double p);
-double ef_rt(double df);
-double ef_rchi2(double df);
+// Random numbers (one variate each): urnuni and the ef_r* functions of
+// engine/statfn/urand.h.
 
 // Services of other subsystems seen as expression functions.
 double ef_fmtwidth(const char* fmt);           // `.` for an invalid format

@@ -1,0 +1,27 @@
+// The random-variate expression functions: one draw of each generator.
+#include "engine/statfn/urand.h"
+
+#include "engine/statfn/sfbase.h"
+
+namespace talvo {
+
+namespace {
+template <class G, class... A>
+double one(G g, A... a) {
+    double v = stmissing;
+    g(1, &v, 1, a...);
+    return v;
+}
+}  // namespace
+
+double ef_rnormal(double m, double s) { return one(rnormal_, m, s); }
+double ef_rgamma(double a, double b) { return one(rgamma_, a, b); }
+double ef_rchi2(double df) { return one(rgamma_, df / 2, 2.0); }
+double ef_rt(double df) { return one(rt_, df); }
+double ef_rbeta(double, double) { return stmissing; }
+double ef_rpoisson(double) { return stmissing; }
+double ef_rbinomial(double, double) { return stmissing; }
+double ef_rhypergeometric(double, double, double) { return stmissing; }
+double ef_rnbinomial(double, double) { return stmissing; }
+
+}  // namespace talvo

@@ -1,0 +1,11 @@
+set seed 1
+display rnormal(0,0)
+display rnormal(0,-1)
+display rnormal(.,1)
+display rgamma(.00009,1)
+display rgamma(1,0)
+display rchi2(.0001)
+display rt(.5)
+display rt(.)
+display uniform()==.6681852275505662
+display rnormal(5,1) < . & rgamma(1e8,1) < . & rchi2(2e8) < . & rt(1) < .

@@ -1,0 +1,15 @@
+quietly set processors 1
+set obs 5000
+set seed 1
+generate double u = runiform()
+generate double z = rnormal(2, 3)
+generate double g = rgamma(2.5, 1) + rt(4)
+display u[1]==.6681852275505662 & u[2]==.9279610682278872
+capture set processors 4
+if _rc quietly set processors 2
+set seed 1
+generate double u2 = runiform()
+generate double z2 = rnormal(2, 3)
+generate double g2 = rgamma(2.5, 1) + rt(4)
+assert u == u2 & z == z2 & g == g2
+quietly set processors 1

@@ -1,0 +1,283 @@
+// The uniform generator's state text and seeding, the generator convention
+// shared by the variate generators (stride, bad parameters, break test,
+// draws consumed), and the distributions of the variates: 10^6 draws per
+// parameter set from a fixed seed, Kolmogorov-Smirnov against the library's
+// distribution functions (continuous) or chi-squared against n times the
+// probability function (discrete), and mean and variance within 5 standard
+// errors. The distribution tests are the slow ones (suite RngDistSlow).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/statfn/sfbase.h"
+#include "engine/statfn/statfn.h"
+#include "engine/statfn/urand.h"
+
+namespace talvo {
+namespace {
+
+std::string state() {
+    char b[38];
+    return geturnseed(b);
+}
+
+TEST(Rng, StateTextRoundTripAndRejections) {
+    seturnseed_i4(12345);
+    const std::string s = state();
+    ASSERT_EQ(s.size(), 37u);
+    const double u1 = urnuni(), u2 = urnuni();
+    EXPECT_EQ(seturnseed(s.c_str()), 0);
+    EXPECT_EQ(urnuni(), u1);
+    EXPECT_EQ(urnuni(), u2);
+    // Each rejection leaves the state as it was.
+    const std::string now = state();
+    std::string digit = s, upper = s, check = s;
+    digit[5] = digit[5] == '0' ? '1' : '0';
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    check[36] = check[36] == '0' ? '1' : '0';
+    for (const std::string& bad : {digit, upper, check, s.substr(0, 36), s + "0", "Y" + s.substr(1), std::string()}) {
+        EXPECT_EQ(seturnseed(bad.c_str()), 1) << bad;
+        EXPECT_EQ(state(), now);
+    }
+}
+
+TEST(Rng, SeedingFromIntegers) {
+    seturnseed_i4(1);
+    EXPECT_EQ(state(), "Xc136bd85c43f462544a474abacbdd93d391e");
+    seturnseed_i4(-1);
+    EXPECT_EQ(state(), "Xc136bd85c43f462544a474abacbdd93d391e");
+    seturnseed_i4(123456789);  // the start-up state: no steps discarded
+    EXPECT_EQ(state(), "X075bcd151f123bb5159a55e50022865746ad");
+    seturnseed_i4(INT32_MIN);
+    EXPECT_EQ(state(), "X9b5b8174c43f462544a474abacbdd93d1ec6");
+}
+
+// The helpers of the state text, against hand-worked values.
+TEST(Rng, TextHelpers) {
+    char d[9] = {};
+    const std::uint32_t v = 0x0123abcdu;
+    transin(d, &v, 4);
+    EXPECT_STREQ(d, "0123abcd");
+    std::uint32_t back = 0;
+    transout(&back, "fedc0a09", 4);
+    EXPECT_EQ(back, 0xfedc0a09u);
+    EXPECT_EQ(valueofdigit('7'), 7);
+    EXPECT_EQ(valueofdigit('e'), 14);
+    EXPECT_EQ(valueofdigit('E'), 0);
+    EXPECT_EQ(gethash("X"), 88u);            // 'X'
+    EXPECT_EQ(gethash("ab"), (97u * 31 + 98) % 20009);
+}
+
+using gen2 = std::function<void(long, double*, long)>;
+
+struct convcase {
+    const char* name;
+    gen2 good, bad;
+};
+
+std::vector<convcase> convcases() {
+    return {
+        {"rnormal", [](long n, double* o, long s) { rnormal_(n, o, s, 1, 2); },
+         [](long n, double* o, long s) { rnormal_(n, o, s, 0, 0); }},
+        {"rgamma", [](long n, double* o, long s) { rgamma_(n, o, s, 3, 1); },
+         [](long n, double* o, long s) { rgamma_(n, o, s, 9e-5, 1); }},
+        {"rt", [](long n, double* o, long s) { rt_(n, o, s, 4); },
+         [](long n, double* o, long s) { rt_(n, o, s, .5); }},
+    };
+}
+
+TEST(Rng, GeneratorConvention) {
+    for (const convcase& c : convcases()) {
+        SCOPED_TRACE(c.name);
+        // n outputs at 0, stride, 2*stride; the positions between untouched.
+        std::vector<double> out(10, -1.0);
+        seturnseed_i4(5);
+        c.good(4, out.data(), 3);
+        for (int i = 0; i < 10; ++i) {
+            if (i % 3 == 0) {
+                EXPECT_TRUE(out[i] != -1.0 && out[i] < stmissing);
+            } else {
+                EXPECT_EQ(out[i], -1.0);
+            }
+        }
+        // One at a time gives the same stream as four at once.
+        seturnseed_i4(5);
+        for (int i = 0; i < 4; ++i) {
+            double v;
+            c.good(1, &v, 1);
+            EXPECT_EQ(v, out[3 * i]);
+        }
+        // Bad parameters fill every output with . and draw nothing.
+        seturnseed_i4(5);
+        const std::string before = state();
+        std::vector<double> miss(6, 0.0);
+        c.bad(3, miss.data(), 2);
+        EXPECT_EQ(state(), before);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(miss[i], i % 2 == 0 ? stmissing : 0.0);
+    }
+}
+
+TEST(Rng, BreakStopsBulkRequest) {
+    std::vector<double> out(1000, -1.0);
+    m_xrc = 0;
+    stopflag.store(3);
+    rnormal_(1000, out.data(), 1, 0, 1);
+    stopflag.store(0);
+    EXPECT_EQ(m_xrc, 3);
+    const long done = std::count_if(out.begin(), out.end(), [](double v) { return v != -1.0; });
+    EXPECT_GE(done, 1);
+    EXPECT_LE(done, 500);
+    m_xrc = 0;
+}
+
+// A draw whose cell (bits 1-6 of the first step) is a rectangle cell, or
+// whose second uniform lands in the alias part, takes exactly two steps.
+TEST(Rng, NormalRectangleDrawsTakeTwoSteps) {
+    seturnseed_i4(99);
+    int rect = 0, two = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string s = state();
+        const std::uint32_t k = iurnuni();
+        (void)urnuni();
+        const std::string after2 = state();
+        seturnseed(s.c_str());
+        double v;
+        rnormal_(1, &v, 1, 0, 1);
+        const bool tookTwo = state() == after2;
+        two += tookTwo;
+        if (((k >> 1) & 63u) < 32) {
+            ++rect;
+            EXPECT_TRUE(tookTwo);
+        }
+    }
+    EXPECT_GT(rect, 9000);
+    // Two steps with probability 1 - mean(P[32..63])/2 = 0.95005 (5 standard errors).
+    EXPECT_NEAR(two / 20000.0, 0.95005, 5 * std::sqrt(0.95 * 0.05 / 20000));
+}
+
+// A step whose output is 0: the exponential and the t ratio take the next draw.
+TEST(Rng, ZeroUniformIsRedrawn) {
+    const char* zero = "X324eecb81f123bb5159a55e50022865737ce";
+    ASSERT_EQ(seturnseed(zero), 0);
+    EXPECT_EQ(urnuni(), 0.0);
+    const double next = urnuni();
+    seturnseed(zero);
+    double g;
+    rgamma_(1, &g, 1, 1, 1);
+    EXPECT_EQ(g, -std::log(next));
+    seturnseed(zero);
+    double t;
+    rt_(1, &t, 1, 1);
+    EXPECT_TRUE(std::isfinite(t) && t < stmissing);
+}
+
+// --- distributions
+
+double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cdf) {
+    std::sort(x.begin(), x.end());
+    const double n = static_cast<double>(x.size());
+    double d = 0, fprev = 0;
+    for (std::size_t i = 0; i < x.size();) {
+        std::size_t j = i + 1;
+        while (j < x.size() && x[j] == x[i]) ++j;
+        // A run of equal values is an atom (underflow to 0): below it the
+        // distribution function is at most its value at the previous run.
+        const double f = cdf(x[i]);
+        d = std::max({d, j / n - f, (j - i > 1 ? fprev : f) - i / n});
+        fprev = f;
+        i = j;
+    }
+    const double sn = std::sqrt(n);
+    const double lam = (sn + 0.12 + 0.11 / sn) * d;
+    double p = 0;
+    for (int k = 1; k < 100; ++k) p += 2 * ((k % 2) ? 1 : -1) * std::exp(-2.0 * k * k * lam * lam);
+    return std::clamp(p, 0.0, 1.0);
+}
+
+// Mean within 5 standard errors; variance within 5 standard errors of the
+// sample variance (from the sample's fourth central moment).
+void check_moments(const std::vector<double>& x, double mean, double var) {
+    const double n = static_cast<double>(x.size());
+    double m = 0;
+    for (double v : x) m += v;
+    m /= n;
+    double m2 = 0, m4 = 0;
+    for (double v : x) {
+        const double d = v - m;
+        m2 += d * d;
+        m4 += d * d * d * d;
+    }
+    m2 /= n;
+    m4 /= n;
+    EXPECT_LT(std::fabs(m - mean), 5 * std::sqrt(var / n)) << "mean " << m << " expected " << mean;
+    EXPECT_LT(std::fabs(m2 - var), 5 * std::sqrt((m4 - m2 * m2) / n)) << "variance " << m2 << " expected " << var;
+}
+
+constexpr long kDraws = 1000000;
+
+struct contcase {
+    std::string name;
+    std::function<void(long, double*)> gen;
+    std::function<double(double)> cdf;
+    double mean, var;  // var < 0: no moment check
+};
+
+std::vector<double> draw(const std::function<void(long, double*)>& g) {
+    seturnseed_i4(20261217);
+    std::vector<double> x(kDraws);
+    g(kDraws, x.data());
+    return x;
+}
+
+void run(const contcase& c) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = draw(c.gen);
+    ASSERT_TRUE(std::all_of(x.begin(), x.end(), [](double v) { return v < stmissing; }));
+    if (c.var >= 0) check_moments(x, c.mean, c.var);
+    EXPECT_GT(ks_pvalue(x, c.cdf), 1e-6);
+}
+
+TEST(RngDistSlow, Normal) {
+    for (auto [m, s] : std::vector<std::pair<double, double>>{{0, 1}, {5, 1}, {-3, 1e-3}})
+        run({"rnormal(" + std::to_string(m) + "," + std::to_string(s) + ")",
+             [=](long n, double* o) { rnormal_(n, o, 1, m, s); },
+             [=](double x) { return stnormal((x - m) / s); }, m, s * s});
+}
+
+// P(a, x). At shapes near 1e-4 most variates lie below the least normal
+// double, where P(a, x) = x^a / gamma(a + 1) to double precision; a 0 stands
+// for every value that rounds to it.
+double gammacdf(double a, double x) {
+    if (x >= 1e-300) return gammap2(a, x);
+    const double lx = x == 0 ? -1075 * std::log(2.0) : std::log(x);  // 0: below 2^-1075
+    return std::exp(a * lx - std::lgamma(a + 1));
+}
+
+TEST(RngDistSlow, Gamma) {
+    for (double a : {1e-4, 0.3, 1.0, 1.5, 2.0, 2.0000001, 5.0, 1e3, 1e8}) {
+        const double b = 3;
+        run({"rgamma(" + std::to_string(a) + ")", [=](long n, double* o) { rgamma_(n, o, 1, a, b); },
+             [=](double x) { return gammacdf(a, x / b); }, a * b, a * b * b});
+    }
+}
+
+TEST(RngDistSlow, ChiSquared) {
+    for (double df : {2e-4, 2.0, 30.0})
+        run({"rchi2(" + std::to_string(df) + ")", [=](long n, double* o) { rgamma_(n, o, 1, df / 2, 2); },
+             [=](double x) { return gammacdf(df / 2, x / 2); }, df, 2 * df});
+}
+
+TEST(RngDistSlow, StudentT) {
+    for (double df : {1.0, 2.0, 2.5, 3.0, 30.0, 1e6})
+        run({"rt(" + std::to_string(df) + ")", [=](long n, double* o) { rt_(n, o, 1, df); },
+             [=](double x) { return x < 0 ? ttail2(df, -x) : 1 - ttail2(df, x); }, 0,
+             df > 4 ? df / (df - 2) : -1});
+}
+
+}  // namespace
+}  // namespace talvo
