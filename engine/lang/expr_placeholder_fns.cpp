@@ -1,6 +1,6 @@
 // Placeholders for the expression functions of subsystems not built yet:
-// the string, regular-expression, calendar, clock and random-number
-// families, the programming functions other than cond(), and the expression
+// the string, regular-expression, calendar and clock families, the beta,
+// hypergeometric and negative binomial variates, the programming functions other than cond(), and the expression
 // faces of the class system and series sets. Each gives `.` or the empty
 // string, and each opcode that reaches one is marked in
 // expr_placeholder_marks.cpp, so the compiler refuses it (the by-group
@@ -90,5 +90,10 @@ double ef_cls(const char*) { return stmissing; }
 void ef_scls(char* out, const char*) { out[0] = '\0'; }
 double ef_serset(double, double) { return stmissing; }
 void ef_strserset(char* out, double, double) { out[0] = '\0'; }
+
+// --- Random numbers: beta, hypergeometric and negative binomial variates.
+double ef_rbeta(double, double) { return stmissing; }
+double ef_rhypergeometric(double, double, double) { return stmissing; }
+double ef_rnbinomial(double, double) { return stmissing; }
 
 }  // namespace talvo

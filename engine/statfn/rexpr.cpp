@@ -18,10 +18,7 @@ double ef_rnormal(double m, double s) { return one(rnormal_, m, s); }
 double ef_rgamma(double a, double b) { return one(rgamma_, a, b); }
 double ef_rchi2(double df) { return one(rgamma_, df / 2, 2.0); }
 double ef_rt(double df) { return one(rt_, df); }
-double ef_rbeta(double, double) { return stmissing; }
-double ef_rpoisson(double) { return stmissing; }
-double ef_rbinomial(double, double) { return stmissing; }
-double ef_rhypergeometric(double, double, double) { return stmissing; }
-double ef_rnbinomial(double, double) { return stmissing; }
+double ef_rpoisson(double mu) { return one(rpoisson_, mu); }
+double ef_rbinomial(double n, double p) { return one(rbinomial_, n, p); }
 
 }  // namespace talvo

@@ -279,5 +279,72 @@ TEST(RngDistSlow, StudentT) {
              df > 4 ? df / (df - 2) : -1});
 }
 
+// Chi-squared goodness of fit against n times the probability function over
+// the range of the draws, cells with expectation below 5 pooled with their
+// neighbours toward the mode; returns the p-value.
+double chi2_pvalue(const std::vector<double>& x, const std::function<double(double)>& pmf) {
+    const double lo = *std::min_element(x.begin(), x.end()), hi = *std::max_element(x.begin(), x.end());
+    const double n = static_cast<double>(x.size());
+    const std::size_t cells = static_cast<std::size_t>(hi - lo) + 1;
+    std::vector<double> obs(cells, 0), ex(cells, 0);
+    for (double v : x) obs[static_cast<std::size_t>(v - lo)] += 1;
+    double inrange = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        ex[i] = n * pmf(lo + static_cast<double>(i));
+        inrange += ex[i];
+    }
+    // Pool from each end inward until every cell expects at least 5.
+    std::vector<std::pair<double, double>> pooled;
+    double o = 0, e = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        o += obs[i];
+        e += ex[i];
+        if (e >= 5) {
+            pooled.push_back({o, e});
+            o = e = 0;
+        }
+    }
+    if (e > 0 || o > 0) {
+        pooled.back().first += o;
+        pooled.back().second += e;
+    }
+    // The rest of the mass, outside the drawn range, joins the last cell.
+    pooled.back().second += n - inrange;
+    double stat = 0;
+    for (auto [oo, ee] : pooled) stat += (oo - ee) * (oo - ee) / ee;
+    const double df = static_cast<double>(pooled.size()) - 1;
+    if (df < 1) return 1;
+    return chi2tail2(df, stat);
+}
+
+struct disccase {
+    std::string name;
+    std::function<void(long, double*)> gen;
+    std::function<double(double)> pmf;  // null: moments only
+    double mean, var;
+};
+
+void run(const disccase& c) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = draw(c.gen);
+    ASSERT_TRUE(std::all_of(x.begin(), x.end(), [](double v) { return v < stmissing && v == std::floor(v); }));
+    check_moments(x, c.mean, c.var);
+    if (c.pmf) EXPECT_GT(chi2_pvalue(x, c.pmf), 1e-6);
+}
+
+TEST(RngDistSlow, Poisson) {
+    for (double m : {1e-6, 3.0, 15.0, 15.5, 60.0, 125.0, 125.5, 1e4, 1e9})
+        run(disccase{"rpoisson(" + std::to_string(m) + ")", [=](long n, double* o) { rpoisson_(n, o, 1, m); },
+                     [=](double k) { return poissonp(m, k); }, m, m});
+}
+
+TEST(RngDistSlow, Binomial) {
+    for (auto [nt, p] : std::vector<std::pair<double, double>>{{20, .3}, {400, .2}, {1e6, .4}, {1000, .9}})
+        run(disccase{"rbinomial(" + std::to_string(nt) + "," + std::to_string(p) + ")",
+                     [=](long n, double* o) { rbinomial_(n, o, 1, nt, p); },
+                     [=](double k) { return binomialp(nt, k, p); }, nt * p, nt * p * (1 - p)});
+    run(disccase{"rbinomial(3e9,.5)", [](long n, double* o) { rbinomial_(n, o, 1, 3e9, .5); }, nullptr, 1.5e9, 7.5e8});
+}
+
 }  // namespace
 }  // namespace talvo

@@ -7,5 +7,11 @@ display rgamma(1,0)
 display rchi2(.0001)
 display rt(.5)
 display rt(.)
+display rpoisson(0)
+display rpoisson(1.1e11)
+display rbinomial(0,.5)
+display rbinomial(10,0)
 display uniform()==.6681852275505662
 display rnormal(5,1) < . & rgamma(1e8,1) < . & rchi2(2e8) < . & rt(1) < .
+display rpoisson(1e-6) < . & rpoisson(1e11) < .
+display rbinomial(3e9,.5) < . & rbinomial(10.9,.5) <= 10
