@@ -43,6 +43,8 @@
 #include "engine/lang/parse_cmd.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/return_hold_cmd.h"
+#include "engine/lang/usparse_cmd.h"
+#include "engine/data/datasignature_cmd.h"
 #include "engine/lang/type_which_cmds.h"
 #include "engine/data/erase_dir_cmds.h"
 #include "engine/lang/syntax_cmd.h"
@@ -160,6 +162,8 @@ void install_builtins() {
     register_builtins_typewhich(b);
     register_builtins_erasedir(b);
     register_builtins_rethold(b);
+    register_builtins_usparse(b);
+    register_builtins_datasignature(b);
     register_builtins_fvlist(b);
     register_builtins_fvlevels(b);
     register_fcnsub_results();
