@@ -14,5 +14,8 @@ run_suite() {
 
 run_suite "$root/build"
 if [[ ${1:-} == --sanitize ]]; then
+  # An undefined-behaviour report ends the program like an address report,
+  # so that a test whose output is not compared on standard error fails.
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   run_suite "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 fi
