@@ -24,6 +24,10 @@
 namespace talvo {
 namespace {
 
+// An integer division left to the processor: the sanitizer build does not
+// check it, so that the trap it raises is what the test sees.
+__attribute__((no_sanitize("undefined"), noinline)) int trapping_divide(int n, int z) { return n / z; }
+
 void (*current_handler(int sig))(int) {
     struct sigaction sa;
     sigaction(sig, nullptr, &sa);
@@ -177,7 +181,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
         {
             volatile int z = 0;
             volatile int n = 7;
-            volatile int q = n / z;
+            volatile int q = trapping_divide(n, z);
             (void)q;
             std::_Exit(0);
         },
