@@ -244,6 +244,48 @@ TEST_F(KovaVmTest, ReturnedLocalBecomesTheCallersTemporary) {
     EXPECT_EQ(mo_cnt(), before);
 }
 
+TEST_F(KovaVmTest, CountersAndStoresChangeTheVariableInPlace) {
+    // g(x): a statement on x, then x returned. x starts 1x1 real 5.
+    struct {
+        words body;
+        int rc;
+        double x;
+    } cases[] = {
+        {{op_incr, 0}, 0, 6},
+        {{op_decr, 0, op_decr, 0}, 0, 3},
+        {{80, op_storepop, 0}, 0, 1},
+        {{79, op_store, 0, op_pop}, 0, 0},
+        {{op_load, 0, 150, op_pop}, 0, 6},
+        {{op_load, 0, 153, op_pop}, 0, 4},
+        {{op_ldvoid, op_storepop, 0, op_incr, 0}, 3204, 0},
+        {{op_ldstr, 9, op_storepop, 0, op_incr, 0, op_stop, 1, 0x00414141}, 3253, 0},
+    };
+    for (const auto& c : cases) {
+        mobjdf* g = fcn("g", cat({c.body, {op_load, 0, op_return}}));
+        mobjdf* x = m_mkmat("x", kElReal, 1, 1);
+        *static_cast<double*>(x->data) = 5;
+        m_push(x);
+        call(g, 1);
+        EXPECT_EQ(m_xrc_first, c.rc);
+        if (c.rc == 0) {
+            EXPECT_EQ(*m_stak, x);  // the variable itself comes back
+            EXPECT_EQ(*static_cast<double*>(x->data), c.x);
+            m_popfree();
+        }
+        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(x->refcount, 1u);  // only its name holds it again
+        mo_freemat_force(x);
+        mo_freefcn(g);
+    }
+    // Post-increment leaves the old value on top.
+    mobjdf* g = fcn("g", {op_load, 0, 152, op_return});
+    pushdbl(5);
+    call(g, 1);
+    ASSERT_EQ(m_xrc, 0);
+    EXPECT_EQ(*static_cast<double*>((*m_stak)->data), 5);
+    printed();
+}
+
 TEST_F(KovaVmTest, TypeAssertionsNameTheValueOrFunction) {
     fcn("f0", {op_stop}, 1, 1);  // declared real scalar
     struct {
