@@ -25,8 +25,8 @@
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_compile.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 

@@ -22,10 +22,10 @@
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"
-#include "engine/data/talvo_write.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {

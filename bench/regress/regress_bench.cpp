@@ -24,7 +24,7 @@
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

@@ -34,7 +34,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
 #include "engine/net/proxy.h"
-#include "engine/net/webget_stub.h"
+#include "engine/net/webget.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"

@@ -22,17 +22,17 @@
 #include "engine/core/timers.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/cls_standin.h"
-#include "engine/lang/expr_compile.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/expr_tables.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/expr_tables.h"
+#include "engine/lang/class_placeholder.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/lang/exppgm.h"
+#include "engine/expr/exppgm.h"
 
 namespace talvo {
 

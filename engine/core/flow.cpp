@@ -15,7 +15,7 @@
 #include "engine/core/macros.h"
 #include "engine/core/programs.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/options.h"

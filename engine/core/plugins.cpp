@@ -23,10 +23,10 @@
 #include "engine/core/programs.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/expr_tables.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/expr_tables.h"
+#include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/math_wrappers.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -35,8 +35,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/numutil.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/numutil.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -22,6 +22,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
 
 namespace talvo {
 
@@ -55,13 +56,7 @@ int create_tmp(std::int32_t no) {
 }
 
 bool writeall(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
+    return talvo_write(fd, p, static_cast<long>(n)) == static_cast<long>(n);
 }
 
 int comparesk(const char* s1, const char* k1, const char* s2, const char* k2) {

@@ -10,7 +10,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/core/timers.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/parser.h"
@@ -26,9 +26,9 @@ namespace {
 // Room for a whole token, so that an overlong name is checked whole.
 constexpr std::size_t kNameBuf = sizeof token;
 
-// --- stand-ins ---------------------------------------------------------------
+// --- placeholders ------------------------------------------------------------
 
-int postmatrix_standin(int) {
+int postmatrix_placeholder(int) {
     char name[kNameBuf];
     stccpy(name, gettok(prsestd), sizeof name);
     if (name[0] == '\0') return error(198);
@@ -39,7 +39,7 @@ int postmatrix_standin(int) {
     return matnotfound(src);
 }
 
-constexpr return_hooks kDefaultHooks{postmatrix_standin};
+constexpr return_hooks kDefaultHooks{postmatrix_placeholder};
 return_hooks g_hooks = kDefaultHooks;
 
 // --- subcommands -----------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/net/webget_stub.h"
+#include "engine/net/webget.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
 #include "engine/output/numfmt.h"

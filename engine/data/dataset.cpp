@@ -9,9 +9,9 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
+#include "engine/data/compress.h"
 #include "engine/data/data_area.h"
 #include "engine/data/vallab.h"
-#include "engine/data/compress.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

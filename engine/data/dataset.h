@@ -17,7 +17,7 @@
 #include "engine/core/interp.h"   // nvar, i_nvar
 #include "engine/core/memory.h"   // maxvar
 #include "engine/core/startup.h"  // maxmaxvar, misval, fltmis
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -14,7 +14,7 @@
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/datasig_kernel.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

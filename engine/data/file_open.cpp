@@ -20,11 +20,11 @@
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"
 #include "engine/core/workdir.h"
-#include "engine/data/talvo_write.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
 
 namespace talvo {
 

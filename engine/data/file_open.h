@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/net/webget_stub.h"
+#include "engine/net/webget.h"
 
 namespace talvo {
 

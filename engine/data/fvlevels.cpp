@@ -22,6 +22,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -29,7 +30,6 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/est_sample.h"
 
 namespace talvo {
 

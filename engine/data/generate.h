@@ -66,7 +66,7 @@ void rep_setperms();
 // by the options are first made available again. 0 or chkopt's code.
 int rep_promote(int& promote);
 
-// Binds generate, replace and the stand-in of set.
+// Binds generate, replace and the placeholder of set.
 void register_builtins_generate(builtin_binder& b);
 
 }  // namespace talvo

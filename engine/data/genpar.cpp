@@ -20,7 +20,7 @@
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

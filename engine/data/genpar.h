@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/data/generate.h"
-#include "engine/lang/exppgm.h"
+#include "engine/expr/exppgm.h"
 
 namespace talvo {
 

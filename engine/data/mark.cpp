@@ -17,8 +17,8 @@
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/exppgm.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -27,7 +27,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -29,7 +29,7 @@
 #include "engine/core/worksplit.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -16,7 +16,7 @@
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_values.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -15,12 +15,12 @@
 #include "engine/core/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/args_cmds.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/exppgm.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/optspec.h"
 #include "engine/lang/options.h"
+#include "engine/lang/optspec.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/syntax_cmd.h"
@@ -28,7 +28,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -12,16 +12,16 @@
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/expr_tables.h"
-#include "engine/lang/exppgm.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/expr_tables.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -4,13 +4,13 @@
 // the error command, which raises a return code with its standard message.
 //
 // The thousands-separator and right-alignment routines (inscomma, sprcomma,
-// padout) are declared in strutil_standin.h, included below, until they
+// padout) are declared in strutil.h, included below, until they
 // move here.
 #pragma once
 #include <cstdint>
 
-#include "engine/lang/strutil_standin.h"
-#include "engine/lang/version_standin.h"  // mvmodern
+#include "engine/lang/strutil.h"
+#include "engine/lang/version_state.h"  // mvmodern
 
 namespace talvo {
 

@@ -17,8 +17,8 @@
 #include "engine/core/memory.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_compile.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -29,7 +29,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -18,7 +18,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

@@ -20,13 +20,13 @@
 #include "engine/core/results.h"
 #include "engine/core/workdir.h"
 #include "engine/data/file_open.h"
-#include "engine/data/talvo_write.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {

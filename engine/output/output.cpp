@@ -7,7 +7,7 @@
 
 #include "engine/core/interp.h"
 #include "engine/core/startup.h"
-#include "engine/data/talvo_write.h"
+#include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {

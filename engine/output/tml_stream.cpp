@@ -12,7 +12,7 @@
 #include <new>
 
 #include "engine/core/interp.h"
-#include "engine/data/talvo_write.h"
+#include "engine/output/talvo_write.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_modes.h"
 

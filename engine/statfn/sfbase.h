@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/stats/numutil.h"
+#include "engine/statfn/numutil.h"
 
 namespace talvo {
 

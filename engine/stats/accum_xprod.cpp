@@ -24,10 +24,10 @@
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/est_sample.h"
 
 namespace talvo {
 

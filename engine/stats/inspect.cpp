@@ -13,13 +13,13 @@
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/numutil.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {

@@ -11,16 +11,16 @@
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
+#include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/math_wrappers.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/accum_xprod.h"
-#include "engine/stats/est_sample.h"
-#include "engine/stats/numutil.h"
 
 namespace talvo {
 

@@ -16,9 +16,9 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/exppgm.h"
-#include "engine/lang/math_wrappers.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
@@ -26,8 +26,8 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/accum.h"
-#include "engine/stats/numutil.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {

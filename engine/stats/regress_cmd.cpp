@@ -19,14 +19,14 @@
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
 #include "engine/data/dataset.h"
+#include "engine/est/coef_table.h"
+#include "engine/est/est_post.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/coef_table.h"
-#include "engine/stats/est_post.h"
-#include "engine/stats/est_sample.h"
 
 namespace talvo {
 

@@ -13,27 +13,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
 #include "engine/core/worksplit.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_post.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/accum.h"
 #include "engine/stats/accum_xprod.h"
-#include "engine/stats/est_post.h"
-#include "engine/stats/est_sample.h"
 #include "engine/stats/moment.h"
-#include "engine/stats/numutil.h"
 
 namespace talvo {
 

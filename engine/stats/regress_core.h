@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/stats/est_state.h"
-#include "engine/stats/robust.h"
+#include "engine/est/est_state.h"
+#include "engine/est/robust.h"
 
 namespace talvo {
 

@@ -30,9 +30,9 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

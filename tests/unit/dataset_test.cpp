@@ -21,7 +21,7 @@
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/data/dataset.h"
-#include "engine/data/dta_header.h"
 #include "engine/data/file_open.h"
+#include "engine/files/dta_header.h"
 #include "engine/lang/parser.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"

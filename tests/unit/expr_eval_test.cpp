@@ -18,13 +18,13 @@
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_compile.h"
-#include "engine/lang/expr_eval.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

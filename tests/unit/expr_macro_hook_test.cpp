@@ -15,10 +15,10 @@
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_macro_hook.h"
+#include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lang/expr_tables.h"
+#include "engine/expr/expr_tables.h"
 
 namespace talvo {
 namespace {

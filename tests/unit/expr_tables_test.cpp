@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "engine/lang/expr_tables.h"
+#include "engine/expr/expr_tables.h"
 
 namespace talvo {
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"
-#include "engine/net/webget_stub.h"
+#include "engine/net/webget.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
 #include "tests/unit/test_support.h"

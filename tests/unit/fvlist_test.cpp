@@ -14,9 +14,9 @@
 #include "engine/data/dataset.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/label_cmd.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/parser.h"
-#include "engine/stats/est_sample.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

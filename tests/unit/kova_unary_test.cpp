@@ -9,7 +9,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_elcpy.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/lang/lexical.h"
-#include "engine/lang/strutil_standin.h"
+#include "engine/lang/strutil.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

@@ -35,13 +35,13 @@
 #include "engine/data/list_layout.h"
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/est_sample.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -17,7 +17,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

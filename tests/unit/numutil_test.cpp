@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/lang/math_wrappers.h"
-#include "engine/stats/numutil.h"
+#include "engine/expr/fn_math.h"
+#include "engine/statfn/numutil.h"
 
 namespace talvo {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/talvo_write.h"
 #include "engine/net/pathjoin.h"
+#include "engine/output/talvo_write.h"
 
 namespace talvo {
 namespace {

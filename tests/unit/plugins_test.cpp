@@ -23,7 +23,7 @@
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -16,10 +16,10 @@
 #include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/programs.h"
-#include "engine/lang/tokenizer.h"
-#include "engine/output/output.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_object.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

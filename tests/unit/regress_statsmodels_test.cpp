@@ -17,11 +17,11 @@
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
-#include "engine/stats/est_state.h"
 #include "engine/stats/regress_cmd.h"
 #include "tests/unit/test_support.h"
 

@@ -18,11 +18,11 @@
 #include "engine/core/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
+#include "engine/est/robust.h"
 #include "engine/lang/parser.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/stats/est_sample.h"
-#include "engine/stats/robust.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

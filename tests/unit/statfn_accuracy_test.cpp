@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
-#include "engine/stats/numutil.h"
 
 namespace talvo {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/interp.h"
+#include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/toms.h"
-#include "engine/stats/numutil.h"
 
 namespace talvo {
 namespace {

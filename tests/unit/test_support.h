@@ -39,7 +39,7 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_standin.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"

@@ -20,9 +20,9 @@
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/expr_compile.h"
-#include "engine/lang/expr_eval.h"
-#include "engine/lang/exppgm.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
@@ -30,7 +30,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -23,7 +23,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/output/output.h"
-#include "engine/stats/storage_conv.h"
+#include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

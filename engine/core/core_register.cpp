@@ -1,0 +1,57 @@
+// Binds the interpreter core's commands (prefixes, levels and flow, programs,
+// settings, results, by, plug-ins, preferences, shell escapes) and installs
+// the c() and r() substitutions of expressions.
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
+#include "engine/core/confirm.h"
+#include "engine/core/cvalues.h"
+#include "engine/core/debug_cmd.h"
+#include "engine/core/exit_assert.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/plugins.h"
+#include "engine/core/prefs.h"
+#include "engine/core/programs.h"
+#include "engine/core/register.h"
+#include "engine/core/results.h"
+#include "engine/core/return_cmd.h"
+#include "engine/core/review.h"
+#include "engine/core/settings.h"
+#include "engine/core/shell_cmds.h"
+#include "engine/core/unabcmd.h"
+#include "engine/core/workdir.h"
+
+namespace talvo {
+
+namespace {
+
+// push: kept in the command table for old programs; does nothing.
+int push_cmd() { return 0; }
+
+}  // namespace
+
+void register_core(builtin_binder& b) {
+    b.bind("quietly", quietly);
+    b.bind("capture", capture);
+    b.bind("breakon", breakon);
+    b.bind("push", push_cmd);
+    register_builtins_workdir(b);
+    register_builtins_review(b);
+    register_builtins_results(b);
+    register_builtins_levels(b);
+    register_builtins_programs(b);
+    register_builtins_settings(b);
+    register_builtins_confirm(b);
+    register_builtins_debug(b);
+    register_builtins_cvalues(b);
+    register_fcnsub_cvalues();
+    register_builtins_by(b);
+    register_builtins_exit_assert(b);
+    register_builtins_plugins(b);
+    register_builtins_prefs(b);
+    register_builtins_shell(b);
+    register_builtins_unabcmd(b);
+    register_fcnsub_results();
+}
+
+}  // namespace talvo

@@ -1,0 +1,294 @@
+// The coefficient table and the regression table; p-values and intervals
+// come from the statistical function library.
+#include "engine/est/coef_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/est/est_state.h"
+#include "engine/est/robust.h"
+#include "engine/lang/options.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/statfn/statfn.h"
+#include "engine/statfn/storage_conv.h"
+
+namespace talvo {
+
+namespace {
+
+double dot() { return misval_code(0); }
+
+int out(const char* s) { return spouttml(s); }
+
+std::string fmt(const char* f, double v) {
+    char buf[64];
+    safereforms(buf, f, v);
+    return buf;
+}
+
+// Posted coefficient names, or default c1...
+std::string coefname(const mstripedf* s, std::int32_t n, std::int32_t i) {
+    if (!s || i >= n) return "c" + std::to_string(i + 1);
+    const std::string op = get_opname_mstripe(s, i);
+    return (op.empty() ? "" : op + ".") + get_siname_mstripe(s, i, "c");
+}
+
+const mstripedf* colnames(std::int32_t* n) {
+    void* p = dmfind0("colnames", kDmEstNames);
+    if (!p) {
+        *n = 0;
+        return nullptr;
+    }
+    *n = dm_length(p);
+    return static_cast<const mstripedf*>(p);
+}
+
+double df_r_posted() {
+    const double d = estval_get_double("df_r");
+    return d < dot() ? d : -1;
+}
+
+// The confidence level of the table being printed: the command's level()
+// while the regression table prints, else the set level.
+double tbl_level = 0;
+double level_in_use() { return tbl_level > 0 ? tbl_level : dflt_cilevel; }
+
+struct level_keeper {
+    explicit level_keeper(double l) { tbl_level = l; }
+    ~level_keeper() { tbl_level = 0; }
+    level_keeper(const level_keeper&) = delete;
+    level_keeper& operator=(const level_keeper&) = delete;
+};
+
+// The variance scale: the MSE of the regression record for classes 1 and 2;
+// a robust variance (class 8) is used as it stands.
+double vscale() {
+    const int cls = leclass();
+    if (cls == 1 || cls == 2)
+        if (const regsumdf* r = est_regress()) return r->mse;
+    return 1;
+}
+
+}  // namespace
+
+std::string abbrev_name(const std::string& name, std::size_t width) {
+    if (name.size() <= width) return name;
+    if (width < 2) return name.substr(0, width);
+    // The head of the name, a "~" and its last character.
+    return name.substr(0, width - 2) + "~" + name.back();
+}
+
+int divarstub(const char* name, int width) {
+    const std::size_t w = width > 2 ? static_cast<std::size_t>(width - 2) : 1;
+    const std::string n = abbrev_name(name, w);
+    outlev_keeper keep;
+    c_outlev = 1;
+    const std::string line = std::string(w - n.size(), ' ') + n + " {c |}";
+    return out(line.c_str());
+}
+
+int oo_init() { return out("{hline 13}{c TT}{hline 64}\n"); }
+
+int oo_vcehdr() {
+    char vce[245];
+    estval_use_vcetype(vce);
+    if (vce[0] == '\0') return 0;
+    // Right-aligned with the end of "Std. Err." (column 23 after the bar).
+    const std::size_t len = std::strlen(vce);
+    const std::string line = std::string(13, ' ') + "{c |}" + std::string(len < 22 ? 23 - len : 1, ' ') + vce + "\n";
+    return out(line.c_str());
+}
+
+int oo_depvar(const char* name) {
+    const std::string n = abbrev_name(name ? name : "", 12);
+    const std::string line = std::string(12 - n.size(), ' ') + n + " {c |}";
+    return out(line.c_str());
+}
+
+int oo_rchdr(double df_r, const char* title) {
+    const char* st = df_r >= 0 ? "t" : "z";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%11s   Std. Err.      %s    P>|%s|     [%g%% Conf. Interval]\n", title, st, st,
+                  level_in_use());
+    if (const int rc = out(buf); rc) return rc;
+    return out("{hline 13}{c +}{hline 64}\n");
+}
+
+int oo_chdr(const char* title) { return oo_rchdr(df_r_posted(), title); }
+
+int old_oo_chdr(double df_r, const char* title) {
+    if (const int rc = oo_depvar(""); rc) return rc;
+    return oo_rchdr(df_r, title);
+}
+
+int oo_stub(const char* eq) {
+    const std::string n = abbrev_name(eq ? eq : "", 12);
+    const std::string line = n + std::string(12 - n.size(), ' ') + " {c |}\n";
+    return out(line.c_str());
+}
+
+int oo_close() { return out("{hline 13}{c BT}{hline 64}\n"); }
+
+int oo_row(const char* name, double b, double se, double df, int eform) {
+    if (const int rc = divarstub(name, 14); rc) return rc;
+    std::string line;
+    if (b == 0 && se == 0) {
+        line = "  (dropped)\n";
+    } else {
+        const double stat = se > 0 && se < dot() ? b / se : dot();
+        const double p = stat >= dot() ? dot() : (df >= 0 ? 2 * ttail2(df, std::fabs(stat)) : 2 * stnormal(-std::fabs(stat)));
+        const double a = (1 - level_in_use() / 100) / 2;
+        const double crit = df >= 0 ? invttail2(df, a) : -inormal(a);
+        double lo = se < dot() ? b - crit * se : dot(), hi = se < dot() ? b + crit * se : dot();
+        double shown = b, sshown = se;
+        if (eform) {
+            shown = std::exp(b);
+            sshown = se < dot() ? shown * se : dot();
+            lo = lo < dot() ? std::exp(lo) : dot();
+            hi = hi < dot() ? std::exp(hi) : dot();
+        }
+        line = "  " + fmt("%9.0g", shown) + "  " + fmt("%9.0g", sshown) + " " + fmt("%8.2f", stat) + "   " +
+               fmt("%5.3f", p) + "    " + fmt("%9.0g", lo) + "   " + fmt("%9.0g", hi) + "\n";
+    }
+    outlev_keeper keep;
+    c_outlev = 0;
+    if (const int rc = out(line.c_str()); rc) return rc;
+    return breakpending() ? static_cast<int>(stopflag.load(std::memory_order_relaxed)) : 0;
+}
+
+int oo_ccoef2(int eform, int first, int last, int eq, int usedfr) {
+    (void)eq;
+    matdf b, v;
+    if (!matset_f("_b", kDmEstResult, &b) || !matset_f("VCE", kDmEstResult, &v)) return 0;
+    std::int32_t n = 0;
+    const mstripedf* s = colnames(&n);
+    const double df = usedfr ? df_r_posted() : -1;
+    const double sc = vscale();
+    for (int i = first; i < last && i < b.cols; ++i) {
+        const double bi = matel(b, 0, i);
+        const double vi = i < v.rows ? matel(v, i, i) * sc : 0;
+        const double se = vi >= 0 && vi < dot() ? std::sqrt(vi) : dot();
+        if (const int rc = oo_row(coefname(s, n, i).c_str(), bi, se, df, eform); rc) return rc;
+    }
+    return 0;
+}
+
+int oo_ccoef(int eform) {
+    matdf b;
+    if (!matset_f("_b", kDmEstResult, &b)) return 0;
+    std::int32_t n = 0;
+    const mstripedf* s = colnames(&n);
+    int first = 0;
+    for (int i = 0; i <= b.cols; ++i) {
+        if (i == b.cols || (i > first && s && i < n && !eqnamsam(s, first, i, n))) {
+            if (s && first < n) {
+                const std::string e = get_eqname_mstripe(s, first);
+                if (!e.empty())
+                    if (const int rc = oo_stub(e.c_str()); rc) return rc;
+            }
+            if (const int rc = oo_ccoef2(eform, first, i, -1, 1); rc) return rc;
+            first = i;
+        }
+    }
+    return 0;
+}
+
+int old_oo_ccoef(int eform, int ancillary) {
+    (void)ancillary;
+    return oo_ccoef(eform);
+}
+
+int est_display(int eform) {
+    matdf b;
+    if (!matset_f("_b", kDmEstResult, &b)) return error(301);
+    char dep[245];
+    estuseshort("depvar", dep, sizeof dep);
+    if (const int rc = mentioncluster(); rc) return rc;
+    if (const int rc = oo_init(); rc) return rc;
+    if (const int rc = oo_vcehdr(); rc) return rc;
+    if (const int rc = oo_depvar(dep); rc) return rc;
+    if (const int rc = oo_chdr("Coef."); rc) return rc;
+    if (const int rc = oo_ccoef(eform); rc) return rc;
+    return oo_close();
+}
+
+int reg3(int beta, int header, const char* eform, int plus) {
+    const regsumdf* r = est_regress();
+    matdf b, v;
+    if (!r || !matset_f("_b", kDmEstResult, &b) || !matset_f("VCE", kDmEstResult, &v)) return error(301);
+    std::int32_t n = 0;
+    const mstripedf* s = colnames(&n);
+    const level_keeper lk(cilevel);
+    const double sc = vscale();
+    if (header) {
+        char buf[200];
+        const double p = ftail2(r->df_m, r->df_r, r->F);
+        std::snprintf(buf, sizeof buf, "%50sNumber of obs = %10s\n", "", fmt("%10.0g", r->N).c_str());
+        out(buf);
+        std::snprintf(buf, sizeof buf, "%50sF(%3d,%6d) = %10s\n", "", r->df_m, r->df_r, fmt("%10.2f", r->F).c_str());
+        out(buf);
+        std::snprintf(buf, sizeof buf, "%50sProb > F      = %10s\n", "", fmt("%10.4f", p).c_str());
+        out(buf);
+        std::snprintf(buf, sizeof buf, "%50sR-squared     = %10s\n", "", fmt("%10.4f", r->r2).c_str());
+        out(buf);
+        std::snprintf(buf, sizeof buf, "%50sAdj R-squared = %10s\n", "", fmt("%10.4f", r->r2_a).c_str());
+        out(buf);
+        std::snprintf(buf, sizeof buf, "%50sRoot MSE      = %10s\n\n", "",
+                      fmt("%10.0g", r->mse >= 0 ? std::sqrt(r->mse) : dot()).c_str());
+        out(buf);
+    }
+    if (const int rc = mentioncluster(); rc) return rc;
+    if (const int rc = oo_init(); rc) return rc;
+    if (const int rc = oo_vcehdr(); rc) return rc;
+    if (const int rc = oo_depvar(r->depvar); rc) return rc;
+    if (beta) {
+        if (const int rc = out(eform ? eform : "      Coef."); rc) return rc;
+        if (const int rc = out("   Std. Err.      t    P>|t|                     Beta\n{hline 13}{c +}{hline 64}\n"); rc)
+            return rc;
+    } else if (const int rc = oo_rchdr(r->df_r, eform ? eform : "Coef."); rc) {
+        return rc;
+    }
+    matdf s2;
+    const bool has_s2 = matset_f("s2", kDmEstResult, &s2) != nullptr;
+    for (int i = 0; i < b.cols; ++i) {
+        const double bi = matel(b, 0, i);
+        const double vi = i < v.rows ? matel(v, i, i) : 0;
+        const bool last = i == b.cols - 1;
+        if (last && r->hascons && vi == 0) continue;  // a dropped hascons constant is not shown
+        const double se = vi * sc >= 0 ? std::sqrt(vi * sc) : dot();
+        const std::string name = coefname(s, n, i);
+        if (beta && !(bi == 0 && vi == 0)) {
+            if (const int rc = divarstub(name.c_str(), 14); rc) return rc;
+            const double t = se > 0 ? bi / se : dot();
+            double bj = dot();
+            if (has_s2 && i + 1 < s2.cols && matel(s2, 0, 0) > 0)
+                bj = bi * std::sqrt(matel(s2, 0, i + 1) / matel(s2, 0, 0));
+            const std::string line = "  " + fmt("%9.0g", bi) + "  " + fmt("%9.0g", se) + " " + fmt("%8.2f", t) + "   " +
+                                     fmt("%5.3f", 2 * ttail2(r->df_r, std::fabs(t))) + "               " +
+                                     (last && r->hascons_model ? std::string(9, ' ') : fmt("%9.0g", bj)) + "\n";
+            if (const int rc = out(line.c_str()); rc) return rc;
+        } else if (const int rc = oo_row(name.c_str(), bi, se, r->df_r, eform != nullptr); rc) {
+            return rc;
+        }
+    }
+    if (const int rc = out(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n"); rc) return rc;
+    if (r->hascons && b.cols > 0 && matel(v, b.cols - 1, b.cols - 1) != 0) {
+        outlev_keeper keep;
+        c_outlev = 1;
+        if (const int rc = out("(note: "); rc) return rc;
+        if (const int rc = out("hascons false)\n"); rc) return rc;
+    }
+    return 0;
+}
+
+}  // namespace talvo

@@ -1,0 +1,205 @@
+// The estimation sample. For each observation of nobs1..nobs2 it is in the
+// sample when the if program selects it, no variable of the parsed varlist
+// is missing, excl1 and excl3 (numeric) are not missing and excl2 (numeric
+// or string) is not missing or empty; under a weight the weight must be
+// nonmissing and positive (iweights: nonzero; they may be negative), and
+// fweights must be integers (401 otherwise). In the sample the marker is 1,
+// the weight variable holds the weight (1 without weights) and, in mode 3,
+// the list variable holds 1 where the first varlist variable is 0 and 2
+// elsewhere; outside, all three hold 0. The observations are split among
+// threads by the work-split rule (threshold 100) when the if and weight
+// programs allow parallel evaluation.
+#include "engine/est/est_sample.h"
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/core/worksplit.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/statfn/storage_conv.h"
+
+namespace talvo {
+
+std::int32_t fastaccess0 = 0;
+std::int32_t fastaccess1 = 0;
+std::int32_t fastaccess2 = 0;
+std::int32_t useraccess3 = 0, useraccess4 = 0, useraccess5 = 0, useraccess6 = 0, useraccess7 = 0;
+unsigned char anysumok = 0;
+
+namespace {
+
+constexpr int kSetfaD = 100;
+constexpr unsigned char kWgtIweight = 8;
+constexpr unsigned char kWgtFweight = 2;
+
+bool cell_missing(std::int32_t v, std::int32_t j) {
+    if (isstrtype(typlist[v - 1])) {
+        char buf[kStrMax + 1];
+        stalvo_data(v, j, buf);
+        return buf[0] == '\0';
+    }
+    return talvo_data(v, j) >= misval_code(0);
+}
+
+int addwork(unsigned char type, std::int32_t* slot) {
+    const int v = addwrkvar(type, 1);
+    if (v < 0) return -v;
+    *slot = v;
+    return 0;
+}
+
+}  // namespace
+
+void drop_esample() {
+    const std::int32_t v = sysfindvar(esamplename);
+    if (v <= 0) return;
+    if (nobs >= maxobs && repartobs(1) != 0) return;
+    const std::int32_t row = nobs + 1;
+    for (std::int32_t k = 1; k <= nvar; ++k) {
+        const bool gone = k == v;
+        if (isstrtype(typlist[k - 1]))
+            *dtaptr(k, row) = static_cast<unsigned char>(gone ? '1' : '0');
+        else
+            store(k, row, gone ? 1.0 : 0.0);
+    }
+    ++nobs;
+    remvar();
+    if (i_nvar > nvar) i_nvar = nvar;
+    if (fastaccess0 == v) fastaccess0 = 0;
+}
+
+int dclestcmd() {
+    std::int32_t v = sysfindvar(esamplename);
+    if (v <= 0) {
+        const unsigned char old = sysflag;
+        sysflag = 1;
+        const int rc = addvar(esamplename, kTypeByte);
+        sysflag = old;
+        if (rc) return rc;
+        v = nvar;
+        for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
+        // The marker outlives the command: it is no work variable, which
+        // the command loop drops at the end of the command.
+        if (i_nvar == v - 1) i_nvar = v;
+    }
+    // A marker that exists keeps its values until the sample set-up
+    // rewrites every observation: a replay, or a command refused before
+    // its sample is set up, leaves e(sample) of the current results as
+    // it was.
+    fastaccess0 = v;
+    return 0;
+}
+
+int estvars_numeric() {
+    for (std::int32_t k = 0; k < lnvar && static_cast<std::size_t>(k) < varlist_vr.size(); ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+    }
+    return 0;
+}
+
+int createfa0(int keepmarker) {
+    if (keepmarker) return 0;
+    return addwork(kTypeByte, &fastaccess0);
+}
+
+int ret2000(int rc) {
+    if (rc < 0) return 2000;
+    if (byvar && (rc == 2000 || rc == 2001)) return 0;
+    return rc;
+}
+
+int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,
+             std::int32_t* count) {
+    if (const int rc = createfa0(keepmarker); rc) return rc;
+    if (mode == 3)
+        if (const int rc = addwork(kTypeLong, &fastaccess1); rc) return rc;
+    if (const int rc = addwork(kTypeDouble, &fastaccess2); rc) return rc;
+    const std::int32_t m = fastaccess0, l = mode == 3 ? fastaccess1 : 0, w = fastaccess2;
+    const bool weighted = weclause && wgttype != 0;
+    const unsigned char wt = wgttype;
+    exppgmdf* ifp = ifprogram();
+    exppgmdf* wep = weprogram();
+    const bool useif = ifclause != 0;
+    std::vector<std::int32_t> vars;
+    for (std::int32_t k = 0; k < lnvar; ++k)
+        if (varlist_vr[static_cast<std::size_t>(k)] > 0) vars.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    const std::int32_t first = vars.empty() ? 0 : vars[0];
+
+    // Outside the range everything is 0.
+    for (std::int32_t j = 1; j <= nobs; ++j) {
+        if (j >= nobs1 && j <= nobs2) continue;
+        store(m, j, 0);
+        store(w, j, 0);
+        if (l) store(l, j, 0);
+    }
+    std::atomic<int> badfw{0};
+    auto one = [&](exppgmdf* mi, exppgmdf* mw, std::int32_t j) {
+        bool in = !useif || xeq(mi, j) != 0;
+        for (std::size_t k = 0; in && k < vars.size(); ++k)
+            if (cell_missing(vars[k], j)) in = false;
+        if (in && excl1 > 0 && talvo_data(excl1, j) >= misval_code(0)) in = false;
+        if (in && excl3 > 0 && talvo_data(excl3, j) >= misval_code(0)) in = false;
+        if (in && excl2 > 0 && cell_missing(excl2, j)) in = false;
+        double wv = 1;
+        if (in && weighted) {
+            wv = xeq(mw, j);
+            if (wv >= misval_code(0) || (wt == kWgtIweight ? wv == 0 : wv <= 0)) {
+                in = false;
+            } else if (wt == kWgtFweight && wv != std::floor(wv)) {
+                badfw.store(1, std::memory_order_relaxed);
+            }
+        }
+        store(m, j, in ? 1 : 0);
+        store(w, j, in ? wv : 0);
+        if (l) store(l, j, in ? (talvo_data(first, j) == 0 ? 1 : 2) : 0);
+    };
+    if (nobs2 >= nobs1) {
+        if (useif) xeqrange(ifp);
+        if (weighted) xeqrange(wep);
+        const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+        const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
+        const smpsplitdf s = par ? smp_split(n, kSetfaD) : smpsplitdf{1, n};
+        smp_run_shares(s.T, [&](int t) {
+            exppgmdf mi = *ifp;
+            exppgmdf mw = *wep;
+            const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
+            const std::int64_t hi = std::min<std::int64_t>(lo + s.B, n);
+            for (std::int64_t k = lo; k < hi; ++k) one(&mi, &mw, static_cast<std::int32_t>(nobs1 + k));
+        });
+    }
+    if (badfw.load()) return error(401);
+    std::int32_t cnt = 0;
+    double wsum = 0;
+    for (std::int32_t j = nobs1; j <= nobs2; ++j)
+        if (talvo_data(m, j) == 1) {
+            ++cnt;
+            wsum += talvo_data(w, j);
+        }
+    if (count) *count = cnt;
+    if (!anysumok) {
+        const bool few = cnt < 2 || (weighted && wt == kWgtIweight && !(wsum > 0));
+        if (few) {
+            const int rc = cnt == 0 ? 2000 : 2001;
+            error(rc);
+            return rc;
+        }
+    }
+    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+}
+
+int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3) {
+    std::int32_t count = 0;
+    return setfa_mp(keepmarker, mode, excl1, excl2, excl3, &count);
+}
+
+}  // namespace talvo

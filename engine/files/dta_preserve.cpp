@@ -1,0 +1,243 @@
+// Preserve and restore.
+#include "engine/files/dta_preserve.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/macros.h"
+#include "engine/core/memory.h"
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop_keep.h"
+#include "engine/files/dta_save.h"
+#include "engine/files/dta_use.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr int kDmPreserve = kDmEstPreserve;
+
+// The preserve record: fixed part, then the S_FN text and its NUL.
+struct psvhdr {
+    std::int64_t memory;
+    std::int32_t updata;
+    unsigned char written, written2;
+    char fndate[18];
+    char tmpfile[500];
+};
+
+// Removes the private folder and what is left in it when the process ends.
+struct privdir_holder {
+    std::string path;
+    ~privdir_holder() {
+        if (path.empty()) return;
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                ::unlink((path + "/" + e->d_name).c_str());
+            }
+            closedir(d);
+        }
+        ::rmdir(path.c_str());
+    }
+};
+
+privdir_holder g_priv;
+std::uint32_t g_psvseq = 0;
+
+std::string recname(std::int32_t n) { return std::to_string(n); }
+
+int savehdr(std::int32_t n, const psvhdr& h) {
+    const char* fn = macptr("S_FN");
+    const std::string sfn = fn ? fn : "";
+    std::vector<char> buf(sizeof(psvhdr) + sfn.size() + 1);
+    std::memcpy(buf.data(), &h, sizeof h);
+    std::memcpy(buf.data() + sizeof h, sfn.c_str(), sfn.size() + 1);
+    const std::string nm = recname(n);
+    dmrm(dmfind0(nm.c_str(), kDmPreserve));
+    if (dmsave(nm.c_str(), kDmPreserve, static_cast<int>(buf.size()), buf.data(), buf.size()) == nullptr)
+        return 950;
+    return 0;
+}
+
+[[noreturn]] void byebye() {
+    c_outlev = 3;
+    spout21("1 ");
+    spout21(filesp);
+    spout21("\n");
+    sexit(1);
+}
+
+// Reads the record of counter n; with macros, S_FN and S_FNDATE are put
+// back from it.
+psvhdr rstrhdr(std::int32_t n, bool macros) {
+    int len = 0;
+    void* p = dmfind(recname(n).c_str(), kDmPreserve, &len);
+    if (p == nullptr) byebye();
+    psvhdr h{};
+    std::memcpy(&h, p, sizeof h);
+    if (macros) {
+        macerase("S_FN");
+        macerase("S_FNDATE");
+        const char* fn = static_cast<const char*>(p) + sizeof h;
+        if (fn[0] != '\0') macresave("S_FN", fn);
+        h.fndate[17] = '\0';
+        if (h.fndate[0] != '\0') macresave("S_FNDATE", h.fndate);
+    }
+    return h;
+}
+
+void rmhdr() { dmrm(dmfind0(recname(psvfctr).c_str(), kDmPreserve)); }
+
+// Puts the macros and the changed flag back from the record after a save
+// or a load changed them.
+void putback(std::int32_t n) {
+    const psvhdr h = rstrhdr(n, true);
+    updata = h.updata;
+}
+
+int loaddata(const psvhdr& h) {
+    drop_all(1);
+    stccpy(filesp, h.tmpfile, sizeof filesp);
+    char empty[2] = "";
+    settok(empty);
+    int rc = sysuse(1, 1, 0);
+    if (rc != 0 && news_realloc(static_cast<std::uint64_t>(h.memory)) == 0) {
+        stccpy(filesp, h.tmpfile, sizeof filesp);
+        settok(empty);
+        rc = sysuse(1, 1, 0);
+    }
+    return rc;
+}
+
+}  // namespace
+
+const std::string& privtmpdir() {
+    if (g_priv.path.empty()) {
+        std::string templ = (tmpdir.empty() ? std::string("/tmp") : tmpdir) + "/talvo_psv_XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) != nullptr) {
+            ::chmod(buf.data(), 0700);
+            g_priv.path = buf.data();
+        }
+    }
+    return g_priv.path;
+}
+
+int syspreserve(int writedata) {
+    if (psvfctr != -1) return error(621);
+    const std::int32_t n = tmpfctr;
+    psvhdr h{};
+    h.memory = totalmemory;
+    h.updata = updata;
+    h.written = h.written2 = static_cast<unsigned char>(writedata ? 1 : 0);
+    if (const char* d = macptr("S_FNDATE")) stccpy(h.fndate, d, sizeof h.fndate);
+    char scratch[kTmpfnSize];
+    mktmpfn(scratch);  // advances the counter as every temporary file does
+    if (writedata) {
+        const std::string& dir = privtmpdir();
+        if (dir.empty()) return error(603);
+        const std::string path = dir + "/psv" + std::to_string(getpid()) + "_" + std::to_string(++g_psvseq) + ".dta";
+        stccpy(h.tmpfile, path.c_str(), sizeof h.tmpfile);
+    }
+    if (savehdr(n, h) != 0) return error(950);
+    int rc = 0;
+    if (writedata) {
+        char oldfn[sizeof filesp];
+        std::memcpy(oldfn, filesp, sizeof oldfn);
+        stccpy(filesp, h.tmpfile, sizeof filesp);
+        const unsigned char olds = s_outlev;
+        if (s_outlev < 3) s_outlev = 3;
+        rc = syssave_mode(1, 1, 1, 0, 1, 0600);
+        s_outlev = olds;
+        std::memcpy(filesp, oldfn, sizeof oldfn);
+    }
+    psvfctr = n;
+    putback(n);
+    if (rc != 0) {
+        rmhdr();
+        psvfctr = -1;
+    }
+    return rc;
+}
+
+int preserve() {
+    vable = ifable = oable = uable = perm_notallowed;
+    opable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const int changed = findopt("changed", 2, 0) == 1;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    return syspreserve(!changed);
+}
+
+namespace {
+
+int restore_work(int how) {
+    const bool isnot = (how & 2) != 0;
+    const bool keep = (how & 4) != 0;
+    if (psvfctr == -1) return error(622);
+    const psvhdr h = rstrhdr(psvfctr, !isnot);
+    int rc = 0;
+    if (!isnot) {
+        if (h.written) {
+            const unsigned char olds = s_outlev;
+            s_outlev = 5;
+            rc = loaddata(h);
+            s_outlev = olds;
+            if (rc != 0) {
+                outlev_keeper k;
+                c_outlev = 3;
+                spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+                spoutflush();
+                drop_all(1);
+                nobs = 0;
+                nvar = 0;
+                i_nvar = 0;
+            }
+        }
+        putback(psvfctr);
+        updata = h.updata;
+    }
+    if (keep) return rc;
+    if (h.written) ::unlink(h.tmpfile);
+    rmhdr();
+    psvfctr = -1;
+    return rc;
+}
+
+}  // namespace
+
+int restore(int how) {
+    if (how == 0) {
+        vable = ifable = oable = uable = perm_notallowed;
+        opable = perm_allowed;
+        if (const int rc = parse(); rc != 0) return rc;
+        const int isnot = findopt("not", 3, 0) == 1;
+        const int keep = isnot ? 0 : findopt("preserve", 4, 0) == 1;
+        if (const int rc = chkopt(); rc != 0) return rc;
+        how = 1 | (isnot ? 2 : 0) | (keep ? 4 : 0);
+    }
+    return restore_work(how);
+}
+
+void install_level_restore() { levelhooks().restore = restore; }
+
+}  // namespace talvo

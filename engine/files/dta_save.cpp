@@ -1,0 +1,252 @@
+// Saving datasets: the save command and the writer.
+#include "engine/files/dta_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/exit_signals.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/data/compress.h"
+#include "engine/data/dataset.h"
+#include "engine/data/file_open.h"
+#include "engine/data/label_lang.h"
+#include "engine/data/vallab.h"
+#include "engine/files/dta_format.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr std::int64_t kBlockBytes = 4 << 20;
+
+std::uint32_t g_tmpcount = 0;
+
+// Writes one block of data records; write-back of each block starts at
+// once, so the closing flush to disk does not wait for the whole file.
+bool writeblock(int fd, const unsigned char* p, std::int64_t n) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (talvo_write(fd, p, static_cast<long>(n)) != n) return false;
+    if (at >= 0) ::sync_file_range(fd, at, n, SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
+// Writes fixed-width copies of NUL-terminated texts, zero-padded.
+void wrfield(int fd, const char* text, std::size_t width) {
+    char buf[96] = {};
+    std::memcpy(buf, text, strnlen(text, width - 1));
+    wr(fd, buf, static_cast<long>(width));
+}
+
+// Writes the sections of the file; 0 or 1 when a write failed.
+int writesections(int fd, std::int32_t h, int label, int orphans, int release, char* stamp) {
+    wrinit();
+    dtahdrdf hd{};
+    hd.ds_format = static_cast<unsigned char>(release);
+    hd.nvar = static_cast<std::uint16_t>(h);
+    hd.nobs = nobs;
+    if (wrhdr(fd, hd, 1)) return 1;
+    std::memcpy(stamp, hd.time_stamp, 18);
+    if (h > 0) wr(fd, typlist, h);
+    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, varlist[v - 1], 33);
+    {
+        std::vector<std::int16_t> s(static_cast<std::size_t>(h) + 1, 0);
+        for (std::int32_t k = 0; k < h && srtlist[k] != 0 && srtlist[k] <= h; ++k) s[k] = srtlist[k];
+        wr(fd, s.data(), static_cast<long>(s.size() * 2));
+    }
+    for (std::int32_t v = 1; v <= h; ++v) {
+        if (release == 113) {
+            char f[49];
+            get113fmt(f, fmtlist[v - 1]);
+            wrfield(fd, f, 12);
+        } else {
+            wrfield(fd, fmtlist[v - 1], 49);
+        }
+    }
+    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, lbllist[v - 1], 33);
+    for (std::int32_t v = 1; v <= h; ++v) {
+        char lab[81];
+        getvarlabshort(v, lab, sizeof lab);
+        wrfield(fd, lab, 81);
+    }
+    if (wrhaderror()) return 1;
+    if (putgchar(fd)) return 1;
+    const std::int64_t w = h == 0 ? 0 : mapi[h - 1] + bytlenc(typlist[h - 1]);
+    if (w > 0 && nobs > 0) {
+        const std::int64_t per = std::max<std::int64_t>(2, kBlockBytes / w);
+        std::vector<unsigned char> buf(static_cast<std::size_t>(per * w + 2));
+        std::int64_t k = 0;
+        for (std::int32_t j = 1; j <= nobs; ++j) {
+            getdtaobs(buf.data() + k * w, j, w);
+            if (++k == per || j == nobs) {
+                if (!writeblock(fd, buf.data(), k * w)) return 1;
+                k = 0;
+            }
+        }
+    }
+    if (label) {
+        char name[64];
+        for (void* p = dmnext(nullptr, name, kDmValLabel, nullptr); p != nullptr;
+             p = dmnext(p, name, kDmValLabel, nullptr)) {
+            if (!orphans && !vallabinuse(name)) continue;
+            const auto* t = static_cast<const vallabdf*>(p);
+            const std::int32_t len = static_cast<std::int32_t>(vlsize(t->n, t->txtlen));
+            wr(fd, &len, 4);
+            char field[36] = {};
+            std::memcpy(field, name, strnlen(name, 32));
+            wr(fd, field, 36);
+            if (wr(fd, p, len)) return 1;
+        }
+    }
+    return wrhaderror();
+}
+
+std::string tempsibling(const std::string& target) {
+    return target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++g_tmpcount);
+}
+
+// The file a name finally refers to: symbolic links are followed (a
+// relative link from the folder of the link), so that the new file is
+// written beside the file the link names and the link stays. A link to
+// nothing gives the name it points at. False after too many links.
+bool follow_links(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return false;
+        std::string to(buf.data(), static_cast<std::size_t>(n));
+        if (to.empty()) return false;
+        if (to[0] != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) to = path.substr(0, slash + 1) + to;
+        }
+        path = to;
+    }
+    return false;
+}
+
+}  // namespace
+
+int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
+    const std::int32_t h = all ? nvar : mvesvartoend();
+    const std::string name = filesp;
+    std::string target;
+    cleanfn(name.c_str(), target);
+    struct stat st {};
+    const bool exists = lstat(target.c_str(), &st) == 0;
+    if (exists && !replace) return fierr(602, name.c_str());
+    if (!exists && replace) fierr(698, name.c_str());
+    if (!follow_links(target)) return fierr(603, name.c_str());
+    // The file replaced keeps what protected it: a file the user may not
+    // write is refused, and the new one gets the old one's owner and
+    // permissions (it is written private and opened up only to those).
+    const bool old = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fierr(608, name.c_str());
+    std::string tmp;
+    int fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+        tmp = tempsibling(target);
+        fd = open_guarded_tmp(tmp.c_str(), old ? S_IRUSR | S_IWUSR : mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fierr(603, name.c_str());
+    if (old) {
+        // Only the superuser may give the file to another owner; others keep
+        // the old group when they belong to it, else the file stays theirs.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) errno = 0;
+        if (fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
+    }
+    char stamp[18] = {};
+    int bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
+    if (!bad && ::fsync(fd) != 0) bad = 1;
+    if (::close(fd) != 0) bad = 1;
+    if (bad) {
+        ::unlink(tmp.c_str());
+        forget_guarded_tmp();
+        return fierr(699, name.c_str());
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        forget_guarded_tmp();
+        return fierr(603, name.c_str());
+    }
+    forget_guarded_tmp();
+    fierr(697, name.c_str());
+    updata = 0;
+    macresave("S_FN", name.c_str());
+    stamp[17] = '\0';
+    if (stamp[0] != '\0') macresave("S_FNDATE", stamp);
+    else macerase("S_FNDATE");
+    return 0;
+}
+
+int syssave(int replace, int label, int orphans, int oldformat, int all) {
+    return syssave_mode(replace, label, orphans, oldformat, all, 0666);
+}
+
+int save() {
+    char* args = wheretok();
+    std::string line;
+    bool fromfn = false;
+    std::string sfn;
+    if (const char* p = peektok_chr(); p != nullptr && *p == ',') {
+        if (const char* m = macptr("S_FN"); m != nullptr) {
+            const std::size_t n = std::strlen(m);
+            if (n >= 1 && n <= 498) {
+                fromfn = true;
+                sfn = m;
+            }
+        }
+    }
+    if (!fromfn) {
+        line = std::string("using ") + args;
+        settok(line.data());
+    }
+    vable = perm_notallowed;
+    ifable = perm_notallowed;
+    oable = perm_notallowed;
+    uable = fromfn ? perm_notallowed : perm_required;
+    opable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const int replace = findopt("replace", 7, 0) == 1;
+    const int label = findopt("label", 1, 1);
+    const int orphans = label ? findopt("orphans", 1, 0) == 1 : 0;
+    const int oldformat = findopt("oldformat", 9, 0) == 1;
+    const int all = findopt("all", 3, 0) == 1;
+    const int emptyok = findopt("emptyok", 5, 0) == 1;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (fromfn) stccpy(filesp, sfn.c_str(), sizeof filesp);
+    if (nvar == 0 && !emptyok) {
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21("no variables defined\n");
+        return 111;
+    }
+    if (nobs == 0) {
+        outlev_keeper keep;
+        c_outlev = 1;
+        spout21("(note: dataset contains 0 observations)\n");
+    }
+    dflttype("dta");
+    return syssave(replace, label, orphans, oldformat, all);
+}
+
+}  // namespace talvo

@@ -1,0 +1,472 @@
+// Loading native dataset files: use, the whole-file and subset loaders, and
+// the conversions of old releases.
+#include "engine/files/dta_use.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/dm_store.h"
+#include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/core/memory.h"
+#include "engine/data/chars.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop_keep.h"
+#include "engine/data/file_open.h"
+#include "engine/data/sort.h"
+#include "engine/data/vallab.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/files/dta_format.h"
+#include "engine/files/dta_io.h"
+#include "engine/files/dta_vallab.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr std::int64_t kBlockBytes = 1 << 20;  // records are read about a megabyte at a time
+
+// Empties the dataset with everything attached to it.
+void clear_all() {
+    drop_all(1);
+    charrm(nullptr);
+    dmzap(kDmValLabel);
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    nvar = 0;
+    nobs = 0;
+}
+
+int fail_clear(int rc) {
+    clear_all();
+    return rc;
+}
+
+void echo_label(const char* label) {
+    if (label[0] == '\0') return;
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21("(");
+    spoutnotml(label);
+    spout21(")\n");
+}
+
+// Empties the dataset and reads the descriptors of the open file. 0 or a
+// code (the dataset is left empty).
+int startload(int fd, const std::string& fname, dtadesc& d) {
+    clear_all();
+    if (d.h.nvar > maxmaxvar || d.h.nvar > maxvar) return error(900);
+    if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
+    return 0;
+}
+
+// Parses the part of a use line after the variable list: using, the if and
+// in qualifiers and the options. skip_varlist: the tokenizer first passes
+// the words before "using", "if", "in" or the comma.
+int parse_use_tail(bool skip_varlist) {
+    if (skip_varlist)
+        for (;;) {
+            const char* t = gettok(prsefls);
+            if (t[0] == '\0' || is_u_if_in() || std::strcmp(t, ",") == 0) {
+                ungettok();
+                break;
+            }
+        }
+    vable = perm_notallowed;
+    uable = perm_required;
+    ifable = perm_recordonly;
+    oable = perm_special;
+    opable = perm_allowed;
+    return parse();
+}
+
+// Parses the command line again now that the variables exist, with the
+// file's observation count as _N. The tokenizer is put at args first.
+int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
+    settok(args);
+    vable = varlist_ok ? perm_allowed : perm_notallowed;
+    uable = perm_required;
+    ifable = perm_allowed;
+    oable = perm_allowed;
+    opable = perm_allowed;
+    i_nvar = nvar;
+    const std::int32_t saved = nobs;
+    nobs = filenobs;
+    const int rc = parse();
+    nobs = saved;
+    return rc;
+}
+
+// Which bytes of a file record go where: empty for whole records.
+struct compaction {
+    std::vector<std::int32_t> from, to, len;
+};
+
+// Reads the data section: nobsfile records of width w; keeps those in
+// nobs1..nobs2 (file positions) that pass the if qualifier. On failure the
+// code is returned (reported) and the caller clears the dataset.
+int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp, std::int64_t outw,
+                bool selection, const char* name) {
+    nobs = 0;
+    if (h.nobs == 0) return 0;
+    if (w == 0) return 0;
+    const std::int64_t left = dta_bytesleft(fd);
+    if (left >= 0 && left < static_cast<std::int64_t>(h.nobs) * w) return dtacorrupt(name);
+    std::int64_t first = 1, last = h.nobs;
+    const bool useif = selection && ifclause;
+    if (selection && orange) {
+        first = nobs1;
+        last = std::min<std::int64_t>(nobs2, h.nobs);
+    }
+    if (!useif && last >= first) {
+        const std::int64_t need = (last - first + 1) - (maxobs - 1);
+        if (need > 0)
+            if (const int rc = repartobs(need); rc != 0) return error(rc);
+    }
+    const bool swap = h.byteorder != kByteOrderLoHi;
+    std::int64_t per = std::max<std::int64_t>(2, kBlockBytes / w);
+    std::vector<unsigned char> buf(static_cast<std::size_t>(per * w + 2));
+    std::int64_t pos = 0;  // records read
+    while (pos < h.nobs && pos < last) {
+        const std::int64_t k = std::min<std::int64_t>(per, h.nobs - pos);
+        if (!readexact(fd, buf.data(), k * w)) return dtacorrupt(name);
+        for (std::int64_t r = 0; r < k; ++r) {
+            const std::int64_t p = pos + r + 1;
+            if (p < first || p > last) continue;
+            unsigned char* rec = buf.data() + r * w;
+            if (cmp) {
+                for (std::size_t s = 0; s < cmp->from.size(); ++s)
+                    std::memmove(rec + cmp->to[s], rec + cmp->from[s], static_cast<std::size_t>(cmp->len[s]));
+            }
+            if (swap) swaprecord(rec, typlist, mapi, nvar);
+            fixrecord(rec, typlist, mapi, nvar);
+            const std::int32_t j = nobs + 1;
+            if (j > maxobs - 1)
+                if (const int rc = repartobs(1); rc != 0) return error(rc);
+            putdtaobs(rec, j, outw);
+            nobs = j;
+            if (useif && !selobs(j)) nobs = j - 1;
+        }
+        pos += k;
+    }
+    // The value-label blocks follow the records not read.
+    if (pos < h.nobs) {
+        const std::int64_t skip = (h.nobs - pos) * w;
+        if (lseek(fd, skip, SEEK_CUR) < 0) {
+            while (pos < h.nobs) {
+                const std::int64_t k = std::min<std::int64_t>(per, h.nobs - pos);
+                if (!readexact(fd, buf.data(), k * w)) return dtacorrupt(name);
+                pos += k;
+            }
+        }
+    }
+    return 0;
+}
+
+// The end of a successful load: file name macros, flags, old releases.
+int finishload(const dtahdrdf& h, const std::string& fname) {
+    updata = 0;
+    newdata = 1;
+    macresave("S_FN", fname.c_str());
+    if (h.time_stamp[0] != '\0') {
+        char stamp[18];
+        std::memcpy(stamp, h.time_stamp, sizeof stamp);
+        stamp[17] = '\0';
+        macresave("S_FNDATE", stamp);
+    }
+    if (h.ds_format < 107) fixperiodvars();
+    if (h.ds_format < 108) fixmissvals107();
+    if (h.ds_format < 112) {
+        if (const int rc = fix_old_vartypes(); rc != 0) return fail_clear(rc);
+    }
+    return 0;
+}
+
+void putdescriptors(const dtadesc& d, const std::vector<int>& sel) {
+    for (std::size_t k = 0; k < sel.size(); ++k) {
+        const int i = sel[k];
+        typlist[k] = d.typ[i];
+        std::memcpy(varlist[k], d.names[i].data(), kVarNameSize);
+        std::memcpy(fmtlist[k], d.fmts[i].data(), kFmtSize);
+        std::memcpy(lbllist[k], d.lbls[i].data(), kVarNameSize);
+    }
+}
+
+// Takes every variable of the file and its data label (echoed).
+void putall(const dtadesc& d) {
+    std::vector<int> all(d.h.nvar);
+    for (int i = 0; i < d.h.nvar; ++i) all[i] = i;
+    putdescriptors(d, all);
+    nvar = d.h.nvar;
+    std::memcpy(datalbl, d.h.data_label, kDataLabelSize);
+    datalbl[kDataLabelSize - 1] = '\0';
+    echo_label(datalbl);
+}
+
+int sysuse_u(int clear, int label, int selection) {
+    if (!clear && updata) return error(4);
+    char* args = wheretok();
+    dtafile f;
+    std::string fname;
+    dtadesc d;
+    if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
+    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    const std::int64_t w = d.width;
+    if (w > maxlrecl) return fail_clear(error(1000));
+    if (w > syslrecl)
+        if (const int rc = repartvar(w - syslrecl + 2); rc != 0) return fail_clear(error(rc));
+    putall(d);
+    for (std::size_t k = 0; k < d.srt.size(); ++k) srtlist[k] = d.srt[k];
+    srtlist[d.srt.size()] = 0;
+    setmap();
+    for (int i = 0; i < nvar; ++i)
+        if (!d.varlabs[i].empty())
+            if (const int rc = putvarlab(i + 1, d.varlabs[i].c_str()); rc != 0) return fail_clear(rc);
+    if (const int rc = getgchar(f.fd, d.h, 0, fname.c_str()); rc != 0) return fail_clear(rc);
+    if (selection) {
+        if (const int rc = reparse(args, d.h.nobs, false); rc != 0) return fail_clear(rc);
+    }
+    if (const int rc = readrecords(f.fd, d.h, w, nullptr, w, selection != 0, fname.c_str()); rc != 0)
+        return fail_clear(rc);
+    if (label) loadlab(f.fd, d.h.byteorder != kByteOrderLoHi, 0, d.h.ds_format);
+    f.close();
+    return finishload(d.h, fname);
+}
+
+// The subset loader: the tokenizer stands at the variable list.
+int lcluse_vl(int label) {
+    char* args = wheretok();
+    // The file name: parse the rest once, after the variable list.
+    {
+        tokpos_guard keep;
+        if (const int rc = parse_use_tail(true); rc != 0) return rc;
+    }
+    dtafile f;
+    std::string fname;
+    dtadesc d;
+    if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
+    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    putall(d);
+
+    // The variable list against the file's names.
+    i_nvar = nvar;
+    nobs = 0;
+    settok(args);
+    vable = perm_required;
+    uable = perm_required;
+    ifable = perm_recordonly;
+    oable = perm_special;
+    opable = perm_allowed;
+    int rc = parse();
+    std::vector<int> sel;
+    if (rc == 0)
+        for (std::int32_t k = 0; k < lnvar; ++k) {
+            const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+            if (v >= 1 && v <= nvar) sel.push_back(v - 1);
+        }
+    nvar = 0;
+    if (rc != 0) return fail_clear(rc);
+    std::sort(sel.begin(), sel.end());
+    sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
+    if (static_cast<std::int64_t>(sel.size()) > maxvar) return fail_clear(error(900));
+
+    // Where each selected value lies in a file record.
+    std::vector<std::int32_t> fileoff(d.h.nvar);
+    std::int64_t o = 0;
+    for (int i = 0; i < d.h.nvar; ++i) {
+        fileoff[i] = static_cast<std::int32_t>(o);
+        o += bytlenc(d.typ[i]);
+    }
+    compaction cmp;
+    std::int64_t m = 0;
+    for (int i : sel) {
+        const int len = bytlenc(d.typ[i]);
+        if (fileoff[i] != m) {
+            cmp.from.push_back(fileoff[i]);
+            cmp.to.push_back(static_cast<std::int32_t>(m));
+            cmp.len.push_back(len);
+        }
+        m += len;
+    }
+    if (m > maxlrecl) return fail_clear(error(1000));
+    if (m > syslrecl)
+        if (const int r = repartvar(m - syslrecl + 2); r != 0) return fail_clear(error(r));
+    putdescriptors(d, sel);
+    // The sort order: the loaded prefix of the file's.
+    std::size_t ns = 0;
+    for (std::int16_t key : d.srt) {
+        const auto it = std::find(sel.begin(), sel.end(), key - 1);
+        if (it == sel.end()) break;
+        srtlist[ns++] = static_cast<std::int16_t>(it - sel.begin() + 1);
+    }
+    srtlist[ns] = 0;
+    nvar = static_cast<std::int32_t>(sel.size());
+    setmap();
+    if ((rc = reparse(args, d.h.nobs, true)) != 0) return fail_clear(rc);
+    for (std::size_t k = 0; k < sel.size(); ++k)
+        if (!d.varlabs[sel[k]].empty())
+            if ((rc = putvarlab(static_cast<std::int32_t>(k) + 1, d.varlabs[sel[k]].c_str())) != 0) return fail_clear(rc);
+    if ((rc = getgchar(f.fd, d.h, 1, fname.c_str())) != 0) return fail_clear(rc);
+    if ((rc = readrecords(f.fd, d.h, d.width, &cmp, m, true, fname.c_str())) != 0) return fail_clear(rc);
+    if (label) loadlab(f.fd, d.h.byteorder != kByteOrderLoHi, 1, d.h.ds_format);
+    f.close();
+    return finishload(d.h, fname);
+}
+
+// Options of use; the tokenizer is left where it was.
+int useoptions(int* clear, int* label) {
+    *clear = findopt("clear", 5, 0) == 1 || findopt("replace", 7, 0) == 1;
+    *label = findopt("label", 1, 1);
+    return chkopt();
+}
+
+int douse(bool putback) {
+    std::string line;
+    char* args = wheretok();
+    if (putback) {
+        line = std::string("using ") + args;
+        args = line.data();
+    }
+    settok(args);
+    if (const int rc = parse_use_tail(false); rc != 0) return rc;
+    int clear = 0, label = 1;
+    if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
+    const int selection = ifclause || orange;
+    settok(args);
+    return sysuse(clear, label, selection);
+}
+
+int dovluse() {
+    char* args = wheretok();
+    int clear = 0, label = 1;
+    {
+        // Options first: the refusal comes before the file is opened.
+        tokpos_guard keep;
+        if (const int rc = parse_use_tail(true); rc != 0) return rc;
+        if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
+    }
+    if (!clear && updata) return error(4);
+    settok(args);
+    return lcluse_vl(label);
+}
+
+// A name for a period variable: each "." replaced by the first character of
+// the list that gives a name no variable has.
+std::string getnewname(const char* name) {
+    static const char kChars[] = "_1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const char c : std::string(kChars)) {
+        std::string s = name;
+        std::replace(s.begin(), s.end(), '.', c);
+        if (sysfindvar(s.c_str()) == 0) return s;
+    }
+    return name;
+}
+
+}  // namespace
+
+bool is_u_if_in() {
+    return std::strcmp(token, "using") == 0 || std::strcmp(token, "if") == 0 || std::strcmp(token, "in") == 0;
+}
+
+int sysuse(int clear, int label, int selection) {
+    const int rc = sysuse_u(clear, label, selection);
+    i_nvar = nvar;
+    return rc;
+}
+
+int use() {
+    char* args = wheretok();
+    gettok(prsefls);
+    if (token[0] == '\0') {
+        settok(args);
+        return douse(true);
+    }
+    if (is_u_if_in()) {
+        settok(args);
+        return douse(false);
+    }
+    // A later word "using" makes the first words a variable list.
+    bool later = false;
+    for (;;) {
+        const char* t = gettok(prsefls);
+        if (t[0] == '\0' || std::strcmp(t, ",") == 0) break;
+        if (std::strcmp(t, "using") == 0) {
+            later = true;
+            break;
+        }
+    }
+    settok(args);
+    const int rc = later ? dovluse() : douse(true);
+    i_nvar = nvar;
+    return rc;
+}
+
+int fixperiodvars() {
+    for (std::int32_t v = 1; v <= nvar; ++v) {
+        if (std::strchr(varlist[v - 1], '.') == nullptr) continue;
+        const std::string old = varlist[v - 1];
+        const std::string nn = getnewname(old.c_str());
+        if (sysrenam(v, nn.c_str()) != 0) continue;
+        outlev_keeper keep;
+        c_outlev = 1;
+        spout21("Warning:  renamed ");
+        c_outlev = 0;
+        spoutnotml(old.c_str());
+        c_outlev = 1;
+        spout21(" to ");
+        c_outlev = 0;
+        spoutnotml(nn.c_str());
+        spout21("\n");
+    }
+    updata = 0;
+    newdata = 1;
+    return 0;
+}
+
+int fixmissvals107() {
+    const double old = std::ldexp(1.0, 333);
+    bool sortedhit = false;
+    for (std::int32_t v = 1; v <= nvar; ++v) {
+        if (typlist[v - 1] != kTypeOldDouble) continue;
+        bool changed = false;
+        for (std::int32_t j = 1; j <= nobs; ++j) {
+            double x;
+            std::memcpy(&x, dtaptr(v, j), 8);
+            if (x == old) {
+                const double dot = misval_code(0);
+                std::memcpy(dtaptr(v, j), &dot, 8);
+                changed = true;
+            }
+        }
+        if (changed)
+            for (int k = 0; srtlist[k] != 0; ++k)
+                if (srtlist[k] == v) sortedhit = true;
+    }
+    if (!sortedhit) return 0;
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21("Warning:  old-format data was sorted by ");
+    for (int k = 0; srtlist[k] != 0; ++k) {
+        spoutnotml(varlist[srtlist[k] - 1]);
+        spout21(" ");
+    }
+    spout21("\n");
+    spout21("          because of changes in Talvo, the sort information had to be cleared\n");
+    spout21("          in this case; you must reissue the sort command if you care\n");
+    srtlist[0] = 0;
+    return 0;
+}
+
+}  // namespace talvo

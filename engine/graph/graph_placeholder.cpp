@@ -1,0 +1,19 @@
+// Placeholder of the graphics engine: no graph window or serset is ever
+// open yet, so start-up and shut-down do nothing and the serset functions
+// of expressions give `.` or "".
+#include "engine/graph/graph_placeholder.h"
+
+#include "engine/expr/expr_tables.h"
+
+namespace talvo {
+
+void gi_zap_wins() {}
+void serset_init() {}
+void serset_discard() {}
+void close_gio() {}
+
+// The serset functions of expressions.
+double ef_serset(double, double) { return stmissing; }
+void ef_strserset(char* out, double, double) { out[0] = '\0'; }
+
+}  // namespace talvo

@@ -1,0 +1,14 @@
+// The language-version state: the caller's version and the extended-missing-
+// values switch that go with vernum (interp.h).
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+extern std::int16_t caller_vernum;  // the version of the running program's caller, times 100
+extern unsigned char mvmodern;      // 1 when vernum is 800 or more (.a ... .z in force)
+
+// Sets vernum and mvmodern together (what the version command will do).
+void setvernum(int v);
+
+}  // namespace talvo

@@ -1,0 +1,40 @@
+// Raw writes to a file descriptor: talvo_write.
+#include "engine/output/talvo_write.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace talvo {
+
+namespace {
+
+// One piece: retried after an interruption and after a partial write.
+long write_piece(int fd, const char* p, long n) {
+    long done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, p + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += w;
+    }
+    return done;
+}
+
+}  // namespace
+
+long talvo_write(int fd, const void* data, long n) {
+    if (n <= 0) return 0;
+    const char* p = static_cast<const char*>(data);
+    const long piece = n > 32768 ? 16384 : n;
+    long done = 0;
+    while (done < n) {
+        const long want = n - done < piece ? n - done : piece;
+        const long w = write_piece(fd, p + done, want);
+        done += w;
+        if (w < want) break;
+    }
+    return done == 0 ? -1 : done;
+}
+
+}  // namespace talvo
