@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitize the tree is built and
-# tested with the address and undefined-behaviour sanitizers as well.
+# the whole suite tested with the address and undefined-behaviour sanitizers
+# as well; with --sanitize-core only the tests of the parsers, the dataset
+# files and the named-object store run in the sanitizer build (what CI runs,
+# to stay within its time on a two-core machine).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
+# The sanitizer subset: parsers and tokenizers, macros and expressions,
+# dataset files and file opening, the named-object store.
+core_tests='^(Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|dta|files|dm)\.|shell\.dta_)'
+
 run_suite() {
-  local build=$1; shift
+  local build=$1 filter=$2; shift 2
   "$root/scripts/setup.sh" "$build" "$@"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" ${filter:+-R "$filter"}
   "$root/scripts/check_symbols.sh" "$build"
 }
 
-run_suite "$root/build"
-if [[ ${1:-} == --sanitize ]]; then
+run_suite "$root/build" ""
+if [[ ${1:-} == --sanitize || ${1:-} == --sanitize-core ]]; then
   # An undefined-behaviour report ends the program like an address report,
   # so that a test whose output is not compared on standard error fails.
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  run_suite "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  filter=""; [[ $1 == --sanitize-core ]] && filter=$core_tests
+  run_suite "$root/build-sanitize" "$filter" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 fi

@@ -84,7 +84,7 @@ protected:
     static int source(const Bytes& b) {
         std::FILE* f = std::tmpfile();
         if (!f) return -1;
-        std::fwrite(b.data(), 1, b.size(), f);
+        if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
         std::fflush(f);
         const int fd = ::dup(fileno(f));
         std::fclose(f);
