@@ -1,4 +1,4 @@
-*! regress: linear regression; typed without a varlist it shows the last results
+*! regress: linear regression; without a varlist it shows the last results
 program define regress, byable(onecall)
 	version 10
 	if _by() {
