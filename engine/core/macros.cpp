@@ -269,18 +269,6 @@ private:
     std::size_t size_ = 0;
 };
 
-// The decimal comma is off while a function or a number text is made.
-class dpc_off {
-public:
-    dpc_off() : saved_(talvo_dpc) { talvo_dpc = 0; }
-    ~dpc_off() { talvo_dpc = saved_; }
-    dpc_off(const dpc_off&) = delete;
-    dpc_off& operator=(const dpc_off&) = delete;
-
-private:
-    unsigned char saved_;
-};
-
 std::size_t buffer_size(int n) { return n > 0 ? static_cast<std::size_t>(n) : 1; }
 
 // --- expansion -------------------------------------------------------------------------

@@ -23,6 +23,18 @@ extern unsigned char needs_execl;
 extern std::int64_t totalmemory;
 extern std::int32_t maxmaxvar;
 extern unsigned char talvo_dpc;
+// The decimal comma is off for the life of the object (numbers written with
+// a period), the setting put back on every exit.
+class dpc_off {
+public:
+    dpc_off() : saved_(talvo_dpc) { talvo_dpc = 0; }
+    ~dpc_off() { talvo_dpc = saved_; }
+    dpc_off(const dpc_off&) = delete;
+    dpc_off& operator=(const dpc_off&) = delete;
+
+private:
+    unsigned char saved_;
+};
 extern std::int32_t usermask;
 extern std::string tmpdir;
 extern std::int32_t unix_pid;

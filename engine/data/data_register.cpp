@@ -1,19 +1,25 @@
 // Binds the dataset commands: memory, generate and replace, sort and compress,
 // labels and characteristics, mark, list and the data-management words, and
-// factor-variable levels.
+// factor-variable levels; data entry and delimited text (expand, encode,
+// decode, clist, input, insheet, outsheet).
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/data/chars.h"
+#include "engine/data/clist_cmd.h"
 #include "engine/data/data_area.h"
 #include "engine/data/datasignature_cmd.h"
 #include "engine/data/datatimer_cmd.h"
+#include "engine/data/encode_decode_cmds.h"
 #include "engine/data/erase_dir_cmds.h"
 #include "engine/data/expand_cmd.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/generate.h"
+#include "engine/data/input_cmd.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/data/label_cmd.h"
 #include "engine/data/list_cmd.h"
 #include "engine/data/mark.h"
+#include "engine/data/outsheet_cmd.h"
 #include "engine/data/sort.h"
 
 namespace talvo {
@@ -22,6 +28,11 @@ void register_data(builtin_binder& b) {
     register_builtins_data(b);
     register_builtins_datatimer(b);
     register_builtins_expand(b);
+    register_builtins_encode_decode(b);
+    register_builtins_clist(b);
+    register_builtins_input(b);
+    register_builtins_insheet(b);
+    register_builtins_outsheet(b);
     register_builtins_generate(b);
     register_builtins_sortcomp(b);
     register_builtins_tslabchar(b);

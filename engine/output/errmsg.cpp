@@ -572,6 +572,11 @@ int not_available(const char* what) {
     return kNotAvailable;
 }
 
+int errmsgline(const std::string& text, int rc) {
+    const outlev_keeper keep;
+    return errtext(text + "\n", rc);
+}
+
 int notalow(const char* word) { return error2s(word, "%s not allowed\n", 101); }
 
 int required(const char* word) { return error2s(word, "%s required\n", 100); }

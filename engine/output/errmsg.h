@@ -27,6 +27,8 @@ int error2(int kind, const char* name);
 // Prints text as an error line (output level 3, which stays set for what
 // follows); returns rc.
 int errtext(const std::string& text, int rc);
+// errtext of text and a line end, the output level put back afterwards.
+int errmsgline(const std::string& text, int rc);
 
 // Prints fmt (a printf format with one %s) with name; returns rc.
 int error2s(const char* name, const char* fmt, int rc);

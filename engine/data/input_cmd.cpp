@@ -1,0 +1,176 @@
+// input: observations typed line by line (at the console or on the lines of
+// a do-file that follow) into new or existing variables, until "end".
+#include "engine/data/input_cmd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/results.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/mkfltno.h"
+#include "engine/data/plain_header.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+
+// Moves the estimation-sample marker, when present, to the last position.
+void esample_last() {
+    const std::int32_t e = sysfindvar(esamplename);
+    if (e <= 0 || e == nvar) return;
+    // Rotation of the per-variable arrays; the data stay where they are.
+    auto tolast = [e](auto* a) {
+        auto keep = std::move(a[e - 1]);
+        for (std::int32_t k = e; k < nvar; ++k) a[k - 1] = std::move(a[k]);
+        a[nvar - 1] = std::move(keep);
+    };
+    auto tolast_text = [e](auto* a) {
+        char keep[sizeof a[0]];
+        std::memcpy(keep, a[e - 1], sizeof keep);
+        std::memmove(a[e - 1], a[e], sizeof a[0] * static_cast<std::size_t>(nvar - e));
+        std::memcpy(a[nvar - 1], keep, sizeof keep);
+    };
+    tolast_text(varlist);
+    tolast_text(fmtlist);
+    tolast_text(lbllist);
+    tolast(typlist);
+    tolast(mapi);
+    for (int k = 0; srtlist[k] != 0; ++k) {
+        if (srtlist[k] == e) srtlist[k] = static_cast<std::int16_t>(nvar);
+        else if (srtlist[k] > e) --srtlist[k];
+    }
+    newdata = 1;
+}
+
+// The elements of the input list are the parsed variable list.
+int listvar(int i) { return varlist_vr[static_cast<std::size_t>(i)]; }
+
+}  // namespace
+
+int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
+    if (obs >= maxobs - 1)
+        if (const int rc = repartobs(1); rc != 0) return rc;
+    for (;;) {
+        {
+            const outlev_keeper k;
+            c_outlev = 1;
+            char p[24];
+            std::snprintf(p, sizeof p, "%3d", obs);
+            spout20(p);
+        }
+        if (getreq(1, 0) != 0) {
+            spout20("\n");
+            return breakpending() ? brk() : 612;
+        }
+        const char* t = gettok(prseopt);
+        if (std::strcmp(t, "end") == 0) return -1;
+        bool again = false;
+        for (int i = 0; i < lnvar; ++i) {
+            const int v = listvar(i);
+            if (isstrtype(typlist[v - 1])) {
+                sstore(v, obs, token[0] == '"' ? token + 1 : token);
+            } else {
+                double z = 0;
+                if (mkfltno(token, &z, labels, i, automatic, 0) != 0) {
+                    again = true;
+                    break;
+                }
+                store(v, obs, z);
+            }
+            t = gettok(prseopt);
+        }
+        if (again) continue;
+        nobs = std::max(nobs, obs);
+        return 0;
+    }
+}
+
+int input_u(std::vector<vallabdf*>& labels) {
+    if (const int rc = optionallyclear(); rc != 0) return rc;
+    esample_last();
+    const std::int32_t nvar0 = nvar, nobs0 = nobs;
+    ifable = perm_notallowed;
+    oable = perm_notallowed;
+    vable = perm_allowed;
+    vexists = 0;
+    opable = perm_allowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    const bool label = findopt("label", 1, 0) == 1;
+    const bool automatic = findopt("automatic", 1, 0) == 1;
+    if (const int rc = chkopt(); rc != 0) return rc;
+
+    const bool fresh = nvar > nvar0;
+    const std::int32_t first = fresh ? nvar0 + 1 : 1;
+    std::int32_t last = nvar;
+    if (!fresh && last > 0 && std::strcmp(varlist[last - 1], esamplename) == 0) --last;
+    if (last < first) return error(104);
+    if (const int rc = pr_hdr(first, last); rc != 0) return rc;
+    if (automatic || label)
+        if (const int rc = deflaba(1, labels); rc != 0) return rc;
+    labels.resize(static_cast<std::size_t>(lnvar), nullptr);
+    const std::int32_t esam = sysfindvar(esamplename);
+
+    int rc = 0;
+    if (!fresh) {
+        std::int32_t j = nobs;
+        while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
+        if (nobs > nobs0) {
+            bump_updata();
+            srtlist[0] = 0;
+            if (esam > 0)
+                for (std::int32_t k = nobs0 + 1; k <= nobs; ++k) store(esam, k, 0.0);
+        }
+        if (automatic) fixfmts(first, last);
+    } else {
+        bump_updata();
+        if (nobs0 > 0 || nvar0 > 0) {
+            std::int32_t j = 0;
+            while (j < nobs0 && (rc = iline(j + 1, labels, automatic)) == 0) ++j;
+            for (std::int32_t k = j + 1; k <= nobs0; ++k)
+                for (std::int32_t v = first; v <= last; ++v) {
+                    if (isstrtype(typlist[v - 1])) sstore(v, k, "");
+                    else store(v, k, misval_code(0));
+                }
+            i_nvar_eq(nvar);
+            if (automatic) fixfmts(first, last);
+        } else {
+            std::int32_t j = 0;
+            while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
+            if (nobs == 0) {
+                updata = 0;
+            } else {
+                i_nvar_eq(nvar);
+                if (automatic) fixfmts(1, nvar);
+            }
+            srtlist[0] = 0;
+        }
+    }
+    if (rc == -1 || rc == 0) return 0;
+    return rc == 1 ? rc : error(rc);
+}
+
+int input() {
+    std::vector<vallabdf*> labels;
+    return input_u(labels);
+}
+
+void register_builtins_input(builtin_binder& b) { b.bind("input", input); }
+
+}  // namespace talvo

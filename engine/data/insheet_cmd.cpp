@@ -1,0 +1,252 @@
+// insheet: a tab-, comma- or otherwise delimited text file read into an
+// empty dataset, with the separator, the names line and the column types
+// found from the data.
+#include "engine/data/insheet_cmd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop_keep.h"
+#include "engine/data/file_open.h"
+#include "engine/data/text_reader.h"
+#include "engine/data/vallab.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+struct insheetdf {
+    chstreamdf st;
+    char sep = '\t';
+    bool tab = false, comma = false, keepcase = false, dbl = false;
+    int names = 3;  // 1 yes, 0 no, 3 undecided
+    char delim = 0;
+    std::vector<std::string> given;   // names typed on the command line
+    std::vector<std::string> header;  // cells of the first line
+    std::vector<coltypedf> types;
+    int ncols = 0;
+    std::int64_t nlines = 0;
+    bool stored = false;
+};
+
+// Reads the cells of one line into cells; false when the input has ended.
+// The strings of cells keep their room from line to line; ncells says how
+// many hold this line.
+int readline(insheetdf& d, std::vector<std::string>& cells, std::size_t& ncells, bool& more) {
+    ncells = 0;
+    celldf c;
+    for (;;) {
+        if (ncells < cells.size()) std::swap(c.text, cells[ncells]);
+        if (const int rc = readcell(d.st, d.sep, c); rc != 0) return rc;
+        if (c.none && ncells == 0 && c.eof) {
+            more = false;
+            return 0;
+        }
+        if (ncells < cells.size()) std::swap(c.text, cells[ncells]);
+        else cells.push_back(c.text);
+        ++ncells;
+        if (c.eol) break;
+    }
+    more = true;
+    return 0;
+}
+
+// Counts the columns and lines, infers the types with and without the first
+// line and decides whether the first line holds names.
+int scan(insheetdf& d) {
+    rewindchar(d.st);
+    std::vector<coltypedf> rest;
+    std::vector<std::string> cells;
+    std::size_t nc = 0;
+    bool more = true;
+    const int maxcols = maxvar;
+    for (;;) {
+        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
+        if (!more) break;
+        if (static_cast<int>(nc) > maxcols) {
+            --d.st.line;
+            return error(103);
+        }
+        if (static_cast<int>(nc) > d.ncols) {
+            d.ncols = static_cast<int>(nc);
+            rest.resize(static_cast<std::size_t>(d.ncols));
+        }
+        if (d.nlines == 0) d.header.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(nc));
+        else
+            for (std::size_t i = 0; i < nc; ++i) checktype(rest[i], cells[i], d.dbl);
+        ++d.nlines;
+    }
+    if (!d.given.empty() && static_cast<int>(d.given.size()) != d.ncols)
+        return error(static_cast<int>(d.given.size()) < d.ncols ? 102 : 103);
+    std::vector<coltypedf> all = rest;
+    for (std::size_t i = 0; i < d.header.size(); ++i) checktype(all[i], d.header[i], d.dbl);
+    if (d.names == 3) {
+        bool names = false;
+        for (int i = 0; i < d.ncols; ++i)
+            if (rest[static_cast<std::size_t>(i)].cls < 6 && all[static_cast<std::size_t>(i)].cls >= 6) names = true;
+        d.names = names ? 1 : 0;
+        if (names && !d.given.empty()) {
+            const outlev_keeper k;
+            c_outlev = 1;
+            spout21("(note: variable names in file ignored)\n");
+        }
+    }
+    d.types = d.names == 1 ? rest : all;
+    if (d.names == 1) --d.nlines;
+    return 0;
+}
+
+int setvarnames(insheetdf& d) {
+    for (int i = 1; i <= d.ncols; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        std::string cand = "v" + std::to_string(i);
+        if (k < d.given.size()) cand = d.given[k];
+        else if (d.names == 1 && k < d.header.size()) cand = d.header[k].substr(0, 80);
+        if (vernum < 700 && cand.size() > 8) cand.resize(8);
+        int rc = 0;
+        const std::string name = fixname(cand, i, d.keepcase, &rc);
+        if (rc != 0) return error(rc);
+        if (const int arc = addvar(name.c_str(), convtype(d.types[k])); arc != 0) return arc;
+        if (name != cand) putvarlab(nvar, cand.c_str());
+        if (breakpending()) return static_cast<int>(stopflag.load());
+    }
+    return 0;
+}
+
+int readfile(insheetdf& d) {
+    rewindchar(d.st);
+    std::vector<std::string> cells;
+    std::size_t nc = 0;
+    bool more = true;
+    if (d.names == 1)
+        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
+    if (const int rc = setvarnames(d); rc != 0) return rc;
+    if (d.nlines > maxobs)
+        if (const int rc = repartobs(d.nlines - maxobs); rc != 0) return error(rc);
+    const double dot = misval_code(0);
+    for (;;) {
+        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
+        if (!more) break;
+        if (nobs >= maxobs)
+            if (const int rc = repartobs(1); rc != 0) return error(rc);
+        const std::int32_t j = nobs + 1;
+        for (int i = 0; i < d.ncols; ++i) {
+            const int v = i + 1;
+            const std::string empty;
+            const std::string& t = static_cast<std::size_t>(i) < nc ? cells[static_cast<std::size_t>(i)] : empty;
+            if (isstrtype(typlist[v - 1])) {
+                sstore(v, j, t.c_str());
+            } else {
+                double z = dot;
+                if (t.empty() || cnvstoz(t.c_str(), &z, 1) != 0) z = dot;
+                store(v, j, z);
+            }
+        }
+        nobs = j;
+        d.stored = true;
+    }
+    return 0;
+}
+
+int doinsheet(insheetdf& d) {
+    if (const int rc = rewindfile(d.st); rc != 0) return error(rc);
+    if (d.tab) d.sep = '\t';
+    else if (d.comma) d.sep = ',';
+    else if (d.delim != 0) d.sep = d.delim;
+    else {
+        const int s = findsep(d.st);
+        if (s == 0) return error(615);
+        d.sep = static_cast<char>(s);
+    }
+    if (const int rc = scan(d); rc != 0) return rc;
+    return readfile(d);
+}
+
+}  // namespace
+
+int insheet_u() {
+    if (byvar != 0) return error(190);
+    if (const int rc = optionallyclear(); rc != 0) return rc;
+    if (nvar > 0 || nobs > 0) return error(18);
+    vable = perm_allowed;
+    vexists = 0;
+    uable = perm_required;
+    opable = perm_allowed;
+    ifable = perm_notallowed;
+    oable = perm_notallowed;
+    byable = perm_notallowed;
+    if (const int rc = parse(); rc != 0) return rc;
+    insheetdf d;
+    for (std::int32_t v = 1; v <= nvar; ++v) {
+        if (typlist[v - 1] != deftype) {
+            drop_all(0);
+            return errmsgline("may not specify variable types", 198);
+        }
+        d.given.emplace_back(varlist[v - 1]);
+    }
+    drop_all(0);
+    d.tab = findopt("tab", 1, 0) == 1;
+    d.comma = findopt("comma", 1, 0) == 1;
+    d.keepcase = findopt("case", 1, 0) == 1;
+    char dl[8] = "";
+    findargasis("delimiter", 5, dl, sizeof dl);
+    std::string delim = dl;
+    if (delim.size() >= 2 && delim.front() == '"' && delim.back() == '"') delim = delim.substr(1, delim.size() - 2);
+    d.names = findopt("names", 1, 3);
+    d.dbl = findopt("double", 1, deftype == kTypeDouble ? 1 : 0) == 1;
+    findopt("clear", 5, 0);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (!delim.empty()) {
+        if (delim.size() != 1) return invalid("delimiter()");
+        d.delim = delim[0];
+    }
+    if (d.tab && d.comma) return errmsgline("both tab and comma not allowed", 198);
+    if (d.tab && d.delim != 0) return errmsgline("both tab and delimiter() not allowed", 198);
+    if (d.comma && d.delim != 0) return errmsgline("both comma and delimiter() not allowed", 198);
+    if (d.names == 0 && d.keepcase) return errmsgline("both nonames and case not allowed", 198);
+
+    dflttype("raw");
+    const int fd = tv_open(filesp, 0);
+    if (fd < 0) return -fd;
+    d.st.fd = fd;
+    int rc = doinsheet(d);
+    tv_close(fd);
+    if (rc != 0) {
+        if (rc != 1) {
+            const outlev_keeper k;
+            c_outlev = 3;
+            spout21(("error in line " + std::to_string(d.st.line) + " of file\n").c_str());
+        }
+        if (nobs == 0 || !d.stored) drop_all(0);
+        else {
+            updata = updata + 1 >= 32767 ? 1 : updata + 1;
+            i_nvar_eq(nvar);
+        }
+        return rc;
+    }
+    updata = updata + 1 >= 32767 ? 1 : updata + 1;
+    i_nvar_eq(nvar);
+    const outlev_keeper k;
+    c_outlev = 1;
+    spout21(("(" + std::to_string(nvar) + " var" + (nvar >= 2 ? "s" : "") + ", " + std::to_string(nobs) + " obs)\n")
+                .c_str());
+    return 0;
+}
+
+int insheet() { return insheet_u(); }
+
+void register_builtins_insheet(builtin_binder& b) { b.bind("insheet", insheet); }
+
+}  // namespace talvo
