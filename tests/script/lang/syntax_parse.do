@@ -116,11 +116,11 @@ syntax anything [aw]
 display "`anything'|`weight'"
 end
 sub b[2] c [aw=x]
-program cl
+program clp
 syntax , Name(string) [Level(cilevel) REQuest]
 display "`name' `level' `request'"
 end
-cl
-cl, n(ab) l(90) req
-cl, n(ab)
-cl, n(ab) l(5)
+clp
+clp, n(ab) l(90) req
+clp, n(ab)
+clp, n(ab) l(5)
