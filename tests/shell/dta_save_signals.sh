@@ -37,9 +37,15 @@ for sig in TERM HUP INT; do
   if [[ $caught -eq 1 ]]; then
     kill -"$sig" "$pid"
     kill -CONT "$pid"
-    wait "$pid"
-    status=$?
-    check "SIG$sig ends the program" "[[ $status -eq $((128 + $(kill -l $sig))) ]]"
+    # With job control a wait may return the stop it saw rather than the end:
+    # wait until the program has really ended.
+    while :; do
+      wait -f "$pid"
+      status=$?
+      (( status == 128 + $(kill -l STOP) )) || break
+      kill -CONT "$pid" 2>/dev/null
+    done
+    check "SIG$sig ends the program (status $status)" "[[ $status -eq $((128 + $(kill -l $sig))) ]]"
     check "SIG$sig: old file kept" "cmp -s k.dta k.orig"
     check "SIG$sig: no temporary left" "! compgen -G 'k.dta.tmp*' >/dev/null"
   else
