@@ -1,0 +1,249 @@
+// The Newton maximiser, its generalized inverse and the pass helpers of the
+// binary-outcome evaluators (the rules are in maximize.h).
+#include "engine/est/maximize.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/interp.h"
+#include "engine/core/memory.h"
+#include "engine/core/safemalloc.h"
+#include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tsops.h"
+#include "engine/matrix/sweep.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/statfn/storage_conv.h"
+
+namespace talvo {
+
+ml_alloc_fn doopt_alloc = safemalloc;
+
+namespace {
+
+constexpr int kMaxHalvings = 50;
+
+inline std::size_t at(int r, int c) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+}
+
+// A value the maximiser can compare: finite and below the missing value.
+bool usable(double f) { return std::isfinite(f) && f < misval_code(0); }
+
+struct workvecs {
+    double* bold = nullptr;
+    double* step = nullptr;
+    ~workvecs() {
+        safefree(bold);
+        safefree(step);
+    }
+};
+
+int flat_region() {
+    const outlev_keeper keep;
+    c_outlev = 3;
+    spout21("flat region resulting in a missing ");
+    spout21("likelihood\n");
+    return 430;
+}
+
+void log_iteration(const mlprobdf* ctx, int iter, double f, bool backed, const double* b, int n) {
+    if (!ctx->log) return;
+    const outlev_keeper keep;
+    c_outlev = 1;
+    char num[64];
+    safereforms(num, "%10.0g", -f);
+    char line[160];
+    std::snprintf(line, sizeof line, "Iteration %d:   %s = %s%s\n", iter, ctx->crit, num,
+                  backed ? "  (backed up)" : "");
+    spout21(line);
+    if (ctx->trace) {
+        std::string t = "  coefficients:";
+        for (int j = 0; j < n; ++j) {
+            safereforms(num, " %10.0g", b[j]);
+            t += num;
+        }
+        t += "\n";
+        spout21(t.c_str());
+    }
+}
+
+// Inverts the Hessian in place; *singular set in mode 0 when pivots drop.
+int invert(int inv, double* H, int n, bool* singular) {
+    *singular = false;
+    if (inv) return matrin(H, 0, n - 1, -1);
+    int dropped = 0;
+    if (const int rc = matrin3(H, 0, n - 1, &dropped); rc) return rc;
+    *singular = dropped > 0;
+    return 0;
+}
+
+template <class Eval>
+int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H) {
+    const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
+    const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    workvecs w;
+    w.bold = static_cast<double*>(doopt_alloc(ms * sizeof(double)));
+    w.step = static_cast<double*>(doopt_alloc(ms * sizeof(double)));
+    if (!w.bold || !w.step) return error(909);
+
+    ctx->iter = 0;
+    ctx->stop = 0;
+    ctx->ll = misval_code(0);
+    double f = 0;
+    if (const int rc = eval(b, &f, g, H, 1); rc) return rc;
+    if (!usable(f)) return flat_region();
+
+    bool backed = false;
+    int pending = 0;  // the step criterion met by the last step (1 or 2)
+    int iter = 0;
+    for (;; ++iter) {
+        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        log_iteration(ctx, iter, f, backed, b, n);
+        bool singular = false;
+        if (const int rc = invert(inv, H, n, &singular); rc) return rc;
+        if (singular) {
+            ctx->stop = 4;
+            break;
+        }
+        double q = 0;  // g'H^-1 g
+        for (int i = 0; i < n; ++i) {
+            double s = 0;
+            for (int j = 0; j < n; ++j) s += H[at(i, j)] * g[j];
+            w.step[i] = -s;
+            q += g[i] * s;
+        }
+        if (pending && (ctx->nrtolerance < 0 || std::fabs(q) < ctx->nrtolerance)) {
+            ctx->stop = static_cast<unsigned char>(pending);
+            break;
+        }
+        if (iter >= ctx->iterlim) {
+            ctx->stop = 3;
+            break;
+        }
+        std::memcpy(w.bold, b, static_cast<std::size_t>(n) * sizeof(double));
+        const double fold = f;
+        double ftry = 0;
+        backed = false;
+        for (int halvings = 0;; ++halvings) {
+            for (int j = 0; j < n; ++j) b[j] = w.bold[j] + w.step[j];
+            if (const int rc = eval(b, &ftry, g, H, 0); rc) return rc;
+            if (usable(ftry) && ftry <= fold) break;
+            if (halvings == kMaxHalvings) {
+                std::memcpy(b, w.bold, static_cast<std::size_t>(n) * sizeof(double));
+                if (!usable(ftry)) return flat_region();
+                return error(430);
+            }
+            for (int j = 0; j < n; ++j) w.step[j] *= 0.5;
+            backed = true;
+        }
+        if (const int rc = eval(b, &f, g, H, 1); rc) return rc;
+        if (!usable(f)) return flat_region();
+        double c = 0;
+        for (int j = 0; j < n; ++j) {
+            const double d = std::fabs(b[j] - w.bold[j]) / (std::fabs(w.bold[j]) + 1);
+            if (d > c) c = d;
+        }
+        const double l = std::fabs(f - fold) / (std::fabs(fold) + 1);
+        pending = c < ctx->tolerance ? 1 : (ctx->ltolerance > 0 && l < ctx->ltolerance ? 2 : 0);
+    }
+    ctx->iter = iter;
+    ctx->ll = -f;
+    return 0;
+}
+
+}  // namespace
+
+int doopt(int inv, mlprobdf* ctx, ml_eval_fn eval, double* b, double* g, double* H) {
+    return maximize(inv, ctx,
+                    [ctx, eval](double* bb, double* f, double* gg, double* HH, int mode) {
+                        return eval(ctx, bb, f, gg, HH, mode);
+                    },
+                    b, g, H);
+}
+
+int doopt_smp(int inv, mlprobdf* ctx, ml_eval_smp_fn eval, double* b, double* g, double* H, int n,
+              const std::int32_t* list) {
+    return maximize(inv, ctx,
+                    [ctx, eval, n, list](double* bb, double* f, double* gg, double* HH, int mode) {
+                        return eval(ctx, bb, f, gg, HH, mode, n, list);
+                    },
+                    b, g, H);
+}
+
+int matrin3(double* a, int lo, int hi, int* dropped) {
+    *dropped = 0;
+    if (const int rc = matrinf(a, lo, hi, nullptr, -1); rc) return rc;
+    for (int i = lo; i <= hi; ++i)
+        if (a[at(i, i)] == 0) ++*dropped;
+    return 0;
+}
+
+void qdvinit(mlprobdf* ctx, double* f, double* g, double* H, int mode) {
+    *f = 0;
+    for (int c = 0; c < 4; ++c) {
+        ctx->ncell[c] = 0;
+        ctx->wcell[c] = 0;
+    }
+    ctx->N_cdf = ctx->N_cds = 0;
+    ctx->wcdf = ctx->wcds = 0;
+    if (!mode) return;
+    const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
+    for (int i = 0; i < n; ++i) {
+        g[i] = 0;
+        for (int j = mode == 2 ? 0 : i; j < n; ++j) H[at(i, j)] = 0;
+    }
+}
+
+int qdvidx(mlprobdf* ctx, const double* b, std::int32_t obs, double* y, double* x, double* xb, double* w,
+           double thresh) {
+    const bool success = talvo_data(fastaccess1, obs) == 2;
+    const int nreg = lnvar - 1;
+    double eta = 0;
+    for (int j = 0; j < nreg; ++j) {
+        x[j] = rtalvo_data(j + 1, obs);
+        eta += x[j] * b[j];
+    }
+    if (ctx->cons) {
+        x[nreg] = 1;
+        eta += b[nreg];
+    }
+    if (ctx->offset > 0) eta += talvo_data(ctx->offset, obs);
+    *y = success ? 1 : 0;
+    *w = ctx->weighted ? talvo_data(fastaccess2, obs) : 1;
+    const int cell = (success ? 2 : 0) + (eta >= 0 ? 1 : 0);
+    ++ctx->ncell[cell];
+    if (ctx->weighted) ctx->wcell[cell] += *w;
+    if (std::fabs(eta) > thresh) {
+        if (success == (eta >= 0)) {
+            if (success) {
+                ++ctx->N_cds;
+                if (ctx->weighted) ctx->wcds += *w;
+            } else {
+                ++ctx->N_cdf;
+                if (ctx->weighted) ctx->wcdf += *w;
+            }
+            *xb = eta;
+            return 0;
+        }
+        eta = eta < 0 ? -thresh : thresh;
+    }
+    *xb = eta;
+    return 1;
+}
+
+int qdvclos(mlprobdf* ctx, double* H, int mode) {
+    if (mode) {
+        const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
+        for (int i = 1; i < n; ++i)
+            for (int j = 0; j < i; ++j) H[at(i, j)] = H[at(j, i)];
+    }
+    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+}
+
+}  // namespace talvo
