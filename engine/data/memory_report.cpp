@@ -12,6 +12,7 @@
 #include "engine/core/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/kova/kova_values.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -23,8 +24,6 @@ namespace {
 
 // The ado-file size limit until the setting exists (units of 1000 bytes).
 constexpr double kAdosize = 1000;
-// Memory held by Kova beyond the named-object store.
-constexpr std::int64_t kKovaExtra = 0;
 
 std::string commas(std::int64_t v) {
     std::string digits = std::to_string(v < 0 ? -v : v);
@@ -74,7 +73,7 @@ int memrptcmd() {
     const std::int64_t M_matsize = cur_matmem;
     std::uint64_t dmcap = 0, dmused = 0;
     dmmemory(&dmcap, &dmused);
-    const std::int64_t M_dm = static_cast<std::int64_t>(dmcap) + kKovaExtra;
+    const std::int64_t M_dm = static_cast<std::int64_t>(dmcap) + kova_extra();
 
     retval_clear();
     const struct {

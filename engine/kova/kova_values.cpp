@@ -48,24 +48,13 @@ void m_popfree() {
 
 namespace {
 
-const char* eltypeword(int eltype) {
-    switch (eltype) {
-    case kElReal: return "real";
-    case kElComplex: return "complex";
-    case kElString: return "string";
-    case kElPointer: return "pointer";
-    case kElStruct: return "struct";
-    default: return "";
-    }
-}
-
 // Bytes of the data block of an array, or false when they overflow.
 bool blockbytes(int eltype, std::int32_t rows, std::int32_t cols, std::uint64_t* out) {
     if (rows < 0 || cols < 0) return false;
     const std::uint64_t n = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
     const std::uint64_t per = eltype == kElComplex ? 16 : 8;
     if (n > std::numeric_limits<std::uint64_t>::max() / per) return false;
-    *out = n * per;
+    *out = n ? n * per : 8;  // an empty value holds an 8-byte block
     return true;
 }
 
@@ -75,7 +64,7 @@ mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std
     if (blockbytes(eltype, rows, cols, &bytes)) obj = mo_allocmat(name, level, bytes);
     if (!obj) {
         char msg[200];
-        std::snprintf(msg, sizeof msg, "unable to allocate %s %s[%d,%d]", eltypeword(eltype),
+        std::snprintf(msg, sizeof msg, "unable to allocate %s %s[%d,%d]", mateltypestr(eltype),
                       name && *name ? name : "<tmp>", rows, cols);
         m_custom_xeqerr(3900, msg);
         return nullptr;
@@ -84,7 +73,8 @@ mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std
     obj->cols = cols;
     obj->eltype = static_cast<std::int16_t>(eltype);
     obj->vkind = 0;
-    if (bytes) std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
+    // Cells start NULL, numbers 0.
+    std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
     return obj;
 }
 
@@ -103,15 +93,32 @@ mobjdf* m_mktsmat() { return m_mkmat(m_tname, kElReal, 1, 1); }
 
 int m_remkmat(mobjdf* obj, int eltype, int vkind, std::int32_t rows, std::int32_t cols) {
     std::uint64_t bytes = 0;
-    if (!blockbytes(eltype, rows, cols, &bytes)) return 1;
-    if (obj->vkind == 0 && obj->eltype == kElString) selfree(obj);
-    obj->eltype = kElReal;  // cells already given back
-    if (mo_resize(obj, bytes)) return 1;
+    if (vkind == 0) {
+        if (!blockbytes(eltype, rows, cols, &bytes)) {
+            m_xrc = 3900;
+            return 1;
+        }
+    } else {
+        bytes = 4 * (static_cast<std::uint64_t>(cols) + (vkind == 1 ? 1 : static_cast<std::uint64_t>(rows)));
+        if (bytes == 0) bytes = 8;
+    }
+    // mo_resize gives back string cells and pointer and struct targets.
+    if (mo_resize(obj, bytes)) {
+        // Left an empty array of its element type, safe to read and release.
+        obj->rows = obj->cols = 0;
+        obj->eltype = static_cast<std::int16_t>(vkind == 0 ? eltype : kElReal);
+        obj->vkind = 0;
+        obj->data = mo_getblock(8);
+        obj->size = obj->data ? 8 : 0;
+        if (obj->data) std::memset(obj->data, 0, 8);
+        m_xrc = 3900;
+        return 1;
+    }
     obj->rows = rows;
     obj->cols = cols;
     obj->eltype = static_cast<std::int16_t>(eltype);
     obj->vkind = static_cast<std::uint8_t>(vkind);
-    if (bytes) std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
+    if (vkind == 0) std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
     return 0;
 }
 
@@ -139,7 +146,7 @@ void m_freeunlinkedmats() {
     mobjdf* m = mo_nextmat(nullptr);
     while (m) {
         mobjdf* next = mo_nextmat(m);
-        if (m->refcount == 0) {
+        if (static_cast<std::int32_t>(m->refcount) <= 0) {
             mo_freemat(m);
             next = mo_nextmat(nullptr);  // the walk may have freed others
         }
@@ -157,29 +164,41 @@ void selfree(mobjdf* obj) {
     }
 }
 
-int selrecreate(mobjdf* obj, std::int64_t k, std::int32_t len) {
+int selrecreate(mobjdf* obj, std::int64_t k, std::int64_t len) {
     auto** cells = static_cast<mstrdf**>(obj->data);
+    if (len > 0 && cells[k] && cells[k]->len == len + 1) return 0;  // reused as it is
     std::free(cells[k]);
     cells[k] = nullptr;
     if (len <= 0) return 0;
-    auto* c = static_cast<mstrdf*>(std::malloc(sizeof(std::int32_t) + static_cast<std::size_t>(len) + 1));
-    if (!c) {
-        m_xrc = 3900;
+    // The stored length counts the NUL and must fit an i32.
+    if (len > 2147483646) {
+        m_custom_xeqerr(3492, "resulting string too long");
         return 1;
     }
-    c->len = len + 1;
-    c->text[len] = '\0';
+    const std::size_t bytes = sizeof(std::int32_t) + static_cast<std::size_t>(len) + 1;
+    auto* c = static_cast<mstrdf*>(std::calloc(1, bytes));
+    if (!c) {
+        m_custom_xeqerr(3900, "unable to allocate string");
+        return 1;
+    }
+    c->len = static_cast<std::int32_t>(len + 1);
     cells[k] = c;
     return 0;
 }
 
-int selreplace(mobjdf* obj, std::int64_t k, const char* text, std::int32_t len) {
+int selreplace(mobjdf* obj, std::int64_t k, const char* text, std::int64_t len) {
     if (!text || len <= 0) return selrecreate(obj, k, 0);
-    // The text may be the cell itself: copy it before the cell goes.
-    std::vector<char> copy(text, text + len);
-    if (selrecreate(obj, k, len)) return 1;
     auto** cells = static_cast<mstrdf**>(obj->data);
-    std::memcpy(cells[k]->text, copy.data(), static_cast<std::size_t>(len));
+    // The text may lie inside the cell itself: copy it before the cell goes.
+    const mstrdf* c = cells[k];
+    std::vector<char> copy;
+    if (c && text >= c->text && text < c->text + c->len) {
+        copy.assign(text, text + len);
+        text = copy.data();
+    }
+    if (selrecreate(obj, k, len)) return 1;
+    std::memcpy(cells[k]->text, text, static_cast<std::size_t>(len));
+    cells[k]->text[len] = '\0';
     return 0;
 }
 
@@ -230,107 +249,7 @@ void v_sto_el(const mobjdf* view, std::int32_t i, std::int32_t j, double x) {
 
 void v_sto_sel(const mobjdf* view, std::int32_t i, std::int32_t j, const char* text) {
     std::int32_t var = 0, obs = 0;
-    if (viewcell(view, i, j, &var, &obs)) sstore(var, obs, text);
-}
-
-int matcpy_stc_stc(mobjdf*, std::int32_t, std::int32_t, const mobjdf*, std::int32_t, std::int32_t,
-                   std::int32_t, std::int32_t) {
-    m_xrc = 3999;  // the deep struct copy comes with the run-time core
-    return 1;
-}
-
-}  // namespace talvo
-
-namespace talvo {
-
-namespace {
-
-void swapblocks(mobjdf* a, mobjdf* b) {
-    std::swap(a->data, b->data);
-    std::swap(a->size, b->size);
-    std::swap(a->rows, b->rows);
-    std::swap(a->cols, b->cols);
-    std::swap(a->eltype, b->eltype);
-    std::swap(a->vkind, b->vkind);
-}
-
-// Gives back what the elements of an array hold (string cells, pointer
-// targets) so that its block can be remade.
-void releasecells(mobjdf* m) {
-    if (m->vkind != 0) return;
-    if (m->eltype == kElString) selfree(m);
-    if (m->eltype == kElPointer) {
-        const std::int64_t n = static_cast<std::int64_t>(m->rows) * m->cols;
-        for (std::int64_t k = 0; k < n; ++k) pelreplace(m, k, nullptr);
-    }
-}
-
-int copyelements(mobjdf* dst, const mobjdf* src) {
-    const std::int64_t n = static_cast<std::int64_t>(src->rows) * src->cols;
-    switch (src->eltype) {
-    case kElString: {
-        char buf[2048];
-        for (std::int64_t k = 0; k < n; ++k) {
-            const char* t = nullptr;
-            if (src->vkind) {
-                t = v_sel(src, static_cast<std::int32_t>(k / src->cols),
-                          static_cast<std::int32_t>(k % src->cols), buf);
-            } else {
-                t = mstr_text(static_cast<mstrdf* const*>(src->data)[k]);
-            }
-            if (selreplace(dst, k, t, static_cast<std::int32_t>(std::strlen(t)))) return 1;
-        }
-        return 0;
-    }
-    case kElPointer:
-        for (std::int64_t k = 0; k < n; ++k) pelreplace(dst, k, static_cast<mobjdf* const*>(src->data)[k]);
-        return 0;
-    case kElStruct:
-        return matcpy_stc_stc(dst, 0, 0, src, 0, 0, src->rows, src->cols);
-    default:
-        if (src->vkind) {
-            auto* d = static_cast<double*>(dst->data);
-            for (std::int64_t k = 0; k < n; ++k) d[k] = v_el1(src, k);
-        } else if (n) {
-            std::memcpy(dst->data, src->data, static_cast<std::size_t>(dst->size));
-        }
-        return 0;
-    }
-}
-
-int remake(mobjdf* dst, int eltype, std::int32_t rows, std::int32_t cols) {
-    releasecells(dst);
-    if (m_remkmat(dst, eltype, 0, rows, cols) == 0) return 0;
-    // The value is left an empty array of its element type.
-    dst->rows = dst->cols = 0;
-    dst->eltype = static_cast<std::int16_t>(eltype);
-    dst->vkind = 0;
-    char msg[200];
-    std::snprintf(msg, sizeof msg, "unable to allocate %s[%d,%d]", dst->name[0] ? dst->name : "<tmp>", rows,
-                  cols);
-    m_custom_xeqerr(3900, msg);
-    return 1;
-}
-
-}  // namespace
-
-int cpymat(mobjdf* dst, mobjdf* src, bool steal) {
-    if (dst == src) {
-        if (!src->vkind) return 0;
-        mobjdf* t = m_mkmat(m_tname, src->eltype, src->rows, src->cols);
-        if (!t) return 1;
-        const int rc = copyelements(t, src);
-        if (rc == 0) swapblocks(dst, t);
-        mo_freemat(t);
-        return rc;
-    }
-    if (steal && src->vkind == 0 && src->refcount == 1 && !mo_isfcn(src)) {
-        releasecells(dst);
-        swapblocks(dst, src);
-        return 0;
-    }
-    if (remake(dst, src->eltype, src->rows, src->cols)) return 1;
-    return copyelements(dst, src);
+    if (viewcell(view, i, j, &var, &obs)) safe_sstore(var, obs, text);
 }
 
 }  // namespace talvo

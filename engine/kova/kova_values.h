@@ -1,7 +1,7 @@
-// Kova values as the compiler and the operators need them until the run-time
-// core is complete: the operand stack, the run-time codes and record, the
-// matrix constructors, string and pointer cells, dataset views, and the
-// machine entry points that are stand-ins for now (m_xeq, matcpy_stc_stc).
+// Kova values: the operand stack, the run-time codes and record, the
+// constructors and re-making of values, string and pointer cells, dataset
+// views, argument checks, conformability, memory accounting, assignment and
+// the block copies between storage kinds.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -62,23 +62,80 @@ void m_popfree();
 mobjdf* m_mkmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols);
 mobjdf* m_mkglobalmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols);
 mobjdf* m_mktsmat();
+mobjdf* m_mktsmatsto(double x);
+mobjdf* m_mktodd(std::uint64_t bytes);
+mobjdf* m_mktview(int eltype, int vkind, std::int32_t rows, std::int32_t cols);
+mobjdf* m_dupmat(const mobjdf* v);
+// 0, or 1 with m_xrc 3900; after a failure the value is an empty array.
 int m_remkmat(mobjdf* obj, int eltype, int vkind, std::int32_t rows, std::int32_t cols);
+int remakemiss(mobjdf* obj, int eltype, std::int32_t rows, std::int32_t cols);
+void m_swapmat(mobjdf* a, mobjdf* b);
+int viewtoarray(mobjdf* v);
+void m_rmglobalmat(const char* name);
+double findglobalrs(const char* name, double dflt);
+const char* mateltypestr(int eltype);
 void* m_malloc(std::uint64_t bytes);
 void pushdbl(double x);
 void opldvoid();
 void m_freeunlinkedmats();
 
+void selinit(mobjdf* obj);
+void pelinit(mobjdf* obj);
 void selfree(mobjdf* obj);
-int selrecreate(mobjdf* obj, std::int64_t k, std::int32_t len);
-int selreplace(mobjdf* obj, std::int64_t k, const char* text, std::int32_t len);
+// Cell k with room for len bytes of text (len 0: NULL); 3492 past
+// 2147483646 bytes, 3900 when memory runs out (both printed).
+int selrecreate(mobjdf* obj, std::int64_t k, std::int64_t len);
+int selreplace(mobjdf* obj, std::int64_t k, const char* text, std::int64_t len);
+mstrdf* selexch(mobjdf* obj, std::int64_t k);
 void pelreplace(mobjdf* obj, std::int64_t k, mobjdf* target);
+// Three-way comparison of two string cells (NULL and length 0 are empty).
+int exstrcmp(const mstrdf* a, const mstrdf* b);
 
 // Views onto the dataset (rows and columns from 0).
 double v_el(const mobjdf* view, std::int32_t i, std::int32_t j);
 double v_el1(const mobjdf* view, std::int64_t k);
 char* v_sel(const mobjdf* view, std::int32_t i, std::int32_t j, char* buf);  // buf >= 256 bytes
+char* v_sel1(const mobjdf* view, std::int64_t k, char* buf);
+// The viewed text in an mstrdf-shaped buffer of at least 4 + 256 bytes.
+mstrdf* v_exsel(const mobjdf* view, std::int32_t i, std::int32_t j, mstrdf* cell);
+mstrdf* v_exsel1(const mobjdf* view, std::int64_t k, mstrdf* cell);
 void v_sto_el(const mobjdf* view, std::int32_t i, std::int32_t j, double x);
+void v_sto_el1(const mobjdf* view, std::int64_t k, double x);
 void v_sto_sel(const mobjdf* view, std::int32_t i, std::int32_t j, const char* text);
+
+// Argument checks: 0 when the test passes, else nonzero with m_xrc set.
+int notmatrix(const mobjdf* m);
+int notreal(const mobjdf* m);
+int notnumeric(const mobjdf* m);
+int notcomplex(const mobjdf* m);
+int notstr(const mobjdf* m);
+int notscalar(const mobjdf* m);
+int notscalarorvoid(const mobjdf* m);
+// Passes with the larger of rows and cols; -1 with 3200 otherwise.
+std::int32_t notvector(const mobjdf* m);
+int isvoid(const mobjdf* m);
+int notpconform(const mobjdf* a, const mobjdf* b);
+int notmconform(const mobjdf* a, const mobjdf* b);
+int m_checkrandc(std::int64_t rows, std::int64_t cols);
+
+bool iscconformable(std::int32_t r, std::int32_t c, const mobjdf* v);
+std::int64_t cconformidx(std::int32_t r, std::int32_t c, std::int32_t i, std::int32_t j, const mobjdf* v);
+std::int64_t mconformidx(const mobjdf* a, const mobjdf* b, std::int32_t i, std::int32_t j);
+bool m_canmultiply(std::int64_t* out, std::int64_t a, std::int64_t b);  // true on overflow
+bool m_canadd(std::int64_t* out, std::int64_t a, std::int64_t b);       // true on overflow
+
+bool hasmissing(const mobjdf* v, bool allow_empty);
+int fillwithmissing(mobjdf* v);
+
+// Memory accounting.
+struct msumdf {
+    std::int32_t nauto = 0, nado = 0, ndefined = 0, nvalues = 0, nobjects = 0;
+    std::uint64_t autobytes = 0, adobytes = 0, definedbytes = 0, valuebytes = 0, overhead = 0, total = 0;
+};
+std::uint64_t m_objsize(const mobjdf* v);
+void m_getsum(msumdf* sum);
+std::int64_t kova_extra();
+bool kova_has_any_memory();
 
 // Assigns src to dst: dst takes src's element type, shape and elements and
 // becomes an array. With steal, an array held only by its stack slot gives
@@ -95,10 +152,49 @@ void m_xeqerrstd();
 void m_xeq(mobjdf* fcn, int nargs);
 extern void (*m_xeq_hook)(mobjdf* fcn, int nargs);
 
-// The deep copy of struct cells: a stand-in that sets 3999 until struct
-// values are built.
-int matcpy_stc_stc(mobjdf* dst, std::int32_t di, std::int32_t dj, const mobjdf* src,
-                   std::int32_t si, std::int32_t sj, std::int32_t rows, std::int32_t cols);
+// Block copies: the nrows x ncols block of src at (si, sj) onto dst at
+// (di, dj); dst already has its element type and shape. 0, or 1 with m_xrc
+// set (3250 for element types that do not mix, 3999 for a raw block).
+using matcpy_fn = int (*)(mobjdf* dst, std::int32_t di, std::int32_t dj, const mobjdf* src, std::int32_t si,
+                          std::int32_t sj, std::int32_t nrows, std::int32_t ncols);
+#define KOVA_MATCPY(name)                                                                                    \
+    int name(mobjdf* dst, std::int32_t di, std::int32_t dj, const mobjdf* src, std::int32_t si, std::int32_t sj, \
+             std::int32_t nrows, std::int32_t ncols)
+KOVA_MATCPY(matcpy_x_x);
+KOVA_MATCPY(matcpy_x_r);
+KOVA_MATCPY(matcpy_r_r);
+KOVA_MATCPY(matcpy_r_ra);
+KOVA_MATCPY(matcpy_r_rv);
+KOVA_MATCPY(matcpy_ra_r);
+KOVA_MATCPY(matcpy_rv_r);
+KOVA_MATCPY(matcpy_ra_ra);
+KOVA_MATCPY(matcpy_ra_rv);
+KOVA_MATCPY(matcpy_rv_ra);
+KOVA_MATCPY(matcpy_rv_rv);
+KOVA_MATCPY(matcpy_s_s);
+KOVA_MATCPY(matcpy_s_sa);
+KOVA_MATCPY(matcpy_s_sv);
+KOVA_MATCPY(matcpy_sa_s);
+KOVA_MATCPY(matcpy_sv_s);
+KOVA_MATCPY(matcpy_sa_sa);
+KOVA_MATCPY(matcpy_sa_sv);
+KOVA_MATCPY(matcpy_sv_sa);
+KOVA_MATCPY(matcpy_sv_sv);
+KOVA_MATCPY(matcpy_ca_x);
+KOVA_MATCPY(matcpy_ca_ca);
+KOVA_MATCPY(matcpy_ca_r);
+KOVA_MATCPY(matcpy_ca_ra);
+KOVA_MATCPY(matcpy_ca_rv);
+KOVA_MATCPY(matcpy_ra_cai);
+KOVA_MATCPY(matcpy_cai_ra);
+KOVA_MATCPY(matcpy_pa_pa);
+KOVA_MATCPY(matcpy_stc_stc);
+#undef KOVA_MATCPY
+int matcpy_ra_ra_full(mobjdf* dst, const mobjdf* src, std::int32_t rows, std::int32_t cols);
+// Deep copy of one struct instance into *cell (which holds one reference).
+int copyastruct(mobjdf** cell, const mobjdf* instance);
+// Nesting allowed in struct construction and deep copies (3304 beyond).
+inline constexpr int kKovaStructDepth = 500;
 
 // The handler table of opcodes 13 and up (null slots are unimplemented).
 using kova_handler = void (*)();

@@ -363,13 +363,14 @@ struct localkind {
 };
 
 bool localof(std::int32_t op, localkind* out, bool* defaulted) {
-    static constexpr std::int32_t alc[4][4] = {{37, 99, 102, 105}, {97, 100, 103, 106}, {98, 101, 104, 107},
-                                               {108, 109, 110, 111}};
-    static constexpr std::int32_t olc[4][4] = {{122, 125, 128, 131}, {123, 126, 129, 132}, {124, 127, 130, 133},
-                                               {134, 135, 136, 137}};
-    static constexpr int el[4] = {kElReal, kElComplex, kElString, kElPointer};
+    // No defaulted struct scalar exists: its slot stays -1.
+    static constexpr std::int32_t alc[5][4] = {{37, 99, 102, 105}, {97, 100, 103, 106}, {98, 101, 104, 107},
+                                               {108, 109, 110, 111}, {143, 144, 145, 146}};
+    static constexpr std::int32_t olc[5][4] = {{122, 125, 128, 131}, {123, 126, 129, 132}, {124, 127, 130, 133},
+                                               {134, 135, 136, 137}, {147, 148, 149, -1}};
+    static constexpr int el[5] = {kElReal, kElComplex, kElString, kElPointer, kElStruct};
     static constexpr char shapes[4] = {'m', 'r', 'c', 's'};
-    for (int e = 0; e < 4; ++e)
+    for (int e = 0; e < 5; ++e)
         for (int s = 0; s < 4; ++s)
             if (alc[e][s] == op || olc[e][s] == op) {
                 *out = {el[e], shapes[s]};
@@ -400,6 +401,45 @@ void opalc() {
         if (k.eltype == kElComplex) static_cast<double*>(m->data)[0] = static_cast<double*>(m->data)[1] = kKovaMisval;
     }
     if (!m_push(m)) mo_freemat(m);
+}
+
+// Member m of the first instance of struct value v, or null (3259).
+mobjdf* member(const mobjdf* v, std::int32_t m) {
+    if (!v || mo_isfcn(v) || v->eltype != kElStruct || v->rows == 0 || v->cols == 0) return nullptr;
+    const mobjdf* inst = *static_cast<mobjdf* const*>(v->data);
+    if (!inst || m < 0 || inst->rows <= m) return nullptr;
+    return static_cast<mobjdf* const*>(inst->data)[m];
+}
+
+void opdrill() {
+    mobjdf* v = *m_stak;
+    mobjdf* mem = member(v, operand(1));
+    ++m_rt.ip;
+    if (!mem) {
+        m_xrc = 3259;
+        return;
+    }
+    mem->refcount += 1;  // its stack reference before the struct goes
+    *m_stak = mem;
+    mo_release(v);
+}
+
+void opldmatd() {
+    mobjdf* mem = member(slot(operand(1)), operand(2));
+    m_rt.ip += 2;
+    if (!mem)
+        m_xrc = 3259;
+    else
+        m_push(mem);
+}
+
+void opldmatdd() {
+    mobjdf* mem = member(member(slot(operand(1)), operand(2)), operand(3));
+    m_rt.ip += 3;
+    if (!mem)
+        m_xrc = 3259;
+    else
+        m_push(mem);
 }
 
 }  // namespace
@@ -559,6 +599,10 @@ void kova_xeq_install() {
     set(119, opcallind);
     set(121, oplibver);
     for (int op = 122; op <= 137; ++op) set(op, opalc);
+    for (int op = 143; op <= 149; ++op) set(op, opalc);
+    set(140, opdrill);
+    set(141, opldmatd);
+    set(142, opldmatdd);
     set(150, opincs);
     set(151, opdecs);
     set(152, opdincs);

@@ -199,7 +199,7 @@ TEST_F(KovaElcpy, NullStringCells) {
     mo_freemat(dst);
 }
 
-TEST_F(KovaElcpy, PointerCellOntoItselfAndStructStandIn) {
+TEST_F(KovaElcpy, PointerCellOntoItselfAndUnsetStructInstance) {
     mobjdf* t = m_mkmat(m_tname, kElReal, 1, 1);
     mobjdf* p = m_mkglobalmat("p", kElPointer, 1, 1);
     pelreplace(p, 0, t);
@@ -211,8 +211,8 @@ TEST_F(KovaElcpy, PointerCellOntoItselfAndStructStandIn) {
     mobjdf* s1 = m_mkmat(m_tname, kElStruct, 1, 1);
     mobjdf* s2 = m_mkmat(m_tname, kElStruct, 1, 1);
     m_xrc = 0;
-    EXPECT_NE(elcpy_x_x(s1, 0, 0, s2, 0, 0), 0);
-    EXPECT_EQ(m_xrc, 3999);
+    EXPECT_EQ(elcpy_x_x(s1, 0, 0, s2, 0, 0), 0);
+    EXPECT_EQ(static_cast<mobjdf**>(s1->data)[0], nullptr);
     mo_freemat(s1);
     mo_freemat(s2);
 }
