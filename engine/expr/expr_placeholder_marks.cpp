@@ -41,8 +41,6 @@ constexpr std::int16_t kNotBuilt[] = {
     op_seconds, op_hh, op_mm, op_ss, op_hhC, op_mmC, op_ssC, op_dofc, op_dofC, op_cofd, op_Cofd,
     op_dhms, op_Cdhms, op_mdyhms, op_Cmdyhms, op_msofhours, op_msofminutes, op_msofseconds,
     op_hms, op_Chms,
-    // random numbers: rbeta, rhypergeometric, rnbinomial
-    op_rbeta, op_rhypergeometric, op_rnbinomial,
     // functions of matrices: trace, det, rowsof, colsof, diag0cnt, matmissing,
     // issymmetric, mreldif, rownumb, colnumb, el
     op_trace, op_det, op_rowsof, op_colsof, op_diag0cnt, op_matmissing, op_issym, op_mreldif,

@@ -20,5 +20,8 @@ double ef_rchi2(double df) { return one(rgamma_, df / 2, 2.0); }
 double ef_rt(double df) { return one(rt_, df); }
 double ef_rpoisson(double mu) { return one(rpoisson_, mu); }
 double ef_rbinomial(double n, double p) { return one(rbinomial_, n, p); }
+double ef_rbeta(double a, double b) { return one(rbeta_, a, b); }
+double ef_rhypergeometric(double N, double K, double n) { return one(rhypergeometric_, N, K, n); }
+double ef_rnbinomial(double n, double p) { return one(rnbinomial_, n, p); }
 
 }  // namespace talvo

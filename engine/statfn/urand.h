@@ -32,6 +32,25 @@ void rbeta_(long n, double* out, long stride, double a, double b);
 void rhypergeometric_(long n, double* out, long stride, double N, double K, double nn);
 void rnbinomial_(long n, double* out, long stride, double r, double p);
 
+// The methods behind the dispatchers above, each with the bulk form.
+void rbeta_inv(long n, double* out, long stride, bool flip, double p);
+void rbeta_johnk(long n, double* out, long stride, double a, double b);
+void rbeta_AW(long n, double* out, long stride, bool flip, double a, double b);
+void rbeta_B4PE(long n, double* out, long stride, double a, double b);
+void rbeta_symmetric(long n, double* out, long stride, double a);
+double rbeta_AWroot(double a, double b, double t0);
+// Canonical hypergeometric problem: m1 <= m2 marked and unmarked items,
+// a sample of nn <= (m1 + m2)/2.
+void rhypergeometric_HIN(long n, double* out, long stride, double N, double m1, double m2, double nn);
+void rhypergeometric_H2PE(long n, double* out, long stride, double N, double m1, double m2, double nn);
+// P(x)/P(M) by a running product; missing when it overflows.
+double rhypergeometric_F(double x, double M, double m1, double m2, double nn);
+void rnbinomial_NBG(long n, double* out, long stride, double lnq);
+void rnbinomial_inv(long n, double* out, long stride, double r, double p);
+void rnbinomial_NBGP(long n, double* out, long stride, double r, double p);
+// Poisson by the product of uniforms, given e^-lambda.
+void rpoisson_expo_(long n, double* out, long stride, double emlambda);
+
 
 // The expression functions: one variate each (n = 1, stride 1).
 double ef_rnormal(double m, double s);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -88,6 +89,14 @@ std::vector<convcase> convcases() {
          [](long n, double* o, long s) { rgamma_(n, o, s, 9e-5, 1); }},
         {"rt", [](long n, double* o, long s) { rt_(n, o, s, 4); },
          [](long n, double* o, long s) { rt_(n, o, s, .5); }},
+        {"rbeta B4PE", [](long n, double* o, long s) { rbeta_(n, o, s, 5, 7); },
+         [](long n, double* o, long s) { rbeta_(n, o, s, .04, 1); }},
+        {"rbeta switching", [](long n, double* o, long s) { rbeta_(n, o, s, .5, 3); },
+         [](long n, double* o, long s) { rbeta_(n, o, s, 1, .14); }},
+        {"rhypergeometric", [](long n, double* o, long s) { rhypergeometric_(n, o, s, 1000, 400, 300); },
+         [](long n, double* o, long s) { rhypergeometric_(n, o, s, 1000001, 5, 5); }},
+        {"rnbinomial", [](long n, double* o, long s) { rnbinomial_(n, o, s, 2, .5); },
+         [](long n, double* o, long s) { rnbinomial_(n, o, s, .05, .5); }},
     };
 }
 
@@ -344,6 +353,32 @@ TEST(RngDistSlow, Binomial) {
                      [=](long n, double* o) { rbinomial_(n, o, 1, nt, p); },
                      [=](double k) { return binomialp(nt, k, p); }, nt * p, nt * p * (1 - p)});
     run(disccase{"rbinomial(3e9,.5)", [](long n, double* o) { rbinomial_(n, o, 1, 3e9, .5); }, nullptr, 1.5e9, 7.5e8});
+}
+
+TEST(RngDistSlow, Beta) {
+    const std::vector<std::pair<double, double>> sets = {{1, 1},    {1, 2},     {1, 3},     {2, 1},   {3, 1},
+                                                         {.3, .4},  {.6, .7},   {.5, 3},    {5, .5},  {3, 3},
+                                                         {1.5, 1.8}, {1.5, 2.5}, {5, 7},    {.05, .15}, {40, 70}};
+    for (auto [a, b] : sets)
+        run(contcase{"rbeta(" + std::to_string(a) + "," + std::to_string(b) + ")",
+             [=](long n, double* o) { rbeta_(n, o, 1, a, b); }, [=](double x) { return ibeta(a, b, x); },
+             a / (a + b), a * b / ((a + b) * (a + b) * (a + b + 1))});
+}
+
+TEST(RngDistSlow, Hypergeometric) {
+    for (auto [N, K, m] : std::vector<std::array<double, 3>>{{10, 3, 4}, {1000, 400, 300}, {100, 90, 80},
+                                                                {1000, 600, 700}, {100000, 30000, 2000}})
+        run(disccase{"rhypergeometric(" + std::to_string(N) + "," + std::to_string(K) + "," + std::to_string(m) + ")",
+                     [=](long n, double* o) { rhypergeometric_(n, o, 1, N, K, m); },
+                     [=](double k) { return hypergeometricp(N, K, m, k); }, m * K / N,
+                     m * (K / N) * (1 - K / N) * (N - m) / (N - 1)});
+}
+
+TEST(RngDistSlow, NegativeBinomial) {
+    for (auto [r, p] : std::vector<std::pair<double, double>>{{1, .5}, {2, .5}, {2, .01}, {.3, .9}})
+        run(disccase{"rnbinomial(" + std::to_string(r) + "," + std::to_string(p) + ")",
+                     [=](long n, double* o) { rnbinomial_(n, o, 1, r, p); },
+                     [=](double k) { return nbinomialp(r, k, p); }, r * (1 - p) / p, r * (1 - p) / (p * p)});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 quietly set obs 4
 generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
-keep if rbeta(1, 1) < .5
+keep if clip(x, 0, 1) < .5
 count
 replace s = upper(s)
 assert s == cond(_n < 3, "ab", "cd")
