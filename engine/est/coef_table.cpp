@@ -2,6 +2,7 @@
 // come from the statistical function library.
 #include "engine/est/coef_table.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +96,53 @@ int divarstub(const char* name, int width) {
     c_outlev = 1;
     const std::string line = std::string(w - n.size(), ' ') + n + " {c |}";
     return out(line.c_str());
+}
+
+int oo_ml1(const mlprobdf* ctx, const char* title) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "\n%-50sNumber of obs   = %10d\n", title ? title : "", ctx->N);
+    return out(buf);
+}
+
+int oo_ml2(const mlprobdf* ctx) {
+    char buf[800], label[300];
+    const double df_r = df_r_posted();
+    const double df_m = estval_get_double("df_m");
+    std::string stat, p;
+    if (df_r >= 0) {
+        const double F = estval_get_double("F");
+        std::snprintf(label, sizeof label, "F(%.0f,%.0f)", df_m, df_r);
+        stat = fmt("%10.2f", F);
+        p = "Prob > F        = " + fmt("%10.4f", F < dot() ? ftail2(df_m, df_r, F) : dot());
+    } else {
+        char type[245];
+        estuseshort("chi2type", type, sizeof type);
+        const double chi2 = estval_get_double("chi2");
+        std::snprintf(label, sizeof label, "%s chi2(%.0f)", type[0] ? type : "LR", df_m < dot() ? df_m : 0);
+        stat = fmt("%10.2f", chi2);
+        p = "Prob > chi2     = " + fmt("%10.4f", chi2 < dot() && df_m < dot() ? chi2tail2(df_m, chi2) : dot());
+    }
+    std::snprintf(buf, sizeof buf, "%50s%-16s= %10s\n", "", label, stat.c_str());
+    if (const int rc = out(buf); rc) return rc;
+    std::snprintf(buf, sizeof buf, "%50s%s\n", "", p.c_str());
+    if (const int rc = out(buf); rc) return rc;
+    std::string crit = ctx->crit;
+    if (!crit.empty()) crit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(crit[0])));
+    std::string num = fmt("%10.0g", ctx->ll);
+    num.erase(0, num.find_first_not_of(' '));
+    const std::string left = crit + " = " + num;
+    const double r2p = estval_get_double("r2_p");
+    if (r2p < dot())
+        std::snprintf(buf, sizeof buf, "%-50sPseudo R2       = %10s\n", left.c_str(), fmt("%10.4f", r2p).c_str());
+    else
+        std::snprintf(buf, sizeof buf, "%s\n", left.c_str());
+    if (const int rc = out(buf); rc) return rc;
+    if (const int rc = out("\n"); rc) return rc;
+    if (ctx->stop == 3)
+        if (const int rc = out("convergence not achieved\n"); rc) return rc;
+    if (ctx->stop == 4)
+        if (const int rc = out("Hessian is singular; the variance is a generalized inverse\n"); rc) return rc;
+    return 0;
 }
 
 int oo_init() { return out("{hline 13}{c TT}{hline 64}\n"); }

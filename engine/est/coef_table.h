@@ -12,11 +12,31 @@
 //   {hline 13}{c BT}{hline 64}                                   oo_close
 // With an exponentiated form the coefficient and interval are exp()'d and
 // the standard error is exp(b)*se.
+//
+// Header of a likelihood fit (oo_ml1, oo_ml2), the labels from column 50,
+// their "=" at column 66, the values "%10.0g"-wide after it:
+//   ""                                                           (blank line)
+//   "%-50s" title "Number of obs   = " "%10d" N                  oo_ml1
+//   "%50s" "LR chi2(%d)" or "Wald chi2(%d)" padded to 16 "= " "%10.2f"
+//   "%50s" "Prob > chi2     = " "%10.4f"
+//   "Log likelihood = " "%10.0g" of -f (leading blanks cut) padded to 50, "Pseudo R2       = " "%10.4f"
+//                     (the criterion title capitalised; the pseudo R2 only
+//                     when e(r2_p) is posted)
+//   ""
+//   notes: "convergence not achieved" (code 3), "Hessian is singular;
+//   the variance is a generalized inverse" (code 4)              oo_ml2
+// The test line comes from e(chi2), e(df_m) and e(chi2type); with e(df_r)
+// posted it reads "F(%d,%d)" with e(F) and "Prob > F".
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "engine/est/ml_context.h"
+
 namespace talvo {
+
+int oo_ml1(const mlprobdf* ctx, const char* title);
+int oo_ml2(const mlprobdf* ctx);
 
 // The name, abbreviated to width - 2 characters and right-aligned in that
 // many columns, then " {c |}", at the text level.

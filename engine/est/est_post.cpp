@@ -18,6 +18,7 @@
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
+#include "engine/est/ml_post.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -243,34 +244,8 @@ int set_old_usresult() {
 }
 
 void tzerocons(double* df, double* chi2, int cons, int m, int flag, const double* b, const double* V) {
-    (void)flag;
-    std::vector<int> keep;
-    for (int i = 0; i < m; ++i)
-        if (i != cons) keep.push_back(i);
-    const int k = static_cast<int>(keep.size());
-    *df = 0;
-    *chi2 = 0;
-    if (k == 0) return;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::vector<double> a(ms * static_cast<std::size_t>(k > 0 ? k : 1), 0.0);
-    for (int r = 0; r < k; ++r)
-        for (int c = 0; c < k; ++c)
-            a[static_cast<std::size_t>(r) * ms + static_cast<std::size_t>(c)] =
-                V[static_cast<std::size_t>(keep[static_cast<std::size_t>(r)]) * ms + static_cast<std::size_t>(keep[static_cast<std::size_t>(c)])];
-    if (matrin(a.data(), 0, k - 1, -1) != 0) {
-        *chi2 = misval_code(0);
-        return;
-    }
-    double q = 0;
-    int rank = 0;
-    for (int r = 0; r < k; ++r) {
-        if (a[static_cast<std::size_t>(r) * ms + static_cast<std::size_t>(r)] != 0) ++rank;
-        for (int c = 0; c < k; ++c)
-            q += b[keep[static_cast<std::size_t>(r)]] * a[static_cast<std::size_t>(r) * ms + static_cast<std::size_t>(c)] *
-                 b[keep[static_cast<std::size_t>(c)]];
-    }
-    *df = rank;
-    *chi2 = q;
+    const int excluded[2] = {cons, -1};
+    tzero(df, chi2, flag, m, excluded, b, V);
 }
 
 void register_builtins_est(builtin_binder& b) {

@@ -24,40 +24,13 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/statfn/storage_conv.h"
+#include "tests/unit/est_ref_tables.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
 using V = std::vector<double>;
-
-// Columns of the fixture by name.
-std::map<std::string, V> read_fixture() {
-    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/estimation/fixture.csv");
-    std::map<std::string, V> cols;
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> names;
-    for (std::stringstream ss(line); std::getline(ss, line, ',');) names.push_back(line.substr(1, line.size() - 2));
-    while (std::getline(in, line)) {
-        std::stringstream ss(line);
-        std::string cell;
-        for (std::size_t i = 0; std::getline(ss, cell, ','); ++i) cols[names[i]].push_back(std::stod(cell));
-    }
-    return cols;
-}
-
-std::map<std::string, double> read_table(const char* file) {
-    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/estimation/" + file);
-    std::map<std::string, double> t;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        const auto c = line.find(',');
-        t[line.substr(0, c)] = std::stod(line.substr(c + 1));
-    }
-    return t;
-}
 
 inline std::size_t at(int r, int c) { return static_cast<std::size_t>(r) * matsize + c; }
 
@@ -128,7 +101,7 @@ class Maximiser : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        const auto d = read_fixture();
+        const auto d = estref::fixture();
         ASSERT_EQ(d.at("y").size(), 40u);
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
             {{"y", kTypeDouble}, {"x1", kTypeDouble}, {"x2", kTypeDouble}, {"o", kTypeDouble}}));
@@ -165,7 +138,7 @@ protected:
 };
 
 TEST_F(Maximiser, LogitMeetsReference) {
-    const auto ref = read_table("logit.csv");
+    const auto ref = estref::table("logit.csv");
     ASSERT_EQ(doopt(1, &ctx, loglf, b.data(), g.data(), H.data()), 0);
     const std::string log = printed();
     EXPECT_EQ(ctx.stop, 1);
