@@ -206,6 +206,37 @@ int post_remove(void* payload, int rc) {
     return rc != 0 ? rc : frc;
 }
 
+// A plain unsigned decimal number ("12", "3.5", ".25") needs no program: it
+// is converted as the compiler converts a numeric literal, which is all that
+// compiling and evaluating it would do.
+bool plain_number(const std::string& text, double* x) {
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return false;
+    const std::size_t e = text.find_last_not_of(' ') + 1;
+    if (e - b > 24) return false;
+    bool digit = false;
+    int dots = 0;
+    for (std::size_t i = b; i < e; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.')
+            ++dots;
+        else
+            return false;
+    }
+    if (!digit || dots > 1) return false;
+    if (dots == 0 && e - b <= 15) {
+        // Up to 15 digits every partial value is below 2^53: exact, as the
+        // general conversion gives it.
+        double v = 0;
+        for (std::size_t i = b; i < e; ++i) v = v * 10 + (text[i] - '0');
+        *x = v;
+        return true;
+    }
+    return cnvstoz(text.substr(b, e - b).c_str(), x, 0) == 0;
+}
+
 std::string exprword(int n) { return n == 1 ? "expression" : "expressions"; }
 
 // Copies the parenthesised text at the tokenizer position (the "(" already
@@ -284,6 +315,8 @@ int post() {
     const int n = v.h->nvars;
     unsigned char* rec = v.buffer + static_cast<std::size_t>(v.h->nbuf) * v.h->width;
     initialize_compexp_xeq();
+    // One program for every expression of the post; compiling sets it up.
+    const auto pgm = std::make_unique_for_overwrite<exppgmdf>();
     const char* t = gettok(prsestd);
     int i = 0;
     for (; t[0] != '\0'; ++i) {
@@ -309,7 +342,11 @@ int post() {
             settok(e);
         }
         const bool isstr = isstrtype(v.types[i]);
-        auto pgm = std::make_unique<exppgmdf>();
+        if (double x; !isstr && plain_number(text, &x)) {
+            store_z(v, rec, i, x);
+            t = gettok(prsestd);
+            continue;
+        }
         int rc;
         {
             tokhold_guard keep;
