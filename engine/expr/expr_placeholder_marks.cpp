@@ -14,18 +14,6 @@ namespace talvo {
 namespace {
 
 constexpr std::int16_t kNotBuilt[] = {
-    // programming functions: inrange, inlist, recode, irecode, clip, chop,
-    // reldif, replay
-    op_inrange, op_sinrange, op_inlist, op_sinlist, op_recode, op_irecode, op_clip, op_chop,
-    op_reldif, op_replay,
-    // strings: lower, upper, proper, ltrim, rtrim, trim, itrim, reverse,
-    // strsubdp, strpos, indexnot, strmatch, wordcount, substr, word, abbrev,
-    // subinstr, subinword, plural
-    op_lower, op_upper, op_proper, op_ltrim, op_rtrim, op_trim, op_itrim, op_reverse,
-    op_strsubdp, op_strpos, op_indexnot, op_match, op_wordcount, op_substr, op_word, op_abbrev,
-    op_subinstr, op_subinword, op_plural2, op_plural3,
-    // regular expressions: regexm, regexr, regexs
-    op_regexm, op_regexr, op_regexs,
     // calendar dates: mdy, dow, day, month, year, dofy .. dofw, hofd .. wofd,
     // halfyear, quarter, week, doy, yw, ym, yq, yh, date/daily, yearly ..
     // weekly

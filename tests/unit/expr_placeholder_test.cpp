@@ -147,6 +147,8 @@ TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {
     for (int op = 0; op <= op_max; ++op) {
         const opfunc& f = opfuncs[static_cast<std::size_t>(op)];
         if (f.form == fnform::none || may_answer_missing(op)) continue;
+        // the probes of regexm() and regexr() before it replaced the last match
+        if (op == op_regexs) (void)stregexm("abc", "b");
         if (!answers(f)) EXPECT_TRUE(op_placeholder(op)) << "opcode " << op << " answers only . or \"\" and is not marked";
     }
     for (const special& s : specials()) {

@@ -149,7 +149,7 @@ TEST(ExprTables, RoutinesAndRules) {
     EXPECT_EQ(opfuncs[op_atan2].rule, fnrule::plain);  // passes missing values on
     // A stand-in of a family not built yet.
     char out[strslot_size] = "x";
-    opfuncs[op_upper].fn.s1s(out, "abc");
+    opfuncs[op_scls].fn.s1s(out, "abc");
     EXPECT_STREQ(out, "");
     // chi2(df, x) takes the degrees of freedom first.
     EXPECT_NEAR(opfuncs[op_chi2].fn.n2(2, 2), 1 - std::exp(-1.0), 1e-15);

@@ -3,13 +3,6 @@ generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
 keep if clip(x, 0, 1) < .5
 count
-replace s = upper(s)
-assert s == cond(_n < 3, "ab", "cd")
-generate y = regexm(s, "a")
-confirm new variable y
-display upper(substr(s, 1, 1))
-local k = strpos("abc", "b")
-display "[`k']"
 display td(1jan2000)
 format x %td
 display %tc 0
