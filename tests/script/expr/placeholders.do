@@ -1,7 +1,7 @@
 quietly set obs 4
 generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
-keep if clip(x, 0, 1) < .5
+keep if serset(x, 1) < .5
 count
 display td(1jan2000)
 format x %td
