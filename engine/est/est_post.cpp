@@ -18,6 +18,7 @@
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
+#include "engine/est/estimates_cmd.h"
 #include "engine/est/ml_post.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
@@ -200,6 +201,7 @@ int ereturn_cmd() {
 
 int estimate(int which) {
     if (which == 2) return ereturn_cmd();
+    if (which == 1 || which == 3) return estimates_cmd(which);
     return error(199);
 }
 

@@ -159,6 +159,13 @@ void zapesti() {
 
 int estirestore(int slot) {
     if (slot < 0 || slot >= kDmHeldSlots) return 0;
+    // The slot's entry record keeps the code of the estimates and its byte.
+    std::int32_t code = 0, op = 0;
+    if (void* entry = dmfind0("(name)", kDmHeldEstResult + slot)) {
+        code = dm_length(entry);
+        op = dm_subtype(entry);
+        dmrm(entry);
+    }
     estval_clear();
     for (const heldmap& m : kHeld) {
         if (m.target == kDmMatrix || m.target == kDmMatrixRowNames || m.target == kDmMatrixColNames ||
@@ -173,6 +180,8 @@ int estirestore(int slot) {
         }
         dmretypeall(m.base + slot, m.target);
     }
+    lastest = code;
+    lastest_op = static_cast<unsigned char>(op);
     return 0;
 }
 
