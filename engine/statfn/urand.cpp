@@ -107,4 +107,8 @@ int seturnseed(const char* text) {
     return 0;
 }
 
+void umatunif_fill(double* out, long rows, long cols) {
+    for (long i = 0; i < rows * cols; ++i) out[i] = urnuni();
+}
+
 }  // namespace talvo

@@ -22,6 +22,8 @@ int valueofdigit(int c);
 std::uint32_t gethash(const char* text);
 
 void random_set(long n, double* out, long stride, double value);
+// The elements of matuniform(rows, cols): one uniform each, row by row.
+void umatunif_fill(double* out, long rows, long cols);
 void rnormal_(long n, double* out, long stride, double m, double s);
 void rnormal_rpolar(double* pair);
 void rgamma_(long n, double* out, long stride, double a, double b);

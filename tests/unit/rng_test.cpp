@@ -185,6 +185,35 @@ TEST(Rng, ZeroUniformIsRedrawn) {
     EXPECT_TRUE(std::isfinite(t) && t < stmissing);
 }
 
+// matuniform's elements are the next uniforms, row by row.
+TEST(Rng, MatrixOfUniformsIsRowMajor) {
+    seturnseed_i4(3);
+    double m[6];
+    umatunif_fill(m, 2, 3);
+    seturnseed_i4(3);
+    for (double v : m) EXPECT_EQ(v, urnuni());
+}
+
+// A set-up is redone only when a parameter moves by more than 2^-42
+// relative. The switching method refines its switch point only when the
+// call that sets it up asks for more than 10 variates, so a kept set-up is
+// seen in the draws of a later single-variate call.
+TEST(Rng, SetUpKeptWithinTolerance) {
+    std::vector<double> many(20);
+    const auto one = [](double b) {
+        seturnseed_i4(8);
+        double v;
+        rbeta_(1, &v, 1, .5, b);
+        return v;
+    };
+    rbeta_(20, many.data(), 1, .5, 3);  // refined switch point
+    const double kept = one(3 * (1 + 0x1p-45));
+    rbeta_(20, many.data(), 1, .5, 3);
+    EXPECT_EQ(one(3), kept);
+    const double fresh = one(3 * (1 + 0x1p-38));  // set up again by a call of 1
+    EXPECT_NE(fresh, kept);
+}
+
 // --- distributions
 
 double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cdf) {
