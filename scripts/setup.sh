@@ -8,7 +8,7 @@ shift || true
 
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev unixodbc-dev
-      python3 ncurses-bin
+      python3 ncurses-bin tzdata
       tmux lua5.4)
 missing=()
 for p in "${pkgs[@]}"; do

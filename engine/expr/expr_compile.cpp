@@ -2,6 +2,7 @@
 // split at operators (eqparse), names, literals and the literal pools, the
 // type stack, and the compilation of function calls (compilefcn).
 #include "engine/expr/expr_compile.h"
+#include "engine/expr/fn_clocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -473,6 +474,10 @@ void eqsavop(int op, int operand, int type) {
     if (operand != -1) emit(operand);
     exppgmdf* pgm = ct->pgm;
     if (op_clears_parallelok(op)) pgm->parallelok = 0;
+    // The leap-second tables are read on first use; until then the program
+    // runs serially, so that the reading and its messages stay on this
+    // thread.
+    if (op_needs_leapsecs(op) && !leapsectabs_ready()) pgm->parallelok = 0;
     if (op_clears_bygroupok(op)) pgm->bygroupok = 0;
     if (op_sets_hasmatop(op)) pgm->hasmatop = 1;
     eqpush(type);
@@ -930,18 +935,9 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     }
     // 7. string(x [, fmt])
     if (is_one_of(name, {"string", "strofreal"})) {
-        const int start = pgm->lastcode + 1;
         const int n = compileargs(pgm, b, e, 1, 2);
         pop(ty_num, 1);
         if (n == 2) pop(ty_str, 1);
-        // A date format given as a literal cannot be shown yet (the format's
-        // code comes first).
-        if (n == 2 && pgm->code[start] == op_strlit) {
-            fmtdescdf d;
-            const char* f = ssystak + pgm->code[start + 1];
-            if (chkfmt(f, 1, &d) == 0 && d.letter == 't')
-                throw compile_abort{not_available((std::string("date format ") + f).c_str())};
-        }
         eqsavop(op_string, n, ty_str);
         return;
     }

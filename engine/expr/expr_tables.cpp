@@ -219,6 +219,16 @@ bool op_clears_bygroupok(int op) noexcept {
     return op_sets_hasmatop(op);
 }
 
+bool op_needs_leapsecs(int op) noexcept {
+    switch (op) {
+    case op_Cofc: case op_cofC: case op_Cdhms: case op_Chms: case op_Cmdyhms: case op_hhC:
+    case op_mmC: case op_ssC: case op_dofC: case op_Cofd: case op_Clock2: case op_Clock3:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool op_clears_parallelok(int op) noexcept {
     return op == op_strvarsub || op == op_numvarsub || op == op_sum || op_clears_bygroupok(op);
 }

@@ -165,6 +165,8 @@ int op_operands(int op) noexcept;
 bool op_clears_parallelok(int op) noexcept;
 bool op_clears_bygroupok(int op) noexcept;
 bool op_sets_hasmatop(int op) noexcept;
+// Whether op reads the leap-second tables (the %tC functions and Clock()).
+bool op_needs_leapsecs(int op) noexcept;
 
 // True for an opcode whose routine is not built yet (the list in
 // expr_placeholder_marks.cpp): the compiler refuses it as an unknown

@@ -429,8 +429,6 @@ int getfmt(char* dest, int mode) {
     std::snprintf(f, sizeof f, "%%%s", w);
     fmtdescdf d;
     if (std::strlen(f) > 48 || chkfmt(f, mode, &d) != 0) return -1;
-    // Date and time formats are read but cannot be shown yet.
-    if (d.letter == 't') return -not_available((std::string("date format ") + f).c_str());
     std::strcpy(dest, f);
     return d.letter == 's' ? 2 : 1;
 }

@@ -19,6 +19,7 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
+#include "engine/lang/datefmt.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
 
@@ -496,16 +497,23 @@ const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf
 char* sreforms(const char* fmt, double z) {
     z = sendto0(z);
     if (fmt[0] == '%' && hexkind(fmt, z, outbuf)) return outbuf;
+    if (fmt[0] == '%') {
+        const char* p = fmt + 1;
+        if (*p == '-' || *p == '~') ++p;
+        if (*p == 'd' || *p == 't') {
+            // Dates and times; text longer than outbuf holds is cut.
+            char text[datetext_size];
+            pctfmtdate(text, fmt, z);
+            const std::size_t n = std::min(std::strlen(text), sizeof outbuf - 1);
+            std::memcpy(outbuf, text, n);
+            outbuf[n] = '\0';
+            return outbuf;
+        }
+    }
     if (!(z < kMisval) || std::isinf(z)) {
         char sf[16];
         std::snprintf(outbuf, sizeof outbuf, strfmt(fmt, sf, 0), mvprform(z));
         return outbuf;
-    }
-    const char c1 = fmt[0] == '%' ? (fmt[1] == '-' ? fmt[2] : fmt[1]) : '\0';
-    if (c1 == 'd' || c1 == 't') {
-        // Date and time formats are shown as plain numbers until the date
-        // renderer exists.
-        return sreforms("%9.0g", z);
     }
     numfmtdf f;
     if (!unloadf(fmt, &f)) unloadf("%9.0g", &f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/expr/expr_tables.h"
+#include "tests/unit/leapfile.h"
 
 namespace talvo {
 namespace {
@@ -20,7 +21,7 @@ constexpr double kProbes[][6] = {
     {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {1, 1, 1, 1, 1, 1},         {2, 2, 2, 2, 2, 2},
     {10, 3, 0.5, 1, 1, 1},          {0.3, 0.6, 0.2, 0.1, 1, 1}, {6, 15, 2000, 1, 1, 1},
     {10, 5, 4, 2, 1, 1},            {15000, 1, 2, 3, 4, 5},     {2000, 3, 1, 1, 1, 1},
-    {2, 3, 0.5, 1, 1, 1},           {2, 0.5, 0.5, 1, 1, 1},
+    {2, 3, 0.5, 1, 1, 1},           {2, 0.5, 0.5, 1, 1, 1},     {2000, 1, 1, 1, 1, 1},
 };
 
 // Argument sets tried on every string routine.
@@ -142,6 +143,8 @@ bool answers(const special& s) {
 bool may_answer_missing(int op) { return op == op_byn1 || op == op_byn2; }
 
 TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {
+    // The %tC routines answer once a leap-second file is found.
+    const testsup::leapfile leap({"31dec1998"});
     // regexs() reads the last match.
     (void)stregexm("abc", "b");
     for (int op = 0; op <= op_max; ++op) {
@@ -159,6 +162,7 @@ TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {
 TEST(ExprPlaceholder, NoBuiltRoutineIsMarked) {
     // A routine that answers is built: its mark must go, or the compiler
     // keeps refusing it.
+    const testsup::leapfile leap({"31dec1998"});
     (void)stregexm("abc", "b");
     for (int op = 0; op <= op_max; ++op) {
         const opfunc& f = opfuncs[static_cast<std::size_t>(op)];

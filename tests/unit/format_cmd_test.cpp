@@ -87,10 +87,9 @@ TEST_F(FormatCmd, SetsFormats) {
     EXPECT_EQ(run(formatcmd, "y %9,3f"), 0);
     EXPECT_EQ(fmt(2), "%9,3f");
     EXPECT_TRUE(lines().empty());
-    // Date formats cannot be shown yet: refused, the format is kept.
-    EXPECT_EQ(run(formatcmd, "z %tdDD/NN/CCYY"), kNotAvailable);
-    EXPECT_EQ(fmt(3), "%-9.2fc");
-    EXPECT_EQ(lines(), V{"date format %tdDD/NN/CCYY not available"});
+    EXPECT_EQ(run(formatcmd, "z %tdDD/NN/CCYY"), 0);
+    EXPECT_EQ(fmt(3), "%tdDD/NN/CCYY");
+    EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(FormatCmd, BadRequestsChangeNothing) {

@@ -148,8 +148,8 @@ TEST_F(NumFmt, EdgeCases) {
         {"%8H", 1.0, "3f800000"},
         {"%8L", 1.0, "0000803f"},
         {"%8H", misval_code(0), "7f800000"},
-        // date formats are plain numbers for now; missing ones keep their width
-        {"%td", 12.5, b(5) + "12.5"},
+        // date formats floor a day number
+        {"%td", 12.5, "13jan1960"},
     };
     for (const auto& c : cases) EXPECT_EQ(sreforms(c.fmt, c.z), c.text) << c.fmt << " " << c.z;
 }

@@ -3,10 +3,6 @@ generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
 keep if serset(x, 1) < .5
 count
-display td(1jan2000)
-format x %td
-display %tc 0
-display string(1, "%tdDD/NN/CCYY")
 tabulate x s
 tabulate x, summarize(x)
 oneway x s
@@ -21,7 +17,4 @@ display W[1,1]
 display nosuch[1,1]
 matrix Q = 3
 confirm matrix Q
-display tin(1, 2)
-char _dta[_TStvar] x
-display tin(1, 2)
 _regress z x (x)
