@@ -31,11 +31,7 @@ double dot() { return misval_code(0); }
 
 int out(const char* s) { return spouttml(s); }
 
-std::string fmt(const char* f, double v) {
-    char buf[64];
-    safereforms(buf, f, v);
-    return buf;
-}
+std::string fmt(const char* f, double v) { return est_fmt(f, v); }
 
 // Posted coefficient names, or default c1...
 std::string coefname(const mstripedf* s, std::int32_t n, std::int32_t i) {
@@ -98,6 +94,18 @@ int divarstub(const char* name, int width) {
     return out(line.c_str());
 }
 
+std::string est_fmt(const char* f, double v) {
+    char buf[512];
+    safereforms(buf, f, v);
+    return buf;
+}
+
+std::string est_fmt_trim(const char* f, double v) {
+    std::string s = est_fmt(f, v);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
 int oo_ml1(const mlprobdf* ctx, const char* title) {
     char buf[200];
     std::snprintf(buf, sizeof buf, "\n%-50sNumber of obs   = %10d\n", title ? title : "", ctx->N);
@@ -128,9 +136,7 @@ int oo_ml2(const mlprobdf* ctx) {
     if (const int rc = out(buf); rc) return rc;
     std::string crit = ctx->crit;
     if (!crit.empty()) crit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(crit[0])));
-    std::string num = fmt("%10.0g", ctx->ll);
-    num.erase(0, num.find_first_not_of(' '));
-    const std::string left = crit + " = " + num;
+    const std::string left = crit + " = " + est_fmt_trim("%10.0g", ctx->ll);
     const double r2p = estval_get_double("r2_p");
     if (r2p < dot())
         std::snprintf(buf, sizeof buf, "%-50sPseudo R2       = %10s\n", left.c_str(), fmt("%10.4f", r2p).c_str());

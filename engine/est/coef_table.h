@@ -35,6 +35,10 @@
 
 namespace talvo {
 
+// A number under a display format; est_fmt_trim without leading blanks.
+std::string est_fmt(const char* f, double v);
+std::string est_fmt_trim(const char* f, double v);
+
 int oo_ml1(const mlprobdf* ctx, const char* title);
 int oo_ml2(const mlprobdf* ctx);
 

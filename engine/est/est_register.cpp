@@ -1,12 +1,17 @@
-// Binds the estimation layer's commands (ereturn and its kin).
+// Binds the estimation layer's commands (ereturn and its kin, _test,
+// constraint).
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
+#include "engine/est/constraint_cmd.h"
 #include "engine/est/est_post.h"
+#include "engine/est/test_cmd.h"
 
 namespace talvo {
 
 void register_est(builtin_binder& b) {
     register_builtins_est(b);
+    register_builtins_test(b);
+    register_builtins_constraint(b);
 }
 
 }  // namespace talvo

@@ -11,6 +11,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/data/dataset.h"
+#include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
@@ -56,17 +57,13 @@ void log_iteration(const mlprobdf* ctx, int iter, double f, bool backed, const d
     if (!ctx->log) return;
     const outlev_keeper keep;
     c_outlev = 1;
-    char num[64];
-    safereforms(num, "%10.0g", -f);
-    char line[160];
-    std::snprintf(line, sizeof line, "Iteration %d:   %s = %s%s\n", iter, ctx->crit, num,
-                  backed ? "  (backed up)" : "");
-    spout21(line);
+    const std::string line = "Iteration " + std::to_string(iter) + ":   " + ctx->crit + " = " +
+                             est_fmt("%10.0g", -f) + (backed ? "  (backed up)" : "") + "\n";
+    spout21(line.c_str());
     if (ctx->trace) {
         std::string t = "  coefficients:";
         for (int j = 0; j < n; ++j) {
-            safereforms(num, " %10.0g", b[j]);
-            t += num;
+            t += est_fmt(" %10.0g", b[j]);
         }
         t += "\n";
         spout21(t.c_str());

@@ -16,6 +16,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
+#include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -69,13 +70,7 @@ int note(const std::string& text) {
     return spout21(text.c_str());
 }
 
-std::string num(double v) {
-    char buf[64];
-    safereforms(buf, "%10.0g", v);
-    const char* p = buf;
-    while (*p == ' ') ++p;
-    return p;
-}
+std::string num(double v) { return est_fmt_trim("%10.0g", v); }
 
 // The rules found so far by this reduction.
 std::vector<rulesdf> g_rules;

@@ -27,6 +27,8 @@ if (!file.exists(fx)) {
   s <- ifelse(g <= 4, 1, 2)
   fpc <- ifelse(s == 1, 0.1, 0.25)
   write.csv(data.frame(id = 1:n, y, x1, x2, x3, yc, g, s, fpc), fx, row.names = FALSE)
+  # The script tests read a copy beside them.
+  file.copy(fx, "tests/script/est/fixtures/estfixture.csv", overwrite = TRUE)
 }
 d <- read.csv(fx)
 f17 <- function(v) formatC(v, digits = 17, format = "g")

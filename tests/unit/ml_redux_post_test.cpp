@@ -343,10 +343,7 @@ TEST_F(Posting, LikelihoodHeader) {
     ASSERT_EQ(ml_post(0, 40, 2, -1, 0, -27.525552548543541, ctx.ll, misval_code(0)), 0);
     ASSERT_EQ(oo_ml1(&ctx, "Logistic regression"), 0);
     ASSERT_EQ(oo_ml2(&ctx), 0);
-    char ll[64];
-    safereforms(ll, "%10.0g", ctx.ll);
-    std::string lls = ll;
-    lls.erase(0, lls.find_first_not_of(' '));
+    const std::string lls = est_fmt_trim("%10.0g", ctx.ll);
     const std::string left = "Log likelihood = " + lls + std::string(50 - 17 - lls.size(), ' ');
     const std::string want = std::string("\n") +
                              "Logistic regression                               Number of obs   =         40\n" +
