@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/data/data_area.h"

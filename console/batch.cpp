@@ -18,7 +18,7 @@
 
 #include "console/terminal.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"

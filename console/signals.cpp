@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/workdir.h"
 
 namespace talvo {

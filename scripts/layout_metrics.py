@@ -13,7 +13,9 @@ a reorganisation:
 Floors, from the ground: statfn, output services (0); lang, expr (1); data,
 files, net (2); est, matrix, stats, kova, graph (3); the command loop in core
 (4); command files anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file
-with a bind line); console (6).
+with a bind line); console (6). The break-flag header of the command loop
+and the Kova run-time return code, where the variate generators leave a
+break, are leaf headers on the ground floor.
 """
 import os
 import re
@@ -23,6 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOOR = {"statfn": 0, "output": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
          "core": 4}
+GROUND = {"engine/core/breakflags.h", "engine/core/breakflags.cpp", "engine/kova/kova_xrc.h"}
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')
 
@@ -62,6 +65,8 @@ def floor_of(path, text):
     folder = folder_of(path)
     if folder == "console":
         return 6
+    if path in GROUND:
+        return 0
     if is_command_file(path, text):
         return 5
     return FLOOR.get(folder, 3)

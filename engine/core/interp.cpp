@@ -10,11 +10,6 @@ char cmd[33];
 std::uint32_t globalrc = 0;
 std::int32_t captrc = 0;
 
-std::atomic<std::uint32_t> stopflag{0};
-std::atomic<std::int32_t> altstopflag{0};
-std::atomic<std::int32_t> stopflag_val{1};
-std::atomic<std::int32_t> altstopflag_val{0};
-
 std::int32_t byvar = 0;
 unsigned char lastby = 1;
 unsigned char bydprogram = 0;

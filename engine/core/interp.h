@@ -1,9 +1,11 @@
 // Process-wide interpreter state of the command loop: the command-line buffer,
-// the command word, return codes, break flags, level flags and the per-command
-// parse permissions reset before every command.
+// the command word, return codes, level flags and the per-command parse
+// permissions reset before every command. The break flags have a header of
+// their own (breakflags.h).
 #pragma once
-#include <atomic>
 #include <cstdint>
+
+#include "engine/core/breakflags.h"
 
 namespace talvo {
 
@@ -14,16 +16,6 @@ extern int macrolen;           // 33 * maxvar + 200
 extern char cmd[33];           // the command word, at most 32 characters
 extern std::uint32_t globalrc; // return code of the last command run by doreq
 extern std::int32_t captrc;    // return code kept by capture (the value of _rc)
-
-// --- break flags: written from the signal handler, read by workers -------
-extern std::atomic<std::uint32_t> stopflag;
-extern std::atomic<std::int32_t> altstopflag;
-extern std::atomic<std::int32_t> stopflag_val;
-extern std::atomic<std::int32_t> altstopflag_val;
-static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
-static_assert(sizeof(std::atomic<std::int32_t>) == 4 && std::atomic<std::int32_t>::is_always_lock_free);
-
-inline bool breakpending() { return stopflag.load(std::memory_order_relaxed) != 0; }
 
 // --- levels and flow ----------------------------------------------------
 extern std::int32_t byvar;

@@ -21,7 +21,6 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/prefs.h"
 #include "engine/core/results.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"

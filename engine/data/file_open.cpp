@@ -15,7 +15,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"

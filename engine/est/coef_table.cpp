@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"

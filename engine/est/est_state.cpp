@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/levels.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"

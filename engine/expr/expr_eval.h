@@ -15,7 +15,7 @@
 #include <vector>
 #endif
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/worksplit.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_tables.h"

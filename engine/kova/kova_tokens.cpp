@@ -12,7 +12,7 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_values.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/kova/kova_elcpy.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_values.h"

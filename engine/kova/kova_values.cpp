@@ -19,8 +19,7 @@ namespace talvo {
 mobjdf** m_stak = nullptr;
 mobjdf** m_stakbase = nullptr;
 mobjdf** m_staktop = nullptr;
-// m_xrc itself is defined beside the random-number generators, which set it
-// when the break flag stops a bulk request.
+int m_xrc = 0;
 int m_xrc_first = 0;
 const char* m_xeqerrid = nullptr;
 int m_condflag = 0;

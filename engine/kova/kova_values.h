@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kova/kova_object.h"
+#include "engine/kova/kova_xrc.h"
 
 namespace talvo {
 
@@ -25,8 +26,6 @@ extern mobjdf** m_stak;
 extern mobjdf** m_stakbase;
 extern mobjdf** m_staktop;
 
-extern int m_xrc;
-extern int m_xrc_first;
 extern const char* m_xeqerrid;
 extern int m_condflag;
 extern const std::int32_t* m_ops;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_values.h"

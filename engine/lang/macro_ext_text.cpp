@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/lang/lexical.h"

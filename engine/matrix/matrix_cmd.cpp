@@ -13,7 +13,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/dataset.h"

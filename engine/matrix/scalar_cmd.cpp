@@ -10,7 +10,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/settings.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_modes.h"

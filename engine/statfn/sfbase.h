@@ -7,13 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/breakflags.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {
-
-// The break flag, raised from the signal handler; searches and mixture sums
-// give `.` while it is set.
-extern std::atomic<std::uint32_t> stopflag;
 
 namespace sf {
 
@@ -29,6 +26,7 @@ inline constexpr double two53 = 9007199254740992.0;
 inline constexpr double sqrt2pi = 2.5066282746310007;
 
 inline bool miss(double x) noexcept { return !(x < stmissing); }  // NaN counts as missing
+// Searches and mixture sums give `.` while a break is pending.
 inline bool brk() noexcept { return stopflag.load(std::memory_order_relaxed) != 0; }
 // `.` for NaN, infinities and values at or above `.`.
 inline double clean(double x) noexcept { return std::isfinite(x) && x < stmissing ? x : stmissing; }

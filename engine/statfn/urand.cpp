@@ -8,8 +8,6 @@
 
 namespace talvo {
 
-int m_xrc = 0;
-
 namespace {
 
 // The state; a run that never seeds starts here (the state of seed 123456789).

@@ -1,14 +1,13 @@
 // The process-wide uniform generator (KISS: congruential, xorshift and two
 // multiply-with-carry parts), its seeding and its 37-character state text,
 // and the variate generators built on it. Every generator has the form
-// name(n, out, stride, parameters...) and writes out[i*stride], i = 0..n-1.
+// name(n, out, stride, parameters...) and writes out[i*stride], i = 0..n-1;
+// when the break flag stops a bulk request, its value is left in the Kova
+// run-time return code m_xrc (engine/kova/kova_xrc.h).
 #pragma once
 #include <cstdint>
 
 namespace talvo {
-
-// The return code a bulk generator leaves when the break flag stops it.
-extern int m_xrc;
 
 double urnuni();              // one step, k / 2^32 in [0, 1)
 std::uint32_t iurnuni();      // one step, k itself

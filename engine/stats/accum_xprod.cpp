@@ -18,7 +18,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/safemalloc.h"

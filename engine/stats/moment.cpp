@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/data/dataset.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"

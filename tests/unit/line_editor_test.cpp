@@ -17,7 +17,6 @@
 #include "console/terminal.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/review.h"

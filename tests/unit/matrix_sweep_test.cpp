@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/settings.h"

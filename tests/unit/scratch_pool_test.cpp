@@ -8,7 +8,6 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/core/interp.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/output/output.h"

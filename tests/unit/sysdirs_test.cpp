@@ -16,7 +16,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"

@@ -20,7 +20,6 @@
 
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
-#include "engine/core/interp.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

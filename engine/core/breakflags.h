@@ -1,0 +1,21 @@
+// The break flags: raised from the signal handler (or by the output pager),
+// read by the command loop and by every long loop, on any floor and in any
+// worker thread. `stopflag` is the pending break (its value the return code
+// the interrupted work reports); `stopflag_val` is the value a break raises,
+// and the alt pair does the same for the second break key.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace talvo {
+
+extern std::atomic<std::uint32_t> stopflag;
+extern std::atomic<std::int32_t> altstopflag;
+extern std::atomic<std::int32_t> stopflag_val;
+extern std::atomic<std::int32_t> altstopflag_val;
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<std::int32_t>) == 4 && std::atomic<std::int32_t>::is_always_lock_free);
+
+inline bool breakpending() { return stopflag.load(std::memory_order_relaxed) != 0; }
+
+}  // namespace talvo
