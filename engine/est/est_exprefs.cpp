@@ -38,13 +38,28 @@ void procretval(int kind, const char* b, const char* e) {
             lit(0);
         return;
     }
-    // Posted matrices are not operands of expressions yet (only a lone
-    // reference is copied by the matrix command).
-    if (kind == kFamilyE && (name == "b" || name == "V")) aborterror(509);
-    if (const int rc = chkname(name.c_str(), 1); rc != 0) abortout(rc);
+    // The posted coefficients and variance: a copy made when evaluated.
+    if (kind == kFamilyE && (name == "b" || name == "V")) {
+        if (!allowmatops) aborterror(509);
+        const char* sys = name == "b" ? "_b" : "VCE";
+        eqsavop(op_strlit, eqaddsl(sys, std::strlen(sys)), ty_str);
+        changestr2mat();
+        pop(ty_mat, 1);
+        eqsavop(op_get, -1, ty_mat);
+        return;
+    }
     const int found = gretval_find(kind, name.c_str());
-    if (found == kFoundMatrix && allowmatops) aborterror(509);
+    if (found == kFoundNothing) {
+        if (const int rc = chkname(name.c_str(), 1); rc != 0) abortout(rc);
+    }
     switch (found) {
+    case kFoundMatrix: {
+        // found by name when the program runs
+        if (kind == kFamilyS) aborterror(198);
+        const int op = kind == kFamilyR ? op_rmatname : kind == kFamilyE ? op_ematname : op_returnmatname;
+        eqsavop(op, eqaddsl(name.c_str(), name.size()), ty_mat);
+        return;
+    }
     case kFoundScalar: lit(retval_get_as_double()); return;
     case kFoundMacro: {
         const char* t = retval_get_strptr();
@@ -52,7 +67,8 @@ void procretval(int kind, const char* b, const char* e) {
         eqsavop(op_strlit, eqaddsl(t ? t : "", n), ty_str);
         return;
     }
-    default: lit(misval_code(0)); return;
+    case kFoundNothing: lit(misval_code(0)); return;
+    default: aborterror(198);
     }
 }
 

@@ -14,10 +14,6 @@ namespace talvo {
 namespace {
 
 constexpr std::int16_t kNotBuilt[] = {
-    // functions of matrices: trace, det, rowsof, colsof, diag0cnt, matmissing,
-    // issymmetric, mreldif, rownumb, colnumb, el
-    op_trace, op_det, op_rowsof, op_colsof, op_diag0cnt, op_matmissing, op_issym, op_mreldif,
-    op_rownumb, op_colnumb, op_el,
     // services of the class system and of series sets: cls, scls, serset,
     // strserset
     op_cls, op_scls, op_serset, op_strserset,

@@ -23,6 +23,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
+#include "engine/matrix/matrix_umat.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalar_cmd.h"
 #include "engine/matrix/scalars.h"
@@ -288,23 +289,7 @@ int copy_lone_reference(const std::string& name) {
     int fam = 0;
     if (!bind_exmat(r, &h, &from, &fam)) return -1;
     back.dismiss();
-    std::int32_t nr = 0, nc = 0;
-    const mstripedf* rs = exmat_stripe(r, from.c_str(), fam, 0, &nr);
-    const mstripedf* cs = exmat_stripe(r, from.c_str(), fam, 1, &nc);
-    if (const int rc = matcopy_f(from.c_str(), fam, name.c_str(), kDmMatrix); rc) return rc == 950 ? error(950) : rc;
-    matdf to;
-    if (!matset_f(name.c_str(), kDmMatrix, &to)) return error(950);
-    if (const double k = est_vce_scale(from, fam); k != 1.0)
-        for (std::int32_t i = 0; i < to.rows; ++i)
-            for (std::int32_t j = 0; j < (to.kind == kMatSym ? i + 1 : to.cols); ++j) matstel(to, i, j, matel(to, i, j) * k);
-    // Names of posted results live apart from the matrix; give them to the copy.
-    if (fam != kDmMatrix) {
-        if (rs && nr == to.rows)
-            if (mstripedf* d = declare_mstripe(name.c_str(), kDmMatrix, 0, nr)) std::copy(rs, rs + nr, d);
-        if (cs && nc == to.cols)
-            if (mstripedf* d = declare_mstripe(name.c_str(), kDmMatrix, 1, nc)) std::copy(cs, cs + nc, d);
-    }
-    return 0;
+    return copy_exmat(r, from, fam, name.c_str(), kDmMatrix);
 }
 
 // name = exp: a copy of a matrix or a number stored as 1 x 1.

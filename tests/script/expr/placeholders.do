@@ -9,11 +9,6 @@ oneway x s
 generate double z = x + sin(x)
 quietly _regress z x
 display has_eprop(b), has_eprop(V), has_eprop(nosuch)
-matrix V = e(V)*2
-capture matrix list V
-display _rc
-matrix W = e(V)
-display W[1,1]
 display nosuch[1,1]
 matrix Q = 3
 confirm matrix Q

@@ -1,0 +1,61 @@
+// The matrix operations that matrix expressions call, on matrices named by
+// kind-prefixed names ("m" user, "r" r(), "e" e(), "R" pending return()),
+// and the functions of a matrix that return a number. A destination may be
+// one of the operands. Each operation returns 0 or a return code whose
+// message has been printed (503 conformability, 504 missing values, 505 not
+// symmetric, 506 not positive definite, 908 matsize too small, 950 no room).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+struct exmatrefdf;
+
+int umatmkid(const char* dest, double* work, double n);
+int umatmkj(const char* dest, double* work, double r, double c, double v);
+int umatunif(const char* dest, double* work, double r, double c);
+int umatmults(const char* dest, const char* src, int flag, double* work, double k);
+int umatadd(const char* dest, const char* a, const char* b, int flag, double* work);
+int umatmult(const char* dest, const char* a, const char* b, int flag, double* work);
+int umatcomma(const char* dest, const char* a, const char* b, int flag, double* work);
+int umatslash(const char* dest, const char* a, const char* b, int flag, double* work);
+int umatkron(const char* dest, const char* a, const char* b, int flag, double* work);
+int umathadam(const char* dest, const char* a, const char* b, int flag, double* work);
+int umattranspose(const char* dest, const char* src, int flag, double* work);
+int umatcorr(const char* dest, const char* src, int flag, double* work);
+int umatdiag(const char* dest, const char* src, int flag, double* work);
+int umatvecdiag(const char* dest, const char* src, int flag, double* work);
+int umatcholesky(const char* dest, const char* src, int flag, double* work);
+int umatnsinv(const char* dest, const char* src, int flag, double* work);
+int umatvec(const char* dest, const char* src, int flag, double* work);
+int umatsyminv(const char* dest, const char* src, double* work);
+int umatsweep(const char* dest, const char* src, int flag, double* work, double k);
+// Copies a posted system matrix ("_b" or "VCE", read as e(b) and e(V)) with
+// its names to dest.
+int umatget(const char* dest, const char* sysname, double* work);
+// The 1-based index range of the rows (rowcol 1) or columns (2) named by
+// name ("eq:name", "eq:" for a whole equation); 503 when the matrix has no
+// names, 111 when none matches.
+int umatlookup(double* first, double* last, const char* entry, int rowcol, const char* name);
+// The sub-matrix of rows r0..r1 and columns c0..c1 (1-based; a missing
+// bound means the last row or column).
+int umatextract(const char* dest, const char* src, double* work, double r0, double r1, double c0, double c1);
+
+// Functions of a matrix entry that return a number (`.` where undefined).
+double msftrace(const char* entry);
+double msfdet(const char* entry);
+double msfmreldif(const char* a, const char* b);
+double msfrowsof(const char* entry, int cols);
+double msfrownumb(const char* entry, int cols, const char* name);
+double msfelement(const char* entry, double i, double j);
+double msfdiag0(const char* entry);
+double msfmatmiss(const char* entry);
+double msfissym(const char* entry);
+
+// Copies the bound result matrix `from` of family fam (as read through
+// reference r) to `to` of family tfam, with its names, applying the variance
+// scale of posted results. 0 or a return code (printed).
+int copy_exmat(const exmatrefdf& r, const std::string& from, int fam, const char* to, int tfam);
+
+}  // namespace talvo
