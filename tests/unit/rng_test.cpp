@@ -11,7 +11,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,7 +221,7 @@ TEST(Rng, SetUpKeptWithinTolerance) {
 
 // --- distributions
 
-double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cdf) {
+double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cdf, double* dstat) {
     std::sort(x.begin(), x.end());
     const double n = static_cast<double>(x.size());
     double d = 0, fprev = 0;
@@ -231,6 +235,7 @@ double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cd
         fprev = f;
         i = j;
     }
+    *dstat = d;
     const double sn = std::sqrt(n);
     const double lam = (sn + 0.12 + 0.11 / sn) * d;
     double p = 0;
@@ -259,6 +264,59 @@ void check_moments(const std::vector<double>& x, double mean, double var) {
 
 constexpr long kDraws = 1000000;
 
+// R's statistics on the same draws (tests/oracles/rng.R, from the draws
+// this test writes when TALVO_RNG_DUMP names a folder): the
+// Kolmogorov-Smirnov D of ks.test and the X^2 of chisq.test on the same
+// pooled cells, with R's p-values.
+struct rref {
+    std::string kind;
+    double stat, p;
+};
+
+const std::map<std::string, rref>& rrefs() {
+    static const std::map<std::string, rref> m = [] {
+        std::map<std::string, rref> r;
+        std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/rng/r_tests.csv");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            // name,kind,statistic,p ("name" holds commas: split from the right)
+            const std::size_t c3 = line.rfind(','), c2 = line.rfind(',', c3 - 1), c1 = line.rfind(',', c2 - 1);
+            r[line.substr(0, c1)] = {line.substr(c1 + 1, c2 - c1 - 1), std::stod(line.substr(c2 + 1, c3 - c2 - 1)),
+                                     std::stod(line.substr(c3 + 1))};
+        }
+        return r;
+    }();
+    return m;
+}
+
+void against_r(const std::string& name, double stat) {
+    const auto it = rrefs().find(name);
+    ASSERT_NE(it, rrefs().end()) << "no R reference for " << name;
+    // Draws that underflow to 0 are an atom that ks.test takes as ties of a
+    // continuous sample; only this test's own statistic allows for it.
+    if (it->second.kind == "ks_ties") return;
+    EXPECT_NEAR(stat, it->second.stat, 1e-9 * std::max(1.0, it->second.stat));
+    EXPECT_GT(it->second.p, 1e-6);
+}
+
+// Writes what R needs for one case into the dump folder, if one is named.
+void dump(const std::string& name, const char* kind, const void* data, std::size_t bytes) {
+    const char* dir = std::getenv("TALVO_RNG_DUMP");
+    if (dir == nullptr) return;
+    static int count = 0;
+    const std::string file = std::string(dir) + "/" + std::to_string(++count) + ".bin";
+    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes));
+    std::ofstream(std::string(dir) + "/index.csv", std::ios::app) << count << "," << kind << "," << name << "\n";
+}
+
+// A parameter in a case's name: enough digits to tell 2 from 2.0000001.
+std::string num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
+}
+
 struct contcase {
     std::string name;
     std::function<void(long, double*)> gen;
@@ -278,12 +336,15 @@ void run(const contcase& c) {
     std::vector<double> x = draw(c.gen);
     ASSERT_TRUE(std::all_of(x.begin(), x.end(), [](double v) { return v < stmissing; }));
     if (c.var >= 0) check_moments(x, c.mean, c.var);
-    EXPECT_GT(ks_pvalue(x, c.cdf), 1e-6);
+    double d = 0;
+    EXPECT_GT(ks_pvalue(x, c.cdf, &d), 1e-6);
+    dump(c.name, "ks", x.data(), x.size() * sizeof(double));
+    if (!std::getenv("TALVO_RNG_DUMP")) against_r(c.name, d);
 }
 
 TEST(RngDistSlow, Normal) {
     for (auto [m, s] : std::vector<std::pair<double, double>>{{0, 1}, {5, 1}, {-3, 1e-3}})
-        run({"rnormal(" + std::to_string(m) + "," + std::to_string(s) + ")",
+        run({"rnormal(" + num(m) + "," + num(s) + ")",
              [=](long n, double* o) { rnormal_(n, o, 1, m, s); },
              [=](double x) { return stnormal((x - m) / s); }, m, s * s});
 }
@@ -300,20 +361,20 @@ double gammacdf(double a, double x) {
 TEST(RngDistSlow, Gamma) {
     for (double a : {1e-4, 0.3, 1.0, 1.5, 2.0, 2.0000001, 5.0, 1e3, 1e8}) {
         const double b = 3;
-        run({"rgamma(" + std::to_string(a) + ")", [=](long n, double* o) { rgamma_(n, o, 1, a, b); },
+        run({"rgamma(" + num(a) + ")", [=](long n, double* o) { rgamma_(n, o, 1, a, b); },
              [=](double x) { return gammacdf(a, x / b); }, a * b, a * b * b});
     }
 }
 
 TEST(RngDistSlow, ChiSquared) {
     for (double df : {2e-4, 2.0, 30.0})
-        run({"rchi2(" + std::to_string(df) + ")", [=](long n, double* o) { rgamma_(n, o, 1, df / 2, 2); },
+        run({"rchi2(" + num(df) + ")", [=](long n, double* o) { rgamma_(n, o, 1, df / 2, 2); },
              [=](double x) { return gammacdf(df / 2, x / 2); }, df, 2 * df});
 }
 
 TEST(RngDistSlow, StudentT) {
     for (double df : {1.0, 2.0, 2.5, 3.0, 30.0, 1e6})
-        run({"rt(" + std::to_string(df) + ")", [=](long n, double* o) { rt_(n, o, 1, df); },
+        run({"rt(" + num(df) + ")", [=](long n, double* o) { rt_(n, o, 1, df); },
              [=](double x) { return x < 0 ? ttail2(df, -x) : 1 - ttail2(df, x); }, 0,
              df > 4 ? df / (df - 2) : -1});
 }
@@ -321,7 +382,8 @@ TEST(RngDistSlow, StudentT) {
 // Chi-squared goodness of fit against n times the probability function over
 // the range of the draws, cells with expectation below 5 pooled with their
 // neighbours toward the mode; returns the p-value.
-double chi2_pvalue(const std::vector<double>& x, const std::function<double(double)>& pmf) {
+double chi2_pvalue(const std::vector<double>& x, const std::function<double(double)>& pmf, double* xstat,
+                   std::vector<std::pair<double, double>>* cells_out) {
     const double lo = *std::min_element(x.begin(), x.end()), hi = *std::max_element(x.begin(), x.end());
     const double n = static_cast<double>(x.size());
     const std::size_t cells = static_cast<std::size_t>(hi - lo) + 1;
@@ -351,6 +413,9 @@ double chi2_pvalue(const std::vector<double>& x, const std::function<double(doub
     pooled.back().second += n - inrange;
     double stat = 0;
     for (auto [oo, ee] : pooled) stat += (oo - ee) * (oo - ee) / ee;
+    EXPECT_TRUE(std::isfinite(stat)) << "expected counts not all finite";
+    *xstat = stat;
+    *cells_out = pooled;
     const double df = static_cast<double>(pooled.size()) - 1;
     if (df < 1) return 1;
     return chi2tail2(df, stat);
@@ -368,18 +433,28 @@ void run(const disccase& c) {
     std::vector<double> x = draw(c.gen);
     ASSERT_TRUE(std::all_of(x.begin(), x.end(), [](double v) { return v < stmissing && v == std::floor(v); }));
     check_moments(x, c.mean, c.var);
-    if (c.pmf) EXPECT_GT(chi2_pvalue(x, c.pmf), 1e-6);
+    if (!c.pmf) return;
+    double stat = 0;
+    std::vector<std::pair<double, double>> cells;
+    EXPECT_GT(chi2_pvalue(x, c.pmf, &stat, &cells), 1e-6);
+    dump(c.name, "chisq", cells.data(), cells.size() * sizeof(cells[0]));
+    if (!std::getenv("TALVO_RNG_DUMP")) against_r(c.name, stat);
 }
 
 TEST(RngDistSlow, Poisson) {
     for (double m : {1e-6, 3.0, 15.0, 15.5, 60.0, 125.0, 125.5, 1e4, 1e9})
-        run(disccase{"rpoisson(" + std::to_string(m) + ")", [=](long n, double* o) { rpoisson_(n, o, 1, m); },
-                     [=](double k) { return poissonp(m, k); }, m, m});
+        run(disccase{"rpoisson(" + num(m) + ")", [=](long n, double* o) { rpoisson_(n, o, 1, m); },
+                     [=](double k) {
+                         // poissonp stops at large means; there the probability from log-gamma
+                         const double v = poissonp(m, k);
+                         return v < stmissing ? v : std::exp(k * std::log(m) - m - std::lgamma(k + 1));
+                     },
+                     m, m});
 }
 
 TEST(RngDistSlow, Binomial) {
     for (auto [nt, p] : std::vector<std::pair<double, double>>{{20, .3}, {400, .2}, {1e6, .4}, {1000, .9}})
-        run(disccase{"rbinomial(" + std::to_string(nt) + "," + std::to_string(p) + ")",
+        run(disccase{"rbinomial(" + num(nt) + "," + num(p) + ")",
                      [=](long n, double* o) { rbinomial_(n, o, 1, nt, p); },
                      [=](double k) { return binomialp(nt, k, p); }, nt * p, nt * p * (1 - p)});
     run(disccase{"rbinomial(3e9,.5)", [](long n, double* o) { rbinomial_(n, o, 1, 3e9, .5); }, nullptr, 1.5e9, 7.5e8});
@@ -390,7 +465,7 @@ TEST(RngDistSlow, Beta) {
                                                          {.3, .4},  {.6, .7},   {.5, 3},    {5, .5},  {3, 3},
                                                          {1.5, 1.8}, {1.5, 2.5}, {5, 7},    {.05, .15}, {40, 70}};
     for (auto [a, b] : sets)
-        run(contcase{"rbeta(" + std::to_string(a) + "," + std::to_string(b) + ")",
+        run(contcase{"rbeta(" + num(a) + "," + num(b) + ")",
              [=](long n, double* o) { rbeta_(n, o, 1, a, b); }, [=](double x) { return ibeta(a, b, x); },
              a / (a + b), a * b / ((a + b) * (a + b) * (a + b + 1))});
 }
@@ -398,7 +473,7 @@ TEST(RngDistSlow, Beta) {
 TEST(RngDistSlow, Hypergeometric) {
     for (auto [N, K, m] : std::vector<std::array<double, 3>>{{10, 3, 4}, {1000, 400, 300}, {100, 90, 80},
                                                                 {1000, 600, 700}, {100000, 30000, 2000}})
-        run(disccase{"rhypergeometric(" + std::to_string(N) + "," + std::to_string(K) + "," + std::to_string(m) + ")",
+        run(disccase{"rhypergeometric(" + num(N) + "," + num(K) + "," + num(m) + ")",
                      [=](long n, double* o) { rhypergeometric_(n, o, 1, N, K, m); },
                      [=](double k) { return hypergeometricp(N, K, m, k); }, m * K / N,
                      m * (K / N) * (1 - K / N) * (N - m) / (N - 1)});
@@ -406,7 +481,7 @@ TEST(RngDistSlow, Hypergeometric) {
 
 TEST(RngDistSlow, NegativeBinomial) {
     for (auto [r, p] : std::vector<std::pair<double, double>>{{1, .5}, {2, .5}, {2, .01}, {.3, .9}})
-        run(disccase{"rnbinomial(" + std::to_string(r) + "," + std::to_string(p) + ")",
+        run(disccase{"rnbinomial(" + num(r) + "," + num(p) + ")",
                      [=](long n, double* o) { rnbinomial_(n, o, 1, r, p); },
                      [=](double k) { return nbinomialp(r, k, p); }, r * (1 - p) / p, r * (1 - p) / (p * p)});
 }
