@@ -219,6 +219,74 @@ TEST(Rng, SetUpKeptWithinTolerance) {
     EXPECT_NE(fresh, kept);
 }
 
+// A parameter in a case's name: enough digits to tell 2 from 2.0000001.
+std::string num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
+}
+
+// The first 20 draws of each parameter set of the distribution tests after
+// seeding with 12345, pinned once those tests passed (with R's agreement):
+// tests/data/rng/goldens.csv. TALVO_RNG_GOLDENS=write rewrites the table.
+TEST(Rng, GoldenDraws) {
+    using g = std::function<void(long, double*)>;
+    std::vector<std::pair<std::string, g>> sets;
+    auto add = [&](std::string name, g f) { sets.emplace_back(std::move(name), std::move(f)); };
+    for (auto [m, s] : std::vector<std::pair<double, double>>{{0, 1}, {5, 1}, {-3, 1e-3}})
+        add("rnormal " + num(m) + " " + num(s), [=](long n, double* o) { rnormal_(n, o, 1, m, s); });
+    for (double a : {1e-4, 0.3, 1.0, 1.5, 2.0, 2.0000001, 5.0, 1e3, 1e8})
+        add("rgamma " + num(a) + " 3", [=](long n, double* o) { rgamma_(n, o, 1, a, 3); });
+    for (double df : {2e-4, 2.0, 30.0})
+        add("rchi2 " + num(df), [=](long n, double* o) { rgamma_(n, o, 1, df / 2, 2); });
+    for (double df : {1.0, 2.0, 2.5, 3.0, 30.0, 1e6})
+        add("rt " + num(df), [=](long n, double* o) { rt_(n, o, 1, df); });
+    for (double m : {1e-6, 3.0, 15.0, 15.5, 60.0, 125.0, 125.5, 1e4, 1e9})
+        add("rpoisson " + num(m), [=](long n, double* o) { rpoisson_(n, o, 1, m); });
+    for (auto [nt, p] : std::vector<std::pair<double, double>>{{20, .3}, {400, .2}, {1e6, .4}, {1000, .9}, {3e9, .5}})
+        add("rbinomial " + num(nt) + " " + num(p), [=](long n, double* o) { rbinomial_(n, o, 1, nt, p); });
+    for (auto [a, b] : std::vector<std::pair<double, double>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}, {.3, .4}, {.6, .7},
+                                                              {.5, 3}, {5, .5}, {3, 3}, {1.5, 1.8}, {1.5, 2.5}, {5, 7}})
+        add("rbeta " + num(a) + " " + num(b), [=](long n, double* o) { rbeta_(n, o, 1, a, b); });
+    for (auto [N, K, m] : std::vector<std::array<double, 3>>{{10, 3, 4}, {1000, 400, 300}, {100, 90, 80}})
+        add("rhypergeometric " + num(N) + " " + num(K) + " " + num(m),
+            [=](long n, double* o) { rhypergeometric_(n, o, 1, N, K, m); });
+    for (auto [r, p] : std::vector<std::pair<double, double>>{{1, .5}, {2, .5}, {2, .01}})
+        add("rnbinomial " + num(r) + " " + num(p), [=](long n, double* o) { rnbinomial_(n, o, 1, r, p); });
+
+    const std::string file = std::string(TALVO_TEST_DATA_DIR) + "/rng/goldens.csv";
+    std::map<std::string, std::string> drawn;
+    for (const auto& [name, f] : sets) {
+        seturnseed_i4(12345);
+        double v[20];
+        f(20, v);
+        std::string line;
+        for (double x : v) {
+            char b[32];
+            std::snprintf(b, sizeof b, ",%.17g", x);
+            line += b;
+        }
+        drawn[name] = line;
+    }
+    const char* mode = std::getenv("TALVO_RNG_GOLDENS");
+    if (mode != nullptr && std::string(mode) == "write") {
+        std::ofstream out(file);
+        for (const auto& [name, f] : sets) out << name << drawn[name] << "\n";
+        return;
+    }
+    std::ifstream in(file);
+    std::string line;
+    std::size_t seen = 0;
+    while (std::getline(in, line)) {
+        const std::size_t c = line.find(',');
+        const std::string name = line.substr(0, c);
+        ASSERT_EQ(drawn.count(name), 1u) << name;
+        EXPECT_EQ(drawn[name], line.substr(c)) << name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, sets.size());
+}
+
 // --- distributions
 
 double ks_pvalue(std::vector<double>& x, const std::function<double(double)>& cdf, double* dstat) {
@@ -308,13 +376,6 @@ void dump(const std::string& name, const char* kind, const void* data, std::size
     const std::string file = std::string(dir) + "/" + std::to_string(++count) + ".bin";
     std::ofstream(file, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes));
     std::ofstream(std::string(dir) + "/index.csv", std::ios::app) << count << "," << kind << "," << name << "\n";
-}
-
-// A parameter in a case's name: enough digits to tell 2 from 2.0000001.
-std::string num(double v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.10g", v);
-    return b;
 }
 
 struct contcase {
