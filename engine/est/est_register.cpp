@@ -1,9 +1,10 @@
 // Binds the estimation layer's commands (ereturn and its kin, _test,
-// constraint).
+// constraint, _robust, _svy, _rmcoll).
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/est/constraint_cmd.h"
 #include "engine/est/est_post.h"
+#include "engine/est/robust_cmds.h"
 #include "engine/est/test_cmd.h"
 
 namespace talvo {
@@ -12,6 +13,7 @@ void register_est(builtin_binder& b) {
     register_builtins_est(b);
     register_builtins_test(b);
     register_builtins_constraint(b);
+    register_builtins_robust(b);
 }
 
 }  // namespace talvo

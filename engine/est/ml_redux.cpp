@@ -200,7 +200,11 @@ int collin(int first, int cons, int announce, int* ndropped, sweepwork& w, int* 
     if (lnvar - 1 < first) return 0;
     std::vector<double>& A = w.M;
     const int lo = first + 1, hi = lnvar;
-    if (const int r2 = matrinf(A.data(), lo, hi, nullptr, -1); r2) return r2;
+    // Pivots in list order, so that of two collinear variables the later goes.
+    std::vector<int> order;
+    for (int r = lo; r <= hi; ++r) order.push_back(r);
+    order.push_back(-1);
+    if (const int r2 = matrinf(A.data(), lo, hi, order.data(), -1); r2) return r2;
     // Recorded and noted in list order, then dropped from the last.
     std::vector<int> gone;
     for (int e = first; e < lnvar; ++e)

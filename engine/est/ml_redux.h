@@ -18,8 +18,8 @@
 //   "note: %s > %s predicts success perfectly"         kind 2 (failure for kind 3)
 //   "      %s dropped and %d obs not used"
 // Collinearity: the moment matrix of the list (about the means with a
-// constant, raw without one) is swept over the regressors; a regressor whose
-// pivot drops leaves the list with "note: %s dropped because of
+// constant, raw without one) is swept over the regressors in list order; a
+// regressor whose pivot drops (collinear with those before it) leaves the list with "note: %s dropped because of
 // collinearity" and a kind-4 record.
 #pragma once
 #include <cstdint>
