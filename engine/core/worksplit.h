@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <utility>
 #if defined(__SANITIZE_THREAD__)
 #include <thread>
 #include <vector>
@@ -70,6 +71,34 @@ void smp_run_shares(int T, Work&& work) {
         for (int t = omp_get_thread_num(); t < T; t += nt) work(t);
     }
 #endif
+}
+
+// Share t of n items under split s: items lo ... hi - 1 (empty when lo == hi),
+// counted from origin: lo = origin + t*B, hi = origin + min((t+1)*B, n).
+struct smpsharedf {
+    std::int64_t lo;
+    std::int64_t hi;
+};
+inline smpsharedf smp_share(const smpsplitdf& s, int t, std::int64_t n, std::int64_t origin = 0) noexcept {
+    const std::int64_t a = static_cast<std::int64_t>(t) * s.B;
+    const std::int64_t lo = a < n ? a : n;
+    const std::int64_t hi = lo + s.B < n ? lo + s.B : n;
+    return {origin + lo, origin + hi};
+}
+
+// Runs work(t, lo, hi) for every share of n items under split s (see
+// smp_share; serially when s.T <= 1), in one parallel region. Empty shares
+// are passed too, so that per-share results stay in share order.
+template <class Work>
+void for_each_share(const smpsplitdf& s, std::int64_t n, std::int64_t origin, Work&& work) {
+    smp_run_shares(s.T, [&](int t) {
+        const smpsharedf sh = smp_share(s, t, n, origin);
+        work(t, sh.lo, sh.hi);
+    });
+}
+template <class Work>
+void for_each_share(const smpsplitdf& s, std::int64_t n, Work&& work) {
+    for_each_share(s, n, 0, std::forward<Work>(work));
 }
 
 }  // namespace talvo

@@ -24,6 +24,7 @@
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
@@ -72,14 +73,6 @@ bool aweighted() { return weclause && wgttype == wgt_aweight; }
 // The weight counted in W: 1 without weights and with aweights.
 inline double wcount(double w, bool aw, bool wt) { return (wt && !aw) ? w : 1.0; }
 
-void freep(void* p) { std::free(p); }
-template <class T>
-using xpbuf = std::unique_ptr<T[], void (*)(void*)>;
-template <class T>
-xpbuf<T> xpmalloc(std::size_t n) {
-    return xpbuf<T>(static_cast<T*>(safemalloc(n * sizeof(T) + 1)), freep);
-}
-
 // A per-thread stride in doubles: whole cache lines and one spare line.
 std::size_t padded(std::size_t n) { return (n + 7) / 8 * 8 + 8; }
 
@@ -122,41 +115,34 @@ inline void minmax_upd(float* mn, float* mx, int j, double v) {
     if (v > static_cast<double>(mx[j])) mx[j] = static_cast<float>(v);
 }
 
-// The observation list of the sample and, with weights, the weight list.
-struct obslists {
-    xpbuf<std::int32_t> list{nullptr, freep};
-    xpbuf<double> wl{nullptr, freep};
-    int n = 0;
-    double sumw = 0;
-};
-
-int make_lists(obslists& L, int* expected) {
+// The observation list of the estimation sample and, with weights, the
+// weight list and its sum; expected as in buildraw_mp.
+int make_lists(sampledf& L, int* expected) {
     const std::int64_t len = std::max<std::int64_t>(0, static_cast<std::int64_t>(nobs2) - nobs1 + 1);
-    L.list = xpmalloc<std::int32_t>(static_cast<std::size_t>(len));
-    if (!L.list) return error(909);
-    if (weighted()) {
-        L.wl = xpmalloc<double>(static_cast<std::size_t>(len));
-        if (!L.wl) {
-            L.list.reset();
-            return error(909);
+    try {
+        L.list.resize(static_cast<std::size_t>(len));
+        if (weighted()) {
+            L.weighted = true;
+            L.wl.resize(static_cast<std::size_t>(len));
         }
-        std::fill(L.wl.get(), L.wl.get() + len, 0.0);
-        const int c = buildobslistwithwgt_smp(L.list.get(), L.wl.get(), &L.sumw, nobs1, nobs2);
-        if (c < 0) return error(-c);
-        L.n = c;
-    } else if (*expected >= 0 && static_cast<std::int64_t>(nobs2) == static_cast<std::int64_t>(nobs1) + *expected - 1) {
-        for (std::int64_t k = 0; k < len; ++k) L.list[static_cast<std::size_t>(k)] = nobs1 + static_cast<std::int32_t>(k);
-        L.n = static_cast<int>(len);
-    } else {
-        const int c = buildobslist_smp(L.list.get(), nobs1, nobs2);
-        if (c < 0) return error(-c);
-        L.n = c;
+    } catch (const std::bad_alloc&) {
+        L = sampledf{};
+        return error(909);
     }
+    std::int32_t* list = L.list.data();
+    if (L.weighted) {
+        L.os.n = buildobslistwithwgt_smp(list, L.wl.data(), &L.sumw, nobs1, nobs2);
+    } else if (*expected >= 0 && static_cast<std::int64_t>(nobs2) == static_cast<std::int64_t>(nobs1) + *expected - 1) {
+        for (std::int64_t k = 0; k < len; ++k) list[k] = nobs1 + static_cast<std::int32_t>(k);
+        L.os.n = len;
+    } else {
+        L.os.n = buildobslist_smp(list, nobs1, nobs2);
+    }
+    L.os.list = list;
     if (*expected == -1) {
-        *expected = L.n;
-    } else if (*expected != L.n) {
-        L.list.reset();
-        L.wl.reset();
+        *expected = static_cast<int>(L.os.n);
+    } else if (*expected != L.os.n) {
+        L = sampledf{};
         return error(503);
     }
     return 0;
@@ -191,91 +177,52 @@ int useobs_smp_part(std::int32_t obs, double* x, int mode, int first, int end) {
 // --- observation lists --------------------------------------------------------------
 
 int buildobslist(std::int32_t* list, std::int32_t first, std::int32_t last) {
-    int n = 0;
-    for (std::int32_t j = first; j <= last; ++j)
-        if (listcode(j) > 0) list[n++] = j;
-    return n;
+    return collect_obs(list, first, last, [](std::int32_t j) { return listcode(j) > 0; });
 }
 
 int buildobslistwithwgt(std::int32_t* list, double* wlist, double* sumw, std::int32_t first, std::int32_t last) {
-    int n = 0;
-    for (std::int32_t j = first; j <= last; ++j)
-        if (listcode(j) > 0) {
-            list[n] = j;
-            wlist[n] = wgtat(j);
-            ++n;
-        }
+    const int n = collect_obs(list, first, last, [](std::int32_t j) { return listcode(j) > 0; });
     double s = 0;
-    for (int k = 0; k < n; ++k) s += wlist[k];
+    for (int k = 0; k < n; ++k) {
+        wlist[k] = wgtat(list[k]);
+        s += wlist[k];
+    }
     *sumw = s;
     return n;
 }
 
-void mergeobs(std::int32_t* to, const std::int32_t* from, int count) {
-    if (count > 0 && to != from) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(std::int32_t));
-}
-
-void mergewgt(double* to, const double* from, int count) {
-    if (count > 0 && to != from) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(double));
-}
-
 namespace {
 
-// The parallel scan of both builders; wlist may be null.
-int obslist_par(std::int32_t* list, double* wlist, std::int32_t first, std::int32_t last) {
-    const int p = smpprocs_avail;
+// The split of the list builders: smpprocs_avail shares of b = ceil(n/p)
+// observations; serial (T = 1) when there is one processor or b <= kObsD.
+smpsplitdf obslist_split(std::int32_t first, std::int32_t last) {
     const std::int64_t tot = static_cast<std::int64_t>(last) - first + 1;
-    const std::int64_t b = (tot + p - 1) / p;
-    std::unique_ptr<int[]> cnt(new (std::nothrow) int[static_cast<std::size_t>(p)]());
-    if (!cnt) return -909;
-    smp_run_shares(p, [&](int t) {
-        const std::int64_t lo = first + t * b;
-        const std::int64_t hi = std::min<std::int64_t>(lo + b - 1, last);
-        int c = 0;
-        std::int32_t* out = list + t * b;
-        double* wout = wlist ? wlist + t * b : nullptr;
-        for (std::int64_t j = lo; j <= hi; ++j) {
-            const std::int32_t obs = static_cast<std::int32_t>(j);
-            if (listcode(obs) > 0) {
-                out[c] = obs;
-                if (wout) wout[c] = wgtat(obs);
-                ++c;
-            }
-        }
-        cnt[static_cast<std::size_t>(t)] = c;
-    });
-    int n = 0;
-    for (int t = 0; t < p; ++t) {
-        const int c = cnt[static_cast<std::size_t>(t)];
-        mergeobs(list + n, list + t * b, c);
-        if (wlist) mergewgt(wlist + n, wlist + t * b, c);
-        n += c;
-    }
-    return n;
-}
-
-bool obslist_serial(std::int32_t first, std::int32_t last) {
-    if (smpprocs_avail <= 1 || last < first) return true;
-    const std::int64_t tot = static_cast<std::int64_t>(last) - first + 1;
+    if (smpprocs_avail <= 1 || tot <= 0) return {1, tot};
     const std::int64_t b = (tot + smpprocs_avail - 1) / smpprocs_avail;
-    return b <= kObsD;
+    if (b <= kObsD) return {1, tot};
+    return {smpprocs_avail, b};
 }
 
 }  // namespace
 
 int buildobslist_smp(std::int32_t* list, std::int32_t first, std::int32_t last) {
-    if (obslist_serial(first, last)) return buildobslist(list, first, last);
-    return obslist_par(list, nullptr, first, last);
+    const smpsplitdf s = obslist_split(first, last);
+    if (s.T <= 1) return buildobslist(list, first, last);
+    return collect_obs_shares(
+        s, list, nullptr, first, last, [](std::int32_t j) { return listcode(j) > 0; },
+        [](std::int32_t, std::int64_t) {});
 }
 
 int buildobslistwithwgt_smp(std::int32_t* list, double* wlist, double* sumw, std::int32_t first,
                             std::int32_t last) {
-    if (obslist_serial(first, last)) return buildobslistwithwgt(list, wlist, sumw, first, last);
-    const int n = obslist_par(list, wlist, first, last);
-    if (n < 0) return n;
-    double s = 0;
-    for (int k = 0; k < n; ++k) s += wlist[k];
-    *sumw = s;
+    const smpsplitdf s = obslist_split(first, last);
+    if (s.T <= 1) return buildobslistwithwgt(list, wlist, sumw, first, last);
+    const int n = collect_obs_shares(
+        s, list, wlist, first, last, [](std::int32_t j) { return listcode(j) > 0; },
+        [&](std::int32_t j, std::int64_t k) { wlist[k] = wgtat(j); });
+    double sum = 0;
+    for (int k = 0; k < n; ++k) sum += wlist[k];
+    *sumw = sum;
     return n;
 }
 
@@ -325,7 +272,7 @@ int buildraw_mp(int* nobsout, double* M, float* minv, float* maxv, unsigned char
 int buildraw_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                   unsigned char dev) {
     if (xprod_nterms() + 1 > matsize) return error(908);
-    xpbuf<double> x = xpmalloc<double>(static_cast<std::size_t>(matsize));
+    safe_ptr<double> x = safe_array<double>(matsize);
     if (!x) return error(909);
     return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x.get());
 }
@@ -333,7 +280,7 @@ int buildraw_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
 int buildraw_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                  unsigned char dev, int expected) {
     if (xprod_nterms() + 1 > matsize) return error(908);
-    xpbuf<double> x = xpmalloc<double>(static_cast<std::size_t>(matsize));
+    safe_ptr<double> x = safe_array<double>(matsize);
     if (!x) return error(909);
     if (xprod_nterms() > kRowSplitTerms)
         return brwrk_var_smp(nobsout, M, minv, maxv, minmax, mode, dev, x.get(), expected);
@@ -453,19 +400,17 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     g_terms.load();
     const int V = xprod_nterms();
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    obslists L;
+    sampledf L;
     if (const int rc = make_lists(L, &expected); rc) return rc;
-    const int n = L.n;
+    const int n = static_cast<int>(L.os.n);
     const smpsplitdf sp = smp_split(n, static_cast<int>(kObsD));
     smpprocs_cur = sp.T;
     if (sp.T <= 1) {
-        L.list.reset();
-        L.wl.reset();
+        L = sampledf{};
         return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x);
     }
     xprod_last_path = xprod_path::by_obs;
     const int p = sp.T;
-    const std::int64_t b = sp.B;
     init_m(M, minv, maxv, V);
     if (nobsout) *nobsout = 0;
     const bool wt = weighted(), aw = aweighted();
@@ -495,17 +440,16 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const std::int32_t* list = L.list.get();
-    const double* wl = L.wl.get();
+    const std::int32_t* list = L.list.data();
+    const double* wl = L.weights();
     auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
     if (dev) {
         const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
         if (W <= 0) return 0;
-        smp_run_shares(p, [&](int t) {
+        for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
             double* xt = xs.data() + t * XS;
             double* Pt = P.data() + t * PS;
-            const std::int64_t hi = std::min<std::int64_t>((t + 1) * b, n);
-            for (std::int64_t k = t * b; k < hi; ++k) {
+            for (std::int64_t k = lo; k < hi; ++k) {
                 if (brk()) return;
                 useobs_smp(list[k], xt, mode);
                 const double wp = wprime(k);
@@ -523,13 +467,12 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
             std::copy(M, M + V1, Pt);
         }
     }
-    smp_run_shares(p, [&](int t) {
+    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         double* xt = xs.data() + t * XS;
         double* Pt = P.data() + t * PS;
         float* mn = minmax ? mins.data() + t * FS : nullptr;
         float* mx = minmax ? maxs.data() + t * FS : nullptr;
-        const std::int64_t hi = std::min<std::int64_t>((t + 1) * b, n);
-        for (std::int64_t k = t * b; k < hi; ++k) {
+        for (std::int64_t k = lo; k < hi; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[k];
             useobs_smp(obs, xt, mode);
@@ -584,18 +527,17 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     g_terms.load();
     const int V = xprod_nterms();
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    obslists L;
+    sampledf L;
     if (const int rc = make_lists(L, &expected); rc) return rc;
     int blk = 1, flag = 0;
     get_curprocs2(V, kRowMinBlock, &blk, &flag);
     if (!flag) {
-        L.list.reset();
-        L.wl.reset();
+        L = sampledf{};
         return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x, expected);
     }
     xprod_last_path = xprod_path::by_rows;
     const int p = smpprocs_cur;
-    const int n = L.n;
+    const int n = static_cast<int>(L.os.n);
     init_m(M, minv, maxv, V);
     if (nobsout) *nobsout = 0;
     const bool wt = weighted(), aw = aweighted();
@@ -622,8 +564,8 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const std::int32_t* list = L.list.get();
-    const double* wl = L.wl.get();
+    const std::int32_t* list = L.list.data();
+    const double* wl = L.weights();
     auto wprime = [&](int k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
     if (dev || minmax) {
         const int c = (V + p - 1) / p;

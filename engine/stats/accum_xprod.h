@@ -1,7 +1,8 @@
 // Accumulation of the moment matrix over the marked estimation sample: the
 // serial worker (which defines every result), the split of the observations
 // over threads, the split of the matrix rows over threads for many terms,
-// the observation and weight lists they share, the float minima and maxima
+// the observation and weight lists they share (built through the sample
+// module, engine/data/sample.h), the float minima and maxima
 // of the terms, the normalised aweights written back into the weight work
 // variable, and the block split get_curprocs2.
 //
@@ -47,8 +48,6 @@ int buildobslist_smp(std::int32_t* list, std::int32_t first, std::int32_t last);
 int buildobslistwithwgt(std::int32_t* list, double* wlist, double* sumw, std::int32_t first, std::int32_t last);
 int buildobslistwithwgt_smp(std::int32_t* list, double* wlist, double* sumw, std::int32_t first,
                             std::int32_t last);
-void mergeobs(std::int32_t* to, const std::int32_t* from, int count);
-void mergewgt(double* to, const double* from, int count);
 
 // The split of n items into 2p blocks of at least minblock + 1.
 int get_curprocs2(int n, int minblock, int* blk, int* flag);

@@ -1,6 +1,6 @@
-// The summarize command: the handler, the driver stats1, the observation and
-// weight lists, the two compensated passes per variable (serial and split
-// over threads), the posting of r() and the table it prints.
+// The summarize command: the handler, the driver stats1, the two compensated
+// passes per variable (serial and split over threads) over the sample of the
+// command, the posting of r() and the table it prints.
 #include "engine/stats/summarize.h"
 
 #include <algorithm>
@@ -48,60 +48,11 @@ void sum_post(const char* name, double value, int slot) {
     if (slot > 0 && slot <= 20) usresult[slot] = value;
 }
 
-std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last) {
-    std::vector<std::int32_t> list;
-    if (last < first) return list;
-    list.reserve(static_cast<std::size_t>(last - first + 1));
-    for (std::int32_t j = first; j <= last; ++j)
-        if (selobs(j)) list.push_back(j);
-    return list;
-}
-
-int sumgetwgt(double* w, std::int32_t obs) {
-    *w = xeq(weprogram(), obs);
-    if (!(*w < stmissing) || *w == 0.0) return -1;
-    if (wgttype != wgt_iweight) {
-        if (*w < 0) return error(402);
-        if (wgttype == wgt_fweight && *w != std::floor(*w)) return error(401);
-    }
-    return 0;
-}
-
 namespace {
 
 constexpr int kSplitD = 100;
 
-inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
-
-// The code of a bad weight w (0 when acceptable or skipped).
-inline int badweight(double w) {
-    if (!(w < stmissing) || wgttype == wgt_iweight) return 0;
-    if (w < 0) return 402;
-    if (wgttype == wgt_fweight && w != std::floor(w)) return 401;
-    return 0;
-}
-
-int weights_range(exppgmdf* pgm, double* out, const std::int32_t* list, std::int32_t first, std::int64_t lo,
-                  std::int64_t hi) {
-    for (std::int64_t k = lo; k < hi; ++k) {
-        if (breakpending()) return 0;
-        const std::int32_t j = list ? list[k] : static_cast<std::int32_t>(first + k);
-        const double w = xeq(pgm, j);
-        out[k] = w;
-        if (const int rc = badweight(w); rc != 0) return rc;
-    }
-    return 0;
-}
-
-// The observations of the command: the contiguous range first.. or a list.
-struct obsset {
-    const std::int32_t* list = nullptr;
-    std::int32_t first = 1;
-    std::int64_t n = 0;
-    std::int32_t obs(std::int64_t k) const noexcept {
-        return list ? list[k] : static_cast<std::int32_t>(first + k);
-    }
-};
+inline int breakcode() { return obsbreak(); }
 
 // The second pass: the sum of squared deviations from the computed mean
 // and the sum of the deviations, which corrects the first for the rounding
@@ -186,9 +137,7 @@ int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc
     const smpsplitdf s = accsplit(os.n);
     if (s.T <= 1) return pass1(os, get, wl, 0, os.n, total);
     std::vector<pass1acc> part(static_cast<std::size_t>(s.T));
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
         if (lo < hi) pass1(os, get, wl, lo, hi, part[static_cast<std::size_t>(t)]);
     });
     if (breakpending()) return breakcode();
@@ -206,9 +155,7 @@ int run_pass2(const obsset& os, const colreader& get, const double* wl, double m
     const smpsplitdf s = accsplit(os.n);
     if (s.T <= 1) return pass2(os, get, wl, mean, 0, os.n, q);
     std::vector<devsum> part(static_cast<std::size_t>(s.T));
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
         if (lo < hi) pass2(os, get, wl, mean, lo, hi, part[static_cast<std::size_t>(t)]);
     });
     if (breakpending()) return breakcode();
@@ -234,9 +181,7 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     if (s.T <= 1) s = {1, os.n};
     const auto T = static_cast<std::size_t>(s.T);
     std::vector<pass1acc> part1(T * nv);
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
         pass1acc* acc = &part1[static_cast<std::size_t>(t) * nv];
         for (std::int64_t k = lo; k < hi; ++k) {
             if (breakpending()) return;
@@ -281,9 +226,7 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     }
     if (!second) return 0;
     std::vector<devsum> part2(T * nv);
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, os.n);
+    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
         devsum* acc = &part2[static_cast<std::size_t>(t) * nv];
         for (std::int64_t k = lo; k < hi; ++k) {
             if (breakpending()) return;
@@ -459,53 +402,14 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
 
 }  // namespace
 
-int buildweightlist(std::vector<double>& out, const std::int32_t* list, std::int64_t n, std::int32_t first) {
-    out.assign(static_cast<std::size_t>(n), 0.0);
-    exppgmdf* pgm = weprogram();
-    smpsplitdf s{1, n};
-    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(n, kSplitD);
-    if (s.T <= 1) {
-        const int rc = weights_range(pgm, out.data(), list, first, 0, n);
-        if (breakpending()) return breakcode();
-        return rc;
-    }
-    xeqrange(pgm);
-    std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
-    smp_run_shares(s.T, [&](int t) {
-        exppgmdf mine = *pgm;
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, n);
-        if (lo < hi) codes[static_cast<std::size_t>(t)] = weights_range(&mine, out.data(), list, first, lo, hi);
-    });
-    if (breakpending()) return breakcode();
-    for (const int c : codes)
-        if (c != 0) return c;
-    return 0;
-}
-
 int stats1(int fmtflag, int meanonly, int separator) {
-    std::vector<std::int32_t> list;
-    obsset os;
-    os.first = nobs1;
-    os.n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
-    if (ifclause) {
-        list = buildobslist(nobs1, nobs2);
-        if (breakpending()) {
-            sum_clear_r();
-            return breakcode();
-        }
-        if (static_cast<std::int64_t>(list.size()) != os.n) {
-            os.list = list.data();
-            os.n = static_cast<std::int64_t>(list.size());
-        }
+    sampledf smp;
+    if (const int rc = sample_build(smp, true); rc != 0) {
+        sum_clear_r();
+        return rc == 401 || rc == 402 ? error(rc) : rc;
     }
-    std::vector<double> wl;
-    if (weclause) {
-        if (const int rc = buildweightlist(wl, os.list, os.n, os.first); rc != 0) {
-            sum_clear_r();
-            return rc == 401 || rc == 402 ? error(rc) : rc;
-        }
-    }
+    const obsset& os = smp.os;
+    const double* wl = smp.weights();
     // Plain variables (no time-series operators) are summarised together,
     // one read of each record per pass for all of them.
     std::vector<varsums> pre;
@@ -513,7 +417,7 @@ int stats1(int fmtflag, int meanonly, int separator) {
     for (int i = 0; i < lnvar && plain; ++i) plain = realrcp(i) == nullptr;
     if (plain) {
         std::vector<std::int32_t> vars(varlist_vr.begin(), varlist_vr.begin() + lnvar);
-        if (const int rc = multipass(os, vars, weclause ? wl.data() : nullptr, !meanonly, pre); rc != 0) {
+        if (const int rc = multipass(os, vars, wl, !meanonly, pre); rc != 0) {
             sum_clear_r();
             return rc;
         }
@@ -522,7 +426,7 @@ int stats1(int fmtflag, int meanonly, int separator) {
         const std::int32_t before = nvar;
         int rc = rcpfixvarlistvar(i);
         if (rc == 0)
-            rc = doavar(i, fmtflag, meanonly, separator, os, weclause ? wl.data() : nullptr,
+            rc = doavar(i, fmtflag, meanonly, separator, os, wl,
                         plain ? &pre[static_cast<std::size_t>(i)] : nullptr);
         nvar = before;
         if (rc != 0) {

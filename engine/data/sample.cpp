@@ -1,0 +1,101 @@
+// The observations of a command: weights, the if-selected list, the weight
+// list by shares and the sample of a summary command.
+#include "engine/data/sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/data/dataset.h"
+#include "engine/expr/exppgm.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+
+namespace talvo {
+
+namespace {
+
+// Items per thread before a share of the weight list pays.
+constexpr int kWeightSplit = 100;
+
+int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t k = lo; k < hi; ++k) {
+        if (breakpending()) return 0;
+        const double w = xeq(pgm, os.obs(k));
+        out[k] = w;
+        if (const int rc = badweight(w); rc != 0) return rc;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int badweight(double w) noexcept {
+    if (!(w < stmissing) || wgttype == wgt_iweight) return 0;
+    if (w < 0) return 402;
+    if (wgttype == wgt_fweight && w != std::floor(w)) return 401;
+    return 0;
+}
+
+int sumgetwgt(double* w, std::int32_t obs) {
+    *w = xeq(weprogram(), obs);
+    if (!(*w < stmissing) || *w == 0.0) return -1;
+    if (const int rc = badweight(*w); rc != 0) return error(rc);
+    return 0;
+}
+
+std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> list;
+    if (last < first) return list;
+    list.resize(static_cast<std::size_t>(last - first + 1));
+    list.resize(static_cast<std::size_t>(collect_obs(list.data(), first, last, selobs)));
+    return list;
+}
+
+int buildweightlist(double* out, const obsset& os) {
+    std::fill(out, out + os.n, 0.0);
+    exppgmdf* pgm = weprogram();
+    smpsplitdf s{1, os.n};
+    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightSplit);
+    if (s.T <= 1) {
+        const int rc = weights_range(pgm, out, os, 0, os.n);
+        if (breakpending()) return obsbreak();
+        return rc;
+    }
+    xeqrange(pgm);
+    std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
+    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        exppgmdf mine = *pgm;
+        if (lo < hi) codes[static_cast<std::size_t>(t)] = weights_range(&mine, out, os, lo, hi);
+    });
+    if (breakpending()) return obsbreak();
+    for (const int c : codes)
+        if (c != 0) return c;
+    return 0;
+}
+
+int sample_build(sampledf& s, bool withweights) {
+    s = sampledf{};
+    s.os.first = nobs1;
+    s.os.n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
+    try {
+        if (ifclause) {
+            s.list = buildobslist(nobs1, nobs2);
+            if (breakpending()) return obsbreak();
+            if (static_cast<std::int64_t>(s.list.size()) != s.os.n) {
+                s.os.list = s.list.data();
+                s.os.n = static_cast<std::int64_t>(s.list.size());
+            }
+        }
+        if (withweights && weclause) {
+            s.weighted = true;
+            s.wl.resize(static_cast<std::size_t>(s.os.n));
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    if (s.weighted) return buildweightlist(s.wl.data(), s.os);
+    return 0;
+}
+
+}  // namespace talvo

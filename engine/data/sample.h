@@ -1,0 +1,160 @@
+// The observations of a command: the walk over nobs1..nobs2 with the break
+// test and the if selection, the weight of an observation, the list of the
+// selected observations (serial, or built by per-thread shares and kept in
+// ascending order), the weight list that follows it, and the set a command
+// reads them from. Every statistical pass walks its observations through
+// here; the parallel ones take their shares from for_each_share
+// (engine/core/worksplit.h), so their lists and sums come out in the order of
+// the serial walk.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/interp.h"
+#include "engine/core/safemalloc.h"
+#include "engine/core/worksplit.h"
+#include "engine/expr/expr_eval.h"
+
+namespace talvo {
+
+// --- blocks from safemalloc, given back on every path ------------------------
+struct safefree_deleter {
+    void operator()(void* p) const noexcept { safefree(p); }
+};
+template <class T>
+using safe_ptr = std::unique_ptr<T[], safefree_deleter>;
+// n elements (at least one), or null when memory is refused.
+template <class T>
+safe_ptr<T> safe_array(std::int64_t n) {
+    const std::size_t k = n > 1 ? static_cast<std::size_t>(n) : 1;
+    return safe_ptr<T>(static_cast<T*>(safemalloc(k * sizeof(T))));
+}
+
+// The value of the break flag (0 when no break is pending).
+inline int obsbreak() noexcept { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+// --- walks ------------------------------------------------------------------
+// Calls f(j) for j = first ... last in order, testing the break flag before
+// each observation (its code is returned when set). f returns 0 to go on or
+// a code that ends the walk and is returned; f may also return nothing.
+template <class F>
+int for_each_obs(std::int32_t first, std::int32_t last, F&& f) {
+    for (std::int32_t j = first; j <= last; ++j) {
+        if (breakpending()) return obsbreak();
+        if constexpr (std::is_void_v<decltype(f(j))>) {
+            f(j);
+        } else if (const int rc = f(j); rc != 0) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
+// The same over the observations the if qualifier selects (all of them
+// without one).
+template <class F>
+int for_each_selobs(std::int32_t first, std::int32_t last, F&& f) {
+    return for_each_obs(first, last, [&](std::int32_t j) -> int {
+        if (!selobs(j)) return 0;
+        if constexpr (std::is_void_v<decltype(f(j))>) {
+            f(j);
+            return 0;
+        } else {
+            return f(j);
+        }
+    });
+}
+
+// --- weights ----------------------------------------------------------------
+// The return code of weight w under the current weight type: 0 when it is
+// accepted or skipped (missing), 402 when negative, 401 for an fweight that
+// is not whole; iweights are never refused.
+int badweight(double w) noexcept;
+// *w := the weight expression at obs. 0: use it; -1: skip the observation
+// (missing or 0 weight); 401/402 after the message.
+int sumgetwgt(double* w, std::int32_t obs);
+
+// --- observation lists ------------------------------------------------------
+// Writes the observations j of first..last with keep(j) into list, ascending;
+// their count.
+template <class Keep>
+std::int32_t collect_obs(std::int32_t* list, std::int32_t first, std::int32_t last, Keep&& keep) {
+    std::int32_t n = 0;
+    for (std::int32_t j = first; j <= last; ++j)
+        if (keep(j)) list[n++] = j;
+    return n;
+}
+
+// The same list built by the shares of split s over the range (share t
+// scans its block and writes from position lo - first; the parts are then
+// moved down in share order), with put(j, k) called for every listed
+// observation at its share position k before the move (wlist, when set,
+// moves with the list). list (and wlist) must hold last - first + 1 entries.
+template <class Keep, class Put>
+std::int32_t collect_obs_shares(const smpsplitdf& s, std::int32_t* list, double* wlist, std::int32_t first,
+                                std::int32_t last, Keep&& keep, Put&& put) {
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    if (n <= 0) return 0;
+    std::vector<std::int32_t> cnt(static_cast<std::size_t>(s.T), 0);
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t c = lo;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const auto j = static_cast<std::int32_t>(first + k);
+            if (keep(j)) {
+                list[c] = j;
+                put(j, c);
+                ++c;
+            }
+        }
+        cnt[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(c - lo);
+    });
+    std::int32_t m = 0;
+    for (int t = 0; t < s.T; ++t) {
+        const std::int32_t c = cnt[static_cast<std::size_t>(t)];
+        const std::int64_t from = smp_share(s, t, n).lo;
+        if (c > 0 && from != m) {
+            std::memmove(list + m, list + from, static_cast<std::size_t>(c) * sizeof(std::int32_t));
+            if (wlist) std::memmove(wlist + m, wlist + from, static_cast<std::size_t>(c) * sizeof(double));
+        }
+        m += c;
+    }
+    return m;
+}
+
+// The observations of a command: first ... first + n - 1, or the n
+// ascending observation numbers of list when it is set.
+struct obsset {
+    const std::int32_t* list = nullptr;
+    std::int32_t first = 1;
+    std::int64_t n = 0;
+    std::int32_t obs(std::int64_t k) const noexcept {
+        return list ? list[k] : static_cast<std::int32_t>(first + k);
+    }
+};
+
+// The sample of a command: its observations and, with a weight, the weight
+// of each in set order (and their sum when the builder forms it).
+struct sampledf {
+    obsset os;
+    std::vector<std::int32_t> list;  // storage of os.list
+    std::vector<double> wl;          // weight of os.obs(k) at k, when weighted
+    bool weighted = false;
+    double sumw = 0;
+    const double* weights() const noexcept { return weighted ? wl.data() : nullptr; }
+};
+// The sample of a summary command: the observations nobs1..nobs2 that the if
+// qualifier selects (the contiguous range when it selects all of them) and,
+// when withweights and a weight was given, the weight list. 0, the break
+// flag, 909 (message printed), or 401/402 (message not yet printed).
+int sample_build(sampledf& s, bool withweights);
+
+// The observations of first..last that the if qualifier selects, ascending
+// (summarize's observation list).
+std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last);
+// out[k] := the weight expression at os.obs(k), k = 0 ... os.n - 1, by
+// shares when the program allows; 0, the break flag or 401/402 (not printed).
+int buildweightlist(double* out, const obsset& os);
+
+}  // namespace talvo
