@@ -27,7 +27,7 @@ int breakflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxe
 
 // The last observation of chunk t.
 std::int32_t chunk_end(int t, std::int64_t B) {
-    return static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(t + 1) * B, nobs));
+    return static_cast<std::int32_t>(smp_share(smpsplitdf{t + 1, B}, t, nobs).hi);
 }
 
 // The last observation of the group starting at first, not beyond cap.
@@ -102,7 +102,7 @@ int run_groups(const forbydf& rec, int T, std::int64_t B, First first, Cap cap, 
 }  // namespace
 
 std::int32_t by_thread_start(int t, std::int64_t B) {
-    const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * B;
+    const std::int64_t lo = smp_share(smpsplitdf{t + 1, B}, t, nobs, 1).lo;
     if (lo > nobs) return nobs + 1;
     std::int32_t j = static_cast<std::int32_t>(lo);
     if (t == 0 || !same_bygroup(j - 1, j)) return j;

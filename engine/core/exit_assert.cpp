@@ -374,12 +374,10 @@ int assert_range(assertcounts& out) {
         if (ifp) xeqrange(ifp);
         std::vector<assertcounts> part(static_cast<std::size_t>(s.T));
         const std::int32_t first = nobs1;
-        smp_run_shares(s.T, [&](int t) {
-            const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-            const std::int64_t hi = std::min<std::int64_t>(lo + s.B, n) - 1;
-            if (lo > hi) return;
+        for_each_share(s, n, first, [&](int t, std::int64_t lo, std::int64_t end) {
+            if (lo >= end) return;
             part[static_cast<std::size_t>(t)] =
-                assert_share(*we, ifp, static_cast<std::int32_t>(first + lo), static_cast<std::int32_t>(first + hi));
+                assert_share(*we, ifp, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
         });
         for (const assertcounts& c : part) {
             out.evaluated += c.evaluated;

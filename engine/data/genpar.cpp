@@ -19,6 +19,7 @@
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
@@ -55,17 +56,6 @@ struct cellio {
     }
 };
 cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), mapj_identity}; }
-
-// A block from safemalloc, given back on every path.
-struct safefree_deleter {
-    void operator()(void* p) const noexcept { safefree(p); }
-};
-template <class T>
-using safe_ptr = std::unique_ptr<T[], safefree_deleter>;
-template <class T>
-safe_ptr<T> safe_array(std::int64_t n) {
-    return safe_ptr<T>(static_cast<T*>(safemalloc(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) * sizeof(T))));
-}
 
 // The end of run starting at j0: at most kChunk observations, not past last.
 inline std::int32_t run_end(std::int32_t j0, std::int32_t last) noexcept {
@@ -152,7 +142,7 @@ std::vector<std::int32_t> groups_of_threads(const std::int32_t* starts, std::int
     std::vector<std::int32_t> gfirst(static_cast<std::size_t>(T) + 1, ngroups);
     std::int32_t g = 0;
     for (int t = 0; t < T; ++t) {
-        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * B;
+        const std::int64_t lo = smp_share(smpsplitdf{T, B}, t, nobs, 1).lo;
         while (g < ngroups && starts[g] < lo) ++g;
         gfirst[static_cast<std::size_t>(t)] = g;
     }
@@ -172,12 +162,11 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     if (isstring) {
         char buf[strslot_size + 10];
         int w = typlist[var - 1];
-        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-            if (breakpending()) return breakflag();
+        return for_each_obs(nobs1, nobs2, [&](std::int32_t j) -> int {
             if (!selobs(j)) {
                 sstore(var, j, "");
                 ++n;
-                continue;
+                return 0;
             }
             sxeq(we, j, buf);
             const int len = static_cast<int>(std::strlen(buf));
@@ -187,8 +176,8 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
                 w = len;
             }
             sstore(var, j, buf);
-        }
-        return 0;
+            return 0;
+        });
     }
 
     const cellio out = cells_of(var);
@@ -211,13 +200,11 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
         n = gen_runs(we, ifclause ? ifprogram() : nullptr, out, noisy, nobs1, nobs2);
         return breakflag();
     }
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        if (breakpending()) return breakflag();
+    return for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
         const double x = selobs(j) ? xeq(we, j) : kMis;
         out.put(j, x);
         if (noisy && x >= kMis) ++n;
-    }
-    return 0;
+    });
 }
 
 int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_t& n, std::int64_t from,
@@ -295,23 +282,18 @@ int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last
         return breakflag();
     }
     std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
-    smp_run_shares(s.T, [&](int t) {
+    for_each_share(s, n, first, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf mine = *ifp;
-        const std::int64_t lo = first + static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(last) + 1) - 1;
-        if (lo <= hi)
+        if (lo < end)
             counts[static_cast<std::size_t>(t)] =
-                mark(&mine, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+                mark(&mine, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
     for (const std::int32_t c : counts) m += c;
     return breakflag();
 }
 
 std::int32_t buildobslist(std::int32_t* list, std::int32_t first, std::int32_t last, const unsigned char* marks) {
-    std::int32_t k = 0;
-    for (std::int32_t j = first; j <= last; ++j)
-        if (marks[j - first]) list[k++] = j;
-    return k;
+    return collect_obs(list, first, last, [&](std::int32_t j) { return marks[j - first] != 0; });
 }
 
 int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n) {
@@ -328,13 +310,11 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
         // itself (the list of selected observations would be nobs1..nobs2).
         const cellio out = cells_of(var);
         exppgmdf* we = weprogram();
-        smp_run_shares(s.T, [&](int t) {
+        for_each_share(s, total, nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
             exppgmdf mine = *we;
-            const std::int64_t lo = nobs1 + static_cast<std::int64_t>(t) * s.B;
-            const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs2) + 1) - 1;
-            if (lo <= hi)
-                counts[static_cast<std::size_t>(t)] =
-                    gen_runs(&mine, nullptr, out, noisy, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+            if (lo < end)
+                counts[static_cast<std::size_t>(t)] = gen_runs(&mine, nullptr, out, noisy, static_cast<std::int32_t>(lo),
+                                                               static_cast<std::int32_t>(end - 1));
         });
         for (const std::int32_t c : counts) n += c;
         return breakflag();
@@ -352,38 +332,17 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
         const int rc = gen_wrk(false, false, var, noisy, n, marks.get(), true);
         return rc;
     }
-    safe_ptr<std::int32_t> list = safe_array<std::int32_t>(m);
+    // The list by the shares of the marking, each part moved down to its
+    // place, so it is ascending as the serial scan gives it.
+    safe_ptr<std::int32_t> list = safe_array<std::int32_t>(total);
     if (!list) return error(909);
-    {
-        // The list in parallel: block t of the marks (the blocks of the
-        // marking) goes to the list after the selected of blocks 0..t-1.
-        std::vector<std::int64_t> off(static_cast<std::size_t>(s.T) + 1, 0);
-        auto block = [&](int t, std::int32_t& lo, std::int32_t& hi) {
-            lo = static_cast<std::int32_t>(nobs1 + static_cast<std::int64_t>(t) * s.B);
-            const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(lo) + s.B, nobs2 + std::int64_t{1});
-            hi = static_cast<std::int32_t>(end - 1);
-        };
-        smp_run_shares(s.T, [&](int t) {
-            std::int32_t lo = 0, hi = 0;
-            block(t, lo, hi);
-            std::int64_t c = 0;
-            for (std::int32_t j = lo; j <= hi; ++j) c += marks[j - nobs1];
-            off[static_cast<std::size_t>(t) + 1] = c;
-        });
-        for (int t = 0; t < s.T; ++t) off[static_cast<std::size_t>(t) + 1] += off[static_cast<std::size_t>(t)];
-        smp_run_shares(s.T, [&](int t) {
-            std::int32_t lo = 0, hi = 0;
-            block(t, lo, hi);
-            if (lo <= hi)
-                buildobslist(list.get() + off[static_cast<std::size_t>(t)], lo, hi, marks.get() + (lo - nobs1));
-        });
-    }
+    collect_obs_shares(
+        s, list.get(), nullptr, nobs1, nobs2, [&](std::int32_t j) { return marks[j - nobs1] != 0; },
+        [](std::int32_t, std::int64_t) {});
     marks.reset();
 
     counts.assign(static_cast<std::size_t>(s2.T), 0);
-    smp_run_shares(s2.T, [&](int t) {
-        const std::int64_t from = static_cast<std::int64_t>(t) * s2.B;
-        const std::int64_t to = std::min<std::int64_t>(from + s2.B, m);
+    for_each_share(s2, m, [&](int t, std::int64_t from, std::int64_t to) {
         if (from < to) gen_part(list.get(), var, noisy, counts[static_cast<std::size_t>(t)], from, to);
     });
     for (const std::int32_t c : counts) n += c;
@@ -401,10 +360,7 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
     exppgmdf* we = weprogram();
     exppgmdf* ifp = ifclause ? ifprogram() : nullptr;
     if (!parallel_allowed()) {
-        for (std::int32_t j = first; j <= last; ++j) {
-            if (breakpending()) break;
-            if (selobs(j)) rep_cell(io, isdouble, j, xeq(we, j), c);
-        }
+        for_each_selobs(first, last, [&](std::int32_t j) { rep_cell(io, isdouble, j, xeq(we, j), c); });
         return 0;
     }
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
@@ -414,14 +370,12 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
         return 0;
     }
     std::vector<repcountdf> counts(static_cast<std::size_t>(s.T));
-    smp_run_shares(s.T, [&](int t) {
+    for_each_share(s, n, first, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf mywe = *we;
         exppgmdf myif = ifp ? *ifp : *we;
-        const std::int64_t lo = first + static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(last) + 1) - 1;
-        if (lo <= hi)
+        if (lo < end)
             rep_runs(&mywe, ifp ? &myif : nullptr, io, isdouble, static_cast<std::int32_t>(lo),
-                     static_cast<std::int32_t>(hi), counts[static_cast<std::size_t>(t)]);
+                     static_cast<std::int32_t>(end - 1), counts[static_cast<std::size_t>(t)]);
     });
     for (const repcountdf& k : counts) {
         c.cntrc += k.cntrc;

@@ -190,14 +190,12 @@ int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_
     xeqrange(ifprogram());
     xeqrange(weprogram());
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    smp_run_shares(s.T, [&](int t) {
+    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf ifp = *ifprogram();
         exppgmdf wp = *weprogram();
         const markctx c{&ifp, &wp, zeroweight, byv, group};
-        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs) + 1) - 1;
         rcs[static_cast<std::size_t>(t)] =
-            mark_range(c, var, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+            mark_range(c, var, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
     return first_code(rcs);
 }
@@ -236,11 +234,9 @@ int markout_smp(bool strok) {
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = varlist_vr[0];
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = 1 + static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs) + 1) - 1;
+    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         rcs[static_cast<std::size_t>(t)] =
-            markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi));
+            markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
     for (const int rc : rcs)
         if (rc != 0) return rc;
@@ -340,13 +336,11 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
     xeqrange(ifprogram());
     const auto T = static_cast<std::size_t>(s.T);
     std::vector<int> rcs(T, 0), firsts(T, 0), lasts(T, -1);
-    smp_run_shares(s.T, [&](int t) {
+    for_each_share(s, n, nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf ifp = *ifprogram();
-        const std::int64_t lo = nobs1 + static_cast<std::int64_t>(t) * s.B;
-        const std::int64_t hi = std::min<std::int64_t>(lo + s.B, static_cast<std::int64_t>(nobs2) + 1) - 1;
         const auto k = static_cast<std::size_t>(t);
-        if (lo > hi) return;
-        rcs[k] = markin_range(&ifp, byv, group, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi),
+        if (lo >= end) return;
+        rcs[k] = markin_range(&ifp, byv, group, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1),
                               flags, firsts[k], lasts[k]);
     });
     for (const int rc : rcs)

@@ -15,7 +15,9 @@
 #include "engine/core/interp.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/parser.h"
 
 namespace talvo {
 
@@ -75,6 +77,28 @@ int badweight(double w) noexcept;
 // *w := the weight expression at obs. 0: use it; -1: skip the observation
 // (missing or 0 weight); 401/402 after the message.
 int sumgetwgt(double* w, std::int32_t obs);
+
+// Calls f(j, x, w) for every observation j of nobs1..nobs2 that the if
+// qualifier selects where numeric variable v holds a non-missing x and the
+// weight w (1 without one) is accepted (sumgetwgt), in order. 0, 401/402
+// (message printed) or the break code.
+template <class F>
+int for_each_valued(std::int32_t v, F&& f) {
+    const datacolumn col = data_column(v);
+    const bool ident = mapj_identity;
+    return for_each_selobs(nobs1, nobs2, [&](std::int32_t j) -> int {
+        const double x = ident ? col.get(j) : talvo_data(v, j);
+        if (!(x < stmissing)) return 0;
+        double w = 1.0;
+        if (weclause) {
+            const int rc = sumgetwgt(&w, j);
+            if (rc > 0) return rc;
+            if (rc < 0) return 0;
+        }
+        f(j, x, w);
+        return 0;
+    });
+}
 
 // --- observation lists ------------------------------------------------------
 // Writes the observations j of first..last with keep(j) into list, ascending;

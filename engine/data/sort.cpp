@@ -106,10 +106,7 @@ private:
 template <class Body>
 void for_shares(std::int64_t n, bool parallel, Body&& body) {
     const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
-    smp_run_shares(s.T, [&](int t) {
-        const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-        body(lo, std::min(lo + s.B, n));
-    });
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) { body(lo, hi); });
 }
 
 // The keys of one sort; with stable, entries equal on every key compare by

@@ -169,12 +169,10 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
         const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
         const smpsplitdf s = par ? smp_split(n, kSetfaD) : smpsplitdf{1, n};
-        smp_run_shares(s.T, [&](int t) {
+        for_each_share(s, n, nobs1, [&](int, std::int64_t lo, std::int64_t hi) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
-            const std::int64_t lo = static_cast<std::int64_t>(t) * s.B;
-            const std::int64_t hi = std::min<std::int64_t>(lo + s.B, n);
-            for (std::int64_t k = lo; k < hi; ++k) one(&mi, &mw, static_cast<std::int32_t>(nobs1 + k));
+            for (std::int64_t j = lo; j < hi; ++j) one(&mi, &mw, static_cast<std::int32_t>(j));
         });
     }
     if (badfw.load()) return error(401);

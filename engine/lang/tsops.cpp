@@ -186,9 +186,7 @@ void fill_operated(int v, const recipedf* r, int src) {
         }
     };
     const smpsplitdf s = smp_split(n, kSmpThreshold);
-    smp_run_shares(s.T, [&](int t) {
-        block(static_cast<std::int64_t>(t) * s.B, std::min<std::int64_t>((static_cast<std::int64_t>(t) + 1) * s.B, n));
-    });
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) { block(lo, hi); });
 }
 
 // Appends name to out with a blank between names; 1000 (reported) when the

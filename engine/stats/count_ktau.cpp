@@ -15,6 +15,7 @@
 #include "engine/core/startup.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
@@ -59,10 +60,7 @@ int countcmd() {
             total += c;
         }
     } else {
-        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-            if (breakpending()) break;
-            if (selobs(j)) ++total;
-        }
+        for_each_selobs(nobs1, nobs2, [&](std::int32_t) { ++total; });
     }
     if (breakpending()) {
         sum_clear_r();

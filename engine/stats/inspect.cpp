@@ -12,6 +12,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
@@ -53,17 +54,16 @@ void upuni(double x, inspectdf& d) {
 }
 
 int pass1(std::int32_t v, std::int32_t marker, inspectdf& d) {
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        if (breakpending()) return breakcode();
+    return for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
         if (!selobs(j)) {
             istore(marker, j, 0);
-            continue;
+            return;
         }
         const double x = talvo_data(v, j);
         if (!(x < stmissing)) {
             istore(marker, j, 0);
             ++d.missing;
-            continue;
+            return;
         }
         istore(marker, j, 1);
         d.mn = std::min(d.mn, x);
@@ -76,8 +76,7 @@ int pass1(std::int32_t v, std::int32_t marker, inspectdf& d) {
             if (d.vltab && vlfindzval(d.vltab, buf, sizeof buf, x)) ++d.labelled;
         }
         upuni(x, d);
-    }
-    return 0;
+    });
 }
 
 int pass2(std::int32_t v, std::int32_t marker, inspectdf& d) {
@@ -87,15 +86,16 @@ int pass2(std::int32_t v, std::int32_t marker, inspectdf& d) {
     for (int k = 1; k < d.nbins - 1; ++k) cut[k] = cut[k - 1] + w;
     cut[d.nbins - 1] = stmissing;
     std::int64_t cnt[5] = {0, 0, 0, 0, 0};
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        if (breakpending()) return breakcode();
-        if (idata(marker, j) != 1) continue;
-        const double x = talvo_data(v, j);
-        int b = 0;
-        for (int k = 0; k < d.nbins; ++k)
-            if (cut[k] <= x) ++b;
-        ++cnt[std::min(b, d.nbins - 1)];
-    }
+    if (const int rc = for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
+            if (idata(marker, j) != 1) return;
+            const double x = talvo_data(v, j);
+            int b = 0;
+            for (int k = 0; k < d.nbins; ++k)
+                if (cut[k] <= x) ++b;
+            ++cnt[std::min(b, d.nbins - 1)];
+        });
+        rc != 0)
+        return rc;
     const std::int64_t m = *std::max_element(cnt, cnt + d.nbins);
     for (int k = 0; k < d.nbins; ++k)
         d.bars[k] = m > 0 ? static_cast<std::int32_t>((6.0 * static_cast<double>(cnt[k]) + 0.5) / static_cast<double>(m)) : 0;

@@ -12,6 +12,7 @@
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
@@ -102,19 +103,21 @@ int tab1(unsigned char* resultsflag) {
     tbindex_ptr index = tbindex_make();
     int count = -1;
     double n = 0, sumw = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        double w = 0;
-        const int use = tbuse(missing, j, &w);
-        if (use < 0) continue;
-        if (use > 0) return use;
-        const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
-        if (k < 0) return -k;
-        if (subpop == 0 || talvo_data(subpop, j) != 0) {
-            counts[static_cast<std::size_t>(k)] += w;
-            sumw += w;
-            n += 1;
-        }
-    }
+    if (const int rc = for_each_obs(nobs1, nobs2, [&](std::int32_t j) -> int {
+            double w = 0;
+            const int use = tbuse(missing, j, &w);
+            if (use != 0) return use < 0 ? 0 : use;
+            const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
+            if (k < 0) return -k;
+            if (subpop == 0 || talvo_data(subpop, j) != 0) {
+                counts[static_cast<std::size_t>(k)] += w;
+                sumw += w;
+                n += 1;
+            }
+            return 0;
+        });
+        rc != 0)
+        return rc;
     sum_clear_r();
     *resultsflag = 0;
     sum_post("N", 0, 1);

@@ -14,6 +14,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/exppgm.h"
@@ -56,26 +57,13 @@ struct collected {
 int collect(std::int32_t v, collected& c) {
     c.v.x.reserve(static_cast<std::size_t>(std::max(0, nobs2 - nobs1 + 1)));
     if (weclause) c.v.obs.reserve(c.v.x.capacity());
-    const datacolumn col = data_column(v);
-    const bool ident = mapj_identity;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        if (breakpending()) return breakcode();
-        if (ifclause && !selobs(j)) continue;
-        const double x = ident ? col.get(j) : talvo_data(v, j);
-        if (!(x < stmissing)) continue;
-        double w = 1.0;
-        if (weclause) {
-            const int rc = sumgetwgt(&w, j);
-            if (rc > 0) return rc;
-            if (rc < 0) continue;
-            c.W.add(w);
-        }
+    return for_each_valued(v, [&](std::int32_t j, double x, double w) {
+        if (weclause) c.W.add(w);
         c.S.add(w * x);
         ++c.n;
         c.v.x.push_back(x);
         if (weclause) c.v.obs.push_back(j);
-    }
-    return 0;
+    });
 }
 
 int txt(const char* s) {
@@ -244,25 +232,15 @@ int dovar(int i, int fmtflag) {
     const double mean = S / W;
     compsum Q, D;  // D: the deviations, whose sum corrects Q for the rounding of the mean
     double M3 = 0, M4 = 0;
-    const datacolumn col = data_column(v);
-    const bool ident = mapj_identity;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
-        if (breakpending()) return breakcode();
-        if (ifclause && !selobs(j)) continue;
-        const double x = ident ? col.get(j) : talvo_data(v, j);
-        if (!(x < stmissing)) continue;
-        double w = 1.0;
-        if (weclause) {
-            const int rc = sumgetwgt(&w, j);
-            if (rc > 0) return rc;
-            if (rc < 0) continue;
-        }
-        const double d = x - mean;
-        Q.add(w * d * d);
-        D.add(w * d);
-        M3 += w * d * d * d;
-        M4 += w * d * d * d * d;
-    }
+    if (const int rc = for_each_valued(v, [&](std::int32_t, double x, double w) {
+            const double d = x - mean;
+            Q.add(w * d * d);
+            D.add(w * d);
+            M3 += w * d * d * d;
+            M4 += w * d * d * d * d;
+        });
+        rc != 0)
+        return rc;
     double var = stmissing, sd = stmissing, skew = stmissing, kurt = stmissing;
     if (N > 1) {
         const double m2 = (Q.total() - D.total() * D.total() / W) / W;

@@ -167,10 +167,9 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
         }
     } else {
         const int T = pl.sp.T;
-        const std::int64_t B = pl.sp.B, n = static_cast<std::int64_t>(pl.list.size());
+        const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
         std::vector<compsum> part(static_cast<std::size_t>(T));
-        smp_run_shares(T, [&](int t) {
-            const std::int64_t lo = t * B, hi = std::min(lo + B, n);
+        for_each_share(pl.sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
             if (lo < hi) ess_range(f, pl, lo, hi, part[static_cast<std::size_t>(t)]);
         });
         if (brk()) return brk();
@@ -194,10 +193,9 @@ int reg2score(const fitdata& f, passplan& pl, std::int32_t sv) {
         }
         return 0;
     }
-    const std::int64_t B = pl.sp.B, n = static_cast<std::int64_t>(pl.list.size());
-    smp_run_shares(pl.sp.T, [&](int t) {
-        const std::int64_t hi = std::min((t + 1) * B, n);
-        for (std::int64_t k = t * B; k < hi; ++k) {
+    const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
+    for_each_share(pl.sp, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) {
             if (brk()) return;
             one(pl.list[static_cast<std::size_t>(k)]);
         }
@@ -236,7 +234,7 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
         }
     } else {
         const int T = pl.sp.T;
-        const std::int64_t B = pl.sp.B, n = static_cast<std::int64_t>(pl.list.size());
+        const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
         std::vector<std::vector<double>> bufs;
         std::vector<std::int64_t> cnt(static_cast<std::size_t>(T), 0);
         try {
@@ -244,9 +242,8 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
         } catch (const std::bad_alloc&) {
             return error(909);
         }
-        smp_run_shares(T, [&](int t) {
-            const std::int64_t hi = std::min((t + 1) * B, n);
-            for (std::int64_t q = t * B; q < hi; ++q) {
+        for_each_share(pl.sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t q = lo; q < hi; ++q) {
                 if (brk()) return;
                 cnt[static_cast<std::size_t>(t)] += one(pl.list[static_cast<std::size_t>(q)], bufs[static_cast<std::size_t>(t)].data());
             }

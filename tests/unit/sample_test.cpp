@@ -1,0 +1,77 @@
+// The sample module's kernels: the shares of a split cover the items once, in
+// order, and the list built by shares (with the weights that move with it)
+// is the list of the serial scan.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/worksplit.h"
+#include "engine/data/sample.h"
+
+namespace talvo {
+namespace {
+
+struct splitcase {
+    std::int64_t n;
+    int T;
+    std::int64_t B;
+    std::int64_t origin;
+};
+
+// (n, T, B) as the split rule gives them and as the list builders make them
+// (T shares of ceil(n/T)), including a last share cut short and shares left
+// empty past the end.
+const splitcase kSplits[] = {{1000, 4, 250, 0}, {1001, 4, 251, 1}, {997, 7, 143, 5},
+                             {10, 4, 4, 1},     {9, 4, 3, 100},   {50, 1, 50, 1}};
+
+TEST(SampleShares, CoverEveryItemOnceInShareOrder) {
+    for (const splitcase& c : kSplits) {
+        const smpsplitdf s{c.T, c.B};
+        std::vector<int> hits(static_cast<std::size_t>(c.n), 0);
+        std::vector<std::int64_t> lo(static_cast<std::size_t>(c.T), -1), hi(static_cast<std::size_t>(c.T), -1);
+        for_each_share(s, c.n, c.origin, [&](int t, std::int64_t a, std::int64_t b) {
+            lo[static_cast<std::size_t>(t)] = a;
+            hi[static_cast<std::size_t>(t)] = b;
+            for (std::int64_t k = a; k < b; ++k) ++hits[static_cast<std::size_t>(k - c.origin)];
+        });
+        for (std::int64_t k = 0; k < c.n; ++k) ASSERT_EQ(hits[static_cast<std::size_t>(k)], 1) << c.n << " item " << k;
+        EXPECT_EQ(lo[0], c.origin) << c.n;
+        EXPECT_EQ(hi[static_cast<std::size_t>(c.T) - 1], c.origin + c.n) << c.n;
+        for (int t = 1; t < c.T; ++t)
+            EXPECT_EQ(lo[static_cast<std::size_t>(t)], hi[static_cast<std::size_t>(t) - 1]) << c.n << " share " << t;
+    }
+}
+
+TEST(SampleLists, SharedBuildEqualsSerialScan) {
+    // Selection patterns over observations 1..n: all, none, a sparse and an
+    // uneven one (a dense first block, then nothing), each with weights that
+    // must stay beside their observations.
+    const std::int32_t n = 997;
+    auto pattern = [](int p, std::int32_t j) {
+        switch (p) {
+            case 0: return true;
+            case 1: return false;
+            case 2: return j % 7 == 3;
+            default: return j < 300 || j == 997;
+        }
+    };
+    for (int p = 0; p < 4; ++p) {
+        auto keep = [&](std::int32_t j) { return pattern(p, j); };
+        std::vector<std::int32_t> serial(n), par(n);
+        const std::int32_t m = collect_obs(serial.data(), 1, n, keep);
+        for (const smpsplitdf s : {smpsplitdf{4, 250}, smpsplitdf{7, 143}}) {
+            std::vector<double> w(n, -1.0);
+            const std::int32_t mp = collect_obs_shares(s, par.data(), w.data(), 1, n, keep,
+                                                       [&](std::int32_t j, std::int64_t k) { w[k] = 0.5 * j; });
+            ASSERT_EQ(mp, m) << "pattern " << p;
+            for (std::int32_t k = 0; k < m; ++k) {
+                ASSERT_EQ(par[k], serial[k]) << "pattern " << p << " position " << k;
+                ASSERT_EQ(w[k], 0.5 * serial[k]) << "pattern " << p << " position " << k;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talvo
