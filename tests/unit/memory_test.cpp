@@ -60,9 +60,7 @@ protected:
 };
 
 TEST_F(Memory, StartupTakesTheStoredPreferencesWithinTheirBounds) {
-    const char* home = std::getenv("HOME");
-    const std::string saved_home = home ? home : "";
-    setenv("HOME", root_.c_str(), 1);
+    const testsup::env_guard home("HOME", root_.c_str());
     const struct {
         const char* memory;
         const char* maxvar;
@@ -87,8 +85,6 @@ TEST_F(Memory, StartupTakesTheStoredPreferencesWithinTheirBounds) {
         close_prefs();
     }
     prefshutdown();
-    if (home) setenv("HOME", saved_home.c_str(), 1);
-    else unsetenv("HOME");
 }
 
 TEST_F(Memory, SmallDataAreas) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "output_recorder.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -252,29 +254,16 @@ TEST_F(LayerTest, QuitUnderNobreakIsParked) {
 class ConsoleBuffer : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::fflush(stdout);
-        char name[] = "/tmp/talvo_consXXXXXX";
-        fd = ::mkstemp(name);
-        ::unlink(name);
-        saved1 = ::dup(1);
-        ::dup2(fd, 1);
+        cap_ = std::make_unique<testsup::fd_capture>(1);
+        ASSERT_TRUE(cap_->ok());
         cbuflen = 0;
     }
     void TearDown() override {
         cbuflen = 0;
-        ::dup2(saved1, 1);
-        ::close(saved1);
-        ::close(fd);
+        cap_.reset();
     }
-    std::string written() {
-        std::string out;
-        char buf[2048];
-        ::lseek(fd, 0, SEEK_SET);
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        return out;
-    }
-    int fd = -1, saved1 = -1;
+    std::string written() { return cap_->text(); }
+    std::unique_ptr<testsup::fd_capture> cap_;
 };
 
 TEST_F(ConsoleBuffer, OverflowRules) {
@@ -284,8 +273,7 @@ TEST_F(ConsoleBuffer, OverflowRules) {
         int kept;
     } cases[] = {{10, 600, 610, 0}, {20, 500, 20, 500}, {11, 500, 0, 511}, {0, 0, 0, 0}, {0, 512, 512, 0}};
     for (const auto& c : cases) {
-        ASSERT_EQ(::ftruncate(fd, 0), 0);
-        ::lseek(fd, 0, SEEK_SET);
+        ASSERT_TRUE(cap_->clear());
         cbuflen = 0;
         const std::string a(static_cast<std::size_t>(c.buffered), 'a'), b(static_cast<std::size_t>(c.add), 'b');
         consout(a.data(), c.buffered);

@@ -25,14 +25,9 @@ namespace {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/prefs_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        const char* h = std::getenv("HOME");
-        had_home_ = h != nullptr;
-        if (h) old_home_ = h;
-        setenv("HOME", root_.c_str(), 1);
-        old_tmpdir_ = tmpdir;
+        ASSERT_TRUE(scratch_.make("prefs_test"));
+        root_ = scratch_.path();
+        home_.set(root_.c_str());
         tmpdir = root_;
         dir_ = root_ + "/.talvo10/console";
         rc_ = dir_ + "/talvo10.rc";
@@ -40,9 +35,6 @@ protected:
     void TearDown() override {
         close_prefs();
         prefshutdown();
-        tmpdir = old_tmpdir_;
-        if (had_home_) setenv("HOME", old_home_.c_str(), 1); else unsetenv("HOME");
-        fs::remove_all(root_);
     }
     void restart() {
         close_prefs();
@@ -71,8 +63,11 @@ protected:
             if (e.path().filename().string().rfind("SQ", 0) == 0) ++n;
         return n;
     }
-    std::string root_, dir_, rc_, old_home_, old_tmpdir_;
-    bool had_home_ = false;
+    // Members go in reverse order: tmpdir and HOME back, then the directory.
+    testsup::scratch_dir scratch_;
+    testsup::env_guard home_{"HOME", nullptr};
+    testsup::value_guard<std::string> keep_tmpdir_{tmpdir};
+    std::string root_, dir_, rc_;
 };
 
 TEST_F(PrefsTest, RoundTripSortedThroughHome) {
@@ -275,10 +270,8 @@ class PrefCmd : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        char tmpl[] = "/tmp/prefcmd_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        old_tmpdir_ = tmpdir;
+        ASSERT_TRUE(scratch_.make("prefcmd_test"));
+        root_ = scratch_.path();
         tmpdir = root_;
     }
     void TearDown() override {
@@ -286,8 +279,6 @@ protected:
             if (h) prefclose(h);
             h = nullptr;
         }
-        tmpdir = old_tmpdir_;
-        fs::remove_all(root_);
         RoutedStreamTest::TearDown();
     }
     int run(const std::string& args) {
@@ -302,7 +293,9 @@ protected:
         for (std::size_t w; (w = out.find("\n> ")) != std::string::npos;) out.erase(w, 3);
         return out;
     }
-    std::string root_, old_tmpdir_, line_;
+    testsup::scratch_dir scratch_;
+    testsup::value_guard<std::string> keep_tmpdir_{tmpdir};
+    std::string root_, line_;
 };
 
 TEST_F(PrefCmd, EncryptDecrypt) {

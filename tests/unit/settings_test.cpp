@@ -281,13 +281,11 @@ TEST_F(Settings, DataInMemoryBlocksResizing) {
 
 // Resetting the graph preferences puts the defaults back and saves them.
 TEST(SettingsPrefs, ResetGraphPreferences) {
-    char tmpl[] = "/tmp/settings_testXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const char* h = std::getenv("HOME");
-    const std::string old_home = h ? h : "";
-    setenv("HOME", tmpl, 1);
-    const std::string old_tmpdir = tmpdir;
-    tmpdir = tmpl;
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("settings_test"));
+    const testsup::env_guard home("HOME", dir.c_str());
+    const testsup::value_guard keep_tmpdir(tmpdir);
+    tmpdir = dir.path();
     open_prefs();
     ASSERT_NE(prefH, nullptr);
     std::snprintf(talvo_grscheme, sizeof talvo_grscheme, "%s", "mine");
@@ -300,9 +298,6 @@ TEST(SettingsPrefs, ResetGraphPreferences) {
     EXPECT_EQ(prefgetnint("set_c", "printcolor", -1), 0);
     close_prefs();
     prefshutdown();
-    tmpdir = old_tmpdir;
-    if (h) setenv("HOME", old_home.c_str(), 1); else unsetenv("HOME");
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(SettingsSecrets, VersionPrefixHidesTheValue) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/unit/test_support.h"
 #include "engine/core/clock.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/fileexists.h"
@@ -24,27 +25,9 @@
 namespace talvo {
 namespace {
 
+using testsup::env_guard;
+
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object.
-class env_guard {
-public:
-    env_guard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~env_guard() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-    env_guard(const env_guard&) = delete;
-    env_guard& operator=(const env_guard&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class Sysdirs : public ::testing::Test {
 protected:

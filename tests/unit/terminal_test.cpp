@@ -24,63 +24,30 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-// Sets or removes an environment variable for the life of the object.
-class env_guard {
-public:
-    env_guard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~env_guard() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-    env_guard(const env_guard&) = delete;
-    env_guard& operator=(const env_guard&) = delete;
+using testsup::env_guard;
 
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-// Sends descriptor 1 into a pipe while alive.
+// Captures descriptor 1 while alive; text() is what arrived since the last
+// call, the console buffer flushed first.
 class fd1_capture {
 public:
     fd1_capture() {
-        std::fflush(stdout);
-        int p[2];
-        if (pipe(p) != 0) throw std::runtime_error("pipe");
-        saved_ = dup(1);
-        dup2(p[1], 1);
-        close(p[1]);
-        rd_ = p[0];
-        fcntl(rd_, F_SETFL, O_NONBLOCK);
+        if (!cap_.ok()) throw std::runtime_error("capture");
     }
-    ~fd1_capture() {
-        consflushreal();
-        dup2(saved_, 1);
-        close(saved_);
-        close(rd_);
-    }
+    ~fd1_capture() { consflushreal(); }
     fd1_capture(const fd1_capture&) = delete;
     fd1_capture& operator=(const fd1_capture&) = delete;
-    // Everything written so far, the console buffer included.
     std::string text() {
         consflushreal();
-        std::string s;
-        char b[4096];
-        ssize_t n;
-        while ((n = read(rd_, b, sizeof b)) > 0) s.append(b, static_cast<std::size_t>(n));
-        return s;
+        return cap_.take();
     }
 
 private:
-    int saved_ = -1, rd_ = -1;
+    testsup::fd_capture cap_{1};
 };
 
 // Puts a pipe on descriptor 0 while alive; write() feeds it.

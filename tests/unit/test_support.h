@@ -1,4 +1,6 @@
-// Shared set-up for the unit tests: a recorder stream made the current output
+// Shared set-up for the unit tests: guards of environment variables, of the
+// working directory and of globals; scratch directories; capture of what a
+// file descriptor receives; a recorder stream made the current output
 // stream, a fresh dataset with room for 5000 variables, variables made by
 // name and type, runners of handlers and command lines, the processor and
 // observation settings, a console line buffer of the usual size, fixtures
@@ -6,6 +8,7 @@
 // directory, and readers of the links and runs of a packaged line.
 #pragma once
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +51,161 @@
 #include "tests/unit/output_recorder.h"
 
 namespace talvo::testsup {
+
+// Sets (or, with a null value, removes) an environment variable for the life
+// of the object, and puts the former state back on every path out of a test.
+class env_guard {
+public:
+    env_guard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~env_guard() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    env_guard(const env_guard&) = delete;
+    env_guard& operator=(const env_guard&) = delete;
+    // A new value (null: removed) while the guard lives.
+    void set(const char* value) const {
+        if (value)
+            setenv(name_.c_str(), value, 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Keeps the value of a global (or any object) and puts it back at the end.
+template <class T>
+class value_guard {
+public:
+    explicit value_guard(T& v) : ref_(v), saved_(v) {}
+    ~value_guard() { ref_ = saved_; }
+    value_guard(const value_guard&) = delete;
+    value_guard& operator=(const value_guard&) = delete;
+
+private:
+    T& ref_;
+    T saved_;
+};
+
+// A scratch directory /tmp/<prefix>XXXXXX, removed with all it holds when
+// the object goes. make() creates it (false when it cannot be made).
+class scratch_dir {
+public:
+    scratch_dir() = default;
+    ~scratch_dir() { clear(); }
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    bool make(const std::string& prefix) {
+        clear();
+        std::string tmpl = "/tmp/" + prefix + "XXXXXX";
+        if (mkdtemp(tmpl.data()) == nullptr) return false;
+        path_ = tmpl;
+        return true;
+    }
+    // Removes the directory now (also done by the destructor).
+    void clear() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        path_.clear();
+    }
+    const std::string& path() const noexcept { return path_; }
+    const char* c_str() const noexcept { return path_.c_str(); }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Makes dir the working directory for the life of the object; ok() says
+// whether it could, and the former one is restored at the end.
+class cwd_guard {
+public:
+    explicit cwd_guard(const std::string& dir) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) == nullptr) return;
+        old_ = cwd;
+        ok_ = chdir(dir.c_str()) == 0;
+    }
+    ~cwd_guard() {
+        if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_;
+    }
+    cwd_guard(const cwd_guard&) = delete;
+    cwd_guard& operator=(const cwd_guard&) = delete;
+    bool ok() const noexcept { return ok_; }
+
+private:
+    std::string old_;
+    bool ok_ = false;
+};
+
+// Captures what file descriptor fd (1: standard output) receives while the
+// object lives, in an unlinked temporary file; text() is all of it so far
+// (still readable after release()). Standard output's stdio buffer is
+// flushed once, before the capture starts.
+class fd_capture {
+public:
+    explicit fd_capture(int fd = 1) : fd_(fd) {
+        if (fd_ == 1) std::fflush(stdout);
+        char name[] = "/tmp/talvo_captureXXXXXX";
+        file_ = mkstemp(name);
+        if (file_ < 0) return;
+        unlink(name);
+        saved_ = dup(fd_);
+        dup2(file_, fd_);
+    }
+    ~fd_capture() {
+        release();
+        if (file_ >= 0) close(file_);
+    }
+    fd_capture(const fd_capture&) = delete;
+    fd_capture& operator=(const fd_capture&) = delete;
+    bool ok() const noexcept { return file_ >= 0; }
+    std::string text() const {
+        std::string out;
+        if (file_ < 0) return out;
+        char buf[4096];
+        lseek(file_, 0, SEEK_SET);
+        ssize_t n;
+        while ((n = read(file_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        return out;
+    }
+    // What arrived since the last take() (since the start for the first).
+    std::string take() {
+        const std::string all = text();
+        std::string out = all.size() > taken_ ? all.substr(taken_) : std::string();
+        taken_ = all.size();
+        return out;
+    }
+    // Forgets what was captured so far (the descriptor writes from the start
+    // again: it shares the file's offset).
+    bool clear() {
+        taken_ = 0;
+        return file_ >= 0 && ftruncate(file_, 0) == 0 && lseek(file_, 0, SEEK_SET) == 0;
+    }
+    // Puts the descriptor back now (also done by the destructor).
+    void release() {
+        if (saved_ >= 0) {
+            dup2(saved_, fd_);
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+    int file_ = -1;
+    int saved_ = -1;
+    std::size_t taken_ = 0;
+};
 
 // A recorder fixture whose stream is the current output stream, at result
 // level, for the length of each test.

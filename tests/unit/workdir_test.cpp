@@ -15,26 +15,14 @@
 #include "engine/core/workdir.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
 
-class home_guard {
-public:
-    explicit home_guard(const char* value) {
-        if (const char* h = std::getenv("HOME")) old_ = h;
-        if (value) setenv("HOME", value, 1);
-        else unsetenv("HOME");
-    }
-    ~home_guard() {
-        if (old_) setenv("HOME", old_->c_str(), 1);
-        else unsetenv("HOME");
-    }
-    home_guard(const home_guard&) = delete;
-    home_guard& operator=(const home_guard&) = delete;
-
-private:
-    std::optional<std::string> old_;
+// HOME set (or, with null, removed) for the life of the object.
+struct home_guard : testsup::env_guard {
+    explicit home_guard(const char* value) : env_guard("HOME", value) {}
 };
 
 std::string expand(const char* path, std::size_t size, int keepdot, int* rc = nullptr) {
