@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 # The sanitizer subset: parsers and tokenizers, macros and expressions,
 # dataset files and file opening, the named-object store.
-core_tests='^(Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|dta|files|dm)\.|shell\.dta_)'
+core_tests='^(Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_)'
 
 run_suite() {
   local build=$1 filter=$2; shift 2

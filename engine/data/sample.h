@@ -59,7 +59,7 @@ int for_each_obs(std::int32_t first, std::int32_t last, F&& f) {
 template <class F>
 int for_each_selobs(std::int32_t first, std::int32_t last, F&& f) {
     return for_each_obs(first, last, [&](std::int32_t j) -> int {
-        if (!selobs(j)) return 0;
+        if (ifclause && !selobs(j)) return 0;
         if constexpr (std::is_void_v<decltype(f(j))>) {
             f(j);
             return 0;

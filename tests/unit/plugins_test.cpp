@@ -1,7 +1,7 @@
 // The plug-in interface without a plug-in: the value slots of the callback
 // table, the arguments made from options, the safe callbacks outside a call,
 // and loads that fail leaving nothing in the store. Loading and calling real
-// shared objects is covered by the script test of tests/script/plugins.
+// shared objects is covered by the script test of tests/script/core/plugins.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
