@@ -188,6 +188,18 @@ TEST(Rng, ZeroUniformIsRedrawn) {
     double t;
     rt_(1, &t, 1, 1);
     EXPECT_TRUE(std::isfinite(t) && t < stmissing);
+    // the geometric negative binomial takes the log of its draw
+    seturnseed(zero);
+    double geo;
+    rnbinomial_(1, &geo, 1, 1, .5);
+    EXPECT_EQ(geo, std::floor(std::log(next) / std::log(.5)));
+    // the switching and symmetric beta methods take logs of uniforms
+    for (auto [a, b] : std::vector<std::pair<double, double>>{{.5, 3}, {.6, .7}, {3, 3}, {5, 7}}) {
+        seturnseed(zero);
+        double x;
+        rbeta_(1, &x, 1, a, b);
+        EXPECT_TRUE(x >= 0 && x <= 1) << a << "," << b;
+    }
 }
 
 // matuniform's elements are the next uniforms, row by row.
