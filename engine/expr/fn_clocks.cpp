@@ -500,7 +500,7 @@ double stclock(const char* s, const char* mask, char mode, double topyear) {
     if (allblank(mask) || allblank(s)) return kDot;
     dtsfieldsdf f;
     f.mode = mode;
-    if (!ismissing(topyear)) {
+    if (topyear != kDot) {  // only `.` means none
         if (!(topyear >= 1000 && topyear <= 9999)) return kDot;
         f.topyear = static_cast<std::int32_t>(topyear);
     }

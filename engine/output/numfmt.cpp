@@ -705,7 +705,7 @@ char* suformd(const char* varfmt, const char* reqfmt, char* dest) {
     suform(varfmt, reqfmt, dest);
     fmtdescdf v, r;
     if (chkfmt(varfmt, 13, &v) == 0 && chkfmt(reqfmt, 13, &r) == 0 && r.letter == 't' && r.width > v.width)
-        std::snprintf(dest, 49, "%%t%c0%d", r.datetype, std::clamp(v.width, 9, 79));
+        fmttchopped(dest, r.datetype, v.width);
     return dest;
 }
 

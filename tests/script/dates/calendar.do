@@ -26,3 +26,5 @@ display %tdDD_Mon_CCYY 0 "|" %tchh:MM_am 46800000 "|" %tcHh 0 "|"
 display %td . "|" %td 3000000 "|" %td09 mdy(9,30,2009) "|"
 display %tdDDD 0 "|" %tdDayname,_dd_Month_CCYY mdy(12,31,2008)
 display %-tq 1 "|"
+local f : display _dup(45) "M"
+display length(string(mdy(9,1,1960), "%td`f'"))
