@@ -25,8 +25,9 @@
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/oneway.h"
+#include "engine/stats/freqtab1.h"
 #include "engine/stats/summarize.h"
+#include "engine/stats/tab2.h"
 
 namespace talvo {
 
@@ -228,15 +229,15 @@ int tabulate_u(int oneway, unsigned char* resultsflag) {
     if (const int rc = parse(); rc != 0) return rc;
     if (lnvar == 0 || (oneway && lnvar < 2)) return error(102);
     if (lnvar > 2) return error(103);
-    // The one-way analysis of variance, the tables of summary statistics and
-    // two-way tables are not built yet.
+    // The one-way analysis of variance and the tables of summary statistics
+    // are not built yet.
     if (oneway) return not_available("oneway");
     char summ[40];
     findargn("summarize", 1, summ, sizeof summ, 1);
     if (summ[0] != '\0') return not_available("tabulate, summarize()");
     wgtdflt(wgt_fweight);
     if (lnvar == 1) return tab1(resultsflag);
-    return not_available("two-way tabulate");
+    return tab2(resultsflag);
 }
 
 int tabulate(int oneway) {

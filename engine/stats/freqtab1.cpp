@@ -1,5 +1,5 @@
 // One-way frequency tables (tabulate with one variable).
-#include "engine/stats/oneway.h"
+#include "engine/stats/freqtab1.h"
 
 #include <algorithm>
 #include <cmath>
