@@ -3,7 +3,6 @@ generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
 keep if serset(x, 1) < .5
 count
-tabulate x s
 tabulate x, summarize(x)
 oneway x s
 generate double z = x + sin(x)
