@@ -10,6 +10,7 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_coefref.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tables.h"
@@ -73,46 +74,42 @@ void procretval(int kind, const char* b, const char* e) {
 }
 
 int proccoef(int form, const char* b, const char* e) {
-    std::string text(b, static_cast<std::size_t>(e - b));
-    std::string ref;
-    if (!text.empty() && text.front() == '[') {
-        const auto close = text.find(']');
-        if (close == std::string::npos) return error(198);
-        const std::string inner = text.substr(1, close - 1);
-        const std::string after = text.substr(close + 1);
-        ref = after.empty() ? inner : inner + ":" + after;
-    } else {
-        ref = text;
-    }
-    matdf bh;
-    if (!matset_f("_b", kDmEstResult, &bh)) return error(301);
-    void* cn = dmfind0("colnames", kDmEstNames);
-    const auto* s = static_cast<const mstripedf*>(cn);
-    const std::int32_t n = cn ? dm_length(cn) : 0;
-    // "#k:" names the k-th equation.
-    if (ref.size() > 1 && ref[0] == '#') {
-        const auto colon = ref.find(':');
-        if (colon != std::string::npos) {
-            const int eq = getereqno(ref.substr(0, colon).c_str());
-            if (eq < 0) return error2(5, ref.c_str());
-            ref = veqno(eq) + ref.substr(colon);
+    int which = form == 2 ? 2 : 1;
+    int eq = kNoEqPrefix;
+    std::string spec(b, static_cast<std::size_t>(e - b));
+    if (form == 3) {
+        // [eq]_b[spec], [eq]_coef[spec], [eq]_se[spec], [eq][spec], [eq]name
+        const auto close = spec.find(']');
+        if (spec.empty() || spec.front() != '[' || close == std::string::npos) return error(198);
+        const std::string eqname = spec.substr(1, close - 1);
+        std::string rest = spec.substr(close + 1);
+        eq = getereqno(eqname.c_str());
+        if (eq < 0) return veqnonf(("[" + eqname + "]").c_str());
+        for (const char* pre : {"_b", "_coef", "_se"}) {
+            const std::size_t n = std::strlen(pre);
+            if (rest.size() > n && rest.compare(0, n, pre) == 0 && rest[n] == '[') {
+                which = pre[1] == 's' ? 2 : 1;
+                rest.erase(0, n);
+                break;
+            }
         }
+        spec = rest.empty() || rest.front() == '[' ? rest : "[" + rest + "]";
     }
-    std::int32_t idx = -1;
-    if (!s || idx_first_mstripe(s, n, ref.c_str(), 0, 1, &idx) != 0 || idx >= bh.cols) {
-        // Without an equation, the first equation's coefficient.
-        return error2(5, ref.c_str());
+    const char* tb = spec.c_str();
+    const char* te = tb + spec.size();
+    double v = 0;
+    int idx = 0;
+    if (leclass() != 0) {
+        matdf h;
+        if (!matset_f(which == 2 ? "VCE" : "_b", kDmEstResult, &h)) return error(111);
     }
-    double v = matel(bh, 0, idx);
-    if (form == 2) {
-        matdf vh;
-        double var = 0;
-        if (matset_f("VCE", kDmEstResult, &vh) && idx < vh.rows) var = matel(vh, idx, idx);
-        const int cls = leclass();
-        if ((cls == 1 || cls == 2) && est_regress()) var *= est_regress()->mse;
-        v = var >= 0 ? std::sqrt(var) : misval_code(0);
+    if (const int rc = findusb(tb, te, which, eq, &v, &idx); rc) return rc;
+    if (which == 1) {
+        eqsavop(op_coefmark, idx, ty_nothing);
+        lit(compile_for_algebra_only ? 0 : v);
+    } else {
+        lit(v);
     }
-    lit(v);
     return 0;
 }
 
