@@ -21,10 +21,11 @@ forvalues k = 1/12 {
 }
 save k, replace
 EOF2
-# Job control: background commands then keep the default action of SIGINT.
-set -m
+# A background command starts with SIGINT ignored; env gives the program the
+# default action back. No job control: with it, bash's wait may return when
+# the stopped program is continued, before it ends.
 for sig in TERM HUP INT; do
-  printf 'do big.do\n' | "$prog" -q >out 2>err &
+  printf 'do big.do\n' | env --default-signal=INT "$prog" -q >out 2>err &
   pid=$!
   caught=0
   while kill -0 "$pid" 2>/dev/null; do
@@ -37,14 +38,8 @@ for sig in TERM HUP INT; do
   if [[ $caught -eq 1 ]]; then
     kill -"$sig" "$pid"
     kill -CONT "$pid"
-    # With job control a wait may return the stop it saw rather than the end:
-    # wait until the program has really ended.
-    while :; do
-      wait -f "$pid"
-      status=$?
-      (( status == 128 + $(kill -l STOP) )) || break
-      kill -CONT "$pid" 2>/dev/null
-    done
+    wait "$pid"
+    status=$?
     check "SIG$sig ends the program (status $status)" "[[ $status -eq $((128 + $(kill -l $sig))) ]]"
     check "SIG$sig: old file kept" "cmp -s k.dta k.orig"
     check "SIG$sig: no temporary left" "! compgen -G 'k.dta.tmp*' >/dev/null"
