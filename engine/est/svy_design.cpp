@@ -173,6 +173,7 @@ int setscorevars(std::int32_t* first, int robust, int count, const char* scorete
         for (const auto& n : names)
             if (const int rc = addvar(n.c_str(), kTypeDouble); rc) return rc;
         *first = nvar - count + 1;
+        i_nvar_eq(nvar);  // named score variables outlive the command
     } else if (robust) {
         for (int k = 0; k < count; ++k) {
             const int v = addwrkvar(kTypeDouble, 1);
