@@ -165,6 +165,11 @@ void install_console_frontend() {
     fe.settalvoterm = settalvoterm;
     fe.setinkey = setinkey;
     fe.setoutkey = setoutkey;
+    fe.setprompt = [](const char* text) {
+        const char* old = tv_inp_prompt;
+        tv_inp_prompt = text;
+        return old;
+    };
     kbgetc = eofgetc;
     kbbuffered = inbuffered;
     install_batch_frontend();

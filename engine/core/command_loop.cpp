@@ -159,23 +159,28 @@ void restore_cmd_state(const cmdstatedf* st) {
     byvar = st->byvar;
 }
 
+int next_program_line() {
+    if (!sys_pgmloc) {
+        sys_pgmloc = pgmfind(sys_pgmname, sys_pgmclass, 0);
+        if (!sys_pgmloc) return 1;
+        my_nlines = pgm_nlines(sys_pgmloc);
+    }
+    if (sys_upline >= my_nlines) return 1;
+    int len = 0;
+    const char* line = pgm_line(sys_pgmloc, sys_upline, &len);
+    if (len >= conslen) len = conslen - 1;
+    std::memcpy(console, line, static_cast<std::size_t>(len));
+    console[len] = '\0';
+    if (len > 0) console[0] = ' ';
+    if (talvo_trace_flg) tracepgm(0);
+    ++sys_upline;
+    return 0;
+}
+
 int getreq(int frompgm, int prompt) {
     for (;;) {
         if (frompgm && runprog) {
-            if (!sys_pgmloc) {
-                sys_pgmloc = pgmfind(sys_pgmname, sys_pgmclass, 0);
-                if (!sys_pgmloc) return 1;
-                my_nlines = pgm_nlines(sys_pgmloc);
-            }
-            if (sys_upline >= my_nlines) return 1;
-            int len = 0;
-            const char* line = pgm_line(sys_pgmloc, sys_upline, &len);
-            if (len >= conslen) len = conslen - 1;
-            std::memcpy(console, line, static_cast<std::size_t>(len));
-            console[len] = '\0';
-            if (len > 0) console[0] = ' ';
-            if (talvo_trace_flg) tracepgm(0);
-            ++sys_upline;
+            if (next_program_line()) return 1;
         } else {
             if (dofilep && breakpending()) return 1;
             auto readcons = frontend().readcons;

@@ -79,6 +79,7 @@ void install_builtins() {
     register_est(b);
     register_matrix(b);
     register_stats(b);
+    register_kova(b);
 }
 
 }  // namespace talvo

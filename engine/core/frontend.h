@@ -44,6 +44,9 @@ struct frontend_hooks {
     int (*nishell_argv)(const char* const* argv) = nullptr;
     int (*xtermshell)(const char* text) = nullptr;
     int (*newwinexec)(const char* text) = nullptr;
+    // Sets the input prompt (". " for commands) and answers the one it
+    // replaces; Kova's block and continuation lines use ": " and "> ".
+    const char* (*setprompt)(const char* text) = nullptr;
 };
 
 frontend_hooks& frontend();

@@ -79,6 +79,9 @@ void restore_cmd_state(const cmdstatedf* st);
 
 // --- the command loop ---------------------------------------------------
 int getreq(int frompgm, int prompt);
+// The next stored line of the running program into console (its first
+// byte, a marker, made a blank); 1 when the program has no more lines.
+int next_program_line();
 int doreq();
 int selreq();
 std::uint32_t cmdhash(const char* text);

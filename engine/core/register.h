@@ -17,5 +17,6 @@ void register_files(builtin_binder& b);
 void register_est(builtin_binder& b);
 void register_matrix(builtin_binder& b);
 void register_stats(builtin_binder& b);
+void register_kova(builtin_binder& b);
 
 }  // namespace talvo

@@ -15,6 +15,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/timers.h"
 #include "engine/data/dataset.h"
+#include "engine/kova/kova_library.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -62,7 +63,6 @@ matrinddf matrind;
 
 namespace {
 
-bool libpath_done = false;
 
 // Text at output level 1 (text colour), plain or as markup.
 void say(const char* text, bool markup) {
@@ -118,10 +118,12 @@ int setseed() {
     return 0;
 }
 
+unsigned char m_libpath_notinited = 1;
+
 void init_m_libpath() {
-    if (libpath_done) return;
-    libpath_done = true;
-    if (const char* env = std::getenv("KOVALIB"); env && *env) stccpy(m_libpath, env, sizeof m_libpath);
+    if (!m_libpath_notinited) return;
+    m_libpath_notinited = 0;
+    kovarehash();
 }
 
 // --- value readers ------------------------------------------------------------------

@@ -57,6 +57,9 @@ void geturnseed(char* out, int size);
 int setseed();
 
 // The Kova library path, initialised once.
+// Builds the library list from the ado path once (not after KOVALIB or a
+// user setting gave one).
+extern unsigned char m_libpath_notinited;
 void init_m_libpath();
 
 // --- the command ----------------------------------------------------------------

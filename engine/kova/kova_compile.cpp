@@ -32,7 +32,6 @@ void cc_structdef() {
     cc_fail("Kova struct definitions are not available yet\n");
 }
 
-int m_findbuiltin(const char* name) { return m_findbuiltin_hook ? m_findbuiltin_hook(name) : -1; }
 
 void breakout() {
     if (kova_state != 2) return;

@@ -25,9 +25,8 @@ void addlinenum();
 // The version number of a version statement times 100, or -1 when invalid.
 int getlibnum(double v);
 
-// Front-end services that the front end replaces: the struct definition
-// compiler and the built-in lookup (index, or -1). Without hooks a struct
-// definition is refused and no name is a built-in.
+// The struct definition compiler and the built-in look-up (a row of the
+// name table, or -1); the hooks, when set, run instead (test doubles).
 void cc_structdef();
 int m_findbuiltin(const char* name);
 extern void (*cc_structdef_hook)();

@@ -77,6 +77,24 @@ inline constexpr std::int32_t op_ldmatd = 141;
 inline constexpr std::int32_t op_ldmatdd = 142;
 inline constexpr std::int32_t op_castp = 154;
 
+// Operators, loads and calls named by the expression compiler.
+inline constexpr std::int32_t op_rsubscr = 22;
+inline constexpr std::int32_t op_power = 23;
+inline constexpr std::int32_t op_biltin = 55;
+inline constexpr std::int32_t op_ldmat = 57;
+inline constexpr std::int32_t op_cpower = 77;
+inline constexpr std::int32_t op_ld0 = 79;
+inline constexpr std::int32_t op_ld1 = 80;
+inline constexpr std::int32_t op_ldmiss = 81;
+inline constexpr std::int32_t op_ldilit = 84;
+inline constexpr std::int32_t op_lsubscr = 91;
+inline constexpr std::int32_t op_lsubscr1 = 93;
+inline constexpr std::int32_t op_deref = 112;
+inline constexpr std::int32_t op_ref = 113;
+inline constexpr std::int32_t op_ldnull = 114;
+inline constexpr std::int32_t op_sstomat = 118;
+inline constexpr std::int32_t op_callind = 119;
+
 // Instruction layouts.
 enum class kova_layout : std::uint8_t {
     invalid,

@@ -1,8 +1,16 @@
-// Start-up and shut-down of the matrix language: the object table's pools,
+// Start-up and shut-down of the matrix language: the reserved-word and
+// built-in tables, the library list from KOVALIB, the object table's pools,
 // the system operand stack, the operator handlers, and the debug listing.
 #include "engine/kova/kova_startup.h"
 
+#include <cstdlib>
+
 #include "engine/core/debug_cmd.h"
+#include "engine/core/settings.h"
+#include "engine/kova/kova_bis.h"
+#include "engine/kova/kova_cmd.h"
+#include "engine/kova/kova_tokens.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_unary.h"
@@ -11,6 +19,13 @@
 namespace talvo {
 
 void kovainit() {
+    // Without its tables Kova stays unusable: the kova command then fails.
+    kova_unusable = init_reswords() != 0 || init_bis() != 0;
+    m_sysclock = 2;
+    if (const char* env = std::getenv("KOVALIB"); env && *env) {
+        stccpy(m_libpath, env, sizeof m_libpath);
+        m_libpath_notinited = 0;
+    }
     mo_init();
     kovastakinit(1);  // a failure leaves no stack, which ixeq reports
     kova_unary_install();
@@ -20,6 +35,8 @@ void kovainit() {
 
 void kovashutdown() {
     kovastakinit(0);
+    free_reswords();
+    free_bis();
     debughooks().kova = nullptr;
 }
 

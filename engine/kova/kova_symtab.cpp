@@ -217,7 +217,7 @@ void cc_exprtok(exprtoklistdf* b, int first, int end) {
         cc_exprtok_hook(b, first, end);
         return;
     }
-    cc_fail("Kova expressions are not available yet\n");
+    cc_exprtok_real(b, first, end);
 }
 
 int cc_expr(int terminator) {

@@ -1,22 +1,23 @@
-// Stand-in Kova tokenizer: token codes of reserved words and operators, and
-// a reader over a source text held in memory, until the front end brings
-// the full tokenizer with its console continuation lines.
+// The Kova tokenizer: reserved words and multi-character operators, numbers
+// (exponents split by the delimiters put back together, imaginary numbers
+// and missing values), quoted strings, struct-member periods, nested
+// comments, one- and two-token look-ahead and continuation lines read from
+// the command level when a construct runs past the end of a line.
 #include "engine/kova/kova_tokens.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/breakflags.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_values.h"
-#include "engine/statfn/storage_conv.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/tokenizer.h"
 
 namespace talvo {
 
@@ -27,11 +28,14 @@ char m_tokstr[132] = {};
 double m_toknum = 0;
 char* m_tokkey = nullptr;
 std::int32_t m_linenum = 1;
+void (*m_contline)(std::string* line) = nullptr;
+unsigned char m_mayreadcons = 0;
+unsigned char m_abort_on_end = 0;
 
 namespace {
 
 struct rwdf {
-    const char* word;
+    char word[16];
     int code;
 };
 
@@ -54,177 +58,293 @@ constexpr rwdf kWords[] = {
     {"typedef", 274}, {"eltypedef", 232}, {"orgtypedef", 282}, {"typename", 279},
     {"union", 275}, {"volatile", 276}, {"explicit", 277}, {"export", 278}, {"using", 280},
     {"virtual", 281},
-    // multi-character operators, longest first where they share a start
-    {":==", 141}, {":!=", 147}, {":~=", 147}, {":>=", 143}, {":<=", 145},
-    {"&&", 38}, {"||", 124}, {":=", 140}, {"==", 133}, {":!", 146}, {":~", 146},
-    {"!=", 134}, {"~=", 134}, {":>", 142}, {">=", 136}, {":<", 144}, {"<=", 135},
-    {"++", 137}, {"--", 138}, {":/", 148}, {":*", 149}, {":+", 150}, {":-", 151},
-    {"/*", 216}, {"*/", 217}, {":|", 152}, {":&", 153}, {":^", 154}, {"..", 156},
-    {"::", 157}, {"[|", 158}, {"|]", 159}, {"->", 161},
+    {"&&", 38}, {"||", 124}, {":=", 140}, {"==", 133}, {":==", 141}, {":!", 146}, {":~", 146},
+    {"!=", 134}, {":!=", 147}, {":~=", 147}, {"~=", 134}, {":>", 142}, {":>=", 143},
+    {">=", 136}, {":<", 144}, {":<=", 145}, {"<=", 135}, {"++", 137}, {"--", 138},
+    {":/", 148}, {":*", 149}, {":+", 150}, {":-", 151}, {"/*", 216}, {"*/", 217},
+    {":|", 152}, {":&", 153}, {":^", 154}, {"..", 156}, {"::", 157}, {"[|", 158},
+    {"|]", 159}, {"->", 161},
+    {"", 0},
 };
+static_assert(sizeof kWords / sizeof kWords[0] == 115);
 
-std::vector<std::string> lines;
-std::size_t curline = 0;
-std::size_t pos = 0;
+const char* const kMults[] = {"=",  "==", ">",  ">=", "<",  "<=", "!",   "!=", "~",  "~=", "/",   "/*", "*",
+                              "*/", "+",  "++", "-",  "--", ".",  "..",  "\\", "::", "&",  "&&",  "[",  "[|",
+                              "|",  "||", "|]", "->", ":",  ":=", ":==", ":>", ":>=", ":<", ":<=", ":!", ":!=",
+                              ":~", ":~=", ":/", ":*", ":+", ":-", ":|", ":&", ":^"};
 
-bool isnamestart(int c) { return std::isalpha(c) || c == '_'; }
-bool isnamechar(int c) { return std::isalnum(c) || c == '_'; }
+// The reserved-word table (built at start-up).
+rwdf* rw = nullptr;
 
-void settext(const std::string& s) {
-    std::snprintf(m_tokstr, sizeof m_tokstr, "%s", s.substr(0, 130).c_str());
+bool isdelim(char c) {
+    return c != '\0' && std::strchr(" \t\\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}", c) != nullptr;
 }
 
-// Reads one token of the current line (no comments skipped).
-int gettoku() {
-    m_toknum = 0;
-    m_tokkey = nullptr;
-    const std::string& ln = curline < lines.size() ? lines[curline] : std::string();
-    while (pos < ln.size() && (ln[pos] == ' ' || ln[pos] == '\t' || ln[pos] == '\r')) ++pos;
-    if (pos >= ln.size()) {
-        m_tokstr[0] = '\0';
-        return kTokEol;
+bool inmults(const std::string& s) {
+    for (const char* m : kMults)
+        if (s == m) return true;
+    return false;
+}
+
+// The current line, the read position, the start of the last token, and
+// lines given with m_token0 that are still to come.
+std::string line;
+std::size_t pos = 0;
+std::size_t lpos = 0;
+std::deque<std::string> queued;
+bool pushedback = false;
+
+const rwdf* words() { return rw ? rw : kWords; }
+
+void settext(const std::string& s) { std::snprintf(m_tokstr, sizeof m_tokstr, "%s", s.c_str()); }
+
+// A quoted string at pos: its contents in a new scratch node.
+void readstring() {
+    std::string buf = line.substr(pos);
+    char *s = nullptr, *e = nullptr, *a = nullptr;
+    if (parse_quoted_string(buf.data(), &s, &e, &a)) cc_fail("mismatched quotes\n");
+    const std::size_t n = static_cast<std::size_t>(e - s);
+    auto* key = static_cast<char*>(dmadd("", kDmKovaCode, 0, n + 1));
+    if (!key) throw kova_cc_abort{};
+    std::memcpy(key, s, n);
+    key[n] = '\0';
+    m_tokkey = key;
+    pos += static_cast<std::size_t>(a - buf.data());
+    settext("\"");
+}
+
+// The raw text of the next token (strings read into m_tokkey).
+std::string rawtoken() {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+    lpos = pos;
+    if (pos >= line.size()) return "";
+    const char c = line[pos];
+    if (c == '"' || (c == '`' && pos + 1 < line.size() && line[pos + 1] == '"')) {
+        readstring();
+        return "\"";
     }
-    const std::size_t start = pos;
-    const char c = ln[pos];
-    if (isnamestart(static_cast<unsigned char>(c))) {
-        while (pos < ln.size() && isnamechar(static_cast<unsigned char>(ln[pos]))) ++pos;
-        settext(ln.substr(start, pos - start));
-        const int rw = m_isresword(m_tokstr);
-        return rw ? rw : kTokName;
-    }
-    if (c == '"') {
-        const std::size_t close = ln.find('"', pos + 1);
-        const std::size_t end = close == std::string::npos ? ln.size() : close;
-        const std::string body = ln.substr(pos + 1, end - pos - 1);
-        pos = close == std::string::npos ? ln.size() : close + 1;
-        auto* key = static_cast<char*>(dmadd("", kDmKovaCode, 0, body.size() + 1));
-        if (!key) cc_fail("insufficient memory\n");
-        std::memcpy(key, body.c_str(), body.size() + 1);
-        m_tokkey = key;
-        std::snprintf(m_tokstr, sizeof m_tokstr, "\"");
-        return kTokString;
-    }
-    const bool digit = std::isdigit(static_cast<unsigned char>(c));
-    const bool dotnum = c == '.' && pos + 1 < ln.size() && std::isdigit(static_cast<unsigned char>(ln[pos + 1]));
-    if (digit || dotnum) {
-        char* endp = nullptr;
-        m_toknum = std::strtod(ln.c_str() + pos, &endp);
-        pos = static_cast<std::size_t>(endp - ln.c_str());
-        int code = kTokNumber;
-        if (pos < ln.size() && ln[pos] == 'i' && (pos + 1 >= ln.size() || !isnamechar(static_cast<unsigned char>(ln[pos + 1])))) {
-            ++pos;
-            code = kTokImag;
-        }
-        if (pos < ln.size() && isnamechar(static_cast<unsigned char>(ln[pos]))) {
-            while (pos < ln.size() && isnamechar(static_cast<unsigned char>(ln[pos]))) ++pos;
-            code = kTokInvalid;
-        }
-        settext(ln.substr(start, pos - start));
-        return code;
-    }
-    if (c == '.' && (pos + 1 >= ln.size() || ln[pos + 1] != '.')) {
-        // missing values: . and .a to .z
+    const bool dotdot = c == '.' && pos + 1 < line.size() && line[pos + 1] == '.';
+    if (isdelim(c) || dotdot) {
+        std::string t(1, c);
         ++pos;
-        double v = kKovaMisval;
-        if (pos < ln.size() && ln[pos] >= 'a' && ln[pos] <= 'z' &&
-            (pos + 1 >= ln.size() || !isnamechar(static_cast<unsigned char>(ln[pos + 1])))) {
-            v = misval_code(static_cast<unsigned>(ln[pos] - 'a' + 1));
-            ++pos;
+        while (inmults(t) && pos < line.size()) {
+            t += line[pos++];
+            if (!inmults(t)) {
+                t.pop_back();
+                --pos;
+                break;
+            }
         }
+        return t;
+    }
+    std::size_t e = pos;
+    while (e < line.size() && !isdelim(line[e]) && !(line[e] == '.' && e + 1 < line.size() && line[e + 1] == '.'))
+        ++e;
+    if (e - pos > 130) e = pos + 130;
+    std::string t = line.substr(pos, e - pos);
+    pos = e;
+    // A period after a name selects a member: cut the word before it.
+    const std::size_t dot = t.find('.');
+    if (t.size() >= 2 && dot != std::string::npos && dot > 0 && chkname(t.substr(0, dot).c_str(), 0) == 0) {
+        pos -= t.size() - dot;
+        t.resize(dot);
+    }
+    return t;
+}
+
+bool convert(const std::string& s, double* out) { return !s.empty() && cnvstoz(s.c_str(), out, 1) == 0; }
+
+// The current text as a number: 130 or 155, or 0.
+int isnumb() {
+    std::string t = m_tokstr;
+    double v = 0;
+    if (t.size() >= 2 && t.back() == 'i' && t != ".i") {
+        if (!convert(t.substr(0, t.size() - 1), &v)) return 0;
         m_toknum = v;
-        settext(ln.substr(start, pos - start));
+        return kTokImag;
+    }
+    if (convert(t, &v)) {
+        m_toknum = v;
         return kTokNumber;
     }
-    for (std::size_t len = 3; len >= 2; --len) {
-        if (pos + len > ln.size()) continue;
-        const std::string op = ln.substr(pos, len);
-        const int rw = m_isresword(op.c_str());
-        if (rw) {
-            pos += len;
-            settext(op);
-            return rw;
-        }
+    const char last = t.empty() ? '\0' : t.back();
+    if (!std::strchr("eEdDxX", last) || last == '\0') return 0;
+    // An exponent whose sign and digits the delimiters split off.
+    std::string more = rawtoken();
+    if (more == "+" || more == "-") {
+        t += more;
+        more = rawtoken();
     }
-    ++pos;
-    settext(std::string(1, c));
-    return static_cast<unsigned char>(c);
+    if (t.size() + more.size() >= 130) return 0;
+    t += more;
+    const bool imag = t.size() >= 2 && t.back() == 'i';
+    if (!convert(imag ? t.substr(0, t.size() - 1) : t, &v)) return 0;
+    m_toknum = v;
+    settext(t);
+    return imag ? kTokImag : kTokNumber;
 }
 
-struct toksave {
-    std::size_t line, pos;
+// One token, comments not skipped.
+int gettoku() {
+    m_lastlasttoken = m_lasttoken;
+    m_lasttoken = m_token;
+    const bool dotmode = m_lasttoken == ')' || m_lasttoken == ']' || m_lasttoken == kTokName;
+    m_toknum = 0;
+    std::string t;
+    if (pushedback) {
+        pushedback = false;
+        t = m_tokstr;
+    } else if (dotmode && pos < line.size() && line[pos] == '.' && (pos + 1 >= line.size() || line[pos + 1] != '.')) {
+        lpos = pos++;
+        t = ".";
+        settext(t);
+        return kTokDot;
+    } else {
+        m_tokkey = nullptr;
+        t = rawtoken();
+        if (t != "\"") settext(t);
+    }
+    if (t.empty()) return kTokEol;
+    if (t == "\"" && m_tokkey) return kTokString;
+    for (const rwdf* r = words(); r->word[0]; ++r)
+        if (t == r->word) return r->code;
+    if (chkname(t.c_str(), 0) == 0) return kTokName;
+    if (t[0] == '.' || (t[0] >= '0' && t[0] <= '9') || t.size() > 1) {
+        const std::size_t savedpos = pos, savedlpos = lpos;
+        if (const int code = isnumb()) return code;
+        pos = savedpos;
+        lpos = savedlpos;
+        settext(t);
+        return kTokInvalid;
+    }
+    return static_cast<unsigned char>(t[0]);
+}
+
+struct ktoksavdf {
+    std::size_t pos, lpos;
+    char str[132];
+    char* key;
+    bool pushed;
     int token, last, lastlast;
     double num;
-    char* key;
-    char str[132];
 };
 
-toksave save() {
-    toksave s{curline, pos, m_token, m_lasttoken, m_lastlasttoken, m_toknum, m_tokkey, {}};
+ktoksavdf gtoksav() {
+    ktoksavdf s{pos, lpos, {}, m_tokkey, pushedback, m_token, m_lasttoken, m_lastlasttoken, m_toknum};
     std::memcpy(s.str, m_tokstr, sizeof s.str);
     return s;
 }
 
-void restore(const toksave& s) {
-    curline = s.line;
+void gtokrst(const ktoksavdf& s) {
     pos = s.pos;
+    lpos = s.lpos;
+    std::memcpy(m_tokstr, s.str, sizeof s.str);
+    m_tokkey = s.key;
+    pushedback = s.pushed;
     m_token = s.token;
     m_lasttoken = s.last;
     m_lastlasttoken = s.lastlast;
     m_toknum = s.num;
-    m_tokkey = s.key;
-    std::memcpy(m_tokstr, s.str, sizeof s.str);
+}
+
+// Points the tokenizer at a new line, keeping the token history.
+void newline_at(const std::string& text) {
+    line = text;
+    pos = lpos = 0;
+    pushedback = false;
 }
 
 }  // namespace
 
+int init_reswords() {
+    if (rw) return 0;
+    rw = static_cast<rwdf*>(std::malloc(sizeof kWords));
+    if (!rw) return 1;
+    std::memcpy(rw, kWords, sizeof kWords);
+    return 0;
+}
+
+void free_reswords() {
+    std::free(rw);
+    rw = nullptr;
+}
+
 int m_isresword(const char* text) {
-    for (const rwdf& r : kWords)
-        if (std::strcmp(r.word, text) == 0) return r.code;
+    for (const rwdf* r = words(); r->word[0]; ++r)
+        if (std::strcmp(r->word, text) == 0) return r->code;
     return 0;
 }
 
 void m_token0(const char* source) {
-    lines.clear();
+    queued.clear();
     std::string cur;
+    bool first = true;
     for (const char* p = source; *p; ++p) {
-        if (*p == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
+        if (*p != '\n') {
             cur += *p;
+            continue;
         }
+        if (first)
+            line = cur;
+        else
+            queued.push_back(cur);
+        first = false;
+        cur.clear();
     }
-    lines.push_back(cur);
-    curline = 0;
-    pos = 0;
+    if (first)
+        line = cur;
+    else
+        queued.push_back(cur);
+    pos = lpos = 0;
+    pushedback = false;
     m_token = m_lasttoken = m_lastlasttoken = kTokEol;
     m_tokstr[0] = '\0';
     m_tokkey = nullptr;
     m_linenum = 1;
 }
 
+const char* m_token0unget() {
+    pos = lpos;
+    m_tokkey = nullptr;
+    m_tokstr[0] = '\0';
+    m_token = m_lasttoken;
+    m_lasttoken = m_lastlasttoken;
+    return line.c_str() + pos;
+}
+
+const char* m_rest() { return line.c_str() + pos; }
+
+const char* m_tokstart() { return line.c_str() + lpos; }
+
 int m_gettok() {
     if (breakpending()) breakout();
-    m_lastlasttoken = m_lasttoken;
-    m_lasttoken = m_token;
     m_token = gettoku();
+    if (m_token == kTokComment) {
+        for (;;) {
+            m_gettok();
+            if (m_token == kTokEndComment) break;
+            m_nlokay();
+            if (m_token == kTokEndComment) break;
+        }
+        m_token = gettoku();
+    }
     return m_token;
 }
 
 int m_nexttok() {
     if (breakpending()) breakout();
-    const toksave s = save();
+    const ktoksavdf s = gtoksav();
     const int t = gettoku();
-    restore(s);
+    gtokrst(s);
     return t;
 }
 
 int m_nextnexttok() {
     if (breakpending()) breakout();
-    const toksave s = save();
-    gettoku();
+    const ktoksavdf s = gtoksav();
+    m_token = gettoku();
     const int t = gettoku();
-    restore(s);
+    gtokrst(s);
     return t;
 }
 
@@ -238,9 +358,9 @@ const char* expandtt(int code, char* buf) {
     case kTokString: return "quoted string";
     default: break;
     }
-    for (const rwdf& r : kWords) {
-        if (r.code == code) {
-            std::snprintf(buf, 40, "'%s'", r.word);
+    for (const rwdf* r = words(); r->word[0]; ++r) {
+        if (r->code == code) {
+            std::snprintf(buf, 40, "'%s'", r->word);
             return buf;
         }
     }
@@ -250,7 +370,7 @@ const char* expandtt(int code, char* buf) {
 
 void m_tokenis(int code) {
     if (m_token == code || (code == kTokEol && m_token == ';')) return;
-    char found[160], wbuf[40];
+    char found[200], wbuf[40];
     const char* want = expandtt(code, wbuf);
     if (m_token == kTokEol)
         std::snprintf(found, sizeof found, "nothing found where %s expected\n", want);
@@ -272,21 +392,30 @@ bool m_nottoken(int code) {
 
 void m_nlokay() {
     while (m_token == kTokEol) {
-        if (curline + 1 >= lines.size()) cc_fail("unexpected end of line\n");
-        ++curline;
-        pos = 0;
+        if (breakpending()) breakout();
+        if (!queued.empty()) {
+            newline_at(queued.front());
+            queued.pop_front();
+        } else {
+            std::string next;
+            if (!m_contline) cc_fail("unexpected end of line\n");
+            m_contline(&next);  // ends the statement itself when it cannot read
+            newline_at(next);
+        }
+        ++m_linenum;
+        m_gettok();
+        if (m_token == kRwEnd && m_abort_on_end) m_contline(nullptr);
+    }
+}
+
+void m_nlskip() {
+    while (m_token == kTokEol && !queued.empty()) {
+        newline_at(queued.front());
+        queued.pop_front();
         ++m_linenum;
         m_gettok();
     }
 }
 
-void m_nlskip() {
-    while (m_token == kTokEol && curline + 1 < lines.size()) {
-        ++curline;
-        pos = 0;
-        ++m_linenum;
-        m_gettok();
-    }
-}
 
 }  // namespace talvo

@@ -1,8 +1,9 @@
 // Kova token codes and the tokenizer calls the compiler is written against.
-// Until the front end brings the full tokenizer, a stand-in reads tokens
-// from a source text set with m_token0 (lines separated by new lines).
+// m_token0 points the tokenizer at a line (further lines given after new
+// lines are read as continuation lines before any input is asked for).
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace talvo {
 
@@ -19,6 +20,12 @@ inline constexpr int kTokIncr = 137;      // ++
 inline constexpr int kTokDecr = 138;      // --
 inline constexpr int kTokAnything = 139;  // asked for to force the expectation error
 inline constexpr int kTokImag = 155;
+inline constexpr int kTokDotDot = 156;      // ..
+inline constexpr int kTokColCol = 157;      // ::
+inline constexpr int kTokDot = 160;         // a period selecting a struct member
+inline constexpr int kTokArrow = 161;       // ->
+inline constexpr int kTokComment = 216;     // /*
+inline constexpr int kTokEndComment = 217;  // */
 inline constexpr int kTokLBrackBar = 158;  // [|
 inline constexpr int kTokRBrackBar = 159;  // |]
 
@@ -29,7 +36,7 @@ inline constexpr int kRwFor = 200, kRwVector = 201, kRwTransmorphic = 202, kRwIf
                      kRwRowvector = 221, kRwColvector = 222, kRwReal = 223, kRwBreak = 224,
                      kRwContinue = 225, kRwDo = 226, kRwGoto = 227, kRwComplex = 228,
                      kRwNumeric = 229, kRwString = 212, kRwStruct = 234, kRwPointer = 239,
-                     kRwNULL = 240, kRwVOID = 242, kRwVersion = 247, kRwPragma = 248;
+                     kRwNULL = 240, kRwVOID = 242, kRwVersion = 247, kRwPragma = 248, kRwEnd = 230;
 
 extern int m_token;
 extern int m_lasttoken;
@@ -39,7 +46,22 @@ extern double m_toknum;
 extern char* m_tokkey;       // contents of a quoted string (a type-45 node)
 extern std::int32_t m_linenum;
 
+// Reads a continuation line at the command level (null: a line `end` met
+// inside a statement); it ends the statement itself when no line may or
+// can be read. Without it a construct cannot continue past its lines.
+extern void (*m_contline)(std::string* line);
+extern unsigned char m_mayreadcons;
+extern unsigned char m_abort_on_end;
+
+int init_reswords();  // 0, or 1 when the table could not be made
+void free_reswords();
 void m_token0(const char* source);
+// Steps back over the current token; the read position.
+const char* m_token0unget();
+// The text not yet read on the current line.
+const char* m_rest();
+// The current line from the start of the current token.
+const char* m_tokstart();
 int m_gettok();
 int m_nexttok();
 int m_nextnexttok();

@@ -17,7 +17,17 @@ int mtyp_new(const mtypdf& type) {
 }
 
 int mtyp_addany(int el, const char* sname, int org, int fcn) {
-    const char* sn = sname ? sname : "";
+    if (el == kTyPointer) {
+        // Every pointer request is a new entry aimed at transmorphic matrix.
+        const int target = mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
+        mtypdf t;
+        t.el = el;
+        t.org = org;
+        t.fcn = fcn;
+        t.target = target;
+        return mtyp_new(t);
+    }
+    const char* sn = el == kTyStruct && sname ? sname : "";
     for (int i = 0; i < m_typtab->count; ++i) {
         const mtypdf& t = m_typtab->t[i];
         if (t.el == el && t.org == org && t.fcn == fcn && t.target == -1 && std::strcmp(t.sname, sn) == 0)
@@ -41,6 +51,57 @@ int mtyp_refcn(int type) {
 }
 
 void mtyp_replto(int ptrtype, int target) { m_typtab->t[ptrtype].target = target; }
+
+int mtyp_add_ptrtotm(int org, int fcn) {
+    for (int i = 0; i < m_typtab->count; ++i) {
+        const mtypdf& t = m_typtab->t[i];
+        if (t.el != kTyPointer || t.org != org || t.fcn != fcn || t.target < 0) continue;
+        const mtypdf& g = m_typtab->t[t.target];
+        if (g.el == kTyTransmorphic && g.org == kOrgMatrix && g.fcn == 0) return i;
+    }
+    return mtyp_addany(kTyPointer, nullptr, org, fcn);
+}
+
+int mtyp_add_ptrtotidx(int org, int fcn, int target) {
+    for (int i = 0; i < m_typtab->count; ++i) {
+        const mtypdf& t = m_typtab->t[i];
+        if (t.el == kTyPointer && t.org == org && t.fcn == fcn && t.target == target) return i;
+    }
+    const int p = mtyp_addany(kTyPointer, nullptr, org, fcn);
+    m_typtab->t[p].target = target;
+    return p;
+}
+
+int mtyp_dup(int type) { return mtyp_new(m_typtab->t[type]); }
+
+bool mtyp_isequal(int a, int b, bool strict) {
+    if (a == b) return true;
+    const mtypdf& x = m_typtab->t[a];
+    const mtypdf& y = m_typtab->t[b];
+    if (x.el != y.el) return false;
+    if (strict && (x.org != y.org || x.fcn != y.fcn)) return false;
+    if (x.el == kTyPointer) {
+        if (x.target < 0 || y.target < 0) return x.target == y.target;
+        return mtyp_isequal(x.target, y.target, true);
+    }
+    if (x.el == kTyStruct || x.el == 255) return std::strcmp(x.sname, y.sname) == 0;
+    return true;
+}
+
+const char* elwordofel(int code) {
+    const char* w = fcneltypestr(code);
+    return std::strcmp(w, "unknown") == 0 ? "?" : w;
+}
+
+const char* elwordoftidx(int type) {
+    static char buf[48];
+    const mtypdf& t = m_typtab->t[type];
+    if (t.el == kTyStruct) {
+        std::snprintf(buf, sizeof buf, "struct %s", t.sname);
+        return buf;
+    }
+    return elwordofel(t.el);
+}
 
 const char* fcneltypestr(int code) {
     switch (code) {

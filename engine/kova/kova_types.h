@@ -1,6 +1,6 @@
-// The compiler's type table as the statement compiler needs it until the
-// front end brings the full one: declared types as element and organisation
-// codes, a function flag and a pointer target or struct name.
+// The compiler's type table: declared and computed types as element and
+// organisation codes, a function flag and a pointer target or struct name;
+// shared entries, equality and the words of type messages.
 #pragma once
 #include <cstdint>
 
@@ -34,6 +34,15 @@ int mtyp_add(int el, int org, int fcn);
 int mtyp_addany(int el, const char* sname, int org, int fcn);
 int mtyp_refcn(int type);
 void mtyp_replto(int ptrtype, int target);
+int mtyp_add_ptrtotm(int org, int fcn);
+int mtyp_add_ptrtotidx(int org, int fcn, int target);
+int mtyp_dup(int type);
+bool mtyp_isequal(int a, int b, bool strict);
+const char* elwordofel(int code);
+// The element word, "struct <name>" for a struct (one static buffer).
+const char* elwordoftidx(int type);
+// The assignment check of a store: the target type, or a compile error.
+int osc_assignment(int target, int value);
 
 // The element-type name of a declared element code.
 const char* fcneltypestr(int code);

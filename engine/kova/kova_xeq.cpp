@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "engine/core/breakflags.h"
+#include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
+#include "engine/kova/kova_lookup.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
@@ -166,9 +168,7 @@ void oparg2() {
     const std::int32_t lo = operand(1), hi = operand(2);
     m_rt.ip += 2;
     if (m_rt.nargs >= lo && m_rt.nargs <= hi) return;
-    char msg[96];
-    std::snprintf(msg, sizeof msg, "expected %d to %d arguments but received %d", lo, hi, m_rt.nargs);
-    m_custom_xeqerr(3001, msg);
+    opargerror_range(lo, hi, m_rt.nargs);
 }
 
 // Where the outermost activation of this thread began, and how many bytes of
@@ -244,8 +244,11 @@ void opbiltin() {
     const std::int32_t id = operand(1);
     const int n = operand(2);
     m_rt.ip += 2;
+    int lo = 0, hi = 0;
     if (id < 0 || id >= kKovaBuiltins)
         binull(n);
+    else if (bis_argrange(id, &lo, &hi) && (n < lo || n > hi))
+        opargerror_range(lo, hi, n);
     else
         cbilist[id](n);
     if (brk()) m_xrc = kXrcBreak;
@@ -607,6 +610,7 @@ void kova_xeq_install() {
     set(151, opdecs);
     set(152, opdincs);
     set(153, opddecs);
+    kova_lookup_install();
     for (auto& h : coplist)
         if (!h) h = opunimplemented;
     kova_builtins_install();

@@ -199,6 +199,12 @@ void ismaterr() {
     m_custom_xeqerr(3102, msg);
 }
 
+void opargerror_range(int lo, int hi, int received) {
+    char msg[96];
+    std::snprintf(msg, sizeof msg, "expected %d to %d arguments but received %d", lo, hi, received);
+    m_custom_xeqerr(3001, msg);
+}
+
 void opargerror(int expected) {
     char msg[96];
     std::snprintf(msg, sizeof msg, "expected %d arguments but received %d", expected, m_rt.nargs);

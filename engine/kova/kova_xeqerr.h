@@ -18,5 +18,7 @@ const void* m_custom_xeqerr(int code, const char* text);
 int errofshape(int shape);
 void ismaterr();            // 3102 "<name> not a matrix" for the top entry
 void opargerror(int expected);
+// 3001 "expected lo to hi arguments but received n".
+void opargerror_range(int lo, int hi, int received);
 
 }  // namespace talvo
