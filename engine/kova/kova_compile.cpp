@@ -2,6 +2,7 @@
 // the unit layout around a statement or function, every statement form and
 // the code of the control structures, and the stored function object.
 #include "engine/kova/kova_compile.h"
+#include "engine/kova/kova_struct.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +30,7 @@ void cc_structdef() {
         cc_structdef_hook();
         return;
     }
-    cc_fail("Kova struct definitions are not available yet\n");
+    cc_structdef_real();
 }
 
 
@@ -354,7 +355,8 @@ mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int3
 
 int cc_stofunc() {
     const mtypdf& t = m_typtab->t[m_pgm->rettype];
-    return m_mkfcn(1, m_pgm->name, m_pgm->ncode, t.el, t.org, m_pgm->code) ? 0 : 1;
+    // A structure definition keeps -1 in cols.
+    return m_mkfcn(1, m_pgm->name, m_pgm->ncode, t.el == 255 ? -1 : t.el, t.org, m_pgm->code) ? 0 : 1;
 }
 
 int cc_compile() {

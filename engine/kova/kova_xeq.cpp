@@ -15,6 +15,7 @@
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/kova/kova_opcodes.h"
+#include "engine/kova/kova_struct.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
 
@@ -219,8 +220,12 @@ void opcall() {
     const int n = operand(2);
     m_rt.ip += 2;
     if (!mo_isfcn(f)) {
-        // Structure constructors come with struct values.
-        m_xrc = f->cols == -1 ? 3997 : 3101;
+        m_xrc = 3101;
+        return;
+    }
+    if (f->cols == -1) {
+        m_xeqstruct(f, n);  // a structure's constructor
+        if (breakpending()) m_xrc = kXrcBreak;
         return;
     }
     callfcn(f, n);

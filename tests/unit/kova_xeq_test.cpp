@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_xeq.h"
 #include "engine/kova/kova_xeqerr.h"
@@ -395,8 +396,13 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
         EXPECT_EQ(printed(), coded("null()", 3995, "unallocated function") +
                                  uncoded("<istmt>", "function returned error"));
     }
-    EXPECT_EQ(run({55, 6, 0, op_stop}), 3996);
+    EXPECT_EQ(run({55, 84, 0, op_stop}), 3996);
     printed();
+    // With the name table, a count outside the built-in's range is refused
+    // before its handler runs (code read from a file is checked so).
+    ASSERT_EQ(init_bis(), 0);
+    EXPECT_EQ(run({55, 6, 0, op_stop}), 3001);
+    EXPECT_EQ(firstline(printed()), coded("<istmt>", 3001, "expected 1 to 2 arguments but received 0"));
     // The ids still waiting for their built-in.
     int stubbed = 0;
     for (int id = 0; id < kKovaBuiltins; ++id) stubbed += kova_builtin_stubbed(id) ? 1 : 0;

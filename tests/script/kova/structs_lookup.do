@@ -1,0 +1,3 @@
+do fixtures/structs
+do fixtures/lookup
+kova: exit(undefinedyet)
