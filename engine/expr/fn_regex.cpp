@@ -23,7 +23,8 @@ constexpr std::size_t kSubjMax = strslot_size - 1;  // 245 characters
 struct regex_cache {
     std::unique_ptr<stregexp> prog;     // the compiled last pattern, or null
     std::string pattern;                // its text (meaningful while prog is set)
-    std::unique_ptr<std::string> subj;  // the last regexm() subject, or null
+    char subj[strslot_size] = {};       // a copy of the last regexm() subject
+    bool hassubj = false;               // subj holds one (no regexr() since)
 };
 
 regex_cache& cache() {
@@ -50,11 +51,14 @@ double stregexm(const char* s, const char* re) {
     regex_cache& c = cache();
     stregexp* prog = compiled(re);
     if (!prog) {
-        c.subj.reset();
+        c.hassubj = false;
         return 0;
     }
-    c.subj = std::make_unique<std::string>(s, strnlen(s, kSubjMax));
-    return stregexec(prog, c.subj->c_str());
+    const std::size_t n = strnlen(s, kSubjMax);
+    std::memcpy(c.subj, s, n);
+    c.subj[n] = '\0';
+    c.hassubj = true;
+    return stregexec(prog, c.subj);
 }
 
 void stregexr(char* out, const char* s1, const char* re, const char* s2) {
@@ -63,26 +67,27 @@ void stregexr(char* out, const char* s1, const char* re, const char* s2) {
     std::memcpy(out, s1, n1);
     out[n1] = '\0';
     stregexp* prog = compiled(re);
-    c.subj.reset();  // a later regexs() has no match to refer to
-    if (!prog) return;
-    const std::string subject(s1, n1);
-    if (!stregexec(prog, subject.c_str())) return;
-    const auto at = static_cast<std::size_t>(prog->startp[0] - subject.c_str());
+    c.hassubj = false;  // a later regexs() has no match to refer to
+    if (!prog || !stregexec(prog, out)) return;
+    const auto at = static_cast<std::size_t>(prog->startp[0] - out);
     if (at >= kSubjMax - 1) return;  // the match starts too late to be replaced
-    const auto end = static_cast<std::size_t>(prog->endp[0] - subject.c_str());
-    std::string r = subject.substr(0, at);
-    r += s2;
-    r += subject.substr(end);
-    const std::size_t n = std::min(r.size(), kSubjMax);
-    std::memcpy(out, r.data(), n);
-    out[n] = '\0';
+    const auto end = static_cast<std::size_t>(prog->endp[0] - out);
+    // before the match, the replacement, then the rest, cut to 245 characters
+    char rest[strslot_size];
+    const std::size_t nrest = n1 - end;
+    std::memcpy(rest, out + end, nrest);
+    const std::size_t n2 = std::min(strnlen(s2, kSubjMax), kSubjMax - at);
+    std::memcpy(out + at, s2, n2);
+    const std::size_t n3 = std::min(nrest, kSubjMax - at - n2);
+    std::memcpy(out + at + n2, rest, n3);
+    out[at + n2 + n3] = '\0';
 }
 
 // The evaluator passes the subexpression number negated.
 void stregexs(char* out, double negn) {
     out[0] = '\0';
     regex_cache& c = cache();
-    if (!c.prog || !c.subj) {
+    if (!c.prog || !c.hassubj) {
         {
             const outlev_keeper keep;
             c_outlev = 3;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <string>
 
 #include "engine/core/startup.h"
 #include "engine/expr/expr_tables.h"
@@ -32,7 +31,6 @@ void put(char* out, const char* s, std::size_t n) {
     out[n] = '\0';
 }
 
-void put(char* out, const std::string& s) { put(out, s.data(), s.size()); }
 
 // A count or position argument truncated toward zero, or `dflt` when missing.
 double trunc_or(double x, double dflt) { return ismissing(x) ? dflt : std::trunc(x); }
@@ -169,27 +167,25 @@ void lcl_wordfcn(char* out, const char* s, double n) {
     if (ismissing(n)) return;
     n = std::trunc(n);
     if (n == 0 || std::fabs(n) >= 2147483648.0) return;
-    std::string text(s);
-    const bool backward = n < 0;
-    if (backward) {
-        // from the end: reverse, find the word, reverse it back
-        text.assign(text.rbegin(), text.rend());
-        n = -n;
-    }
-    std::size_t i = 0;
-    long want = static_cast<long>(n);
-    while (true) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i == text.size()) return;
-        std::size_t e = i;
-        while (e < text.size() && text[e] != ' ') ++e;
-        if (--want == 0) {
-            std::string w = text.substr(i, e - i);
-            if (backward) std::reverse(w.begin(), w.end());
-            put(out, w);
-            return;
+    long want = static_cast<long>(std::fabs(n));
+    const char* b = s;
+    const char* e = s + std::strlen(s);
+    if (n > 0) {
+        for (const char* p = b;;) {
+            while (p < e && *p == ' ') ++p;
+            if (p == e) return;
+            const char* w = p;
+            while (p < e && *p != ' ') ++p;
+            if (--want == 0) return put(out, w, static_cast<std::size_t>(p - w));
         }
-        i = e;
+    }
+    // from the end
+    for (const char* p = e;;) {
+        while (p > b && p[-1] == ' ') --p;
+        if (p == b) return;
+        const char* w = p;
+        while (p > b && p[-1] != ' ') --p;
+        if (--want == 0) return put(out, p, static_cast<std::size_t>(w - p));
     }
 }
 
@@ -209,26 +205,30 @@ void abvarfcn(char* out, const char* s, double n) {
 
 namespace {
 
-// The replacement scan shared by subinstr() and subinword().
+// The replacement scan shared by subinstr() and subinword(), in a buffer
+// that holds a subject of 244 characters plus one replacement.
 void subin(char* out, const char* s1, const char* s2, const char* s3, double n, bool words) {
     out[0] = '\0';
     const std::size_t l2 = std::strlen(s2);
     if (l2 == 0) return;
-    const std::size_t l3 = std::strlen(s3);
+    const std::size_t l3 = strnlen(s3, kOutMax);
+    const std::size_t l1 = strnlen(s1, kOutMax);
+    if (!ismissing(n) && std::trunc(n) <= 0) return put(out, s1, l1);
     double left = ismissing(n) ? -1 : std::trunc(n);  // -1: no limit
-    if (!ismissing(n) && left <= 0) {
-        put(out, s1, std::strlen(s1));
-        return;
-    }
-    std::string w(s1);
+    char w[2 * strslot_size + 4];
+    std::memcpy(w, s1, l1);
+    std::size_t len = l1;
     std::size_t i = 0;
-    while (i < w.size() && left != 0) {
+    while (i < len && left != 0) {
         const bool at_start = !words || i == 0 || w[i - 1] == ' ';
-        if (at_start && w.compare(i, l2, s2) == 0 && (!words || i + l2 == w.size() || w[i + l2] == ' ')) {
-            w.replace(i, l2, s3, l3);
+        if (at_start && i + l2 <= len && std::memcmp(w + i, s2, l2) == 0 &&
+            (!words || i + l2 == len || w[i + l2] == ' ')) {
+            std::memmove(w + i + l3, w + i + l2, len - i - l2);
+            std::memcpy(w + i, s3, l3);
+            len = len - l2 + l3;
             if (left > 0) --left;
-            if (w.size() >= static_cast<std::size_t>(str_maxlen)) {
-                w.resize(std::min(w.size(), static_cast<std::size_t>(str_maxlen)));
+            if (len >= static_cast<std::size_t>(str_maxlen)) {
+                len = static_cast<std::size_t>(str_maxlen);
                 break;
             }
             i += l3;
@@ -236,7 +236,7 @@ void subin(char* out, const char* s1, const char* s2, const char* s3, double n, 
         }
         ++i;
     }
-    put(out, w);
+    put(out, w, len);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ assert regexm("abc", "b") & !regexm("abc", "^b")
 assert regexm("", "^$") & regexm("xyz", "")
 assert regexr("abc", "x", "y") == "abc" & regexr("a.c", "\.", "*") == "a*c"
 assert regexm("ab", "(a|b)+") & regexs(1) == "b"
+local a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+assert length(regexr("x`a'`a'`a'", "x", "`a'`a'`a'`a'")) == 244
+assert regexr("abcabc", "c$", "Z") == "abcabZ"
+assert regexr("ab", "", "-") == "-ab"
 * a regexr() leaves no match for regexs()
 display regexr("ab", "(a)", "c")
 display regexs(1)
