@@ -28,6 +28,7 @@
 #include "engine/stats/freqtab1.h"
 #include "engine/stats/summarize.h"
 #include "engine/stats/tab2.h"
+#include "engine/stats/tabsumm.h"
 
 namespace talvo {
 
@@ -229,12 +230,10 @@ int tabulate_u(int oneway, unsigned char* resultsflag) {
     if (const int rc = parse(); rc != 0) return rc;
     if (lnvar == 0 || (oneway && lnvar < 2)) return error(102);
     if (lnvar > 2) return error(103);
-    // The one-way analysis of variance and the tables of summary statistics
-    // are not built yet.
-    if (oneway) return not_available("oneway");
+    if (oneway) return tas("", resultsflag);
     char summ[40];
     findargn("summarize", 1, summ, sizeof summ, 1);
-    if (summ[0] != '\0') return not_available("tabulate, summarize()");
+    if (summ[0] != '\0') return tas(summ, resultsflag);
     wgtdflt(wgt_fweight);
     if (lnvar == 1) return tab1(resultsflag);
     return tab2(resultsflag);

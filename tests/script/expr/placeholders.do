@@ -3,8 +3,6 @@ generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
 keep if serset(x, 1) < .5
 count
-tabulate x, summarize(x)
-oneway x s
 generate double z = x + sin(x)
 quietly _regress z x
 display has_eprop(b), has_eprop(V), has_eprop(nosuch)
