@@ -15,6 +15,10 @@
 // within 9 digits (all but SmLs07-09, whose responses near 1e12 carry only a
 // few decimals in a double), the results must also meet the certified
 // values to 9 digits.
+//
+// oneway on the same data: r(mss), r(F) and r(rss) (= var (n - 1) - mss)
+// to 9 digits; SmLs04-09 put a large common offset on small deviations,
+// which sums of raw values and squares would cancel away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include "engine/output/output.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/summarize.h"
+#include "engine/stats/tabulate.h"
 #include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 
@@ -84,16 +89,23 @@ protected:
         double v = 0x1p+1023;
         return retval_get_scalar(name, &v) ? v : 0x1p+1023;
     }
+    // Each dataset read, checked for its size and passed to body.
+    template <class F>
+    void each(F body) {
+        const std::string dir = testsup::nist_anova_dir();
+        if (dir.empty()) GTEST_SKIP() << "python3-scipy could not be downloaded (apt-get download failed)";
+        for (const anovaref& ref : refs) {
+            SCOPED_TRACE(ref.file);
+            const testsup::nist_file f = testsup::read_nist(dir + "/" + ref.file + ".dat");
+            ASSERT_EQ(static_cast<int>(f.rows.size()), ref.n);
+            body(ref, f);
+        }
+    }
     std::string line_;
 };
 
 TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
-    const std::string dir = testsup::nist_anova_dir();
-    if (dir.empty()) GTEST_SKIP() << "python3-scipy could not be downloaded (apt-get download failed)";
-    for (const anovaref& ref : refs) {
-        SCOPED_TRACE(ref.file);
-        const testsup::nist_file f = testsup::read_nist(dir + "/" + ref.file + ".dat");
-        ASSERT_EQ(static_cast<int>(f.rows.size()), ref.n);
+    each([&](const anovaref& ref, const testsup::nist_file& f) {
         // The groups in order of appearance; y, then one indicator per group
         // after the first.
         std::vector<double> levels;
@@ -133,7 +145,37 @@ TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
         EXPECT_GE(lre(r("Var"), ref.var), 9) << "Var " << r("Var");
         std::printf("[ digits ] %-8s mss %.1f F %.1f r2 %.1f Var %.1f\n", ref.file, lre(mss, ref.mss), lre(F, ref.F),
                     lre(r2, ref.r2), lre(r("Var"), ref.var));
-    }
+    });
+}
+
+int oneway_handler() { return tabulate(1); }
+
+TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
+    each([&](const anovaref& ref, const testsup::nist_file& f) {
+        nvar = i_nvar = 0;
+        nobs = 0;
+        ASSERT_EQ(addvar("y", kTypeDouble), 0);
+        ASSERT_EQ(addvar("g", kTypeDouble), 0);
+        if (ref.n >= maxobs) {
+            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+        }
+        nobs = ref.n;
+        for (int j = 1; j <= ref.n; ++j) {
+            store(1, j, f.rows[static_cast<std::size_t>(j - 1)][1]);
+            store(2, j, f.rows[static_cast<std::size_t>(j - 1)][0]);
+        }
+        ASSERT_EQ(run(oneway_handler, "y g"), 0);
+        const double mss_x = std::strtod(ref.mss, nullptr);
+        const double rss_x = std::strtod(ref.var, nullptr) * (ref.n - 1) - mss_x;
+        const double dm = lre(r("mss"), ref.mss), dF = lre(r("F"), ref.F);
+        const double dr = testsup::log_rel_error(r("rss"), rss_x);
+        EXPECT_GE(dm, 9) << "mss " << r("mss");
+        EXPECT_GE(dF, 9) << "F " << r("F");
+        EXPECT_GE(dr, 9) << "rss " << r("rss");
+        EXPECT_EQ(r("df_m"), ref.groups - 1);
+        EXPECT_EQ(r("df_r"), ref.n - ref.groups);
+        std::printf("[ digits ] oneway %-8s mss %.1f F %.1f rss %.1f\n", ref.file, dm, dF, dr);
+    });
 }
 
 }  // namespace
