@@ -21,6 +21,7 @@
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
+#include "engine/data/sort_cmd.h"
 #include "engine/lang/tokenizer.h"
 
 #include "bench/bench_support.h"

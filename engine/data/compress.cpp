@@ -1,5 +1,5 @@
-// compress, order and _move, and the storage-type change and variable move
-// beneath them. Both primitives rewrite each record once, in place: a type
+// The storage-type change and the variable move beneath compress, order and
+// _move (compress_cmd.cpp, order_cmds.cpp), and the message of a type change. Both primitives rewrite each record once, in place: a type
 // change converts the field and moves the rest of the record by the change
 // in width; a move rotates the bytes between the two positions through a
 // small buffer. Nothing is allocated per record.
@@ -158,35 +158,8 @@ std::int32_t mvesvartoend() {
     return nvar - 1;
 }
 
-int storder() {
-    vable = perm_required;
-    if (const int rc = parse(); rc != 0) return rc;
-    // Each variable once, where it is first listed.
-    std::int32_t kept = 0;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
-        bool seen = false;
-        for (std::int32_t e = 0; e < kept && !seen; ++e) seen = varlist_vr[static_cast<std::size_t>(e)] == v;
-        if (seen) continue;
-        varlist_vr[static_cast<std::size_t>(kept)] = v;
-        if (static_cast<std::size_t>(k) < varlist_rcp.size())
-            varlist_rcp[static_cast<std::size_t>(kept)] = varlist_rcp[static_cast<std::size_t>(k)];
-        ++kept;
-    }
-    lnvar = kept;
-    return vorder() != 0 ? error(901) : 0;
-}
-
-int stmove() {
-    vable = perm_required;
-    if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
-    return mvvar(varlist_vr[0], varlist_vr[1], 1) != 0 ? error(901) : 0;
-}
-
 // ===================================================================================
-// compress
+// The message of a storage-type change
 
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
     const outlev_keeper keep;
@@ -200,74 +173,6 @@ void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
     c_outlev = 0;
     spout21(exvtype(newtype));
     newline();
-}
-
-int donum(const char* name) {
-    const int v = sysfindvar(name);
-    if (v == 0) return 0;
-    const unsigned char t = typlist[v - 1];
-    // The narrowest type that would be no change.
-    const unsigned char same = t == kTypeByte ? kTypeByte : t == kTypeInt ? kTypeInt
-                             : t == kTypeLong || t == kTypeFloat ? kTypeLong : 0;
-    if (same == kTypeByte || !isnumtype(t)) return 0;
-    unsigned char target = kTypeByte;
-    const double dot = misval_code(0);
-    for (std::int32_t j = 1; j <= nobs; ++j) {
-        if (breakpending()) return 1;
-        const double x = talvo_data(v, j);
-        if (x >= dot) continue;
-        if (!(std::fabs(x) < 2147483648.0) || x != std::trunc(x) || x < -2147483647.0 || x > 2147483620.0) return 0;
-        if (x < -127.0 || x > 100.0) target = std::max(target, kTypeInt);
-        if (x < -32767.0 || x > 32740.0) target = kTypeLong;
-        if (same != 0 && target >= same) return 0;
-    }
-    if (const int rc = change_vartype(v, target, nobs); rc != 0) return rc;
-    tmsg(name, t, target);
-    return 0;
-}
-
-int dostr(const char* name) {
-    const int v = sysfindvar(name);
-    if (v == 0) return 0;
-    const unsigned char w = typlist[v - 1];
-    if (!isstrtype(w) || w == 1) return 0;
-    std::size_t longest = 1;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
-        if (breakpending()) return 1;
-        const std::size_t len = strnlen(reinterpret_cast<const char*>(dtaptr(v, j)), w);
-        if (len == w) return 0;
-        longest = std::max(longest, len);
-    }
-    const unsigned char t = static_cast<unsigned char>(longest);
-    if (const int rc = change_vartype(v, t, nobs); rc != 0) return rc;
-    tmsg(name, w, t);
-    return 0;
-}
-
-int compress() {
-    ifable = perm_notallowed;
-    if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar == 0) return error(3);
-    if (nobs == 0) return 0;
-    struct listed {
-        std::string name;
-        unsigned char type;
-    };
-    std::vector<listed> vars;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0) vars.push_back({varlist[v - 1], typlist[v - 1]});
-    }
-    auto pass = [&](auto wanted, auto work) {
-        for (const listed& x : vars)
-            if (wanted(x.type))
-                if (const int rc = work(x.name.c_str()); rc != 0) return rc;
-        return 0;
-    };
-    if (const int rc = pass([](unsigned char t) { return t == kTypeInt || t == kTypeLong || t == kTypeFloat; }, donum); rc != 0)
-        return rc;
-    if (const int rc = pass([](unsigned char t) { return t == kTypeDouble; }, donum); rc != 0) return rc;
-    return pass([](unsigned char t) { return isstrtype(t); }, dostr);
 }
 
 }  // namespace talvo

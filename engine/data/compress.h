@@ -1,7 +1,5 @@
-// Rearranging variables without changing their values: `compress` (each
-// variable in the narrowest storage type that holds its values), `order`
-// (listed variables to the front) and `_move` (one variable to another's
-// position), and the two primitives underneath: change_vartype, which gives
+// Rearranging variables without changing their values: the two primitives
+// beneath compress, order and _move: change_vartype, which gives
 // a variable a new storage type in place, and mvvar, which moves a variable
 // to another position. Variable labels and characteristics are kept under
 // the variable's name, so they follow without being touched here.
@@ -9,11 +7,6 @@
 #include <cstdint>
 
 namespace talvo {
-
-// Commands.
-int compress();  // compress [varlist] [in range]
-int storder();   // order varlist
-int stmove();    // _move var1 var2
 
 // Gives variable i storage type t, rewriting observations 1..max(n, nobs)
 // in one pass: each value is converted (a string cut to the new width),
@@ -34,10 +27,6 @@ int vorder();
 // the number of variables without it.
 std::int32_t mvesvartoend();
 
-// Demotes one numeric variable / shortens one string variable when its
-// values allow, printing the change; 0, 1 (break) or a return code.
-int donum(const char* name);
-int dostr(const char* name);
 // "<name> was <old> now <new>" and a line end.
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype);
 

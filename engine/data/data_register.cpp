@@ -6,6 +6,7 @@
 #include "engine/core/register.h"
 #include "engine/data/chars.h"
 #include "engine/data/clist_cmd.h"
+#include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
 #include "engine/data/datasignature_cmd.h"
 #include "engine/data/datatimer_cmd.h"
@@ -19,8 +20,10 @@
 #include "engine/data/label_cmd.h"
 #include "engine/data/list_cmd.h"
 #include "engine/data/mark.h"
+#include "engine/data/order_cmds.h"
 #include "engine/data/outsheet_cmd.h"
-#include "engine/data/sort.h"
+#include "engine/data/rename_cmd.h"
+#include "engine/data/sort_cmd.h"
 
 namespace talvo {
 
@@ -34,7 +37,10 @@ void register_data(builtin_binder& b) {
     register_builtins_insheet(b);
     register_builtins_outsheet(b);
     register_builtins_generate(b);
-    register_builtins_sortcomp(b);
+    register_builtins_sort(b);
+    register_builtins_rename(b);
+    register_builtins_compress(b);
+    register_builtins_order(b);
     register_builtins_tslabchar(b);
     register_builtins_mark(b);
     register_builtins_dm(b);

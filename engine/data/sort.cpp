@@ -651,34 +651,6 @@ int mkidxvar(char* name) {
     return 0;
 }
 
-int sort() {
-    vable = perm_required;
-    ifable = perm_notallowed;
-    opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
-    const int stable = findopt("stable", 5, 0);
-    const int noparallel = findopt("noparallel", 9, 0);
-    char arg[64];
-    findargasis("index", 5, arg, sizeof arg);
-    const bool hasidx = lastio != 0;
-    if (const int rc = chkopt(); rc != 0) return rc;
-    if (hasidx && (orange || byvar != 0 || stable)) return error(198);
-
-    struct parallel_scope {
-        unsigned char saved = bParallel;
-        ~parallel_scope() { bParallel = saved; }
-    } scope;
-    bParallel = vernum >= 700 && !noparallel ? 1 : 0;
-    if (!hasidx) return syssort(stable);
-
-    char* name = arg;
-    while (*name == ' ') ++name;
-    char* end = name + std::strlen(name);
-    while (end > name && end[-1] == ' ') *--end = '\0';
-    if (const int rc = chkname(name, 1); rc != 0) return rc;
-    return sysidxsort(name, 1);
-}
-
 // ===================================================================================
 // Index sorts
 
@@ -749,30 +721,6 @@ int sysrenam(std::int32_t v, const char* newname) {
     std::memcpy(varlist[v - 1], varlist[nvar], kVarNameSize);
     newdata = 1;
     return 0;
-}
-
-int renam() {
-    if (byvar != 0) return error(190);
-    const char* t = gettok(prsevar);
-    if (t[0] == '\0') return required("varname");
-    const int v = genfindvar(t);
-    if (v < 0) return -v;
-    t = gettok(prsestd);
-    if (t[0] == '\0') return required("varname");
-    if (const int rc = chkname(t, 1); rc != 0) return rc;
-    char newname[kVarNameSize];
-    stccpy(newname, t, sizeof newname);
-    t = gettok(prsestd);
-    if (t[0] != '\0') return notalow(t);
-    return sysrenam(v, newname);
-}
-
-void register_builtins_sortcomp(builtin_binder& b) {
-    b.bind("sort", sort);
-    b.bind("renam", renam);
-    b.bind("compress", compress);
-    b.bind("storder", storder);
-    b.bind("stmove", stmove);
 }
 
 }  // namespace talvo

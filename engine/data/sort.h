@@ -3,13 +3,13 @@
 // (the `sort` command and syssort), restoring an order recorded in an index
 // variable, the index sorts that order observation numbers held in a long
 // variable without moving data, the bookkeeping of the recorded sort order
-// (srtlist), and the `rename` command.
+// (srtlist), and the rename of a variable. The commands sort and rename are
+// in sort_cmd.cpp and rename_cmd.cpp.
 #pragma once
 #include <cstdint>
 
 namespace talvo {
 
-class builtin_binder;
 
 // --- the sort seed and its random draws ------------------------------------
 extern std::int32_t rseed;        // sort seed, 1001 at start-up
@@ -21,9 +21,6 @@ void srndobs(std::int32_t a, std::int32_t b);
 // Next draw in a..b: rseed = rseed * 68969 mod 2^31; a + trunc(rseed / 2147483646 * (b - a) + 0.5).
 std::int32_t rndobs();
 
-// --- commands ------------------------------------------------------------
-int sort();   // sort varlist [in range] [, stable noparallel index(name)]
-int renam();  // rename old new
 
 // --- sorting the dataset -----------------------------------------------------
 // Sorts observations nobs1..nobs2 by the parsed variable list; with stable,
@@ -67,8 +64,5 @@ void reset_sort(int k);
 // --- rename ------------------------------------------------------------------------
 // Renames variable v to newname (its label and characteristics follow).
 int sysrenam(std::int32_t v, const char* newname);
-
-// Binds the handlers of sort, rename, compress, order and _move.
-void register_builtins_sortcomp(builtin_binder& b);
 
 }  // namespace talvo

@@ -1,23 +1,21 @@
-// Binds the commands of native dataset files to their rows of the command
-// table and the end-of-level restore to the level code.
+// Calls the register functions of the native dataset files' commands and
+// binds the end-of-level restore to the level code.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
-#include "engine/files/dta_append.h"
-#include "engine/files/dta_format.h"
-#include "engine/files/dta_merge.h"
-#include "engine/files/dta_preserve.h"
-#include "engine/files/dta_save.h"
-#include "engine/files/dta_use.h"
+#include "engine/files/append_cmd.h"
+#include "engine/files/merge_cmd.h"
+#include "engine/files/preserve_cmds.h"
+#include "engine/files/save_cmd.h"
+#include "engine/files/use_cmd.h"
 
 namespace talvo {
 
 void register_files(builtin_binder& b) {
-    b.bind("use", use);
-    b.bind("save", save);
-    b.bind("preserve", preserve);
-    b.bind("restore", restore);
-    b.bind("append", append);
-    b.bind("merge", merge);
+    register_builtins_use(b);
+    register_builtins_save(b);
+    register_builtins_preserve(b);
+    register_builtins_append(b);
+    register_builtins_merge(b);
     install_level_restore();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
@@ -258,6 +259,12 @@ int stargs() {
     char* buf = allocmacro();
     if (buf == nullptr) return 9710;
     return stargs_u(buf);
+}
+
+void register_builtins_args(builtin_binder& b) {
+    b.bind("stgettok", stgettok);
+    b.bind("sttoken", sttoken);
+    b.bind("stargs", stargs);
 }
 
 }  // namespace talvo

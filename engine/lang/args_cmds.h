@@ -6,6 +6,8 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 // gettoken emname1 [emname2] : emname3 [, parse("chars") quotes match(lmacname)
 // bind qed(lmacname)].
 int stgettok();
@@ -29,5 +31,8 @@ void rm_arg_macros();
 // args name1 name2 ...: the i-th named local receives the text of local i.
 int stargs();
 int stargs_u(char* buf);
+
+// Binds gettoken, tokenize and args.
+void register_builtins_args(builtin_binder& b);
 
 }  // namespace talvo

@@ -2,7 +2,9 @@
 // number and variable lists, parse, syntax, factor-variable lists and class.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
+#include "engine/lang/args_cmds.h"
 #include "engine/lang/class_placeholder.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/macro_ext.h"
@@ -13,11 +15,15 @@
 #include "engine/lang/syntax_cmd.h"
 #include "engine/lang/type_which_cmds.h"
 #include "engine/lang/usparse_cmd.h"
+#include "engine/lang/version_cmd.h"
 
 namespace talvo {
 
 void register_lang(builtin_binder& b) {
     register_builtins_lang_macros(b);
+    register_builtins_args(b);
+    register_builtins_version(b);
+    register_builtins_error(b);
     register_builtins_lang_lists(b);
     register_builtins_class(b);
     register_builtins_parse(b);

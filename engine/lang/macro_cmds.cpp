@@ -328,12 +328,7 @@ int macro() {
 void register_builtins_lang_macros(builtin_binder& b) {
     b.bind("macro", macro);
     b.bind("macgen", macgen);
-    b.bind("stgettok", stgettok);
-    b.bind("sttoken", sttoken);
-    b.bind("stargs", stargs);
     b.bind("tmpvcmd", tmpvcmd);
-    b.bind("vercmd", vercmd);
-    b.bind("errcmd", errcmd);
 }
 
 }  // namespace talvo

@@ -14,6 +14,8 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 // --- string utilities ----------------------------------------------------------
 
 // The first character of s that is not a blank.
@@ -57,11 +59,7 @@ int prver(int version);
 // The paragraph about a free update, to the version when it is not 0.
 int updatemsg(int version);
 
-// --- the error command ----------------------------------------------------------
-
-int errcmd();
-// Raises the code x (rounded, clamped to 32 bits; negative or above 100000
-// is 100000) with its message; 0 prints nothing.
-int extended_error(double x);
+// Binds version.
+void register_builtins_version(builtin_binder& b);
 
 }  // namespace talvo

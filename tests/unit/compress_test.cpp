@@ -14,6 +14,8 @@
 #include "engine/core/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/compress.h"
+#include "engine/data/compress_cmd.h"
+#include "engine/data/order_cmds.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"

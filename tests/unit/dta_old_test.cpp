@@ -18,7 +18,7 @@
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/files/dta_use.h"
+#include "engine/files/use_cmd.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

@@ -19,9 +19,12 @@
 #include "engine/core/levels.h"
 #include "engine/core/macros.h"
 #include "engine/core/timers.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_cmd.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
@@ -113,6 +116,9 @@ protected:
         builtin_binder b;
         register_builtins_display(b);
         register_builtins_lang_macros(b);
+        register_builtins_args(b);
+        register_builtins_version(b);
+        register_builtins_error(b);
         b.bind("godo", [](int t) { return godo(t, 0); });
         b.bind("ifcmd", ifcmd);
         b.bind("elsecmd", elsecmd);

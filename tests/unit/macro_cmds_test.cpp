@@ -14,6 +14,8 @@
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/startup.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
@@ -34,6 +36,9 @@ protected:
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
+        register_builtins_args(b);
+        register_builtins_version(b);
+        register_builtins_error(b);
     }
     void TearDown() override {
         reset_builtin_bindings();

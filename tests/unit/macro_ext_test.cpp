@@ -21,11 +21,14 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/macro_ext.h"
 #include "engine/lang/macro_lists.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_cmd.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
@@ -74,6 +77,9 @@ protected:
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
+        register_builtins_args(b);
+        register_builtins_version(b);
+        register_builtins_error(b);
         register_builtins_macro_ext(b);
         reset_macro_regex_cache();
     }

@@ -23,10 +23,13 @@
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_cmd.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 
@@ -55,6 +58,9 @@ protected:
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
+        register_builtins_args(b);
+        register_builtins_version(b);
+        register_builtins_error(b);
     }
     void TearDown() override {
         reset_builtin_bindings();

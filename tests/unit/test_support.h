@@ -34,16 +34,23 @@
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/programs.h"
+#include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/generate.h"
+#include "engine/data/order_cmds.h"
+#include "engine/data/rename_cmd.h"
 #include "engine/data/sort.h"
+#include "engine/data/sort_cmd.h"
+#include "engine/lang/args_cmds.h"
+#include "engine/lang/error_cmd.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_cmd.h"
 #include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
@@ -479,10 +486,16 @@ protected:
         builtin_binder b;
         register_builtins_by(b);
         register_builtins_generate(b);
-        register_builtins_sortcomp(b);
+        register_builtins_sort(b);
+        register_builtins_rename(b);
+        register_builtins_compress(b);
+        register_builtins_order(b);
         register_builtins_programs(b);
         register_builtins_levels(b);
         register_builtins_lang_macros(b);
+        register_builtins_args(b);
+        register_builtins_version(b);
+        register_builtins_error(b);
         talvo_varabbrev = 1;
         setvernum(1010);
         byvar = 0;

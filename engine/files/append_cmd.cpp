@@ -1,9 +1,11 @@
-// Appending a native dataset file to the dataset in memory.
-#include "engine/files/dta_append.h"
+// The append command: a native dataset file appended to the dataset in
+// memory.
+#include "engine/files/append_cmd.h"
 
 #include <string>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/interp.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
@@ -52,6 +54,10 @@ int append() {
     int rc = mersetup(s, keep.data());
     if (rc == 0) rc = appwrk(s);
     return merfinish(s, rc, m, label);
+}
+
+void register_builtins_append(builtin_binder& b) {
+    b.bind("append", append);
 }
 
 }  // namespace talvo

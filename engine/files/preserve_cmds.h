@@ -8,6 +8,8 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 int preserve();
 // how: 0 the command (options parsed); 1 the end of a level (restore and
 // drop). Bit 1 (value 2) means not, bit 2 (value 4) means preserve.
@@ -19,5 +21,8 @@ int syspreserve(int writedata);
 // The private folder of the preserve copies (made on first use, mode
 // 0700); empty when it cannot be made.
 const std::string& privtmpdir();
+
+// Binds the preserve and restore commands to their rows of the command table.
+void register_builtins_preserve(builtin_binder& b);
 
 }  // namespace talvo

@@ -1,5 +1,6 @@
-// Preserve and restore.
-#include "engine/files/dta_preserve.h"
+// The preserve and restore commands, their registration, and the restore
+// at the end of a level.
+#include "engine/files/preserve_cmds.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/interp.h"
@@ -19,8 +21,8 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
-#include "engine/files/dta_save.h"
-#include "engine/files/dta_use.h"
+#include "engine/files/save_cmd.h"
+#include "engine/files/use_cmd.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
@@ -239,5 +241,10 @@ int restore(int how) {
 }
 
 void install_level_restore() { levelhooks().restore = restore; }
+
+void register_builtins_preserve(builtin_binder& b) {
+    b.bind("preserve", preserve);
+    b.bind("restore", restore);
+}
 
 }  // namespace talvo

@@ -1,6 +1,6 @@
-// Loading native dataset files: use, the whole-file and subset loaders, and
-// the conversions of old releases.
-#include "engine/files/dta_use.h"
+// The use command: loading native dataset files (the whole-file and subset
+// loaders and the conversions of old releases) and its registration.
+#include "engine/files/use_cmd.h"
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/interp.h"
@@ -467,6 +468,10 @@ int fixmissvals107() {
     spout21("          in this case; you must reissue the sort command if you care\n");
     srtlist[0] = 0;
     return 0;
+}
+
+void register_builtins_use(builtin_binder& b) {
+    b.bind("use", use);
 }
 
 }  // namespace talvo

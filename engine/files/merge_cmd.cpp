@@ -1,16 +1,18 @@
-// Merging a native dataset file into the dataset in memory (_merge), by
-// key variables (both files sorted by them) or observation by observation.
+// The merge command: merging a native dataset file into the dataset in
+// memory (_merge), by key variables (both files sorted by them) or
+// observation by observation.
 //
 // Without key variables each using record pairs with the master observation
 // of its position, so every record is matched at most once and the
 // uniqueness options have nothing to refuse there.
-#include "engine/files/dta_merge.h"
+#include "engine/files/merge_cmd.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/interp.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
@@ -348,6 +350,10 @@ int merge() {
         rc = merwrk(jb, rname.c_str());
     }
     return merfinish(s, rc, m, label);
+}
+
+void register_builtins_merge(builtin_binder& b) {
+    b.bind("merge", merge);
 }
 
 }  // namespace talvo

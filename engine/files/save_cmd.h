@@ -6,6 +6,8 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 // The save command.
 int save();
 // Writes the dataset to filesp (the suffix already added). replace: an
@@ -17,5 +19,8 @@ int syssave(int replace, int label, int orphans, int oldformat, int all);
 // for the private copies of preserve) and without the "saved" note when
 // quiet.
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode);
+
+// Binds the save command to its row of the command table.
+void register_builtins_save(builtin_binder& b);
 
 }  // namespace talvo

@@ -1,5 +1,5 @@
-// Saving datasets: the save command and the writer.
-#include "engine/files/dta_save.h"
+// Saving datasets: the save command, its registration and the writer.
+#include "engine/files/save_cmd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/exit_signals.h"
@@ -247,6 +248,10 @@ int save() {
     }
     dflttype("dta");
     return syssave(replace, label, orphans, oldformat, all);
+}
+
+void register_builtins_save(builtin_binder& b) {
+    b.bind("save", save);
 }
 
 }  // namespace talvo

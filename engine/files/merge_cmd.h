@@ -4,6 +4,11 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 int merge();
+
+// Binds the merge command to its row of the command table.
+void register_builtins_merge(builtin_binder& b);
 
 }  // namespace talvo

@@ -5,6 +5,8 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 // The use command.
 int use();
 // True when the current token is exactly "using", "if" or "in".
@@ -19,5 +21,8 @@ int sysuse(int clear, int label, int selection);
 // value, and the single missing values.
 int fixperiodvars();
 int fixmissvals107();
+
+// Binds the use command to its row of the command table.
+void register_builtins_use(builtin_binder& b);
 
 }  // namespace talvo

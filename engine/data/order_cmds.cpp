@@ -1,0 +1,50 @@
+// The order and _move commands and their registration; the move itself is
+// mvvar (compress.cpp).
+#include "engine/data/order_cmds.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/data/compress.h"
+#include "engine/data/dataset.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+int storder() {
+    vable = perm_required;
+    if (const int rc = parse(); rc != 0) return rc;
+    // Each variable once, where it is first listed.
+    std::int32_t kept = 0;
+    for (std::int32_t k = 0; k < lnvar; ++k) {
+        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        bool seen = false;
+        for (std::int32_t e = 0; e < kept && !seen; ++e) seen = varlist_vr[static_cast<std::size_t>(e)] == v;
+        if (seen) continue;
+        varlist_vr[static_cast<std::size_t>(kept)] = v;
+        if (static_cast<std::size_t>(k) < varlist_rcp.size())
+            varlist_rcp[static_cast<std::size_t>(kept)] = varlist_rcp[static_cast<std::size_t>(k)];
+        ++kept;
+    }
+    lnvar = kept;
+    return vorder() != 0 ? error(901) : 0;
+}
+
+int stmove() {
+    vable = perm_required;
+    if (const int rc = parse(); rc != 0) return rc;
+    if (lnvar < 2) return error(102);
+    if (lnvar > 2) return error(103);
+    return mvvar(varlist_vr[0], varlist_vr[1], 1) != 0 ? error(901) : 0;
+}
+
+void register_builtins_order(builtin_binder& b) {
+    b.bind("storder", storder);
+    b.bind("stmove", stmove);
+}
+
+}  // namespace talvo
