@@ -12,12 +12,14 @@
 #include "engine/core/plugins.h"
 #include "engine/core/prefs.h"
 #include "engine/core/programs.h"
+#include "engine/core/query_cmd.h"
 #include "engine/core/register.h"
 #include "engine/core/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
 #include "engine/core/settings.h"
 #include "engine/core/shell_cmds.h"
+#include "engine/core/timer_cmd.h"
 #include "engine/core/unabcmd.h"
 #include "engine/core/workdir.h"
 
@@ -41,6 +43,8 @@ void register_core(builtin_binder& b) {
     register_builtins_levels(b);
     register_builtins_programs(b);
     register_builtins_settings(b);
+    register_builtins_query(b);
+    register_builtins_timer(b);
     register_builtins_confirm(b);
     register_builtins_debug(b);
     register_builtins_cvalues(b);

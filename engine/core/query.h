@@ -1,4 +1,5 @@
-// The query command and the settings listings, the memory report that the
+// The settings listings of the query command (query_cmd.h), the memory
+// report that the
 // memory settings also print, and the macro functions ": set" and ": log"
 // that read current settings into a macro.
 #pragma once
@@ -12,7 +13,6 @@ class builtin_binder;
 // "Compile number" and the build's number.
 extern const char* const compilenumber;
 
-int query();
 int query_all();
 // One group each; the break flag.
 int memory_settings();

@@ -127,7 +127,6 @@ int sretdrop() { return 9999; }
 void register_builtins_results(builtin_binder& b) {
     b.bind("retcmd", retcmd);
     b.bind("sretcmd", sretcmd);
-    b.bind("stintvtimer", stintvtimer);
 }
 
 }  // namespace talvo

@@ -13,6 +13,7 @@
 #include "engine/core/memory_settings.h"
 #include "engine/core/prefs.h"
 #include "engine/core/query.h"
+#include "engine/core/query_cmd.h"
 #include "engine/core/settings.h"
 #include "engine/core/startup.h"
 #include "engine/core/timers.h"
@@ -639,7 +640,6 @@ int set() {
 
 void register_builtins_settings(builtin_binder& b) {
     b.bind("set", set);
-    b.bind("query", query);
 }
 
 }  // namespace talvo

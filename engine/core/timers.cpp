@@ -98,8 +98,6 @@ supair below_etime[kTimedLevels + 1];
 
 // --- interval timers ----------------------------------------------------------------
 
-constexpr int kTimers = 100;
-
 struct intvtimerdf {
     bool on = false;
     timerecdf start{};
@@ -110,29 +108,10 @@ struct intvtimerdf {
 intvtimerdf timers[kTimers + 1];  // 1 to 100
 bool timers_not_inited = true;
 
-void timers_init() {
-    if (!timers_not_inited) return;
-    timers_not_inited = false;
-    for (auto& t : timers) t = intvtimerdf{};
-}
-
 double count_of(const intvtimerdf& t) { return t.count_hi * 4294967296.0 + t.count_lo; }
 
 // "t#" or "nt#".
 std::string timer_result(const char* prefix, int n) { return prefix + std::to_string(n); }
-
-int timer_list_one(int n) {
-    const std::string t = timer_result("t", n), nt = timer_result("nt", n);
-    retval_erase(t.c_str());
-    retval_erase(nt.c_str());
-    const intvtimerdf& tm = timers[n];
-    const double count = count_of(tm);
-    if (count == 0) return 0;
-    if (const int rc = retval_set_scalar(t.c_str(), tm.total); rc != 0) return rc;
-    if (const int rc = retval_set_scalar(nt.c_str(), count); rc != 0) return rc;
-    std::snprintf(outbuf, sizeof outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
-    return spout21o();
-}
 
 // --- the profiler's stand-in ---------------------------------------------------------
 
@@ -150,6 +129,25 @@ timerecdf g_profile_mark{};
 int class_failure() { return error(4050); }
 
 }  // namespace
+
+void timers_init() {
+    if (!timers_not_inited) return;
+    timers_not_inited = false;
+    for (auto& t : timers) t = intvtimerdf{};
+}
+
+int timer_list_one(int n) {
+    const std::string t = timer_result("t", n), nt = timer_result("nt", n);
+    retval_erase(t.c_str());
+    retval_erase(nt.c_str());
+    const intvtimerdf& tm = timers[n];
+    const double count = count_of(tm);
+    if (count == 0) return 0;
+    if (const int rc = retval_set_scalar(t.c_str(), tm.total); rc != 0) return rc;
+    if (const int rc = retval_set_scalar(nt.c_str(), count); rc != 0) return rc;
+    std::snprintf(outbuf, sizeof outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
+    return spout21o();
+}
 
 // --- trace ---------------------------------------------------------------------------
 
@@ -350,46 +348,6 @@ void stintvtimer_report(int n, double* total, double* count) {
     }
     *total = timers[n].total;
     *count = count_of(timers[n]);
-}
-
-int stintvtimer() {
-    timers_init();
-    char word[11];
-    stccpy(word, gettok(prsestd), sizeof word);
-    enum { clear, on, off, list } action;
-    if (std::strcmp(word, "clear") == 0)
-        action = clear;
-    else if (std::strcmp(word, "on") == 0)
-        action = on;
-    else if (std::strcmp(word, "off") == 0)
-        action = off;
-    else if (std::strcmp(word, "list") == 0)
-        action = list;
-    else
-        return error(198);
-    int n = -1;
-    const char* t = gettok(prsestd);
-    if (t[0] != '\0') {
-        if (chkifint(t) != 0 || cnvstoi(t, &n) != 0 || n < 1 || n > kTimers) return error(198);
-        if (gettok(prsestd)[0] != '\0') return error(198);
-    }
-    switch (action) {
-    case clear: stintvtimer_clear(n); return 0;
-    case on:
-        if (n < 0) return error(198);
-        stintvtimer_on(n);
-        return 0;
-    case off:
-        if (n < 0) return error(198);
-        stintvtimer_off(n);
-        return 0;
-    case list:
-        if (n > 0) return timer_list_one(n);
-        for (int i = 1; i <= kTimers; ++i)
-            if (const int rc = timer_list_one(i); rc != 0) return rc;
-        return 0;
-    }
-    return 0;
 }
 
 // --- time differences ---------------------------------------------------------------------

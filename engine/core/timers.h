@@ -2,7 +2,8 @@
 // trace (each executed program line, the dividers at the begin and end of a
 // program, the timing lines), the profiler that charges the time spent in
 // each program to the "__profile" class object, the timer command with its
-// 100 interval timers, and the time differences of clock readings.
+// 100 interval timers (the command in timer_cmd.cpp), and the time
+// differences of clock readings.
 #pragma once
 #include <cstdint>
 
@@ -91,9 +92,15 @@ int profiler_charge(const char* owner, const char* name, int count);
 // Resets the mark.
 void profiler_mark();
 
-// --- the timer command ---------------------------------------------------------------
+// --- the interval timers of the timer command ------------------------------
 
-int stintvtimer();  // timer clear|on|off|list [#]: 0 or 198
+inline constexpr int kTimers = 100;  // timers 1 ... kTimers
+// Clears every timer the first time it is called.
+void timers_init();
+// Lists timer n (when it was ever started) and posts r(t#) and r(nt#); 0, a
+// return code, or 1 at a break.
+int timer_list_one(int n);
+
 void stintvtimer_on(int n);
 void stintvtimer_off(int n);
 void stintvtimer_clear(int n);  // -1: all

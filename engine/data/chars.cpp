@@ -461,7 +461,6 @@ int charspostproc(int failed, int keepnotes) {
 // ---------------------------------------------------------------------------
 
 void register_builtins_tslabchar(builtin_binder& b) {
-    b.bind("revar", revar);
     b.bind("charcmd", charcmd);
     macrohooks().charload = charload_hook;
 }

@@ -8,8 +8,6 @@
 
 namespace talvo {
 
-class builtin_binder;
-
 // End of the part of the block that may hold records, and end of the block
 // (equal in this design: the dynamic area between them is empty).
 extern unsigned char* cddaptr;
@@ -67,11 +65,5 @@ int shiftdata(unsigned char* oldstart, unsigned char* newstart, std::int64_t old
 int packmem(std::int32_t n);
 std::int32_t findhigh(std::int32_t start, std::int32_t end);
 
-// Commands.
-int memrptcmd();     // memory
-int repartcmd();     // _repart
-int showpointers();  // showpoint
-
-void register_builtins_data(builtin_binder& b);
 
 }  // namespace talvo

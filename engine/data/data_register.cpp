@@ -7,9 +7,11 @@
 #include "engine/data/chars.h"
 #include "engine/data/clist_cmd.h"
 #include "engine/data/compress_cmd.h"
-#include "engine/data/data_area.h"
+#include "engine/data/data_area_cmds.h"
 #include "engine/data/datasignature_cmd.h"
 #include "engine/data/datatimer_cmd.h"
+#include "engine/data/describe_cmd.h"
+#include "engine/data/drop_keep_cmds.h"
 #include "engine/data/encode_decode_cmds.h"
 #include "engine/data/erase_dir_cmds.h"
 #include "engine/data/expand_cmd.h"
@@ -28,7 +30,7 @@
 namespace talvo {
 
 void register_data(builtin_binder& b) {
-    register_builtins_data(b);
+    register_builtins_data_area(b);
     register_builtins_datatimer(b);
     register_builtins_expand(b);
     register_builtins_encode_decode(b);
@@ -43,7 +45,9 @@ void register_data(builtin_binder& b) {
     register_builtins_order(b);
     register_builtins_tslabchar(b);
     register_builtins_mark(b);
-    register_builtins_dm(b);
+    register_builtins_list(b);
+    register_builtins_drop_keep(b);
+    register_builtins_describe(b);
     register_builtins_label(b);
     register_builtins_fvlevels(b);
     register_builtins_erasedir(b);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/builtin_table.h"
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
@@ -243,5 +244,7 @@ int stdesccmd() {
     }
     return 0;
 }
+
+void register_builtins_describe(builtin_binder& b) { b.bind("stdesccmd", stdesccmd); }
 
 }  // namespace talvo

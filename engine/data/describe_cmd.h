@@ -6,6 +6,10 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 int stdesccmd();
+
+void register_builtins_describe(builtin_binder& b);
 
 }  // namespace talvo

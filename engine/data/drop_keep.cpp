@@ -1,4 +1,5 @@
-// drop and keep. Variables go through the flag row one past the last
+// The work of drop and keep (the commands are in drop_keep_cmds.cpp).
+// Variables go through the flag row one past the last
 // observation, which the column remover reads; observations are marked in a
 // hidden long work variable (1 delete, 0 keep) and the kept records are
 // copied down in their order once every group has been marked.
@@ -189,26 +190,6 @@ int stdelete(int keep) {
         spout21(buf);
     }
     return 0;
-}
-
-int drop(int keep) {
-    byable = perm_allowed;
-    vable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    tokposdf pos;
-    stattok(&pos);
-    const bool all = std::strcmp(gettok(prsestd), "_all") == 0;
-    resettok(&pos);
-    if (const int rc = parse(); rc != 0) return rc;
-    if (vrange && (lnvar > 0 || all)) {
-        if (byvar != 0) return error(190);
-        if (ifclause || orange) return error(198);
-        if (!keep && all) return drop_all(0);
-        return drop2(keep);
-    }
-    if (ifclause || orange) return stdelete(keep);
-    return error(198);
 }
 
 }  // namespace talvo

@@ -1,4 +1,4 @@
-// drop and keep: removing variables (the listed ones, or all others) and
+// The work of drop and keep (drop_keep_cmds.h): removing variables (the listed ones, or all others) and
 // deleting observations (the selected ones, or all others), compacting the
 // remaining records in their order; clearing the whole dataset; and the
 // deletion of marked observations offered to other subsystems.
@@ -7,8 +7,6 @@
 
 namespace talvo {
 
-// The drop (keep 0) and keep (keep 1) command handler.
-int drop(int keep);
 // Removes the variables of the parsed list (drop) or every other variable
 // (keep); the hidden "(e)" marker goes only when everything else goes.
 int drop2(int keep);

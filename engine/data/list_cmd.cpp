@@ -609,10 +609,6 @@ int listcmd(int fastdefault) {
     return show(s, o, sel);
 }
 
-void register_builtins_dm(builtin_binder& b) {
-    b.bind("drop", drop);
-    b.bind("listcmd", listcmd);
-    b.bind("stdesccmd", stdesccmd);
-}
+void register_builtins_list(builtin_binder& b) { b.bind("listcmd", listcmd); }
 
 }  // namespace talvo

@@ -12,6 +12,6 @@ class builtin_binder;
 int listcmd(int fastdefault);
 
 // Binds drop/keep, list/flist and _describe.
-void register_builtins_dm(builtin_binder& b);
+void register_builtins_list(builtin_binder& b);
 
 }  // namespace talvo

@@ -13,6 +13,7 @@
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/return_hold_cmd.h"
 #include "engine/lang/syntax_cmd.h"
+#include "engine/lang/tsrevar_cmd.h"
 #include "engine/lang/type_which_cmds.h"
 #include "engine/lang/usparse_cmd.h"
 #include "engine/lang/version_cmd.h"
@@ -24,6 +25,7 @@ void register_lang(builtin_binder& b) {
     register_builtins_args(b);
     register_builtins_version(b);
     register_builtins_error(b);
+    register_builtins_tsrevar(b);
     register_builtins_lang_lists(b);
     register_builtins_class(b);
     register_builtins_parse(b);

@@ -6,7 +6,8 @@
 // are read through a recipe along the time (and panel) variable named by
 // the dataset's characteristics _dta[_TStvar], _dta[_TSpanel] and
 // _dta[_TSdelta]. Also: display names of operated variables, making
-// operated elements real, and the tsrevar command.
+// operated elements real, and the work of the tsrevar command
+// (tsrevar_cmd.cpp).
 //
 // Elements of the parsed list are numbered from 0, variables and
 // observations from 1.
@@ -139,7 +140,6 @@ const char* tsabvar(const char* name, int width);
 
 // --- tsrevar -------------------------------------------------------------------------
 
-int revar();
 // r(varlist) := the variables under the list (buf: macrolen bytes).
 int revarlist(char* buf);
 int revarlist_u(char* buf, unsigned char* marks);

@@ -15,6 +15,7 @@
 #include "engine/core/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
+#include "engine/data/data_area_cmds.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

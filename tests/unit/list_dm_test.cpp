@@ -28,8 +28,10 @@
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/describe_cmd.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/drop_keep.h"
+#include "engine/data/drop_keep_cmds.h"
 #include "engine/data/generate.h"
 #include "engine/data/list_cmd.h"
 #include "engine/data/list_layout.h"
@@ -53,7 +55,9 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
         builtin_binder b;
-        register_builtins_dm(b);
+        register_builtins_list(b);
+        register_builtins_drop_keep(b);
+        register_builtins_describe(b);
         register_builtins_settings(b);
         talvo_linewidth = 79;
     }

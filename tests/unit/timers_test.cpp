@@ -12,6 +12,7 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
+#include "engine/core/timer_cmd.h"
 #include "engine/core/timers.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

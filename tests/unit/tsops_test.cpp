@@ -28,6 +28,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
+#include "engine/lang/tsrevar_cmd.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -1,5 +1,7 @@
 // The commands that show and reshape the data area: memory (the report and
-// its r() results), _repart, showpoint and sortmapj.
+// its r() results), _repart, showpoint and sortmapj, and their registration.
+#include "engine/data/data_area_cmds.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -147,11 +149,14 @@ int showpointers() {
     return 0;
 }
 
-void register_builtins_data(builtin_binder& b) {
+// sortmapj: the records put in observation order.
+int sortmapj_cmd() { return sortmapj(); }
+
+void register_builtins_data_area(builtin_binder& b) {
     b.bind("memrptcmd", memrptcmd);
     b.bind("repartcmd", repartcmd);
     b.bind("showpointers", showpointers);
-    b.bind("sortmapj", sortmapj);
+    b.bind("sortmapj", sortmapj_cmd);
 }
 
 }  // namespace talvo

@@ -1,0 +1,39 @@
+// The drop and keep commands: variables listed or all others, observations
+// selected or all others, or the whole dataset; and their registration. The
+// work is in drop_keep.cpp.
+#include "engine/data/drop_keep_cmds.h"
+
+#include <cstring>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/data/drop_keep.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+
+namespace talvo {
+
+int drop(int keep) {
+    byable = perm_allowed;
+    vable = perm_allowed;
+    ifable = perm_allowed;
+    oable = perm_allowed;
+    tokposdf pos;
+    stattok(&pos);
+    const bool all = std::strcmp(gettok(prsestd), "_all") == 0;
+    resettok(&pos);
+    if (const int rc = parse(); rc != 0) return rc;
+    if (vrange && (lnvar > 0 || all)) {
+        if (byvar != 0) return error(190);
+        if (ifclause || orange) return error(198);
+        if (!keep && all) return drop_all(0);
+        return drop2(keep);
+    }
+    if (ifclause || orange) return stdelete(keep);
+    return error(198);
+}
+
+void register_builtins_drop_keep(builtin_binder& b) { b.bind("drop", drop); }
+
+}  // namespace talvo
