@@ -6,7 +6,8 @@
 #   fixture.csv  id,y,x1,x2,x3,yc,g,s,fpc (40 observations)
 #   logit.csv    name,value: glm logit of y on x1 x2 (epsilon 1e-14):
 #                b_x1 b_x2 b_cons ll ll_0 V_i_j (inverse information),
-#                wald_x1x2 = b'V^-1 b over x1 and x2
+#                wald_x1x2 = b'V^-1 b over x1 and x2; p_x1 p_x2 p_cons p_ll of
+#                the probit fit
 #   tests.csv    name,F,df1,df2,p: Wald F tests after lm(yc ~ x1 + x2 + x3)
 #   robust.csv   name,value: sandwich variances of that fit with the OLS
 #                residual as score: hc (N/(N-1)), cl (clusters g, G/(G-1)),
@@ -43,6 +44,19 @@ rows <- rbind(put(c("b_x1", "b_x2", "b_cons"), b), put("ll", as.numeric(logLik(m
               put("ll_0", as.numeric(logLik(m0))))
 for (i in 1:3) for (j in 1:3) rows <- rbind(rows, put(sprintf("V_%d_%d", i, j), V[i, j]))
 rows <- rbind(rows, put("wald_x1x2", as.numeric(t(b[1:2]) %*% solve(V[1:2, 1:2]) %*% b[1:2])))
+mp <- glm(y ~ x1 + x2, family = binomial("probit"), data = d, control = glm.control(epsilon = 1e-14, maxit = 100))
+# glm's scoring converges slowly for probit: finish with Newton steps on
+# the observed information.
+X <- cbind(d$x1, d$x2, 1)
+bp <- coef(mp)[c("x1", "x2", "(Intercept)")]
+q <- 2 * d$y - 1
+for (it in 1:6) {
+  eta <- as.vector(X %*% bp)
+  lam <- q * dnorm(eta) / pnorm(q * eta)
+  bp <- bp + solve(crossprod(X, X * (lam * (lam + eta))), crossprod(X, lam))[, 1]
+}
+eta <- as.vector(X %*% bp)
+rows <- rbind(rows, put(c("p_x1", "p_x2", "p_cons"), bp), put("p_ll", sum(pnorm(q * eta, log.p = TRUE))))
 write.csv(rows, file.path(out, "logit.csv"), row.names = FALSE, quote = FALSE)
 
 # Wald tests after least squares (coefficients x1 x2 x3 _cons)
