@@ -5,6 +5,6 @@
 abcdefghijabcdefghijabcdefghijabcdefghij
 1abc
 .obj.method
-_probit
+_predict
 s
 _e
