@@ -25,7 +25,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/lang/class_placeholder.h"
+#include "engine/lang/class_cmd.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -30,7 +30,7 @@
 #include "engine/expr/expr_buffers.h"
 #include "engine/graph/graph_placeholder.h"
 #include "engine/kova/kova_startup.h"
-#include "engine/lang/class_placeholder.h"
+#include "engine/lang/class_cmd.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

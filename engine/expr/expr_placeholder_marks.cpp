@@ -14,9 +14,8 @@ namespace talvo {
 namespace {
 
 constexpr std::int16_t kNotBuilt[] = {
-    // services of the class system and of series sets: cls, scls, serset,
-    // strserset
-    op_cls, op_scls, op_serset, op_strserset,
+    // services of series sets: serset, strserset
+    op_serset, op_strserset,
 };
 
 constexpr std::array<bool, op_max + 1> make_marks() {

@@ -1,0 +1,235 @@
+// The class-system object store: nodes, keys, the hash of top-level names,
+// reference counts, arrays of width 10 and removal.
+#include "engine/lang/cls_store.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+namespace talvo {
+
+namespace {
+
+struct clsstoredf {
+    std::unordered_map<clskey, clsnode> nodes;
+    std::array<std::deque<clskey>, kClsChains> hslots;
+    clskey next_key = 1;
+    int depth = 0;
+};
+
+clsstoredf& store() {
+    static clsstoredf s;
+    return s;
+}
+
+constexpr int kWidth = 10;
+
+}  // namespace
+
+const char* cls_typeword(int type) {
+    static const char* const words[] = {"",     "double",    "string", "class",
+                                        "code", "key",       "array",  "classtype"};
+    return type >= 0 && type <= cls_classtype ? words[type] : "";
+}
+
+int qad_hash(const char* name) {
+    std::uint32_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = h * 31u + *p;
+    return static_cast<int>(h % kClsChains);
+}
+
+clskey cls_store(int type, const char* name) {
+    clsstoredf& s = store();
+    const clskey key = s.next_key++;
+    clsnode n;
+    n.type = type;
+    if (name && *name) {
+        n.named = true;
+        n.name.assign(name, strnlen(name, 32));
+        if (s.depth == 0) {
+            n.top = true;
+            s.hslots[static_cast<std::size_t>(qad_hash(n.name.c_str()))].push_front(key);
+        }
+    }
+    s.nodes.emplace(key, std::move(n));
+    return key;
+}
+
+clskey cls_newnumber(const char* name, double value) {
+    const clskey k = cls_store(cls_double, name);
+    cls_node(k)->num = value;
+    return k;
+}
+
+clskey cls_newstring(const char* name, const std::string& text) {
+    const clskey k = cls_store(cls_string, name);
+    cls_node(k)->str = text;
+    return k;
+}
+
+clskey cls_newarray(const char* name) { return cls_store(cls_array, name); }
+
+clskey cls_make_named_keyref(const char* name, clskey target) {
+    const clskey k = cls_store(cls_key, name);
+    cls_node(k)->target = target;
+    cls_incref(target);
+    return k;
+}
+
+clsnode* cls_node(clskey key) {
+    if (key == nullkey) return nullptr;
+    auto it = store().nodes.find(key);
+    return it == store().nodes.end() ? nullptr : &it->second;
+}
+
+clsnode* cls_drill(clskey* key) {
+    clsnode* n = cls_node(*key);
+    while (n && n->type == cls_key) {
+        *key = n->target;
+        n = cls_node(*key);
+    }
+    return n;
+}
+
+int cls_incref(clskey key) {
+    clsnode* n = cls_node(key);
+    return n ? ++n->refcount : 0;
+}
+
+void cls_unlink(clskey key) {
+    clsnode* n = cls_node(key);
+    if (!n) return;
+    if (--n->refcount <= 0) cls_unlink0(key);
+}
+
+void cls_unlink0(clskey key) {
+    clsstoredf& s = store();
+    clsnode* n = cls_node(key);
+    if (!n || n->refcount > 0) return;
+    // Take what the node holds before freeing it: releasing a held value may
+    // change the store, so no pointer is kept across it.
+    std::vector<clskey> held;
+    if (n->type == cls_key) held.push_back(n->target);
+    if (n->type == cls_array)
+        for (const auto& [i, e] : n->elems) held.push_back(e);
+    if (n->top) {
+        auto& chain = s.hslots[static_cast<std::size_t>(qad_hash(n->name.c_str()))];
+        for (auto it = chain.begin(); it != chain.end(); ++it)
+            if (*it == key) {
+                chain.erase(it);
+                break;
+            }
+    }
+    s.nodes.erase(key);
+    for (clskey h : held) cls_unlink(h);
+}
+
+clskey cls_find_top(const char* name) {
+    if (!name || !*name) return nullkey;
+    const std::string want(name, strnlen(name, 32));
+    for (clskey k : store().hslots[static_cast<std::size_t>(qad_hash(want.c_str()))]) {
+        const clsnode* n = cls_node(k);
+        if (n && n->name == want) return k;
+    }
+    return nullkey;
+}
+
+int cls_add_to_array(clsnode* arr, std::int64_t i, clskey e) {
+    // The capacity grows one tree level (a factor of 10) at a time and must
+    // stay within the int32 range.
+    std::int64_t cap = arr->capacity;
+    while (i >= cap) {
+        if (cap == 0) cap = 1;
+        cap *= kWidth;
+        if (cap > INT32_MAX) {
+            if (e != nullkey && cls_node(e) && cls_node(e)->refcount <= 0) cls_unlink0(e);
+            return 4000;
+        }
+    }
+    arr->capacity = cap;
+    cls_incref(e);
+    clskey old = nullkey;
+    if (auto it = arr->elems.find(i); it != arr->elems.end()) {
+        old = it->second;
+        arr->elems.erase(it);
+    }
+    if (e != nullkey) arr->elems.emplace(i, e);
+    if (e != nullkey && i > arr->maxdex) arr->maxdex = static_cast<std::int32_t>(i);
+    cls_unlink(old);
+    return 0;
+}
+
+clskey cls_array_valuekey(const clsnode* arr, std::int64_t i) {
+    const auto it = arr->elems.find(i);
+    return it == arr->elems.end() ? nullkey : it->second;
+}
+
+clskey cls_newvalue(clskey src) {
+    const clsnode* n = cls_drill(&src);
+    if (!n) return nullkey;
+    switch (n->type) {
+    case cls_double: return cls_newnumber(nullptr, n->num);
+    case cls_string: return cls_newstring(nullptr, n->str);
+    case cls_array: {
+        const auto elems = n->elems;
+        const std::int64_t cap = n->capacity;
+        const std::int32_t maxdex = n->maxdex;
+        const clskey a = cls_newarray(nullptr);
+        for (const auto& [i, e] : elems) cls_add_to_array(cls_node(a), i, cls_newvalue(e));
+        cls_node(a)->capacity = cap;
+        cls_node(a)->maxdex = maxdex;
+        return a;
+    }
+    default: return nullkey;
+    }
+}
+
+int cls_unlink_name(const char* name) {
+    while (std::strncmp(name, "Global.", 7) == 0) name += 7;
+    const clskey k = cls_find_top(name);
+    if (k == nullkey) return 4012;
+    cls_unlink(k);
+    return 0;
+}
+
+std::vector<std::string> cls_toplevel_names(bool classtypes) {
+    std::vector<std::string> out;
+    for (const auto& chain : store().hslots)
+        for (clskey k : chain) {
+            const clsnode* n = cls_node(k);
+            if (!n || (!classtypes && n->type == cls_classtype)) continue;
+            out.push_back(n->name);
+        }
+    return out;
+}
+
+void cls_init() {
+    clsstoredf& s = store();
+    s.nodes.clear();
+    for (auto& c : s.hslots) c.clear();
+    s.depth = 0;
+}
+
+void cls_discard() {
+    // Unreferenced objects go first, so that what they refer to still exists
+    // while they are removed; then everything left is freed.
+    clsstoredf& s = store();
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (auto& chain : s.hslots) {
+            if (chain.empty()) continue;
+            const clskey k = chain.front();
+            clsnode* n = cls_node(k);
+            if (n && n->type != cls_classtype && n->refcount <= 0) {
+                cls_unlink0(k);
+                removed = true;
+            }
+        }
+    }
+    cls_init();
+}
+
+}  // namespace talvo

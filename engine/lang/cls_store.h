@@ -1,0 +1,93 @@
+// The class-system object store: every value of the class system (number,
+// string, array, reference) is one node addressed by a key; named top-level
+// nodes hang in a hash of 7919 chains, the rest in the store list. Keys are
+// unique 64-bit handles from a counter resolved through a table, so a stale
+// key never names a newer node. A node lives while something holds it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talvo {
+
+using clskey = std::uint64_t;
+inline constexpr clskey nullkey = 0;
+inline constexpr int kClsChains = 7919;
+
+// Value types (the word is what listings print).
+enum clstypedf : int {
+    cls_none = 0,
+    cls_double = 1,
+    cls_string = 2,
+    cls_class = 3,
+    cls_code = 4,
+    cls_key = 5,
+    cls_array = 6,
+    cls_classtype = 7,
+};
+const char* cls_typeword(int type);
+
+struct clsnode {
+    int type = cls_none;
+    std::int32_t refcount = 0;
+    bool named = false;
+    bool top = false;
+    std::string name;          // at most 32 characters
+    double num = 0.0;          // cls_double
+    std::string str;           // cls_string
+    clskey target = nullkey;   // cls_key
+    // cls_array: the elements held, by 0-based index (holes are absent),
+    // the capacity of the tree of width 10 and the highest used index.
+    std::map<std::int64_t, clskey> elems;
+    std::int64_t capacity = 0;
+    std::int32_t maxdex = -1;
+};
+
+// Chain of a name: h := h * 31 + c over the bytes, modulo 7919.
+int qad_hash(const char* name);
+
+// Makes a node; named nodes made at depth 0 are top level (head of their
+// chain). Returns the key.
+clskey cls_store(int type, const char* name);
+clskey cls_newnumber(const char* name, double value);
+clskey cls_newstring(const char* name, const std::string& text);
+clskey cls_newarray(const char* name);
+// A named key node targeting target (the target is counted).
+clskey cls_make_named_keyref(const char* name, clskey target);
+
+clsnode* cls_node(clskey key);  // null for nullkey or a removed node
+// Follows key nodes to the value node; *key takes the final key.
+clsnode* cls_drill(clskey* key);
+
+int cls_incref(clskey key);
+// Drops one reference; removes the node when its count falls to 0 or below.
+void cls_unlink(clskey key);
+// Removes a node that no one holds (a node with a count of 1 or more stays).
+void cls_unlink0(clskey key);
+
+// Top-level lookup of a name: the key or nullkey.
+clskey cls_find_top(const char* name);
+
+// Stores element e at 0-based index i (e counted, the old element dropped).
+// 4000 when the index needs a capacity beyond the int32 range (nothing
+// changes, e is dropped again).
+int cls_add_to_array(clsnode* arr, std::int64_t i, clskey e);
+clskey cls_array_valuekey(const clsnode* arr, std::int64_t i);
+
+// A deep copy of a value (numbers, strings, arrays; key nodes followed).
+clskey cls_newvalue(clskey src);
+
+// Global objects by name: unlink the key node found at top level; 4012 when
+// there is none.
+int cls_unlink_name(const char* name);
+
+// The names of every named top-level node, chain by chain, head first.
+std::vector<std::string> cls_toplevel_names(bool classtypes);
+
+// Empties the store (every node freed) and starts it afresh.
+void cls_init();
+void cls_discard();
+
+}  // namespace talvo
