@@ -139,8 +139,11 @@ bool answers(const special& s) {
 }
 
 // Opcodes whose routines may rightly give `.` for every probe: the by-group
-// bounds outside a by-group.
-bool may_answer_missing(int op) { return op == op_byn1 || op == op_byn2; }
+// bounds outside a by-group, and the class references while no object of a
+// probed name exists.
+bool may_answer_missing(int op) {
+    return op == op_byn1 || op == op_byn2 || op == op_cls || op == op_scls;
+}
 
 TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {
     // The %tC routines answer once a leap-second file is found.
