@@ -133,8 +133,8 @@ int setup(const char* datafile) {
     i_nvar = nvar;
     if (maxobs < g_n && repartobs(g_n - maxobs) != 0) return 1;
     nobs = g_n;
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = g_n;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = g_n;
     std::mt19937_64 rng(20261216);
     std::uniform_real_distribution<double> unif(0.0, 1.0);
     std::vector<double> raw(static_cast<std::size_t>(g_n));

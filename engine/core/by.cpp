@@ -249,37 +249,37 @@ int parseby(int sortflag, int* rc0) {
         ~colon_guard() { *at = ':'; }
     } keep{colon};
     *colon = '\0';
-    vable = perm_required;
-    vexists = 1;
-    ifable = oable = perm_notallowed;
-    wable = wgtable = uable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.vexists = 1;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.wable = prsperm.wgtable = prsperm.uable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const int sort = findopt("sort", 1, 0) == 1;
     *rc0 = findopt("rc0", 3, 0) == 1 ? 1 : 0;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(198);
-    const int nbyv = nblist == 1 ? blist[0] : lnvar;
+    if (vlist.nblist > 1 || (vlist.nblist == 1 && vlist.blist[0] == 0)) return error(198);
+    const int nbyv = vlist.nblist == 1 ? vlist.blist[0] : vlist.lnvar;
     if (sort) sortflag = 1;
 
     if (sortflag) {
         bool ok = true;
-        for (std::int32_t k = 0; k < lnvar && ok; ++k) {
+        for (std::int32_t k = 0; k < vlist.lnvar && ok; ++k) {
             const std::int16_t s = srtlist[k];
-            ok = s != 0 && s == varlist_vr[static_cast<std::size_t>(k)];
+            ok = s != 0 && s == vlist.varlist_vr[static_cast<std::size_t>(k)];
         }
         if (!ok) {
-            nobs1 = nobss1 = 1;
-            nobs2 = nobss2 = nobs;
+            ifin.nobs1 = ifin.nobss1 = 1;
+            ifin.nobs2 = ifin.nobss2 = nobs;
             if (const int rc = syssort(0); rc != 0) return rc;
         }
     }
     if (nbyv > maxvar) return error(1002);
-    for (std::int32_t k = 0; k < lnvar; ++k) {
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int16_t s = srtlist[k];
-        if (s == 0 || s != varlist_vr[static_cast<std::size_t>(k)]) return error(5);
+        if (s == 0 || s != vlist.varlist_vr[static_cast<std::size_t>(k)]) return error(5);
     }
-    sysbylist.assign(varlist_vr.begin(), varlist_vr.begin() + nbyv);
+    sysbylist.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + nbyv);
     nby = nbyv;
     settok(colon + 1);
     return 0;
@@ -353,8 +353,8 @@ int byxeq_bi(int rc0, const char* word) {
             break;
         }
         end = group_end(first);
-        nobs1 = nobss1 = first;
-        nobs2 = nobss2 = end;
+        ifin.nobs1 = ifin.nobss1 = first;
+        ifin.nobs2 = ifin.nobss2 = end;
         lastby = end == nobs ? 1 : 0;
         resettok(&pos);
         const int r = selreq();
@@ -618,15 +618,15 @@ int sort_restore(int resort) {
             if (gone) {
                 rc = errsay("could not restore sort order because variables were dropped\n", 196);
             } else {
-                const std::int32_t saved_lnvar = lnvar;
-                const std::vector<std::int32_t> saved_vr = varlist_vr;
-                varlist_vr.assign(keys.begin(), keys.end());
-                lnvar = static_cast<std::int32_t>(keys.size());
-                if (varlist_rcp.size() < keys.size()) varlist_rcp.resize(keys.size());
-                for (std::size_t k = 0; k < keys.size(); ++k) varlist_rcp[k] = rcpslotdf{nullptr, keys[k]};
+                const std::int32_t saved_lnvar = vlist.lnvar;
+                const std::vector<std::int32_t> saved_vr = vlist.varlist_vr;
+                vlist.varlist_vr.assign(keys.begin(), keys.end());
+                vlist.lnvar = static_cast<std::int32_t>(keys.size());
+                if (vlist.varlist_rcp.size() < keys.size()) vlist.varlist_rcp.resize(keys.size());
+                for (std::size_t k = 0; k < keys.size(); ++k) vlist.varlist_rcp[k] = rcpslotdf{nullptr, keys[k]};
                 rc = sysidxsort(idx, 0);
-                varlist_vr = saved_vr;
-                lnvar = saved_lnvar;
+                vlist.varlist_vr = saved_vr;
+                vlist.lnvar = saved_lnvar;
             }
         }
         drop_tmpvar(idx);
@@ -644,7 +644,7 @@ int sort_restore(int resort) {
 int byoptp() {
     char arg[40] = {};
     findargasis("by", 2, arg, 33);
-    if (lastio == 0 || arg[0] == '\0') return 0;
+    if (optl.lastio == 0 || arg[0] == '\0') return 0;
     std::string name = arg;
     const std::size_t b = name.find_first_not_of(' ');
     const std::size_t e = name.find_last_not_of(' ');

@@ -91,17 +91,7 @@ std::uint32_t cmdhash(const char* text) {
     return h % 1997333137u;
 }
 
-void resetparse() {
-    wprogtype = 0;
-    ifable = oable = vable = 0;
-    parinfo.tsable = 3;
-    parinfo.fvable = 3;
-    parinfo.fvlist = nullptr;
-    opable = byable = wable = uable = wgtable = 3;
-    allowskip = lvxtra = v_or_o_req = 0;
-    vexists = 1;
-    wgtallowt = 3;
-}
+void resetparse() { prsperm = prspermdf{}; }
 
 void cmdinit() {
     i_nvar = nvar;
@@ -115,45 +105,14 @@ void cmdinit_plus_byvar() {
     byvar = 0;
 }
 
-void save_cmd_state(cmdstatedf* st) {
-    st->i_nvar = i_nvar;
-    st->wprogtype = wprogtype;
-    st->vable = vable;
-    st->oable = oable;
-    st->ifable = ifable;
-    st->parinfo0 = parinfo.tsable;
-    st->wgtable = wgtable;
-    st->uable = uable;
-    st->wable = wable;
-    st->byable = byable;
-    st->opable = opable;
-    st->v_or_o_req = v_or_o_req;
-    st->lvxtra = lvxtra;
-    st->allowskip = allowskip;
-    st->vexists = vexists;
-    st->wgtallowt = wgtallowt;
-    st->dynmattype = dynmattype;
-    st->c_outlev = c_outlev;
-    st->byvar = byvar;
-}
+void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{i_nvar, prsperm, dynmattype, c_outlev, byvar}; }
 
 void restore_cmd_state(const cmdstatedf* st) {
+    const parinfodf fv = prsperm.parinfo;
     i_nvar = st->i_nvar;
-    wprogtype = st->wprogtype;
-    vable = st->vable;
-    oable = st->oable;
-    ifable = st->ifable;
-    parinfo.tsable = st->parinfo0;
-    wgtable = st->wgtable;
-    uable = st->uable;
-    wable = st->wable;
-    byable = st->byable;
-    opable = st->opable;
-    v_or_o_req = st->v_or_o_req;
-    lvxtra = st->lvxtra;
-    allowskip = st->allowskip;
-    vexists = st->vexists;
-    wgtallowt = st->wgtallowt;
+    prsperm = st->perm;
+    prsperm.parinfo.fvable = fv.fvable;
+    prsperm.parinfo.toc = fv.toc;
     dynmattype = st->dynmattype;
     c_outlev = st->c_outlev;
     byvar = st->byvar;

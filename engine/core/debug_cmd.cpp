@@ -14,6 +14,7 @@
 #include "engine/core/safemalloc.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -44,7 +45,7 @@ unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpre
 void list_basics() {
     group_header("Basics");
     pr_nint("version", kVersion);
-    pr_nint("lastest", lastest);
+    pr_nint("lastest", estres.lastest);
     pr_nint("sysclock", sysclock);
     pr_nint("break", breakpending() ? 1 : 0);
 }
@@ -154,10 +155,10 @@ void list_kova() {
 }
 
 int list_class() {
-    vable = perm_allowed;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const int top = findopt("top", 3, 0);
     const int summary = findopt("summary", 3, 0);

@@ -184,15 +184,15 @@ int post_expression(const char* rest) {
     std::string line = std::string("=") + rest;
     tokpos_guard keep;
     settok(line.data());
-    vable = ifable = oable = perm_notallowed;
-    wable = perm_required;
-    opable = perm_notallowed;
-    wprogtype = 3;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.wable = perm_required;
+    prsperm.opable = perm_notallowed;
+    prsperm.wprogtype = 3;
     if (const int rc = parse(); rc != 0) return rc;
     exppgmdf* we = weprogram();
     if (we->restype == restype_str) {
         char buf[strslot_size + 8];
-        sxeq(we, nobs1, buf);
+        sxeq(we, ifin.nobs1, buf);
         if (clsrtn_post_s(buf, buf + std::strlen(buf)) != 0) return error(950);
         return 0;
     }
@@ -241,10 +241,10 @@ int cexitcmd() {
 
 int goexit() {
     const bool interactive = talvo_level == 0;
-    vable = ifable = oable = perm_notallowed;
-    wable = perm_allowed;
-    wprogtype = 0;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.wable = perm_allowed;
+    prsperm.wprogtype = 0;
+    prsperm.opable = perm_allowed;
     pfixeq();
     if (const int rc = parse(); rc != 0) return rc;
     const bool clear = findopt("clear", 5, 0) == 1;
@@ -255,8 +255,8 @@ int goexit() {
 
     if ((interactive || whole) && updata != 0 && !clear) return error(4);
 
-    if (weclause) {
-        const double v = xeq(weprogram(), nobs1);
+    if (wgt.weclause) {
+        const double v = xeq(weprogram(), ifin.nobs1);
         if (v != 0) {
             int rc = v >= 2147483647.0 || v <= -2147483648.0 || v != v ? 2147483647 : static_cast<int>(v);
             if ((rc == 2000 || rc == 2001) && by_fcn()) rc = 0;
@@ -348,32 +348,32 @@ assertcounts assert_share(const exppgmdf& we, const exppgmdf* ifp, std::int32_t 
     return c;
 }
 
-// Counts over the range nobs1 ... nobs2, split among threads when the
+// Counts over the range ifin.nobs1 ... ifin.nobs2, split among threads when the
 // programs allow it and no by run is under way.
 int assert_range(assertcounts& out) {
     exppgmdf* we = weprogram();
-    exppgmdf* ifp = ifclause ? ifprogram() : nullptr;
+    exppgmdf* ifp = ifin.ifclause ? ifprogram() : nullptr;
     if (g_assert.constant) {
         // Evaluated once, for the first observation of the range.
-        if (!ifp || xeq(ifp, nobs1) != 0) {
+        if (!ifp || xeq(ifp, ifin.nobs1) != 0) {
             ++out.evaluated;
-            if (xeq(we, nobs1) == 0) ++out.contradicted;
+            if (xeq(we, ifin.nobs1) == 0) ++out.contradicted;
         }
         return 0;
     }
-    if (nobs2 < nobs1) return 0;
-    const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+    if (ifin.nobs2 < ifin.nobs1) return 0;
+    const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
     const bool parallel = smpprocs_avail > 1 && byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
     const smpsplitdf s = parallel ? smp_split(n, kAssertSplit) : smpsplitdf{1, n};
     if (s.T <= 1) {
-        const assertcounts c = assert_share(*we, ifp, nobs1, nobs2);
+        const assertcounts c = assert_share(*we, ifp, ifin.nobs1, ifin.nobs2);
         out.evaluated += c.evaluated;
         out.contradicted += c.contradicted;
     } else {
         xeqrange(we);
         if (ifp) xeqrange(ifp);
         std::vector<assertcounts> part(static_cast<std::size_t>(s.T));
-        const std::int32_t first = nobs1;
+        const std::int32_t first = ifin.nobs1;
         for_each_share(s, n, first, [&](int t, std::int64_t lo, std::int64_t end) {
             if (lo >= end) return;
             part[static_cast<std::size_t>(t)] =
@@ -414,20 +414,20 @@ void report_assert() {
 int stassert() {
     const bool later = byvar > 1;
     if (!later) pfixeq();
-    vable = perm_notallowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    wable = perm_required;
-    wprogtype = 0;
-    byable = perm_allowed;
-    opable = perm_allowed;
+    prsperm.vable = perm_notallowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.wable = perm_required;
+    prsperm.wprogtype = 0;
+    prsperm.byable = perm_allowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     if (!later) {
         g_assert = assertstate{};
         g_assert.rc0 = findopt("rc0", 1, 0) == 1;
         g_assert.null = findopt("null", 1, 0) == 1;
         if (const int rc = chkopt(); rc != 0) return rc;
-        g_assert.constant = conspgm(weprogram()) && (!ifclause || conspgm(ifprogram()));
+        g_assert.constant = conspgm(weprogram()) && (!ifin.ifclause || conspgm(ifprogram()));
         if (g_assert.constant && talvo_debug) {
             outlev_keeper keep;
             c_outlev = 1;

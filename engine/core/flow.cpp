@@ -72,8 +72,8 @@ void blank_before(char* line, char* pos) {
 // Compiles the expression of an if or while as an if qualifier, text
 // allowed after it. 0 or a return code.
 int parse_condition() {
-    vable = perm_notallowed;
-    lvxtra = 1;
+    prsperm.vable = perm_notallowed;
+    prsperm.lvxtra = 1;
     pushtok("if");
     return parse();
 }
@@ -351,17 +351,17 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
     settok(copy.data());
     const std::int32_t nvar0 = nvar, invar0 = i_nvar;
     if (newnames) {
-        vexists = 0;
+        prsperm.vexists = 0;
     } else {
-        parinfo.tsable = 0;
+        prsperm.parinfo.tsable = 0;
     }
-    vable = perm_allowed;
-    ifable = oable = perm_notallowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
     int rc = parse();
     std::string out;
     if (rc == 0) {
-        for (std::int32_t i = 0; i < lnvar; ++i) {
-            const int v = varlist_vr[static_cast<std::size_t>(i)];
+        for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
+            const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             if (v < 1) continue;
             if (!out.empty()) out += ' ';
             out += newnames ? std::string(varlist[v - 1]) : std::string(realopvarname(i));
@@ -686,8 +686,8 @@ int elsecmd() {
 
 int continuecmd() {
     if (!breakallowed) return error(119);
-    vable = ifable = oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (int rc = parse(); rc != 0) return rc;
     const int brk = findopt("break", 2, 0);
     if (int rc = chkopt(); rc != 0) return rc;

@@ -37,10 +37,6 @@ unsigned char realbusy = 0;
 std::int32_t nvar = 0;
 std::int32_t i_nvar = 0;
 
-unsigned char wprogtype = 0, ifable = 0, oable = 0, vable = 0;
-parinfodf parinfo{3, 3, nullptr};
-unsigned char opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
-unsigned char allowskip = 0, lvxtra = 0, v_or_o_req = 0, vexists = 1, wgtallowt = 3;
 std::int32_t dynmattype = 5;
 
 }  // namespace talvo

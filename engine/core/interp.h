@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/breakflags.h"
+#include "engine/lang/parser.h"
 
 namespace talvo {
 
@@ -46,23 +47,16 @@ extern unsigned char realbusy;
 extern std::int32_t nvar;
 extern std::int32_t i_nvar;
 
-// --- per-command parse permissions (0 allowed, 1 required, 3 not allowed) -
-struct parinfodf {
-    unsigned char tsable;
-    unsigned char fvable;
-    void* fvlist;
-};
-extern unsigned char wprogtype, ifable, oable, vable;
-extern parinfodf parinfo;
-extern unsigned char opable, byable, wable, uable, wgtable;
-extern unsigned char allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
+// The matrix family of the current command (reset to 5 before each).
 extern std::int32_t dynmattype;
 
-// The saved per-command state around a nested command.
+// The saved per-command state around a nested command: the parse
+// permissions (of prsperm.parinfo only tsable: the factor-variable switch and list
+// stay those of the last command that read one), and the rest of what cmdinit
+// resets.
 struct cmdstatedf {
     std::int32_t i_nvar;
-    unsigned char wprogtype, vable, oable, ifable, parinfo0, wgtable, uable, wable,
-        byable, opable, v_or_o_req, lvxtra, allowskip, vexists, wgtallowt;
+    prspermdf perm;
     std::int32_t dynmattype;
     unsigned char c_outlev;
     std::int32_t byvar;

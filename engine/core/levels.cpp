@@ -80,8 +80,8 @@ int do_options(char* p, unsigned char* stop) {
     tokpos_guard keep;
     settok(comma);
     gettok(prsestd);  // the comma
-    opable = perm_allowed;
-    noptn = 0;
+    prsperm.opable = perm_allowed;
+    optl.noptn = 0;
     if (int rc = proption(); rc != 0) return rc;
     *stop = static_cast<unsigned char>(findopt("stop", 1, 1));
     findopt("delay", 5, 0);
@@ -458,7 +458,7 @@ int discard_action() {
 }
 
 int discard() {
-    vable = ifable = oable = perm_notallowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
     if (int rc = parse(); rc != 0) return rc;
     return discard_action();
 }

@@ -528,10 +528,10 @@ int pluginxeq_wrk(plugindf* pl, int kind, int argc, char** argv) {
 
 int createoptions(int* argc, char** argv, char* buf) {
     *argc = 0;
-    if (noptn > kPluginMaxArgs - 1) return error(1003);
+    if (optl.noptn > kPluginMaxArgs - 1) return error(1003);
     std::size_t used = 0;
-    for (int k = 0; k < noptn; ++k) {
-        const char* p = optlist[k];
+    for (int k = 0; k < optl.noptn; ++k) {
+        const char* p = optl.optlist[k];
         while (*p == ' ') ++p;
         const char* b = p;
         const char* e = p;
@@ -619,14 +619,14 @@ int plugincall() {
     if (!pl) return error(199);
     // The text after the name, for the plug-in's own token reads.
     std::string rest = peektok_chr();
-    vable = perm_allowed;
-    vexists = 1;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
-    byable = perm_notallowed;
-    wgtable = perm_notallowed;
-    wable = perm_notallowed;
+    prsperm.vable = perm_allowed;
+    prsperm.vexists = 1;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.byable = perm_notallowed;
+    prsperm.wgtable = perm_notallowed;
+    prsperm.wable = perm_notallowed;
     if (const int rc = parse(); rc != 0) return rc;
     int argc = 0;
     std::vector<char*> argv(kPluginMaxArgs + 1, nullptr);
@@ -636,10 +636,10 @@ int plugincall() {
     ctx_guard keep;
     g_ctx.vr.clear();
     if (vrange)
-        for (std::int32_t k = 0; k < lnvar; ++k) g_ctx.vr.push_back(varlist_vr[static_cast<std::size_t>(k)]);
-    g_ctx.hasif = ifclause != 0;
-    g_ctx.n1 = nobs1;
-    g_ctx.n2 = nobs2;
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) g_ctx.vr.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
+    g_ctx.hasif = ifin.ifclause != 0;
+    g_ctx.n1 = ifin.nobs1;
+    g_ctx.n2 = ifin.nobs2;
     tokpos_guard tok;
     settok(rest.data());
     return pluginxeq_wrk(pl, 2, argc, argv.data());

@@ -243,7 +243,7 @@ int incorrectly(const char* option) {
 int read_properties(char* out) {
     char arg[512];
     findargasis("properties", 4, arg, sizeof arg);
-    if (lastio == 0) return 0;
+    if (optl.lastio == 0) return 0;
     const char* p = arg;
     while (*p == ' ') ++p;
     if (std::strlen(p) > 79) return incorrectly("properties");
@@ -309,8 +309,8 @@ int pgmgen() {
         reading_cls_pgm = 1;
     }
 
-    vable = ifable = oable = uable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.uable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if ((rc = parse()) != 0) return rc;
 
     const char* owner = std::strcmp(sys_pgmclass, name) == 0 ? "" : sys_pgmclass;
@@ -335,7 +335,7 @@ int pgmgen() {
     {
         char arg[512];
         findargasis("byable", 2, arg, sizeof arg);
-        if (lastio != 0) {
+        if (optl.lastio != 0) {
             byablek = byable_kind(arg);
             if (byablek < 0) return incorrectly("byable");
         }

@@ -14,6 +14,7 @@
 #include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
@@ -36,9 +37,6 @@ int local_estval_n = 0;
 int retval_found_class = kFoundClassNone;
 int retval_found_i = 0;
 void* retval_found_loc = nullptr;
-
-std::int32_t lastest = 0;
-unsigned char lastest_op = 0;
 
 namespace {
 
@@ -339,7 +337,7 @@ int list_matrices(int family, const famtypes& t) {
     return 0;
 }
 
-bool esample_exists() { return lastest != 0 && sysfindvar(esamplename) > 0; }
+bool esample_exists() { return estres.lastest != 0 && sysfindvar(esamplename) > 0; }
 
 int list_functions() {
     if (!esample_exists()) return 0;
@@ -532,8 +530,8 @@ void estval_erase(const char* name) {
 int estval_internal_to_dynamic() { return array_to_dynamic(kEArray, kDmEScalar); }
 
 void estval_clear() {
-    lastest = 0;
-    lastest_op = 0;
+    estres.lastest = 0;
+    estres.lastest_op = 0;
     local_estval_n = 0;
     dmzap(kDmEstResult);
     dmzap(kDmEstNames);
@@ -552,8 +550,8 @@ void estval_clear() {
 }
 
 void estval_partial_clear_for_post() {
-    lastest = 0;
-    lastest_op = 0;
+    estres.lastest = 0;
+    estres.lastest_op = 0;
     dmzap(kDmEstResult);
     dmzap(kDmEstNames);
 }

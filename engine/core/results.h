@@ -54,10 +54,6 @@ extern int retval_found_class;
 extern int retval_found_i;
 extern void* retval_found_loc;
 
-// The code of the last estimation command (0: no estimation results) and the
-// byte cleared with it. The estimation layer sets them when it posts.
-extern std::int32_t lastest;
-extern unsigned char lastest_op;
 // The hidden byte variable that marks the estimation sample.
 inline constexpr const char* esamplename = "(e)";
 
@@ -99,9 +95,9 @@ int estval_reset_local(const char* name, const char* text);     // erase, then s
 void estval_erase(const char* name);
 int estval_internal_to_dynamic();                               // 0 or 950
 // Clears every estimation result and the legacy "S_E_" globals, scalars and
-// matrices; lastest and lastest_op become 0.
+// matrices; estres.lastest and estres.lastest_op become 0.
 void estval_clear();
-// lastest, lastest_op and the posted objects (types 5 and 49) only.
+// estres.lastest, estres.lastest_op and the posted objects (types 5 and 49) only.
 void estval_partial_clear_for_post();
 // The e() array and the e() scalar and macro objects only.
 void estval_partial_clear_for_huber();

@@ -318,8 +318,8 @@ int set_tracedepth(const char*) {
 int set_tracehilite(const char*) {
     std::string pat;
     if (const int rc = readtext(pat); rc != 0) return rc;
-    vable = ifable = oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse1(); rc != 0) return rc;
     const int word = findopt("word", 4, 0);
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -130,7 +130,7 @@ void init_m_libpath() {
 
 int vereol(int flag) {
     if (!flag) return 0;
-    vable = ifable = oable = opable = perm_notallowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.opable = perm_notallowed;
     return parse1();
 }
 
@@ -150,8 +150,8 @@ int onoffwrk(unsigned char* flag, int endflag) {
 }
 
 int permoption(int* out) {
-    vable = ifable = oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse1(); rc != 0) return rc;
     const int perm = findopt("permanently", 4, 0);
     if (const int rc = chkopt(); rc != 0) return rc;

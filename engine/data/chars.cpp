@@ -211,14 +211,14 @@ int charlist() {
 }
 
 int charren() {
-    opable = perm_allowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const int replace = findopt("replace", 7, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
-    const std::int32_t n = vrange ? lnvar : 0;
+    const std::int32_t n = vrange ? vlist.lnvar : 0;
     if (n < 2) return error(102);
     if (n > 2) return error(103);
-    const std::int32_t from = varlist_vr[0], to = varlist_vr[1];
+    const std::int32_t from = vlist.varlist_vr[0], to = vlist.varlist_vr[1];
     if (from == to) return 0;
     const std::string fromname = varlist[from - 1], toname = varlist[to - 1];
     const std::vector<void*> moving = objects_of(kDmChar, fromname.c_str());

@@ -66,7 +66,7 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
         if (pr_hdr2(o.obs, ow)) return 1;
     char ofmt[8];
     std::snprintf(ofmt, sizeof ofmt, "%%%dd. ", ow - 1);
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return brk();
         if (!selobs(j)) continue;
         const outlev_keeper k;
@@ -79,7 +79,7 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
         }
         c_outlev = 0;
         std::string s;
-        for (int i = 0; i < lnvar; ++i) {
+        for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = realvarlist(i);
             const char* fmt = fmtlist[v - 1];
             char f[16];
@@ -97,17 +97,17 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
 int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
     const int per = std::max(1, talvo_linewidth / 25);
     bool ops = false;
-    for (int i = 0; i < lnvar; ++i)
+    for (int i = 0; i < vlist.lnvar; ++i)
         if (realrcp(i) != nullptr && rcpstr(realrcp(i), 1)[0] != '\0') ops = true;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return brk();
         if (!selobs(j)) continue;
         const outlev_keeper k;
         c_outlev = 1;
         spout21("\n");
         if (o.header) spout21(("Observation " + std::to_string(j) + "\n\n").c_str());
-        for (int first = 0; first < lnvar; first += per) {
-            const int end = std::min(lnvar, first + per);
+        for (int first = 0; first < vlist.lnvar; first += per) {
+            const int end = std::min(vlist.lnvar, first + per);
             if (ops) {
                 std::string s;
                 for (int i = first; i < end; ++i) {
@@ -156,12 +156,12 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
 }  // namespace
 
 int clistcmd() {
-    byable = perm_allowed;
-    vable = perm_allowed;
-    opable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    parinfo.tsable = perm_allowed;
+    prsperm.byable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.parinfo.tsable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     if (byvar != 0) resetopt();
     clistoptdf o;
@@ -176,24 +176,24 @@ int clistcmd() {
     if (!vrange) {
         std::vector<std::int32_t> vr;
         std::vector<rcpslotdf> rc;
-        for (int i = 0; i < lnvar; ++i) {
+        for (int i = 0; i < vlist.lnvar; ++i) {
             if (std::strcmp(varlist[realvarlist(i) - 1], esamplename) == 0) continue;
-            vr.push_back(varlist_vr[static_cast<std::size_t>(i)]);
-            if (static_cast<std::size_t>(i) < varlist_rcp.size()) rc.push_back(varlist_rcp[static_cast<std::size_t>(i)]);
+            vr.push_back(vlist.varlist_vr[static_cast<std::size_t>(i)]);
+            if (static_cast<std::size_t>(i) < vlist.varlist_rcp.size()) rc.push_back(vlist.varlist_rcp[static_cast<std::size_t>(i)]);
         }
-        varlist_vr = vr;
-        if (!varlist_rcp.empty()) varlist_rcp = rc;
-        lnvar = static_cast<std::int32_t>(vr.size());
+        vlist.varlist_vr = vr;
+        if (!vlist.varlist_rcp.empty()) vlist.varlist_rcp = rc;
+        vlist.lnvar = static_cast<std::int32_t>(vr.size());
     }
-    if (lnvar == 0) return 0;
+    if (vlist.lnvar == 0) return 0;
     std::vector<vallabdf*> labs;
     if (const int rc = deflaba(o.label ? 1 : 0, labs); rc != 0) return rc;
-    labs.resize(static_cast<std::size_t>(lnvar), nullptr);
+    labs.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
 
     std::vector<int> widths;
-    for (int i = 0; i < lnvar; ++i) widths.push_back(strfmtwid(fmtlist[realvarlist(i) - 1]));
-    const bool block = clist_blocks(o.obs ? obscolwidth(nobs2) : 0, widths, talvo_linewidth, o.display);
-    return block ? blocks(o, labs) : lines(o, labs, nobs2);
+    for (int i = 0; i < vlist.lnvar; ++i) widths.push_back(strfmtwid(fmtlist[realvarlist(i) - 1]));
+    const bool block = clist_blocks(o.obs ? obscolwidth(ifin.nobs2) : 0, widths, talvo_linewidth, o.display);
+    return block ? blocks(o, labs) : lines(o, labs, ifin.nobs2);
 }
 
 void register_builtins_clist(builtin_binder& b) { b.bind("clistcmd", clistcmd); }

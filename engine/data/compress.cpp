@@ -132,11 +132,11 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
     setmap();
     for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(moved(srtlist[k], from, to));
     if (adjust) {
-        for (std::int32_t k = 0; k < lnvar; ++k) {
-            std::int32_t& v = varlist_vr[static_cast<std::size_t>(k)];
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+            std::int32_t& v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             if (v > 0) v = moved(v, from, to);
-            if (static_cast<std::size_t>(k) < varlist_rcp.size()) {
-                std::int32_t& rv = varlist_rcp[static_cast<std::size_t>(k)].varno;
+            if (static_cast<std::size_t>(k) < vlist.varlist_rcp.size()) {
+                std::int32_t& rv = vlist.varlist_rcp[static_cast<std::size_t>(k)].varno;
                 if (rv > 0) rv = moved(rv, from, to);
             }
         }
@@ -146,8 +146,8 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
 }
 
 int vorder() {
-    for (std::int32_t k = 0; k < lnvar; ++k)
-        if (const int rc = mvvar(varlist_vr[static_cast<std::size_t>(k)], k + 1, 1); rc != 0) return 1;
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k)
+        if (const int rc = mvvar(vlist.varlist_vr[static_cast<std::size_t>(k)], k + 1, 1); rc != 0) return 1;
     return 0;
 }
 

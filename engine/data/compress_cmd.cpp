@@ -62,17 +62,17 @@ int dostr(const char* name) {
 }
 
 int compress() {
-    ifable = perm_notallowed;
+    prsperm.ifable = perm_notallowed;
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar == 0) return error(3);
+    if (vlist.lnvar == 0) return error(3);
     if (nobs == 0) return 0;
     struct listed {
         std::string name;
         unsigned char type;
     };
     std::vector<listed> vars;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v > 0) vars.push_back({varlist[v - 1], typlist[v - 1]});
     }
     auto pass = [&](auto wanted, auto work) {

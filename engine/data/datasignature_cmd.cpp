@@ -101,10 +101,10 @@ std::string sigprform(const sigresdf& r) {
 }
 
 int datasignature() {
-    vable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const bool dflt = findopt("default", 1, 1) == 1;
     const bool esample = findopt("esample", 1, 0) == 1;
@@ -114,16 +114,16 @@ int datasignature() {
 
     std::vector<std::int32_t> vars;
     if (vrange || dflt)
-        for (std::int32_t k = 0; k < lnvar; ++k) vars.push_back(varlist_vr[static_cast<std::size_t>(k)]);
-    const std::int32_t first = nobs1, last = nobs2;
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) vars.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
+    const std::int32_t first = ifin.nobs1, last = ifin.nobs2;
     std::vector<unsigned char> marker;
     if (esample) {
-        if (ifclause) return errtext("if may not be combined with option esample\n", 198);
+        if (ifin.ifclause) return errtext("if may not be combined with option esample\n", 198);
         const std::int32_t ev = sysfindvar(esamplename);
         if (ev == 0) return errtext("e(sample) not found\n", 111);
         if (dataset.typlist[ev - 1] != kTypeByte) return error(9222);
         for (std::int32_t j = first; j <= last; ++j) marker.push_back(*dtaptr(ev, j) != 0);
-    } else if (ifclause) {
+    } else if (ifin.ifclause) {
         for (std::int32_t j = first; j <= last; ++j) marker.push_back(selobs(j) ? 1 : 0);
     }
 

@@ -54,26 +54,26 @@ int loop(std::int64_t n, F body) {
 }  // namespace
 
 int datatimer() {
-    vable = perm_required;
-    wable = perm_allowed;
-    oable = perm_allowed;
-    ifable = perm_notallowed;
-    opable = perm_allowed;
-    wprogtype = 3;
+    prsperm.vable = perm_required;
+    prsperm.wable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.opable = perm_allowed;
+    prsperm.wprogtype = 3;
     if (const int rc = parse(); rc != 0) return usage(rc);
-    if (lnvar != 1) return error(103);
+    if (vlist.lnvar != 1) return error(103);
     const int rep = findopta("rep", 3, 1);
     const bool sto = findopt("store", 3, 0) == 1;
     const bool null = findopt("null", 4, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return usage(rc);
     if (const int rc = chkrange("rep()", rep, 1, 1000000); rc != 0) return rc;
-    if (null && weclause) return misuse("may not specify =<exp> with datatime, null\n");
-    if (sto && !weclause) return misuse("must specify =<exp> with datatime, sto\n");
-    if (!sto && weclause) return misuse("may not specify =<exp> without sto option\n");
+    if (null && wgt.weclause) return misuse("may not specify =<exp> with datatime, null\n");
+    if (sto && !wgt.weclause) return misuse("must specify =<exp> with datatime, sto\n");
+    if (!sto && wgt.weclause) return misuse("may not specify =<exp> without sto option\n");
     if (nobs < 1) return error(2000), 2000;
 
-    const std::int32_t v = varlist_vr[0];
-    const std::int32_t j = nobs1;
+    const std::int32_t v = vlist.varlist_vr[0];
+    const std::int32_t j = ifin.nobs1;
     const bool isstring = isstrtype(typlist[v - 1]);
     const std::int64_t n = static_cast<std::int64_t>(rep) * kPerRep;
     if (null) return loop(n, [](std::int64_t) {});

@@ -69,10 +69,10 @@ bool has_using() {
 
 int stdesccmd() {
     if (has_using()) return contfile();
-    vable = perm_allowed;
-    opable = perm_allowed;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
+    prsperm.vable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
     if (const int rc = parse(); rc != 0) return rc;
     const bool isshort = findopt("short", 1, 0) == 1;
     const bool detail = findopt("detail", 1, 0) == 1;
@@ -193,10 +193,10 @@ int stdesccmd() {
     std::string vl;
     bool vlfull = false;
     bool anynotes = false;
-    if ((!isshort || wantlist) && nvar > 0 && lnvar > 0) {
+    if ((!isshort || wantlist) && nvar > 0 && vlist.lnvar > 0) {
         if (!isshort) descheader(numbers ? 1 : 0);
-        for (std::int32_t e = 0; e < lnvar; ++e) {
-            const std::int32_t v = varlist_vr[static_cast<std::size_t>(e)];
+        for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(e)];
             if (v <= 0) continue;
             if (hidemarker && v == esv) continue;
             addname(vl, varlist[v - 1], vlfull);

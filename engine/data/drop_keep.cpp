@@ -93,21 +93,21 @@ int drop2(int keep) {
     const std::int32_t esv = sysfindvar(esamplename);
     if (keep) {
         std::vector<unsigned char> listed(static_cast<std::size_t>(nvar) + 1, 0);
-        for (std::int32_t k = 0; k < lnvar; ++k) {
-            const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             if (v > 0 && v <= nvar) listed[static_cast<std::size_t>(v)] = 1;
         }
         if (esv > 0) listed[static_cast<std::size_t>(esv)] = 1;
-        varlist_vr.clear();
+        vlist.varlist_vr.clear();
         for (std::int32_t v = 1; v <= nvar; ++v)
-            if (!listed[static_cast<std::size_t>(v)]) varlist_vr.push_back(v);
-        lnvar = static_cast<std::int32_t>(varlist_vr.size());
-        if (lnvar == 0) return 0;
+            if (!listed[static_cast<std::size_t>(v)]) vlist.varlist_vr.push_back(v);
+        vlist.lnvar = static_cast<std::int32_t>(vlist.varlist_vr.size());
+        if (vlist.lnvar == 0) return 0;
     }
     chksort();
     std::int32_t marked = 0;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v <= 0 || v > nvar) continue;
         if (!flag[static_cast<std::size_t>(v)]) ++marked;
         flag[static_cast<std::size_t>(v)] = 1;
@@ -158,11 +158,11 @@ int stdelete(int keep) {
         w = r;
         tokeep = 0;
         cnttoreport = 0;
-        for (std::int32_t j = 1; j < nobs1; ++j) store(w, j, notsel);
-        for (std::int32_t j = nobs2 + 1; j <= nobs; ++j) store(w, j, notsel);
+        for (std::int32_t j = 1; j < ifin.nobs1; ++j) store(w, j, notsel);
+        for (std::int32_t j = ifin.nobs2 + 1; j <= nobs; ++j) store(w, j, notsel);
     }
     std::int32_t m = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (selobs(j)) {
             store(w, j, sel);
             ++m;
@@ -171,7 +171,7 @@ int stdelete(int keep) {
         }
     }
     if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-    const std::int32_t size = byvar != 0 ? nobs2 - nobs1 + 1 : nobs;
+    const std::int32_t size = byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : nobs;
     const std::int32_t deleted = keep ? size - m : m;
     tokeep += size - deleted;
     cnttoreport += deleted;

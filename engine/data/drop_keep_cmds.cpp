@@ -15,22 +15,22 @@
 namespace talvo {
 
 int drop(int keep) {
-    byable = perm_allowed;
-    vable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
+    prsperm.byable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
     tokposdf pos;
     stattok(&pos);
     const bool all = std::strcmp(gettok(prsestd), "_all") == 0;
     resettok(&pos);
     if (const int rc = parse(); rc != 0) return rc;
-    if (vrange && (lnvar > 0 || all)) {
+    if (vrange && (vlist.lnvar > 0 || all)) {
         if (byvar != 0) return error(190);
-        if (ifclause || orange) return error(198);
+        if (ifin.ifclause || ifin.orange) return error(198);
         if (!keep && all) return drop_all(0);
         return drop2(keep);
     }
-    if (ifclause || orange) return stdelete(keep);
+    if (ifin.ifclause || ifin.orange) return stdelete(keep);
     return error(198);
 }
 

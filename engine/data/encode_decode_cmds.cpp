@@ -33,14 +33,14 @@ void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 
 // The parse shared by both words: one existing variable, if and in, options.
 int parse_one(std::int32_t& var) {
-    vable = perm_required;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
-    byable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.byable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar != 1 || varlist_vr[0] <= 0) return error(103);
-    var = varlist_vr[0];
+    if (vlist.lnvar != 1 || vlist.varlist_vr[0] <= 0) return error(103);
+    var = vlist.varlist_vr[0];
     return 0;
 }
 
@@ -60,10 +60,10 @@ int encode_doit(std::int32_t strvar, std::int32_t newvar, const char* labname, b
 
     const double dot = misval_code(0);
     for (std::int32_t j = 1; j <= nobs; ++j)
-        if (j < nobs1 || j > nobs2) store(newvar, j, dot);
+        if (j < ifin.nobs1 || j > ifin.nobs2) store(newvar, j, dot);
     std::int32_t n = 0;
     const unsigned char width = typlist[strvar - 1];
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return brk();
         if (selobs(j) && *dtaptr(strvar, j) != '\0') istore(idx, ++n, j);
         else store(newvar, j, dot);
@@ -158,7 +158,7 @@ int decode() {
     const vallabdf* t = vlfind(labname.c_str());
     std::string text(kVlMaxText + 1, '\0');
     for (std::int32_t j = 1; j <= nobs; ++j) {
-        if (j < nobs1 || j > nobs2) {
+        if (j < ifin.nobs1 || j > ifin.nobs2) {
             sstore(nv, j, "");
             continue;
         }

@@ -45,13 +45,13 @@ void stdmsg(std::int64_t n, const char* kind) {
 
 int expand() {
     pfixeq();
-    vable = perm_notallowed;
-    wable = perm_required;
-    wprogtype = 0;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
-    byable = perm_allowed;
+    prsperm.vable = perm_notallowed;
+    prsperm.wable = perm_required;
+    prsperm.wprogtype = 0;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.byable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
@@ -62,7 +62,7 @@ int expand() {
     std::int64_t nmiss = 0, nnonint = 0, nneg = 0, nzero = 0, total = 0;
     std::vector<std::int32_t> extra(static_cast<std::size_t>(nobs > 0 ? nobs : 0), 0);
     exppgmdf* pgm = weprogram();
-    for (std::int32_t b = nobs1; b <= nobs2 && b <= nobs; ++b) {
+    for (std::int32_t b = ifin.nobs1; b <= ifin.nobs2 && b <= nobs; ++b) {
         if (breakpending()) return static_cast<int>(stopflag.load());
         if (!selobs(b)) continue;
         const double c = xeq(pgm, b);

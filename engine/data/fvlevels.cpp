@@ -58,7 +58,7 @@ int setmean(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weight)
     fvvarinfodf& info = toc.varinfo[static_cast<std::size_t>(e.info)];
     if (info.done) return 0;
     double sum = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (const int b = brk(); b != 0) return b;
         if (!sampled(marker, j)) continue;
         sum += talvo_data(e.varnum, j) * weight_at(weight, j);
@@ -71,7 +71,7 @@ int setmean(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weight)
 int setflevels(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weight) {
     fvfactorinfodf& info = toc.factorinfo[static_cast<std::size_t>(e.info)];
     std::map<std::int32_t, double> tree;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (const int b = brk(); b != 0) return b;
         if (!sampled(marker, j)) continue;
         std::int32_t level = 0;
@@ -94,7 +94,7 @@ int setilevels(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weig
     fvinterinfodf& info = toc.interinfo[static_cast<std::size_t>(e.info)];
     using key = std::array<std::int32_t, kFvMaxMembers>;
     std::map<key, double> tree;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!sampled(marker, j)) continue;
         key k{};
         for (std::size_t m = 0; m < info.factors.size(); ++m) {
@@ -155,7 +155,7 @@ int fv_fixrcp(fvtocdf& toc) {
         const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
         if (v < 0) return -v;
         std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
-        for (std::int32_t j = nobs1; j <= nobs2; ++j) store(v, j, rcpxeq_smp(r, src, j));
+        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq_smp(r, src, j));
         toc.term(t).varnum = v;
         if (const int b = brk(); b != 0) return b;
         toc.changed = 1;
@@ -166,7 +166,7 @@ int fv_fixrcp(fvtocdf& toc) {
 int fv_setinfo(fvtocdf& toc, std::int32_t marker, std::int32_t weight) {
     toc.nobs = 0;
     toc.sumw = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!sampled(marker, j)) continue;
         if (const int b = brk(); b != 0) return b;
         toc.sumw += weight_at(weight, j);
@@ -232,17 +232,17 @@ double fv_data(fvtocdf& toc, int i, std::int32_t j) {
 
 int fv_fixvarlist(fvtocdf& toc) {
     if (!toc.changed) return 0;
-    lnvar = 0;
+    vlist.lnvar = 0;
     auto add = [&](std::int32_t v, const recipedf* r, std::int32_t src) {
-        if (lnvar >= maxmaxvar - 1) return error(103);
-        const auto need = static_cast<std::size_t>(lnvar) + 1;
-        if (varlist_vr.size() < need) {
-            varlist_vr.resize(need);
-            varlist_rcp.resize(need);
+        if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+        const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
+        if (vlist.varlist_vr.size() < need) {
+            vlist.varlist_vr.resize(need);
+            vlist.varlist_rcp.resize(need);
         }
-        varlist_vr[need - 1] = v;
-        varlist_rcp[need - 1] = rcpslotdf{const_cast<recipedf*>(r), r != nullptr ? src : v};
-        ++lnvar;
+        vlist.varlist_vr[need - 1] = v;
+        vlist.varlist_rcp[need - 1] = rcpslotdf{const_cast<recipedf*>(r), r != nullptr ? src : v};
+        ++vlist.lnvar;
         return 0;
     };
     for (int t = 0; t < toc.nterms; ++t) {
@@ -390,7 +390,7 @@ int fv_set_use_fv() {
 
 int fv_parinfo_nterms() {
     fvtocdf* toc = fv_current();
-    if (toc == nullptr) return lnvar;
+    if (toc == nullptr) return vlist.lnvar;
     return toc->state < 2 ? 172 : toc->nterms;
 }
 int fv_parinfo_nfactors() {
@@ -416,7 +416,7 @@ double fv_parinfo_sumw() {
 
 namespace {
 int setinfo_current(fvtocdf& toc) {
-    const std::int32_t weight = (weclause && wgttype != 0) ? fastaccess2 : 0;
+    const std::int32_t weight = (wgt.weclause && wgt.wgttype != 0) ? fastaccess2 : 0;
     return fv_setinfo(toc, fastaccess0, weight);
 }
 }  // namespace
@@ -453,12 +453,12 @@ int fv_parinfo_ivars() {
 }
 int fv_parinfo_lnvar() {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? toc->nivars - toc->ndropped : lnvar;
+    return (use_fv && toc != nullptr) ? toc->nivars - toc->ndropped : vlist.lnvar;
 }
 double fv_parinfo_data(int i, std::int32_t j) {
     fvtocdf* toc = fv_current();
     if (use_fv && toc != nullptr) return fv_data(*toc, i, j);
-    return talvo_data(varlist_vr[static_cast<std::size_t>(i)], j);
+    return talvo_data(vlist.varlist_vr[static_cast<std::size_t>(i)], j);
 }
 double fv_parinfo_mean(int i) {
     fvtocdf* toc = fv_current();
@@ -476,7 +476,7 @@ int fv_parinfo_fvlist(std::string& out, int k) {
     fvtocdf* toc = fv_current();
     if (use_fv && toc != nullptr) return fv_rebuild_fvlist(*toc, out, k);
     out.clear();
-    for (int i = k; i < lnvar; ++i) {
+    for (int i = k; i < vlist.lnvar; ++i) {
         const std::string n = realopvarname(i);
         if (static_cast<long long>(out.size() + 1 + n.size()) + 1 >= macrolen) return error(103);
         if (!out.empty()) out += ' ';
@@ -491,11 +491,11 @@ int fv_parinfo_insert_var(std::int32_t v, const char* name, int pos) {
         if (const int rc = fv_insert_var(*toc, v, name, pos); rc != 0) return rc;
         return fv_fixvarlist(*toc);
     }
-    if (pos < 0 || pos > lnvar) return 173;
-    if (lnvar >= maxmaxvar - 1) return error(103);
-    varlist_vr.insert(varlist_vr.begin() + pos, v);
-    varlist_rcp.insert(varlist_rcp.begin() + pos, rcpslotdf{nullptr, v});
-    ++lnvar;
+    if (pos < 0 || pos > vlist.lnvar) return 173;
+    if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+    vlist.varlist_vr.insert(vlist.varlist_vr.begin() + pos, v);
+    vlist.varlist_rcp.insert(vlist.varlist_rcp.begin() + pos, rcpslotdf{nullptr, v});
+    ++vlist.lnvar;
     return 0;
 }
 
@@ -503,15 +503,15 @@ int fv_parinfo_insert_var(std::int32_t v, const char* name, int pos) {
 // fvdescribe
 
 int fvdescribe() {
-    vable = perm_required;
-    parinfo.fvable = 1;
-    parinfo.tsable = 0;
-    byable = perm_notallowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
-    wgtable = perm_allowed;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.vable = perm_required;
+    prsperm.parinfo.fvable = 1;
+    prsperm.parinfo.tsable = 0;
+    prsperm.byable = perm_notallowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) return rc;
     const bool implicit = findopt("implicit", 2, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -12,7 +12,7 @@ namespace talvo {
 class builtin_binder;
 struct fvtocdf;
 
-// Accessors over the current list (parinfo.fvlist). Codes: 171 sample
+// Accessors over the current list (prsperm.parinfo.toc). Codes: 171 sample
 // information not computed, 172 terms not read, 173 position out of range.
 int fv_parinfo_nterms();
 int fv_parinfo_nfactors();

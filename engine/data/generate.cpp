@@ -55,7 +55,7 @@ int rep_str(std::int32_t v, int promote, repcountdf& c) {
     char now[strslot_size + 10];
     char old[kStrMax + 1];
     char back[kStrMax + 1];
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) break;
         if (!selobs(j)) continue;
         sxeq(we, j, now);
@@ -86,10 +86,10 @@ int rep_str(std::int32_t v, int promote, repcountdf& c) {
 int rep_num(std::int32_t v, int promote, repcountdf& c) {
     int final_rc = 0;
     unsigned char t = typlist[v - 1];
-    std::int32_t j = nobs1;
+    std::int32_t j = ifin.nobs1;
     if (chkint(t)) {
         exppgmdf* we = weprogram();
-        for (; j <= nobs2 && chkint(t); ++j) {
+        for (; j <= ifin.nobs2 && chkint(t); ++j) {
             if (breakpending()) return final_rc;
             if (!selobs(j)) continue;
             const double x = xeq(we, j);
@@ -118,9 +118,9 @@ int rep_num(std::int32_t v, int promote, repcountdf& c) {
                 }
             }
         }
-        if (chkint(t) || j > nobs2 || breakpending()) return final_rc;
+        if (chkint(t) || j > ifin.nobs2 || breakpending()) return final_rc;
     }
-    rep_fltdbl(v, j, nobs2, c);
+    rep_fltdbl(v, j, ifin.nobs2, c);
     return final_rc;
 }
 
@@ -221,18 +221,18 @@ int doupstr(std::int32_t var, int len, std::int32_t n) {
 // Parse permissions and the promote option
 
 void gen_setperms() {
-    wable = perm_required;    // "=exp"
-    vexists = 0;              // new variables, with an optional storage type
-    byable = perm_allowed;
-    wprogtype = 3;            // numeric or string expression
+    prsperm.wable = perm_required;    // "=exp"
+    prsperm.vexists = 0;              // new variables, with an optional storage type
+    prsperm.byable = perm_allowed;
+    prsperm.wprogtype = 3;            // numeric or string expression
 }
 
 void rep_setperms() {
-    vable = perm_required;
-    wable = perm_required;
-    opable = perm_allowed;
-    byable = perm_allowed;
-    wprogtype = 3;
+    prsperm.vable = perm_required;
+    prsperm.wable = perm_required;
+    prsperm.opable = perm_allowed;
+    prsperm.byable = perm_allowed;
+    prsperm.wprogtype = 3;
 }
 
 int rep_promote(int& promote) {
@@ -262,10 +262,10 @@ int gen() {
     }
     gen_setperms();
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar == 0) return error(102);
-    if (lnvar > 1) return error(103);
+    if (vlist.lnvar == 0) return error(102);
+    if (vlist.lnvar > 1) return error(103);
 
-    std::int32_t v = varlist_vr[0];
+    std::int32_t v = vlist.varlist_vr[0];
     const exppgmdf* we = weprogram();
     const bool strexp = we->restype == restype_str;
     if (byvar <= 1 &&
@@ -276,7 +276,7 @@ int gen() {
         --nvar;
         if (const int rc = addvar(name, 1); rc != 0) return rc;
         v = nvar;
-        varlist_vr[0] = v;
+        vlist.varlist_vr[0] = v;
     }
     const bool isstring = isstrtype(typlist[v - 1]);
     if (isstring != strexp) return error(109);
@@ -284,13 +284,13 @@ int gen() {
 
     if (byvar == 0) {
         gencnt = 0;
-        for (std::int32_t j = 1; j < nobs1; ++j, ++gencnt) {
+        for (std::int32_t j = 1; j < ifin.nobs1; ++j, ++gencnt) {
             if (isstring)
                 sstore(v, j, "");
             else
                 store(v, j, kMis);
         }
-        for (std::int32_t j = nobs2 + 1; j <= nobs; ++j, ++gencnt) {
+        for (std::int32_t j = ifin.nobs2 + 1; j <= nobs; ++j, ++gencnt) {
             if (isstring)
                 sstore(v, j, "");
             else
@@ -321,10 +321,10 @@ int replace() {
     const bool noisy = s_outlev < 3;
     rep_setperms();
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar != 1) return error(103);
+    if (vlist.lnvar != 1) return error(103);
     int promote = 0;
     if (const int rc = rep_promote(promote); rc != 0) return rc;
-    const std::int32_t v = varlist_vr[0];
+    const std::int32_t v = vlist.varlist_vr[0];
     const bool isstring = isstrtype(typlist[v - 1]);
     if (isstring != (weprogram()->restype == restype_str)) return error(109);
 

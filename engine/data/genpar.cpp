@@ -64,7 +64,7 @@ inline std::int32_t run_end(std::int32_t j0, std::int32_t last) noexcept {
 
 // Both programs of the command may be evaluated out of order, on threads.
 bool parallel_allowed() {
-    return weprogram()->parallelok && (!ifclause || ifprogram()->parallelok);
+    return weprogram()->parallelok && (!ifin.ifclause || ifprogram()->parallelok);
 }
 
 int breakflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
@@ -162,7 +162,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     if (isstring) {
         char buf[strslot_size + 10];
         int w = typlist[var - 1];
-        return for_each_obs(nobs1, nobs2, [&](std::int32_t j) -> int {
+        return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
             if (!selobs(j)) {
                 sstore(var, j, "");
                 ++n;
@@ -184,23 +184,23 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     if (usemarks) {
         // Only programs that are parallel-safe reach the marks.
         double vals[kChunk];
-        for (std::int32_t j0 = nobs1; j0 <= nobs2; j0 += kChunk) {
+        for (std::int32_t j0 = ifin.nobs1; j0 <= ifin.nobs2; j0 += kChunk) {
             if (breakpending()) return breakflag();
-            const std::int32_t j1 = run_end(j0, nobs2);
+            const std::int32_t j1 = run_end(j0, ifin.nobs2);
             xeq_column(we, j0, j1, vals);
             for (std::int32_t j = j0; j <= j1; ++j) {
-                const double x = marks[j - nobs1] ? vals[j - j0] : kMis;
+                const double x = marks[j - ifin.nobs1] ? vals[j - j0] : kMis;
                 out.put(j, x);
                 if (noisy && x >= kMis) ++n;
             }
         }
         return 0;
     }
-    if (!ifclause || parallel_allowed()) {
-        n = gen_runs(we, ifclause ? ifprogram() : nullptr, out, noisy, nobs1, nobs2);
+    if (!ifin.ifclause || parallel_allowed()) {
+        n = gen_runs(we, ifin.ifclause ? ifprogram() : nullptr, out, noisy, ifin.nobs1, ifin.nobs2);
         return breakflag();
     }
-    return for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
+    return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         const double x = selobs(j) ? xeq(we, j) : kMis;
         out.put(j, x);
         if (noisy && x >= kMis) ++n;
@@ -299,18 +299,18 @@ std::int32_t buildobslist(std::int32_t* list, std::int32_t first, std::int32_t l
 int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n) {
     n = 0;
     if (isstring || !parallel_allowed()) return gen_wrk(isstring, autostr, var, noisy, n, nullptr, false);
-    if (nobs2 < nobs1) return 0;
-    const std::int64_t total = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+    if (ifin.nobs2 < ifin.nobs1) return 0;
+    const std::int64_t total = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
     const smpsplitdf s = smp_split(total, kGenSplit);
     if (s.T <= 1) return gen_wrk(false, false, var, noisy, n, nullptr, false);
 
     std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
-    if (!ifclause) {
+    if (!ifin.ifclause) {
         // Every observation is selected: thread t takes block t of the range
-        // itself (the list of selected observations would be nobs1..nobs2).
+        // itself (the list of selected observations would be ifin.nobs1..nobs2).
         const cellio out = cells_of(var);
         exppgmdf* we = weprogram();
-        for_each_share(s, total, nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
+        for_each_share(s, total, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
             exppgmdf mine = *we;
             if (lo < end)
                 counts[static_cast<std::size_t>(t)] = gen_runs(&mine, nullptr, out, noisy, static_cast<std::int32_t>(lo),
@@ -325,7 +325,7 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
     safe_ptr<unsigned char> marks = safe_array<unsigned char>(total);
     if (!marks) return error(909);
     std::int32_t m = 0;
-    if (const int rc = buildmarkobslist(marks.get(), nobs1, nobs2, m, var); rc != 0) return rc;
+    if (const int rc = buildmarkobslist(marks.get(), ifin.nobs1, ifin.nobs2, m, var); rc != 0) return rc;
 
     const smpsplitdf s2 = smp_split(m, kGenSplit);
     if (s2.T <= 1) {
@@ -337,7 +337,7 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
     safe_ptr<std::int32_t> list = safe_array<std::int32_t>(total);
     if (!list) return error(909);
     collect_obs_shares(
-        s, list.get(), nullptr, nobs1, nobs2, [&](std::int32_t j) { return marks[j - nobs1] != 0; },
+        s, list.get(), nullptr, ifin.nobs1, ifin.nobs2, [&](std::int32_t j) { return marks[j - ifin.nobs1] != 0; },
         [](std::int32_t, std::int64_t) {});
     marks.reset();
 
@@ -358,7 +358,7 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
     const cellio io = cells_of(var);
     const bool isdouble = typlist[var - 1] == kTypeDouble;
     exppgmdf* we = weprogram();
-    exppgmdf* ifp = ifclause ? ifprogram() : nullptr;
+    exppgmdf* ifp = ifin.ifclause ? ifprogram() : nullptr;
     if (!parallel_allowed()) {
         for_each_selobs(first, last, [&](std::int32_t j) { rep_cell(io, isdouble, j, xeq(we, j), c); });
         return 0;
@@ -412,19 +412,19 @@ int genforby_parse(forbydf& rec) {
     gen_setperms();
     if (const int rc = parse(); rc != 0) return rc;
     const exppgmdf* we = weprogram();
-    if (we->restype == restype_str || !we->bygroupok || (ifclause && !ifprogram()->bygroupok)) {
+    if (we->restype == restype_str || !we->bygroupok || (ifin.ifclause && !ifprogram()->bygroupok)) {
         rec.usable = 0;
         return 0;
     }
-    if (lnvar == 0) return error(102);
-    if (lnvar > 1) return error(103);
-    const std::int32_t v = varlist_vr[0];
+    if (vlist.lnvar == 0) return error(102);
+    if (vlist.lnvar > 1) return error(103);
+    const std::int32_t v = vlist.varlist_vr[0];
     rec.var = v;
     if (isstrtype(typlist[v - 1])) return error(109);
     s_updata(v);
     std::memset(&rec.ifpgm, 0, sizeof rec.ifpgm);
     rec.ifpgm.lastcode = -1;
-    if (ifclause) rec.ifpgm = *ifprogram();
+    if (ifin.ifclause) rec.ifpgm = *ifprogram();
     rec.wepgm = *we;
     rec.oldtype = typlist[v - 1];
     return 0;
@@ -459,7 +459,7 @@ int repforby_parse(forbydf& rec) {
     rec.oldtype = 0;
     rep_setperms();
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar != 1) return error(103);
+    if (vlist.lnvar != 1) return error(103);
     const exppgmdf* we = weprogram();
     if (we->restype == restype_str) {
         rec.usable = 0;
@@ -467,10 +467,10 @@ int repforby_parse(forbydf& rec) {
     }
     int promote = 0;
     if (const int rc = rep_promote(promote); rc != 0) return rc;
-    const std::int32_t v = varlist_vr[0];
+    const std::int32_t v = vlist.varlist_vr[0];
     const unsigned char t = typlist[v - 1];
     if (isstrtype(t)) return error(109);
-    if ((chkint(t) && promote) || !we->bygroupok || (ifclause && !ifprogram()->bygroupok)) {
+    if ((chkint(t) && promote) || !we->bygroupok || (ifin.ifclause && !ifprogram()->bygroupok)) {
         rec.usable = 0;
         return 0;
     }
@@ -478,7 +478,7 @@ int repforby_parse(forbydf& rec) {
     rec.oldtype = t;
     std::memset(&rec.ifpgm, 0, sizeof rec.ifpgm);
     rec.ifpgm.lastcode = -1;
-    if (ifclause) rec.ifpgm = *ifprogram();
+    if (ifin.ifclause) rec.ifpgm = *ifprogram();
     rec.wepgm = *we;
     return 0;
 }
@@ -492,7 +492,7 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
     // Without a condition the group's values are computed a block at a time
     // with the evaluator's kernels, then stored one by one.
     constexpr std::int32_t kBlock = 1024;
-    bool blocks = !ifclause;
+    bool blocks = !ifin.ifclause;
     double vals[kBlock];
     std::int32_t vfirst = a, vlast = a - 1;
     for (std::int32_t j = a; j <= b; ++j) {

@@ -27,12 +27,12 @@ inline constexpr int kGenSplit = 100;
 extern std::int32_t bynvaronexit;
 
 // --- generate ---------------------------------------------------------------------
-// Fills var for observations nobs1..nobs2: the expression's value where the
+// Fills var for observations ifin.nobs1..nobs2: the expression's value where the
 // if qualifier selects, missing elsewhere. n: the missing values stored
 // (numeric results: counted only when noisy). 0, the break flag, 909, or the
 // code of a failed widening of an autostr variable.
 int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n);
-// The serial worker; with usemarks it follows marks[j - nobs1] instead of
+// The serial worker; with usemarks it follows marks[j - ifin.nobs1] instead of
 // evaluating the if qualifier.
 int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n,
             const unsigned char* marks, bool usemarks);

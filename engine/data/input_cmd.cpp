@@ -60,7 +60,7 @@ void esample_last() {
 }
 
 // The elements of the input list are the parsed variable list.
-int listvar(int i) { return varlist_vr[static_cast<std::size_t>(i)]; }
+int listvar(int i) { return vlist.varlist_vr[static_cast<std::size_t>(i)]; }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
         const char* t = gettok(prseopt);
         if (std::strcmp(t, "end") == 0) return -1;
         bool again = false;
-        for (int i = 0; i < lnvar; ++i) {
+        for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = listvar(i);
             if (isstrtype(typlist[v - 1])) {
                 sstore(v, obs, token[0] == '"' ? token + 1 : token);
@@ -106,11 +106,11 @@ int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
     esample_last();
     const std::int32_t nvar0 = nvar, nobs0 = nobs;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    vable = perm_allowed;
-    vexists = 0;
-    opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.vable = perm_allowed;
+    prsperm.vexists = 0;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const bool label = findopt("label", 1, 0) == 1;
     const bool automatic = findopt("automatic", 1, 0) == 1;
@@ -124,7 +124,7 @@ int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = pr_hdr(first, last); rc != 0) return rc;
     if (automatic || label)
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
-    labels.resize(static_cast<std::size_t>(lnvar), nullptr);
+    labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
     const std::int32_t esam = sysfindvar(esamplename);
 
     int rc = 0;

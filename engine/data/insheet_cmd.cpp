@@ -180,13 +180,13 @@ int insheet_u() {
     if (byvar != 0) return error(190);
     if (const int rc = optionallyclear(); rc != 0) return rc;
     if (nvar > 0 || nobs > 0) return error(18);
-    vable = perm_allowed;
-    vexists = 0;
-    uable = perm_required;
-    opable = perm_allowed;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    byable = perm_notallowed;
+    prsperm.vable = perm_allowed;
+    prsperm.vexists = 0;
+    prsperm.uable = perm_required;
+    prsperm.opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.byable = perm_notallowed;
     if (const int rc = parse(); rc != 0) return rc;
     insheetdf d;
     for (std::int32_t v = 1; v <= nvar; ++v) {

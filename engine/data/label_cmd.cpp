@@ -268,9 +268,9 @@ int define_options(bool* add, bool* modify, bool* fix) {
     }
     if (comma != nullptr) {
         c_ptr = comma;
-        ifable = perm_notallowed;
-        oable = perm_notallowed;
-        opable = perm_allowed;
+        prsperm.ifable = perm_notallowed;
+        prsperm.oable = perm_notallowed;
+        prsperm.opable = perm_allowed;
         if (const int rc = parse_ifinopts(); rc != 0) return rc;
         *add = findopt("add", 1, 0) != 0;
         *modify = findopt("modify", 6, 0) != 0;
@@ -363,9 +363,9 @@ int labcopy() {
     if (const int rc = chkname(src.c_str(), 1); rc != 0) return rc;
     const std::string dst = gettok(prsestd);
     if (const int rc = chkname(dst.c_str(), 1); rc != 0) return rc;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc != 0) return rc;
     const bool replace = findopt("replace", 7, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
@@ -384,11 +384,11 @@ int labsave() {
     if (const int rc = table_names(names, 1, 1); rc != 0) return rc;
     const std::string u = gettok(prsestd);
     if (u != "using") return required("using");
-    uable = perm_required;
+    prsperm.uable = perm_required;
     if (const int rc = prusing(); rc != 0) return rc;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     const std::string file0 = filesp;
     if (const int rc = parse_ifinopts(); rc != 0) return rc;
     std::strcpy(filesp, file0.c_str());

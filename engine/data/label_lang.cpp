@@ -296,17 +296,17 @@ int lablang() {
     const std::string name = gettok(prsestd);
     if (iskey(name.c_str())) {
         ungettok();
-        ifable = perm_notallowed;
-        oable = perm_notallowed;
-        opable = perm_allowed;
+        prsperm.ifable = perm_notallowed;
+        prsperm.oable = perm_notallowed;
+        prsperm.opable = perm_allowed;
         if (const int rc = parse_ifinopts(); rc != 0) return rc;
         if (const int rc = chkopt(); rc != 0) return rc;
         return lablang_query();
     }
     if (const int rc = mll_chkname(name, 1); rc != 0) return rc;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc != 0) return rc;
     const int ren = findopt("rename", 3, 0);
     const int nw = findopt("new", 3, 0);

@@ -159,7 +159,7 @@ std::string summary_cell(const listsetdf& s, int k, unsigned char which) {
 
 std::string obs_text(const listoptdf& o, std::int32_t j) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, o.obsfmt, static_cast<int>(o.absolute ? j : j - nobss1 + 1));
+    std::snprintf(buf, sizeof buf, o.obsfmt, static_cast<int>(o.absolute ? j : j - ifin.nobss1 + 1));
     return fit(buf, o.obswidth, true);
 }
 
@@ -430,18 +430,18 @@ listcoldf makecol(int elem, int var, const listoptdf& o) {
 }  // namespace
 
 int listcmd(int fastdefault) {
-    byable = perm_allowed;
-    vable = perm_allowed;
-    opable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    parinfo.tsable = perm_allowed;
+    prsperm.byable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.parinfo.tsable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     if (byvar != 0) resetopt();
 
     listoptdf o;
     listsetdf s;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = realvarlist(k);
         if (v <= 0) continue;
         if (!vrange && std::strcmp(varlist[v - 1], esamplename) == 0) continue;
@@ -536,7 +536,7 @@ int listcmd(int fastdefault) {
 
     // The observations listed.
     std::vector<std::int32_t> sel;
-    for (std::int32_t j = nobs1; j <= nobs2 && j <= nobs; ++j)
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2 && j <= nobs; ++j)
         if (selobs(j)) sel.push_back(j);
     if (breakpending()) return brk();
 
@@ -583,7 +583,7 @@ int listcmd(int fastdefault) {
     }
 
     // Observation-number format.
-    const std::int32_t last = o.absolute ? nobs2 : nobs2 - nobss1 + 1;
+    const std::int32_t last = o.absolute ? ifin.nobs2 : ifin.nobs2 - ifin.nobss1 + 1;
     const bool wide = o.sumrows() && s.labvar < 0;
     if (last <= 999) {
         std::strcpy(o.obsfmt, wide ? "%4d." : "%3d.");

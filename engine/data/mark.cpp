@@ -54,15 +54,15 @@ struct markctx {
 
 int mark_one(const markctx& c, std::int32_t j, unsigned char& out) {
     out = 0;
-    if (j < nobs1 || j > nobs2) return 0;
+    if (j < ifin.nobs1 || j > ifin.nobs2) return 0;
     if (c.byv > 0 && idata(c.byv, j) != c.group) return 0;
     if (breakpending()) return breakcode();
-    if (ifclause && xeq(c.ifp, j) == 0) return 0;
-    if (weclause) {
+    if (ifin.ifclause && xeq(c.ifp, j) == 0) return 0;
+    if (wgt.weclause) {
         const double w = xeq(c.wp, j);
-        if (wgttype != wgt_iweight) {
+        if (wgt.wgttype != wgt_iweight) {
             if (w < 0) return 402;
-            if (wgttype == wgt_fweight && (std::isnan(w) || w != std::floor(w))) return 401;
+            if (wgt.wgttype == wgt_fweight && (std::isnan(w) || w != std::floor(w))) return 401;
         }
         out = (w < misval_code(0) && (c.zeroweight || w != 0)) ? 1 : 0;
         return 0;
@@ -81,8 +81,8 @@ int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32
 }
 
 bool missing_in(std::int32_t j, bool strok) {
-    for (int k = 1; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (int k = 1; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v <= 0) continue;
         if (isstrtype(typlist[v - 1])) {
             if (!strok || *dtaptr(v, j) == '\0') return true;
@@ -101,7 +101,7 @@ int markout_range(std::int32_t m, bool strok, std::int32_t from, std::int32_t to
     return 0;
 }
 
-// Flags of observations from..to (index j - nobs1 of flags); first and
+// Flags of observations from..to (index j - ifin.nobs1 of flags); first and
 // last flagged (0 and -1 when none).
 int markin_range(exppgmdf* ifp, std::int32_t byv, std::int32_t group, std::int32_t from, std::int32_t to,
                  unsigned char* flags, std::int32_t& first, std::int32_t& last) {
@@ -109,8 +109,8 @@ int markin_range(exppgmdf* ifp, std::int32_t byv, std::int32_t group, std::int32
     last = -1;
     for (std::int32_t j = from; j <= to; ++j) {
         if (breakpending()) return breakcode();
-        const bool f = (byv <= 0 || idata(byv, j) == group) && (!ifclause || xeq(ifp, j) != 0);
-        flags[j - nobs1] = f ? 1 : 0;
+        const bool f = (byv <= 0 || idata(byv, j) == group) && (!ifin.ifclause || xeq(ifp, j) != 0);
+        flags[j - ifin.nobs1] = f ? 1 : 0;
         if (f) {
             if (first == 0) first = j;
             last = j;
@@ -184,7 +184,7 @@ int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32
 }
 
 int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
-    const bool safe = (!weclause || weprogram()->parallelok) && (!ifclause || ifprogram()->parallelok);
+    const bool safe = (!wgt.weclause || weprogram()->parallelok) && (!ifin.ifclause || ifprogram()->parallelok);
     const smpsplitdf s = safe ? smp_split(nobs, kGenSplit) : smpsplitdf{1, nobs};
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
@@ -204,10 +204,10 @@ int markcmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
     const std::int32_t var = nvar;
-    vable = 3;
-    wgtable = 0;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    opable = 0;
+    prsperm.vable = 3;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool by = findopt("by", 2, 1) != 0;
@@ -227,12 +227,12 @@ int markcmd() {
 
 // --- markout -----------------------------------------------------------------------
 
-int markout_nsmp(bool strok) { return markout_range(varlist_vr[0], strok, 1, nobs); }
+int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, nobs); }
 
 int markout_smp(bool strok) {
     const smpsplitdf s = smp_split(nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
-    const std::int32_t m = varlist_vr[0];
+    const std::int32_t m = vlist.varlist_vr[0];
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
     for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         rcs[static_cast<std::size_t>(t)] =
@@ -244,10 +244,10 @@ int markout_smp(bool strok) {
 }
 
 int markout() {
-    vable = 1;
-    parinfo.tsable = 0;
-    ifable = oable = 3;
-    opable = 0;
+    prsperm.vable = 1;
+    prsperm.parinfo.tsable = 0;
+    prsperm.ifable = prsperm.oable = 3;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     const bool strok = findopt("strok", 1, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
@@ -260,7 +260,7 @@ int markout() {
         errprint(std::string(realopvarname(0)) + "\n");
         return error(6101);
     }
-    if (lnvar == 1) return 0;
+    if (vlist.lnvar == 1) return 0;
     if (const int rc = rcpfixvarlist(); rc != 0) return rc;
     s_updata(m);
     return smpprocs_avail != 1 ? markout_smp(strok) : markout_nsmp(strok);
@@ -299,8 +299,8 @@ int markscmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (name.size() > 31) return error(198);
-    vable = ifable = oable = 3;
-    opable = 0;
+    prsperm.vable = prsperm.ifable = prsperm.oable = 3;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool strok = findopt("strok", 1, 0) != 0;
@@ -324,19 +324,19 @@ int markscmd() {
 
 int markin_nsmp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::int32_t& first,
                 std::int32_t& last) {
-    return markin_range(ifprogram(), byv, group, nobs1, nobs2, flags, first, last);
+    return markin_range(ifprogram(), byv, group, ifin.nobs1, ifin.nobs2, flags, first, last);
 }
 
 int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::int32_t& first,
                std::int32_t& last) {
-    const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
-    const bool safe = !ifclause || ifprogram()->parallelok;
+    const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
+    const bool safe = !ifin.ifclause || ifprogram()->parallelok;
     const smpsplitdf s = safe ? smp_split(n, kGenSplit) : smpsplitdf{1, n};
     if (s.T <= 1) return markin_nsmp(byv, group, flags, first, last);
     xeqrange(ifprogram());
     const auto T = static_cast<std::size_t>(s.T);
     std::vector<int> rcs(T, 0), firsts(T, 0), lasts(T, -1);
-    for_each_share(s, n, nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
+    for_each_share(s, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf ifp = *ifprogram();
         const auto k = static_cast<std::size_t>(t);
         if (lo >= end) return;
@@ -351,7 +351,7 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
             first = f;
             break;
         }
-    last = nobs2;
+    last = ifin.nobs2;
     for (std::size_t k = T; k-- > 0;)
         if (lasts[k] >= 0) {
             last = lasts[k];
@@ -361,12 +361,12 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
 }
 
 int markin() {
-    vable = 3;
-    opable = 0;
+    prsperm.vable = 3;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     char name[40];
     findargn("name", 1, name, 33, 1);
-    if (lastio == 0) std::strcpy(name, "in");
+    if (optl.lastio == 0) std::strcpy(name, "in");
     const bool by = findopt("by", 2, 1) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     char lm[34];
@@ -376,21 +376,21 @@ int markin() {
         if (const int rc = getbyinfo(byv, group); rc != 0) return rc;
     }
     std::string result = "in 1/1";
-    if (nobs2 >= nobs1) {
+    if (ifin.nobs2 >= ifin.nobs1) {
         std::int32_t first = 0, last = -1;
-        std::vector<unsigned char> flags(static_cast<std::size_t>(nobs2 - nobs1 + 1));
+        std::vector<unsigned char> flags(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
         const int rc = smpprocs_avail != 1 ? markin_smp(byv, group, flags.data(), first, last)
                                            : markin_nsmp(byv, group, flags.data(), first, last);
         if (rc != 0) return rc;
         if (first > 0) {
-            if (first != nobs1 && ifclause) {
+            if (first != ifin.nobs1 && ifin.ifclause) {
                 // An if expression that depends on where the range starts
                 // keeps the start of the given range.
                 initialize_xeq();
                 for (std::int32_t j = first; j <= last; ++j) {
                     const bool f = (byv <= 0 || idata(byv, j) == group) && xeq(ifprogram(), j) != 0;
-                    if (f != (flags[static_cast<std::size_t>(j - nobs1)] != 0)) {
-                        first = nobs1;
+                    if (f != (flags[static_cast<std::size_t>(j - ifin.nobs1)] != 0)) {
+                        first = ifin.nobs1;
                         break;
                     }
                 }

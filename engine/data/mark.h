@@ -23,7 +23,7 @@ int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32
 int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group);
 int markout_nsmp(bool strok);
 int markout_smp(bool strok);
-// markin: flags[j - nobs1] for j = nobs1..nobs2, and the first and last
+// markin: flags[j - ifin.nobs1] for j = ifin.nobs1..nobs2, and the first and last
 // flagged observation (0 and -1 when none).
 int markin_nsmp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::int32_t& first,
                 std::int32_t& last);

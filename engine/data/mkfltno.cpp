@@ -48,7 +48,7 @@ int mkfltno(const char* text, double* value, std::vector<vallabdf*>& labels, int
     *value = misval_code(0);
     if (tab != nullptr) vlfindtxt(tab, key.c_str(), value);
 
-    const int var = listidx >= 0 && listidx < lnvar ? realvarlist(listidx) : 0;
+    const int var = listidx >= 0 && listidx < vlist.lnvar ? realvarlist(listidx) : 0;
     if (*value >= misval_code(0) && automatic && var > 0 && !key.empty()) {
         if (lbllist[var - 1][0] == '\0') std::snprintf(lbllist[var - 1], kVarNameSize, "%s", varlist[var - 1]);
         const vallabdf* cur = vlfind(lbllist[var - 1]);

@@ -16,30 +16,30 @@
 namespace talvo {
 
 int storder() {
-    vable = perm_required;
+    prsperm.vable = perm_required;
     if (const int rc = parse(); rc != 0) return rc;
     // Each variable once, where it is first listed.
     std::int32_t kept = 0;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         bool seen = false;
-        for (std::int32_t e = 0; e < kept && !seen; ++e) seen = varlist_vr[static_cast<std::size_t>(e)] == v;
+        for (std::int32_t e = 0; e < kept && !seen; ++e) seen = vlist.varlist_vr[static_cast<std::size_t>(e)] == v;
         if (seen) continue;
-        varlist_vr[static_cast<std::size_t>(kept)] = v;
-        if (static_cast<std::size_t>(k) < varlist_rcp.size())
-            varlist_rcp[static_cast<std::size_t>(kept)] = varlist_rcp[static_cast<std::size_t>(k)];
+        vlist.varlist_vr[static_cast<std::size_t>(kept)] = v;
+        if (static_cast<std::size_t>(k) < vlist.varlist_rcp.size())
+            vlist.varlist_rcp[static_cast<std::size_t>(kept)] = vlist.varlist_rcp[static_cast<std::size_t>(k)];
         ++kept;
     }
-    lnvar = kept;
+    vlist.lnvar = kept;
     return vorder() != 0 ? error(901) : 0;
 }
 
 int stmove() {
-    vable = perm_required;
+    prsperm.vable = perm_required;
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
-    return mvvar(varlist_vr[0], varlist_vr[1], 1) != 0 ? error(901) : 0;
+    if (vlist.lnvar < 2) return error(102);
+    if (vlist.lnvar > 2) return error(103);
+    return mvvar(vlist.varlist_vr[0], vlist.varlist_vr[1], 1) != 0 ? error(901) : 0;
 }
 
 void register_builtins_order(builtin_binder& b) {

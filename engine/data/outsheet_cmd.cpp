@@ -80,11 +80,11 @@ bool lreforml(int var, std::int32_t obs, bool quote, const vallabdf* vl, std::st
 }
 
 int outsheet_u(std::vector<vallabdf*>& labels) {
-    vable = perm_allowed;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    uable = perm_required;
-    opable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.uable = perm_required;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const bool label = findopt("label", 1, 1) != 0;
     const bool comma = findopt("comma", 1, 0) == 1;
@@ -101,13 +101,13 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     const char sep = !delim.empty() ? delim[0] : comma ? ',' : '\t';
 
     std::vector<int> vars;
-    for (int i = 0; i < lnvar; ++i) {
-        const int v = varlist_vr[static_cast<std::size_t>(i)];
+    for (int i = 0; i < vlist.lnvar; ++i) {
+        const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
         if (v > 0 && (vrange || std::strcmp(varlist[v - 1], esamplename) != 0)) vars.push_back(v);
     }
     if (label)
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
-    labels.resize(static_cast<std::size_t>(lnvar), nullptr);
+    labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
 
     dflttype("out");
     const std::string fname = filesp;
@@ -132,13 +132,13 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         if (w.failed) return fail(699);
     }
     std::string line, cell;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return fail(static_cast<int>(stopflag.load()));
         if (!selobs(j)) continue;
         line.clear();
         std::size_t e = 0;
-        for (int i = 0; i < lnvar; ++i) {
-            const int v = varlist_vr[static_cast<std::size_t>(i)];
+        for (int i = 0; i < vlist.lnvar; ++i) {
+            const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             if (v <= 0 || (!vrange && std::strcmp(varlist[v - 1], esamplename) == 0)) continue;
             lreforml(v, j, quote, labels[static_cast<std::size_t>(i)], cell);
             if (e++ > 0) line += sep;

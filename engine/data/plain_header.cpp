@@ -49,7 +49,7 @@ int pr_hdr2(bool withobs, int obswidth) {
     const outlev_keeper k;
     c_outlev = 1;
     bool ops = false, horiz = true;
-    for (int i = 0; i < lnvar; ++i) {
+    for (int i = 0; i < vlist.lnvar; ++i) {
         const recipedf* r = realrcp(i);
         if (r == nullptr || rcpstr(r, 1)[0] == '\0') continue;
         ops = true;
@@ -61,7 +61,7 @@ int pr_hdr2(bool withobs, int obswidth) {
     // each name is set one blank further right than the one before.
     auto line = [&](auto text_of) {
         std::string s = withobs ? std::string(static_cast<std::size_t>(obswidth + 1), ' ') : "";
-        for (int i = 0; i < lnvar; ++i) {
+        for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = realvarlist(i);
             if (v <= 0) continue;
             const int w = strfmtwid(fmtlist[v - 1]);
@@ -87,14 +87,14 @@ int pr_hdr2(bool withobs, int obswidth) {
 }
 
 int pr_hdr(std::int32_t first, std::int32_t last) {
-    varlist_vr.clear();
-    varlist_rcp.clear();
+    vlist.varlist_vr.clear();
+    vlist.varlist_rcp.clear();
     for (std::int32_t v = first; v <= last; ++v) {
         if (std::strcmp(varlist[v - 1], esamplename) == 0) continue;
-        varlist_vr.push_back(v);
-        varlist_rcp.push_back({nullptr, v});
+        vlist.varlist_vr.push_back(v);
+        vlist.varlist_rcp.push_back({nullptr, v});
     }
-    lnvar = static_cast<std::int32_t>(varlist_vr.size());
+    vlist.lnvar = static_cast<std::int32_t>(vlist.varlist_vr.size());
     return pr_hdr2(true, 3);
 }
 

@@ -31,9 +31,9 @@ int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo,
 }  // namespace
 
 int badweight(double w) noexcept {
-    if (!(w < stmissing) || wgttype == wgt_iweight) return 0;
+    if (!(w < stmissing) || wgt.wgttype == wgt_iweight) return 0;
     if (w < 0) return 402;
-    if (wgttype == wgt_fweight && w != std::floor(w)) return 401;
+    if (wgt.wgttype == wgt_fweight && w != std::floor(w)) return 401;
     return 0;
 }
 
@@ -76,18 +76,18 @@ int buildweightlist(double* out, const obsset& os) {
 
 int sample_build(sampledf& s, bool withweights) {
     s = sampledf{};
-    s.os.first = nobs1;
-    s.os.n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
+    s.os.first = ifin.nobs1;
+    s.os.n = ifin.nobs2 >= ifin.nobs1 ? static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1 : 0;
     try {
-        if (ifclause) {
-            s.list = buildobslist(nobs1, nobs2);
+        if (ifin.ifclause) {
+            s.list = buildobslist(ifin.nobs1, ifin.nobs2);
             if (breakpending()) return obsbreak();
             if (static_cast<std::int64_t>(s.list.size()) != s.os.n) {
                 s.os.list = s.list.data();
                 s.os.n = static_cast<std::int64_t>(s.list.size());
             }
         }
-        if (withweights && weclause) {
+        if (withweights && wgt.weclause) {
             s.weighted = true;
             s.wl.resize(static_cast<std::size_t>(s.os.n));
         }

@@ -1,4 +1,4 @@
-// The observations of a command: the walk over nobs1..nobs2 with the break
+// The observations of a command: the walk over ifin.nobs1..nobs2 with the break
 // test and the if selection, the weight of an observation, the list of the
 // selected observations (serial, or built by per-thread shares and kept in
 // ascending order), the weight list that follows it, and the set a command
@@ -59,7 +59,7 @@ int for_each_obs(std::int32_t first, std::int32_t last, F&& f) {
 template <class F>
 int for_each_selobs(std::int32_t first, std::int32_t last, F&& f) {
     return for_each_obs(first, last, [&](std::int32_t j) -> int {
-        if (ifclause && !selobs(j)) return 0;
+        if (ifin.ifclause && !selobs(j)) return 0;
         if constexpr (std::is_void_v<decltype(f(j))>) {
             f(j);
             return 0;
@@ -78,7 +78,7 @@ int badweight(double w) noexcept;
 // (missing or 0 weight); 401/402 after the message.
 int sumgetwgt(double* w, std::int32_t obs);
 
-// Calls f(j, x, w) for every observation j of nobs1..nobs2 that the if
+// Calls f(j, x, w) for every observation j of ifin.nobs1..nobs2 that the if
 // qualifier selects where numeric variable v holds a non-missing x and the
 // weight w (1 without one) is accepted (sumgetwgt), in order. 0, 401/402
 // (message printed) or the break code.
@@ -86,11 +86,11 @@ template <class F>
 int for_each_valued(std::int32_t v, F&& f) {
     const datacolumn col = data_column(v);
     const bool ident = mapj_identity;
-    return for_each_selobs(nobs1, nobs2, [&](std::int32_t j) -> int {
+    return for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
         const double x = ident ? col.get(j) : talvo_data(v, j);
         if (!(x < stmissing)) return 0;
         double w = 1.0;
-        if (weclause) {
+        if (wgt.weclause) {
             const int rc = sumgetwgt(&w, j);
             if (rc > 0) return rc;
             if (rc < 0) return 0;
@@ -168,7 +168,7 @@ struct sampledf {
     double sumw = 0;
     const double* weights() const noexcept { return weighted ? wl.data() : nullptr; }
 };
-// The sample of a summary command: the observations nobs1..nobs2 that the if
+// The sample of a summary command: the observations ifin.nobs1..nobs2 that the if
 // qualifier selects (the contiguous range when it selects all of them) and,
 // when withweights and a weight was given, the weight list. 0, the break
 // flag, 909 (message printed), or 401/402 (message not yet printed).

@@ -528,8 +528,8 @@ int sort_index(const sortplan& plan, std::int32_t idx, std::int32_t first, std::
 // The parsed variable list as key variables.
 std::vector<std::int32_t> parsed_keys() {
     std::vector<std::int32_t> v;
-    for (std::int32_t k = 0; k < lnvar; ++k)
-        if (varlist_vr[static_cast<std::size_t>(k)] > 0) v.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k)
+        if (vlist.varlist_vr[static_cast<std::size_t>(k)] > 0) v.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     return v;
 }
 
@@ -601,8 +601,8 @@ std::int32_t rndobs() {
 // Sorting the dataset
 
 int sortcmpr(std::int32_t a, std::int32_t b) {
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v <= 0) continue;
         int c;
         if (isstrtype(typlist[v - 1])) c = cmpstr(dtaptr(v, a), dtaptr(v, b), typlist[v - 1]);
@@ -613,14 +613,14 @@ int sortcmpr(std::int32_t a, std::int32_t b) {
 }
 
 int syssort(int stable) {
-    if (static_cast<std::int64_t>(nobs2) - nobs1 + 1 <= 1) stable = 0;
-    if (stable && lnvar + 1 >= maxmaxvar) return error(103);
+    if (static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1 <= 1) stable = 0;
+    if (stable && vlist.lnvar + 1 >= maxmaxvar) return error(103);
     return syssort_u(stable);
 }
 
 int syssort_u(int stable) {
     const std::vector<std::int32_t> keys = parsed_keys();
-    return sort_observations(keys.data(), keys.size(), stable != 0, nobs1, nobs2);
+    return sort_observations(keys.data(), keys.size(), stable != 0, ifin.nobs1, ifin.nobs2);
 }
 
 int sysidxsort(const char* idxname, int fromcmd) {
@@ -664,7 +664,7 @@ int sortvar0(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t 
 int sortvar(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t last, std::int32_t marker) {
     std::int32_t lo = first, hi = last;
     for (std::int32_t i = first; i <= last; ++i) {
-        bool sel = i >= nobs1 && i <= nobs2 && selobs(i);
+        bool sel = i >= ifin.nobs1 && i <= ifin.nobs2 && selobs(i);
         if (sel && marker > 0) {
             sel = isstrtype(typlist[marker - 1]) ? *dtaptr(marker, i) != 0 : talvo_data(marker, i) < misval_code(0);
         }
@@ -689,8 +689,8 @@ int sortvar1(const std::int32_t* keys, std::int32_t idx, std::int32_t first, std
 
 void chksort() {
     for (int k = 0; srtlist[k] != 0; ++k)
-        for (std::int32_t e = 0; e < lnvar; ++e)
-            if (varlist_vr[static_cast<std::size_t>(e)] == srtlist[k]) {
+        for (std::int32_t e = 0; e < vlist.lnvar; ++e)
+            if (vlist.varlist_vr[static_cast<std::size_t>(e)] == srtlist[k]) {
                 srtlist[k] = 0;
                 return;
             }

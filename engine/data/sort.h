@@ -23,7 +23,7 @@ std::int32_t rndobs();
 
 
 // --- sorting the dataset -----------------------------------------------------
-// Sorts observations nobs1..nobs2 by the parsed variable list; with stable,
+// Sorts observations ifin.nobs1..nobs2 by the parsed variable list; with stable,
 // ties keep their order. Records the sort order when the whole dataset was
 // sorted. 0, 1 (break), 103, 909.
 int syssort(int stable);

@@ -18,17 +18,17 @@
 namespace talvo {
 
 int sort() {
-    vable = perm_required;
-    ifable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.ifable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const int stable = findopt("stable", 5, 0);
     const int noparallel = findopt("noparallel", 9, 0);
     char arg[64];
     findargasis("index", 5, arg, sizeof arg);
-    const bool hasidx = lastio != 0;
+    const bool hasidx = optl.lastio != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (hasidx && (orange || byvar != 0 || stable)) return error(198);
+    if (hasidx && (ifin.orange || byvar != 0 || stable)) return error(198);
 
     struct parallel_scope {
         unsigned char saved = bParallel;

@@ -437,16 +437,16 @@ int vallab_validate(void* table, std::int64_t len, int swap) {
 
 int deflaba(int flag, std::vector<vallabdf*>& out) {
     out.clear();
-    if (lnvar <= 0) return 0;
-    if (lnvar > maxmaxvar) return error(103);
+    if (vlist.lnvar <= 0) return 0;
+    if (vlist.lnvar > maxmaxvar) return error(103);
     try {
-        out.assign(static_cast<std::size_t>(lnvar), nullptr);
+        out.assign(static_cast<std::size_t>(vlist.lnvar), nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
     if (!flag) return 0;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v >= 1 && v <= nvar) out[static_cast<std::size_t>(k)] = vlfind(lbllist[v - 1]);
     }
     return 0;

@@ -33,7 +33,7 @@ void procretval(int kind, const char* b, const char* e) {
     const std::string name(b + 1, static_cast<std::size_t>(e - b - 2));
     if (kind == kFamilyE && name == "sample") {
         const int v = sysfindvar(esamplename);
-        if (lastest != 0 && v > 0)
+        if (estres.lastest != 0 && v > 0)
             eqsavop(op_numvar, v, ty_num);
         else
             lit(0);

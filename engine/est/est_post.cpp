@@ -139,8 +139,8 @@ int epost() {
     if (!dep.empty() && estval_reset_local("depvar", dep.c_str())) return fail(950);
     if (!obs.empty() && estval_reset_scalar("N", nobsv)) return fail(950);
     if (!dof.empty() && estval_reset_scalar("df_r", dofv)) return fail(950);
-    lastest = haseq ? kEstPostedEq : kEstPosted;
-    lastest_op = 0;
+    estres.lastest = haseq ? kEstPostedEq : kEstPosted;
+    estres.lastest_op = 0;
     return 0;
 }
 
@@ -149,13 +149,13 @@ int escalar() {
     stccpy(name, gettok(prsestd), sizeof name);
     if (name[0] == '\0') return error(198);
     if (const int rc = chkname(name, 1); rc != 0) return rc;
-    vable = 3;
-    ifable = 3;
-    oable = 0;
-    wable = 1;
-    wprogtype = 0;
+    prsperm.vable = 3;
+    prsperm.ifable = 3;
+    prsperm.oable = 0;
+    prsperm.wable = 1;
+    prsperm.wprogtype = 0;
     if (const int rc = parse(); rc != 0) return rc;
-    const double value = xeq(weprogram(), nobs1);
+    const double value = xeq(weprogram(), ifin.nobs1);
     return estval_reset_scalar(name, value);
 }
 
@@ -172,7 +172,7 @@ int edisplay() {
     } else if (t[0] != '\0') {
         return error(198);
     }
-    if (lastest == 0) return error(301);
+    if (estres.lastest == 0) return error(301);
     return est_display(eform);
 }
 
@@ -207,8 +207,8 @@ int estimate(int which) {
 
 int post_weight() {
     static const char* const kNames[] = {"", "aweight", "fweight", "", "pweight", "", "", "", "iweight"};
-    if (!weclause || wgttype == 0 || wgttype > 8 || kNames[wgttype][0] == '\0') return 0;
-    if (const int rc = estval_reset_local("wtype", kNames[wgttype]); rc) return rc;
+    if (!wgt.weclause || wgt.wgttype == 0 || wgt.wgttype > 8 || kNames[wgt.wgttype][0] == '\0') return 0;
+    if (const int rc = estval_reset_local("wtype", kNames[wgt.wgttype]); rc) return rc;
     const exppgmdf* w = weprogram();
     if (w && w->textbeg && w->textend > w->textbeg) {
         const std::string e = "= " + std::string(w->textbeg, w->textend);

@@ -1,4 +1,4 @@
-// The estimation sample. For each observation of nobs1..nobs2 it is in the
+// The estimation sample. For each observation of ifin.nobs1..nobs2 it is in the
 // sample when the if program selects it, no variable of the parsed varlist
 // is missing, excl1 and excl3 (numeric) are not missing and excl2 (numeric
 // or string) is not missing or empty; under a weight the weight must be
@@ -100,8 +100,8 @@ int dclestcmd() {
 }
 
 int estvars_numeric() {
-    for (std::int32_t k = 0; k < lnvar && static_cast<std::size_t>(k) < varlist_vr.size(); ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar && static_cast<std::size_t>(k) < vlist.varlist_vr.size(); ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
     }
     return 0;
@@ -125,19 +125,19 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         if (const int rc = addwork(kTypeLong, &fastaccess1); rc) return rc;
     if (const int rc = addwork(kTypeDouble, &fastaccess2); rc) return rc;
     const std::int32_t m = fastaccess0, l = mode == 3 ? fastaccess1 : 0, w = fastaccess2;
-    const bool weighted = weclause && wgttype != 0;
-    const unsigned char wt = wgttype;
+    const bool weighted = wgt.weclause && wgt.wgttype != 0;
+    const unsigned char wt = wgt.wgttype;
     exppgmdf* ifp = ifprogram();
     exppgmdf* wep = weprogram();
-    const bool useif = ifclause != 0;
+    const bool useif = ifin.ifclause != 0;
     std::vector<std::int32_t> vars;
-    for (std::int32_t k = 0; k < lnvar; ++k)
-        if (varlist_vr[static_cast<std::size_t>(k)] > 0) vars.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k)
+        if (vlist.varlist_vr[static_cast<std::size_t>(k)] > 0) vars.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     const std::int32_t first = vars.empty() ? 0 : vars[0];
 
     // Outside the range everything is 0.
     for (std::int32_t j = 1; j <= nobs; ++j) {
-        if (j >= nobs1 && j <= nobs2) continue;
+        if (j >= ifin.nobs1 && j <= ifin.nobs2) continue;
         store(m, j, 0);
         store(w, j, 0);
         if (l) store(l, j, 0);
@@ -163,13 +163,13 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         store(w, j, in ? wv : 0);
         if (l) store(l, j, in ? (talvo_data(first, j) == 0 ? 1 : 2) : 0);
     };
-    if (nobs2 >= nobs1) {
+    if (ifin.nobs2 >= ifin.nobs1) {
         if (useif) xeqrange(ifp);
         if (weighted) xeqrange(wep);
-        const std::int64_t n = static_cast<std::int64_t>(nobs2) - nobs1 + 1;
+        const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
         const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
         const smpsplitdf s = par ? smp_split(n, kSetfaD) : smpsplitdf{1, n};
-        for_each_share(s, n, nobs1, [&](int, std::int64_t lo, std::int64_t hi) {
+        for_each_share(s, n, ifin.nobs1, [&](int, std::int64_t lo, std::int64_t hi) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
             for (std::int64_t j = lo; j < hi; ++j) one(&mi, &mw, static_cast<std::int32_t>(j));
@@ -178,7 +178,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     if (badfw.load()) return error(401);
     std::int32_t cnt = 0;
     double wsum = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j)
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
         if (talvo_data(m, j) == 1) {
             ++cnt;
             wsum += talvo_data(w, j);

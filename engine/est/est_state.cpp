@@ -18,6 +18,8 @@
 
 namespace talvo {
 
+estresdf estres;
+
 namespace {
 
 // The stripe of equation names of multi-equation results.
@@ -59,7 +61,7 @@ int leclass_of(std::int32_t code) {
     }
 }
 
-int leclass() { return leclass_of(lastest); }
+int leclass() { return leclass_of(estres.lastest); }
 
 regsumdf* est_regress() { return static_cast<regsumdf*>(dmfind0("regress", kDmEstResult)); }
 
@@ -180,8 +182,8 @@ int estirestore(int slot) {
         }
         dmretypeall(m.base + slot, m.target);
     }
-    lastest = code;
-    lastest_op = static_cast<unsigned char>(op);
+    estres.lastest = code;
+    estres.lastest_op = static_cast<unsigned char>(op);
     return 0;
 }
 

@@ -8,6 +8,17 @@
 
 namespace talvo {
 
+// The current estimation results: the posted objects live in the store
+// (kind 5 "_b", "VCE", ...; kind 49 name lists); the record holds the code of
+// the last estimation command (0: no estimation results) and the byte
+// cleared with it. The estimation layer sets them when it posts; clearing
+// e() clears them.
+struct estresdf {
+    std::int32_t lastest = 0;
+    unsigned char lastest_op = 0;
+};
+extern estresdf estres;
+
 // Codes of lastest used here.
 inline constexpr std::int32_t kEstRegress = 1;
 inline constexpr std::int32_t kEstAnova = 2;

@@ -94,7 +94,7 @@ std::vector<std::string> names_of(const typepair& p) {
 }
 
 bool have_results() {
-    if (lastest != 0) return true;
+    if (estres.lastest != 0) return true;
     for (const auto& p : kPairs)
         if (!p.legacy && !names_of(p).empty()) return true;
     return false;
@@ -126,8 +126,8 @@ bool copyall(int slot, bool toheld) {
 int es_hold() {
     std::string name;
     if (const int rc = getname(name, false); rc) return rc;
-    ifable = oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc) return rc;
     const bool copy = findopt("copy", 1, 0) == 1;
     const bool restore = findopt("restore", 3, 0) == 1;
@@ -137,7 +137,7 @@ int es_hold() {
     const int slot = find_free_slot();
     if (slot < 0) return errtext(std::string("too many ") + g_word + " held\n", 1000);
     if (estval_internal_to_dynamic() != 0) return error(950);
-    if (!dmsave2(kEntry, kDmHeldEstResult + slot, lastest, lastest_op, name.c_str(), name.size() + 1))
+    if (!dmsave2(kEntry, kDmHeldEstResult + slot, estres.lastest, estres.lastest_op, name.c_str(), name.size() + 1))
         return error(950);
     if (copy) {
         if (!copyall(slot, true)) {
@@ -159,8 +159,8 @@ int es_hold() {
 int es_restore() {
     std::string name;
     if (const int rc = getname(name, false); rc) return rc;
-    ifable = oable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc) return rc;
     const bool hold = findopt("hold", 1, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
@@ -175,8 +175,8 @@ int es_restore() {
         estval_clear();
         return error(950);
     }
-    lastest = code;
-    lastest_op = static_cast<unsigned char>(op);
+    estres.lastest = code;
+    estres.lastest_op = static_cast<unsigned char>(op);
     return set_old_usresult();
 }
 

@@ -200,7 +200,7 @@ void qdvinit(mlprobdf* ctx, double* f, double* g, double* H, int mode) {
 int qdvidx(mlprobdf* ctx, const double* b, std::int32_t obs, double* y, double* x, double* xb, double* w,
            double thresh) {
     const bool success = talvo_data(fastaccess1, obs) == 2;
-    const int nreg = lnvar - 1;
+    const int nreg = vlist.lnvar - 1;
     double eta = 0;
     for (int j = 0; j < nreg; ++j) {
         x[j] = rtalvo_data(j + 1, obs);

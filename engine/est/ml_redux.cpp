@@ -48,7 +48,7 @@ void leave_sample(std::int32_t obs) {
     if (fastaccess0 > 0) bstore(fastaccess0, obs, 0);
 }
 
-double weight_at(std::int32_t obs) { return weclause && fastaccess2 > 0 ? talvo_data(fastaccess2, obs) : 1.0; }
+double weight_at(std::int32_t obs) { return wgt.weclause && fastaccess2 > 0 ? talvo_data(fastaccess2, obs) : 1.0; }
 
 // The variable name and operator text of element i.
 void element_parts(int i, char* name, std::size_t nsize, char* op, std::size_t osize) {
@@ -59,9 +59,9 @@ void element_parts(int i, char* name, std::size_t nsize, char* op, std::size_t o
 }
 
 void drop_element(int i) {
-    varlist_vr.erase(varlist_vr.begin() + i);
-    varlist_rcp.erase(varlist_rcp.begin() + i);
-    --lnvar;
+    vlist.varlist_vr.erase(vlist.varlist_vr.begin() + i);
+    vlist.varlist_rcp.erase(vlist.varlist_rcp.begin() + i);
+    --vlist.lnvar;
 }
 
 int note(const std::string& text) {
@@ -108,7 +108,7 @@ struct rulefind {
 rulefind find_rule(int element) {
     double mn[2] = {HUGE_VAL, HUGE_VAL}, mx[2] = {-HUGE_VAL, -HUGE_VAL};
     std::int64_t n[2] = {0, 0};
-    for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+    for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!in_sample(obs)) continue;
         const int o = idata(fastaccess1, obs) == 2 ? 1 : 0;
         const double x = rtalvo_data(element, obs);
@@ -138,21 +138,21 @@ rulefind find_rule(int element) {
         r.v = mx[1];
     }
     if (!r.kind) return r;
-    for (std::int32_t obs = nobs1; obs <= nobs2; ++obs)
+    for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs)
         if (in_sample(obs) && rtalvo_data(element, obs) != r.v) ++r.count;
     if (r.count == 0) r.kind = 0;
     return r;
 }
 
 int apply_rules(int announce) {
-    for (int e = 1; e < lnvar;) {
+    for (int e = 1; e < vlist.lnvar;) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
         const rulefind r = find_rule(e);
         if (!r.kind) {
             ++e;
             continue;
         }
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs)
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs)
             if (in_sample(obs) && rtalvo_data(e, obs) != r.v) leave_sample(obs);
         record(e, r.v, r.count, r.kind, r.outcome);
         if (announce)
@@ -197,9 +197,9 @@ int collin(int first, int cons, int announce, int* ndropped, sweepwork& w, int* 
     if (rc) return rc;
     *nobsout = n;
     if (n == 0) return -2000;
-    if (lnvar - 1 < first) return 0;
+    if (vlist.lnvar - 1 < first) return 0;
     std::vector<double>& A = w.M;
-    const int lo = first + 1, hi = lnvar;
+    const int lo = first + 1, hi = vlist.lnvar;
     // Pivots in list order, so that of two collinear variables the later goes.
     std::vector<int> order;
     for (int r = lo; r <= hi; ++r) order.push_back(r);
@@ -207,7 +207,7 @@ int collin(int first, int cons, int announce, int* ndropped, sweepwork& w, int* 
     if (const int r2 = matrinf(A.data(), lo, hi, order.data(), -1); r2) return r2;
     // Recorded and noted in list order, then dropped from the last.
     std::vector<int> gone;
-    for (int e = first; e < lnvar; ++e)
+    for (int e = first; e < vlist.lnvar; ++e)
         if (A[at(e + 1, e + 1)] == 0) gone.push_back(e);
     *ndropped = static_cast<int>(gone.size());
     for (const int e : gone) {
@@ -251,12 +251,12 @@ int rmcollwrk(int first, int cons, int announce, int* ndropped) {
 int qdvredux(int clear, mlprobdf* ctx, int announce) {
     if (clear) clear_keeping_start_values();
     g_rules.clear();
-    if (matsize - 2 < lnvar) return error(908);
+    if (matsize - 2 < vlist.lnvar) return error(908);
     bool rules = ctx->model == 3 || ctx->model == 4;
     if (ctx->model == 21) ctx->model = 3;
     if (ctx->model == 22) ctx->model = 4;
-    ctx->weighted = weclause;
-    ctx->nonfw = static_cast<unsigned char>(weclause && wgttype != wgt_fweight);
+    ctx->weighted = wgt.weclause;
+    ctx->nonfw = static_cast<unsigned char>(wgt.weclause && wgt.wgttype != wgt_fweight);
     if (rules && fastaccess1 > 0)
         if (const int rc = apply_rules(announce); rc) return rc;
     int ndropped = 0, n = 0;
@@ -269,7 +269,7 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     }
     if (rc) return rc;
     ctx->collin = static_cast<unsigned char>(ndropped > 0);
-    ctx->nkept = lnvar - 1;
+    ctx->nkept = vlist.lnvar - 1;
     ctx->k = ctx->nkept + (ctx->cons ? 1 : 0);
     ctx->noreg = static_cast<unsigned char>(ctx->nkept == 0);
     if (ctx->k == 0) return error(102);
@@ -277,7 +277,7 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     const bool binary = fastaccess1 > 0 && (ctx->model == 3 || ctx->model == 4);
     double N1 = 0, N0 = 0, sw = 0, sy = 0, syy = 0;
     std::int64_t count = 0;
-    for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+    for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!in_sample(obs)) continue;
         const double wt = weight_at(obs);
         const double y = binary ? (idata(fastaccess1, obs) == 2 ? 1.0 : 0.0) : rtalvo_data(0, obs);
@@ -290,16 +290,16 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     ctx->N1 = N1;
     ctx->N0 = N0;
     ctx->sumw = sw;
-    ctx->N = weclause && wgttype == wgt_fweight ? static_cast<std::int32_t>(std::llround(sw))
+    ctx->N = wgt.weclause && wgt.wgttype == wgt_fweight ? static_cast<std::int32_t>(std::llround(sw))
                                                  : static_cast<std::int32_t>(count);
     ctx->ymean = sw > 0 ? sy / sw : misval_code(0);
-    const double denom = (weclause && wgttype == wgt_fweight ? sw : static_cast<double>(count)) - 1;
+    const double denom = (wgt.weclause && wgt.wgttype == wgt_fweight ? sw : static_cast<double>(count)) - 1;
     ctx->ysd = denom > 0 ? std::sqrt(std::max(0.0, (syy - sy * sy / sw) / denom)) : misval_code(0);
     // The regressor means.
     std::vector<double> mns(static_cast<std::size_t>(ctx->nkept > 0 ? ctx->nkept : 1), 0.0);
-    for (int e = 1; e < lnvar; ++e) {
+    for (int e = 1; e < vlist.lnvar; ++e) {
         double s = 0, ws = 0;
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!in_sample(obs)) continue;
             const double wt = weight_at(obs);
             s += wt * rtalvo_data(e, obs);

@@ -97,9 +97,9 @@ int eqopt(const bvec& b, int* i, int* j) {
     return 0;
 }
 
-bool in_sample(std::int32_t j, exppgmdf* ifp) { return !ifclause || xeq(ifp, j) != 0; }
+bool in_sample(std::int32_t j, exppgmdf* ifp) { return !ifin.ifclause || xeq(ifp, j) != 0; }
 
-double weight(std::int32_t j) { return weclause ? xeq(weprogram(), j) : 1.0; }
+double weight(std::int32_t j) { return wgt.weclause ? xeq(weprogram(), j) : 1.0; }
 
 // x of one equation at observation j; false when a regressor is missing.
 bool xof(const eqcols& e, std::int32_t j, std::vector<double>* x) {
@@ -136,14 +136,14 @@ int store_mat(const std::string& name, const std::vector<double>& a, int rows, i
 int read_exp(std::unique_ptr<exppgmdf>* pgm, bool weights) {
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
     initialize_compexp_xeq();
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
     *pgm = std::make_unique<exppgmdf>();
     if (const int rc = compexp(pgm->get(), 0, 0, 0); rc) return rc;
-    vable = wable = perm_notallowed;
-    wgtable = weights ? perm_allowed : perm_notallowed;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.wable = perm_notallowed;
+    prsperm.wgtable = weights ? perm_allowed : perm_notallowed;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.opable = perm_allowed;
     return parse();
 }
 
@@ -153,9 +153,9 @@ int accumulate(exppgmdf* term, const eqcols* ei, const eqcols& ej, std::vector<d
     out->assign(r * c, 0.0);
     std::vector<double> xi(1, 1.0), xj;
     xeqrange(term);
-    if (ifclause) xeqrange(ifprogram());
-    if (weclause) xeqrange(weprogram());
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    if (ifin.ifclause) xeqrange(ifprogram());
+    if (wgt.weclause) xeqrange(weprogram());
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
         if (!in_sample(j, ifprogram())) continue;
         const double t = xeq(term, j) * weight(j);
@@ -180,7 +180,7 @@ int mleval() {
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
     bvec b;
     if (const int rc = load_b(gettok(prsestd), &b); rc) return rc;
-    ifable = oable = opable = perm_allowed;
+    prsperm.ifable = prsperm.oable = prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc) return rc;
     int eq = 1, eq2 = 1;
     if (const int rc = eqopt(b, &eq, &eq2); rc) return rc;
@@ -188,8 +188,8 @@ int mleval() {
     if (sysfindvar(newvar) > 0) return error2(3, newvar);
     const eqcols& e = b.eqs[static_cast<std::size_t>(eq - 1)];
     std::vector<double> v(static_cast<std::size_t>(nobs), kDot), x;
-    if (ifclause) xeqrange(ifprogram());
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    if (ifin.ifclause) xeqrange(ifprogram());
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!in_sample(j, ifprogram()) || !xof(e, j, &x)) continue;
         double s = 0;
         for (std::size_t k = 0; k < x.size(); ++k) s += x[k] * e.coef[k];
@@ -249,10 +249,10 @@ int mlmatbysum() {
     char out[64];
     stccpy(out, gettok(prsestd), sizeof out);
     if (const int rc = chkname(out, 1); rc) return rc;
-    vable = perm_required;
-    opable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc) return rc;
-    if (lnvar < 1 || lnvar > 2) return error(lnvar < 1 ? 102 : 103);
+    if (vlist.lnvar < 1 || vlist.lnvar > 2) return error(vlist.lnvar < 1 ? 102 : 103);
     int by = 0;
     if (findvlist("by", 2, &by, 1) != 1) return required("by()");
     int i = 1, j = 1;
@@ -261,12 +261,12 @@ int mlmatbysum() {
     const eqcols& ei = b.eqs[static_cast<std::size_t>(i - 1)];
     const eqcols& ej = b.eqs[static_cast<std::size_t>(j - 1)];
     const std::size_t r = ei.vars.size(), c = ej.vars.size();
-    const std::int32_t av = varlist_vr[0], cv = lnvar == 2 ? varlist_vr[1] : varlist_vr[0];
+    const std::int32_t av = vlist.varlist_vr[0], cv = vlist.lnvar == 2 ? vlist.varlist_vr[1] : vlist.varlist_vr[0];
     std::map<double, std::pair<std::vector<double>, std::vector<double>>> groups;
     std::vector<double> xi, xj, a(r * c, 0.0);
     bool bad = false;
-    if (ifclause) xeqrange(ifprogram());
-    for (std::int32_t k = nobs1; k <= nobs2 && !bad; ++k) {
+    if (ifin.ifclause) xeqrange(ifprogram());
+    for (std::int32_t k = ifin.nobs1; k <= ifin.nobs2 && !bad; ++k) {
         if (!in_sample(k, ifprogram())) continue;
         const double g = talvo_data(by, k), sa = talvo_data(av, k), sc = talvo_data(cv, k);
         if (missing(g) || missing(sa) || missing(sc) || !xof(ei, k, &xi) || !xof(ej, k, &xj)) {

@@ -50,7 +50,7 @@ public:
     // instrument positions do not fit the request.
     int bind(const robdf& r, int p) {
         if (!r.firststage || !matset(r.firststage, &P_) || P_.rows == 0) return 111;
-        if (r.ivfirst < 1 || r.ivlast < r.ivfirst || r.ivlast >= lnvar) return error(503);
+        if (r.ivfirst < 1 || r.ivlast < r.ivfirst || r.ivlast >= vlist.lnvar) return error(503);
         nz_ = r.ivlast - r.ivfirst + 1;
         cons_ = r.hascons != 0;
         const int t = nz_ + (cons_ ? 1 : 0);
@@ -91,7 +91,7 @@ void resetrobust(robdf* r) {
     r->obslist = fastaccess1;
     r->nobslist = 0;
     r->wgtvar = fastaccess2;
-    r->k = lnvar - 1;
+    r->k = vlist.lnvar - 1;
     r->hascons = 1;
     r->N = 0;
 }
@@ -103,14 +103,14 @@ int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
         r->clustvar = n == 1 ? v : 0;
     }
     if (rmin > 0) {
-        const int f = findopt("robust", rmin, wgttype == kWgtPweight ? 1 : 0);
-        if (wgttype == kWgtPweight && f == 0) return error(403);
+        const int f = findopt("robust", rmin, wgt.wgttype == kWgtPweight ? 1 : 0);
+        if (wgt.wgttype == kWgtPweight && f == 0) return error(403);
         r->robust = static_cast<unsigned char>(f == 1);
     }
-    if (wgttype == kWgtPweight) {
+    if (wgt.wgttype == kWgtPweight) {
         r->pweights = 1;
         r->robust = 1;
-        wgttype = kWgtAweight;  // handled as aweights from here on
+        wgt.wgttype = kWgtAweight;  // handled as aweights from here on
     }
     if (r->clustvar) r->robust = 1;
     if (smin > 0) {
@@ -154,7 +154,7 @@ int robust(robdf* r, double* V, double* work) {
     const int p = r->k + (r->hascons ? 1 : 0);
     const std::size_t ms = static_cast<std::size_t>(matsize);
     std::vector<int> xs;  // parsed-list elements of the regressors
-    for (int k = 1; k <= r->k && k < lnvar; ++k) xs.push_back(k);
+    for (int k = 1; k <= r->k && k < vlist.lnvar; ++k) xs.push_back(k);
     if (static_cast<int>(xs.size()) != r->k) return error(503);
     FirstStage fs;
     if (r->firststageflag)

@@ -32,7 +32,7 @@ struct robdf {
 };
 
 // Fills the request for the current sample: list fastaccess1 without an
-// entry count, weights fastaccess2, k = lnvar - 1, constant 1, N 0; flags cleared.
+// entry count, weights fastaccess2, k = vlist.lnvar - 1, constant 1, N 0; flags cleared.
 void resetrobust(robdf* r);
 // Reads cluster() (implies robust), robust (default on under pweights,
 // which are then handled as aweights; norobust with pweights is 403) and

@@ -55,10 +55,10 @@ int onevar(const char* opt, int min, std::int32_t* v) {
 
 // varlist [weight] [if] [in] [, options] with numeric variables.
 int parse_numeric_list() {
-    vable = perm_required;
-    wgtable = perm_allowed;
-    wgtallowt = kWgtAll;
-    opable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.wgtable = perm_allowed;
+    prsperm.wgtallowt = kWgtAll;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc) return rc;
     return estvars_numeric();
 }
@@ -80,7 +80,7 @@ int robust_work(bool svy) {
     if (const int rc = chkopt(); rc) return rc;
     // The matrix and its column names.
     const bool ev = matname[0] == '\0';
-    if (ev && lastest == 0) return error(301);
+    if (ev && estres.lastest == 0) return error(301);
     const char* name = ev ? "VCE" : matname;
     const int family = ev ? kDmEstResult : kDmMatrix;
     matdf h;
@@ -106,8 +106,8 @@ int robust_work(bool svy) {
         if (v <= 0) return errmsgline("variable " + n + " not found", 111);
         d.colvar.push_back(v);
     }
-    if (neq != lnvar) return errmsgline("one score variable is needed for each of the " + std::to_string(neq) + " equations", 198);
-    for (int k = 0; k < lnvar; ++k) d.scores.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+    if (neq != vlist.lnvar) return errmsgline("one score variable is needed for each of the " + std::to_string(neq) + " equations", 198);
+    for (int k = 0; k < vlist.lnvar; ++k) d.scores.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     if (const int rc = setfa(0, 1, d.cluster, d.strata, d.fpc); rc) return rc;
     // The matrix as stored: for a linear regression or an analysis of
     // variance that is the unscaled inverse (X'X)^-1, the bread of the sandwich.
@@ -121,7 +121,7 @@ int robust_work(bool svy) {
     // The result stands as it is: a regression becomes one with a robust
     // variance; otherwise a scaled variance is stored divided by its scale.
     double back = 1.0;
-    if (ev && leclass() == 1) lastest = kEstRegressRobust;
+    if (ev && leclass() == 1) estres.lastest = kEstRegressRobust;
     else if (ev && scale != 1.0) back = 1.0 / scale;
     for (int a = 0; a < K; ++a)
         for (int b = 0; b < K; ++b) matstel(h, a, b, V[static_cast<std::size_t>(a) * ms + b] * back);
@@ -137,7 +137,7 @@ int rmcoll() {
     if (const int rc = parse_numeric_list(); rc) return rc;
     const bool cons = findopt("constant", 3, 1) == 1;
     if (const int rc = chkopt(); rc) return rc;
-    if (lnvar + 2 > matsize) return error(908);
+    if (vlist.lnvar + 2 > matsize) return error(908);
     const unsigned char saved = anysumok;
     anysumok = 1;
     int rc = setfa(0, 3, 0, 0, 0);
@@ -151,9 +151,9 @@ int rmcoll() {
     }
     if (rc) return rc;
     std::string names;
-    for (int k = 0; k < lnvar; ++k) {
+    for (int k = 0; k < vlist.lnvar; ++k) {
         if (k) names += ' ';
-        names += varlist[varlist_vr[static_cast<std::size_t>(k)] - 1];
+        names += varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1];
     }
     retval_clear();
     return retval_set_local("varlist", names.c_str());

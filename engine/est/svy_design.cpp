@@ -48,8 +48,8 @@ void robustsvyinit(svydesigndf* d) { *d = svydesigndf{}; }
 
 int callrobust(svydesigndf* d, double* V, int K) {
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    const bool wt = weclause && wgttype != 0 && fastaccess2 > 0;
-    const bool scalew = wt && (wgttype == wgt_aweight || wgttype == wgt_pweight);
+    const bool wt = wgt.weclause && wgt.wgttype != 0 && fastaccess2 > 0;
+    const bool scalew = wt && (wgt.wgttype == wgt_aweight || wgt.wgttype == wgt_pweight);
     // Sums by stratum and PSU (an observation is its own PSU without one).
     struct psu {
         std::vector<double> z;
@@ -61,7 +61,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
     std::vector<double> z(static_cast<std::size_t>(K));
     double N = 0;
     const bool grouped = d->cluster > 0 || d->svy;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
         if (fastaccess0 > 0 && talvo_data(fastaccess0, j) != 1) continue;
         bool ok = true;
@@ -80,7 +80,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
         if (scalew)
             for (double& v : z) v *= w;
         const double count = wt && !scalew ? w : 1.0;
-        N += wt && wgttype == wgt_fweight ? w : 1.0;
+        N += wt && wgt.wgttype == wgt_fweight ? w : 1.0;
         if (!grouped) {
             for (int a = 0; a < K; ++a)
                 for (int b = 0; b < K; ++b) M[static_cast<std::size_t>(a) * K + b] += count * z[static_cast<std::size_t>(a)] * z[static_cast<std::size_t>(b)];

@@ -178,15 +178,15 @@ int wald(const std::vector<consrow>& rows, const coefnames& c, bool show) {
 int test() {
     const char* opts = nullptr;
     const std::string spec = spec_text(wheretok(), &opts);
-    if (lastest == 0) return error(301);
+    if (estres.lastest == 0) return error(301);
     if (leclass() == 2 || leclass() == 9) {
         if (anova_test_hook) return anova_test_hook(spec.c_str());
         return not_available("test after analysis of variance");
     }
     // Options after the comma.
     settok(const_cast<char*>(opts));
-    ifable = oable = vable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc) return rc;
     const bool accum = findopt("accumulate", 1, 0) == 1;
     const bool show = findopt("test", 3, 1) == 1;

@@ -955,10 +955,10 @@ void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
 // Entry points
 
 void xeqrange(exppgmdf* pgm) noexcept {
-    if (pgm->nobs1 != nobs1) pgm->nobs1 = nobs1;
-    if (pgm->nobs2 != nobs2) pgm->nobs2 = nobs2;
-    if (pgm->nobss1 != nobss1) pgm->nobss1 = nobss1;
-    if (pgm->nobss2 != nobss2) pgm->nobss2 = nobss2;
+    if (pgm->nobs1 != ifin.nobs1) pgm->nobs1 = ifin.nobs1;
+    if (pgm->nobs2 != ifin.nobs2) pgm->nobs2 = ifin.nobs2;
+    if (pgm->nobss1 != ifin.nobss1) pgm->nobss1 = ifin.nobss1;
+    if (pgm->nobss2 != ifin.nobss2) pgm->nobss2 = ifin.nobss2;
 }
 
 double xeqforby(exppgmdf* pgm, std::int32_t obs) {
@@ -982,9 +982,9 @@ char* sxeq(exppgmdf* pgm, std::int32_t obs, char* buf) {
     return buf;
 }
 
-int selobs(std::int32_t obs) { return !ifclause || xeq(ifprogram(), obs) != 0; }
-int pselobs(exppgmdf* pgm, std::int32_t obs) { return !ifclause || xeq(pgm, obs) != 0; }
-int pbyselobs(exppgmdf* pgm, std::int32_t obs) { return !ifclause || xeqforby(pgm, obs) != 0; }
+int selobs(std::int32_t obs) { return !ifin.ifclause || xeq(ifprogram(), obs) != 0; }
+int pselobs(exppgmdf* pgm, std::int32_t obs) { return !ifin.ifclause || xeq(pgm, obs) != 0; }
+int pbyselobs(exppgmdf* pgm, std::int32_t obs) { return !ifin.ifclause || xeqforby(pgm, obs) != 0; }
 int selobs_p(exppgmdf* pgm, std::int32_t obs) { return pgm == nullptr || pgm->lastcode == 0 || xeq(pgm, obs) != 0; }
 
 // ===================================================================================

@@ -44,7 +44,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult);
 // Per evaluating thread: set when a floating-point exception was seen
 // (engine/core/workdir.h declares it; thread_local).
 
-// Copies the range (nobs1, nobs2, nobss1, nobss2) into pgm, evaluates, and
+// Copies the range (ifin.nobs1, ifin.nobs2, ifin.nobss1, ifin.nobss2) into pgm, evaluates, and
 // gives `.` when a floating-point exception was raised or the result is not
 // finite.
 double xeq(exppgmdf* pgm, std::int32_t obs);
@@ -57,7 +57,7 @@ char* sxeq(exppgmdf* pgm, std::int32_t obs, char* buf);
 void xeqrange(exppgmdf* pgm) noexcept;
 
 // --- selection ------------------------------------------------------------------------
-int selobs(std::int32_t obs);                      // ifclause 0, or xeq(ifpgm) != 0
+int selobs(std::int32_t obs);                      // ifin.ifclause 0, or xeq(ifpgm) != 0
 int pselobs(exppgmdf* pgm, std::int32_t obs);      // with an explicit if program
 int pbyselobs(exppgmdf* pgm, std::int32_t obs);    // pselobs through xeqforby
 int selobs_p(exppgmdf* pgm, std::int32_t obs);     // null or lastcode 0: true

@@ -27,15 +27,15 @@ constexpr std::size_t kResultChars = 244;  // longest string result
 // force back on scope exit.
 class whole_range {
 public:
-    whole_range() noexcept : n1_(nobs1), n2_(nobs2), s1_(nobss1), s2_(nobss2) {
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
+    whole_range() noexcept : n1_(ifin.nobs1), n2_(ifin.nobs2), s1_(ifin.nobss1), s2_(ifin.nobss2) {
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
     }
     ~whole_range() {
-        nobs1 = n1_;
-        nobs2 = n2_;
-        nobss1 = s1_;
-        nobss2 = s2_;
+        ifin.nobs1 = n1_;
+        ifin.nobs2 = n2_;
+        ifin.nobss1 = s1_;
+        ifin.nobss2 = s2_;
     }
     whole_range(const whole_range&) = delete;
     whole_range& operator=(const whole_range&) = delete;

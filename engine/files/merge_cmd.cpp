@@ -292,14 +292,14 @@ int merwrk(mergejob& jb, const char* resultname) {
 }  // namespace
 
 int merge() {
-    vable = perm_allowed;
-    ifable = oable = perm_notallowed;
-    uable = perm_required;
-    opable = perm_allowed;
+    prsperm.vable = perm_allowed;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.uable = perm_required;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     std::vector<std::int32_t> keys;
     if (vrange)
-        for (std::int32_t k = 0; k < lnvar; ++k) keys.push_back(varlist_vr[static_cast<std::size_t>(k)]);
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) keys.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     std::vector<char> keeplist(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1024) + 1);
     char resname[64];
     findargasis("_merge", 2, resname, sizeof resname);

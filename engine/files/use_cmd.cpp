@@ -85,11 +85,11 @@ int parse_use_tail(bool skip_varlist) {
                 break;
             }
         }
-    vable = perm_notallowed;
-    uable = perm_required;
-    ifable = perm_recordonly;
-    oable = perm_special;
-    opable = perm_allowed;
+    prsperm.vable = perm_notallowed;
+    prsperm.uable = perm_required;
+    prsperm.ifable = perm_recordonly;
+    prsperm.oable = perm_special;
+    prsperm.opable = perm_allowed;
     return parse();
 }
 
@@ -97,11 +97,11 @@ int parse_use_tail(bool skip_varlist) {
 // file's observation count as _N. The tokenizer is put at args first.
 int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
     settok(args);
-    vable = varlist_ok ? perm_allowed : perm_notallowed;
-    uable = perm_required;
-    ifable = perm_allowed;
-    oable = perm_allowed;
-    opable = perm_allowed;
+    prsperm.vable = varlist_ok ? perm_allowed : perm_notallowed;
+    prsperm.uable = perm_required;
+    prsperm.ifable = perm_allowed;
+    prsperm.oable = perm_allowed;
+    prsperm.opable = perm_allowed;
     i_nvar = nvar;
     const std::int32_t saved = nobs;
     nobs = filenobs;
@@ -116,7 +116,7 @@ struct compaction {
 };
 
 // Reads the data section: nobsfile records of width w; keeps those in
-// nobs1..nobs2 (file positions) that pass the if qualifier. On failure the
+// ifin.nobs1..nobs2 (file positions) that pass the if qualifier. On failure the
 // code is returned (reported) and the caller clears the dataset.
 int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp, std::int64_t outw,
                 bool selection, const char* name) {
@@ -126,10 +126,10 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
     const std::int64_t left = dta_bytesleft(fd);
     if (left >= 0 && left < static_cast<std::int64_t>(h.nobs) * w) return dtacorrupt(name);
     std::int64_t first = 1, last = h.nobs;
-    const bool useif = selection && ifclause;
-    if (selection && orange) {
-        first = nobs1;
-        last = std::min<std::int64_t>(nobs2, h.nobs);
+    const bool useif = selection && ifin.ifclause;
+    if (selection && ifin.orange) {
+        first = ifin.nobs1;
+        last = std::min<std::int64_t>(ifin.nobs2, h.nobs);
     }
     if (!useif && last >= first) {
         const std::int64_t need = (last - first + 1) - (maxobs - 1);
@@ -265,16 +265,16 @@ int lcluse_vl(int label) {
     i_nvar = nvar;
     nobs = 0;
     settok(args);
-    vable = perm_required;
-    uable = perm_required;
-    ifable = perm_recordonly;
-    oable = perm_special;
-    opable = perm_allowed;
+    prsperm.vable = perm_required;
+    prsperm.uable = perm_required;
+    prsperm.ifable = perm_recordonly;
+    prsperm.oable = perm_special;
+    prsperm.opable = perm_allowed;
     int rc = parse();
     std::vector<int> sel;
     if (rc == 0)
-        for (std::int32_t k = 0; k < lnvar; ++k) {
-            const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             if (v >= 1 && v <= nvar) sel.push_back(v - 1);
         }
     nvar = 0;
@@ -344,7 +344,7 @@ int douse(bool putback) {
     if (const int rc = parse_use_tail(false); rc != 0) return rc;
     int clear = 0, label = 1;
     if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
-    const int selection = ifclause || orange;
+    const int selection = ifin.ifclause || ifin.orange;
     settok(args);
     return sysuse(clear, label, selection);
 }

@@ -31,8 +31,8 @@ int bufsize() { return std::max(macrolen, 1); }
 // Sets the permissions of a command whose own syntax ends in options only
 // and parses them; the tokenizer stands before the comma.
 int parse_options_only() {
-    ifable = oable = vable = perm_notallowed;
-    opable = perm_allowed;
+    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     return parse();
 }
 
@@ -40,7 +40,7 @@ int parse_options_only() {
 // the option was given, arg receives its text.
 void lmacname_arg(const char* name, int min, char (&arg)[64], bool& found) {
     findargn(name, min, arg, sizeof arg, 1);
-    found = lastio != 0;
+    found = optl.lastio != 0;
 }
 
 // The stored name of a local macro named by an option, or empty when the
@@ -110,7 +110,7 @@ int stgettok() {
         if (const int rc = parse_options_only(); rc != 0) return rc;
         char chars[504];
         findargn("parse", 1, chars, sizeof chars, 1);
-        if (lastio != 0) delims = chars;
+        if (optl.lastio != 0) delims = chars;
         quotes = findopt("quotes", 1, 0) == 1;
         char matcharg[64], qedarg[64];
         bool hasmatch = false, hasqed = false;
@@ -225,7 +225,7 @@ int sttoken() {
         if (const int rc = parse_options_only(); rc != 0) return rc;
         char chars[79];
         findargn("parse", 1, chars, sizeof chars, 1);
-        if (lastio != 0) delims = chars;
+        if (optl.lastio != 0) delims = chars;
         if (const int rc = chkopt(); rc != 0) return rc;
     }
 

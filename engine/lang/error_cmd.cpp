@@ -60,12 +60,12 @@ int extended_error(double x) {
 
 int errcmd() {
     pushtok("=");
-    ifable = oable = vable = perm_notallowed;
-    wable = perm_required;
-    wgtable = perm_notallowed;
-    wprogtype = 0;
+    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
+    prsperm.wable = perm_required;
+    prsperm.wgtable = perm_notallowed;
+    prsperm.wprogtype = 0;
     if (parse() != 0) return 197;
-    return extended_error(xeq(weprogram(), nobs1));
+    return extended_error(xeq(weprogram(), ifin.nobs1));
 }
 
 void register_builtins_error(builtin_binder& b) { b.bind("errcmd", errcmd); }

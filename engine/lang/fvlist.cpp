@@ -254,12 +254,12 @@ int gettermlist(fvtocdf& toc) {
 // An element with time-series operators: read by the plain reader, which
 // appends its elements with their recipes; each becomes a variable term.
 int opervlist_fv(fvtocdf& toc) {
-    const std::int32_t first = lnvar;
+    const std::int32_t first = vlist.lnvar;
     if (const int rc = opervlist(); rc != 0) return rc;
-    for (std::int32_t k = first; k < lnvar; ++k) {
+    for (std::int32_t k = first; k < vlist.lnvar; ++k) {
         const auto ku = static_cast<std::size_t>(k);
-        const auto* rcp = static_cast<const recipedf*>(varlist_rcp[ku].recipe);
-        const std::int32_t src = rcp != nullptr ? varlist_rcp[ku].varno : varlist_vr[ku];
+        const auto* rcp = static_cast<const recipedf*>(vlist.varlist_rcp[ku].recipe);
+        const std::int32_t src = rcp != nullptr ? vlist.varlist_rcp[ku].varno : vlist.varlist_vr[ku];
         const std::string name = rcp != nullptr ? std::string(rcpvarname(rcp, src)) : std::string(varlist[src - 1]);
         int h = -1;
         if (const int rc = save_var(toc, &h, src, name, true, false); rc != 0) return rc;
@@ -325,7 +325,7 @@ int getvarlistel(fvtocdf& toc) {
 }
 
 int getterms(fvtocdf& toc) {
-    lnvar = 0;
+    vlist.lnvar = 0;
     for (;;) {
         const std::string t = gettok(prsefv);
         if (t.empty()) return 0;
@@ -377,11 +377,11 @@ void dump_details(fvtocdf& toc, const fvtermdf& e, const std::string& pre) {
 
 unsigned char use_fv = 0;
 
-fvtocdf* fv_current() { return static_cast<fvtocdf*>(parinfo.fvlist); }
+fvtocdf* fv_current() { return static_cast<fvtocdf*>(prsperm.parinfo.toc); }
 fvtocdf* fv_last() { return g_have ? &g_toc : nullptr; }
 
 void fv_cleanup() {
-    if (parinfo.fvlist == &g_toc) parinfo.fvlist = nullptr;
+    if (prsperm.parinfo.toc == &g_toc) prsperm.parinfo.toc = nullptr;
     g_toc = fvtocdf{};
     g_have = false;
     while (void* p = dmfind0(kTocName, kDmFvToc)) dmrm(p);
@@ -402,21 +402,21 @@ int fvlist() {
         return rc;
     }
     toc.state = 2;
-    if (vable == perm_required && toc.nterms == 0) return required("varlist");
+    if (prsperm.vable == perm_required && toc.nterms == 0) return required("varlist");
     if (toc.nterms > 0) vrange = 1;
-    parinfo.fvlist = &toc;
+    prsperm.parinfo.toc = &toc;
     if (toc.ops) return rcpxeqinit();
     return 0;
 }
 
 int testfv() {
-    parinfo.fvable = 1;
-    parinfo.tsable = 0;
-    vable = perm_allowed;
-    byable = perm_allowed;
-    opable = perm_allowed;
-    wgtable = perm_allowed;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.parinfo.fvable = 1;
+    prsperm.parinfo.tsable = 0;
+    prsperm.vable = perm_allowed;
+    prsperm.byable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) return rc;
     const bool huh = findopt("huh", 3, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -6,7 +6,7 @@
 // interactions) are owned by this module; they refer to one another by
 // index (a handle), never by address, so nothing they hold can dangle when
 // other named objects come and go. The named-object store holds the marker
-// object "fv_toc" while a list exists; parinfo.fvlist points at the head
+// object "fv_toc" while a list exists; prsperm.parinfo.toc points at the head
 // (a process-wide object of this module) for the command that read it.
 #pragma once
 #include <array>
@@ -90,7 +90,7 @@ struct fvtocdf {
 // Whether the current command works through the factor-variable expansion.
 extern unsigned char use_fv;
 
-// The list of the current command (parinfo.fvlist), or null.
+// The list of the current command (prsperm.parinfo.toc), or null.
 fvtocdf* fv_current();
 // The list last read, whether or not the current command read it; null when none.
 fvtocdf* fv_last();

@@ -86,20 +86,20 @@ int store_value(int kind, const char* stored, const char* text) {
 // version 2.2 "%10.0g") with the decimal comma off, leading blanks removed.
 int eval_value(char* buf) {
     ungettok();
-    ifable = oable = vable = perm_notallowed;
-    wable = perm_required;
-    wgtable = perm_notallowed;
-    wprogtype = 3;
+    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
+    prsperm.wable = perm_required;
+    prsperm.wgtable = perm_notallowed;
+    prsperm.wprogtype = 3;
     if (const int rc = parse(); rc != 0) return rc;
     exppgmdf* pgm = weprogram();
     const unsigned char dpc = talvo_dpc;
     talvo_dpc = 0;
     const char* v;
     if (pgm->restype == restype_str) {
-        sxeq(pgm, nobs1, outbuf);
+        sxeq(pgm, ifin.nobs1, outbuf);
         v = skipblnk(outbuf);
     } else {
-        sreforms(vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, nobs1));
+        sreforms(vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, ifin.nobs1));
         char* s = skipblnk(outbuf);
         if (char* blank = std::strchr(s, ' ')) *blank = '\0';
         v = s;

@@ -443,14 +443,14 @@ int macallfcn(char* buf) {
 }
 
 int macfcn_options() {
-    noptn = 0;
+    optl.noptn = 0;
     const char* t = gettok(prsestd);
     if (t[0] == '\0') return 0;
     if (!tokis(t, ",")) return error(198);
-    const unsigned char keep = opable;
-    opable = 0;
+    const unsigned char keep = prsperm.opable;
+    prsperm.opable = 0;
     const int rc = proption();
-    opable = keep;
+    prsperm.opable = keep;
     return rc;
 }
 

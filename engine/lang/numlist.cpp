@@ -355,9 +355,9 @@ int numlist() {
             list = t;
     }
 
-    opable = 0;
-    ifable = 3;
-    oable = 3;
+    prsperm.opable = 0;
+    prsperm.ifable = 3;
+    prsperm.oable = 3;
     if (const int rc = parse_ifinopts(); rc != 0) return rc;
 
     int flags = 0;
@@ -372,7 +372,7 @@ int numlist() {
     const int mx = findopta("max", 3, kNumlistMax);
     char range[80];
     findargasis("range", 1, range, sizeof range);
-    const bool haverange = lastio != 0;
+    const bool haverange = optl.lastio != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (const int rc = chkrange("min()", mn, 0, kNumlistMax); rc != 0) return rc;
     if (const int rc = chkrange("max()", mx, mn, kNumlistMax); rc != 0) return rc;

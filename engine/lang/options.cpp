@@ -51,24 +51,24 @@ scratch_ptr scratch_macro() {
 
 // Marks the option the last search took.
 void flag_last(unsigned char value) {
-    if (lastio > 0) optavbl[lastio - 1] = value;
+    if (optl.lastio > 0) optl.optavbl[optl.lastio - 1] = value;
 }
 
 int search(const char* name, int min, int wantarg, bool lc) {
-    for (int i = 0; i < noptn; ++i) {
-        if (optavbl[i] & opt_consumed) continue;
-        settok(optlist[i]);
+    for (int i = 0; i < optl.noptn; ++i) {
+        if (optl.optavbl[i] & opt_consumed) continue;
+        settok(optl.optlist[i]);
         const char* t = gettok(prseopt);
         if (!(lc ? cmdcmp_lc(t, name, min) : cmdcmp(t, name, min))) continue;
-        optavbl[i] |= opt_matched;
+        optl.optavbl[i] |= opt_matched;
         const bool paren = is_char_token(gettok(prseopt), '(');
         if (paren != (wantarg != 0)) continue;
         if (!paren) ungettok();
-        optavbl[i] |= opt_consumed;
-        lastio = i + 1;
-        return lastio;
+        optl.optavbl[i] |= opt_consumed;
+        optl.lastio = i + 1;
+        return optl.lastio;
     }
-    lastio = 0;
+    optl.lastio = 0;
     return 0;
 }
 
@@ -137,13 +137,13 @@ int moveto_opt_arg_end() {
 }
 
 int proption() {
-    if (opable == 3) return notalow("options");
+    if (prsperm.opable == 3) return notalow("options");
     const char* t = gettok(prseopt);
     while (t[0] != '\0' && !is_char_token(t, ',')) {
-        if (noptn >= kMaxOptions) return error(1003);
-        optlist[noptn] = lc_ptr != nullptr ? lc_ptr : c_ptr;
-        optavbl[noptn] = 0;
-        ++noptn;
+        if (optl.noptn >= kMaxOptions) return error(1003);
+        optl.optlist[optl.noptn] = lc_ptr != nullptr ? lc_ptr : c_ptr;
+        optl.optavbl[optl.noptn] = 0;
+        ++optl.noptn;
         t = gettok(prseopt);
         if (is_char_token(t, '(')) {
             if (const int rc = moveto_opt_arg_end(); rc != 0) return rc;
@@ -157,17 +157,17 @@ int proption() {
 // bookkeeping
 
 void resetopt() {
-    for (int i = 0; i < noptn; ++i) optavbl[i] = 0;
+    for (int i = 0; i < optl.noptn; ++i) optl.optavbl[i] = 0;
 }
 
 int chkopt() {
-    for (int i = 0; i < noptn; ++i) {
-        if (optavbl[i] & opt_consumed) continue;
-        settok(optlist[i]);
+    for (int i = 0; i < optl.noptn; ++i) {
+        if (optl.optavbl[i] & opt_consumed) continue;
+        settok(optl.optlist[i]);
         const std::string name = gettok(prseopt);
         const bool paren = is_char_token(gettok(prseopt), '(');
         std::string msg = "option " + name + (paren ? "() " : " ");
-        msg += (optavbl[i] & opt_matched) ? "incorrectly specified\n" : "not allowed\n";
+        msg += (optl.optavbl[i] & opt_matched) ? "incorrectly specified\n" : "not allowed\n";
         c_outlev = 3;
         spout21(msg.c_str());
         return 198;
@@ -187,7 +187,7 @@ int findopt_lc(const char* name, int min, int dflt) { return findopt_work(name, 
 int findopta(const char* name, int min, int dflt) {
     double v = 0.0;
     const int n = findoptv(name, min, &v, 1, 1);
-    if (lastio == 0) return dflt;
+    if (optl.lastio == 0) return dflt;
     if (n == 1 && v == std::floor(v) && v >= zminlong && v <= zmaxlong) return static_cast<int>(v);
     flag_last(opt_matched);
     return dflt;
@@ -278,10 +278,10 @@ char* findargn(const char* name, int min, char* dest, std::size_t size, int maxw
 
 int findvlist(const char* name, int min, int* out, int max) {
     if (!workopt(name, min, 1)) return 0;
-    const int io = lastio;
+    const int io = optl.lastio;
     int count = 0;
     if (varlistoption(out, &count, max, ')') != 0) {
-        optavbl[io - 1] = opt_matched;
+        optl.optavbl[io - 1] = opt_matched;
         return 0;
     }
     return count;
@@ -306,7 +306,7 @@ int findusg(int min, char* path, int saving) {
 int findlevellike(const char* name, int min) {
     char buf[80];
     findargasis(name, min, buf, sizeof buf);
-    if (lastio == 0) {
+    if (optl.lastio == 0) {
         cilevel = dflt_cilevel;
         return 0;
     }
@@ -317,12 +317,12 @@ int findlevel(int min) { return findlevellike("level", min); }
 
 int findscal(int defaulttype, int min) {
     wgtdflt(defaulttype);
-    if (wgtold) {
+    if (wgt.wgtold) {
         const int r = findopt("scale", min, 1);
-        wgttype = r ? wgt_aweight : wgt_fweight;
+        wgt.wgttype = r ? wgt_aweight : wgt_fweight;
         return r;
     }
-    return wgttype == wgt_aweight ? 1 : 0;
+    return wgt.wgttype == wgt_aweight ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // for each option it knows by name and minimum abbreviation, and the finder
 // marks the option it takes. chkopt finally reports the first option nobody
 // took ("not allowed") or that was found but written wrongly ("incorrectly
-// specified"). The option list itself (noptn, optlist, optavbl, lastio)
+// specified"). The option list itself (optl.noptn, optl.optlist, optl.optavbl, optl.lastio)
 // lives with the parse results in parser.h.
 //
 // Finders never fail by themselves: an absent option gives the default, an
@@ -15,7 +15,7 @@
 
 namespace talvo {
 
-// optavbl flag bits.
+// optl.optavbl flag bits.
 inline constexpr unsigned char opt_consumed = 1;  // taken by a finder
 inline constexpr unsigned char opt_matched = 2;   // its name was matched
 

@@ -230,11 +230,11 @@ std::string macname(const char* name) {
 
 int cpvarlist_opt(std::string& out, const prsoptdf& op, const char* words, const char* si, const char* bi) {
     std::string copy = words;
-    const unsigned char sv_vable = vable, sv_vexists = vexists, sv_ts = parinfo.tsable, sv_fv = parinfo.fvable;
-    vable = 0;
-    vexists = 1;
-    parinfo.tsable = op.asis ? 0 : 3;
-    parinfo.fvable = 3;
+    const unsigned char sv_vable = prsperm.vable, sv_vexists = prsperm.vexists, sv_ts = prsperm.parinfo.tsable, sv_fv = prsperm.parinfo.fvable;
+    prsperm.vable = 0;
+    prsperm.vexists = 1;
+    prsperm.parinfo.tsable = op.asis ? 0 : 3;
+    prsperm.parinfo.fvable = 3;
     int rc = 0;
     {
         tokhold_guard hold;
@@ -247,14 +247,14 @@ int cpvarlist_opt(std::string& out, const prsoptdf& op, const char* words, const
             rc = 198;
         }
     }
-    vable = sv_vable;
-    vexists = sv_vexists;
-    parinfo.tsable = sv_ts;
-    parinfo.fvable = sv_fv;
+    prsperm.vable = sv_vable;
+    prsperm.vexists = sv_vexists;
+    prsperm.parinfo.tsable = sv_ts;
+    prsperm.parinfo.fvable = sv_fv;
     if (rc != 0) return rc;
-    if (lnvar < op.number || lnvar > op.most) {
+    if (vlist.lnvar < op.number || vlist.lnvar > op.most) {
         errprint(std::string(op.name) + "():  ");
-        return error(lnvar < op.number ? 102 : 103);
+        return error(vlist.lnvar < op.number ? 102 : 103);
     }
     return cpvarlist(out, op.flags, op.name, true, si, bi);
 }
@@ -305,9 +305,9 @@ std::string gather_words(std::string arg) {
 
 // The rest of the options, in the order typed, for a "*" specification.
 int collect_rest(std::string& rest) {
-    for (int i = 0; i < noptn; ++i) {
-        if (optavbl[i] & opt_consumed) continue;
-        settok(optlist[i]);
+    for (int i = 0; i < optl.noptn; ++i) {
+        if (optl.optavbl[i] & opt_consumed) continue;
+        settok(optl.optlist[i]);
         std::string name = gettok(prseopt);
         const std::size_t cap = vernum < 600 ? 20 : 31;
         if (name.size() > cap) name.resize(cap);
@@ -325,7 +325,7 @@ int collect_rest(std::string& rest) {
             }
         }
         if (rest.size() > static_cast<std::size_t>(macrolen)) return error(1003);
-        optavbl[i] |= opt_consumed | opt_matched;
+        optl.optavbl[i] |= opt_consumed | opt_matched;
     }
     return 0;
 }

@@ -105,7 +105,7 @@ int typerr(const char* msgname, bool isoption, int var, int typ) {
 
 int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, const char* si, const char* bi) {
     out.clear();
-    for (int i = 0; i < lnvar; ++i) {
+    for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
         if (v <= 0) continue;
         const char* name = varlist[v - 1];
@@ -122,7 +122,7 @@ int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, con
 
 std::string cptyplist() {
     std::string out;
-    for (int i = 0; i < lnvar; ++i) {
+    for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
         if (v <= 0) continue;
         if (!out.empty()) out += ' ';
@@ -202,16 +202,16 @@ int stdfmt(char* buf) {
 
     if (dv.ts) sretval_clear();
 
-    vable = dv.status;
-    vexists = dv.existing;
-    oable = din.status;
-    uable = du.status;
-    wgtable = dw.status;
-    wgtallowt = dw.wgtallow;
-    ifable = dif.status == 1 ? 0 : dif.status;
-    wable = dexp.status;
-    opable = tab->n > 0 ? 0 : 3;
-    parinfo.tsable = dv.ts ? 0 : 3;
+    prsperm.vable = dv.status;
+    prsperm.vexists = dv.existing;
+    prsperm.oable = din.status;
+    prsperm.uable = du.status;
+    prsperm.wgtable = dw.status;
+    prsperm.wgtallowt = dw.wgtallow;
+    prsperm.ifable = dif.status == 1 ? 0 : dif.status;
+    prsperm.wable = dexp.status;
+    prsperm.opable = tab->n > 0 ? 0 : 3;
+    prsperm.parinfo.tsable = dv.ts ? 0 : 3;
 
     resettok(&pos);
     bydprogram = static_cast<unsigned char>(by_fcn() != 0);
@@ -220,17 +220,17 @@ int stdfmt(char* buf) {
     bydprogram = 0;
     if (rc != 0) return rc;
 
-    if (!vrange && (dv.status == 3 || dv.none)) lnvar = 0;
-    if (lnvar < dv.min) return error(102);
-    if (lnvar > dv.max) return error(103);
+    if (!vrange && (dv.status == 3 || dv.none)) vlist.lnvar = 0;
+    if (vlist.lnvar < dv.min) return error(102);
+    if (vlist.lnvar > dv.max) return error(103);
 
-    if (dif.status == 1 && !ifclause) {
+    if (dif.status == 1 && !ifin.ifclause) {
         c_outlev = 3;
         spout21("if exp required\n");
         return 100;
     }
 
-    if (dv.status != 3 && lnvar != 0 && (!dv.none || vrange)) {
+    if (dv.status != 3 && vlist.lnvar != 0 && (!dv.none || vrange)) {
         std::string text;
         if ((rc = cpvarlist(text, dv.typ, "varlist", false, si, bi)) != 0) return rc;
         if (macset("varlist", text.c_str()) != 0) return 950;
@@ -242,11 +242,11 @@ int stdfmt(char* buf) {
             }
         }
     }
-    if (recipeheap_next > 0 && lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
+    if (recipeheap_next > 0 && vlist.lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
 
-    if (orange && byvar == 0) {
+    if (ifin.orange && byvar == 0) {
         char range[48];
-        std::snprintf(range, sizeof range, "%d/%d", nobs1, nobs2);
+        std::snprintf(range, sizeof range, "%d/%d", ifin.nobs1, ifin.nobs2);
         if (macset("in", (preset("in", din.prefix) + range).c_str()) != 0) return 950;
     }
     if (filesp[0] != '\0' && !(filesp[0] == ' ' && filesp[1] == '\0')) {
@@ -255,10 +255,10 @@ int stdfmt(char* buf) {
         else u = preset("using", du.prefix) + filesp;
         if (macset("using", u.c_str()) != 0) return 950;
     }
-    if (ifclause) {
+    if (ifin.ifclause) {
         if (macset("if", (preset("if", dif.prefix) + pgm_text(ifprogram())).c_str()) != 0) return 950;
     }
-    if (weclause) {
+    if (wgt.weclause) {
         const bool prefix = dexp.status != 3 ? dexp.prefix : dw.prefix;
         if (macset("exp", (preset("=", prefix) + pgm_text(weprogram())).c_str()) != 0) return 950;
         if (dw.status != 3) {
@@ -266,9 +266,9 @@ int stdfmt(char* buf) {
             sysflag = 1;
             wgtdflt(dw.wgtdefault);
             sysflag = sf;
-            if (wgttype != 0) {
+            if (wgt.wgttype != 0) {
                 char kw[8];
-                wgtkeyword(kw, wgttype);
+                wgtkeyword(kw, wgt.wgttype);
                 if (macset("weight", kw) != 0) return 950;
             }
         }
@@ -309,12 +309,12 @@ int stparse() {
     text[len] = '\0';
 
     settok(after);
-    vable = ifable = oable = 3;
-    opable = 0;
+    prsperm.vable = prsperm.ifable = prsperm.oable = 3;
+    prsperm.opable = 0;
     if (const int rc = parse1(); rc != 0) return rc;
     char chars[80];
     findargn("parse", 1, chars, sizeof chars, 1 << 30);
-    const bool split = lastio != 0;
+    const bool split = optl.lastio != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
 
     settok(text);

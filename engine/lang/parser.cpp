@@ -23,31 +23,15 @@
 
 namespace talvo {
 
-unsigned char ifclause = 0;
-unsigned char orange = 0;
-std::int32_t nobs1 = 1;
-std::int32_t nobs2 = 0;
-std::int32_t nobss1 = 1;
-std::int32_t nobss2 = 0;
-
-unsigned char weclause = 0;
-unsigned char wgttype = 0;
-unsigned char origwgttype = 0;
-unsigned char wgtold = 0;
+prspermdf prsperm;
+ifindf ifin;
+wgtdf wgt;
 
 char filesp[500] = {};
 unsigned char vrange = 0;
 
-std::int32_t lnvar = 0;
-std::vector<std::int32_t> varlist_vr;
-std::vector<rcpslotdf> varlist_rcp;
-std::int32_t nblist = 0;
-std::int32_t blist[5] = {};
-
-int noptn = 0;
-char* optlist[kMaxOptions] = {};
-unsigned char optavbl[kMaxOptions] = {};
-int lastio = 0;
+vlistdf vlist;
+optlistdf optl;
 
 const char* const keyword[8] = {"with", "using", "if", "in", "%", "=", ",", " "};
 
@@ -72,7 +56,7 @@ void note(const std::string& text) {
 
 // The if qualifier after its keyword (parse1 and parse_ifinopts).
 int prif(bool unloaded_obs, bool recordonly) {
-    ifclause = 1;
+    ifin.ifclause = 1;
     const std::int32_t saved = i_nvar;
     if (unloaded_obs) i_nvar = nvar;
     const int rc = compexp(ifprogram(), 0, 0, recordonly ? 1 : 0);
@@ -102,7 +86,7 @@ void wgtkeyword(char* out, int type) {
 }
 
 const char* wgtword() {
-    switch (wgttype) {
+    switch (wgt.wgttype) {
     case wgt_aweight: return "analytic";
     case wgt_fweight: return "frequency";
     case wgt_iweight: return "importance";
@@ -125,25 +109,30 @@ int parse() {
     return rc;
 }
 
+int parse(const prspermdf& perm) {
+    prsperm = perm;
+    return parse();
+}
+
 int parse1() {
     const unsigned char saved_outlev = c_outlev;
     c_outlev = 3;
-    wgtold = wgttype = origwgttype = 0;
+    wgt.wgtold = wgt.wgttype = wgt.origwgttype = 0;
 
-    if (ifable == perm_special) ifable = perm_allowed;
+    if (prsperm.ifable == perm_special) prsperm.ifable = perm_allowed;
     if (byvar != 0) {
-        if (byable == perm_notallowed) return error(190);
-        orange = 1;
+        if (prsperm.byable == perm_notallowed) return error(190);
+        ifin.orange = 1;
     } else {
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
-        orange = 0;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.orange = 0;
     }
     nssystak = nsystak = 0;
-    ifclause = weclause = vrange = 0;
+    ifin.ifclause = wgt.weclause = vrange = 0;
     filesp[0] = '\0';
-    noptn = 0;
-    if (oable == perm_special) nobs2 = nobss2 = kUnloadedLast;
+    optl.noptn = 0;
+    if (prsperm.oable == perm_special) ifin.nobs2 = ifin.nobss2 = kUnloadedLast;
 
     if (const int rc = ssvlist(); rc != 0) return rc;
 
@@ -151,30 +140,30 @@ int parse1() {
         const char* t = gettok(prsestd);
         int rc = 0;
         if (tokis(t, "if")) {
-            if (ifable == perm_notallowed) return notalow("if");
-            if (ifclause) {
-                if (lvxtra) {
+            if (prsperm.ifable == perm_notallowed) return notalow("if");
+            if (ifin.ifclause) {
+                if (prsperm.lvxtra) {
                     ungettok();  // the rest belongs to the handler
                     break;
                 }
                 return error(198);
             }
-            rc = prif(oable == perm_special, ifable == perm_recordonly);
+            rc = prif(prsperm.oable == perm_special, prsperm.ifable == perm_recordonly);
         } else if (tokis(t, "in")) {
             rc = prin();
         } else if (tokis(t, "using")) {
             rc = prusing();
         } else if (tokis(t, "=")) {
-            if (wable == perm_notallowed && wgtable == perm_notallowed) return notalow("=exp");
-            if (weclause) return error(198);
-            weclause = 1;
-            if (wgtable == perm_notallowed) {
-                rc = compexp(weprogram(), wprogtype, 0, 0);
+            if (prsperm.wable == perm_notallowed && prsperm.wgtable == perm_notallowed) return notalow("=exp");
+            if (wgt.weclause) return error(198);
+            wgt.weclause = 1;
+            if (prsperm.wgtable == perm_notallowed) {
+                rc = compexp(weprogram(), prsperm.wprogtype, 0, 0);
             } else {
                 // With weights allowed, "= exp" is the old form of a weight.
-                wgttype = origwgttype = 0;
-                wgtold = 1;
-                wprogtype = 0;
+                wgt.wgttype = wgt.origwgttype = 0;
+                wgt.wgtold = 1;
+                prsperm.wprogtype = 0;
                 rc = compexp(weprogram(), 0, 0, 0);
             }
         } else if (tokis(t, ",")) {
@@ -188,14 +177,14 @@ int parse1() {
         if (rc != 0) return rc;
     }
 
-    if (oable == perm_special) oable = perm_allowed;
-    if (uable == perm_special) uable = perm_required;
-    if (oable == perm_required && !orange) return required("in range");
-    if (v_or_o_req == 1 && !orange && !vrange && !ifclause) return required("varlist or in range");
-    if (uable == perm_required && filesp[0] == '\0') return required("using");
-    if (wable == perm_required && !weclause) return required("=exp");
-    if (!lvxtra && token[0] != '\0') return leftover();
-    if (wgtold) {
+    if (prsperm.oable == perm_special) prsperm.oable = perm_allowed;
+    if (prsperm.uable == perm_special) prsperm.uable = perm_required;
+    if (prsperm.oable == perm_required && !ifin.orange) return required("in range");
+    if (prsperm.v_or_o_req == 1 && !ifin.orange && !vrange && !ifin.ifclause) return required("varlist or in range");
+    if (prsperm.uable == perm_required && filesp[0] == '\0') return required("using");
+    if (prsperm.wable == perm_required && !wgt.weclause) return required("=exp");
+    if (!prsperm.lvxtra && token[0] != '\0') return leftover();
+    if (wgt.wgtold) {
         if (vernum >= 300) return error(198);
         if (!runprog) note("(please avoid =exp old-style weight syntax)\n");
     }
@@ -204,17 +193,17 @@ int parse1() {
 }
 
 int parse_ifinopts() {
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
-    orange = ifclause = weclause = vrange = 0;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.orange = ifin.ifclause = wgt.weclause = vrange = 0;
     filesp[0] = '\0';
-    noptn = 0;
+    optl.noptn = 0;
     for (;;) {
         const char* t = gettok(prsestd);
         int rc = 0;
         if (tokis(t, "if")) {
-            if (ifable == perm_notallowed) return notalow("if");
-            if (ifclause) return error(198);
+            if (prsperm.ifable == perm_notallowed) return notalow("if");
+            if (ifin.ifclause) return error(198);
             rc = prif(false, false);
         } else if (tokis(t, "in")) {
             rc = prin();
@@ -226,7 +215,7 @@ int parse_ifinopts() {
         }
         if (rc != 0) return rc;
     }
-    if (!lvxtra && token[0] != '\0') return leftover();
+    if (!prsperm.lvxtra && token[0] != '\0') return leftover();
     return 0;
 }
 
@@ -236,13 +225,13 @@ int parse_ifinopts() {
 int mkobsno() {
     const char* t = token;
     if (t[1] == '\0' && (t[0] == 'f' || t[0] == 'F')) return 1;
-    if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return oable == perm_special ? kUnloadedLast : nobs;
+    if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return prsperm.oable == perm_special ? kUnloadedLast : nobs;
     int n = 0;
     std::int64_t obs = -1;
     if (cnvstoi(t, &n) == 0) {
         if (n > 0)
             obs = n;
-        else if (n < 0 && oable != perm_special)
+        else if (n < 0 && prsperm.oable != perm_special)
             obs = static_cast<std::int64_t>(nobs) + 1 + n;
         if (obs < 1) obs = -1;
     }
@@ -254,23 +243,23 @@ int mkobsno() {
 }
 
 int prin() {
-    if (oable == perm_notallowed) return notalow("in range");
+    if (prsperm.oable == perm_notallowed) return notalow("in range");
     if (byvar != 0 || bydprogram) return errtext("'in' may not be combined with 'by'\n", 190);
-    if (orange) return error(198);
-    orange = 1;
+    if (ifin.orange) return error(198);
+    ifin.orange = 1;
     gettok(prsenum);
     const int first = mkobsno();
     if (first < 0) return 198;
-    nobs1 = nobs2 = first;
+    ifin.nobs1 = ifin.nobs2 = first;
     if (tokis(gettok(prsestd), "/")) {
         gettok(prsenum);
         const int last = mkobsno();
         if (last < 0) return 198;
-        nobs2 = last;
+        ifin.nobs2 = last;
     } else {
         ungettok();
     }
-    if (nobs1 < 1 || nobs1 > nobs2 || (oable != perm_special && nobs2 > nobs))
+    if (ifin.nobs1 < 1 || ifin.nobs1 > ifin.nobs2 || (prsperm.oable != perm_special && ifin.nobs2 > nobs))
         return errtext("Obs. nos. out of range\n", 198);
     return 0;
 }
@@ -282,14 +271,14 @@ int isweight(int type) {
     char kw[8];
     wgtkeyword(kw, type);
     if (!cmdcmp(token, kw, 2)) return -1;
-    if ((wgtallowt & type) == 0) return notalow(kw);
-    wgttype = origwgttype = static_cast<unsigned char>(type);
+    if ((prsperm.wgtallowt & type) == 0) return notalow(kw);
+    wgt.wgttype = wgt.origwgttype = static_cast<unsigned char>(type);
     return 0;
 }
 
 int setweightname() {
     if (cmdcmp(token, "weight", 1)) {
-        wgttype = origwgttype = wgt_unspecified;
+        wgt.wgttype = wgt.origwgttype = wgt_unspecified;
         return 0;
     }
     if (cmdcmp(token, "cellsize", 4))
@@ -305,19 +294,19 @@ int setweightname() {
 
 int prbexp() {
     if (tokis(gettok(prsestd), "]")) return 0;  // "[]" means nothing
-    if (wgtable == perm_notallowed) return notalow("weights");
-    if (weclause) return errtext("too many weights\n", 198);
+    if (prsperm.wgtable == perm_notallowed) return notalow("weights");
+    if (wgt.weclause) return errtext("too many weights\n", 198);
     if (const int rc = setweightname(); rc != 0) return rc;
     if (const int rc = gtokis('='); rc != 0) return rc;
-    weclause = 1;
+    wgt.weclause = 1;
     if (const int rc = compexp(weprogram(), 0, 1, 0); rc != 0) return rc;
     return gtokis(']');
 }
 
 void wgtdflt(int type) {
-    if (byvar == 2 || wgttype != 0) return;
-    wgttype = origwgttype = static_cast<unsigned char>(type);
-    if (weclause && !wgtold && (!runprog || sysflag))
+    if (byvar == 2 || wgt.wgttype != 0) return;
+    wgt.wgttype = wgt.origwgttype = static_cast<unsigned char>(type);
+    if (wgt.weclause && !wgt.wgtold && (!runprog || sysflag))
         note(std::string("(") + wgtword() + " weights assumed)\n");
 }
 
@@ -325,10 +314,10 @@ void wgtdflt(int type) {
 // using
 
 int prusing() {
-    if (uable == perm_notallowed) return notalow("using");
+    if (prsperm.uable == perm_notallowed) return notalow("using");
     if (gettokfn(filesp) == 0) return 0;
     ungettok();
-    if (uable == perm_special && (token[0] == '\0' || tokis(token, ","))) {
+    if (prsperm.uable == perm_special && (token[0] == '\0' || tokis(token, ","))) {
         std::strcpy(filesp, " ");
         return 0;
     }

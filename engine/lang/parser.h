@@ -1,10 +1,10 @@
-// The parser of built-in commands. A handler sets the parse permissions it
-// needs (interp.h; the dispatcher resets them before every command), calls
+// The parser of built-in commands. A handler states the parse permissions it
+// needs (`prspermdf`; the dispatcher resets them before every command), calls
 // parse, and reads the pieces of
 //
 //   [varlist] [= exp] [if exp] [in range] [using filename] [[weight = exp]] [, options]
 //
-// from the process-wide results below. Every error is printed with its
+// from the process-wide records below (`ifin`, `wgt`, `vlist`, `optl`). Every error is printed with its
 // standard message and its return code is returned; the parse stops at the
 // first error, leaving what was already filled.
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace talvo {
 
-// --- permission values (the bytes of interp.h: vable, ifable, oable, ...) ---
+// --- permission values (the bytes of prspermdf: vable, ifable, oable, ...) ---
 inline constexpr unsigned char perm_allowed = 0;     // may be given
 inline constexpr unsigned char perm_required = 1;    // must be given
 inline constexpr unsigned char perm_special = 2;     // ifable: put back by the handler; oable:
@@ -29,19 +29,57 @@ inline constexpr unsigned char wgt_fweight = 2;
 inline constexpr unsigned char wgt_pweight = 4;
 inline constexpr unsigned char wgt_iweight = 8;
 
+// --- the parse permissions of the current command -----------------------------
+// Factor-variable parsing: its two permission bytes and the list last read.
+struct parinfodf {
+    unsigned char tsable = 3;  // time-series operators: 0 allowed, 3 not allowed
+    unsigned char fvable = 3;  // 1: the variable list is a factor-variable list
+    void* toc = nullptr;       // the factor-variable list read by this command, or null
+};
+
+// The per-command parse permissions (0 allowed, 1 required, 3 not allowed
+// unless noted). The member initialisers are the values the dispatcher resets
+// them to before every command; a handler states its grammar as one record,
+// e.g. parse({.vable = perm_required, .opable = perm_allowed}), fields in
+// this order.
+struct prspermdf {
+    unsigned char vable = 0;       // variable list (2: a handler's own marker, as 0)
+    unsigned char vexists = 1;     // 1 existing variables, 0 new ones (created by the parse)
+    unsigned char allowskip = 0;   // 1: "_skip" may stand in a new-variable list
+    unsigned char ifable = 0;      // if: 2 put back by the handler, 4 only the text recorded
+    unsigned char oable = 0;       // in: 2 observations of a file not loaded yet
+    unsigned char uable = 3;       // using: 2 required, the name may be left out
+    unsigned char wable = 3;       // "=exp"
+    unsigned char wprogtype = 0;   // type asked of the "=exp" program
+    unsigned char wgtable = 3;     // weights
+    unsigned char wgtallowt = 3;   // weight types allowed (wgt_* bits)
+    unsigned char byable = 3;      // may run under by
+    unsigned char opable = 3;      // options
+    unsigned char lvxtra = 0;      // 1: text not recognised is left for the handler
+    unsigned char v_or_o_req = 0;  // 1: a varlist, an in range or an if is required
+    parinfodf parinfo;
+};
+extern prspermdf prsperm;
+
 // --- qualifiers (the if program itself is ifprogram(), exppgm.h) -------------
-extern unsigned char ifclause;  // an if qualifier was given
-extern unsigned char orange;    // an in range was given, or the command runs under by
-extern std::int32_t nobs1;      // first and last observation to use (1-based)
-extern std::int32_t nobs2;
-extern std::int32_t nobss1;     // the whole range, not changed by in
-extern std::int32_t nobss2;
+struct ifindf {
+    unsigned char ifclause = 0;  // an if qualifier was given
+    unsigned char orange = 0;    // an in range was given, or the command runs under by
+    std::int32_t nobs1 = 1;      // first and last observation to use (1-based)
+    std::int32_t nobs2 = 0;
+    std::int32_t nobss1 = 1;     // the whole range, not changed by in
+    std::int32_t nobss2 = 0;
+};
+extern ifindf ifin;
 
 // --- weight and "=exp" (their program is weprogram(), exppgm.h) --------------
-extern unsigned char weclause;     // a weight or an "=exp" was given
-extern unsigned char wgttype;      // 0 unspecified, 1 aweight, 2 fweight, 4 pweight, 8 iweight
-extern unsigned char origwgttype;  // the type as typed
-extern unsigned char wgtold;       // the old "=exp" form was used as a weight
+struct wgtdf {
+    unsigned char weclause = 0;     // a weight or an "=exp" was given
+    unsigned char wgttype = 0;      // 0 unspecified, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+    unsigned char origwgttype = 0;  // the type as typed
+    unsigned char wgtold = 0;       // the old "=exp" form was used as a weight
+};
+extern wgtdf wgt;
 
 extern char filesp[500];        // the file after using; empty when none
 extern unsigned char vrange;    // a variable list was typed (not taken by default)
@@ -53,18 +91,24 @@ struct rcpslotdf {
     void* recipe;
     std::int32_t varno;
 };
-extern std::int32_t lnvar;                   // number of elements
-extern std::vector<std::int32_t> varlist_vr; // the elements: variable numbers, -1 for _skip
-extern std::vector<rcpslotdf> varlist_rcp;   // per element, its recipe slot
-extern std::int32_t nblist;                  // closing parentheses of groups read (<= 4)
-extern std::int32_t blist[5];                // group boundaries
+struct vlistdf {
+    std::int32_t lnvar = 0;                // number of elements
+    std::vector<std::int32_t> varlist_vr;  // the elements: variable numbers, -1 for _skip
+    std::vector<rcpslotdf> varlist_rcp;    // per element, its recipe slot
+    std::int32_t nblist = 0;               // closing parentheses of groups read (<= 4)
+    std::int32_t blist[5] = {};            // group boundaries
+};
+extern vlistdf vlist;
 
 // --- the options ---------------------------------------------------------------
 inline constexpr int kMaxOptions = 70;
-extern int noptn;                        // options recorded
-extern char* optlist[kMaxOptions];       // where each option's name starts in the line
-extern unsigned char optavbl[kMaxOptions];  // bit 0 consumed, bit 1 name matched
-extern int lastio;                       // option taken by the last search (1-based), 0 none
+struct optlistdf {
+    int noptn = 0;                              // options recorded
+    char* optlist[kMaxOptions] = {};            // where each option's name starts in the line
+    unsigned char optavbl[kMaxOptions] = {};    // bit 0 consumed, bit 1 name matched
+    int lastio = 0;                             // option taken by the last search (1-based), 0 none
+};
+extern optlistdf optl;
 
 // The parser's keywords, ended by an entry of a single blank.
 extern const char* const keyword[8];
@@ -74,6 +118,9 @@ extern const char* const keyword[8];
 // Parses the current line under the current permissions (by-groups after
 // the first restore the first group's variable list and parse nothing).
 int parse();
+// The same under the permissions perm, which replace the current ones: the
+// handler's grammar in one line.
+int parse(const prspermdf& perm);
 // parse without the by handling.
 int parse1();
 // For handlers that read their own syntax so far: if, in and options only.

@@ -178,8 +178,8 @@ int postfile_3(const postview& v, bool replace) {
 // Reads the handle and finds its post file; reports 190 under by and 111
 // for an unknown handle.
 int get_handle_and_find(void** payload, std::string& handle) {
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
     if (byvar != 0) return error(190);
     handle = gettok(prsestd);
     if (const int rc = chkname(handle.c_str(), 1); rc != 0) return rc;

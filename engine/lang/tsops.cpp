@@ -112,11 +112,11 @@ int normalize(recipedf* r, const char* typed, bool noisy) {
     return 0;
 }
 
-// The search of findtime over nobss1 ... nobss2; cmp(x) tells whether
+// The search of findtime over ifin.nobss1 ... ifin.nobss2; cmp(x) tells whether
 // observation x lies before (-1), at (0) or after (1) the target.
 template <class Cmp>
 std::int32_t search(std::int32_t obs, std::int64_t k, Cmp cmp) {
-    const std::int64_t first = nobss1, last = nobss2;
+    const std::int64_t first = ifin.nobss1, last = ifin.nobss2;
     if (last < first) return 0;
     const std::int64_t g = std::clamp(static_cast<std::int64_t>(obs) - k, first, last);
     int c = cmp(g);
@@ -175,10 +175,10 @@ std::int32_t search(std::int32_t obs, std::int64_t k, Cmp cmp) {
 }
 
 // Fills variable v with the operated values of src (observations outside
-// nobs1 ... nobs2 get `.`), each thread storing its own contiguous block.
+// ifin.nobs1 ... ifin.nobs2 get `.`), each thread storing its own contiguous block.
 void fill_operated(int v, const recipedf* r, int src) {
     const std::int64_t n = nobs;
-    const std::int32_t a = nobs1, b = nobs2;
+    const std::int32_t a = ifin.nobs1, b = ifin.nobs2;
     const auto block = [&](std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) {
             const auto obs = static_cast<std::int32_t>(j + 1);
@@ -286,8 +286,8 @@ int rcpinsert(rcpslotdf* slot, const recipedf* recipe) {
 }
 
 int rcpattach(const recipedf* recipe, int i) {
-    rcpslotdf& slot = varlist_rcp[static_cast<std::size_t>(i)];
-    slot.varno = varlist_vr[static_cast<std::size_t>(i)];
+    rcpslotdf& slot = vlist.varlist_rcp[static_cast<std::size_t>(i)];
+    slot.varno = vlist.varlist_vr[static_cast<std::size_t>(i)];
     return rcpinsert(&slot, recipe);
 }
 
@@ -478,8 +478,8 @@ double rcpxeq(const recipedf* recipe, int var, std::int32_t obs) {
 
 double rtalvo_data(int i, std::int32_t obs) {
     const auto k = static_cast<std::size_t>(i);
-    if (const recipedf* r = realrcp(i); r != nullptr) return rcpxeq_smp(r, varlist_rcp[k].varno, obs);
-    return talvo_data(varlist_vr[k], obs);
+    if (const recipedf* r = realrcp(i); r != nullptr) return rcpxeq_smp(r, vlist.varlist_rcp[k].varno, obs);
+    return talvo_data(vlist.varlist_vr[k], obs);
 }
 
 // ---------------------------------------------------------------------------
@@ -487,12 +487,12 @@ double rtalvo_data(int i, std::int32_t obs) {
 
 const recipedf* realrcp(int i) {
     if (recipeheap_next == 0) return nullptr;
-    return static_cast<const recipedf*>(varlist_rcp[static_cast<std::size_t>(i)].recipe);
+    return static_cast<const recipedf*>(vlist.varlist_rcp[static_cast<std::size_t>(i)].recipe);
 }
 
 int realvarlist(int i) {
     const auto k = static_cast<std::size_t>(i);
-    return realrcp(i) != nullptr ? varlist_rcp[k].varno : varlist_vr[k];
+    return realrcp(i) != nullptr ? vlist.varlist_rcp[k].varno : vlist.varlist_vr[k];
 }
 
 const char* rcpvarname(const recipedf* recipe, int var) {
@@ -514,19 +514,19 @@ int rcpfixvarlistvar(int i) {
     const auto k = static_cast<std::size_t>(i);
     const recipedf* r = realrcp(i);
     if (r == nullptr) return 0;
-    const int src = varlist_rcp[k].varno;
+    const int src = vlist.varlist_rcp[k].varno;
     const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
     if (v < 0) return -v;
     std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) store(v, j, rcpxeq(r, src, j));
-    varlist_vr[k] = v;
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq(r, src, j));
+    vlist.varlist_vr[k] = v;
     return 0;
 }
 
 int rcpfixvarlist() {
     if (recipeheap_next == 0) return 0;
     addwrkvar(0, 0);
-    for (std::int32_t i = 0; i < lnvar; ++i) {
+    for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
         if (realrcp(i) == nullptr) continue;
         if (const int rc = rcpfixvarlistvar(i); rc != 0) return rc;
         if (const std::uint32_t brk = stopflag.load(std::memory_order_relaxed); brk != 0) return static_cast<int>(brk);
@@ -597,7 +597,7 @@ int revarabort(int code) {
 
 int revarlist_u(char* buf, unsigned char* marks) {
     std::memset(marks, 0, static_cast<std::size_t>(nvar) + 1);
-    for (std::int32_t i = 0; i < lnvar; ++i) {
+    for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
         if (v >= 1 && v <= nvar) marks[v] = 1;
     }
@@ -621,16 +621,16 @@ int revarlist(char* buf) {
 int revarsub_smp(char* buf) {
     std::string out;
     int rc = 0;
-    for (std::int32_t i = 0; i < lnvar && rc == 0; ++i) {
+    for (std::int32_t i = 0; i < vlist.lnvar && rc == 0; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const recipedf* r = realrcp(i);
         char name[kVarNameSize];
         if (r == nullptr) {
-            stccpy(name, varlist[varlist_vr[k] - 1], sizeof name);
+            stccpy(name, varlist[vlist.varlist_vr[k] - 1], sizeof name);
         } else {
             const std::string opname = realopvarname(i);
             if (revarfind(name, opname.c_str()) == 0) {
-                const int src = varlist_rcp[k].varno;
+                const int src = vlist.varlist_rcp[k].varno;
                 char tmp[kTmpvnSize];
                 mktmpvn(tmp);
                 if ((rc = addvar(tmp, rcptype(typlist[src - 1], r))) != 0) break;

@@ -99,7 +99,7 @@ int rcpxeqinit();
 // rcp_delta from _dta[_TSdelta] (absent: 1). 0, or 459 after its message.
 int set_rcp_delta();
 // The observation whose time is k periods before obs in obs's panel (k < 0:
-// after), searched within nobss1 ... nobss2; 0 when there is none.
+// after), searched within ifin.nobss1 ... ifin.nobss2; 0 when there is none.
 std::int32_t findtime(std::int32_t obs, std::int64_t k);
 // Observation obs against desiredi/desiredt: -1 before, 0 at, 1 after.
 int findtime_c(std::int32_t obs);
@@ -131,7 +131,7 @@ const char* rcpvarname(const recipedf* recipe, int var);
 // float, long becomes double; otherwise unchanged.
 unsigned char rcptype(unsigned char type, const recipedf* recipe);
 // Replaces every operated element by a work variable holding its values for
-// nobs1 ... nobs2. 0, a return code or the break flag.
+// ifin.nobs1 ... ifin.nobs2. 0, a return code or the break flag.
 int rcpfixvarlist();
 int rcpfixvarlistvar(int i);
 // An operated name abbreviated to width: canonical operators, a period and

@@ -14,15 +14,15 @@
 namespace talvo {
 
 int revar() {
-    opable = perm_allowed;
-    parinfo.tsable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.parinfo.tsable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     const int list = findopt("list", 1, 0);
     const int substitute = findopt("substitute", 3, 0);
     if (list && substitute) return error(198);
     if (const int rc = chkopt(); rc != 0) return rc;
     retval_clear();
-    if (!vrange || lnvar == 0) return 0;
+    if (!vrange || vlist.lnvar == 0) return 0;
     charmark mark;
     char* buf = allocmacro();
     if (buf == nullptr) return 9710;

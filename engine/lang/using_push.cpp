@@ -15,10 +15,10 @@ int parse_pushed_using(std::string& hold, unsigned char using_perm) {
 }
 
 int parse_using_only(unsigned char using_perm) {
-    vable = ifable = oable = perm_notallowed;
-    wable = wgtable = perm_notallowed;
-    uable = using_perm;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.wable = prsperm.wgtable = perm_notallowed;
+    prsperm.uable = using_perm;
+    prsperm.opable = perm_allowed;
     return parse();
 }
 

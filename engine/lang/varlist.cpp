@@ -123,13 +123,13 @@ int existing_element(const std::string& typed, Add add) {
 
 // Group boundaries of the parsed list.
 void open_group() {
-    if (blist[nblist] == 0) blist[nblist] = lnvar;
+    if (vlist.blist[vlist.nblist] == 0) vlist.blist[vlist.nblist] = vlist.lnvar;
 }
 
 int close_group() {
-    if (nblist >= kMaxGroups) return error(198);
-    ++nblist;
-    blist[nblist] = lnvar;
+    if (vlist.nblist >= kMaxGroups) return error(198);
+    ++vlist.nblist;
+    vlist.blist[vlist.nblist] = vlist.lnvar;
     return 0;
 }
 
@@ -170,7 +170,7 @@ int new_range(std::int32_t first, unsigned char type) {
     const std::int64_t b = digits_value(lastdigits);
     if (b < a + 1) return error(198);
 
-    const std::int32_t firstelem = lnvar - 1;
+    const std::int32_t firstelem = vlist.lnvar - 1;
     for (std::int64_t k = a + 1; k <= b; ++k) {
         const std::string next = stub + std::to_string(k);
         if (const int rc = addvar(next.c_str(), type); rc != 0) return rc;
@@ -181,7 +181,7 @@ int new_range(std::int32_t first, unsigned char type) {
         return 0;
     }
     const std::string label = cut_name(gettok(prsestd));
-    for (std::int32_t i = firstelem; i < lnvar; ++i) set_label(varlist_vr[static_cast<std::size_t>(i)], label);
+    for (std::int32_t i = firstelem; i < vlist.lnvar; ++i) set_label(vlist.varlist_vr[static_cast<std::size_t>(i)], label);
     return 0;
 }
 
@@ -240,15 +240,15 @@ private:
 }  // namespace
 
 int varlist_append(std::int32_t v) {
-    if (lnvar >= maxmaxvar - 1) return 103;
-    const auto need = static_cast<std::size_t>(lnvar) + 1;
-    if (varlist_vr.size() < need) {
-        varlist_vr.resize(need);
-        varlist_rcp.resize(need);
+    if (vlist.lnvar >= maxmaxvar - 1) return 103;
+    const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
+    if (vlist.varlist_vr.size() < need) {
+        vlist.varlist_vr.resize(need);
+        vlist.varlist_rcp.resize(need);
     }
-    varlist_vr[static_cast<std::size_t>(lnvar)] = v;
-    varlist_rcp[static_cast<std::size_t>(lnvar)] = rcpslotdf{nullptr, v};
-    ++lnvar;
+    vlist.varlist_vr[static_cast<std::size_t>(vlist.lnvar)] = v;
+    vlist.varlist_rcp[static_cast<std::size_t>(vlist.lnvar)] = rcpslotdf{nullptr, v};
+    ++vlist.lnvar;
     return 0;
 }
 
@@ -314,37 +314,37 @@ int genfindvar(const char* name) {
 // the list reader
 
 int ssvlist() {
-    parinfo.fvlist = nullptr;
+    prsperm.parinfo.toc = nullptr;
     fv_set_use_fv();
-    if (parinfo.fvable == 1) return fvlist();
+    if (prsperm.parinfo.fvable == 1) return fvlist();
     return ssvlist_nofv();
 }
 
 int ssvlist_nofv() {
     recipeheap_next = 0;
     ops_used = false;
-    nblist = 0;
-    for (std::int32_t& b : blist) b = 0;
-    const bool existing = vexists != 0;
+    vlist.nblist = 0;
+    for (std::int32_t& b : vlist.blist) b = 0;
+    const bool existing = prsperm.vexists != 0;
     const delimset& delims = existing ? prsestd2 : prsestd;
 
     const char* t = gettok(delims);
     if (iskeyorb(t)) {
-        lnvar = 0;
-        if (existing && vable != 3) {
+        vlist.lnvar = 0;
+        if (existing && prsperm.vable != 3) {
             if (const int rc = add_all(append); rc != 0) return rc;
         }
-        blist[0] = lnvar;
-        if (vable == 1) return required("varlist");
+        vlist.blist[0] = vlist.lnvar;
+        if (prsperm.vable == 1) return required("varlist");
         ungettok();
         return 0;
     }
-    if (vable == 3) {
-        lnvar = 0;
+    if (prsperm.vable == 3) {
+        vlist.lnvar = 0;
         return notalow("varlist");
     }
     vrange = 1;
-    lnvar = 0;
+    vlist.lnvar = 0;
 
     bool ingroup = false;
     unsigned char type = deftype;
@@ -392,7 +392,7 @@ int ssvlist_nofv() {
         t = gettok(delims);
     }
     if (ingroup) return error(198);
-    blist[nblist] = lnvar;
+    vlist.blist[vlist.nblist] = vlist.lnvar;
     ungettok();
     if (ops_used) return rcpxeqinit();
     return 0;
@@ -407,7 +407,7 @@ int ssvlist1() {
 int ssvlist0(unsigned char type) {
     const std::string name = token;
     if (name == "_skip") {
-        if (allowskip != 1) return notalow("_skip");
+        if (prsperm.allowskip != 1) return notalow("_skip");
         std::int64_t n = 1;
         if (tokis(gettok(prsestd), "(")) {
             const std::string count = gettok(prsestd);
@@ -439,7 +439,7 @@ int ssvlist0(unsigned char type) {
 }
 
 int opervlist() {
-    if (parinfo.tsable == 3) return error(6101);
+    if (prsperm.parinfo.tsable == 3) return error(6101);
     char* start = lc_ptr;
     if (start == nullptr) return vlistinvalid();
     while (*start == ' ') ++start;
@@ -497,7 +497,7 @@ int opervlist() {
             recipedf recipe{};
             if (const int rc = rcpnormalize(&recipe, (extractrecipe(work, j) + inner).c_str()); rc != 0) return rc;
             if (const int rc = append(v); rc != 0) return rc;
-            if (const int rc = rcpattach(&recipe, lnvar - 1); rc != 0) return rc;
+            if (const int rc = rcpattach(&recipe, vlist.lnvar - 1); rc != 0) return rc;
         }
     }
     ops_used = true;
@@ -566,24 +566,24 @@ int chkdvlist(int objtype, int allowempty, int leaverest, const char* kindword) 
 }
 
 // ---------------------------------------------------------------------------
-// the by copy: nblist, blist[0 .. nblist-1], the variable numbers, the slots
+// the by copy: vlist.nblist, vlist.blist[0 .. vlist.nblist-1], the variable numbers, the slots
 
 int savevlist() {
     rmvlist();
-    const std::uint64_t n = static_cast<std::uint64_t>(lnvar);
-    const std::uint64_t size = sizeof(std::int32_t) * (1 + static_cast<std::uint64_t>(nblist) + n) +
+    const std::uint64_t n = static_cast<std::uint64_t>(vlist.lnvar);
+    const std::uint64_t size = sizeof(std::int32_t) * (1 + static_cast<std::uint64_t>(vlist.nblist) + n) +
                                sizeof(rcpslotdf) * n;
-    auto* mem = static_cast<unsigned char*>(dmadd(kByCopyName, kDmVarlist, lnvar, size));
+    auto* mem = static_cast<unsigned char*>(dmadd(kByCopyName, kDmVarlist, vlist.lnvar, size));
     if (mem == nullptr) return 950;
     unsigned char* p = mem;
-    std::memcpy(p, &nblist, sizeof nblist);
-    p += sizeof nblist;
-    std::memcpy(p, blist, sizeof(std::int32_t) * static_cast<std::size_t>(nblist));
-    p += sizeof(std::int32_t) * static_cast<std::size_t>(nblist);
+    std::memcpy(p, &vlist.nblist, sizeof vlist.nblist);
+    p += sizeof vlist.nblist;
+    std::memcpy(p, vlist.blist, sizeof(std::int32_t) * static_cast<std::size_t>(vlist.nblist));
+    p += sizeof(std::int32_t) * static_cast<std::size_t>(vlist.nblist);
     if (n > 0) {
-        std::memcpy(p, varlist_vr.data(), sizeof(std::int32_t) * n);
+        std::memcpy(p, vlist.varlist_vr.data(), sizeof(std::int32_t) * n);
         p += sizeof(std::int32_t) * n;
-        std::memcpy(p, varlist_rcp.data(), sizeof(rcpslotdf) * n);
+        std::memcpy(p, vlist.varlist_rcp.data(), sizeof(rcpslotdf) * n);
     }
     return 0;
 }
@@ -592,32 +592,32 @@ void loadvlist() {
     int length = 0;
     auto* mem = static_cast<const unsigned char*>(dmfind(kByCopyName, kDmVarlist, &length));
     if (mem == nullptr) {
-        nblist = lnvar = 0;
+        vlist.nblist = vlist.lnvar = 0;
         return;
     }
-    lnvar = length;
-    const auto n = static_cast<std::size_t>(lnvar);
-    if (varlist_vr.size() < n) {
-        varlist_vr.resize(n);
-        varlist_rcp.resize(n);
+    vlist.lnvar = length;
+    const auto n = static_cast<std::size_t>(vlist.lnvar);
+    if (vlist.varlist_vr.size() < n) {
+        vlist.varlist_vr.resize(n);
+        vlist.varlist_rcp.resize(n);
     }
     const unsigned char* p = mem;
-    std::memcpy(&nblist, p, sizeof nblist);
-    p += sizeof nblist;
-    std::memcpy(blist, p, sizeof(std::int32_t) * static_cast<std::size_t>(nblist));
-    p += sizeof(std::int32_t) * static_cast<std::size_t>(nblist);
-    blist[nblist] = lnvar;
+    std::memcpy(&vlist.nblist, p, sizeof vlist.nblist);
+    p += sizeof vlist.nblist;
+    std::memcpy(vlist.blist, p, sizeof(std::int32_t) * static_cast<std::size_t>(vlist.nblist));
+    p += sizeof(std::int32_t) * static_cast<std::size_t>(vlist.nblist);
+    vlist.blist[vlist.nblist] = vlist.lnvar;
     if (n > 0) {
-        std::memcpy(varlist_vr.data(), p, sizeof(std::int32_t) * n);
+        std::memcpy(vlist.varlist_vr.data(), p, sizeof(std::int32_t) * n);
         p += sizeof(std::int32_t) * n;
-        std::memcpy(varlist_rcp.data(), p, sizeof(rcpslotdf) * n);
+        std::memcpy(vlist.varlist_rcp.data(), p, sizeof(rcpslotdf) * n);
     }
 }
 
 void rmvlist() { dmrm(dmfind0(kByCopyName, kDmVarlist)); }
 
 void stealvarlist() {
-    lnvar = 0;
+    vlist.lnvar = 0;
     recipeheap_next = 0;
 }
 

@@ -116,13 +116,13 @@ int vercmd_options(int version) {
     {
         const charpatch cut(colon);
         ungettok();  // the comma
-        ifable = oable = vable = perm_notallowed;
-        opable = perm_allowed;
+        prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
+        prsperm.opable = perm_allowed;
         if (const int rc = parse(); rc != 0) return rc;
         if (findopt("missing", 3, 0) == 1) modern = mvmodern;
         char born[81];
         findargn("born", 4, born, sizeof born, 80);
-        if (lastio != 0) {
+        if (optl.lastio != 0) {
             const double want = stdate(born, "dmy", misval);
             if (!(want < misval)) {
                 errtext("\"");

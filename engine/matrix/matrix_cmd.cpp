@@ -300,8 +300,8 @@ int matdefine() {
     if (!tokis(gettok(prsestd), "=")) return error(198);
     if (const int rc = copy_lone_reference(name); rc >= 0) return rc;
     initialize_compexp_xeq();
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
     const unsigned char saved = allowmatops;
     allowmatops = 1;
     auto pgm = std::make_unique<exppgmdf>();

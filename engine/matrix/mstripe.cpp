@@ -253,7 +253,7 @@ int umlrange(int eq, std::int32_t* first, std::int32_t* last) {
 
 int sysvarlist_to_mstripe(mstripedf* s, const char* eq, std::int32_t first, std::int32_t last, int cons) {
     for (std::int32_t i = first; i <= last; ++i) {
-        if (i < lnvar) {
+        if (i < vlist.lnvar) {
             const std::int32_t v = realvarlist(i);
             if (v == 0) {  // the constant, as the stripe readers below leave it
                 put_simple_mstripe(s, i, eq, nullptr, "_cons");
@@ -299,8 +299,8 @@ int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, co
         recipedf r{};
         if (const int rc = stripe_element_var(s, i, &v, &r); rc) return rc;
         if (const int rc = varlist_append(v); rc) return rc;
-        if (const int rc = rcpattach(&r, lnvar - 1); rc) {
-            --lnvar;
+        if (const int rc = rcpattach(&r, vlist.lnvar - 1); rc) {
+            --vlist.lnvar;
             return rc;
         }
     }

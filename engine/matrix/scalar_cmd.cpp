@@ -88,17 +88,17 @@ int scdefine() {
     if (const int rc = chkname(name, 1); rc) return rc;
     if (!tokis(gettok(prsestd), "=")) return error(198);
     initialize_compexp_xeq();
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
     auto pgm = std::make_unique<exppgmdf>();
     if (const int rc = compexp(pgm.get(), 3, 0, 0); rc != 0) return rc;
     if (const char* rest = gettok(prsestd); rest[0] != '\0') return error(198);
     if (pgm->restype == restype_str) {
         char buf[strslot_size];
-        sxeq(pgm.get(), nobs1, buf);
+        sxeq(pgm.get(), ifin.nobs1, buf);
         return ssclrsv(name, buf);
     }
-    const double v = xeq(pgm.get(), nobs1);
+    const double v = xeq(pgm.get(), ifin.nobs1);
     return sclrsv(name, &v);
 }
 

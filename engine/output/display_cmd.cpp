@@ -222,10 +222,10 @@ int dispexp(dispstate& st) {
     if (const int rc = compexp(pgm.get(), 3, 0, 0); rc != 0) return rc;
     if (pgm->restype == restype_str) {
         char buf[strslot_size];
-        sxeq(pgm.get(), nobs1, buf);
+        sxeq(pgm.get(), ifin.nobs1, buf);
         dispstr(buf, st);
     } else {
-        const double v = xeq(pgm.get(), nobs1);
+        const double v = xeq(pgm.get(), ifin.nobs1);
         char text[sizeof outbuf];
         safereforms(text, st.fmtkind == 1 ? st.fmt : kDefaultFmt, v);
         const char* t = text;
@@ -411,8 +411,8 @@ int dispu(char* dest) {
 
 int displaycmd(char* dest) {
     if (byvar != 0) return error(190);
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
     initialize_compexp_xeq();
     const unsigned char saved = s_outlev;
     if (vernum < 220) s_outlev = 0;
@@ -468,8 +468,8 @@ int formatcmd() {
 }
 
 int setformatcmd() {
-    ifable = oable = perm_notallowed;
-    vable = perm_required;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.vable = perm_required;
     char fmt[49];
     int kind = 0;
     if (tokis(gettok(prsestd), "%")) {
@@ -478,7 +478,7 @@ int setformatcmd() {
         if (const int rc = parse(); rc != 0) return rc;
     } else {
         ungettok();
-        lvxtra = 1;
+        prsperm.lvxtra = 1;
         if (const int rc = parse(); rc != 0) return rc;
         const char* t = gettok(prsestd);
         if (t[0] == '\0') return required("%fmt");
@@ -486,11 +486,11 @@ int setformatcmd() {
         kind = getfmt(fmt, 3);
         if (kind < 0) return kind == -1 ? error(120) : -kind;
     }
-    if (lnvar == 0) return error(111);
+    if (vlist.lnvar == 0) return error(111);
 
     int nstr = 0, nnum = 0;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v < 1) continue;
         (isstrtype(typlist[v - 1]) ? nstr : nnum)++;
     }
@@ -509,8 +509,8 @@ int setformatcmd() {
         spout21("numeric %fmt required for numeric variables\n");
         return 120;
     }
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v >= 1) std::strcpy(fmtlist[v - 1], fmt);
     }
     newdata = 1;
@@ -518,12 +518,12 @@ int setformatcmd() {
 }
 
 int queryformatcmd() {
-    ifable = oable = perm_notallowed;
-    vable = perm_allowed;
+    prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.vable = perm_allowed;
     if (const int rc = parse(); rc != 0) return rc;
     std::vector<std::int32_t> list;
-    for (std::int32_t k = 0; k < lnvar; ++k) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v < 1) continue;
         if (vrange || std::strlen(fmtlist[v - 1]) > 11) list.push_back(v);
     }

@@ -418,7 +418,7 @@ int report(const analysis& a, bool extended, bool tab, bool results) {
 std::int64_t getoptpos(const char* name, int min) {
     char arg[64];
     findargasis(name, min, arg, sizeof arg);
-    if (lastio == 0) return -1;
+    if (optl.lastio == 0) return -1;
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(arg, &end, 10);
@@ -434,12 +434,12 @@ std::int64_t getoptpos(const char* name, int min) {
 }
 
 int xdump_run() {
-    vable = perm_notallowed;
-    ifable = perm_notallowed;
-    oable = perm_notallowed;
-    uable = perm_required;
-    opable = perm_allowed;
-    wable = perm_notallowed;
+    prsperm.vable = perm_notallowed;
+    prsperm.ifable = perm_notallowed;
+    prsperm.oable = perm_notallowed;
+    prsperm.uable = perm_required;
+    prsperm.opable = perm_allowed;
+    prsperm.wable = perm_notallowed;
     pushtok("using");
     if (const int rc = parse(); rc != 0) return rc;
     const bool tab = findopt("tabulate", 3, 0) == 1;
@@ -453,7 +453,7 @@ int xdump_run() {
     if (to == -2) return 198;
     char dmmarg[32];
     findargasis("dmm", 3, dmmarg, sizeof dmmarg);
-    const bool dmm = lastio != 0;
+    const bool dmm = optl.lastio != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int64_t start = from > 0 ? (from - 1) / 16 * 16 : 0;
     const std::int64_t end = to < 0 ? kPosMax : to;

@@ -86,10 +86,10 @@ int using_mode() {
 // Parses "using filename [, options]" at the tokenizer position: a file
 // name and options, nothing else.
 int parse_using() {
-    vable = ifable = oable = perm_notallowed;
-    wable = wgtable = perm_notallowed;
-    uable = perm_required;
-    opable = perm_allowed;
+    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
+    prsperm.wable = prsperm.wgtable = perm_notallowed;
+    prsperm.uable = perm_required;
+    prsperm.opable = perm_allowed;
     return parse();
 }
 
@@ -132,7 +132,7 @@ int log_using() {
     }
     char name[33] = "";
     findargasis("name", 4, name, sizeof name);
-    const bool named = lastio != 0;
+    const bool named = optl.lastio != 0;
     const int mode = using_mode();
     if (const int rc = chkopt(); rc != 0) return rc;
 

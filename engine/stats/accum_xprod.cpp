@@ -34,7 +34,7 @@ namespace talvo {
 
 xprod_path xprod_last_path = xprod_path::none;
 
-std::int32_t xprod_nterms() { return lnvar; }
+std::int32_t xprod_nterms() { return vlist.lnvar; }
 
 namespace {
 
@@ -52,7 +52,7 @@ struct termsrc {
     bool ident = true;
     void load() {
         const std::int32_t V = xprod_nterms();
-        var.assign(varlist_vr.begin(), varlist_vr.begin() + V);
+        var.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + V);
         col.clear();
         ident = mapj_identity;
         if (ident)
@@ -68,8 +68,8 @@ inline std::int32_t listcode(std::int32_t obs) noexcept { return idata(fastacces
 inline double wgtat(std::int32_t obs) noexcept { return talvo_data(fastaccess2, obs); }
 inline void wgtput(std::int32_t obs, double w) noexcept { store(fastaccess2, obs, w); }
 
-bool weighted() { return weclause != 0; }
-bool aweighted() { return weclause && wgttype == wgt_aweight; }
+bool weighted() { return wgt.weclause != 0; }
+bool aweighted() { return wgt.weclause && wgt.wgttype == wgt_aweight; }
 // The weight counted in W: 1 without weights and with aweights.
 inline double wcount(double w, bool aw, bool wt) { return (wt && !aw) ? w : 1.0; }
 
@@ -118,7 +118,7 @@ inline void minmax_upd(float* mn, float* mx, int j, double v) {
 // The observation list of the estimation sample and, with weights, the
 // weight list and its sum; expected as in buildraw_mp.
 int make_lists(sampledf& L, int* expected) {
-    const std::int64_t len = std::max<std::int64_t>(0, static_cast<std::int64_t>(nobs2) - nobs1 + 1);
+    const std::int64_t len = std::max<std::int64_t>(0, static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1);
     try {
         L.list.resize(static_cast<std::size_t>(len));
         if (weighted()) {
@@ -131,12 +131,12 @@ int make_lists(sampledf& L, int* expected) {
     }
     std::int32_t* list = L.list.data();
     if (L.weighted) {
-        L.os.n = buildobslistwithwgt_smp(list, L.wl.data(), &L.sumw, nobs1, nobs2);
-    } else if (*expected >= 0 && static_cast<std::int64_t>(nobs2) == static_cast<std::int64_t>(nobs1) + *expected - 1) {
-        for (std::int64_t k = 0; k < len; ++k) list[k] = nobs1 + static_cast<std::int32_t>(k);
+        L.os.n = buildobslistwithwgt_smp(list, L.wl.data(), &L.sumw, ifin.nobs1, ifin.nobs2);
+    } else if (*expected >= 0 && static_cast<std::int64_t>(ifin.nobs2) == static_cast<std::int64_t>(ifin.nobs1) + *expected - 1) {
+        for (std::int64_t k = 0; k < len; ++k) list[k] = ifin.nobs1 + static_cast<std::int32_t>(k);
         L.os.n = len;
     } else {
-        L.os.n = buildobslist_smp(list, nobs1, nobs2);
+        L.os.n = buildobslist_smp(list, ifin.nobs1, ifin.nobs2);
     }
     L.os.list = list;
     if (*expected == -1) {
@@ -309,7 +309,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
     if (aw) {
         std::int64_t n = 0;
         double sw = 0;
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs)
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs)
             if (useobs(obs, x, mode)) {
                 ++n;
                 sw += x[0];
@@ -322,7 +322,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
     int n = 0;
     double& W = M[0];
     if (!dev) {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!useobs(obs, x, mode)) continue;
             if (brk()) return brk();
             double wp = 1.0;
@@ -342,7 +342,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
             ++n;
         }
     } else {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!useobs(obs, x, mode)) continue;
             if (brk()) return brk();
             double wp = 1.0;
@@ -362,7 +362,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         } catch (const std::bad_alloc&) {
             return error(909);
         }
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!useobs(obs, x, mode)) continue;
             if (brk()) return brk();
             double wp = 1.0;
@@ -384,7 +384,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
     *np = n;
     mirror(M, V);
     if (minmax) {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!useobs(obs, x, mode)) continue;
             if (brk()) return brk();
             for (int j = 1; j <= V; ++j) minmax_upd(minv, maxv, j, x[j]);

@@ -17,7 +17,7 @@ namespace talvo {
 enum class xprod_path : int { none = 0, serial = 1, by_obs = 2, by_rows = 3 };
 extern xprod_path xprod_last_path;
 
-// Number of terms of the parsed varlist (the plain varlist: lnvar).
+// Number of terms of the parsed varlist (the plain varlist: vlist.lnvar).
 std::int32_t xprod_nterms();
 
 // All return 0, the break flag, or an error code whose message was printed.

@@ -33,17 +33,17 @@ inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order
 }  // namespace
 
 int countcmd() {
-    vable = 3;
-    ifable = oable = 0;
-    byable = 0;
+    prsperm.vable = 3;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.byable = 0;
     if (const int rc = parse(); rc != 0) {
         sum_clear_r();
         return rc;
     }
-    const std::int64_t n = nobs2 >= nobs1 ? static_cast<std::int64_t>(nobs2) - nobs1 + 1 : 0;
+    const std::int64_t n = ifin.nobs2 >= ifin.nobs1 ? static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1 : 0;
     exppgmdf* pgm = ifprogram();
     std::int64_t total = 0;
-    if (!ifclause) {
+    if (!ifin.ifclause) {
         // Every observation of the range counts; the break flag still stops.
         total = n;
     } else if (byvar == 0 && pgm->parallelok) {
@@ -51,8 +51,8 @@ int countcmd() {
         // processors allow), a chunk of the range at a time.
         constexpr std::int32_t chunk = 1 << 20;
         std::vector<unsigned char> sel(static_cast<std::size_t>(std::min<std::int64_t>(n, chunk)));
-        for (std::int64_t lo = nobs1; lo <= nobs2 && !breakpending(); lo += chunk) {
-            const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(lo + chunk - 1, nobs2));
+        for (std::int64_t lo = ifin.nobs1; lo <= ifin.nobs2 && !breakpending(); lo += chunk) {
+            const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(lo + chunk - 1, ifin.nobs2));
             selobs_column(pgm, static_cast<std::int32_t>(lo), hi, sel.data());
             const auto len = static_cast<std::size_t>(hi - lo + 1);
             std::int64_t c = 0;
@@ -60,7 +60,7 @@ int countcmd() {
             total += c;
         }
     } else {
-        for_each_selobs(nobs1, nobs2, [&](std::int32_t) { ++total; });
+        for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t) { ++total; });
     }
     if (breakpending()) {
         sum_clear_r();
@@ -76,22 +76,22 @@ int countcmd() {
 }
 
 int ktau() {
-    vable = 1;
-    ifable = oable = 0;
-    opable = 0;
+    prsperm.vable = 1;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     double nopt[1] = {0};
     const int hasn = findoptv("N", 1, nopt, 1, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     // The caller must pass exactly x, y and the two tie-size variables.
-    if (lnvar < 4) return error(102);
-    if (lnvar > 4) return error(103);
-    const std::int32_t xv = varlist_vr[0], yv = varlist_vr[1], txv = varlist_vr[2], tyv = varlist_vr[3];
-    std::int32_t last = nobs2;
-    if (hasn) last = static_cast<std::int32_t>(std::min<double>(nopt[0], nobs2));
-    if (last < nobs1) return 0;
+    if (vlist.lnvar < 4) return error(102);
+    if (vlist.lnvar > 4) return error(103);
+    const std::int32_t xv = vlist.varlist_vr[0], yv = vlist.varlist_vr[1], txv = vlist.varlist_vr[2], tyv = vlist.varlist_vr[3];
+    std::int32_t last = ifin.nobs2;
+    if (hasn) last = static_cast<std::int32_t>(std::min<double>(nopt[0], ifin.nobs2));
+    if (last < ifin.nobs1) return 0;
     double xt = 0, yt = 0, xt2 = 0, yt2 = 0, xt3 = 0, yt3 = 0, score = 0;
-    for (std::int32_t o = nobs1; o <= last; ++o) {
+    for (std::int32_t o = ifin.nobs1; o <= last; ++o) {
         const double t = talvo_data(txv, o), u = talvo_data(tyv, o);
         xt += (2 * t + 5) * (t - 1);
         xt2 += t - 1;
@@ -102,14 +102,14 @@ int ktau() {
     }
     const double tol = 10 * eps_stdouble;
     int rc = 0;
-    for (std::int32_t i = nobs1 + 1; i <= last; ++i) {
+    for (std::int32_t i = ifin.nobs1 + 1; i <= last; ++i) {
         if (breakpending()) {
             rc = breakcode();
             break;
         }
         const double xi = talvo_data(xv, i), yi = talvo_data(yv, i);
         const double tx = std::fabs(xi) * tol, ty = std::fabs(yi) * tol;
-        for (std::int32_t j = nobs1; j < i; ++j) {
+        for (std::int32_t j = ifin.nobs1; j < i; ++j) {
             const double dx = talvo_data(xv, j) - xi;
             const double dy = talvo_data(yv, j) - yi;
             if (std::fabs(dx) > tx && std::fabs(dy) > ty) score += dx * dy > 0 ? 1 : -1;

@@ -76,7 +76,7 @@ void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
 }
 
 int tab1(unsigned char* resultsflag) {
-    const std::int32_t var = varlist_vr[0];
+    const std::int32_t var = vlist.varlist_vr[0];
     const int isstr = isstrtype(typlist[var - 1]) ? 1 : 0;
     const int plot = findopt("plot", 1, 0);
     const int label = findopt("label", 1, 1);
@@ -103,7 +103,7 @@ int tab1(unsigned char* resultsflag) {
     tbindex_ptr index = tbindex_make();
     int count = -1;
     double n = 0, sumw = 0;
-    if (const int rc = for_each_obs(nobs1, nobs2, [&](std::int32_t j) -> int {
+    if (const int rc = for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
             double w = 0;
             const int use = tbuse(missing, j, &w);
             if (use != 0) return use < 0 ? 0 : use;
@@ -138,7 +138,7 @@ int tab1(unsigned char* resultsflag) {
         total += counts[static_cast<std::size_t>(k)];
         largest = std::max(largest, counts[static_cast<std::size_t>(k)]);
     }
-    if (weclause && wgttype == wgt_aweight) {
+    if (wgt.weclause && wgt.wgttype == wgt_aweight) {
         total = n;
         if (n != 0)
             for (int k = 0; k < K; ++k) counts[static_cast<std::size_t>(k)] *= n / sumw;
@@ -241,17 +241,17 @@ int tab1(unsigned char* resultsflag) {
             for (std::int32_t v = firstnew; v <= lastnew; ++v) store(v, j, stmissing);
         };
         for (std::int32_t j = 1; j <= nobs; ++j)
-            if (j < nobs1 || j > nobs2) setmissing(j);
+            if (j < ifin.nobs1 || j > ifin.nobs2) setmissing(j);
         i_nvar = nvar;
         // The row of each value, by display position.
         std::vector<int> rowof(static_cast<std::size_t>(K));
         for (int r = 0; r < K; ++r) rowof[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])] = r;
-        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             bool skip = !selobs(j);
             if (!skip && !missing) {
                 skip = isstr ? *dtaptr(var, j) == 0 : !(talvo_data(var, j) < stmissing);
             }
-            if (!skip && weclause) {
+            if (!skip && wgt.weclause) {
                 const double w = xeq(weprogram(), j);
                 skip = !(w < stmissing) || w <= 0;
             }

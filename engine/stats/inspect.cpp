@@ -54,7 +54,7 @@ void upuni(double x, inspectdf& d) {
 }
 
 int pass1(std::int32_t v, std::int32_t marker, inspectdf& d) {
-    return for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
+    return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         if (!selobs(j)) {
             istore(marker, j, 0);
             return;
@@ -86,7 +86,7 @@ int pass2(std::int32_t v, std::int32_t marker, inspectdf& d) {
     for (int k = 1; k < d.nbins - 1; ++k) cut[k] = cut[k - 1] + w;
     cut[d.nbins - 1] = stmissing;
     std::int64_t cnt[5] = {0, 0, 0, 0, 0};
-    if (const int rc = for_each_obs(nobs1, nobs2, [&](std::int32_t j) {
+    if (const int rc = for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
             if (idata(marker, j) != 1) return;
             const double x = talvo_data(v, j);
             int b = 0;
@@ -268,17 +268,17 @@ int dovar(std::int32_t v, std::int32_t marker) {
 }  // namespace
 
 int examine() {
-    vable = 0;
-    ifable = oable = 0;
-    byable = 0;
-    opable = 0;
+    prsperm.vable = 0;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.byable = 0;
+    prsperm.opable = 0;
     if (const int rc = parse(); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
     addwrkvar(0, 0);
     const int marker = addwrkvar(kTypeLong, 1);
     if (marker < 0) return -marker;
-    for (int i = 0; i < lnvar; ++i) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+    for (int i = 0; i < vlist.lnvar; ++i) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
         if (const int rc = dovar(v, marker); rc != 0) {
             sum_clear_r();
             return rc;

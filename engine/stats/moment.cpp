@@ -54,8 +54,8 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
     if (spout21(buf)) return 1;
     std::snprintf(buf, sizeof buf, "{hline 13}{c +}{hline %d}\n", 52);
     if (spouttml(buf)) return 1;
-    for (std::int32_t j = 1; j <= lnvar; ++j) {
-        const std::int32_t v = varlist_vr[static_cast<std::size_t>(j - 1)];
+    for (std::int32_t j = 1; j <= vlist.lnvar; ++j) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(j - 1)];
         c_outlev = 1;
         std::snprintf(buf, sizeof buf, "%12s ", v > 0 ? abvar(varlist[v - 1], 12) : "");
         if (spout21(buf)) return 1;
@@ -98,8 +98,8 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
     // The matrix and its work vectors have matsize entries per row: the
     // varlist and, with expanded terms, the term count must leave room for
     // the constant.
-    if (lnvar >= matsize || xprod_nterms() + 1 > matsize) return error(908);
-    const bool iw = weclause && wgttype == wgt_iweight;
+    if (vlist.lnvar >= matsize || xprod_nterms() + 1 > matsize) return error(908);
+    const bool iw = wgt.weclause && wgt.wgttype == wgt_iweight;
     if (!(iw && *dev == 0)) anysumok = 0;
     M[0] = 0;
     std::int32_t n = 0;

@@ -51,18 +51,18 @@ struct collected {
 };
 
 // c.v receives the values (and, with weights, the observation numbers) of
-// the selected observations of nobs1..nobs2 with a non-missing value and an
+// the selected observations of ifin.nobs1..nobs2 with a non-missing value and an
 // accepted weight, in observation order. 0, 401/402 (message printed) or the
 // break code.
 int collect(std::int32_t v, collected& c) {
-    c.v.x.reserve(static_cast<std::size_t>(std::max(0, nobs2 - nobs1 + 1)));
-    if (weclause) c.v.obs.reserve(c.v.x.capacity());
+    c.v.x.reserve(static_cast<std::size_t>(std::max(0, ifin.nobs2 - ifin.nobs1 + 1)));
+    if (wgt.weclause) c.v.obs.reserve(c.v.x.capacity());
     return for_each_valued(v, [&](std::int32_t j, double x, double w) {
-        if (weclause) c.W.add(w);
+        if (wgt.weclause) c.W.add(w);
         c.S.add(w * x);
         ++c.n;
         c.v.x.push_back(x);
-        if (weclause) c.v.obs.push_back(j);
+        if (wgt.weclause) c.v.obs.push_back(j);
     });
 }
 
@@ -152,7 +152,7 @@ int setpctile(sortedobs& so, int altdef, int m, double* p, double s, double W) {
     const auto n = static_cast<std::int64_t>(so.x.size());
     if (n < 1) return 0;
     auto x = [&](std::int64_t k) { return so.at(std::clamp<std::int64_t>(k, 1, n)); };
-    if (weclause && !so.obs.empty()) {
+    if (wgt.weclause && !so.obs.empty()) {
         exppgmdf* wp = weprogram();
         auto w = [&](std::int64_t k) { return xeq(wp, so.obs[static_cast<std::size_t>(k - 1)]); };
         const double eps = s * W * 1e-7;
@@ -210,14 +210,14 @@ int setpctile(sortedobs& so, int altdef, int m, double* p, double s, double W) {
 }
 
 int dovar(int i, int fmtflag) {
-    const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+    const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
     outlev_keeper keep;
     collected c;
     if (const int rc = collect(v, c); rc != 0) return rc;
     const std::int64_t n = c.n;
-    const double W = weclause ? c.W.total() : static_cast<double>(n);
+    const double W = wgt.weclause ? c.W.total() : static_cast<double>(n);
     const double S = c.S.total();
-    const double N = (weclause && wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(n);
+    const double N = (wgt.weclause && wgt.wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(n);
     title(i, v);
     char f[kFmtSize] = "%9.0g";
     if (fmtflag) suform(fmtlist[v - 1], "%9.0g", f);
@@ -324,13 +324,13 @@ int dovar(int i, int fmtflag) {
 }
 
 int univar(int fmtflag) {
-    if (weclause && wgttype == wgt_iweight) {
+    if (wgt.weclause && wgt.wgttype == wgt_iweight) {
         sum_clear_r();
         return notalow("iweights");
     }
     const std::int32_t start = nvar;
     addwrkvar(0, 0);
-    for (int i = 0; i < lnvar; ++i) {
+    for (int i = 0; i < vlist.lnvar; ++i) {
         int rc = rcpfixvarlistvar(i);
         if (rc == 0) rc = dovar(i, fmtflag);
         nvar = start;
@@ -359,7 +359,7 @@ int pctcheck(int m, const double* p) {
 }
 
 int dopctile(int altdef, int m, double* p, double s) {
-    const std::int32_t v = varlist_vr[0];
+    const std::int32_t v = vlist.varlist_vr[0];
     collected c;
     if (const int rc = collect(v, c); rc != 0) return rc;
     sum_clear_r();
@@ -367,8 +367,8 @@ int dopctile(int altdef, int m, double* p, double s) {
         outlev_keeper keep;
         return noobsnoerr();
     }
-    double W = weclause ? c.W.total() : static_cast<double>(c.n);
-    if (weclause && wgttype == wgt_fweight) W = stround(W, 1.0);
+    double W = wgt.weclause ? c.W.total() : static_cast<double>(c.n);
+    if (wgt.weclause && wgt.wgttype == wgt_fweight) W = stround(W, 1.0);
     if (const int rc = sortobs(c.v); rc != 0) return rc;
     if (const int rc = setpctile(c.v, altdef, m, p, s, W); rc != 0) return rc;
     char name[16];
@@ -380,13 +380,13 @@ int dopctile(int altdef, int m, double* p, double s) {
 }
 
 int pctile() {
-    vable = 1;
-    ifable = oable = 0;
-    opable = 0;
-    wgtable = 0;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight;
+    prsperm.vable = 1;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.opable = 0;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight;
     int rc = parse();
-    if (rc == 0 && lnvar > 1) rc = error(103);
+    if (rc == 0 && vlist.lnvar > 1) rc = error(103);
     std::vector<double> p(1000);
     int m = 0, altdef = 0;
     bool havep = false;
@@ -404,7 +404,7 @@ int pctile() {
             }
         }
     }
-    if (rc == 0 && !weclause) altdef = findopt("altdef", 3, 0);
+    if (rc == 0 && !wgt.weclause) altdef = findopt("altdef", 3, 0);
     if (rc == 0) rc = chkopt();
     if (rc == 0) {
         wgtdflt(wgt_aweight);

@@ -13,7 +13,7 @@
 // being completely determined. Results: e(N), e(ll), e(ll_0), e(df_m),
 // e(chi2) (LR; Wald under robust or an offset), e(r2_p), e(N_cdf), e(N_cds),
 // e(cmd), e(depvar), e(predict), e(estat_cmd), e(properties), e(crittype),
-// e(chi2type), e(rules), the sample marker; lastest 3 or 4.
+// e(chi2type), e(rules), the sample marker; estres.lastest 3 or 4.
 #include "engine/stats/probit_cmd.h"
 
 #include <cmath>
@@ -68,7 +68,7 @@ int binlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     std::vector<double> x(static_cast<std::size_t>(matsize > 0 ? matsize : 1));
     const int k = ctx->k;
     double y = 0, eta = 0, w = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
         if (idata(fastaccess1, j) == 0) continue;
         if (!qdvidx(ctx, b, j, &y, x.data(), &eta, &w, logit ? 18 : 6)) continue;
@@ -100,8 +100,8 @@ int binlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
 // index without the threshold rule.
 void scores(const mlprobdf* ctx, const double* b, std::int32_t sv) {
     const bool logit = ctx->model == kLogit;
-    const int nreg = lnvar - 1;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    const int nreg = vlist.lnvar - 1;
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         const std::int32_t code = idata(fastaccess1, j);
         if (code == 0) continue;
         double eta = ctx->cons ? b[nreg] : 0;
@@ -121,7 +121,7 @@ void scores(const mlprobdf* ctx, const double* b, std::int32_t sv) {
 }
 
 int output(int which, int eform, int alttitle, int grouped) {
-    if (lastest != (which ? kLogit : kProbit)) return error(301);
+    if (estres.lastest != (which ? kLogit : kProbit)) return error(301);
     mlprobdf ctx;
     const void* saved = dmfind0("probit", kDmEstResult);
     if (!saved) return error(301);
@@ -129,7 +129,7 @@ int output(int which, int eform, int alttitle, int grouped) {
     if (ctx.k > matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
     if (s_outlev >= 3) return 0;
-    std::string title = alttitle ? "Logistic" : (lastest == kProbit ? "Probit" : "Logistic");
+    std::string title = alttitle ? "Logistic" : (estres.lastest == kProbit ? "Probit" : "Logistic");
     title += " regression";
     if (grouped) title += " for grouped data";
     if (const int rc = oo_ml1(&ctx, title.c_str()); rc) return rc;
@@ -162,7 +162,7 @@ int estimate_binary(int which, robdf* rob) {
     if (findopt("asis", 4, 0) == 1) ctx.model += 18;
     ctx.cons = static_cast<unsigned char>(findopt("constant", 3, 1) == 1);
     if (const int rc = robustopts(rob, 2, 1, 0, nullptr); rc) return rc;
-    if (rob->robust && weclause && wgttype == wgt_iweight) return error(5101);
+    if (rob->robust && wgt.weclause && wgt.wgttype == wgt_iweight) return error(5101);
     reset_ll_str(ctx.crit, rob->robust, ctx.critgiven);
     // Options read by the output step are consumed here.
     findopt("or", 2, 0);
@@ -197,7 +197,7 @@ int estimate_binary(int which, robdf* rob) {
     if (ctx.offset > 0) {
         double so = 0;
         std::int64_t n = 0;
-        for (std::int32_t j = nobs1; j <= nobs2; ++j)
+        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
             if (talvo_data(fastaccess0, j) == 1) {
                 so += talvo_data(ctx.offset, j);
                 ++n;
@@ -254,8 +254,8 @@ int estimate_binary(int which, robdf* rob) {
         postcmds(logit ? "logit" : "probit", ctx.depvar) || erulesmat())
         return ab_est(0), error(950);
     if (!dmsave("probit", kDmEstResult, ctx.k, &ctx, sizeof ctx)) return ab_est(0), error(950);
-    lastest = ctx.model;
-    lastest_op = static_cast<unsigned char>(realrcp(0) != nullptr);
+    estres.lastest = ctx.model;
+    estres.lastest_op = static_cast<unsigned char>(realrcp(0) != nullptr);
     return 0;
 }
 
@@ -264,17 +264,17 @@ int estimate_binary(int which, robdf* rob) {
 int probit(int which) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    byable = perm_allowed;
-    opable = perm_allowed;
-    wgtable = perm_allowed;
-    wgtallowt = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
-    parinfo.tsable = 0;
+    prsperm.byable = perm_allowed;
+    prsperm.opable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
+    prsperm.wgtallowt = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
+    prsperm.parinfo.tsable = 0;
     if (const int rc = parse(); rc) return rc;
-    const bool hasvl = vrange != 0 && lnvar > 0;
+    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
-    if (weclause) wgtdflt(vernum < 500 ? wgt_aweight : wgt_fweight);
+    if (wgt.weclause) wgtdflt(vernum < 500 ? wgt_aweight : wgt_fweight);
     const int eform = findopt("or", 2, 0) == 1;
     if (eform && which == 0) return errmsgline("option or not allowed", 198);
     const int alttitle = findopt("alttitle", 3, 0) == 1;
@@ -283,7 +283,7 @@ int probit(int which) {
     if (!hasvl) {
         if (const int rc = findlevel(1); rc) return rc;
         if (const int rc = chkopt(); rc) return rc;
-        if (lastest != (which ? kLogit : kProbit)) return error(301);
+        if (estres.lastest != (which ? kLogit : kProbit)) return error(301);
         if (const int rc = pr_rules(); rc) return rc;
         return coef ? output(which, eform, alttitle, grouped) : 0;
     }

@@ -22,6 +22,7 @@
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
@@ -35,8 +36,8 @@ namespace {
 constexpr unsigned char kWgtAll = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
 
 bool tsops_in_use() {
-    for (std::int32_t i = 0; i < lnvar && static_cast<std::size_t>(i) < varlist_rcp.size(); ++i)
-        if (varlist_rcp[static_cast<std::size_t>(i)].recipe != nullptr) return true;
+    for (std::int32_t i = 0; i < vlist.lnvar && static_cast<std::size_t>(i) < vlist.varlist_rcp.size(); ++i)
+        if (vlist.varlist_rcp[static_cast<std::size_t>(i)].recipe != nullptr) return true;
     return false;
 }
 
@@ -62,13 +63,13 @@ int regress() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     addwrkvar(0, 0);
-    byable = 0;
-    opable = 0;
-    wgtable = 0;
-    wgtallowt = kWgtAll;
-    parinfo.tsable = 0;
+    prsperm.byable = 0;
+    prsperm.opable = 0;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = kWgtAll;
+    prsperm.parinfo.tsable = 0;
     if (const int rc = parse(); rc) return rc;
-    const bool hasvl = vrange != 0 && lnvar > 0;
+    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
     if (byvar && !hasvl) return error(190);
@@ -102,10 +103,10 @@ int regress() {
         ro.tsscons = static_cast<unsigned char>(findopt("tsscons", 7, 0) == 1);
         if (ro.tsscons) ro.rssmat = 1;
         if (ro.hascons) ro.constant = 1;
-        if (lnvar <= 1 && !ro.constant) return error(102);
+        if (vlist.lnvar <= 1 && !ro.constant) return error(102);
         findargn("depname", 3, ro.depname, sizeof ro.depname, 1);
         if (const int rc = robustopts(&rob, 2, 1, 5, nullptr); rc) return rc;
-        if (nblist == 0 && !rob.clustvar) {
+        if (vlist.nblist == 0 && !rob.clustvar) {
             rob.hc2 = static_cast<unsigned char>(findopt("hc2", 3, 0) == 1);
             rob.hc3 = static_cast<unsigned char>(findopt("hc3", 3, 0) == 1);
             if (rob.hc2 || rob.hc3) rob.robust = 1;
@@ -123,8 +124,8 @@ int regress() {
 
     if (hasvl) {
         // The instrumental-variables form is not built yet.
-        if (nblist > 0) return not_available("_regress with instruments");
-        if (rob.robust && weclause && wgttype == wgt_iweight) return error(5101);
+        if (vlist.nblist > 0) return not_available("_regress with instruments");
+        if (rob.robust && wgt.weclause && wgt.wgttype == wgt_iweight) return error(5101);
         if (const int rc = setrobust(&rob, 0); rc) return rc;
         const bool ops = tsops_in_use();
         if (const int rc = rcpfixvarlist(); rc) return rc;
@@ -134,16 +135,16 @@ int regress() {
             if (!est_regress() || !dmfind0("_b", kDmEstResult)) return 0;  // a skipped by-group
         }
         std::string dep = ro.depname;
-        if (dep.empty()) dep = ops ? realopvarname(0) : varlist[varlist_vr[0] - 1];
+        if (dep.empty()) dep = ops ? realopvarname(0) : varlist[vlist.varlist_vr[0] - 1];
         if (const int rc = estval_set_local("properties", "b V"); rc) return rc;
         if (const int rc = postcmds("regress", dep.c_str()); rc) return rc;
-        lastest = rob.robust ? kEstRegressRobust : kEstRegress;
-        lastest_op = static_cast<unsigned char>(ops || dep.find('.') != std::string::npos);
+        estres.lastest = rob.robust ? kEstRegressRobust : kEstRegress;
+        estres.lastest_op = static_cast<unsigned char>(ops || dep.find('.') != std::string::npos);
         if (rob.scoregiven && rob.scorevar) i_nvar = rob.scorevar;
     } else {
-        if (lastest == kEstAnova) {
+        if (estres.lastest == kEstAnova) {
             if (beta) return error(198);
-        } else if (lastest != kEstRegress && lastest != 11 && lastest != kEstRegressRobust) {
+        } else if (estres.lastest != kEstRegress && estres.lastest != 11 && estres.lastest != kEstRegressRobust) {
             return error(301);
         }
     }

@@ -79,7 +79,7 @@ struct passplan {
 int decide(passplan& pl) {
     if (pl.decided) return 0;
     pl.decided = true;
-    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(nobs2) - nobs1 + 1);
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1);
     smpsplitdf sp = smp_split(n, kPassD);
     smpprocs_cur = sp.T;
     if (sp.T <= 1) return 0;
@@ -88,7 +88,7 @@ int decide(passplan& pl) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const int c = buildobslist(pl.list.data(), nobs1, nobs2);
+    const int c = buildobslist(pl.list.data(), ifin.nobs1, ifin.nobs2);
     pl.list.resize(static_cast<std::size_t>(c));
     sp = smp_split(c, kPassD);
     smpprocs_cur = sp.T;
@@ -129,18 +129,18 @@ struct fitdata {
 
 fitdata make_fitdata(const double* b, int k, bool cons) {
     fitdata f;
-    f.yvar = varlist_vr[0];
+    f.yvar = vlist.varlist_vr[0];
     f.ident = mapj_identity;
-    f.nreg = lnvar - 1;
-    for (int j = 1; j < lnvar; ++j) {
-        f.xv.push_back(varlist_vr[static_cast<std::size_t>(j)]);
-        if (f.ident) f.xc.push_back(data_column(varlist_vr[static_cast<std::size_t>(j)]));
+    f.nreg = vlist.lnvar - 1;
+    for (int j = 1; j < vlist.lnvar; ++j) {
+        f.xv.push_back(vlist.varlist_vr[static_cast<std::size_t>(j)]);
+        if (f.ident) f.xc.push_back(data_column(vlist.varlist_vr[static_cast<std::size_t>(j)]));
     }
     if (f.ident) f.yc = data_column(f.yvar);
     f.b = b;
     f.cons = cons;
     f.bcons = cons ? b[k - 1] : 0.0;
-    f.wt = weclause != 0;
+    f.wt = wgt.weclause != 0;
     return f;
 }
 
@@ -159,7 +159,7 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     if (const int rc = decide(pl); rc) return rc;
     compsum s;
     if (!pl.par) {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!insample(obs)) continue;
             if (brk()) return brk();
             const double r = f.xb(obs) - f.y(obs);
@@ -186,7 +186,7 @@ int reg2score(const fitdata& f, passplan& pl, std::int32_t sv) {
         store(sv, obs, f.wt ? e * f.w(obs) : e);
     };
     if (!pl.par) {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!insample(obs)) continue;
             if (brk()) return brk();
             one(obs);
@@ -227,7 +227,7 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
     std::int64_t nlev1 = 0;
     if (!pl.par) {
         std::vector<double> xv(static_cast<std::size_t>(k) + 1);
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!insample(obs)) continue;
             if (brk()) return brk();
             nlev1 += one(obs, xv.data());
@@ -275,7 +275,7 @@ struct extfit {
 };
 
 bool ext_eligible(int k) {
-    const double n = std::max(0, nobs2 - nobs1 + 1);
+    const double n = std::max(0, ifin.nobs2 - ifin.nobs1 + 1);
     return k <= kExtMaxCoef && n * (k + 1.0) * (k + 1.0) <= kExtWork;
 }
 
@@ -325,7 +325,7 @@ int ext_solve(const fitdata& f, int k, bool centred, bool cons, extfit* out) {
         xv[static_cast<std::size_t>(q)] = f.y(obs);
     };
     if (centred) {
-        for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!insample(obs)) continue;
             const quad w = f.w(obs);
             W += w;
@@ -335,7 +335,7 @@ int ext_solve(const fitdata& f, int k, bool centred, bool cons, extfit* out) {
         if (!(W > 0)) return 0;
         for (quad& m : mean) m /= W;
     }
-    for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+    for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!insample(obs)) continue;
         if (brk()) return brk();
         load(obs);
@@ -378,7 +378,7 @@ int ext_solve(const fitdata& f, int k, bool centred, bool cons, extfit* out) {
     for (std::size_t i = 0; i < inv.size(); ++i) out->inv[i] = static_cast<double>(inv[i]);
     // The residual sum of squares with the binary128 coefficients.
     quad rss = 0;
-    for (std::int32_t obs = nobs1; obs <= nobs2; ++obs) {
+    for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!insample(obs)) continue;
         quad e = f.y(obs);
         for (int j = 0; j < nreg; ++j) e -= out->b[static_cast<std::size_t>(j)] * static_cast<quad>(f.x(j, obs));
@@ -430,7 +430,7 @@ void editxx(const double* A, int last) {
 
 int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     (void)work;
-    int v = lnvar;
+    int v = vlist.lnvar;
     if (v > matsize - 2) return error(908);
     const unsigned char centred = ro->constant && !ro->hascons;
     {
@@ -484,7 +484,7 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     rec.minus1 = -1;
     rec.hascons_model = ro->constant;
     rec.hascons = ro->hascons;
-    rec.nonfweight = weclause && wgttype != wgt_fweight;
+    rec.nonfweight = wgt.weclause && wgt.wgttype != wgt_fweight;
     rec.centred = centred;
     if (ro->depname[0]) {
         if (const int rc = split_opname(ro->depname, rec.depop, rec.depvar); rc) return rc;

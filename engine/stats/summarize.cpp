@@ -252,7 +252,7 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     return 0;
 }
 
-bool weightcol() { return weclause && (wgttype == wgt_aweight || wgttype == wgt_iweight); }
+bool weightcol() { return wgt.weclause && (wgt.wgttype == wgt_aweight || wgt.wgttype == wgt_iweight); }
 
 int txt(const char* s) {
     c_outlev = 1;
@@ -295,7 +295,7 @@ int header(bool wcol) {
 
 // Summarises element i of the variable list.
 int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const double* wl, const varsums* pre) {
-    const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+    const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
     const bool wcol = weightcol();
     const bool show = !meanonly;
     outlev_keeper keep;
@@ -313,7 +313,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
     }
     const double W = wl ? a.W.total() : static_cast<double>(a.n);
     const double S = a.S.total();
-    const double N = (wl && wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(a.n);
+    const double N = (wl && wgt.wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(a.n);
     double mean = fixnan(S) < stmissing ? S / W : stmissing;
     mean = fixnan(mean);
     if (show) {
@@ -349,7 +349,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
         }
         const double Q = q.total(W);
         if (N > 1) {
-            if (wl && wgttype == wgt_aweight)
+            if (wl && wgt.wgttype == wgt_aweight)
                 var = (Q / W) * N / (N - 1);
             else if (wl)
                 var = (W - 1 == 0) ? stmissing : fixnan(Q / (W - 1));
@@ -413,16 +413,16 @@ int stats1(int fmtflag, int meanonly, int separator) {
     // Plain variables (no time-series operators) are summarised together,
     // one read of each record per pass for all of them.
     std::vector<varsums> pre;
-    bool plain = lnvar > 1;
-    for (int i = 0; i < lnvar && plain; ++i) plain = realrcp(i) == nullptr;
+    bool plain = vlist.lnvar > 1;
+    for (int i = 0; i < vlist.lnvar && plain; ++i) plain = realrcp(i) == nullptr;
     if (plain) {
-        std::vector<std::int32_t> vars(varlist_vr.begin(), varlist_vr.begin() + lnvar);
+        std::vector<std::int32_t> vars(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + vlist.lnvar);
         if (const int rc = multipass(os, vars, wl, !meanonly, pre); rc != 0) {
             sum_clear_r();
             return rc;
         }
     }
-    for (int i = 0; i < lnvar; ++i) {
+    for (int i = 0; i < vlist.lnvar; ++i) {
         const std::int32_t before = nvar;
         int rc = rcpfixvarlistvar(i);
         if (rc == 0)
@@ -438,13 +438,13 @@ int stats1(int fmtflag, int meanonly, int separator) {
 }
 
 int summariz() {
-    vable = 0;
-    ifable = oable = 0;
-    parinfo.tsable = 0;
-    opable = 0;
-    byable = 0;
-    wgtable = 0;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
+    prsperm.vable = 0;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.parinfo.tsable = 0;
+    prsperm.opable = 0;
+    prsperm.byable = 0;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) {
         sum_clear_r();
         return rc;

@@ -50,7 +50,7 @@ int nameopt(const char* name, int min, char* dest, std::size_t size) {
 }
 
 int tab2prse(tab2optdf& o, int rowstr, int colstr) {
-    if (!weclause || wgttype == wgt_fweight) {
+    if (!wgt.weclause || wgt.wgttype == wgt_fweight) {
         const int all = findopt("all", 1, 0);
         o.chi2 = findopt("chi2", 2, all);
         o.lrchi2 = findopt("lrchi2", 2, all);
@@ -101,7 +101,7 @@ int dotab(std::int32_t rv, std::int32_t cv, int missing, std::int32_t subpop, do
     tbindex_ptr ri = tbindex_make(), ci = tbindex_make();
     rcount = ccount = -1;
     double used = 0;
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         double w = 0;
         const int use = tbuse(missing, j, &w);
         if (use < 0) continue;
@@ -312,7 +312,7 @@ int inttable(const double* t, int R, int C, std::vector<int>& it) {
 }  // namespace
 
 int tab2(unsigned char* resultsflag) {
-    const std::int32_t rv = varlist_vr[0], cv = varlist_vr[1];
+    const std::int32_t rv = vlist.varlist_vr[0], cv = vlist.varlist_vr[1];
     const int rstr = isstrtype(typlist[rv - 1]) ? 1 : 0, cstr = isstrtype(typlist[cv - 1]) ? 1 : 0;
     tab2optdf o;
     if (const int rc = tab2prse(o, rstr, cstr); rc) return rc < 0 ? 0 : rc;
@@ -347,7 +347,7 @@ int tab2(unsigned char* resultsflag) {
             T[R * kStride + j] += x;
             T[R * kStride + C] += x;
         }
-    if (weclause && wgttype == wgt_aweight && n != 0) {
+    if (wgt.weclause && wgt.wgttype == wgt_aweight && n != 0) {
         const double f = n / T[R * kStride + C];
         for (int i = 0; i <= R; ++i)
             for (int j = 0; j <= C; ++j) T[i * kStride + j] *= f;

@@ -64,7 +64,7 @@ bool keymissing(std::int32_t var, int isstr, std::int32_t obs) {
 bool tasload(std::int32_t obs, const tastabdf* t, double* x, double* w) {
     if (!selobs(obs)) return false;
     *w = 1;
-    if (weclause) {
+    if (wgt.weclause) {
         *w = xeq(weprogram(), obs);
         if (!(*w < stmissing) || *w <= 0) return false;
     }
@@ -108,7 +108,7 @@ int tasbuild(tastabdf* t) {
     bool first = true;
     if (t->weighted) {
         double sw = 0, n = 0;
-        for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             if (stopped()) return 1;
             double x, w;
             if (!tasload(j, t, &x, &w)) continue;
@@ -119,7 +119,7 @@ int tasbuild(tastabdf* t) {
         t->totw = sw;
         if (n != 0) meanw = sw / n;
     }
-    for (std::int32_t j = nobs1; j <= nobs2; ++j) {
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (stopped()) return 1;
         double x, w;
         if (!tasload(j, t, &x, &w)) continue;
@@ -184,11 +184,11 @@ int tasopt(tasoptdf* o, int oneway, int twoway) {
     o->f[kTasStandard] = static_cast<unsigned char>(s);
     o->f[kTasFreq] = static_cast<unsigned char>(f);
     o->f[kTasShown] = m || s || f || obs == 1;
-    o->f[kTasObs] = static_cast<unsigned char>(obs < 0 ? (o->f[kTasShown] && weclause) : obs);
+    o->f[kTasObs] = static_cast<unsigned char>(obs < 0 ? (o->f[kTasShown] && wgt.weclause) : obs);
     o->f[kTasWrap] = static_cast<unsigned char>(findopt("wrap", 1, 0));
     o->f[kTasMissing] = static_cast<unsigned char>(findopt("missing", 2, 0));
     o->f[kTasLabel] = static_cast<unsigned char>(findopt("label", 1, 1));
-    o->f[kTasAweight] = weclause ? static_cast<unsigned char>(findscal(wgt_aweight, 1)) : 1;
+    o->f[kTasAweight] = wgt.weclause ? static_cast<unsigned char>(findscal(wgt_aweight, 1)) : 1;
     return chkopt();
 }
 
@@ -504,12 +504,12 @@ void filltabm(tasstatdf* out, const tastabdf* t) {
 }
 
 int tas(const char* name, unsigned char* resultsflag) {
-    const std::int32_t save0 = varlist_vr[0], save1 = lnvar > 1 ? varlist_vr[1] : 0;
-    const std::int32_t savecount = lnvar;
+    const std::int32_t save0 = vlist.varlist_vr[0], save1 = vlist.lnvar > 1 ? vlist.varlist_vr[1] : 0;
+    const std::int32_t savecount = vlist.lnvar;
     auto clean = [&](int rc) {
-        varlist_vr[0] = save0;
-        if (savecount > 1) varlist_vr[1] = save1;
-        lnvar = savecount;
+        vlist.varlist_vr[0] = save0;
+        if (savecount > 1) vlist.varlist_vr[1] = save1;
+        vlist.lnvar = savecount;
         return rc;
     };
     const bool oneway = name == nullptr || name[0] == '\0';
@@ -518,21 +518,21 @@ int tas(const char* name, unsigned char* resultsflag) {
         sumv = talvo_findvar(name, 1, 0);
         if (sumv < 0) return clean(-sumv);
     } else {
-        sumv = varlist_vr[0];
-        varlist_vr[0] = varlist_vr[1];
-        lnvar = 1;
+        sumv = vlist.varlist_vr[0];
+        vlist.varlist_vr[0] = vlist.varlist_vr[1];
+        vlist.lnvar = 1;
     }
     tasoptdf o;
-    if (const int rc = tasopt(&o, oneway ? 1 : 0, lnvar > 1); rc) return clean(rc);
+    if (const int rc = tasopt(&o, oneway ? 1 : 0, vlist.lnvar > 1); rc) return clean(rc);
     auto t = std::make_unique<tastabdf>();
     std::memset(t.get(), 0, sizeof(tastabdf));
-    t->rowv = varlist_vr[0];
+    t->rowv = vlist.varlist_vr[0];
     t->rowstr = isstrtype(typlist[t->rowv - 1]) ? 1 : 0;
-    t->colv = lnvar > 1 ? varlist_vr[1] : 0;
+    t->colv = vlist.lnvar > 1 ? vlist.varlist_vr[1] : 0;
     t->colstr = t->colv && isstrtype(typlist[t->colv - 1]) ? 1 : 0;
     t->sumv = sumv;
     t->missing = o.f[kTasMissing];
-    t->weighted = weclause ? 1 : 0;
+    t->weighted = wgt.weclause ? 1 : 0;
     t->aw = o.f[kTasAweight];
     if (isstrtype(typlist[sumv - 1])) return clean(error(109));
     if (const int rc = tasbuild(t.get()); rc) return clean(rc);

@@ -100,8 +100,8 @@ int tbuse(int missing, std::int32_t obs, double* w) {
     *w = 0;
     if (!selobs(obs)) return -1;
     if (!missing) {
-        for (int i = 0; i < lnvar; ++i) {
-            const std::int32_t v = varlist_vr[static_cast<std::size_t>(i)];
+        for (int i = 0; i < vlist.lnvar; ++i) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             if (isstrtype(typlist[v - 1])) {
                 if (*dtaptr(v, obs) == 0) return -1;
             } else if (!(talvo_data(v, obs) < stmissing)) {
@@ -109,11 +109,11 @@ int tbuse(int missing, std::int32_t obs, double* w) {
             }
         }
     }
-    if (weclause) {
+    if (wgt.weclause) {
         const double x = xeq(weprogram(), obs);
         if (!(x < stmissing) || x == 0.0) return -1;
         if (x < 0) return error(402);
-        if (wgttype == wgt_fweight && x != std::floor(x)) return error(401);
+        if (wgt.wgttype == wgt_fweight && x != std::floor(x)) return error(401);
         *w = x;
     } else {
         *w = 1;
@@ -220,22 +220,22 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
 }
 
 int tabulate_u(int oneway, unsigned char* resultsflag) {
-    vable = 1;
-    ifable = oable = 0;
-    byable = 0;
-    opable = 0;
-    wgtable = 0;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
+    prsperm.vable = 1;
+    prsperm.ifable = prsperm.oable = 0;
+    prsperm.byable = 0;
+    prsperm.opable = 0;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
     if (byvar != 0) resetopt();
     if (const int rc = parse(); rc != 0) return rc;
-    if (lnvar == 0 || (oneway && lnvar < 2)) return error(102);
-    if (lnvar > 2) return error(103);
+    if (vlist.lnvar == 0 || (oneway && vlist.lnvar < 2)) return error(102);
+    if (vlist.lnvar > 2) return error(103);
     if (oneway) return tas("", resultsflag);
     char summ[40];
     findargn("summarize", 1, summ, sizeof summ, 1);
     if (summ[0] != '\0') return tas(summ, resultsflag);
     wgtdflt(wgt_fweight);
-    if (lnvar == 1) return tab1(resultsflag);
+    if (vlist.lnvar == 1) return tab1(resultsflag);
     return tab2(resultsflag);
 }
 

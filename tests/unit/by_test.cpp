@@ -221,7 +221,7 @@ TEST_F(ByPrefix, LegacyGraphGroups) {
         const std::int32_t n = static_cast<std::int32_t>(r.values.size());
         ASSERT_NO_FATAL_FAILURE(testsup::set_obs(n));
         for (std::int32_t j = 1; j <= n; ++j) store(1, j, r.values[static_cast<std::size_t>(j - 1)]);
-        ifclause = 0;
+        ifin.ifclause = 0;
         std::int32_t starts[10] = {}, ends[10] = {};
         const int got = byoptc(1, 1, n, starts, ends, r.maxg);
         EXPECT_EQ(got, r.want);

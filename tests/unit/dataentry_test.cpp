@@ -120,9 +120,9 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         ASSERT_EQ(addvar("sex", kTypeFloat), 0);
-        varlist_vr = {1};
-        varlist_rcp = {{nullptr, 1}};
-        lnvar = 1;
+        vlist.varlist_vr = {1};
+        vlist.varlist_rcp = {{nullptr, 1}};
+        vlist.lnvar = 1;
     }
 };
 

@@ -70,8 +70,8 @@ protected:
             cmdinit();
             byvar = g == 0 ? 1 : 2;
             lastby = g + 1 == groups;
-            nobs1 = nobss1 = st[g];
-            nobs2 = nobss2 = st[g + 1] - 1;
+            ifin.nobs1 = ifin.nobss1 = st[g];
+            ifin.nobs2 = ifin.nobss2 = st[g + 1] - 1;
             settok(line_.data());
             rc = stassert();
         }

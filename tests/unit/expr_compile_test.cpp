@@ -50,8 +50,8 @@ protected:
             store(2, j, 5.0);
             sstore(3, j, "abc");
         }
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
         setvernum(1010);
     }
     void TearDown() override {

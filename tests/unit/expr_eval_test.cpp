@@ -41,10 +41,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         talvo_varabbrev = 1;
         setvernum(1010);
-        ifclause = 0;
+        ifin.ifclause = 0;
     }
     void TearDown() override {
-        ifclause = 0;
+        ifin.ifclause = 0;
         setvernum(1010);
         smpprocs_avail = 1;
         nobs = 0;
@@ -66,8 +66,8 @@ protected:
         range(1, 10);
     }
     static void range(std::int32_t first, std::int32_t last) {
-        nobs1 = nobss1 = first;
-        nobs2 = nobss2 = last;
+        ifin.nobs1 = ifin.nobss1 = first;
+        ifin.nobs2 = ifin.nobss2 = last;
     }
 
     int compile(exppgmdf* pgm, const std::string& text, int typereq = 3) {
@@ -112,8 +112,8 @@ TEST_F(ExprEval, SubscriptsAndObservationNumbersWithinByGroups) {
     EXPECT_EQ(column("x[_n-1]", 3, 5), (std::vector<double>{dot, 4, 4}));
 
     // The by-group of observations 4 to 7: _n, _N and subscripts count in it.
-    nobss1 = 4;
-    nobss2 = 7;
+    ifin.nobss1 = 4;
+    ifin.nobss2 = 7;
     EXPECT_EQ(column("_n", 4, 7), (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(column("_N", 4, 7), (std::vector<double>{4, 4, 4, 4}));
     EXPECT_EQ(column("x[1.9]", 5, 6), (std::vector<double>{4, 4}));
@@ -131,7 +131,7 @@ TEST_F(ExprEval, IfSelection) {
     tenobs();
     // Without an if qualifier every observation is selected.
     EXPECT_TRUE(selobs(2));
-    ifclause = 1;
+    ifin.ifclause = 1;
     ASSERT_EQ(compile(ifprogram(), "x", 0), 0);
     EXPECT_TRUE(selobs(1));
     EXPECT_TRUE(selobs(2));  // `.` selects
@@ -140,7 +140,7 @@ TEST_F(ExprEval, IfSelection) {
     EXPECT_TRUE(selobs(2));
     EXPECT_TRUE(selobs(3));
     EXPECT_FALSE(pselobs(ifprogram(), 1));
-    ifclause = 0;
+    ifin.ifclause = 0;
     EXPECT_TRUE(pselobs(ifprogram(), 1));
 
     // selobs_p: no program, or an all-zero record, selects everything.

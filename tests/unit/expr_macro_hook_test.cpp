@@ -39,8 +39,8 @@ protected:
         i_nvar = nvar;
         nobs = 3;
         for (int j = 1; j <= 3; ++j) store(1, j, 6.0 + j);
-        nobs1 = nobss1 = 2;
-        nobs2 = nobss2 = 3;
+        ifin.nobs1 = ifin.nobss1 = 2;
+        ifin.nobs2 = ifin.nobss2 = 3;
     }
     void TearDown() override {
         reset_macro_hooks();
@@ -89,10 +89,10 @@ TEST_F(ExprMacroHook, LeavesRangeAndTokenizerAlone) {
     char str[245];
     EXPECT_EQ(expr_macro_evalexp("x[3] + 1", &num, str), 0);
     EXPECT_EQ(num, 10);
-    EXPECT_EQ(nobs1, 2);
-    EXPECT_EQ(nobs2, 3);
-    EXPECT_EQ(nobss1, 2);
-    EXPECT_EQ(nobss2, 3);
+    EXPECT_EQ(ifin.nobs1, 2);
+    EXPECT_EQ(ifin.nobs2, 3);
+    EXPECT_EQ(ifin.nobss1, 2);
+    EXPECT_EQ(ifin.nobss2, 3);
     EXPECT_STREQ(gettok(prsestd), "second");
 }
 
@@ -103,7 +103,7 @@ TEST_F(ExprMacroHook, CompileErrorIsEmptyAfterItsMessage) {
     EXPECT_EQ(expr_macro_evalexp("\"a\"+1", &num, str), -1);
     EXPECT_STREQ(str, "");
     EXPECT_EQ(messages(), "too few ')' or ']'\ntype mismatch\n");
-    EXPECT_EQ(nobs1, 2);
+    EXPECT_EQ(ifin.nobs1, 2);
 }
 
 TEST_F(ExprMacroHook, ExpansionThroughTheHook) {

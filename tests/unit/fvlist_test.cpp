@@ -45,7 +45,7 @@ protected:
     int run(int (*h)(), const char* args) { return testsup::run_handler(text_, h, args); }
     std::vector<std::string> plain() const {
         std::vector<std::string> out;
-        for (std::int32_t k = 0; k < lnvar; ++k) out.emplace_back(varlist[varlist_vr[static_cast<std::size_t>(k)] - 1]);
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) out.emplace_back(varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
         return out;
     }
     static double r(const char* name) {
@@ -171,11 +171,11 @@ TEST_F(FvList, InteractionLevelsWeightedByContinuousMember) {
 // macros (so other objects are created and removed around the list's
 // records), then computes the list's levels.
 int read_then_many_macros() {
-    vable = perm_required;
-    parinfo.fvable = 1;
-    parinfo.tsable = 0;
-    wgtable = perm_allowed;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.vable = perm_required;
+    prsperm.parinfo.fvable = 1;
+    prsperm.parinfo.tsable = 0;
+    prsperm.wgtable = perm_allowed;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) return rc;
     const std::string text(200, 'm');
     for (int i = 0; i < 20000; ++i) {

@@ -309,8 +309,8 @@ protected:
                 cmdinit();
                 byvar = g == 0 ? 1 : 2;
                 lastby = g == ngroups - 1;
-                nobs1 = nobss1 = st[static_cast<std::size_t>(g)];
-                nobs2 = nobss2 = st[static_cast<std::size_t>(g) + 1] - 1;
+                ifin.nobs1 = ifin.nobss1 = st[static_cast<std::size_t>(g)];
+                ifin.nobs2 = ifin.nobss2 = st[static_cast<std::size_t>(g) + 1] - 1;
                 resettok(&start);
                 rc = handler();
             }

@@ -10,6 +10,7 @@
 #include "engine/core/dm_types.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
+#include "engine/est/est_state.h"
 #include "engine/est/lincons.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
@@ -45,7 +46,7 @@ protected:
         ASSERT_NE(s, nullptr);
         const char* names[] = {"x1", "x2", "x3", "_cons"};
         for (int i = 0; i < 4; ++i) put_simple_mstripe(s, i, nullptr, nullptr, names[i]);
-        lastest = 18;
+        estres.lastest = 18;
     }
     void TearDown() override {
         estval_clear();

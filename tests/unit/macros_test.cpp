@@ -367,14 +367,14 @@ TEST_F(Macros, ExtendedFunctionsClassesAndCharacteristics) {
     macrohooks().macexfcn = [](char* dest) {
         std::string words;
         for (char* t = gettok(prsestd); *t; t = gettok(prsestd)) words += std::string("<") + t + ">";
-        std::snprintf(dest, static_cast<std::size_t>(macrolen), "%s v%d o%d", words.c_str(), vable, opable);
+        std::snprintf(dest, static_cast<std::size_t>(macrolen), "%s v%d o%d", words.c_str(), prsperm.vable, prsperm.opable);
         return 0;
     };
-    vable = 3;
-    opable = 0;
+    prsperm.vable = 3;
+    prsperm.opable = 0;
     EXPECT_EQ(expand("`:word count a b'"), "<word><count><a><b> v0 o3");
-    EXPECT_EQ(vable, 3);
-    EXPECT_EQ(opable, 0);
+    EXPECT_EQ(prsperm.vable, 3);
+    EXPECT_EQ(prsperm.opable, 0);
     macrohooks().macexfcn = [](char* dest) { std::strcpy(dest, "lost"); return 198; };
     EXPECT_EQ(expand("[`:bad']"), "[]");
 

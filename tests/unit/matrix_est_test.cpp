@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         anysumok = 0;
-        lastest = 0;
+        estres.lastest = 0;
         DatasetTest::TearDown();
     }
     void column(const char* name, const std::vector<double>& v) {
@@ -55,13 +55,13 @@ protected:
         cmdinit();
         c_outlev = 0;
         settok(line_.data());
-        vable = perm_allowed;
-        ifable = perm_allowed;
-        oable = perm_allowed;
-        wgtable = perm_allowed;
-        wable = perm_notallowed;
-        wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-        opable = perm_allowed;
+        prsperm.vable = perm_allowed;
+        prsperm.ifable = perm_allowed;
+        prsperm.oable = perm_allowed;
+        prsperm.wgtable = perm_allowed;
+        prsperm.wable = perm_notallowed;
+        prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+        prsperm.opable = perm_allowed;
         if (const int rc = parse(); rc) return rc;
         const auto num = [](const char* n) { return n ? sysfindvar(n) : 0; };
         return setfa(0, mode, num(e1), num(e2), num(e3));
@@ -326,7 +326,7 @@ TEST_F(EstFixture, RobustOptions) {
     ASSERT_EQ(robustopts(&r, 2, 1, 2, nullptr), 0);
     EXPECT_EQ(r.robust, 1);
     EXPECT_EQ(r.pweights, 1);
-    EXPECT_EQ(wgttype, wgt_aweight);
+    EXPECT_EQ(wgt.wgttype, wgt_aweight);
     ASSERT_GT(sysfindvar("s1"), 0);
     EXPECT_EQ(r.scorevar, sysfindvar("s1"));
     EXPECT_EQ(col(r.scorevar), (V{kDot, kDot, kDot, kDot}));
@@ -362,7 +362,7 @@ TEST_F(EstFixture, EquationLookups) {
     dynmattype = kDmEstResult;
     ASSERT_NE(vecstor("_bv", bv, 0, 2), nullptr);
     dynmattype = saved;
-    lastest = kEstPostedEq;
+    estres.lastest = kEstPostedEq;
     const struct {
         const char* text;
         int eq;
@@ -404,7 +404,7 @@ void post_regress(double bx, double vx, double bc, double vc, unsigned char hasc
     r.hascons = hascons;
     r.hascons_model = 1;
     dmsave("regress", kDmEstResult, 2, &r, sizeof r);
-    lastest = kEstRegress;
+    estres.lastest = kEstRegress;
 }
 
 TEST_F(EstFixture, RegressionTableDroppedAndHascons) {

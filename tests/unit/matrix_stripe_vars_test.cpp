@@ -46,19 +46,19 @@ protected:
             store(2, j, x[j - 1]);
             store(3, j, y[j - 1]);
         }
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", ""), 0);
         srtlist[0] = 1;
         srtlist[1] = 0;
         ASSERT_EQ(rcpxeqinit(), 0) << printed();
-        lnvar = 0;
+        vlist.lnvar = 0;
         recipeheap_next = 0;
     }
     void TearDown() override {
         recipeheap_next = 0;
-        lnvar = 0;
+        vlist.lnvar = 0;
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -81,13 +81,13 @@ protected:
 // written back from it carries the canonical operators.
 TEST_F(StripeVars, SysvarlistFromStripeWithOperators) {
     // An element already parsed stays first.
-    lnvar = 1;
-    varlist_vr.assign(1, 3);
-    varlist_rcp.assign(1, rcpslotdf{nullptr, 3});
+    vlist.lnvar = 1;
+    vlist.varlist_vr.assign(1, 3);
+    vlist.varlist_rcp.assign(1, rcpslotdf{nullptr, 3});
     const auto s = stripe({"L.x", "D2.y", "x", "eq1:F.x", "_cons", "L1D1.y"});
     ASSERT_EQ(sysvarlist_from_mstripe(s.data(), 6, 0, nullptr), 0) << printed();
     EXPECT_EQ(printed(), "");
-    ASSERT_EQ(lnvar, 7);
+    ASSERT_EQ(vlist.lnvar, 7);
     const std::vector<int> vars = {3, 2, 3, 2, 2, 0, 3};
     const std::vector<std::string> ops = {"", "L", "D2", "", "F", "", "LD"};
     for (int i = 0; i < 7; ++i) {
@@ -126,19 +126,19 @@ TEST_F(StripeVars, SysvarlistFromStripeFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad);
-        lnvar = 0;
+        vlist.lnvar = 0;
         recipeheap_next = 0;
         const auto s = stripe({"x", c.bad, "y"});
         EXPECT_EQ(sysvarlist_from_mstripe(s.data(), 3, 0, nullptr), c.rc);
         EXPECT_EQ(printed(), "");
-        EXPECT_EQ(lnvar, 1);
-        EXPECT_EQ(varlist_vr[0], 2);
+        EXPECT_EQ(vlist.lnvar, 1);
+        EXPECT_EQ(vlist.varlist_vr[0], 2);
     }
     // Only the first n names are read.
-    lnvar = 0;
+    vlist.lnvar = 0;
     const auto s = stripe({"x", "zz"});
     EXPECT_EQ(sysvarlist_from_mstripe(s.data(), 1, 0, nullptr), 0);
-    EXPECT_EQ(lnvar, 1);
+    EXPECT_EQ(vlist.lnvar, 1);
 }
 
 // The caller's tables: one variable and one recipe per name, the flag set

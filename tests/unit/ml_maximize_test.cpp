@@ -113,9 +113,9 @@ protected:
             store(3, j, d.at("x2")[i]);
             store(4, j, d.at("y")[i] != 0 ? 2 : 1);
         }
-        lnvar = 3;
-        varlist_vr = {1, 2, 3};
-        varlist_rcp.assign(3, rcpslotdf{nullptr, 0});
+        vlist.lnvar = 3;
+        vlist.varlist_vr = {1, 2, 3};
+        vlist.varlist_rcp.assign(3, rcpslotdf{nullptr, 0});
         fastaccess1 = 4;
         fastaccess2 = 0;
         mlinit(&ctx);
@@ -128,7 +128,7 @@ protected:
         H.assign(static_cast<std::size_t>(matsize) * matsize, 0.0);
     }
     void TearDown() override {
-        lnvar = 0;
+        vlist.lnvar = 0;
         fastaccess1 = 0;
         doopt_alloc = safemalloc;
         DatasetTest::TearDown();
@@ -337,7 +337,7 @@ TEST_F(Maximiser, DeterminedObservations) {
 mlprobdf optctx;
 int optrc = 0;
 int opthandler() {
-    opable = perm_allowed;
+    prsperm.opable = perm_allowed;
     if (const int rc = parse_ifinopts(); rc) return rc;
     mlinit(&optctx);
     optrc = mlopts(&optctx, 2, 3, 4, 2, 2, 3);

@@ -17,6 +17,7 @@
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
+#include "engine/est/est_state.h"
 #include "engine/est/ml_context.h"
 #include "engine/est/ml_post.h"
 #include "engine/est/ml_redux.h"
@@ -68,21 +69,21 @@ protected:
         fastaccess0 = 9;
         fastaccess1 = 10;
         fastaccess2 = 11;
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = 10;
-        weclause = 0;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = 10;
+        wgt.weclause = 0;
         estval_clear();
     }
     void TearDown() override {
         fastaccess0 = fastaccess1 = fastaccess2 = 0;
-        lnvar = 0;
+        vlist.lnvar = 0;
         estval_clear();
         DatasetTest::TearDown();
     }
     static void list(std::initializer_list<std::int32_t> vars) {
-        varlist_vr.assign(vars.begin(), vars.end());
-        lnvar = static_cast<std::int32_t>(varlist_vr.size());
-        varlist_rcp.assign(varlist_vr.size(), rcpslotdf{nullptr, 0});
+        vlist.varlist_vr.assign(vars.begin(), vars.end());
+        vlist.lnvar = static_cast<std::int32_t>(vlist.varlist_vr.size());
+        vlist.varlist_rcp.assign(vlist.varlist_vr.size(), rcpslotdf{nullptr, 0});
     }
     static std::vector<rulesdf> rules() {
         int n = 0;
@@ -132,7 +133,7 @@ TEST_F(Reduction, RulesAndCollinearity) {
         const auto r = rules();
         if (c.kind == 0) {
             EXPECT_TRUE(r.empty());
-            EXPECT_EQ(lnvar, 3);
+            EXPECT_EQ(vlist.lnvar, 3);
             EXPECT_EQ(ctx.N, 10);
             EXPECT_EQ(out, "");
             continue;
@@ -144,8 +145,8 @@ TEST_F(Reduction, RulesAndCollinearity) {
         EXPECT_EQ(r[0].count, c.count);
         EXPECT_STREQ(r[0].name, varlist[c.vars[2] - 1]);
         EXPECT_NE(out.find(c.note), std::string::npos) << out;
-        EXPECT_EQ(lnvar, 2);                      // the candidate left the list
-        EXPECT_EQ(varlist_vr[1], 2);
+        EXPECT_EQ(vlist.lnvar, 2);                      // the candidate left the list
+        EXPECT_EQ(vlist.varlist_vr[1], 2);
         EXPECT_EQ(ctx.N, 10 - static_cast<int>(c.count));
         EXPECT_EQ(ctx.k, 2);
         EXPECT_EQ(ctx.collin, c.kind == 4 ? 1 : 0);
@@ -188,8 +189,8 @@ TEST_F(Reduction, CountsAndMeans) {
         bstore(9, j, 1);
         store(10, j, kY[static_cast<std::size_t>(j - 1)] != 0 ? 2 : 1);
     }
-    weclause = 1;
-    wgttype = wgt_fweight;
+    wgt.weclause = 1;
+    wgt.wgttype = wgt_fweight;
     list({1, 2});
     mlinit(&ctx);
     ctx.model = 4;
@@ -199,7 +200,7 @@ TEST_F(Reduction, CountsAndMeans) {
     EXPECT_EQ(ctx.N1, 10);
     EXPECT_EQ(ctx.weighted, 1);
     EXPECT_EQ(ctx.nonfw, 0);
-    weclause = 0;
+    wgt.weclause = 0;
 }
 
 TEST_F(Reduction, Failures) {
@@ -240,14 +241,14 @@ TEST_F(Reduction, ClearingKeepsStartValues) {
     ASSERT_NE(vecstor("_b", b, 0, 1), nullptr);
     dynmattype = saved;
     ASSERT_EQ(estval_set_scalar("N", 5), 0);
-    lastest = 4;
+    estres.lastest = 4;
     list({1, 2});
     mlprobdf ctx;
     mlinit(&ctx);
     ctx.model = 4;
     ctx.cons = 1;
     ASSERT_EQ(qdvredux(1, &ctx, 0), 0);
-    EXPECT_EQ(lastest, 0);
+    EXPECT_EQ(estres.lastest, 0);
     EXPECT_GE(estval_get_double("N"), misval_code(0));
     matdf h;
     EXPECT_NE(matset_f("_b", kDmEstResult, &h), nullptr);
@@ -257,7 +258,7 @@ class Posting : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        weclause = 0;
+        wgt.weclause = 0;
         estval_clear();
     }
     void TearDown() override {

@@ -44,7 +44,7 @@ protected:
     int collect(const char* text) {
         line_ = text;
         cmdinit();
-        opable = 0;
+        prsperm.opable = 0;
         c_outlev = 0;
         settok(line_.data());
         return parse_ifinopts();
@@ -57,19 +57,19 @@ protected:
 
 TEST_F(Options, BareOptionAndItsNegation) {
     ASSERT_EQ(collect(", d nod"), 0);
-    ASSERT_EQ(noptn, 2);
+    ASSERT_EQ(optl.noptn, 2);
     EXPECT_EQ(findopt("detail", 1, 5), 1);  // d
-    EXPECT_EQ(lastio, 1);
+    EXPECT_EQ(optl.lastio, 1);
     EXPECT_EQ(findopt("detail", 1, 5), 0);  // nod: "no" + d reaches the minimum of 3
-    EXPECT_EQ(lastio, 2);
+    EXPECT_EQ(optl.lastio, 2);
     EXPECT_EQ(findopt("detail", 1, 5), 5);  // nothing left
-    EXPECT_EQ(lastio, 0);
+    EXPECT_EQ(optl.lastio, 0);
     EXPECT_EQ(chkopt(), 0);
 
     // Abbreviation rule: at least the minimum, never longer than the word.
     ASSERT_EQ(collect(", de det details"), 0);
     EXPECT_EQ(findopt("detail", 3, 0), 1);
-    EXPECT_EQ(lastio, 2);
+    EXPECT_EQ(optl.lastio, 2);
     EXPECT_EQ(findopt("detail", 3, 0), 0);
     EXPECT_EQ(chkopt(), 198);
     EXPECT_EQ(messages(), "option de not allowed\n");
@@ -110,15 +110,15 @@ TEST_F(Options, Collecting) {
     std::string many = ",";
     for (int i = 0; i < 70; ++i) many += " o" + std::to_string(i);
     EXPECT_EQ(collect(many.c_str()), 0);
-    EXPECT_EQ(noptn, 70);
+    EXPECT_EQ(optl.noptn, 70);
     many += " o70";
     EXPECT_EQ(collect(many.c_str()), 1003);
     EXPECT_EQ(messages(), "too many options\n");
 
     // Arguments nest and skip quoted text whole.
     ASSERT_EQ(collect(", a(f(x) \"y)\" `\"z ) \"q\" \"') b"), 0);
-    EXPECT_EQ(noptn, 2);
-    EXPECT_EQ(optlist[1][0], 'b');
+    EXPECT_EQ(optl.noptn, 2);
+    EXPECT_EQ(optl.optlist[1][0], 'b');
     EXPECT_EQ(collect(", a(\"b)"), 198);
     EXPECT_EQ(messages(), "unmatched quote\n");
     EXPECT_EQ(collect(", a(b(c)"), 100);
@@ -126,19 +126,19 @@ TEST_F(Options, Collecting) {
 
     // A further comma list is appended.
     ASSERT_EQ(collect(", a,, b"), 0);
-    EXPECT_EQ(noptn, 2);
+    EXPECT_EQ(optl.noptn, 2);
 }
 
 TEST_F(Options, IntegerArgument) {
     ASSERT_EQ(collect(", n(2.5) m(12) k(1,2) j(-3) big(3e9)"), 0);
     EXPECT_EQ(findopta("n", 1, 7), 7);
-    EXPECT_EQ(optavbl[0], 2);  // flagged incorrectly specified
+    EXPECT_EQ(optl.optavbl[0], 2);  // flagged incorrectly specified
     EXPECT_EQ(findopta("m", 1, 7), 12);
     EXPECT_EQ(findopta("k", 1, 7), 7);
     EXPECT_EQ(findopta("j", 1, 7), -3);
     EXPECT_EQ(findopta("big", 1, 7), 7);
     EXPECT_EQ(findopta("absent", 1, 7), 7);
-    EXPECT_EQ(lastio, 0);
+    EXPECT_EQ(optl.lastio, 0);
     EXPECT_EQ(chkopt(), 198);
     EXPECT_EQ(messages(), "option n() incorrectly specified\n");
 }
@@ -153,7 +153,7 @@ TEST_F(Options, NumberListArguments) {
     EXPECT_EQ(findoptv("om", 2, v, 5, 0), 0);  // ... and not
     EXPECT_EQ(old_findoptv("old", 3, v, 2, 1), 2);
     EXPECT_EQ(v[1], 2.5);
-    EXPECT_EQ(optavbl[4], 3);
+    EXPECT_EQ(optl.optavbl[4], 3);
     EXPECT_EQ(chkopt(), 198);
     EXPECT_EQ(messages(), "option lv() incorrectly specified\n");
 }
@@ -165,8 +165,8 @@ TEST_F(Options, TextArguments) {
     EXPECT_STREQ(findargn("w", 1, buf, sizeof buf, 1), "");  // two words, one allowed
     EXPECT_STREQ(findargn("t", 1, buf, sizeof buf, 5), "x \"y\"");
     EXPECT_STREQ(findargasis("long", 1, buf, 10), "");  // does not fit in 10 bytes
-    EXPECT_EQ(optavbl[1], 2);
-    EXPECT_EQ(optavbl[3], 2);
+    EXPECT_EQ(optl.optavbl[1], 2);
+    EXPECT_EQ(optl.optavbl[3], 2);
     // The tokenizer is left in the line after the argument.
     EXPECT_STREQ(gettok(prsestd), "");
     EXPECT_EQ(chkopt(), 198);
@@ -236,17 +236,17 @@ TEST_F(Options, ConfidenceLevel) {
 
 TEST_F(Options, OldWeightScale) {
     ASSERT_EQ(collect(", noscale"), 0);
-    wgttype = origwgttype = 0;
-    wgtold = 1;
+    wgt.wgttype = wgt.origwgttype = 0;
+    wgt.wgtold = 1;
     EXPECT_EQ(findscal(wgt_fweight, 2), 0);
-    EXPECT_EQ(wgttype, wgt_fweight);
+    EXPECT_EQ(wgt.wgttype, wgt_fweight);
     ASSERT_EQ(collect(""), 0);
-    wgttype = origwgttype = 0;
-    wgtold = 1;
+    wgt.wgttype = wgt.origwgttype = 0;
+    wgt.wgtold = 1;
     EXPECT_EQ(findscal(wgt_fweight, 2), 1);
-    EXPECT_EQ(wgttype, wgt_aweight);
-    wgtold = 0;
-    wgttype = origwgttype = 0;
+    EXPECT_EQ(wgt.wgttype, wgt_aweight);
+    wgt.wgtold = 0;
+    wgt.wgttype = wgt.origwgttype = 0;
     EXPECT_EQ(findscal(wgt_aweight, 2), 1);
 }
 

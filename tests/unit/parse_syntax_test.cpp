@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         procs(1);
         anystate = anythingdf{};
-        ifclause = weclause = 0;
+        ifin.ifclause = wgt.weclause = 0;
         nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
@@ -290,15 +290,15 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         const std::int32_t m = pass == 0 ? m1 : m2;
         line_ = "if x > 100 in 3/990";
         cmdinit();
-        vable = 3;
+        prsperm.vable = 3;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markcmd_smp(m, false, g, 2), 0);
-        std::vector<unsigned char> flags(static_cast<std::size_t>(nobs2 - nobs1 + 1));
+        std::vector<unsigned char> flags(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
         ASSERT_EQ(markin_smp(g, 3, flags.data(), f[pass], l[pass]), 0);
         line_ = pass == 0 ? "m1 x" : "m2 x";
         cmdinit();
-        vable = 1;
+        prsperm.vable = 1;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markout_smp(false), 0);

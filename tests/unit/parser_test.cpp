@@ -75,144 +75,144 @@ TEST_F(Parser, LinesAndPermissions) {
         // if and in, in either order
         {"if 1 in 2/3", 5, none, 0, "",
          [] {
-             EXPECT_EQ(ifclause, 1);
-             EXPECT_EQ(orange, 1);
-             EXPECT_EQ(nobs1, 2);
-             EXPECT_EQ(nobs2, 3);
-             EXPECT_EQ(nobss2, 5);
+             EXPECT_EQ(ifin.ifclause, 1);
+             EXPECT_EQ(ifin.orange, 1);
+             EXPECT_EQ(ifin.nobs1, 2);
+             EXPECT_EQ(ifin.nobs2, 3);
+             EXPECT_EQ(ifin.nobss2, 5);
          }},
         {"in 2/3 if 1", 5, none, 0, "",
          [] {
-             EXPECT_EQ(ifclause, 1);
-             EXPECT_EQ(nobs1, 2);
-             EXPECT_EQ(nobs2, 3);
+             EXPECT_EQ(ifin.ifclause, 1);
+             EXPECT_EQ(ifin.nobs1, 2);
+             EXPECT_EQ(ifin.nobs2, 3);
          }},
         {"", 5, none, 0, "",
          [] {
-             EXPECT_EQ(orange, 0);
-             EXPECT_EQ(nobs1, 1);
-             EXPECT_EQ(nobs2, 5);
+             EXPECT_EQ(ifin.orange, 0);
+             EXPECT_EQ(ifin.nobs1, 1);
+             EXPECT_EQ(ifin.nobs2, 5);
              EXPECT_EQ(vrange, 0);
-             EXPECT_EQ(lnvar, 3);  // the default list: every variable
+             EXPECT_EQ(vlist.lnvar, 3);  // the default list: every variable
          }},
         {"if 1 if 2", 5, none, 198, "invalid syntax\n", none},
-        {"if 1 if 2", 5, [] { lvxtra = 1; }, 0, "",
+        {"if 1 if 2", 5, [] { prsperm.lvxtra = 1; }, 0, "",
          [] { EXPECT_STREQ(gettok(prsestd), "if"); }},  // left for the handler
-        {"if 1", 5, [] { ifable = 3; }, 101, "if not allowed\n", none},
+        {"if 1", 5, [] { prsperm.ifable = 3; }, 101, "if not allowed\n", none},
         // in ranges
         {"in f/l", 0, none, 198, "Obs. nos. out of range\n", none},
         {"in 0", 5, none, 198, "'0' invalid obs no\n", none},
         {"in -1", 7, none, 0, "",
          [] {
-             EXPECT_EQ(nobs1, 7);
-             EXPECT_EQ(nobs2, 7);
+             EXPECT_EQ(ifin.nobs1, 7);
+             EXPECT_EQ(ifin.nobs2, 7);
          }},
         {"in -3/L", 7, none, 0, "",
          [] {
-             EXPECT_EQ(nobs1, 5);
-             EXPECT_EQ(nobs2, 7);
+             EXPECT_EQ(ifin.nobs1, 5);
+             EXPECT_EQ(ifin.nobs2, 7);
          }},
         {"in -8", 7, none, 198, "'-8' invalid obs no\n", none},
         {"in 4/3", 7, none, 198, "Obs. nos. out of range\n", none},
         {"in 4294967297", 7, none, 198, "Obs. nos. out of range\n", none},
-        {"in 5/l", 3, [] { oable = 2; }, 0, "",
+        {"in 5/l", 3, [] { prsperm.oable = 2; }, 0, "",
          [] {
-             EXPECT_EQ(nobs1, 5);
-             EXPECT_EQ(nobs2, 2147483646);
-             EXPECT_EQ(oable, 0);
+             EXPECT_EQ(ifin.nobs1, 5);
+             EXPECT_EQ(ifin.nobs2, 2147483646);
+             EXPECT_EQ(prsperm.oable, 0);
          }},
-        {"in -1", 3, [] { oable = 2; }, 198, "'-1' invalid obs no\n", none},
+        {"in -1", 3, [] { prsperm.oable = 2; }, 198, "'-1' invalid obs no\n", none},
         {"in 1 in 2", 5, none, 198, "invalid syntax\n", none},
-        {"in 1", 5, [] { oable = 3; }, 101, "in range not allowed\n", none},
-        {"", 5, [] { oable = 1; }, 100, "in range required\n", none},
+        {"in 1", 5, [] { prsperm.oable = 3; }, 101, "in range not allowed\n", none},
+        {"", 5, [] { prsperm.oable = 1; }, 100, "in range required\n", none},
         {"in 1/", 5, none, 198, "'' invalid obs no\n", none},
         // weights, allowed
-        {"[w=1]", 5, [] { wgtable = 0; }, 0, "",
+        {"[w=1]", 5, [] { prsperm.wgtable = 0; }, 0, "",
          [] {
-             EXPECT_EQ(weclause, 1);
-             EXPECT_EQ(wgttype, 0);
+             EXPECT_EQ(wgt.weclause, 1);
+             EXPECT_EQ(wgt.wgttype, 0);
          }},
-        {"[weight=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 0); }},
-        {"[fw=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 2); }},
-        {"[freq=1]", 5, [] { wgtable = 0; }, 0, "",
+        {"[weight=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 0); }},
+        {"[fw=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 2); }},
+        {"[freq=1]", 5, [] { prsperm.wgtable = 0; }, 0, "",
          [] {
-             EXPECT_EQ(wgttype, 2);
-             EXPECT_EQ(origwgttype, 2);
+             EXPECT_EQ(wgt.wgttype, 2);
+             EXPECT_EQ(wgt.origwgttype, 2);
          }},
-        {"[cell=1]", 5, [] { wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgttype, 1); }},
-        {"[pw=1]", 5, [] { wgtable = 0; }, 101, "pweight not allowed\n", none},
-        {"[pw=1]", 5, [] { wgtable = 0; wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgttype, 4); }},
-        {"[iw=1]", 5, [] { wgtable = 0; wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgttype, 8); }},
-        {"[foo=w]", 5, [] { wgtable = 0; }, 198, "foo unknown weight type\n", none},
-        {"[fw=1][fw=1]", 5, [] { wgtable = 0; }, 198, "too many weights\n", none},
-        {"[fw 1]", 5, [] { wgtable = 0; }, 198, "invalid syntax\n", none},
-        {"[fw=price]", 5, [] { wgtable = 0; }, 0, "",
+        {"[cell=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 1); }},
+        {"[pw=1]", 5, [] { prsperm.wgtable = 0; }, 101, "pweight not allowed\n", none},
+        {"[pw=1]", 5, [] { prsperm.wgtable = 0; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 4); }},
+        {"[iw=1]", 5, [] { prsperm.wgtable = 0; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 8); }},
+        {"[foo=w]", 5, [] { prsperm.wgtable = 0; }, 198, "foo unknown weight type\n", none},
+        {"[fw=1][fw=1]", 5, [] { prsperm.wgtable = 0; }, 198, "too many weights\n", none},
+        {"[fw 1]", 5, [] { prsperm.wgtable = 0; }, 198, "invalid syntax\n", none},
+        {"[fw=price]", 5, [] { prsperm.wgtable = 0; }, 0, "",
          [] {
              EXPECT_EQ(weprogram()->code[0], op_numvar);
              EXPECT_EQ(weprogram()->code[1], 1);
          }},
-        {"[]", 5, none, 0, "", [] { EXPECT_EQ(weclause, 0); }},
+        {"[]", 5, none, 0, "", [] { EXPECT_EQ(wgt.weclause, 0); }},
         // weights, not allowed (the default)
         {"[w=1]", 5, none, 101, "weights not allowed\n", none},
         // "=exp"
-        {"=-2.5", 5, [] { wable = 0; }, 0, "",
+        {"=-2.5", 5, [] { prsperm.wable = 0; }, 0, "",
          [] {
-             EXPECT_EQ(weclause, 1);
-             EXPECT_EQ(wgtold, 0);
+             EXPECT_EQ(wgt.weclause, 1);
+             EXPECT_EQ(wgt.wgtold, 0);
              EXPECT_EQ(xeq(weprogram(), 1), -2.5);
          }},
         {"= 1", 5, none, 101, "=exp not allowed\n", none},
-        {"= 1", 5, [] { wable = 1; }, 0, "", none},
-        {"", 5, [] { wable = 1; }, 100, "=exp required\n", none},
-        {"= 1", 5, [] { wgtable = 0; }, 198, "invalid syntax\n", none},  // old weight form
-        {"= make", 5, [] { wable = 0; }, 109, "type mismatch\n", none},
-        {"= make", 5, [] { wable = 0; wprogtype = 3; }, 0, "",
+        {"= 1", 5, [] { prsperm.wable = 1; }, 0, "", none},
+        {"", 5, [] { prsperm.wable = 1; }, 100, "=exp required\n", none},
+        {"= 1", 5, [] { prsperm.wgtable = 0; }, 198, "invalid syntax\n", none},  // old weight form
+        {"= make", 5, [] { prsperm.wable = 0; }, 109, "type mismatch\n", none},
+        {"= make", 5, [] { prsperm.wable = 0; prsperm.wprogtype = 3; }, 0, "",
          [] { EXPECT_EQ(weprogram()->restype, 1); }},
         // using
-        {"using ,", 5, [] { uable = 0; }, 198, "invalid file specification\n", none},
-        {"using ,", 5, [] { uable = 2; opable = 0; }, 0, "",
+        {"using ,", 5, [] { prsperm.uable = 0; }, 198, "invalid file specification\n", none},
+        {"using ,", 5, [] { prsperm.uable = 2; prsperm.opable = 0; }, 0, "",
          [] {
              EXPECT_STREQ(filesp, " ");
-             EXPECT_EQ(uable, 1);
+             EXPECT_EQ(prsperm.uable, 1);
          }},
-        {"using", 5, [] { uable = 2; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
-        {"using a.dta using \"b c.dta\"", 5, [] { uable = 1; }, 0, "",
+        {"using", 5, [] { prsperm.uable = 2; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
+        {"using a.dta using \"b c.dta\"", 5, [] { prsperm.uable = 1; }, 0, "",
          [] { EXPECT_STREQ(filesp, "b c.dta"); }},
         {"using a", 5, none, 101, "using not allowed\n", none},
-        {"", 5, [] { uable = 1; }, 100, "using required\n", none},
+        {"", 5, [] { prsperm.uable = 1; }, 100, "using required\n", none},
         // options
-        {", detail level(95) nolabel", 5, [] { opable = 0; }, 0, "",
+        {", detail level(95) nolabel", 5, [] { prsperm.opable = 0; }, 0, "",
          [] {
-             EXPECT_EQ(noptn, 3);
-             EXPECT_EQ(std::strncmp(optlist[1], "level(95)", 9), 0);
+             EXPECT_EQ(optl.noptn, 3);
+             EXPECT_EQ(std::strncmp(optl.optlist[1], "level(95)", 9), 0);
          }},
-        {",", 5, [] { opable = 0; }, 0, "", [] { EXPECT_EQ(noptn, 0); }},
-        {", a(b", 5, [] { opable = 0; }, 100, ") required\n", none},
+        {",", 5, [] { prsperm.opable = 0; }, 0, "", [] { EXPECT_EQ(optl.noptn, 0); }},
+        {", a(b", 5, [] { prsperm.opable = 0; }, 100, ") required\n", none},
         {", detail", 5, none, 101, "options not allowed\n", none},
         // variable lists
         {"price make if price", 5, none, 0, "",
          [] {
              EXPECT_EQ(vrange, 1);
-             ASSERT_EQ(lnvar, 2);
-             EXPECT_EQ(varlist_vr[0], 1);
-             EXPECT_EQ(varlist_vr[1], 3);
+             ASSERT_EQ(vlist.lnvar, 2);
+             EXPECT_EQ(vlist.varlist_vr[0], 1);
+             EXPECT_EQ(vlist.varlist_vr[1], 3);
              EXPECT_EQ(ifprogram()->code[1], 1);
          }},
         {"pri", 5, none, 111, "pri ambiguous abbreviation\n", none},
-        {"", 5, [] { vable = 1; }, 100, "varlist required\n", none},
-        {"price", 5, [] { vable = 3; }, 101, "varlist not allowed\n", none},
-        {"", 5, [] { v_or_o_req = 1; }, 100, "varlist or in range required\n", none},
-        {"in 1", 5, [] { v_or_o_req = 1; }, 0, "", none},
+        {"", 5, [] { prsperm.vable = 1; }, 100, "varlist required\n", none},
+        {"price", 5, [] { prsperm.vable = 3; }, 101, "varlist not allowed\n", none},
+        {"", 5, [] { prsperm.v_or_o_req = 1; }, 100, "varlist or in range required\n", none},
+        {"in 1", 5, [] { prsperm.v_or_o_req = 1; }, 0, "", none},
         // left-over text
         {"in 1 )", 5, none, 198, "invalid ')' \n", none},
-        {"in 1 ) x", 5, [] { lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(token, ")"); }},
+        {"in 1 ) x", 5, [] { prsperm.lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(token, ")"); }},
         // by
         {"in 1", 5, [] { byvar = 1; }, 190, "request may not be combined with by\n",
          [] { EXPECT_EQ(wheretok()[0], 'i'); }},  // nothing read
-        {"in 1", 5, [] { byvar = 1; byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
+        {"in 1", 5, [] { byvar = 1; prsperm.byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
         // the first error stops the parse, with its code
-        {"in 0 if 1", 5, none, 198, "'0' invalid obs no\n", [] { EXPECT_EQ(ifclause, 0); }},
-        {"if nosuch in 1", 5, none, 111, "nosuch not found\n", [] { EXPECT_EQ(orange, 0); }},
+        {"in 0 if 1", 5, none, 198, "'0' invalid obs no\n", [] { EXPECT_EQ(ifin.ifclause, 0); }},
+        {"if nosuch in 1", 5, none, 111, "nosuch not found\n", [] { EXPECT_EQ(ifin.orange, 0); }},
     };
     for (const auto& c : cases) {
         begin(c.line, c.nobs);
@@ -229,25 +229,25 @@ TEST_F(Parser, LinesAndPermissions) {
 TEST_F(Parser, ByGroupsReuseTheFirstParse) {
     begin("make price if 1", 5);
     byvar = 1;
-    byable = 0;
+    prsperm.byable = 0;
     lastby = 0;
     ASSERT_EQ(parse(), 0);
-    ASSERT_EQ(lnvar, 2);
-    EXPECT_EQ(orange, 1);  // under by the range is the group's
+    ASSERT_EQ(vlist.lnvar, 2);
+    EXPECT_EQ(ifin.orange, 1);  // under by the range is the group's
 
     // A later group parses nothing: the list comes back from the copy.
     begin("this is not parsed", 5);
     byvar = 2;
     lastby = 0;
-    lnvar = 0;
-    varlist_vr.assign(varlist_vr.size(), 0);
+    vlist.lnvar = 0;
+    vlist.varlist_vr.assign(vlist.varlist_vr.size(), 0);
     ifprogram()->sumacc[2] = 7;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(ifprogram()->sumacc[2], 0.0);
-    ASSERT_EQ(lnvar, 2);
-    EXPECT_EQ(varlist_vr[0], 3);
-    EXPECT_EQ(varlist_vr[1], 1);
-    EXPECT_EQ(ifclause, 1);
+    ASSERT_EQ(vlist.lnvar, 2);
+    EXPECT_EQ(vlist.varlist_vr[0], 3);
+    EXPECT_EQ(vlist.varlist_vr[1], 1);
+    EXPECT_EQ(ifin.ifclause, 1);
     EXPECT_EQ(wheretok()[0], 't');
     EXPECT_NE(dmfind0("symbol", 3), nullptr);
 
@@ -255,56 +255,56 @@ TEST_F(Parser, ByGroupsReuseTheFirstParse) {
     byvar = 2;
     lastby = 1;
     ASSERT_EQ(parse(), 0);
-    EXPECT_EQ(lnvar, 2);
+    EXPECT_EQ(vlist.lnvar, 2);
     EXPECT_EQ(dmfind0("symbol", 3), nullptr);
     EXPECT_EQ(messages(), "");
 }
 
 TEST_F(Parser, IfSeesNewVariablesOnlyForUnloadedRanges) {
     begin("newv if newv", 5);
-    vexists = 0;
+    prsperm.vexists = 0;
     EXPECT_EQ(parse(), 111);
     EXPECT_EQ(messages(), "newv not found\n");
 
     begin("newer if newer in 9/l", 5);
-    vexists = 0;
-    oable = 2;
+    prsperm.vexists = 0;
+    prsperm.oable = 2;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(ifprogram()->code[1], nvar);
     EXPECT_EQ(i_nvar, nvar - 1);  // restored after the if
-    EXPECT_EQ(nobs2, 2147483646);
+    EXPECT_EQ(ifin.nobs2, 2147483646);
 }
 
 TEST_F(Parser, RecordedIfKeepsItsText) {
     begin("if   later  in 1", 5);
-    ifable = 4;
+    prsperm.ifable = 4;
     ASSERT_EQ(parse(), 0);
     const exppgmdf* p = ifprogram();
     EXPECT_EQ(p->lastcode, -1);  // nothing compiled
     EXPECT_EQ(std::string(p->textbeg, p->textend), "later");
-    EXPECT_EQ(nobs1, 1);
+    EXPECT_EQ(ifin.nobs1, 1);
 }
 
 TEST_F(Parser, OldWeightNoteAndDefaultWeight) {
     begin("= 2", 5);
-    wgtable = 0;
+    prsperm.wgtable = 0;
     vernum = 200;
     ASSERT_EQ(parse(), 0);
-    EXPECT_EQ(wgtold, 1);
+    EXPECT_EQ(wgt.wgtold, 1);
     EXPECT_EQ(messages(), "(please avoid =exp old-style weight syntax)\n");
     wgtdflt(wgt_aweight);
-    EXPECT_EQ(wgttype, wgt_aweight);
+    EXPECT_EQ(wgt.wgttype, wgt_aweight);
     EXPECT_EQ(messages(), "");  // no note for the old form
 
     begin("[w=2]", 5);
-    wgtable = 0;
+    prsperm.wgtable = 0;
     ASSERT_EQ(parse(), 0);
     wgtdflt(wgt_aweight);
-    EXPECT_EQ(origwgttype, wgt_aweight);
+    EXPECT_EQ(wgt.origwgttype, wgt_aweight);
     EXPECT_STREQ(wgtword(), "analytic");
     EXPECT_EQ(messages(), "(analytic weights assumed)\n");
     wgtdflt(wgt_fweight);  // already set
-    EXPECT_EQ(wgttype, wgt_aweight);
+    EXPECT_EQ(wgt.wgttype, wgt_aweight);
 
     char kw[8];
     wgtkeyword(kw, wgt_iweight);
@@ -320,11 +320,11 @@ TEST_F(Parser, EqualsMayBeLeftOut) {
         EXPECT_STREQ(gettok(prsestd), first) << text;
     }
     begin("2.5 if 1", 5);
-    wable = 1;
+    prsperm.wable = 1;
     pfixeq();
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(xeq(weprogram(), 1), 2.5);
-    EXPECT_EQ(ifclause, 1);
+    EXPECT_EQ(ifin.ifclause, 1);
 }
 
 TEST_F(Parser, LookForClear) {
@@ -352,11 +352,11 @@ TEST_F(Parser, LookForClear) {
 
 TEST_F(Parser, IfInOptionsOnly) {
     begin("in 2 if 1, detail", 5);
-    opable = 0;
+    prsperm.opable = 0;
     ASSERT_EQ(parse_ifinopts(), 0);
-    EXPECT_EQ(nobs1, 2);
-    EXPECT_EQ(ifclause, 1);
-    EXPECT_EQ(noptn, 1);
+    EXPECT_EQ(ifin.nobs1, 2);
+    EXPECT_EQ(ifin.ifclause, 1);
+    EXPECT_EQ(optl.noptn, 1);
 
     begin("[w=1]", 5);
     EXPECT_EQ(parse_ifinopts(), 198);

@@ -51,8 +51,8 @@ protected:
     int options(const char* opts, std::vector<std::string>& out) {
         line_ = std::string(", ") + opts;
         cmdinit();
-        opable = perm_allowed;
-        vable = perm_notallowed;
+        prsperm.opable = perm_allowed;
+        prsperm.vable = perm_notallowed;
         settok(line_.data());
         if (const int rc = parse(); rc != 0) return rc;
         int argc = 0;

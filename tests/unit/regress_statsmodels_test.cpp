@@ -136,7 +136,7 @@ TEST_F(RegStatsmodels, AgreesToTenDigits) {
         const int k = static_cast<int>(r.b.size());
         ASSERT_EQ(hb.cols, k) << cmd;
         // A plain fit keeps the unscaled inverse; its variance is that times the MSE.
-        const double scale = lastest == kEstRegress ? est_regress()->mse : 1.0;
+        const double scale = estres.lastest == kEstRegress ? est_regress()->mse : 1.0;
         for (int i = 0; i < k; ++i) {
             expect_rel(matel(hb, 0, i), r.b[static_cast<std::size_t>(i)], cmd + " b" + std::to_string(i));
             for (int j = 0; j < k; ++j)

@@ -45,9 +45,9 @@ struct probe_state {
 
 // Parses "varlist [weight] [if]", sets up the sample and accumulates.
 int probe() {
-    vable = 0;
-    wgtable = 0;
-    wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
+    prsperm.vable = 0;
+    prsperm.wgtable = 0;
+    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc) return rc;
     findscal(wgt_aweight, 1);
     if (const int rc = chkopt(); rc) return rc;
@@ -211,7 +211,7 @@ TEST_F(RegXprod, SameMatrixOnEveryPath) {
                 EXPECT_EQ(res[0].path, xprod_path::serial);
                 EXPECT_NE(res[1].path, xprod_path::serial) << what;
                 EXPECT_EQ(res[0].n, res[1].n) << what;
-                const int V = lnvar;
+                const int V = vlist.lnvar;
                 const std::size_t ms = static_cast<std::size_t>(matsize);
                 double worst = 0;
                 for (int i = 0; i <= V; ++i)

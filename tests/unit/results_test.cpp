@@ -17,6 +17,7 @@
 #include "engine/core/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/label_cmd.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
@@ -290,9 +291,9 @@ TEST_F(Results, EstimationResults) {
     EXPECT_STREQ(buf, "");  // no estimation sample
 
     // Partial clears.
-    lastest = 3;
+    estres.lastest = 3;
     estval_partial_clear_for_post();
-    EXPECT_EQ(lastest, 0);
+    EXPECT_EQ(estres.lastest, 0);
     EXPECT_EQ(dmfind0("_b", kDmEstResult), nullptr);
     EXPECT_EQ(estval_find("cmd"), kFoundMacro);
     estval_partial_clear_for_huber();
@@ -311,9 +312,9 @@ TEST_F(Results, EstvalClearRemovesLegacyNames) {
         dmsave(n, kDmMatrixColNames, 0, &one, sizeof one);
     }
     estval_set_local("cmd", "x");
-    lastest = 4;
+    estres.lastest = 4;
     estval_clear();
-    EXPECT_EQ(lastest, 0);
+    EXPECT_EQ(estres.lastest, 0);
     EXPECT_EQ(estval_find("cmd"), kFoundNothing);
     for (int type : {kDmGlobalMacro, kDmScalar, kDmMatrix, kDmMatrixRowNames, kDmMatrixColNames}) {
         EXPECT_EQ(dmfind0("S_E_x", type), nullptr) << type;

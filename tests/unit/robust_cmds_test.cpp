@@ -72,7 +72,7 @@ TEST_F(RobustCmds, SandwichesMatchReference) {
         SCOPED_TRACE(c.cmd);
         ASSERT_NO_FATAL_FAILURE(fit());
         ASSERT_EQ(line(c.cmd), 0) << printed();
-        EXPECT_EQ(lastest, kEstRegressRobust);
+        EXPECT_EQ(estres.lastest, kEstRegressRobust);
         matdf V;
         ASSERT_NE(matset_f("VCE", kDmEstResult, &V), nullptr);
         for (int i = 0; i < 4; ++i)

@@ -78,12 +78,12 @@ protected:
             store(6, j, kY[k] - kB[0] * kX1[k] - kB[1] * kX2[k] - kB[2]);
         }
         // The reordered list: y, x1 (endogenous), x2 (exogenous), z1.
-        lnvar = 4;
-        varlist_vr = {1, 2, 3, 4};
-        varlist_rcp.assign(4, rcpslotdf{nullptr, 0});
-        for (int i = 0; i < 4; ++i) varlist_rcp[static_cast<std::size_t>(i)].varno = i + 1;
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
+        vlist.lnvar = 4;
+        vlist.varlist_vr = {1, 2, 3, 4};
+        vlist.varlist_rcp.assign(4, rcpslotdf{nullptr, 0});
+        for (int i = 0; i < 4; ++i) vlist.varlist_rcp[static_cast<std::size_t>(i)].varno = i + 1;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
         fastaccess0 = fastaccess1 = fastaccess2 = 0;
         saved_family_ = dynmattype;
         dynmattype = kDmMatrix;
@@ -94,7 +94,7 @@ protected:
         umaterase("z'z", kDmMatrix);
         dynmattype = saved_family_;
         estval_clear();
-        lnvar = 0;
+        vlist.lnvar = 0;
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();

@@ -214,10 +214,10 @@ TEST_F(Sort, InRangeNeverSetsTheSortOrder) {
     EXPECT_EQ(col(x), (std::vector<double>{1, 2, 3, 4, 5, 0, 9}));
     ASSERT_EQ(run(sort, "x in 1/5"), 0);  // ordered already
     EXPECT_TRUE(order().empty());
-    nobs1 = 1;
-    nobs2 = 5;
-    lnvar = 1;
-    varlist_vr.assign(1, x);
+    ifin.nobs1 = 1;
+    ifin.nobs2 = 5;
+    vlist.lnvar = 1;
+    vlist.varlist_vr.assign(1, x);
     ASSERT_EQ(syssort(1), 0);
     EXPECT_TRUE(order().empty());
 }
@@ -266,8 +266,8 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
     srtlist[0] = static_cast<std::int16_t>(x);
     srtlist[1] = static_cast<std::int16_t>(id);
     srtlist[2] = 0;
-    lnvar = 1;
-    varlist_vr.assign(1, x);
+    vlist.lnvar = 1;
+    vlist.varlist_vr.assign(1, x);
     const std::int32_t seed = rseed;
     ASSERT_EQ(sysidxsort("ix", 0), 0);
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
@@ -418,9 +418,9 @@ TEST_F(Sort, IndexSorts) {
         for (std::int32_t j = a; j <= b; ++j) out.push_back(idata(ix, j));
         return out;
     };
-    nobs1 = 1;
-    nobs2 = nobs;
-    ifclause = 0;
+    ifin.nobs1 = 1;
+    ifin.nobs2 = nobs;
+    ifin.ifclause = 0;
     // Selected (marker not missing) first, sorted by x; the rest after.
     ASSERT_EQ(sortvar(x, ix, 1, 6, m), 0);
     EXPECT_EQ(sortvarm, 5);
@@ -461,8 +461,8 @@ TEST_F(Sort, SortOrderBookkeeping) {
     srtlist[3] = 0;
     EXPECT_EQ(var_in_sort(3), 1);
     EXPECT_EQ(var_in_sort(4), -1);
-    lnvar = 1;
-    varlist_vr.assign(1, 1);
+    vlist.lnvar = 1;
+    vlist.varlist_vr.assign(1, 1);
     chksort();
     EXPECT_EQ(order(), (std::vector<std::int16_t>{2, 3}));
     reset_sort(1);
@@ -475,8 +475,8 @@ TEST_F(Sort, SortOrderBookkeeping) {
     nobs = 0;
     num("p", {1, 1, 2});
     str("q", {"b", "a", "a"}, 3);
-    lnvar = 2;
-    varlist_vr = {1, 2};
+    vlist.lnvar = 2;
+    vlist.varlist_vr = {1, 2};
     EXPECT_EQ(sortcmpr(1, 2), 1);
     EXPECT_EQ(sortcmpr(2, 3), -1);
     EXPECT_EQ(sortcmpr(2, 2), 0);

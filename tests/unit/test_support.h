@@ -411,7 +411,7 @@ protected:
     void TearDown() override {
         byvar = 0;
         lastby = 1;
-        ifclause = 0;
+        ifin = ifindf{};
         set_procs(1);
         nobs = 0;
         macrolen = saved_macrolen_;

@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         smpprocs_avail = 1;
         recipeheap_next = 0;
-        lnvar = 0;
+        vlist.lnvar = 0;
         nobs = 0;
         qfree_allocchar();
         testsup::close_dataset();
@@ -82,8 +82,8 @@ protected:
             store(2, j, x[static_cast<std::size_t>(j - 1)]);
             store(3, j, p.empty() ? 0.0 : p[static_cast<std::size_t>(j - 1)]);
         }
-        nobs1 = nobss1 = 1;
-        nobs2 = nobss2 = nobs;
+        ifin.nobs1 = ifin.nobss1 = 1;
+        ifin.nobs2 = ifin.nobss2 = nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", p.empty() ? "" : "p"), 0);
         srtlist[0] = p.empty() ? 1 : 3;
@@ -433,10 +433,10 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     data({1, 2, 3, 5}, {10, 20, 30, 40});
     line_ = {'L', '.', 'x', ' ', 'D', '.', 'b', ' ', 'x', '\0'};
     cmdinit();
-    parinfo.tsable = 0;
+    prsperm.parinfo.tsable = 0;
     settok(line_.data());
     ASSERT_EQ(parse(), 0) << printed();
-    ASSERT_EQ(lnvar, 3);
+    ASSERT_EQ(vlist.lnvar, 3);
     EXPECT_STREQ(realopvarname(0), "L.x");
     EXPECT_STREQ(realopvarname(1), "D.b");
     EXPECT_STREQ(realopvarname(2), "x");
@@ -445,11 +445,11 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     const std::int32_t before = nvar;
     ASSERT_EQ(rcpfixvarlist(), 0);
     EXPECT_EQ(nvar, before + 2);
-    const int w0 = varlist_vr[0], w1 = varlist_vr[1];
+    const int w0 = vlist.varlist_vr[0], w1 = vlist.varlist_vr[1];
     EXPECT_EQ(w0, before + 1);
     EXPECT_EQ(typlist[w1 - 1], kTypeFloat);  // a difference of a byte
     EXPECT_EQ(realvarlist(0), 2);            // the source stays reachable
-    EXPECT_EQ(varlist_vr[2], 2);
+    EXPECT_EQ(vlist.varlist_vr[2], 2);
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(w0, j), (std::vector<double>{kDot, 10, 20, kDot})[j - 1]);
 }
 

@@ -60,17 +60,17 @@ protected:
     // Like read, but for a list of new variables.
     int readnew(const char* text) {
         begin(text);
-        vexists = 0;
+        prsperm.vexists = 0;
         return ssvlist();
     }
     std::vector<int> elements() const {
-        return std::vector<int>(varlist_vr.begin(), varlist_vr.begin() + lnvar);
+        return std::vector<int>(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + vlist.lnvar);
     }
     std::string names() const {
         std::string out;
-        for (std::int32_t i = 0; i < lnvar; ++i) {
+        for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
             if (!out.empty()) out += ' ';
-            const int v = varlist_vr[static_cast<std::size_t>(i)];
+            const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             out += v < 0 ? "_skip" : varlist[v - 1];
         }
         return out;
@@ -99,8 +99,8 @@ TEST_F(Varlist, ExistingVariables) {
         ASSERT_EQ(read(c.line), 0) << c.line;
         EXPECT_EQ(names(), c.names) << c.line;
         EXPECT_EQ(vrange, 1) << c.line;
-        EXPECT_EQ(nblist, 0);
-        EXPECT_EQ(blist[0], lnvar);
+        EXPECT_EQ(vlist.nblist, 0);
+        EXPECT_EQ(vlist.blist[0], vlist.lnvar);
     }
     EXPECT_STREQ(gettok(prsestd), "if");  // the keyword is left for the parser
     EXPECT_EQ(messages(), "");
@@ -111,19 +111,19 @@ TEST_F(Varlist, NoListTyped) {
     EXPECT_EQ(names(), "price mpg weight make turn");
     EXPECT_EQ(vrange, 0);
     ASSERT_EQ(read("in 1"), 0);
-    EXPECT_EQ(lnvar, 5);
+    EXPECT_EQ(vlist.lnvar, 5);
     EXPECT_STREQ(gettok(prsestd), "in");
 
     begin("");
-    vable = 3;
+    prsperm.vable = 3;
     ASSERT_EQ(ssvlist(), 0);
-    EXPECT_EQ(lnvar, 0);
+    EXPECT_EQ(vlist.lnvar, 0);
     begin("[w=1]");
-    vexists = 0;
+    prsperm.vexists = 0;
     ASSERT_EQ(ssvlist(), 0);
-    EXPECT_EQ(lnvar, 0);
+    EXPECT_EQ(vlist.lnvar, 0);
     begin("");
-    vable = 1;
+    prsperm.vable = 1;
     EXPECT_EQ(ssvlist(), 100);
     EXPECT_EQ(messages(), "varlist required\n");
 }
@@ -154,7 +154,7 @@ TEST_F(Varlist, ExistingVariableErrors) {
         EXPECT_EQ(messages(), c.message) << c.line;
     }
     begin("price");
-    vable = 3;
+    prsperm.vable = 3;
     EXPECT_EQ(ssvlist(), 101);
     EXPECT_EQ(messages(), "varlist not allowed\n");
 }
@@ -164,28 +164,28 @@ TEST_F(Varlist, LongWordsAreCutTo32Characters) {
     ASSERT_EQ(addvar(name32.c_str(), kTypeFloat), 0);
     const std::string typed = name32 + "xxxxxxxx";
     ASSERT_EQ(read(typed.c_str()), 0);
-    ASSERT_EQ(lnvar, 1);
-    EXPECT_EQ(varlist_vr[0], nvar);
+    ASSERT_EQ(vlist.lnvar, 1);
+    EXPECT_EQ(vlist.varlist_vr[0], nvar);
 }
 
 TEST_F(Varlist, Groups) {
     ASSERT_EQ(read("(price mpg) (weight make)"), 0);
-    EXPECT_EQ(nblist, 2);
-    EXPECT_EQ(blist[0], 0);
-    EXPECT_EQ(blist[1], 2);
-    EXPECT_EQ(blist[2], 4);
+    EXPECT_EQ(vlist.nblist, 2);
+    EXPECT_EQ(vlist.blist[0], 0);
+    EXPECT_EQ(vlist.blist[1], 2);
+    EXPECT_EQ(vlist.blist[2], 4);
 
     // Elements before the first group; elements between groups belong to
     // the following one.
     ASSERT_EQ(read("turn (price) mpg (weight make)"), 0);
-    EXPECT_EQ(nblist, 2);
-    EXPECT_EQ(blist[0], 1);
-    EXPECT_EQ(blist[1], 2);
-    EXPECT_EQ(blist[2], 5);
+    EXPECT_EQ(vlist.nblist, 2);
+    EXPECT_EQ(vlist.blist[0], 1);
+    EXPECT_EQ(vlist.blist[1], 2);
+    EXPECT_EQ(vlist.blist[2], 5);
 
     ASSERT_EQ(read("(price) (mpg) (weight) (make)"), 0);
-    EXPECT_EQ(nblist, 4);
-    EXPECT_EQ(blist[4], 4);
+    EXPECT_EQ(vlist.nblist, 4);
+    EXPECT_EQ(vlist.blist[4], 4);
 }
 
 TEST_F(Varlist, NewVariables) {
@@ -194,7 +194,7 @@ TEST_F(Varlist, NewVariables) {
     EXPECT_EQ(typlist[nvar - 3], kTypeDouble);
     EXPECT_EQ(typlist[nvar - 2], kTypeDouble);
     EXPECT_EQ(typlist[nvar - 1], kTypeFloat);  // after the group the default type again
-    EXPECT_EQ(nblist, 1);
+    EXPECT_EQ(vlist.nblist, 1);
 
     ASSERT_EQ(readnew("int a2 b2"), 0);  // a type word applies to the next name only
     EXPECT_EQ(typlist[nvar - 2], kTypeInt);
@@ -213,8 +213,8 @@ TEST_F(Varlist, NewVariables) {
     for (int k = 1; k <= 3; ++k) EXPECT_STREQ(lbllist[nvar - k], "lbl") << k;
 
     begin("_skip(2) k1 _skip");
-    vexists = 0;
-    allowskip = 1;
+    prsperm.vexists = 0;
+    prsperm.allowskip = 1;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(elements(), (std::vector<int>{-1, -1, nvar, -1}));
     EXPECT_EQ(messages(), "");
@@ -251,31 +251,31 @@ TEST_F(Varlist, OperatedElements) {
     srtlist[0] = 6;
     srtlist[1] = 0;
     begin("L(1/3).(price mpg) weight");
-    parinfo.tsable = 0;
+    prsperm.parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);
-    ASSERT_EQ(lnvar, 7);
+    ASSERT_EQ(vlist.lnvar, 7);
     EXPECT_EQ(names(), "price price price mpg mpg mpg weight");
     // Variable by variable, each lag in order; equal recipes are shared.
     const auto text = [](int i) {
-        const auto* r = static_cast<const recipedf*>(varlist_rcp[static_cast<std::size_t>(i)].recipe);
+        const auto* r = static_cast<const recipedf*>(vlist.varlist_rcp[static_cast<std::size_t>(i)].recipe);
         return std::string(rcpstr(r, 1));
     };
     EXPECT_EQ(text(0), "L.");
     EXPECT_EQ(text(2), "L3.");
     EXPECT_EQ(text(5), "L3.");
-    EXPECT_EQ(varlist_rcp[2].recipe, varlist_rcp[5].recipe);
-    EXPECT_EQ(varlist_rcp[3].varno, 2);
+    EXPECT_EQ(vlist.varlist_rcp[2].recipe, vlist.varlist_rcp[5].recipe);
+    EXPECT_EQ(vlist.varlist_rcp[3].varno, 2);
     EXPECT_EQ(text(6), "");
 
     begin("(L.price D.mpg)");
-    parinfo.tsable = 0;
+    prsperm.parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(names(), "price mpg");
-    EXPECT_EQ(nblist, 1);
+    EXPECT_EQ(vlist.nblist, 1);
     EXPECT_EQ(text(1), "D.");
 
     begin("L.(price S.mpg)");  // an inner operator adds to the outer one
-    parinfo.tsable = 0;
+    prsperm.parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(text(1), "LS.");
 
@@ -293,7 +293,7 @@ TEST_F(Varlist, OperatedElements) {
     };
     for (const auto& c : cases) {
         begin(c.line);
-        parinfo.tsable = 0;
+        prsperm.parinfo.tsable = 0;
         EXPECT_EQ(ssvlist(), c.rc) << c.line;
         EXPECT_EQ(messages(), c.message) << c.line;
     }
@@ -390,13 +390,13 @@ TEST_F(Varlist, ByCopyKeepsGroups) {
     ASSERT_EQ(read("make"), 0);
     loadvlist();
     EXPECT_EQ(names(), "price mpg turn");
-    EXPECT_EQ(nblist, 1);
-    EXPECT_EQ(blist[0], 0);
-    EXPECT_EQ(blist[1], 3);
+    EXPECT_EQ(vlist.nblist, 1);
+    EXPECT_EQ(vlist.blist[0], 0);
+    EXPECT_EQ(vlist.blist[1], 3);
     rmvlist();
     loadvlist();
-    EXPECT_EQ(lnvar, 0);
-    EXPECT_EQ(nblist, 0);
+    EXPECT_EQ(vlist.lnvar, 0);
+    EXPECT_EQ(vlist.nblist, 0);
 }
 
 TEST(VarlistAbbrev, DisplayForms) {
