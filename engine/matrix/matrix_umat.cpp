@@ -166,7 +166,7 @@ int umatunif(const char* dest, double*, double r, double c) {
     if (const int rc = badsize(r, c); rc) return rc;
     umat m;
     m.shape(dim(r), dim(c));
-    for (double& x : m.v) x = urnuni();
+    umatunif_fill(m.v.data(), m.rows, m.cols);
     return store(dest, m);
 }
 
