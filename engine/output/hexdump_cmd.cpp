@@ -3,6 +3,7 @@
 // posted in r().
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/dm_store.h"
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/file_open.h"
@@ -31,9 +33,12 @@ constexpr std::int64_t kPosMax = INT64_MAX;
 constexpr std::size_t kBufSize = 1 << 16;  // a larger read than the minimum; nothing visible changes
 constexpr int kByteCol[16] = {19, 21, 24, 26, 29, 31, 34, 36, 39, 41, 44, 46, 49, 51, 54, 56};
 
-// The byte source: a descriptor read through one buffer.
+// The byte source: a descriptor read through one buffer, or the payload of
+// a named object copied through the same buffer.
 struct bufsrc {
     int fd = -1;
+    const unsigned char* mem = nullptr;
+    std::size_t memlen = 0, memoff = 0;
     std::string buf = std::string(kBufSize, '\0');
     std::size_t fill = 0, pos = 0;
     bool more = true;
@@ -42,9 +47,15 @@ struct bufsrc {
         if (pos == fill) {
             if (!more) return -1;
             ssize_t n;
-            do {
-                n = ::read(fd, buf.data(), kBufSize);
-            } while (n < 0 && errno == EINTR);
+            if (mem) {
+                n = static_cast<ssize_t>(std::min(kBufSize, memlen - memoff));
+                std::memcpy(buf.data(), mem + memoff, static_cast<std::size_t>(n));
+                memoff += static_cast<std::size_t>(n);
+            } else {
+                do {
+                    n = ::read(fd, buf.data(), kBufSize);
+                } while (n < 0 && errno == EINTR);
+            }
             if (n <= 0) {
                 more = false;
                 return -1;
@@ -301,7 +312,6 @@ int report(const analysis& a, bool extended, bool tab, bool results) {
     const std::int64_t special = a.range(33, 126) - uc - lc - dig - a.cnt[','];
     const std::int64_t ext2 = a.range(160, 254);
     const int rb = 65;  // right count column
-    w.nl();
     w.put(3, "Line-end characters");
     w.put(46, "Line length (tab=1)");
     w.nl();
@@ -371,13 +381,14 @@ int report(const analysis& a, bool extended, bool tab, bool results) {
     w.nl();
     w.nl();
     // the observed characters are file data: plain text only
-    text("  Observed were:");
-    int col = 17;
+    text("\n  Observed were:");
+    int col = 16;  // the last column written
     for (int c = 0; c < 256; ++c) {
         if (!a.cnt[c]) continue;
         const std::string nm = charname(c, extended);
         if (col + 1 + static_cast<int>(nm.size()) > 78) {
-            text("\n    ");
+            textml("\n");
+            text("    ");
             col = 4;
         }
         result((" " + nm).c_str());
@@ -434,14 +445,15 @@ std::int64_t getoptpos(const char* name, int min) {
 }
 
 int xdump_run() {
-    prsperm.vable = perm_notallowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    prsperm.wable = perm_notallowed;
     pushtok("using");
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed,
+                              .ifable = perm_notallowed,
+                              .oable = perm_notallowed,
+                              .uable = perm_required,
+                              .wable = perm_notallowed,
+                              .opable = perm_allowed});
+        rc != 0)
+        return rc;
     const bool tab = findopt("tabulate", 3, 0) == 1;
     const bool results = findopt("results", 3, 0) == 1;
     const bool analyze = findopt("analyze", 1, 0) == 1 || tab || results;
@@ -463,17 +475,37 @@ int xdump_run() {
         spout21("from() must be <= to()\n");
         return 198;
     }
-    if (dmm) return not_available("hexdump, dmm()");
     bufsrc src;
-    const int fd = tv_open(filesp, 0);
-    if (fd < 0) return -fd;
-    src.fd = fd;
-    if (start > 0 && ::lseek(src.fd, start, SEEK_SET) < 0) {
+    outlev_keeper keep;
+    if (dmm) {
+        char* e = nullptr;
+        const long type = std::strtol(dmmarg, &e, 10);
+        if (dmmarg[0] == '\0' || *e != '\0') {
+            c_outlev = 3;
+            spout21("option dmm() incorrectly specified\n");
+            return 198;
+        }
+        int user = 0;
+        void* p = dmfind(filesp, static_cast<int>(type), &user);
+        if (!p) return gnrnotfound(filesp);
+        const std::uint64_t len = dm_used(p);
+        char msg[80];
+        std::snprintf(msg, sizeof msg, "(user = %d; length=%llu)\n", user,
+                      static_cast<unsigned long long>(len));
+        text(msg);
+        src.mem = static_cast<const unsigned char*>(p);
+        src.memlen = static_cast<std::size_t>(len);
+        src.memoff = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(start), len));
+    } else {
+        const int fd = tv_open(filesp, 0);
+        if (fd < 0) return -fd;
+        src.fd = fd;
+    }
+    if (!src.mem && start > 0 && ::lseek(src.fd, start, SEEK_SET) < 0) {
         // not seekable: skip by reading
         for (std::int64_t i = 0; i < start; ++i)
             if (src.getc() < 0) break;
     }
-    outlev_keeper keep;
     if (!analyze) return dump(src, start, end, extended);
     analysis a;
     if (const int rc = analyze_src(src, start, end, a); rc != 0) return rc;
