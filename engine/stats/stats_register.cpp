@@ -1,6 +1,7 @@
 // Binds the statistical commands: summaries and tables, and regression.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
+#include "engine/stats/correlate_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/summarize.h"
@@ -11,6 +12,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_summaries(b);
     register_builtins_regress(b);
     register_builtins_probit(b);
+    register_builtins_correlate(b);
 }
 
 }  // namespace talvo
