@@ -13,6 +13,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"
+#include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_unary.h"
 #include "engine/kova/kova_xeq.h"
 
@@ -29,6 +30,7 @@ void kovainit() {
     mo_init();
     kovastakinit(1);  // a failure leaves no stack, which ixeq reports
     kova_unary_install();
+    kova_operators_install();
     kova_xeq_install();
     debughooks().kova = mo_dbug;
 }

@@ -1,0 +1,403 @@
+// Kova's "*" (matrix product, scaling by a 1x1 operand, string repetition),
+// "^" (scalar power), "/" (scalar division, else elementwise by a scalar)
+// and "#" (Kronecker product); the symmetry predicates. The product's row
+// pass runs over shares of rows in parallel and gives the same bits for any
+// thread count: every element is accumulated by one thread in one order.
+#include <cstring>
+#include <vector>
+
+#include "engine/core/worksplit.h"
+#include "engine/expr/fn_math.h"
+#include "engine/kova/kova_complex.h"
+#include "engine/kova/kova_emit.h"
+#include "engine/kova/kova_operators.h"
+#include "engine/kova/kova_opsupport.h"
+
+namespace talvo {
+
+using namespace kovaop;
+
+namespace {
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+void zapmat(double* d, i64 n) {
+    for (i64 k = 0; k < n; ++k) d[k] = kKovaMisval;
+}
+
+// Operand data as plain arrays: a view is read into a local copy.
+struct plain {
+    std::vector<double> copy;
+    const double* re = nullptr;
+    const double* im = nullptr;  // null for a real operand
+    explicit plain(const mobjdf* m) {
+        const i64 n = nel(m);
+        if (m->vkind) {
+            copy.resize(static_cast<std::size_t>(n));
+            for (i64 k = 0; k < n; ++k) copy[static_cast<std::size_t>(k)] = v_el1(m, k);
+            re = copy.data();
+        } else {
+            re = dbl(m);
+            if (iscx(m)) im = re + n;
+        }
+    }
+};
+
+// Row pass of the real product over rows lo ... hi-1: a row of A holding a
+// missing value gives a row of `.`; else the rows of B are added with A's
+// factors, zero factors skipped, from +0 in ascending l.
+void realrows(double* C, const double* A, const double* B, i64 k, i64 m, i64 lo, i64 hi) {
+    for (i64 i = lo; i < hi; ++i) {
+        if (breakpending()) return;
+        const double* a = A + i * k;
+        double* c = C + i * m;
+        bool missing = false;
+        for (i64 l = 0; l < k && !missing; ++l) missing = miss(a[l]);
+        if (missing) {
+            zapmat(c, m);
+            continue;
+        }
+        for (i64 j = 0; j < m; ++j) c[j] = 0.0;
+        for (i64 l = 0; l < k; ++l) {
+            const double f = a[l];
+            if (f == 0.0) continue;
+            const double* b = B + l * m;
+            for (i64 j = 0; j < m; ++j) c[j] += f * b[j];
+        }
+    }
+}
+
+void cxrows(double* Cr, double* Ci, const plain& A, const plain& B, i64 k, i64 m, i64 lo, i64 hi) {
+    for (i64 i = lo; i < hi; ++i) {
+        if (breakpending()) return;
+        const double* ar = A.re + i * k;
+        const double* ai = A.im ? A.im + i * k : nullptr;
+        double* cr = Cr + i * m;
+        double* ci = Ci + i * m;
+        bool missing = false;
+        for (i64 l = 0; l < k && !missing; ++l) missing = miss(ar[l]);
+        if (missing) {
+            zapmat(cr, m);
+            zapmat(ci, m);
+            continue;
+        }
+        for (i64 j = 0; j < m; ++j) cr[j] = ci[j] = 0.0;
+        for (i64 l = 0; l < k; ++l) {
+            const double fr = ar[l], fi = ai ? ai[l] : 0.0;
+            if (fr == 0.0 && fi == 0.0) continue;
+            const double* br = B.re + l * m;
+            if (B.im) {
+                const double* bi = B.im + l * m;
+                for (i64 j = 0; j < m; ++j) {
+                    const double p = fr * br[j], q = fi * bi[j];
+                    const double s = fr * bi[j], t = fi * br[j];
+                    cr[j] += p - q;
+                    ci[j] += s + t;
+                }
+            } else {
+                for (i64 j = 0; j < m; ++j) {
+                    const double p = fr * br[j], t = fi * br[j];
+                    cr[j] += p - 0.0 * fi;
+                    ci[j] += 0.0 * fr + t;
+                }
+            }
+        }
+    }
+}
+
+// The rows of the product under the thread rule, then the break test.
+template <typename Rows>
+bool rowpass(i64 n, Rows rows) {
+    if (breakpending()) return !fail(kXrcBreak);
+    const smpsplitdf s = smp_split(n, 10);
+    for_each_share(s, n, [&](int, i64 lo, i64 hi) { rows(lo, hi); });
+    return !brk();
+}
+
+// C = A * B for conforming real or complex operands (views read first).
+bool product(mobjdf* C, const mobjdf* a, const mobjdf* b) {
+    const plain A(a), B(b);
+    const i64 n = a->rows, k = a->cols, m = b->cols;
+    const i64 nc = n * m;
+    double* cr = dbl(C);
+    double* ci = iscx(C) ? cr + nc : nullptr;
+    if (k == 0) {
+        std::memset(cr, 0, static_cast<std::size_t>(nc * (ci ? 2 : 1)) * sizeof(double));
+        return true;
+    }
+    const bool ok = ci ? rowpass(n, [&](i64 lo, i64 hi) { cxrows(cr, ci, A, B, k, m, lo, hi); })
+                       : rowpass(n, [&](i64 lo, i64 hi) { realrows(cr, A.re, B.re, k, m, lo, hi); });
+    if (!ok) return false;
+    // Column pass: a column of B holding a missing value.
+    std::vector<char> colmiss(static_cast<std::size_t>(m), 0);
+    for (i64 l = 0; l < k; ++l)
+        for (i64 j = 0; j < m; ++j)
+            if (miss(B.re[l * m + j])) colmiss[static_cast<std::size_t>(j)] = 1;
+    for (i64 j = 0; j < m; ++j) {
+        if (!colmiss[static_cast<std::size_t>(j)]) continue;
+        for (i64 i = 0; i < n; ++i) {
+            cr[i * m + j] = kKovaMisval;
+            if (ci) ci[i * m + j] = kKovaMisval;
+        }
+    }
+    // Overflow pass.
+    for (i64 q = 0; q < nc; ++q) {
+        if (std::isfinite(cr[q]) && (!ci || std::isfinite(ci[q]))) continue;
+        cr[q] = kKovaMisval;
+        if (ci) ci[q] = kKovaMisval;
+    }
+    return true;
+}
+
+void multcons(mobjdf* s, mobjdf* M) {
+    const double v = rel(s, i64{0});
+    mobjdf* res = reusable(M) ? M : m_mkmat(m_tname, kElReal, M->rows, M->cols);
+    if (!res) return;
+    const i64 n = nel(M);
+    double* d = dbl(res);
+    if (brk()) {
+        if (res != M) mo_freemat(res);
+        return;
+    }
+    if (miss(v)) {
+        zapmat(d, n);
+    } else {
+        for (i64 k = 0; k < n; ++k) {
+            const double x = rel(M, k);
+            d[k] = miss(x) ? kKovaMisval : fin(x * v);
+        }
+    }
+    ppp(res);
+}
+
+void cmultcons(mobjdf* s, mobjdf* M) {
+    const double sr = rel(s, i64{0}), si = iel(s, 0);
+    mobjdf* res = m_mkmat(m_tname, kElComplex, M->rows, M->cols);
+    if (!res) return;
+    const i64 n = nel(M);
+    double* d = dbl(res);
+    if (brk()) {
+        mo_freemat(res);
+        return;
+    }
+    if (miss(sr) || miss(si)) {
+        zapmat(d, 2 * n);
+    } else {
+        for (i64 k = 0; k < n; ++k) cxmult(d + k, d + n + k, sr, si, rel(M, k), iel(M, k));
+    }
+    qppp(res);
+}
+
+// A real 1x1 count times a string matrix (operands in either stack order).
+void opstrmult(const mobjdf* x, const mobjdf* S) {
+    if (!isscalar(x)) return void(fail(3204));
+    const double v = rel(x, i64{0});
+    const i64 c = miss(v) || !(v > 0.0) || v > 2147483647.0 ? 0 : static_cast<i64>(v);
+    mobjdf* res = m_mkmat(m_tname, kElString, S->rows, S->cols);
+    if (!res) return;
+    char buf[256];
+    const i64 n = nel(S);
+    for (i64 k = 0; k < n; ++k) {
+        if (brk()) {
+            mo_freemat(res);
+            return;
+        }
+        const char* text;
+        i64 len;
+        if (S->vkind) {
+            text = v_sel1(S, k, buf);
+            len = static_cast<i64>(std::strlen(text));
+        } else {
+            text = ctext(cells(S)[k]);
+            len = clen(cells(S)[k]);
+        }
+        // 64-bit product; with its NUL the cell's length must fit an i32.
+        if ((len * c > 2147483646 && fail(3492)) || selrecreate(res, k, len * c)) {
+            mo_freemat(res);
+            return;
+        }
+        if (len * c == 0) continue;
+        char* d = cells(res)[k]->text;
+        if (len == 1)
+            std::memset(d, text[0], static_cast<std::size_t>(c));
+        else
+            for (i64 q = 0; q < c; ++q) std::memcpy(d + q * len, text, static_cast<std::size_t>(len));
+        d[len * c] = '\0';
+    }
+    qppp(res);
+}
+
+// The operand pair as (re, im) of element 0.
+void cxpair(const mobjdf* m, double* re, double* im) {
+    *re = rel(m, i64{0});
+    *im = iel(m, 0);
+}
+
+}  // namespace
+
+void opmult() {
+    m_xeqerrid = "*";
+    mobjdf* l = m_stak[-1];
+    mobjdf* r = m_stak[0];
+    if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
+    if (isstr(l)) return isreal(r) ? opstrmult(r, l) : void(fail(3251));
+    if (isstr(r)) return isreal(l) ? opstrmult(l, r) : void(fail(3251));
+    // Pointers, structs and raw blocks are never read as numbers.
+    if (!isnum(l) || !isnum(r)) return void(fail(3251));
+    if (isreal(l) && isreal(r) && isscalar(l) && isscalar(r) && !l->vkind && !r->vkind) {
+        const double a = dbl(l)[0], b = dbl(r)[0];
+        mobjdf* res = m_mktsmat();
+        if (!res) return;
+        dbl(res)[0] = miss(a) || miss(b) ? kKovaMisval : fin(a * b);
+        qppp(res);
+    } else if (isscalar(l)) {
+        isreal(l) && isreal(r) ? multcons(l, r) : cmultcons(l, r);
+    } else if (isscalar(r)) {
+        isreal(l) && isreal(r) ? multcons(r, l) : cmultcons(r, l);
+    } else {
+        if (l->cols != r->rows) return void(fail(3200));
+        mobjdf* res = m_mkmat(m_tname, isreal(l) && isreal(r) ? kElReal : kElComplex, l->rows, r->cols);
+        if (!res) return;
+        if (!product(res, l, r)) return mo_freemat(res);
+        qppp(res);
+    }
+    if (!m_xrc) m_xeqerrid = nullptr;
+}
+
+void oppower() {
+    m_xeqerrid = "^";
+    mobjdf* l = m_stak[-1];
+    mobjdf* r = m_stak[0];
+    if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
+    if (!isscalar(l) || !isscalar(r)) return void(fail(3204));
+    if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
+    mobjdf* res;
+    if (isreal(l) && isreal(r)) {
+        const double a = rel(l, i64{0}), b = rel(r, i64{0});
+        if (!(res = m_mktsmat())) return;
+        dbl(res)[0] = miss(a) || miss(b) ? kKovaMisval : stpow(a, b);
+    } else {
+        double a, b, c, d;
+        cxpair(l, &a, &b);
+        cxpair(r, &c, &d);
+        if (!(res = m_mkmat(m_tname, kElComplex, 1, 1))) return;
+        cxpower(dbl(res), dbl(res) + 1, a, b, c, d);
+    }
+    if (brk()) return mo_freemat(res);
+    qppp(res);
+    m_xeqerrid = nullptr;
+}
+
+void opdiv() {
+    m_xeqerrid = "/";
+    mobjdf* l = m_stak[-1];
+    mobjdf* r = m_stak[0];
+    if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
+    if (!isscalar(r)) return void(fail(3204));
+    if (!isscalar(l)) {
+        if (!isnum(l) || !isnum(r)) return void(fail(3251));
+        opcdiv();
+        if (!m_xrc) m_xeqerrid = nullptr;
+        return;
+    }
+    if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
+    mobjdf* res;
+    if (isreal(l) && isreal(r)) {
+        const double a = rel(l, i64{0}), b = rel(r, i64{0});
+        if (!(res = m_mktsmat())) return;
+        dbl(res)[0] = b == 0.0 || miss(a) || miss(b) ? kKovaMisval : fin(a / b);
+    } else {
+        double a, b, c, d;
+        cxpair(l, &a, &b);
+        cxpair(r, &c, &d);
+        if (!(res = m_mkmat(m_tname, kElComplex, 1, 1))) return;
+        cxdiv(dbl(res), dbl(res) + 1, a, b, c, d);
+    }
+    if (brk()) return mo_freemat(res);
+    qppp(res);
+    m_xeqerrid = nullptr;
+}
+
+void opdmult() {
+    m_xeqerrid = "#";
+    mobjdf* l = m_stak[-1];
+    mobjdf* r = m_stak[0];
+    if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
+    if (l->vkind || r->vkind) return void(fail(3103));
+    if (!isnum(l) || !isnum(r)) return void(fail(3251));
+    const i64 R = i64{l->rows} * r->rows, C = i64{l->cols} * r->cols;
+    if (R > 2147483647 || C > 2147483647) return void(fail(3900));
+    const bool cx = iscx(l) || iscx(r);
+    mobjdf* res = m_mkmat(m_tname, cx ? kElComplex : kElReal, static_cast<i32>(R), static_cast<i32>(C));
+    if (!res) return;
+    const i64 n = R * C;
+    double* d = dbl(res);
+    for (i32 i = 0; i < l->rows; ++i)
+        for (i32 j = 0; j < l->cols; ++j) {
+            const i64 ak = i64{i} * l->cols + j;
+            for (i32 k = 0; k < r->rows; ++k)
+                for (i32 q = 0; q < r->cols; ++q) {
+                    const i64 bk = i64{k} * r->cols + q;
+                    const i64 ck = (i64{i} * r->rows + k) * C + i64{j} * r->cols + q;
+                    if (cx) {
+                        cxmult(d + ck, d + n + ck, dbl(l)[ak], iel(l, ak), dbl(r)[bk], iel(r, bk));
+                    } else {
+                        const double a = dbl(l)[ak], b = dbl(r)[bk];
+                        // A product that is not finite stores `.`, as "*" does.
+                        d[ck] = miss(a) || miss(b) ? kKovaMisval : fin(a * b);
+                    }
+                }
+        }
+    qppp(res);
+    m_xeqerrid = nullptr;
+}
+
+namespace {
+
+// Square and every pair (i, j), (j, i) equal, the imaginary parts compared
+// conjugated when conj is set (the diagonal then real).
+bool symmetric(const mobjdf* m, bool conj) {
+    if (m->rows != m->cols) return false;
+    const i32 n = m->rows;
+    const i64 N = nel(m);
+    for (i32 i = 0; i < n; ++i) {
+        for (i32 j = 0; j <= i; ++j) {
+            const i64 p = i64{i} * n + j, q = i64{j} * n + i;
+            switch (m->eltype) {
+            case kElReal:
+                if (!(rel(m, p) == rel(m, q))) return false;
+                break;
+            case kElComplex: {
+                const double* d = dbl(m);
+                if (!(d[p] == d[q])) return false;
+                const double a = d[N + p], b = d[N + q];
+                if (conj ? !(a == -b || (miss(a) && a == b)) : !(a == b)) return false;
+                break;
+            }
+            case kElString: {
+                if (m->vkind) {
+                    char x[256], y[256];
+                    if (std::strcmp(v_sel1(m, p, x), v_sel1(m, q, y)) != 0) return false;
+                } else if (exstrcmp(cells(m)[p], cells(m)[q]) != 0) {
+                    return false;
+                }
+                break;
+            }
+            case kElPointer:
+            case kElStruct:
+                if (static_cast<mobjdf* const*>(m->data)[p] != static_cast<mobjdf* const*>(m->data)[q]) return false;
+                break;
+            default: return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool issym(const mobjdf* m) { return symmetric(m, iscx(m)); }
+bool issymonly(const mobjdf* m) { return symmetric(m, false); }
+
+}  // namespace talvo
