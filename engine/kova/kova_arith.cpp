@@ -7,7 +7,6 @@
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_opsupport.h"
-#include "engine/statfn/numutil.h"
 
 namespace talvo {
 
@@ -17,18 +16,6 @@ namespace {
 
 double addwrk(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : fin(a + b); }
 double subwrk(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : fin(a - b); }
-
-// Text of string element k: an array cell, or a view element fetched into buf.
-const char* stext(const mobjdf* m, std::int64_t k, char* buf, std::int64_t* len) {
-    if (m->vkind) {
-        const char* t = v_sel1(m, k, buf);
-        *len = static_cast<std::int64_t>(std::strlen(t));
-        return t;
-    }
-    const mstrdf* c = cells(m)[k];
-    *len = clen(c);
-    return ctext(c);
-}
 
 // "+" of two string matrices of one shape.
 void oppluss(mobjdf* l, mobjdf* r) {
@@ -40,16 +27,10 @@ void oppluss(mobjdf* l, mobjdf* r) {
         std::int64_t ll = 0, rl = 0;
         const char* lt = stext(l, k, lb, &ll);
         const char* rt = stext(r, k, rb, &rl);
-        // Lengths add in 64 bits; the cell's length, NUL included, is an i32.
-        if (brk() || (ll + rl > 2147483646 && fail(3492)) || selrecreate(res, k, ll + rl)) {
+        if (brk() || joincell(res, k, lt, ll, rt, rl)) {
             mo_freemat(res);
             return;
         }
-        if (ll + rl == 0) continue;
-        char* d = cells(res)[k]->text;
-        std::memcpy(d, lt, static_cast<std::size_t>(ll));
-        std::memcpy(d + ll, rt, static_cast<std::size_t>(rl));
-        d[ll + rl] = '\0';
     }
     qppp(res);
 }
@@ -154,11 +135,6 @@ bool signok(int code, int sign) {
 }
 int emptyvalue(int code) { return code == 14 || code == 15 || code == 16; }
 
-struct cellbuf {
-    alignas(mstrdf) char bytes[sizeof(std::int32_t) + 260];
-    mstrdf* cell() { return reinterpret_cast<mstrdf*>(bytes); }
-};
-
 const mstrdf* scell(const mobjdf* m, std::int64_t k, cellbuf* buf) {
     return m->vkind ? v_exsel1(m, k, buf->cell()) : cells(m)[k];
 }
@@ -184,9 +160,13 @@ bool holds(int code, double x, double y) {
     }
 }
 
-// Modulus of element k for the complex ordering.
+// Modulus of element k for the complex ordering. hypot rounds once, so
+// |3+4i| is exactly 5 (the iterative stpythag lands one unit above).
 double cpythag(const mobjdf* m, std::int64_t k) {
-    if (iscx(m)) return stpythag(dbl(m)[k], dbl(m)[nel(m) + k]);
+    if (iscx(m)) {
+        const double a = dbl(m)[k], b = dbl(m)[nel(m) + k];
+        return miss(a) || miss(b) ? kKovaMisval : std::hypot(a, b);
+    }
     const double x = rel(m, k);
     return miss(x) ? kKovaMisval : std::fabs(x);
 }

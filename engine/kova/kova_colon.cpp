@@ -89,7 +89,7 @@ double caddwrk(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : f
 double csubwrk(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : fin(a - b); }
 double cmultwrk(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : fin(a * b); }
 double cdivwrk(double a, double b) { return miss(a) || miss(b) || b == 0.0 ? kKovaMisval : fin(a / b); }
-double mystpow(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : stpow(a, b); }
+double mystpow(double a, double b) { return miss(a) || miss(b) ? kKovaMisval : kova_stpow(a, b); }
 double candwrk(double a, double b) { return a != 0.0 && b != 0.0; }
 double corwrk(double a, double b) { return a != 0.0 || b != 0.0; }
 double ceewrk(double a, double b) { return a == b; }
@@ -171,11 +171,6 @@ void copcolon(realfn f, cxfn g) {
     }
     ppp(res);
 }
-
-struct cellbuf {
-    alignas(mstrdf) char bytes[sizeof(std::int32_t) + 260];
-    mstrdf* cell() { return reinterpret_cast<mstrdf*>(bytes); }
-};
 
 void opcolons(realfn f, strfn s) {
     mobjdf* l = m_stak[-1];
@@ -261,18 +256,6 @@ void colcompare() {
     opcolons(F, S);
 }
 
-// Text of string element k (array cell or view element) and its length.
-const char* stext(const mobjdf* m, std::int64_t k, char* buf, std::int64_t* len) {
-    if (m->vkind) {
-        const char* t = v_sel1(m, k, buf);
-        *len = static_cast<std::int64_t>(std::strlen(t));
-        return t;
-    }
-    const mstrdf* cl = cells(m)[k];
-    *len = clen(cl);
-    return ctext(cl);
-}
-
 // Repetition: x real, y string; x and y are the operands in stack order
 // given by xleft.
 void opcmult_s(mobjdf* x, mobjdf* y, bool xleft) {
@@ -295,22 +278,10 @@ void opcmult_s(mobjdf* x, mobjdf* y, bool xleft) {
             std::int64_t len = 0;
             const char* text = stext(y, yk, buf, &len);
             const std::int64_t k = static_cast<std::int64_t>(i) * c.cols + j;
-            // The product in 64 bits (with the count first bounded so it
-            // cannot overflow); the cell's length, NUL included, is an i32.
-            const bool toolong = len > 0 && t > 2147483646.0 / static_cast<double>(len);
-            const std::int64_t reps = toolong ? 0 : static_cast<std::int64_t>(t);
-            if ((toolong && fail(3492)) || selrecreate(res, k, len * reps)) {
+            if (repcell(res, k, text, len, t)) {
                 mo_freemat(res);
                 return;
             }
-            if (len * reps == 0) continue;
-            char* d = cells(res)[k]->text;
-            if (len == 1) {
-                std::memset(d, text[0], static_cast<std::size_t>(reps));
-            } else {
-                for (std::int64_t q = 0; q < reps; ++q) std::memcpy(d + q * len, text, static_cast<std::size_t>(len));
-            }
-            d[len * reps] = '\0';
         }
     }
     qppp(res);
@@ -332,15 +303,10 @@ void opcadd_s(mobjdf* l, mobjdf* r) {
             const char* lt = stext(l, c.lk(i, j), lb, &ll);
             const char* rt = stext(r, c.rk(i, j), rb, &rl);
             const std::int64_t k = static_cast<std::int64_t>(i) * c.cols + j;
-            if ((ll + rl > 2147483646 && fail(3492)) || selrecreate(res, k, ll + rl)) {
+            if (joincell(res, k, lt, ll, rt, rl)) {
                 mo_freemat(res);
                 return;
             }
-            if (ll + rl == 0) continue;
-            char* d = cells(res)[k]->text;
-            std::memcpy(d, lt, static_cast<std::size_t>(ll));
-            std::memcpy(d + ll, rt, static_cast<std::size_t>(rl));
-            d[ll + rl] = '\0';
         }
     }
     qppp(res);

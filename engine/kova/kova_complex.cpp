@@ -35,6 +35,12 @@ inline bool integral(double t) { return t == stfloor(t); }
 
 }  // namespace
 
+double kova_stpow(double x, double y) {
+    tv_fpeerror = 0;
+    std::feclearexcept(fpe_flags);
+    return stpow(x, y);
+}
+
 void cxmult(double* re, double* im, double a, double b, double c, double d) {
     if (miss(a) || miss(b) || miss(c) || miss(d)) return setmiss(re, im);
     const double ac = a * c, bd = b * d, ad = a * d, cb = c * b;
@@ -92,7 +98,7 @@ void cxsqrt(double* re, double* im, double x, double y) {
 void cxpower(double* re, double* im, double a, double b, double c, double d) {
     if (miss(a) || miss(c)) return setmiss(re, im);
     if (b == 0.0 && d == 0.0) {
-        const double r = stpow(a, c);
+        const double r = kova_stpow(a, c);
         if (!miss(r)) return put(re, im, r, 0.0);
     }
     if (a == 0.0 && b == 0.0) return put(re, im, 0.0, 0.0);

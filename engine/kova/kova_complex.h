@@ -7,6 +7,10 @@
 
 namespace talvo {
 
+// stpow with the floating-point exception state of this thread cleared
+// first: stpow reads it, and Kova arithmetic leaves overflow flags behind.
+double kova_stpow(double x, double y);
+
 void cxmult(double* re, double* im, double a, double b, double c, double d);
 void cxdiv(double* re, double* im, double a, double b, double c, double d);
 void cxexp(double* re, double* im, double x, double y);

@@ -203,27 +203,12 @@ void opstrmult(const mobjdf* x, const mobjdf* S) {
             mo_freemat(res);
             return;
         }
-        const char* text;
-        i64 len;
-        if (S->vkind) {
-            text = v_sel1(S, k, buf);
-            len = static_cast<i64>(std::strlen(text));
-        } else {
-            text = ctext(cells(S)[k]);
-            len = clen(cells(S)[k]);
-        }
-        // 64-bit product; with its NUL the cell's length must fit an i32.
-        if ((len * c > 2147483646 && fail(3492)) || selrecreate(res, k, len * c)) {
+        i64 len = 0;
+        const char* text = stext(S, k, buf, &len);
+        if (repcell(res, k, text, len, static_cast<double>(c))) {
             mo_freemat(res);
             return;
         }
-        if (len * c == 0) continue;
-        char* d = cells(res)[k]->text;
-        if (len == 1)
-            std::memset(d, text[0], static_cast<std::size_t>(c));
-        else
-            for (i64 q = 0; q < c; ++q) std::memcpy(d + q * len, text, static_cast<std::size_t>(len));
-        d[len * c] = '\0';
     }
     qppp(res);
 }
@@ -276,7 +261,7 @@ void oppower() {
     if (isreal(l) && isreal(r)) {
         const double a = rel(l, i64{0}), b = rel(r, i64{0});
         if (!(res = m_mktsmat())) return;
-        dbl(res)[0] = miss(a) || miss(b) ? kKovaMisval : stpow(a, b);
+        dbl(res)[0] = miss(a) || miss(b) ? kKovaMisval : kova_stpow(a, b);
     } else {
         double a, b, c, d;
         cxpair(l, &a, &b);

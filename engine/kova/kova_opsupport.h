@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/breakflags.h"
 #include "engine/kova/kova_values.h"
@@ -48,5 +49,56 @@ inline bool brk() { return breakpending() && fail(kXrcBreak); }
 // Text and length of a string cell (null: empty).
 inline const char* ctext(const mstrdf* c) { return c ? c->text : ""; }
 inline std::int64_t clen(const mstrdf* c) { return c && c->len > 0 ? c->len - 1 : 0; }
+
+// Text of string element k: an array cell, or a view element fetched into
+// buf (256 bytes); its length in *len.
+inline const char* stext(const mobjdf* m, std::int64_t k, char* buf, std::int64_t* len) {
+    if (m->vkind) {
+        const char* t = v_sel1(m, k, buf);
+        *len = static_cast<std::int64_t>(std::strlen(t));
+        return t;
+    }
+    const mstrdf* c = cells(m)[k];
+    *len = clen(c);
+    return ctext(c);
+}
+
+// Room for a string view element fetched as a cell.
+struct cellbuf {
+    alignas(mstrdf) char bytes[sizeof(std::int32_t) + 260];
+    mstrdf* cell() { return reinterpret_cast<mstrdf*>(bytes); }
+};
+
+// Cell k of res receives the left text followed by the right one. Lengths
+// add in 64 bits; a cell's length with its NUL must fit an i32 (3492).
+// 0, or nonzero with m_xrc set.
+inline int joincell(mobjdf* res, std::int64_t k, const char* lt, std::int64_t ll, const char* rt,
+                    std::int64_t rl) {
+    if (ll + rl > 2147483646) return fail(3492);
+    if (selrecreate(res, k, ll + rl)) return 1;
+    if (ll + rl == 0) return 0;
+    char* d = cells(res)[k]->text;
+    std::memcpy(d, lt, static_cast<std::size_t>(ll));
+    std::memcpy(d + ll, rt, static_cast<std::size_t>(rl));
+    d[ll + rl] = '\0';
+    return 0;
+}
+
+// Cell k of res receives count copies of the text (count >= 0, any size).
+// The length is computed in 64 bits with the count bounded first; a cell's
+// length with its NUL must fit an i32 (3492). 0, or nonzero with m_xrc set.
+inline int repcell(mobjdf* res, std::int64_t k, const char* text, std::int64_t len, double count) {
+    if (len > 0 && count > 2147483646.0 / static_cast<double>(len)) return fail(3492);
+    const std::int64_t reps = len > 0 ? static_cast<std::int64_t>(count) : 0;
+    if (selrecreate(res, k, len * reps)) return 1;
+    if (len * reps == 0) return 0;
+    char* d = cells(res)[k]->text;
+    if (len == 1)
+        std::memset(d, text[0], static_cast<std::size_t>(reps));
+    else
+        for (std::int64_t q = 0; q < reps; ++q) std::memcpy(d + q * len, text, static_cast<std::size_t>(len));
+    d[len * reps] = '\0';
+    return 0;
+}
 
 }  // namespace talvo::kovaop
