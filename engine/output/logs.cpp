@@ -25,6 +25,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/log_translate.h"
 #include "engine/output/output.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
@@ -206,8 +207,17 @@ int logcmd(int cmdlogflag) {
         }
         return log_using();
     }
-    // The translators of logs are not part of this program: their words take
-    // the unknown-word path below.
+    // The translators of markup files.
+    if (!cmdlogflag) {
+        const std::string w = token;
+        const auto abbrev = [&](const char* full, std::size_t min) {
+            return w.size() >= min && w.size() <= std::strlen(full) && std::strncmp(full, w.c_str(), w.size()) == 0;
+        };
+        if (abbrev("translate", 2)) return logtrans(kTransText);
+        if (abbrev("texman", 6)) return logtrans(kTransTexman);
+        if (abbrev("html", 4)) return logtrans(kTransHtml);
+        if (abbrev("webhtml", 7)) return logtrans(kTransWebhtml);
+    }
     resettok(&pos);
     return logmanip(cmdlogflag);
 }

@@ -191,7 +191,7 @@ TEST_F(Logs, ErrorsChangeNothing) {
         {"log using " + path("x.log"), 604, "log file already open\n"},
         {"log using " + path("open.log") + ", name(other)", 602, ""},  // exists, no replace
         {"log frob", 198, "frob invalid\n"},
-        {"log tr", 198, "tr invalid\n"},
+        {"log tr", 198, "invalid syntax\n"},  // translate without a file name
         {"log o", 198, "o invalid\n"},
         {"log close nosuch", 111, "log nosuch not found\n"},
         {"log query nosuch", 111, "log nosuch not found\n"},
