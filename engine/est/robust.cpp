@@ -96,6 +96,18 @@ void resetrobust(robdf* r) {
     r->N = 0;
 }
 
+void rerobust(robdf* r) {
+    const robdf keep = *r;
+    resetrobust(r);
+    r->scorevar = keep.scorevar;
+    r->clustvar = keep.clustvar;
+    r->robust = keep.robust;
+    r->pweights = keep.pweights;
+    r->scoregiven = keep.scoregiven;
+    r->hc2 = keep.hc2;
+    r->hc3 = keep.hc3;
+}
+
 int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
     if (clmin > 0) {
         int v = 0;

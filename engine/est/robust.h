@@ -34,6 +34,10 @@ struct robdf {
 // Fills the request for the current sample: list fastaccess1 without an
 // entry count, weights fastaccess2, k = vlist.lnvar - 1, constant 1, N 0; flags cleared.
 void resetrobust(robdf* r);
+// Refills the request for the current sample as resetrobust does, keeping
+// what the command parsed: the score and cluster variables, the robust,
+// pweight, given-score, hc2 and hc3 flags.
+void rerobust(robdf* r);
 // Reads cluster() (implies robust), robust (default on under pweights,
 // which are then handled as aweights; norobust with pweights is 403) and
 // score() (new double variables filled with missing). Minimum

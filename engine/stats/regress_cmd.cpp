@@ -2,6 +2,7 @@
 // option combinations, the least-squares driver, posting e(cmd), e(depvar)
 // and e(properties), the kind of the current estimates, and the table.
 #include "engine/stats/regress_cmd.h"
+#include "engine/stats/regress_iv.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,11 @@ int reg12(const regoptdf* ro, robdf* rob) {
     if (!A || !p || !b) return error(909);
     if (const int rc = reg1(ro, rob->clustvar, A.get(), p.get()); rc) return rc;
     return reg2(ro, rob, A.get(), p.get(), b.get());
+}
+
+int reg12iv(const regoptdf* ro, robdf* rob, int f, int h) {
+    if (const int rc = reg1iv(ro, rob, f, h); rc) return rc;
+    return reg2iv(ro, rob, f);
 }
 
 int regress() {
@@ -123,14 +129,16 @@ int regress() {
     if (const int rc = chkopt(); rc) return rc;
 
     if (hasvl) {
-        // The instrumental-variables form is not built yet.
-        if (vlist.nblist > 0) return not_available("_regress with instruments");
+        int ivf = 0, ivh = 0;
+        const bool iv = vlist.nblist > 0;
+        if (iv)
+            if (const int rc = iv_prepare(&ro, &ivf, &ivh); rc) return rc;
         if (rob.robust && wgt.weclause && wgt.wgttype == wgt_iweight) return error(5101);
         if (const int rc = setrobust(&rob, 0); rc) return rc;
         const bool ops = tsops_in_use();
         if (const int rc = rcpfixvarlist(); rc) return rc;
         {
-            const int rc = ret2000(reg12(&ro, &rob));
+            const int rc = ret2000(iv ? reg12iv(&ro, &rob, ivf, ivh) : reg12(&ro, &rob));
             if (rc) return rc;
             if (!est_regress() || !dmfind0("_b", kDmEstResult)) return 0;  // a skipped by-group
         }

@@ -13,6 +13,8 @@ class builtin_binder;
 int regress();
 // Steps 1 and 2 of a least-squares fit on matsize work arrays.
 int reg12(const regoptdf* ro, robdf* rob);
+// The two-stage least-squares driver (after iv_prepare).
+int reg12iv(const regoptdf* ro, robdf* rob, int f, int h);
 
 // Binds the handler "regress".
 void register_builtins_regress(builtin_binder& b);

@@ -390,9 +390,91 @@ int ext_solve(const fitdata& f, int k, bool centred, bool cons, extfit* out) {
     return 0;
 }
 
+}  // namespace
+
 double loglik(double N, double rss) { return -0.5 * N * (std::log(2.0 * M_PI) + std::log(rss / N) + 1.0); }
 
-}  // namespace
+
+int regrec_init(const regoptdf* ro, double sumy, double sumy2, double N, unsigned char centred, regsumdf* rec) {
+    *rec = regsumdf{};
+    rec->sumy = sumy;
+    rec->sumy2 = sumy2;
+    rec->N = N;
+    rec->minus1 = -1;
+    rec->hascons_model = ro->constant;
+    rec->hascons = ro->hascons;
+    rec->nonfweight = wgt.weclause && wgt.wgttype != wgt_fweight;
+    rec->centred = centred;
+    if (ro->depname[0]) {
+        if (const int rc = split_opname(ro->depname, rec->depop, rec->depvar); rc) return rc;
+        char op[20], nm[33];
+        if (const int rc = rcpparsevar(op, nm, ro->depname); rc) return rc;
+        std::snprintf(rec->depop, sizeof rec->depop, "%s", op);
+        std::snprintf(rec->depvar, sizeof rec->depvar, "%s", nm);
+        return 0;
+    }
+    std::string op, nm;
+    elname(0, &op, &nm);
+    return split_opname(op.empty() ? nm : op + "." + nm, rec->depop, rec->depvar);
+}
+
+int make_regcolnames(int k, bool cons) {
+    mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
+    if (!s) return 1;
+    for (int j = 0; j < k; ++j) {
+        if (j == k - 1 && cons) {
+            put_simple_mstripe(s, j, "", "", "_cons");
+        } else {
+            std::string op, nm;
+            elname(j + 1, &op, &nm);
+            put_simple_mstripe(s, j, "", op.c_str(), nm.c_str());
+        }
+    }
+    return 0;
+}
+
+int reg_passes(const double* b, int k, int nreg, bool cons, double* rss, std::int32_t scorevar) {
+    passplan plan;
+    fitdata fd = make_fitdata(b, k, cons);
+    fd.nreg = nreg;
+    if (rss)
+        if (const int rc = reg2ess(fd, plan, rss); rc) return rc;
+    if (scorevar) return reg2score(fd, plan, scorevar);
+    return 0;
+}
+
+int store_regfit(regsumdf* r, const regfitdf& f, const double* b, int k) {
+    r->rss = f.rss;
+    r->tss = f.tss;
+    r->mss = f.mss;
+    r->mse = f.mse;
+    r->r2 = f.r2;
+    r->r2_a = f.r2_a;
+    r->F = f.F;
+    r->df_r = f.df_r;
+    r->df_t = f.df_t;
+    r->rank = f.rank;
+    r->df_m = f.df_m;
+    if (!gmatstor("_b", b, 1, k) || !dmsave("regress", kDmEstResult, k, r, sizeof *r)) return ab_est(0);
+    if (const int rc = post_regsum(*r); rc) return ab_est(0), rc;
+    return 0;
+}
+
+int post_regsum(const regsumdf& r) {
+    regrslt(&r);
+    if (const int rc = post_weight(); rc) return rc;
+    auto es = [](const char* n, double v) { return estval_reset_scalar(n, v); };
+    int rc = es("N", usresult[1]);
+    rc = rc ? rc : es("df_m", usresult[3]);
+    rc = rc ? rc : es("df_r", usresult[5]);
+    rc = rc ? rc : es("F", r.F);
+    rc = rc ? rc : es("r2", r.r2);
+    rc = rc ? rc : es("rmse", usresult[9]);
+    rc = rc ? rc : es("mss", r.mss);
+    rc = rc ? rc : es("rss", r.rss);
+    rc = rc ? rc : es("r2_a", r.r2_a);
+    return rc;
+}
 
 // --- step 1 --------------------------------------------------------------------------------
 
@@ -478,37 +560,9 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     if (brk()) return brk();
 
     regsumdf rec{};
-    rec.sumy = A[at(0, 1)];
-    rec.sumy2 = A[at(1, 1)];
-    rec.N = N;
-    rec.minus1 = -1;
-    rec.hascons_model = ro->constant;
-    rec.hascons = ro->hascons;
-    rec.nonfweight = wgt.weclause && wgt.wgttype != wgt_fweight;
-    rec.centred = centred;
-    if (ro->depname[0]) {
-        if (const int rc = split_opname(ro->depname, rec.depop, rec.depvar); rc) return rc;
-        char op[20], nm[33];
-        if (const int rc = rcpparsevar(op, nm, ro->depname); rc) return rc;
-        std::snprintf(rec.depop, sizeof rec.depop, "%s", op);
-        std::snprintf(rec.depvar, sizeof rec.depvar, "%s", nm);
-    } else {
-        std::string op, nm;
-        elname(0, &op, &nm);
-        if (const int rc = split_opname(op.empty() ? nm : op + "." + nm, rec.depop, rec.depvar); rc) return rc;
-    }
+    if (const int rc = regrec_init(ro, A[at(0, 1)], A[at(1, 1)], N, centred, &rec); rc) return rc;
     const int k = v - 1;
-    mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
-    if (!s) return ab_est(0);
-    for (int j = 2; j <= v; ++j) {
-        if (j == v && ro->constant) {
-            put_simple_mstripe(s, j - 2, "", "", "_cons");
-        } else {
-            std::string op, nm;
-            elname(j - 1, &op, &nm);
-            put_simple_mstripe(s, j - 2, "", op.c_str(), nm.c_str());
-        }
-    }
+    if (make_regcolnames(k, ro->constant != 0)) return ab_est(0);
     if (!dmsave("regress", kDmEstResult, k, &rec, sizeof rec)) return ab_est(0);
     if (!vecstor("mns", A, 2, v) || !vecstor("xTy", A + at(1, 0), 2, v)) return ab_est(0);
     if (!ro->bmat) {
@@ -746,16 +800,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     const double r2a = (r2 < stmissing && Rdf > 0) ? 1.0 - (1.0 - r2) * df_t / Rdf : stmissing;
 
     if (rob->robust) {
-        // The request is refilled for this sample; what the command parsed stays.
-        const robdf keep = *rob;
-        resetrobust(rob);
-        rob->scorevar = keep.scorevar;
-        rob->clustvar = keep.clustvar;
-        rob->robust = keep.robust;
-        rob->pweights = keep.pweights;
-        rob->scoregiven = keep.scoregiven;
-        rob->hc2 = keep.hc2;
-        rob->hc3 = keep.hc3;
+        rerobust(rob);
         int rc;
         if (rob->hc2 || rob->hc3) {
             rob->hcflag = 1;
@@ -788,39 +833,16 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     }
     plan.list.clear();
 
-    r.rss = rss;
-    r.tss = tss;
-    r.mss = mss;
-    r.mse = mse;
-    r.r2 = r2;
-    r.r2_a = r2a;
-    r.F = F;
-    r.df_r = df_r;
-    r.df_t = df_t;
-    r.rank = rank;
-    r.df_m = df_m;
-    if (!gmatstor("_b", b, 1, k)) return ab_est(0);
-    if (!dmsave("regress", kDmEstResult, k, &r, sizeof r)) return ab_est(0);
-    regrslt(&r);
-    if (const int rc = post_weight(); rc) return ab_est(0), rc;
-    auto es = [](const char* n, double v) { return estval_reset_scalar(n, v); };
-    int rc = es("N", usresult[1]);
-    rc = rc ? rc : es("df_m", usresult[3]);
-    rc = rc ? rc : es("df_r", usresult[5]);
-    rc = rc ? rc : es("F", F);
-    rc = rc ? rc : es("r2", r2);
-    rc = rc ? rc : es("rmse", usresult[9]);
-    rc = rc ? rc : es("mss", mss);
-    rc = rc ? rc : es("rss", rss);
-    rc = rc ? rc : es("r2_a", r2a);
+    int rc = store_regfit(&r, regfitdf{rss, tss, mss, mse, r2, r2a, F, df_r, df_t, rank, df_m}, b, k);
+    if (rc) return rc;
     if (!rc && rob->scoregiven && rob->scorevar) rc = estval_set_local("scorevars", varlist[rob->scorevar - 1]);
     rc = rc ? rc : estval_set_local("estat_cmd", "regress_estat");
     rc = rc ? rc : estval_set_local("model", "ols");
     rc = rc ? rc : estval_set_local("predict", "regres_p");
     const double Ni = usresult[1];
-    if (!rc && rss > 0 && rss < stmissing) rc = es("ll", loglik(Ni, rss));
+    if (!rc && rss > 0 && rss < stmissing) rc = estval_reset_scalar("ll", loglik(Ni, rss));
     if (!rc && ro->constant && rss < stmissing && mss < stmissing && rss + mss > 0)
-        rc = es("ll_0", loglik(Ni, rss + mss));
+        rc = estval_reset_scalar("ll_0", loglik(Ni, rss + mss));
     if (rc) return ab_est(0), rc;
     return 0;
 }

@@ -49,4 +49,30 @@ void backsolve(const double* A, int kp, const double* z, double* b);
 // The legacy numbered results 1..9 of a regression.
 void regrslt(const regsumdf* r);
 
+// Pieces shared with the two-stage and analysis-of-variance fits.
+// The summary record of a fit (dependent name from depname or element 0).
+int regrec_init(const regoptdf* ro, double sumy, double sumy2, double N, unsigned char centred, regsumdf* rec);
+// The stripe "colnames": parsed-list elements 1..k-1 (or 1..k), then "_cons"
+// when cons. 1 when it cannot be made.
+int make_regcolnames(int k, bool cons);
+// The residual pass (rss not null) and the score pass (scorevar not 0) over
+// the estimation sample with the first nreg regressors of the parsed list
+// and coefficients b (the constant b[k-1] when cons); serial or split over
+// threads by the work-split rule.
+int reg_passes(const double* b, int k, int nreg, bool cons, double* rss, std::int32_t scorevar);
+// The legacy results, e(wtype)/e(wexp) and the e() scalars N, df_m, df_r,
+// F, r2, rmse, mss, rss, r2_a of a fit, in that order.
+int post_regsum(const regsumdf& r);
+// The fit statistics of a finished fit.
+struct regfitdf {
+    double rss, tss, mss, mse, r2, r2_a, F;
+    std::int32_t df_r, df_t, rank, df_m;
+};
+// Writes them into the record, stores "_b" (1 x k) and the record
+// "regress", and posts as post_regsum; on a failure the results are
+// abandoned and the code returned.
+int store_regfit(regsumdf* r, const regfitdf& f, const double* b, int k);
+// The normal log likelihood at a residual sum of squares.
+double loglik(double N, double rss);
+
 }  // namespace talvo

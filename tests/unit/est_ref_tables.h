@@ -1,6 +1,7 @@
 // Readers of the committed estimation fixture and reference tables
 // (tests/data/estimation/, written by tests/oracles/estimation.R).
 #pragma once
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,9 +10,9 @@
 
 namespace talvo::estref {
 
-// The columns of fixture.csv by name.
-inline std::map<std::string, std::vector<double>> fixture() {
-    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/estimation/fixture.csv");
+// The columns of a fixture CSV by name (default estimation/fixture.csv).
+inline std::map<std::string, std::vector<double>> fixture(const char* path = "estimation/fixture.csv") {
+    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/" + path);
     std::map<std::string, std::vector<double>> cols;
     std::string line;
     std::getline(in, line);
@@ -25,15 +26,16 @@ inline std::map<std::string, std::vector<double>> fixture() {
     return cols;
 }
 
-// A name,value table.
-inline std::map<std::string, double> table(const char* file) {
-    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/estimation/" + file);
+// A name,value table (in estimation/ unless dir is given); NA reads as NaN.
+inline std::map<std::string, double> table(const char* file, const char* dir = "estimation") {
+    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/" + dir + "/" + file);
     std::map<std::string, double> t;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         const auto c = line.find(',');
-        t[line.substr(0, c)] = std::stod(line.substr(c + 1));
+        const std::string v = line.substr(c + 1);
+        t[line.substr(0, c)] = v.find("NA") != std::string::npos ? std::nan("") : std::stod(v);
     }
     return t;
 }
