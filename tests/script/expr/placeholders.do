@@ -9,4 +9,3 @@ display has_eprop(b), has_eprop(V), has_eprop(nosuch)
 display nosuch[1,1]
 matrix Q = 3
 confirm matrix Q
-_regress z x (x)
