@@ -2,6 +2,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/correlate_cmd.h"
+#include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/summarize.h"
@@ -13,6 +14,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_regress(b);
     register_builtins_probit(b);
     register_builtins_correlate(b);
+    register_builtins_predict(b);
 }
 
 }  // namespace talvo

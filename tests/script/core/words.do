@@ -5,6 +5,6 @@
 abcdefghijabcdefghijabcdefghijabcdefghij
 1abc
 .obj.method
-_predict
+_cox
 s
 _e
