@@ -1,4 +1,4 @@
-// Binds the output layer's commands: display and its kin, the log commands, sleep and hexdump.
+// Binds the output layer's commands: display and its kin, the log commands, sleep, hexdump and search.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/output/display_cmd.h"
@@ -7,6 +7,7 @@
 namespace talvo {
 void register_builtins_sleep(builtin_binder& b);
 void register_builtins_hexdump(builtin_binder& b);
+void register_builtins_search(builtin_binder& b);
 }
 
 namespace talvo {
@@ -16,6 +17,7 @@ void register_output(builtin_binder& b) {
     register_builtins_logs(b);
     register_builtins_sleep(b);
     register_builtins_hexdump(b);
+    register_builtins_search(b);
 }
 
 }  // namespace talvo
