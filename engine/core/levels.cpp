@@ -61,7 +61,7 @@ void set_by_env_default() {
 void ab_est_default(int) { estval_clear(); }
 
 level_hooks default_hooks() {
-    return level_hooks{restore_none, nothing, slot_none, counter_none, zero, restore_none,
+    return level_hooks{restore_none, counter_none, slot_none, counter_none, zero, restore_none,
                        set_by_env_default, counter_none, counter_none, nothing, nothing,
                        nothing, ab_est_default, nothing, nothing};
 }
@@ -325,7 +325,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     if (!include) {
         s_outlev = f->s_outlev;
         ls_outlev = f->ls_outlev;
-        if (hastmp_fhopened) g_hooks.stfile_autoclose();
+        if (hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
         if (vernum >= 310) rmtmpfn(f->tmpfctr);
         talvo_trace_flg = f->trace_flg;
         talvo_trace_l0 = f->trace_l0;

@@ -122,7 +122,7 @@ void mv_s_e(int from, int to);
 // The defaults do nothing (and return 0).
 struct level_hooks {
     int (*restore)(int flags);                  // end-of-level restore of a preserve (flags 1)
-    void (*stfile_autoclose)();                 // file handles opened at the level
+    void (*stfile_autoclose)(std::int32_t tmpvctr);  // file handles opened at the level
     int (*estirestore)(int slot);               // held estimates back into e()
     void (*cleanesti)(std::int32_t tmpvctr);    // estimates held under the level's temporary names
     int (*sort_preserve)();                     // a sortpreserve program starts

@@ -28,6 +28,7 @@
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_buffers.h"
+#include "engine/files/stfile.h"
 #include "engine/graph/graph_placeholder.h"
 #include "engine/kova/kova_startup.h"
 #include "engine/lang/class_cmd.h"
@@ -465,6 +466,8 @@ int sinit0(int argc, char** argv) {
 
 void sexit_undo() {
     if (sinit_state > 18) post_shutdown();
+    // Handles still open are flushed and closed, so buffered output is kept.
+    if (sinit_state > 18) stfile_closeall();
     if (sinit_state > 17) kovashutdown();
     if (sinit_state > 15) serset_discard();
     if (sinit_state > 3 && tml_reswin) tmlflush(tml_reswin);

@@ -6,6 +6,7 @@
 #include "engine/files/merge_cmd.h"
 #include "engine/files/preserve_cmds.h"
 #include "engine/files/save_cmd.h"
+#include "engine/files/text_cmds.h"
 #include "engine/files/use_cmd.h"
 
 namespace talvo {
@@ -16,6 +17,10 @@ void register_files(builtin_binder& b) {
     register_builtins_preserve(b);
     register_builtins_append(b);
     register_builtins_merge(b);
+    register_builtins_file(b);
+    register_builtins_haver(b);
+    register_builtins_filefilter(b);
+    register_builtins_infile(b);
     install_level_restore();
 }
 

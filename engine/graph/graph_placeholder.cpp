@@ -4,6 +4,7 @@
 #include "engine/graph/graph_placeholder.h"
 
 #include "engine/expr/expr_tables.h"
+#include "engine/output/errmsg.h"
 
 namespace talvo {
 
@@ -11,6 +12,9 @@ void gi_zap_wins() {}
 void serset_init() {}
 void serset_discard() {}
 void close_gio() {}
+
+int serset_stwrite(stfiledf*) { return 0; }
+int serset_stread(stfiledf*) { return errmsgline("file invalid", 610); }
 
 // The serset functions of expressions.
 double ef_serset(double, double) { return stmissing; }

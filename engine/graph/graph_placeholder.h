@@ -8,4 +8,11 @@ void serset_init();
 void serset_discard();
 void close_gio();
 
+struct stfiledf;
+// Sersets through a file handle: no serset is ever in use, so writing puts
+// nothing into the file, and reading finds no serset there ("file invalid",
+// 610).
+int serset_stwrite(stfiledf* h);
+int serset_stread(stfiledf* h);
+
 }  // namespace talvo

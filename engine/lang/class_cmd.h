@@ -3,6 +3,7 @@
 // class references of expressions.
 #pragma once
 #include <cstddef>
+#include <string>
 
 namespace talvo {
 
@@ -12,6 +13,9 @@ class builtin_binder;
 double cls_runcmd_as_double_fcn(const char* text);
 // The string result into out (size bytes, terminated).
 void cls_runcmd_as_str_fcn(const char* text, char* out, std::size_t size);
+// The value of a class reference as text (numbers as macros show them): 0,
+// or 4012 when the reference does not resolve.
+int cls_reftext(const char* text, std::string& out);
 
 // The class command: "exit" (all four letters) runs class exit; class
 // definitions are not available yet.

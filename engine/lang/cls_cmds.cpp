@@ -524,6 +524,13 @@ void cls_runcmd_as_str_fcn(const char* text, char* out, std::size_t size) {
     stccpy(out, s.c_str(), size);
 }
 
+int cls_reftext(const char* text, std::string& out) {
+    clsref r;
+    if (resolve(text, &r) != 0) return 4012;
+    out = reftext(r);
+    return 0;
+}
+
 double ef_cls(const char* text) { return cls_runcmd_as_double_fcn(text); }
 void ef_scls(char* out, const char* text) { cls_runcmd_as_str_fcn(text, out, 245); }
 

@@ -85,7 +85,7 @@ int press_break() {
 level_hooks recording_hooks() {
     level_hooks h = levelhooks();
     h.restore = [](int f) { calls.push_back("restore " + std::to_string(f)); return 0; };
-    h.stfile_autoclose = [] { calls.push_back("stfile_autoclose"); };
+    h.stfile_autoclose = [](std::int32_t) { calls.push_back("stfile_autoclose"); };
     h.estirestore = [](int slot) { calls.push_back("estirestore " + std::to_string(slot)); return 0; };
     h.cleanesti = [](std::int32_t) { calls.push_back("cleanesti"); };
     h.sort_preserve = [] { calls.push_back("sort_preserve"); return 0; };

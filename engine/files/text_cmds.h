@@ -1,0 +1,27 @@
+// Text data and file commands of the data-files subsystem: infile, infix,
+// outfile, file, filefilter, haver, zipfile and unzipfile. Each command's
+// file holds its handler and its register function.
+#pragma once
+
+namespace talvo {
+
+class builtin_binder;
+
+int stfilecmd();
+int filefilter();
+int haver_cmd();
+int infile();
+int infix();
+int outfile();
+int tv_zipfile_cmd();
+int tv_unzipfile_cmd();
+
+void register_builtins_file(builtin_binder& b);
+void register_builtins_filefilter(builtin_binder& b);
+void register_builtins_haver(builtin_binder& b);
+void register_builtins_infile(builtin_binder& b);
+void register_builtins_infix(builtin_binder& b);
+void register_builtins_outfile(builtin_binder& b);
+void register_builtins_zip(builtin_binder& b);
+
+}  // namespace talvo
