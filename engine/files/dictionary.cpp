@@ -25,6 +25,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -406,9 +407,8 @@ int compilerclose(fbufdf& fb, sreaddf& sd) {
 
 int loaddata(fbufdf& fb, sreaddf& sd) {
     // Value labels by list element, the list being all variables.
-    vlist.lnvar = nvar;
-    vlist.varlist_vr.resize(static_cast<std::size_t>(nvar));
-    for (int v = 1; v <= nvar; ++v) vlist.varlist_vr[static_cast<std::size_t>(v - 1)] = v;
+    vlist.lnvar = 0;
+    for (int v = 1; v <= nvar; ++v) varlist_append(v);
     std::vector<vallabdf*> lablist;
     deflaba(1, lablist);
     lablist.resize(static_cast<std::size_t>(nvar), nullptr);
