@@ -334,9 +334,28 @@ constexpr const char* kMsg[73] = {
     "nothing",
 };
 
-// The entries of the string table that this module prints.
+// The entries of the fixed string table (other numbers are empty).
 const char* strlist_entry(int n) {
     switch (n) {
+    // summary tables and oneway
+    case 23: return "Analysis of Variance\n";
+    case 24: return "Between groups";
+    case 25: return " Within groups";
+    case 26: return "chi2(x) = x%8.4fx  Prob>chi2 = x%5.3f\n";
+    case 27: return "Bartlett's test for equal variances:  ";
+    case 28: return "Bartlett's test performed on cells with positive variance:\n";
+    case 29: return "single";
+    case 30: return "multiple";
+    case 31: return "%d %s-observation cells not used\n";
+    case 33: return "(Bonferroni)\n";
+    case 34: return "(Scheffe)\n";
+    case 35: return "(Sidak)\n";
+    case 36: return "Row Mean-";
+    case 37: return "Col Mean ";
+    case 63: return "Number of Observations";
+    case 79: return "Means";
+    case 80: return "Standard Deviations";
+    case 81: return "Frequencies";
     case 93: return "insufficient observations\n";
     case 94: return "nonpositive values encountered\n";
     case 95: return "not labeled\n";
@@ -636,6 +655,10 @@ char* loadstr(char* buf, int n) {
     std::strcpy(buf, strlist_entry(n));
     return buf;
 }
+
+const char* strlist_text(int n) { return strlist_entry(n); }
+
+int spoutstr(int n) { return spout21(strlist_entry(n)); }
 
 void errors(int n) {
     char buf[64];

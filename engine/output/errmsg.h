@@ -64,6 +64,10 @@ char* loadmsg(char* buf, int n);
 // The fixed string table: entry n copied into buf (at least 88 bytes); an
 // entry this module does not print is empty. Returns buf.
 char* loadstr(char* buf, int n);
+// The same entry without a copy.
+const char* strlist_text(int n);
+// Entry n as plain text at the current output level; the break flag.
+int spoutstr(int n);
 // Entry n of the message table as plain text at the error level.
 void errors(int n);
 

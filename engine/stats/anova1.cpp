@@ -16,6 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"
+#include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
@@ -46,6 +47,49 @@ void line(double df, double ss, double ms) {
     spout21(buf);
     dupblnk(2);
     reforms("%11.0g", ms);
+}
+
+// The test line of the fixed table entry 26: pieces split at "x", the
+// texts at the text level and the numbers at the result level; the line
+// end closes it. The break flag.
+int bartline(int df, double chi2, double p) {
+    const std::string t = strlist_text(26);
+    std::size_t a = 0;
+    int piece = 0;
+    while (a <= t.size()) {
+        std::size_t b = t.find('x', a);
+        if (b == std::string::npos) b = t.size();
+        const std::string part = t.substr(a, b - a);
+        if (piece == 0) {
+            // "chi2(" up to the separator, then the degrees of freedom
+            c_outlev = 1;
+            spout21(part.c_str());
+            c_outlev = 0;
+            spout21(std::to_string(df).c_str());
+        } else if (piece == 2 || piece == 4) {
+            // the format, then whatever follows it (the line end)
+            std::size_t e = 1;
+            while (e < part.size() && std::strchr("0123456789.,-fgec", part[e])) ++e;
+            c_outlev = 0;
+            reforms(part.substr(0, e).c_str(), piece == 2 ? chi2 : p);
+            c_outlev = 1;
+            if (e < part.size() && spout21(part.c_str() + e) != 0) return 1;
+        } else {
+            c_outlev = 1;
+            if (spout21(part.c_str()) != 0) return 1;
+        }
+        ++piece;
+        a = b + 1;
+    }
+    return 0;
+}
+
+// "      N single-observation cells not used" (what: entry 29 or 30).
+void unused_cells(int n, int what) {
+    std::string t = strlist_text(31);
+    t.replace(t.find("%d"), 2, std::to_string(n));
+    t.replace(t.find("%s"), 2, strlist_text(what));
+    spout21(("      " + t).c_str());
 }
 
 // The format with its width set to w (a %t format is left alone).
@@ -102,7 +146,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
     const int k = t->ncells;
     if (newline() != 0) return 1;
     dotitle(t->sumv, t->rowv);
-    const char* mname = method == 1 ? "(Bonferroni)\n" : method == 2 ? "(Scheffe)\n" : "(Sidak)\n";
+    const char* mname = strlist_text(method == 1 ? 33 : method == 2 ? 34 : 35);
     c_outlev = 1;
     centre(mname);
     char dfmt[kFmtSize], gfmt[kFmtSize];
@@ -124,11 +168,11 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
         const int c1 = std::min(k - 1, c0 + per);
         if (c0 > 0 && newline() != 0) return 1;
         c_outlev = 1;
-        spout21("Row Mean-");
+        spoutstr(36);
         spouttml("{c |}");
         if (newline() != 0) return 1;
         c_outlev = 1;
-        spout21("Col Mean ");
+        spoutstr(37);
         spouttml("{c |}");
         for (int j = c0; j < c1; ++j) {
             dupblnk(3);
@@ -248,7 +292,7 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         if (newline() != 0) return 1;
         c_outlev = 1;
         dupblnk(24);
-        spout21("Analysis of Variance\n");
+        spoutstr(23);
         dupblnk(4);
         spout21("Source");
         dupblnk(14);
@@ -263,7 +307,7 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         spout21("Prob > F");
         if (newline() != 0 || rule() != 0) return 1;
         c_outlev = 1;
-        spout21("Between groups");
+        spoutstr(24);
         line(dfm, mss, msb);
         if (F < stmissing) {
             dupblnk(2);
@@ -273,7 +317,7 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         }
         if (newline() != 0) return 1;
         c_outlev = 1;
-        spout21(" Within groups");
+        spoutstr(25);
         line(dfr, rss, msw);
         if (newline() != 0 || rule() != 0) return 1;
         c_outlev = 1;
@@ -285,32 +329,15 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         if (dfbart != 0) {
             if (newline() != 0) return 1;
             c_outlev = 1;
-            spout21("Bartlett's test for equal variances:  ");
-            spout21("chi2(");
-            c_outlev = 0;
-            spout21(std::to_string(static_cast<int>(dfbart)).c_str());
-            c_outlev = 1;
-            spout21(") = ");
-            c_outlev = 0;
-            reforms("%8.4f", chi2bart);
-            c_outlev = 1;
-            spout21("  Prob>chi2 = ");
-            c_outlev = 0;
-            reforms("%5.3f", pbart);
-            if (newline() != 0) return 1;
+            spoutstr(27);
+            if (bartline(static_cast<int>(dfbart), chi2bart, pbart) != 0) return 1;
             if (single + multiple > 0) {
                 if (newline() != 0) return 1;
                 c_outlev = 1;
-                spout21("note: Bartlett's test performed on cells with positive variance:\n");
-                char buf[96];
-                if (single) {
-                    std::snprintf(buf, sizeof buf, "      %d %s-observation cells not used\n", single, "single");
-                    spout21(buf);
-                }
-                if (multiple) {
-                    std::snprintf(buf, sizeof buf, "      %d %s-observation cells not used\n", multiple, "multiple");
-                    spout21(buf);
-                }
+                spout21("note: ");
+                spoutstr(28);
+                if (single) unused_cells(single, 29);
+                if (multiple) unused_cells(multiple, 30);
             }
         }
     }

@@ -318,10 +318,10 @@ void centre75(const std::string& s) {
 
 void tabhead(const tastabdf* t, const tasoptdf* o) {
     std::vector<std::string> names;
-    if (o->f[kTasMeans]) names.emplace_back("Means");
-    if (o->f[kTasStandard]) names.emplace_back("Standard Deviations");
-    if (o->f[kTasFreq]) names.emplace_back("Frequencies");
-    if (o->f[kTasObs]) names.emplace_back("Number of Observations");
+    if (o->f[kTasMeans]) names.emplace_back(strlist_text(79));
+    if (o->f[kTasStandard]) names.emplace_back(strlist_text(80));
+    if (o->f[kTasFreq]) names.emplace_back(strlist_text(81));
+    if (o->f[kTasObs]) names.emplace_back(strlist_text(63));
     std::string list;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) list += k + 1 == names.size() ? " and " : ", ";
