@@ -4,13 +4,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/dm_store.h"
 #include "engine/core/memory.h"
+#include "engine/core/interp.h"
 #include "engine/core/processors.h"
+#include "engine/core/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
@@ -54,6 +59,61 @@ inline void set_procs(int n) {
     smpprocs_avail = smpprocs_inuse = n;
     bVarProcs = n > 2;
     ompc_set_num_threads(n);
+}
+
+// One command line run through its handler as the command loop would:
+// args is the text after the command word.
+inline int run_line(int (*handler)(), const char* args) {
+    static std::string line;
+    line = args;
+    cmdinit();
+    i_nvar = nvar;
+    settok(line.data());
+    const int rc = handler();
+    nvar = i_nvar;
+    return rc;
+}
+
+// A timed step: the handler, its arguments and an r() scalar that must
+// not depend on the number of processors.
+struct benchstepdf {
+    const char* name;
+    int (*handler)();
+    const char* args;
+    const char* check;
+};
+
+// Runs every step on one processor and on all (output suppressed, no
+// shrinking of teams) and prints "<step> <procs> <seconds>"; a result that
+// differs between the two is reported on standard error. 0, or 1 when a
+// step fails.
+inline int time_steps(const benchstepdf* steps, std::size_t count) {
+    s_outlev = 5;  // nothing drawn: the work is measured, not the terminal
+    const int all = machine_processors();
+    for (std::size_t i = 0; i < count; ++i) {
+        const benchstepdf& s = steps[i];
+        double first = 0;
+        for (int procs : {1, all}) {
+            smpprocs_avail = smpprocs_inuse = procs;
+            bVarProcs = false;
+            ompc_set_num_threads(procs);
+            const auto t0 = std::chrono::steady_clock::now();
+            if (const int rc = run_line(s.handler, s.args); rc != 0) {
+                std::fprintf(stderr, "%s failed: r(%d)\n", s.name, rc);
+                return 1;
+            }
+            const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            double v = 0;
+            retval_get_scalar(s.check, &v);
+            if (procs == 1)
+                first = v;
+            else if (v != first)
+                std::fprintf(stderr, "%s: r(%s) differs between 1 and %d processors\n", s.name, s.check, all);
+            std::printf("%s %d %.3f\n", s.name, procs, sec);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
 }
 
 }  // namespace talvo::benchsup

@@ -5,6 +5,7 @@
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/regress_cmd.h"
+#include "engine/stats/smoothers.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {
@@ -15,6 +16,8 @@ void register_stats(builtin_binder& b) {
     register_builtins_probit(b);
     register_builtins_correlate(b);
     register_builtins_predict(b);
+    register_builtins_kdensity(b);
+    register_builtins_lowess(b);
 }
 
 }  // namespace talvo
