@@ -24,14 +24,15 @@ constexpr builtin_entry kSkips[] = {
 #undef TV_BUILTIN
 };
 
-// Groups in table order: '!', '_', 'a'..'z', '{'.
-constexpr int kGroups = 29;
+// Groups in table order: '!', '_', 'a'..'z', '{', 'H'.
+constexpr int kGroups = 30;
 
 constexpr int group_index(char c) {
     if (c == '!') return 0;
     if (c == '_') return 1;
     if (c >= 'a' && c <= 'z') return 2 + (c - 'a');
-    if (c == '{') return kGroups - 1;
+    if (c == '{') return kGroups - 2;
+    if (c == 'H') return kGroups - 1;
     return -1;
 }
 

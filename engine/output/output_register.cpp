@@ -1,7 +1,8 @@
-// Binds the output layer's commands: display and its kin, the log commands, sleep, hexdump and search.
+// Binds the output layer's commands: display and its kin, the log commands, sleep, hexdump, search and help.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/output/display_cmd.h"
+#include "engine/output/help_cmd.h"
 #include "engine/output/logs.h"
 
 namespace talvo {
@@ -18,6 +19,7 @@ void register_output(builtin_binder& b) {
     register_builtins_sleep(b);
     register_builtins_hexdump(b);
     register_builtins_search(b);
+    register_builtins_help(b);
 }
 
 }  // namespace talvo

@@ -629,6 +629,7 @@ void tmlreinitialize(tmldf* s) {
     s->kovalinkkind = 23;
     s->pagelen = 0;
     s->morecount = 0;
+    s->morekey = 0;
     s->pageon = 1;
     s->depth = 0;
     s->skiplfpara = 0;
@@ -980,6 +981,7 @@ int tmlmore(tmldf* s) {
     }
     s->moreshown = 1;
     const int key = s->user(s->udata, tpl_more, tmlrq_more);
+    s->morekey = key;
     if (key == 3 || key == 'q') {
         stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
                        std::memory_order_relaxed);

@@ -104,6 +104,7 @@ struct tmldf {
     unsigned char text[tpl_maxtext + 1];
     char token[259];
     unsigned char tplbuf[tpl_maxlen];  // the line being packaged
+    std::int32_t morekey;        // the key answered at the last --more-- (0 none)
 };
 
 extern tmldf* tml_reswin;  // the results stream

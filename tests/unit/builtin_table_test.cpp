@@ -302,6 +302,7 @@ const std::vector<expected_row> kExpectedBuiltins = {
     {'x', "xshell", 3, bb_both},
     {'z', "zipfile", 7, bb_both},
     {'{', "{", 1, bb_both},
+    {'H', "HELPCHK", 7, bb_both},  // added: help dispatches it, the word list had no row
 };
 
 const std::vector<expected_row> kExpectedSkips = {
