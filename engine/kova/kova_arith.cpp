@@ -60,7 +60,7 @@ void byel(mobjdf* l, mobjdf* r) {
     const std::int64_t n = nel(l);
     if (isreal(l) && isreal(r)) {
         mobjdf* res = reuse(l, r, kElReal);
-        if (!res && !(res = m_mkmat(m_tname, kElReal, l->rows, l->cols))) return;
+        if (!res && !(res = m_mktmpnz(kElReal, l->rows, l->cols))) return;
         double* d = dbl(res);
         if (!l->vkind && !r->vkind) {
             const double* a = dbl(l);
@@ -73,7 +73,7 @@ void byel(mobjdf* l, mobjdf* r) {
     }
     if (iscx(l) && iscx(r)) {
         mobjdf* res = reuse(l, r, kElComplex);
-        if (!res && !(res = m_mkmat(m_tname, kElComplex, l->rows, l->cols))) return;
+        if (!res && !(res = m_mktmpnz(kElComplex, l->rows, l->cols))) return;
         double* d = dbl(res);
         const double* a = dbl(l);
         const double* b = dbl(r);
@@ -81,7 +81,7 @@ void byel(mobjdf* l, mobjdf* r) {
         return ppp(res);
     }
     // One real, one complex.
-    mobjdf* res = m_mkmat(m_tname, kElComplex, l->rows, l->cols);
+    mobjdf* res = m_mktmpnz(kElComplex, l->rows, l->cols);
     if (!res) return;
     double* re = dbl(res);
     double* im = re + n;

@@ -78,7 +78,7 @@ colcase setcase(const mobjdf* l, const mobjdf* r) {
 mobjdf* colresult(const colcase& c, mobjdf* l, mobjdf* r, int eltype) {
     if (c.likeleft() && reusable(l) && l->eltype == eltype) return l;
     if (c.likeright() && reusable(r) && r->eltype == eltype) return r;
-    return m_mkmat(m_tname, eltype, c.rows, c.cols);
+    return m_mktmpnz(eltype, c.rows, c.cols);
 }
 
 using realfn = double (*)(double, double);
@@ -120,7 +120,8 @@ int sgewrk(int s) { return s >= 0; }
 int sltwrk(int s) { return s < 0; }
 int slewrk(int s) { return s <= 0; }
 
-void opcolon(realfn f) {
+template <realfn f>
+void opcolon() {
     mobjdf* l = m_stak[-1];
     mobjdf* r = m_stak[0];
     if (!isreal(l) || !isreal(r)) return void(fail(3253));
@@ -147,11 +148,12 @@ void opcolon(realfn f) {
     ppp(res);
 }
 
-void copcolon(realfn f, cxfn g) {
+template <realfn f, cxfn g>
+void copcolon() {
     mobjdf* l = m_stak[-1];
     mobjdf* r = m_stak[0];
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
-    if (isreal(l) && isreal(r)) return opcolon(f);
+    if (isreal(l) && isreal(r)) return opcolon<f>();
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
     mobjdf* res = colresult(c, l, r, kElComplex);
@@ -172,14 +174,15 @@ void copcolon(realfn f, cxfn g) {
     ppp(res);
 }
 
-void opcolons(realfn f, strfn s) {
+template <realfn f, strfn s>
+void opcolons() {
     mobjdf* l = m_stak[-1];
     mobjdf* r = m_stak[0];
-    if (isreal(l) && isreal(r)) return opcolon(f);
+    if (isreal(l) && isreal(r)) return opcolon<f>();
     if (!isstr(l) || !isstr(r)) return void(fail(3253));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
-    mobjdf* res = m_mkmat(m_tname, kElReal, c.rows, c.cols);
+    mobjdf* res = m_mktmpnz(kElReal, c.rows, c.cols);
     if (!res) return;
     cellbuf lb, rb;
     for (std::int32_t i = 0; i < c.rows; ++i) {
@@ -205,7 +208,7 @@ void copee(bool negate) {
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
-    mobjdf* res = m_mkmat(m_tname, kElReal, c.rows, c.cols);
+    mobjdf* res = m_mktmpnz(kElReal, c.rows, c.cols);
     if (!res) return;
     for (std::int32_t i = 0; i < c.rows; ++i) {
         if ((i == 0 || l->vkind || r->vkind) && brk()) {
@@ -228,7 +231,7 @@ void stcopee(bool negate) {
     if (l->eltype != kElStruct || r->eltype != kElStruct) return void(fail(3259));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
-    mobjdf* res = m_mkmat(m_tname, kElReal, c.rows, c.cols);
+    mobjdf* res = m_mktmpnz(kElReal, c.rows, c.cols);
     if (!res) return;
     auto* const* x = static_cast<mobjdf* const*>(l->data);
     auto* const* y = static_cast<mobjdf* const*>(r->data);
@@ -253,7 +256,7 @@ void colcompare() {
         if (iscx(l) || iscx(r)) return copee(Negate);
         if (l->eltype == kElStruct || r->eltype == kElStruct) return stcopee(Negate);
     }
-    opcolons(F, S);
+    opcolons<F, S>();
 }
 
 // Repetition: x real, y string; x and y are the operands in stack order
@@ -318,25 +321,25 @@ void opcadd() {
     mobjdf* l = m_stak[-1];
     mobjdf* r = m_stak[0];
     if (isstr(l) && isstr(r)) return opcadd_s(l, r);
-    copcolon(caddwrk, cpartwise<caddwrk>);
+    copcolon<caddwrk, cpartwise<caddwrk>>();
 }
-void opcsub() { copcolon(csubwrk, cpartwise<csubwrk>); }
+void opcsub() { copcolon<csubwrk, cpartwise<csubwrk>>(); }
 void opcmult() {
     mobjdf* l = m_stak[-1];
     mobjdf* r = m_stak[0];
     if (isstr(l)) return opcmult_s(r, l, false);
     if (isstr(r)) return opcmult_s(l, r, true);
-    copcolon(cmultwrk, cxmult);
+    copcolon<cmultwrk, cxmult>();
 }
-void opcdiv() { copcolon(cdivwrk, cxdiv); }
-void opcpower() { copcolon(mystpow, cxpower); }
+void opcdiv() { copcolon<cdivwrk, cxdiv>(); }
+void opcpower() { copcolon<mystpow, cxpower>(); }
 void opcee() { colcompare<ceewrk, seewrk, false, true>(); }
 void opcne() { colcompare<cnewrk, snewrk, true, true>(); }
 void opcgt() { colcompare<cgtwrk, sgtwrk, false, false>(); }
 void opcge() { colcompare<cgewrk, sgewrk, false, false>(); }
 void opclt() { colcompare<cltwrk, sltwrk, false, false>(); }
 void opcle() { colcompare<clewrk, slewrk, false, false>(); }
-void opcand() { opcolon(candwrk); }
-void opcor() { opcolon(corwrk); }
+void opcand() { opcolon<candwrk>(); }
+void opcor() { opcolon<corwrk>(); }
 
 }  // namespace talvo

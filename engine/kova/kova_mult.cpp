@@ -152,7 +152,7 @@ bool product(mobjdf* C, const mobjdf* a, const mobjdf* b) {
 
 void multcons(mobjdf* s, mobjdf* M) {
     const double v = rel(s, i64{0});
-    mobjdf* res = reusable(M) ? M : m_mkmat(m_tname, kElReal, M->rows, M->cols);
+    mobjdf* res = reusable(M) ? M : m_mktmpnz(kElReal, M->rows, M->cols);
     if (!res) return;
     const i64 n = nel(M);
     double* d = dbl(res);
@@ -173,7 +173,7 @@ void multcons(mobjdf* s, mobjdf* M) {
 
 void cmultcons(mobjdf* s, mobjdf* M) {
     const double sr = rel(s, i64{0}), si = iel(s, 0);
-    mobjdf* res = m_mkmat(m_tname, kElComplex, M->rows, M->cols);
+    mobjdf* res = m_mktmpnz(kElComplex, M->rows, M->cols);
     if (!res) return;
     const i64 n = nel(M);
     double* d = dbl(res);
@@ -242,7 +242,7 @@ void opmult() {
         isreal(l) && isreal(r) ? multcons(r, l) : cmultcons(r, l);
     } else {
         if (l->cols != r->rows) return void(fail(3200));
-        mobjdf* res = m_mkmat(m_tname, isreal(l) && isreal(r) ? kElReal : kElComplex, l->rows, r->cols);
+        mobjdf* res = m_mktmpnz(isreal(l) && isreal(r) ? kElReal : kElComplex, l->rows, r->cols);
         if (!res) return;
         if (!product(res, l, r)) return mo_freemat(res);
         qppp(res);
@@ -266,7 +266,7 @@ void oppower() {
         double a, b, c, d;
         cxpair(l, &a, &b);
         cxpair(r, &c, &d);
-        if (!(res = m_mkmat(m_tname, kElComplex, 1, 1))) return;
+        if (!(res = m_mktmpnz(kElComplex, 1, 1))) return;
         cxpower(dbl(res), dbl(res) + 1, a, b, c, d);
     }
     if (brk()) return mo_freemat(res);
@@ -296,7 +296,7 @@ void opdiv() {
         double a, b, c, d;
         cxpair(l, &a, &b);
         cxpair(r, &c, &d);
-        if (!(res = m_mkmat(m_tname, kElComplex, 1, 1))) return;
+        if (!(res = m_mktmpnz(kElComplex, 1, 1))) return;
         cxdiv(dbl(res), dbl(res) + 1, a, b, c, d);
     }
     if (brk()) return mo_freemat(res);
@@ -314,7 +314,7 @@ void opdmult() {
     const i64 R = i64{l->rows} * r->rows, C = i64{l->cols} * r->cols;
     if (R > 2147483647 || C > 2147483647) return void(fail(3900));
     const bool cx = iscx(l) || iscx(r);
-    mobjdf* res = m_mkmat(m_tname, cx ? kElComplex : kElReal, static_cast<i32>(R), static_cast<i32>(C));
+    mobjdf* res = m_mktmpnz(cx ? kElComplex : kElReal, static_cast<i32>(R), static_cast<i32>(C));
     if (!res) return;
     const i64 n = R * C;
     double* d = dbl(res);

@@ -4,6 +4,8 @@
 // name, visibility, removal and the debug listing.
 #include "engine/kova/kova_object.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +90,15 @@ void* mo_getblock(std::uint64_t size) {
     if (size == 8 && !scstak.empty()) {
         void* b = scstak.back();
         scstak.pop_back();
+        return b;
+    }
+    // Large blocks start on huge-page boundaries and ask for huge pages:
+    // a result of 10^7 doubles then costs a few page faults, not 20,000.
+    constexpr std::uint64_t kHuge = 2u << 20;
+    if (size >= 2 * kHuge) {
+        const std::uint64_t bytes = (size + kHuge - 1) & ~(kHuge - 1);
+        void* b = std::aligned_alloc(kHuge, static_cast<std::size_t>(bytes));
+        if (b) madvise(b, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
         return b;
     }
     return std::malloc(size ? static_cast<std::size_t>(size) : 1);

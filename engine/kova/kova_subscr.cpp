@@ -173,7 +173,7 @@ void oprcwrk(bool row) {
         const i64 n = static_cast<i64>(std::fabs(std::trunc(d))) + 1;
         if (n > 2147483647) return void(fail(3300));
         const double step = d > 0 ? 1.0 : -1.0;
-        mobjdf* res = m_mkmat(m_tname, kElReal, row ? 1 : static_cast<i32>(n), row ? static_cast<i32>(n) : 1);
+        mobjdf* res = m_mktmpnz(kElReal, row ? 1 : static_cast<i32>(n), row ? static_cast<i32>(n) : 1);
         if (!res) return;
         double* p = dbl(res);
         double v = x;

@@ -3,6 +3,7 @@
 // of struct matrices to pointer matrices.
 #include "engine/kova/kova_unary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -53,7 +54,7 @@ void opneg() {
         m_xrc = 3251;
         return;
     }
-    mobjdf* r = reusable(a) ? a : m_mkmat(m_tname, a->eltype, a->rows, a->cols);
+    mobjdf* r = reusable(a) ? a : m_mktmpnz(a->eltype, a->rows, a->cols);
     if (!r) return;
     const std::int64_t n = nel(a) * (a->eltype == kElComplex ? 2 : 1);
     for (std::int64_t k = 0; k < n; ++k)
@@ -72,7 +73,7 @@ void opnot() {
         m_xrc = 3253;
         return;
     }
-    mobjdf* r = reusable(a) ? a : m_mkmat(m_tname, kElReal, a->rows, a->cols);
+    mobjdf* r = reusable(a) ? a : m_mktmpnz(kElReal, a->rows, a->cols);
     if (!r) return;
     const std::int64_t n = nel(a);
     for (std::int64_t k = 0; k < n; ++k) {
@@ -133,9 +134,23 @@ void optrans() {
                 std::swap(w[static_cast<std::int64_t>(i) * cols + j], w[static_cast<std::int64_t>(j) * cols + i]);
         return;
     }
-    mobjdf* r = m_mkmat(m_tname, el, cols, rows);
+    mobjdf* r = m_mktmpnz(el, cols, rows);
     if (!r) return;
     const std::int64_t nr = nel(r);
+    if (el == kElReal && !a->vkind) {
+        // Tiles keep both the reads and the writes within cache lines.
+        constexpr std::int32_t T = 32;
+        const double* s = dbl(a);
+        double* d = dbl(r);
+        for (std::int32_t i0 = 0; i0 < rows; i0 += T)
+            for (std::int32_t j0 = 0; j0 < cols; j0 += T) {
+                const std::int32_t i1 = std::min(i0 + T, rows), j1 = std::min(j0 + T, cols);
+                for (std::int32_t i = i0; i < i1; ++i)
+                    for (std::int32_t j = j0; j < j1; ++j)
+                        d[static_cast<std::int64_t>(j) * rows + i] = s[static_cast<std::int64_t>(i) * cols + j];
+            }
+        return replace_top(a, r);
+    }
     for (std::int32_t i = 0; i < rows; ++i) {
         for (std::int32_t j = 0; j < cols; ++j) {
             const std::int64_t dk = static_cast<std::int64_t>(j) * rows + i;

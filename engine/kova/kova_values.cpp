@@ -57,7 +57,8 @@ bool blockbytes(int eltype, std::int32_t rows, std::int32_t cols, std::uint64_t*
     return true;
 }
 
-mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std::int32_t cols) {
+mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std::int32_t cols,
+                 bool zero = true) {
     std::uint64_t bytes = 0;
     mobjdf* obj = nullptr;
     if (blockbytes(eltype, rows, cols, &bytes)) obj = mo_allocmat(name, level, bytes);
@@ -73,7 +74,8 @@ mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std
     obj->eltype = static_cast<std::int16_t>(eltype);
     obj->vkind = 0;
     // Cells start NULL, numbers 0.
-    std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
+    if (zero || (eltype != kElReal && eltype != kElComplex))
+        std::memset(obj->data, 0, static_cast<std::size_t>(bytes));
     return obj;
 }
 
@@ -82,6 +84,10 @@ mobjdf* mkmat_at(const char* name, int level, int eltype, std::int32_t rows, std
 mobjdf* m_mkmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols) {
     const bool temp = !name || !*name;
     return mkmat_at(name, temp ? (m_rt.level < 0 ? 0 : m_rt.level) : -1, eltype, rows, cols);
+}
+
+mobjdf* m_mktmpnz(int eltype, std::int32_t rows, std::int32_t cols) {
+    return mkmat_at(m_tname, m_rt.level < 0 ? 0 : m_rt.level, eltype, rows, cols, false);
 }
 
 mobjdf* m_mkglobalmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols) {

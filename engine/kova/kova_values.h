@@ -59,6 +59,9 @@ bool m_push(mobjdf* obj);
 void m_popfree();
 
 mobjdf* m_mkmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols);
+// A temporary whose real or complex elements are left unset, for results
+// that write every element (other element types start empty as usual).
+mobjdf* m_mktmpnz(int eltype, std::int32_t rows, std::int32_t cols);
 mobjdf* m_mkglobalmat(const char* name, int eltype, std::int32_t rows, std::int32_t cols);
 mobjdf* m_mktsmat();
 mobjdf* m_mktsmatsto(double x);
