@@ -84,7 +84,6 @@ void drain() {
 
 }  // namespace
 
-bool mo_isfcn(const mobjdf* obj) { return obj && dm_type(obj) == kDmKovaFunction; }
 
 void* mo_getblock(std::uint64_t size) {
     if (size == 8 && !scstak.empty()) {
@@ -127,6 +126,7 @@ mobjdf* mo_allocmat(const char* name, int level, std::uint64_t size) {
     obj->level = level;
     copyname(obj->name, name);
     obj->live = 1;
+    obj->isfcn = 0;
     obj->vkind = 0;
     obj->adoflag = 0;
     obj->data = mo_getblock(size);
@@ -142,6 +142,7 @@ mobjdf* mo_allocfcn(const char* name, std::uint64_t size) {
     auto* obj = static_cast<mobjdf*>(dmadd(name, kDmKovaFunction, 0, sizeof(mobjdf)));
     if (!obj) return nullptr;
     std::memset(obj, 0, sizeof *obj);
+    obj->isfcn = 1;
     obj->data = std::malloc(size ? static_cast<std::size_t>(size) : 1);
     if (!obj->data) {
         dmrm(obj);

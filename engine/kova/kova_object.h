@@ -35,6 +35,7 @@ struct mobjdf {
     std::uint8_t vkind;      // 0 array, 1/2 views; functions: 1 autoloaded
     std::uint8_t adoflag;    // functions: private to an ado-file program
     std::uint8_t live;       // 0 while parked in the header pool
+    std::uint8_t isfcn;      // 1 for a function object (node type 44)
     char name[33];
 };
 
@@ -42,8 +43,9 @@ extern std::int64_t m_albytes;   // code bytes of autoloaded functions
 extern std::int32_t m_sysclock;  // the use clock
 extern int kova_xeq_depth;       // depth of nested Kova executions
 
-// True for a function object (node type 44).
-bool mo_isfcn(const mobjdf* obj);
+// True for a function object (node type 44), read from the header so the
+// machine's hot paths need no store look-up.
+inline bool mo_isfcn(const mobjdf* obj) { return obj && obj->isfcn; }
 
 mobjdf* mo_allocmat(const char* name, int level, std::uint64_t size);
 mobjdf* mo_allocfcn(const char* name, std::uint64_t size);

@@ -472,7 +472,9 @@ void m_xeq(mobjdf* fcn, int nargs) {
     m_rt.version = m_ops[1];
     std::int32_t ip = 2;
     const std::int32_t* const code = m_ops;
-    while (m_xrc == 0) {
+    // Every instruction that fails leaves the loop at once, so m_xrc is
+    // tested only on entry.
+    if (m_xrc == 0) for (;;) {
         const std::int32_t op = code[ip];
         switch (op) {
         case 1:
@@ -507,10 +509,20 @@ void m_xeq(mobjdf* fcn, int nargs) {
             ip += 2;
             continue;
         }
-        case 7:
-            if (!m_push(slot(code[ip + 1]))) break;
+        case 7: {
+            mobjdf* m = slot(code[ip + 1]);
+            // A load tested at once ([7 k] [28 target], the head of every
+            // while loop): a real scalar array is tested where it lies, with
+            // the effect of the push and the test's pop.
+            if (code[ip + 2] == 28 && m->eltype == kElReal && m->rows == 1 && m->cols == 1 && m->vkind == 0 &&
+                !mo_isfcn(m)) {
+                ip = *static_cast<const double*>(m->data) != 0.0 ? ip + 4 : code[ip + 3];
+                continue;
+            }
+            if (!m_push(m)) break;
             ip += 2;
             continue;
+        }
         case 8:
         case 9: {
             mobjdf* m = slot(code[ip + 1]);
