@@ -32,9 +32,16 @@ std::vector<void*> scstak;    // parked 8-byte blocks
 std::vector<mobjdf*> freelist;
 bool draining = false;
 
+// At most 32 bytes of src, NUL-filled to 33 (temporaries, named by the
+// empty string, cost one store).
 void copyname(char* dst, const char* src) {
-    std::memset(dst, 0, 33);
-    if (src) std::snprintf(dst, 33, "%.32s", src);
+    if (!src || !*src) {
+        dst[0] = '\0';
+        return;
+    }
+    const std::size_t n = strnlen(src, 32);
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, 33 - n);
 }
 
 bool isptrarray(const mobjdf* obj) {

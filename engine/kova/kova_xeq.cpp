@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,24 @@ namespace {
 inline mobjdf*& slot(std::int32_t k) { return m_stakbase[m_rt.framebase + k]; }
 inline std::int32_t operand(int i) { return m_ops[m_rt.ip + i]; }
 inline bool brk() { return breakpending(); }
+
+// A real 1x1 array (not a view, not a function).
+inline bool realscalar(const mobjdf* m) {
+    return m->eltype == kElReal && m->rows == 1 && m->cols == 1 && m->vkind == 0 && !mo_isfcn(m);
+}
+inline double dblof(const mobjdf* m) { return *static_cast<const double*>(m->data); }
+
+// The comparisons 14-19 on two doubles (missing values are large numbers).
+inline int compare(std::int32_t op, double x, double y) {
+    switch (op) {
+    case 14: return x == y;
+    case 15: return !(x < y);
+    case 16: return !(x > y);
+    case 17: return x > y;
+    case 18: return x < y;
+    default: return x != y;
+    }
+}
 
 const char* tmpname(const mobjdf* m) { return m->name[0] ? m->name : "<tmp>"; }
 
@@ -514,10 +533,33 @@ void m_xeq(mobjdf* fcn, int nargs) {
             // A load tested at once ([7 k] [28 target], the head of every
             // while loop): a real scalar array is tested where it lies, with
             // the effect of the push and the test's pop.
-            if (code[ip + 2] == 28 && m->eltype == kElReal && m->rows == 1 && m->cols == 1 && m->vkind == 0 &&
-                !mo_isfcn(m)) {
+            if (code[ip + 2] == 28 && realscalar(m)) {
                 ip = *static_cast<const double*>(m->data) != 0.0 ? ip + 4 : code[ip + 3];
                 continue;
+            }
+            // Two loads and a comparison of real scalars tested at once
+            // ([7 a] [7 b] [14-19] [10 target], a for loop's head), or
+            // added or subtracted into a real scalar variable ([7 a] [7 b]
+            // [32 or 36] [6 v]): no temporaries, the same values.
+            if (code[ip + 2] == 7 && realscalar(m)) {
+                const mobjdf* b = slot(code[ip + 3]);
+                const std::int32_t op2 = code[ip + 4];
+                if (op2 >= 14 && op2 <= 19 && code[ip + 5] == 10 && realscalar(b)) {
+                    m_condflag = compare(op2, dblof(m), dblof(b));
+                    ip = m_condflag ? ip + 7 : code[ip + 6];
+                    continue;
+                }
+                if ((op2 == 32 || op2 == 36) && code[ip + 5] == 6 && realscalar(b)) {
+                    mobjdf* v = slot(code[ip + 6]);
+                    if (realscalar(v)) {
+                        const double x = dblof(m), y = dblof(b);
+                        double r = kKovaMisval;
+                        if (!kova_ismissing(x) && !kova_ismissing(y)) r = op2 == 32 ? x + y : x - y;
+                        *static_cast<double*>(v->data) = std::isfinite(r) ? r : kKovaMisval;
+                        ip += 7;
+                        continue;
+                    }
+                }
             }
             if (!m_push(m)) break;
             ip += 2;
