@@ -45,13 +45,10 @@ bool tsops_in_use() {
 }  // namespace
 
 int reg12(const regoptdf* ro, robdf* rob) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::unique_ptr<double[]> A(new (std::nothrow) double[ms * ms]);
-    std::unique_ptr<double[]> p(new (std::nothrow) double[ms]);
-    std::unique_ptr<double[]> b(new (std::nothrow) double[ms]);
-    if (!A || !p || !b) return error(909);
-    if (const int rc = reg1(ro, rob->clustvar, A.get(), p.get()); rc) return rc;
-    return reg2(ro, rob, A.get(), p.get(), b.get());
+    regworkdf w;
+    if (const int rc = regwork_alloc(&w); rc) return rc;
+    if (const int rc = reg1(ro, rob->clustvar, w.A.get(), w.p.get()); rc) return rc;
+    return reg2(ro, rob, w.A.get(), w.p.get(), w.b.get());
 }
 
 int reg12iv(const regoptdf* ro, robdf* rob, int f, int h) {

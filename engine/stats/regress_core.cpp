@@ -443,6 +443,23 @@ int reg_passes(const double* b, int k, int nreg, bool cons, double* rss, std::in
     return 0;
 }
 
+int regwork_alloc(regworkdf* w) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    w->A.reset(new (std::nothrow) double[ms * ms]);
+    w->p.reset(new (std::nothrow) double[ms]);
+    w->b.reset(new (std::nothrow) double[ms]);
+    return w->A && w->p && w->b ? 0 : error(909);
+}
+
+int regwork_load(regworkdf* w, regsumdf* r, int* k) {
+    if (const int rc = regwork_alloc(w); rc) return rc;
+    const auto* stored = static_cast<const regsumdf*>(dmfind("regress", kDmEstResult, k));
+    if (!stored || *k < 1) return error(301);
+    *r = *stored;
+    if (matload("VCE", w->A.get()) || matloadasvec("xTy", w->p.get())) return error(301);
+    return 0;
+}
+
 int store_regfit(regsumdf* r, const regfitdf& f, const double* b, int k) {
     r->rss = f.rss;
     r->tss = f.tss;

@@ -6,6 +6,7 @@
 // variance, and posts the results.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"
@@ -63,6 +64,17 @@ int reg_passes(const double* b, int k, int nreg, bool cons, double* rss, std::in
 // The legacy results, e(wtype)/e(wexp) and the e() scalars N, df_m, df_r,
 // F, r2, rmse, mss, rss, r2_a of a fit, in that order.
 int post_regsum(const regsumdf& r);
+// The work space of a fit: a matsize x matsize array and two matsize vectors.
+struct regworkdf {
+    std::unique_ptr<double[]> A, p, b;
+};
+// 0, or 909 (with its message) when any part is refused.
+int regwork_alloc(regworkdf* w);
+// The start of the matrix finish of a fit: the work space, the record
+// "regress" into r and its object integer into k, "VCE" into A and "xTy"
+// into p. 0, 909, or 301 when an object is missing.
+int regwork_load(regworkdf* w, regsumdf* r, int* k);
+
 // The fit statistics of a finished fit.
 struct regfitdf {
     double rss, tss, mss, mse, r2, r2_a, F;

@@ -241,15 +241,13 @@ int reg1iv(const regoptdf* ro, robdf* rob, int f, int h) {
 int reg2iv(const regoptdf* ro, robdf* rob, int f) {
     (void)f;
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::unique_ptr<double[]> A(new (std::nothrow) double[ms * ms]);
-    std::unique_ptr<double[]> p(new (std::nothrow) double[ms]);
-    std::unique_ptr<double[]> b(new (std::nothrow) double[ms]);
-    if (!A || !p || !b) return error(909);
+    regworkdf wk;
+    regsumdf r;
     int k = 0;
-    const regsumdf* stored = static_cast<const regsumdf*>(dmfind("regress", kDmEstResult, &k));
-    if (!stored) return ab_est(0), error(301);
-    regsumdf r = *stored;
-    if (matload("VCE", A.get()) || matloadasvec("xTy", p.get())) return ab_est(0), error(301);
+    if (const int rc = regwork_load(&wk, &r, &k); rc) return ab_est(0), rc;
+    auto& A = wk.A;
+    auto& p = wk.p;
+    auto& b = wk.b;
     const bool cons = ro->constant != 0;
     const bool centred = r.centred != 0;
     const double N = r.N, S = r.sumy, Q = r.sumy2;

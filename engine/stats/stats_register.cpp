@@ -3,6 +3,7 @@
 #include "engine/core/register.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/predict_cmd.h"
+#include "engine/stats/huber_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/smoothers.h"
@@ -18,6 +19,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_predict(b);
     register_builtins_kdensity(b);
     register_builtins_lowess(b);
+    register_builtins_huber(b);
 }
 
 }  // namespace talvo

@@ -1,7 +1,11 @@
 // Two-stage least squares against R (AER's ivreg with sandwich variances;
 // tests/data/iv/iv.csv, written by tests/oracles/iv_huber.R): coefficients,
 // the conventional, robust and clustered variances, the fit statistics,
-// weights, and the same fit under one and four processors.
+// weights, and the same fit under one and four processors. The M-estimate
+// sandwich of _huber with psi the least-squares residual against
+// sandwich's HC0 and clustered variances (tests/data/iv/huber.csv). The
+// analysis-of-variance finish anoreg2 on an unbalanced two-way design with
+// interaction against aov and lm (tests/data/iv/anoreg.csv).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +21,9 @@
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/matrix/sweep.h"
+#include "engine/stats/anoreg.h"
+#include "engine/core/memory.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/est_ref_tables.h"
 #include "tests/unit/test_support.h"
@@ -168,6 +175,166 @@ TEST_F(RegressIV, ProcessorsAgree) {
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_PRED3(near, got[i], first[i], 1e-12) << i;
     }
     smpprocs_avail = smpprocs_inuse = 1;
+}
+
+TEST_F(RegressIV, HuberMatchesR) {
+    const auto ref = estref::table("huber.csv", "iv");
+    ASSERT_EQ(addvar("e", kTypeDouble), 0);
+    ASSERT_EQ(addvar("one", kTypeDouble), 0);
+    struct {
+        const char* wclause;
+        const char* opts;
+        const char* pre;
+        const char* note;
+    } cases[] = {
+        {"", "", "hc0", ""},
+        {"", ", group(g)", "cl", "Grouping variable: g\n"},
+        // g2 is not sorted: each run of equal values is a cluster.
+        {"", ", group(g2)", "run", "Grouping variable: g2\n"},
+        {" [fw=w]", "", "fw", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pre));
+        ASSERT_EQ(line(std::string("_regress y x1 x2") + c.wclause), 0);
+        printed();
+        const auto b = mat("_b");
+        for (std::int32_t j = 1; j <= 400; ++j) {
+            store(11, j, talvo_data(1, j) - b[0] * talvo_data(2, j) - b[1] * talvo_data(3, j) - b[2]);
+            store(12, j, 1.0);
+        }
+        ASSERT_EQ(line(std::string("_huber e one") + c.wclause + c.opts), 0);
+        EXPECT_EQ(printed().rfind(c.note, 0), 0u);
+        EXPECT_EQ(mat("_b"), b);
+        EXPECT_EQ(estres.lastest, 12);
+        ASSERT_NE(est_regress(), nullptr);
+        EXPECT_EQ(est_regress()->mse, 1.0);
+        char buf[245];
+        estuseshort("cmd", buf, sizeof buf);
+        EXPECT_STREQ(buf, "_huber");
+        const auto V = mat("VCE");
+        ASSERT_EQ(V.size(), 9u);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_PRED3(near, V[i * 3 + j], ref.at(std::string(c.pre) + "_V" + std::to_string(i + 1) + "_" + std::to_string(j + 1)),
+                             1e-9)
+                    << i << "," << j;
+    }
+}
+
+TEST_F(RegressIV, HuberRefusals) {
+    ASSERT_EQ(addvar("e", kTypeDouble), 0);
+    ASSERT_EQ(addvar("one", kTypeDouble), 0);
+    struct {
+        const char* fit;
+        const char* cmd;
+        int rc;
+        const char* text;
+    } cases[] = {
+        {"_regress y x1 x2", "_huber", 950, ""},
+        {"_regress y x1 x2, robust", "_huber e one", 301, "last estimates not found\n"},
+        {"_regress y x1 x2", "_huber e", 102, "too few variables specified\n"},
+        {"_regress y x1 x2", "_huber e one x1", 103, "too many variables specified\n"},
+        {"_regress y x1 x2", "_huber e one, eform(abcdefghij)", 198, ""},
+        {"_regress y x1 x2", "_huber e one, depname(abcdefghijabcdefghijabcdefghijabc)", 198, ""},
+        {"_regress y x1 x2", "_huber e one, bogus", 198, ""},
+        {"_regress y x1 x2 (x1 z1 z2)", "_huber e one", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        ASSERT_EQ(line(c.fit), 0);
+        printed();
+        const auto V = mat("VCE");
+        EXPECT_EQ(line(c.cmd), c.rc);
+        const std::string out = printed();
+        if (c.text && *c.text) EXPECT_NE(out.find(c.text), std::string::npos) << out;
+        if (c.rc == 950) EXPECT_EQ(out, "r(950);\n");  // no message of its own
+        if (c.rc) EXPECT_EQ(mat("VCE"), V);
+    }
+}
+
+// Stores what the analysis-of-variance caller leaves for anoreg2: the
+// swept cross products of the design X (rows of k columns) and y.
+void store_design(const std::vector<std::vector<double>>& X, const std::vector<double>& y, double q_shift = 0) {
+    const int k = static_cast<int>(X[0].size());
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    std::vector<double> A(ms * ms, 0.0), xty(static_cast<std::size_t>(k), 0.0);
+    regsumdf rec{};
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        rec.sumy += y[i];
+        rec.sumy2 += y[i] * y[i];
+        for (int a = 0; a < k; ++a) {
+            xty[static_cast<std::size_t>(a)] += X[i][static_cast<std::size_t>(a)] * y[i];
+            for (int c = 0; c < k; ++c) A[a * ms + c] += X[i][static_cast<std::size_t>(a)] * X[i][static_cast<std::size_t>(c)];
+        }
+    }
+    rec.sumy2 += q_shift;
+    rec.N = static_cast<double>(X.size());
+    rec.minus1 = -1;
+    rec.hascons_model = 1;
+    // Pivots in column order, so that a column dependent on earlier ones is
+    // the one dropped, as R's least squares does.
+    std::vector<int> order(static_cast<std::size_t>(k) + 1, -1);
+    for (int j = 0; j < k; ++j) order[static_cast<std::size_t>(j)] = j;
+    ASSERT_EQ(matrinf(A.data(), 0, k - 1, order.data(), -1), 0);
+    estval_clear();
+    ASSERT_NE(dmsave("regress", kDmEstResult, k, &rec, sizeof rec), nullptr);
+    ASSERT_NE(vecstor("xTy", xty.data(), 0, k - 1), nullptr);
+    ASSERT_NE(symatstor("VCE", A.data(), 0, k - 1), nullptr);
+}
+
+TEST_F(RegressIV, AnovaFinishMatchesR) {
+    const auto d = estref::fixture("iv/anofix.csv");
+    const auto ref = estref::table("anoreg.csv", "iv");
+    std::vector<std::vector<double>> X;
+    for (std::size_t i = 0; i < d.at("y").size(); ++i) {
+        const double a = d.at("a")[i], b = d.at("b")[i];
+        std::vector<double> row{1};
+        for (int l = 1; l <= 3; ++l) row.push_back(a == l);
+        for (int l = 1; l <= 2; ++l) row.push_back(b == l);
+        for (int l = 1; l <= 3; ++l)
+            for (int m = 1; m <= 2; ++m) row.push_back(a == l && b == m);
+        X.push_back(row);
+    }
+    ASSERT_NO_FATAL_FAILURE(store_design(X, d.at("y")));
+    ASSERT_EQ(anoreg2(0), 0);
+    for (const char* s : {"mss", "rss", "df_m", "df_r", "F", "r2", "r2_a", "rmse", "ll", "ll_0"})
+        EXPECT_PRED3(near, estval_get_double(s), ref.at(s), 1e-10) << s;
+    const auto b = mat("_b");
+    ASSERT_EQ(b.size(), 12u);
+    for (int j = 0; j < 12; ++j) EXPECT_PRED3(near, b[static_cast<std::size_t>(j)], ref.at("b" + std::to_string(j + 1)), 1e-10) << j;
+    char buf[245];
+    estuseshort("estat_cmd", buf, sizeof buf);
+    EXPECT_STREQ(buf, "anova_estat");
+    // The shift lands on the first coefficient only.
+    ASSERT_NO_FATAL_FAILURE(store_design(X, d.at("y")));
+    ASSERT_EQ(anoreg2(2.5), 0);
+    const auto bs = mat("_b");
+    EXPECT_NEAR(bs[0], b[0] + 2.5, 1e-12);
+    EXPECT_EQ(bs[1], b[1]);
+}
+
+TEST_F(RegressIV, AnovaFinishEdgeDesigns) {
+    const std::vector<double> y{1, 2, 4, 7};
+    // Only the constant: no model degrees of freedom, F missing, R-squared 0.
+    ASSERT_NO_FATAL_FAILURE(store_design({{1}, {1}, {1}, {1}}, y));
+    ASSERT_EQ(anoreg2(0), 0);
+    EXPECT_EQ(estval_get_double("df_m"), 0);
+    EXPECT_GE(estval_get_double("F"), stmissing);
+    EXPECT_EQ(estval_get_double("r2"), 0);
+    // Saturated: every observation its own cell, so no residual.
+    ASSERT_NO_FATAL_FAILURE(store_design({{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}}, y));
+    ASSERT_EQ(anoreg2(0), 0);
+    EXPECT_EQ(estval_get_double("rss"), 0);
+    EXPECT_EQ(estval_get_double("rmse"), 0);
+    EXPECT_GE(estval_get_double("F"), stmissing);
+    EXPECT_EQ(estval_find("ll"), 0);
+    // A residual sum of squares that rounds below zero is posted as 0, the
+    // model sum of squares as the total.
+    const std::vector<double> yl{3, 5, 7, 9};  // exactly 1 + 2x
+    ASSERT_NO_FATAL_FAILURE(store_design({{1, 1}, {1, 2}, {1, 3}, {1, 4}}, yl, -1e-9));
+    ASSERT_EQ(anoreg2(0), 0);
+    EXPECT_EQ(estval_get_double("rss"), 0);
+    EXPECT_NEAR(estval_get_double("mss"), 20 - 1e-9, 1e-9);
 }
 
 }  // namespace
