@@ -1,6 +1,7 @@
 // Binds the statistical commands: summaries and tables, and regression.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
+#include "engine/stats/anovadef_cmd.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/huber_cmd.h"
@@ -20,6 +21,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_kdensity(b);
     register_builtins_lowess(b);
     register_builtins_huber(b);
+    register_builtins_anovadef(b);
 }
 
 }  // namespace talvo
