@@ -4,7 +4,11 @@
 // consistency checks of the image, and the term-list primitives.
 #include "engine/stats/anova_rec.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "engine/core/breakflags.h"
+#include "engine/core/memory.h"
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
@@ -67,6 +71,71 @@ int termstotallength(const std::vector<std::uint8_t>& list) {
     for (int off = termnext(list, -1); off >= 0; off = termnext(list, off)) total += anold32(list.data() + off);
     return total;
 }
+
+namespace {
+
+template <class Rec>
+void terminit_t(Rec& r) {
+    r.nterms = 0;
+    r.nvars = 0;
+    r.ncols = 0;
+    if (r.termlist.size() < 4) r.termlist.assign(static_cast<std::size_t>(std::max(r.termcap, 4)), 0);
+    put<std::int32_t>(r.termlist.data(), 0, 0);
+}
+
+// Appends a cell to the entry at e; col: the column the new cell takes.
+template <class Rec>
+int addterm_u(Rec& r, int e, const float* keys, int col) {
+    std::uint8_t* list = r.termlist.data();
+    const int n = list[e + 10];
+    const int c = anoldvn(list + e + 11);
+    const int cellw = 6 * n + 2;
+    const int p = e + 3 * n + 14 + c * cellw;
+    int t = e;
+    while (anold32(list + t) != 0) {
+        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
+        t += anold32(list + t);
+    }
+    if (t + cellw >= r.termcap || t + cellw + 4 > static_cast<int>(r.termlist.size())) return -error(146);
+    termmove(list + p + cellw, list + p, static_cast<std::size_t>(t - p + 4));
+    put<std::int32_t>(list, static_cast<std::size_t>(e), anold32(list + e) + cellw);
+    anostovn(list + e + 11, c + 1);
+    std::memset(list + p, 0, static_cast<std::size_t>(cellw));
+    for (int i = 0; i < n; ++i) {
+        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
+        put<float>(list, static_cast<std::size_t>(p + 4 + 6 * i), keys[i]);
+    }
+    if (col >= matsize) return -error(146);
+    anostovn(list + p, col);
+    ++r.ncols;
+    return col;
+}
+
+}  // namespace
+
+void terminit(anovadf& r) { terminit_t(r); }
+void mterminit(manovadf& r) {
+    terminit_t(r);
+    r.ncolsused = 0;
+    r.nobs = 0.0;
+}
+
+int termfind(const std::vector<std::uint8_t>& list, int k) {
+    for (int off = termnext(list, -1); off >= 0; off = termnext(list, off))
+        if (anoldvn(list.data() + off + 8) == k) return off;
+    return -1;
+}
+
+bool ismatch(const std::uint8_t* cell, int n, const float* keys) {
+    for (int i = 0; i < n; ++i) {
+        const float k = get<float>(cell, 4 + 6 * static_cast<std::size_t>(i));
+        if (!(k == keys[i])) return false;
+    }
+    return true;
+}
+
+int addterm(anovadf& r, int off, const float* keys) { return addterm_u(r, off, keys, r.ncols + 2); }
+int addterm(manovadf& r, int off, const float* keys) { return addterm_u(r, off, keys, r.ncols + r.ndeps + 1); }
 
 std::unique_ptr<anovadf> malloc_and_load_anova_struct() {
     int k = 0;

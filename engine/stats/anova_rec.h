@@ -63,6 +63,22 @@ int termnext(const std::vector<std::uint8_t>& list, int off);
 // Bytes in use, the terminating 0 included.
 int termstotallength(const std::vector<std::uint8_t>& list);
 
+// Empties the model: no terms, variables or columns; the list holds its
+// terminator alone (manova: no columns used and no observations either).
+void terminit(anovadf& r);
+void mterminit(manovadf& r);
+// The offset of the entry whose term number is k; -1 when none has it.
+int termfind(const std::vector<std::uint8_t>& list, int k);
+// True when the n keys of the cell equal keys (single-precision equality;
+// a key that is not a number never matches).
+bool ismatch(const std::uint8_t* cell, int n, const float* keys);
+// Appends a cell with the entry's n keys to the entry at off, moving the
+// later entries up: the new cell's column (anova ncols + 2, manova ncols +
+// ndeps + 1), or -146 (list full, or the column not below matsize), -909,
+// or the negated break value.
+int addterm(anovadf& r, int off, const float* keys);
+int addterm(manovadf& r, int off, const float* keys);
+
 // A read view of one entry.
 struct termview {
     const std::uint8_t* e;

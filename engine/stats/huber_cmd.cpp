@@ -17,11 +17,13 @@
 #include "engine/core/results.h"
 #include "engine/core/memory.h"
 #include "engine/core/settings.h"
+#include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/expr/exppgm.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/matrix/matrix_arith.h"
@@ -68,15 +70,100 @@ int huber_table(const char* eform, const std::string& group) {
 
 }  // namespace
 
+namespace {
+
+// The sums of one block of observations without groups (each observation
+// its own run): R1, R2 and the x sums (lower triangles, stride k).
+struct r1r2part {
+    std::vector<double> R1, R2, xsum;
+    double sumw = 0;
+    compsum sy;
+};
+
+void r1r2_block(const huberaccdf& acc, const std::vector<std::int32_t>& xvar, exppgmdf* ifp, exppgmdf* wep,
+                std::int64_t lo, std::int64_t hi, r1r2part& P) {
+    const int k = static_cast<int>(xvar.size());
+    const std::size_t K = static_cast<std::size_t>(k);
+    const bool wt = wgt.weclause != 0;
+    const bool fw = wt && wgt.wgttype == wgt_fweight;
+    std::vector<double> x(K);
+    for (std::int64_t jj = lo; jj < hi; ++jj) {
+        if (stopflag.load(std::memory_order_relaxed)) return;
+        const auto j = static_cast<std::int32_t>(jj);
+        const double psi0 = talvo_data(acc.psivar, j), dpsi0 = talvo_data(acc.dpsivar, j);
+        const double y = talvo_data(acc.depvar, j);
+        const double w = wt ? xeq(wep, j) : 1.0;
+        bool in = y < stmissing && w < stmissing && psi0 < stmissing && dpsi0 < stmissing && w > 0 &&
+                  (!ifin.ifclause || pselobs(ifp, j));
+        for (std::size_t c = 0; c < K && in; ++c) {
+            const std::int32_t xv = xvar[c];
+            x[c] = xv < 0 ? 1.0 : (xv == 0 ? 0.0 : talvo_data(xv, j));
+            if (!(x[c] < stmissing)) in = false;
+        }
+        if (!in) continue;
+        const double psi = w * psi0, dpsi = w * dpsi0;
+        // One observation's run: (w psi x)(w psi x)' divided by w under fweights.
+        const double q = fw ? psi * psi / w : psi * psi;
+        P.sumw += w;
+        P.sy.add(w * y);
+        for (std::size_t a = 0; a < K; ++a) {
+            P.xsum[a] += w * x[a];
+            for (std::size_t c = 0; c <= a; ++c) {
+                P.R1[a * K + c] += dpsi * x[a] * x[c];
+                P.R2[a * K + c] += q * x[a] * x[c];
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, double* R2, double* xsum,
          double* sumwy) {
     const int k = static_cast<int>(xvar.size());
+    if (acc.groupvar == 0) {
+        // Every observation is its own run: blocks of observations, partial
+        // sums combined in block order.
+        exppgmdf* ifp = ifprogram();
+        exppgmdf* wep = weprogram();
+        if (ifin.ifclause) xeqrange(ifp);
+        if (wgt.weclause) xeqrange(wep);
+        const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1);
+        const bool par = (!ifin.ifclause || ifp->parallelok) && (!wgt.weclause || wep->parallelok);
+        const smpsplitdf sp = par ? smp_split(n, 100) : smpsplitdf{1, n};
+        const std::size_t K = static_cast<std::size_t>(k);
+        std::vector<r1r2part> parts(static_cast<std::size_t>(sp.T));
+        for (auto& P : parts) {
+            P.R1.assign(K * K, 0.0);
+            P.R2.assign(K * K, 0.0);
+            P.xsum.assign(K, 0.0);
+        }
+        for_each_share(sp, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) {
+            exppgmdf mi = *ifp;
+            exppgmdf mw = *wep;
+            r1r2_block(acc, xvar, &mi, &mw, lo, hi, parts[static_cast<std::size_t>(t)]);
+        });
+        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
+        compsum sy;
+        for (const auto& P : parts) {
+            acc.sumw += P.sumw;
+            sy.fold(P.sy);
+            for (std::size_t a = 0; a < K; ++a) {
+                xsum[a] += P.xsum[a];
+                for (std::size_t c = 0; c <= a; ++c) {
+                    R1[at(static_cast<int>(a), static_cast<int>(c))] += P.R1[a * K + c];
+                    R2[at(static_cast<int>(a), static_cast<int>(c))] += P.R2[a * K + c];
+                }
+            }
+        }
+        *sumwy = sy.total();
+        return 0;
+    }
     std::vector<double> x(static_cast<std::size_t>(k)), v(static_cast<std::size_t>(k), 0.0);
     const bool wt = wgt.weclause != 0;
-    const bool fwnogroup = wt && wgt.wgttype == wgt_fweight && acc.groupvar == 0;
     double runw = 0;
     compsum sy;
-    auto groupval = [&](std::int32_t j) { return acc.groupvar ? talvo_data(acc.groupvar, j) : static_cast<double>(j); };
+    auto groupval = [&](std::int32_t j) { return talvo_data(acc.groupvar, j); };
     double prevg = stmissing * 2;  // differs from every value
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
@@ -107,12 +194,9 @@ int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, dou
             runw += w;
             sy.add(w * y);
         }
-        if (gnext != g) {
-            const double div = fwnogroup ? runw : 1.0;
-            if (div > 0)
-                for (int a = 0; a < k; ++a)
-                    for (int c = 0; c <= a; ++c) R2[at(a, c)] += v[static_cast<std::size_t>(a)] * v[static_cast<std::size_t>(c)] / div;
-        }
+        if (gnext != g)
+            for (int a = 0; a < k; ++a)
+                for (int c = 0; c <= a; ++c) R2[at(a, c)] += v[static_cast<std::size_t>(a)] * v[static_cast<std::size_t>(c)];
         if (in)
             for (int a = 0; a < k; ++a) {
                 xsum[a] += w * x[static_cast<std::size_t>(a)];

@@ -4,6 +4,7 @@
 // the command after a regression; the stored images load back unchanged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,6 +193,59 @@ TEST_F(Anovadef, ImagesRoundTripAndRefusals) {
     ASSERT_EQ(line("_regress y x"), 0);
     printed();
     EXPECT_EQ(line("anovadef"), 301);
+    printed();
+}
+
+TEST_F(Anovadef, TermListCells) {
+    anovadf r;
+    r.termcap = 40000;
+    r.termlist.assign(4, 7);
+    terminit(r);
+    EXPECT_EQ(termnext(r.termlist, -1), -1);
+    EXPECT_EQ(termfind(r.termlist, 0), -1);
+    // a b a*b with a in {1, 2} and b in {1, 2, 3}: entries posted empty,
+    // then the cells appended, the later entries moving up each time.
+    add_entry(r.termlist, 0, {0}, {});
+    add_entry(r.termlist, 1, {1}, {});
+    add_entry(r.termlist, 2, {0, 1}, {});
+    r.termlist.resize(40000, 0);
+    for (float a : {1.0f, 2.0f}) EXPECT_GE(addterm(r, termfind(r.termlist, 0), &a), 2);
+    for (float b : {1.0f, 2.0f, 3.0f}) EXPECT_GE(addterm(r, termfind(r.termlist, 1), &b), 2);
+    for (float a : {1.0f, 2.0f})
+        for (float b : {1.0f, 2.0f, 3.0f}) {
+            const float k[2] = {a, b};
+            EXPECT_GE(addterm(r, termfind(r.termlist, 2), k), 2);
+        }
+    std::vector<int> lens;
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) lens.push_back(anold32(r.termlist.data() + off));
+    EXPECT_EQ(lens, (std::vector<int>{33, 41, 104}));
+    EXPECT_EQ(termstotallength(r.termlist), 182);
+    EXPECT_EQ(r.ncols, 11);
+    // The a cells kept their columns and keys through the moves.
+    const termview ta{r.termlist.data() + termfind(r.termlist, 0)};
+    EXPECT_EQ(ta.col(0), 2);
+    EXPECT_EQ(ta.col(1), 3);
+    const termview tab{r.termlist.data() + termfind(r.termlist, 2)};
+    const float k[2] = {2.0f, 3.0f};
+    EXPECT_TRUE(ismatch(tab.cell(5), 2, k));
+    EXPECT_EQ(tab.col(5), 12);
+    // Values equal in single precision are one key; a NaN key never matches.
+    const float near1[2] = {static_cast<float>(2.0 + 1e-9), 3.0f};
+    EXPECT_TRUE(ismatch(tab.cell(5), 2, near1));
+    const float nan[2] = {std::nanf(""), 3.0f};
+    EXPECT_FALSE(ismatch(tab.cell(5), 2, nan));
+    // A full list refuses the cell.
+    anovadf small;
+    small.termcap = 40;
+    small.termlist.assign(4, 0);
+    terminit(small);
+    add_entry(small.termlist, 0, {0}, {});
+    small.termlist.resize(40, 0);
+    float one = 1;
+    // 17 bytes of entry and 4 of terminator: two 8-byte cells fit below 40.
+    EXPECT_EQ(addterm(small, 0, &one), 2);
+    EXPECT_EQ(addterm(small, 0, &one), 3);
+    EXPECT_EQ(addterm(small, 0, &one), -146);
     printed();
 }
 

@@ -221,6 +221,31 @@ TEST_F(RegressIV, HuberMatchesR) {
     }
 }
 
+TEST_F(RegressIV, HuberProcessorsAgree) {
+    ASSERT_EQ(addvar("e", kTypeDouble), 0);
+    ASSERT_EQ(addvar("one", kTypeDouble), 0);
+    std::vector<double> first;
+    for (int procs : {1, 4}) {
+        smpprocs_avail = smpprocs_inuse = procs;
+        ASSERT_EQ(line("_regress y x1 x2 [fw=w]"), 0);
+        const auto b = mat("_b");
+        for (std::int32_t j = 1; j <= 400; ++j) {
+            store(11, j, talvo_data(1, j) - b[0] * talvo_data(2, j) - b[1] * talvo_data(3, j) - b[2]);
+            store(12, j, 1.0);
+        }
+        ASSERT_EQ(line("_huber e one [fw=w] if x3 > 0"), 0);
+        printed();
+        const auto V = mat("VCE");
+        if (first.empty()) {
+            first = V;
+            continue;
+        }
+        ASSERT_EQ(V.size(), first.size());
+        for (std::size_t i = 0; i < V.size(); ++i) EXPECT_PRED3(near, V[i], first[i], 1e-12) << i;
+    }
+    smpprocs_avail = smpprocs_inuse = 1;
+}
+
 TEST_F(RegressIV, HuberRefusals) {
     ASSERT_EQ(addvar("e", kTypeDouble), 0);
     ASSERT_EQ(addvar("one", kTypeDouble), 0);
