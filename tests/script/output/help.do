@@ -18,3 +18,4 @@ _findhlpalias zz
 assert "`r(name)'" == ""
 _findhlpalias
 _findhlpalias a b
+chelp longl
