@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/dofile.h"
 #include "engine/core/frontend.h"
@@ -395,6 +396,9 @@ int kovacmd() {
     if (kova_unusable) return error(909);
     init_m_libpath();
     const kova_state_saved s = save_kova_state();
+    // Code in an ado-file being loaded compiles without strict mode (the
+    // state kept above brings the setting back).
+    if (!not_autoload) m_strict = 0;
     // Block lines are read into the command-line buffer: its text comes back.
     const std::string cmdline = console;
     ++kova_xeq_depth;
