@@ -40,6 +40,7 @@ void kova_builtins_install() {
     cbilist[4] = cbilist[229] = cbilist[230] = binull;
     cbilist[5] = biexit;
     cbilist[273] = biopcount;
+    kova_bi_info_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

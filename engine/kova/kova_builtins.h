@@ -13,6 +13,8 @@ extern kova_bihandler cbilist[kKovaBuiltins];
 // exit() at 5, opcount() at 273, and the stub (3996) everywhere else.
 void kova_builtins_install();
 bool kova_builtin_stubbed(int id);  // still the 3996 stub
+// The matrix information and constructor built-ins (kova_bi_info.cpp).
+void kova_bi_info_install();
 
 void binull(int nargs);
 void pushint(std::int32_t x);

@@ -406,7 +406,10 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // The ids still waiting for their built-in.
     int stubbed = 0;
     for (int id = 0; id < kKovaBuiltins; ++id) stubbed += kova_builtin_stubbed(id) ? 1 : 0;
-    EXPECT_EQ(stubbed, kKovaBuiltins - 8);  // 0, 4, 5, 229, 230, 273 and the two test built-ins
+    // 0, 4, 5, 229, 230, 273, the 21 information and constructor built-ins
+    // (sys_linkcount() among them, replaced here by a test built-in) and the
+    // other test built-in.
+    EXPECT_EQ(stubbed, kKovaBuiltins - 28);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {

@@ -1,0 +1,31 @@
+* Identity matrices: sizes truncated, bad sizes refused
+kova: I(2.7) == (1,0\0,1)
+kova: I(-1)
+kova: I(3e9)
+kova: I(., 2)
+kova: I(2, 3)
+kova: rows(I(0)) + cols(I(0))
+* Constant and tiled matrices, reshaping
+kova: rows(J(2,3,(1,2))) + 10*cols(J(2,3,(1,2)))
+kova: J(2,3,(1,2)) == ((1,2,1,2,1,2)\(1,2,1,2,1,2))
+kova: J(2, 2, "ab")
+kova: rows(J(0, 3, 1)) + 10*cols(J(0, 3, 1))
+kova: J2(1i, 1, 2)
+kova: J2(&x, 2, 2)
+kova: rowshape(1..6, 4)
+kova: colshape(1..6, 2) == (1,2\3,4\5,6)
+kova: rowshape(1..6, 2)
+kova: rowshape(1..6, 0)
+* What a value is
+kova: orgtype(J(1,0,.))
+kova: orgtype(J(0,0,.))
+kova: orgtype((1\2))
+kova: eltype(missingof(1i))
+kova: missingof("a") == ""
+kova: diagonal(("a","b"\"c","d"))
+kova: diagonal((1,2\3,4\5,6))
+kova: isrealvalues((1+0i, 2+.i))
+kova: isrealvalues((1+0i, 2+1i))
+kova: isreal(1), iscomplex(1i), isstring("a"), ispointer(&x), isreal("a")
+kova: length(J(3,4,0))
+kova: x = (1,2,3); _fillmissing(x); x
