@@ -21,6 +21,9 @@ void register_files(builtin_binder& b) {
     register_builtins_haver(b);
     register_builtins_filefilter(b);
     register_builtins_infile(b);
+    register_builtins_infix(b);
+    register_builtins_outfile(b);
+    register_builtins_zip(b);
     install_level_restore();
 }
 
