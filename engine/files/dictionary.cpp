@@ -4,6 +4,7 @@
 #include "engine/files/dictionary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -293,6 +294,7 @@ int lclparse(dictlexer& lx, fbufdf& fb, sreaddf& sd) {
 
 bool selected(std::int32_t i) { return selobs(i) != 0; }
 
+
 void setmissing(int v, std::int32_t obs) {
     if (isstrtype(typlist[v - 1])) sstore(v, obs, "");
     else store(v, obs, misval_code(0));
@@ -371,7 +373,7 @@ int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lab
             }
         }
         double z = misval_code(0);
-        if (!field.empty() && cnvstoz(field.c_str(), &z, 1) != 0)
+        if (!field.empty() && !fastnumber(field, &z) && cnvstoz(field.c_str(), &z, 1) != 0)
             mkfltno(field.c_str(), &z, lablist, v - 1, sd.automatic, i);
         store(v, i, z);
     }
@@ -387,6 +389,16 @@ int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lab
 }
 
 }  // namespace
+
+bool fastnumber(const std::string& t, double* z) {
+    if (t.empty()) return false;
+    const char c = t[0], l = t.back();
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '.') || !((l >= '0' && l <= '9') || l == '.')) return false;
+    const char* b = t.data();
+    const char* e = b + t.size();
+    const auto r = std::from_chars(b, e, *z);
+    return r.ec == std::errc() && r.ptr == e;
+}
 
 int compilerclose(fbufdf& fb, sreaddf& sd) {
     if (sd.items.empty()) return 614;

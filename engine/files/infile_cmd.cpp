@@ -127,7 +127,7 @@ void storefield(infilectx& cx, const fielddf& f, int v, int listidx, std::int32_
     }
     double z = misval_code(0);
     if (!f.quoted) {
-        if (f.text.empty() || cnvstoz(f.text.c_str(), &z, 1) == 0) {
+        if (fastnumber(f.text, &z) || f.text.empty() || cnvstoz(f.text.c_str(), &z, 1) == 0) {
             store(v, obs, f.text.empty() ? misval_code(0) : z);
             return;
         }

@@ -48,22 +48,42 @@ int fmtlen(const char* fmt) {
     return w;
 }
 
-// One value as its field; *ismissing when it is a missing value written
-// without the missing option.
-std::string lreforml(int v, std::int32_t obs, const vallabdf* vl, const outopts& o, bool* ismissing) {
-    char pfmt[kFmtSize + 8];
-    portablefmt(pfmt, fmtlist[v - 1]);
-    const int width = fmtlen(pfmt);
+// What a variable's fields need: its portable display format, the width
+// written after the "%", and the justification.
+struct outvar {
+    int v = 0;
+    char pfmt[kFmtSize + 8] = {};
+    int width = 0;
+    bool isstr = false;
+    bool right = false;
+};
+
+outvar makeoutvar(int v, const outopts& o) {
+    outvar ov;
+    ov.v = v;
+    portablefmt(ov.pfmt, fmtlist[v - 1]);
+    ov.width = fmtlen(ov.pfmt);
+    ov.isstr = isstrtype(typlist[v - 1]);
+    ov.right = o.rjs || (o.fjs && ov.pfmt[1] != '-');
+    return ov;
+}
+
+// One value as its field (into text); *ismissing when it is a missing value
+// written without the missing option.
+void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outopts& o, bool* ismissing,
+              std::string& text) {
     *ismissing = false;
-    std::string text;
     int extra = 0;
-    if (isstrtype(typlist[v - 1])) {
+    if (ov.isstr) {
         char buf[kStrMax + 1];
-        stalvo_data(v, obs, buf);
-        text = o.quote ? "\"" + std::string(buf) + "\"" : std::string(buf);
+        stalvo_data(ov.v, obs, buf);
+        text.clear();
+        if (o.quote) text += '"';
+        text += buf;
+        if (o.quote) text += '"';
         extra = o.quote ? 2 : 0;
     } else {
-        const double z = talvo_data(v, obs);
+        const double z = talvo_data(ov.v, obs);
         const bool miss = z == misval_code(0) || (vernum >= 810 && z >= misval_code(0));
         bool labelled = false;
         if (miss && !o.missing) {
@@ -76,15 +96,13 @@ std::string lreforml(int v, std::int32_t obs, const vallabdf* vl, const outopts&
                 labelled = true;
             }
         }
-        if (!labelled) text = sreforms(pfmt, z);
+        if (!labelled) text = sreforms(ov.pfmt, z);
     }
-    const bool right = o.rjs || (o.fjs && pfmt[1] != '-');
-    const int pad = width + extra - static_cast<int>(text.size());
+    const int pad = ov.width + extra - static_cast<int>(text.size());
     if (pad > 0) {
-        if (right) text.insert(0, static_cast<std::size_t>(pad), ' ');
+        if (ov.right) text.insert(0, static_cast<std::size_t>(pad), ' ');
         else text.append(static_cast<std::size_t>(pad), ' ');
     }
-    return text;
 }
 
 struct linewriter {
@@ -199,6 +217,8 @@ int outfile_u() {
     const dpc_off keep_dpc;
     linewriter w{out.fd()};
     if (o.dictionary) dohdr(w, vars, brk);
+    std::vector<outvar> ovs;
+    for (const int v : vars) ovs.push_back(makeoutvar(v, o));
     std::string line, field;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load());
@@ -213,7 +233,7 @@ int outfile_u() {
             bool first = true;
             for (std::size_t k = 0; k < vars.size(); ++k) {
                 bool miss = false;
-                field = lreforml(vars[k], j, labels[k], o, &miss);
+                lreforml(ovs[k], j, labels[k], o, &miss, field);
                 if (o.comma) {
                     if (miss) field.clear();
                     const auto b = field.find_first_not_of(' ');
