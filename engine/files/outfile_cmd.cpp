@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,7 +97,7 @@ void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outo
                 labelled = true;
             }
         }
-        if (!labelled) text = sreforms(ov.pfmt, z);
+        if (!labelled) text.assign(sreforms(ov.pfmt, z));
     }
     const int pad = ov.width + extra - static_cast<int>(text.size());
     if (pad > 0) {
@@ -124,7 +125,8 @@ struct linewriter {
             return;
         }
         line.resize(e + 1);
-        raw(line + eol);
+        line += eol;
+        raw(line);
         line.clear();
     }
     void flush() {
@@ -236,8 +238,9 @@ int outfile_u() {
                 lreforml(ovs[k], j, labels[k], o, &miss, field);
                 if (o.comma) {
                     if (miss) field.clear();
-                    const auto b = field.find_first_not_of(' ');
-                    field = b == std::string::npos ? "" : field.substr(b, field.find_last_not_of(' ') - b + 1);
+                    const auto e = field.find_last_not_of(' ');
+                    field.resize(e == std::string::npos ? 0 : e + 1);
+                    field.erase(0, std::min(field.size(), field.find_first_not_of(' ')));
                 } else {
                     field += "  ";
                 }
@@ -256,7 +259,10 @@ int outfile_u() {
                 line += field;
                 first = false;
             }
-            if (o.wide) w.raw(line + w.eol);
+            if (o.wide) {
+                line += w.eol;
+                w.raw(line);
+            }
             else w.wrout(line);
         }
         if (w.failed) return fierr(699, fname.c_str());

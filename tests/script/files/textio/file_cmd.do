@@ -119,3 +119,17 @@ file query
 assert r(N) == 0
 capture noisily file open _all using t.txt, read
 assert _rc == 198
+* Class values through a handle; a name that does not resolve is 4012.
+.cn = 5.5
+.cs = "hi"
+file open c using cw.txt, write replace
+file classwrite c .cn
+file write c " "
+file classwrite c .cs
+capture file classwrite c .nosuch
+assert _rc == 4012
+file close c
+file open c using cw.txt, read
+file read c line
+assert "`line'" == "5.5 hi"
+file close c
