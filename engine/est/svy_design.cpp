@@ -8,10 +8,12 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
+#include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
@@ -151,29 +153,41 @@ int callrobust(svydesigndf* d, double* V, int K) {
     return 0;
 }
 
+namespace {
+
+// The names of score() text: blank separated, a single stub* naming
+// stub1 ... stubcount.
+std::vector<std::string> score_names(const char* scoretext, int count) {
+    std::vector<std::string> names;
+    if (!scoretext) return names;
+    const std::string t = scoretext;
+    for (std::size_t p = 0; p < t.size();) {
+        const std::size_t e = t.find(' ', p);
+        const std::string w = t.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        if (!w.empty()) names.push_back(w);
+        p = e == std::string::npos ? t.size() : e + 1;
+    }
+    if (names.size() == 1 && names[0].back() == '*' && count > 1) {
+        const std::string stub = names[0].substr(0, names[0].size() - 1);
+        names.clear();
+        for (int k = 1; k <= count; ++k) names.push_back(stub + std::to_string(k));
+    }
+    return names;
+}
+
+}  // namespace
+
 int setscorevars(std::int32_t* first, int robust, int count, const char* scoretext, int flag) {
     (void)flag;
     *first = 0;
-    std::vector<std::string> names;
     if (scoretext && *scoretext) {
-        std::string t = scoretext;
-        for (std::size_t p = 0; p < t.size();) {
-            const std::size_t e = t.find(' ', p);
-            const std::string w = t.substr(p, e == std::string::npos ? std::string::npos : e - p);
-            if (!w.empty()) names.push_back(w);
-            p = e == std::string::npos ? t.size() : e + 1;
-        }
-        if (names.size() == 1 && names[0].back() == '*' && count > 1) {
-            const std::string stub = names[0].substr(0, names[0].size() - 1);
-            names.clear();
-            for (int k = 1; k <= count; ++k) names.push_back(stub + std::to_string(k));
-        }
+        const std::vector<std::string> names = score_names(scoretext, count);
         if (static_cast<int>(names.size()) < count) return error(102);
         if (static_cast<int>(names.size()) > count) return error(103);
         for (const auto& n : names)
             if (const int rc = addvar(n.c_str(), kTypeDouble); rc) return rc;
+        // Kept by makescorevarsreal once the estimation has succeeded.
         *first = nvar - count + 1;
-        i_nvar_eq(nvar);  // named score variables outlive the command
     } else if (robust) {
         for (int k = 0; k < count; ++k) {
             const int v = addwrkvar(kTypeDouble, 1);
@@ -187,10 +201,15 @@ int setscorevars(std::int32_t* first, int robust, int count, const char* scorete
 }
 
 void makescorevarsreal(int count, const char* scoretext) {
-    // Variables named by score() were made as ordinary variables; work
-    // variables go with the command.
-    (void)count;
-    (void)scoretext;
+    // The variables named by score() move, in their order, to just after
+    // the kept variables, which then include them; work variables made
+    // before them still go with the command.
+    for (const std::string& n : score_names(scoretext, count)) {
+        const std::int32_t v = sysfindvar(n.c_str());
+        if (v <= i_nvar) continue;
+        if (v != i_nvar + 1) mvvar(v, i_nvar + 1, 1);
+        i_nvar_eq(i_nvar + 1);
+    }
 }
 
 }  // namespace talvo

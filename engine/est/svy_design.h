@@ -40,10 +40,13 @@ int callrobust(svydesigndf* d, double* V, int K);
 // Score variables of a built-in estimator: count new double variables named
 // by score() text (names separated by blanks; a stub* names stub1...), or
 // work variables when only the robust variance needs them. *first receives
-// the first variable. 0, 102/103 (wrong count), 110 (exists) or a code.
+// the first variable. Named variables go with the command unless
+// makescorevarsreal keeps them. 0, 102/103 (wrong count), 110 (exists) or a code.
 int setscorevars(std::int32_t* first, int robust, int count, const char* scoretext, int flag);
-// Keeps the score variables past the command (the work variables made by
-// setscorevars are renamed after score()).
+// After a successful estimation: keeps the variables named by score() text
+// (count of them) past the command, moving them to just after the
+// variables already kept; work variables made before them still go.
+// Nothing without score() text.
 void makescorevarsreal(int count, const char* scoretext);
 
 }  // namespace talvo

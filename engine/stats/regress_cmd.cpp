@@ -24,6 +24,7 @@
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
+#include "engine/est/svy_design.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
@@ -145,7 +146,7 @@ int regress() {
         if (const int rc = postcmds("regress", dep.c_str()); rc) return rc;
         estres.lastest = rob.robust ? kEstRegressRobust : kEstRegress;
         estres.lastest_op = static_cast<unsigned char>(ops || dep.find('.') != std::string::npos);
-        if (rob.scoregiven && rob.scorevar) i_nvar = rob.scorevar;
+        if (rob.scoregiven && rob.scorevar) makescorevarsreal(1, varlist[rob.scorevar - 1]);
     } else {
         if (estres.lastest == kEstAnova) {
             if (beta) return error(198);

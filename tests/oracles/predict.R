@@ -149,3 +149,16 @@ out <- d
 out[] <- lapply(out, function(v) if (is.double(v)) f17(v) else v)
 write.csv(out, bf, row.names = FALSE, quote = FALSE)
 write.csv(rows, file.path(dir, "bin400_expected.csv"), row.names = FALSE, quote = FALSE)
+
+# --- the table of outcomes ----------------------------------------------------
+# Counts of outcome by fitted probability below or at least one half for the
+# logit fit of tests/script/est/fixtures/estfixture.csv (plain; weights g as
+# frequency weights, whose weighted sums the table shows; the same fit under
+# importance weights shows the plain counts and these sums), printed for
+# tests/script/est/logit_outcomes.out.
+e <- read.csv("tests/script/est/fixtures/estfixture.csv")
+for (w in list(rep(1, nrow(e)), e$g)) {
+  p <- fitted(glm(y ~ x1 + x2, family = binomial, data = e, weights = w, control = ctl))
+  print(table(y = e$y, high = p >= 0.5))
+  print(tapply(w, list(y = e$y, high = p >= 0.5), sum))
+}
