@@ -6,7 +6,7 @@
 # on one BLAS thread and on the default, and R's glm.
 #   usage: binary.sh TALVO-PX SYSDIR [N]
 set -u
-prog=$1 sysdir=$2
+prog=$(realpath "$1") sysdir=$(realpath "$2")/
 n=${3:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

@@ -290,7 +290,7 @@ int outcome_table(const mlprobdf& ctx) {
     const bool wl = ctx.weighted && ctx.nonfw;
     std::int64_t c[4];
     for (int i = 0; i < 4; ++i)
-        c[i] = fw ? int4ofdouble(ctx.wcell[i]) : ctx.ncell[i];
+        c[i] = fw ? int4ofdouble(std::trunc(ctx.wcell[i])) : ctx.ncell[i];
     std::string t = "\n    Comparison of Outcomes and Probabilities\n\n";
     t += "     Outcome {c |}    Pr < .5    Pr >= .5 {c |}      Total\n";
     t += divider();
@@ -450,8 +450,8 @@ int estimate_binary(int which, robdf* rob) {
         estval_erase("df_r");
     }
     if (ctx.weighted && !ctx.nonfw) {
-        ctx.N_cdf = static_cast<std::int32_t>(ctx.wcdf);
-        ctx.N_cds = static_cast<std::int32_t>(ctx.wcds);
+        ctx.N_cdf = int4ofdouble(std::trunc(ctx.wcdf));
+        ctx.N_cds = int4ofdouble(std::trunc(ctx.wcds));
     }
     ctx.ll_0 = ctx.cons && obar == 0 && phat > 0 && phat < 1
                    ? ctx.N1 * std::log(phat) + ctx.N0 * std::log(1 - phat)

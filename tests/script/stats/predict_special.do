@@ -30,6 +30,10 @@ assert reldif(xa, _b[x] * x + _b[_cons]) < 1e-14
 assert p == float(pa) if !d
 capture noisily _predict s, stdp rules
 display _rc
+* a rule whose variable is gone is assumed to hold and not used
+drop d
+_predict double p4
+assert p4 == pa
 * results posted with equation names
 clear
 set obs 5
