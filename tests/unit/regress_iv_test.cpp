@@ -246,6 +246,39 @@ TEST_F(RegressIV, HuberProcessorsAgree) {
     smpprocs_avail = smpprocs_inuse = 1;
 }
 
+TEST_F(RegressIV, SizeChecksAndSumOfTheSample) {
+    // y, three regressors, three excluded instruments and the constant
+    // need matsize 9; at 8 nothing is fitted and the earlier results stay.
+    ASSERT_EQ(line("_regress y x1 x2"), 0);
+    printed();
+    const int saved = matsize;
+    matsize = 8;
+    EXPECT_EQ(line("_regress y x1 x2 x3 (x3 z1 z2 z3)"), 908);
+    printed();
+    EXPECT_EQ(mat("_b").size(), 3u);
+    matsize = 9;
+    EXPECT_EQ(line("_regress y x1 x2 x3 (x3 z1 z2 z3)"), 0);
+    printed();
+    matsize = saved;
+    // _huber sums y over the observations it uses: a missing y outside
+    // them leaves the sum finite.
+    ASSERT_EQ(addvar("e", kTypeDouble), 0);
+    ASSERT_EQ(addvar("one", kTypeDouble), 0);
+    ASSERT_EQ(line("_regress y x1 x2"), 0);
+    printed();
+    double sumy = 0;
+    for (std::int32_t j = 1; j <= 400; ++j) {
+        store(11, j, j == 5 ? stmissing : 0.5);
+        store(12, j, 1.0);
+        if (j != 5) sumy += talvo_data(1, j);
+    }
+    store(1, 5, stmissing);
+    ASSERT_EQ(line("_huber e one"), 0);
+    printed();
+    ASSERT_NE(est_regress(), nullptr);
+    EXPECT_NEAR(est_regress()->sumy, sumy, 1e-9 * std::fabs(sumy));
+}
+
 TEST_F(RegressIV, HuberRefusals) {
     ASSERT_EQ(addvar("e", kTypeDouble), 0);
     ASSERT_EQ(addvar("one", kTypeDouble), 0);
