@@ -78,10 +78,18 @@ void drop_cret_nodes() {
 
 // ================================================================ class return value
 
+clsrtn_object_hooks& clsrtn_objects() {
+    static clsrtn_object_hooks h{nullptr, nullptr, nullptr, nullptr};
+    return h;
+}
+
 void clsrtn_clear() {
     if (talvo_clsrtn.kind == kClsrtnString) drop_cret_nodes();
-    // Objects hold no reference counts until the class system lands.
+    void* held = talvo_clsrtn.kind == kClsrtnObject ? talvo_clsrtn.key : nullptr;
     talvo_clsrtn = clsrtndf{kClsrtnNone, 0.0, nullptr, nullptr};
+    // The pending object's count goes after the slot is empty, since the
+    // release may run programs that post values of their own.
+    if (held && clsrtn_objects().release) clsrtn_objects().release(held);
 }
 
 void clsrtn_post_z(double z) {
@@ -117,9 +125,12 @@ void clsrtn_post_ckey(void* key) {
     if (!key) return;
     talvo_clsrtn.kind = kClsrtnObject;
     talvo_clsrtn.key = key;
+    if (clsrtn_objects().hold) clsrtn_objects().hold(key);
 }
 
 double clsrtn_z() {
+    if (talvo_clsrtn.kind == kClsrtnObject && clsrtn_objects().number)
+        return clsrtn_objects().number(talvo_clsrtn.key);
     return talvo_clsrtn.kind == kClsrtnNumber ? talvo_clsrtn.number : misval_code(0);
 }
 
@@ -140,6 +151,8 @@ const char* clsrtn_str() {
     }
     case kClsrtnString:
         return talvo_clsrtn.str ? talvo_clsrtn.str : "";
+    case kClsrtnObject:
+        return clsrtn_objects().text ? clsrtn_objects().text(talvo_clsrtn.key) : "";
     default:
         return "";
     }
@@ -212,9 +225,7 @@ int cexitcmd() {
         // no value
     } else if (p[0] == '.' && !(p[1] >= '0' && p[1] <= '9')) {
         while (*p == '.') ++p;
-        char buf[strslot_size];
-        cls_runcmd_as_str_fcn(p, buf, sizeof buf);
-        if (clsrtn_post_s(buf, buf + std::strlen(buf)) != 0) return error(4050);
+        rc = cls_exit_reference(p);
     } else if ((p[0] == '`' && p[1] == '"') || p[0] == '"') {
         const bool compound = p[0] == '`';
         const char* q = closing_quote(p, compound);
@@ -227,8 +238,7 @@ int cexitcmd() {
             rc = post_expression(p);
         }
     } else if (*p == '{') {
-        // Array initialisers belong to the class system, which is not built.
-        return error(4050);
+        rc = cls_exit_initializer(p);
     } else {
         rc = post_expression(p);
     }

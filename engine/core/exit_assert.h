@@ -46,6 +46,15 @@ double clsrtn_z();
 const char* clsrtn_str();
 // The object key for kind 3, else null.
 void* clsrtn_ckey();
+// What the class system does with a posted object: hold it while it is
+// pending, release it when cleared, and read its number or text.
+struct clsrtn_object_hooks {
+    void (*hold)(void* key);
+    void (*release)(void* key);
+    double (*number)(void* key);
+    const char* (*text)(void* key);
+};
+clsrtn_object_hooks& clsrtn_objects();
 
 // --- class exit ----------------------------------------------------------------------
 // "command -class exit- can only be used in a class program" at the error

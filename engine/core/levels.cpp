@@ -39,6 +39,7 @@ unsigned char gstate = 0;
 unsigned char resort_on_exit = 0;
 unsigned char hastmp_fhopened = 0;
 unsigned char hastmp_class = 0;
+void* cls_loc = nullptr;
 unsigned char hastmp_hreturn = 0;
 pbsdf pbs_msg{};
 pbsdf pbs_sys{};
@@ -201,7 +202,8 @@ int doprolog(doframedf* f, int type) {
             else
                 profiler_mark();
         }
-        pgm = pgmfind(cmd, sys_pgmclass, kFindPrograms);
+        pgm = cls_loc ? cls_loc : pgmfind(cmd, sys_pgmclass, kFindPrograms);
+        cls_loc = nullptr;
         if (!pgm) return unrecognized_command(cmd, "\n");
     }
 

@@ -97,6 +97,9 @@ struct doframedf {
 // code when the level stops on errors; 190 under by, 1000 past the level
 // limit.
 int godo(int type, int keepret);
+// A stored program that the next program level runs instead of looking the
+// command word up (class member programs); cleared when the level starts.
+extern void* cls_loc;
 // godo with keepret 0 (the dispatcher's form).
 int godo(int type);
 // The parts of godo: 0 or a return code (the level was not entered).

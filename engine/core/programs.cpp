@@ -296,7 +296,10 @@ int pgmgen() {
         if (std::strlen(t) > 32) return chkname(t, 1);
         stccpy(name, t, sizeof name);
     }
-    int rc = member || reading_cls_pgm ? cls_chkname(1, name, 1) : chkname(name, 1);
+    // "new" is a reserved member name, but a class defines its constructor
+    // as the member program of that name.
+    const bool constructor = reading_cls_pgm && std::strcmp(name, "new") == 0;
+    int rc = (member || reading_cls_pgm) && !constructor ? cls_chkname(1, name, 1) : chkname(name, 1);
     if (rc != 0) return rc;
     if (!reading_cls_pgm && gettok_next_char() == '.') {
         // class.name: a member program of that class.

@@ -1,9 +1,11 @@
 // The class word and the entries of the class system that other subsystems
-// call: the class command, the "." command lines, the `_cls` word and the
-// class references of expressions.
+// call: the class command and class definitions, the "." command lines, the
+// `_cls` word and the class references of expressions.
 #pragma once
 #include <cstddef>
 #include <string>
+
+#include "engine/lang/cls_store.h"
 
 namespace talvo {
 
@@ -16,15 +18,34 @@ void cls_runcmd_as_str_fcn(const char* text, char* out, std::size_t size);
 // The value of a class reference as text (numbers as macros show them): 0,
 // or 4012 when the reference does not resolve.
 int cls_reftext(const char* text, std::string& out);
+// class exit with a reference (text after its periods) or an array
+// initializer: posts the number, text or object. 0 or a reported code.
+int cls_exit_reference(const char* text);
+int cls_exit_initializer(const char* text);
 
-// The class command: "exit" (all four letters) runs class exit; class
-// definitions are not available yet.
+// The class command: a definition "class [name] { ... } [, inherit(list)]"
+// or a class subcommand.
 int stclass();
 // Binds "stclass".
 void register_builtins_class(builtin_binder& b);
 
+// Finds a class type, loading its class file when needed; nullkey when
+// there is none.
+clskey cls_findclasstype(const char* name);
+// Loads the class file of name quietly; the loader's code.
+int cls_autoload(const char* name);
+
+// A declaration "[type] name [= or : right-hand side]" (or "class name
+// [member]", "classname [member]"): the value made and its name; -1 when the
+// text declares nothing, else 0 or a reported code.
+int cls_parse_new_or_decl(const std::string& text, clskey* v, std::string* name);
+
 // Runs a command whose word begins with "." as a class-object command.
 int cls_clscmd();
+// One command line that begins with a period (text from the period on).
+int cls_clscmd_line(const std::string& line);
+// One `_cls` subcommand line.
+int cls_parse_command(const std::string& line);
 // The `_cls` word.
 int cls_cmd();
 // Binds "cls" and sets the store's hooks (macros, discard).

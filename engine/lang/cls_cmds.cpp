@@ -13,7 +13,12 @@
 #include "engine/core/results.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
+#include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
+#include "engine/core/exit_assert.h"
+#include "engine/core/programs.h"
+#include "engine/lang/tempnames.h"
+#include "engine/output/output.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
@@ -25,246 +30,33 @@ namespace talvo {
 
 namespace {
 
-// A resolved reference: a value node, a built-in's text, or nothing. When
-// the path ends at an array element that does not exist, arr/index say where
-// an assignment would put it.
-struct clsref {
-    clskey key = nullkey;       // the value node (key nodes followed)
-    clskey slot = nullkey;      // the key node through which it was reached
-    bool builtin = false;
-    std::string text;           // a built-in's value
-    bool isnum = false;
-    double num = 0.0;
-    clskey arr = nullkey;       // the array of an element reference
-    std::int64_t index = -1;    // its 0-based index
-};
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-bool namechar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-std::string numtext(double z) {
-    char buf[64];
-    safereforms(buf, "%18.0g", z);
-    const char* p = buf;
-    while (*p == ' ') ++p;
-    return p;
-}
-
-// Evaluates an expression: 0 number, 1 string, else a return code.
-int evaluate(const std::string& text, double* num, std::string* str) {
-    char buf[512];
-    const int r = expr_macro_evalexp(text.c_str(), num, buf);
-    if (r < 0) return 198;
-    if (r == 1) *str = buf;
-    return r == 1 ? 1 : 0;
-}
-
-// Reads "[exp]" at p; the 1-based index into *idx. p moves past "]".
-int read_index(const std::string& path, std::size_t* p, std::int64_t* idx) {
-    int depth = 0;
-    std::size_t i = *p;
-    for (; i < path.size(); ++i) {
-        if (path[i] == '[') ++depth;
-        else if (path[i] == ']' && --depth == 0) break;
-    }
-    if (i >= path.size()) return 4029;
-    const std::string inner = trim(path.substr(*p + 1, i - *p - 1));
-    *p = i + 1;
-    double z = 0;
-    std::string s;
-    char* end = nullptr;
-    const long long v = std::strtoll(inner.c_str(), &end, 10);
-    if (!inner.empty() && *end == '\0') z = static_cast<double>(v);
-    else if (evaluate(inner, &z, &s) != 0) return 4029;
-    if (!(z >= 1) || z > 2147483647.0 || z != std::floor(z)) return 4029;
-    *idx = static_cast<std::int64_t>(z);
-    return 0;
-}
-
-bool builtin_member(const clsnode* n, const std::string& word, clsref* r) {
-    r->builtin = true;
-    if (word == "isa" || word == "objtype") {
-        r->text = n->type == cls_class ? "class" : cls_typeword(n->type);
-        return true;
-    }
-    if (word == "arrnels" && n->type == cls_array) {
-        r->isnum = true;
-        r->num = n->maxdex + 1;
-        r->text = numtext(r->num);
-        return true;
-    }
-    r->builtin = false;
-    return false;
-}
-
-// Resolves a path of names, built-ins and indices below the globals. 0 when
-// something was found (or an element slot that may be created), 4012 when
-// the name is unknown, another code on a malformed path.
-int resolve(std::string path, clsref* r) {
-    while (!path.empty() && path[0] == '.') path.erase(0, 1);
-    while (path.compare(0, 7, "Global.") == 0) path.erase(0, 7);
-    std::size_t p = 0;
-    while (p < path.size() && namechar(path[p])) ++p;
-    if (p == 0) return 198;
-    clskey k = cls_find_top(path.substr(0, p).c_str());
-    if (k == nullkey) return 4012;
-    r->slot = k;
-    clsnode* n = cls_drill(&k);
-    while (true) {
-        if (!n) return 4012;
-        r->key = k;
-        if (p >= path.size()) return 0;
-        if (path[p] == '[') {
-            std::int64_t idx = 0;
-            if (n->type != cls_array) return 4029;
-            if (const int rc = read_index(path, &p, &idx); rc != 0) return rc;
-            r->arr = k;
-            r->index = idx - 1;
-            k = cls_array_valuekey(n, idx - 1);
-            r->slot = k;
-            n = cls_drill(&k);
-            if (!n) {
-                r->key = nullkey;
-                return p >= path.size() ? 0 : 4012;
-            }
-            r->arr = nullkey;
-            continue;
-        }
-        if (path[p] != '.') return 198;
-        std::size_t b = ++p;
-        while (p < path.size() && namechar(path[p])) ++p;
-        const std::string word = path.substr(b, p - b);
-        if (builtin_member(n, word, r)) return p >= path.size() ? 0 : 198;
-        return 4012;
-    }
-}
-
-// The text of a resolved reference, as macros and scls() see it.
-std::string reftext(const clsref& r) {
-    if (r.builtin) return r.text;
-    clskey k = r.key;
-    const clsnode* n = cls_drill(&k);
-    if (!n) return "";
-    if (n->type == cls_double) return numtext(n->num);
-    if (n->type == cls_string) return n->str;
-    return "";
-}
-
-// ----------------------------------------------------------- making values
-
-// Splits "{a, b, ...}" into its elements; 4030 when malformed.
-int split_initializer(const std::string& text, std::vector<std::string>* out) {
-    if (text.empty() || text[0] != '{' || text.back() != '}') return 4030;
-    const std::string body = text.substr(1, text.size() - 2);
-    std::string cur;
-    int depth = 0;
-    bool quote = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c == '"') quote = !quote;
-        else if (!quote && (c == '(' || c == '{' || c == '[')) ++depth;
-        else if (!quote && (c == ')' || c == '}' || c == ']')) --depth;
-        if (!quote && depth == 0 && c == ',') {
-            out->push_back(trim(cur));
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (quote || depth != 0) return 4030;
-    if (!trim(body).empty() || !out->empty()) out->push_back(trim(cur));
-    return 0;
-}
-
-int make_rvalue(const std::string& text, clskey* out);
-
-int make_array(const std::string& text, clskey* out) {
-    std::vector<std::string> parts;
-    if (const int rc = split_initializer(text, &parts); rc != 0) return rc;
-    const clskey a = cls_newarray(nullptr);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].empty()) continue;
-        clskey e = nullkey;
-        int rc = make_rvalue(parts[i], &e);
-        if (rc == 0) rc = cls_add_to_array(cls_node(a), static_cast<std::int64_t>(i), e);
-        if (rc != 0) {
-            cls_unlink0(a);
-            return rc == 4030 ? rc : 4030;
-        }
-    }
-    *out = a;
-    return 0;
-}
-
-// Makes an unnamed value from a right-hand side: an array initializer, a
-// copy of an object, or an expression.
-int make_rvalue(const std::string& text, clskey* out) {
-    *out = nullkey;
-    if (text.empty()) return 198;
-    if (text[0] == '{') return make_array(text, out);
-    if (text[0] == '.' && text.size() > 1 && !std::isdigit(static_cast<unsigned char>(text[1]))) {
-        clsref r;
-        if (const int rc = resolve(text, &r); rc != 0)
-            return error2part(text.c_str() + 1, rc, 1);
-        if (r.builtin) {
-            *out = r.isnum ? cls_newnumber(nullptr, r.num) : cls_newstring(nullptr, r.text);
-            return 0;
-        }
-        *out = cls_newvalue(r.key);
-        return *out == nullkey ? error(4002) : 0;
-    }
-    double z = 0;
-    std::string s;
-    const int k = evaluate(text, &z, &s);
-    if (k > 1) return k;
-    *out = k == 1 ? cls_newstring(nullptr, s) : cls_newnumber(nullptr, z);
-    return 0;
-}
-
 void drop_if_free(clskey k) {
     const clsnode* n = cls_node(k);
-    if (n && n->refcount <= 0) cls_unlink0(k);
+    if (n && n->refcount <= 0 && !n->top) cls_unlink0(k);
 }
 
-int incompatible(int from, int to) {
-    error(4027);
-    return errmsgline(std::string("     may not assign ") + cls_typeword(from) + " to " +
-                          cls_typeword(to),
-                      4027);
+// A value taken in place: the target keeps its key (every holder sees the
+// new value); the source node is freed with what the target held before.
+void cls_rekey(clskey s, clskey t) {
+    if (s == nullkey || t == nullkey || s == t) return;
+    clsnode* tn = cls_drill(&t);
+    if (!tn || t == s) return;
+    clsnode* sn = cls_node(s);
+    std::swap(tn->type, sn->type);
+    std::swap(tn->num, sn->num);
+    std::swap(tn->str, sn->str);
+    std::swap(tn->target, sn->target);
+    std::swap(tn->elems, sn->elems);
+    std::swap(tn->capacity, sn->capacity);
+    std::swap(tn->maxdex, sn->maxdex);
+    std::swap(tn->imembers, sn->imembers);
+    std::swap(tn->dmembers, sn->dmembers);
+    std::swap(tn->ctype, sn->ctype);
+    std::swap(tn->proto, sn->proto);
+    if (sn->refcount <= 0) cls_unlink0(s);
 }
 
-// A value assignment in place: the target keeps its key.
-int assign_in_place(clskey target, clskey value) {
-    clsnode* t = cls_drill(&target);
-    clsnode* v = cls_node(value);
-    if (t->type != v->type) {
-        const int from = v->type, to = t->type;
-        cls_unlink0(value);
-        return incompatible(from, to);
-    }
-    if (t->type == cls_array) {
-        auto old = std::move(t->elems);
-        t->elems = std::move(v->elems);
-        t->capacity = v->capacity;
-        t->maxdex = v->maxdex;
-        v->elems = std::move(old);  // released with the value node
-    } else {
-        t->num = v->num;
-        t->str = v->str;
-    }
-    cls_unlink0(value);
-    return 0;
-}
-
-// A new global object: name = value, or a typed declaration.
+// A new global object: name = value.
 int new_global(const std::string& name, clskey value) {
     if (name.size() > 32) {
         drop_if_free(value);
@@ -275,122 +67,162 @@ int new_global(const std::string& name, clskey value) {
         return error2part(name.c_str(), 4031, 1);
     }
     cls_make_named_keyref(name.c_str(), value);
+    if (name.compare(0, 2, "__") == 0) hastmp_class = 1;
     return 0;
 }
 
-int typed_declaration(int type, const std::string& rest) {
-    std::size_t p = 0;
-    while (p < rest.size() && namechar(rest[p])) ++p;
-    const std::string name = rest.substr(0, p);
-    if (name.empty()) return errmsgline("attribute declaration requires a name", 198);
-    std::string tail = trim(rest.substr(p));
+// A line that declares a new global (typed or untyped).
+int cmd_new_value(const std::string& text) {
     clskey v = nullkey;
-    if (!tail.empty()) {
-        if (tail[0] != '=') return error(198);
-        if (const int rc = make_rvalue(trim(tail.substr(1)), &v); rc != 0) return rc;
-        const int got = cls_node(v)->type;
-        if (got != type) {
-            cls_unlink0(v);
-            return incompatible(got, type);
-        }
-    } else if (type == cls_double) {
-        v = cls_newnumber(nullptr, misval_code(0));
-    } else if (type == cls_string) {
-        v = cls_newstring(nullptr, "");
-    } else {
-        v = cls_newarray(nullptr);
-    }
-    return new_global(name, v);
+    std::string name;
+    const int rc = cls_parse_new_or_decl(text, &v, &name);
+    if (rc == -1) return 0;
+    return rc != 0 ? rc : new_global(name, v);
 }
 
-// The array methods of a command line.
-int array_method(const clsref& r, const std::string& method, const std::string& args) {
-    clskey k = r.key;
-    clsnode* a = cls_drill(&k);
-    if (!a || a->type != cls_array) return error(4020);
-    if (method == "Arrpush") {
-        clskey v = nullkey;
-        if (const int rc = make_rvalue(trim(args), &v); rc != 0) return rc;
-        const int rc = cls_add_to_array(a, static_cast<std::int64_t>(a->maxdex) + 1, v);
-        return rc != 0 ? error(rc) : 0;
-    }
-    if (method == "Arrpop") {
-        if (a->maxdex < 0) return 0;
-        const std::int32_t last = a->maxdex;
-        cls_add_to_array(a, last, nullkey);
-        a->maxdex = last - 1;
-        return 0;
-    }
-    if (method == "Arrdropall") {
-        const auto old = std::move(a->elems);
-        a->elems.clear();
-        a->maxdex = -1;
-        for (const auto& [i, e] : old) cls_unlink(e);
-        return 0;
-    }
-    return not_available(("class array method " + method).c_str());
-}
-
-// One command line that begins with a period.
-int clscmd_line(std::string line) {
-    line = trim(line);
-    while (!line.empty() && line[0] == '.') line.erase(0, 1);
-    if (line.empty()) return 0;
-    std::size_t p = 0;
-    while (p < line.size() && namechar(line[p])) ++p;
-    const std::string first = line.substr(0, p);
-    const int types[] = {cls_double, cls_string, cls_array};
-    if (p == line.size() || line[p] == ' ' || line[p] == '\t')
-        for (int t : types)
-            if (first == cls_typeword(t)) return typed_declaration(t, trim(line.substr(p)));
-    if (first == "class" || first == "new" || first == "ref")
-        return not_available("class instances");
-
-    // The target path runs to the first blank, "=" or ":" outside brackets.
+// An assignment "target = value" or "target : value"; -1 when the target
+// does not exist.
+int cls_modify(const std::string& line) {
     int depth = 0;
-    for (p = 0; p < line.size(); ++p) {
+    std::size_t p = 0;
+    for (; p < line.size(); ++p) {
         const char c = line[p];
         if (c == '[') ++depth;
         else if (c == ']') --depth;
         else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
     }
     std::string target = line.substr(0, p);
-    std::string rest = trim(line.substr(p));
-    if (rest.empty() || (rest[0] != '=' && rest[0] != ':')) {
-        // A method call: the last member of the path names it.
-        const std::size_t dot = target.rfind('.');
-        if (dot == std::string::npos) {
-            clsref r;
-            const int rc = resolve(target, &r);
-            return rc != 0 ? error2part(target.c_str(), rc, 1) : 0;
-        }
-        clsref r;
-        if (const int rc = resolve(target.substr(0, dot), &r); rc != 0)
-            return error2part(target.substr(0, dot).c_str(), rc, 1);
-        return array_method(r, target.substr(dot + 1), rest);
+    std::string rest = cls_trim(line.substr(p));
+    if (target.empty() || rest.empty()) return error(198);
+    bool byref = rest[0] == ':';
+    if (target.size() >= 4 && target.compare(target.size() - 4, 4, ".ref") == 0) {
+        byref = true;
+        target.resize(target.size() - 4);
     }
-    if (rest[0] == ':' || (target.size() >= 4 && target.compare(target.size() - 4, 4, ".ref") == 0))
-        return not_available("reference assignment");
-    const std::string rhs = trim(rest.substr(1));
-
-    clsref r;
-    const int found = resolve(target, &r);
-    if (found == 4012 && target.find_first_of(".[") == std::string::npos) {
-        clskey v = nullkey;
-        if (const int rc = make_rvalue(rhs, &v); rc != 0) return rc == 4030 ? error(rc) : rc;
-        return new_global(target, v);
+    bool global = false;
+    while (!target.empty() && target[0] == '.') target.erase(0, 1);
+    while (target.compare(0, 7, "Global.") == 0) {
+        global = true;
+        target.erase(0, 7);
     }
-    if (found != 0) return error2part(target.c_str(), found, 1);
-    if (r.builtin) return error(4026);
+    clslookup r;
+    if (!cls_findref(target, global, &r)) {
+        if (r.rc != 0) return error2part(target.c_str(), r.rc, 1);
+        return -1;
+    }
+    const std::string rhs = rest.substr(1);
     clskey v = nullkey;
-    if (const int rc = make_rvalue(rhs, &v); rc != 0) return rc == 4030 ? error(rc) : rc;
-    if (r.key == nullkey) {
-        // A new element of an array.
-        const int rc = cls_add_to_array(cls_node(r.arr), r.index, v);
+    bool fresh = true;
+    const clsnode* tn = cls_node(r.key);
+    const bool element_slot = r.key == nullkey || (tn && tn->type == cls_array && r.dex >= 0);
+    if (element_slot) {
+        // A missing element, or an array held in an array slot: the slot
+        // takes the new value whatever its type.
+        const clskey arr = r.key == nullkey ? r.arr_target : r.slot;
+        const std::int64_t dex = r.key == nullkey ? r.arr_index : r.dex;
+        if (const int rc = cls_create_rvalue(rhs, 0, nullkey, false, &v, &fresh); rc != 0) return rc;
+        if (!cls_node(arr)) {
+            drop_if_free(v);
+            return error(4028);
+        }
+        const int rc = cls_add_to_array(cls_node(arr), dex, v);
         return rc != 0 ? error(rc) : 0;
     }
-    return assign_in_place(r.key, v);
+    const int type = tn->type;
+    const clskey ct = type == cls_class ? tn->ctype : nullkey;
+    const clskey slot = r.slot;
+    const std::int64_t dex = r.dex;
+    if (const int rc = cls_create_rvalue(rhs, type, ct, false, &v, &fresh); rc != 0) return rc;
+    const clsnode* sn = cls_node(slot);
+    if (!sn) {
+        drop_if_free(v);
+        return error(4028);
+    }
+    if (!byref) {
+        if (!fresh) return errmsgline("= assigment of a reference is not allowed", 9999);
+        cls_rekey(v, r.key);
+        return 0;
+    }
+    if (dex < 0 && sn->type == cls_key) {
+        const clskey old = sn->target;
+        cls_incref(v);
+        cls_node(slot)->target = v;
+        cls_unlink(old);
+        return 0;
+    }
+    if (dex >= 0 && sn->type == cls_array) {
+        const int rc = cls_add_to_array(cls_node(slot), dex, v);
+        return rc != 0 ? error(rc) : 0;
+    }
+    drop_if_free(v);
+    return error(4028);
 }
+
+// ----------------------------------------------------------- the change log
+
+void add_to_log(const std::string& line) {
+    std::size_t b = line.find_first_not_of(" .");
+    if (b == std::string::npos) return;
+    const std::size_t e = line.find_first_of(".[= \n", b);
+    if (e == std::string::npos || e - b >= 33) return;
+    clslookup r;
+    cls_find_w_lastname(line.substr(b, e - b) + ".__LOG", &r);
+    clsnode* a = r.rest.empty() ? cls_node(r.key) : nullptr;
+    if (!a || a->type != cls_array) return;
+    if (const int rc = cls_add_to_array(a, static_cast<std::int64_t>(a->maxdex) + 1,
+                                        cls_newstring(nullptr, line.substr(e)));
+        rc != 0)
+        error2part("Log error", rc, 0);
+}
+
+void check_log(const std::string& line) {
+    const int level = cls_log_level();
+    if (level == 2 || (level == 1 && !runprog)) add_to_log(line);
+}
+
+}  // namespace
+
+// One command line that begins with a period.
+int cls_clscmd_line(const std::string& whole) {
+    check_log(whole);
+    std::string line = cls_trim(whole);
+    while (!line.empty() && line[0] == '.') line.erase(0, 1);
+    if (line.empty()) return 0;
+    std::size_t p = 0;
+    while (p < line.size() && cls_namechar(line[p])) ++p;
+    const std::string first = line.substr(0, p);
+    static const char* const typewords[] = {"double", "number", "string", "array", "code", "class"};
+    bool typed = false;
+    if (p == line.size() || line[p] == ' ' || line[p] == '\t')
+        for (const char* w : typewords) typed = typed || first == w;
+    if (!typed) {
+        // The first blank or "=" or ":" outside brackets ends the target.
+        int depth = 0;
+        std::size_t q = 0;
+        for (; q < line.size(); ++q) {
+            const char c = line[q];
+            if (c == '[') ++depth;
+            else if (c == ']') --depth;
+            else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
+        }
+        const std::string after = cls_trim(line.substr(q));
+        if (after.empty() || (after[0] != '=' && after[0] != ':')) {
+            clsresult r;
+            const int rc = cls_runcmd(line, &r);
+            cls_drop_result(r);
+            return rc;
+        }
+        const int rc = cls_modify(line);
+        if (rc != -1) return rc;
+        if (line.find_first_of(".[") < q) {
+            const std::string t = line.substr(0, q);
+            return error2part(t.c_str(), 4012, 1);
+        }
+    }
+    return cmd_new_value(line);
+}
+
+namespace {
 
 // ----------------------------------------------------------- _cls subcommands
 
@@ -450,85 +282,197 @@ int not_a_subcommand(const std::string& word, const char* sub) {
     return errmsgline(word + " is not a class subcommand of \"" + sub + "\"", 198);
 }
 
-int stlog_level = 0;
 
 int cmd_set(const std::vector<std::string>& w) {
     if (w.size() < 2) return 0;
     if (!cmdcmp(w[1].c_str(), "logging", 3)) return not_a_subcommand(w[1], "set");
     if (w.size() < 3) return 0;
-    if (cmdcmp(w[2].c_str(), "on", 2)) stlog_level = 1;
-    else if (cmdcmp(w[2].c_str(), "off", 3)) stlog_level = 0;
-    else if (cmdcmp(w[2].c_str(), "allon", 3)) stlog_level = 2;
+    if (cmdcmp(w[2].c_str(), "on", 2)) cls_log_level() = 1;
+    else if (cmdcmp(w[2].c_str(), "off", 3)) cls_log_level() = 0;
+    else if (cmdcmp(w[2].c_str(), "allon", 3)) cls_log_level() = 2;
     else return not_a_subcommand(w[2], "set");
     return 0;
 }
 
-int parse_command(const std::string& line) {
-    const std::string t = trim(line);
+// The rest of a subcommand line run as "class exit".
+int exit_from_line(const std::string& rest) {
+    std::vector<char> buf(rest.begin(), rest.end());
+    buf.push_back('\0');
+    tokpos_guard keep;
+    settok(buf.data());
+    return cexitcmd();
+}
+
+int cmd_dmm(const std::vector<std::string>& w) {
+    retval_clear();
+    if (w.size() < 2) return 0;
+    clslookup r;
+    if (!cls_findref(w[1], false, &r) || r.key == nullkey) return error2part(w[1].c_str(), 4012, 1);
+    const clsnode* n = cls_node(r.key);
+    char key[24];
+    std::snprintf(key, sizeof key, "%llx", static_cast<unsigned long long>(r.key));
+    std::string data;
+    std::size_t len = 0;
+    switch (n->type) {
+    case cls_double: {
+        char buf[64];
+        safereforms(buf, "%18.0g", n->num);
+        data = cls_trim(buf);
+        len = 8;
+        break;
+    }
+    case cls_string:
+        data = n->str;
+        len = std::max<std::size_t>(n->str.size() + 1, 8);
+        break;
+    case cls_key: len = 8; break;
+    default: break;
+    }
+    retval_set_scalar("type", n->type);
+    retval_set_scalar("length", static_cast<double>(len));
+    retval_set_local("key", key);
+    retval_set_local("data", data.c_str());
+    retval_set_local("name", n->name.c_str());
+    return 0;
+}
+
+int parse_command_line(const std::string& line) {
+    if (!procflg) return 0;
+    const std::string t = cls_trim(line);
     if (t.empty()) return 0;
-    if (t[0] == '.') return clscmd_line(t);
+    if (t[0] == '.') return cls_clscmd_line(t);
     if (t[0] == '*') return 0;
     const std::size_t comma = t.find(',');
     const std::vector<std::string> w = words_of(t.substr(0, comma));
     const char* word = w[0].c_str();
-    if (cmdcmp(word, "exit", 4)) return not_available("class exit from a _cls line");
+    if (cmdcmp(word, "exit", 4)) return exit_from_line(t.substr(w[0].size()));
     if (cmdcmp(word, "free", 4)) return cmd_free(w);
+    if (cmdcmp(word, "modify", 6)) {
+        check_log(t);
+        const int rc = cls_modify(cls_trim(t.substr(w[0].size())));
+        return rc == -1 ? error2part(w.size() > 1 ? w[1].c_str() : "", 4012, 1) : rc;
+    }
     if (cmdcmp(word, "set", 3)) return cmd_set(w);
     if (cmdcmp(word, "toplevel", 8))
         return cls_toplist(comma == std::string::npos ? "" : t.substr(comma + 1));
-    static const char* const later[][2] = {{"inspect", "7"}, {"modify", "6"}, {"nameof", "6"},
-                                           {"nameoflocal", "11"}, {"new", "3"}, {"talvo", "5"},
-                                           {"try", "3"}, {"undo", "4"}, {"_dmm", "4"},
-                                           {"pgmdir", "6"}};
+    if (cmdcmp(word, "undo", 4)) return 0;
+    if (cmdcmp(word, "_dmm", 4)) return cmd_dmm(w);
+    if (cmdcmp(word, "pgmdir", 6)) {
+        std::vector<char> buf(t.begin() + static_cast<std::ptrdiff_t>(w[0].size()), t.end());
+        buf.push_back('\0');
+        tokpos_guard keep;
+        settok(buf.data());
+        return clspgmdir();
+    }
+    static const char* const later[][2] = {{"inspect", "7"}, {"nameof", "6"}, {"nameoflocal", "11"},
+                                           {"new", "3"},     {"talvo", "5"},  {"try", "3"}};
     for (const auto& l : later)
         if (cmdcmp(word, l[0], std::atoi(l[1])))
             return not_available((std::string("_cls ") + l[0]).c_str());
     return errmsgline("not a class definition or subcommand", 198);
 }
 
+// A reference evaluated for a macro or an expression: quietly, with the
+// value of a plain object wanted.
+int run_quietly(const char* ref, clsresult* r) {
+    tokpos_guard keepos;
+    outlev_keeper keep;
+    const unsigned char s_out = s_outlev;
+    c_outlev = 4;
+    s_outlev = 4;
+    const bool was = cls_macro_expanding;
+    cls_macro_expanding = true;
+    const int rc = cls_runcmd(ref, r);
+    cls_macro_expanding = was;
+    s_outlev = s_out;
+    return rc;
+}
+
 const char* cls_xpand_hook(const char* ref) {
     static std::string value;
-    clsref r;
-    value = resolve(ref, &r) == 0 ? reftext(r) : std::string();
+    clsresult r;
+    const int rc = run_quietly(ref, &r);
+    value = rc == 0 ? cls_result_text(r) : std::string();
+    cls_drop_result(r);
     return value.c_str();
 }
 
 void discard_hook() { cls_discard(); }
 
+void run_destructor(clskey obj) {
+    clsresult r;
+    cls_run_memberpgm("destructor", "", obj, &r);
+    cls_drop_result(r);
+}
+
+// A temporary-name global drawn by the ending level goes with it.
+void rmtmpclass_hook(std::int32_t from) {
+    if (!hastmp_class) return;
+    hastmp_class = 0;
+    for (const std::string& n : cls_toplevel_names(false))
+        if (istmpvn(n.c_str(), from)) cls_unlink_name(n.c_str());
+}
+
+void hold_key(void* k) { cls_incref(reinterpret_cast<clskey>(k)); }
+void release_key(void* k) { cls_unlink(reinterpret_cast<clskey>(k)); }
+double key_number(void* k) {
+    clskey key = reinterpret_cast<clskey>(k);
+    const clsnode* n = cls_drill(&key);
+    return n && n->type == cls_double ? n->num : misval_code(0);
+}
+const char* key_text(void* k) {
+    static std::string text;
+    clsresult r;
+    r.kind = 3;
+    r.key = reinterpret_cast<clskey>(k);
+    text = cls_result_text(r);
+    return text.c_str();
+}
+
 }  // namespace
+
+int cls_parse_command(const std::string& line) { return parse_command_line(line); }
 
 int cls_clscmd() {
     if (!procflg) return 0;
     const std::string line = std::string(cmd) + rest_of_line();
-    return clscmd_line(line);
+    const int rc = cls_clscmd_line(line);
+    clsrtn_clear();
+    return rc;
 }
 
 int cls_cmd() {
     if (!procflg) return 0;
-    return parse_command(rest_of_line());
+    const int rc = parse_command_line(rest_of_line());
+    clsrtn_clear();
+    return rc;
 }
 
 double cls_runcmd_as_double_fcn(const char* text) {
-    clsref r;
-    if (resolve(text, &r) != 0) return misval_code(0);
-    if (r.builtin) return r.isnum ? r.num : misval_code(0);
-    clskey k = r.key;
-    const clsnode* n = cls_drill(&k);
-    return n && n->type == cls_double ? n->num : misval_code(0);
+    clsresult r;
+    const int rc = run_quietly(text, &r);
+    double z = misval_code(0);
+    if (rc == 0 && r.kind == 1) z = r.num;
+    else if (rc == 0 && r.kind == 3) z = key_number(reinterpret_cast<void*>(r.key));
+    cls_drop_result(r);
+    return z;
 }
 
 void cls_runcmd_as_str_fcn(const char* text, char* out, std::size_t size) {
     if (size == 0) return;
-    clsref r;
-    const std::string s = resolve(text, &r) == 0 ? reftext(r) : std::string();
+    clsresult r;
+    const int rc = run_quietly(text, &r);
+    const std::string s = rc == 0 && r.kind != 1 ? cls_result_text(r) : std::string();
+    cls_drop_result(r);
     stccpy(out, s.c_str(), size);
 }
 
 int cls_reftext(const char* text, std::string& out) {
-    clsref r;
-    if (resolve(text, &r) != 0) return 4012;
-    out = reftext(r);
-    return 0;
+    clsresult r;
+    const int rc = run_quietly(text, &r);
+    out = rc == 0 ? cls_result_text(r) : std::string();
+    cls_drop_result(r);
+    return rc == 0 ? 0 : 4012;
 }
 
 double ef_cls(const char* text) { return cls_runcmd_as_double_fcn(text); }
@@ -538,6 +482,9 @@ void register_builtins_cls(builtin_binder& b) {
     b.bind("cls", cls_cmd);
     macrohooks().cls_xpand = cls_xpand_hook;
     levelhooks().cls_discard = discard_hook;
+    levelhooks().rmtmpclass = rmtmpclass_hook;
+    clsrtn_objects() = clsrtn_object_hooks{hold_key, release_key, key_number, key_text};
+    cls_set_destructor(run_destructor);
     cls_init();
 }
 

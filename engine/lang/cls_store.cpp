@@ -4,9 +4,13 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+
+#include "engine/core/programs.h"
 
 namespace talvo {
 
@@ -17,6 +21,9 @@ struct clsstoredf {
     std::array<std::deque<clskey>, kClsChains> hslots;
     clskey next_key = 1;
     int depth = 0;
+    clskey active = nullkey;
+    clskey active_type = nullkey;
+    cls_destructor_fn destructor = nullptr;
 };
 
 clsstoredf& store() {
@@ -109,12 +116,34 @@ void cls_unlink0(clskey key) {
     clsstoredf& s = store();
     clsnode* n = cls_node(key);
     if (!n || n->refcount > 0) return;
+    if (n->type == cls_class && !n->proto && s.destructor) {
+        // The destructor runs while the members still exist; it may change
+        // the store, so the node is looked up again afterwards.
+        n->refcount = 1;
+        s.destructor(key);
+        n = cls_node(key);
+        if (!n) return;
+        n->refcount = 0;
+    }
     // Take what the node holds before freeing it: releasing a held value may
     // change the store, so no pointer is kept across it.
     std::vector<clskey> held;
+    std::string owner;
     if (n->type == cls_key) held.push_back(n->target);
     if (n->type == cls_array)
         for (const auto& [i, e] : n->elems) held.push_back(e);
+    if (n->type == cls_class) {
+        held.push_back(n->imembers);
+        held.push_back(n->dmembers);
+        if (!n->proto) held.push_back(n->ctype);
+    }
+    if (n->type == cls_classtype) {
+        held.push_back(n->prototype);
+        held.push_back(n->classwide);
+        held.push_back(n->supers);
+        owner = n->name;
+    }
+    if (s.active == key) s.active = s.active_type = nullkey;
     if (n->top) {
         auto& chain = s.hslots[static_cast<std::size_t>(qad_hash(n->name.c_str()))];
         for (auto it = chain.begin(); it != chain.end(); ++it)
@@ -125,6 +154,8 @@ void cls_unlink0(clskey key) {
     }
     s.nodes.erase(key);
     for (clskey h : held) cls_unlink(h);
+    // The member programs of a removed class go with it.
+    if (!owner.empty()) pgmkill(owner.c_str());
 }
 
 clskey cls_find_top(const char* name) {
@@ -167,6 +198,38 @@ clskey cls_array_valuekey(const clsnode* arr, std::int64_t i) {
     return it == arr->elems.end() ? nullkey : it->second;
 }
 
+namespace {
+
+// A new instance of the class type ct whose members are copies of src's.
+clskey copy_instance(const clsnode* src) {
+    const clskey ct = src->ctype, im = src->imembers, dm = src->dmembers;
+    const clskey o = cls_store(cls_class, nullptr);
+    cls_node(o)->ctype = ct;
+    cls_incref(ct);
+    if (im != nullkey) {
+        const clskey a = cls_newvalue(im);
+        cls_node(o)->imembers = a;
+        cls_incref(a);
+    }
+    if (const clsnode* d = cls_node(dm)) {
+        const auto elems = d->elems;
+        const clskey a = cls_newarray(nullptr);
+        cls_node(o)->dmembers = a;
+        cls_incref(a);
+        cls_depth_raise below;
+        for (const auto& [i, e] : elems) {
+            const clsnode* en = cls_node(e);
+            if (!en) continue;
+            const std::string name = en->name;
+            const clskey v = cls_newvalue(e);
+            cls_add_to_array(cls_node(a), i, cls_make_named_keyref(name.c_str(), v));
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
 clskey cls_newvalue(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n) return nullkey;
@@ -183,6 +246,8 @@ clskey cls_newvalue(clskey src) {
         cls_node(a)->maxdex = maxdex;
         return a;
     }
+    case cls_class: return copy_instance(n);
+    case cls_classtype: return cls_newvalue(n->prototype);
     default: return nullkey;
     }
 }
@@ -191,9 +256,69 @@ int cls_unlink_name(const char* name) {
     while (std::strncmp(name, "Global.", 7) == 0) name += 7;
     const clskey k = cls_find_top(name);
     if (k == nullkey) return 4012;
-    cls_unlink(k);
+    // A class type held by instances or subclasses stays.
+    if (cls_node(k)->type == cls_classtype) cls_unlink0(k);
+    else cls_unlink(k);
     return 0;
 }
+
+int cls_depth() { return store().depth; }
+void cls_depth_add(int d) { store().depth += d; }
+
+std::string cls_keytext(clskey key) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "__key(%llx)", static_cast<unsigned long long>(key));
+    return buf;
+}
+
+void cls_check_out(clskey key) {
+    if (clsnode* n = cls_node(key)) n->checked_out = true;
+}
+
+bool cls_valid_key(clskey key) {
+    const clsnode* n = cls_node(key);
+    return n && n->checked_out;
+}
+
+int cls_ref_to_key(const char* text, clskey* key, std::size_t* len) {
+    if (std::strncmp(text, "__key(", 6) != 0) return 4009;
+    const char* p = text + 6;
+    while (*p == ' ') ++p;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(p, &end, 16);
+    if (end == p) return 4009;
+    while (*end == ' ') ++end;
+    if (*end != ')') return 4009;
+    if (!cls_valid_key(v)) return 4009;
+    *key = v;
+    *len = static_cast<std::size_t>(end + 1 - text);
+    return 0;
+}
+
+clskey cls_active() { return store().active; }
+clskey cls_active_type() { return store().active_type; }
+
+int cls_set_active(clskey key) {
+    clsstoredf& s = store();
+    if (key == nullkey) {
+        s.active = s.active_type = nullkey;
+        return 0;
+    }
+    const clsnode* n = cls_node(key);
+    if (!n) return 4010;
+    if (n->type == cls_class) {
+        s.active = key;
+        s.active_type = n->ctype;
+    } else if (n->type == cls_classtype) {
+        s.active = n->prototype;
+        s.active_type = key;
+    } else {
+        return 4013;
+    }
+    return 0;
+}
+
+void cls_set_destructor(cls_destructor_fn fn) { store().destructor = fn; }
 
 std::vector<std::string> cls_toplevel_names(bool classtypes) {
     std::vector<std::string> out;
@@ -211,6 +336,7 @@ void cls_init() {
     s.nodes.clear();
     for (auto& c : s.hslots) c.clear();
     s.depth = 0;
+    s.active = s.active_type = nullkey;
 }
 
 void cls_discard() {
@@ -229,7 +355,14 @@ void cls_discard() {
             }
         }
     }
+    // Class types go without running anything; their member programs go
+    // too, so that a later use loads the class file afresh.
+    std::vector<std::string> classes;
+    for (const auto& chain : s.hslots)
+        for (clskey k : chain)
+            if (const clsnode* n = cls_node(k); n && n->type == cls_classtype) classes.push_back(n->name);
     cls_init();
+    for (const std::string& c : classes) pgmkill(c.c_str());
 }
 
 }  // namespace talvo

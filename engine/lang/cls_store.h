@@ -43,6 +43,19 @@ struct clsnode {
     std::map<std::int64_t, clskey> elems;
     std::int64_t capacity = 0;
     std::int32_t maxdex = -1;
+    // cls_class: the member values by declared position (an array), the
+    // dynamic members (an array of named key nodes) and the class type; a
+    // prototype does not count its class type and never runs a destructor.
+    clskey imembers = nullkey;
+    clskey dmembers = nullkey;
+    clskey ctype = nullkey;
+    bool proto = false;
+    // cls_classtype: superclasses (an array of class types), class-wide
+    // members (an array of named key nodes) and the prototype instance.
+    clskey supers = nullkey;
+    clskey classwide = nullkey;
+    clskey prototype = nullkey;
+    bool checked_out = false;  // its key text is accepted
 };
 
 // Chain of a name: h := h * 31 + c over the bytes, modulo 7919.
@@ -85,6 +98,37 @@ int cls_unlink_name(const char* name);
 
 // The names of every named top-level node, chain by chain, head first.
 std::vector<std::string> cls_toplevel_names(bool classtypes);
+
+// Named nodes made while the depth is above 0 stay below top level.
+int cls_depth();
+void cls_depth_add(int d);
+class cls_depth_raise {
+public:
+    cls_depth_raise() { cls_depth_add(1); }
+    ~cls_depth_raise() { cls_depth_add(-1); }
+    cls_depth_raise(const cls_depth_raise&) = delete;
+    cls_depth_raise& operator=(const cls_depth_raise&) = delete;
+};
+
+// The text form of a key, "__key(%lx)"; checking a key out makes its text
+// acceptable; a key text is valid only while its node lives and is checked out.
+std::string cls_keytext(clskey key);
+void cls_check_out(clskey key);
+bool cls_valid_key(clskey key);
+// Reads "__key(hex)" at text: the key and the length read, or 0 (4009 for a
+// key text whose node was never checked out).
+int cls_ref_to_key(const char* text, clskey* key, std::size_t* len);
+
+// The current object (the instance whose member program runs, or a class
+// type's prototype) and its class type.
+clskey cls_active();
+clskey cls_active_type();
+// Makes an instance or a class type current (nullkey clears); 4010 or 4013.
+int cls_set_active(clskey key);
+
+// The program run before an instance is removed (its "destructor" member).
+using cls_destructor_fn = void (*)(clskey instance);
+void cls_set_destructor(cls_destructor_fn fn);
 
 // Empties the store (every node freed) and starts it afresh.
 void cls_init();

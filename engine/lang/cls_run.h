@@ -1,0 +1,92 @@
+// Class references and what they run: the lookup of object paths (members,
+// array elements, key texts), the built-in member programs, the creators,
+// member programs of classes run with their object current, and the values
+// of right-hand sides (literals, initializers, expressions, references).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/lang/cls_store.h"
+
+namespace talvo {
+
+// The outcome of a reference: nothing, a number, a text or an object key.
+// fresh: the key names a value just made that no one holds yet (an
+// assignment may take it in place); a reference to an existing object is
+// not fresh.
+struct clsresult {
+    int kind = 0;  // 0 none, 1 number, 2 text, 3 key
+    double num = 0.0;
+    std::string str;
+    clskey key = nullkey;
+    bool fresh = true;
+};
+
+// Where a lookup went: the node reached (key nodes followed), the slot
+// through which it was reached (a key node with dex -1, or an array and a
+// 0-based index), the array whose missing element the path named, and the
+// part of the path left unresolved.
+struct clslookup {
+    clskey key = nullkey;
+    clskey slot = nullkey;
+    std::int64_t dex = -1;
+    clskey arr_target = nullkey;
+    std::int64_t arr_index = -1;
+    std::string rest;
+    int rc = 0;  // an index that could not be evaluated
+};
+
+// Walks path from node start (members, "[exp]" indices).
+void cls_find_below(const std::string& path, clskey start, clslookup* out);
+// The global lookup: the first name among top-level nodes or a key text.
+void cls_find_w_lastname(const std::string& path, clslookup* out);
+// The lookup of assignment targets: below the current object first (unless
+// global), then globally. True when the whole path was resolved or it named
+// a missing array element.
+bool cls_findref(const std::string& path, bool global, clslookup* out);
+
+// Resolves and runs a class reference (the text without its leading period,
+// followed by arguments). 0 or a return code (reported).
+int cls_runcmd(const std::string& text, clsresult* out);
+// Removes a result's object when no one holds it.
+void cls_drop_result(const clsresult& r);
+// The text of a result as a macro sees it.
+std::string cls_result_text(const clsresult& r);
+
+// Runs the member program name of obj with args; -1 when there is none.
+int cls_run_memberpgm(const std::string& name, const std::string& args, clskey obj,
+                      clsresult* out);
+
+// A right-hand side (the text after "=" or ":"): wanted type (0 any) and,
+// for instances, the class type the value must be of. declaring: an empty
+// text gives the type's default. The value's key (nullkey for NULLKEY); 0 or
+// a reported code.
+int cls_create_rvalue(const std::string& rhs, int wanted, clskey ctype, bool declaring, clskey* out,
+                      bool* fresh);
+// "{a, b, ...}" as a new array; 0 or 4030 (not reported).
+int cls_array_initializer(const std::string& text, clskey* out);
+// "     may not assign <from> to <to>" after the message of 4027.
+int cls_incompatible(int from, int to);
+
+// Member look-up in an instance or class type: the slot holding the member
+// (a key node, or an array with index) and the value key; false when absent.
+bool cls_find_member(clskey obj, const std::string& name, clskey* slot, std::int64_t* dex,
+                     clskey* value);
+// A new instance of a class type (its prototype's copy); no program runs.
+clskey cls_new_instance(clskey ctype);
+// 1 when ctype is wanted or derives from it.
+bool cls_type_is_of_type(clskey ctype, clskey wanted);
+// The class type of an instance or the class type itself, else nullkey.
+clskey cls_typeof(clskey obj);
+
+// Text without surrounding blanks; a character of a name.
+std::string cls_trim(const std::string& s);
+bool cls_namechar(char c);
+
+// The change-log level (0 off, 1 on, 2 allon).
+int& cls_log_level();
+// Set while a reference is evaluated for a macro or an expression.
+extern bool cls_macro_expanding;
+
+}  // namespace talvo
