@@ -239,8 +239,10 @@ int parse_inherit(const std::string& tail, std::vector<std::string>* names) {
         std::size_t p = 0;
         const std::string w = read_word(t, &p);
         if (w != "inherit" || p >= t.size() || t[p] != '(') {
-            const std::string bad = w.empty() ? t.substr(0, t.find(' ')) : w;
-            return errmsgline("option " + bad + " not allowed", 198);
+            const std::string bad = w.empty() ? t.substr(0, t.find_first_of(" (")) : w;
+            const std::size_t after = t.find_first_not_of(' ', bad.size());
+            const bool paren = after != std::string::npos && t[after] == '(';
+            return errmsgline("option " + bad + (paren ? "() " : " ") + "not allowed", 198);
         }
         const std::size_t close = t.find(')', p);
         if (close == std::string::npos) return error(198);

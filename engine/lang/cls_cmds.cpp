@@ -17,6 +17,7 @@
 #include "engine/lang/cls_store.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/programs.h"
+#include "engine/core/timers.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/output.h"
 #include "engine/lang/tokenizer.h"
@@ -294,6 +295,80 @@ int cmd_set(const std::vector<std::string>& w) {
     return 0;
 }
 
+// The name of element n of a member list of the current object:
+// "classmv[n]", "instancemv[n]" or "dynamicmv[n]".
+int cls_namefrom_clsarr(std::string text, std::string* name) {
+    name->clear();
+    const clskey obj = cls_active();
+    if (obj == nullkey) return 4010;
+    while (!text.empty() && text[0] == '.') text.erase(0, 1);
+    const std::size_t open = text.find('[');
+    if (open == std::string::npos) return 4029;
+    const std::size_t close = text.find(']', open);
+    if (close == std::string::npos) return 4029;
+    if (!cls_trim(text.substr(close + 1)).empty()) return 198;
+    const long n = std::strtol(text.substr(open + 1, close - open - 1).c_str(), nullptr, 10);
+    if (n <= 0) return 4029;
+    const std::string list = text.substr(0, open);
+    const clsnode* o = cls_node(obj);
+    const clsnode* ct = cls_node(cls_active_type());
+    clskey arr = nullkey;
+    if (list == "classmv" && ct) arr = ct->classwide;
+    else if (list == "instancemv" && ct && cls_node(ct->prototype)) arr = cls_node(ct->prototype)->imembers;
+    else if (list == "dynamicmv" && o) arr = o->dmembers;
+    const clsnode* a = cls_node(arr);
+    if (!a) return 0;
+    if (const clsnode* e = cls_node(cls_array_valuekey(a, n - 1))) *name = e->name;
+    return 0;
+}
+
+int cmd_nameoflocal(const std::string& word) {
+    retval_clear();
+    if (word.empty()) return error(4012);
+    std::string name;
+    if (const int rc = cls_namefrom_clsarr(word, &name); rc != 0) return error(rc);
+    retval_set_local("name", name.c_str());
+    return 0;
+}
+
+int cmd_nameof(const std::vector<std::string>& w) {
+    retval_clear();
+    if (w.size() < 2) return error(4012);
+    const std::string& first = w[1];
+    for (const char* list : {"classmv", "instancemv", "dynamicmv"})
+        if (first.compare(first[0] == '.' ? 1 : 0, std::strlen(list), list) == 0) return cmd_nameoflocal(first);
+    clslookup r;
+    if (!cls_findref(first, false, &r) || r.key == nullkey) return error(4010);
+    const int type = cls_node(r.key)->type;
+    if (type != cls_class && type != cls_classtype) return error(4014);
+    const clskey prev = cls_active();
+    cls_set_active(r.key);
+    const int rc = cmd_nameoflocal(w.size() > 2 ? w[2] : std::string());
+    cls_set_active(prev);
+    return rc;
+}
+
+// An ordinary command run from a class block.
+int cmd_talvo(const std::string& rest) {
+    std::string t = cls_trim(rest);
+    std::size_t e = 0;
+    while (e < t.size() && t[e] != ' ' && t[e] != ',') ++e;
+    if (e == 0) return 0;
+    std::vector<char> buf(t.begin() + static_cast<std::ptrdiff_t>(e), t.end());
+    buf.push_back('\0');
+    char saved[sizeof cmd];
+    std::memcpy(saved, cmd, sizeof cmd);
+    int rc = 0;
+    {
+        tokpos_guard keep;
+        stccpy(cmd, t.substr(0, std::min<std::size_t>(e, 32)).c_str(), sizeof cmd);
+        settok(buf.data());
+        rc = selreq();
+    }
+    std::memcpy(cmd, saved, sizeof cmd);
+    return rc;
+}
+
 // The rest of a subcommand line run as "class exit".
 int exit_from_line(const std::string& rest) {
     std::vector<char> buf(rest.begin(), rest.end());
@@ -352,7 +427,10 @@ int parse_command_line(const std::string& line) {
         const int rc = cls_modify(cls_trim(t.substr(w[0].size())));
         return rc == -1 ? error2part(w.size() > 1 ? w[1].c_str() : "", 4012, 1) : rc;
     }
+    if (cmdcmp(word, "nameof", 6) && !cmdcmp(word, "nameoflocal", 11)) return cmd_nameof(w);
+    if (cmdcmp(word, "nameoflocal", 11)) return cmd_nameoflocal(w.size() > 1 ? w[1] : std::string());
     if (cmdcmp(word, "set", 3)) return cmd_set(w);
+    if (cmdcmp(word, "talvo", 5)) return cmd_talvo(t.substr(w[0].size()));
     if (cmdcmp(word, "toplevel", 8))
         return cls_toplist(comma == std::string::npos ? "" : t.substr(comma + 1));
     if (cmdcmp(word, "undo", 4)) return 0;
@@ -364,8 +442,7 @@ int parse_command_line(const std::string& line) {
         settok(buf.data());
         return clspgmdir();
     }
-    static const char* const later[][2] = {{"inspect", "7"}, {"nameof", "6"}, {"nameoflocal", "11"},
-                                           {"new", "3"},     {"talvo", "5"},  {"try", "3"}};
+    static const char* const later[][2] = {{"inspect", "7"}, {"new", "3"}, {"try", "3"}};
     for (const auto& l : later)
         if (cmdcmp(word, l[0], std::atoi(l[1])))
             return not_available((std::string("_cls ") + l[0]).c_str());
@@ -429,6 +506,44 @@ const char* key_text(void* k) {
     return text.c_str();
 }
 
+// The profiler's operations on its "__profile" object: keys pass as
+// handles.
+void* as_handle(clskey k) { return reinterpret_cast<void*>(k); }
+clskey as_key(void* h) { return reinterpret_cast<clskey>(h); }
+
+void* prof_find_top(const char* name) {
+    clskey k = cls_find_top(name);
+    return cls_drill(&k) ? as_handle(k) : nullptr;
+}
+
+void* prof_member(void* obj, const char* name) {
+    clskey slot = nullkey, value = nullkey;
+    std::int64_t dex = -1;
+    if (!cls_find_member(as_key(obj), name, &slot, &dex, &value)) return nullptr;
+    return cls_drill(&value) ? as_handle(value) : nullptr;
+}
+
+int prof_declare_num(void* obj, const char* name, double value) {
+    const clsnode* n = cls_node(as_key(obj));
+    if (!n) return error(4010);
+    if (n->type != cls_class) return error(4005);
+    std::string ref;
+    return cls_add_dynamic_attrib(as_key(obj), cls_newnumber(nullptr, value), name, &ref);
+}
+
+int prof_get_num(void* key, double* value) {
+    clskey k = as_key(key);
+    const clsnode* n = cls_drill(&k);
+    if (!n || n->type != cls_double) return 1;
+    *value = n->num;
+    return 0;
+}
+
+void prof_set_num(void* key, double value) {
+    clskey k = as_key(key);
+    if (clsnode* n = cls_drill(&k); n && n->type == cls_double) n->num = value;
+}
+
 }  // namespace
 
 int cls_parse_command(const std::string& line) { return parse_command_line(line); }
@@ -485,6 +600,12 @@ void register_builtins_cls(builtin_binder& b) {
     levelhooks().rmtmpclass = rmtmpclass_hook;
     clsrtn_objects() = clsrtn_object_hooks{hold_key, release_key, key_number, key_text};
     cls_set_destructor(run_destructor);
+    profile_ops& ops = profileops();
+    ops.find_top = prof_find_top;
+    ops.member = prof_member;
+    ops.declare_num = prof_declare_num;
+    ops.get_num = prof_get_num;
+    ops.set_num = prof_set_num;
     cls_init();
 }
 

@@ -489,6 +489,26 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         set_str(out, cls_node(cls_typeof(key))->name);
         return -1;
     }
+    if (name == "Declare") {
+        if (type != cls_class) return error(4014);
+        retval_clear();
+        clskey v = nullkey;
+        std::string member;
+        int rc = 0;
+        {
+            cls_depth_raise below;
+            rc = cls_parse_new_or_decl(next, &v, &member);
+        }
+        if (rc == -1) return -1;
+        if (rc != 0) return rc;
+        std::string ref;
+        if (const int arc = cls_add_dynamic_attrib(key, v, member, &ref); arc != 0) return arc;
+        retval_set_local("name", ref.c_str());
+        cls_check_out(v);
+        set_str(out, cls_keytext(v));
+        retval_set_local("key", out->str.c_str());
+        return -1;
+    }
     if (name == "arrindexof") {
         if (type != cls_array) return error(4020);
         std::string want = next;
@@ -608,6 +628,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         const int rc = array_delete_el(where.slot, where.dex);
         return rc != 0 ? error(rc) : -1;
     }
+    if (name == "_undoLOG") return not_available("class change-log undo");
     if (name == "_set_to_active_context") {
         if (!object) return error(4014);
         cls_set_active(key);
@@ -786,6 +807,58 @@ clskey cls_new_instance(clskey ctype) {
     const clskey o = cls_newvalue(c->prototype);
     if (clsnode* n = cls_node(o)) n->proto = false;
     return o;
+}
+
+int cls_add_dynamic_attrib(clskey o, clskey v, std::string name, std::string* ref) {
+    auto drop = [&] {
+        const clsnode* n = cls_node(v);
+        if (n && n->refcount <= 0 && !n->top) cls_unlink0(v);
+    };
+    clsnode* on = cls_node(o);
+    if (!on || on->type != cls_class) {
+        drop();
+        return error(4014);
+    }
+    const clsnode* ct = cls_node(on->ctype);
+    if (name.empty() && ct) name = ct->name;
+    std::int64_t dex = -1;
+    clskey found = nullkey;
+    if (ct && (find_named(ct->classwide, name, &dex, &found) ||
+               (cls_node(ct->prototype) && find_named(cls_node(ct->prototype)->imembers, name, &dex, &found)))) {
+        drop();
+        return error2part(name.c_str(), 4017, 1);
+    }
+    cls_depth_raise below;
+    if (find_named(on->dmembers, name, &dex, &found)) {
+        clskey t = cls_node(found)->target;
+        clsnode* tn = cls_node(t);
+        if (tn && tn->type == cls_array) {
+            const std::int64_t j = static_cast<std::int64_t>(tn->maxdex) + 1;
+            if (const int rc = cls_add_to_array(tn, j, v); rc != 0) return error(rc);
+            *ref = name + "[" + std::to_string(j + 1) + "]";
+        } else if (tn) {
+            const clskey arr = cls_newarray(nullptr);
+            cls_add_to_array(cls_node(arr), 0, t);
+            cls_add_to_array(cls_node(arr), 1, v);
+            const clskey dm = cls_node(o)->dmembers;
+            cls_add_to_array(cls_node(dm), dex, cls_make_named_keyref(name.c_str(), arr));
+            *ref = name + "[2]";
+        } else {
+            cls_incref(v);
+            cls_node(found)->target = v;
+            *ref = name;
+        }
+        return 0;
+    }
+    if (cls_node(o)->dmembers == nullkey) {
+        const clskey a = cls_newarray(nullptr);
+        cls_incref(a);
+        cls_node(o)->dmembers = a;
+    }
+    clsnode* dm = cls_node(cls_node(o)->dmembers);
+    cls_add_to_array(dm, static_cast<std::int64_t>(dm->maxdex) + 1, cls_make_named_keyref(name.c_str(), v));
+    *ref = name;
+    return 0;
 }
 
 int cls_incompatible(int from, int to) {

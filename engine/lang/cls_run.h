@@ -73,6 +73,12 @@ int cls_incompatible(int from, int to);
 // (a key node, or an array with index) and the value key; false when absent.
 bool cls_find_member(clskey obj, const std::string& name, clskey* slot, std::int64_t* dex,
                      clskey* value);
+// Adds v to instance o as the dynamic member name (the class name when
+// empty); a second value of one name makes the member an array. The
+// reference made ("name" or "name[j]") into *ref. 0 or a reported code (v
+// is dropped on failure).
+int cls_add_dynamic_attrib(clskey o, clskey v, std::string name, std::string* ref);
+
 // A new instance of a class type (its prototype's copy); no program runs.
 clskey cls_new_instance(clskey ctype);
 // 1 when ctype is wanted or derives from it.
