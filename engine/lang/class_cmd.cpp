@@ -194,10 +194,9 @@ int parse_declaration(const std::string& line, clskey ct, bool* classwide) {
     return cls_addattrib(ct, name, v, *classwide);
 }
 
-// Reads a brace block whose first line is first; the text after the
-// closing brace into *tail. declaring: member declarations, else class
-// subcommands. The first failure's code; the block is read to its end.
-int parse_compound(const std::string& first, bool declaring, clskey ct, std::string* tail) {
+}  // namespace
+
+int cls_parse_compound(const std::string& first, bool declaring, clskey ct, std::string* tail) {
     std::string line = first;
     bool classwide = false;
     int rc = 0;
@@ -228,6 +227,8 @@ int parse_compound(const std::string& first, bool declaring, clskey ct, std::str
     clsrtn_clear();
     return rc;
 }
+
+namespace {
 
 // The option inherit(names) after a class block: the names, or a code.
 int parse_inherit(const std::string& tail, std::vector<std::string>* names) {
@@ -307,7 +308,7 @@ int define_class(std::string name, const std::string& first) {
         procflg = 0;
     }
     std::string tail;
-    int rc = parse_compound(first, true, ct, &tail);
+    int rc = cls_parse_compound(first, true, ct, &tail);
     procflg = oldproc;
     if (!existed && pre == 0) cls_set_active(prev);
     if (pre != 0) return pre;

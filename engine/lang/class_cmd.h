@@ -40,6 +40,12 @@ int cls_autoload(const char* name);
 // text declares nothing, else 0 or a reported code.
 int cls_parse_new_or_decl(const std::string& text, clskey* v, std::string* name);
 
+// Reads a brace block whose first line is first; the text after the
+// closing brace into *tail. declaring: member declarations of class type
+// ct, else class subcommands. The first failure's code; the block is read
+// to its end.
+int cls_parse_compound(const std::string& first, bool declaring, clskey ct, std::string* tail);
+
 // Runs a command whose word begins with "." as a class-object command.
 int cls_clscmd();
 // One command line that begins with a period (text from the period on).

@@ -468,7 +468,25 @@ int run_quietly(const char* ref, clsresult* r) {
 const char* cls_xpand_hook(const char* ref) {
     static std::string value;
     clsresult r;
-    const int rc = run_quietly(ref, &r);
+    int rc = run_quietly(ref, &r);
+    const clsnode* n = r.kind == 3 ? cls_node(r.key) : nullptr;
+    if (rc == 0 && n && (n->type == cls_class || n->type == cls_classtype)) {
+        // An object shows what its macroexpand member program returns.
+        const clskey obj = r.key;
+        cls_incref(obj);
+        clsresult shown;
+        {
+            outlev_keeper keep;
+            const unsigned char s_out = s_outlev;
+            c_outlev = s_outlev = 4;
+            rc = cls_run_memberpgm("macroexpand", "", obj, &shown);
+            s_outlev = s_out;
+        }
+        value = rc == 0 ? cls_result_text(shown) : std::string();
+        cls_drop_result(shown);
+        cls_unlink(obj);
+        return value.c_str();
+    }
     value = rc == 0 ? cls_result_text(r) : std::string();
     cls_drop_result(r);
     return value.c_str();
@@ -558,7 +576,15 @@ int cls_clscmd() {
 
 int cls_cmd() {
     if (!procflg) return 0;
-    const int rc = parse_command_line(rest_of_line());
+    const std::string line = cls_trim(rest_of_line());
+    if (!line.empty() && line[0] == '{') {
+        std::string tail;
+        int rc = cls_parse_compound(line.substr(1), false, nullkey, &tail);
+        if (rc == 0 && !cls_trim(tail).empty()) rc = notalow(cls_trim(tail).c_str());
+        clsrtn_clear();
+        return rc;
+    }
+    const int rc = parse_command_line(line);
     clsrtn_clear();
     return rc;
 }
