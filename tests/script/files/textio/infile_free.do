@@ -45,3 +45,8 @@ assert _rc == 198
 clear
 capture noisily infile a b if a > 1 using fixtures/byvar, byvariable(3)
 assert _rc == 101
+* A long field is cut with one note and reading goes on; a brace text in
+* the cannot-be-read note is shown as it stands.
+clear
+infile a str244 s b using fixtures/long
+assert a[1] == . & length(s[1]) == 244 & b[1] == 7
