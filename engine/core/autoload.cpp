@@ -25,6 +25,8 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/path_suffix.h"
+#include "engine/net/sysdir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -145,38 +147,6 @@ const char* extr(const char* p, std::size_t extlen, char* el) {
     if (extlen > kAdoElementMax || e.size() > kAdoElementMax - extlen) return nullptr;
     std::memcpy(el, e.c_str(), e.size() + 1);
     return p;
-}
-
-void mapdirname(char* buf) {
-    struct entry {
-        const char* word;
-        const char* dir;
-    };
-    const entry table[] = {
-        {"TALVO", sysdir_talvo},       {"UPDATES", sysdir_updates},   {"BASE", sysdir_base},
-        {"SITE", sysdir_site},         {"PLUS", sysdir_plus},         {"PERSONAL", sysdir_personal},
-        {"OLDPLACE", sysdir_oldplace}, {"TVBPLUS", sysdir_plus},
-    };
-    for (const auto& e : table)
-        if (std::strcmp(buf, e.word) == 0) {
-            stccpy(buf, e.dir, kSysdirSize);
-            return;
-        }
-    const std::size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] != '/' && n + 1 < kSysdirSize) {
-        buf[n] = '/';
-        buf[n + 1] = '\0';
-    }
-}
-
-void pathgetadosubdir(const char* name, char* buf) {
-    const char* dot = std::strrchr(name, '.');
-    if (dot && !std::strchr(dot, '/') && std::strcmp(dot, ".style") == 0) {
-        std::strcpy(buf, "style");
-        return;
-    }
-    buf[0] = name[0];
-    buf[1] = '\0';
 }
 
 int srchado(const char* name, const char* ext, int n, char* path, std::size_t size) {

@@ -66,13 +66,6 @@ const char* extr(const char* p, std::size_t extlen, char* el);
 // text into el and the position after the closing quote (the end of the text
 // when unclosed); null when p starts no quoted element.
 const char* quoted_path_element(const char* p, std::string& el);
-// Replaces a system-directory codeword in buf (at least 500 bytes) by its
-// directory; other non-empty text gets a trailing "/" when it has none.
-void mapdirname(char* buf);
-// The letter subdirectory of a file name into buf (at least 6 bytes): its
-// first character, or "style" for a ".style" file.
-void pathgetadosubdir(const char* name, char* buf);
-
 // 1 when the file can be opened for writing.
 int realfilenotro(const char* name);
 

@@ -2,7 +2,6 @@
 // name, the text form of a value, and the grouped listing with its notes.
 #include "engine/core/cvalues.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
 #include "engine/core/startup.h"
-#include "engine/core/sysdirs.h"
 #include "engine/core/timers.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
@@ -34,6 +32,8 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
 #include "engine/net/proxy.h"
+#include "engine/net/sysdir.h"
+#include "engine/net/user_sysdir.h"
 #include "engine/net/webget.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
@@ -73,9 +73,9 @@ int mac(const char** s, const char* name) { return cret_retmac(s, name); }
 int num(double* n, double v) { return cret_retnum(n, v); }
 
 std::string username() {
-    const passwd* pw = getpwuid(getuid());
-    if (!pw || !pw->pw_name) return {};
-    return std::string(pw->pw_name).substr(0, 32);
+    char name[32];
+    getusername(name);
+    return name;
 }
 
 std::string workdir() {
@@ -218,13 +218,13 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"checksum", [](const char** s, double*) { return ono(s, talvo_checksum); }},
         {"timeout1", [](const char**, double* n) { return num(n, hosttimeout); }},
         {"timeout2", [](const char**, double* n) { return num(n, readtimeout); }},
-        {"httpproxy", [](const char** s, double*) { return ono(s, proxy_on); }},
-        {"httpproxyhost", [](const char** s, double*) { return built(s, proxy_host); }},
-        {"httpproxyport", [](const char**, double* n) { return num(n, proxy_port); }},
-        {"httpproxyauth", [](const char** s, double*) { return ono(s, proxy_auth); }},
-        {"httpproxyuser", [](const char** s, double*) { return built(s, proxy_user); }},
+        {"httpproxy", [](const char** s, double*) { return ono(s, usehttpproxy); }},
+        {"httpproxyhost", [](const char** s, double*) { return built(s, httpproxyhost); }},
+        {"httpproxyport", [](const char**, double* n) { return num(n, httpproxyport); }},
+        {"httpproxyauth", [](const char** s, double*) { return ono(s, usehttpproxyauth); }},
+        {"httpproxyuser", [](const char** s, double*) { return built(s, httpproxyuser); }},
         // The password itself is never given out.
-        {"httpproxypw", [](const char** s, double*) { return str(s, proxy_password.empty() ? "" : "*"); }},
+        {"httpproxypw", [](const char** s, double*) { return str(s, httpproxypw.empty() ? "" : "*"); }},
         // trace settings
         {"trace", [](const char** s, double*) { return ono(s, talvo_trace_flg); }},
         {"tracedepth", [](const char**, double* n) { return num(n, talvo_trace_l1 - talvo_trace_l0); }},

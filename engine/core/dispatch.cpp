@@ -80,6 +80,7 @@ void install_builtins() {
     register_matrix(b);
     register_stats(b);
     register_kova(b);
+    register_net(b);
 }
 
 }  // namespace talvo

@@ -201,13 +201,13 @@ int network_settings() {
     dispintsetting(1, "timeout1", "timeout1", hosttimeout, "seconds");
     dispintsetting(1, "timeout2", "timeout2", readtimeout, "seconds");
     divider();
-    disponoffsetting(1, "httpproxy", "httpproxy", proxy_on, nullptr);
-    dispsetting(1, "httpproxyhost", "httpproxyhost", proxy_host.c_str(), nullptr);
-    dispintsetting(1, "httpproxyport", "httpproxyport", proxy_port, nullptr);
+    disponoffsetting(1, "httpproxy", "httpproxy", usehttpproxy, nullptr);
+    dispsetting(1, "httpproxyhost", "httpproxyhost", httpproxyhost.c_str(), nullptr);
+    dispintsetting(1, "httpproxyport", "httpproxyport", httpproxyport, nullptr);
     divider();
-    disponoffsetting(1, "httpproxyauth", "httpproxyauth", proxy_auth, nullptr);
-    dispsetting(1, "httpproxyuser", "httpproxyuser", proxy_user.c_str(), nullptr);
-    dispsetting(1, "httpproxypw", "httpproxypw", stars(proxy_password).c_str(), nullptr);
+    disponoffsetting(1, "httpproxyauth", "httpproxyauth", usehttpproxyauth, nullptr);
+    dispsetting(1, "httpproxyuser", "httpproxyuser", httpproxyuser.c_str(), nullptr);
+    dispsetting(1, "httpproxypw", "httpproxypw", stars(httpproxypw).c_str(), nullptr);
     return brk();
 }
 

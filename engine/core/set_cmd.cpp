@@ -329,15 +329,15 @@ int set_tracehilite(const char*) {
 }
 
 // The proxy words: the value reaches the network layer for this run only.
-int set_proxytext(std::string& target) {
+int set_proxytext(void (*setter)(const char*)) {
     std::string v;
     if (const int rc = readtext(v); rc != 0) return rc;
     if (const int rc = vereol(1); rc != 0) return rc;
-    target = v;
+    setter(v.c_str());
     return 0;
 }
 
-int set_httpproxyport(const char*) { return intsetting("httpproxyport", nullptr, 1, 32000, proxy_port); }
+int set_httpproxyport(const char*) { return intsetting("httpproxyport", nullptr, 1, 32000, httpproxyport); }
 
 int onoff_bool(bool& target) {
     unsigned char f = target ? 1 : 0;
@@ -501,12 +501,12 @@ const setrow kSetTable[] = {
     {"guixeqcmd", 0, when::always, 0, onoffrow<&talvo_guixeqcmd>},
     {"help", 1, when::before, 900, out_of_date},
     {"helpcolor", 0, when::always, 0, onoffrow<&helpcolorunix>},
-    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(proxy_on); }},
-    {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_host); }},
+    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(usehttpproxy); }},
+    {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyhost); }},
     {"httpproxyport", 0, when::always, 0, set_httpproxyport},
-    {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(proxy_auth); }},
-    {"httpproxyuser", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_user); }},
-    {"httpproxypw", 0, when::always, 0, [](const char*) { return set_proxytext(proxy_password); }},
+    {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(usehttpproxyauth); }},
+    {"httpproxyuser", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyuser); }},
+    {"httpproxypw", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxypw); }},
     {"IBM", 0, when::before, 800, out_of_date},
     {"inkey", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().setinkey); }},
     {"icmap", 5, when::always, 0, irrel},

@@ -20,6 +20,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/proxy.h"
 #include "engine/net/webget.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
@@ -34,7 +35,6 @@ unsigned char beepflg = 0;
 unsigned char bmatflg = 0;
 unsigned char rssmatflg = 0;
 char talvo_curscm[33] = "";
-unsigned char gsoison = 1;
 unsigned char talvo_guixeqcmd = 1;
 unsigned char helpcolorunix = 0;
 unsigned char logthehelp = 0;
@@ -54,8 +54,6 @@ std::int32_t talvo_printcolor = 0;
 char talvo_grscheme[33] = "s2color";
 std::int32_t talvo_searchdefault = 1;
 std::int32_t textsize = 100;
-std::int32_t hosttimeout = 120;
-std::int32_t readtimeout = 300;
 unsigned char update_override = 0;
 unsigned char virtualflg = 0;
 char uncompress_path[kSettingText] = "uncompress";

@@ -21,13 +21,6 @@
 
 namespace talvo {
 
-char sysdir_talvo[kSysdirSize];
-char sysdir_updates[kSysdirSize];
-char sysdir_base[kSysdirSize];
-char sysdir_site[kSysdirSize];
-char sysdir_plus[kSysdirSize];
-char sysdir_personal[kSysdirSize];
-char sysdir_oldplace[kSysdirSize];
 
 namespace {
 
@@ -63,7 +56,7 @@ bool search_path() {
     if (!path) return false;
     char el[kSysdirSize];
     for (const char* rest = getunixpathel(path, el); rest; rest = getunixpathel(rest, el)) {
-        if (suffixdn(el) != 0) return false;
+        if (fixlastchar(el) != 0) return false;
         if (pfilewcd(el, sizeof el) != 0) continue;
         if (prochome(el, sizeof el, 1) != 0) continue;
         if (found(el)) return true;
@@ -78,7 +71,7 @@ void current_dir(char* dest) {
         return;
     }
     copydir(dest, cwd);
-    suffixdn(dest);
+    fixlastchar(dest);
 }
 
 }  // namespace
@@ -101,15 +94,6 @@ const char* getunixpathel(const char* list, char* buf) {
     std::memcpy(buf, p, n);
     buf[n] = '\0';
     return end;
-}
-
-int suffixdn(char* dir) {
-    const std::size_t n = std::strlen(dir);
-    if (n > 0 && dir[n - 1] == '/') return n > kDirMax ? 1 : 0;
-    if (n + 1 > kDirMax) return 1;
-    dir[n] = '/';
-    dir[n + 1] = '\0';
-    return 0;
 }
 
 int get_talvo_dir() {
@@ -150,7 +134,10 @@ void setadir(char* dest, const char* dir, const char* sub) {
 }
 
 void setplusdir(char* dest, const char* first, const char* second) {
-    copydir(dest, realdirexists(first) ? first : second);
+    char probe[kSysdirSize];
+    copydir(probe, first);
+    prochome(probe, sizeof probe, 1);
+    copydir(dest, realdirexists(probe) ? first : second);
 }
 
 void defaultado(char* dest) { std::strcpy(dest, kDefaultAdo); }

@@ -5,21 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/net/sysdir.h"
+
 namespace talvo {
 
-// Bytes of a system-directory name: at most 499 characters and a NUL.
-inline constexpr std::size_t kSysdirSize = 500;
 // Bytes of the function-key text buffer of the line editor.
 inline constexpr std::size_t kFkeySize = 302;
-
-// The system directories, each ending in "/".
-extern char sysdir_talvo[kSysdirSize];     // TALVO: the installation directory
-extern char sysdir_updates[kSysdirSize];   // UPDATES: TALVO + "ado/updates/"
-extern char sysdir_base[kSysdirSize];      // BASE: TALVO + "ado/base/"
-extern char sysdir_site[kSysdirSize];      // SITE: the parent of TALVO + "ado/"
-extern char sysdir_plus[kSysdirSize];      // PLUS: U + "/ado/tvbplus/" when it exists, else U + "/ado/plus/"
-extern char sysdir_personal[kSysdirSize];  // PERSONAL: U + "/ado/personal/"
-extern char sysdir_oldplace[kSysdirSize];  // OLDPLACE: "~/ado/"
 
 // Finds the installation directory (the first that holds "istalvo.100"):
 // SYSDIR_TALVO (a value that with its "/" would exceed 499 characters is
@@ -35,10 +26,6 @@ bool is_talvo_dir(const char* dir);
 // Answers the rest of the list, or null at its end or when an element is
 // longer than 498 characters.
 const char* getunixpathel(const char* list, char* buf);
-// Appends "/" to a directory name that lacks one; 1 (unchanged) when the
-// name would exceed 498 characters, else 0.
-int suffixdn(char* dir);
-
 // Sets the directories from sysdir_talvo; 1 when sysdir_talvo plus 12
 // characters would exceed 498 (nothing is set), else 0.
 int setsysdirs();

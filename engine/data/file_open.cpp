@@ -18,10 +18,10 @@
 #include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
-#include "engine/core/sysdirs.h"
 #include "engine/core/workdir.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
+#include "engine/net/sysdir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/talvo_write.h"
@@ -134,8 +134,30 @@ struct webaddr {
     int port = 80;
 };
 
-// Splits a web address; 0 or the fetch result code of its shape.
+// The path as it goes on the request line: blanks and bytes of 0x80 and
+// above percent-encoded, everything else byte for byte.
+std::string encodepath(const char* p) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ' || c >= 0x80) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Splits a web address; 0 or the fetch result code of its shape. Control
+// bytes (which could end the request line and start another) make it an
+// invalid address.
 int splitaddr(const char* a, webaddr& out) {
+    for (const char* c = a; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return kWebBadPath;
     std::size_t i = 0;
     while (i < 9 && std::isalpha(static_cast<unsigned char>(a[i]))) ++i;
     if (std::strncmp(a + i, "://", 3) != 0) return kWebNotUrl;
@@ -163,7 +185,7 @@ int splitaddr(const char* a, webaddr& out) {
     } else if (*p != '/') {
         return kWebBadPath;
     } else {
-        out.path = p;
+        out.path = encodepath(p);
         if (out.path.size() >= sizeof web.path) return kWebNotUrl;
     }
     return 0;
@@ -473,16 +495,67 @@ int tv_copyfile(const char* source, const char* destination, unsigned flags) {
     return rcofwc(rc, source, quiet(flags) ? 1 : 0);
 }
 
+namespace {
+
+// A name beside destination, in its directory, that does not exist yet.
+std::string besidename(const std::string& destination) {
+    const std::size_t slash = destination.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? destination : destination.substr(slash + 1);
+    for (int k = 0;; ++k) {
+        const std::string name = dir + "." + base + ".download" + std::to_string(::getpid()) + "_" + std::to_string(k);
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+}
+
+}  // namespace
+
 int tv_usercopyfile(const char* source, const char* destination, unsigned flags) {
-    int rc = tv_copyfile(source, destination, flags);
-    if (rc || !iswebfilename(source) || !talvo_checksum || (flags & kOpenNoCksum)) return rc;
-    if ((rc = verifycksum(source, destination, 1)) != 0) {
+    if (!iswebfilename(source)) return tv_copyfile(source, destination, flags);
+    // A download goes into a file beside the destination and takes its
+    // place only once it has arrived whole (and matched its checksum), so a
+    // failed download leaves the destination as it was.
+    std::string dest;
+    cleanfn(destination, dest);
+    const bool replace = (flags & kOpenReplace) != 0;
+    const bool append = !replace && (flags & kOpenAppend) != 0;
+    struct stat st;
+    if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
+        return quiet(flags) ? 602 : fierr(602, destination);
+    const std::string part = besidename(dest);
+    const unsigned partflags = (flags & (kOpenQuiet | kOpenPublic | kOpenNoCksum | kOpenExec)) | kOpenWrite;
+    int rc = tv_copyfile(source, part.c_str(), partflags);
+    if (rc) {
+        unlink_name(part.c_str());
+        return rc;
+    }
+    if (talvo_checksum && !(flags & kOpenNoCksum) && (rc = verifycksum(source, part.c_str(), 1)) != 0) {
         outlev_keeper keep;
         spouterr(source);
         spout21(" not copied\n");
-        unlink_name(destination);
+        unlink_name(part.c_str());
+        return rc;
     }
-    return rc;
+    if (append) {
+        rc = real_copyfile(part.c_str(), destination, flags);
+        unlink_name(part.c_str());
+        return rc;
+    }
+    if (replace) {
+        if (::rename(part.c_str(), dest.c_str()) != 0) {
+            unlink_name(part.c_str());
+            return quiet(flags) ? 603 : fierr(603, destination);
+        }
+        return 0;
+    }
+    // Linking never overwrites a name that appeared meanwhile.
+    if (::link(part.c_str(), dest.c_str()) != 0) {
+        unlink_name(part.c_str());
+        return quiet(flags) ? 602 : fierr(602, destination);
+    }
+    unlink_name(part.c_str());
+    return 0;
 }
 
 int web_open(const char* address, unsigned flags) {

@@ -12,9 +12,10 @@
 #include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/settings.h"
-#include "engine/files/tv_dir.h"
+#include "engine/net/tv_dir.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/sysdir.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -50,16 +51,17 @@ void addtopath(std::string& out, const std::string& n) {
 void searchforlib(const std::string& dir, mlibnamesdf& list) {
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     for (const std::string& d : {base + "l", base}) {
-        tv_dirdf* h = tv_dir_open(d.c_str());
-        if (!h) continue;
+        tvdirdf h;
+        if (tv_dir_open(&h, d.c_str()) != 0) continue;
+        const tv_dir_guard closer(h);
         std::vector<std::string> found;
-        while (const char* f = tv_dir_next(h)) {
-            const std::string name = f;
+        tvdirent e;
+        while (tv_dir_next(&h, kDirEntFile, &e) == 0) {
+            const std::string name = e.name;
             const std::size_t dot = name.find('.');
             if (dot == std::string::npos || name.substr(dot) != ".mlib" || name[0] != 'l') continue;
             found.push_back(name.substr(0, dot));
         }
-        tv_dir_close(h);
         // Directory order is the system's; list the names sorted.
         std::sort(found.begin(), found.end());
         for (const std::string& n : found) addmember(list, n);

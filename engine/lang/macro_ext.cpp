@@ -37,6 +37,8 @@
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/net/path_suffix.h"
+#include "engine/net/sysdir.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -1,60 +1,186 @@
-// Joining a directory and a relative path: pathjoin.
+// Joining, splitting and making absolute paths, and the pseudo-directories
+// of package sources (see pathjoin.h).
 #include "engine/net/pathjoin.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/workdir.h"
+#include "engine/net/path_suffix.h"
+#include "engine/output/errmsg.h"
 
 namespace talvo {
+
+std::string default_download_site = "http://www.talvo.example";
 
 namespace {
 
 bool issep(char c) { return c == '/' || c == '\\' || c == ':'; }
 
+void copyout(char* out, const char* src) { std::memmove(out, src, std::strlen(src) + 1); }
+
 }  // namespace
 
-char* pathjoin(char* dest, const char* dir, const char* path) {
-    if (!dir) dir = "";
-    if (!path) path = "";
-    if (*dir == '\0' || *path == '\0') {
-        // dest may be dir or path itself only in these cases; memmove keeps it safe.
-        const char* src = *dir == '\0' ? path : dir;
-        std::memmove(dest, src, std::strlen(src) + 1);
-        return dest;
+char* pathjoin(char* out, const char* dir, const char* rel) {
+    if (out == nullptr) return nullptr;
+    if (dir == nullptr && rel == nullptr) {
+        out[0] = '\0';
+        return out;
     }
-    std::size_t dlen = std::strlen(dir);
-    const char* rest = path;
-    while (std::strlen(rest) > 2 && rest[0] == '.' && rest[1] == '.' && issep(rest[2])) {
-        // Cut the directory at its last separator that is neither its first
-        // nor its last character.
-        std::size_t cut = 0;
-        for (std::size_t i = dlen >= 2 ? dlen - 2 : 0; i >= 1; --i) {
-            if (issep(dir[i])) {
-                cut = i;
-                break;
-            }
+    if (dir == nullptr || *dir == '\0') {
+        copyout(out, rel ? rel : "");
+        return out;
+    }
+    if (rel == nullptr || *rel == '\0') {
+        copyout(out, dir);
+        return out;
+    }
+    std::size_t len = std::strlen(dir);
+    std::memcpy(out, dir, len + 1);
+    if (std::strlen(rel) >= 3) {
+        bool first = true;
+        while (rel[0] == '.' && rel[1] == '.' && issep(rel[2])) {
+            // Walk back to the nearest separator (on the first step from the
+            // character before the last, since a directory may end in one).
+            std::size_t i = len - 1;
+            if (first && i > 0) --i;
+            first = false;
+            while (i > 0 && !issep(out[i])) --i;
+            len = i;
+            out[len] = '\0';
+            rel += 3;
+            if (len == 0) break;
         }
-        rest += 3;
-        if (cut == 0) {
-            dlen = 0;
+    }
+    if (len == 0) {
+        copyout(out, rel);
+        return out;
+    }
+    if (*rel == '\0') return out;
+    if (out[len - 1] != '/') out[len++] = '/';
+    if (issep(*rel)) ++rel;
+    for (; *rel; ++rel) out[len++] = (*rel == '\\' || *rel == ':') ? '/' : *rel;
+    out[len] = '\0';
+    return out;
+}
+
+void pathsplit(const char* path, char* dir, char* file) {
+    if (path == nullptr) {
+        if (dir) dir[0] = '\0';
+        if (file) file[0] = '\0';
+        return;
+    }
+    std::vector<char> scratch;
+    if (dir == nullptr) {
+        scratch.resize(std::strlen(path) + 1);
+        dir = scratch.data();
+    }
+    if (pathisurl(path)) {
+        std::strcpy(dir, path);
+        std::size_t n = std::strlen(dir);
+        if (n > 0 && dir[n - 1] == '/') dir[--n] = '\0';
+        const char* f = std::strchr(dir, '/');
+        const char* l = std::strrchr(dir, '/');
+        if (l > f + 1) {
+            if (file) std::strcpy(file, l + 1);
+            dir[l - dir] = '\0';
+        } else if (file) {
+            file[0] = '\0';
+        }
+        return;
+    }
+    if (*path == '\0') {
+        if (file) file[0] = '\0';
+        return;
+    }
+    std::size_t n = 0;
+    for (; path[n]; ++n) dir[n] = (path[n] == '\\' || path[n] == ':') ? '/' : path[n];
+    dir[n] = '\0';
+    if (std::strcmp(dir, "/") == 0) {
+        if (file) file[0] = '\0';
+        return;
+    }
+    if (dir[n - 1] == '/') dir[--n] = '\0';
+    char* l = std::strrchr(dir, '/');
+    if (l == nullptr) {
+        if (file) std::strcpy(file, dir);
+        dir[0] = '\0';
+        return;
+    }
+    if (file) std::strcpy(file, l + 1);
+    if (l == dir) dir[1] = '\0';  // a file in the root: the directory is "/"
+    else *l = '\0';
+}
+
+char* tv_rel2abs(char* rel, const char* base, char* out, std::size_t size, int keepdot) {
+    prochome(rel, size, keepdot);
+    std::string cwd;
+    if (base == nullptr) {
+        std::vector<char> buf(size + 1);
+        if (::getcwd(buf.data(), buf.size()) == nullptr) return nullptr;
+        cwd = buf.data();
+        base = cwd.c_str();
+    }
+    if (rel[0] == '/') {
+        if (std::strlen(rel) >= size) return nullptr;
+        std::strcpy(out, rel);
+        return out;
+    }
+    if (base[0] != '/' || size < 2) return nullptr;
+    std::string b = base;
+    if (std::strcmp(rel, ".") == 0 || std::strcmp(rel, "./") == 0) {
+        while (b.size() > 1 && b.back() == '/') b.pop_back();
+        if (rel[1] == '/' && b != "/") b += '/';
+        if (b.size() >= size) return nullptr;
+        std::strcpy(out, b.c_str());
+        return out;
+    }
+    std::size_t end = b.size();
+    if (end > 1 && b[end - 1] == '/') --end;
+    const char* r = rel;
+    bool slash_step = false;
+    for (;;) {
+        if (std::strncmp(r, "../", 3) == 0 || std::strcmp(r, "..") == 0) {
+            const std::size_t cut = b.rfind('/', end > 0 ? end - 1 : 0);
+            end = cut == std::string::npos ? 0 : cut;
+            slash_step = r[2] == '/';
+            r += r[2] == '/' ? 3 : 2;
+        } else if (std::strncmp(r, "./", 2) == 0) {
+            slash_step = true;
+            r += 2;
+        } else {
             break;
         }
-        dlen = cut;
     }
-    if (dlen == 0) {
-        std::memmove(dest, rest, std::strlen(rest) + 1);
-        return dest;
-    }
-    if (*rest == '\0') {
-        std::memmove(dest, dir, dlen);
-        dest[dlen] = '\0';
-        return dest;
-    }
-    std::memmove(dest, dir, dlen);
-    std::size_t o = dlen;
-    if (dest[o - 1] != '/') dest[o++] = '/';
-    if (*rest == '/' || *rest == '\\' || *rest == ':') ++rest;
-    for (; *rest; ++rest) dest[o++] = (*rest == '\\' || *rest == ':') ? '/' : *rest;
-    dest[o] = '\0';
-    return dest;
+    std::string result = b.substr(0, end);
+    if (*r != '\0' || slash_step || end == 0) result += '/';
+    result += r;
+    if (result.size() > size - 1) return nullptr;
+    std::strcpy(out, result.c_str());
+    return out;
+}
+
+void subtalvo(char* buf, std::size_t size) {
+    const char* t = buf[0] == '"' ? buf + 1 : buf;
+    if (std::strncmp(t, "TALVO", 5) != 0 || (t[5] != '\0' && t[5] != '/')) return;
+    const std::string result = default_download_site + (t + 5);
+    if (result.size() >= size) return;
+    std::strcpy(buf, result.c_str());
+}
+
+int subcd(char* buf, std::size_t size, int quoted) {
+    const char* t = quoted && buf[0] == '"' ? buf + 1 : buf;
+    if (std::strcmp(t, "CD") == 0 && size > 10) std::strcpy(buf, "/mnt/cdrom");
+    return 0;
+}
+
+int subdiskette(const char* text, int quoted) {
+    const char* t = quoted && text[0] == '"' ? text + 1 : text;
+    if (std::strcmp(t, "DISKETTE") != 0) return 0;
+    return errmsgline("may not install directly from DISKETTE under Unix", 603);
 }
 
 }  // namespace talvo

@@ -1,19 +1,43 @@
-// Proxy settings of the HTTP client: the console program starts with none.
+// The HTTP client's settings (see proxy.h).
 #include "engine/net/proxy.h"
 
 namespace talvo {
 
-std::string proxy_host, proxy_user, proxy_password;
-int proxy_port = 80;
-bool proxy_on = false, proxy_auth = false;
+bool usehttpproxy = false;
+bool usehttpproxyauth = false;
+std::string httpproxyhost;
+std::int32_t httpproxyport = 80;
+std::string httpproxyuser;
+std::string httpproxypw;
+std::int32_t hosttimeout = 120;
+std::int32_t readtimeout = 300;
+unsigned char gsoison = 1;
+
+namespace {
+
+std::string cut(const char* text) { return std::string(text ? text : "").substr(0, 498); }
+
+}  // namespace
 
 void initproxy() {
-    proxy_host.clear();
-    proxy_user.clear();
-    proxy_password.clear();
-    proxy_on = false;
-    proxy_auth = false;
-    proxy_port = 80;
+    httpproxyhost.clear();
+    httpproxyuser.clear();
+    httpproxypw.clear();
+    usehttpproxy = false;
+    usehttpproxyauth = false;
+    httpproxyport = 80;
+}
+
+void sethttpproxyhost(const char* text) { httpproxyhost = cut(text); }
+void sethttpproxyuser(const char* text) { httpproxyuser = cut(text); }
+void sethttpproxypw(const char* text) { httpproxypw = cut(text); }
+void sethttpproxyport(std::int32_t port) { httpproxyport = port; }
+
+int gethttpproxy(std::string* host, std::int32_t* port) {
+    if (!usehttpproxy) return 0;
+    *host = httpproxyhost;
+    *port = httpproxyport;
+    return 1;
 }
 
 bool need_update_swap() { return false; }

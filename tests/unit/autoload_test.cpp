@@ -22,6 +22,8 @@
 #include "engine/core/sysdirs.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/path_suffix.h"
+#include "engine/net/sysdir.h"
 
 namespace talvo {
 namespace {

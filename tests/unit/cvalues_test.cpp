@@ -82,12 +82,12 @@ TEST_F(CValues, KindsAndUnknownNames) {
 }
 
 TEST_F(CValues, ProxyPasswordIsNeverGivenOut) {
-    const std::string saved = proxy_password;
-    proxy_password = "secret";
+    const std::string saved = httpproxypw;
+    httpproxypw = "secret";
     EXPECT_EQ(text("httpproxypw", 50), "*");
-    proxy_password.clear();
+    httpproxypw.clear();
     EXPECT_EQ(text("httpproxypw", 50), "");
-    proxy_password = saved;
+    httpproxypw = saved;
 }
 
 TEST_F(CValues, LongTextsAreCutExceptAtMacroLength) {

@@ -391,10 +391,12 @@ TEST_F(FileOpen, TenSlotsThenTooManyOpenFiles) {
 }
 
 TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
-    // The stub itself: the host is never found.
+    // The client itself, with a host the resolver does not know.
     syswebget_double = nullptr;
+    webresolve_hook = [](const char*, std::uint32_t*) { return 1; };
     EXPECT_EQ(tv_open("http://example.org/f", 0), -631);
     EXPECT_EQ(lines(), V{"host not found"});
+    webresolve_hook = nullptr;
     syswebget_double = fetch_double;
     // A failed fetch of another kind.
     fetch.results = {404};
@@ -408,9 +410,13 @@ TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
     EXPECT_EQ(tv_open("http://example.org/f", 0), -639);
     EXPECT_EQ(lines(), V{"http://example.org/f not downloaded"});
     EXPECT_EQ(slotfiles(), 0);
-    // A download whose checksum file cannot be had is refused as well.
+    // A download whose checksum file cannot be had is refused as well, with
+    // the code of the failed fetch.
     verifycksum_double = nullptr;
-    EXPECT_EQ(tv_open("http://example.org/d/f.dta", 0), -639);
+    fetch = fetchlog{};
+    fetch.results = {0, 404};
+    EXPECT_EQ(tv_open("http://example.org/d/f.dta", 0), -601);
+    EXPECT_EQ(fetch.path, "/d/f.sum");
     EXPECT_EQ(lines(), (V{"checksum file http://example.org/d/f.sum could not be fetched",
                           "http://example.org/d/f.dta not downloaded"}));
     EXPECT_EQ(slotfiles(), 0);

@@ -1,4 +1,4 @@
-// Services the output road uses: talvo_write and pathjoin.
+// Services the output road uses: talvo_write.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/pathjoin.h"
 #include "engine/output/talvo_write.h"
 
 namespace talvo {
@@ -26,35 +25,6 @@ TEST(TalvoWrite, WritesAllInPiecesAndReportsFailure) {
     EXPECT_EQ(back, data);
     ::close(fd);
     EXPECT_LT(talvo_write(fd, "x", 1), 0);  // a closed descriptor
-}
-
-TEST(PathJoin, Table) {
-    struct Case {
-        const char* dir;
-        const char* path;
-        const char* out;
-    } cases[] = {
-        {"", "a/b", "a/b"},
-        {nullptr, "a", "a"},
-        {"/d", "", "/d"},
-        {"/d", nullptr, "/d"},
-        {nullptr, nullptr, ""},
-        {"/usr/local", "x/y", "/usr/local/x/y"},
-        {"/usr/", "x", "/usr/x"},
-        {"/usr", "/x", "/usr/x"},
-        {"d", "a\\b:c", "d/a/b/c"},
-        {"/usr/local", "../x", "/usr/x"},
-        {"/usr/local/", "../x", "/usr/x"},
-        {"/a/b/c", "../../x", "/a/x"},
-        {"/a", "../x", "x"},          // no separator left to cut at
-        {"/a/b", "..", "/a/b/.."},    // ".." alone is a name
-        {"/a/b", "../", "/a"},
-    };
-    for (const auto& c : cases) {
-        std::vector<char> out(64, '#');
-        EXPECT_STREQ(pathjoin(out.data(), c.dir, c.path), c.out)
-            << (c.dir ? c.dir : "(null)") << " + " << (c.path ? c.path : "(null)");
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // directory, the directories derived from it, the system macros, the
 // function-key texts, and the clock and file tests they use.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,12 +125,12 @@ TEST_F(Sysdirs, PathElementsAndSuffixes) {
 
     std::string s(497, 'd');
     std::strcpy(buf, s.c_str());
-    EXPECT_EQ(suffixdn(buf), 0);
+    EXPECT_EQ(fixlastchar(buf), 0);
     EXPECT_EQ(std::strlen(buf), 498u);
-    EXPECT_EQ(suffixdn(buf), 0);  // already has one
+    EXPECT_EQ(fixlastchar(buf), 0);  // already has one
     s.assign(498, 'd');
     std::strcpy(buf, s.c_str());
-    EXPECT_EQ(suffixdn(buf), 1);
+    EXPECT_EQ(fixlastchar(buf), 1);
     EXPECT_EQ(std::strlen(buf), 498u);
 }
 
@@ -140,16 +141,17 @@ TEST_F(Sysdirs, DerivedDirectories) {
     ASSERT_EQ(setsysdirs(), 0);
     const std::string user = home + "/Library/Application Support/Talvo";
     EXPECT_TRUE(fs::is_directory(user));
+    const std::string tilde = "~/Library/Application Support/Talvo";
     EXPECT_STREQ(sysdir_base, "/usr/local/talvo10/ado/base/");
     EXPECT_STREQ(sysdir_site, "/usr/local/ado/");
     EXPECT_STREQ(sysdir_updates, "/usr/local/talvo10/ado/updates/");
-    EXPECT_EQ(std::string(sysdir_plus), user + "/ado/plus/");
-    EXPECT_EQ(std::string(sysdir_personal), user + "/ado/personal/");
+    EXPECT_EQ(std::string(sysdir_plus), tilde + "/ado/plus/");
+    EXPECT_EQ(std::string(sysdir_personal), tilde + "/ado/personal/");
     EXPECT_STREQ(sysdir_oldplace, "~/ado/");
     // The tvbplus directory is taken only when it exists.
     fs::create_directories(user + "/ado/tvbplus");
     ASSERT_EQ(setsysdirs(), 0);
-    EXPECT_EQ(std::string(sysdir_plus), user + "/ado/tvbplus/");
+    EXPECT_EQ(std::string(sysdir_plus), tilde + "/ado/tvbplus/");
 
     // The installation directory may have 486 characters, not 487.
     std::string t = "/" + std::string(484, 't') + "/";
@@ -220,14 +222,28 @@ TEST_F(Sysdirs, UserDirectoryNeedsAHome) {
     {
         dir("h2", false);
         env_guard h("HOME", (root_ + "/h2/").c_str());
-        EXPECT_EQ(mac_get_sysdir(), root_ + "/h2/Library/Application Support/Talvo");
+        // Under the home directory the folder is written with "~".
+        EXPECT_EQ(mac_get_sysdir(), "~/Library/Application Support/Talvo");
         EXPECT_TRUE(fs::is_directory(root_ + "/h2/Library/Application Support/Talvo"));
     }
     {
         // A home directory that does not exist is not made.
         env_guard h("HOME", (root_ + "/gone").c_str());
-        EXPECT_EQ(mac_get_sysdir(), root_ + "/gone/Library/Application Support/Talvo");
+        EXPECT_EQ(mac_get_sysdir(), "~/Library/Application Support/Talvo");
         EXPECT_FALSE(fs::exists(root_ + "/gone"));
+    }
+    {
+        // A home directory of two characters is never abbreviated.
+        env_guard h("HOME", "/q");
+        EXPECT_EQ(mac_get_sysdir(), "/q/Library/Application Support/Talvo");
+    }
+    {
+        // The login name of the real user, cut to 31 characters.
+        char name[32];
+        getusername(name);
+        const passwd* pw = getpwuid(getuid());
+        const std::string want = pw ? std::string(pw->pw_name).substr(0, 31) : std::string();
+        EXPECT_EQ(std::string(name), want);
     }
 }
 

@@ -1,0 +1,38 @@
+// File-name arguments and renaming by linking (see fileops.h).
+#include "engine/net/fileops.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+int fnamecpy(char* out, const char* token) {
+    if (token[0] == '"') ++token;
+    const std::size_t n = std::strlen(token);
+    if (n == 0 || n > 498) return error(198);
+    std::memcpy(out, token, n + 1);
+    return 0;
+}
+
+int renamefile(const char* oldpath, const char* newpath, int replace, int report) {
+    if (replace) ::unlink(newpath);
+    if (::link(oldpath, newpath) == 0) {
+        ::unlink(oldpath);
+        return 0;
+    }
+    if (report) {
+        outlev_keeper keep;
+        spouterr("could not rename ");
+        spout21(oldpath);
+        spout21(" to ");
+        spout21(newpath);
+        spout21("\n");
+    }
+    return 699;
+}
+
+}  // namespace talvo

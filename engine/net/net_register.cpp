@@ -1,0 +1,15 @@
+// Calls the register functions of the download and file commands.
+#include "engine/core/builtin_table.h"
+#include "engine/core/register.h"
+#include "engine/net/net_register.h"
+
+namespace talvo {
+
+void register_net(builtin_binder& b) {
+    register_builtins_sysdir(b);
+    register_builtins_checksum(b);
+    register_builtins_copy(b);
+    register_builtins_mkdir_rmdir(b);
+}
+
+}  // namespace talvo
