@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# sysdir: the seven directories listed with their colons aligned, the
+# per-user ones in the "~" form, setting one (stored as typed with a '/'
+# added), and the refusals that leave every directory unchanged.
+# usage: sysdir_command.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$1 sysdir=${2%/}
+enter_workdir
+export HOME=$work SYSDIR_TALVO=$sysdir/
+parent=$(dirname "$sysdir")
+d497=/$(printf 'd%.0s' $(seq 496))
+run "sysdir" "sysdir set PLUS ~/myado" "sysdir l" "sysdir set TVBPLUS /a/b" "sysdir list" \
+    "sysdir set plus /x" "sysdir set TALVO /x" "sysdir list more" "sysdir Set PLUS /x" \
+    "sysdir set PERSONAL" "sysdir set PERSONAL /p extra" "sysdir set OLDPLACE $d497" \
+    "sysdir set SITE ${d497}d" "sysdir set 1x /y" "sysdir" \
+    "set obs 2" "generate g = 1" "sort g" "by g: sysdir"
+cat >want <<EOW
+
+. sysdir
+   TALVO:  $sysdir/
+ UPDATES:  $sysdir/ado/updates/
+    BASE:  $sysdir/ado/base/
+    SITE:  $parent/ado/
+    PLUS:  ~/Library/Application Support/Talvo/ado/plus/
+PERSONAL:  ~/Library/Application Support/Talvo/ado/personal/
+OLDPLACE:  ~/ado/
+EOW
+check "the listing" 'diff <(head -9 out) want'
+check "set keeps ~ and adds /" 'grep -qxF "    PLUS:  ~/myado/" out'
+check "TVBPLUS is PLUS" 'grep -qxF "    PLUS:  /a/b/" out'
+check "plus is no code word" 'grep -qxF "plus not found" out'
+check "TALVO may not be reset" 'grep -qxF "may not reset TALVO directory" out'
+joined() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' out; }
+check "497 characters take their slash" "joined | grep -qxF 'OLDPLACE:  $d497/'"
+check "498 without a slash are too long" 'grep -qxF "directory name too long" out'
+check "the return codes" '[[ $(grep "^r(" out | tr "\n" " ") == "r(111); r(198); r(198); r(198); r(198); r(198); r(198); r(198); r(190); " ]]'
+check "the final listing: only the sets that succeeded" '[[ $(grep -c "^    SITE:  $parent/ado/\$" out) -eq 4 ]]'
+check "the home directory made" '[[ -d "$HOME/Library/Application Support/Talvo" ]]'
+report
