@@ -22,18 +22,35 @@ namespace talvo {
 
 namespace {
 
-// The CRC table of the generator 0x04C11DB7, most significant bit first.
-const std::array<std::uint32_t, 256>& crctable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+// The CRC tables of the generator 0x04C11DB7, most significant bit first:
+// t[0] is the usual byte table, t[k] advances a byte by k more zero bytes,
+// so eight bytes are folded in per step (the same register as one byte at
+// a time).
+using crctables = std::array<std::array<std::uint32_t, 256>, 8>;
+const crctables& crctable() {
+    static const crctables tables = [] {
+        crctables t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t r = i << 24;
             for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
+            t[0][i] = r;
         }
+        for (int k = 1; k < 8; ++k)
+            for (std::uint32_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
         return t;
     }();
-    return table;
+    return tables;
+}
+
+std::uint32_t crcblock(std::uint32_t r, const unsigned char* p, std::size_t n, const crctables& t) {
+    for (; n >= 8; p += 8, n -= 8) {
+        r ^= (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+        r = t[7][r >> 24] ^ t[6][(r >> 16) & 0xFF] ^ t[5][(r >> 8) & 0xFF] ^ t[4][r & 0xFF] ^ t[3][p[4]] ^
+            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; ++p, --n) r = (r << 8) ^ t[0][((r >> 24) ^ *p) & 0xFF];
+    return r;
 }
 
 }  // namespace
@@ -50,10 +67,10 @@ int cksumwrk(int fd, cksumdf* rec) {
         } while (n < 0 && errno == EINTR);
         if (n < 0) return 1;
         if (n == 0) break;
-        for (ssize_t i = 0; i < n; ++i) r = (r << 8) ^ t[((r >> 24) ^ block[i]) & 0xFF];
+        r = crcblock(r, block.data(), static_cast<std::size_t>(n), t);
         length += static_cast<std::uint64_t>(n);
     }
-    for (std::uint64_t len = length; len != 0; len >>= 8) r = (r << 8) ^ t[((r >> 24) ^ len) & 0xFF];
+    for (std::uint64_t len = length; len != 0; len >>= 8) r = (r << 8) ^ t[0][((r >> 24) ^ len) & 0xFF];
     rec->version = 1;
     rec->checksum = ~r;
     rec->length = static_cast<std::uint32_t>(length);

@@ -98,6 +98,17 @@ int stsio_read(stsiodf* s, char* buffer, std::size_t size) {
     buffer[0] = '\0';
     std::size_t n = 0;
     while (n + 1 < size) {
+        // Plain bytes straight from the buffer, up to a line end.
+        if (!s->pushed) {
+            while (n + 1 < size && s->position < s->fill) {
+                const unsigned char b = s->buffer[s->position];
+                if (b == '\r' || b == '\n') break;
+                buffer[n++] = static_cast<char>(b);
+                ++s->position;
+                ++s->count;
+            }
+            if (n + 1 >= size) break;
+        }
         const int c = stsio_getchar(s);
         if (c == kStsioError) {
             buffer[n] = '\0';
@@ -197,15 +208,29 @@ int copytextfile(const char* source, const char* destination, int noisy) {
         if (noisy) errlines(std::string(destination) + " could not be opened for write by copytextfile\n");
         return 603;
     }
+    // The pieces are gathered into large writes; the bytes written are the
+    // same as one write per piece.
     char piece[1024];
+    std::string block;
+    block.reserve(1 << 16);
+    auto flush = [&] {
+        const bool ok = talvo_write(out.fd, block.data(), static_cast<long>(block.size())) ==
+                        static_cast<long>(block.size());
+        block.clear();
+        return ok;
+    };
     int n;
+    bool wrote = true;
     while ((n = stsio_read(&in, piece, sizeof piece)) > 0) {
-        if (stsio_write(&out, piece) != 0) {
-            stsio_close(&in);
-            stsio_close(&out);
-            if (noisy) errlines("error writing to " + std::string(destination) + " (copytextfile)\n");
-            return 699;
-        }
+        block.append(piece, static_cast<std::size_t>(n));
+        if (block.size() >= (1u << 16) - sizeof piece && !(wrote = flush())) break;
+    }
+    if (wrote) wrote = flush();
+    if (!wrote) {
+        stsio_close(&in);
+        stsio_close(&out);
+        if (noisy) errlines("error writing to " + std::string(destination) + " (copytextfile)\n");
+        return 699;
     }
     stsio_close(&in);
     if (stsio_close(&out) != 0) {
