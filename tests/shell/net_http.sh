@@ -76,8 +76,17 @@ check "a length of 0 is an empty file at once" 'test -f z.txt && [[ $(wc -c <z.t
 check "silence times out" 'has "connection timed out -- see help r(2) for troubleshooting" && grep -qx "r(2);" out'
 check "within the time-out and a little more" '[[ $took -ge 2 && $took -le 6 ]]'
 
-run "copy http://127.0.0.1:9/x y" 'copy "http://127.0.0.1:9/a b" y'
+run "copy http://127.0.0.1:9/x y"
 check "nothing listening" 'has "remote connection failed -- see help r(677) for troubleshooting"'
+
+# A control byte in an address never reaches the request; blanks and high
+# bytes go out percent-encoded.
+: >requests.log
+run "local u = \"$S/a\" + char(13) + char(10) + \"X-Injected: 1\"" 'copy "`u'"'"'" i.txt' \
+    "copy \"$S/a b\" i2.txt" "local v = \"$S/\" + char(233)" 'copy "`v'"'"'" i3.txt'
+check "control bytes: invalid URL" 'has "invalid URL" && grep -qx "r(669);" out && ! grep -q Injected requests.log'
+check "a blank is encoded" "grep -qxF 'GET /a%20b HTTP/1.0' <(tr -d '\r' <requests.log)"
+check "a high byte is encoded" "grep -qxF 'GET /%E9 HTTP/1.0' <(tr -d '\r' <requests.log)"
 
 # Through the proxy (the scripted server), with authorisation.
 : >requests.log
