@@ -21,7 +21,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
-#include "engine/files/tv_dir.h"
+#include "engine/net/tv_dir.h"
 #include "engine/files/zipcrypt.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -63,18 +63,19 @@ int isDirectory(const char* p) {
 }
 
 int addDirToTvZipfile(TvZipfile& z, const std::string& dir) {
-    tv_dirdf* d = tv_dir_open(dir.c_str());
-    if (d == nullptr) return 601;
+    tvdirdf d;
+    if (tv_dir_open(&d, dir.c_str()) != 0) return 601;
+    const tv_dir_guard closer(d);
     int rc = 0;
-    while (const char* e = tv_dir_next(d)) {
-        const std::string path = dir + "/" + e;
-        if (isDirectory(path.c_str()) == 1) {
+    tvdirent e;
+    while (tv_dir_next(&d, -1, &e) == 0) {
+        const std::string path = dir + "/" + e.name;
+        if (e.kind == kDirEntDir) {
             if (const int r = addDirToTvZipfile(z, path); r != 0 && rc == 0) rc = r;
-        } else if (isFile(path.c_str()) == 1) {
+        } else if (e.kind == kDirEntFile) {
             z.files.push_back(path);
         }
     }
-    tv_dir_close(d);
     return rc;
 }
 
