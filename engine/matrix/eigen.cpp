@@ -1,0 +1,107 @@
+// Eigen decomposition of symmetric matrices (eigenrs, mateigen) on LAPACK's
+// dsyevr from the 64-bit integer library: LAPACK's ascending order turned
+// into descending order and every eigenvector's sign fixed so that its
+// element of largest magnitude is positive.
+#include "engine/matrix/eigen.h"
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/output/errmsg.h"
+
+extern "C" {
+// The 64-bit integer interface (ILP64), with the hidden lengths of the
+// character arguments.
+void dsyevr_(const char* jobz, const char* range, const char* uplo, const std::int64_t* n, double* a,
+             const std::int64_t* lda, const double* vl, const double* vu, const std::int64_t* il,
+             const std::int64_t* iu, const double* abstol, std::int64_t* m, double* w, double* z,
+             const std::int64_t* ldz, std::int64_t* isuppz, double* work, const std::int64_t* lwork,
+             std::int64_t* iwork, const std::int64_t* liwork, std::int64_t* info, std::size_t, std::size_t,
+             std::size_t);
+}
+
+namespace talvo {
+
+namespace {
+
+constexpr int kLapackFailed = 3930;
+
+// dsyevr on the column-major n x n array c (the lower triangle of a row-major
+// symmetric array is its upper triangle): values ascending into w, vectors
+// into z.
+int syevr(std::int64_t n, std::vector<double>& c, std::vector<double>& w, std::vector<double>& z) {
+    const char jobz = 'V', range = 'A', uplo = 'U';
+    const double vl = 0, vu = 0, abstol = 0;
+    const std::int64_t il = 0, iu = 0;
+    std::int64_t m = 0, info = 0, lwork = -1, liwork = -1, iwq = 0;
+    double wq = 0;
+    std::vector<std::int64_t> isuppz(static_cast<std::size_t>(2 * n));
+    dsyevr_(&jobz, &range, &uplo, &n, c.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
+            isuppz.data(), &wq, &lwork, &iwq, &liwork, &info, 1, 1, 1);
+    if (info != 0) return kLapackFailed;
+    lwork = static_cast<std::int64_t>(wq);
+    liwork = iwq;
+    std::vector<double> work(static_cast<std::size_t>(lwork));
+    std::vector<std::int64_t> iwork(static_cast<std::size_t>(liwork));
+    dsyevr_(&jobz, &range, &uplo, &n, c.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
+            isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+    return info != 0 || m != n ? kLapackFailed : 0;
+}
+
+}  // namespace
+
+int eigenrs_ld(std::int32_t n, double* a, std::int32_t ld, double* values) {
+    if (n <= 0) return 0;
+    const auto N = static_cast<std::size_t>(n), L = static_cast<std::size_t>(ld);
+    try {
+        std::vector<double> c(N * N), w(N), z(N * N);
+        // Row i of the row-major lower triangle is column i of the
+        // column-major upper triangle.
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t j = 0; j <= i; ++j) c[i * N + j] = a[i * L + j];
+        if (const int rc = syevr(n, c, w, z); rc) return rc;
+        for (std::size_t k = 0; k < N; ++k) {
+            const std::size_t src = N - 1 - k;  // descending
+            const double* v = z.data() + src * N;
+            std::size_t big = 0;
+            for (std::size_t i = 1; i < N; ++i)
+                if (std::fabs(v[i]) > std::fabs(v[big])) big = i;
+            const double s = v[big] < 0 ? -1.0 : 1.0;
+            values[k] = w[src];
+            for (std::size_t i = 0; i < N; ++i) a[i * L + k] = s * v[i];
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    return 0;
+}
+
+int eigenrs(std::int32_t n, double* a, double* values) { return eigenrs_ld(n, a, matsize, values); }
+
+int mateigen(const char* matrix, const char* values) {
+    matdf h;
+    if (!matset(matrix, &h)) return 111;
+    if (h.rows != h.cols || h.kind == kMatSparse) return 505;
+    const std::int32_t n = h.rows;
+    const auto N = static_cast<std::size_t>(n);
+    try {
+        std::vector<double> a(N * N), v(N);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                a[static_cast<std::size_t>(i) * N + static_cast<std::size_t>(j)] = matij(h, i, j);
+                if (j < i && matij(h, i, j) != matij(h, j, i)) return 505;
+            }
+        if (const int rc = eigenrs_ld(n, a.data(), n, v.data()); rc) return rc;
+        if (!matstorx(matrix, kMatFull, a.data(), n, 0, n - 1, 0, n - 1)) return 950;
+        if (!matstorx(values, kMatFull, v.data(), n, 0, 0, 0, n - 1)) return 950;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    return 0;
+}
+
+}  // namespace talvo
