@@ -3,6 +3,7 @@
 #include "engine/core/register.h"
 #include "engine/stats/anovadef_cmd.h"
 #include "engine/stats/correlate_cmd.h"
+#include "engine/stats/factor_cmd.h"
 #include "engine/stats/huber_cmd.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
@@ -22,6 +23,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_lowess(b);
     register_builtins_huber(b);
     register_builtins_anovadef(b);
+    register_builtins_factor(b);
 }
 
 }  // namespace talvo

@@ -17,23 +17,9 @@
 namespace talvo {
 namespace {
 
-class MatrixEigen : public testsup::RoutedStreamTest {
+class MatrixEigen : public testsup::MatrixFamilyTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        dminit();
-        saved_ms_ = matsize;
-        saved_dyn_ = dynmattype;
-        matsize = 12;
-        dynmattype = kDmMatrix;
-    }
-    void TearDown() override {
-        matsize = saved_ms_;
-        dynmattype = saved_dyn_;
-        dmshutdown();
-        RoutedStreamTest::TearDown();
-    }
-    std::int32_t saved_ms_ = 0, saved_dyn_ = 0;
+    MatrixEigen() : MatrixFamilyTest(12) {}
 };
 
 TEST_F(MatrixEigen, SecondDifferenceMatrixInAWiderArray) {

@@ -19,24 +19,7 @@
 namespace talvo {
 namespace {
 
-class MatrixStore : public testsup::RoutedStreamTest {
-protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        dminit();
-        saved_ms_ = matsize;
-        saved_dyn_ = dynmattype;
-        matsize = 4;
-        dynmattype = kDmMatrix;
-    }
-    void TearDown() override {
-        matsize = saved_ms_;
-        dynmattype = saved_dyn_;
-        dmshutdown();
-        RoutedStreamTest::TearDown();
-    }
-    std::int32_t saved_ms_ = 0, saved_dyn_ = 0;
-};
+class MatrixStore : public testsup::MatrixFamilyTest {};
 
 TEST_F(MatrixStore, StorageKindsReadTheSameThroughTheHandle) {
     // A symmetric block with a zero: full, packed lower and sparse storage.

@@ -240,6 +240,28 @@ protected:
     tmldf* saved_cur_ = nullptr;
 };
 
+// A routed stream with a fresh named-object store, matsize set to ms and
+// the user matrices the current family; all put back afterwards.
+class MatrixFamilyTest : public RoutedStreamTest {
+protected:
+    explicit MatrixFamilyTest(std::int32_t ms = 4) : ms_(ms) {}
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        dminit();
+        saved_ms_ = matsize;
+        saved_dyn_ = dynmattype;
+        matsize = ms_;
+        dynmattype = kDmMatrix;
+    }
+    void TearDown() override {
+        matsize = saved_ms_;
+        dynmattype = saved_dyn_;
+        dmshutdown();
+        RoutedStreamTest::TearDown();
+    }
+    std::int32_t ms_ = 4, saved_ms_ = 0, saved_dyn_ = 0;
+};
+
 // A routed stream whose markup log is kept in a temporary file, so tests can
 // read back messages with their paragraph markup (lines(), markup()).
 class MarkupLogTest : public RoutedStreamTest {

@@ -1,0 +1,43 @@
+// factor_cmd8: factor analysis and principal components of a varlist; the
+// saved solution record and the loadings table that rotation and scores
+// share.
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+class builtin_binder;
+
+inline constexpr int kFacPc = 0, kFacPcf = 1, kFacPf = 2, kFacMl = 3, kFacIpf = 4;
+
+// The saved solution, the estimation object "factor".
+struct facrecdf {
+    double mineigen;     // eigenvalue threshold
+    double rottol;       // rotation tolerance
+    double power;        // promax power
+    double ll0;          // log likelihood of the independence model (ml)
+    std::int32_t N;      // sum of weights, truncated
+    std::int32_t pad0;
+    void* work;          // a work vector while the command runs
+    std::int32_t p;      // variables kept
+    std::int32_t q;      // factors retained
+    std::int32_t nrot;   // factors rotated
+    std::int32_t method;
+    std::int32_t rotkind, bartlett, nscores, rotscores;
+    std::int32_t nevals;   // likelihood evaluations (ml)
+    std::int32_t ipfiter;  // iteration limit of ipf, -1 none
+    std::int32_t protect;  // -1 for random
+    unsigned char covariance, aweights, format, constant, means, coinverted, rotated, scorevars, bound, trace,
+        defaulted, horst, notableout;
+    unsigned char pad1[39];
+};
+static_assert(sizeof(facrecdf) == 144, "the factor record is 144 bytes");
+
+// The loadings table: kind 0 loadings "Ld", 1 rotated loadings "L", 2
+// scoring coefficients "B". 0, the break flag or 950.
+int preval(const facrecdf& f, int kind);
+
+int factorcmd();
+void register_builtins_factor(builtin_binder& b);
+
+}  // namespace talvo
