@@ -165,6 +165,7 @@ int list_class() {
     char type[245];
     findargasis("type", 4, type, sizeof type);
     if (const int rc = chkopt(); rc != 0) return rc;
+    if (!debughooks().cls) return not_available("debug class");
     group_header("Class");
     if (debughooks().cls) debughooks().cls(top, summary, type);
     return 0;

@@ -223,9 +223,10 @@ TEST_F(Memory, DebugWordsAndGroups) {
 
     out = debug("class, bogus", &rc);
     EXPECT_EQ(rc, 198);
+    // The class group has nothing to list yet: it says so.
     out = debug("class, top sum", &rc);
-    EXPECT_EQ(rc, 0);
-    EXPECT_NE(out.find(" Class\n"), std::string::npos);
+    EXPECT_EQ(rc, 199);
+    EXPECT_NE(out.find("debug class not available"), std::string::npos) << out;
 }
 
 TEST_F(Memory, GroupHeaderOfALongTitleHasEightDashes) {
