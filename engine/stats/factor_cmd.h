@@ -40,4 +40,12 @@ int preval(const facrecdf& f, int kind);
 int factorcmd();
 void register_builtins_factor(builtin_binder& b);
 
+// Rotates the loadings "Ld" by the settings of the record (varimax or
+// promax, Horst, the factors to rotate, tolerance, trace) into "L" (and
+// "M", and "M2" for promax); with display, stores the record back as
+// "factor" and prints the rotated loadings. 0, a code or the break code.
+int rotate1(facrecdf* f, int display);
+int rotatecmd();
+void register_builtins_rotate(builtin_binder& b);
+
 }  // namespace talvo

@@ -24,6 +24,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_huber(b);
     register_builtins_anovadef(b);
     register_builtins_factor(b);
+    register_builtins_rotate(b);
 }
 
 }  // namespace talvo
