@@ -1,6 +1,6 @@
 // The command loop: fetching a line (getreq), executing it (doreq) and
-// reporting its return code, the prefix commands quietly, noisily, capture,
-// break and nobreak, and the per-command parse state.
+// reporting its return code, the break switch, and the per-command parse
+// state.
 #include <sys/time.h>
 
 #include <cstdio>
@@ -35,13 +35,6 @@ double wallclock() {
 bool blank_or_comment(const char* s) {
     while (*s == ' ') ++s;
     return *s == '\0' || *s == '*';
-}
-
-// Reads the word after a prefix, skipping one ":" when colon is set, into cmd.
-void prefix_word(bool colon) {
-    char* t = gettok(prsestd);
-    if (colon && std::strcmp(t, ":") == 0) t = gettok(prsestd);
-    stccpy(cmd, t, sizeof cmd);
 }
 
 void present(double start) {
@@ -243,45 +236,6 @@ int setbreak(int on) {
         stopflag.store(0, std::memory_order_relaxed);
     }
     return was;
-}
-
-int quietly(int flag) {
-    const unsigned char s0 = s_outlev;
-    unsigned char set = s0;
-    if (procflg) {
-        if (flag) set = s0 == 5 ? 5 : 3;
-        else set = vernum < 220 ? 0 : ls_outlev;
-        s_outlev = set;
-    }
-    prefix_word(true);
-    int rc = selreq();
-    nvar = i_nvar;
-    if (s_outlev == set) s_outlev = s0;
-    return rc;
-}
-
-int capture() {
-    prefix_word(true);
-    const unsigned char s0 = s_outlev;
-    s_outlev = 5;
-    int rc = selreq();
-    s_outlev = s0;
-    nvar = i_nvar;
-    if (procflg) {
-        captrc = rc;
-        stopflag.store(0, std::memory_order_relaxed);
-        altstopflag.store(0, std::memory_order_relaxed);
-    }
-    return 0;
-}
-
-int breakon(int flag) {
-    prefix_word(false);
-    int old = setbreak(flag);
-    int rc = selreq();
-    nvar = i_nvar;
-    setbreak(old);
-    return rc;
 }
 
 }  // namespace talvo

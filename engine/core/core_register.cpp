@@ -7,6 +7,7 @@
 #include "engine/core/cvalues.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
+#include "engine/core/flow.h"
 #include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
@@ -25,22 +26,17 @@
 
 namespace talvo {
 
-namespace {
-
-// push: kept in the command table for old programs; does nothing.
-int push_cmd() { return 0; }
-
-}  // namespace
+void register_builtins_prefix(builtin_binder& b);
+void register_builtins_console(builtin_binder& b);
 
 void register_core(builtin_binder& b) {
-    b.bind("quietly", quietly);
-    b.bind("capture", capture);
-    b.bind("breakon", breakon);
-    b.bind("push", push_cmd);
+    register_builtins_prefix(b);
     register_builtins_workdir(b);
-    register_builtins_review(b);
+    register_builtins_console(b);
     register_builtins_results(b);
-    register_builtins_levels(b);
+    register_builtins_do(b);
+    register_builtins_discard(b);
+    register_builtins_flow(b);
     register_builtins_programs(b);
     register_builtins_settings(b);
     register_builtins_query(b);
@@ -50,11 +46,13 @@ void register_core(builtin_binder& b) {
     register_builtins_cvalues(b);
     register_fcnsub_cvalues();
     register_builtins_by(b);
-    register_builtins_exit_assert(b);
+    register_builtins_exit(b);
+    register_builtins_assert(b);
     register_builtins_plugins(b);
     register_builtins_prefs(b);
     register_builtins_shell(b);
     register_builtins_unabcmd(b);
+    register_builtins_inviewer(b);
     register_fcnsub_results();
 }
 

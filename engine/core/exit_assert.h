@@ -80,6 +80,7 @@ bool isassertcmd(const char* word);
 void dispnum(long long n);
 
 // Binds "stassert" and "goexit"; hands clsrtn_clear to the level code.
-void register_builtins_exit_assert(builtin_binder& b);
+void register_builtins_exit(builtin_binder& b);
+void register_builtins_assert(builtin_binder& b);  // assert_cmd.cpp
 
 }  // namespace talvo

@@ -1,7 +1,7 @@
 // Program and do-file levels: godo with its prologue (the caller's state
 // saved into the level record, the arguments stored as local macros, the
 // do-file opened) and its epilogue (the state put back and the level's
-// temporaries removed, in a fixed order), and the discard command.
+// temporaries removed, in a fixed order), and the work of discard.
 #include "engine/core/levels.h"
 
 #include <cstring>
@@ -424,8 +424,6 @@ int godo(int type, int keepret) {
     return static_cast<int>(globalrc);
 }
 
-int godo(int type) { return godo(type, 0); }
-
 // ---------------------------------------------------------------------------------
 
 void mv_s_e(int from, int to) {
@@ -457,18 +455,6 @@ int discard_action() {
     close_gio();
     g_hooks.kova_discard();
     return 0;
-}
-
-int discard() {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    if (int rc = parse(); rc != 0) return rc;
-    return discard_action();
-}
-
-void register_builtins_levels(builtin_binder& b) {
-    b.bind("godo", [](int type) { return godo(type, 0); });
-    b.bind("discard", discard);
-    register_builtins_flow(b);
 }
 
 }  // namespace talvo

@@ -100,7 +100,7 @@ int godo(int type, int keepret);
 // A stored program that the next program level runs instead of looking the
 // command word up (class member programs); cleared when the level starts.
 extern void* cls_loc;
-// godo with keepret 0 (the dispatcher's form).
+// godo with keepret 0: the handler of do, run and include (do_cmd.cpp).
 int godo(int type);
 // The parts of godo: 0 or a return code (the level was not entered).
 int doprolog(doframedf* f, int type);
@@ -144,10 +144,9 @@ struct level_hooks {
 level_hooks& levelhooks();
 void reset_level_hooks();  // tests
 
-// Binds godo (do, run, include), discard and the block commands of flow.h:
-// ifcmd, elsecmd, opbrace, foreach, forvals, continuecmd; and the ferest
-// macro function.
-void register_builtins_levels(builtin_binder& b);
+// Bind godo (do, run, include) and discard.
+void register_builtins_do(builtin_binder& b);
+void register_builtins_discard(builtin_binder& b);
 
 void tracepgm(int expanded);
 

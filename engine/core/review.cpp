@@ -1,5 +1,4 @@
-// The review ring buffer, the "#review" listing, and the more and beep
-// commands.
+// The review ring buffer and the "#review" listing.
 #include "engine/core/review.h"
 
 #include <cerrno>
@@ -7,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
 #include "engine/core/interp.h"
 #include "engine/core/secrets.h"
 #include "engine/lang/tokenizer.h"
@@ -34,13 +32,6 @@ bool read_int(const char*& p, int* out) {
     if (errno == ERANGE || v > 1000000 || v < -1000000) *out = v < 0 ? -1000000 : 1000000;
     else *out = static_cast<int>(v);
     return true;
-}
-
-// Commands that take nothing after their word.
-int noargs() {
-    if (byvar) return error(190);
-    if (gettok(prsestd)[0] != '\0') return error(198);
-    return 0;
 }
 
 }  // namespace
@@ -118,22 +109,6 @@ void revlist_text(const char* args) {
         n = kReviewDefault;
     }
     revlist(n, m);
-}
-
-int more() {
-    if (const int rc = noargs(); rc != 0) return rc;
-    if (tml_cur) tmlmore(tml_cur);
-    return breakpending() ? 1 : 0;
-}
-
-int cbeep() {
-    // The console has no bell of its own to sound.
-    return noargs();
-}
-
-void register_builtins_review(builtin_binder& b) {
-    b.bind("more", more);
-    b.bind("cbeep", cbeep);
 }
 
 }  // namespace talvo

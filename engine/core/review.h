@@ -10,8 +10,6 @@
 
 namespace talvo {
 
-class builtin_binder;
-
 extern char* revbuf;
 extern std::int32_t revloc;
 
@@ -44,10 +42,8 @@ void revlist(int n, int m);
 // word that is not a whole number is taken as not given).
 void revlist_text(const char* args);
 
-// The commands.
+// The commands more and beep (console_cmds.cpp).
 int more();
 int cbeep();
-
-void register_builtins_review(builtin_binder& b);
 
 }  // namespace talvo

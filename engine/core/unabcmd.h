@@ -14,5 +14,6 @@ int unabcmd();
 int inviewer();
 
 void register_builtins_unabcmd(builtin_binder& b);
+void register_builtins_inviewer(builtin_binder& b);
 
 }  // namespace talvo

@@ -51,7 +51,10 @@ std::string fv_term_realopvarname(fvtocdf& toc, int entry);
 // Prints the report of a list.
 void fv_report(fvtocdf& toc);
 
-// The fvdescribe command.
+// "variable", "factor" or "interaction".
+const char* fv_kind_name(std::int32_t kind);
+
+// The fvdescribe command (fvdescribe_cmd.cpp).
 int fvdescribe();
 
 // Binds fvdescribe.

@@ -35,7 +35,7 @@ int set_old_usresult();
 // more entries; V has leading dimension matsize.
 void tzerocons(double* df, double* chi2, int cons, int m, int flag, const double* b, const double* V);
 
-// Binds the estimate handler and installs the estimation hooks of the level code.
-void register_builtins_est(builtin_binder& b);
+// Binds the estimate handler (ereturn_cmd.cpp).
+void register_builtins_ereturn(builtin_binder& b);
 
 }  // namespace talvo

@@ -4,6 +4,7 @@
 #include "engine/core/register.h"
 #include "engine/est/constraint_cmd.h"
 #include "engine/est/est_post.h"
+#include "engine/est/est_state.h"
 #include "engine/est/ml_sums_cmds.h"
 #include "engine/est/robust_cmds.h"
 #include "engine/est/test_cmd.h"
@@ -11,7 +12,8 @@
 namespace talvo {
 
 void register_est(builtin_binder& b) {
-    register_builtins_est(b);
+    register_builtins_ereturn(b);
+    install_est_hooks();
     register_builtins_test(b);
     register_builtins_constraint(b);
     register_builtins_robust(b);

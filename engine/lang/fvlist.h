@@ -104,7 +104,10 @@ void fv_cleanup();
 // with the level computations): no list clears it with result 0.
 int fv_set_use_fv();
 
-// The handlers of testfv and dumpfv.
+// The object that holds the list.
+inline constexpr const char* kFvTocName = "fv_toc";
+
+// The handlers of testfv and dumpfv (fvlist_cmds.cpp).
 int testfv();
 int dumpfv();
 

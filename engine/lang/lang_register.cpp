@@ -26,7 +26,7 @@ void register_lang(builtin_binder& b) {
     register_builtins_version(b);
     register_builtins_error(b);
     register_builtins_tsrevar(b);
-    register_builtins_lang_lists(b);
+    register_builtins_numlist(b);
     register_builtins_class(b);
     register_builtins_parse(b);
     register_builtins_syntax(b);

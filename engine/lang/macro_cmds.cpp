@@ -1,6 +1,7 @@
 // The macro commands: definitions of every kind (local, global, c_local,
 // macro define and the local forms of return, ereturn and sreturn), macro
-// drop, list, dir and shift, and the registration of this group's handlers.
+// drop, list, dir and shift, tempvar, tempname and tempfile, and the
+// registration of this group's handlers.
 #include "engine/lang/macro_cmds.h"
 
 #include <algorithm>
@@ -323,6 +324,22 @@ int macro() {
     if (cmdcmp(w, "list", 1)) return maclist();
     if (cmdcmp(w, "shift", 1)) return macshift();
     return error(198);
+}
+
+// tempvar, tempname and tempfile: each name after the word becomes a local
+// macro holding a fresh temporary name.
+int tmpvcmd(int kind) {
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (t[0] == '\0') break;
+        const std::string stored = std::string("_") + t;
+        if (const int rc = chkname(stored.c_str(), 1); rc != 0) return rc;
+        char name[kTmpfnSize];
+        if (kind == 0) mktmpfn(name);
+        else mktmpvn(name);
+        if (const int rc = macresave(stored.c_str(), name); rc != 0) return rc;
+    }
+    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
 }
 
 void register_builtins_lang_macros(builtin_binder& b) {

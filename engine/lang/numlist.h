@@ -51,6 +51,6 @@ int makemacnumlist(const char* text, const char* macname, int min, int max, int 
 int numlist();
 
 // Binds the handlers of this module's commands.
-void register_builtins_lang_lists(builtin_binder& b);
+void register_builtins_numlist(builtin_binder& b);
 
 }  // namespace talvo

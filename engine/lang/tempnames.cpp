@@ -1,5 +1,5 @@
-// Temporary names: the tempvar, tempname and tempfile commands, the name
-// counters and forms, and the removal of what a level made under such names.
+// Temporary names: the name counters and forms (the tempvar, tempname and
+// tempfile commands are in macro_cmds.cpp), and the removal of what a level made under such names.
 #include "engine/lang/tempnames.h"
 
 #include <unistd.h>
@@ -114,20 +114,6 @@ void mktmpfn(char* buf) {
 void remktmpfn(char* buf, std::int32_t n) { gettmpfn(buf, 't', next_file_number(n)); }
 
 // --- the commands -----------------------------------------------------------------------
-
-int tmpvcmd(int kind) {
-    for (;;) {
-        const char* t = gettok(prsestd);
-        if (t[0] == '\0') break;
-        const std::string stored = std::string("_") + t;
-        if (const int rc = chkname(stored.c_str(), 1); rc != 0) return rc;
-        char name[kTmpfnSize];
-        if (kind == 0) mktmpfn(name);
-        else mktmpvn(name);
-        if (const int rc = macresave(stored.c_str(), name); rc != 0) return rc;
-    }
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-}
 
 // --- removal at the end of a level ---------------------------------------------------------
 

@@ -28,7 +28,7 @@ extern std::int32_t tmpfctr;  // last temporary file number; 0 at start-up
 
 // tempvar and tempname (kind 1), tempfile (kind 0): for each name typed, the
 // local macro of that name receives a new temporary name. The break flag,
-// chkname's code (with its message) or 950.
+// chkname's code (with its message) or 950. (macro_cmds.cpp)
 int tmpvcmd(int kind);
 
 // Writes "__" and six base-36 digits of tmpvctr into buf (kTmpvnSize bytes)

@@ -407,7 +407,6 @@ int matif2() {
 
 void register_builtins_matrix(builtin_binder& b) {
     b.bind("matif2", matif2);
-    b.bind("scalar", scalar);
     returnhooks().postmatrixcmd = postmatrixcmd;
 }
 

@@ -136,4 +136,6 @@ int scalar() {
     return scdefine();
 }
 
+void register_builtins_scalar(builtin_binder& b) { b.bind("scalar", scalar); }
+
 }  // namespace talvo

@@ -8,7 +8,10 @@
 
 namespace talvo {
 
+class builtin_binder;
+
 int scalar();
+void register_builtins_scalar(builtin_binder& b);
 int scalar_list_one(const char* name);
 
 }  // namespace talvo

@@ -10,6 +10,7 @@ class builtin_binder;
 int countcmd();
 int ktau();
 
-void register_builtins_count_ktau(builtin_binder& b);
+void register_builtins_count(builtin_binder& b);  // count_cmd.cpp
+void register_builtins_ktau(builtin_binder& b);   // ktau_cmd.cpp
 
 }  // namespace talvo

@@ -3,18 +3,27 @@
 #include "engine/core/register.h"
 #include "engine/stats/anovadef_cmd.h"
 #include "engine/stats/correlate_cmd.h"
+#include "engine/stats/count_ktau.h"
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/huber_cmd.h"
+#include "engine/stats/inspect.h"
+#include "engine/stats/pctile.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/smoothers.h"
 #include "engine/stats/summarize.h"
+#include "engine/stats/tabulate.h"
 
 namespace talvo {
 
 void register_stats(builtin_binder& b) {
-    register_builtins_summaries(b);
+    register_builtins_summarize(b);
+    register_builtins_pctile(b);
+    register_builtins_count(b);
+    register_builtins_ktau(b);
+    register_builtins_tabulate(b);
+    register_builtins_inspect(b);
     register_builtins_regress(b);
     register_builtins_probit(b);
     register_builtins_correlate(b);

@@ -27,8 +27,5 @@ void sum_clear_r();
 void sum_post(const char* name, double value, int slot);
 
 void register_builtins_summarize(builtin_binder& b);
-// Binds every command of the summaries module (summarize, _pctile, count,
-// _ktau, tabulate, inspect).
-void register_builtins_summaries(builtin_binder& b);
 
 }  // namespace talvo

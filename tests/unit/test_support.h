@@ -27,6 +27,7 @@
 #include "engine/core/by.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
+#include "engine/core/flow.h"
 #include "engine/core/frontend.h"
 #include "engine/core/interp.h"
 #include "engine/core/levels.h"
@@ -513,7 +514,9 @@ protected:
         register_builtins_compress(b);
         register_builtins_order(b);
         register_builtins_programs(b);
-        register_builtins_levels(b);
+        register_builtins_do(b);
+        register_builtins_discard(b);
+        register_builtins_flow(b);
         register_builtins_lang_macros(b);
         register_builtins_args(b);
         register_builtins_version(b);

@@ -1,4 +1,4 @@
-// The unabcmd and inviewer commands.
+// The unabcmd command: an abbreviated command name expanded into r(cmd).
 #include "engine/core/unabcmd.h"
 
 #include <cstring>
@@ -62,17 +62,8 @@ int unabcmd() {
     return 111;
 }
 
-int inviewer() {
-    const char* t = gettok(prsestd);
-    if (std::strcmp(t, ":") == 0) t = gettok(prsestd);
-    stccpy(cmd, t, sizeof cmd);
-    if (cmd[0] != '\0') selreq();
-    return 0;
-}
-
 void register_builtins_unabcmd(builtin_binder& b) {
     b.bind("unabcmd", unabcmd);
-    b.bind("inviewer", inviewer);
 }
 
 }  // namespace talvo

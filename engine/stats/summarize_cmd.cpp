@@ -26,10 +26,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/accum.h"
-#include "engine/stats/count_ktau.h"
-#include "engine/stats/inspect.h"
 #include "engine/stats/pctile.h"
-#include "engine/stats/tabulate.h"
 
 namespace talvo {
 
@@ -464,13 +461,5 @@ int summariz() {
 }
 
 void register_builtins_summarize(builtin_binder& b) { b.bind("summariz", summariz); }
-
-void register_builtins_summaries(builtin_binder& b) {
-    register_builtins_summarize(b);
-    register_builtins_pctile(b);
-    register_builtins_count_ktau(b);
-    register_builtins_tabulate(b);
-    register_builtins_inspect(b);
-}
 
 }  // namespace talvo

@@ -1,0 +1,74 @@
+// The prefix commands quietly, noisily, capture, break and nobreak, which
+// run the rest of the line as a command of its own, and push, kept in the
+// command table for old programs.
+#include <cstring>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/register.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+// Reads the word after a prefix, skipping one ":" when colon is set, into cmd.
+void prefix_word(bool colon) {
+    char* t = gettok(prsestd);
+    if (colon && std::strcmp(t, ":") == 0) t = gettok(prsestd);
+    stccpy(cmd, t, sizeof cmd);
+}
+
+// push: does nothing.
+int push_cmd() { return 0; }
+
+}  // namespace
+
+int quietly(int flag) {
+    const unsigned char s0 = s_outlev;
+    unsigned char set = s0;
+    if (procflg) {
+        if (flag) set = s0 == 5 ? 5 : 3;
+        else set = vernum < 220 ? 0 : ls_outlev;
+        s_outlev = set;
+    }
+    prefix_word(true);
+    int rc = selreq();
+    nvar = i_nvar;
+    if (s_outlev == set) s_outlev = s0;
+    return rc;
+}
+
+int capture() {
+    prefix_word(true);
+    const unsigned char s0 = s_outlev;
+    s_outlev = 5;
+    int rc = selreq();
+    s_outlev = s0;
+    nvar = i_nvar;
+    if (procflg) {
+        captrc = rc;
+        stopflag.store(0, std::memory_order_relaxed);
+        altstopflag.store(0, std::memory_order_relaxed);
+    }
+    return 0;
+}
+
+int breakon(int flag) {
+    prefix_word(false);
+    int old = setbreak(flag);
+    int rc = selreq();
+    nvar = i_nvar;
+    setbreak(old);
+    return rc;
+}
+
+void register_builtins_prefix(builtin_binder& b) {
+    b.bind("quietly", quietly);
+    b.bind("capture", capture);
+    b.bind("breakon", breakon);
+    b.bind("push", push_cmd);
+}
+
+}  // namespace talvo
