@@ -63,7 +63,7 @@ int doonecmd();
 // skipped) into dest (size bytes); empty when no foreach is active.
 void foreachrest(char* dest, std::size_t size);
 
-// Binds the handlers above (called by register_builtins_levels).
+// Binds the handlers above (called by register_core).
 void register_builtins_flow(builtin_binder& b);
 
 }  // namespace talvo
