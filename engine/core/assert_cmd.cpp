@@ -186,14 +186,9 @@ void report_assert() {
 int stassert() {
     const bool later = byvar > 1;
     if (!later) pfixeq();
-    prsperm.vable = perm_notallowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.wable = perm_required;
-    prsperm.wprogtype = 0;
-    prsperm.byable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wable = perm_required, .wprogtype = 0, .byable = perm_allowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     if (!later) {
         g_assert = assertstate{};
         g_assert.rc0 = findopt("rc0", 1, 0) == 1;

@@ -249,12 +249,9 @@ int parseby(int sortflag, int* rc0) {
         ~colon_guard() { *at = ':'; }
     } keep{colon};
     *colon = '\0';
-    prsperm.vable = perm_required;
-    prsperm.vexists = 1;
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.wable = prsperm.wgtable = prsperm.uable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .vexists = 1, .ifable = perm_notallowed,
+                              .oable = perm_notallowed, .uable = perm_notallowed, .wable = perm_notallowed,
+                              .wgtable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const int sort = findopt("sort", 1, 0) == 1;
     *rc0 = findopt("rc0", 3, 0) == 1 ? 1 : 0;
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -169,9 +169,7 @@ int confvar(const std::string& q) {
     if (kind != isnew) {
         tokposdf start;
         stattok(&start);
-        prsperm.vable = perm_allowed;
-        prsperm.opable = perm_allowed;
-        if (int rc = parse(); rc != 0) return rc;
+        if (int rc = parse({.vable = perm_allowed, .opable = perm_allowed}); rc != 0) return rc;
         exact = findopt("exact", 2, 0) == 1;
         if (int rc = chkopt(); rc != 0) return rc;
         resettok(&start);

@@ -155,11 +155,8 @@ void list_kova() {
 }
 
 int list_class() {
-    prsperm.vable = perm_allowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const int top = findopt("top", 3, 0);
     const int summary = findopt("summary", 3, 0);
     char type[245];

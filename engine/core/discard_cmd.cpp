@@ -7,8 +7,8 @@
 namespace talvo {
 
 int discard() {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    if (int rc = parse(); rc != 0) return rc;
+    if (int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed,
+                        .oable = perm_notallowed}); rc != 0) return rc;
     return discard_action();
 }
 

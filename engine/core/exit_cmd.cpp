@@ -179,11 +179,9 @@ int post_expression(const char* rest) {
     std::string line = std::string("=") + rest;
     tokpos_guard keep;
     settok(line.data());
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.wable = perm_required;
-    prsperm.opable = perm_notallowed;
-    prsperm.wprogtype = 3;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .wable = perm_required, .wprogtype = 3,
+                              .opable = perm_notallowed}); rc != 0) return rc;
     exppgmdf* we = weprogram();
     if (we->restype == restype_str) {
         char buf[strslot_size + 8];
@@ -233,12 +231,10 @@ int cexitcmd() {
 
 int goexit() {
     const bool interactive = talvo_level == 0;
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.wable = perm_allowed;
-    prsperm.wprogtype = 0;
-    prsperm.opable = perm_allowed;
     pfixeq();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .wable = perm_allowed, .wprogtype = 0, .opable = perm_allowed}); rc != 0)
+        return rc;
     const bool clear = findopt("clear", 5, 0) == 1;
     const bool whole = findopt("TALVO", 5, 0) == 1;
     int prefs = savewinpref;

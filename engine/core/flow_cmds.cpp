@@ -72,10 +72,8 @@ void blank_before(char* line, char* pos) {
 // Compiles the expression of an if or while as an if qualifier, text
 // allowed after it. 0 or a return code.
 int parse_condition() {
-    prsperm.vable = perm_notallowed;
-    prsperm.lvxtra = 1;
     pushtok("if");
-    return parse();
+    return parse({.vable = perm_notallowed, .lvxtra = 1});
 }
 
 unsigned char condition_value() { return selobs(1) ? 1 : 0; }
@@ -686,9 +684,8 @@ int elsecmd() {
 
 int continuecmd() {
     if (!breakallowed) return error(119);
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (int rc = parse(); rc != 0) return rc;
+    if (int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                        .opable = perm_allowed}); rc != 0) return rc;
     const int brk = findopt("break", 2, 0);
     if (int rc = chkopt(); rc != 0) return rc;
     procflg = 0;

@@ -619,15 +619,9 @@ int plugincall() {
     if (!pl) return error(199);
     // The text after the name, for the plug-in's own token reads.
     std::string rest = peektok_chr();
-    prsperm.vable = perm_allowed;
-    prsperm.vexists = 1;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.byable = perm_notallowed;
-    prsperm.wgtable = perm_notallowed;
-    prsperm.wable = perm_notallowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .vexists = 1, .ifable = perm_allowed,
+                              .oable = perm_allowed, .wable = perm_notallowed, .wgtable = perm_notallowed,
+                              .byable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     int argc = 0;
     std::vector<char*> argv(kPluginMaxArgs + 1, nullptr);
     std::vector<char> text(kPluginArgBuf, '\0');

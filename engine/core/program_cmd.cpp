@@ -312,9 +312,8 @@ int pgmgen() {
         reading_cls_pgm = 1;
     }
 
-    prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.uable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if ((rc = parse()) != 0) return rc;
+    if ((rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                     .uable = perm_notallowed, .opable = perm_allowed})) != 0) return rc;
 
     const char* owner = std::strcmp(sys_pgmclass, name) == 0 ? "" : sys_pgmclass;
     if (findopt("plugin", 4, 0) == 1) {

@@ -318,9 +318,8 @@ int set_tracedepth(const char*) {
 int set_tracehilite(const char*) {
     std::string pat;
     if (const int rc = readtext(pat); rc != 0) return rc;
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse1(); rc != 0) return rc;
+    if (const int rc = parse1({.vable = perm_notallowed, .ifable = perm_notallowed,
+                               .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const int word = findopt("word", 4, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     talvo_trace_word = word != 0;

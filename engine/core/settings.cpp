@@ -128,8 +128,8 @@ void init_m_libpath() {
 
 int vereol(int flag) {
     if (!flag) return 0;
-    prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.opable = perm_notallowed;
-    return parse1();
+    return parse1({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                   .opable = perm_notallowed});
 }
 
 int onoffwrk(unsigned char* flag, int endflag) {
@@ -148,9 +148,8 @@ int onoffwrk(unsigned char* flag, int endflag) {
 }
 
 int permoption(int* out) {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse1(); rc != 0) return rc;
+    if (const int rc = parse1({.vable = perm_notallowed, .ifable = perm_notallowed,
+                               .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const int perm = findopt("permanently", 4, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     *out = perm != 0;

@@ -211,8 +211,7 @@ int charlist() {
 }
 
 int charren() {
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.opable = perm_allowed}); rc != 0) return rc;
     const int replace = findopt("replace", 7, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t n = vrange ? vlist.lnvar : 0;

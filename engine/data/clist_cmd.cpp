@@ -156,13 +156,9 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
 }  // namespace
 
 int clistcmd() {
-    prsperm.byable = perm_allowed;
-    prsperm.vable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.parinfo.tsable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .byable = perm_allowed, .opable = perm_allowed,
+                              .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
     if (byvar != 0) resetopt();
     clistoptdf o;
     o.label = findopt("label", 1, 1) != 0;

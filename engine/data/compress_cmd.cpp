@@ -62,8 +62,7 @@ int dostr(const char* name) {
 }
 
 int compress() {
-    prsperm.ifable = perm_notallowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.ifable = perm_notallowed}); rc != 0) return rc;
     if (vlist.lnvar == 0) return error(3);
     if (nobs == 0) return 0;
     struct listed {

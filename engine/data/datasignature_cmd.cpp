@@ -101,11 +101,8 @@ std::string sigprform(const sigresdf& r) {
 }
 
 int datasignature() {
-    prsperm.vable = perm_allowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool dflt = findopt("default", 1, 1) == 1;
     const bool esample = findopt("esample", 1, 0) == 1;
     const bool fast = findopt("fast", 1, 0) == 1;

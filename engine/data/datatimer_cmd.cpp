@@ -54,13 +54,9 @@ int loop(std::int64_t n, F body) {
 }  // namespace
 
 int datatimer() {
-    prsperm.vable = perm_required;
-    prsperm.wable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    prsperm.wprogtype = 3;
-    if (const int rc = parse(); rc != 0) return usage(rc);
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed, .oable = perm_allowed,
+                              .wable = perm_allowed, .wprogtype = 3,
+                              .opable = perm_allowed}); rc != 0) return usage(rc);
     if (vlist.lnvar != 1) return error(103);
     const int rep = findopta("rep", 3, 1);
     const bool sto = findopt("store", 3, 0) == 1;

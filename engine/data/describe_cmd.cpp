@@ -69,11 +69,8 @@ bool has_using() {
 
 int stdesccmd() {
     if (has_using()) return contfile();
-    prsperm.vable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool isshort = findopt("short", 1, 0) == 1;
     const bool detail = findopt("detail", 1, 0) == 1;
     const bool date = findopt("date", 2, 1) != 0;

@@ -15,15 +15,12 @@
 namespace talvo {
 
 int drop(int keep) {
-    prsperm.byable = perm_allowed;
-    prsperm.vable = perm_allowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
     tokposdf pos;
     stattok(&pos);
     const bool all = std::strcmp(gettok(prsestd), "_all") == 0;
     resettok(&pos);
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .byable = perm_allowed}); rc != 0) return rc;
     if (vrange && (vlist.lnvar > 0 || all)) {
         if (byvar != 0) return error(190);
         if (ifin.ifclause || ifin.orange) return error(198);

@@ -33,12 +33,8 @@ void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 
 // The parse shared by both words: one existing variable, if and in, options.
 int parse_one(std::int32_t& var) {
-    prsperm.vable = perm_required;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.byable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,
+                              .byable = perm_allowed, .opable = perm_allowed}); rc != 0) return rc;
     if (vlist.lnvar != 1 || vlist.varlist_vr[0] <= 0) return error(103);
     var = vlist.varlist_vr[0];
     return 0;

@@ -45,14 +45,9 @@ void stdmsg(std::int64_t n, const char* kind) {
 
 int expand() {
     pfixeq();
-    prsperm.vable = perm_notallowed;
-    prsperm.wable = perm_required;
-    prsperm.wprogtype = 0;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.byable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wable = perm_required, .wprogtype = 0, .byable = perm_allowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -26,16 +26,11 @@ int post(const char* fmt, int t, double z) {
 }  // namespace
 
 int fvdescribe() {
-    prsperm.vable = perm_required;
-    prsperm.parinfo.fvable = 1;
-    prsperm.parinfo.tsable = 0;
-    prsperm.byable = perm_notallowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.wgtable = perm_allowed;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wgtable = perm_allowed,
+                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
+                              .byable = perm_notallowed, .opable = perm_allowed,
+                              .parinfo = {.tsable = 0, .fvable = 1}}); rc != 0) return rc;
     const bool implicit = findopt("implicit", 2, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     wgtdflt(wgt_fweight);

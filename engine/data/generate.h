@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/lang/parser.h"
+
 namespace talvo {
 
 class builtin_binder;
@@ -58,9 +60,14 @@ int doupnum(std::int32_t var, unsigned char& type, double x);
 int doupstr(std::int32_t var, int len, std::int32_t n);
 
 // --- shared with the by-group fast path -------------------------------------------
-// The parse permissions of generate and of replace.
-void gen_setperms();
-void rep_setperms();
+// The grammars of generate and of replace.
+inline constexpr prspermdf generate_perm{
+    .vexists = 0,              // new variables, with an optional storage type
+    .wable = perm_required,    // "=exp"
+    .wprogtype = 3,            // numeric or string expression
+    .byable = perm_allowed};
+inline constexpr prspermdf replace_perm{.vable = perm_required, .wable = perm_required, .wprogtype = 3,
+                                        .byable = perm_allowed, .opable = perm_allowed};
 // Reads replace's option promote (on by default from version 3.2; "no"
 // in front turns it off) and checks that no other option was given; under
 // by the options are first made available again. 0 or chkopt's code.

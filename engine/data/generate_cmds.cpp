@@ -218,22 +218,7 @@ int doupstr(std::int32_t var, int len, std::int32_t n) {
 }
 
 // ===================================================================================
-// Parse permissions and the promote option
-
-void gen_setperms() {
-    prsperm.wable = perm_required;    // "=exp"
-    prsperm.vexists = 0;              // new variables, with an optional storage type
-    prsperm.byable = perm_allowed;
-    prsperm.wprogtype = 3;            // numeric or string expression
-}
-
-void rep_setperms() {
-    prsperm.vable = perm_required;
-    prsperm.wable = perm_required;
-    prsperm.opable = perm_allowed;
-    prsperm.byable = perm_allowed;
-    prsperm.wprogtype = 3;
-}
+// The promote option
 
 int rep_promote(int& promote) {
     if (byvar != 0) resetopt();
@@ -260,8 +245,7 @@ int gen() {
         resettok(&pos);
         if (autostr) gettok(prsestd);  // "str" without a width
     }
-    gen_setperms();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse(generate_perm); rc != 0) return rc;
     if (vlist.lnvar == 0) return error(102);
     if (vlist.lnvar > 1) return error(103);
 
@@ -319,8 +303,7 @@ int gen() {
 
 int replace() {
     const bool noisy = s_outlev < 3;
-    rep_setperms();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse(replace_perm); rc != 0) return rc;
     if (vlist.lnvar != 1) return error(103);
     int promote = 0;
     if (const int rc = rep_promote(promote); rc != 0) return rc;

@@ -409,8 +409,7 @@ int genforby_parse(forbydf& rec) {
             return 0;
         }
     }
-    gen_setperms();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse(generate_perm); rc != 0) return rc;
     const exppgmdf* we = weprogram();
     if (we->restype == restype_str || !we->bygroupok || (ifin.ifclause && !ifprogram()->bygroupok)) {
         rec.usable = 0;
@@ -457,8 +456,7 @@ int repforby_parse(forbydf& rec) {
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;
-    rep_setperms();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse(replace_perm); rc != 0) return rc;
     if (vlist.lnvar != 1) return error(103);
     const exppgmdf* we = weprogram();
     if (we->restype == restype_str) {

@@ -106,12 +106,8 @@ int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
     esample_last();
     const std::int32_t nvar0 = nvar, nobs0 = nobs;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.vable = perm_allowed;
-    prsperm.vexists = 0;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
+                              .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const bool label = findopt("label", 1, 0) == 1;
     const bool automatic = findopt("automatic", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;

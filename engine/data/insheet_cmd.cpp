@@ -180,14 +180,9 @@ int insheet_u() {
     if (byvar != 0) return error(190);
     if (const int rc = optionallyclear(); rc != 0) return rc;
     if (nvar > 0 || nobs > 0) return error(18);
-    prsperm.vable = perm_allowed;
-    prsperm.vexists = 0;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.byable = perm_notallowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
+                              .oable = perm_notallowed, .uable = perm_required, .byable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     insheetdf d;
     for (std::int32_t v = 1; v <= nvar; ++v) {
         if (typlist[v - 1] != deftype) {

@@ -268,10 +268,8 @@ int define_options(bool* add, bool* modify, bool* fix) {
     }
     if (comma != nullptr) {
         c_ptr = comma;
-        prsperm.ifable = perm_notallowed;
-        prsperm.oable = perm_notallowed;
-        prsperm.opable = perm_allowed;
-        if (const int rc = parse_ifinopts(); rc != 0) return rc;
+        if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                           .opable = perm_allowed}); rc != 0) return rc;
         *add = findopt("add", 1, 0) != 0;
         *modify = findopt("modify", 6, 0) != 0;
         *fix = findopt("fix", 3, 1) != 0;
@@ -363,10 +361,8 @@ int labcopy() {
     if (const int rc = chkname(src.c_str(), 1); rc != 0) return rc;
     const std::string dst = gettok(prsestd);
     if (const int rc = chkname(dst.c_str(), 1); rc != 0) return rc;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc != 0) return rc;
     const bool replace = findopt("replace", 7, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (vlfind(src.c_str()) == nullptr) return labnotfound(src.c_str());
@@ -386,11 +382,9 @@ int labsave() {
     if (u != "using") return required("using");
     prsperm.uable = perm_required;
     if (const int rc = prusing(); rc != 0) return rc;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
     const std::string file0 = filesp;
-    if (const int rc = parse_ifinopts(); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     std::strcpy(filesp, file0.c_str());
     const bool replace = findopt("replace", 7, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;

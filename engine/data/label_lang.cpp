@@ -296,18 +296,14 @@ int lablang() {
     const std::string name = gettok(prsestd);
     if (iskey(name.c_str())) {
         ungettok();
-        prsperm.ifable = perm_notallowed;
-        prsperm.oable = perm_notallowed;
-        prsperm.opable = perm_allowed;
-        if (const int rc = parse_ifinopts(); rc != 0) return rc;
+        if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                           .opable = perm_allowed}); rc != 0) return rc;
         if (const int rc = chkopt(); rc != 0) return rc;
         return lablang_query();
     }
     if (const int rc = mll_chkname(name, 1); rc != 0) return rc;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc != 0) return rc;
     const int ren = findopt("rename", 3, 0);
     const int nw = findopt("new", 3, 0);
     int cp = findopt("copy", 4, 0);

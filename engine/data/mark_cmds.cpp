@@ -204,11 +204,9 @@ int markcmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
     const std::int32_t var = nvar;
-    prsperm.vable = 3;
-    prsperm.wgtable = 0;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 3, .wgtable = 0,
+                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
+                              .opable = 0}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool by = findopt("by", 2, 1) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
@@ -244,11 +242,8 @@ int markout_smp(bool strok) {
 }
 
 int markout() {
-    prsperm.vable = 1;
-    prsperm.parinfo.tsable = 0;
-    prsperm.ifable = prsperm.oable = 3;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 1, .ifable = 3, .oable = 3, .opable = 0,
+                              .parinfo = {.tsable = 0}}); rc != 0) return rc;
     const bool strok = findopt("strok", 1, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t m = realvarlist(0);
@@ -299,9 +294,7 @@ int markscmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (name.size() > 31) return error(198);
-    prsperm.vable = prsperm.ifable = prsperm.oable = 3;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool strok = findopt("strok", 1, 0) != 0;
     const bool usevarlist = findopt("varlist", 1, 1) != 0;
@@ -361,9 +354,7 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
 }
 
 int markin() {
-    prsperm.vable = 3;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 3, .opable = 0}); rc != 0) return rc;
     char name[40];
     findargn("name", 1, name, 33, 1);
     if (optl.lastio == 0) std::strcpy(name, "in");

@@ -16,8 +16,7 @@
 namespace talvo {
 
 int storder() {
-    prsperm.vable = perm_required;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required}); rc != 0) return rc;
     // Each variable once, where it is first listed.
     std::int32_t kept = 0;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
@@ -35,8 +34,7 @@ int storder() {
 }
 
 int stmove() {
-    prsperm.vable = perm_required;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required}); rc != 0) return rc;
     if (vlist.lnvar < 2) return error(102);
     if (vlist.lnvar > 2) return error(103);
     return mvvar(vlist.varlist_vr[0], vlist.varlist_vr[1], 1) != 0 ? error(901) : 0;

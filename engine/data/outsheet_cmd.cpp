@@ -80,12 +80,8 @@ bool lreforml(int var, std::int32_t obs, bool quote, const vallabdf* vl, std::st
 }
 
 int outsheet_u(std::vector<vallabdf*>& labels) {
-    prsperm.vable = perm_allowed;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     const bool label = findopt("label", 1, 1) != 0;
     const bool comma = findopt("comma", 1, 0) == 1;
     char dl[8] = "";

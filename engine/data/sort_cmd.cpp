@@ -18,10 +18,8 @@
 namespace talvo {
 
 int sort() {
-    prsperm.vable = perm_required;
-    prsperm.ifable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const int stable = findopt("stable", 5, 0);
     const int noparallel = findopt("noparallel", 9, 0);
     char arg[64];

@@ -151,12 +151,8 @@ int escalar() {
     stccpy(name, gettok(prsestd), sizeof name);
     if (name[0] == '\0') return error(198);
     if (const int rc = chkname(name, 1); rc != 0) return rc;
-    prsperm.vable = 3;
-    prsperm.ifable = 3;
-    prsperm.oable = 0;
-    prsperm.wable = 1;
-    prsperm.wprogtype = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 0, .wable = 1,
+                              .wprogtype = 0}); rc != 0) return rc;
     const double value = xeq(weprogram(), ifin.nobs1);
     return estval_reset_scalar(name, value);
 }

@@ -126,9 +126,8 @@ bool copyall(int slot, bool toheld) {
 int es_hold() {
     std::string name;
     if (const int rc = getname(name, false); rc) return rc;
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc) return rc;
     const bool copy = findopt("copy", 1, 0) == 1;
     const bool restore = findopt("restore", 3, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
@@ -159,9 +158,8 @@ int es_hold() {
 int es_restore() {
     std::string name;
     if (const int rc = getname(name, false); rc) return rc;
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc) return rc;
     const bool hold = findopt("hold", 1, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
     const int slot = find_slot(name);

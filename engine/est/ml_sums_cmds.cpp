@@ -140,11 +140,10 @@ int read_exp(std::unique_ptr<exppgmdf>* pgm, bool weights) {
     ifin.nobs2 = ifin.nobss2 = nobs;
     *pgm = std::make_unique<exppgmdf>();
     if (const int rc = compexp(pgm->get(), 0, 0, 0); rc) return rc;
-    prsperm.vable = prsperm.wable = perm_notallowed;
-    prsperm.wgtable = weights ? perm_allowed : perm_notallowed;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    prsperm.opable = perm_allowed;
-    return parse();
+    return parse({.vable = perm_notallowed, .wable = perm_notallowed,
+                  .wgtable = weights ? perm_allowed : perm_notallowed,
+                  .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
+                  .opable = perm_allowed});
 }
 
 // One pass of sum w*term*(x_i)(x_j)' (rows 1 when xi is null).
@@ -180,8 +179,8 @@ int mleval() {
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
     bvec b;
     if (const int rc = load_b(gettok(prsestd), &b); rc) return rc;
-    prsperm.ifable = prsperm.oable = prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_allowed, .oable = perm_allowed,
+                                       .opable = perm_allowed}); rc) return rc;
     int eq = 1, eq2 = 1;
     if (const int rc = eqopt(b, &eq, &eq2); rc) return rc;
     if (const int rc = chkopt(); rc) return rc;
@@ -249,9 +248,7 @@ int mlmatbysum() {
     char out[64];
     stccpy(out, gettok(prsestd), sizeof out);
     if (const int rc = chkname(out, 1); rc) return rc;
-    prsperm.vable = perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc) return rc;
+    if (const int rc = parse({.vable = perm_required, .opable = perm_allowed}); rc) return rc;
     if (vlist.lnvar < 1 || vlist.lnvar > 2) return error(vlist.lnvar < 1 ? 102 : 103);
     int by = 0;
     if (findvlist("by", 2, &by, 1) != 1) return required("by()");

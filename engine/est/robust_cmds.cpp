@@ -55,11 +55,8 @@ int onevar(const char* opt, int min, std::int32_t* v) {
 
 // varlist [weight] [if] [in] [, options] with numeric variables.
 int parse_numeric_list() {
-    prsperm.vable = perm_required;
-    prsperm.wgtable = perm_allowed;
-    prsperm.wgtallowt = kWgtAll;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc) return rc;
+    if (const int rc = parse({.vable = perm_required, .wgtable = perm_allowed, .wgtallowt = kWgtAll,
+                              .opable = perm_allowed}); rc) return rc;
     return estvars_numeric();
 }
 

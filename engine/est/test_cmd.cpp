@@ -185,9 +185,8 @@ int test() {
     }
     // Options after the comma.
     settok(const_cast<char*>(opts));
-    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc) return rc;
+    if (const int rc = parse_ifinopts({.vable = perm_notallowed, .ifable = perm_notallowed,
+                                       .oable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     const bool accum = findopt("accumulate", 1, 0) == 1;
     const bool show = findopt("test", 3, 1) == 1;
     if (const int rc = chkopt(); rc) return rc;

@@ -36,10 +36,8 @@ int appwrk(mfiledf& s) {
 }  // namespace
 
 int append() {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     std::vector<char> keep(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1024) + 1);
     findargasis("keep", 4, keep.data(), keep.size());
     const int label = findopt("label", 1, 1);

@@ -122,12 +122,8 @@ int contfile() {
     const std::string words(args, usingpos);
     const bool full = words.find_first_not_of(" \t") == std::string::npos;
     settok(usingpos);
-    prsperm.vable = perm_notallowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     const int isshort = findopt("short", 1, 0) == 1;
     const int detail = findopt("detail", 1, 0) == 1;
     const int wantlist = findopt("varlist", 4, 0) == 1;

@@ -292,11 +292,8 @@ int merwrk(mergejob& jb, const char* resultname) {
 }  // namespace
 
 int merge() {
-    prsperm.vable = perm_allowed;
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     std::vector<std::int32_t> keys;
     if (vrange)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) keys.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);

@@ -182,9 +182,8 @@ int syspreserve(int writedata) {
 }
 
 int preserve() {
-    prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.uable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const int changed = findopt("changed", 2, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     return syspreserve(!changed);
@@ -229,9 +228,9 @@ int restore_work(int how) {
 
 int restore(int how) {
     if (how == 0) {
-        prsperm.vable = prsperm.ifable = prsperm.oable = prsperm.uable = perm_notallowed;
-        prsperm.opable = perm_allowed;
-        if (const int rc = parse(); rc != 0) return rc;
+        if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed,
+                                  .oable = perm_notallowed, .uable = perm_notallowed,
+                                  .opable = perm_allowed}); rc != 0) return rc;
         const int isnot = findopt("not", 3, 0) == 1;
         const int keep = isnot ? 0 : findopt("preserve", 4, 0) == 1;
         if (const int rc = chkopt(); rc != 0) return rc;

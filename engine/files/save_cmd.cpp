@@ -221,12 +221,9 @@ int save() {
         line = std::string("using ") + args;
         settok(line.data());
     }
-    prsperm.vable = perm_notallowed;
-    prsperm.ifable = perm_notallowed;
-    prsperm.oable = perm_notallowed;
-    prsperm.uable = fromfn ? perm_notallowed : perm_required;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = fromfn ? perm_notallowed : perm_required,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const int replace = findopt("replace", 7, 0) == 1;
     const int label = findopt("label", 1, 1);
     const int orphans = label ? findopt("orphans", 1, 0) == 1 : 0;

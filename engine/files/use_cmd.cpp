@@ -85,27 +85,19 @@ int parse_use_tail(bool skip_varlist) {
                 break;
             }
         }
-    prsperm.vable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.ifable = perm_recordonly;
-    prsperm.oable = perm_special;
-    prsperm.opable = perm_allowed;
-    return parse();
+    return parse({.vable = perm_notallowed, .ifable = perm_recordonly, .oable = perm_special,
+                  .uable = perm_required, .opable = perm_allowed});
 }
 
 // Parses the command line again now that the variables exist, with the
 // file's observation count as _N. The tokenizer is put at args first.
 int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
     settok(args);
-    prsperm.vable = varlist_ok ? perm_allowed : perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.ifable = perm_allowed;
-    prsperm.oable = perm_allowed;
-    prsperm.opable = perm_allowed;
     i_nvar = nvar;
     const std::int32_t saved = nobs;
     nobs = filenobs;
-    const int rc = parse();
+    const int rc = parse({.vable = varlist_ok ? perm_allowed : perm_notallowed, .ifable = perm_allowed,
+                          .oable = perm_allowed, .uable = perm_required, .opable = perm_allowed});
     nobs = saved;
     return rc;
 }
@@ -265,12 +257,8 @@ int lcluse_vl(int label) {
     i_nvar = nvar;
     nobs = 0;
     settok(args);
-    prsperm.vable = perm_required;
-    prsperm.uable = perm_required;
-    prsperm.ifable = perm_recordonly;
-    prsperm.oable = perm_special;
-    prsperm.opable = perm_allowed;
-    int rc = parse();
+    int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
+                    .uable = perm_required, .opable = perm_allowed});
     std::vector<int> sel;
     if (rc == 0)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {

@@ -31,9 +31,8 @@ int bufsize() { return std::max(macrolen, 1); }
 // Sets the permissions of a command whose own syntax ends in options only
 // and parses them; the tokenizer stands before the comma.
 int parse_options_only() {
-    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    return parse();
+    return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                  .opable = perm_allowed});
 }
 
 // The argument of an option that names a local macro: found tells whether

@@ -60,11 +60,11 @@ int extended_error(double x) {
 
 int errcmd() {
     pushtok("=");
-    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
-    prsperm.wable = perm_required;
-    prsperm.wgtable = perm_notallowed;
-    prsperm.wprogtype = 0;
-    if (parse() != 0) return 197;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .wable = perm_required, .wprogtype = 0, .wgtable = perm_notallowed,
+                              .parinfo = {}});
+        rc != 0)
+        return 197;
     return extended_error(xeq(weprogram(), ifin.nobs1));
 }
 

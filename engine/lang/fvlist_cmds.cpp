@@ -45,14 +45,10 @@ void dump_details(fvtocdf& toc, const fvtermdf& e, const std::string& pre) {
 }  // namespace
 
 int testfv() {
-    prsperm.parinfo.fvable = 1;
-    prsperm.parinfo.tsable = 0;
-    prsperm.vable = perm_allowed;
-    prsperm.byable = perm_allowed;
-    prsperm.opable = perm_allowed;
-    prsperm.wgtable = perm_allowed;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .wgtable = perm_allowed,
+                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
+                              .byable = perm_allowed, .opable = perm_allowed,
+                              .parinfo = {.tsable = 0, .fvable = 1}}); rc != 0) return rc;
     const bool huh = findopt("huh", 3, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     line(huh ? "got huh" : "no huh");

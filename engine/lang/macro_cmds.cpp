@@ -87,11 +87,9 @@ int store_value(int kind, const char* stored, const char* text) {
 // version 2.2 "%10.0g") with the decimal comma off, leading blanks removed.
 int eval_value(char* buf) {
     ungettok();
-    prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
-    prsperm.wable = perm_required;
-    prsperm.wgtable = perm_notallowed;
-    prsperm.wprogtype = 3;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .wable = perm_required, .wprogtype = 3,
+                              .wgtable = perm_notallowed}); rc != 0) return rc;
     exppgmdf* pgm = weprogram();
     const unsigned char dpc = talvo_dpc;
     talvo_dpc = 0;

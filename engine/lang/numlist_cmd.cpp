@@ -79,10 +79,7 @@ int numlist() {
             list = t;
     }
 
-    prsperm.opable = 0;
-    prsperm.ifable = 3;
-    prsperm.oable = 3;
-    if (const int rc = parse_ifinopts(); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
 
     int flags = 0;
     if (findopt("ascending", 3, 0))

@@ -309,9 +309,7 @@ int stparse() {
     text[len] = '\0';
 
     settok(after);
-    prsperm.vable = prsperm.ifable = prsperm.oable = 3;
-    prsperm.opable = 0;
-    if (const int rc = parse1(); rc != 0) return rc;
+    if (const int rc = parse1({.vable = 3, .ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
     char chars[80];
     findargn("parse", 1, chars, sizeof chars, 1 << 30);
     const bool split = optl.lastio != 0;

@@ -114,6 +114,16 @@ int parse(const prspermdf& perm) {
     return parse();
 }
 
+int parse1(const prspermdf& perm) {
+    prsperm = perm;
+    return parse1();
+}
+
+int parse_ifinopts(const prspermdf& perm) {
+    prsperm = perm;
+    return parse_ifinopts();
+}
+
 int parse1() {
     const unsigned char saved_outlev = c_outlev;
     c_outlev = 3;

@@ -123,8 +123,11 @@ int parse();
 int parse(const prspermdf& perm);
 // parse without the by handling.
 int parse1();
-// For handlers that read their own syntax so far: if, in and options only.
+int parse1(const prspermdf& perm);
+// For handlers that read their own syntax so far: if, in and options only
+// (the permissions of if, in and options are the ones read).
 int parse_ifinopts();
+int parse_ifinopts(const prspermdf& perm);
 
 // The pieces of parse1.
 int prin();          // the in range; the tokenizer stands after "in"

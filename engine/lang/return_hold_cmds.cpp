@@ -116,9 +116,8 @@ int us_hold() {
 int us_restore() {
     std::string name;
     if (const int rc = getname(name, false); rc != 0) return rc;
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc != 0) return rc;
     const bool hold = findopt("hold", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     int rc = 0;

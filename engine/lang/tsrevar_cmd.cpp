@@ -14,9 +14,8 @@
 namespace talvo {
 
 int revar() {
-    prsperm.opable = perm_allowed;
-    prsperm.parinfo.tsable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.opable = perm_allowed,
+                              .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
     const int list = findopt("list", 1, 0);
     const int substitute = findopt("substitute", 3, 0);
     if (list && substitute) return error(198);

@@ -15,11 +15,9 @@ int parse_pushed_using(std::string& hold, unsigned char using_perm) {
 }
 
 int parse_using_only(unsigned char using_perm) {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.wable = prsperm.wgtable = perm_notallowed;
-    prsperm.uable = using_perm;
-    prsperm.opable = perm_allowed;
-    return parse();
+    return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                  .uable = using_perm, .wable = perm_notallowed, .wgtable = perm_notallowed,
+                  .opable = perm_allowed});
 }
 
 }  // namespace talvo

@@ -237,9 +237,8 @@ int rewrite(const std::string& f, const std::string& m, Fn fn) {
 }
 
 void parse_options() {
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.opable = perm_allowed;
-    if (const int rc = parse_ifinopts(); rc != 0) fail(rc);
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc != 0) fail(rc);
 }
 
 void check_options() {

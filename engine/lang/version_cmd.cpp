@@ -116,9 +116,8 @@ int vercmd_options(int version) {
     {
         const charpatch cut(colon);
         ungettok();  // the comma
-        prsperm.ifable = prsperm.oable = prsperm.vable = perm_notallowed;
-        prsperm.opable = perm_allowed;
-        if (const int rc = parse(); rc != 0) return rc;
+        if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed,
+                                  .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
         if (findopt("missing", 3, 0) == 1) modern = mvmodern;
         char born[81];
         findargn("born", 4, born, sizeof born, 80);

@@ -468,18 +468,18 @@ int formatcmd() {
 }
 
 int setformatcmd() {
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.vable = perm_required;
+    const prspermdf perm{.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed};
     char fmt[49];
     int kind = 0;
     if (tokis(gettok(prsestd), "%")) {
         kind = getfmt(fmt, 3);
         if (kind < 0) return kind == -1 ? error(120) : -kind;
-        if (const int rc = parse(); rc != 0) return rc;
+        if (const int rc = parse(perm); rc != 0) return rc;
     } else {
         ungettok();
-        prsperm.lvxtra = 1;
-        if (const int rc = parse(); rc != 0) return rc;
+        prspermdf extra = perm;
+        extra.lvxtra = 1;  // the format follows the variables
+        if (const int rc = parse(extra); rc != 0) return rc;
         const char* t = gettok(prsestd);
         if (t[0] == '\0') return required("%fmt");
         if (!tokis(t, "%")) return error(120);
@@ -518,9 +518,8 @@ int setformatcmd() {
 }
 
 int queryformatcmd() {
-    prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.vable = perm_allowed;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_notallowed,
+                              .oable = perm_notallowed}); rc != 0) return rc;
     std::vector<std::int32_t> list;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];

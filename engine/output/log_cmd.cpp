@@ -87,11 +87,9 @@ int using_mode() {
 // Parses "using filename [, options]" at the tokenizer position: a file
 // name and options, nothing else.
 int parse_using() {
-    prsperm.vable = prsperm.ifable = prsperm.oable = perm_notallowed;
-    prsperm.wable = prsperm.wgtable = perm_notallowed;
-    prsperm.uable = perm_required;
-    prsperm.opable = perm_allowed;
-    return parse();
+    return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                  .uable = perm_required, .wable = perm_notallowed, .wgtable = perm_notallowed,
+                  .opable = perm_allowed});
 }
 
 int cmdlog_using() {

@@ -34,10 +34,7 @@ inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order
 }  // namespace
 
 int countcmd() {
-    prsperm.vable = 3;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.byable = 0;
-    if (const int rc = parse(); rc != 0) {
+    if (const int rc = parse({.vable = 3, .ifable = 0, .oable = 0, .byable = 0}); rc != 0) {
         sum_clear_r();
         return rc;
     }

@@ -268,11 +268,8 @@ int dovar(std::int32_t v, std::int32_t marker) {
 }  // namespace
 
 int examine() {
-    prsperm.vable = 0;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.byable = 0;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 0, .ifable = 0, .oable = 0, .byable = 0,
+                              .opable = 0}); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
     addwrkvar(0, 0);
     const int marker = addwrkvar(kTypeLong, 1);

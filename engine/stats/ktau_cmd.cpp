@@ -34,10 +34,7 @@ inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order
 }  // namespace
 
 int ktau() {
-    prsperm.vable = 1;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.opable = 0;
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .opable = 0}); rc != 0) return rc;
     double nopt[1] = {0};
     const int hasn = findoptv("N", 1, nopt, 1, 0);
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -380,12 +380,8 @@ int dopctile(int altdef, int m, double* p, double s) {
 }
 
 int pctile() {
-    prsperm.vable = 1;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.opable = 0;
-    prsperm.wgtable = 0;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight;
-    int rc = parse();
+    int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
+                    .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight, .opable = 0});
     if (rc == 0 && vlist.lnvar > 1) rc = error(103);
     std::vector<double> p(1000);
     int m = 0, altdef = 0;

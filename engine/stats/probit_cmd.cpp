@@ -492,13 +492,10 @@ int estimate_binary(int which, robdf* rob) {
 int probit(int which) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    prspermdf perm;
-    perm.byable = perm_allowed;
-    perm.opable = perm_allowed;
-    perm.wgtable = perm_allowed;
-    perm.wgtallowt = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
-    perm.parinfo.tsable = 0;
-    if (const int rc = parse(perm); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed,
+                              .wgtallowt = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0),
+                              .byable = perm_allowed, .opable = perm_allowed,
+                              .parinfo = {.tsable = 0}}); rc) return rc;
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
     if (hasvl)

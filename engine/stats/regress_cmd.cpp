@@ -67,12 +67,8 @@ int regress() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     addwrkvar(0, 0);
-    prsperm.byable = 0;
-    prsperm.opable = 0;
-    prsperm.wgtable = 0;
-    prsperm.wgtallowt = kWgtAll;
-    prsperm.parinfo.tsable = 0;
-    if (const int rc = parse(); rc) return rc;
+    if (const int rc = parse({.wgtable = 0, .wgtallowt = kWgtAll, .byable = 0, .opable = 0,
+                              .parinfo = {.tsable = 0}}); rc) return rc;
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;

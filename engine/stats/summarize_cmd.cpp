@@ -435,14 +435,9 @@ int stats1(int fmtflag, int meanonly, int separator) {
 }
 
 int summariz() {
-    prsperm.vable = 0;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.parinfo.tsable = 0;
-    prsperm.opable = 0;
-    prsperm.byable = 0;
-    prsperm.wgtable = 0;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
-    if (const int rc = parse(); rc != 0) {
+    if (const int rc = parse({.vable = 0, .ifable = 0, .oable = 0, .wgtable = 0,
+                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
+                              .opable = 0, .parinfo = {.tsable = 0}}); rc != 0) {
         sum_clear_r();
         return rc;
     }

@@ -220,14 +220,10 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
 }
 
 int tabulate_u(int oneway, unsigned char* resultsflag) {
-    prsperm.vable = 1;
-    prsperm.ifable = prsperm.oable = 0;
-    prsperm.byable = 0;
-    prsperm.opable = 0;
-    prsperm.wgtable = 0;
-    prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight;
     if (byvar != 0) resetopt();
-    if (const int rc = parse(); rc != 0) return rc;
+    if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
+                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
+                              .opable = 0}); rc != 0) return rc;
     if (vlist.lnvar == 0 || (oneway && vlist.lnvar < 2)) return error(102);
     if (vlist.lnvar > 2) return error(103);
     if (oneway) return tas("", resultsflag);
