@@ -61,8 +61,7 @@ int extended_error(double x) {
 int errcmd() {
     pushtok("=");
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
-                              .wable = perm_required, .wprogtype = 0, .wgtable = perm_notallowed,
-                              .parinfo = {}});
+                              .wable = perm_required, .wprogtype = 0, .wgtable = perm_notallowed});
         rc != 0)
         return 197;
     return extended_error(xeq(weprogram(), ifin.nobs1));

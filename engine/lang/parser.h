@@ -57,7 +57,7 @@ struct prspermdf {
     unsigned char opable = 3;      // options
     unsigned char lvxtra = 0;      // 1: text not recognised is left for the handler
     unsigned char v_or_o_req = 0;  // 1: a varlist, an in range or an if is required
-    parinfodf parinfo;
+    parinfodf parinfo{};
 };
 extern prspermdf prsperm;
 

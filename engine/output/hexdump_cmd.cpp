@@ -446,11 +446,9 @@ std::int64_t getoptpos(const char* name, int min) {
 
 int xdump_run() {
     pushtok("using");
-    prspermdf perm;
-    perm.vable = perm.ifable = perm.oable = perm.wable = perm_notallowed;
-    perm.uable = perm_required;
-    perm.opable = perm_allowed;
-    if (const int rc = parse(perm); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_required, .wable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool tab = findopt("tabulate", 3, 0) == 1;
     const bool results = findopt("results", 3, 0) == 1;
     const bool analyze = findopt("analyze", 1, 0) == 1 || tab || results;

@@ -346,11 +346,9 @@ int logtrans(int kind) {
         }
         std::strcpy(tgt, src);
     }
-    prspermdf perm;
-    perm.vable = perm.ifable = perm.oable = perm.wable = perm_notallowed;
-    perm.uable = perm_notallowed;
-    perm.opable = perm_allowed;
-    if (const int rc = parse(perm); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_notallowed, .wable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool replace = findopt("replace", 7, 0) == 1;
     texmanopts o;
     o.kind = kind;

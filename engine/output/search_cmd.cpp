@@ -341,10 +341,8 @@ int mycmdlookup() {
     static char optbuf[4096];
     std::snprintf(optbuf, sizeof optbuf, "%s", comma ? comma : "");
     settok(optbuf);
-    prspermdf perm;
-    perm.vable = perm.ifable = perm.oable = perm.wable = perm_notallowed;
-    perm.opable = perm_allowed;
-    if (const int rc = parse(perm); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .wable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     searchdf s;
     char usingf[500];
     findargasis("using", 5, usingf, sizeof usingf);

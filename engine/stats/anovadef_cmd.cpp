@@ -161,12 +161,8 @@ int defopts(bool* alt, bool* show) {
 }
 
 int parse_def() {
-    prspermdf perm;
-    perm.vable = perm_notallowed;
-    perm.ifable = perm_notallowed;
-    perm.oable = perm_notallowed;
-    perm.opable = perm_allowed;
-    return parse(perm);
+    return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                  .opable = perm_allowed});
 }
 
 }  // namespace

@@ -324,13 +324,8 @@ int corrwrk() {
 }  // namespace
 
 int correlat() {
-    prspermdf perm;
-    perm.byable = 0;
-    perm.opable = 0;
-    perm.wgtable = 0;
-    perm.wgtallowt = wgt_aweight | wgt_fweight;
-    perm.parinfo.tsable = 0;
-    if (const int rc = parse(perm); rc) return rc;
+    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
+                              .opable = 0, .parinfo = {.tsable = 0}}); rc) return rc;
     if (byvar) resetopt();
     return corrwrk();
 }

@@ -215,15 +215,10 @@ int huber() {
         rec0->depop[0] != '\0')
         return error(301);
     {
-        prspermdf perm;
-        perm.vable = perm_allowed;
-        perm.ifable = perm_allowed;
-        perm.oable = perm_allowed;
-        perm.wgtable = perm_allowed;
-        perm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
-        perm.byable = perm_notallowed;
-        perm.opable = perm_allowed;
-        if (const int rc = parse(perm); rc) return rc;
+        if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                                  .wgtable = perm_allowed,
+                                  .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
+                                  .byable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     }
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (const int rc = findlevel(1); rc) return rc;

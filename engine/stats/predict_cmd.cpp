@@ -155,11 +155,7 @@ int read_equations(predreqdf* rq, int cls, bool stddp) {
 }
 
 int predict_wrk() {
-    prspermdf perm;
-    perm.vable = perm_required;
-    perm.vexists = 0;
-    perm.opable = perm_allowed;
-    if (const int rc = parse(perm); rc) return rc;
+    if (const int rc = parse({.vable = perm_required, .vexists = 0, .opable = perm_allowed}); rc) return rc;
     predreqdf rq;
     try {
         const auto ms = static_cast<std::size_t>(matsize);

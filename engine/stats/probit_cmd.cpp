@@ -492,10 +492,9 @@ int estimate_binary(int which, robdf* rob) {
 int probit(int which) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    if (const int rc = parse({.wgtable = perm_allowed,
-                              .wgtallowt = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0),
-                              .byable = perm_allowed, .opable = perm_allowed,
-                              .parinfo = {.tsable = 0}}); rc) return rc;
+    const unsigned char wgts = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = 0}}); rc) return rc;
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
     if (hasvl)
