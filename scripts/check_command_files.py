@@ -71,6 +71,8 @@ def main():
             if base.endswith("_cmd"):
                 stem = base[:-4]
                 names = {w.lstrip("_").lower() for w in words.get(handler, set())} | {handler.lstrip("_").lower()}
+                # a handler named <word>cmd (countcmd, factorcmd) names its word
+                names |= {n[:-3] for n in names if n.endswith("cmd") and len(n) > 3}
                 if stem.lower() not in names:
                     bad.append(f"{p}: binds {handler} ({', '.join(sorted(words.get(handler, [])))}) but is named after none of its words")
     if "--list" in sys.argv:

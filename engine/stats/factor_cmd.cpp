@@ -395,12 +395,8 @@ int factor_u(facworkdf& w) {
 int factorcmd() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    prspermdf perm;
-    perm.byable = 0;
-    perm.opable = 0;
-    perm.wgtable = 0;
-    perm.wgtallowt = wgt_aweight | wgt_fweight;
-    if (const int rc = parse(perm); rc) return rc;
+    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
+                              .opable = 0}); rc) return rc;
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
     if (byvar) resetopt();
