@@ -262,6 +262,16 @@ int downloadfile(webdf& w) {
 
     long long received = 0;
     int step = 0;
+    // Blocks are gathered into large writes; the bytes written are the same.
+    std::string pending;
+    pending.reserve(1 << 16);
+    auto put = [&](const unsigned char* bytes, long n, bool flush) {
+        if (n > 0) pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+        if (!flush && pending.size() < (1u << 16) - 2048) return true;
+        const bool ok = pending.empty() || wr(w.output, pending.data(), static_cast<long>(pending.size())) == 0;
+        pending.clear();
+        return ok;
+    };
     const bool counting = announced && length > 0;
     if (counting) entertainbegin("Percent complete: 0");
     auto endprogress = [&] {
@@ -272,7 +282,7 @@ int downloadfile(webdf& w) {
         long long n = w.fill - w.position;
         if (counting && received + n > length) n = length - received;
         if (n > 0) {
-            if (wr(w.output, w.buffer + w.position, static_cast<long>(n))) {
+            if (!put(w.buffer + w.position, static_cast<long>(n), false)) {
                 endprogress();
                 return fail(kWebWriteFailed);
             }
@@ -287,6 +297,7 @@ int downloadfile(webdf& w) {
             const long got = NBRead(w.socket, block, static_cast<std::size_t>(want));
             if (got == 0) break;
             if (got < 0) {
+                put(block, 0, true);
                 endprogress();
                 return fail(got == -1 ? kWebReadError : got == -2 ? kWebBreak : kWebTimeout);
             }
@@ -294,13 +305,17 @@ int downloadfile(webdf& w) {
                 endprogress();
                 return fail(kWebBreak);
             }
-            if (wr(w.output, block, got)) {
+            if (!put(block, got, false)) {
                 endprogress();
                 return fail(kWebWriteFailed);
             }
             received += got;
             if (counting) progress_step(received, length, &step);
         }
+    }
+    if (!put(nullptr, 0, true)) {
+        endprogress();
+        return fail(kWebWriteFailed);
     }
     if (counting) {
         entertaincont("...done");
