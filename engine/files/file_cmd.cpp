@@ -238,8 +238,7 @@ int stfile_sersetwrite() {
     if (const int rc = stfile_writesetup(&h, name); rc != 0) return rc;
     if (const int rc = parse_nothing(); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
-    serset_stwrite(h);
-    return 0;
+    return serset_stwrite(h);
 }
 
 int stfile_sersetread() {

@@ -13,8 +13,8 @@ void serset_init() {}
 void serset_discard() {}
 void close_gio() {}
 
-int serset_stwrite(stfiledf*) { return 0; }
-int serset_stread(stfiledf*) { return errmsgline("file invalid", 610); }
+int serset_stwrite(stfiledf*) { return not_available("file sersetwrite"); }
+int serset_stread(stfiledf*) { return not_available("file sersetread"); }
 
 // The serset functions of expressions.
 double ef_serset(double, double) { return stmissing; }

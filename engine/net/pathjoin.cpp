@@ -10,11 +10,10 @@
 
 #include "engine/core/workdir.h"
 #include "engine/net/path_suffix.h"
+#include "engine/net/proxy.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {
-
-std::string default_download_site = "http://www.talvo.example";
 
 namespace {
 

@@ -8,10 +8,6 @@
 
 namespace talvo {
 
-// The default download site that the pseudo-directory TALVO stands for
-// (scheme and host, no trailing '/').
-extern std::string default_download_site;
-
 // Joins dir and rel into out, which must hold strlen(dir) + strlen(rel) + 2
 // bytes and may not overlap either. Null out: null. One of dir and rel null
 // or empty: a copy of the other. Otherwise each leading "../" (or "..\",

@@ -12,6 +12,7 @@ std::string httpproxypw;
 std::int32_t hosttimeout = 120;
 std::int32_t readtimeout = 300;
 unsigned char gsoison = 1;
+std::string default_download_site = "http://www.talvo.example";
 
 namespace {
 

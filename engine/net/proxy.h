@@ -1,4 +1,4 @@
-// The settings of the HTTP client: the proxy (host, port, user, password,
+// The settings of the HTTP client and the download site: the proxy (host, port, user, password,
 // whether to use it and whether to send the authorisation), the connect
 // and read time-outs, and the pending-error check after connecting.
 #pragma once
@@ -16,6 +16,9 @@ extern std::string httpproxypw;      // set httpproxypw (empty; kept in memory o
 extern std::int32_t hosttimeout;     // set timeout1: connect time-out, seconds (120)
 extern std::int32_t readtimeout;     // set timeout2: one send or read, seconds (300)
 extern unsigned char gsoison;        // set getsockopt: ask for the pending error (on)
+// The default download site that the pseudo-directory TALVO stands for
+// (scheme and host, no trailing '/').
+extern std::string default_download_site;
 
 // Start-up: no proxy, no authorisation, host, user and password empty, port 80.
 void initproxy();

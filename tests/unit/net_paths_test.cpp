@@ -21,6 +21,7 @@
 #include "engine/net/fileops.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/pathjoin.h"
+#include "engine/net/proxy.h"
 #include "engine/net/stsio.h"
 #include "engine/net/sysdir.h"
 #include "engine/net/tv_dir.h"
