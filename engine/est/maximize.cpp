@@ -243,4 +243,16 @@ int qdvclos(mlprobdf* ctx, double* H, int mode) {
     return static_cast<int>(stopflag.load(std::memory_order_relaxed));
 }
 
+void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H) {
+    *f += a.f;
+    if (!mode) return;
+    const auto ms = static_cast<std::size_t>(matsize);
+    for (int c = 0; c < k; ++c) {
+        g[c] += a.g[static_cast<std::size_t>(c)];
+        const double* Hc = a.H.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(k);
+        double* Hd = H + static_cast<std::size_t>(c) * ms;
+        for (int d = c; d < k; ++d) Hd[d] += Hc[d];
+    }
+}
+
 }  // namespace talvo

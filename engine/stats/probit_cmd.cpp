@@ -72,12 +72,9 @@ inline std::size_t at(int r, int c) {
 // triangle of the Hessian (leading dimension k), and the counts and weighted
 // sums of completely determined failures and successes and of the four
 // outcome-by-sign cells, in that order.
-struct binacc {
-    double f = 0;
-    std::vector<double> g, H, x;
+struct binacc : mlsharedf {
     std::int32_t n[6] = {};
     double w[6] = {};
-    int rc = 0;
 };
 
 // The regressor variables of the pass (parsed-list elements 1 ...).
@@ -153,18 +150,7 @@ int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode,
     const std::vector<std::int32_t> vars = pass_vars(nreg);
     const int T = split.T > 1 ? split.T : 1;
     std::vector<binacc> acc;
-    try {
-        acc.resize(static_cast<std::size_t>(T));
-        for (binacc& a : acc) {
-            a.x.assign(static_cast<std::size_t>(k) + 1, 0.0);
-            if (mode) {
-                a.g.assign(static_cast<std::size_t>(k), 0.0);
-                a.H.assign(static_cast<std::size_t>(k) * static_cast<std::size_t>(k), 0.0);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    if (mlshares_alloc(acc, T, k, mode)) return error(909);
     qdvinit(ctx, f, g, H, mode);
     if (!list) {
         binacc& a = acc[0];
@@ -188,7 +174,7 @@ int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode,
             if (a.rc) return a.rc;
     }
     for (const binacc& a : acc) {
-        *f += a.f;
+        mlshare_add(a, k, mode, f, g, H);
         ctx->N_cdf += a.n[0];
         ctx->N_cds += a.n[1];
         ctx->wcdf += a.w[0];
@@ -196,12 +182,6 @@ int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode,
         for (int c = 0; c < 4; ++c) {
             ctx->ncell[c] += a.n[2 + c];
             ctx->wcell[c] += a.w[2 + c];
-        }
-        if (!mode) continue;
-        for (int c = 0; c < k; ++c) {
-            g[c] += a.g[static_cast<std::size_t>(c)];
-            const double* Hc = a.H.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(k);
-            for (int d = c; d < k; ++d) H[at(c, d)] += Hc[d];
         }
     }
     return qdvclos(ctx, H, mode);

@@ -14,6 +14,7 @@
 #include "engine/stats/smoothers.h"
 #include "engine/stats/summarize.h"
 #include "engine/stats/tabulate.h"
+#include "engine/stats/tobit_cmd.h"
 
 namespace talvo {
 
@@ -26,6 +27,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_inspect(b);
     register_builtins_regress(b);
     register_builtins_probit(b);
+    register_builtins_tobit(b);
     register_builtins_correlate(b);
     register_builtins_predict(b);
     register_builtins_kdensity(b);

@@ -1,0 +1,81 @@
+# Reference values for the censored, ordered, conditional and quantile
+# regression engines (run from the repository root:
+# Rscript tests/oracles/censored_ordered.R). The fixture is drawn once and
+# written as fixture.csv; every reference is computed from that file as
+# written and saved as name,value rows in ref.csv, so the tests need no R.
+#   fixture.csv  id,y,x1,x2,w,aw,g,o,c,yo,yg (300 observations)
+#     y   outcome censored below at 0 and above at 10
+#     c   censoring variable of cnreg (-1, 0, 1), yo an ordered outcome 1..4,
+#     g   groups of 5 (60 groups), yg a 0/1 outcome with 1-2 positives a group,
+#     w   frequency weights 1..3 constant within groups, aw analytic weights,
+#     o   an offset
+suppressPackageStartupMessages({
+  library(survival); library(MASS); library(quantreg)
+})
+out <- "tests/data/censored"
+dir.create(out, recursive = TRUE, showWarnings = FALSE)
+fx <- file.path(out, "fixture.csv")
+if (!file.exists(fx)) {
+  set.seed(20261217)
+  n <- 300
+  x1 <- round(rnorm(n), 3)
+  x2 <- round(runif(n, -1, 2), 3)
+  g <- rep(1:60, each = 5)
+  w <- rep(sample(1:3, 60, replace = TRUE), each = 5)
+  aw <- round(runif(n, 0.5, 2), 2)
+  o <- round(rnorm(n, 0, 0.3), 3)
+  ys <- 3 + 2 * x1 - 1.5 * x2 + rnorm(n, 0, 3)
+  y <- round(pmin(pmax(ys, 0), 10), 3)
+  c <- ifelse(ys < 0.5, -1, ifelse(ys > 9, 1, 0))
+  lat <- 0.8 * x1 - 0.6 * x2 + rlogis(n)
+  yo <- as.integer(cut(lat, c(-Inf, -1, 0.3, 1.5, Inf)))
+  yg <- integer(n)
+  for (k in 1:60) {
+    idx <- which(g == k)
+    np <- sample(1:2, 1)
+    p <- exp(0.9 * x1[idx] - 0.7 * x2[idx])
+    yg[sample(idx, np, prob = p / sum(p))] <- 1L
+  }
+  write.csv(data.frame(id = 1:n, y, x1, x2, w, aw, g, o, c, yo, yg), fx, row.names = FALSE)
+  file.copy(fx, "tests/script/est/fixtures/censfixture.csv", overwrite = TRUE)
+}
+d <- read.csv(fx)
+f17 <- function(v) trimws(formatC(v, digits = 17, format = "g"))
+rows <- data.frame(name = character(), value = character())
+put <- function(name, value) rows <<- rbind(rows, data.frame(name = name, value = f17(value)))
+
+# Censored normal regression; R's last parameter is log(sigma).
+survfit <- function(prefix, s, data, weights = NULL) {
+  m <- survreg(s ~ x1 + x2, data = data, dist = "gaussian", weights = weights,
+               control = survreg.control(rel.tolerance = 1e-12, maxiter = 200))
+  m0 <- survreg(s ~ 1, data = data, dist = "gaussian", weights = weights,
+                control = survreg.control(rel.tolerance = 1e-12, maxiter = 200))
+  b <- coef(m)[c("x1", "x2", "(Intercept)")]
+  sig <- m$scale
+  J <- diag(c(1, 1, 1, sig))
+  V <- J %*% vcov(m)[c("x1", "x2", "(Intercept)", "Log(scale)"), c("x1", "x2", "(Intercept)", "Log(scale)")] %*% J
+  put(paste0(prefix, c("_b1", "_b2", "_b3", "_b4")), c(b, sig))
+  for (i in 1:4) put(paste0(prefix, "_se", i), sqrt(V[i, i]))
+  put(paste0(prefix, "_V14"), V[1, 4])
+  put(paste0(prefix, "_ll"), m$loglik[2])
+  put(paste0(prefix, "_ll0"), m0$loglik[2])
+}
+lo <- ifelse(d$y <= 0, NA, d$y)
+survfit("tl", Surv(ifelse(d$y <= 0, NA, d$y), d$y, type = "interval2"), d)
+lo <- ifelse(d$y <= 0, NA, d$y); hi <- ifelse(d$y >= 10, NA, d$y)
+survfit("tlu", Surv(lo, hi, type = "interval2"), d)
+survfit("tlw", Surv(lo, hi, type = "interval2"), d, weights = d$w)
+# without a constant
+mn <- survreg(Surv(ifelse(d$y <= 0, NA, d$y), d$y, type = "interval2") ~ x1 + x2 - 1, data = d,
+              dist = "gaussian", control = survreg.control(rel.tolerance = 1e-12, maxiter = 200))
+put(c("tn_b1", "tn_b2", "tn_b3"), c(coef(mn)[c("x1", "x2")], mn$scale))
+put("tn_ll", mn$loglik[2])
+clo <- ifelse(d$c < 0, NA, d$y); chi <- ifelse(d$c > 0, NA, d$y)
+survfit("cn", Surv(clo, chi, type = "interval2"), d)
+# aweights with nothing censored: weighted least squares, sigma^2 = sum w e^2 / sum w
+u <- subset(d, y > 0 & y < 10)
+m <- lm(y ~ x1 + x2, data = u, weights = aw)
+put(c("ta_b1", "ta_b2", "ta_b3"), coef(m)[c("x1", "x2", "(Intercept)")])
+put("ta_sig", sqrt(sum(u$aw * resid(m)^2) / sum(u$aw)))
+
+write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
