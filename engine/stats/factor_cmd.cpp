@@ -1,9 +1,9 @@
 // factor_cmd8 (handler factorcmd): factors of the correlation matrix of a
 // varlist by principal factors, iterated principal factors or
 // principal-component factors, or principal components (also of the
-// covariance matrix); the eigenvalue and loadings tables, the r() results,
+// covariance matrix), or maximum likelihood; the eigenvalue and loadings tables, the r() results,
 // and the solution kept as estimation results for rotation and scores;
-// without a varlist, the replay. Maximum likelihood is not built yet.
+// without a varlist, the replay. Maximum likelihood is in factor_ml.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -116,7 +116,7 @@ int prevals(const facrecdf& f, const std::vector<double>& ev) {
     if (text(head.c_str())) return 1;
     std::string cols = "Component    Eigenvalue     Difference    Proportion    Cumulative\n";
     if (f.method != kFacPc) cols.replace(0, 9, "  Factor ");
-    if (f.method == kFacMl) cols.replace(12, 10, "Variance  ");
+    if (f.method == kFacMl) cols.replace(13, 10, "Variance  ");
     if (text(cols.c_str())) return 1;
     c_outlev = 1;
     if (spouttml("{hline 66}\n")) return 1;
@@ -210,6 +210,7 @@ struct facworkdf {
     std::vector<double> co;      // p x p correlation (or covariance) matrix
     std::vector<double> psi;
     std::vector<std::string> names;
+    mlprobdf ctx{};              // the maximisation settings (ml)
 };
 
 // The sweep inverse of a p x p matrix; the diagonal of the inverse (0 for a
@@ -365,25 +366,42 @@ int replay() {
     std::int32_t r = 0, c = 0;
     if (!load_block("Ev", &ev, &r, &c)) return error(301);
     if (const int rc = prevals(f, ev); rc) return rc;
+    if (f.method == kFacMl) {
+        const void* ml = dmfind0("facml", kDmEstResult);
+        if (!ml) return error(301);
+        mlprobdf ctx;
+        std::memcpy(&ctx, ml, sizeof ctx);
+        if (const int rc = facmltests(f, ctx.ll, true); rc) return rc;
+    }
     return preval(f, 0);
 }
 
 int factor_u(facworkdf& w) {
     facrecdf& f = w.f;
     if (const int rc = part1(w); rc) return rc;
-    if (const int rc = pcmp1wrk(w); rc) return rc;
+    if (f.method == kFacMl) {
+        if (const int rc = facml(&f, w.co, &w.psi, w.requested, ifin.nobs2 - ifin.nobs1, &w.ctx); rc)
+            return ab_est(0), rc;
+    } else if (const int rc = pcmp1wrk(w); rc) {
+        return rc;
+    }
     std::vector<double> ev;
     std::int32_t r = 0, c = 0;
     if (!load_block("Ev", &ev, &r, &c)) return ab_est(0), error(950);
     if (!f.notableout) {
         if (const int rc = prevals(f, ev); rc) return rc;
-        if (const int rc = preval(f, 0); rc) return rc;
     } else {
-        for (std::size_t j = 0; j < ev.size() && j < 13; ++j) {
+        for (std::size_t j = 0; j < ev.size() && j < 13 && !ismissing(ev[j]); ++j) {
             retval_set_scalar(("lambda" + std::to_string(j + 1)).c_str(), ev[j]);
             usresult[7 + j] = ev[j];
         }
     }
+    if (f.method == kFacMl) {
+        if (daddstor("facml", 3, f.p, sizeof w.ctx, &w.ctx)) return ab_est(0), error(950);
+        if (const int rc = facmltests(f, w.ctx.ll, !f.notableout); rc) return rc;
+    }
+    if (!f.notableout)
+        if (const int rc = preval(f, 0); rc) return rc;
     if (daddstor("factor", 8, f.p, sizeof f, &f)) return ab_est(0), error(950);
     estres.lastest = kEstFactor;
     estres.lastest_op = 0;
@@ -424,8 +442,16 @@ int factorcmd() {
             f.method = m.code;
             break;
         }
-    if (f.method == kFacMl) return not_available("factor_cmd8, ml");
-    if (vlist.lnvar < 2) return error(102);
+    if (vlist.lnvar < 2 || (f.method == kFacMl && vlist.lnvar < 3)) return error(102);
+    if (f.method == kFacMl) {
+        mlinit(&w.ctx);
+        w.ctx.log = 1;
+        if (const int rc = mlopts(&w.ctx, 4, 3, 4, 2, 2, 0); rc) return rc;
+        double k = 0;
+        if (findoptv("protect", 2, &k, 1, 0) == 1) f.protect = static_cast<std::int32_t>(k);
+        else if (findopt("random", 1, 0) == 1) f.protect = -1;
+        f.trace = w.ctx.trace;
+    }
     if (f.method == kFacIpf) {
         double k = 0;
         if (findoptv("citerate", 3, &k, 1, 0) == 1) {

@@ -3,6 +3,9 @@
 // share.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "engine/est/ml_context.h"
 
 namespace talvo {
 
@@ -37,6 +40,16 @@ static_assert(sizeof(facrecdf) == 144, "the factor record is 144 bytes");
 // scoring coefficients "B". 0, the break flag or 950.
 int preval(const facrecdf& f, int kind);
 
+// Maximum-likelihood factors of the p x p correlation matrix co from the
+// starting uniquenesses psibest (replaced by the best start under
+// protect): saves "Ld", "Psi" and "Ev", sets q and ll_0 in the record.
+// rangelen bounds the identifiable factor count. 0 or a code.
+int facml(facrecdf* f, const std::vector<double>& co, std::vector<double>* psibest, int requested, int rangelen,
+          mlprobdf* ctx);
+// The two likelihood-ratio tests of a maximum-likelihood solution with log
+// likelihood ll: the r() and numbered results, and the lines when print.
+int facmltests(const facrecdf& f, double ll, bool print);
+
 int factorcmd();
 void register_builtins_factor(builtin_binder& b);
 
@@ -47,5 +60,7 @@ void register_builtins_factor(builtin_binder& b);
 int rotate1(facrecdf* f, int display);
 int rotatecmd();
 void register_builtins_rotate(builtin_binder& b);
+int scorecmd();
+void register_builtins_score(builtin_binder& b);
 
 }  // namespace talvo

@@ -25,6 +25,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/stats/facmat.h"
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/fet.h"
 
@@ -35,71 +36,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
-
-// A small dense matrix, row-major.
-struct dmat {
-    int r = 0, c = 0;
-    std::vector<double> v;
-    dmat() = default;
-    dmat(int rows, int cols) : r(rows), c(cols), v(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0.0) {}
-    double& operator()(int i, int j) { return v[static_cast<std::size_t>(i) * static_cast<std::size_t>(c) + j]; }
-    double operator()(int i, int j) const { return v[static_cast<std::size_t>(i) * static_cast<std::size_t>(c) + j]; }
-};
-
-dmat mul(const dmat& a, const dmat& b, bool ta = false) {
-    const int n = ta ? a.c : a.r, k = ta ? a.r : a.c;
-    dmat o(n, b.c);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < b.c; ++j) {
-            double s = 0;
-            for (int l = 0; l < k; ++l) s += (ta ? a(l, i) : a(i, l)) * b(l, j);
-            o(i, j) = s;
-        }
-    return o;
-}
-
-// The first c columns of a.
-dmat firstcols(const dmat& a, int c) {
-    dmat o(a.r, c);
-    for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < c; ++j) o(i, j) = a(i, j);
-    return o;
-}
-
-// The inverse of a symmetric matrix by the sweep operator; 0 or a code.
-int syminv(const dmat& a, dmat* out) {
-    const auto ms = static_cast<std::size_t>(matsize);
-    if (a.r > matsize) return error(908);
-    std::vector<double> w(ms * ms, 0.0);
-    for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < a.r; ++j) w[static_cast<std::size_t>(i) * ms + j] = a(i, j);
-    if (const int rc = matrin(w.data(), 0, a.r - 1, -1); rc) return rc;
-    *out = dmat(a.r, a.r);
-    for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < a.r; ++j) (*out)(i, j) = w[static_cast<std::size_t>(i) * ms + j];
-    return 0;
-}
-
-struct family_keeper {
-    std::int32_t saved = dynmattype;
-    family_keeper() { dynmattype = kDmEstResult; }
-    ~family_keeper() { dynmattype = saved; }
-};
-
-bool load(const char* name, dmat* m) {
-    family_keeper fam;
-    matdf h;
-    if (!matset(name, &h)) return false;
-    *m = dmat(h.rows, h.cols);
-    for (int i = 0; i < h.rows; ++i)
-        for (int j = 0; j < h.cols; ++j) (*m)(i, j) = matij(h, i, j);
-    return true;
-}
-
-bool save(const char* name, const dmat& m) {
-    family_keeper fam;
-    return m.r > 0 && m.c > 0 && matstorx(name, kMatFull, m.v.data(), m.c, 0, m.r - 1, 0, m.c - 1) != nullptr;
-}
 
 // One sweep of planar rotations over the column pairs (i, i + 1).
 void fixbadB(const dmat& Ld, dmat& M, dmat& L, int c) {
@@ -128,7 +64,7 @@ void fixbadB(const dmat& Ld, dmat& M, dmat& L, int c) {
             M(r, i) = k * ci + s * cj;
             M(r, i + 1) = k * cj - s * ci;
         }
-        L = mul(Ld, M);
+        L = dmul(Ld, M);
     }
 }
 
@@ -142,7 +78,7 @@ void text(const char* s) {
 int rotate1(facrecdf* f, int display) {
     outlev_keeper keep;
     dmat Ld0;
-    if (!load("Ld", &Ld0)) return error(301);
+    if (!facload("Ld", &Ld0)) return error(301);
     const int p = Ld0.r, q = Ld0.c;
     int c = std::min(f->nrot, q);
     dmat Ld = Ld0;
@@ -179,7 +115,7 @@ int rotate1(facrecdf* f, int display) {
                         t += Ld(k, j) * L(k, i) * (L(k, i) * L(k, i) - s[static_cast<std::size_t>(i)] / p);
                     B(j, i) = t;
                 }
-            dmat A = mul(B, B, true);
+            dmat A = dmul(B, B, true);
             std::vector<double> v(static_cast<std::size_t>(c));
             if (const int rc = eigenrs_ld(c, A.v.data(), c, v.data()); rc) return rc;
             if (v[0] <= 0 || c <= 2) {
@@ -206,8 +142,8 @@ int rotate1(facrecdf* f, int display) {
                 dmat At(c, c);
                 for (int i = 0; i < c; ++i)
                     for (int j = 0; j < c; ++j) At(i, j) = A(j, i);
-                M = mul(mul(mul(B, A), D), At);
-                L = mul(Ld, M);
+                M = dmul(dmul(dmul(B, A), D), At);
+                L = dmul(Ld, M);
             }
             if (!(iter < 3 || (crit - prev >= crit * f->rottol && iter < 1000))) break;
         }
@@ -223,19 +159,19 @@ int rotate1(facrecdf* f, int display) {
         for (std::size_t k = 0; k < L.v.size(); ++k) T.v[k] = L.v[k] * std::pow(std::fabs(L.v[k]), f->power - 1);
         unhorst(L);
         dmat LtL, UtUi;
-        if (const int rc = syminv(mul(L, L, true), &LtL); rc) return rc;
-        dmat U = mul(LtL, mul(L, T, true));
-        if (const int rc = syminv(mul(U, U, true), &UtUi); rc) return rc;
+        if (const int rc = syminv(dmul(L, L, true), &LtL); rc) return rc;
+        dmat U = dmul(LtL, dmul(L, T, true));
+        if (const int rc = syminv(dmul(U, U, true), &UtUi); rc) return rc;
         dmat Dg(c, c);
         for (int j = 0; j < c; ++j) Dg(j, j) = std::sqrt(UtUi(j, j));
-        dmat M2 = mul(U, Dg);
-        if (!save("M2", M2) || !save("B", T)) return error(950);
-        L = mul(L, M2);
+        dmat M2 = dmul(U, Dg);
+        if (!facsave("M2", M2) || !facsave("B", T)) return error(950);
+        L = dmul(L, M2);
     } else {
         unhorst(L);
     }
     f->rotated = 1;
-    if ((c > 0 && !save("L", L)) || (c > 0 && !save("M", M))) return error(950);
+    if ((c > 0 && !facsave("L", L)) || (c > 0 && !facsave("M", M))) return error(950);
     if (!display) return code;
     if (daddstor("factor", 8, f->p, sizeof *f, f)) return error(950);
     text(f->rotkind == 2 ? "\n            (promax rotation)\n" : "\n            (varimax rotation)\n");

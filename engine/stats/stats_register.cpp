@@ -36,6 +36,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_anovadef(b);
     register_builtins_factor(b);
     register_builtins_rotate(b);
+    register_builtins_score(b);
 }
 
 }  // namespace talvo

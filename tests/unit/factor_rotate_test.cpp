@@ -1,7 +1,9 @@
 // Varimax (with and without Horst normalisation) and promax rotations of
 // two- and three-factor loadings against R (tests/oracles/rotate.R wrote
 // tests/data/rotate_ref.csv): rotated loadings and the promax
-// transformation, up to the sign and order of the factors.
+// transformation, up to the sign and order of the factors. Maximum-
+// likelihood factors of the same data against factanal
+// (tests/oracles/factor_ml.R wrote tests/data/factor_ml_ref.csv).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,9 @@
 #include "engine/core/dm_types.h"
 #include "engine/core/interp.h"
 #include "engine/matrix/matrix_store.h"
+#include "engine/stats/facmat.h"
 #include "engine/stats/factor_cmd.h"
+#include "engine/core/macros.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -22,16 +26,17 @@ namespace {
 
 using grid = std::vector<std::vector<double>>;
 
-// case -> what -> matrix
-std::map<std::string, std::map<std::string, grid>> read_ref() {
+// case -> what -> matrix; a file without the case column is one case "".
+std::map<std::string, std::map<std::string, grid>> read_ref(const char* file = "rotate_ref.csv",
+                                                            bool cases = true) {
     std::map<std::string, std::map<std::string, grid>> out;
-    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/rotate_ref.csv");
+    std::ifstream in(std::string(TALVO_TEST_DATA_DIR) + "/" + file);
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::stringstream ss(line);
         std::string c, w, i, j, v;
-        std::getline(ss, c, ',');
+        if (cases) std::getline(ss, c, ',');
         std::getline(ss, w, ',');
         std::getline(ss, i, ',');
         std::getline(ss, j, ',');
@@ -130,6 +135,41 @@ TEST_F(FactorRotate, PromaxPowerOneKeepsTheVarimaxLoadings) {
     const grid T = load("M2");
     for (int i = 0; i < q; ++i)
         for (int j = 0; j < q; ++j) EXPECT_NEAR(T[i][j], i == j ? 1 : 0, 1e-10);
+}
+
+TEST_F(FactorRotate, MaximumLikelihoodAgreesWithFactanal) {
+    auto ref = read_ref("factor_ml_ref.csv", false)[""];
+    const grid& R = ref.at("R");
+    const auto p = static_cast<int>(R.size());
+    dmat co(p, p), inv;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j) co(i, j) = R[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    ASSERT_EQ(syminv(co, &inv), 0);
+    std::vector<double> psi(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i) psi[static_cast<std::size_t>(i)] = 1 / inv(i, i);
+    facrecdf f{};
+    f.p = p;
+    f.N = 300;
+    f.method = kFacMl;
+    mlprobdf ctx;
+    mlinit(&ctx);
+    ctx.log = 0;
+    // R ran to factr = 1; the default tolerance stops about 1e-5 short.
+    ctx.tolerance = 1e-9;
+    ASSERT_EQ(facml(&f, co.v, &psi, 2, 300, &ctx), 0);
+    EXPECT_EQ(f.q, 2);
+    EXPECT_EQ(ctx.stop == 3, false) << "converged";
+    dynmattype = kDmEstResult;
+    const grid got = load("Psi");
+    ASSERT_EQ(got.size(), 1u);
+    for (int i = 0; i < p; ++i)
+        EXPECT_NEAR(got[0][static_cast<std::size_t>(i)], ref.at("psi")[0][static_cast<std::size_t>(i)], 1e-5);
+    expect_cols(load("Ld"), ref.at("L"), 1e-4, "ml loadings");
+    const double ll = ref.at("ll")[0][0];
+    EXPECT_NEAR(ctx.ll, ll, 1e-6 * std::fabs(ll));
+    ASSERT_EQ(facmltests(f, ctx.ll, false), 0);
+    EXPECT_EQ(usresult[6], ref.at("df_1")[0][0]);
+    EXPECT_NEAR(usresult[5], ref.at("chi2_1")[0][0], 1e-6 * ref.at("chi2_1")[0][0]);
 }
 
 }  // namespace
