@@ -1,6 +1,7 @@
 // The memory, data-size and processor words of the set command, and the
 // emptiness test that guards every resize of the data area.
 #include "engine/core/memory_settings.h"
+#include "engine/core/results.h"
 
 #include <cerrno>
 #include <climits>
@@ -188,8 +189,9 @@ int set_obs() {
                 store(v, j, mv);
         }
     }
-    if (const int e = sysfindvar("(e)"); e > 0)
-        for (std::int32_t j = old + 1; j <= n; ++j) store(e, j, 0.0);
+    for (std::int32_t v = 1; v <= nvar; ++v)
+        if (is_hidden_marker(varlist[v - 1]))
+            for (std::int32_t j = old + 1; j <= n; ++j) store(v, j, 0.0);
     char buf[96];
     std::snprintf(buf, sizeof buf, "obs was %d, now %d\n", static_cast<int>(old), static_cast<int>(n));
     say(buf);

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace talvo {
 
@@ -56,6 +58,21 @@ extern void* retval_found_loc;
 
 // The hidden byte variable that marks the estimation sample.
 inline constexpr const char* esamplename = "(e)";
+
+// The hidden sample markers: "(e)" of the current results and "(e)" with a
+// slot number ("(e)0" ... "(e)300") for the results held in that slot. Every
+// listing, description, export and default variable list leaves them all out
+// alike; only the current one may travel in a saved file.
+inline bool is_held_marker(const char* name) {
+    if (name[0] != '(' || name[1] != 'e' || name[2] != ')' || name[3] == '\0') return false;
+    for (const char* p = name + 3; *p != '\0'; ++p)
+        if (*p < '0' || *p > '9' || p - name > 6) return false;
+    return true;
+}
+inline bool is_hidden_marker(const char* name) {
+    return std::strcmp(name, esamplename) == 0 || is_held_marker(name);
+}
+inline std::string heldmarkername(int slot) { return std::string(esamplename) + std::to_string(slot); }
 
 // A stored result (r(), e(), s() or pending) that could not be kept (950)
 // marks the running command as failed, so no caller can lose it: the

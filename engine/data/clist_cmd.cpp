@@ -173,7 +173,7 @@ int clistcmd() {
         std::vector<std::int32_t> vr;
         std::vector<rcpslotdf> rc;
         for (int i = 0; i < vlist.lnvar; ++i) {
-            if (std::strcmp(varlist[realvarlist(i) - 1], esamplename) == 0) continue;
+            if (is_hidden_marker(varlist[realvarlist(i) - 1])) continue;
             vr.push_back(vlist.varlist_vr[static_cast<std::size_t>(i)]);
             if (static_cast<std::size_t>(i) < vlist.varlist_rcp.size()) rc.push_back(vlist.varlist_rcp[static_cast<std::size_t>(i)]);
         }

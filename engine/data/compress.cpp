@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/interp.h"
+#include "engine/core/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
@@ -151,11 +152,19 @@ int vorder() {
     return 0;
 }
 
-std::int32_t mvesvartoend() {
-    const int v = sysfindvarfromend("(e)");
-    if (v == 0) return nvar;
-    mvvar(v, nvar, 0);
-    return nvar - 1;
+std::int32_t mvesvartoend(int keepcurrent) {
+    if (const int v = sysfindvarfromend(esamplename); v > 0) mvvar(v, nvar, 0);
+    std::int32_t held = 0;
+    for (std::int32_t v = 1; v <= nvar - held;) {
+        if (is_held_marker(varlist[v - 1])) {
+            mvvar(v, nvar, 0);
+            ++held;
+        } else {
+            ++v;
+        }
+    }
+    const bool current = nvar - held > 0 && std::strcmp(varlist[nvar - held - 1], esamplename) == 0;
+    return nvar - held - (current && !keepcurrent ? 1 : 0);
 }
 
 // ===================================================================================

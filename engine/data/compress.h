@@ -23,9 +23,10 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n);
 int mvvar(std::int32_t from, std::int32_t to, int adjust);
 // Moves the parsed variable list to the front, in its order. 0.
 int vorder();
-// Moves the estimation-sample marker "(e)", if any, to the last position;
-// the number of variables without it.
-std::int32_t mvesvartoend();
+// Moves the sample markers to the end: the current "(e)", if any, then the
+// held ones. The number of variables before them (with keepcurrent, "(e)"
+// counted in).
+std::int32_t mvesvartoend(int keepcurrent = 0);
 
 // "<name> was <old> now <new>" and a line end.
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype);

@@ -86,13 +86,19 @@ int stdesccmd() {
         return 198;
     }
 
-    const std::int32_t esv = sysfindvar(esamplename);
-    const bool hidemarker = esv > 0 && !all;
+    // The sample markers are left out of the counts and the listing, and
+    // the variables after them keep the numbers users see.
+    const bool hidemarker = !all;
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(nvar) + 1, 0);
     std::int64_t k = nvar;
     std::int64_t width = usedwidth();
-    if (hidemarker) {
-        --k;
-        width -= bytlenc(typlist[esv - 1]);
+    for (std::int32_t v = 1, n = 0; v <= nvar; ++v) {
+        if (hidemarker && is_hidden_marker(varlist[v - 1])) {
+            --k;
+            width -= bytlenc(typlist[v - 1]);
+            continue;
+        }
+        shown[static_cast<std::size_t>(v)] = ++n;
     }
     const std::int64_t nmax = std::max<std::int64_t>(maxobs - 1, nobs);
     double res[7];
@@ -195,10 +201,10 @@ int stdesccmd() {
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(e)];
             if (v <= 0) continue;
-            if (hidemarker && v == esv) continue;
+            if (shown[static_cast<std::size_t>(v)] == 0) continue;
             addname(vl, varlist[v - 1], vlfull);
             if (isshort) continue;
-            const int number = hidemarker && esv < v ? v - 1 : v;
+            const int number = shown[static_cast<std::size_t>(v)];
             std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
             getvarlab(v, lab.data());
             const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;

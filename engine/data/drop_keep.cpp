@@ -90,14 +90,16 @@ int drop_all(int zap) {
 
 int drop2(int keep) {
     std::vector<unsigned char> flag(static_cast<std::size_t>(nvar) + 1, 0);
-    const std::int32_t esv = sysfindvar(esamplename);
+    std::int32_t nhidden = 0;
+    for (std::int32_t v = 1; v <= nvar; ++v) nhidden += is_hidden_marker(varlist[v - 1]) ? 1 : 0;
     if (keep) {
         std::vector<unsigned char> listed(static_cast<std::size_t>(nvar) + 1, 0);
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             if (v > 0 && v <= nvar) listed[static_cast<std::size_t>(v)] = 1;
         }
-        if (esv > 0) listed[static_cast<std::size_t>(esv)] = 1;
+        for (std::int32_t v = 1; v <= nvar; ++v)
+            if (is_hidden_marker(varlist[v - 1])) listed[static_cast<std::size_t>(v)] = 1;
         vlist.varlist_vr.clear();
         for (std::int32_t v = 1; v <= nvar; ++v)
             if (!listed[static_cast<std::size_t>(v)]) vlist.varlist_vr.push_back(v);
@@ -113,7 +115,10 @@ int drop2(int keep) {
         flag[static_cast<std::size_t>(v)] = 1;
         s_updata(v);
     }
-    if (esv > 0 && !flag[static_cast<std::size_t>(esv)] && marked == nvar - 1) flag[static_cast<std::size_t>(esv)] = 1;
+    // The markers go only with the last of the other variables.
+    if (nhidden > 0 && marked == nvar - nhidden)
+        for (std::int32_t v = 1; v <= nvar; ++v)
+            if (is_hidden_marker(varlist[v - 1])) flag[static_cast<std::size_t>(v)] = 1;
     return remove_flagged(flag);
 }
 

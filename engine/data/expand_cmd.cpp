@@ -82,7 +82,9 @@ int expand() {
         if (nobs + total > maxobs)
             if (const int rc = repartobs(nobs + total - maxobs); rc != 0) return error(rc);
         const std::int32_t n0 = nobs;
-        const std::int32_t esam = sysfindvar(esamplename);
+        std::vector<std::int32_t> markers;
+        for (std::int32_t v = 1; v <= nvar; ++v)
+            if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
         std::int32_t j = n0;
         for (std::int32_t b = 1; b <= n0; ++b) {
             const std::int32_t m = extra[static_cast<std::size_t>(b - 1)];
@@ -95,7 +97,7 @@ int expand() {
             for (std::int32_t i = 0; i < m; ++i) {
                 ++j;
                 std::memcpy(obsptr(j), src, static_cast<std::size_t>(syslrecl));
-                if (esam > 0) store(esam, j, 0.0);
+                for (const std::int32_t m : markers) store(m, j, 0.0);
             }
         }
         nobs = j;

@@ -12,6 +12,7 @@
 #include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/data_area.h"
+#include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
@@ -30,34 +31,6 @@ namespace {
 int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
 void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
-
-// Moves the estimation-sample marker, when present, to the last position.
-void esample_last() {
-    const std::int32_t e = sysfindvar(esamplename);
-    if (e <= 0 || e == nvar) return;
-    // Rotation of the per-variable arrays; the data stay where they are.
-    auto tolast = [e](auto* a) {
-        auto keep = std::move(a[e - 1]);
-        for (std::int32_t k = e; k < nvar; ++k) a[k - 1] = std::move(a[k]);
-        a[nvar - 1] = std::move(keep);
-    };
-    auto tolast_text = [e](auto* a) {
-        char keep[sizeof a[0]];
-        std::memcpy(keep, a[e - 1], sizeof keep);
-        std::memmove(a[e - 1], a[e], sizeof a[0] * static_cast<std::size_t>(nvar - e));
-        std::memcpy(a[nvar - 1], keep, sizeof keep);
-    };
-    tolast_text(varlist);
-    tolast_text(fmtlist);
-    tolast_text(lbllist);
-    tolast(typlist);
-    tolast(mapi);
-    for (int k = 0; srtlist[k] != 0; ++k) {
-        if (srtlist[k] == e) srtlist[k] = static_cast<std::int16_t>(nvar);
-        else if (srtlist[k] > e) --srtlist[k];
-    }
-    newdata = 1;
-}
 
 // The elements of the input list are the parsed variable list.
 int listvar(int i) { return vlist.varlist_vr[static_cast<std::size_t>(i)]; }
@@ -104,7 +77,8 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
 
 int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    esample_last();
+    // The sample markers go last, after the variables typed in.
+    mvesvartoend(1);
     const std::int32_t nvar0 = nvar, nobs0 = nobs;
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
                               .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
@@ -115,13 +89,15 @@ int input_u(std::vector<vallabdf*>& labels) {
     const bool fresh = nvar > nvar0;
     const std::int32_t first = fresh ? nvar0 + 1 : 1;
     std::int32_t last = nvar;
-    if (!fresh && last > 0 && std::strcmp(varlist[last - 1], esamplename) == 0) --last;
+    while (!fresh && last > 0 && is_hidden_marker(varlist[last - 1])) --last;
     if (last < first) return error(104);
     if (const int rc = pr_hdr(first, last); rc != 0) return rc;
     if (automatic || label)
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
     labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
-    const std::int32_t esam = sysfindvar(esamplename);
+    std::vector<std::int32_t> markers;
+    for (std::int32_t v = 1; v <= nvar; ++v)
+        if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
 
     int rc = 0;
     if (!fresh) {
@@ -130,8 +106,8 @@ int input_u(std::vector<vallabdf*>& labels) {
         if (nobs > nobs0) {
             bump_updata();
             srtlist[0] = 0;
-            if (esam > 0)
-                for (std::int32_t k = nobs0 + 1; k <= nobs; ++k) store(esam, k, 0.0);
+            for (const std::int32_t m : markers)
+                for (std::int32_t k = nobs0 + 1; k <= nobs; ++k) store(m, k, 0.0);
         }
         if (automatic) fixfmts(first, last);
     } else {

@@ -90,7 +90,7 @@ int pr_hdr(std::int32_t first, std::int32_t last) {
     vlist.varlist_vr.clear();
     vlist.varlist_rcp.clear();
     for (std::int32_t v = first; v <= last; ++v) {
-        if (std::strcmp(varlist[v - 1], esamplename) == 0) continue;
+        if (is_hidden_marker(varlist[v - 1])) continue;
         vlist.varlist_vr.push_back(v);
         vlist.varlist_rcp.push_back({nullptr, v});
     }

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/interp.h"
@@ -59,8 +61,13 @@ int addwork(unsigned char type, std::int32_t* slot) {
 
 }  // namespace
 
-void drop_esample() {
-    const std::int32_t v = sysfindvar(esamplename);
+namespace {
+
+// Drops the variable of that name when there is one. A variable the
+// command keeps leaves one fewer to keep, so the work variables made
+// after it still go when the command ends.
+void drop_named(const char* name) {
+    const std::int32_t v = sysfindvar(name);
     if (v <= 0) return;
     if (nobs >= maxobs && repartobs(1) != 0) return;
     const std::int32_t row = nobs + 1;
@@ -73,30 +80,91 @@ void drop_esample() {
     }
     ++nobs;
     remvar();
+    if (v <= i_nvar) --i_nvar;
     if (i_nvar > nvar) i_nvar = nvar;
     if (fastaccess0 == v) fastaccess0 = 0;
+    else if (fastaccess0 > v) --fastaccess0;
 }
 
+// Finds or makes the kept byte marker of that name (made filled with 0).
+// Its number, or minus the code of making it.
+std::int32_t kept_marker(const char* name) {
+    if (const std::int32_t v = sysfindvar(name); v > 0) return v;
+    const unsigned char old = sysflag;
+    sysflag = 1;
+    const int rc = addvar(name, kTypeByte);
+    sysflag = old;
+    if (rc) return -rc;
+    const std::int32_t v = nvar;
+    for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
+    // The marker outlives the command: it is no work variable, which
+    // the command loop drops at the end of the command.
+    if (i_nvar == v - 1) i_nvar = v;
+    return v;
+}
+
+void rename_marker(std::int32_t v, const std::string& name) {
+    std::snprintf(varlist[v - 1], kVarNameSize, "%s", name.c_str());
+}
+
+// Copies the values of marker from into marker to.
+void copy_marker(std::int32_t from, std::int32_t to) {
+    for (std::int32_t j = 1; j <= nobs; ++j) store(to, j, talvo_data(from, j));
+}
+
+}  // namespace
+
+void drop_esample() { drop_named(esamplename); }
+
 int dclestcmd() {
-    std::int32_t v = sysfindvar(esamplename);
-    if (v <= 0) {
-        const unsigned char old = sysflag;
-        sysflag = 1;
-        const int rc = addvar(esamplename, kTypeByte);
-        sysflag = old;
-        if (rc) return rc;
-        v = nvar;
-        for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
-        // The marker outlives the command: it is no work variable, which
-        // the command loop drops at the end of the command.
-        if (i_nvar == v - 1) i_nvar = v;
-    }
+    const std::int32_t v = kept_marker(esamplename);
+    if (v < 0) return static_cast<int>(-v);
     // A marker that exists keeps its values until the sample set-up
     // rewrites every observation: a replay, or a command refused before
     // its sample is set up, leaves e(sample) of the current results as
     // it was.
     fastaccess0 = v;
     return 0;
+}
+
+int hold_esample(int slot, bool copy) {
+    const std::string held = heldmarkername(slot);
+    drop_named(held.c_str());
+    const std::int32_t e = sysfindvar(esamplename);
+    if (e <= 0) return 0;
+    if (!copy) {
+        rename_marker(e, held);
+        if (fastaccess0 == e) fastaccess0 = 0;
+        return 0;
+    }
+    const std::int32_t h = kept_marker(held.c_str());
+    if (h < 0) return static_cast<int>(-h);
+    copy_marker(e, h);
+    return 0;
+}
+
+int restore_esample(int slot, bool copy) {
+    const std::string held = heldmarkername(slot);
+    if (sysfindvar(held.c_str()) <= 0) {
+        // Results held without a sample bring none back.
+        drop_esample();
+        return 0;
+    }
+    if (!copy) {
+        drop_esample();
+        rename_marker(sysfindvar(held.c_str()), esamplename);
+        return 0;
+    }
+    const std::int32_t e = kept_marker(esamplename);
+    if (e < 0) return static_cast<int>(-e);
+    copy_marker(sysfindvar(held.c_str()), e);
+    return 0;
+}
+
+void drop_held_esample(int slot) {
+    if (slot >= 0) return drop_named(heldmarkername(slot).c_str());
+    for (std::int32_t v = nvar; v >= 1; --v)
+        if (v <= nvar && is_held_marker(varlist[v - 1])) drop_named(std::string(varlist[v - 1]).c_str());
 }
 
 int estvars_numeric() {

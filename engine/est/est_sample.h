@@ -36,5 +36,13 @@ int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std:
 int ret2000(int rc);
 // Drops the "(e)" variable when there is one.
 void drop_esample();
+// The marker of results held in a slot ("(e)" and the slot number): hold
+// renames "(e)" to it (copy: copies it there); restore brings it back as
+// "(e)" (copy: copies it), or drops "(e)" when the slot has none. 0 or the
+// code of making a variable.
+int hold_esample(int slot, bool copy);
+int restore_esample(int slot, bool copy);
+// Drops the held marker of a slot (slot < 0: of every slot).
+void drop_held_esample(int slot);
 
 }  // namespace talvo

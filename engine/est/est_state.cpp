@@ -157,6 +157,7 @@ bool temp_since(const char* name, std::int32_t tmpvctr) {
 
 void zapesti() {
     for (int t = kDmHeldFirst; t <= kDmHeldLast; ++t) dmzap(t);
+    drop_held_esample(-1);
 }
 
 int estirestore(int slot) {
@@ -169,6 +170,7 @@ int estirestore(int slot) {
         dmrm(entry);
     }
     estval_clear();
+    restore_esample(slot, false);
     for (const heldmap& m : kHeld) {
         if (m.target == kDmMatrix || m.target == kDmMatrixRowNames || m.target == kDmMatrixColNames ||
             m.target == kDmScalar) {
@@ -195,6 +197,7 @@ void cleanesti(std::int32_t tmpvctr) {
         void* p = dmfind0("(name)", kDmHeldEstResult + slot);
         if (!p || !temp_since(static_cast<const char*>(p), tmpvctr)) continue;
         for (const heldmap& m : kHeld) dmzap(m.base + slot);
+        drop_held_esample(slot);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "engine/core/levels.h"
 #include "engine/core/results.h"
 #include "engine/est/est_post.h"
+#include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
 #include "engine/est/ml_post.h"
 #include "engine/lang/lexical.h"
@@ -138,9 +139,14 @@ int es_hold() {
     if (estval_internal_to_dynamic() != 0) return error(950);
     if (!dmsave2(kEntry, kDmHeldEstResult + slot, estres.lastest, estres.lastest_op, name.c_str(), name.size() + 1))
         return error(950);
+    if (const int rc = hold_esample(slot, copy); rc) {
+        removeall(slot);
+        return error(rc);
+    }
     if (copy) {
         if (!copyall(slot, true)) {
             removeall(slot);
+            drop_held_esample(slot);
             return error(950);
         }
     } else {
@@ -168,6 +174,7 @@ int es_restore() {
     if (!hold) return estirestore(slot);
     const void* entry = dmfind0(kEntry, kDmHeldEstResult + slot);
     const int code = dm_length(entry), op = dm_subtype(entry);
+    if (const int rc = restore_esample(slot, true); rc) return error(rc);
     estval_clear();
     if (!copyall(slot, false)) {
         estval_clear();
@@ -185,6 +192,7 @@ int es_drop() {
     if (name == "_all") {
         for (int s = 0; s < kDmHeldSlots; ++s)
             if (dmfind0(kEntry, kDmHeldEstResult + s)) removeall(s);
+        drop_held_esample(-1);
         estrestore = 0;
         return 0;
     }
@@ -192,6 +200,7 @@ int es_drop() {
     if (slot < 0) return msg(name, " not found\n", 111);
     if (estrestore == slot + 1) estrestore = 0;
     removeall(slot);
+    drop_held_esample(slot);
     return 0;
 }
 

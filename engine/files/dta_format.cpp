@@ -65,14 +65,14 @@ bool readslots(int fd, int nvar, int width, std::vector<dtaname>& out) {
 
 // The names of a file are untrusted: each must pass the check addvar makes
 // (names of releases before 107 may hold periods, renamed after loading),
-// the estimation-sample marker may come only as the byte it is, and no name
+// the sample markers may come only as the bytes they are, and no name
 // may come twice.
 bool names_ok(const dtadesc& d) {
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < d.names.size(); ++i) {
         std::string n = d.names[i].data();
         if (!seen.insert(n).second) return false;
-        if (n == esamplename) {
+        if (is_hidden_marker(n.c_str())) {
             if (modernvartype(d.typ[i]) != kTypeByte) return false;
             continue;
         }

@@ -229,7 +229,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
         if (t == 0) {
             const unsigned char type = modernvartype(s.types[i]);
             int rc;
-            if (std::strcmp(name, esamplename) == 0 && type == kTypeByte) {
+            if (is_hidden_marker(name) && type == kTypeByte) {
                 const unsigned char old = sysflag;
                 sysflag = 1;
                 rc = addvar(name, type);
@@ -373,10 +373,11 @@ int bump() {
 }
 
 void fixesvar(const mfiledf& s, std::int32_t firstnew) {
-    const std::int32_t e = sysfindvar(esamplename);
-    if (e == 0) return;
-    const std::int32_t from = e > s.nvar0 ? 1 : firstnew;
-    for (std::int32_t j = from; j <= nobs; ++j) store(e, j, 0);
+    for (std::int32_t e = 1; e <= nvar; ++e) {
+        if (!is_hidden_marker(varlist[e - 1])) continue;
+        const std::int32_t from = e > s.nvar0 ? 1 : firstnew;
+        for (std::int32_t j = from; j <= nobs; ++j) store(e, j, 0);
+    }
 }
 
 }  // namespace talvo

@@ -168,7 +168,7 @@ int syspreserve(int writedata) {
         stccpy(filesp, h.tmpfile, sizeof filesp);
         const unsigned char olds = s_outlev;
         if (s_outlev < 3) s_outlev = 3;
-        rc = syssave_mode(1, 1, 1, 0, 1, 0600);
+        rc = syssave_mode(1, 1, 1, 0, 2, 0600);
         s_outlev = olds;
         std::memcpy(filesp, oldfn, sizeof oldfn);
     }

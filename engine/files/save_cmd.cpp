@@ -147,7 +147,9 @@ bool follow_links(std::string& path) {
 }  // namespace
 
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
-    const std::int32_t h = all ? nvar : mvesvartoend();
+    // Held sample markers stay in the session: only the private copy of
+    // preserve (all 2) carries them.
+    const std::int32_t h = all == 2 ? nvar : mvesvartoend(all);
     const std::string name = filesp;
     std::string target;
     cleanfn(name.c_str(), target);

@@ -13,7 +13,8 @@ int save();
 // Writes the dataset to filesp (the suffix already added). replace: an
 // existing file may be replaced; label: write value-label tables (all of
 // them with orphans, else those some variable uses); oldformat: release
-// 113; all: the estimation-sample variable too. 0 or a code (reported).
+// 113; all: the current estimation-sample marker too (2: the held markers as
+// well, for the private copy of preserve). 0 or a code (reported).
 int syssave(int replace, int label, int orphans, int oldformat, int all);
 // The same with the mode of a new file (0666 less the mask for save, 0600
 // for the private copies of preserve) and without the "saved" note when

@@ -300,7 +300,7 @@ int getvarlistel(fvtocdf& toc) {
         if (w < 0) return -w;
         if (w < v) return errtext("Variables out of order\n", 111);
         for (int k = v + 1; k <= w; ++k) {
-            if (std::strcmp(varlist[k - 1], esamplename) == 0) continue;
+            if (is_hidden_marker(varlist[k - 1])) continue;
             if (const int rc = save_var(toc, nullptr, k, varlist[k - 1], true); rc != 0) return rc;
         }
         return 0;

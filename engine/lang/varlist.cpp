@@ -14,6 +14,7 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/interp.h"
+#include "engine/core/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/fvlist.h"
@@ -31,9 +32,6 @@ char abvarret[33] = {};
 
 namespace {
 
-// The hidden estimation-sample marker variable: never named in a list, and
-// skipped by _all, ranges, wildcards and the default list.
-constexpr const char* kEsample = "(e)";
 constexpr const char* kByCopyName = "symbol";
 constexpr std::size_t kNameMax = 32;  // longest variable name
 constexpr std::size_t kOpMax = 240;   // operator texts this long or longer are refused
@@ -46,7 +44,9 @@ bool ops_used = false;
 
 bool tokis(const char* t, const char* word) { return std::strcmp(t, word) == 0; }
 
-bool is_esample(std::int32_t v) { return std::strcmp(varlist[v - 1], kEsample) == 0; }
+// The hidden sample markers are never named in a list, and skipped by _all,
+// ranges, wildcards and the default list.
+bool is_esample(std::int32_t v) { return is_hidden_marker(varlist[v - 1]); }
 
 std::string cut_name(const char* text) { return std::string(text, strnlen(text, kNameMax)); }
 
@@ -271,7 +271,7 @@ int indexc(const char* str, const char* chars) {
 }
 
 int wildmatch(const char* pattern, int patlen, const char* name, int namelen) {
-    if (namelen == 3 && std::memcmp(name, kEsample, 3) == 0) return 0;
+    if (namelen >= 3 && is_hidden_marker(std::string(name, static_cast<std::size_t>(namelen)).c_str())) return 0;
     int p = 0, n = 0, star = -1, mark = 0;
     while (n < namelen) {
         if (p < patlen && (pattern[p] == '?' || pattern[p] == name[n])) {
