@@ -5,6 +5,9 @@
 
 namespace talvo {
 
+// Set while net, ado or news runs: a bad file-name argument is then
+// reported with its own message.
+extern bool isnetorado;
 // Copies a file-name argument (a leading '"' dropped) into out (at least
 // 499 bytes): 0, or 198 with its message when it is empty or longer than
 // 498 characters.

@@ -10,6 +10,9 @@ void register_net(builtin_binder& b) {
     register_builtins_checksum(b);
     register_builtins_copy(b);
     register_builtins_mkdir_rmdir(b);
+    register_builtins_net(b);
+    register_builtins_ado(b);
+    register_builtins_news(b);
 }
 
 }  // namespace talvo

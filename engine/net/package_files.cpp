@@ -72,13 +72,6 @@ int version_message(int v, const char* what) {
     return 610;
 }
 
-std::string join(const char* dir, const char* name) {
-    std::string out(std::strlen(dir) + std::strlen(name) + 2, '\0');
-    pathjoin(out.data(), dir, name);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 // Tokens read with the file-name delimiters, the command's own tokenizer
 // state kept aside meanwhile.
 class filetokens {
@@ -345,7 +338,7 @@ int createtrkfile(const char* path, int counter) {
     return 0;
 }
 
-int open_trkfile(stsiodf* s, const char* dir) { return stsio_open(s, join(dir, "talvo.trk").c_str(), 1); }
+int open_trkfile(stsiodf* s, const char* dir) { return stsio_open(s, pathjoined(dir, "talvo.trk").c_str(), 1); }
 
 int getcuruid(int* counter, const char* dir) {
     stsiodf s;
@@ -428,7 +421,7 @@ int swap_in(const std::string& t, const std::string& x, const std::string& b, bo
 }  // namespace
 
 int addtotrk(const char* dir, pkgdf& p) {
-    const std::string t = join(dir, "talvo.trk"), x = join(dir, "next.trk"), b = join(dir, "backup.trk");
+    const std::string t = pathjoined(dir, "talvo.trk"), x = pathjoined(dir, "next.trk"), b = pathjoined(dir, "backup.trk");
     ::unlink(x.c_str());
     const bool existed = ::access(t.c_str(), F_OK) == 0;
     int counter = 1;
@@ -449,7 +442,7 @@ int addtotrk(const char* dir, pkgdf& p) {
 }
 
 int droptrkrecord(const char* dir, int position) {
-    const std::string t = join(dir, "talvo.trk"), x = join(dir, "next.trk"), b = join(dir, "backup.trk");
+    const std::string t = pathjoined(dir, "talvo.trk"), x = pathjoined(dir, "next.trk"), b = pathjoined(dir, "backup.trk");
     ::unlink(x.c_str());
     int counter = 1;
     if (const int rc = getcuruid(&counter, dir); rc != 0) return rc;

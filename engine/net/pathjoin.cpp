@@ -66,6 +66,13 @@ char* pathjoin(char* out, const char* dir, const char* rel) {
     return out;
 }
 
+std::string pathjoined(const char* dir, const char* rel) {
+    std::string out(std::strlen(dir) + std::strlen(rel) + 2, '\0');
+    pathjoin(out.data(), dir, rel);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
 void pathsplit(const char* path, char* dir, char* file) {
     if (path == nullptr) {
         if (dir) dir[0] = '\0';

@@ -15,6 +15,8 @@ namespace talvo {
 // of rel is appended after one '/', with '\' and ':' written as '/' and one
 // leading '/' dropped. Answers out.
 char* pathjoin(char* out, const char* dir, const char* rel);
+// pathjoin of dir and rel as a string.
+std::string pathjoined(const char* dir, const char* rel);
 // Splits path into its directory (without a trailing '/') and file parts;
 // dir and file may be null when not wanted and must each hold
 // strlen(path) + 1 bytes. A web address whose path part is empty has the

@@ -1,6 +1,8 @@
 // The HTTP client's settings (see proxy.h).
 #include "engine/net/proxy.h"
 
+#include <cstdlib>
+
 namespace talvo {
 
 bool usehttpproxy = false;
@@ -21,6 +23,8 @@ std::string cut(const char* text) { return std::string(text ? text : "").substr(
 }  // namespace
 
 void initproxy() {
+    // Tests point the download site at a local server.
+    if (const char* site = std::getenv("TALVO_DOWNLOAD_SITE"); site && *site) default_download_site = cut(site);
     httpproxyhost.clear();
     httpproxyuser.clear();
     httpproxypw.clear();

@@ -368,6 +368,8 @@ int connect_wait(int sock, std::uint32_t addr, int port) {
 
 }  // namespace
 
+void clear_cached_hostname() { cached_hostname = hostcache{}; }
+
 std::string uucodeit(const std::string& text) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;

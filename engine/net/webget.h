@@ -53,6 +53,8 @@ extern unsigned char talvo_checksum;
 // The redirect location of the last redirect response (lower case).
 extern char weberrtxt[500];
 
+// Forgets the cached host name, so the next request looks it up again.
+void clear_cached_hostname();
 // Resets a record: no output, port 80, everything else empty. 0.
 int initwebdownload(webdf& w);
 // One GET of the record's host, port and path into its output descriptor;

@@ -1,0 +1,281 @@
+// ado: listing (dir), describing and removing (uninstall, also reached as
+// net uninstall) the packages recorded in a package directory's tracking
+// file, picked by a package identifier ([#], [*#], name [from site]) and a
+// find() text. Removal deletes only files inside the package directory and
+// keeps a file that another recorded package also lists.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/breakflags.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/fileexists.h"
+#include "engine/core/levels.h"
+#include "engine/core/programs.h"
+#include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/net/fileops.h"
+#include "engine/net/net_register.h"
+#include "engine/net/net_site.h"
+#include "engine/net/net_subcmds.h"
+#include "engine/net/stsio.h"
+#include "engine/net/sysdir.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+struct pkgiddf {
+    int position = -1;
+    int stamp = -1;
+    char name[kNetPath] = {};
+    char source[kNetPath] = {};
+};
+
+int brkcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+bool strmatch(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+int parse_pkgid(pkgiddf& id, bool required) {
+    tokposdf start;
+    stattok(&start);
+    const std::string t = gettok(prsestd);
+    if (t == "[") {
+        std::string num = gettok(prsenum);
+        int* field = &id.position;
+        if (num == "*") {
+            num = gettok(prsenum);
+            field = &id.stamp;
+        }
+        if (num.empty() || cnvstoi(num.c_str(), field) != 0) return error(198);
+        if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
+        return 0;
+    }
+    if (t.empty() || t == ",") {
+        if (required) return error(198);
+        resettok(&start);
+        return 0;
+    }
+    char name[kNetPath];
+    if (t.size() > 79) return error(198);
+    std::strcpy(name, t.c_str());
+    suffixfilename(name);
+    if (const int rc = subnamecpy(id.name, name); rc != 0) return rc;
+    tokposdf after;
+    stattok(&after);
+    if (std::strcmp(gettok(prsestd), "from") == 0) {
+        const std::string src = gettok(prsefls);
+        return fnamecpy(id.source, src.c_str());
+    }
+    resettok(&after);
+    return 0;
+}
+
+bool pkgmatch(const pkgdf& p, const pkgiddf& id) {
+    if (id.position != -1 && p.position != id.position) return false;
+    if (id.stamp != -1 && p.stamp != id.stamp) return false;
+    if (id.name[0] && !strmatch(p.text(p.name) ? p.text(p.name) : "", id.name)) return false;
+    if (id.source[0] && !strmatch(p.text(p.source) ? p.text(p.source) : "", id.source)) return false;
+    return true;
+}
+
+bool anypkgmatch_u(const char* text, const std::string& needle) {
+    if (text == nullptr) return false;
+    std::string low = text;
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return low.find(needle) != std::string::npos;
+}
+
+bool anypkgmatch(const pkgdf& p, const std::string& find) {
+    if (find.empty()) return true;
+    if (anypkgmatch_u(p.text(p.source), find) || anypkgmatch_u(p.text(p.name), find) ||
+        anypkgmatch_u(p.date, find))
+        return true;
+    for (int i = 0; i < p.files; ++i)
+        if (anypkgmatch_u(p.text(p.filename[static_cast<std::size_t>(i)]), find)) return true;
+    for (int i = 0; i < p.descriptions; ++i)
+        if (anypkgmatch_u(p.text(p.description[static_cast<std::size_t>(i)]), find)) return true;
+    return false;
+}
+
+// from(directory), default PLUS, into dir (kNetPath bytes): 0 or 198.
+int choose_dir(char* dir) {
+    char from[kNetPath];
+    findargn("from", 2, from, sizeof from, 1);
+    std::strcpy(dir, from[0] ? from : "PLUS");
+    mapdirname(dir);
+    fixdirectoryorurl(dir);
+    return 0;
+}
+
+int parse_options() {
+    return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                  .wgtable = perm_notallowed, .opable = perm_allowed});
+}
+
+int dir_trkfile(stsiodf* s, const pkgiddf& id, const std::string& find, bool describe) {
+    auto rec = std::make_unique<pkgdf>();
+    int position = 0;
+    for (;;) {
+        if (const int b = brkcode(); b != 0) return b;
+        const int rc = loadpkgfile_u(*rec, s, 1);
+        if (rc == -1) return 0;
+        if (rc > 0) return rc;
+        rec->position = ++position;
+        if (!pkgmatch(*rec, id) || !anypkgmatch(*rec, find)) continue;
+        const int flags = isasterm() ? (describe ? kListFull | kListDate : kListDate)
+                                     : (describe ? kListFull | kListDate | kListRmLink : kListDate | kListTitleLink);
+        if (const int b = listpkg(*rec, flags); b != 0) return b;
+    }
+}
+
+int stado_descdir(bool describe) {
+    pkgiddf id;
+    if (const int rc = parse_pkgid(id, false); rc != 0) return rc;
+    if (const int rc = parse_options(); rc != 0) return rc;
+    char find[100];
+    findargn("find", 1, find, sizeof find, 80);
+    std::string needle = find;
+    for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char dir[kNetPath];
+    choose_dir(dir);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    stsiodf s;
+    if (open_trkfile(&s, dir) != 0) return 0;
+    const int rc = dir_trkfile(&s, id, needle, describe);
+    stsio_close(&s);
+    return rc;
+}
+
+int notfound() { return errmsgline("package not found", 111); }
+
+int loadpkgfromtrkfile(pkgdf& out, const pkgiddf& id, const char* dir) {
+    stsiodf s;
+    if (open_trkfile(&s, dir) != 0) return notfound();
+    auto rec = std::make_unique<pkgdf>();
+    bool found = false;
+    int position = 0, rc;
+    while ((rc = loadpkgfile_u(*rec, &s, 1)) == 0) {
+        if (const int b = brkcode(); b != 0) {
+            stsio_close(&s);
+            return b;
+        }
+        rec->position = ++position;
+        if (!pkgmatch(*rec, id)) continue;
+        if (id.position != -1 || id.stamp != -1) {
+            out = *rec;
+            stsio_close(&s);
+            return 0;
+        }
+        if (found) {
+            stsio_close(&s);
+            return errmsgline("criterion matches more than one package", 111);
+        }
+        out = *rec;
+        found = true;
+    }
+    stsio_close(&s);
+    if (rc > 0) return rc;
+    return found ? 0 : notfound();
+}
+
+// A recorded name that could reach outside the package directory.
+bool unsafe_recorded(const char* name) {
+    if (name[0] == '/' || name[0] == '~') return true;
+    std::string n = name;
+    std::size_t b = 0;
+    for (;;) {
+        const std::size_t e = n.find_first_of("/\\", b);
+        if (n.substr(b, e == std::string::npos ? std::string::npos : e - b) == "..") return true;
+        if (e == std::string::npos) return false;
+        b = e + 1;
+    }
+}
+
+// -1 when another record (any position but skip) lists the file, or the
+// tracking file cannot be read through; else 0.
+int cmpfilestatus(const char* dir, const char* name, int skip) {
+    stsiodf s;
+    if (open_trkfile(&s, dir) != 0) return -1;
+    auto rec = std::make_unique<pkgdf>();
+    int position = 0, rc, status = 0;
+    while (status == 0 && (rc = loadpkgfile_u(*rec, &s, 1)) == 0) {
+        if (++position == skip) continue;
+        for (int i = 0; i < rec->files; ++i)
+            if (strmatch(rec->text(rec->filename[static_cast<std::size_t>(i)]), name)) status = -1;
+    }
+    stsio_close(&s);
+    if (status == 0 && rc > 0) status = -1;
+    return status;
+}
+
+void setfilestatus(pkgdf& p, const char* dir) {
+    for (int i = 0; i < p.files; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const char* name = p.text(p.filename[k]);
+        const std::string path = join_inside(dir, name);
+        if (unsafe_recorded(name) || path.empty()) p.filestate[k] = -1;
+        else if (!realfileexists(path.c_str())) p.filestate[k] = -2;
+        else p.filestate[k] = cmpfilestatus(dir, name, p.position);
+    }
+}
+
+int rmcomponents(pkgdf& p, const char* dir) {
+    discardal();
+    setfilestatus(p, dir);
+    for (int i = 0; i < p.files; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (p.filestate[k] == 0) ::unlink(join_inside(dir, p.text(p.filename[k])).c_str());
+    }
+    return droptrkrecord(dir, p.position);
+}
+
+int stado_u() {
+    tokposdf start;
+    stattok(&start);
+    const std::string w = gettok(prsestd);
+    if (w.empty() || w == ",") {
+        resettok(&start);
+        return stado_descdir(false);
+    }
+    if (w == "dir") return stado_descdir(false);
+    if (cmdcmp(w.c_str(), "describe", 1)) return stado_descdir(true);
+    if (w == "uninstall") return stado_erase();
+    return isasterm() ? error(198) : 198;
+}
+
+int stado() { return run_netorado(stado_u); }
+
+}  // namespace
+
+int stado_erase() {
+    pkgiddf id;
+    if (const int rc = parse_pkgid(id, true); rc != 0) return rc;
+    if (const int rc = parse_options(); rc != 0) return rc;
+    char dir[kNetPath];
+    choose_dir(dir);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    auto p = std::make_unique<pkgdf>();
+    if (const int rc = loadpkgfromtrkfile(*p, id, dir); rc != 0) return rc;
+    listpkg(*p, kListNoPos | kListDate);
+    if (const int rc = rmcomponents(*p, dir); rc != 0) return rc;
+    spoutsettmclweak();
+    newline();
+    spout21("(package uninstalled)\n");
+    return 0;
+}
+
+void register_builtins_ado(builtin_binder& b) { b.bind("stado", stado); }
+
+}  // namespace talvo

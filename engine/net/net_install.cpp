@@ -1,0 +1,387 @@
+// net install and net get: every file of a package is downloaded and
+// compared with the disk before anything changes; installation files go
+// into the package directory (one subdirectory per first letter) under its
+// lock and are recorded in its tracking file, ancillary files are copied
+// into the directory for other files. Names from a site are checked so
+// that no file lands outside its directory, and files with a checksum file
+// published beside them are verified against it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/breakflags.h"
+#include "engine/core/fileexists.h"
+#include "engine/core/interp.h"
+#include "engine/core/levels.h"
+#include "engine/core/programs.h"
+#include "engine/data/file_open.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
+#include "engine/net/cksum.h"
+#include "engine/net/net_site.h"
+#include "engine/net/net_subcmds.h"
+#include "engine/net/path_suffix.h"
+#include "engine/net/pathjoin.h"
+#include "engine/net/stsio.h"
+#include "engine/net/sysdir.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+
+namespace talvo {
+
+namespace {
+
+int brkcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+
+void hi(const std::string& text) { spouthi(2, text.c_str()); }
+
+// The downloaded copies of a package's files, by file index.
+struct download {
+    std::vector<std::string> tmp;
+};
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+void editpkg(pkgdf& p, bool keepinst, bool keepanc) {
+    int n = 0;
+    for (int i = 0; i < p.files; ++i) {
+        const bool inst = p.filekind[at(i)] == 1;
+        if (inst ? !keepinst : !keepanc) continue;
+        p.filename[at(n)] = p.filename[at(i)];
+        p.sourcename[at(n)] = p.sourcename[at(i)];
+        p.filekind[at(n)] = p.filekind[at(i)];
+        p.filestate[at(n)] = p.filestate[at(i)];
+        ++n;
+    }
+    p.files = n;
+}
+
+// A base name that may be written into a directory: not empty, not "." or
+// "..", not beginning with "~" and free of control bytes.
+bool goodbasename(const char* base) {
+    if (base[0] == '\0' || base[0] == '~' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)
+        return false;
+    for (const char* c = base; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
+    return true;
+}
+
+// Every file's installed name must stay inside its directory: the whole
+// package is refused before anything is downloaded.
+int checknames(const pkgdf& p) {
+    for (int i = 0; i < p.files; ++i) {
+        const char* name = p.text(p.filename[at(i)]);
+        if (goodbasename(pathbasename(name))) continue;
+        // Shown as plain text, control bytes as '?', so a name cannot
+        // drive the terminal.
+        std::string shown = name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        outlev_keeper keep;
+        spouterr("");
+        spoutnotml(shown.c_str());
+        spout21(": invalid file name in package\n");
+        return 641;
+    }
+    return 0;
+}
+
+// The destination of file i (its name already the lower-case base name).
+std::string makerealpath(const pkgdf& p, int i) {
+    const char* name = p.text(p.filename[at(i)]);
+    if (p.filekind[at(i)] == 1) {
+        char sub[8];
+        pathgetadosubdir(name, sub);
+        return join_inside(netstate.adodir, std::string(sub) + "/" + name);
+    }
+    return join_inside(netstate.otherdir, name);
+}
+
+// The checksum file published beside url, when there is one, must match
+// the downloaded copy: 0, or 639 (or the fetch's code when the checksum
+// file exists but cannot be had).
+int verify_published_sum(const std::string& url, const std::string& copy) {
+    std::vector<char> sumname(url.size() + 5);
+    cksumfilename(url.c_str(), sumname.data());
+    if (sumname[0] == '\0') return 0;
+    cksumdf stored, computed;
+    int openrc = 0;
+    const int rc = readcksumoffile(sumname.data(), &stored, &openrc);
+    if (rc == 1) return openrc == 601 ? 0 : openrc;
+    if (rc == 0 && calccksumoflocalfile(copy.c_str(), &computed) == 0 && !comparecksum(computed, stored)) return 0;
+    return error(639);
+}
+
+int loadcomponents(pkgdf& p, download& d) {
+    d.tmp.assign(at(p.files), std::string());
+    const char* source = p.text(p.source);
+    for (int i = 0; i < p.files; ++i) {
+        if (const int b = brkcode(); b != 0) return b;
+        char tmp[kTmpfnSize];
+        p.filestate[at(i)] = tmpfctr;
+        mktmpfn(tmp);
+        d.tmp[at(i)] = tmp;
+        const char* listed = p.text(p.filename[at(i)]);
+        const char* remote = p.sourcename[at(i)] >= 0 ? p.text(p.sourcename[at(i)]) : listed;
+        const std::string url = pathjoined(source, remote);
+        int rc = tv_usercopyfile(url.c_str(), tmp, kOpenWrite);
+        if (rc == 0 && p.filekind[at(i)] == 1) rc = verify_published_sum(url, tmp);
+        if (rc != 0) {
+            outlev_keeper keep;
+            c_outlev = 1;
+            spout21("could not copy ");
+            hi(url);
+            newline();
+            return rc;
+        }
+        if (pathasciisuffix(listed)) {
+            char text[kTmpfnSize];
+            p.filestate[at(i)] = tmpfctr;
+            mktmpfn(text);
+            rc = copytextfile(tmp, text, 1);
+            ::unlink(tmp);
+            d.tmp[at(i)] = text;
+            if (rc != 0) return rc;
+        }
+        // The installed name: the base name in lower case, in place.
+        char* name = p.store.data() + p.filename[at(i)];
+        const char* base = pathbasename(name);
+        p.filename[at(i)] += static_cast<std::int32_t>(base - name);
+        for (char* c = p.store.data() + p.filename[at(i)]; *c; ++c)
+            *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return 0;
+}
+
+// 0 the same, -1 different, or the code of a file that cannot be opened.
+int filesthesame(const std::string& dest, const std::string& copy, bool force) {
+    const int a = ::open(dest.c_str(), O_RDONLY | O_CLOEXEC);
+    if (a < 0) return fierr(603, dest.c_str());
+    const int b = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (b < 0) {
+        ::close(a);
+        return fierr(601, copy.c_str());
+    }
+    int same = force ? -1 : 0;
+    while (same == 0) {
+        char x[1024], y[1024];
+        const ssize_t n = ::read(a, x, sizeof x), m = ::read(b, y, sizeof y);
+        if (n != m || n < 0 || std::memcmp(x, y, static_cast<std::size_t>(n)) != 0) same = -1;
+        else if (n == 0) break;
+    }
+    ::close(a);
+    ::close(b);
+    return same;
+}
+
+void reportproblem(const std::string& dest, bool replace, bool* first) {
+    if (*first) {
+        newline();
+        spout21(replace ? "the following files will be replaced:\n" : "the following files already exist and are different:\n");
+        *first = false;
+    }
+    dupblnk(4);
+    if (replace) {
+        hi(dest);
+    } else if (isasterm()) {
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21(dest.c_str());
+    } else {
+        spouttml(("{ado dir, find(\"" + std::string(pathbasename(dest.c_str())) + "\"):" + dest + "}").c_str());
+    }
+    newline();
+    spoutflush();
+}
+
+int verifynewcomponents(pkgdf& p, const download& d, bool replace, bool force) {
+    bool first = true, conflict = false;
+    for (int i = 0; i < p.files; ++i) {
+        if (p.filestate[at(i)] == -1) continue;
+        if (const int b = brkcode(); b != 0) return b;
+        const std::string dest = makerealpath(p, i);
+        if (dest.empty()) return 641;
+        if (!realfileexists(dest.c_str())) continue;
+        const int same = filesthesame(dest, d.tmp[at(i)], force);
+        if (same > 0) return same;
+        if (same == 0) {
+            p.filestate[at(i)] = -1;
+            continue;
+        }
+        reportproblem(dest, replace, &first);
+        conflict = true;
+    }
+    if (conflict) {
+        newline();
+        if (!replace) return errmsgline("no files installed or copied", 602);
+    }
+    return 0;
+}
+
+int verifywriteability(const pkgdf& p) {
+    bool firstinst = true, firstanc = true;
+    for (int i = 0; i < p.files; ++i) {
+        if (p.filestate[at(i)] == -1) continue;
+        if (p.filekind[at(i)] == 1) {
+            if (firstinst) {
+                firstinst = false;
+                std::vector<char> parent(std::strlen(netstate.adodir) + 1);
+                pathsplit(netstate.adodir, parent.data(), nullptr);
+                if (parent[0] != '\0') tv_mkdir(parent.data(), 1);
+                tv_mkdir(netstate.adodir, 1);
+            }
+            char sub[8];
+            pathgetadosubdir(p.text(p.filename[at(i)]), sub);
+            const std::string dir = join_inside(netstate.adodir, sub);
+            tv_mkdir(dir.c_str(), 1);
+            if (dirwriteable(dir.c_str(), 1) != 0) return 603;
+        } else if (firstanc) {
+            firstanc = false;
+            if (dirwriteable(netstate.otherdir[0] ? netstate.otherdir : ".", 1) != 0) return 603;
+        }
+    }
+    return 0;
+}
+
+bool isplugin(const char* name) {
+    const std::size_t n = std::strlen(name);
+    const char* tail = name + (n > 12 ? n - 12 : 0);
+    const char* dot = std::strrchr(tail, '.');
+    return dot != nullptr && std::strcmp(dot, ".plugin") == 0;
+}
+
+int copycomponents(const pkgdf& p, const download& d, int kind) {
+    for (int i = 0; i < p.files; ++i) {
+        if (p.filekind[at(i)] != kind) continue;
+        const char* name = p.text(p.filename[at(i)]);
+        if (p.filestate[at(i)] == -1) {
+            if (kind == 0) {
+                spout21("      skipping ");
+                hi(name);
+                spout21(" (already exists and the same)\n");
+                spoutflush();
+            }
+            continue;
+        }
+        if (kind == 0) {
+            spout21("      copying  ");
+            hi(name);
+            newline();
+            spoutflush();
+        }
+        const std::string dest = makerealpath(p, i);
+        if (dest.empty()) return 641;
+        ::unlink(dest.c_str());
+        const unsigned flags = kOpenWrite | kOpenPublic | (isplugin(name) ? kOpenExec : 0u);
+        if (const int rc = tv_usercopyfile(d.tmp[at(i)].c_str(), dest.c_str(), flags); rc != 0) return rc;
+    }
+    return 0;
+}
+
+int xeqpkg(pkgdf& p, const download& d) {
+    spoutsettmclweak();
+    bool inst = false, anc = false;
+    for (int i = 0; i < p.files; ++i)
+        if (p.filestate[at(i)] != -1) (p.filekind[at(i)] == 1 ? inst : anc) = true;
+    if (!inst && !anc) {
+        spout21("all files already exist and are up to date.\n");
+        return 0;
+    }
+    if (const int rc = verifywriteability(p); rc != 0) return rc;
+    discardal();
+    if (inst) {
+        if (const int rc = lockdir(netstate.adodir, 0); rc != 0) return rc;
+        const int wasbreak = setbreak(0);
+        spout21("installing into ");
+        spoutnotml(netstate.adodir);
+        spout21("...\n");
+        spoutflush();
+        int rc = addtotrk(netstate.adodir, p);
+        if (rc == 0) rc = copycomponents(p, d, 1);
+        unlockdir(netstate.adodir);
+        if (rc == 0) {
+            spout21("installation complete.\n");
+            spoutflush();
+        }
+        setbreak(wasbreak);
+        if (rc != 0) return rc;
+    }
+    if (anc) {
+        newline();
+        spout21("copying into ");
+        if (netstate.otherdir[0]) hi(netstate.otherdir);
+        else spout21("current directory");
+        spout21("...\n");
+        spoutflush();
+        if (const int rc = copycomponents(p, d, 0); rc != 0) return rc;
+        spout21("ancillary files successfully copied.\n");
+        spoutflush();
+    }
+    return 0;
+}
+
+int noaction(int rc) {
+    spoutsettmclweak();
+    spout21("(no action taken)\n");
+    return rc;
+}
+
+}  // namespace
+
+int stnet_get(int install) {
+    if (!netstate.user_set_adodir) {
+        std::strcpy(netstate.adodir, "PLUS");
+        mapdirname(netstate.adodir);
+    }
+    char site[kNetPath], name[kNetPath];
+    bool ispath = false;
+    if (const int rc = read_pkgarg(site, name, &ispath); rc != 0) return rc;
+    if (!isasterm()) {
+        spout21("package name:  ");
+        hi(name);
+        newline();
+    }
+    suffixfilename(name);
+    if (const int rc = parse_pkgopts(); rc != 0) return rc;
+    const bool all = findopt("all", 3, 0) == 1;
+    const bool force = findopt("force", 5, 0) == 1;
+    const bool replace = force || findopt("replace", 7, 0) == 1;
+    if (const int rc = take_pkgsite(site, ispath); rc != 0) return rc;
+    if (!isasterm()) {
+        dupblnk(8);
+        spout21("from:  ");
+        hi(netstate.fromdir);
+        newline();
+        newline();
+    }
+    fixdirectoryorurl(netstate.adodir);
+    fixdirectoryorurl(netstate.otherdir);
+    auto p = std::make_unique<pkgdf>();
+    if (const int rc = loadpkgfile(netstate.fromdir, name, *p); rc != 0) return rc;
+    editpkg(*p, install || all, !install || all);
+    if (p->files == 0) {
+        spout21(install ? "nothing to install\n" : "nothing to copy\n");
+        return 0;
+    }
+    if (const int rc = checknames(*p); rc != 0) return noaction(rc);
+    spout21("checking ");
+    displaypkgname(p->version, p->text(p->name));
+    spout21(" consistency and verifying not already installed...\n");
+    spoutflush();
+    download d;
+    int rc = loadcomponents(*p, d);
+    if (rc == 0) rc = verifynewcomponents(*p, d, replace, force);
+    if (rc != 0) return noaction(rc);
+    rc = xeqpkg(*p, d);
+    for (const std::string& t : d.tmp) ::unlink(t.c_str());
+    if (rc == 0) spoutsettmclweak();
+    return rc;
+}
+
+}  // namespace talvo
