@@ -57,6 +57,7 @@ struct outvar {
     int width = 0;
     bool isstr = false;
     bool right = false;
+    numfmtplan plan;  // pfmt decoded once; points into this record
 };
 
 outvar makeoutvar(int v, const outopts& o) {
@@ -97,7 +98,7 @@ void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outo
                 labelled = true;
             }
         }
-        if (!labelled) text.assign(sreforms(ov.pfmt, z));
+        if (!labelled) text.assign(sreforms_plan(ov.plan, z));
     }
     const int pad = ov.width + extra - static_cast<int>(text.size());
     if (pad > 0) {
@@ -221,6 +222,9 @@ int outfile_u() {
     if (o.dictionary) dohdr(w, vars, brk);
     std::vector<outvar> ovs;
     for (const int v : vars) ovs.push_back(makeoutvar(v, o));
+    // Each format is decoded once, now that the records stay where they are
+    // (and with the decimal comma already off).
+    for (outvar& ov : ovs) makefmtplan(ov.pfmt, &ov.plan);
     std::string line, field;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load());

@@ -9,6 +9,7 @@
 #include "engine/output/numfmt.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -33,19 +34,6 @@ constexpr double kMisval = 0x1p1023;  // "." : the smallest missing value
 constexpr int kMaxWork = 26;           // the widest text the digit rules build
 constexpr int kWorkBuf = 96;           // room for any text built at the working width
 constexpr int kMaxLabel = 244;
-
-// A decoded numeric display format.
-struct numfmtdf {
-    std::int32_t just;      // -1 for "-", 1 otherwise
-    std::int32_t width;     // working width, at most 26
-    std::int32_t decimals;  // 0 when above the working width
-    std::int32_t xwidth;    // declared width - 26 when the declared width is above 26
-    char letter;            // 'e', 'f' or 'g'
-    char comma;             // 'c' or ' '
-    unsigned char dpcomma;  // ',' shows as the decimal mark
-    unsigned char fmtcomma; // the format itself has ',' in place of '.'
-    unsigned char lzero;    // leading zeros ("0" width digit, "f", no "c")
-};
 
 // The decimal expansion |value| = 0.d1d2d3... x 10^exponent.
 struct decnumdf {
@@ -104,15 +92,8 @@ bool unloadf(const char* fmt, numfmtdf* f) {
 
 // 19 significant digits of z, as "%25.18e" prints them.
 void unloadz(double z, decnumdf* out) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(z), std::chars_format::scientific, 18);
-    *r.ptr = '\0';
     out->sign = z < 0 ? 1 : 0;
-    out->digits[0] = buf[0];
-    std::memcpy(out->digits + 1, buf + 2, 18);
-    out->digits[19] = '\0';
-    const char* e = std::strchr(buf, 'e');
-    out->exponent = (e ? std::atoi(e + 1) : 0) + 1;
+    out->exponent = decexpand19(z, out->digits) + 1;
 }
 
 // The first n digits of in (1 <= n <= 25), rounded half-up on the digit
@@ -418,12 +399,22 @@ void inffmt(char* out, double value, const decnumdf& z, const numfmtdf& f) {
 
 char hexdigit(unsigned v) { return "0123456789abcdef"[v & 0xfu]; }
 
-// The hexadecimal kinds; false when fmt is not one of them.
-bool hexkind(const char* fmt, double z, char* out) {
+// The hexadecimal kind of fmt: 1 "%21x", 2 "%16H", 3 "%16L", 4 "%8H", 5
+// "%8L" (each also with "-"), 0 for any other text.
+int hexkindof(const char* fmt) {
+    if (fmt[0] != '%') return 0;
     const char* p = fmt + 1;
     if (*p == '-') ++p;
+    static const char* const kinds[] = {"21x", "16H", "16L", "8H", "8L"};
+    for (int k = 0; k < 5; ++k)
+        if (std::strcmp(p, kinds[k]) == 0) return k + 1;
+    return 0;
+}
+
+// z written in the hexadecimal kind (1-5) into out.
+void hexwrite(int kind, double z, char* out) {
     const std::uint64_t b = std::bit_cast<std::uint64_t>(z);
-    if (std::strcmp(p, "21x") == 0) {
+    if (kind == 1) {
         out[0] = (b >> 63) ? '-' : '+';
         const int be = static_cast<int>((b >> 52) & 0x7ffu);
         out[1] = be == 0 ? '0' : '1';
@@ -431,10 +422,10 @@ bool hexkind(const char* fmt, double z, char* out) {
         for (int k = 0; k < 13; ++k) out[3 + k] = hexdigit(static_cast<unsigned>(b >> (48 - 4 * k)));
         const int ue = be - 1023;
         std::snprintf(out + 16, 8, "X%c%03x", ue < 0 ? '-' : '+', static_cast<unsigned>(std::abs(ue)));
-        return true;
+        return;
     }
-    const bool h16 = std::strcmp(p, "16H") == 0, l16 = std::strcmp(p, "16L") == 0;
-    if (h16 || l16) {
+    if (kind == 2 || kind == 3) {
+        const bool h16 = kind == 2;
         for (int k = 0; k < 8; ++k) {
             const int byte = h16 ? 7 - k : k;
             const auto v = static_cast<unsigned>(b >> (8 * byte));
@@ -442,28 +433,32 @@ bool hexkind(const char* fmt, double z, char* out) {
             out[2 * k + 1] = hexdigit(v);
         }
         out[16] = '\0';
-        return true;
+        return;
     }
-    const bool h8 = std::strcmp(p, "8H") == 0, l8 = std::strcmp(p, "8L") == 0;
-    if (h8 || l8) {
-        float f;
-        if (std::isnan(z))
-            f = std::nanf("");
-        else if (std::fabs(z) >= 0x1.ffffffp127)  // rounds beyond the largest float
-            f = std::copysign(HUGE_VALF, static_cast<float>(std::signbit(z) ? -1 : 1));
-        else
-            f = static_cast<float>(z);
-        const std::uint32_t fb = std::bit_cast<std::uint32_t>(f);
-        for (int k = 0; k < 4; ++k) {
-            const int byte = h8 ? 3 - k : k;
-            const auto v = static_cast<unsigned>(fb >> (8 * byte));
-            out[2 * k] = hexdigit(v >> 4);
-            out[2 * k + 1] = hexdigit(v);
-        }
-        out[8] = '\0';
-        return true;
+    const bool h8 = kind == 4;
+    float f;
+    if (std::isnan(z))
+        f = std::nanf("");
+    else if (std::fabs(z) >= 0x1.ffffffp127)  // rounds beyond the largest float
+        f = std::copysign(HUGE_VALF, static_cast<float>(std::signbit(z) ? -1 : 1));
+    else
+        f = static_cast<float>(z);
+    const std::uint32_t fb = std::bit_cast<std::uint32_t>(f);
+    for (int k = 0; k < 4; ++k) {
+        const int byte = h8 ? 3 - k : k;
+        const auto v = static_cast<unsigned>(fb >> (8 * byte));
+        out[2 * k] = hexdigit(v >> 4);
+        out[2 * k + 1] = hexdigit(v);
     }
-    return false;
+    out[8] = '\0';
+}
+
+// A date or time format ("%t...", "%d...", after "-" or "~").
+bool isdatefmt(const char* fmt) {
+    if (fmt[0] != '%') return false;
+    const char* p = fmt + 1;
+    if (*p == '-' || *p == '~') ++p;
+    return *p == 'd' || *p == 't';
 }
 
 // Keeps the 512 bytes of outbuf and puts them back on scope exit.
@@ -491,32 +486,110 @@ const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf
 
 }  // namespace
 
+int decexpand19(double z, char* digits) {
+    const double a = std::fabs(z);
+    if (a < 0x1p53 && a == std::trunc(a)) {
+        // A whole number below 2^53 is exact: its digits, then zeros.
+        const auto r = std::to_chars(digits, digits + 19, static_cast<std::uint64_t>(a));
+        const int nd = static_cast<int>(r.ptr - digits);
+        std::memset(digits + nd, '0', static_cast<std::size_t>(19 - nd));
+        digits[19] = '\0';
+        return nd - 1;
+    }
+    if (a >= 1e-4 && a < 0x1p53) {
+        // a = m / 2^s exactly; a * 10^q for q <= 22 fits in 128 bits, so the
+        // 19 digits are that product divided by 2^s, ties to even.
+        const auto bits = std::bit_cast<std::uint64_t>(a);
+        const int be = static_cast<int>(bits >> 52) - 1022;  // a = f * 2^be, f in [0.5, 1)
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int s = 53 - be;
+        using u128 = unsigned __int128;
+        constexpr std::uint64_t lo19 = 1000000000000000000ull;  // 10^18
+        static const auto pow10 = [] {
+            std::array<u128, 23> t{};
+            t[0] = 1;
+            for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10;
+            return t;
+        }();
+        // floor(log10 a) or one less: (be - 1) * log10(2), by 78913 / 2^18.
+        int x = ((be - 1) * 78913) >> 18;
+        for (int tries = 0; tries < 3; ++tries) {
+            const int q = 18 - x;
+            if (q < 0 || q > 22 || s <= 0 || s > 120) break;
+            const u128 num = static_cast<u128>(m) * pow10[static_cast<std::size_t>(q)];
+            u128 n = num >> s;
+            if (n >= static_cast<u128>(lo19) * 10) {
+                ++x;
+                continue;
+            }
+            if (n < lo19) {
+                --x;
+                continue;
+            }
+            const u128 rem = num & ((static_cast<u128>(1) << s) - 1);
+            const u128 half = static_cast<u128>(1) << (s - 1);
+            if (rem > half || (rem == half && (n & 1) != 0)) ++n;
+            if (n == static_cast<u128>(lo19) * 10) {
+                n = lo19;
+                ++x;
+            }
+            const auto r = std::to_chars(digits, digits + 19, static_cast<std::uint64_t>(n));
+            (void)r;
+            digits[19] = '\0';
+            return x;
+        }
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 18);
+    *r.ptr = '\0';
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 18);
+    digits[19] = '\0';
+    const char* e = std::strchr(buf, 'e');
+    return e ? std::atoi(e + 1) : 0;
+}
+
 // ---------------------------------------------------------------------------
 // the formatter
 
-char* sreforms(const char* fmt, double z) {
+namespace {
+
+void planfmt(const char* fmt, numfmtplan* plan, bool withmiss) {
+    plan->fmt = fmt;
+    plan->kind = hexkindof(fmt);
+    if (plan->kind == 0 && isdatefmt(fmt)) plan->kind = 6;
+    plan->missfmt[0] = '\0';
+    if (withmiss) strfmt(fmt, plan->missfmt, 0);
+    plan->f = numfmtdf{};
+    if (plan->kind == 0 && !unloadf(fmt, &plan->f)) unloadf("%9.0g", &plan->f);
+}
+
+}  // namespace
+
+void makefmtplan(const char* fmt, numfmtplan* plan) { planfmt(fmt, plan, true); }
+
+char* sreforms_plan(const numfmtplan& plan, double z) {
     z = sendto0(z);
-    if (fmt[0] == '%' && hexkind(fmt, z, outbuf)) return outbuf;
-    if (fmt[0] == '%') {
-        const char* p = fmt + 1;
-        if (*p == '-' || *p == '~') ++p;
-        if (*p == 'd' || *p == 't') {
-            // Dates and times; text longer than outbuf holds is cut.
-            char text[datetext_size];
-            pctfmtdate(text, fmt, z);
-            const std::size_t n = std::min(std::strlen(text), sizeof outbuf - 1);
-            std::memcpy(outbuf, text, n);
-            outbuf[n] = '\0';
-            return outbuf;
-        }
+    if (plan.kind >= 1 && plan.kind <= 5) {
+        hexwrite(plan.kind, z, outbuf);
+        return outbuf;
+    }
+    if (plan.kind == 6) {
+        // Dates and times; text longer than outbuf holds is cut.
+        char text[datetext_size];
+        pctfmtdate(text, plan.fmt, z);
+        const std::size_t n = std::min(std::strlen(text), sizeof outbuf - 1);
+        std::memcpy(outbuf, text, n);
+        outbuf[n] = '\0';
+        return outbuf;
     }
     if (!(z < kMisval) || std::isinf(z)) {
         char sf[16];
-        std::snprintf(outbuf, sizeof outbuf, strfmt(fmt, sf, 0), mvprform(z));
+        const char* mf = plan.missfmt[0] != '\0' ? plan.missfmt : strfmt(plan.fmt, sf, 0);
+        std::snprintf(outbuf, sizeof outbuf, mf, mvprform(z));
         return outbuf;
     }
-    numfmtdf f;
-    if (!unloadf(fmt, &f)) unloadf("%9.0g", &f);
+    const numfmtdf& f = plan.f;
     decnumdf dz;
     unloadz(z, &dz);
 
@@ -541,6 +614,12 @@ char* sreforms(const char* fmt, double z) {
         }
     }
     return outbuf;
+}
+
+char* sreforms(const char* fmt, double z) {
+    numfmtplan plan;
+    planfmt(fmt, &plan, false);
+    return sreforms_plan(plan, z);
 }
 
 int reforms(const char* fmt, double z) {

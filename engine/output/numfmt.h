@@ -24,6 +24,37 @@ inline constexpr double double0 = 0.0;
 // Zero of either sign as positive zero; any other value unchanged.
 inline double sendto0(double z) noexcept { return z == 0.0 ? double0 : z; }
 
+// A decoded "e", "f" or "g" display format.
+struct numfmtdf {
+    std::int32_t just = 1;        // -1 for "-", 1 otherwise
+    std::int32_t width = 0;       // working width, at most 26
+    std::int32_t decimals = 0;    // 0 when above the working width
+    std::int32_t xwidth = 0;      // declared width - 26 when the declared width is above 26
+    char letter = 'g';            // 'e', 'f' or 'g'
+    char comma = ' ';             // 'c' or ' '
+    unsigned char dpcomma = 0;    // ',' shows as the decimal mark
+    unsigned char fmtcomma = 0;   // the format itself has ',' in place of '.'
+    unsigned char lzero = 0;      // leading zeros ("0" width digit, "f", no "c")
+};
+
+// A display format decoded once, for formatting many values under it:
+// sreforms_plan(plan, z) writes the same text as sreforms(fmt, z) did when
+// the plan was made (the decimal-comma setting is taken at that moment).
+// The plan points at the format text, which must outlive it.
+struct numfmtplan {
+    const char* fmt = "";  // the format text (dates are formatted from it)
+    int kind = 0;          // 0 e/f/g (an invalid text counts as %9.0g), 1-5 hex, 6 date
+    char missfmt[16] = {}; // the string format of missing values; empty: made when needed
+    numfmtdf f;
+};
+void makefmtplan(const char* fmt, numfmtplan* plan);
+char* sreforms_plan(const numfmtplan& plan, double z);
+
+// The 19 significant digits of |z| as "%.18e" prints them (correctly
+// rounded, ties to even) into digits (20 bytes, NUL-terminated); returns the
+// decimal exponent. z finite.
+int decexpand19(double z, char* digits);
+
 // --- formatters --------------------------------------------------------------
 
 // Formats z under the display format fmt into outbuf; returns outbuf.

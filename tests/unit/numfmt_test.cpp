@@ -394,3 +394,39 @@ TEST_F(NumFmtOracle, HexAgainstPython) {
 
 }  // namespace
 }  // namespace talvo
+
+namespace talvo {
+namespace {
+
+// The 19-digit expansion agrees with the C library's "%.18e" on whole
+// numbers, float values, doubles of every magnitude and exact ties at the
+// 20th digit (a 14-digit whole number plus an odd multiple of 1/64).
+TEST(DecExpand19, MatchesPrintf) {
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> xs = {0.0, 1.0, 0.1, 0.15, 9.5, 1e-4, 0.99999999999999999, 9007199254740991.0,
+                              9007199254740993.0, 1e300, 5e-324, 123456789012345.5};
+    for (int k = 0; k < 200000; ++k) {
+        const double mag = std::pow(10.0, -8.0 + 26.0 * u(g));
+        xs.push_back(mag * u(g));
+        xs.push_back(static_cast<float>(mag * u(g)));
+        xs.push_back(std::floor(mag * u(g)));
+        const double whole = std::floor(1e13 + 8e13 * u(g));
+        xs.push_back(whole + static_cast<double>(2 * (g() % 32) + 1) / 64.0);
+    }
+    for (const double x : xs) {
+        for (const double z : {x, -x}) {
+            char ref[64];
+            std::snprintf(ref, sizeof ref, "%.18e", std::fabs(z));
+            std::string want = std::string(1, ref[0]) + std::string(ref + 2, 18);
+            const int wantx = std::atoi(std::strchr(ref, 'e') + 1);
+            char got[20];
+            const int gotx = decexpand19(z, got);
+            ASSERT_EQ(want, std::string(got)) << z;
+            ASSERT_EQ(wantx, gotx) << z;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talvo

@@ -50,3 +50,7 @@ assert _rc == 101
 clear
 infile a str244 s b using fixtures/long
 assert a[1] == . & length(s[1]) == 244 & b[1] == 7
+* A byte of value 255 is an ordinary character.
+clear
+infile str5 s n using fixtures/b255
+assert s == "x" + char(255) + "y" & n == 3

@@ -1,9 +1,9 @@
 * outfile: separators, missing values, labels and quotes, strings run
 * together, refusals, and a dictionary that infile reads back.
-input a b str5 s
-1 . "ab"
-2 3 "cd"
-end
+set obs 2
+generate a = _n
+generate b = cond(_n == 2, 3, .)
+generate str5 s = cond(_n == 1, "ab", "cd")
 label define yn 1 yes
 label values a yn
 * The first line of a file, into the global L.
@@ -51,3 +51,11 @@ assert "$L" == "dictionary {"
 clear
 infile using big
 assert _N == 2 & c(k) == 40 & v1[1] == 11 & v40[2] == 402 & v23[1] == 231
+* The data follow the dictionary in lines broken where it says _newline:
+* seven fields of 9 columns and 2 blanks, trailing blanks removed.
+file open h using big.dct, read
+forvalues i = 1/48 {
+    file read h line
+}
+file close h
+assert "`line'" == "       11         21         31         41         51         61         71"
