@@ -177,12 +177,14 @@ int wald(const std::vector<consrow>& rows, const coefnames& c, bool show) {
 
 int test() {
     const char* opts = nullptr;
+    const std::string whole = wheretok();
     const std::string spec = spec_text(wheretok(), &opts);
     if (estres.lastest == 0) return error(301);
-    if (leclass() == 2 || leclass() == 9) {
-        if (anova_test_hook) return anova_test_hook(spec.c_str());
-        return not_available("test after analysis of variance");
-    }
+    // After anova a term list is tested term by term; nothing typed
+    // before the options leaves the ordinary test.
+    if (leclass() == 9) return not_available("test after manova");
+    if (leclass() == 2 && anova_test_hook)
+        if (const int rc = anova_test_hook(whole.c_str()); rc != -1) return rc;
     // Options after the comma.
     settok(const_cast<char*>(opts));
     if (const int rc = parse_ifinopts({.vable = perm_notallowed, .ifable = perm_notallowed,

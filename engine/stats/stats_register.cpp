@@ -1,6 +1,7 @@
 // Binds the statistical commands: summaries and tables, and regression.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
+#include "engine/stats/anova_cmd.h"
 #include "engine/stats/anovadef_cmd.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/count_ktau.h"
@@ -33,6 +34,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_kdensity(b);
     register_builtins_lowess(b);
     register_builtins_huber(b);
+    register_builtins_anova(b);
     register_builtins_anovadef(b);
     register_builtins_factor(b);
     register_builtins_rotate(b);

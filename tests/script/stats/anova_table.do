@@ -1,0 +1,17 @@
+* The anova table: partial and sequential sums of squares, replay in the
+* other kind, a term tested against a nested error term, the term test,
+* the factor-level report.
+quietly insheet using fixtures/anova_small.csv, clear
+anova y a b a*b
+anova, sequential
+display e(sstype) " " e(term_3) " " e(cmd)
+test a*b
+assert reldif(r(ss), 43/9) < 1e-9 & r(df) == 2 & r(rss) == 7 & r(df_r) == 3
+anova y a / b|a /
+display e(errorterm_1) " " e(dfdenom_1)
+anova y a / b|a
+test a / b|a
+assert reldif(r(F), (301/9/2)/(31/3/3)) < 1e-9 & r(df_r) == 3
+quietly insheet using fixtures/anova_levels.csv, clear
+anova y a b, detail noanova
+anova y c, detail noanova
