@@ -153,6 +153,16 @@ int oo_ml2(const mlprobdf* ctx) {
 
 int oo_init() { return out("{hline 13}{c TT}{hline 64}\n"); }
 
+int oo_mlhead(const mlprobdf* ctx, const char* title) {
+    if (const int rc = oo_ml1(ctx, title); rc) return rc;
+    if (const int rc = oo_ml2(ctx); rc) return rc;
+    if (const int rc = mentioncluster(); rc) return rc;
+    if (const int rc = oo_init(); rc) return rc;
+    if (const int rc = oo_vcehdr(); rc) return rc;
+    const std::string dep = (ctx->depop[0] ? std::string(ctx->depop) + "." : std::string()) + ctx->depvar;
+    return oo_depvar(dep.c_str());
+}
+
 int oo_vcehdr() {
     char vce[245];
     estval_use_vcetype(vce);

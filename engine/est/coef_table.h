@@ -41,6 +41,10 @@ std::string est_fmt_trim(const char* f, double v);
 
 int oo_ml1(const mlprobdf* ctx, const char* title);
 int oo_ml2(const mlprobdf* ctx);
+// The head of a likelihood fit's output: oo_ml1 and oo_ml2, the cluster
+// note, the top rule, the variance label and the dependent variable (with
+// its time-series operator) of ctx.
+int oo_mlhead(const mlprobdf* ctx, const char* title);
 
 // The name, abbreviated to width - 2 characters and right-aligned in that
 // many columns, then " {c |}", at the text level.

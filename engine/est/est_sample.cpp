@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "engine/core/interp.h"
+#include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -184,6 +186,32 @@ int ret2000(int rc) {
     if (rc < 0) return 2000;
     if (byvar && (rc == 2000 || rc == 2001)) return 0;
     return rc;
+}
+
+int est_cmd_start(unsigned char wgts, bool* hasvl) {
+    killus();
+    if (const int rc = dclestcmd(); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = 0}});
+        rc)
+        return rc;
+    *hasvl = vrange != 0 && vlist.lnvar > 0;
+    if (byvar && !*hasvl) return error(190);
+    if (byvar) resetopt();
+    if (*hasvl) return estvars_numeric();
+    return 0;
+}
+
+void bynoconvdf::start() {
+    if (byvar != 2) flag = 0;
+}
+
+int bynoconvdf::skipped() const { return byvar && lastby && flag ? 430 : 0; }
+
+int bynoconvdf::finish(int rc) {
+    if (rc == 430) flag = 1;
+    else if (rc) return rc;
+    return flag && lastby ? 430 : 0;
 }
 
 int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,

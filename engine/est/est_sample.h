@@ -34,6 +34,25 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
 int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3);
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
+// The start of a likelihood command: clears r(), declares the estimation
+// command and parses varlist [weight] [if] [in] [, options] with the weight
+// types wgts, by allowed; *hasvl tells whether a varlist was given (190
+// under by without one; the options are reset for each group). 0 or a code.
+int est_cmd_start(unsigned char wgts, bool* hasvl);
+
+// The non-convergence of a likelihood command across the groups of one
+// by-prefix: cleared at the first group (and without by), set by a group
+// whose fit did not converge, and reported as 430 at the last group.
+struct bynoconvdf {
+    unsigned char flag = 0;
+    // At the command's start.
+    void start();
+    // The command's code for a group skipped through ret2000.
+    int skipped() const;
+    // The command's code after the output step returned rc.
+    int finish(int rc);
+};
+
 // Drops the "(e)" variable when there is one.
 void drop_esample();
 // The marker of results held in a slot ("(e)" and the slot number): hold

@@ -1,6 +1,7 @@
 // The Newton maximiser, its generalized inverse and the pass helpers of the
 // binary-outcome evaluators (the rules are in maximize.h).
 #include "engine/est/maximize.h"
+#include "engine/est/ml_shares.h"
 
 #include <cmath>
 #include <cstdio>

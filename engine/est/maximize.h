@@ -24,8 +24,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
 
 #include "engine/est/ml_context.h"
 
@@ -68,35 +66,5 @@ int qdvidx(mlprobdf* ctx, const double* b, std::int32_t obs, double* y, double* 
 // Mirrors the upper triangle of H into the lower one when derivatives were
 // asked. Returns the break flag.
 int qdvclos(mlprobdf* ctx, double* H, int mode);
-
-// The sums of one share of a parallel evaluation pass: f, the gradient,
-// the upper triangle of the Hessian (leading dimension k), a regressor
-// vector of k + 1 and the status of the share.
-struct mlsharedf {
-    double f = 0;
-    std::vector<double> g, H, x;
-    int rc = 0;
-};
-// T zeroed shares (gradient and Hessian only with mode): 0 or 909.
-template <class Share>
-int mlshares_alloc(std::vector<Share>& acc, int T, int k, int mode) {
-    try {
-        acc.assign(static_cast<std::size_t>(T), Share{});
-        for (Share& a : acc) {
-            a.x.assign(static_cast<std::size_t>(k) + 1, 0.0);
-            if (mode) {
-                a.g.assign(static_cast<std::size_t>(k), 0.0);
-                a.H.assign(static_cast<std::size_t>(k) * static_cast<std::size_t>(k), 0.0);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        acc.clear();
-        return 909;
-    }
-    return 0;
-}
-// Adds a share into f and, with mode, into g and the upper triangle of H
-// (leading dimension matsize); called in share order.
-void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H);
 
 }  // namespace talvo

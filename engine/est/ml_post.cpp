@@ -2,6 +2,7 @@
 // estimation header, multinomial equation names and held-result names.
 #include "engine/est/ml_post.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/est/est_post.h"
+#include "engine/est/ml_context.h"
+#include "engine/lang/tsops.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
@@ -140,6 +143,49 @@ std::string estidir_one(int slot) {
     if (slot < 0 || slot >= kDmHeldSlots) return {};
     const void* p = dmfind0("(name)", kDmHeldEstResult + slot);
     return p ? std::string(static_cast<const char*>(p)) : std::string();
+}
+
+int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::vector<std::string>& tail,
+                 const std::vector<double>& tailmns) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    std::vector<double> mns(static_cast<std::size_t>(k), misval_code(0));
+    const std::int32_t saved = dynmattype;
+    dynmattype = kDmEstResult;
+    if (nreg > 0) {
+        std::vector<double> tmp(ms * ms, 0.0);
+        if (!matload("mns", tmp.data()))
+            for (int a = 0; a < nreg; ++a) mns[static_cast<std::size_t>(a)] = tmp[static_cast<std::size_t>(a)];
+    }
+    for (std::size_t i = 0; i < tailmns.size() && nreg + static_cast<int>(i) < k; ++i)
+        mns[static_cast<std::size_t>(nreg) + i] = tailmns[i];
+    while (void* old = dmfind0("mns", kDmEstResult)) dmrm(old);
+    const bool stored = vecstor("_b", b, 0, k - 1) && symatstor("VCE", V, 0, k - 1) &&
+                        vecstor("mns", mns.data(), 0, k - 1);
+    dynmattype = saved;
+    if (!stored) return error(950);
+    while (void* old = dmfind0("colnames", kDmEstNames)) dmrm(old);
+    mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
+    if (!s) return error(950);
+    for (int a = 0; a < nreg; ++a) {
+        const recipedf* r = realrcp(a + 1);
+        const int v = realvarlist(a + 1);
+        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, varlist[v - 1]);
+    }
+    for (std::size_t i = 0; i < tail.size() && nreg + static_cast<int>(i) < k; ++i)
+        put_simple_mstripe(s, nreg + static_cast<int>(i), nullptr, nullptr, tail[i].c_str());
+    return 0;
+}
+
+int ml_save_ctx(const void* ctx, std::size_t ctxsize, int len, const char* name, const void* rec,
+                std::size_t size, int reclen) {
+    mlprobdf keep;
+    std::memcpy(&keep, ctx, std::min(ctxsize, sizeof keep));
+    keep.own = nullptr;
+    while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
+    while (void* old = dmfind0(name, kDmEstResult)) dmrm(old);
+    if (!dmsave("probit", kDmEstResult, len, &keep, sizeof keep) || !dmsave(name, kDmEstResult, reclen, rec, size))
+        return error(950);
+    return 0;
 }
 
 }  // namespace talvo

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -34,6 +35,17 @@ int esthdr_save(std::int32_t N, const char* depvar, const char* depop);
 // 0 or 950.
 int ml_post(int wald, double N, double df_m, double df_r, std::int32_t offset, double ll_0, double ll,
             double chi2);
+// The stored objects of a fit with k coefficients, nreg of them the slopes
+// of the parsed-list elements 1..nreg: "_b" and "VCE" from b and V (stride
+// matsize), "mns" with the reduction's means of the slopes followed by
+// tailmns, and the stripe "colnames" with the slopes' names followed by
+// tail (k - nreg names and means). 0 or 950.
+int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::vector<std::string>& tail,
+                 const std::vector<double>& tailmns);
+// Keeps the context (its estimator pointer cleared) as "probit" and the
+// estimator's record of size bytes as name, both of user length len. 0 or 950.
+int ml_save_ctx(const void* ctx, std::size_t ctxsize, int len, const char* name, const void* rec,
+                std::size_t size, int reclen);
 // Replaces e(chi2), e(chi2type) (flag: Wald, else LR) and e(df_m). 0 or 950.
 int ml_repost_chi2(int wald, double df, double chi2);
 // e(scorevars): the names of count variables from first. 0 or 950.

@@ -42,6 +42,7 @@
 #include "engine/est/ml_context.h"
 #include "engine/est/ml_post.h"
 #include "engine/est/ml_redux.h"
+#include "engine/est/ml_shares.h"
 #include "engine/est/robust.h"
 #include "engine/est/svy_design.h"
 #include "engine/lang/options.h"
@@ -298,13 +299,7 @@ int coef_output(const mlprobdf& ctx, int eform, int alttitle, int grouped) {
     std::string title = alttitle ? "Logistic" : (estres.lastest == kProbit ? "Probit" : "Logistic");
     title += " regression";
     if (grouped) title += " for grouped data";
-    if (const int rc = oo_ml1(&ctx, title.c_str()); rc) return rc;
-    if (const int rc = oo_ml2(&ctx); rc) return rc;
-    if (const int rc = mentioncluster(); rc) return rc;
-    if (const int rc = oo_init(); rc) return rc;
-    if (const int rc = oo_vcehdr(); rc) return rc;
-    const std::string dep = (ctx.depop[0] ? std::string(ctx.depop) + "." : std::string()) + ctx.depvar;
-    if (const int rc = oo_depvar(dep.c_str()); rc) return rc;
+    if (const int rc = oo_mlhead(&ctx, title.c_str()); rc) return rc;
     if (const int rc = oo_rchdr(-1, eform ? "Odds Ratio" : "Coef."); rc) return rc;
     if (const int rc = oo_ccoef(eform); rc) return rc;
     if (const int rc = oo_close(); rc) return rc;

@@ -8,6 +8,7 @@
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/huber_cmd.h"
 #include "engine/stats/inspect.h"
+#include "engine/stats/ordpl_cmd.h"
 #include "engine/stats/pctile.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
@@ -29,6 +30,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_regress(b);
     register_builtins_probit(b);
     register_builtins_tobit(b);
+    register_builtins_ordpl(b);
     register_builtins_correlate(b);
     register_builtins_predict(b);
     register_builtins_kdensity(b);

@@ -40,6 +40,7 @@
 #include "engine/est/ml_context.h"
 #include "engine/est/ml_post.h"
 #include "engine/est/ml_redux.h"
+#include "engine/est/ml_shares.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -195,34 +196,10 @@ int tobpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
     const int T = run.list && run.split.T > 1 ? run.split.T : 1;
     std::vector<tobacc> acc;
     if (mlshares_alloc(acc, T, k, mode)) return error(909);
-    if (T == 1) {
-        tobacc& a = acc[0];
-        const auto one = [&](std::int32_t j) { docalc(ctx, run, b, j, mode, a); };
-        if (run.list) {
-            for (std::int64_t i = 0; i < run.n; ++i) {
-                if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-                one(run.list[i]);
-            }
-        } else {
-            for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-                if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-                if (talvo_data(fastaccess0, j) == 1) one(j);
-            }
-        }
-    } else {
-        for_each_share(run.split, run.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-            tobacc& a = acc[static_cast<std::size_t>(t)];
-            for (std::int64_t i = lo; i < hi; ++i) {
-                if (breakpending()) {
-                    a.rc = static_cast<int>(stopflag.load(std::memory_order_relaxed));
-                    return;
-                }
-                docalc(ctx, run, b, run.list[i], mode, a);
-            }
-        });
-        for (const tobacc& a : acc)
-            if (a.rc) return a.rc;
-    }
+    if (const int rc = ml_run_shares(acc, run.split, run.n, run.list,
+                                     [&](tobacc& a, std::int32_t j) { docalc(ctx, run, b, j, mode, a); });
+        rc)
+        return rc;
     for (const tobacc& a : acc) mlshare_add(a, k, mode, f, g, H);
     if (!(*f < dmiss())) *f = dmiss();
     return qdvclos(ctx, H, mode);
@@ -442,38 +419,15 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     if (const int rc = run_opt(ctx, run, b.data(), g.data(), H.data()); rc) return rc;
     const int k = ctx->k;
     // The stored results.
-    std::vector<double> mns(static_cast<std::size_t>(k), 0.0);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
-    if (nreg > 0) {
-        std::vector<double> tmp(ms * ms, 0.0);
-        if (!matload("mns", tmp.data()))
-            for (int a = 0; a < nreg; ++a) mns[static_cast<std::size_t>(a)] = tmp[static_cast<std::size_t>(a)];
+    std::vector<std::string> tail;
+    std::vector<double> tailmns;
+    if (ctx->cons) {
+        tail.emplace_back("_cons");
+        tailmns.push_back(1);
     }
-    if (ctx->cons) mns[static_cast<std::size_t>(nreg)] = 1;
-    mns[static_cast<std::size_t>(k - 1)] = dmiss();
-    while (void* old = dmfind0("mns", kDmEstResult)) dmrm(old);
-    const bool stored = vecstor("_b", b.data(), 0, k - 1) && symatstor("VCE", H.data(), 0, k - 1) &&
-                        vecstor("mns", mns.data(), 0, k - 1);
-    dynmattype = saved;
-    if (!stored) return error(950);
-    while (void* old = dmfind0("colnames", kDmEstNames)) dmrm(old);
-    mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
-    if (!s) return error(950);
-    for (int a = 0; a < nreg; ++a) {
-        const recipedf* r = realrcp(a + 1);
-        const int v = realvarlist(a + 1);
-        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, varlist[v - 1]);
-    }
-    if (ctx->cons) put_simple_mstripe(s, nreg, nullptr, nullptr, "_cons");
-    put_simple_mstripe(s, k - 1, nullptr, nullptr, "_se");
-    mlprobdf keep = *ctx;
-    keep.own = nullptr;
-    while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
-    while (void* old = dmfind0("tobit", kDmEstResult)) dmrm(old);
-    if (!dmsave("probit", kDmEstResult, k, &keep, sizeof keep) ||
-        !dmsave("tobit", kDmEstResult, k, &rec, sizeof rec))
-        return error(950);
+    tail.emplace_back("_se");
+    if (const int rc = ml_store_fit(k, nreg, b.data(), H.data(), tail, tailmns); rc) return rc;
+    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "tobit", &rec, sizeof rec, k); rc) return rc;
     return ml_post(0, ctx->N, k - 2, ctx->N - k + 2, ctx->offset, ctx->ll_0, ctx->ll, dmiss());
 }
 
@@ -599,26 +553,18 @@ int tobout(int coef) {
 }
 
 // A non-converged group of the current by-prefix.
-unsigned char g_errflg = 0;
+bynoconvdf g_noconv;
 
 }  // namespace
 
 int tobit(int which) {
-    killus();
-    if (const int rc = dclestcmd(); rc) return rc;
-    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
-                              .byable = perm_allowed, .opable = perm_allowed, .parinfo = {.tsable = 0}});
-        rc)
-        return rc;
-    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
-    if (byvar && !hasvl) return error(190);
-    if (byvar) resetopt();
-    if (byvar != 2) g_errflg = 0;
+    bool hasvl = false;
+    if (const int rc = est_cmd_start(wgt_aweight | wgt_fweight | wgt_iweight, &hasvl); rc) return rc;
+    g_noconv.start();
     const int model = which ? kTobit : kCnreg;
     const int coef = findopt("coef", 3, 1) == 1;
     if (const int rc = findlevel(1); rc) return rc;
     if (hasvl) {
-        if (const int rc = estvars_numeric(); rc) return rc;
         mlprobdf ctx;
         mlinit(&ctx);
         ctx.model = model;
@@ -652,17 +598,13 @@ int tobit(int which) {
         if (const int rc = tobset(&ctx, &rec); rc) {
             const int r = ret2000(rc);
             // A group skipped under by returns at once (nothing to replay).
-            if (r == 0) return byvar && lastby && g_errflg ? 430 : 0;
-            return r;
+            return r ? r : g_noconv.skipped();
         }
     } else {
         if (const int rc = chkopt(); rc) return rc;
     }
     if (estres.lastest != model) return error(301);
-    const int rc = tobout(coef);
-    if (rc == 430) g_errflg = 1;
-    else if (rc) return rc;
-    return g_errflg && lastby ? 430 : 0;
+    return g_noconv.finish(tobout(coef));
 }
 
 void register_builtins_tobit(builtin_binder& b) { b.bind("tobit", tobit); }

@@ -10,7 +10,7 @@
 #     w   frequency weights 1..3 constant within groups, aw analytic weights,
 #     o   an offset
 suppressPackageStartupMessages({
-  library(survival); library(MASS); library(quantreg)
+  library(survival); library(MASS); library(quantreg); library(sandwich)
 })
 out <- "tests/data/censored"
 dir.create(out, recursive = TRUE, showWarnings = FALSE)
@@ -77,5 +77,32 @@ u <- subset(d, y > 0 & y < 10)
 m <- lm(y ~ x1 + x2, data = u, weights = aw)
 put(c("ta_b1", "ta_b2", "ta_b3"), coef(m)[c("x1", "x2", "(Intercept)")])
 put("ta_sig", sqrt(sum(u$aw * resid(m)^2) / sum(u$aw)))
+
+# Ordered logit and probit: polr's F(zeta - eta) form, so the cut points
+# compare directly; plain and with frequency weights.
+ordfit <- function(prefix, method, weights = NULL) {
+  d$wt <- if (is.null(weights)) 1 else weights
+  m <- polr(factor(yo) ~ x1 + x2, data = d, weights = wt, method = method, Hess = TRUE,
+            control = list(reltol = 1e-15, maxit = 1000))
+  # polr stops on its own reltol; finish with Newton steps on its gradient
+  # by re-running optim from the estimates.
+  m <- polr(factor(yo) ~ x1 + x2, data = d, weights = wt, method = method, Hess = TRUE,
+            start = c(coef(m), m$zeta), control = list(reltol = 1e-15, maxit = 1000))
+  V <- vcov(m)
+  put(paste0(prefix, c("_b1", "_b2")), coef(m)[c("x1", "x2")])
+  put(paste0(prefix, "_cut", 1:3), m$zeta)
+  for (i in 1:5) put(paste0(prefix, "_se", i), sqrt(V[i, i]))
+  put(paste0(prefix, "_ll"), as.numeric(logLik(m)))
+  p <- tapply(d$wt, d$yo, sum) / sum(d$wt)
+  put(paste0(prefix, "_ll0"), sum(d$wt * log(p[as.character(d$yo)])))
+}
+# robust (N/(N - 1)) and cluster (G/(G - 1)) standard errors of the logit
+m <- polr(factor(yo) ~ x1 + x2, data = d, method = "logistic", Hess = TRUE, control = list(reltol = 1e-15))
+put(paste0("olr_se", 1:5), sqrt(diag(sandwich(m)) * nrow(d) / (nrow(d) - 1)))
+put(paste0("olc_se", 1:5), sqrt(diag(vcovCL(m, cluster = ~g, type = "HC0", cadjust = TRUE))))
+ordfit("ol", "logistic")
+ordfit("op", "probit")
+ordfit("olw", "logistic", d$w)
+ordfit("opw", "probit", d$w)
 
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
