@@ -65,25 +65,33 @@ std::vector<char*> make_argv(std::vector<std::string>& words) {
 }
 
 // Waits until the child has ended; false when it cannot be waited for.
-bool wait_child(pid_t pid) {
+// The exit status (128 + the signal for a killed child) into *exitstatus.
+bool wait_child(pid_t pid, int* exitstatus = nullptr) {
     int status = 0;
     for (;;) {
-        if (::waitpid(pid, &status, 0) == pid) return true;
-        if (errno != EINTR) return false;
+        if (::waitpid(pid, &status, 0) == pid) {
+            if (exitstatus) *exitstatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        }
+        if (errno != EINTR) {
+            if (exitstatus) *exitstatus = -1;
+            return false;
+        }
     }
 }
 
-// Child side of a captured run: standard input from /dev/null, output and
-// errors into the pipe, SIGINT back to its default, then the program.
-[[noreturn]] void captured_child(int wfd, char* const* argv) {
-    const int nul = ::open("/dev/null", O_RDONLY);
-    if (nul < 0) ::_exit(1);
-    ::dup2(nul, 0);
+// Child side of a captured run: standard input from the file stdinpath
+// (null: /dev/null), output and errors into the pipe, SIGINT back to its
+// default, then the program; 127 when it cannot start.
+[[noreturn]] void captured_child(int wfd, char* const* argv, const char* stdinpath = nullptr) {
+    const int in = ::open(stdinpath ? stdinpath : "/dev/null", O_RDONLY);
+    if (in < 0) ::_exit(127);
+    ::dup2(in, 0);
     ::dup2(wfd, 1);
     ::dup2(wfd, 2);
     ::signal(SIGINT, SIG_DFL);
     ::execvp(argv[0], argv);
-    ::_exit(1);
+    ::_exit(127);
 }
 
 // Reads with retries after interruptions: the count, 0 at the end or on an
@@ -122,7 +130,8 @@ void copy_output(int fd, bool nonblocking) {
 
 // Runs argv with its output captured into the results; a newline comes
 // first when newline_first is set. The break flag, 703 or 702.
-int run_captured(char* const* argv, bool newline_first, bool nonblocking) {
+int run_captured(char* const* argv, bool newline_first, bool nonblocking, const char* stdinpath = nullptr,
+                 int* exitstatus = nullptr) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) return fail(703);
     const pid_t pid = ::fork();
@@ -131,13 +140,13 @@ int run_captured(char* const* argv, bool newline_first, bool nonblocking) {
         ::close(p[1]);
         return fail(702);
     }
-    if (pid == 0) captured_child(p[1], argv);
+    if (pid == 0) captured_child(p[1], argv, stdinpath);
     ::close(p[1]);
     if (newline_first) newline();
     if (nonblocking) set_nonblock(p[0]);
     copy_output(p[0], nonblocking);
     ::close(p[0]);
-    wait_child(pid);
+    wait_child(pid, exitstatus);
     return breakflag();
 }
 
@@ -285,13 +294,14 @@ int nishell(const char* text) {
     return run_captured(argv, true, false);
 }
 
-int nishell_argv(const char* const* argv) {
+int nishell_argv(const char* const* argv, const char* stdinpath, int* exitstatus) {
+    if (exitstatus) *exitstatus = -1;
     if (argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return 704;
     spoutflush();
     std::vector<std::string> words;
     for (const char* const* a = argv; *a; ++a) words.emplace_back(*a);
     std::vector<char*> v = make_argv(words);
-    return run_captured(v.data(), true, false);
+    return run_captured(v.data(), true, false, stdinpath, exitstatus);
 }
 
 int xtermshell(const char* text) {

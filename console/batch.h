@@ -40,7 +40,7 @@ int nishell(const char* text);
 // The same for an argument vector run with execvp and no shell: for
 // internal callers whose words come from user data. 704 for an empty
 // vector.
-int nishell_argv(const char* const* argv);
+int nishell_argv(const char* const* argv, const char* stdinpath = nullptr, int* exitstatus = nullptr);
 // Escape in a new window: the window program's words and then the text's
 // words (text may be null). 1004 beyond 99 words, 703, 702, else the break
 // flag.

@@ -36,12 +36,15 @@ struct frontend_hooks {
     // shell (an empty text: an interactive shell); nishell copies the
     // output of "shell -c text" into the results; nishell_argv does the same
     // for a program and its arguments without any shell (for internal
-    // callers whose text holds user data); xtermshell runs the text in a new
+    // callers whose text holds user data), its standard input the file
+    // stdinpath (null: the null device), the program's exit status in
+    // *exitstatus when given (127 when it cannot start, 128 + the signal
+    // that ended it, -1 when it cannot be waited for); xtermshell runs the text in a new
     // terminal window (null: the window alone); newwinexec starts a program
     // detached.
     int (*ishell)(const char* text) = nullptr;
     int (*nishell)(const char* text) = nullptr;
-    int (*nishell_argv)(const char* const* argv) = nullptr;
+    int (*nishell_argv)(const char* const* argv, const char* stdinpath, int* exitstatus) = nullptr;
     int (*xtermshell)(const char* text) = nullptr;
     int (*newwinexec)(const char* text) = nullptr;
     // Sets the input prompt (". " for commands) and answers the one it

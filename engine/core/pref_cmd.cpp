@@ -16,6 +16,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
+#include "engine/core/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
@@ -560,10 +561,10 @@ int open_prefs() {
     return 0;
 }
 
-// The preference sections of other modules are registered by those modules.
-void sprefs_init() {}
-void sprefs_load() {}
-void sprefs_save() {}
+// The preference sections of the translators.
+void sprefs_init() { translator_prefs_init(); }
+void sprefs_load() { translator_prefs_load(); }
+void sprefs_save() { translator_prefs_save(); }
 void sprefs_reinit() {
     reset_gprefs();
     sprefs_init();

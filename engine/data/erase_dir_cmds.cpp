@@ -63,7 +63,7 @@ int stdircmd() {
     for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     if (frontend().nishell_argv == nullptr) return 704;
-    return frontend().nishell_argv(argv.data());
+    return frontend().nishell_argv(argv.data(), nullptr, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // of expressions give `.` or "".
 #include "engine/graph/graph_placeholder.h"
 
+#include <string>
+
 #include "engine/expr/expr_tables.h"
 #include "engine/output/errmsg.h"
 
@@ -15,6 +17,8 @@ void close_gio() {}
 
 int serset_stwrite(stfiledf*) { return not_available("file sersetwrite"); }
 int serset_stread(stfiledf*) { return not_available("file sersetread"); }
+
+int tr_graph(const char* translator) { return not_available((std::string("translator ") + translator).c_str()); }
 
 // The serset functions of expressions.
 double ef_serset(double, double) { return stmissing; }

@@ -15,4 +15,8 @@ struct stfiledf;
 int serset_stwrite(stfiledf* h);
 int serset_stread(stfiledf* h);
 
+// The graph translators (graph file or graph in memory to PostScript or
+// EPS): not available until graphs can be replayed.
+int tr_graph(const char* translator);
+
 }  // namespace talvo

@@ -1,0 +1,221 @@
+// translate: converts a markup file, a text log or any text file into a
+// text file, a text log or PostScript through a named translator, or prints
+// it through a printer definition; reads the translators' options into a
+// copy of their settings for the one translation.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/data/file_open.h"
+#include "engine/graph/graph_placeholder.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/net/path_suffix.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/translation.h"
+#include "engine/output/trsettings.h"
+
+namespace talvo {
+
+namespace {
+
+std::string trim(const char* s) {
+    std::string t = s;
+    const auto b = t.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+// The kind of an input or output name: the "@" word's rest as typed, else
+// the lower-cased extension without its dot.
+std::string kind_of(const char* name) {
+    if (name[0] == '@') return name + 1;
+    const std::string suf = pathgetsuffix(name, 32);
+    return suf.empty() ? "" : lowercase(suf.substr(1));
+}
+
+// on(off) options: 0, or 100 for another word.
+int opt_onoff(const char* name, int min, unsigned char* flag) {
+    char a[64];
+    findargasis(name, min, a, sizeof a);
+    if (!optl.lastio) return 0;
+    const std::string w = trim(a);
+    if (w == "on")
+        *flag = 1;
+    else if (w == "off")
+        *flag = 0;
+    else
+        return required("on or off");
+    return 0;
+}
+
+void opt_text(const char* name, int min, char* field) {
+    char a[600];
+    findargn(name, min, a, sizeof a, 1);
+    if (optl.lastio) settext(field, a);
+}
+
+// A number option within lo..hi: 0 or 198.
+int opt_number(const char* name, int min, double* value, double lo, double hi) {
+    char a[200];
+    findargasis(name, min, a, sizeof a);
+    if (!optl.lastio) return 0;
+    const std::string w = trim(a);
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (w.empty() || *end != '\0') return errtext(w + " found where number expected\n", 198);
+    if (const int rc = dchkrange(name, v, lo, hi); rc != 0) return rc;
+    *value = v;
+    return 0;
+}
+
+// A word option (page size or scheme) read through code_of: 0 when absent
+// or known (*out set), else 198 after the message.
+int opt_word(const char* name, int min, int (*code_of)(const std::string&), std::int32_t* out) {
+    char a[200];
+    findargasis(name, min, a, sizeof a);
+    if (!optl.lastio) return 0;
+    const std::string w = lowercase(trim(a));
+    const int code = code_of(w);
+    if (code < 0) return errtext(std::string(name) + " \"" + w + "\" invalid \n", 198);
+    *out = code;
+    return 0;
+}
+
+int opt_common(unsigned char* cmdnumber, unsigned char* header, unsigned char* logo, char* headertext,
+               char* projecttext, char* user) {
+    if (const int rc = opt_onoff("cmdnumber", 4, cmdnumber); rc != 0) return rc;
+    if (const int rc = opt_onoff("header", 6, header); rc != 0) return rc;
+    if (const int rc = opt_onoff("logo", 4, logo); rc != 0) return rc;
+    opt_text("headertext", 7, headertext);
+    opt_text("projecttext", 7, projecttext);
+    opt_text("user", 4, user);
+    return 0;
+}
+
+int tr_2text_getopt(trtextdf& c) {
+    if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)
+        return rc;
+    const int ls = findopta("linesize", 4, c.linesize);
+    if (optl.lastio) {
+        if (const int rc = chkrange("linesize", ls, 40, 255); rc != 0) return rc;
+        c.linesize = ls;
+    }
+    const int lm = findopta("lmargin", 2, c.lmargin);
+    if (optl.lastio) {
+        if (const int rc = chkrange("lmargin", lm, 0, c.linesize); rc != 0) return rc;
+        c.lmargin = lm;
+    }
+    c.pagelines = findopta("pagelines", 4, c.pagelines);
+    return chkopt();
+}
+
+int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
+    if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)
+        return rc;
+    if (const int rc = opt_word("pagesize", 8, pagesize_code, &c.pagesize); rc != 0) return rc;
+    if (optl.lastio && c.pagesize != kPageCustom) pagesize_dims(c.pagesize, &c.pagewidth, &c.pageheight);
+    const int fs = findopta("fontsize", 4, c.fontsize);
+    if (optl.lastio) c.fontsize = fs;
+    if (const int rc = opt_number("lmargin", 2, &c.lmargin, 0, c.pagewidth); rc != 0) return rc;
+    if (const int rc = opt_number("rmargin", 2, &c.rmargin, 0, c.pagewidth - c.lmargin); rc != 0) return rc;
+    if (const int rc = opt_number("tmargin", 2, &c.tmargin, 0, c.pageheight); rc != 0) return rc;
+    if (const int rc = opt_number("bmargin", 2, &c.bmargin, 0, c.pageheight - c.tmargin); rc != 0) return rc;
+    if (code == tr_tmcl2ps) {
+        if (const int rc = opt_word("scheme", 5, scheme_code, scheme); rc != 0) return rc;
+    }
+    return chkopt();
+}
+
+}  // namespace
+
+// `translate` input output [, options]
+int translate_cmd() {
+    char in[500], out[500];
+    if (gettokfn(in) != 0 || in[0] == '\0') return error(7197);
+    const std::string inkind = kind_of(in);
+    bool toprinter = false;
+    {
+        tokpos_guard back;
+        if (std::strcmp(gettok(prsestd), "__PRINT") == 0) {
+            toprinter = true;
+            back.dismiss();
+        }
+    }
+    std::string outkind;
+    if (toprinter) {
+        out[0] = '\0';
+        outkind = "prn";
+    } else {
+        if (gettokfn(out) != 0 || out[0] == '\0') return error(7197);
+        outkind = kind_of(out);
+    }
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed});
+        rc != 0)
+        return rc;
+    const bool replace = findopt("replace", 7, 0) == 1;
+    char tname[200];
+    findargasis("translator", 1, tname, sizeof tname);
+    const bool given = optl.lastio != 0;
+    std::string name = trim(tname);
+    printsel sel;
+    if (given) {
+        if (in[0] == '@' && name.compare(0, inkind.size(), inkind) != 0)
+            return errtext("@" + inkind + " and translator " + name + " do not match\n", 198);
+        printer_get(name, sel);
+        if (sel.printcmd.empty() && toprinter) {
+            const auto two = name.find('2');
+            return errtext("printer " + (two == std::string::npos ? name : name.substr(two + 1)) + " not found\n", 198);
+        }
+    } else {
+        if (inkind.empty() || outkind.empty()) return errtext("translator option required\n", 198);
+        std::string k = inkind;
+        if (in[0] != '@') transmap_get(k);
+        name = k + "2" + outkind;
+        printer_get(name, sel);
+    }
+    char gname[200];
+    findargasis("name", 4, gname, sizeof gname);
+    const int code = tr_check_todo(name.c_str());
+    int infd = -1;
+    if (in[0] != '@') {
+        infd = tv_open(in, 0);
+        if (infd < 0) return -infd;
+    }
+    const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);
+    int rc = 0;
+    switch (code) {
+    case 0: rc = errtext("translator " + name + " not found\n", 111); break;
+    case tr_tmcl2txt:
+    case tr_tmcl2log: {
+        trtextdf copy = code == tr_tmcl2txt ? trtmcl2txt : trtmcl2log;
+        rc = tr_2text_getopt(copy);
+        if (rc == 0) rc = tr_2text(infd, out, flags, copy, code, sel);
+        break;
+    }
+    case tr_tmcl2ps:
+    case tr_log2ps:
+    case tr_txt2ps: {
+        trpsdf copy = code == tr_tmcl2ps ? trtmcl2ps.ps : code == tr_log2ps ? trlog2ps : trtxt2ps;
+        std::int32_t scheme = trtmcl2ps.scheme;
+        rc = tr_2ps_getopt(copy, code, &scheme);
+        if (rc == 0) {
+            if (code == tr_tmcl2ps)
+                for (int i = 0; i < kPens; ++i) copy.pens[i] = trtmcl2ps.schemes[scheme][i];
+            rc = tr_2ps(infd, out, flags, copy, code, sel);
+        }
+        break;
+    }
+    default: rc = tr_graph(name.c_str()); break;
+    }
+    if (infd >= 0) tv_close(infd);
+    return rc;
+}
+
+void register_builtins_translate(builtin_binder& b) { b.bind("translate_cmd", translate_cmd); }
+
+}  // namespace talvo

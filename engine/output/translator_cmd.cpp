@@ -1,0 +1,430 @@
+// translator: shows (query), changes (set) and restores (reset) the
+// settings of the text and PostScript text translators.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/results.h"
+#include "engine/core/settings.h"
+#include "engine/graph/graph_placeholder.h"
+#include "engine/lang/options.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/output/trsettings.h"
+
+namespace talvo {
+
+namespace {
+
+void tml(const std::string& s) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spouttml(s.c_str());
+}
+void val(const std::string& s) {
+    outlev_keeper keep;
+    c_outlev = 0;
+    spout21(s.c_str());
+}
+
+// One query row of one or two name-value pairs; the values go into r().
+int row(const std::string& n1, const std::string& v1, const std::string& n2 = "", const std::string& v2 = "") {
+    tml(std::string(static_cast<std::size_t>(std::max(0, 22 - static_cast<int>(n1.size()))), ' ') + n1 + " {c |} ");
+    val(v1);
+    retval_set_local(n1.c_str(), v1.c_str());
+    if (!n2.empty()) {
+        const int pad = 33 - static_cast<int>(n2.size()) - static_cast<int>(v1.size());
+        tml(std::string(static_cast<std::size_t>(std::max(0, pad)), ' ') + n2 + " {c |} ");
+        val(v2);
+        if (n2 != " ") retval_set_local(n2.c_str(), v2.c_str());
+    }
+    return newline();
+}
+
+int rule(const char* r) {
+    tml(r);
+    return newline();
+}
+
+const char* onoff(unsigned char f) { return f ? "on" : "off"; }
+std::string num(double x) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.2f", x);
+    return b;
+}
+
+int query_common(unsigned char header, const char* headertext, unsigned char logo, const char* user,
+                 const char* project, unsigned char cmdnumber) {
+    if (row("header", onoff(header)) || row("headertext", headertext) || row("logo", onoff(logo)) ||
+        row("user", user) || row("projecttext", project) || row("cmdnumber", onoff(cmdnumber)))
+        return 1;
+    return 0;
+}
+
+int query_text(const trtextdf& t) {
+    retval_clear();
+    if (rule("{hline 23}{c TT}{hline 49}")) return 1;
+    if (query_common(t.header, t.headertext, t.logo, t.user, t.projecttext, t.cmdnumber)) return 1;
+    if (rule("{hline 23}{c +}{hline 49}")) return 1;
+    if (row("lmargin", std::to_string(t.lmargin)) || row("linesize", std::to_string(t.linesize)) ||
+        row("pagelines", std::to_string(t.pagelines)))
+        return 1;
+    return rule("{hline 23}{c BT}{hline 49}");
+}
+
+constexpr const char* kClasses[6] = {"result", "standard", "error", "input", "link", "hilite"};
+constexpr int kClassPen[6] = {1, 2, 4, 5, 6, 7};
+constexpr const char* kSchemes[4] = {"monochrome", "color", "custom1", "custom2"};
+
+std::string rgb(const winschemedf& p) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%3u %3u %3u", p.red, p.green, p.blue);
+    return b;
+}
+
+int query_ps(const trpsdf& t, const trtmcl2psdf* full) {
+    retval_clear();
+    if (rule("{hline 23}{c TT}{hline 49}")) return 1;
+    if (query_common(t.header, t.headertext, t.logo, t.user, t.projecttext, t.cmdnumber)) return 1;
+    if (rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+    double w = 0, h = 0;
+    pagesize_dims(t.pagesize, &w, &h);
+    if (t.pagesize == kPageCustom) {
+        w = t.pagewidth;
+        h = t.pageheight;
+    }
+    if (row("fontsize", std::to_string(t.fontsize), "lmargin", num(t.lmargin))) return 1;
+    if (pagesize_name(t.pagesize)[0] && row("pagesize", pagesize_name(t.pagesize), "rmargin", num(t.rmargin))) return 1;
+    if (row("pagewidth", num(w), "tmargin", num(t.tmargin)) || row("pageheight", num(h), "bmargin", num(t.bmargin)))
+        return 1;
+    if (full) {
+        if (rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
+        if (row("scheme", full->scheme >= 0 && full->scheme < 4 ? kSchemes[full->scheme] : "")) return 1;
+        if (rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+        const auto& s1 = full->schemes[2];
+        const auto& s2 = full->schemes[3];
+        for (int c = 0; c < 6; ++c) {
+            const std::string k = kClasses[c];
+            if (row("cust1_" + k + "_color", rgb(s1[kClassPen[c]]), "cust2_" + k + "_color", rgb(s2[kClassPen[c]])))
+                return 1;
+        }
+        for (int c = 0; c < 6; ++c) {
+            const std::string k = kClasses[c];
+            if (row("cust1_" + k + "_bold", onoff(s1[kClassPen[c]].bold), "cust2_" + k + "_bold",
+                    onoff(s2[kClassPen[c]].bold)))
+                return 1;
+        }
+        for (const char* k : {"link", "hilite"}) {
+            const int pen = std::strcmp(k, "link") == 0 ? 6 : 7;
+            if (row(std::string("cust1_") + k + "_underline", onoff(s1[pen].underline),
+                    std::string("cust2_") + k + "_underline", onoff(s2[pen].underline)))
+                return 1;
+        }
+    }
+    return rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
+}
+
+int query_all() {
+    newline();
+    outlev_keeper keep;
+    c_outlev = 1;
+    const auto pad = [](const std::string& s, std::size_t n) { return s + std::string(s.size() < n ? n - s.size() : 0, ' '); };
+    const auto line = [&](const char* name, const char* in, const char* out) {
+        tml(std::string("{talvo translator query ") + name + ":" + name + "}" +
+            std::string(15 - std::strlen(name), ' '));
+        tml(pad(in, 30) + out);
+        return newline();
+    };
+    tml(pad("tname", 15) + pad("input", 30) + "output");
+    if (newline() || rule("{hline 75}")) return 1;
+    static constexpr const char* rows[][3] = {
+        {"tmcl2ps", "TMCL", "PostScript"},
+        {"tmcl2txt", "TMCL", "generic ASCII text file"},
+        {"tmcl2log", "TMCL", "Talvo ASCII text log"},
+        {"tmcl2prn", "TMCL", "default printer format"},
+        {nullptr, nullptr, nullptr},
+        {"log2ps", "Talvo ASCII text log", "PostScript"},
+        {"log2prn", "Talvo ASCII text log", "default printer format"},
+        {nullptr, nullptr, nullptr},
+        {"txt2ps", "generic ASCII text file", "PostScript"},
+        {"txt2prn", "generic ASCII text file", "default printer format"},
+        {nullptr, nullptr, nullptr},
+        {"gph2ps", "gph", "PostScript"},
+        {"gph2eps", "gph", "encapsulated PostScript"},
+        {"gph2prn", "gph", "default printer format"},
+        {"Graph2ps", "Graph window", "PostScript"},
+        {"Graph2eps", "Graph window", "encapsulated PostScript"},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        if (!r[0]) {
+            if (rule("{hline 75}")) return 1;
+        } else if (line(r[0], r[1], r[2])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The named translator's code after the printer rewrite: 0 after the
+// message (111, or 198 for a missing name) in *rc. With alone, nothing may
+// follow the name.
+int named(std::string& name, int* rc, bool alone = false) {
+    *rc = 0;
+    name = gettok(prsestd);
+    if (name.empty()) {
+        *rc = error(198);
+        return 0;
+    }
+    printsel sel;
+    printer_get(name, sel);
+    const int code = tr_check_todo(name.c_str());
+    if (code == 0) *rc = errtext("translator " + name + " not found\n", 111);
+    else if (alone) *rc = vereol(1);
+    return *rc == 0 ? code : 0;
+}
+
+// --- set ----------------------------------------------------------------------------------
+
+// The next blank-delimited word (the tokenizer moves past it); "" at the end.
+std::string next_word() {
+    char* p = wheretok();
+    while (*p == ' ' || *p == '\t') ++p;
+    char* b = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    std::string w(b, p);
+    settok(p);
+    return w;
+}
+
+int missing_or(const std::string& w) { return w.empty() ? error(198) : 0; }
+
+int set_int(std::int32_t* field) {
+    const std::string w = next_word();
+    if (const int rc = missing_or(w); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    if (*end != '\0') return errtext("\"" + w + "\" found where integer expected\n", 198);
+    *field = static_cast<std::int32_t>(v);
+    return 0;
+}
+
+int set_number(const char* name, double* field, double lo, double hi) {
+    const std::string w = next_word();
+    if (const int rc = missing_or(w); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (*end != '\0') return errtext(w + " found where number expected\n", 198);
+    if (const int rc = dchkrange(name, v, lo, hi); rc != 0) return rc;
+    *field = v;
+    return 0;
+}
+
+int set_text(char* field) {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    if (w[0] != '"') return errtext("\"\" required\n", 198);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    settext(field, w.c_str() + 1);
+    return 0;
+}
+
+int set_onoff(unsigned char* field) {
+    unsigned char v = 0;
+    if (const int rc = onoffwrk(&v, 1); rc != 0) return rc;
+    *field = v;
+    return 0;
+}
+
+int bad_word(const char* name, const std::string& w) {
+    return errtext(std::string(name) + " \"" + w + "\" invalid \n", 198);
+}
+
+int set_rgb(winschemedf* pen) {
+    static constexpr const char* comp[3] = {"r value", "g value", "b value"};
+    long v[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string w = next_word();
+        if (w.empty()) return error(198);
+        char* end = nullptr;
+        v[i] = std::strtol(w.c_str(), &end, 10);
+        if (*end != '\0') return errtext(std::string("invalid rgb value in ") + comp[i] + "()\n", 198);
+        if (const int rc = chkrange(comp[i], static_cast<int>(v[i]), 0, 255); rc != 0) return rc;
+    }
+    if (const int rc = vereol(1); rc != 0) return rc;
+    pen->red = static_cast<std::uint32_t>(v[0]);
+    pen->green = static_cast<std::uint32_t>(v[1]);
+    pen->blue = static_cast<std::uint32_t>(v[2]);
+    return 0;
+}
+
+int set_common(const std::string& s, unsigned char* cmdnumber, unsigned char* header, unsigned char* logo,
+               char* headertext, char* user, char* projecttext, bool* done) {
+    *done = true;
+    if (abbrev(s, "cmdnumber", 4)) return set_onoff(cmdnumber);
+    if (abbrev(s, "header", 6)) return set_onoff(header);
+    if (abbrev(s, "logo", 4)) return set_onoff(logo);
+    if (abbrev(s, "headertext", 7)) return set_text(headertext);
+    if (abbrev(s, "user", 4)) return set_text(user);
+    if (abbrev(s, "projecttext", 7)) return set_text(projecttext);
+    *done = false;
+    return 0;
+}
+
+int invalid_option(const std::string& s) { return errtext("\"" + s + "\" invalid option\n", 198); }
+
+int set_textrec(trtextdf& t, const std::string& s) {
+    trtextdf c = t;
+    bool done = false;
+    int rc = set_common(s, &c.cmdnumber, &c.header, &c.logo, c.headertext, c.user, c.projecttext, &done);
+    if (!done) {
+        if (abbrev(s, "lmargin", 2))
+            rc = set_int(&c.lmargin);
+        else if (abbrev(s, "linesize", 4))
+            rc = set_int(&c.linesize);
+        else if (abbrev(s, "pagelines", 4))
+            rc = set_int(&c.pagelines);
+        else
+            return invalid_option(s);
+    }
+    if (rc == 0) t = c;
+    return rc;
+}
+
+int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
+    trpsdf c = t;
+    trtmcl2psdf fc = full ? *full : trtmcl2psdf{};
+    bool done = false;
+    int rc = set_common(s, &c.cmdnumber, &c.header, &c.logo, c.headertext, c.user, c.projecttext, &done);
+    if (!done) {
+        if (abbrev(s, "fontsize", 4)) {
+            rc = set_int(&c.fontsize);
+        } else if (abbrev(s, "lmargin", 2)) {
+            rc = set_number("lmargin", &c.lmargin, 0, 20);
+        } else if (abbrev(s, "rmargin", 2)) {
+            rc = set_number("rmargin", &c.rmargin, 0, 20);
+        } else if (abbrev(s, "tmargin", 2)) {
+            rc = set_number("tmargin", &c.tmargin, 0, 20);
+        } else if (abbrev(s, "bmargin", 2)) {
+            rc = set_number("bmargin", &c.bmargin, 0, 20);
+        } else if (abbrev(s, "pagesize", 8)) {
+            const std::string w = lowercase(next_word());
+            if ((rc = missing_or(w)) == 0 && (rc = vereol(1)) == 0) {
+                const int code = pagesize_code(w);
+                if (code < 0) return bad_word("pagesize", w);
+                c.pagesize = code;
+                if (code != kPageCustom) pagesize_dims(code, &c.pagewidth, &c.pageheight);
+            }
+        } else if (abbrev(s, "pagewidth", 5) || abbrev(s, "pageheight", 5)) {
+            const bool width = abbrev(s, "pagewidth", 5);
+            if (c.pagesize != kPageCustom) return errtext("please set pagesize to custom first\n", 198);
+            rc = width ? set_number("pagewidth", &c.pagewidth, 1, 20) : set_number("pageheight", &c.pageheight, 1, 20);
+        } else if (full && abbrev(s, "scheme", 5)) {
+            const std::string w = lowercase(next_word());
+            if ((rc = missing_or(w)) == 0 && (rc = vereol(1)) == 0) {
+                const int code = scheme_code(w);
+                if (code < 0) return bad_word("scheme", w);
+                fc.scheme = code;
+            }
+        } else {
+            bool found = false;
+            if (full && (s.rfind("cust1_", 0) == 0 || s.rfind("cust2_", 0) == 0)) {
+                winschemedf* pens = fc.schemes[s[4] == '1' ? 2 : 3];
+                static constexpr int mins[6] = {14, 16, 13, 13, 12, 14};
+                for (int k = 0; k < 6 && !found; ++k) {
+                    const std::string base = std::string(s.substr(0, 6)) + kClasses[k];
+                    winschemedf& pen = pens[kClassPen[k]];
+                    if (abbrev(s, (base + "_color").c_str(), static_cast<std::size_t>(mins[k]))) {
+                        found = true;
+                        rc = set_rgb(&pen);
+                    } else if (abbrev(s, (base + "_bold").c_str(), static_cast<std::size_t>(mins[k]))) {
+                        found = true;
+                        rc = set_onoff(&pen.bold);
+                    } else if ((k == 4 || k == 5) &&
+                               abbrev(s, (base + "_underline").c_str(), static_cast<std::size_t>(mins[k]))) {
+                        found = true;
+                        rc = set_onoff(&pen.underline);
+                    }
+                }
+            }
+            if (!found) return invalid_option(s);
+        }
+    }
+    if (rc == 0) {
+        t = c;
+        if (full) {
+            fc.ps = c;
+            *full = fc;
+        }
+    }
+    return rc;
+}
+
+int tr_query() {
+    if (*peektok_chr() == '\0') return query_all();
+    std::string name;
+    int rc = 0;
+    const int code = named(name, &rc, true);
+    if (rc != 0) return rc;
+    switch (code) {
+    case tr_tmcl2txt: return query_text(trtmcl2txt);
+    case tr_tmcl2log: return query_text(trtmcl2log);
+    case tr_tmcl2ps: return query_ps(trtmcl2ps.ps, &trtmcl2ps);
+    case tr_log2ps: return query_ps(trlog2ps, nullptr);
+    case tr_txt2ps: return query_ps(trtxt2ps, nullptr);
+    default: return tr_graph(name.c_str());
+    }
+}
+
+int tr_set() {
+    std::string name;
+    int rc = 0;
+    const int code = named(name, &rc);
+    if (rc != 0) return rc;
+    const std::string s = gettok(prsestd);
+    if (s.empty()) return error(198);
+    switch (code) {
+    case tr_tmcl2txt: return set_textrec(trtmcl2txt, s);
+    case tr_tmcl2log: return set_textrec(trtmcl2log, s);
+    case tr_tmcl2ps: return set_psrec(trtmcl2ps.ps, &trtmcl2ps, s);
+    case tr_log2ps: return set_psrec(trlog2ps, nullptr, s);
+    case tr_txt2ps: return set_psrec(trtxt2ps, nullptr, s);
+    default: return tr_graph(name.c_str());
+    }
+}
+
+int tr_reset() {
+    std::string name;
+    int rc = 0;
+    const int code = named(name, &rc, true);
+    if (rc != 0) return rc;
+    switch (code) {
+    case tr_tmcl2txt: translator_reset_tmcl2txt(&trtmcl2txt); return 0;
+    case tr_tmcl2log: translator_reset_tmcl2log(&trtmcl2log); return 0;
+    case tr_tmcl2ps: translator_reset_tmcl2ps(&trtmcl2ps); return 0;
+    case tr_log2ps: translator_reset_log2ps(&trlog2ps); return 0;
+    case tr_txt2ps: translator_reset_txt2ps(&trtxt2ps); return 0;
+    default: return tr_graph(name.c_str());
+    }
+}
+
+}  // namespace
+
+// `translator` query [name] | set name setting value | reset name
+int translator_cmd() {
+    const std::string sub = gettok(prsestd);
+    if (sub.empty()) return error(198);
+    if (abbrev(sub, "query", 1)) return tr_query();
+    if (sub == "set") return tr_set();
+    if (sub == "reset") return tr_reset();
+    return notalow(sub.c_str());
+}
+
+void register_builtins_translator(builtin_binder& b) { b.bind("translator_cmd", translator_cmd); }
+
+}  // namespace talvo

@@ -1,0 +1,122 @@
+// The translators' settings: the records of the text and PostScript text
+// translators, the extension map and the printer table, with their defaults
+// and the printer rewrite of translator names. They live for the whole run;
+// the preference store loads and saves them, the translator, transmap and
+// printer commands change them, and a translation works on a copy.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+// One pen of a PostScript colour scheme.
+struct winschemedf {
+    std::uint32_t red = 0, blue = 0, green = 0, thickness = 0;
+    unsigned char bold = 0, underline = 0;
+};
+inline constexpr int kPens = 8;
+
+// Settings of a text translator (tmcl2txt, tmcl2log).
+struct trtextdf {
+    std::int32_t fd = -1;  // output descriptor (copies only)
+    std::int32_t lmargin = 0, linesize = 79, pagelines = 60;
+    unsigned char logo = 0, header = 0, cmdnumber = 0;
+    char headertext[80] = {}, user[80] = {}, projecttext[80] = {};
+    // run-time fields of a copy
+    unsigned char lineno = 0;  // a command number was just written
+    unsigned char failed = 0;  // a write failed
+};
+
+// Settings of a PostScript text translator (txt2ps, log2ps, and the first
+// part of tmcl2ps); the run-time fields serve the PostScript renderer.
+struct trpsdf {
+    std::int32_t fd = -1;
+    double lmargin = 1.0, tmargin = 1.0, rmargin = 1.0, bmargin = 1.0;
+    unsigned char logo = 0, header = 0, cmdnumber = 0;
+    char headertext[80] = {}, user[80] = {}, projecttext[80] = {};
+    std::int32_t fontsize = 9, pagesize = 0;
+    double pagewidth = 8.5, pageheight = 11.0;
+    winschemedf pens[kPens];
+    // run-time fields of a copy
+    std::int32_t columns = 0, lines = 0, written = 0;
+    std::int32_t pagenumber = 1;  // the page being written
+    double linewidth = 0.5;
+    unsigned char failed = 0;   // a write failed
+    unsigned char inpage = 0;   // a page of an unpaged job is open
+};
+
+// The tmcl2ps record: a trpsdf, the chosen scheme and the four schemes
+// (0 monochrome, 1 color, 2 custom1, 3 custom2).
+struct trtmcl2psdf {
+    trpsdf ps;
+    std::int32_t scheme = 0;
+    winschemedf schemes[4][kPens];
+};
+
+inline constexpr int kMapEntries = 10;
+struct trmapdf {
+    unsigned char inuse = 0;
+    char from[33] = {}, to[33] = {};
+};
+
+inline constexpr int kPrinters = 100;
+struct printerdf {
+    unsigned char inuse = 0;
+    char name[33] = {}, fmt[33] = {};
+    char command[246] = {};
+};
+
+// The records of the run.
+extern trtextdf trtmcl2txt, trtmcl2log;
+extern trpsdf trtxt2ps, trlog2ps;
+extern trtmcl2psdf trtmcl2ps;
+extern trmapdf trmap[kMapEntries];
+extern printerdf printers[kPrinters];
+
+// Translator codes.
+inline constexpr int tr_tmcl2txt = 1, tr_tmcl2log = 2, tr_tmcl2ps = 3, tr_log2ps = 4, tr_txt2ps = 5,
+                     tr_gph2ps = 6, tr_Graph2ps = 19, tr_Graph2eps = 20, tr_gph2eps = 21;
+// The code of an exact translator name, 0 when it is none.
+int tr_check_todo(const char* name);
+
+// Page sizes: code by word (lower case, shortest forms as listed), width and
+// height by code (custom: -1).
+inline constexpr int kPageCustom = 4;
+int pagesize_code(const std::string& word);  // -1 unknown
+// Colour scheme by word: "monochrome" (4 letters), "color" (5), "custom1",
+// "custom2" (7); -1 unknown.
+int scheme_code(const std::string& word);
+// True when w abbreviates full to at least min characters.
+bool abbrev(const std::string& w, const char* full, std::size_t min);
+std::string lowercase(std::string s);
+const char* pagesize_name(int code);         // "letter" .. "custom", "" for others
+void pagesize_dims(int code, double* w, double* h);
+
+// Defaults.
+void translator_reset_tmcl2txt(trtextdf* t);
+void translator_reset_tmcl2log(trtextdf* t);
+void translator_reset_txt2ps(trpsdf* t);
+void translator_reset_log2ps(trpsdf* t);
+void translator_reset_tmcl2ps(trtmcl2psdf* t);
+void trps_init_ascheme(winschemedf* pens, int scheme);
+void transmap_init();
+void printer_init();
+// All records to their defaults (start-up order).
+void translators_init();
+
+// The printer rewrite: a name whose part after its first "2" names a
+// printer gets that printer's format instead; printcmd receives the
+// printer's command and printname its name (both empty when no printer
+// matched).
+struct printsel {
+    std::string printcmd;
+    std::string printname;
+};
+void printer_get(std::string& name, printsel& sel);
+// Maps an extension through the extension map (entries chained in order).
+void transmap_get(std::string& ext);
+
+// Cuts a text to the 47 characters a settings text keeps.
+void settext(char* field, const char* value);
+
+}  // namespace talvo
