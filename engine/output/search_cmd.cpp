@@ -424,7 +424,7 @@ int mycmdlookup() {
     }
     if (donet) {
         put("\n{title:Web resources from Talvo and other users}\n\n");
-        if (const int rc = netsearch(words.c_str()); rc != 0) return rc;
+        if (const int rc = netsearch(0, words.c_str(), 0, nullptr, "bds", 0, 0); rc != 0) return rc;
     }
     put("\n(end of search)\n");
     post();

@@ -9,10 +9,7 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1 sysdir=${2%/}
 here=$(cd "$(dirname "$0")" && pwd)
-enter_workdir
-export HOME=$work SYSDIR_TALVO=$sysdir/
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+enter_net_workdir
 
 # The file server's folder.
 mkdir -p site/good site/bad

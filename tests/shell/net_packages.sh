@@ -8,10 +8,7 @@
 set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1 sysdir=${2%/}
-enter_workdir
-export HOME=$work SYSDIR_TALVO=$sysdir/
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+enter_net_workdir
 
 # The fixture site.
 mkdir -p site/Sub site/off site/v4 site/bare site/bad site/sums

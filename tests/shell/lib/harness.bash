@@ -9,6 +9,16 @@ enter_workdir() {
   cd "$work" || exit 1
 }
 
+# enter_workdir for a test that runs servers: HOME is the working
+# directory, the installation directory is $sysdir, and the processes in
+# pids are ended on exit.
+enter_net_workdir() {
+  enter_workdir
+  export HOME=$work SYSDIR_TALVO=$sysdir/
+  pids=()
+  trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 fail=0 passed=0
 check() {  # name, condition
   if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi

@@ -40,6 +40,21 @@ REPLIES = {
 }
 
 
+# The search script: its reply follows the raw keywords (k=).
+SEARCH = {
+    "empty": b"",
+    "err111": b"++ 111\r\nno such package\r\n",
+    "errabc": b"++ abc\r\nunreadable\r\n",
+    "err0": b"++ 0\r\nzero is no code\r\n",
+}
+
+
+def search_reply(target):
+    keys = target.split("k=", 1)[1] if "k=" in target else ""
+    body = SEARCH.get(keys, b"found: " + keys.encode("latin-1") + b"\n")
+    return OK + b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body
+
+
 def serve(conn, port):
     try:
         conn.settimeout(5)
@@ -54,7 +69,10 @@ def serve(conn, port):
         line = data.split(b"\r\n", 1)[0].decode("latin-1")
         target = line.split(" ")[1] if " " in line else "/"
         path = "/" + target.split("/", 3)[3] if target.startswith("http://") else target
-        reply, hold = REPLIES.get(path, (b"HTTP/1.0 404 Not Found\r\n\r\n", 0))
+        if path.startswith("/websee.cgi"):
+            reply, hold = search_reply(path), 0
+        else:
+            reply, hold = REPLIES.get(path, (b"HTTP/1.0 404 Not Found\r\n\r\n", 0))
         conn.sendall(reply.replace(b"PORT", str(port).encode()))
         if hold:
             time.sleep(hold)
