@@ -291,7 +291,7 @@ int predict_wrk() {
     if (rq.k > matsize) return error(908);
 
     int rc = 0;
-    if (cls == 2) rc = not_available("prediction after anova");
+    if (cls == 2) rc = anopred_smp(v, &rq);
     else if (cls == 9) rc = not_available("prediction after manova");
     else if (cls == 4 || cls == 7) rc = ml2pred_smp(v, &rq, cls);
     else rc = regpred_smp(v, &rq);

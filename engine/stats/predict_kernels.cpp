@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/breakflags.h"
 #include "engine/core/dm_store.h"
@@ -22,6 +24,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
+#include "engine/stats/anova_rec.h"
 
 namespace talvo {
 
@@ -387,6 +390,97 @@ int ml2pred_smp(std::int32_t v, predreqdf* rq, int cls) {
         if (dd && q.eq2 != kBaseOutcome)
             for (std::int32_t i = 0; i < c; ++i) x[q.eq2 * c + i] -= blk[i];
         return docalc_smp(q, x, false, off, 0.0, j);
+    });
+}
+
+// --- anova -------------------------------------------------------------------------------------
+
+namespace {
+
+// One term of a saved anova model as the kernel reads it: its variables
+// (dataset numbers), which of them are continuous, and its cells by key
+// (continuous positions hold the float missing value, matching any value).
+struct anopterm {
+    std::vector<std::int32_t> vars;
+    std::vector<unsigned char> cont;
+    std::unordered_map<std::string, std::int32_t> pos;  // key bytes -> x position
+};
+
+std::string anokey(const float* k, int n) {
+    std::string s(static_cast<std::size_t>(4 * n), '\0');
+    for (int i = 0; i < n; ++i) {
+        const float f = k[i] == 0.0f ? 0.0f : k[i];
+        std::memcpy(s.data() + 4 * i, &f, 4);
+    }
+    return s;
+}
+
+}  // namespace
+
+int anopred_smp(std::int32_t v, predreqdf* rq) {
+    if (const int rc = load_coefs(rq, false); rc) return rc;
+    const std::unique_ptr<anovadf> rec = malloc_and_load_anova_struct();
+    if (!rec) return error(301);
+    int n = 0;
+    const auto* vn = static_cast<const mstripedf*>(dmfind("vn", kDmEstNames, &n));
+    if (!vn && rec->nvars > 0) return error(301);
+    std::vector<std::int32_t> dsvar(static_cast<std::size_t>(rec->nvars));
+    for (int i = 0; i < rec->nvars; ++i) {
+        const std::string name = i < n ? get_siname_mstripe(vn, i, nullptr) : std::string();
+        const int var = talvo_findvar(name.c_str(), 1, 1);
+        if (var < 0) return -var;
+        dsvar[static_cast<std::size_t>(i)] = var;
+    }
+    const int base = rec->constant ? 1 : 2;
+    std::vector<anopterm> terms;
+    for (int off = termnext(rec->termlist, -1); off >= 0; off = termnext(rec->termlist, off)) {
+        const termview t{rec->termlist.data() + off};
+        anopterm a;
+        for (int i = 0; i < t.nvar(); ++i) {
+            a.vars.push_back(dsvar[static_cast<std::size_t>(t.var(i))]);
+            a.cont.push_back(rec->varkind[static_cast<std::size_t>(t.var(i))] == 1 ? 1 : 0);
+        }
+        float keys[8];
+        for (int c = 0; c < t.ncell(); ++c) {
+            for (int i = 0; i < t.nvar(); ++i) keys[i] = a.cont[static_cast<std::size_t>(i)] ? fltmis : t.key(c, i);
+            a.pos.emplace(anokey(keys, t.nvar()), t.col(c) - base);
+        }
+        terms.push_back(std::move(a));
+    }
+    if (const int rc = initregload(*rq, predcolsdf{}); rc) return rc;
+    const predreqdf& r = *rq;
+    const bool cons = rec->constant != 0;
+    const std::size_t k = static_cast<std::size_t>(rq->k);
+    return run_kernel(v, rq, k + 1, [&r, &terms, cons, k](std::int32_t j, double* x) {
+        for (std::size_t i = 0; i < k; ++i) x[i] = 0;
+        if (cons) {
+            x[0] = r.consvar > 0 ? talvo_data(r.consvar, j) : 1.0;
+            if (!(x[0] < stmissing)) return stmissing;
+        }
+        float keys[8];
+        for (const anopterm& t : terms) {
+            double prod = 1.0;
+            const int nv = static_cast<int>(t.vars.size());
+            for (int i = 0; i < nv; ++i) {
+                const double val = talvo_data(t.vars[static_cast<std::size_t>(i)], j);
+                if (!(val < stmissing)) return stmissing;
+                if (t.cont[static_cast<std::size_t>(i)]) {
+                    prod *= val;
+                    keys[i] = fltmis;
+                } else {
+                    keys[i] = static_cast<float>(val);
+                }
+            }
+            const auto it = t.pos.find(anokey(keys, nv));
+            if (it == t.pos.end()) return stmissing;
+            x[it->second] = prod;
+        }
+        double dep = 0;
+        if (r.needdep) {
+            dep = column_value(r.depvar, r.deprcp, j);
+            if (!(dep < stmissing)) return stmissing;
+        }
+        return docalc_smp(r, x, false, 0, dep, j);
     });
 }
 

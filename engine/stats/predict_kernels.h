@@ -97,6 +97,11 @@ bool regload_smp(const predreqdf& rq, const predcolsdf& cols, std::int32_t obs, 
 // finder's code, the break code).
 int regpred_smp(std::int32_t v, predreqdf* rq);
 int ml2pred_smp(std::int32_t v, predreqdf* rq, int cls);
+// After anova: the design row of each observation from the saved model
+// "anova" (the cell its categorical values select, valued by the product of
+// the term's continuous variables); an observation in no fitted cell gets
+// missing.
+int anopred_smp(std::int32_t v, predreqdf* rq);
 
 // The multinomial probability of equation eq (kBaseOutcome for the base)
 // from the first block of c columns of x: missing when an exponential is.

@@ -79,4 +79,12 @@ t3 <- Anova(fit, type = 3)
 ssa <- t3["A", "Sum Sq"]; dfa <- t3["A", "Df"]; ssb <- t3["A:B", "Sum Sq"]; dfb <- t3["A:B", "Df"]
 add("nest", "ss_1", ssa); add("nest", "df_1", dfa); add("nest", "ssdenom_1", ssb); add("nest", "dfdenom_1", dfb)
 add("nest", "F_1", (ssa / dfa) / (ssb / dfb)); add("nest", "ss_2", ssb); add("nest", "F_2", t3["A:B", "F value"])
+# predictions after a covariance model: the linear prediction, residual,
+# standard error of the prediction and leverage of observations 1-3
+fit <- lm(y ~ A * B + x, d)
+p <- predict(fit, se.fit = TRUE)
+for (i in 1:3) {
+  add("pred", paste0("xb_", i), p$fit[[i]]); add("pred", paste0("r_", i), residuals(fit)[[i]])
+  add("pred", paste0("s_", i), p$se.fit[[i]]); add("pred", paste0("h_", i), hatvalues(fit)[[i]])
+}
 write.csv(do.call(rbind, rows), file.path(out, "anova_expected.csv"), row.names = FALSE, quote = FALSE)

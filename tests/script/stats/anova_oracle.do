@@ -49,6 +49,27 @@ foreach s in ss df F p {
     assert reldif(rev_`s'_`k', full_`s'_`k') < 1e-9
   }
 }
+* predictions after a covariance model, the same under one and four
+* processors
+quietly anova y a b a*b x, continuous(x)
+foreach p in 1 4 {
+  quietly set processors `p'
+  foreach s in xb r s h {
+    local opt = cond("`s'" == "xb", "", cond("`s'" == "r", ", resid", cond("`s'" == "s", ", stdp", ", hat")))
+    quietly _predict double `s'`p' `opt'
+  }
+}
+quietly anova y a b a*b
+forvalues k = 1/3 {
+  assert e(ss_`k') == full_ss_`k' & e(F_`k') == full_F_`k'
+}
+quietly set processors 1
+foreach s in xb r s h {
+  assert `s'1 == `s'4
+  forvalues i = 1/3 {
+    scalar pred_`s'_`i' = `s'1[`i']
+  }
+}
 quietly insheet using fixtures/anova_expected.csv, clear double
 local bad 0
 forvalues k = 1/`=_N' {

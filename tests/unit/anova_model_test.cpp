@@ -1,0 +1,141 @@
+// The anova model as the command leaves it in the saved record: entry and
+// list sizes of the packed term list, term numbers by term size, error
+// terms after "/", the classification of terms against a term set, and the
+// rounding of near-integer entries of the estimable functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "engine/core/register.h"
+#include "engine/core/results.h"
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova_rec.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo {
+namespace {
+
+class AnovaModel : public testsup::CommandLoopTest {
+protected:
+    AnovaModel() : CommandLoopTest(16 << 20, testsup::no_input_readcons) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
+        builtin_binder b;
+        register_est(b);
+        register_stats(b);
+        if (fltmis == 0.0f) fltmis = 0x1p+127f;
+        estval_clear();
+        // 12 observations: a 2 levels, b 3, every (a, b) cell twice; c, d,
+        // e further factors and x continuous.
+        for (const char* n : {"y", "a", "b", "c", "d", "e", "x"}) ASSERT_EQ(addvar(n, kTypeDouble), 0);
+        ASSERT_NO_FATAL_FAILURE(testsup::set_obs(12));
+        for (std::int32_t j = 1; j <= 12; ++j) {
+            const int i = j - 1;
+            const double vals[] = {std::sin(j) * 3 + j, static_cast<double>(i % 2 + 1), static_cast<double>(i / 2 % 3 + 1),
+                                   static_cast<double>(i / 6 + 1), static_cast<double>(i % 3 + 1),
+                                   static_cast<double>(i % 4 + 1), std::cos(j) + j};
+            for (int v = 0; v < 7; ++v) store(v + 1, j, vals[v]);
+        }
+    }
+    void TearDown() override {
+        estval_clear();
+        CommandLoopTest::TearDown();
+    }
+    // The saved record of the last fit, after the command ran.
+    static std::unique_ptr<anovadf> fit(const std::string& cmd) {
+        EXPECT_EQ(line("anova " + cmd), 0) << cmd;
+        return malloc_and_load_anova_struct();
+    }
+    static std::vector<int> field(const anovadf& r, int off, int kind) {
+        std::vector<int> v;
+        for (int o = termnext(r.termlist, -1); o >= 0; o = termnext(r.termlist, o))
+            v.push_back(kind == 0 ? anold32(r.termlist.data() + o) : kind == 1 ? termview{r.termlist.data() + o}.termno()
+                                                                               : ano_errterm(r, o));
+        (void)off;
+        return v;
+    }
+};
+
+TEST_F(AnovaModel, TermListSizesAndNumbers) {
+    // a b a*b with 2 x 3 cells: 17 + 2*8, 17 + 3*8, 20 + 6*14 bytes.
+    auto r = fit("y a b a*b");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(field(*r, 0, 0), (std::vector<int>{33, 41, 104}));
+    EXPECT_EQ(termstotallength(r->termlist), 182);
+    EXPECT_EQ(field(*r, 0, 1), (std::vector<int>{0, 1, 2}));
+    // Term numbers follow term size: a*b c*d e get 2, 1, 0; a*b a b 2, 0, 1.
+    const struct {
+        const char* cmd;
+        std::vector<int> termno;
+    } cases[] = {{"y a*b c*d e", {2, 1, 0}}, {"y a*b a b", {2, 0, 1}}};
+    for (const auto& c : cases) {
+        r = fit(c.cmd);
+        ASSERT_TRUE(r) << c.cmd;
+        EXPECT_EQ(field(*r, 0, 1), c.termno) << c.cmd;
+    }
+    // Columns are consecutive per term in term-number order after the fit.
+    r = fit("y a*b a b");
+    ASSERT_TRUE(r);
+    const termview ab{r->termlist.data() + termfind(r->termlist, 2)};
+    EXPECT_EQ(ab.col(0), 2 + 2 + 3);
+}
+
+TEST_F(AnovaModel, ErrorTerms) {
+    const struct {
+        const char* cmd;
+        std::vector<int> err;
+    } cases[] = {{"y a b / c d / e", {2, 2, -2, 4, -2}},
+                 {"y a / b / c", {1, 2, -2}},
+                 {"y a / b /", {1, -1}},
+                 {"y a b", {-1, -1}}};
+    for (const auto& c : cases) {
+        const auto r = fit(c.cmd);
+        ASSERT_TRUE(r) << c.cmd;
+        EXPECT_EQ(field(*r, 0, 2), c.err) << c.cmd;
+    }
+}
+
+TEST_F(AnovaModel, TermsAgainstASet) {
+    // Model a b a*b a*b*c; the set a*b. With c continuous a*b*c is no longer
+    // a containing term.
+    for (const bool cont : {false, true}) {
+        const auto r = fit(cont ? "y a b a*b a*b*c, continuous(c)" : "y a b a*b a*b*c");
+        ASSERT_TRUE(r);
+        anotdf set;
+        anosett(*r, gettermptr(*r, 2), set);
+        std::vector<int> got;
+        for (int o = termnext(r->termlist, -1); o >= 0; o = termnext(r->termlist, o)) got.push_back(compterm(*r, o, set));
+        EXPECT_EQ(got, (std::vector<int>{0, 0, 1, cont ? 0 : 2})) << cont;
+    }
+    // The set {a, b}: a*b holds both and nothing more, so it is not containing.
+    const auto r = fit("y a b a*b a*b*c");
+    ASSERT_TRUE(r);
+    anotdf set;
+    set.count = 2;
+    set.ends = {1, 2};
+    set.tvars = {0, 1};
+    set.tops = {0, 0};
+    anoinitt(set);
+    std::vector<int> got;
+    for (int o = termnext(r->termlist, -1); o >= 0; o = termnext(r->termlist, o)) got.push_back(compterm(*r, o, set));
+    EXPECT_EQ(got, (std::vector<int>{1, 1, 0, 2}));
+}
+
+TEST_F(AnovaModel, CleanRoundsNearIntegers) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    std::vector<double> a(ms * ms, 0.0);
+    const double in[] = {0.99999999, 1e-9, 2.5, 40000.00000001, -2.000000001, 0.0};
+    const double want[] = {1.0, 0.0, 2.5, 40000.00000001, -2.0, 0.0};
+    for (int i = 0; i < 6; ++i) a[static_cast<std::size_t>(i)] = in[i];
+    clean_smp(a.data(), 5);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)], want[i]) << in[i];
+}
+
+}  // namespace
+}  // namespace talvo
