@@ -15,6 +15,7 @@
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/smoothers.h"
 #include "engine/stats/summarize.h"
+#include "engine/stats/tabdisp.h"
 #include "engine/stats/tabulate.h"
 #include "engine/stats/tobit_cmd.h"
 
@@ -41,6 +42,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_factor(b);
     register_builtins_rotate(b);
     register_builtins_score(b);
+    register_builtins_tabdisp(b);
 }
 
 }  // namespace talvo
