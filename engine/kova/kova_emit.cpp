@@ -57,6 +57,7 @@ int initpgm(kova_workspace* ws) {
     m_tagtab->count = 0;
     m_tagtab->contag = m_tagtab->brktag = kNoTag;
     m_typtab->count = 0;
+    m_typtab->nameused = 0;
     m_litpool->ndbl = 0;
     m_litpool->nstr = 0;
     m_linenum = 1;

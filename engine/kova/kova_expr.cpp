@@ -149,8 +149,8 @@ int osc_logical(const char* op, int l, int r) {
 int osc_flexible(const char* op, int l, int r) {
     const int a = el(l), b = el(r);
     if (a == kTyStruct || b == kTyStruct) {
-        if (a == kTyStruct && b == kTyStruct && std::strcmp(ty(l).sname, ty(r).sname) == 0)
-            return mtyp_addany(kTyStruct, ty(l).sname, kOrgMatrix, 0);
+        if (a == kTyStruct && b == kTyStruct && std::strcmp(mtyp_sname(l), mtyp_sname(r)) == 0)
+            return mtyp_addstruct(mtyp_sname(l), kOrgMatrix, 0);
         const std::string want = elwordoftidx(l);
         typemismatch(op, r, want.c_str());
     }
@@ -166,7 +166,7 @@ int osc_flexible(const char* op, int l, int r) {
 int osc_assignment(int target, int value) {
     const int a = el(target), b = el(value);
     bool ok = b == 0 || (stringlike(a) && stringlike(b)) || (pointerlike(a) && pointerlike(b)) ||
-              (a == kTyStruct && b == kTyStruct && std::strcmp(ty(target).sname, ty(value).sname) == 0) ||
+              (a == kTyStruct && b == kTyStruct && std::strcmp(mtyp_sname(target), mtyp_sname(value)) == 0) ||
               (numericlike(a) && numericlike(b) && !(a == kTyReal && b == kTyComplex));
     if (!ok) optypemismatch(target, "=", value);
     return target;
@@ -349,7 +349,7 @@ int subscripts(int open, int close) {
 void dottedref(int i) {
     const int st = pop();
     int mtype = 0;
-    const int m = struct_member(ty(st).sname, txt(i), &mtype);
+    const int m = struct_member(mtyp_sname(st), txt(i), &mtype);
     push(mtype);
     mop_add(op_drill);
     mop_add(m);

@@ -357,7 +357,7 @@ bool add_structure_scalar_functions() {
     for (int i = m_pgm->nargs; i < n; ++i) {
         if (!is_structure_scalar(i)) continue;
         any = true;
-        tv_findoradd(typeof_sym(i).sname, kKindFcn, 2);
+        tv_findoradd(mtyp_sname(m_symtab->s[i].type), kKindFcn, 2);
     }
     return any;
 }
@@ -468,7 +468,7 @@ void insert_call_structure_scalar_functions() {
     const int n = m_symtab->count;
     for (int i = m_pgm->nargs; i < n; ++i) {
         if (!is_structure_scalar(i)) continue;
-        const int f = symfindu(typeof_sym(i).sname, kKindFcn);
+        const int f = symfindu(mtyp_sname(m_symtab->s[i].type), kKindFcn);
         mop_add(op_call);
         mop_add_saddr(f);
         mop_add(0);

@@ -89,7 +89,7 @@ void compilestruct() {
                 // The record's type: walk again to find its struct name.
                 int t = m_symtab->s[j].type;
                 while (m_typtab->t[t].el == kTyPointer && m_typtab->t[t].target >= 0) t = m_typtab->t[t].target;
-                m_pgm->code[at] = addtext(m_typtab->t[t].sname);
+                m_pgm->code[at] = addtext(mtyp_sname(t));
             }
         }
     }
@@ -113,7 +113,7 @@ int rebuild(const i32* code, i32 off) {
     for (auto it = recs.rbegin(); it != recs.rend(); ++it) {
         const i32* r = code + *it;
         if (t < 0) {
-            t = r[1] == kTyStruct ? mtyp_addany(kTyStruct, textat(code, r[4]), r[2], r[3]) : mtyp_add(r[1], r[2], r[3]);
+            t = r[1] == kTyStruct ? mtyp_addstruct(textat(code, r[4]), r[2], r[3]) : mtyp_add(r[1], r[2], r[3]);
         } else {
             t = mtyp_add_ptrtotidx(r[2], r[3], t);
         }

@@ -1,4 +1,5 @@
-// The compiler's type table (least form until the front end's own).
+// The compiler's type table: shared entries, the structure-name area,
+// equality and the words of type messages.
 #include "engine/kova/kova_types.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ int mtyp_new(const mtypdf& type) {
     return m_typtab->count++;
 }
 
-int mtyp_addany(int el, const char* sname, int org, int fcn) {
+int mtyp_add(int el, int org, int fcn) {
     if (el == kTyPointer) {
         // Every pointer request is a new entry aimed at transmorphic matrix.
         const int target = mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
@@ -27,21 +28,54 @@ int mtyp_addany(int el, const char* sname, int org, int fcn) {
         t.target = target;
         return mtyp_new(t);
     }
-    const char* sn = el == kTyStruct && sname ? sname : "";
     for (int i = 0; i < m_typtab->count; ++i) {
         const mtypdf& t = m_typtab->t[i];
-        if (t.el == el && t.org == org && t.fcn == fcn && t.target == -1 && std::strcmp(t.sname, sn) == 0)
-            return i;
+        if (t.el == el && t.org == org && t.fcn == fcn && t.target == -1 && t.name == -1) return i;
     }
     mtypdf t;
     t.el = el;
     t.org = org;
     t.fcn = fcn;
-    std::snprintf(t.sname, 33, "%.32s", sn);
     return mtyp_new(t);
 }
 
-int mtyp_add(int el, int org, int fcn) { return mtyp_addany(el, "", org, fcn); }
+const char* mtyp_sname(int type) {
+    const std::int32_t off = m_typtab->t[type].name;
+    return off < 0 ? "" : m_typtab->names + off;
+}
+
+int findoraddstring(const char* sname) {
+    char name[33];
+    std::snprintf(name, sizeof name, "%.32s", sname);
+    for (int i = 0; i < m_typtab->count; ++i)
+        if (m_typtab->t[i].name >= 0 && std::strcmp(m_typtab->names + m_typtab->t[i].name, name) == 0)
+            return m_typtab->t[i].name;
+    const auto len = static_cast<std::int32_t>(std::strlen(name));
+    if (m_typtab->nameused + len + 1 >= kTypNameArea) cc_fail("no room to record more structure names\n");
+    const std::int32_t off = m_typtab->nameused;
+    std::memcpy(m_typtab->names + off, name, static_cast<std::size_t>(len) + 1);
+    m_typtab->nameused += len + 1;
+    return off;
+}
+
+int mtyp_addstruct(const char* sname, int org, int fcn) {
+    char name[33];
+    std::snprintf(name, sizeof name, "%.32s", sname ? sname : "");
+    for (int i = 0; i < m_typtab->count; ++i) {
+        const mtypdf& t = m_typtab->t[i];
+        if (t.el == kTyStruct && t.org == org && t.fcn == fcn && std::strcmp(mtyp_sname(i), name) == 0) return i;
+    }
+    mtypdf t;
+    t.el = kTyStruct;
+    t.org = org;
+    t.fcn = fcn;
+    t.name = findoraddstring(name);
+    return mtyp_new(t);
+}
+
+int mtyp_addany(int el, const char* sname, int org, int fcn) {
+    return el == kTyStruct ? mtyp_addstruct(sname, org, fcn) : mtyp_add(el, org, fcn);
+}
 
 int mtyp_refcn(int type) {
     mtypdf t = m_typtab->t[type];
@@ -84,7 +118,7 @@ bool mtyp_isequal(int a, int b, bool strict) {
         if (x.target < 0 || y.target < 0) return x.target == y.target;
         return mtyp_isequal(x.target, y.target, true);
     }
-    if (x.el == kTyStruct || x.el == 255) return std::strcmp(x.sname, y.sname) == 0;
+    if (x.el == kTyStruct || x.el == 255) return x.name == y.name || std::strcmp(mtyp_sname(a), mtyp_sname(b)) == 0;
     return true;
 }
 
@@ -97,7 +131,7 @@ const char* elwordoftidx(int type) {
     static char buf[48];
     const mtypdf& t = m_typtab->t[type];
     if (t.el == kTyStruct) {
-        std::snprintf(buf, sizeof buf, "struct %s", t.sname);
+        std::snprintf(buf, sizeof buf, "struct %s", mtyp_sname(type));
         return buf;
     }
     return elwordofel(t.el);

@@ -180,6 +180,30 @@ TEST_F(KovaTypeTable, SharingEqualityAndTheLimit) {
     EXPECT_NE(printed().find("no room to add more types"), std::string::npos);
 }
 
+TEST_F(KovaTypeTable, StructureNamesAreStoredOnce) {
+    const int a = mtyp_addstruct("pt", kOrgScalar, 0);
+    const int used = m_typtab->nameused;
+    EXPECT_EQ(mtyp_addstruct("pt", kOrgScalar, 0), a);
+    const int b = mtyp_addstruct("pt", kOrgMatrix, 0);  // another entry, the same name bytes
+    EXPECT_NE(a, b);
+    EXPECT_EQ(m_typtab->t[a].name, m_typtab->t[b].name);
+    EXPECT_EQ(m_typtab->nameused, used);
+    EXPECT_TRUE(mtyp_isequal(a, b, false));
+    EXPECT_FALSE(mtyp_isequal(a, mtyp_addstruct("pu", kOrgScalar, 0), false));
+    EXPECT_STREQ(mtyp_sname(mtyp_add(kTyReal, kOrgScalar, 0)), "");
+    EXPECT_THROW(
+        {
+            char name[16];
+            for (int k = 0; k < kTypNameArea; ++k) {
+                std::snprintf(name, sizeof name, "s%d", k);
+                findoraddstring(name);
+            }
+        },
+        kova_cc_abort);
+    EXPECT_LT(m_typtab->nameused, kTypNameArea);
+    EXPECT_NE(printed().find("no room to record more structure names"), std::string::npos);
+}
+
 class KovaBuiltinNames : public KovaTest {
 protected:
     void SetUp() override {
