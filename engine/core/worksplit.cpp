@@ -19,6 +19,20 @@ smpsplitdf smp_split(std::int64_t n, int D) {
     return {static_cast<int>(T), B};
 }
 
+smpblocksdf smp_blocks(std::int64_t n, int maxblocks) {
+    if (n <= 0) return {1, 0};
+    const std::int64_t cap = std::clamp<std::int64_t>(maxblocks, 1, smp_block_max);
+    const std::int64_t nb = std::clamp<std::int64_t>((n + smp_block_min - 1) / smp_block_min, 1, cap);
+    const std::int64_t B = (n + nb - 1) / nb;
+    return {(n + B - 1) / B, B};
+}
+
+int smp_blocks_for(std::size_t partial_bytes) {
+    constexpr std::size_t budget = std::size_t{32} << 20;
+    if (partial_bytes == 0) return smp_block_max;
+    return static_cast<int>(std::clamp<std::size_t>(budget / partial_bytes, 1, smp_block_max));
+}
+
 int smpprocs_cur_set(int T) noexcept {
     const int old = smpprocs_cur;
     smpprocs_cur = T;

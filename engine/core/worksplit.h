@@ -10,6 +10,7 @@
 #pragma once
 #include <omp.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #if defined(__SANITIZE_THREAD__)
@@ -99,6 +100,45 @@ void for_each_share(const smpsplitdf& s, std::int64_t n, std::int64_t origin, Wo
 template <class Work>
 void for_each_share(const smpsplitdf& s, std::int64_t n, Work&& work) {
     for_each_share(s, n, 0, std::forward<Work>(work));
+}
+
+// Fixed blocks for sums. A sum split by threads changes its last bits with
+// the number of threads; a sum split into blocks that depend only on the
+// length n of the range (never on the team) gives the same bits at any
+// processor count when each block's partial is formed in item order and the
+// partials are added in block order. The serial code forms the same blocks.
+// At most smp_block_max blocks of at least smp_block_min items each (fewer
+// when a partial is large: maxblocks), so a range of smp_block_min items or
+// less is one block, summed exactly as a plain loop would.
+inline constexpr std::int64_t smp_block_min = 16384;
+inline constexpr int smp_block_max = 64;
+struct smpblocksdf {
+    std::int64_t nb;  // number of blocks (at least 1)
+    std::int64_t B;   // items per block; the last may be shorter
+};
+smpblocksdf smp_blocks(std::int64_t n, int maxblocks = smp_block_max);
+
+// The number of blocks whose partials of partial_bytes each fit in a fixed
+// budget (at least 1, at most smp_block_max): it depends only on the size of
+// a partial, so it is the same at every processor count.
+int smp_blocks_for(std::size_t partial_bytes);
+
+// Block b of a range under bl: items lo ... hi - 1 counted from origin.
+inline smpsharedf smp_block(const smpblocksdf& bl, std::int64_t b, std::int64_t n, std::int64_t origin = 0) noexcept {
+    const std::int64_t lo = b * bl.B < n ? b * bl.B : n;
+    const std::int64_t hi = lo + bl.B < n ? lo + bl.B : n;
+    return {origin + lo, origin + hi};
+}
+
+// Runs work(t, b) for every block b = 0 ... nb-1, the blocks dealt to T
+// shares in turn (share t takes blocks t, t + T, ...); t names the share's
+// scratch, b the block's partial. Serially when T <= 1.
+template <class Work>
+void for_each_block(std::int64_t nb, int T, Work&& work) {
+    const int S = T < 1 ? 1 : (static_cast<std::int64_t>(T) > nb ? static_cast<int>(nb < 1 ? 1 : nb) : T);
+    smp_run_shares(S, [&](int t) {
+        for (std::int64_t b = t; b < nb; b += S) work(t, b);
+    });
 }
 
 }  // namespace talvo

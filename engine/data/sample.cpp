@@ -98,4 +98,16 @@ int sample_build(sampledf& s, bool withweights) {
     return 0;
 }
 
+obsblocksdf::obsblocksdf(std::int32_t f, std::int32_t last, std::size_t partial_bytes)
+    : first(f), n(std::max<std::int64_t>(0, static_cast<std::int64_t>(last) - f + 1)) {
+    bl = smp_blocks(n, smp_blocks_for(partial_bytes));
+}
+
+std::vector<std::int64_t> obsblocksdf::cuts(const std::int32_t* list, std::int64_t len) const {
+    std::vector<std::int64_t> c(static_cast<std::size_t>(bl.nb) + 1, len);
+    for (std::int64_t b = 0; b < bl.nb; ++b)
+        c[static_cast<std::size_t>(b)] = std::lower_bound(list, list + len, static_cast<std::int32_t>(obs(b).lo)) - list;
+    return c;
+}
+
 }  // namespace talvo

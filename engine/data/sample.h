@@ -4,8 +4,9 @@
 // ascending order), the weight list that follows it, and the set a command
 // reads them from. Every statistical pass walks its observations through
 // here; the parallel ones take their shares from for_each_share
-// (engine/core/worksplit.h), so their lists and sums come out in the order of
-// the serial walk.
+// (engine/core/worksplit.h), so their lists come out in the order of the
+// serial walk, and their sums from the fixed blocks of obsblocksdf, so they
+// have the same bits at any processor count.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -99,6 +100,26 @@ int for_each_valued(std::int32_t v, F&& f) {
         return 0;
     });
 }
+
+// --- fixed blocks of the observation range -----------------------------------
+// A sum over observations that must not depend on the processors is formed in
+// the blocks of smp_blocks over the observation range first..last, cut by
+// observation number: each block's partial in observation order, the
+// partials added in block order. The serial walk and a split over a list of
+// the selected observations form the same blocks (cuts finds them in the
+// ascending list), so both give the same bits.
+struct obsblocksdf {
+    smpblocksdf bl{1, 0};
+    std::int32_t first = 0;
+    std::int64_t n = 0;
+    // partial_bytes: the size of one block's partial (it bounds the number
+    // of blocks; 0 for a small one).
+    obsblocksdf(std::int32_t first, std::int32_t last, std::size_t partial_bytes);
+    // Observations lo ... hi - 1 of block b.
+    smpsharedf obs(std::int64_t b) const noexcept { return smp_block(bl, b, n, first); }
+    // The list positions where each block starts (nb + 1 entries, the last len).
+    std::vector<std::int64_t> cuts(const std::int32_t* list, std::int64_t len) const;
+};
 
 // --- observation lists ------------------------------------------------------
 // Writes the observations j of first..last with keep(j) into list, ascending;

@@ -1,8 +1,8 @@
 // Accumulation of the moment matrix: the serial worker, the split by
 // observations, the split by rows, the observation and weight lists, the
 // float minima and maxima and the normalised aweights written back into the
-// weight work variable; get_curprocs2. The serial path multiplies every
-// term; the parallel paths skip a row whose (centred) value is exactly 0.
+// weight work variable; get_curprocs2. Every path skips a row whose
+// (centred) value is exactly 0, and forms its sums in the same fixed blocks.
 // Centred sums are corrected for the rounding of the means: with D_i the
 // weighted sum of the deviations of column i from its computed mean (0 for
 // an exact mean), the sums about the true means are M_ij - D_i D_j / W, so
@@ -287,6 +287,61 @@ int buildraw_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned cha
     return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x.get(), expected);
 }
 
+// --- the fixed blocks ---------------------------------------------------------------------
+//
+// Every sum over observations is formed block by block: the blocks cut the
+// observation range nobs1..nobs2 by observation number (they depend only on
+// the range and the number of terms, never on the processors), each block's
+// partial is summed in observation order and the partials are added in block
+// order. The serial worker and both splits form the same blocks, so the
+// matrix has the same bits at any processor count.
+
+namespace {
+
+// The blocks of the moment matrix: a partial is a (V+1) x (V+1) matrix.
+obsblocksdf xprod_blocks(int V) {
+    const std::size_t V1 = static_cast<std::size_t>(V) + 1;
+    return obsblocksdf(ifin.nobs1, ifin.nobs2, V1 * V1 * sizeof(double));
+}
+
+// One observation's products added into a partial P (leading dimension V1);
+// raw sums also go into column 0. A row whose value is exactly 0 adds
+// nothing.
+inline void xprod_add(double* P, std::size_t V1, int V, const double* x, double wp, bool raw) {
+    for (int i = 1; i <= V; ++i) {
+        const double xi = x[i];
+        if (xi == 0.0) continue;
+        double* Pi = P + i * V1;
+        const double a = wp * xi;
+        if (raw) Pi[0] += a;
+        for (int j = 1; j <= i; ++j) Pi[j] += a * x[j];
+    }
+}
+
+// Centres x[1..V] on the means m[1..V] and adds the weighted deviations to D.
+inline void centre_obs(double* x, const double* m, int V, double wp, double* D) {
+    for (int i = 1; i <= V; ++i) {
+        x[i] -= m[i];
+        D[i] += wp * x[i];
+    }
+}
+
+// Adds a block's partial (rows 1..V, with column 0 and row 0 when raw) into M
+// and, when given, its deviation sums into D.
+void fold_block(double* M, const double* P, std::size_t V1, int V, bool raw, double* D, const double* Dp) {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    if (raw) M[0] += P[0];
+    for (int i = 1; i <= V; ++i) {
+        const double* Pi = P + i * V1;
+        double* Mi = M + i * ms;
+        for (int j = raw ? 0 : 1; j <= i; ++j) Mi[j] += Pi[j];
+    }
+    if (D)
+        for (int i = 1; i <= V; ++i) D[i] += Dp[i];
+}
+
+}  // namespace
+
 // --- the serial worker -------------------------------------------------------------------
 
 int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
@@ -295,6 +350,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
     xprod_last_path = xprod_path::serial;
     const int V = xprod_nterms();
     const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     int localn = 0;
     int* np = nobsout ? nobsout : &localn;
     *np = 0;
@@ -319,68 +375,66 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         if (sw == 0.0) return 0;
         wmean = sw / static_cast<double>(n);
     }
-    int n = 0;
-    double& W = M[0];
-    if (!dev) {
-        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
-            if (!useobs(obs, x, mode)) continue;
-            if (brk()) return brk();
-            double wp = 1.0;
-            if (wt) {
-                W += wcount(x[0], aw, wt);
-                wp = aw ? x[0] / wmean : x[0];
-                if (aw) wgtput(obs, wp);
-            } else {
-                W += 1.0;
-            }
-            for (int i = 1; i <= V; ++i) {
-                double* Mi = M + i * ms;
-                const double a = wp * x[i];
-                Mi[0] += a;
-                for (int j = 1; j <= i; ++j) Mi[j] += a * x[j];
-            }
-            ++n;
+    const obsblocksdf ob = xprod_blocks(V);
+    std::vector<double> P, D, Dp, m;
+    try {
+        P.assign(V1 * V1, 0.0);
+        if (dev) {
+            D.assign(V1, 0.0);
+            Dp.assign(V1, 0.0);
+            m.assign(V1, 0.0);
         }
-    } else {
-        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
-            if (!useobs(obs, x, mode)) continue;
-            if (brk()) return brk();
-            double wp = 1.0;
-            if (wt) {
-                W += wcount(x[0], aw, wt);
-                wp = aw ? x[0] / wmean : x[0];
-            } else {
-                W += 1.0;
-            }
-            for (int j = 1; j <= V; ++j) M[j * ms] += wp * x[j];
-        }
-        if (W <= 0) return 0;
-        for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
-        std::vector<double> D;
-        try {
-            D.assign(static_cast<std::size_t>(V) + 1, 0.0);
-        } catch (const std::bad_alloc&) {
-            return error(909);
-        }
-        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
-            if (!useobs(obs, x, mode)) continue;
-            if (brk()) return brk();
-            double wp = 1.0;
-            if (wt) {
-                wp = aw ? x[0] / wmean : x[0];
-                if (aw) wgtput(obs, wp);
-            }
-            for (int i = 1; i <= V; ++i) {
-                double* Mi = M + i * ms;
-                x[i] -= M[i];
-                const double a = wp * x[i];
-                D[static_cast<std::size_t>(i)] += a;
-                for (int j = 1; j <= i; ++j) Mi[j] += a * x[j];
-            }
-            ++n;
-        }
-        centre_fix(M, V, D.data());
+    } catch (const std::bad_alloc&) {
+        return error(909);
     }
+    int n = 0;
+    if (dev) {
+        // The means: a pass of block sums, W a plain running sum.
+        double W = 0;
+        for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+            std::fill(Dp.begin(), Dp.end(), 0.0);
+            const smpsharedf r = ob.obs(b);
+            for (std::int64_t obs = r.lo; obs < r.hi; ++obs) {
+                if (!useobs(static_cast<std::int32_t>(obs), x, mode)) continue;
+                if (brk()) return brk();
+                double wp = 1.0;
+                if (wt) {
+                    W += wcount(x[0], aw, wt);
+                    wp = aw ? x[0] / wmean : x[0];
+                } else {
+                    W += 1.0;
+                }
+                for (int j = 1; j <= V; ++j) Dp[static_cast<std::size_t>(j)] += wp * x[j];
+            }
+            for (int j = 1; j <= V; ++j) M[j * ms] += Dp[static_cast<std::size_t>(j)];
+        }
+        M[0] = W;
+        if (W <= 0) return 0;
+        for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
+    }
+    for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+        std::fill(P.begin(), P.end(), 0.0);
+        if (dev) std::fill(Dp.begin(), Dp.end(), 0.0);
+        const smpsharedf r = ob.obs(b);
+        for (std::int64_t o = r.lo; o < r.hi; ++o) {
+            const auto obs = static_cast<std::int32_t>(o);
+            if (!useobs(obs, x, mode)) continue;
+            if (brk()) return brk();
+            double wp = 1.0;
+            if (wt) {
+                wp = aw ? x[0] / wmean : x[0];
+                if (aw) wgtput(obs, wp);
+            }
+            if (dev)
+                centre_obs(x, m.data(), V, wp, Dp.data());
+            else
+                P[0] += wt ? wcount(x[0], aw, wt) : 1.0;
+            xprod_add(P.data(), V1, V, x, wp, !dev);
+            ++n;
+        }
+        fold_block(M, P.data(), V1, V, !dev, dev ? D.data() : nullptr, Dp.data());
+    }
+    if (dev) centre_fix(M, V, D.data());
     *np = n;
     mirror(M, V);
     if (minmax) {
@@ -421,14 +475,22 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         wmean = L.sumw / n;
     }
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
-    // Per-thread buffers start on their own cache lines.
+    const obsblocksdf ob = xprod_blocks(V);
+    const std::size_t nb = static_cast<std::size_t>(ob.bl.nb);
+    // Per-thread scratch and per-block partials start on their own cache lines.
     const std::size_t XS = padded(V1), PS = padded(V1 * V1), FS = 2 * XS;
-    std::vector<double> xs, P, Ds;
+    std::vector<double> xs, P, Ds, D, m;
     std::vector<float> mins, maxs;
+    std::vector<std::int64_t> cut;
     try {
+        cut = ob.cuts(L.list.data(), n);
         xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
-        P.assign(static_cast<std::size_t>(p) * PS, 0.0);
-        if (dev) Ds.assign(static_cast<std::size_t>(p) * XS, 0.0);
+        P.assign(nb * PS, 0.0);
+        if (dev) {
+            Ds.assign(nb * XS, 0.0);
+            D.assign(V1, 0.0);
+            m.assign(V1, 0.0);
+        }
         if (minmax) {
             mins.resize(static_cast<std::size_t>(p) * FS);
             maxs.resize(static_cast<std::size_t>(p) * FS);
@@ -446,75 +508,54 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     if (dev) {
         const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
         if (W <= 0) return 0;
-        for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
             double* xt = xs.data() + t * XS;
-            double* Pt = P.data() + t * PS;
-            for (std::int64_t k = lo; k < hi; ++k) {
+            double* Pb = Ds.data() + b * XS;
+            for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
                 if (brk()) return;
                 useobs_smp(list[k], xt, mode);
                 const double wp = wprime(k);
-                for (int j = 1; j <= V; ++j) Pt[j] += wp * xt[j];
+                for (int j = 1; j <= V; ++j) Pb[j] += wp * xt[j];
             }
         });
         if (brk()) return brk();
-        for (int t = 0; t < p; ++t)
-            for (int j = 1; j <= V; ++j) M[j * ms] += P[t * PS + j];
+        for (std::size_t b = 0; b < nb; ++b)
+            for (int j = 1; j <= V; ++j) M[j * ms] += Ds[b * XS + j];
         M[0] = W;
-        for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
-        for (int t = 0; t < p; ++t) {
-            double* Pt = P.data() + t * PS;
-            std::fill(Pt, Pt + PS, 0.0);
-            std::copy(M, M + V1, Pt);
-        }
+        for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
+        std::fill(Ds.begin(), Ds.end(), 0.0);
     }
-    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+    for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
         double* xt = xs.data() + t * XS;
-        double* Pt = P.data() + t * PS;
+        double* Pb = P.data() + b * PS;
+        double* Db = dev ? Ds.data() + b * XS : nullptr;
         float* mn = minmax ? mins.data() + t * FS : nullptr;
         float* mx = minmax ? maxs.data() + t * FS : nullptr;
-        for (std::int64_t k = lo; k < hi; ++k) {
+        for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[k];
             useobs_smp(obs, xt, mode);
             const double wp = wprime(k);
             if (aw) wgtput(obs, wp);
-            if (!dev) Pt[0] += wt ? wcount(wl[k], aw, wt) : 1.0;
-            for (int i = 1; i <= V; ++i) {
-                if (minmax) minmax_upd(mn, mx, i, xt[i]);
-                double xi = xt[i];
-                if (dev) {
-                    xt[i] = xi = xi - Pt[i];
-                    Ds[t * XS + static_cast<std::size_t>(i)] += wp * xi;
-                }
-                if (xi == 0.0) continue;
-                double* Pi = Pt + i * V1;
-                const double a = wp * xi;
-                if (!dev) Pi[0] += a;
-                for (int j = 1; j <= i; ++j) Pi[j] += a * xt[j];
-            }
+            if (minmax)
+                for (int i = 1; i <= V; ++i) minmax_upd(mn, mx, i, xt[i]);
+            if (dev)
+                centre_obs(xt, m.data(), V, wp, Db);
+            else
+                Pb[0] += wt ? wcount(wl[k], aw, wt) : 1.0;
+            xprod_add(Pb, V1, V, xt, wp, !dev);
         }
     });
     if (brk()) return brk();
-    for (int t = 0; t < p; ++t) {
-        const double* Pt = P.data() + t * PS;
-        if (!dev)
-            for (std::size_t c = 0; c < V1; ++c) M[c] += Pt[c];
-        for (int i = 1; i <= V; ++i) {
-            const double* Pi = Pt + i * V1;
-            double* Mi = M + i * ms;
-            for (int j = dev ? 1 : 0; j <= i; ++j) Mi[j] += Pi[j];
-        }
-        if (minmax)
+    for (std::size_t b = 0; b < nb; ++b)
+        fold_block(M, P.data() + b * PS, V1, V, !dev, dev ? D.data() : nullptr, dev ? Ds.data() + b * XS : nullptr);
+    if (minmax)
+        for (int t = 0; t < p; ++t)
             for (int i = 1; i <= V; ++i) {
                 if (mins[t * FS + i] < minv[i]) minv[i] = mins[t * FS + i];
                 if (maxs[t * FS + i] > maxv[i]) maxv[i] = maxs[t * FS + i];
             }
-    }
-    if (dev) {
-        for (int t = 1; t < p; ++t)
-            for (std::size_t j = 1; j < V1; ++j) Ds[j] += Ds[t * XS + j];
-        centre_fix(M, V, Ds.data());
-    }
+    if (dev) centre_fix(M, V, D.data());
     if (nobsout) *nobsout = n;
     mirror(M, V);
     return brk();
@@ -548,15 +589,29 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
         wmean = L.sumw / n;
     }
     const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
-    M[0] = W;
-    if (dev && W <= 0) return 0;
+    if (dev && W <= 0) {
+        M[0] = W;
+        return 0;
+    }
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     const std::size_t XS = padded(V1), FS = 2 * XS;
-    std::vector<double> xs, D;
+    const obsblocksdf ob = xprod_blocks(V);
+    std::vector<double> xs, D, Dp, m, P;
     std::vector<float> mins, maxs;
+    std::vector<std::int64_t> cut;
     try {
+        cut = ob.cuts(L.list.data(), n);
         xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
-        if (dev) D.assign(V1, 0.0);  // each row's entry is written by the thread that owns the row
+        // A partial per thread: each thread adds only its own rows, so the
+        // rows of the threads' partials never overlap.
+        P.assign(static_cast<std::size_t>(p) * V1 * V1, 0.0);
+        // The block sums of the owned columns and rows: one vector shared by
+        // the threads (each entry written by the thread that owns it).
+        Dp.assign(V1, 0.0);
+        if (dev) {
+            D.assign(V1, 0.0);
+            m.assign(V1, 0.0);
+        }
         if (minmax) {
             mins.assign(static_cast<std::size_t>(p) * FS, fltmis);
             maxs.assign(static_cast<std::size_t>(p) * FS, -fltmis);
@@ -566,7 +621,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     }
     const std::int32_t* list = L.list.data();
     const double* wl = L.weights();
-    auto wprime = [&](int k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
+    auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
     if (dev || minmax) {
         const int c = (V + p - 1) / p;
         smp_run_shares(p, [&](int t) {
@@ -575,16 +630,20 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
             double* xt = xs.data() + t * XS;
             float* mn = minmax ? mins.data() + t * FS : nullptr;
             float* mx = minmax ? maxs.data() + t * FS : nullptr;
-            for (int k = 0; k < n; ++k) {
-                if (brk()) return;
-                const std::int32_t obs = list[k];
-                useobs_smp_part(obs, xt, mode, lo, hi + 1);
-                const double wp = wprime(k);
-                if (dev && aw && t == 0) wgtput(obs, wp);
-                for (int j = lo; j <= hi; ++j) {
-                    if (minmax) minmax_upd(mn, mx, j, xt[j]);
-                    if (dev) M[j * ms] += wp * xt[j];
+            for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+                for (int j = lo; j <= hi; ++j) Dp[static_cast<std::size_t>(j)] = 0.0;
+                for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
+                    if (brk()) return;
+                    const std::int32_t obs = list[k];
+                    useobs_smp_part(obs, xt, mode, lo, hi + 1);
+                    const double wp = wprime(k);
+                    for (int j = lo; j <= hi; ++j) {
+                        if (minmax) minmax_upd(mn, mx, j, xt[j]);
+                        if (dev) Dp[static_cast<std::size_t>(j)] += wp * xt[j];
+                    }
                 }
+                if (dev)
+                    for (int j = lo; j <= hi; ++j) M[j * ms] += Dp[static_cast<std::size_t>(j)];
             }
             if (minmax)
                 for (int j = lo; j <= hi; ++j) {
@@ -594,36 +653,59 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
         });
         if (brk()) return brk();
         if (dev)
-            for (int j = 1; j <= V; ++j) M[j] = M[j * ms] / W;
+            for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
     }
+    if (dev) {
+        M[0] = W;
+    } else {
+        // Raw sums count W in the fixed blocks, as the other paths do.
+        for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+            double Wb = 0;
+            for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) Wb += wt ? wcount(wl[k], aw, wt) : 1.0;
+            M[0] += Wb;
+        }
+    }
+    // The weights are written once, by the observation pass of thread 0.
     smp_run_shares(p, [&](int t) {
         double* xt = xs.data() + t * XS;
+        double* Pt = P.data() + static_cast<std::size_t>(t) * V1 * V1;
         const int last = V - t * blk;
         const int top0 = t * blk + 1, top1 = (t + 1) * blk;
         const int bot0 = std::max(V - (t + 1) * blk + 1, (t + 1) * blk + 1), bot1 = last;
-        for (int k = 0; k < n; ++k) {
-            if (brk()) return;
-            const std::int32_t obs = list[k];
-            useobs_smp_part(obs, xt, mode, 1, last + 1);
-            const double wp = wprime(k);
-            if (!dev && aw && t == 0) wgtput(obs, wp);
-            // Every loaded column is centred (not only the owned rows): the
-            // same sums, without the cancellation of raw columns.
-            if (dev)
-                for (int j = 1; j <= last; ++j) xt[j] -= M[j];
-            auto row = [&](int i) {
-                const double xi = xt[i];
+        auto owned = [&](auto&& f) {
+            for (int i = top0; i <= top1; ++i) f(i);
+            for (int i = bot0; i <= bot1; ++i) f(i);
+        };
+        for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+            owned([&](int i) {
+                std::fill(Pt + i * V1, Pt + i * V1 + i + 1, 0.0);
+                Dp[static_cast<std::size_t>(i)] = 0.0;
+            });
+            for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
+                if (brk()) return;
+                const std::int32_t obs = list[k];
+                useobs_smp_part(obs, xt, mode, 1, last + 1);
+                const double wp = wprime(k);
+                if (aw && t == 0) wgtput(obs, wp);
+                // Every loaded column is centred (not only the owned rows).
+                if (dev)
+                    for (int j = 1; j <= last; ++j) xt[j] -= m[static_cast<std::size_t>(j)];
+                owned([&](int i) {
+                    const double xi = xt[i];
+                    const double a = wp * xi;
+                    if (dev) Dp[static_cast<std::size_t>(i)] += a;
+                    if (xi == 0.0) return;
+                    double* Pi = Pt + i * V1;
+                    if (!dev) Pi[0] += a;
+                    for (int j = 1; j <= i; ++j) Pi[j] += a * xt[j];
+                });
+            }
+            owned([&](int i) {
+                const double* Pi = Pt + i * V1;
                 double* Mi = M + i * ms;
-                const double a = wp * xi;
-                if (!dev)
-                    Mi[0] += a;
-                else
-                    D[static_cast<std::size_t>(i)] += a;
-                if (xi == 0.0) return;
-                for (int j = 1; j <= i; ++j) Mi[j] += a * xt[j];
-            };
-            for (int i = top0; i <= top1; ++i) row(i);
-            for (int i = bot0; i <= bot1; ++i) row(i);
+                for (int j = dev ? 1 : 0; j <= i; ++j) Mi[j] += Pi[j];
+                if (dev) D[static_cast<std::size_t>(i)] += Dp[static_cast<std::size_t>(i)];
+            });
         }
     });
     if (brk()) return brk();

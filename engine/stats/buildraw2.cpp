@@ -17,6 +17,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"
@@ -180,10 +181,15 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     smpprocs_cur = sp.T;
     const int T = sp.T;
     const std::size_t L = static_cast<std::size_t>(V) + 1;
+    // The sums are formed in the fixed blocks of the observation range and
+    // added in block order: the same bits at any number of threads.
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, L * L * sizeof(double));
     std::vector<b2part> parts;
     std::vector<unsigned char> kept;
+    std::vector<std::int64_t> cut;
     try {
-        parts.resize(static_cast<std::size_t>(T));
+        cut = ob.cuts(list.data(), n);
+        parts.resize(static_cast<std::size_t>(ob.bl.nb));
         for (auto& p : parts) {
             p.M.assign(L * L, 0.0);
             p.mn.assign(L, fltmis);
@@ -195,10 +201,10 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
         return error(909);
     }
     const std::int32_t y = V > 0 ? c.vars[0] : 0;
-    auto pass1 = [&](int t, std::int64_t lo, std::int64_t hi) {
-        b2part& P = parts[static_cast<std::size_t>(t)];
+    auto pass1 = [&](int, std::int64_t b) {
+        b2part& P = parts[static_cast<std::size_t>(b)];
         std::vector<double> x(L);
-        for (std::int64_t k = lo; k < hi; ++k) {
+        for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[static_cast<std::size_t>(k)];
             if (!fetch(c, obs, x.data())) {
@@ -225,9 +231,9 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
             }
         }
     };
-    for_each_share(sp, n, pass1);
+    for_each_block(ob.bl.nb, T, pass1);
     if (brk()) return brk();
-    // Combination in thread order.
+    // Combination in block order.
     std::vector<double> sum(L, 0.0), C(L * L, 0.0);
     double sumraw = 0;  // the sum of the weights used (aweights before normalising)
     std::int64_t nkept = 0;
@@ -252,10 +258,10 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
         if (Wm > 0)
             for (std::size_t i = 1; i < L; ++i) mean[i] = sum[i] / Wm;
         for (auto& P : parts) std::fill(P.M.begin(), P.M.end(), 0.0);
-        for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-            b2part& P = parts[static_cast<std::size_t>(t)];
+        for_each_block(ob.bl.nb, T, [&](int, std::int64_t b) {
+            b2part& P = parts[static_cast<std::size_t>(b)];
             std::vector<double> x(L);
-            for (std::int64_t k = lo; k < hi; ++k) {
+            for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {
                 if (brk()) return;
                 if (!kept[static_cast<std::size_t>(k)]) continue;
                 const std::int32_t obs = list[static_cast<std::size_t>(k)];

@@ -19,6 +19,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
@@ -132,16 +133,20 @@ int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, dou
         const bool par = (!ifin.ifclause || ifp->parallelok) && (!wgt.weclause || wep->parallelok);
         const smpsplitdf sp = par ? smp_split(n, 100) : smpsplitdf{1, n};
         const std::size_t K = static_cast<std::size_t>(k);
-        std::vector<r1r2part> parts(static_cast<std::size_t>(sp.T));
+        // The fixed blocks of the observation range (the same at any number
+        // of threads), added in block order.
+        const obsblocksdf ob(ifin.nobs1, ifin.nobs2, 2 * K * K * sizeof(double));
+        std::vector<r1r2part> parts(static_cast<std::size_t>(ob.bl.nb));
         for (auto& P : parts) {
             P.R1.assign(K * K, 0.0);
             P.R2.assign(K * K, 0.0);
             P.xsum.assign(K, 0.0);
         }
-        for_each_share(sp, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) {
+        for_each_block(ob.bl.nb, sp.T, [&](int, std::int64_t b) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
-            r1r2_block(acc, xvar, &mi, &mw, lo, hi, parts[static_cast<std::size_t>(t)]);
+            const smpsharedf r = ob.obs(b);
+            r1r2_block(acc, xvar, &mi, &mw, r.lo, r.hi, parts[static_cast<std::size_t>(b)]);
         });
         if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
         compsum sy;

@@ -142,28 +142,40 @@ void binobs(const mlprobdf* ctx, const double* b, const std::int32_t* vars, int 
 
 // One pass over the sample: the observations of list (n of them) split by
 // split, or with a null list those of nobs1..nobs2 in the sample on this
-// thread. The shares are added in share order into f, g and H (leading
-// dimension matsize) and the context's counts.
+// thread. The sums are formed in the fixed blocks of the observation range
+// and added in block order into f, g and H (leading dimension matsize) and
+// the context's counts, so any number of threads gives the same bits.
 int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode, const smpsplitdf& split,
             std::int64_t n, const std::int32_t* list) {
     const int k = ctx->k;
     const int nreg = vlist.lnvar - 1;
     const std::vector<std::int32_t> vars = pass_vars(nreg);
-    const int T = split.T > 1 ? split.T : 1;
+    const std::size_t K = static_cast<std::size_t>(k);
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, mode ? K * K * sizeof(double) : 0);
     std::vector<binacc> acc;
-    if (mlshares_alloc(acc, T, k, mode)) return error(909);
+    std::vector<std::int64_t> cut;
+    if (mlshares_alloc(acc, static_cast<int>(ob.bl.nb), k, mode)) return error(909);
+    try {
+        if (list) cut = ob.cuts(list, n);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
     qdvinit(ctx, f, g, H, mode);
     if (!list) {
-        binacc& a = acc[0];
-        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-            if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-            if (idata(fastaccess1, j) == 0) continue;
-            binobs(ctx, b, vars.data(), nreg, j, mode, a);
+        for (std::int64_t blk = 0; blk < ob.bl.nb; ++blk) {
+            binacc& a = acc[static_cast<std::size_t>(blk)];
+            const smpsharedf r = ob.obs(blk);
+            for (std::int64_t o = r.lo; o < r.hi; ++o) {
+                const auto j = static_cast<std::int32_t>(o);
+                if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+                if (idata(fastaccess1, j) == 0) continue;
+                binobs(ctx, b, vars.data(), nreg, j, mode, a);
+            }
         }
     } else {
-        for_each_share(split, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-            binacc& a = acc[static_cast<std::size_t>(t)];
-            for (std::int64_t i = lo; i < hi; ++i) {
+        for_each_block(ob.bl.nb, split.T, [&](int, std::int64_t blk) {
+            binacc& a = acc[static_cast<std::size_t>(blk)];
+            for (std::int64_t i = cut[static_cast<std::size_t>(blk)]; i < cut[static_cast<std::size_t>(blk) + 1]; ++i) {
                 if (breakpending()) {
                     a.rc = static_cast<int>(stopflag.load(std::memory_order_relaxed));
                     return;

@@ -22,6 +22,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
@@ -146,35 +147,48 @@ fitdata make_fitdata(const double* b, int k, bool cons) {
 
 inline bool insample(std::int32_t obs) { return idata(fastaccess1, obs) != 0; }
 
-void ess_range(const fitdata& f, const passplan& pl, std::int64_t lo, std::int64_t hi, compsum& s) {
-    for (std::int64_t k = lo; k < hi; ++k) {
-        if (brk()) return;
-        const std::int32_t obs = pl.list[static_cast<std::size_t>(k)];
-        const double r = f.xb(obs) - f.y(obs);
-        s.add(f.wt ? r * r * f.w(obs) : r * r);
-    }
-}
-
 int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     if (const int rc = decide(pl); rc) return rc;
-    compsum s;
+    // Fixed blocks of the observation range, added in block order.
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, 0);
+    std::vector<compsum> part;
+    try {
+        part.resize(static_cast<std::size_t>(ob.bl.nb));
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    auto add = [&](std::int32_t obs, compsum& s) {
+        const double r = f.xb(obs) - f.y(obs);
+        s.add(f.wt ? r * r * f.w(obs) : r * r);
+    };
     if (!pl.par) {
-        for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
-            if (!insample(obs)) continue;
-            if (brk()) return brk();
-            const double r = f.xb(obs) - f.y(obs);
-            s.add(f.wt ? r * r * f.w(obs) : r * r);
+        for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
+            const smpsharedf r = ob.obs(b);
+            for (std::int64_t o = r.lo; o < r.hi; ++o) {
+                const auto obs = static_cast<std::int32_t>(o);
+                if (!insample(obs)) continue;
+                if (brk()) return brk();
+                add(obs, part[static_cast<std::size_t>(b)]);
+            }
         }
     } else {
-        const int T = pl.sp.T;
         const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
-        std::vector<compsum> part(static_cast<std::size_t>(T));
-        for_each_share(pl.sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-            if (lo < hi) ess_range(f, pl, lo, hi, part[static_cast<std::size_t>(t)]);
+        std::vector<std::int64_t> cut;
+        try {
+            cut = ob.cuts(pl.list.data(), n);
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
+        for_each_block(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
+            for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {
+                if (brk()) return;
+                add(pl.list[static_cast<std::size_t>(k)], part[static_cast<std::size_t>(b)]);
+            }
         });
         if (brk()) return brk();
-        for (const compsum& c : part) s.fold(c);
     }
+    compsum s;
+    for (const compsum& c : part) s.fold(c);
     *rss = s.total();
     return brk();
 }

@@ -130,12 +130,15 @@ smpsplitdf accsplit(std::int64_t n) {
     return smp_split(n, kSplitD);
 }
 
+// The sums are formed in fixed blocks of the set's positions (the same at
+// any number of threads) and folded in block order.
 int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc& total) {
     const smpsplitdf s = accsplit(os.n);
-    if (s.T <= 1) return pass1(os, get, wl, 0, os.n, total);
-    std::vector<pass1acc> part(static_cast<std::size_t>(s.T));
-    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        if (lo < hi) pass1(os, get, wl, lo, hi, part[static_cast<std::size_t>(t)]);
+    const smpblocksdf bl = smp_blocks(os.n);
+    std::vector<pass1acc> part(static_cast<std::size_t>(bl.nb));
+    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf r = smp_block(bl, b, os.n);
+        if (r.lo < r.hi) pass1(os, get, wl, r.lo, r.hi, part[static_cast<std::size_t>(b)]);
     });
     if (breakpending()) return breakcode();
     for (const pass1acc& p : part) {
@@ -150,10 +153,11 @@ int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc
 
 int run_pass2(const obsset& os, const colreader& get, const double* wl, double mean, devsum& q) {
     const smpsplitdf s = accsplit(os.n);
-    if (s.T <= 1) return pass2(os, get, wl, mean, 0, os.n, q);
-    std::vector<devsum> part(static_cast<std::size_t>(s.T));
-    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        if (lo < hi) pass2(os, get, wl, mean, lo, hi, part[static_cast<std::size_t>(t)]);
+    const smpblocksdf bl = smp_blocks(os.n);
+    std::vector<devsum> part(static_cast<std::size_t>(bl.nb));
+    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf r = smp_block(bl, b, os.n);
+        if (r.lo < r.hi) pass2(os, get, wl, mean, r.lo, r.hi, part[static_cast<std::size_t>(b)]);
     });
     if (breakpending()) return breakcode();
     for (const devsum& p : part) q.fold(p);
@@ -174,13 +178,14 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     std::vector<colreader> cols;
     cols.reserve(nv);
     for (const std::int32_t v : vars) cols.emplace_back(v);
-    smpsplitdf s = accsplit(os.n);
-    if (s.T <= 1) s = {1, os.n};
-    const auto T = static_cast<std::size_t>(s.T);
+    const smpsplitdf s = accsplit(os.n);
+    const smpblocksdf bl = smp_blocks(os.n);
+    const auto T = static_cast<std::size_t>(bl.nb);
     std::vector<pass1acc> part1(T * nv);
-    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        pass1acc* acc = &part1[static_cast<std::size_t>(t) * nv];
-        for (std::int64_t k = lo; k < hi; ++k) {
+    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+        pass1acc* acc = &part1[static_cast<std::size_t>(b) * nv];
+        const smpsharedf r = smp_block(bl, b, os.n);
+        for (std::int64_t k = r.lo; k < r.hi; ++k) {
             if (breakpending()) return;
             const std::int32_t j = os.obs(k);
             double w = 1.0;
@@ -223,9 +228,10 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     }
     if (!second) return 0;
     std::vector<devsum> part2(T * nv);
-    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        devsum* acc = &part2[static_cast<std::size_t>(t) * nv];
-        for (std::int64_t k = lo; k < hi; ++k) {
+    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+        devsum* acc = &part2[static_cast<std::size_t>(b) * nv];
+        const smpsharedf r = smp_block(bl, b, os.n);
+        for (std::int64_t k = r.lo; k < r.hi; ++k) {
             if (breakpending()) return;
             const std::int32_t j = os.obs(k);
             double w = 1.0;
