@@ -1,18 +1,21 @@
-// The per-share sums of the likelihood passes of the built-in estimators:
-// one accumulator per share of the work split, filled by its own thread and
-// added into the caller's arrays in share order, so that a pass gives the
-// same sums on every run at one thread count.
+// The per-block sums of the likelihood passes of the built-in estimators:
+// one accumulator per fixed block of the observation range, filled by the
+// thread the block is dealt to and added into the caller's arrays in block
+// order, so that a pass gives the same sums at any number of threads.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/breakflags.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
 
 namespace talvo {
 
@@ -43,28 +46,44 @@ int mlshares_alloc(std::vector<Share>& acc, int T, int k, int mode) {
     return 0;
 }
 // Adds a share into f and, with mode, into g and the upper triangle of H
-// (leading dimension matsize); called in share order.
+// (leading dimension matsize); called in block order.
 void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H);
 
-// One pass of obs(share, observation) over the sample: serially over
-// nobs1..nobs2 (sample marker fastaccess0) into acc[0] when list is null or
-// the split has one thread, else over the n list entries in the shares of
-// split. The break code, or the first nonzero status of a share.
-template <class Share, class Obs>
-int ml_run_shares(std::vector<Share>& acc, const smpsplitdf& split, std::int64_t n, const std::int32_t* list,
+// One pass of obs(share, observation) over the sample in the fixed blocks of
+// the observation range (obsblocksdf), so that the pass has the same bits at
+// any number of threads. acc holds one zeroed share on entry and one per
+// block on return, to be added in block order. Serially over nobs1..nobs2
+// where keep(j) when list is null or T <= 1, else over the n entries of the
+// ascending list with the blocks dealt to T threads. 0, 909 (reported), the break
+// code, or the first nonzero status of a block.
+template <class Share, class Keep, class Obs>
+int ml_run_blocks(std::vector<Share>& acc, int T, std::int64_t n, const std::int32_t* list, Keep&& keep,
                   Obs&& obs) {
     const auto brk = [] { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); };
-    if (!list || split.T <= 1) {
-        Share& a = acc[0];
-        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-            if (breakpending()) return brk();
-            if (talvo_data(fastaccess0, j) == 1) obs(a, j);
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, acc.empty() ? 0 : acc[0].H.size() * sizeof(double));
+    std::vector<std::int64_t> cut;
+    try {
+        if (acc.empty()) acc.emplace_back();
+        acc.resize(static_cast<std::size_t>(ob.bl.nb), acc[0]);
+        if (list && T > 1) cut = ob.cuts(list, n);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    if (!list || T <= 1) {
+        for (std::int64_t blk = 0; blk < ob.bl.nb; ++blk) {
+            Share& a = acc[static_cast<std::size_t>(blk)];
+            const smpsharedf r = ob.obs(blk);
+            for (std::int64_t o = r.lo; o < r.hi; ++o) {
+                const auto j = static_cast<std::int32_t>(o);
+                if (breakpending()) return brk();
+                if (keep(j)) obs(a, j);
+            }
         }
         return 0;
     }
-    for_each_share(split, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        Share& a = acc[static_cast<std::size_t>(t)];
-        for (std::int64_t i = lo; i < hi; ++i) {
+    for_each_block(ob.bl.nb, T, [&](int, std::int64_t blk) {
+        Share& a = acc[static_cast<std::size_t>(blk)];
+        for (std::int64_t i = cut[static_cast<std::size_t>(blk)]; i < cut[static_cast<std::size_t>(blk) + 1]; ++i) {
             if (breakpending()) {
                 a.rc = brk();
                 return;
@@ -75,6 +94,16 @@ int ml_run_shares(std::vector<Share>& acc, const smpsplitdf& split, std::int64_t
     for (const Share& a : acc)
         if (a.rc) return a.rc;
     return 0;
+}
+
+// ml_run_blocks over the observations of the sample marker fastaccess0 (1
+// in the sample), with the team of split.
+template <class Share, class Obs>
+int ml_run_shares(std::vector<Share>& acc, const smpsplitdf& split, std::int64_t n, const std::int32_t* list,
+                  Obs&& obs) {
+    return ml_run_blocks(
+        acc, split.T, n, list, [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; },
+        std::forward<Obs>(obs));
 }
 
 }  // namespace talvo

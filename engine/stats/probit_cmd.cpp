@@ -150,42 +150,14 @@ int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode,
     const int k = ctx->k;
     const int nreg = vlist.lnvar - 1;
     const std::vector<std::int32_t> vars = pass_vars(nreg);
-    const std::size_t K = static_cast<std::size_t>(k);
-    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, mode ? K * K * sizeof(double) : 0);
     std::vector<binacc> acc;
-    std::vector<std::int64_t> cut;
-    if (mlshares_alloc(acc, static_cast<int>(ob.bl.nb), k, mode)) return error(909);
-    try {
-        if (list) cut = ob.cuts(list, n);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    if (mlshares_alloc(acc, 1, k, mode)) return error(909);
     qdvinit(ctx, f, g, H, mode);
-    if (!list) {
-        for (std::int64_t blk = 0; blk < ob.bl.nb; ++blk) {
-            binacc& a = acc[static_cast<std::size_t>(blk)];
-            const smpsharedf r = ob.obs(blk);
-            for (std::int64_t o = r.lo; o < r.hi; ++o) {
-                const auto j = static_cast<std::int32_t>(o);
-                if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-                if (idata(fastaccess1, j) == 0) continue;
-                binobs(ctx, b, vars.data(), nreg, j, mode, a);
-            }
-        }
-    } else {
-        for_each_block(ob.bl.nb, split.T, [&](int, std::int64_t blk) {
-            binacc& a = acc[static_cast<std::size_t>(blk)];
-            for (std::int64_t i = cut[static_cast<std::size_t>(blk)]; i < cut[static_cast<std::size_t>(blk) + 1]; ++i) {
-                if (breakpending()) {
-                    a.rc = static_cast<int>(stopflag.load(std::memory_order_relaxed));
-                    return;
-                }
-                binobs(ctx, b, vars.data(), nreg, list[i], mode, a);
-            }
-        });
-        for (const binacc& a : acc)
-            if (a.rc) return a.rc;
-    }
+    if (const int rc = ml_run_blocks(
+            acc, split.T, n, list, [](std::int32_t j) { return idata(fastaccess1, j) != 0; },
+            [&](binacc& a, std::int32_t j) { binobs(ctx, b, vars.data(), nreg, j, mode, a); });
+        rc)
+        return rc;
     for (const binacc& a : acc) {
         mlshare_add(a, k, mode, f, g, H);
         ctx->N_cdf += a.n[0];

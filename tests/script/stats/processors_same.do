@@ -6,6 +6,7 @@ replace y = . if mod(_n, 211) == 0
 generate g = mod(_n, 37)
 generate double w = 1 + mod(_n, 5)/3
 generate byte d = mod(_n*13, 7) < 2 + 3*x1
+generate byte o = floor(2*x1 + mod(_n*17, 7)/7)
 program define fits, rclass
     local s
     quietly summarize y, detail
@@ -26,6 +27,8 @@ program define fits, rclass
     local s `s' `=string(e(ll), "%21x")'
     quietly _probit d x1 x2, robust
     local s `s' `=string(_se[x2], "%21x")'
+    quietly _ologit o x1 x2
+    local s `s' `=string(_b[x1], "%21x")'
     quietly count if y > 1e6 + 1
     local s `s' `r(N)'
     return local s `s'
@@ -38,4 +41,4 @@ if _rc quietly set processors 2
 fits
 assert "`one'" == "`r(s)'"
 local n : word count `one'
-assert `n' == 14
+assert `n' == 15
