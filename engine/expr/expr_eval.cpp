@@ -36,7 +36,6 @@ unsigned char xeqstom = 0;
 namespace {
 
 constexpr double kDot = stmissing;
-constexpr int kSentinel = -2147483647;
 
 thread_local bool xeqmat_running = false;
 
@@ -174,26 +173,6 @@ inline double e_sign(double x) { return miss(x) ? kDot : x > 0 ? 1.0 : x < 0 ? -
 inline double e_int(double x) { return miss(x) ? x : stint(x); }
 inline double e_floor(double x) { return miss(x) ? x : stfloor(x); }
 inline double e_ceil(double x) { return miss(x) ? x : -stfloor(-x); }
-// Table functions of numbers (the first argument first).
-inline double e_fn1(const opfunc& f, double x) {
-    if (f.rule == fnrule::missdot && miss(x)) return kDot;
-    const double r = f.fn.n1(x);
-    return f.rule == fnrule::sentinel && r == kSentinel ? kDot : r;
-}
-inline double e_fn2(const opfunc& f, double a, double b) {
-    return f.rule == fnrule::missdot && (miss(a) || miss(b)) ? kDot : f.fn.n2(a, b);
-}
-inline double e_fn3(const opfunc& f, double a, double b, double c) {
-    if (f.rule == fnrule::missdot && (miss(a) || miss(b) || miss(c))) return kDot;
-    if (f.rule == fnrule::trunc12) {
-        a = stint(a);
-        b = stint(b);
-    } else if (f.rule == fnrule::floor12) {
-        a = stfloor(a);
-        b = stfloor(b);
-    }
-    return f.fn.n3(a, b, c);
-}
 
 }  // namespace
 
@@ -593,16 +572,16 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
             switch (f.form) {
             case fnform::none: pc += op_operands(op); break;
             case fnform::n0: *sp++ = f.fn.n0(); break;
-            case fnform::n1: sp[-1] = e_fn1(f, sp[-1]); break;
+            case fnform::n1: sp[-1] = opfn1(f, sp[-1]); break;
             case fnform::n2: {
                 const double a = *--sp;
-                sp[-1] = e_fn2(f, a, sp[-1]);
+                sp[-1] = opfn2(f, a, sp[-1]);
                 break;
             }
             case fnform::n3: {
                 const double a = sp[-1], b = sp[-2], c = sp[-3];
                 sp -= 2;
-                sp[-1] = e_fn3(f, a, b, c);
+                sp[-1] = opfn3(f, a, b, c);
                 break;
             }
             case fnform::n4: {
@@ -914,13 +893,13 @@ void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
             }
             case fnform::n1: {
                 double* a = st.vec(st.d - 1);
-                for (int i = 0; i < n; ++i) a[i] = e_fn1(f, a[i]);
+                for (int i = 0; i < n; ++i) a[i] = opfn1(f, a[i]);
                 break;
             }
             case fnform::n2: {
                 const double* first = st.vec(st.d - 1);
                 double* dest = st.vec(st.d - 2);
-                for (int i = 0; i < n; ++i) dest[i] = e_fn2(f, first[i], dest[i]);
+                for (int i = 0; i < n; ++i) dest[i] = opfn2(f, first[i], dest[i]);
                 --st.d;
                 break;
             }
@@ -928,7 +907,7 @@ void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
                 const double* first = st.vec(st.d - 1);
                 const double* second = st.vec(st.d - 2);
                 double* dest = st.vec(st.d - 3);
-                for (int i = 0; i < n; ++i) dest[i] = e_fn3(f, first[i], second[i], dest[i]);
+                for (int i = 0; i < n; ++i) dest[i] = opfn3(f, first[i], second[i], dest[i]);
                 st.d -= 2;
                 break;
             }

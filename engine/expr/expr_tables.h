@@ -323,6 +323,29 @@ struct opfunc {
 // none too.
 extern const std::array<opfunc, op_max + 1> opfuncs;
 
+// A table function of numbers called with its rule applied (the arguments
+// in source order): what the evaluator does around the call, for every
+// caller that applies the expression functions elementwise.
+inline double opfn1(const opfunc& f, double x) {
+    if (f.rule == fnrule::missdot && ismissing(x)) return stmissing;
+    const double r = f.fn.n1(x);
+    return f.rule == fnrule::sentinel && r == -2147483647.0 ? stmissing : r;
+}
+inline double opfn2(const opfunc& f, double a, double b) {
+    return f.rule == fnrule::missdot && (ismissing(a) || ismissing(b)) ? stmissing : f.fn.n2(a, b);
+}
+inline double opfn3(const opfunc& f, double a, double b, double c) {
+    if (f.rule == fnrule::missdot && (ismissing(a) || ismissing(b) || ismissing(c))) return stmissing;
+    if (f.rule == fnrule::trunc12) {
+        a = stint(a);
+        b = stint(b);
+    } else if (f.rule == fnrule::floor12) {
+        a = stfloor(a);
+        b = stfloor(b);
+    }
+    return f.fn.n3(a, b, c);
+}
+
 // ---------------------------------------------------------------------------
 // Routines of the specially compiled forms and of the table functions whose
 // subsystem is not built yet. Until then they are placeholders (in the

@@ -6,55 +6,13 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/settings.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_opsupport.h"
-#include "engine/kova/kova_types.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/kova_bicheck.h"
 
 namespace talvo {
 
-using namespace kovaop;
+using namespace kovabi;
 
 namespace {
-
-using i32 = std::int32_t;
-using i64 = std::int64_t;
-
-// Argument k (from 0) of a built-in called with n arguments.
-mobjdf* arg(int n, int k) { return m_stak[k - n + 1]; }
-
-// The check vocabulary: each answers true after setting m_xrc.
-bool notmat(const mobjdf* m) { return mo_isfcn(m) && fail(3102); }
-bool notarray(const mobjdf* m) { return m->vkind && fail(3103); }
-bool notrealarg(const mobjdf* m) { return !isreal(m) && fail(3253); }
-bool notnum(const mobjdf* m) { return !isnum(m) && fail(3251); }
-bool not1x1(const mobjdf* m) { return !isscalar(m) && fail(3204); }
-// A matrix, an array, real and 1x1, in that order.
-bool notindexarg(const mobjdf* m) { return notmat(m) || notarray(m) || notrealarg(m) || not1x1(m); }
-
-// An index value: below `.`, at least 0 and at most 2147483647, truncated;
-// otherwise 3300 and 0.
-i64 getidx0(const mobjdf* m) {
-    const double x = dbl(m)[0];
-    if (!(x < kKovaMisval && x >= 0.0 && x <= 2147483647.0)) {
-        m_xrc = 3300;
-        return 0;
-    }
-    return static_cast<i64>(x);
-}
-
-void result(int nargs, mobjdf* r) {
-    popoff(nargs);
-    if (!m_push(r)) mo_freemat(r);
-}
-void resultdbl(int nargs, double x) {
-    popoff(nargs);
-    pushdbl(x);
-}
-void resultstr(int nargs, const char* text) {
-    popoff(nargs);
-    pushstr(text, static_cast<i32>(std::strlen(text)));
-}
 
 template <int What>
 void bidims(int n) {
@@ -87,9 +45,12 @@ void biorgtype(int n) {
     resultstr(n, w);
 }
 
+// A function's code fields hold its declared type, not an element type:
+// the tests answer 0 for it.
 template <int Eltype>
 void verclass(int n) {
-    resultdbl(n, arg(n, 0)->eltype == Eltype);
+    const mobjdf* x = arg(n, 0);
+    resultdbl(n, !mo_isfcn(x) && x->eltype == Eltype);
 }
 
 void biisrealonly(int n) {
@@ -120,6 +81,7 @@ void bifavorspeed(int n) {
 void bimissingof(int n) {
     m_xeqerrid = "missingof()";
     const mobjdf* x = arg(n, 0);
+    if (notmat(x)) return;
     mobjdf* r = m_mkmat(m_tname, x->eltype, 1, 1);
     if (!r) return;
     if (isreal(r)) dbl(r)[0] = kKovaMisval;

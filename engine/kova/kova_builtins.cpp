@@ -1,5 +1,5 @@
 // The built-in handler table (cbilist) with the handlers that belong to the
-// machine itself (null, exit(), opcount()), and the push and pop primitives
+// machine itself (null, opcount()), and the push and pop primitives
 // every built-in uses.
 #include "engine/kova/kova_builtins.h"
 
@@ -15,11 +15,6 @@ namespace {
 
 void biunimplemented(int) { m_xrc = 3997; }
 void bistub(int) { m_xrc = 3996; }
-
-void biexit(int nargs) {
-    m_xeqerrid = "exit()";
-    bi_exit(nargs);
-}
 
 void biopcount(int) {
     m_xeqerrid = "opcount()";
@@ -38,9 +33,15 @@ void kova_builtins_install() {
     for (auto& h : cbilist) h = bistub;
     cbilist[0] = biunimplemented;
     cbilist[4] = cbilist[229] = cbilist[230] = binull;
-    cbilist[5] = biexit;
     cbilist[273] = biopcount;
     kova_bi_info_install();
+    kova_bi_math_install();
+    kova_bi_reduce_install();
+    kova_bi_wrap_install();
+    kova_bi_sym_install();
+    kova_bi_logic_install();
+    kova_bi_runif_install();
+    kova_bi_rvar_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

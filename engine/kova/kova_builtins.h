@@ -13,8 +13,31 @@ extern kova_bihandler cbilist[kKovaBuiltins];
 // exit() at 5, opcount() at 273, and the stub (3996) everywhere else.
 void kova_builtins_install();
 bool kova_builtin_stubbed(int id);  // still the 3996 stub
-// The matrix information and constructor built-ins (kova_bi_info.cpp).
+// The families of the standard built-ins, one file each: information and
+// constructors (kova_bi_info.cpp), elementwise mathematics (kova_bi_math.cpp),
+// reductions (kova_bi_reduce.cpp), wrappers of scalar functions with the date
+// parsers (kova_bi_wrap.cpp), relative differences, symmetry and in-place
+// transposition (kova_bi_sym.cpp), logical tests, edits and system values
+// (kova_bi_logic.cpp), uniform numbers, error exits and timers
+// (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp).
 void kova_bi_info_install();
+void kova_bi_math_install();
+void kova_bi_reduce_install();
+void kova_bi_wrap_install();
+void kova_bi_sym_install();
+void kova_bi_logic_install();
+void kova_bi_runif_install();
+void kova_bi_rvar_install();
+
+struct mobjdf;
+// Rearranges a real or complex array into the storage order of its
+// transpose, in place; the caller exchanges the row and column counts. 0, or
+// 1 with m_xrc set (3102, 3251, 3103, 3900) and the value untouched.
+int m_transposeonly(mobjdf* a);
+// Relative difference of the complex numbers a + bi and c + di.
+double creldif(double a, double b, double c, double d);
+// The largest relative difference of a value from its real part.
+double mreldifre_u(const mobjdf* x);
 
 void binull(int nargs);
 void pushint(std::int32_t x);

@@ -129,10 +129,13 @@ void bi_exit(int nargs) {
         m_xrc = 3204;
     } else {
         const double v = a->vkind ? v_el(a, 0, 0) : *static_cast<const double*>(a->data);
-        if (!(v >= 0.0 && v <= 2147483647.0))
+        if (!(v >= 0.0 && v <= 2147483647.0)) {
             m_xrc = 3300;
-        else
-            m_xrc = v == 0.0 ? kXrcExit : -static_cast<int>(v);
+        } else {
+            // A code that truncates to 0 (0.5, say) is a normal end.
+            const int rc = static_cast<int>(v);
+            m_xrc = rc == 0 ? kXrcExit : -rc;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // Kova's "*" (matrix product, scaling by a 1x1 operand, string repetition),
 // "^" (scalar power), "/" (scalar division, else elementwise by a scalar)
-// and "#" (Kronecker product); the symmetry predicates. The product's row
+// and "#" (Kronecker product). The product's row
 // pass runs over shares of rows in parallel and gives the same bits for any
 // thread count: every element is accumulated by one thread in one order.
 #include <cstring>
@@ -337,52 +337,5 @@ void opdmult() {
     qppp(res);
     m_xeqerrid = nullptr;
 }
-
-namespace {
-
-// Square and every pair (i, j), (j, i) equal, the imaginary parts compared
-// conjugated when conj is set (the diagonal then real).
-bool symmetric(const mobjdf* m, bool conj) {
-    if (m->rows != m->cols) return false;
-    const i32 n = m->rows;
-    const i64 N = nel(m);
-    for (i32 i = 0; i < n; ++i) {
-        for (i32 j = 0; j <= i; ++j) {
-            const i64 p = i64{i} * n + j, q = i64{j} * n + i;
-            switch (m->eltype) {
-            case kElReal:
-                if (!(rel(m, p) == rel(m, q))) return false;
-                break;
-            case kElComplex: {
-                const double* d = dbl(m);
-                if (!(d[p] == d[q])) return false;
-                const double a = d[N + p], b = d[N + q];
-                if (conj ? !(a == -b || (miss(a) && a == b)) : !(a == b)) return false;
-                break;
-            }
-            case kElString: {
-                if (m->vkind) {
-                    char x[256], y[256];
-                    if (std::strcmp(v_sel1(m, p, x), v_sel1(m, q, y)) != 0) return false;
-                } else if (exstrcmp(cells(m)[p], cells(m)[q]) != 0) {
-                    return false;
-                }
-                break;
-            }
-            case kElPointer:
-            case kElStruct:
-                if (static_cast<mobjdf* const*>(m->data)[p] != static_cast<mobjdf* const*>(m->data)[q]) return false;
-                break;
-            default: return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool issym(const mobjdf* m) { return symmetric(m, iscx(m)); }
-bool issymonly(const mobjdf* m) { return symmetric(m, false); }
 
 }  // namespace talvo

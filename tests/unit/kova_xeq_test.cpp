@@ -407,9 +407,13 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     int stubbed = 0;
     for (int id = 0; id < kKovaBuiltins; ++id) stubbed += kova_builtin_stubbed(id) ? 1 : 0;
     // 0, 4, 5, 229, 230, 273, the 21 information and constructor built-ins
-    // (sys_linkcount() among them, replaced here by a test built-in) and the
-    // other test built-in.
-    EXPECT_EQ(stubbed, kKovaBuiltins - 28);
+    // (sys_linkcount() among them, replaced here by a test built-in), the
+    // other test built-in, and the standard built-ins: 18 elementwise
+    // mathematical, 12 reductions, 112 wrappers and date parsers, 11 of
+    // symmetry and transposition, 22 logical tests, edits and system values,
+    // 9 more of uniform numbers, errors and timers, 22 variates and discrete
+    // distributions.
+    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
