@@ -73,35 +73,63 @@ void bisums(int n) {
     std::vector<sumacc<Quad>> re(static_cast<std::size_t>(G)), im(cx ? static_cast<std::size_t>(G) : 0);
     std::vector<char> dead(static_cast<std::size_t>(G), 0);
     const i64 N = nel(x);
-    if (Dir == kAll && !cx && !x->vkind) {
-        // The hot path: one accumulator over an array.
+    // Row by row, left to right; a column's accumulator still sees its
+    // elements from top to bottom. An accumulator the missing rule ended
+    // may take more elements: its result is `.` whatever it holds.
+    if (Dir == kCols && !Quad && !cx && !x->vkind) {
+        // Column sums of an array: branch-free, so the row pass vectorises.
+        // Adding +0 for a missing element leaves a sum that started at +0
+        // unchanged, bit for bit.
+        const double* d = dbl(x);
+        const i32 cols = x->cols;
+        std::vector<double> acc(static_cast<std::size_t>(cols), 0.0);
+        double* a = acc.data();
+        for (i32 i = 0; i < x->rows; ++i) {
+            const double* row = d + i64{i} * cols;
+#pragma omp simd
+            for (i32 j = 0; j < cols; ++j) a[j] += row[j] >= kKovaMisval ? 0.0 : row[j];
+            if (missrule)
+                for (i32 j = 0; j < cols; ++j) dead[static_cast<std::size_t>(j)] |= row[j] >= kKovaMisval;
+        }
+        for (i32 j = 0; j < cols; ++j) re[static_cast<std::size_t>(j)].s = a[j];
+    } else if (Dir == kAll && !cx && !x->vkind) {
+        // One accumulator over an array, in storage order.
         const double* d = dbl(x);
         sumacc<Quad> a;
         for (i64 k = 0; k < N; ++k) {
             const double v = d[k];
-            if (!miss(v)) {
+            if (!miss(v))
                 a.add(v);
-            } else if (missrule) {
+            else if (missrule)
                 dead[0] = 1;
-                break;
-            }
         }
         re[0] = a;
+    } else if (!cx && !x->vkind) {
+        const double* d = dbl(x);
+        const i32 cols = x->cols;
+        for (i32 i = 0; i < x->rows; ++i) {
+            const double* row = d + i64{i} * cols;
+            for (i32 j = 0; j < cols; ++j) {
+                const double v = row[j];
+                const auto g = static_cast<std::size_t>(group(Dir, i, j));
+                if (!miss(v))
+                    re[g].add(v);
+                else if (missrule)
+                    dead[g] = 1;
+            }
+        }
     } else {
-        // Row by row, left to right; a column's accumulator still sees its
-        // elements from top to bottom.
         for (i32 i = 0; i < x->rows; ++i)
             for (i32 j = 0; j < x->cols; ++j) {
-                const i64 g = group(Dir, i, j);
-                if (dead[static_cast<std::size_t>(g)]) continue;
+                const auto g = static_cast<std::size_t>(group(Dir, i, j));
                 const i64 k = i64{i} * x->cols + j;
                 const double v = rel(x, k);
                 if (miss(v)) {
-                    if (missrule) dead[static_cast<std::size_t>(g)] = 1;
+                    if (missrule) dead[g] = 1;
                     continue;
                 }
-                re[static_cast<std::size_t>(g)].add(v);
-                if (cx) im[static_cast<std::size_t>(g)].add(dbl(x)[N + k]);
+                re[g].add(v);
+                if (cx) im[g].add(dbl(x)[N + k]);
             }
     }
     double* d = dbl(r);

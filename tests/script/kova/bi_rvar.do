@@ -35,6 +35,12 @@ kova: a == (r1 \ (c[1], e[1], c[2], e[2], c[3], e[3]))
 kova: x = rdiscrete(200, 1, (.5, .5)); all(x :== 1 :| x :== 2)
 kova: x = rdiscrete(500, 1, (0, 1, 0)); all(x :== 2)
 kova: x = rdiscrete(2, 3, (.2, .3, .5)); rows(x) + 10*cols(x)
+* The alias table of (.2, .3, .5): cutoffs .6, .9 and 0, every alias 3
+set seed 7
+kova: x = rdiscrete(1000, 1, (.2, .3, .5))
+set seed 7
+kova: u = uniform(1000, 2); j = floor(u[.,1] :* 3); cut = (.6\.9\0)[j :+ 1]
+kova: all(x :== (u[.,2] :< cut) :* (j :+ 1) + (u[.,2] :>= cut) :* 3)
 kova: rdiscrete(1, 1, 1)
 kova: rdiscrete(1, 1, (.5, .6))
 kova: rdiscrete(1, 1, (1.2, -.2))
