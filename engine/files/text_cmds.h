@@ -15,6 +15,10 @@ int infix();
 int outfile();
 int tv_zipfile_cmd();
 int tv_unzipfile_cmd();
+// Unpacks every entry of a zip archive into the working directory,
+// overwriting, showing only errors: 0, or 691 at the first entry that is
+// unsafe (absolute, with a ".." component, or a link) or cannot be written.
+int unzip_here(const char* archive);
 
 void register_builtins_file(builtin_binder& b);
 void register_builtins_filefilter(builtin_binder& b);

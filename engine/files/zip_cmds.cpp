@@ -44,7 +44,12 @@ struct TvZipfile {
     std::vector<std::string> files;  // in collection order; written last first
 };
 
+// Set while an archive is unpacked for another command: only errors are
+// shown.
+bool quietunzip = false;
+
 void say(int lev, const std::string& text) {
+    if (quietunzip && lev < 3) return;
     const outlev_keeper k;
     c_outlev = static_cast<unsigned char>(lev);
     spout21(text.c_str());
@@ -332,7 +337,10 @@ int do_extract_currentfile(unzreq& r) {
     }
     const bool cut = info.size_filename >= 256;
     const std::string n = name;
-    if (unsafe_name(n, cut)) {
+    // An entry made on a Unix system may be a symbolic link: following it
+    // later could reach outside the folder, so it is refused like a name.
+    const bool link = (info.version >> 8) == 3 && ((info.external_fa >> 16) & 0170000u) == 0120000u;
+    if (unsafe_name(n, cut) || link) {
         say(3, "    unsafe entry name " + n + "; not extracted\n");
         return 691;
     }
@@ -466,6 +474,15 @@ bool atoptions() {
 }
 
 }  // namespace
+
+int unzip_here(const char* archive) {
+    TvZipfile z;
+    z.name = archive;
+    quietunzip = true;
+    const int rc = unzip(z, "");
+    quietunzip = false;
+    return rc;
+}
 
 int tv_zipfile_cmd() {
     TvZipfile z;

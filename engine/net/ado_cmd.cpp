@@ -190,19 +190,6 @@ int loadpkgfromtrkfile(pkgdf& out, const pkgiddf& id, const char* dir) {
     return found ? 0 : notfound();
 }
 
-// A recorded name that could reach outside the package directory.
-bool unsafe_recorded(const char* name) {
-    if (name[0] == '/' || name[0] == '~') return true;
-    std::string n = name;
-    std::size_t b = 0;
-    for (;;) {
-        const std::size_t e = n.find_first_of("/\\", b);
-        if (n.substr(b, e == std::string::npos ? std::string::npos : e - b) == "..") return true;
-        if (e == std::string::npos) return false;
-        b = e + 1;
-    }
-}
-
 // -1 when another record (any position but skip) lists the file, or the
 // tracking file cannot be read through; else 0.
 int cmpfilestatus(const char* dir, const char* name, int skip) {
@@ -225,7 +212,7 @@ void setfilestatus(pkgdf& p, const char* dir) {
         const std::size_t k = static_cast<std::size_t>(i);
         const char* name = p.text(p.filename[k]);
         const std::string path = join_inside(dir, name);
-        if (unsafe_recorded(name) || path.empty()) p.filestate[k] = -1;
+        if (path.empty()) p.filestate[k] = -1;
         else if (!realfileexists(path.c_str())) p.filestate[k] = -2;
         else p.filestate[k] = cmpfilestatus(dir, name, p.position);
     }

@@ -103,21 +103,6 @@ std::string makerealpath(const pkgdf& p, int i) {
     return join_inside(netstate.otherdir, name);
 }
 
-// The checksum file published beside url, when there is one, must match
-// the downloaded copy: 0, or 639 (or the fetch's code when the checksum
-// file exists but cannot be had).
-int verify_published_sum(const std::string& url, const std::string& copy) {
-    std::vector<char> sumname(url.size() + 5);
-    cksumfilename(url.c_str(), sumname.data());
-    if (sumname[0] == '\0') return 0;
-    cksumdf stored, computed;
-    int openrc = 0;
-    const int rc = readcksumoffile(sumname.data(), &stored, &openrc);
-    if (rc == 1) return openrc == 601 ? 0 : openrc;
-    if (rc == 0 && calccksumoflocalfile(copy.c_str(), &computed) == 0 && !comparecksum(computed, stored)) return 0;
-    return error(639);
-}
-
 int loadcomponents(pkgdf& p, download& d) {
     d.tmp.assign(at(p.files), std::string());
     const char* source = p.text(p.source);

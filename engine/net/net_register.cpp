@@ -13,6 +13,7 @@ void register_net(builtin_binder& b) {
     register_builtins_net(b);
     register_builtins_ado(b);
     register_builtins_news(b);
+    register_builtins_update(b);
 }
 
 }  // namespace talvo

@@ -12,5 +12,6 @@ void register_builtins_mkdir_rmdir(builtin_binder& b);
 void register_builtins_net(builtin_binder& b);
 void register_builtins_ado(builtin_binder& b);
 void register_builtins_news(builtin_binder& b);
+void register_builtins_update(builtin_binder& b);
 
 }  // namespace talvo

@@ -21,6 +21,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/cksum.h"
 #include "engine/net/fileops.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/pathjoin.h"
@@ -119,16 +120,19 @@ void suffixfilename(char* name) {
     if (n + 4 < 499) std::strcat(name, ".pkg");
 }
 
-std::string join_inside(const char* dir, const std::string& rel) {
-    if (rel.empty() || rel[0] == '/' || rel[0] == '~') return {};
+bool escapes_dir(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name[0] == '~' || pathisurl(name.c_str())) return true;
     std::size_t b = 0;
     for (;;) {
-        const std::size_t e = rel.find('/', b);
-        const std::string part = rel.substr(b, e == std::string::npos ? std::string::npos : e - b);
-        if (part == "..") return {};
-        if (e == std::string::npos) break;
+        const std::size_t e = name.find_first_of("/\\", b);
+        if (name.compare(b, e == std::string::npos ? std::string::npos : e - b, "..") == 0) return true;
+        if (e == std::string::npos) return false;
         b = e + 1;
     }
+}
+
+std::string join_inside(const char* dir, const std::string& rel) {
+    if (escapes_dir(rel)) return {};
     if (dir == nullptr || *dir == '\0') return rel;
     std::string out = dir;
     if (out.back() != '/') out += '/';
@@ -346,6 +350,21 @@ int loadpkgfile(const char* site, const char* fname, pkgdf& p) {
         return rc;
     }
     return 0;
+}
+
+// The checksum file published beside url, when there is one, must match
+// the downloaded copy: 0, or 639 (or the fetch's code when the checksum
+// file exists but cannot be had).
+int verify_published_sum(const std::string& url, const std::string& copy) {
+    std::vector<char> sumname(url.size() + 5);
+    cksumfilename(url.c_str(), sumname.data());
+    if (sumname[0] == '\0') return 0;
+    cksumdf stored, computed;
+    int openrc = 0;
+    const int rc = readcksumoffile(sumname.data(), &stored, &openrc);
+    if (rc == 1) return openrc == 601 ? 0 : openrc;
+    if (rc == 0 && calccksumoflocalfile(copy.c_str(), &computed) == 0 && !comparecksum(computed, stored)) return 0;
+    return error(639);
 }
 
 int listpkg(const pkgdf& p, int flags) {

@@ -77,6 +77,16 @@ inline constexpr int kListRmLink = 32;
 // Lists a package: 0 or the break code.
 int listpkg(const pkgdf& p, int flags);
 
+// The checksum file published beside url, when there is one, must match
+// the downloaded copy: 0, or 639 with its message (or the fetch's code
+// when the checksum file exists but cannot be had).
+int verify_published_sum(const std::string& url, const std::string& copy);
+
+// True when a relative name could reach outside its directory: it is
+// absolute (begins with '/', '\\' or '~', or is a web address) or has a ".."
+// component ('/' and '\\' separate).
+bool escapes_dir(const std::string& name);
+
 // A directory's files: the path joined, with no escape from the directory:
 // "" when a name that came from outside would leave it.
 std::string join_inside(const char* dir, const std::string& rel);

@@ -1,7 +1,11 @@
 // The HTTP client's settings (see proxy.h).
 #include "engine/net/proxy.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+
+#include "engine/net/sysdir.h"
 
 namespace talvo {
 
@@ -15,6 +19,7 @@ std::int32_t hosttimeout = 120;
 std::int32_t readtimeout = 300;
 unsigned char gsoison = 1;
 std::string default_download_site = "http://www.talvo.example";
+std::string official_update_site = "http://www.talvo.example/updates/";
 
 namespace {
 
@@ -25,6 +30,7 @@ std::string cut(const char* text) { return std::string(text ? text : "").substr(
 void initproxy() {
     // Tests point the download site at a local server.
     if (const char* site = std::getenv("TALVO_DOWNLOAD_SITE"); site && *site) default_download_site = cut(site);
+    if (const char* site = std::getenv("TALVO_UPDATE_SITE"); site && *site) official_update_site = cut(site);
     httpproxyhost.clear();
     httpproxyuser.clear();
     httpproxypw.clear();
@@ -45,6 +51,9 @@ int gethttpproxy(std::string* host, std::int32_t* port) {
     return 1;
 }
 
-bool need_update_swap() { return false; }
+bool need_update_swap() {
+    const std::string name = std::string(sysdir_talvo) + "talvo-px.bin.Z";
+    return ::access(name.c_str(), F_OK) == 0;
+}
 
 }  // namespace talvo

@@ -19,6 +19,9 @@ extern unsigned char gsoison;        // set getsockopt: ask for the pending erro
 // The default download site that the pseudo-directory TALVO stands for
 // (scheme and host, no trailing '/').
 extern std::string default_download_site;
+// The official update location: the only update directory a web update
+// site may name.
+extern std::string official_update_site;
 
 // Start-up: no proxy, no authorisation, host, user and password empty, port 80.
 void initproxy();
@@ -29,7 +32,8 @@ void sethttpproxypw(const char* text);
 void sethttpproxyport(std::int32_t port);
 // 1 with the proxy host and port when the proxy is in use, else 0.
 int gethttpproxy(std::string* host, std::int32_t* port);
-// Whether a downloaded executable waits to be installed.
+// Whether a downloaded executable waits to be installed: the TALVO
+// directory holds "talvo-px.bin.Z".
 bool need_update_swap();
 
 }  // namespace talvo

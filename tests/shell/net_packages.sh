@@ -38,13 +38,7 @@ printf 'v 3\nf good.ado\n' >site/sums/good.pkg
 printf 'program good\nend\n' >site/sums/good.ado
 printf '1 %s %s\n' "$(wc -c <site/sums/good.ado)" "$(cksum <site/sums/good.ado | cut -d' ' -f1)" >site/sums/good.sum
 
-python3 -u -m http.server --bind 127.0.0.1 --directory site 0 >files.log 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' files.log | head -1)
-  [[ -n $port ]] && break
-  sleep 0.1
-done
+start_file_server site
 U=http://127.0.0.1:$port
 export TALVO_DOWNLOAD_SITE=$U
 P=$work/plus

@@ -19,6 +19,18 @@ enter_net_workdir() {
   trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 }
 
+# Serves folder $1 over HTTP on loopback (python's file server, its log in
+# files.log) until the test ends; sets port.
+start_file_server() {
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$1" 0 >files.log 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' files.log | head -1)
+    [[ -n $port ]] && return 0
+    sleep 0.1
+  done
+}
+
 fail=0 passed=0
 check() {  # name, condition
   if eval "$2"; then passed=$((passed + 1)); else echo "FAIL: $1"; fail=$((fail + 1)); fi
