@@ -236,6 +236,13 @@ bool loadmat(const char* name, std::vector<double>& m, int* rows, int* cols) {
     *rows = h.rows;
     *cols = h.cols;
     m.assign(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols), 0.0);
+    if (h.kind == kMatSparse) {
+        // The triplets straight into place: an element look-up searches them.
+        const auto* el = reinterpret_cast<const matspeldf*>(h.data);
+        for (std::int64_t e = 0; e < h.nnz; ++e)
+            m[static_cast<std::size_t>(el[e].i) * static_cast<std::size_t>(h.cols) + static_cast<std::size_t>(el[e].j)] = el[e].v;
+        return true;
+    }
     for (int i = 0; i < h.rows; ++i)
         for (int j = 0; j < h.cols; ++j) m[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
     return true;
@@ -590,14 +597,22 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
     }
     if (k > 0 && !symatstor("VCE", X.data(), lo, hi)) return fail();
     // L = (X'X)-(X'X), rows in parallel, each element summed in increasing m.
+    // The inverse is zero in the rows and columns of dropped columns, so
+    // those rows of L are zero and the kept block is the identity; only the
+    // kept rows of the dropped columns take products.
     std::vector<double> V(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) V[static_cast<std::size_t>(i) * k + j] = X[at(lo + i, lo + j)];
+    std::vector<int> dropped;
+    for (int j = 0; j < k; ++j)
+        if (V[static_cast<std::size_t>(j) * k + j] == 0.0) dropped.push_back(j);
     std::vector<double>& L = X;
     std::fill(L.begin(), L.end(), 0.0);
     rows_smp(k, [&](int i) {
         const double* a = V.data() + static_cast<std::size_t>(i) * k;
-        for (int j = 0; j < k; ++j) {
+        if (a[i] == 0.0) return;
+        L[at(i, i)] = 1.0;
+        for (const int j : dropped) {
             const double* b = XX.data() + static_cast<std::size_t>(j) * k;
             double s = 0;
             for (int m = 0; m < k; ++m)

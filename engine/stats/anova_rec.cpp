@@ -138,8 +138,10 @@ int addterm(anovadf& r, int off, const float* keys) { return addterm_u(r, off, k
 int addterm(manovadf& r, int off, const float* keys) { return addterm_u(r, off, keys, r.ncols + r.ndeps + 1); }
 
 std::unique_ptr<anovadf> malloc_and_load_anova_struct() {
-    int k = 0;
-    const auto* img = static_cast<const std::uint8_t*>(dmfind("anova", kDmEstResult, &k));
+    return load_anova_image(static_cast<const std::uint8_t*>(dmfind0("anova", kDmEstResult)));
+}
+
+std::unique_ptr<anovadf> load_anova_image(const std::uint8_t* img) {
     if (!img) return nullptr;
     const std::uint64_t size = dm_used(img);
     if (size < kAnovaHead) return nullptr;
@@ -173,7 +175,9 @@ std::unique_ptr<anovadf> malloc_and_load_anova_struct() {
     return r;
 }
 
-int save_anova_struct(const anovadf& r) {
+int save_anova_struct(const anovadf& r) { return save_anova_image(r, "anova", r.ncols + r.constant, kAnovaSubtype); }
+
+int save_anova_image(const anovadf& r, const char* name, int k, int subtype) {
     const int termlen = termstotallength(r.termlist);
     const std::size_t nv = static_cast<std::size_t>(r.nvars);
     std::vector<std::uint8_t> img(kAnovaHead + 3 * nv + static_cast<std::size_t>(termlen), 0);
@@ -197,14 +201,16 @@ int save_anova_struct(const anovadf& r) {
     for (std::size_t i = 0; i < nv; ++i) put<std::int16_t>(p, kAnovaHead + 2 * i, r.varno[i]);
     std::memcpy(p + kAnovaHead + 2 * nv, r.varkind.data(), nv);
     std::memcpy(p + kAnovaHead + 3 * nv, r.termlist.data(), static_cast<std::size_t>(termlen));
-    while (void* old = dmfind0("anova", kDmEstResult)) dmrm(old);
-    if (!dmsave2("anova", kDmEstResult, r.ncols + r.constant, kAnovaSubtype, img.data(), img.size())) return 950;
+    while (void* old = dmfind0(name, kDmEstResult)) dmrm(old);
+    if (!dmsave2(name, kDmEstResult, k, subtype, img.data(), img.size())) return 950;
     return 0;
 }
 
 std::unique_ptr<manovadf> malloc_and_load_manova_struct() {
-    int k = 0;
-    const auto* img = static_cast<const std::uint8_t*>(dmfind("manova", kDmEstResult, &k));
+    return load_manova_image(static_cast<const std::uint8_t*>(dmfind0("manova", kDmEstResult)));
+}
+
+std::unique_ptr<manovadf> load_manova_image(const std::uint8_t* img) {
     if (!img) return nullptr;
     const std::uint64_t size = dm_used(img);
     if (size < kManovaHead) return nullptr;
@@ -238,13 +244,25 @@ std::unique_ptr<manovadf> malloc_and_load_manova_struct() {
     r->termlist.assign(static_cast<std::size_t>(r->termcap), 0);
     std::memcpy(r->termlist.data(), img + kManovaHead + 3 * nv, static_cast<std::size_t>(termlen));
     if (!list_ok(r->termlist, termlen)) return nullptr;
+    // The dependent variables and their means follow the term list.
+    const std::size_t deps = kManovaHead + 3 * static_cast<std::size_t>(nv) + static_cast<std::size_t>(termlen);
+    if (size < deps + 10u * static_cast<std::uint64_t>(nd)) return nullptr;
+    for (int i = 0; i < nd; ++i) {
+        r->depvars[static_cast<std::size_t>(i)] = get<std::int16_t>(img, deps + 2 * static_cast<std::size_t>(i));
+        r->ymean[static_cast<std::size_t>(i)] = get<double>(img, deps + 2 * static_cast<std::size_t>(nd) + 8 * static_cast<std::size_t>(i));
+    }
     return r;
 }
 
 int save_manova_struct(const manovadf& r) {
+    return save_manova_image(r, "manova", r.ncols + r.constant, kManovaSubtype);
+}
+
+int save_manova_image(const manovadf& r, const char* name, int k, int subtype) {
     const int termlen = termstotallength(r.termlist);
     const std::size_t nv = static_cast<std::size_t>(r.nvars);
-    std::vector<std::uint8_t> img(kManovaHead + 3 * nv + static_cast<std::size_t>(termlen), 0);
+    const std::size_t nd = static_cast<std::size_t>(r.ndeps);
+    std::vector<std::uint8_t> img(kManovaHead + 3 * nv + static_cast<std::size_t>(termlen) + 10 * nd, 0);
     std::uint8_t* p = img.data();
     put<std::int32_t>(p, 0, r.nvars);
     put<std::int32_t>(p, 4, r.ndeps);
@@ -267,8 +285,13 @@ int save_manova_struct(const manovadf& r) {
     for (std::size_t i = 0; i < nv; ++i) put<std::int16_t>(p, kManovaHead + 2 * i, r.varno[i]);
     std::memcpy(p + kManovaHead + 2 * nv, r.varkind.data(), nv);
     std::memcpy(p + kManovaHead + 3 * nv, r.termlist.data(), static_cast<std::size_t>(termlen));
-    while (void* old = dmfind0("manova", kDmEstResult)) dmrm(old);
-    if (!dmsave2("manova", kDmEstResult, r.ncols + r.constant, kManovaSubtype, img.data(), img.size())) return 950;
+    const std::size_t deps = kManovaHead + 3 * nv + static_cast<std::size_t>(termlen);
+    for (std::size_t i = 0; i < nd; ++i) {
+        put<std::int16_t>(p, deps + 2 * i, i < r.depvars.size() ? r.depvars[i] : std::int16_t{0});
+        put<double>(p, deps + 2 * nd + 8 * i, i < r.ymean.size() ? r.ymean[i] : 0.0);
+    }
+    while (void* old = dmfind0(name, kDmEstResult)) dmrm(old);
+    if (!dmsave2(name, kDmEstResult, k, subtype, img.data(), img.size())) return 950;
     return 0;
 }
 

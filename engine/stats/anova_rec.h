@@ -101,5 +101,11 @@ std::unique_ptr<manovadf> malloc_and_load_manova_struct();
 // 0, or 950 when the store refuses.
 int save_anova_struct(const anovadf& r);
 int save_manova_struct(const manovadf& r);
+// The same from and to a named image of any name, user integer k and
+// subtype (the Kova exchange); a load of null gives null.
+std::unique_ptr<anovadf> load_anova_image(const std::uint8_t* img);
+std::unique_ptr<manovadf> load_manova_image(const std::uint8_t* img);
+int save_anova_image(const anovadf& r, const char* name, int k, int subtype);
+int save_manova_image(const manovadf& r, const char* name, int k, int subtype);
 
 }  // namespace talvo
