@@ -70,6 +70,9 @@ outvar makeoutvar(int v, const outopts& o) {
     return ov;
 }
 
+// Counts as missing: "." always, .a to .z under version 8.10 and later.
+bool ismissval(double z) { return z == misval_code(0) || (vernum >= 810 && z >= misval_code(0)); }
+
 // One value as its field (into text); *ismissing when it is a missing value
 // written without the missing option.
 void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outopts& o, bool* ismissing,
@@ -86,7 +89,7 @@ void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outo
         extra = o.quote ? 2 : 0;
     } else {
         const double z = talvo_data(ov.v, obs);
-        const bool miss = z == misval_code(0) || (vernum >= 810 && z >= misval_code(0));
+        const bool miss = ismissval(z);
         bool labelled = false;
         if (miss && !o.missing) {
             *ismissing = true;
@@ -108,7 +111,7 @@ void lreforml(const outvar& ov, std::int32_t obs, const vallabdf* vl, const outo
 }
 
 struct linewriter {
-    int fd;
+    int fd = -1;
     std::string pending;
     bool failed = false;
     std::string eol = std::string(eolchar, static_cast<std::size_t>(szeolchar));
@@ -218,7 +221,8 @@ int outfile_u() {
     replacefile out;
     if (out.open(fname, false) < 0) return 603;
     const dpc_off keep_dpc;
-    linewriter w{out.fd()};
+    linewriter w;
+    w.fd = out.fd();
     if (o.dictionary) dohdr(w, vars, brk);
     std::vector<outvar> ovs;
     for (const int v : vars) ovs.push_back(makeoutvar(v, o));
@@ -238,15 +242,31 @@ int outfile_u() {
             line.clear();
             bool first = true;
             for (std::size_t k = 0; k < vars.size(); ++k) {
-                bool miss = false;
-                lreforml(ovs[k], j, labels[k], o, &miss, field);
-                if (o.comma) {
-                    if (miss) field.clear();
-                    const auto e = field.find_last_not_of(' ');
-                    field.resize(e == std::string::npos ? 0 : e + 1);
-                    field.erase(0, std::min(field.size(), field.find_first_not_of(' ')));
+                const outvar& ov = ovs[k];
+                if (o.comma && !ov.isstr && labels[k] == nullptr) {
+                    // A number without value labels, comma-separated: the
+                    // formatted text without its blanks (padding adds only
+                    // blanks), or nothing for a missing value.
+                    const double z = talvo_data(ov.v, j);
+                    field.clear();
+                    if (o.missing || !ismissval(z)) {
+                        const char* t = sreforms_plan(ov.plan, z);
+                        while (*t == ' ') ++t;
+                        std::size_t n = std::strlen(t);
+                        while (n > 0 && t[n - 1] == ' ') --n;
+                        field.assign(t, n);
+                    }
                 } else {
-                    field += "  ";
+                    bool miss = false;
+                    lreforml(ov, j, labels[k], o, &miss, field);
+                    if (o.comma) {
+                        if (miss) field.clear();
+                        const auto e = field.find_last_not_of(' ');
+                        field.resize(e == std::string::npos ? 0 : e + 1);
+                        field.erase(0, std::min(field.size(), field.find_first_not_of(' ')));
+                    } else {
+                        field += "  ";
+                    }
                 }
                 if (!o.wide) {
                     if (o.dictionary) {

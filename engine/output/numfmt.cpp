@@ -533,8 +533,7 @@ int decexpand19(double z, char* digits) {
                 n = lo19;
                 ++x;
             }
-            const auto r = std::to_chars(digits, digits + 19, static_cast<std::uint64_t>(n));
-            (void)r;
+            std::to_chars(digits, digits + 19, static_cast<std::uint64_t>(n));
             digits[19] = '\0';
             return x;
         }
