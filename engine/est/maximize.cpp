@@ -3,10 +3,13 @@
 #include "engine/est/maximize.h"
 #include "engine/est/ml_shares.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/interp.h"
 #include "engine/core/memory.h"
@@ -81,6 +84,56 @@ int invert(int inv, double* H, int n, bool* singular) {
     return 0;
 }
 
+// A Hessian of f that is clearly indefinite (a Cholesky pivot below
+// -1e-6 of the largest diagonal magnitude) away from the optimum: the step
+// solves (H + lambda I) step = -g with the smallest lambda = 1e-3, 1e-2, ...
+// of that magnitude for which H + lambda I is positive definite, a descent
+// direction for the halving search. False when H is not clearly indefinite
+// (a singular Hessian keeps its stop code) or no lambda serves.
+bool modified_step(const std::vector<double>& Hc, const double* g, int n, double* step) {
+    const auto N = static_cast<std::size_t>(n);
+    double dmax = 0;
+    for (std::size_t i = 0; i < N; ++i) dmax = std::max(dmax, std::fabs(Hc[i * N + i]));
+    if (!(dmax > 0) || !std::isfinite(dmax)) return false;
+    std::vector<double> L(N * N);
+    // Cholesky of Hc + lambda I into L; the first failing pivot, or 0 when it succeeds.
+    const auto chol = [&](double lambda, double* bad) {
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t j = 0; j <= i; ++j) {
+                double s = Hc[i * N + j] + (i == j ? lambda : 0.0);
+                for (std::size_t k = 0; k < j; ++k) s -= L[i * N + k] * L[j * N + k];
+                if (i == j) {
+                    if (!(s > 0)) {
+                        *bad = s;
+                        return false;
+                    }
+                    L[i * N + i] = std::sqrt(s);
+                } else {
+                    L[i * N + j] = s / L[j * N + j];
+                }
+            }
+        return true;
+    };
+    double bad = 0;
+    if (chol(0.0, &bad) || !(bad < -1e-6 * dmax)) return false;
+    for (double lambda = 1e-3 * dmax; lambda < 1e12 * dmax; lambda *= 10) {
+        if (!chol(lambda, &bad)) continue;
+        std::vector<double> y(N);
+        for (std::size_t i = 0; i < N; ++i) {
+            double s = -g[i];
+            for (std::size_t k = 0; k < i; ++k) s -= L[i * N + k] * y[k];
+            y[i] = s / L[i * N + i];
+        }
+        for (std::size_t i = N; i-- > 0;) {
+            double s = y[i];
+            for (std::size_t k = i + 1; k < N; ++k) s -= L[k * N + i] * step[k];
+            step[i] = s / L[i * N + i];
+        }
+        return true;
+    }
+    return false;
+}
+
 template <class Eval>
 int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H) {
     const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
@@ -97,6 +150,13 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
     if (const int rc = eval(b, &f, g, H, 1); rc) return rc;
     if (!usable(f)) return flat_region();
 
+    const auto N = static_cast<std::size_t>(n);
+    std::vector<double> Hc;
+    try {
+        if (!inv) Hc.resize(N * N);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
     bool backed = false;
     int pending = 0;  // the step criterion met by the last step (1 or 2)
     int iter = 0;
@@ -104,25 +164,36 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
         log_iteration(ctx, iter, f, backed, b, n);
         bool singular = false;
+        // The Hessian before its inversion, for the step of an indefinite one.
+        if (!inv)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) Hc[static_cast<std::size_t>(i) * N + static_cast<std::size_t>(j)] = H[at(i, j)];
         if (const int rc = invert(inv, H, n, &singular); rc) return rc;
         if (singular) {
-            ctx->stop = 4;
-            break;
-        }
-        double q = 0;  // g'H^-1 g
-        for (int i = 0; i < n; ++i) {
-            double s = 0;
-            for (int j = 0; j < n; ++j) s += H[at(i, j)] * g[j];
-            w.step[i] = -s;
-            q += g[i] * s;
-        }
-        if (pending && (ctx->nrtolerance < 0 || std::fabs(q) < ctx->nrtolerance)) {
-            ctx->stop = static_cast<unsigned char>(pending);
-            break;
-        }
-        if (iter >= ctx->iterlim) {
-            ctx->stop = 3;
-            break;
+            // A Hessian that is not positive definite before the coefficients
+            // settle (a start far from the optimum, where the likelihood is
+            // not concave) gets a damped Newton step; a singular one, or one
+            // at the end, stops the fit as before.
+            if (pending || iter >= ctx->iterlim || !modified_step(Hc, g, n, w.step)) {
+                ctx->stop = 4;
+                break;
+            }
+        } else {
+            double q = 0;  // g'H^-1 g
+            for (int i = 0; i < n; ++i) {
+                double s = 0;
+                for (int j = 0; j < n; ++j) s += H[at(i, j)] * g[j];
+                w.step[i] = -s;
+                q += g[i] * s;
+            }
+            if (pending && (ctx->nrtolerance < 0 || std::fabs(q) < ctx->nrtolerance)) {
+                ctx->stop = static_cast<unsigned char>(pending);
+                break;
+            }
+            if (iter >= ctx->iterlim) {
+                ctx->stop = 3;
+                break;
+            }
         }
         std::memcpy(w.bold, b, static_cast<std::size_t>(n) * sizeof(double));
         const double fold = f;
