@@ -58,7 +58,8 @@ run "translate a.tmcl r1.txt, linesize(256)" "translate a.tmcl r2.txt, linesize(
   "translate a.tmcl r5.ps, linesize(50)" "translate a.tmcl r6.txt, scheme(color)" \
   "translate a.tmcl r7.txt, header(yes)" "translate a.tmcl r8.xyz" "translate nofile.tmcl r9.txt" \
   "translate a.tmcl" "translate" "translate a r10" "translate a.tmcl __PRINT, translator(tmcl2ps)" \
-  "translate @Graph r11.txt, translator(tmcl2txt)" "translate @Graph g.ps"
+  "translate @Graph r11.txt, translator(tmcl2txt)" "translate @Graph g.ps" \
+  "translate a.tmcl /dev/full, translator(tmcl2txt)"
 check "linesize 256" 'fails "linesize must be between 40 and 255" 198'
 check "linesize 39" '[[ $(grep -c "linesize must be between 40 and 255" out) -eq 2 ]]'
 check "lmargin beyond the line" 'fails "lmargin must be between 0 and 79" 198'
@@ -72,6 +73,7 @@ check "translator required" 'fails "translator option required" 198'
 check "printer ps not found" 'fails "printer ps not found" 198'
 check "@ kind mismatch" 'fails "@Graph and translator tmcl2txt do not match" 198'
 check "graph translators not built" 'fails "translator Graph2ps not available" 199'
+check "failed write" 'fails "file /dev/full I/O error on write" 693'
 check "no output left" '! ls r*.txt r*.ps r*.xyz g.ps 2>/dev/null | grep -q .'
 
 # --- settings ------------------------------------------------------------------------

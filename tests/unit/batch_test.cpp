@@ -4,6 +4,7 @@
 // shell).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,23 @@ TEST_F(ShellCmds, CapturedOutput) {
     const char* missing[] = {"/nonexistent/program", nullptr};
     EXPECT_EQ(nishell_argv(missing), 0);
     EXPECT_EQ(printed(), "\n");
+    // ... but its exit status says so, and a program's own status comes back.
+    int status = 0;
+    EXPECT_EQ(nishell_argv(missing, nullptr, &status), 0);
+    EXPECT_EQ(status, 127);
+    const char* three[] = {"sh", "-c", "exit 3", nullptr};
+    EXPECT_EQ(nishell_argv(three, nullptr, &status), 0);
+    EXPECT_EQ(status, 3);
+    printed();
+    // A file as standard input.
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("nishell"));
+    const std::string in = dir / "in";
+    { std::FILE* f = std::fopen(in.c_str(), "w"); std::fputs("from file\n", f); std::fclose(f); }
+    const char* cat[] = {"cat", nullptr};
+    EXPECT_EQ(nishell_argv(cat, in.c_str(), &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed(), "\nfrom file\n");
 }
 
 TEST_F(ShellCmds, WordLimits) {
