@@ -387,28 +387,28 @@ int cmd_dmm(const std::vector<std::string>& w) {
     char key[24];
     std::snprintf(key, sizeof key, "%llx", static_cast<unsigned long long>(r.key));
     std::string data;
-    std::size_t len = 0;
-    switch (n->type) {
-    case cls_double: {
+    if (n->type == cls_double) {
         char buf[64];
         safereforms(buf, "%18.0g", n->num);
         data = cls_trim(buf);
-        len = 8;
-        break;
-    }
-    case cls_string:
+    } else if (n->type == cls_string) {
         data = n->str;
-        len = std::max<std::size_t>(n->str.size() + 1, 8);
-        break;
-    case cls_key: len = 8; break;
-    default: break;
     }
+    const std::size_t len = cls_data_length(*n);
     retval_set_scalar("type", n->type);
     retval_set_scalar("length", static_cast<double>(len));
     retval_set_local("key", key);
     retval_set_local("data", data.c_str());
     retval_set_local("name", n->name.c_str());
     return 0;
+}
+
+int cmd_inspect(const std::vector<std::string>& w) {
+    retval_clear();
+    if (w.size() < 2) return 0;
+    if (cmdcmp(w[1].c_str(), "classtype", 9)) return 0;
+    if (cmdcmp(w[1].c_str(), "class", 5)) return cls_inspect_class(w.size() > 2 ? w[2] : std::string());
+    return cls_inspect(w[1]);
 }
 
 int parse_command_line(const std::string& line) {
@@ -422,6 +422,7 @@ int parse_command_line(const std::string& line) {
     const char* word = w[0].c_str();
     if (cmdcmp(word, "exit", 4)) return exit_from_line(t.substr(w[0].size()));
     if (cmdcmp(word, "free", 4)) return cmd_free(w);
+    if (cmdcmp(word, "inspect", 7)) return cmd_inspect(w);
     if (cmdcmp(word, "modify", 6)) {
         check_log(t);
         const int rc = cls_modify(cls_trim(t.substr(w[0].size())));
@@ -429,6 +430,12 @@ int parse_command_line(const std::string& line) {
     }
     if (cmdcmp(word, "nameof", 6) && !cmdcmp(word, "nameoflocal", 11)) return cmd_nameof(w);
     if (cmdcmp(word, "nameoflocal", 11)) return cmd_nameoflocal(w.size() > 1 ? w[1] : std::string());
+    if (cmdcmp(word, "new", 3)) {
+        check_log(t);
+        std::string rest = cls_trim(t.substr(w[0].size()));
+        rest.erase(0, rest.find_first_not_of('.') == std::string::npos ? rest.size() : rest.find_first_not_of('.'));
+        return cmd_new_value(rest);
+    }
     if (cmdcmp(word, "set", 3)) return cmd_set(w);
     if (cmdcmp(word, "talvo", 5)) return cmd_talvo(t.substr(w[0].size()));
     if (cmdcmp(word, "toplevel", 8))
@@ -442,10 +449,7 @@ int parse_command_line(const std::string& line) {
         settok(buf.data());
         return clspgmdir();
     }
-    static const char* const later[][2] = {{"inspect", "7"}, {"new", "3"}, {"try", "3"}};
-    for (const auto& l : later)
-        if (cmdcmp(word, l[0], std::atoi(l[1])))
-            return not_available((std::string("_cls ") + l[0]).c_str());
+    if (cmdcmp(word, "try", 3)) return not_available("_cls try");
     return errmsgline("not a class definition or subcommand", 198);
 }
 

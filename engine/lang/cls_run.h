@@ -95,4 +95,11 @@ int& cls_log_level();
 // Set while a reference is evaluated for a macro or an expression.
 extern bool cls_macro_expanding;
 
+// Inspection (cls_inspect.cpp): the data length of a node; the r() values
+// of the node at path (4012 when there is none); the printed report of an
+// instance or class type (4014 for anything else). 0 or a code.
+std::size_t cls_data_length(const clsnode& n);
+int cls_inspect(const std::string& path);
+int cls_inspect_class(const std::string& path);
+
 }  // namespace talvo
