@@ -507,6 +507,8 @@ int anova_u(const std::string& line) {
     return 0;
 }
 
+}  // namespace
+
 int anova() {
     const char* rest = wheretok();
     while (*rest == ' ') ++rest;
@@ -514,8 +516,6 @@ int anova() {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return anova_u(line);
 }
-
-}  // namespace
 
 void register_builtins_anova(builtin_binder& b) {
     b.bind("anova", anova);

@@ -5,6 +5,8 @@ namespace talvo {
 
 class builtin_binder;
 
+// The command: a new model, or the saved one shown again.
+int anova();
 // Binds anova and hands the term tests after anova to the test command.
 void register_builtins_anova(builtin_binder& b);
 

@@ -16,6 +16,12 @@
 // few decimals in a double), the results must also meet the certified
 // values to 9 digits.
 //
+// anova y g on the same data: between and within sums of squares, F,
+// R-squared and the residual standard deviation, to 9 digits against the
+// exact values and, where the doubles hold the certified data, against the
+// certified ones; on SmLs07-09 (13-digit responses that keep about 4 digits
+// of each deviation in a double) to 3.5 digits against the certified values.
+//
 // oneway on the same data: r(mss), r(F) and r(rss) (= var (n - 1) - mss)
 // to 9 digits; SmLs04-09 put a large common offset on small deviations,
 // which sums of raw values and squares would cancel away.
@@ -35,6 +41,7 @@
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
+#include "engine/stats/anova_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/summarize.h"
 #include "engine/stats/tabulate.h"
@@ -175,6 +182,43 @@ TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
         EXPECT_EQ(r("df_m"), ref.groups - 1);
         EXPECT_EQ(r("df_r"), ref.n - ref.groups);
         std::printf("[ digits ] oneway %-8s mss %.1f F %.1f rss %.1f\n", ref.file, dm, dF, dr);
+    });
+}
+
+TEST_F(AnovaNist, AnovaCommandOnEveryCertifiedDataset) {
+    each([&](const anovaref& ref, const testsup::nist_file& f) {
+        nvar = i_nvar = 0;
+        nobs = 0;
+        ASSERT_EQ(addvar("y", kTypeDouble), 0);
+        ASSERT_EQ(addvar("g", kTypeDouble), 0);
+        if (ref.n >= maxobs) {
+            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+        }
+        nobs = ref.n;
+        for (int j = 1; j <= ref.n; ++j) {
+            store(1, j, f.rows[static_cast<std::size_t>(j - 1)][1]);
+            store(2, j, f.rows[static_cast<std::size_t>(j - 1)][0]);
+        }
+        ASSERT_EQ(run(anova, "y g"), 0);
+        const double mss = estval_get_double("mss"), rss = estval_get_double("rss"), F = estval_get_double("F"),
+                     r2 = estval_get_double("r2"), rmse = estval_get_double("rmse");
+        const double mss_x = std::strtod(ref.mss, nullptr);
+        const double rss_x = std::strtod(ref.var, nullptr) * (ref.n - 1) - mss_x;
+        EXPECT_GE(lre(mss, ref.mss), 9) << "mss " << mss;
+        EXPECT_GE(testsup::log_rel_error(rss, rss_x), 9) << "rss " << rss;
+        EXPECT_GE(lre(F, ref.F), 9) << "F " << F;
+        EXPECT_GE(lre(r2, ref.r2), 9) << "r2 " << r2;
+        // The one term's row is the model's.
+        EXPECT_GE(lre(estval_get_double("ss_1"), ref.mss), 9) << "ss_1";
+        EXPECT_GE(lre(estval_get_double("F_1"), ref.F), 9) << "F_1";
+        const double want = ref.certified ? 9 : 3.5;
+        const double d[] = {testsup::log_rel_error(mss, f.ss_b), testsup::log_rel_error(rss, f.ss_w),
+                            testsup::log_rel_error(F, f.F), testsup::log_rel_error(r2, f.r2),
+                            testsup::log_rel_error(rmse, f.rsd)};
+        const char* what[] = {"between SS", "within SS", "F", "R-squared", "residual SD"};
+        for (int i = 0; i < 5; ++i) EXPECT_GE(d[i], want) << "certified " << what[i];
+        std::printf("[ digits ] anova %-8s between %.1f within %.1f F %.1f r2 %.1f rsd %.1f\n", ref.file, d[0], d[1],
+                    d[2], d[3], d[4]);
     });
 }
 
