@@ -23,6 +23,11 @@ printf 'p pkg2 Other\n' >site/bare/talvo.toc
 printf 'OFF\n' >site/off/talvo.toc
 printf 'd t\nv 4\n' >site/v4/talvo.toc
 mkdir -p site/sub && printf 'd Sub site\n' >site/sub/talvo.toc
+# Bulletin and journal issues.
+mkdir -p site/arch/tvb42 site/arch/tj9-3
+printf 'd Issue 42\n' >site/arch/tvb42/talvo.toc
+printf 'd Journal 9-3\n' >site/arch/tj9-3/talvo.toc
+printf 'd Dotted name\nf xy.ado\n' >site/arch/tvb42/xy1_2.pkg
 # Hostile package files: names that would leave the package folder.
 printf 'v 3\nf ok.ado\nF sub/..\n' >site/bad/dots.pkg
 printf 'v 3\nf ~evil.ado\n' >site/bad/tilde.pkg
@@ -88,6 +93,12 @@ check "cd, .. and link move the site" '[[ $(grep -c "^Sub site$" out) -eq 2 ]] &
 check "link not found" 'has "nope not found"'
 check "query" "has 'from    $U/sub/' && has 'ado     $P/' && has 'other   (current directory)'"
 check "bad subcommands" '[[ $(codes) == "r(198); r(111); r(198); r(198); r(198); r(198); " ]]'
+
+runp "net from" "global S_TVB $U/arch" "global S_TJ $U/arch" "net tvb tvb-42" "net tvb 42 xy1.2" "net tj 9-3" \
+     "net tj 9" "net tvb x"
+check "no site named" 'has "The file or URL specified, <nothing>, is invalid"'
+check "bulletin and journal issues" 'has "Issue 42" && has "package xy1_2 from $U/arch/tvb42" && has "Journal 9-3"'
+check "their codes" '[[ $(codes) == "r(198); r(198); r(198); " ]]'
 
 # 2. Describe.
 runp "net from $U/" "net describe mypkg"

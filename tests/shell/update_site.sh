@@ -44,6 +44,14 @@ z = zipfile.ZipFile(sys.argv[1], "w")
 z.writestr("contents", "01jan2011 a.ado\n")
 z.writestr("a.ado", "x\n")
 z.writestr("../escaped.ado", "x\n")' slip/upd/ado/ado_15Jun2011.zip
+mkdir -p lnk/upd/ado && cp site/talvo.upd lnk/ && cp site/upd/ado/update lnk/upd/ado/
+python3 -c 'import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w")
+z.writestr("contents", "01jan2011 a.ado\n")
+link = zipfile.ZipInfo("a.ado")
+link.create_system = 3
+link.external_attr = 0o120777 << 16
+z.writestr(link, "/etc/passwd")' lnk/upd/ado/ado_15Jun2011.zip
 printf '01jan2011 s.ado\n' >sum/upd/ado/contents
 printf 'program s\nend\n' >sum/upd/ado/s.ado
 printf '1 16 99\n' >sum/upd/ado/s.sum
@@ -114,19 +122,33 @@ check "lettered needs into" 'has "option lettered not allowed" && [[ $(codes) ==
 
 # 4. The executable.
 printf '1 Jan 2010\n' >updates/update
-runu "update executable" "update all, from($work/site)" "update swap" "set uncompress /nope"
+runu "update executable" "update all, from($work/site)" "update swap" "set uncompress /nope" \
+     "update from $work/site extra" "update executable, class(abcdefghijkl)" "update executable, name(abcdefghijkl)"
 check "executable" '[[ $(grep -c "^Executable may only be updated from GUI$" out) -eq 2 ]]'
 check "update all installs the ado-files first" 'has "> update ado" && test -f updates/a/abc.ado && has "> update executable"'
 check "swap" "has '    1.  Verifying new executables' && unwrapped | grep -qxF 'File $sysdir/talvo-px.bin.Z was not found, aborting swap.'"
 check "uncompress" 'has "/nope is not a valid path."'
-check "codes" '[[ $(codes) == "r(601); r(601); r(601); r(601); " ]]'
+check "codes" '[[ $(codes) == "r(601); r(601); r(601); r(601); r(198); r(198); r(198); " ]]'
+
+# A downloaded executable waiting in the installation folder: the start-up
+# note, a failed decompression, and a swap that stops before replacing the
+# running executable.
+mkdir tv && ln -s "$sysdir"/* tv/ && printf 'packed' >tv/talvo-px.bin.Z
+printf '#!/bin/sh\nmv "$1" "${1%%.Z}"\n' >unpack.sh && chmod +x unpack.sh
+: | SYSDIR_TALVO=$work/tv/ "$prog" >banner 2>&1
+check "start-up note" 'grep -qF "New executable previously downloaded" banner'
+printf '%s\n' "set uncompress /bin/false" "update swap" "set uncompress $work/unpack.sh" "update swap" |
+  SYSDIR_TALVO=$work/tv/ "$prog" -q >out 2>&1
+check "decompression failure" "unwrapped | grep -qxF '/bin/false failed to decompress: $work/tv/talvo-px.bin.Z'"
+check "swap stops before the executable" 'test -f tv/talvo-px.bin && ! test -e tv/talvo-px.old && [[ $(codes) == "r(601); r(601); " ]]'
 
 # Contents, archives and checksums that must stop the update.
 runu "update ado, from($work/evil) into($work/E) force" "update ado, from($work/slip) into($work/Z) force" \
-     "update ado, from($work/sum) into($work/S) force"
+     "update ado, from($work/sum) into($work/S) force" "update ado, from($work/lnk) into($work/L) force"
 check "contents path refused" 'has "invalid path in contents file" && ! test -e E/a/abc.ado && ! test -e E/update'
 check "archive entry refused" '! test -e escaped.ado && ! find / -maxdepth 2 -name escaped.ado 2>/dev/null | grep -q . && ! test -e Z/a/a.ado'
 check "checksum mismatch" 'has "file transmission error (checksums do not match)" && ! test -e S/s/s.ado'
-check "codes" '[[ $(codes) == "r(610); r(691); r(639); " ]]'
-check "no lock left" '! test -e E/locked && ! test -e Z/locked && ! test -e S/locked'
+check "link entry refused" '! test -e L/a/a.ado && has "    unsafe entry name a.ado; not extracted"'
+check "codes" '[[ $(codes) == "r(610); r(691); r(639); r(691); " ]]'
+check "no lock left" '! test -e E/locked && ! test -e Z/locked && ! test -e S/locked && ! test -e L/locked'
 report
