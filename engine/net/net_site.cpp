@@ -69,7 +69,7 @@ int run_netorado(int (*sub)()) {
 void myspoutsetver(int version) {
     spoutsettmclweak();
     curver = version;
-    if (version == 1) spouttml("{s6hlp}");
+    if (version == 1) spouttml("{s6hlp}\n");
     else spout_setcoloroflev();
 }
 

@@ -153,6 +153,29 @@ f d/demo.plugin
 e
 EOF
 check "tracking file" "diff want $P/talvo.trk >/dev/null"
+runp "ado describe"
+cat >want <<EOF
+
+$rule
+[1] package mypkg from $U
+$rule
+
+TITLE
+      My package
+
+DESCRIPTION/AUTHOR(S)
+      (none)
+
+INSTALLATION FILES
+      m/mycmd.ado
+      m/mycmd.hlp
+      d/demo.plugin
+
+INSTALLED ON
+      $(date '+%e %b %Y' | sed 's/^ //')
+$rule
+EOF
+check "ado describe" "block 'ado describe' | diff want - >/dev/null"
 cp -r "$P" urltree
 rm -rf "${P:?}"/*
 runp "net install mypkg, from($work/site)"
