@@ -144,7 +144,7 @@ int stado_descdir(bool describe) {
     pkgiddf id;
     if (const int rc = parse_pkgid(id, false); rc != 0) return rc;
     if (const int rc = parse_options(); rc != 0) return rc;
-    char find[100];
+    char find[80];
     findargn("find", 1, find, sizeof find, 80);
     std::string needle = find;
     for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
