@@ -1,7 +1,8 @@
 // Kova built-ins that tell what a value is (rows, cols, length, eltype,
 // orgtype, the is-type tests, sizeof, reference counts, missingof) and that
 // build elementary matrices (I, J, J2, rowshape, colshape, diagonal,
-// _fillmissing), with the index conversion getidx0 they share.
+// _fillmissing); the index conversion getidx0 and the argument checks are
+// in kova_bicheck.h.
 #include <cmath>
 
 #include "engine/core/breakflags.h"

@@ -10,7 +10,8 @@ using kova_bihandler = void (*)(int nargs);
 extern kova_bihandler cbilist[kKovaBuiltins];
 
 // Fills cbilist: 0 unimplemented (3997), the null handler for 4, 229, 230,
-// exit() at 5, opcount() at 273, and the stub (3996) everywhere else.
+// opcount() at 273, the families of standard built-ins below, and the stub
+// (3996) everywhere else.
 void kova_builtins_install();
 bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // The families of the standard built-ins, one file each: information and

@@ -228,12 +228,10 @@ TEST_F(KovaOps, ProductMissingRowsColumnsAndThreads) {
 
 // --- views over a three-observation dataset -------------------------------------
 
-class KovaOpsView : public testsup::DatasetTest {
+class KovaOpsView : public kovatest::KovaViewTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
+        ASSERT_NO_FATAL_FAILURE(KovaViewTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"x", kTypeDouble}, {"s", 5}}));
         ASSERT_NO_FATAL_FAILURE(obs(3));
         const char* txt[] = {"a", "bb", "c"};
@@ -241,21 +239,6 @@ protected:
             store(1, i, i);
             sstore(2, i, txt[i - 1]);
         }
-        m_xrc = 0;
-    }
-    void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
-        DatasetTest::TearDown();
-    }
-    // A 3x1 view of variable var, observations 1 to 3.
-    static mobjdf* view(int eltype, std::int32_t var) {
-        mobjdf* v = m_mkmat(m_tname, eltype, 3, 1);
-        EXPECT_EQ(m_remkmat(v, eltype, 1, 3, 1), 0);
-        static_cast<std::int32_t*>(v->data)[0] = var;
-        static_cast<std::int32_t*>(v->data)[1] = 1;
-        return v;
     }
     static mobjdf* col(std::initializer_list<double> v) {
         mobjdf* m = m_mkmat(m_tname, kElReal, static_cast<std::int32_t>(v.size()), 1);

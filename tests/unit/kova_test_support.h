@@ -30,6 +30,33 @@ namespace talvo::kovatest {
 
 // --- fixture ---------------------------------------------------------------
 
+// A dataset with the object table and the system stack set up, for
+// operands that view dataset variables; subclasses add the variables.
+class KovaViewTest : public testsup::DatasetTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
+        mo_init();
+        ASSERT_EQ(kovastakinit(1), 0);
+        m_xrc = 0;
+    }
+    void TearDown() override {
+        clearstack(m_stakbase);
+        kovastakinit(0);
+        mo_reinit();
+        DatasetTest::TearDown();
+    }
+    // A 3x1 view of variable var, observations 1 to 3.
+    static mobjdf* view(int eltype, std::int32_t var) {
+        mobjdf* v = m_mkmat(m_tname, eltype, 3, 1);
+        EXPECT_EQ(m_remkmat(v, eltype, 1, 3, 1), 0);
+        static_cast<std::int32_t*>(v->data)[0] = var;
+        static_cast<std::int32_t*>(v->data)[1] = 1;
+        return v;
+    }
+};
+
+
 class KovaTest : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
