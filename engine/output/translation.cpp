@@ -106,7 +106,7 @@ int run(trrun& r) {
             tmlclose(s);
             pren_close(job.get());
             fail_out();
-            return 1;
+            return static_cast<int>(stopflag.load());
         }
         ssize_t n;
         do {

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/breakflags.h"
 #include "engine/core/clock.h"
 #include "engine/output/print_renderer.h"
 #include "engine/output/ps_renderer.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/translation.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -288,6 +290,25 @@ TEST(PsRenderer, FailedWriteIsFlagged) {
     psrenderer(&st, nullptr, prq_beginjob);
     EXPECT_EQ(st.failed, 1);
     ::close(fd);
+}
+
+// A break before the first chunk: the output file is removed and the
+// break's code returned.
+TEST(Translation, BreakRemovesTheOutput) {
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("trbreak"));
+    const std::string in = dir / "in.tmcl", out = dir / "out.txt";
+    { std::FILE* f = std::fopen(in.c_str(), "w"); std::fputs("{tmcl}\nline\n", f); std::fclose(f); }
+    const int infd = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(infd, 0);
+    trtextdf copy;
+    translator_reset_tmcl2txt(&copy);
+    stopflag.store(1);
+    const int rc = tr_2text(infd, out.c_str(), 1, copy, tr_tmcl2txt, printsel{});
+    stopflag.store(0);
+    ::close(infd);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
 }
 
 // --- print command words ---------------------------------------------------------------
