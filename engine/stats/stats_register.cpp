@@ -12,6 +12,7 @@
 #include "engine/stats/pctile.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
+#include "engine/stats/quant_cmd.h"
 #include "engine/stats/regress_cmd.h"
 #include "engine/stats/smoothers.h"
 #include "engine/stats/summarize.h"
@@ -32,6 +33,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_probit(b);
     register_builtins_tobit(b);
     register_builtins_ordpl(b);
+    register_builtins_quant(b);
     register_builtins_correlate(b);
     register_builtins_predict(b);
     register_builtins_kdensity(b);

@@ -105,4 +105,14 @@ ordfit("op", "probit")
 ordfit("olw", "logistic", d$w)
 ordfit("opw", "probit", d$w)
 
+# Quantile regression (exact simplex fits); the objective is 2 sum w rho_q.
+for (q in c(0.25, 0.5, 0.9)) for (wt in c(FALSE, TRUE)) {
+  d$wq <- if (wt) d$w else 1
+  m <- rq(y ~ x1 + x2, tau = q, data = d, weights = wq, method = "br")
+  p <- sprintf("q%02d%s", round(100 * q), if (wt) "w" else "")
+  put(paste0(p, c("_b1", "_b2", "_b3")), coef(m)[c("x1", "x2", "(Intercept)")])
+  r <- resid(m)
+  put(paste0(p, "_adev"), 2 * sum(d$wq * r * (q - (r < 0))))
+}
+
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
