@@ -327,4 +327,16 @@ void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, doub
     }
 }
 
+int mlworkdf::alloc() {
+    const std::size_t ms = static_cast<std::size_t>(matsize);
+    try {
+        b.assign(ms, 0.0);
+        g.assign(ms, 0.0);
+        H.assign(ms * ms, 0.0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    return 0;
+}
+
 }  // namespace talvo

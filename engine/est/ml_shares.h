@@ -49,6 +49,14 @@ int mlshares_alloc(std::vector<Share>& acc, int T, int k, int mode) {
 // (leading dimension matsize); called in block order.
 void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H);
 
+// The work arrays of a fit: coefficients and gradient of matsize and the
+// matsize x matsize Hessian (the variance afterwards).
+struct mlworkdf {
+    std::vector<double> b, g, H;
+    // Zeroed arrays: 0 or 909 (after the message).
+    int alloc();
+};
+
 // One pass of obs(share, observation) over the sample in the fixed blocks of
 // the observation range (obsblocksdf), so that the pass has the same bits at
 // any number of threads. acc holds one zeroed share on entry and one per

@@ -388,15 +388,9 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     if (op.rob.robust || op.score[0])
         if (const int rc = setscorevars(&first, op.rob.robust, J, op.score, 0); rc) return rc;
     // Starting values.
-    const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::vector<double> b, g, H;
-    try {
-        b.assign(ms, 0.0);
-        g.assign(ms, 0.0);
-        H.assign(ms * ms, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    mlworkdf wk;
+    if (const int rc = wk.alloc(); rc) return rc;
+    std::vector<double>&b = wk.b, &g = wk.g, &H = wk.H;
     double P = 0;
     const bool logit = ctx->model == kOlogit;
     for (int m = 0; m < J - 1; ++m) {

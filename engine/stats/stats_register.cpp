@@ -10,6 +10,7 @@
 #include "engine/stats/inspect.h"
 #include "engine/stats/ordpl_cmd.h"
 #include "engine/stats/pctile.h"
+#include "engine/stats/pool_cmd.h"
 #include "engine/stats/predict_cmd.h"
 #include "engine/stats/probit_cmd.h"
 #include "engine/stats/quant_cmd.h"
@@ -34,6 +35,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_tobit(b);
     register_builtins_ordpl(b);
     register_builtins_quant(b);
+    register_builtins_pool(b);
     register_builtins_correlate(b);
     register_builtins_predict(b);
     register_builtins_kdensity(b);

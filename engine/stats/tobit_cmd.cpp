@@ -369,15 +369,9 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
         if (talvo_data(fastaccess0, j) == 1 && tobcat(&rec, j, talvo_data(yv, j)) == 1)
             Uw += ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::vector<double> b, g, H;
-    try {
-        b.assign(ms, 0.0);
-        g.assign(ms, 0.0);
-        H.assign(ms * ms, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    mlworkdf wk;
+    if (const int rc = wk.alloc(); rc) return rc;
+    std::vector<double>&b = wk.b, &g = wk.g, &H = wk.H;
     const int nreg = ctx->nkept;
     if (ctx->cons) {
         const double mean = S1 / Uw;

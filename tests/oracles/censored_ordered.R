@@ -115,4 +115,20 @@ for (q in c(0.25, 0.5, 0.9)) for (wt in c(FALSE, TRUE)) {
   put(paste0(p, "_adev"), 2 * sum(d$wq * r * (q - (r < 0))))
 }
 
+# Conditional logit (exact likelihood): plain, with an offset, and with
+# frequency weights by repeating each group w times.
+cfit <- function(prefix, data, off = FALSE) {
+  f <- if (off) yg ~ x1 + x2 + offset(o) + strata(g) else yg ~ x1 + x2 + strata(g)
+  m <- clogit(f, data = data, method = "exact", control = coxph.control(eps = 1e-12, toler.chol = 1e-14, iter.max = 100))
+  put(paste0(prefix, c("_b1", "_b2")), coef(m)[c("x1", "x2")])
+  V <- vcov(m)
+  put(paste0(prefix, c("_V11", "_V12", "_V22")), c(V[1, 1], V[1, 2], V[2, 2]))
+  put(paste0(prefix, c("_ll", "_ll0")), c(m$loglik[2], m$loglik[1]))
+}
+cfit("cl", d)
+cfit("clo", d, off = TRUE)
+dw <- d[rep(seq_len(nrow(d)), d$w), ]
+dw$g <- paste(dw$g, ave(seq_len(nrow(dw)), dw$id, FUN = seq_along))
+cfit("clw", dw)
+
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
