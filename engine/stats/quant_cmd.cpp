@@ -54,6 +54,10 @@ namespace {
 
 constexpr int kQreg = 15;
 constexpr int kQSplit = 100;
+// The line search may call findmax thousands of times in one iteration on
+// sets of a few hundred ratios; a parallel region per call then costs far
+// more than the scan, so findmax splits only sets of this size and more.
+constexpr int kQFindSplit = 20000;
 constexpr double kBig = 1e38;
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
@@ -205,7 +209,7 @@ double calcres(qsample& S, double T) {
 // first on ties; a later share wins only with a strictly larger ratio), -1
 // when there is none.
 long findmax(const std::vector<double>& ratio, long m, double thresh) {
-    const smpsplitdf sp = smp_split(m, kQSplit);
+    const smpsplitdf sp = smp_split(m, kQFindSplit);
     std::vector<long> best(static_cast<std::size_t>(sp.T > 1 ? sp.T : 1), -1);
     for_each_share(sp, m, [&](int t, std::int64_t lo, std::int64_t hi) {
         long b = -1;
