@@ -467,11 +467,12 @@ int pool() {
         if (const int rc = rcpfixvarlist(); rc) return rc;
         if (const int rc = setfa(1, 3, 0, grpvar, ctx.offset); rc) return ret2000(rc);
         ctx.cons = 1;
-        if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc);
+        if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc < 0 ? 2000 : rc);
         if (const int rc = poolset(&ctx, grpvar, warn); rc) {
             if (rc != 9000) ab_est(0);
-            // A group skipped under by returns at once (nothing to replay).
-            return ret2000(rc);
+            // "No observations" codes skip a by-group and return at once
+            // (nothing to replay).
+            return ret2000(rc < 0 ? 2000 : rc);
         }
     }
     return poolout(display, eform);

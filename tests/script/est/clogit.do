@@ -81,3 +81,7 @@ replace z = 6 in 12/16
 quietly _logit y x
 quietly _clogit y x, group(g)
 near e(ll_0) -3*ln(2)-ln(10) 1e-12
+* under by a group without variation is skipped
+sort g
+capture noisily by g: _clogit y x if g < "g", group(g) nolog nodisplay
+di _rc
