@@ -24,6 +24,8 @@ void register_files(builtin_binder& b) {
     register_builtins_infix(b);
     register_builtins_outfile(b);
     register_builtins_zip(b);
+    register_builtins_xmlsave(b);
+    register_builtins_xmluse(b);
     install_level_restore();
 }
 

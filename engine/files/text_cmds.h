@@ -1,5 +1,5 @@
 // Text data and file commands of the data-files subsystem: infile, infix,
-// outfile, file, filefilter, haver, zipfile and unzipfile. Each command's
+// outfile, file, filefilter, haver, zipfile, unzipfile, xmlsave and xmluse. Each command's
 // file holds its handler and its register function.
 #pragma once
 
@@ -19,6 +19,8 @@ int tv_unzipfile_cmd();
 // overwriting, showing only errors: 0, or 691 at the first entry that is
 // unsafe (absolute, with a ".." component, or a link) or cannot be written.
 int unzip_here(const char* archive);
+int xmlsave();
+int xmluse();
 
 void register_builtins_file(builtin_binder& b);
 void register_builtins_filefilter(builtin_binder& b);
@@ -27,5 +29,7 @@ void register_builtins_infile(builtin_binder& b);
 void register_builtins_infix(builtin_binder& b);
 void register_builtins_outfile(builtin_binder& b);
 void register_builtins_zip(builtin_binder& b);
+void register_builtins_xmlsave(builtin_binder& b);
+void register_builtins_xmluse(builtin_binder& b);
 
 }  // namespace talvo

@@ -1,0 +1,82 @@
+// xmlsave: the dataset, or chosen variables and observations of it, written
+// as an XML dataset file (doctype dta), through a temporary file renamed
+// over the target.
+//
+//   xmlsave filename [if] [in] [, replace legible dtd doctype(dta|excel)]
+//   xmlsave varlist using filename [if] [in] [, options]
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/interp.h"
+#include "engine/core/macros.h"
+#include "engine/data/dataset.h"
+#include "engine/data/file_open.h"
+#include "engine/files/dta_header.h"
+#include "engine/files/replace_file.h"
+#include "engine/files/text_cmds.h"
+#include "engine/files/xml_cmd_form.h"
+#include "engine/files/xml_dta.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/errmsg.h"
+
+namespace talvo {
+
+namespace {
+
+int xmlsave_u() {
+    std::string line;
+    if (!xml_line_has_using()) xml_put_using(line);
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .uable = perm_required, .byable = perm_notallowed, .opable = perm_allowed});
+        rc != 0)
+        return rc;
+    if (nvar == 0 || vlist.lnvar == 0) return error(111);
+    if (nobs == 0) {
+        error(2000);
+        return 2000;
+    }
+    xmlsettings = xmlsettingsdf{};
+    xmlsettings.replace = findopt("replace", 7, 0) == 1;
+    xmlsettings.legible = findopt("legible", 3, 0) == 1;
+    xmlsettings.dtd = findopt("dtd", 3, 0) == 1;
+    char doctype[40] = {};
+    findargn("doctype", 3, doctype, 33, 1);
+    xmlsettings.nodoctype = doctype[0] == '\0';
+    xmlsettings.doctype = xmlsettings.nodoctype ? "dta" : doctype;
+    if (xmlsettings.doctype != "dta" && xmlsettings.doctype != "excel")
+        return xml_error_msg(111, xmlsettings.doctype);
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (xmlsettings.doctype == "excel") return not_available("xmlsave, doctype(excel)");
+
+    dflttype("xml");
+    const std::string fname = filesp;
+    std::string clean;
+    cleanfn(fname.c_str(), clean);
+    if (!xmlsettings.replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());
+    replacefile out;
+    if (out.open(fname, false) < 0) return 603;
+    if (const int rc = xml_save_dta(out.fd()); rc != 0) {
+        out.abandon();
+        return rc;
+    }
+    if (const int rc = out.commit(); rc != 0) return rc;
+    char stamp[18];
+    getstamp(stamp);
+    macresave("S_FN", fname.c_str());
+    macresave("S_FNDATE", stamp);
+    fierr(697, fname.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int xmlsave() { return xmlsave_u(); }
+
+void register_builtins_xmlsave(builtin_binder& b) { b.bind("xmlsave", xmlsave); }
+
+}  // namespace talvo

@@ -1,0 +1,135 @@
+// The XML parser: tree shapes, reference decoding, lenient attributes,
+// callbacks that consume or stop, escaping limits and untrusted input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/files/xml_parser.h"
+#include "test_support.h"
+
+namespace talvo {
+namespace {
+
+class XmlParser : public testsup::RoutedStreamTest {};
+
+TEST_F(XmlParser, DecodesReferencesOnce) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"&amp;lt;", "&lt;"},   {"&#65;&#x41;", "AA"},      {"a&lt;b&gt;c&quot;&apos;", "a<b>c\"'"},
+        {"&#233;", "\xe9"},     {"&#256;x", "x"},           {"&#9999999999;", "&#9999999999;"},
+        {"&nope; &", "&nope; &"}, {"&#x;&#;", "&#x;&#;"},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        xml_decode(s);
+        EXPECT_EQ(s, c.out) << c.in;
+    }
+}
+
+TEST_F(XmlParser, EscapesWithinCapacity) {
+    char buf[64] = "a<b";
+    EXPECT_EQ(xml_raw2xml(buf, 4), 950);
+    std::strcpy(buf, "a<b&'\"\xe9");
+    EXPECT_EQ(xml_raw2xml(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "a&lt;b&amp;&apos;&quot;&#233;");
+    std::string back = buf;
+    xml_decode(back);
+    EXPECT_EQ(back, "a<b&'\"\xe9");
+}
+
+TEST_F(XmlParser, TreeShapes) {
+    xmldocdf doc;
+    ASSERT_EQ(xml_parse_text("<?xml version='1.0'?><!DOCTYPE r><!-- c --><r><a> </a><b> x </b><e k='1' j=\"&lt;\"/></r>",
+                             &doc), 0);
+    xmlnodedf* decl = doc.nodes;
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->kind, kXmlOther);
+    EXPECT_EQ(decl->declaration, 1);
+    ASSERT_NE(decl->next_sibling, nullptr);
+    EXPECT_EQ(decl->next_sibling->declaration, 1);  // the doctype; the comment is gone
+    xmlnodedf* r = xml_find(doc.nodes, "r", kXmlElement);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->next_sibling, nullptr);
+    xmlnodedf* a = xml_find_child(r, "a", kXmlElement);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->first_child, nullptr);
+    xmlnodedf* b = xml_find_child(r, "b", kXmlElement);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(xml_tag_text(b, 100), " x ");
+    xmlnodedf* e = xml_find(r, "e", kXmlEmpty);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(xml_find_attribute(e, "j"), nullptr);
+    EXPECT_EQ(xml_find_attribute(e, "j")->value, "<");
+    char small[3] = "zz";
+    EXPECT_EQ(xml_get_tag_text(b, small, 3), 2u);
+    EXPECT_STREQ(small, " x");
+}
+
+TEST_F(XmlParser, SyntaxAndLimits) {
+    {
+        xmldocdf doc;
+        EXPECT_EQ(xml_parse_text("<a>x</b>", &doc), 610);
+        EXPECT_EQ(printed(), "bad XML syntax\n");
+    }
+    {
+        xmldocdf doc;  // an unclosed document is complete at its end
+        EXPECT_EQ(xml_parse_text("<a><b>x</b>", &doc), 0);
+    }
+    {
+        xmldocdf doc;
+        std::string deep;
+        for (int k = 0; k <= kXmlMaxDepth; ++k) deep += "<a>";
+        EXPECT_EQ(xml_parse_text(deep, &doc), 610);
+        EXPECT_EQ(printed(), "malformed XML document\n");
+    }
+}
+
+TEST_F(XmlParser, UnquotedAttributeIsReportedAndSkipped) {
+    xmldocdf doc;
+    ASSERT_EQ(xml_parse_text("<r><e a='1' b=x c='3'/><f>y</f></r>", &doc), 0);
+    EXPECT_EQ(printed(), "element: e\nattribute b's value not delimited with quotes\n");
+    xmlnodedf* e = xml_find(doc.nodes, "e", kXmlEmpty);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(xml_find_attribute(e, "a"), nullptr);
+    EXPECT_EQ(xml_find_attribute(e, "b"), nullptr);
+    EXPECT_NE(xml_find(doc.nodes, "f", kXmlElement), nullptr);  // parsing went on
+}
+
+int count_consumed(xmldocdf*, xmlnodedf*, xmlcbdf* cb) {
+    ++*static_cast<int*>(cb->user);
+    return 0;
+}
+int stop_at_second(xmldocdf*, xmlnodedf*, xmlcbdf* cb) {
+    return ++*static_cast<int*>(cb->user) == 2 ? 198 : 0;
+}
+
+TEST_F(XmlParser, CallbacksConsumeOrStop) {
+    std::string text = "<list>";
+    for (int k = 0; k < 1000; ++k) text += "<o><v>1</v></o>";
+    text += "</list>";
+    {
+        xmldocdf doc;
+        int n = 0;
+        ASSERT_EQ(xml_add_callback(&doc, "o", count_consumed, &n), 0);
+        EXPECT_EQ(xml_add_callback(&doc, "o", count_consumed, &n), 9999);
+        ASSERT_EQ(xml_parse_text(text, &doc), 0);
+        EXPECT_EQ(n, 1000);
+        // Consumed elements left the tree: the list is empty.
+        xmlnodedf* list = xml_find(doc.nodes, "list", kXmlElement);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->first_child, nullptr);
+    }
+    {
+        xmldocdf doc;
+        int n = 0;
+        ASSERT_EQ(xml_add_callback(&doc, "o", stop_at_second, &n), 0);
+        EXPECT_EQ(xml_parse_text(text, &doc), 198);
+        EXPECT_EQ(n, 2);
+    }
+}
+
+}  // namespace
+}  // namespace talvo
