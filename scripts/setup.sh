@@ -9,7 +9,7 @@ shift || true
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev unixodbc-dev
       python3 ncurses-bin tzdata
-      tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript)
+      tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -26,6 +26,9 @@ void register_files(builtin_binder& b) {
     register_builtins_zip(b);
     register_builtins_xmlsave(b);
     register_builtins_xmluse(b);
+    register_builtins_fdasave(b);
+    register_builtins_fdause(b);
+    register_builtins_fdadescribe(b);
     install_level_restore();
 }
 

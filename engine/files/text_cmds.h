@@ -1,5 +1,6 @@
 // Text data and file commands of the data-files subsystem: infile, infix,
-// outfile, file, filefilter, haver, zipfile, unzipfile, xmlsave and xmluse. Each command's
+// outfile, file, filefilter, haver, zipfile, unzipfile, xmlsave, xmluse,
+// fdasave, fdause and fdadescribe. Each command's
 // file holds its handler and its register function.
 #pragma once
 
@@ -21,6 +22,9 @@ int tv_unzipfile_cmd();
 int unzip_here(const char* archive);
 int xmlsave();
 int xmluse();
+int fdasave();
+int fdause();
+int fdadescribe();
 
 void register_builtins_file(builtin_binder& b);
 void register_builtins_filefilter(builtin_binder& b);
@@ -31,5 +35,8 @@ void register_builtins_outfile(builtin_binder& b);
 void register_builtins_zip(builtin_binder& b);
 void register_builtins_xmlsave(builtin_binder& b);
 void register_builtins_xmluse(builtin_binder& b);
+void register_builtins_fdasave(builtin_binder& b);
+void register_builtins_fdause(builtin_binder& b);
+void register_builtins_fdadescribe(builtin_binder& b);
 
 }  // namespace talvo

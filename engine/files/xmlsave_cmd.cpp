@@ -17,7 +17,7 @@
 #include "engine/files/dta_header.h"
 #include "engine/files/replace_file.h"
 #include "engine/files/text_cmds.h"
-#include "engine/files/xml_cmd_form.h"
+#include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -30,11 +30,7 @@ namespace {
 
 int xmlsave_u() {
     std::string line;
-    if (!xml_line_has_using()) xml_put_using(line);
-    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
-                              .uable = perm_required, .byable = perm_notallowed, .opable = perm_allowed});
-        rc != 0)
-        return rc;
+    if (const int rc = parse_saving_line(line); rc != 0) return rc;
     if (nvar == 0 || vlist.lnvar == 0) return error(111);
     if (nobs == 0) {
         error(2000);

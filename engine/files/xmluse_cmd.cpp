@@ -16,7 +16,7 @@
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/text_cmds.h"
-#include "engine/files/xml_cmd_form.h"
+#include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -63,8 +63,8 @@ std::string discover_doctype(const std::string& name, int* rc) {
 
 int xmluse_u() {
     std::string line;
-    const bool using_form = xml_line_has_using();
-    if (!using_form) xml_put_using(line);
+    const bool using_form = line_has_using();
+    if (!using_form) put_using(line);
     if (const int rc = parse({.vable = using_form ? perm_required : perm_notallowed, .vexists = 1,
                               .ifable = perm_notallowed, .oable = perm_notallowed, .uable = perm_required,
                               .byable = perm_notallowed, .opable = perm_allowed});

@@ -1,0 +1,70 @@
+* Transport files: fdasave's name conversions and checks, fdadescribe of
+* what it wrote, and fdause reading back values, labels and date formats.
+clear
+quietly set obs 4
+generate double income_2009 = _n * 1000.5
+generate income_2010 = _n / 4
+generate str5 name = "ab" + string(_n)
+generate byte _n_ = _n
+generate double when = 17600 + _n
+format when %td
+generate byte yn = mod(_n, 2)
+generate byte q = _n
+label define yesno1 0 "no" 1 "yes"
+label define yesno2 1 "one" 2 "two's" .a "n/a"
+label define date 4 "four"
+label values yn yesno1
+label values q yesno2
+label values _n_ date
+label variable name "the name's label"
+replace q = .a in 4
+replace income_2010 = .b in 3
+capture noisily fdasave f
+display _rc
+capture confirm file f.xpt
+display _rc
+fdasave f, rename vallabfile(both)
+* The program file, without its two folder lines.
+file open fh using f.sas, read
+file read fh line
+while r(eof) == 0 {
+    if substr(`"`macval(line)'"', 1, 7) != "libname" display `"`macval(line)'"'
+    file read fh line
+}
+file close fh
+quietly fdadescribe f
+display r(N) " " r(k) " " r(size) " " r(n_members) " " r(members)
+capture noisily fdause f
+display _rc
+fdause f, clear
+list
+label list
+display "`: format when' `: value label q' `: value label yn' `: value label unu' `: variable label name'"
+
+* Refusals: nothing is written.
+clear
+quietly set obs 2
+generate double big = 1e80 in 1
+capture noisily fdasave g
+display _rc
+replace big = 1
+generate str3 s = "a "
+capture noisily fdasave g
+display _rc
+capture confirm file g.xpt
+display _rc
+replace s = "a"
+label define other 1 "x"
+label values big other
+capture noisily fdasave g
+display _rc
+capture confirm file g.xpt
+display _rc
+fdasave g, vallabfile(none)
+capture noisily fdadescribe g, member(nosuch)
+display _rc
+file open fh using bad.xpt, write
+file write fh "not a transport file" _n
+file close fh
+capture noisily fdause bad, clear
+display _rc

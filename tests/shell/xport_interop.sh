@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Transport files exchanged with an independent reader and writer: pandas
+# reads what fdasave writes bit for bit (magnitudes below 2^-260 as 0), and
+# fdause loads a file written here from the published layout, with a date
+# format, a time format and a custom format whose labels come from a
+# formats file. Skipped when /usr/bin/python3 has no pandas.
+# usage: xport_interop.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$1
+export SYSDIR_TALVO=$2
+py=/usr/bin/python3
+if ! $py -c 'import pandas' 2>/dev/null; then echo "skipped: no pandas"; exit 0; fi
+enter_workdir
+
+$py - <<'PY'
+import random, struct
+random.seed(17)
+vals = [1.0, -1.0, 0.1, 1/3, 1e70, 1e-70, -1e70, -1e-70, 2.0**-260, -2.0**-260, 2.0**248 * 1.999,
+        2.0**-261, 0.0, 123456.789]
+while len(vals) < 100000:
+    m = random.uniform(1, 2) * random.choice([-1, 1])
+    vals.append(m * 2.0 ** random.randint(-259, 247))
+with open("vals.txt", "w") as f:
+    for v in vals:
+        f.write(repr(v) + "\n")
+PY
+run 'infile double x using vals.txt' 'fdasave grid' 'display "N=" _N'
+check "grid written" '[[ -f grid.xpt ]] && grep -q "N=100000" out'
+check "pandas reads it bit for bit" '$py - <<PY
+import pandas as pd, numpy as np
+d = pd.read_sas("grid.xpt", format="xport")
+want = np.array([float(l) for l in open("vals.txt")])
+want[np.abs(want) < 2.0**-260] = 0.0
+got = d["X"].to_numpy()
+assert len(got) == len(want), (len(got), len(want))
+nz = want != 0
+assert np.array_equal(got[nz].view(np.uint64), want[nz].view(np.uint64)), np.flatnonzero(got != want)[:5]
+# Zero is eight zero bytes; this reader turns those into 16^-65.
+assert np.all((got[~nz] == 0) | (got[~nz] == 16.0 ** -65)), got[~nz][:5]
+assert (len(open("grid.xpt", "rb").read()) % 80) == 0
+PY'
+
+# A file from the published layout: DATE, TIME8 and a custom YESNO format.
+$py - <<'PY'
+import struct, math
+
+def ibm(x):
+    if x == 0: return b"\0" * 8
+    s = 0x80 if x < 0 else 0
+    x = abs(x)
+    e = math.frexp(x)[1]            # x = m * 2^e, 0.5 <= m < 1
+    q = -((-e) // 4)                # ceil(e / 4)
+    frac = int(round(x / 16.0 ** q * 2 ** 56))
+    if frac >= 2 ** 56:
+        frac >>= 4; q += 1
+    return bytes([s | (q + 64)]) + frac.to_bytes(7, "big")
+
+def card(text):
+    return text.ljust(80).encode()
+
+def xpt(path, member, vars, rows):
+    out = card("HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000000000000000000000000000")
+    out += ("SAS     SAS     SASLIB  6.06    bsd4.2" + " " * 27).encode()[:64] + b"01JAN20:00:00:00"
+    out += card("01JAN20:00:00:00")
+    out += card("HEADER RECORD*******MEMBER  HEADER RECORD!!!!!!!000000000000000001600000000140")
+    out += card("HEADER RECORD*******DSCRPTR HEADER RECORD!!!!!!!000000000000000000000000000000")
+    out += (b"SAS     " + member.ljust(8).encode() + b"SASDATA 6.06    bsd4.2".ljust(48) + b"01JAN20:00:00:00")
+    out += card("01JAN20:00:00:00")
+    out += card("HEADER RECORD*******NAMESTR HEADER RECORD!!!!!!!000000%04d00000000000000000000" % len(vars))
+    desc = b""; pos = 0
+    for i, (name, num, length, label, fmt) in enumerate(vars):
+        desc += struct.pack(">hhhh", 1 if num else 2, 0, length, i + 1) + name.ljust(8).encode()
+        desc += label.ljust(40).encode() + fmt.ljust(8).encode() + struct.pack(">hhh", 0, 0, 0) + b"  "
+        desc += b" " * 8 + struct.pack(">hhi", 0, 0, pos) + b"\0" * 52
+        pos += length
+    out += desc + b" " * (-len(desc) % 80)
+    out += card("HEADER RECORD*******OBS     HEADER RECORD!!!!!!!000000000000000000000000000000")
+    data = b""
+    for r in rows:
+        for (name, num, length, label, fmt), v in zip(vars, r):
+            data += (ibm(v) if isinstance(v, float) else v)[:length] if num else v.ljust(length).encode()
+    out += data + b" " * (-len(data) % 80)
+    open(path, "wb").write(out)
+
+xpt("ext.xpt", "EXT", [("BORN", True, 8, "birth date", "DATE"), ("AT", True, 8, "", "TIME"),
+                       ("OK", True, 8, "", "YESNO"), ("WHO", False, 6, "", "")],
+    [(17606.0, 3600.0, 1.0, "ann"), (0.0, 60.0, 0.0, "bo"), (b"." + b"\0" * 7, b"_" + b"\0" * 7, b"B" + b"\0" * 7, "cy")])
+xpt("formats.xpf", "FORMATS", [("FMTNAME", False, 8, "", ""), ("START", False, 12, "", ""),
+                               ("END", False, 12, "", ""), ("LABEL", False, 40, "", "")],
+    [("YESNO", "0", "0", "no"), ("YESNO", "1", "1", "yes")])
+PY
+run 'fdause ext' 'describe, fullnames' 'display "`: format born'"'"'"' 'format born %9.0g' 'list' 'label list yesno'
+check "names lower case" 'grep -q "^born " out && grep -q "^who " out'
+check "date format" 'grep -q "^%d$" out'
+check "values and missing codes" 'grep -Eq "1\. \| +17606 +3600 +yes +ann \|" out && grep -Eq "3\. \| +\. +\.u +\.b +cy \|" out'
+check "labels from formats file" 'grep -Eq "^ +0 no$" out && grep -Eq "^ +1 yes$" out'
+rm formats.xpf
+run 'fdause ext' 'display "rc=" _rc " N=" _N'
+check "missing formats file warns" 'grep -q "could not be opened" out && grep -q "N=3" out'
+report
