@@ -42,7 +42,7 @@ assert (len(open("grid.xpt", "rb").read()) % 80) == 0
 PY'
 
 # A file from the published layout: DATE, TIME8 and a custom YESNO format.
-$py - <<'PY'
+cat >writer.py <<'PY'
 import struct, math
 
 def ibm(x):
@@ -82,7 +82,9 @@ def xpt(path, member, vars, rows):
             data += (ibm(v) if isinstance(v, float) else v)[:length] if num else v.ljust(length).encode()
     out += data + b" " * (-len(data) % 80)
     open(path, "wb").write(out)
-
+PY
+$py - <<'PY'
+exec(open("writer.py").read())
 xpt("ext.xpt", "EXT", [("BORN", True, 8, "birth date", "DATE"), ("AT", True, 8, "", "TIME"),
                        ("OK", True, 8, "", "YESNO"), ("WHO", False, 6, "", "")],
     [(17606.0, 3600.0, 1.0, "ann"), (0.0, 60.0, 0.0, "bo"), (b"." + b"\0" * 7, b"_" + b"\0" * 7, b"B" + b"\0" * 7, "cy")])
@@ -98,4 +100,13 @@ check "labels from formats file" 'grep -Eq "^ +0 no$" out && grep -Eq "^ +1 yes$
 rm formats.xpf
 run 'fdause ext' 'display "rc=" _rc " N=" _N'
 check "missing formats file warns" 'grep -q "could not be opened" out && grep -q "N=3" out'
+# A formats row whose start and end differ is a range: refused, nothing kept.
+$py - <<'PY'
+exec(open("writer.py").read())
+xpt("formats.xpf", "FORMATS", [("FMTNAME", False, 8, "", ""), ("START", False, 12, "", ""),
+                               ("END", False, 12, "", ""), ("LABEL", False, 40, "", "")],
+    [("YESNO", "1", "5", "some")])
+PY
+run 'capture noisily fdause ext, clear' 'display "rc=" _rc " N=" _N " k=" c(k)'
+check "range refused" 'grep -q "value label ranges not allowed" out && grep -q "rc=610 N=0 k=0" out'
 report
