@@ -286,6 +286,8 @@ int est_display(int eform) {
     return oo_close();
 }
 
+bool (*anova_coef_label_hook)(int col, std::string* above, std::string* name) = nullptr;
+
 int reg3(int beta, int header, const char* eform, int plus) {
     const regsumdf* r = est_regress();
     matdf b, v;
@@ -330,7 +332,13 @@ int reg3(int beta, int header, const char* eform, int plus) {
         const bool last = i == b.cols - 1;
         if (last && r->hascons && vi == 0) continue;  // a dropped hascons constant is not shown
         const double se = vi * sc >= 0 ? std::sqrt(vi * sc) : dot();
-        const std::string name = coefname(s, n, i);
+        std::string name = coefname(s, n, i);
+        std::string above;
+        if (estres.lastest == kEstAnova && anova_coef_label_hook && anova_coef_label_hook(i, &above, &name) &&
+            !above.empty()) {
+            if (const int rc = divarstub(above.c_str(), 14); rc) return rc;
+            if (const int rc = out("\n"); rc) return rc;
+        }
         if (beta && !(bi == 0 && vi == 0)) {
             if (const int rc = divarstub(name.c_str(), 14); rc) return rc;
             const double t = se > 0 ? bi / se : dot();

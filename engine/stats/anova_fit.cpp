@@ -1126,6 +1126,69 @@ int anotab(const anovadf& r, int display) {
     return brk();
 }
 
+// --- coefficient labels ----------------------------------------------------------------------
+
+void anohead(const anovadf& r, int col, const std::vector<std::string>& names, std::string out[3]) {
+    for (int i = 0; i < 3; ++i) out[i].clear();
+    if (col == 0 && r.constant) {
+        out[0] = "_cons";
+        return;
+    }
+    const int dc = col + (r.constant ? 1 : 2);
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        const termview t{r.termlist.data() + off};
+        if (t.ncell() == 0 || t.col(t.ncell() - 1) < dc) continue;
+        for (int c = 0; c < t.ncell(); ++c) {
+            if (t.col(c) != dc) continue;
+            int lv = 0;
+            if (c == 0) {
+                std::string s[4];
+                anostub(r, off, names, s);
+                for (const auto& p : s) out[0] += p;
+                lv = 1;
+            }
+            const int n = t.nvar();
+            std::string text = n == 1 ? std::string(10, ' ') : n == 2 ? std::string(7, ' ') : std::string();
+            bool any = false;
+            for (int i = 0; i < n; ++i) {
+                const int l = t.level(c, i);
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%2d", l);
+                text += l ? buf : "  ";
+                any = any || l != 0;
+                if (i + 1 < n) {
+                    if (i == 3) {
+                        out[lv] = text;
+                        text.clear();
+                        lv = std::min(lv + 1, 2);
+                    } else {
+                        text += ' ';
+                    }
+                }
+            }
+            out[lv] = text;
+            if (!any) out[1].clear(), out[2].clear();
+            if (!any && c != 0) out[0].clear();
+            return;
+        }
+    }
+}
+
+bool ano_coef_label(int col, std::string* above, std::string* name) {
+    const auto r = malloc_and_load_anova_struct();
+    if (!r) return false;
+    std::string out[3];
+    anohead(*r, col, ano_names(*r, true), out);
+    if (out[0].empty()) return false;
+    if (out[1].empty()) {
+        *name = out[0];
+        return true;
+    }
+    *above = out[0];
+    *name = out[1];
+    return true;
+}
+
 // --- the term test -------------------------------------------------------------------------
 
 namespace {

@@ -83,6 +83,13 @@ int ano_prtot(int kind, int w);
 // after the word. -1 when no term was typed (the ordinary test applies).
 int anova_term_test(const char* text);
 
+// The label of coefficient col (0-based, the constant first when there is
+// one): out1 the term's name for its first cell (else the levels), out2 the
+// levels under it, out3 their continuation after the fourth variable.
+void anohead(const anovadf& r, int col, const std::vector<std::string>& names, std::string out[3]);
+// The same for the coefficient table of the current results.
+bool ano_coef_label(int col, std::string* above, std::string* name);
+
 // The names of the model variables (stripe "vn", else the dataset's).
 std::vector<std::string> ano_names(const anovadf& r, bool fromsaved);
 

@@ -127,6 +127,35 @@ TEST_F(AnovaModel, TermsAgainstASet) {
     EXPECT_EQ(got, (std::vector<int>{1, 1, 0, 2}));
 }
 
+TEST_F(AnovaModel, CoefficientLabels) {
+    // Columns: _cons, a 1-2, b 1-3, a*b (1,1) ... (2,3).
+    const auto r = fit("y a b a*b");
+    ASSERT_TRUE(r);
+    const std::vector<std::string> names{"a", "b"};
+    // Levels: 10 blanks and "%2d" for one variable, 7 blanks and two "%2d"
+    // joined by a blank for two.
+    const std::string one(10, ' '), two(7, ' ');
+    const struct {
+        int col;
+        std::string out0, out1;
+    } cases[] = {{0, "_cons", ""},          {1, "a", one + " 1"},          {2, one + " 2", ""},
+                 {3, "b", one + " 1"},      {6, "a*b", two + " 1  1"},    {7, two + " 1  2", ""},
+                 {11, two + " 2  3", ""}};
+    for (const auto& c : cases) {
+        std::string out[3];
+        anohead(*r, c.col, names, out);
+        EXPECT_EQ(out[0], c.out0) << c.col;
+        EXPECT_EQ(out[1], c.out1) << c.col;
+    }
+    // A continuous variable has no level: x alone is its name only.
+    const auto rx = fit("y a x, continuous(x)");
+    ASSERT_TRUE(rx);
+    std::string out[3];
+    anohead(*rx, 3, {"a", "x"}, out);
+    EXPECT_EQ(out[0], "x");
+    EXPECT_EQ(out[1], "");
+}
+
 TEST_F(AnovaModel, CleanRoundsNearIntegers) {
     const std::size_t ms = static_cast<std::size_t>(matsize);
     std::vector<double> a(ms * ms, 0.0);
