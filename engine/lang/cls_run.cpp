@@ -610,7 +610,14 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         out->fresh = false;
         return -1;
     }
-    if (name == "oncopy_src") return -1;
+    if (name == "oncopy_src") {
+        if (const clskey src = cls_oncopy_src(); src != nullkey && cls_node(src)) {
+            cls_check_out(src);
+            set_str(out, cls_keytext(src));
+            out->fresh = false;
+        }
+        return -1;
+    }
     if (name == "objtype") {
         set_str(out, object ? cls_node(cls_typeof(key))->name : std::string(cls_typeword(type)));
         return -1;
@@ -645,6 +652,17 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         return -1;
     }
     return 0;
+}
+
+// The "oncopy" member program of a fresh copy, run with the source as
+// oncopy_src; a class without one is no error. 0 or its code.
+int run_oncopy(clskey copy, clskey src) {
+    const clskey prev = cls_oncopy_src();
+    cls_set_oncopy_src(src);
+    clsresult r;
+    const int rc = cls_run_memberpgm("oncopy", "", copy, &r);
+    cls_set_oncopy_src(prev);
+    return rc < 0 ? 0 : rc;
 }
 
 // Creator words: 3 copy (or empty), 4 ref, 5 new, 1 _clone1, 2 _clone.
@@ -683,7 +701,14 @@ int runpgm(const std::string& member, clskey key, const clslookup& where, clsres
         } else {
             const clskey src = n->type == cls_classtype ? n->prototype : key;
             made = cls_newvalue(src);
-            if (made != nullkey && cls_node(made)->type == cls_class) cls_node(made)->proto = false;
+            if (made != nullkey && cls_node(made)->type == cls_class) {
+                cls_node(made)->proto = false;
+                if (code == 3)
+                    if (const int rc = run_oncopy(made, src); rc != 0) {
+                        if (const clsnode* m = cls_node(made); m && m->refcount <= 0) cls_unlink0(made);
+                        return rc;
+                    }
+            }
         }
         if (made == nullkey) return error(4010);
         retval_clear();

@@ -23,6 +23,7 @@ struct clsstoredf {
     int depth = 0;
     clskey active = nullkey;
     clskey active_type = nullkey;
+    clskey oncopy_src = nullkey;  // the source while a copy's "oncopy" runs
     cls_destructor_fn destructor = nullptr;
 };
 
@@ -297,6 +298,8 @@ int cls_ref_to_key(const char* text, clskey* key, std::size_t* len) {
 
 clskey cls_active() { return store().active; }
 clskey cls_active_type() { return store().active_type; }
+clskey cls_oncopy_src() { return store().oncopy_src; }
+void cls_set_oncopy_src(clskey key) { store().oncopy_src = key; }
 
 int cls_set_active(clskey key) {
     clsstoredf& s = store();
@@ -336,7 +339,7 @@ void cls_init() {
     s.nodes.clear();
     for (auto& c : s.hslots) c.clear();
     s.depth = 0;
-    s.active = s.active_type = nullkey;
+    s.active = s.active_type = s.oncopy_src = nullkey;
 }
 
 void cls_discard() {

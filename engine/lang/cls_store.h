@@ -123,6 +123,10 @@ int cls_ref_to_key(const char* text, clskey* key, std::size_t* len);
 // type's prototype) and its class type.
 clskey cls_active();
 clskey cls_active_type();
+// The source object while the "oncopy" program of a fresh copy runs
+// (nullkey otherwise).
+clskey cls_oncopy_src();
+void cls_set_oncopy_src(clskey key);
 // Makes an instance or a class type current (nullkey clears); 4010 or 4013.
 int cls_set_active(clskey key);
 
