@@ -116,7 +116,9 @@ int loadcomponents(pkgdf& p, download& d) {
         const char* remote = p.sourcename[at(i)] >= 0 ? p.text(p.sourcename[at(i)]) : listed;
         const std::string url = pathjoined(source, remote);
         int rc = tv_usercopyfile(url.c_str(), tmp, kOpenWrite);
-        if (rc == 0 && p.filekind[at(i)] == 1) rc = verify_published_sum(url, tmp);
+        // A copy that arrived but does not match its checksum file has
+        // said so already.
+        if (rc == 0 && p.filekind[at(i)] == 1 && (rc = verify_published_sum(url, tmp)) != 0) return rc;
         if (rc != 0) {
             outlev_keeper keep;
             c_outlev = 1;

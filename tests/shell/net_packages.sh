@@ -244,6 +244,6 @@ runp "net install dots, from($U/bad)" "net install tilde, from($U/bad)" "net ins
 check "bad names refused" "has 'sub/..: invalid file name in package' && has '~evil.ado: invalid file name in package' && has 'a?b.ado: invalid file name in package' && [[ \$(codes) == 'r(641); r(641); r(641); ' ]]"
 check "nothing written" '[[ -z $(ls -A "$P") ]] && ! ls "$work" | grep -q evil'
 runp "net install bad, from($U/sums)" "net install good, from($U/sums)"
-check "checksum mismatch" 'has "file transmission error (checksums do not match)" && has "(no action taken)" && ! test -e "$P/p/prog.ado"'
+check "checksum mismatch" 'has "file transmission error (checksums do not match)" && has "(no action taken)" && ! grep -q "could not copy" out && ! test -e "$P/p/prog.ado"'
 check "checksum match installs" 'test -f "$P/g/good.ado" && [[ $(codes) == "r(639); " ]]'
 report
