@@ -79,6 +79,9 @@ PACKAGES you could -net describe-:
 $rule
 EOF
 check "site listing" "block 'net from $U/' | diff want - >/dev/null"
+before=$(grep -c '"GET /talvo.toc ' files.log)
+run "net" "net"
+check "net alone lists the default site, fetched once" "[[ \$(grep -c '^My site\$' out) -eq 2 && \$(grep -c '\"GET /talvo.toc ' files.log) -eq \$((before + 1)) ]]"
 runp "net from $U/bare" "net from $U/none/" "net from $U/off/" "net from $U/v4/" "net from rel/dir"
 check "no title" 'has "(no title)"'
 check "no toc" "has '$U/none/ either' && has '  1)  is not a valid URL, or' && has '  2)  could not be contacted, or' && has '  3)  is not a Talvo download site (has no talvo.toc file).'"
