@@ -18,4 +18,5 @@ for typ, form in ((1, "y ~ C(a) * C(b)"), (3, "y ~ C(a, Sum) * C(b, Sum)")):
     f = smf.ols(form, d).fit()
     s = anova_lm(f, typ=typ)
     t = time.perf_counter() - t
-    print(f"{'statsmodels ols + anova_lm typ ' + str(typ):40s} {t:8.3f} s  F_3 {s['F'].iloc[2]:9.4f}")
+    # the interaction's row: the last before the residual
+    print(f"{'statsmodels ols + anova_lm typ ' + str(typ):40s} {t:8.3f} s  F_3 {s['F'].iloc[-2]:9.4f}")
