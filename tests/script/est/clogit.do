@@ -85,3 +85,16 @@ near e(ll_0) -3*ln(2)-ln(10) 1e-12
 sort g
 capture noisily by g: _clogit y x if g < "g", group(g) nolog nodisplay
 di _rc
+* a kept weight total beyond the 32-bit count is refused
+clear
+input g y x w
+1 1 .5 1000000000
+1 0 .1 1000000000
+2 1 .3 1000000000
+2 0 .9 1000000000
+3 0 .2 1000000000
+3 1 .4 1000000000
+end
+quietly _logit y x
+capture noisily _clogit y x [fw=w], group(g) nolog
+di _rc
