@@ -53,11 +53,10 @@ namespace talvo {
 namespace {
 
 constexpr int kQreg = 15;
-constexpr int kQSplit = 100;
-// The line search may call findmax thousands of times in one iteration on
-// sets of a few hundred ratios; a parallel region per call then costs far
-// more than the scan, so findmax splits only sets of this size and more.
-constexpr int kQFindSplit = 20000;
+// A pass of an iteration costs about a millisecond per 10^5 observations,
+// less than waking a team of threads on a busy machine; the direction and
+// residual passes split only when each thread gets this many observations.
+constexpr int kQSplit = 50000;
 constexpr double kBig = 1e38;
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
@@ -205,24 +204,15 @@ double calcres(qsample& S, double T) {
     return total;
 }
 
-// Position of the largest ratio of set[0..m-1] strictly above thresh (the
-// first on ties; a later share wins only with a strictly larger ratio), -1
-// when there is none.
-long findmax(const std::vector<double>& ratio, long m, double thresh) {
-    const smpsplitdf sp = smp_split(m, kQFindSplit);
-    std::vector<long> best(static_cast<std::size_t>(sp.T > 1 ? sp.T : 1), -1);
-    for_each_share(sp, m, [&](int t, std::int64_t lo, std::int64_t hi) {
-        long b = -1;
-        for (std::int64_t i = lo; i < hi; ++i)
-            if (ratio[static_cast<std::size_t>(i)] > thresh && (b < 0 || ratio[static_cast<std::size_t>(i)] > ratio[static_cast<std::size_t>(b)]))
-                b = static_cast<long>(i);
-        best[static_cast<std::size_t>(t)] = b;
-    });
-    long b = -1;
-    for (const long c : best)
-        if (c >= 0 && (b < 0 || ratio[static_cast<std::size_t>(c)] > ratio[static_cast<std::size_t>(b)])) b = c;
-    return b;
-}
+// A candidate of the line search: its ratio, its place in the set (the
+// earlier place wins a tie) and its sample position. The set is a heap with
+// the largest ratio on top, so the crossing moves down in O(log m) steps.
+struct qcand {
+    double t;
+    long seq;
+    long obs;
+};
+bool qless(const qcand& a, const qcand& b) { return a.t < b.t || (a.t == b.t && a.seq > b.seq); }
 
 int say(const std::string& t, int level) {
     const outlev_keeper keep;
@@ -243,11 +233,9 @@ int quant1b(qbasisdf& B, qsample& S, std::vector<double>& beta, std::vector<doub
     const int k = S.k;
     const std::size_t n = S.n();
     std::vector<double> u(static_cast<std::size_t>(k)), z(static_cast<std::size_t>(k)), e(static_cast<std::size_t>(k));
-    std::vector<double> ratio;
-    std::vector<long> member;
+    std::vector<qcand> set;
     try {
-        ratio.resize(n + 1);
-        member.resize(n + 1);
+        set.reserve(n + 1);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -297,7 +285,8 @@ int quant1b(qbasisdf& B, qsample& S, std::vector<double>& beta, std::vector<doub
         // The line search: the weighted median of the crossing ratios.
         const double budget = best / 2;
         double Ssum = F.tol, T = kBig, L = 0, tmin = kBig;
-        long c = -1, m = -1, size = 0;
+        long c = -1, m = -1, seq = 0;
+        set.clear();
         for (std::size_t i = 0; i < n; ++i) {
             if (breakpending()) return brk();
             const double a = S.s[i] * static_cast<double>(S.delta[i]);
@@ -312,39 +301,38 @@ int quant1b(qbasisdf& B, qsample& S, std::vector<double>& beta, std::vector<doub
             Ssum += a;
             double D = Ssum - L;
             if (D < budget) {
-                ratio[static_cast<std::size_t>(size)] = t;
-                member[static_cast<std::size_t>(size)] = static_cast<long>(i);
-                ++size;
+                set.push_back({t, seq++, static_cast<long>(i)});
+                std::push_heap(set.begin(), set.end(), qless);
                 continue;
             }
             for (;;) {
                 Ssum = D;
                 T = t;
-                const long p = findmax(ratio, size, t);
-                if (p < 0) {
+                // The largest ratio in the set above t.
+                if (set.empty() || !(set.front().t > t)) {
                     c = static_cast<long>(i);
                     L = a;
                     break;
                 }
-                T = ratio[static_cast<std::size_t>(p)];
-                const long j = member[static_cast<std::size_t>(p)];
+                std::pop_heap(set.begin(), set.end(), qless);
+                const qcand top = set.back();
+                set.pop_back();
+                T = top.t;
+                const long j = top.obs;
                 const double aj = S.s[static_cast<std::size_t>(j)] * static_cast<double>(S.delta[static_cast<std::size_t>(j)]);
                 D = Ssum - aj;
                 if (D < budget) {
                     c = j;
                     L = aj;
-                    ratio[static_cast<std::size_t>(p)] = t;
-                    member[static_cast<std::size_t>(p)] = static_cast<long>(i);
+                    set.push_back({t, top.seq, static_cast<long>(i)});
+                    std::push_heap(set.begin(), set.end(), qless);
                     break;
                 }
-                --size;
-                ratio[static_cast<std::size_t>(p)] = ratio[static_cast<std::size_t>(size)];
-                member[static_cast<std::size_t>(p)] = member[static_cast<std::size_t>(size)];
             }
         }
         if (m < 0) break;
         if (c < 0) {
-            size = 0;
+            set.clear();
             const auto um = static_cast<std::size_t>(m);
             T = static_cast<double>(S.r[um]) / S.delta[um];
             if (S.weighted) T *= S.w[um];
@@ -352,8 +340,8 @@ int quant1b(qbasisdf& B, qsample& S, std::vector<double>& beta, std::vector<doub
             if (say("{txt}(small step)\n", 1)) return 1;
         }
         // The observations crossing zero change sign.
-        for (long q = 0; q < size; ++q) {
-            const auto j = static_cast<std::size_t>(member[static_cast<std::size_t>(q)]);
+        for (const qcand& q : set) {
+            const auto j = static_cast<std::size_t>(q.obs);
             const double* xj = S.xi(j);
             for (int p = 0; p < k; ++p) d[static_cast<std::size_t>(p)] -= 2 * S.s[j] * S.w[j] * xj[p];
             S.s[j] = static_cast<signed char>(-S.s[j]);
