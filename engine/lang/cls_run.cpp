@@ -698,6 +698,13 @@ int runpgm(const std::string& member, clskey key, const clslookup& where, clsres
             made = cls_new_instance(key);
         } else if (code == 5 && n->type == cls_class) {
             made = cls_new_instance(n->ctype);
+        } else if (code == 1 || code == 2) {
+            const clskey src = n->type == cls_classtype ? n->prototype : key;
+            clskey v = src;
+            const clsnode* vn = cls_drill(&v);
+            made = code == 1 && vn && vn->type == cls_array ? cls_copy_array_askeys(v) : cls_clonevalueref(src);
+            if (made == v && vn && (vn->type == cls_double || vn->type == cls_string)) out->fresh = false;
+            else if (made != nullkey && cls_node(made)->type == cls_class) cls_node(made)->proto = false;
         } else {
             const clskey src = n->type == cls_classtype ? n->prototype : key;
             made = cls_newvalue(src);

@@ -201,14 +201,16 @@ clskey cls_array_valuekey(const clsnode* arr, std::int64_t i) {
 
 namespace {
 
-// A new instance of the class type ct whose members are copies of src's.
-clskey copy_instance(const clsnode* src) {
+// A new instance of the class type ct whose members are copies of src's
+// (with share, sharing copies: numbers and strings held by both).
+clskey copy_instance(const clsnode* src, bool share = false) {
+    clskey (*value_of)(clskey) = share ? cls_clonevalueref : cls_newvalue;
     const clskey ct = src->ctype, im = src->imembers, dm = src->dmembers;
     const clskey o = cls_store(cls_class, nullptr);
     cls_node(o)->ctype = ct;
     cls_incref(ct);
     if (im != nullkey) {
-        const clskey a = cls_newvalue(im);
+        const clskey a = value_of(im);
         cls_node(o)->imembers = a;
         cls_incref(a);
     }
@@ -222,11 +224,25 @@ clskey copy_instance(const clsnode* src) {
             const clsnode* en = cls_node(e);
             if (!en) continue;
             const std::string name = en->name;
-            const clskey v = cls_newvalue(e);
+            const clskey v = value_of(e);
             cls_add_to_array(cls_node(a), i, cls_make_named_keyref(name.c_str(), v));
         }
     }
     return o;
+}
+
+// A new array of the same capacity and highest index whose elements are
+// element(e) of n's elements.
+template <class F>
+clskey copy_array(const clsnode* n, F element) {
+    const auto elems = n->elems;
+    const std::int64_t cap = n->capacity;
+    const std::int32_t maxdex = n->maxdex;
+    const clskey a = cls_newarray(nullptr);
+    for (const auto& [i, e] : elems) cls_add_to_array(cls_node(a), i, element(e));
+    cls_node(a)->capacity = cap;
+    cls_node(a)->maxdex = maxdex;
+    return a;
 }
 
 }  // namespace
@@ -237,20 +253,33 @@ clskey cls_newvalue(clskey src) {
     switch (n->type) {
     case cls_double: return cls_newnumber(nullptr, n->num);
     case cls_string: return cls_newstring(nullptr, n->str);
-    case cls_array: {
-        const auto elems = n->elems;
-        const std::int64_t cap = n->capacity;
-        const std::int32_t maxdex = n->maxdex;
-        const clskey a = cls_newarray(nullptr);
-        for (const auto& [i, e] : elems) cls_add_to_array(cls_node(a), i, cls_newvalue(e));
-        cls_node(a)->capacity = cap;
-        cls_node(a)->maxdex = maxdex;
-        return a;
-    }
+    case cls_array: return copy_array(n, cls_newvalue);
     case cls_class: return copy_instance(n);
     case cls_classtype: return cls_newvalue(n->prototype);
     default: return nullkey;
     }
+}
+
+clskey cls_clonevalueref(clskey src) {
+    const clsnode* n = cls_drill(&src);
+    if (!n) return nullkey;
+    switch (n->type) {
+    case cls_double:
+    case cls_string: return src;
+    case cls_array: return copy_array(n, cls_clonevalueref);
+    case cls_class: return copy_instance(n, true);
+    case cls_classtype: return cls_clonevalueref(n->prototype);
+    default: return nullkey;
+    }
+}
+
+clskey cls_copy_array_askeys(clskey src) {
+    const clsnode* n = cls_drill(&src);
+    if (!n || n->type != cls_array) return nullkey;
+    return copy_array(n, [](clskey e) {
+        cls_drill(&e);
+        return e;
+    });
 }
 
 int cls_unlink_name(const char* name) {

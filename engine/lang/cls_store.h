@@ -92,6 +92,14 @@ clskey cls_array_valuekey(const clsnode* arr, std::int64_t i);
 // A deep copy of a value (numbers, strings, arrays; key nodes followed).
 clskey cls_newvalue(clskey src);
 
+// The sharing copy: numbers and strings are not copied but shared (the
+// source key comes back); arrays and instances are copied structurally with
+// their elements and members shared the same way; no "oncopy" runs.
+clskey cls_clonevalueref(clskey src);
+// A new array holding the same element keys as the array src, references
+// among them replaced by their targets; nullkey when src is no array.
+clskey cls_copy_array_askeys(clskey src);
+
 // Global objects by name: unlink the key node found at top level; 4012 when
 // there is none.
 int cls_unlink_name(const char* name);
