@@ -42,6 +42,7 @@ void kova_builtins_install() {
     kova_bi_logic_install();
     kova_bi_runif_install();
     kova_bi_rvar_install();
+    kova_bi_string_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -20,7 +20,8 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // parsers (kova_bi_wrap.cpp), relative differences, symmetry and in-place
 // transposition (kova_bi_sym.cpp), logical tests, edits and system values
 // (kova_bi_logic.cpp), uniform numbers, error exits and timers
-// (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp).
+// (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp),
+// strings (kova_bi_string.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -29,6 +30,7 @@ void kova_bi_sym_install();
 void kova_bi_logic_install();
 void kova_bi_runif_install();
 void kova_bi_rvar_install();
+void kova_bi_string_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its
