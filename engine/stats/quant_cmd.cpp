@@ -185,19 +185,23 @@ void initdelta(qsample& S, const double* z, int sigma) {
     });
 }
 
-// r_i -= delta_i T / w_i and the objective sum w r c(s), the shares' parts
-// added in share order.
+// r_i -= delta_i T / w_i and the objective sum w r c(s), formed in the fixed
+// blocks of the sample positions and added in block order (the same sum at
+// any number of threads).
 double calcres(qsample& S, double T) {
-    const smpsplitdf sp = smp_split(static_cast<std::int64_t>(S.n()), kQSplit);
-    std::vector<double> part(static_cast<std::size_t>(sp.T > 1 ? sp.T : 1), 0.0);
-    for_each_share(sp, static_cast<std::int64_t>(S.n()), [&](int t, std::int64_t lo, std::int64_t hi) {
+    const auto n = static_cast<std::int64_t>(S.n());
+    const smpsplitdf sp = smp_split(n, kQSplit);
+    const smpblocksdf bl = smp_blocks(n);
+    std::vector<double> part(static_cast<std::size_t>(bl.nb), 0.0);
+    for_each_block(bl.nb, sp.T, [&](int, std::int64_t b) {
+        const smpsharedf r = smp_block(bl, b, n);
         double sum = 0;
-        for (std::int64_t i = lo; i < hi; ++i) {
+        for (std::int64_t i = r.lo; i < r.hi; ++i) {
             const auto u = static_cast<std::size_t>(i);
             S.r[u] = static_cast<float>(S.r[u] - S.delta[u] * T / S.w[u]);
             sum += S.w[u] * S.r[u] * S.slope(S.s[u]);
         }
-        part[static_cast<std::size_t>(t)] = sum;
+        part[static_cast<std::size_t>(b)] = sum;
     });
     double total = 0;
     for (const double p : part) total += p;
