@@ -2,9 +2,12 @@
 #include "engine/stats/freqtab1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,144 @@ int txt(const char* s) {
 int nameopt(const char* name, int min, char* dest, std::size_t size) {
     findargn(name, min, dest, size, 1);
     if (dest[0] != '\0' && chkname(dest, 1) != 0) return 198;
+    return 0;
+}
+
+
+// The counting pass of a numeric key without weights: when every
+// non-missing value is a whole number in a range of at most kDirectRange
+// values, each share of the selected observations counts into its own
+// array indexed by value (missing values, at most 27 distinct, in a short
+// list beside it), and the shares are added in share order. The counts are
+// whole numbers, so they are exact at any processor count. Fills counts,
+// list (one observation per value, the first that holds it) and count as
+// tbadd would, in ascending order of value; -1 when the key does not fit
+// (the caller then walks the observations), else 0 or a return code.
+constexpr std::int64_t kDirectRange = 65536;
+constexpr int kDirectSplit = 65536;
+
+int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<double>& counts,
+                std::vector<std::int32_t>& list, int& count, double& n) {
+    sampledf s;
+    if (const int rc = sample_build(s, false); rc != 0) return rc;
+    const obsset os = s.os;
+    if (os.n == 0) return -1;
+    const bool ident = mapj_identity;
+    const datacolumn col = data_column(var);
+    auto value = [&](std::int32_t j) { return ident ? col.get(j) : talvo_data(var, j); };
+    const smpsplitdf split = smp_split(os.n, kDirectSplit);
+    const auto T = static_cast<std::size_t>(split.T);
+
+    // The range of the non-missing values and whether all are whole.
+    struct rangedf {
+        double lo = stmissing, hi = -stmissing;
+        bool whole = true;
+    };
+    std::vector<rangedf> rg(T);
+    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
+        rangedf r;
+        for (std::int64_t k = a; k < b; ++k) {
+            const double x = value(os.obs(k));
+            if (!(x < stmissing)) continue;
+            r.lo = std::min(r.lo, x);
+            r.hi = std::max(r.hi, x);
+            r.whole = r.whole && x == std::floor(x);
+        }
+        rg[static_cast<std::size_t>(t)] = r;
+    });
+    if (breakpending()) return obsbreak();
+    rangedf all;
+    for (const rangedf& r : rg) {
+        all.lo = std::min(all.lo, r.lo);
+        all.hi = std::max(all.hi, r.hi);
+        all.whole = all.whole && r.whole;
+    }
+    if (!all.whole) return -1;
+    const bool anyvalue = all.lo <= all.hi;
+    if (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
+                     all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(kDirectRange, 4 * os.n + 1024))))
+        return -1;
+    const auto lo = anyvalue ? static_cast<std::int64_t>(all.lo) : 0;
+    const std::size_t R = anyvalue ? static_cast<std::size_t>(static_cast<std::int64_t>(all.hi) - lo + 1) : 0;
+
+    // Per share: the count and the first observation of each value.
+    constexpr std::int32_t none = std::numeric_limits<std::int32_t>::max();
+    struct missdf {
+        std::uint64_t key;
+        double x;
+        std::int32_t first;
+        std::int64_t cnt;
+    };
+    struct partdf {
+        std::vector<std::int64_t> cnt;
+        std::vector<std::int32_t> first;
+        std::vector<missdf> miss;
+    };
+    std::vector<partdf> part(T);
+    try {
+        for (partdf& p : part) {
+            p.cnt.assign(R, 0);
+            p.first.assign(R, none);
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
+        partdf& p = part[static_cast<std::size_t>(t)];
+        for (std::int64_t k = a; k < b; ++k) {
+            const std::int32_t j = os.obs(k);
+            const double x = value(j);
+            const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
+            if (x < stmissing) {
+                const auto i = static_cast<std::size_t>(static_cast<std::int64_t>(x) - lo);
+                if (p.first[i] == none) p.first[i] = j;
+                p.cnt[i] += add;
+            } else if (missing) {
+                const std::uint64_t key = std::bit_cast<std::uint64_t>(x);
+                auto it = std::find_if(p.miss.begin(), p.miss.end(), [&](const missdf& m) { return m.key == key; });
+                if (it == p.miss.end()) it = p.miss.insert(p.miss.end(), missdf{key, x, j, 0});
+                it->cnt += add;
+            }
+        }
+    });
+    if (breakpending()) return obsbreak();
+
+    // Shares in order: the first share that met a value holds its first observation.
+    std::vector<missdf> miss;
+    for (std::size_t t = 0; t < T; ++t) {
+        partdf& p = part[t];
+        if (t > 0) {
+            partdf& z = part[0];
+            for (std::size_t i = 0; i < R; ++i) {
+                if (z.first[i] == none) z.first[i] = p.first[i];
+                z.cnt[i] += p.cnt[i];
+            }
+        }
+        for (const missdf& m : p.miss) {
+            auto it = std::find_if(miss.begin(), miss.end(), [&](const missdf& q) { return q.key == m.key; });
+            if (it == miss.end())
+                miss.push_back(m);
+            else
+                it->cnt += m.cnt;
+        }
+    }
+    std::sort(miss.begin(), miss.end(), [](const missdf& a, const missdf& b) { return a.x < b.x; });
+    const partdf& z = part[0];
+    std::int64_t total = 0;
+    auto put = [&](std::int32_t first, std::int64_t c) -> int {
+        if (count + 1 >= kTab1Limit) return error(134);
+        ++count;
+        list[static_cast<std::size_t>(count)] = first;
+        counts[static_cast<std::size_t>(count)] = static_cast<double>(c);
+        total += c;
+        return 0;
+    };
+    for (std::size_t i = 0; i < R; ++i)
+        if (z.first[i] != none)
+            if (const int rc = put(z.first[i], z.cnt[i]); rc != 0) return rc;
+    for (const missdf& m : miss)
+        if (const int rc = put(m.first, m.cnt); rc != 0) return rc;
+    n = static_cast<double>(total);
     return 0;
 }
 
@@ -103,21 +244,36 @@ int tab1(unsigned char* resultsflag) {
     tbindex_ptr index = tbindex_make();
     int count = -1;
     double n = 0, sumw = 0;
-    if (const int rc = for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
-            double w = 0;
-            const int use = tbuse(missing, j, &w);
-            if (use != 0) return use < 0 ? 0 : use;
-            const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
-            if (k < 0) return -k;
-            if (subpop == 0 || talvo_data(subpop, j) != 0) {
-                counts[static_cast<std::size_t>(k)] += w;
-                sumw += w;
-                n += 1;
-            }
-            return 0;
-        });
-        rc != 0)
-        return rc;
+    int direct = -1;
+    if (!isstr && !wgt.weclause) {
+        direct = tab1_direct(var, missing, subpop, counts, list, count, n);
+        if (direct > 0) return direct;
+        if (direct == 0) {
+            sumw = n;
+            // The later pass of generate() and cgen() looks values up in the index.
+            std::vector<std::int32_t> seen(kTab1Limit + 1, 0);
+            int c = -1;
+            for (int k = 0; k <= count; ++k)
+                tbadd(var, list[static_cast<std::size_t>(k)], 0, seen.data(), c, kTab1Limit, index.get());
+        }
+    }
+    if (direct < 0) {
+        if (const int rc = for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
+                double w = 0;
+                const int use = tbuse(missing, j, &w);
+                if (use != 0) return use < 0 ? 0 : use;
+                const int k = tbadd(var, j, isstr, list.data(), count, kTab1Limit, index.get());
+                if (k < 0) return -k;
+                if (subpop == 0 || talvo_data(subpop, j) != 0) {
+                    counts[static_cast<std::size_t>(k)] += w;
+                    sumw += w;
+                    n += 1;
+                }
+                return 0;
+            });
+            rc != 0)
+            return rc;
+    }
     sum_clear_r();
     *resultsflag = 0;
     sum_post("N", 0, 1);
