@@ -71,37 +71,46 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
     const smpsplitdf split = smp_split(os.n, kDirectSplit);
     const auto T = static_cast<std::size_t>(split.T);
 
-    // The range of the non-missing values and whether all are whole.
-    struct rangedf {
-        double lo = stmissing, hi = -stmissing;
-        bool whole = true;
-    };
-    std::vector<rangedf> rg(T);
-    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
-        rangedf r;
-        for (std::int64_t k = a; k < b; ++k) {
-            const double x = value(os.obs(k));
-            if (!(x < stmissing)) continue;
-            r.lo = std::min(r.lo, x);
-            r.hi = std::max(r.hi, x);
-            r.whole = r.whole && x == std::floor(x);
+    // Byte and int keys index by their storage range at once; other types
+    // first find the range of the non-missing values and whether all are whole.
+    std::int64_t lo = 0;
+    std::size_t R = 0;
+    const unsigned char type = typlist[var - 1];
+    if (type == kTypeByte || type == kTypeInt) {
+        lo = type == kTypeByte ? -127 : -32767;
+        R = static_cast<std::size_t>((type == kTypeByte ? 100 : 32740) - lo + 1);
+    } else {
+        struct rangedf {
+            double lo = stmissing, hi = -stmissing;
+            bool whole = true;
+        };
+        std::vector<rangedf> rg(T);
+        for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
+            rangedf r;
+            for (std::int64_t k = a; k < b; ++k) {
+                const double x = value(os.obs(k));
+                if (!(x < stmissing)) continue;
+                r.lo = std::min(r.lo, x);
+                r.hi = std::max(r.hi, x);
+                r.whole = r.whole && x == std::floor(x);
+            }
+            rg[static_cast<std::size_t>(t)] = r;
+        });
+        if (breakpending()) return obsbreak();
+        rangedf all;
+        for (const rangedf& r : rg) {
+            all.lo = std::min(all.lo, r.lo);
+            all.hi = std::max(all.hi, r.hi);
+            all.whole = all.whole && r.whole;
         }
-        rg[static_cast<std::size_t>(t)] = r;
-    });
-    if (breakpending()) return obsbreak();
-    rangedf all;
-    for (const rangedf& r : rg) {
-        all.lo = std::min(all.lo, r.lo);
-        all.hi = std::max(all.hi, r.hi);
-        all.whole = all.whole && r.whole;
+        if (!all.whole) return -1;
+        const bool anyvalue = all.lo <= all.hi;
+        if (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
+                         all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(kDirectRange, 4 * os.n + 1024))))
+            return -1;
+        lo = anyvalue ? static_cast<std::int64_t>(all.lo) : 0;
+        R = anyvalue ? static_cast<std::size_t>(static_cast<std::int64_t>(all.hi) - lo + 1) : 0;
     }
-    if (!all.whole) return -1;
-    const bool anyvalue = all.lo <= all.hi;
-    if (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
-                     all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(kDirectRange, 4 * os.n + 1024))))
-        return -1;
-    const auto lo = anyvalue ? static_cast<std::int64_t>(all.lo) : 0;
-    const std::size_t R = anyvalue ? static_cast<std::size_t>(static_cast<std::int64_t>(all.hi) - lo + 1) : 0;
 
     // Per share: the count and the first observation of each value.
     constexpr std::int32_t none = std::numeric_limits<std::int32_t>::max();

@@ -9,6 +9,7 @@ replace g = .b if mod(_n, 1999) == 0
 replace g = .a if mod(_n, 3001) == 0
 generate byte s = mod(_n, 3) > 0
 generate byte one = 1
+generate int k = 30*g - 1
 generate double h = mod(_n, 7) + .5
 program define same
     args v opts gen
@@ -35,6 +36,7 @@ same g ", missing sort"
 same g "if s, missing subpop(s)"
 same g "in 5/150001 if g < 200"
 same h "" gen
+same k ", missing"
 same s ", subpop(s)" gen
 * the counts of the values by hand
 quietly tabulate g, matcell(A) matrow(B)
