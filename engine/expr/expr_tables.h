@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/expr/fn_math.h"
 #include "engine/statfn/numutil.h"
@@ -394,6 +395,18 @@ void stplural(char* out, double n, const char* s, const char* p);  // p null: pl
 double stregexm(const char* s, const char* re);
 void stregexr(char* out, const char* s1, const char* re, const char* s2);
 void stregexs(char* out, double n);   // the evaluator passes the negated n
+// The service under them, shared with Kova: one compiled pattern (compiled
+// again only when its text changes) and one saved match. regex_match saves a
+// copy of s (at most n bytes, to its first zero byte) and matches it;
+// regex_replace puts into out that text with the first match of re replaced
+// by t, answers where the match began (-1: none, or re did not compile) and
+// drops the saved match.
+double regex_match(const char* s, std::size_t n, const char* re);
+long regex_replace(std::string& out, const char* s, std::size_t n, const char* re, const char* t);
+bool regex_hassubj();             // a regexm() match is saved
+int regex_nslots();               // slots set, from the whole match up to the first unset
+bool regex_slot(int k, std::string& out);  // false (out empty) when unset or no match
+void regex_nosubject();           // "... prior to retrieving a subexpression", "regexm required"
 
 // Calendar dates and clock values (d a day number, t a clock value).
 double stedate(double month, double day, double year);  // mdy()

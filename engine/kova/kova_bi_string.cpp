@@ -15,39 +15,6 @@ using namespace kovabi;
 
 namespace {
 
-// A position or length given as a real: truncated toward zero into 32 bits,
-// with missing values and values above the range at 2147483647.
-i64 nintval(double x) {
-    if (x < -2147483648.0) return -2147483647;
-    if (!(x <= 2147483647.0)) return 2147483647;
-    return static_cast<i64>(x);
-}
-
-// Text of element k of a string array or view (view text ends at its first
-// zero byte).
-struct strel {
-    char buf[260];
-    const char* text;
-    i64 len;
-    strel(const mobjdf* m, i64 k) { text = stext(m, k, buf, &len); }
-};
-
-bool strarg(const mobjdf* m) { return !isstr(m) && fail(3254); }
-
-// The broadcast shape of up to three arguments; false with 3200 when one of
-// them does not conform to it.
-bool bcshape(std::initializer_list<const mobjdf*> args, i32* R, i32* C) {
-    *R = 0;
-    *C = 0;
-    for (const mobjdf* a : args) {
-        *R = std::max(*R, a->rows);
-        *C = std::max(*C, a->cols);
-    }
-    for (const mobjdf* a : args)
-        if (!iscconformable(*R, *C, a)) return !fail(3200);
-    return true;
-}
-
 // The substring rules; start and count of the bytes to copy in *from and
 // *cnt (cnt 0: the empty string).
 void substr2(i64 n, i64 b, const char* text, i64* from, i64* cnt) {
@@ -196,21 +163,7 @@ void bichar(int n) {
 // strpos and indexnot: the expression language's searches, broadcast.
 template <double (*F)(const char*, const char*)>
 void bisearch(int n, const char* name) {
-    m_xeqerrid = name;
-    const mobjdf* a = arg(n, 0);
-    const mobjdf* b = arg(n, 1);
-    if (notmat(a) || notmat(b) || strarg(a) || strarg(b)) return;
-    i32 R, C;
-    if (!bcshape({a, b}, &R, &C)) return;
-    mobjdf* r = m_mktmpnz(kElReal, R, C);
-    if (!r) return;
-    for (i32 i = 0; i < R; ++i)
-        for (i32 j = 0; j < C; ++j) {
-            const strel x(a, cconformidx(R, C, i, j, a));
-            const strel y(b, cconformidx(R, C, i, j, b));
-            dbl(r)[i64{i} * C + j] = F(x.text, y.text);
-        }
-    result(n, r);
+    realof2str(n, name, [](const strel& x, const strel& y) { return F(x.text, y.text); });
 }
 void bistrpos(int n) { bisearch<tv_strindex>(n, "strpos()"); }
 void biindexnot(int n) { bisearch<tv_strindexnot>(n, "indexnot()"); }

@@ -3,7 +3,9 @@
 // index conversion getidx0, and the replacing of the arguments by a result.
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_opsupport.h"
@@ -40,6 +42,61 @@ inline i64 getidx0(const mobjdf* m) {
         return 0;
     }
     return static_cast<i64>(x);
+}
+
+// A position or length given as a real: truncated toward zero into 32 bits,
+// with missing values and values above the range at 2147483647.
+inline i64 nintval(double x) {
+    if (x < -2147483648.0) return -2147483647;
+    if (!(x <= 2147483647.0)) return 2147483647;
+    return static_cast<i64>(x);
+}
+
+// Text of element k of a string array or view (view text ends at its first
+// zero byte).
+struct strel {
+    char buf[260];
+    const char* text;
+    i64 len;
+    strel(const mobjdf* m, i64 k) { text = stext(m, k, buf, &len); }
+};
+
+inline bool strarg(const mobjdf* m) { return !isstr(m) && fail(3254); }
+
+// The broadcast shape of up to three arguments; false with 3200 when one of
+// them does not conform to it.
+inline bool bcshape(std::initializer_list<const mobjdf*> args, i32* R, i32* C) {
+    *R = 0;
+    *C = 0;
+    for (const mobjdf* a : args) {
+        *R = std::max(*R, a->rows);
+        *C = std::max(*C, a->cols);
+    }
+    for (const mobjdf* a : args)
+        if (!iscconformable(*R, *C, a)) return !fail(3200);
+    return true;
+}
+
+// A real result of the broadcast shape of two string arguments, f of each
+// pair of elements (checks: 3102, 3254, 3200).
+template <typename F>
+void realof2str(int n, const char* name, F f) {
+    m_xeqerrid = name;
+    const mobjdf* s = arg(n, 0);
+    const mobjdf* p = arg(n, 1);
+    if (notmat(s) || notmat(p) || strarg(s) || strarg(p)) return;
+    i32 R, C;
+    if (!bcshape({s, p}, &R, &C)) return;
+    mobjdf* r = m_mktmpnz(kElReal, R, C);
+    if (!r) return;
+    for (i32 i = 0; i < R; ++i)
+        for (i32 j = 0; j < C; ++j) {
+            const strel x(s, cconformidx(R, C, i, j, s));
+            const strel y(p, cconformidx(R, C, i, j, p));
+            dbl(r)[i64{i} * C + j] = f(x, y);
+        }
+    popoff(n);
+    if (!m_push(r)) mo_freemat(r);
 }
 
 // Pops the n arguments and pushes r (released when the push fails).

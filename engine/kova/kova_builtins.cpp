@@ -43,6 +43,7 @@ void kova_builtins_install() {
     kova_bi_runif_install();
     kova_bi_rvar_install();
     kova_bi_string_install();
+    kova_bi_regex_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

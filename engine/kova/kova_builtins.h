@@ -21,7 +21,8 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // transposition (kova_bi_sym.cpp), logical tests, edits and system values
 // (kova_bi_logic.cpp), uniform numbers, error exits and timers
 // (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp),
-// strings (kova_bi_string.cpp).
+// strings (kova_bi_string.cpp), regular expressions and wildcard matching
+// (kova_bi_regex.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -31,6 +32,7 @@ void kova_bi_logic_install();
 void kova_bi_runif_install();
 void kova_bi_rvar_install();
 void kova_bi_string_install();
+void kova_bi_regex_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -1,0 +1,38 @@
+* Before any match: no match function; a bad number is out of range
+kova: regexs(0)
+kova: regexs(-1)
+kova: regexs() == ""
+* The saved match: whole match and groups, slots out of range or unset
+kova: regexm("abcabc", "(b)(c)")
+kova: cols(regexs())
+kova: regexs(2)
+kova: regexs() == ("bc", "b", "c")
+kova: regexs(10)
+kova: regexs(-1)
+kova: regexm("ab", "(a)(x)?")
+kova: cols(regexs())
+kova: regexs(2)
+kova: regexm("xyz", "(a)(b)")
+kova: regexs()
+* A column of subjects against one pattern: the match kept is the last one
+kova: regexm(("a1" \ "bb" \ "c22"), "[0-9]+") == (1 \ 0 \ 1)
+kova: regexs(0)
+kova: regexm(("a1", "b2"), ("[0-9]", "x")) == (1, 0)
+kova: regexm("abc", "a(")
+kova: regexm(1, "a")
+kova: regexm(("a", "b"), ("a" \ "b" \ "c")) == (1, 0 \ 0, 1 \ 0, 0)
+kova: regexm(("a", "b"), ("a", "b", "c"))
+kova: regexs("1")
+kova: regexs((1, 2))
+* Replacing the first match only; no match leaves the subject
+kova: (regexr("abc", "c$", "X"), regexr("abc", "^", "X"), regexr("abc", "b", ""), regexr("aaa", "a", "b"), regexr("abc", "z", "Q")) == ("abX", "Xabc", "ac", "baa", "abc")
+kova: regexr(("ab", "cb"), "b", ("1", "2")) == ("a1", "c2")
+kova: strlen(regexr(300 * "x", "x$", "yz")) + (substr(regexr(300 * "x", "x$", "yz"), -3) == "xyz")
+kova: regexm("ab", "(a)")
+kova: regexr("ab", "a", "b")
+kova: regexs(0)
+kova: regexr("a", "a", 1)
+* Wildcards
+kova: (strmatch("abc", "a?c"), strmatch("abc", "a*"), strmatch("abc", "a\?c"), strmatch("a?c", "a\?c"), strmatch("", ""), strmatch("a", ""), strmatch("", "*")) == (1, 1, 0, 1, 1, 0, 1)
+kova: strmatch(("ab", "ba"), "a*") == (1, 0)
+kova: strmatch("a", 1)
