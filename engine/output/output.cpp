@@ -1,9 +1,14 @@
 // The output layer: the writers every command prints through (suppression by
 // output level, colour chosen from the level, the break flag as answer),
-// progress messages, the --more-- switches, and the console output buffer.
+// progress messages, the --more-- switches, and the console output buffers.
 #include "engine/output/output.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine/core/breakflags.h"
 #include "engine/core/startup.h"
@@ -192,11 +197,60 @@ void sysinitmore(int state) {
     if (tml_cur) tmlset_paging(tml_cur, state != 1);
 }
 
+// Behind the 511-byte line buffer, output that does not go to a terminal
+// gathers in a larger buffer written when it fills, when a tenth of a second
+// has passed since the last write (so progress still shows), and at every
+// real flush (each prompt, each read of the keyboard, before a child process
+// and at exit). At a terminal every spill is written at once, as before.
+namespace {
+
+constexpr std::size_t kConsBig = std::size_t{64} << 10;
+constexpr auto kConsAge = std::chrono::milliseconds(100);
+
+struct consbigdf {
+    std::vector<char> buf;
+    std::chrono::steady_clock::time_point last{};
+    int tty = -1;  // fd 1 is a terminal: 1, not: 0, not yet asked: -1
+};
+consbigdf consbig;
+
+void consbig_write() {
+    if (!consbig.buf.empty()) talvo_write(1, consbig.buf.data(), static_cast<int>(consbig.buf.size()));
+    consbig.buf.clear();
+    consbig.last = std::chrono::steady_clock::now();
+}
+
+// Moves the line buffer behind it; with age, writes what has gathered once
+// it is older than kConsAge.
+void consspill(bool age) {
+    if (consbig.tty < 0) consbig.tty = isatty(1) ? 1 : 0;
+    if (consbig.tty == 1) {
+        if (cbuflen > 0) talvo_write(1, cbuf, cbuflen);
+        cbuflen = 0;
+        return;
+    }
+    if (cbuflen > 0) {
+        if (consbig.buf.size() + static_cast<std::size_t>(cbuflen) > kConsBig) consbig_write();
+        try {
+            if (consbig.buf.capacity() < kConsBig) consbig.buf.reserve(kConsBig);
+            consbig.buf.insert(consbig.buf.end(), cbuf, cbuf + cbuflen);
+        } catch (const std::bad_alloc&) {
+            consbig_write();
+            talvo_write(1, cbuf, cbuflen);
+        }
+        cbuflen = 0;
+    }
+    if (age && std::chrono::steady_clock::now() - consbig.last >= kConsAge) consbig_write();
+}
+
+}  // namespace
+
 void consout(const char* bytes, int len) {
     if (len <= 0) return;
     if (cbuflen + len > 511) {
-        consflushreal();
+        consspill(true);
         if (len > 511) {
+            consbig_write();
             talvo_write(1, bytes, len);
             return;
         }
@@ -212,9 +266,8 @@ void consouti(const char* bytes, int len) {
 }
 
 void consflushreal() {
-    if (cbuflen == 0) return;
-    talvo_write(1, cbuf, cbuflen);
-    cbuflen = 0;
+    consspill(false);
+    consbig_write();
 }
 
 }  // namespace talvo
