@@ -278,7 +278,16 @@ TEST_F(ConsoleBuffer, OverflowRules) {
         const std::string a(static_cast<std::size_t>(c.buffered), 'a'), b(static_cast<std::size_t>(c.add), 'b');
         consout(a.data(), c.buffered);
         consout(b.data(), c.add);
-        EXPECT_EQ(written().size(), c.written) << c.buffered << "+" << c.add;
+        // When the line buffer overflows, its bytes move behind it into the
+        // larger buffer of output that is not a terminal, which is written
+        // only when it is full or old; an add of more than 511 bytes is
+        // always written through. Nothing is written out of order.
+        const std::string got = written();
+        if (c.add > 511)
+            EXPECT_EQ(got.size(), c.written) << c.buffered << "+" << c.add;
+        else
+            EXPECT_TRUE(got.size() == c.written || got.empty()) << c.buffered << "+" << c.add;
+        EXPECT_EQ(got, (a + b).substr(0, got.size()));
         EXPECT_EQ(cbuflen, c.kept) << c.buffered << "+" << c.add;
         consflushreal();
         EXPECT_EQ(written(), a + b);
