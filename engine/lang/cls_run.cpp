@@ -635,7 +635,43 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         const int rc = array_delete_el(where.slot, where.dex);
         return rc != 0 ? error(rc) : -1;
     }
-    if (name == "_undoLOG") return not_available("class change-log undo");
+    if (name == "_undoLOG") {
+        if (type != cls_class) return error(4014);
+        clskey slot = nullkey, arr = nullkey;
+        std::int64_t d = -1;
+        if (!cls_find_member(key, "__LOG", &slot, &d, &arr)) return -1;
+        const auto entries = [&] {
+            clsnode* a = cls_node(arr);
+            return a && a->type == cls_array ? a : nullptr;
+        };
+        if (!entries()) return -1;
+        // The first word of the last entry ("" when the log is empty).
+        const auto lastword = [&]() -> std::string {
+            clsnode* a = entries();
+            if (!a || a->maxdex < 0) return {};
+            clsnode* e = cls_node(cls_array_valuekey(a, a->maxdex));
+            const std::string t = e && e->type == cls_string ? cls_trim(e->str) : std::string();
+            return t.substr(0, t.find_first_of(" \t"));
+        };
+        const auto droplast = [&] {
+            clsnode* a = entries();
+            if (!a || a->maxdex < 0) return false;
+            array_delete_el(arr, a->maxdex);
+            return true;
+        };
+        // The record of this very command, when it was logged.
+        const int level = cls_log_level();
+        if (level == 2 || (level == 1 && !runprog)) droplast();
+        if (lastword() == "<EndCmd>") {
+            for (;;) {
+                const std::string w = lastword();
+                if (!droplast() || w == "<BeginCmd>") break;
+            }
+        } else {
+            droplast();
+        }
+        return -1;
+    }
     if (name == "_set_to_active_context") {
         if (!object) return error(4014);
         cls_set_active(key);
