@@ -23,18 +23,22 @@ double relog(double x) { return miss(x) || x <= 0 ? kKovaMisval : std::log(x); }
 
 // The frame of the one-argument functions: the result overwrites a
 // temporary array held only by the stack, else it is a new matrix.
-template <realfn F, cxfn G>
+// CX: G is the complex form (the real-only functions pass nocx and false;
+// a template argument compared with nullptr is not a constant expression
+// under the undefined-behaviour sanitizer).
+void nocx(double*, double*, double, double) {}
+template <realfn F, cxfn G, bool CX>
 void doeop(int n, const char* name) {
     m_xeqerrid = name;
     mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x) || brk()) return;
-    if (iscx(x) && G == nullptr) return void(fail(3253));
+    if (iscx(x) && !CX) return void(fail(3253));
     const bool inplace = reusable(x);
     mobjdf* r = inplace ? x : m_mktmpnz(x->eltype, x->rows, x->cols);
     if (!r) return;
     const i64 N = nel(x);
     if (iscx(x)) {
-        if constexpr (G != nullptr) {
+        if constexpr (CX) {
             const double* s = dbl(x);
             double* d = dbl(r);
             for (i64 k = 0; k < N; ++k) {
@@ -58,7 +62,9 @@ void doeop(int n, const char* name) {
 }
 
 #define KOVA_EOP(handler, kname, f, g) \
-    void handler(int n) { doeop<f, g>(n, kname); }
+    void handler(int n) { doeop<f, g, true>(n, kname); }
+#define KOVA_EOPR(handler, kname, f) \
+    void handler(int n) { doeop<f, nocx, false>(n, kname); }
 KOVA_EOP(bisqrt, "sqrt()", resqrt, cxsqrt)
 KOVA_EOP(biexp, "exp()", stexp, cxexp)
 KOVA_EOP(bilog, "ln()", relog, cxln)
@@ -66,12 +72,13 @@ KOVA_EOP(bisin, "sin()", stsin, cxsin)
 KOVA_EOP(bicos, "cos()", stcos, cxcos)
 KOVA_EOP(bitan, "tan()", sttan, cxtan)
 KOVA_EOP(bilgma, "lngamma()", stlgma, cxlgma)
-KOVA_EOP(bifctrl, "factorial()", stfctrl, nullptr)
-KOVA_EOP(bilfctrl, "lnfactorial()", stlfctrl, nullptr)
-KOVA_EOP(biasin, "asinr()", stasin, nullptr)
-KOVA_EOP(biacos, "acosr()", stacos, nullptr)
-KOVA_EOP(biatan, "atanr()", statan, nullptr)
+KOVA_EOPR(bifctrl, "factorial()", stfctrl)
+KOVA_EOPR(bilfctrl, "lnfactorial()", stlfctrl)
+KOVA_EOPR(biasin, "asinr()", stasin)
+KOVA_EOPR(biacos, "acosr()", stacos)
+KOVA_EOPR(biatan, "atanr()", statan)
 #undef KOVA_EOP
+#undef KOVA_EOPR
 
 void biabs(int n) {
     m_xeqerrid = "abs()";
