@@ -71,6 +71,13 @@ struct pass1acc {
     std::int64_t n = 0;
     compsum W, S;
     double mn = stmissing, mx = -stmissing;
+    void fold(const pass1acc& o) noexcept {
+        n += o.n;
+        W.fold(o.W);
+        S.fold(o.S);
+        mn = std::min(mn, o.mn);
+        mx = std::max(mx, o.mx);
+    }
 };
 
 // Reads variable v in observation order, through the record stride when
@@ -141,13 +148,7 @@ int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc
         if (r.lo < r.hi) pass1(os, get, wl, r.lo, r.hi, part[static_cast<std::size_t>(b)]);
     });
     if (breakpending()) return breakcode();
-    for (const pass1acc& p : part) {
-        total.n += p.n;
-        total.W.fold(p.W);
-        total.S.fold(p.S);
-        total.mn = std::min(total.mn, p.mn);
-        total.mx = std::max(total.mx, p.mx);
-    }
+    for (const pass1acc& p : part) total.fold(p);
     return 0;
 }
 
@@ -182,31 +183,34 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     const smpblocksdf bl = smp_blocks(os.n);
     const auto T = static_cast<std::size_t>(bl.nb);
     std::vector<pass1acc> part1(T * nv);
-    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+    // Every block walks the set's observations of positive, non-missing
+    // weight (all of them without weights): f(block, observation, weight).
+    const auto walk = [&](auto&& f) {
+        for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+            const smpsharedf r = smp_block(bl, b, os.n);
+            for (std::int64_t k = r.lo; k < r.hi; ++k) {
+                if (breakpending()) return;
+                const double w = wl ? wl[k] : 1.0;
+                if (wl && (!(w < stmissing) || w == 0.0)) continue;
+                f(b, os.obs(k), w);
+            }
+        });
+    };
+    walk([&](std::int64_t b, std::int32_t j, double w) {
         pass1acc* acc = &part1[static_cast<std::size_t>(b) * nv];
-        const smpsharedf r = smp_block(bl, b, os.n);
-        for (std::int64_t k = r.lo; k < r.hi; ++k) {
-            if (breakpending()) return;
-            const std::int32_t j = os.obs(k);
-            double w = 1.0;
+        for (std::size_t i = 0; i < nv; ++i) {
+            const double x = cols[i](j);
+            if (!(x < stmissing)) continue;
+            pass1acc& a = acc[i];
             if (wl) {
-                w = wl[k];
-                if (!(w < stmissing) || w == 0.0) continue;
+                a.W.add(w);
+                a.S.add(w * x);
+            } else {
+                a.S.add(x);
             }
-            for (std::size_t i = 0; i < nv; ++i) {
-                const double x = cols[i](j);
-                if (!(x < stmissing)) continue;
-                pass1acc& a = acc[i];
-                if (wl) {
-                    a.W.add(w);
-                    a.S.add(w * x);
-                } else {
-                    a.S.add(x);
-                }
-                if (x < a.mn) a.mn = x;
-                if (x > a.mx) a.mx = x;
-                ++a.n;
-            }
+            if (x < a.mn) a.mn = x;
+            if (x > a.mx) a.mx = x;
+            ++a.n;
         }
     });
     if (breakpending()) return breakcode();
@@ -214,39 +218,22 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     std::vector<double> means(nv, stmissing);
     for (std::size_t i = 0; i < nv; ++i) {
         pass1acc& total = out[i].a;
-        for (std::size_t t = 0; t < T; ++t) {
-            const pass1acc& p = part1[t * nv + i];
-            total.n += p.n;
-            total.W.fold(p.W);
-            total.S.fold(p.S);
-            total.mn = std::min(total.mn, p.mn);
-            total.mx = std::max(total.mx, p.mx);
-        }
+        for (std::size_t t = 0; t < T; ++t) total.fold(part1[t * nv + i]);
         const double W = wl ? total.W.total() : static_cast<double>(total.n);
         const double S = total.S.total();
         means[i] = fixnan(fixnan(S) < stmissing ? S / W : stmissing);
     }
     if (!second) return 0;
     std::vector<devsum> part2(T * nv);
-    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+    walk([&](std::int64_t b, std::int32_t j, double w) {
         devsum* acc = &part2[static_cast<std::size_t>(b) * nv];
-        const smpsharedf r = smp_block(bl, b, os.n);
-        for (std::int64_t k = r.lo; k < r.hi; ++k) {
-            if (breakpending()) return;
-            const std::int32_t j = os.obs(k);
-            double w = 1.0;
-            if (wl) {
-                w = wl[k];
-                if (!(w < stmissing) || w == 0.0) continue;
-            }
-            for (std::size_t i = 0; i < nv; ++i) {
-                if (!(means[i] < stmissing)) continue;
-                const double x = cols[i](j);
-                if (!(x < stmissing)) continue;
-                const double d = x - means[i];
-                acc[i].q.add(wl ? w * d * d : d * d);
-                acc[i].d.add(wl ? w * d : d);
-            }
+        for (std::size_t i = 0; i < nv; ++i) {
+            if (!(means[i] < stmissing)) continue;
+            const double x = cols[i](j);
+            if (!(x < stmissing)) continue;
+            const double d = x - means[i];
+            acc[i].q.add(wl ? w * d * d : d * d);
+            acc[i].d.add(wl ? w * d : d);
         }
     });
     if (breakpending()) return breakcode();

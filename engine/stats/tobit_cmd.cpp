@@ -193,9 +193,9 @@ int tobpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
         *f = dmiss();
         return 0;
     }
-    const int T = run.list && run.split.T > 1 ? run.split.T : 1;
     std::vector<tobacc> acc;
-    if (mlshares_alloc(acc, T, k, mode)) return error(909);
+    // One zeroed share: the block runner makes one per block from it.
+    if (mlshares_alloc(acc, 1, k, mode)) return error(909);
     if (const int rc = ml_run_shares(acc, run.split, run.n, run.list,
                                      [&](tobacc& a, std::int32_t j) { docalc(ctx, run, b, j, mode, a); });
         rc)
