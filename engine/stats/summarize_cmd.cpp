@@ -71,6 +71,18 @@ struct pass1acc {
     std::int64_t n = 0;
     compsum W, S;
     double mn = stmissing, mx = -stmissing;
+    // One non-missing value x of weight w (weighted: sums of w and w x).
+    void add(double x, double w, bool weighted) noexcept {
+        if (weighted) {
+            W.add(w);
+            S.add(w * x);
+        } else {
+            S.add(x);
+        }
+        if (x < mn) mn = x;
+        if (x > mx) mx = x;
+        ++n;
+    }
     void fold(const pass1acc& o) noexcept {
         n += o.n;
         W.fold(o.W);
@@ -96,17 +108,9 @@ int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t
         if (breakpending()) return breakcode();
         const double x = get(os.obs(k));
         if (!(x < stmissing)) continue;
-        if (wl) {
-            const double w = wl[k];
-            if (!(w < stmissing) || w == 0.0) continue;
-            a.W.add(w);
-            a.S.add(w * x);
-        } else {
-            a.S.add(x);
-        }
-        if (x < a.mn) a.mn = x;
-        if (x > a.mx) a.mx = x;
-        ++a.n;
+        const double w = wl ? wl[k] : 1.0;
+        if (wl && (!(w < stmissing) || w == 0.0)) continue;
+        a.add(x, w, wl != nullptr);
     }
     return 0;
 }
@@ -201,16 +205,7 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
         for (std::size_t i = 0; i < nv; ++i) {
             const double x = cols[i](j);
             if (!(x < stmissing)) continue;
-            pass1acc& a = acc[i];
-            if (wl) {
-                a.W.add(w);
-                a.S.add(w * x);
-            } else {
-                a.S.add(x);
-            }
-            if (x < a.mn) a.mn = x;
-            if (x > a.mx) a.mx = x;
-            ++a.n;
+            acc[i].add(x, w, wl != nullptr);
         }
     });
     if (breakpending()) return breakcode();
