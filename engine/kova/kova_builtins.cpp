@@ -44,6 +44,9 @@ void kova_builtins_install() {
     kova_bi_rvar_install();
     kova_bi_string_install();
     kova_bi_regex_install();
+    kova_bi_file_install();
+    kova_bi_path_install();
+    kova_bi_dir_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -22,7 +22,8 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // (kova_bi_logic.cpp), uniform numbers, error exits and timers
 // (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp),
 // strings (kova_bi_string.cpp), regular expressions and wildcard matching
-// (kova_bi_regex.cpp).
+// (kova_bi_regex.cpp), files (kova_bi_file.cpp), file names
+// (kova_bi_path.cpp), directories (kova_bi_dir.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -33,6 +34,9 @@ void kova_bi_runif_install();
 void kova_bi_rvar_install();
 void kova_bi_string_install();
 void kova_bi_regex_install();
+void kova_bi_file_install();
+void kova_bi_path_install();
+void kova_bi_dir_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -2,6 +2,7 @@
 // machine state, the outcome mapped to a return code, and the exit()
 // built-in that ends a run with a chosen code.
 #include "engine/kova/kova_istmt.h"
+#include "engine/kova/kova_rtfile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +50,6 @@ void cc_freeistmt() {
 void clearstack(mobjdf** savedtop) {
     while (m_stak > savedtop) m_popfree();
 }
-
-void m_rtfidx_autoclosexeq() {}
 
 int ixeq_u(mobjdf* stmt) {
     c_outlev = 0;

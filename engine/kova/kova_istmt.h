@@ -21,10 +21,6 @@ void name_istmt(char* buf);  // at least 33 bytes
 void cc_freeistmt();
 void clearstack(mobjdf** savedtop);
 
-// Closes the files Kova code opened with autoclose at this depth; nothing
-// until Kova files exist.
-void m_rtfidx_autoclosexeq();
-
 // The exit() built-in with its optional argument on the stack (nargs 0 or 1).
 void bi_exit(int nargs);
 

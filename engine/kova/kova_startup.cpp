@@ -13,6 +13,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"
+#include "engine/kova/kova_rtfile.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_unary.h"
 #include "engine/kova/kova_xeq.h"
@@ -28,6 +29,7 @@ void kovainit() {
         m_libpath_notinited = 0;
     }
     mo_init();
+    m_rtfidx_init();
     kovastakinit(1);  // a failure leaves no stack, which ixeq reports
     kova_unary_install();
     kova_operators_install();

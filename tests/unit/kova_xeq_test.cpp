@@ -412,8 +412,9 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // mathematical, 12 reductions, 112 wrappers and date parsers, 11 of
     // symmetry and transposition, 22 logical tests, edits and system values,
     // 9 more of uniform numbers, errors and timers, 22 variates and discrete
-    // distributions, 17 string built-ins, 4 of pattern matching.
-    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4);
+    // distributions, 17 string built-ins, 4 of pattern matching, 23 of
+    // files, 9 of file names, 6 of directories.
+    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
