@@ -33,6 +33,7 @@
 #include "engine/output/output.h"
 #include "engine/stats/anoreg.h"
 #include "engine/stats/anova_fit.h"
+#include "engine/stats/anova_rep.h"
 
 namespace talvo {
 
@@ -467,10 +468,7 @@ int build(anovadf& r, const anovaopts& o) {
         if (const int rc = anorptlv(r, false); rc) return rc;
     if (const int rc = anormat(r, X); rc) return rc;
     if (const int rc = anohermi(r, X); rc) return rc;
-    if (o.nrep > 0) {
-        ab_est(0);
-        return not_available("repeated-measures anova");
-    }
+    if (o.nrep > 0) return dorep(r, o);
     return 0;
 }
 

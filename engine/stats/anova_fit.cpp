@@ -41,6 +41,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
+#include "engine/stats/anova_rep.h"
 
 namespace talvo {
 
@@ -985,6 +986,8 @@ int findstublen(const anovadf& r, const std::vector<std::string>& names) {
 
 }  // namespace
 
+void ano_seperat(int w) { seperat(w); }
+
 void anostub(const anovadf& r, int off, const std::vector<std::string>& names, std::string s[4]) {
     for (int i = 0; i < 4; ++i) s[i].clear();
     const termview t{r.termlist.data() + off};
@@ -1008,17 +1011,19 @@ void anostub(const anovadf& r, int off, const std::vector<std::string>& names, s
     }
 }
 
-void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
+void ano_stubpieces(const std::string s[4]) {
     c_outlev = 1;
-    if (!s[0].empty()) {
-        for (int i = 0; i < 4 && !s[i].empty(); ++i) {
-            if (i > 0) newline();
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%24s {c |} ", s[i].c_str());
-            spouttml(buf);
-        }
+    for (int i = 0; i < 4 && !s[i].empty(); ++i) {
+        if (i > 0) newline();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%24s {c |} ", s[i].c_str());
+        spouttml(buf);
     }
     c_outlev = 0;
+}
+
+void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
+    ano_stubpieces(s);
     reforms("%11.0g", df == 0 ? 0.0 : ss);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%6d", df);
@@ -1123,6 +1128,11 @@ int anotab(const anovadf& r, int display) {
     seperat(w);
     z[0] = "Total";
     ano_line(z, g.df_t, 0, g.tss, stmissing);
+    if (dmfind0("repeated", kDmEstResult)) {
+        std::vector<reprow> rr;
+        for (const termrow& t : rows) rr.push_back({t.df, t.dfden, t.F});
+        if (const int rc = reptab(r, w, rr); rc) return rc;
+    }
     return brk();
 }
 

@@ -76,8 +76,12 @@ int anotest(const std::vector<double>& H, int p, double* ss, double* F, int* df,
 int anotab(const anovadf& r, int display);
 // The stub pieces of a term and the table row.
 void anostub(const anovadf& r, int off, const std::vector<std::string>& names, std::string s[4]);
+// The stub pieces, one line each, the last left open at output level 0.
+void ano_stubpieces(const std::string s[4]);
 void ano_line(const std::string s[4], int df, int dfden, double ss, double F);
 int ano_prtot(int kind, int w);
+// The rule under a table head or an error-term row, for a stub width w.
+void ano_seperat(int w);
 
 // The test of a term list after anova ("a b / c|b"); text is the line
 // after the word. -1 when no term was typed (the ordinary test applies).
