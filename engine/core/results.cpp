@@ -310,8 +310,9 @@ std::vector<matentry> matrices_of(int family, const famtypes& t) {
     std::vector<matentry> list;
     int r = 0, c = 0;
     if (family == kFamilyE) {
+        // e(b) is one row even when the results keep a row per equation.
         if (void* b = dmfind0("_b", kDmEstResult); b && matrix_dims(b, kDmEstResult, &r, &c))
-            list.push_back({"b", r, c});
+            list.push_back({"b", 1, r * c});
         if (void* v = dmfind0("VCE", kDmEstResult); v && matrix_dims(v, kDmEstResult, &r, &c))
             list.push_back({"V", r, c});
     }

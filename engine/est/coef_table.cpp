@@ -238,8 +238,10 @@ int oo_ccoef2(int eform, int first, int last, int eq, int usedfr) {
     const mstripedf* s = colnames(&n);
     const double df = usedfr ? df_r_posted() : -1;
     const double sc = vscale();
-    for (int i = first; i < last && i < b.cols; ++i) {
-        const double bi = matel(b, 0, i);
+    // Results of several equations keep one row of _b per equation.
+    const std::int64_t nb = static_cast<std::int64_t>(b.rows) * b.cols;
+    for (int i = first; i < last && i < nb; ++i) {
+        const double bi = matel(b, i / b.cols, i % b.cols);
         const double vi = i < v.rows ? matel(v, i, i) * sc : 0;
         const double se = vi >= 0 && vi < dot() ? std::sqrt(vi) : dot();
         if (const int rc = oo_row(coefname(s, n, i).c_str(), bi, se, df, eform); rc) return rc;

@@ -279,7 +279,7 @@ int coefnames::find(const std::string& eqname, const std::string& nm) const {
 int load_coefnames(coefnames* c) {
     matdf b;
     if (!matset_f("_b", kDmEstResult, &b) || b.cols == 0) return error(301);
-    c->K = b.cols;
+    c->K = b.rows * b.cols;  // one row per equation in multinomial results
     c->eq.assign(static_cast<std::size_t>(c->K), "");
     c->name.assign(static_cast<std::size_t>(c->K), "");
     c->eqs.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
+#include "engine/core/processors.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
@@ -101,6 +102,25 @@ int ml_run_blocks(std::vector<Share>& acc, int T, std::int64_t n, const std::int
     });
     for (const Share& a : acc)
         if (a.rc) return a.rc;
+    return 0;
+}
+
+// The list of the sample's observations (marker fastaccess0 at 1) and the
+// work split of passes over it (threshold D) when more than one processor
+// is available; otherwise the list stays empty and the split serial.
+// 0 or 909 (reported).
+inline int ml_sample_list(std::vector<std::int32_t>* list, int D, std::int64_t* n, smpsplitdf* split) {
+    *n = 0;
+    *split = smpsplitdf{1, 0};
+    if (smpprocs_avail <= 1 || ifin.nobs2 < ifin.nobs1) return 0;
+    try {
+        list->resize(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    *n = collect_obs(list->data(), ifin.nobs1, ifin.nobs2,
+                     [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; });
+    *split = smp_split(*n, D);
     return 0;
 }
 

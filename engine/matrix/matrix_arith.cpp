@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/breakflags.h"
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/matrix/matrix_store.h"
@@ -160,6 +161,51 @@ int matf2el(const char* out, const char* a, const char* b, double (*f)(double, d
             v[static_cast<std::size_t>(i) * ha.cols + j] = f(matel(ha, i, j), matel(hb, i, j));
     if (ha.rows == 0 || ha.cols == 0) return 0;
     return matstorx(out, kMatFull, v.data(), ha.cols, 0, ha.rows - 1, 0, ha.cols - 1) ? 0 : 950;
+}
+
+int orthrows(double* a, int r, int ca, int lda, double* b, int cb, int ldb) {
+    const auto A = [&](int i) { return a + static_cast<std::ptrdiff_t>(i) * lda; };
+    const auto B = [&](int i) { return b + static_cast<std::ptrdiff_t>(i) * ldb; };
+    for (int i = 0; i < r; ++i) {
+        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        double* ai = A(i);
+        double n0 = 0;
+        for (int c = 0; c < ca; ++c) n0 += ai[c] * ai[c];
+        for (int p = 0; p < i; ++p) {
+            const double* ap = A(p);
+            double d = 0;
+            for (int c = 0; c < ca; ++c) d += ai[c] * ap[c];
+            for (int c = 0; c < ca; ++c) ai[c] -= d * ap[c];
+            for (int c = 0; c < cb; ++c) B(i)[c] -= d * B(p)[c];
+        }
+        double n1 = 0;
+        for (int c = 0; c < ca; ++c) n1 += ai[c] * ai[c];
+        if (n0 == 0 || !(n1 > 1e-24 * n0)) return i + 2;
+        const double s = std::sqrt(n1);
+        for (int c = 0; c < ca; ++c) ai[c] /= s;
+        for (int c = 0; c < cb; ++c) B(i)[c] /= s;
+    }
+    return 0;
+}
+
+int matorth(const char* a, const char* b) {
+    matdf ha, hb;
+    if (!matset(a, &ha)) return matnotfound(a);
+    if (!matset(b, &hb)) return matnotfound(b);
+    if (ha.rows != hb.rows) return 9999;
+    const auto full = [](const matdf& h) {
+        std::vector<double> v(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols));
+        for (std::int32_t i = 0; i < h.rows; ++i)
+            for (std::int32_t j = 0; j < h.cols; ++j) v[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
+        return v;
+    };
+    std::vector<double> va = full(ha), vb = full(hb);
+    const std::int32_t r = ha.rows, ca = ha.cols, cb = hb.cols;
+    if (const int rc = orthrows(va.data(), r, ca, ca, vb.data(), cb, cb); rc) return rc;
+    if (r == 0) return 0;
+    if (!matstorx(a, kMatFull, va.data(), ca, 0, r - 1, 0, ca - 1)) return error(950);
+    if (!matstorx(b, kMatFull, vb.data(), cb, 0, r - 1, 0, cb - 1)) return error(950);
+    return 0;
 }
 
 }  // namespace talvo

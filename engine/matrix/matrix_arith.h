@@ -34,4 +34,16 @@ double mattrace(const char* name);
 int matfel(const char* out, const char* in, double (*f)(double));
 int matf2el(const char* out, const char* a, const char* b, double (*f)(double, double));
 
+// Gram-Schmidt on the r rows of a (ca columns, row stride lda), in order:
+// each row loses its projections on the rows before it and is scaled to
+// unit length; the same row operations are applied to the rows of b (cb
+// columns, row stride ldb; b may be null when cb is 0). A row whose norm
+// after the projections is below 1e-12 of its norm before them (or 0) stops
+// the walk. 0, the break flag, or the row's number + 2 for a zero row.
+int orthrows(double* a, int r, int ca, int lda, double* b, int cb, int ldb);
+// orthrows on the named matrices a and b of the current family, stored back
+// as full matrices. 0, the break flag, row + 2 for a zero row, 9999 when the
+// row counts differ, or a code of the store.
+int matorth(const char* a, const char* b);
+
 }  // namespace talvo

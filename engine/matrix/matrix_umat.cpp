@@ -12,6 +12,7 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
+#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
@@ -442,6 +443,19 @@ int copy_exmat(const exmatrefdf& r, const std::string& from, int fam, const char
     if (const int rc = matcopy_f(from.c_str(), fam, to, tfam); rc) return rc == 950 ? error(950) : rc;
     matdf h;
     if (!matset_f(to, tfam, &h)) return error(950);
+    // Coefficients kept as one row per equation are read as one row.
+    if (fam == kDmEstResult && from == "_b" && h.rows > 1) {
+        std::vector<double> flat(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols));
+        for (std::int32_t i = 0; i < h.rows; ++i)
+            for (std::int32_t j = 0; j < h.cols; ++j) flat[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
+        const auto n = static_cast<std::int32_t>(flat.size());
+        const std::int32_t saved = dynmattype;
+        dynmattype = tfam;
+        const bool ok = matstorx(to, kMatFull, flat.data(), n, 0, 0, 0, n - 1) != nullptr;
+        dynmattype = saved;
+        if (!ok) return error(950);
+        if (!matset_f(to, tfam, &h)) return error(950);
+    }
     if (const double k = est_vce_scale(from, fam); k != 1.0)
         for (std::int32_t i = 0; i < h.rows; ++i)
             for (std::int32_t j = 0; j < (h.kind == kMatSym ? i + 1 : h.cols); ++j) matstel(h, i, j, matel(h, i, j) * k);

@@ -399,17 +399,8 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     }
     // The evaluator: split passes when the work-split rule gives threads.
     std::vector<std::int32_t> list;
-    if (smpprocs_avail > 1 && ifin.nobs2 >= ifin.nobs1) {
-        try {
-            list.resize(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
-        } catch (const std::bad_alloc&) {
-            return error(909);
-        }
-        run.n = collect_obs(list.data(), ifin.nobs1, ifin.nobs2,
-                            [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; });
-        run.split = smp_split(run.n, kOrdSplit);
-        if (run.split.T > 1) run.list = list.data();
-    }
+    if (const int rc = ml_sample_list(&list, kOrdSplit, &run.n, &run.split); rc) return rc;
+    if (run.split.T > 1) run.list = list.data();
     double f0 = 0;
     if (const int rc = ordpass(ctx, b.data(), &f0, g.data(), H.data(), 0); rc) return rc;
     ctx->ll_0 = f0 < dmiss() ? -f0 : dmiss();

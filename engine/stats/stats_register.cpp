@@ -8,6 +8,7 @@
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/huber_cmd.h"
 #include "engine/stats/inspect.h"
+#include "engine/stats/mlogit_cmd.h"
 #include "engine/stats/ordpl_cmd.h"
 #include "engine/stats/pctile.h"
 #include "engine/stats/pool_cmd.h"
@@ -34,6 +35,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_probit(b);
     register_builtins_tobit(b);
     register_builtins_ordpl(b);
+    register_builtins_mlogit(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
     register_builtins_correlate(b);
