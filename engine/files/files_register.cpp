@@ -19,6 +19,7 @@ void register_files(builtin_binder& b) {
     register_builtins_merge(b);
     register_builtins_file(b);
     register_builtins_haver(b);
+    register_builtins_odbc(b);
     register_builtins_filefilter(b);
     register_builtins_infile(b);
     register_builtins_infix(b);

@@ -1,5 +1,5 @@
 // Text data and file commands of the data-files subsystem: infile, infix,
-// outfile, file, filefilter, haver, zipfile, unzipfile, xmlsave, xmluse,
+// outfile, file, filefilter, haver, odbc, zipfile, unzipfile, xmlsave, xmluse,
 // fdasave, fdause and fdadescribe. Each command's
 // file holds its handler and its register function.
 #pragma once
@@ -11,6 +11,7 @@ class builtin_binder;
 int stfilecmd();
 int filefilter();
 int haver_cmd();
+int odbc_cmd();
 int infile();
 int infix();
 int outfile();
@@ -29,6 +30,7 @@ int fdadescribe();
 void register_builtins_file(builtin_binder& b);
 void register_builtins_filefilter(builtin_binder& b);
 void register_builtins_haver(builtin_binder& b);
+void register_builtins_odbc(builtin_binder& b);
 void register_builtins_infile(builtin_binder& b);
 void register_builtins_infix(builtin_binder& b);
 void register_builtins_outfile(builtin_binder& b);

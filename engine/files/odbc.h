@@ -1,0 +1,158 @@
+// The odbc command's shared pieces: the driver-manager binding (entry points
+// looked up at run time in the system's ODBC driver manager), the remembered
+// connection options, the handles of one command, connecting, the two
+// diagnostic reporters and the catalogue object that dialogs read. The
+// subcommands live in odbc_cmd.cpp (dispatch, list, query, describe),
+// odbc_load.cpp, odbc_write.cpp (insert, update) and odbc_exec.cpp (exec,
+// sqlfile).
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+#include <vector>
+
+namespace talvo {
+
+// One entry point per call the command makes, bound by name with dlsym.
+struct odbcapidf {
+    decltype(&SQLDataSources) pSQLDataSources = nullptr;
+    decltype(&SQLDisconnect) pSQLDisconnect = nullptr;
+    decltype(&SQLAllocHandle) pSQLAllocHandle = nullptr;
+    decltype(&SQLFreeHandle) pSQLFreeHandle = nullptr;
+    decltype(&SQLBindCol) pSQLBindCol = nullptr;
+    decltype(&SQLColumns) pSQLColumns = nullptr;
+    decltype(&SQLTables) pSQLTables = nullptr;
+    decltype(&SQLFetch) pSQLFetch = nullptr;
+    decltype(&SQLDriverConnect) pSQLDriverConnect = nullptr;
+    decltype(&SQLExecDirect) pSQLExecDirect = nullptr;
+    decltype(&SQLGetInfo) pSQLGetInfo = nullptr;
+    decltype(&SQLSetEnvAttr) pSQLSetEnvAttr = nullptr;
+    decltype(&SQLNumResultCols) pSQLNumResultCols = nullptr;
+    decltype(&SQLDescribeCol) pSQLDescribeCol = nullptr;
+    decltype(&SQLColAttribute) pSQLColAttribute = nullptr;
+    decltype(&SQLGetDiagRec) pSQLGetDiagRec = nullptr;
+    decltype(&SQLError) pSQLError = nullptr;
+    decltype(&SQLCloseCursor) pSQLCloseCursor = nullptr;
+    decltype(&SQLBrowseConnect) pSQLBrowseConnect = nullptr;
+    decltype(&SQLPrepare) pSQLPrepare = nullptr;
+    decltype(&SQLBindParameter) pSQLBindParameter = nullptr;
+    decltype(&SQLExecute) pSQLExecute = nullptr;
+};
+
+// The process-wide binding: the library handle (never unloaded), whether
+// every entry point was found, and the entry points.
+struct odbcbindingdf {
+    void* hMod = nullptr;
+    bool foundAllFuncs = false;
+    odbcapidf api;
+};
+extern odbcbindingdf odbcbind;
+inline const odbcapidf& odbcapi() { return odbcbind.api; }
+
+// The name every message about the driver manager gives.
+inline constexpr const char* kOdbcLib = "libodbc.so.2";
+
+// The connection options remembered from command to command: the data
+// source name persists; user, password and mode last one command.
+struct connoptdf {
+    char dsn[129] = "";
+    char user[246] = "";
+    char password[246] = "";
+    SQLUSMALLINT mode = SQL_DRIVER_NOPROMPT;
+};
+extern connoptdf copt;
+
+// The handles of one command: environment and connection from odbc_cmd, the
+// statement from the subcommand.
+struct odbchandlesdf {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+};
+
+// The return code of the last ODBC call.
+extern SQLRETURN sqlerr;
+
+inline bool sql_ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+
+// Binds the driver manager when not bound yet: 0, or 680 (reported the
+// first time; a failed binding is not retried).
+int odbc_bind();
+// Environment then connection handle: 0 or 682 (reported).
+int sql_init(odbchandlesdf& h);
+void sql_free(odbchandlesdf& h);
+
+// Reads user(), password() and dialog() of the current command into copt:
+// 0 or 198 (reported).
+int get_connectopt();
+// Wipes the user name and password of copt.
+void wipe_secrets();
+
+// How the debug lines of a connection are labelled.
+enum class conndebug { plain, inout };
+// Builds the connection string from copt and calls SQLDriverConnect: the
+// call's return code (also in sqlerr). With the debug setting on, prints the
+// completed string (or the input and output strings) with passwords masked.
+SQLRETURN odbc_driver_connect(odbchandlesdf& h, conndebug dbg);
+// Allocates the statement handle of h; the call's return code.
+SQLRETURN odbc_alloc_stmt(odbchandlesdf& h);
+// Frees the statement handle (if any) and disconnects.
+void odbc_release(odbchandlesdf& h);
+
+// The connection failure of load, insert, update, exec and sqlfile: the
+// diagnostics of the connection at error level, disconnect, 682.
+int odbc_connect_failed(odbchandlesdf& h);
+// A statement failure reported without the environment's records (query,
+// describe): the statement's diagnostics at error level, the statement
+// freed, disconnect, 682.
+int odbc_stmt_failed_only(odbchandlesdf& h);
+// Connects and allocates the statement handle with the reporting of load,
+// insert, update, exec and sqlfile: 0 or 682.
+int odbc_open(odbchandlesdf& h, conndebug dbg);
+// A statement failure: its diagnostics at error level, the statement freed,
+// disconnect, 682.
+int odbc_stmt_failed(odbchandlesdf& h);
+
+// Lists every diagnostic record of the environment and connection (with
+// the debug setting on) and prints the one-line note when there was one.
+void ODBC_Errors(SQLHENV env, SQLHDBC dbc);
+// Posts r(sqlerror) and prints diagnostic record 1 of the handle when the
+// debug setting is on.
+void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc);
+
+// The value of a connection-string key as the driver reads it: braced when
+// it holds ; { } = or edge blanks ("}" doubled inside), else as it is.
+std::string odbc_connvalue(const std::string& v);
+// The connection string with the values of PWD and PASSWORD (any case)
+// replaced by asterisks.
+std::string odbc_maskpwd(const std::string& s);
+
+// Output of the subcommands: plain text at text level, markup at text
+// level, and a plain message at error level that gives rc back.
+void odbc_txt(const std::string& s);
+void odbc_tml(const std::string& s);
+int odbc_errline(const char* s, int rc);
+
+// Server name of the connection (SQLGetInfo item 13), empty on failure.
+std::string odbc_servername(SQLHDBC dbc);
+// The statement text of the command, printed at text level.
+void odbc_show(const std::string& s);
+
+// The catalogue object __ODBC_INFO: sets its array member name to items.
+void odbc_info_set(const char* member, const std::vector<std::string>& items);
+// Fetches or creates the object (failures are ignored).
+void odbc_info_touch();
+
+// The subcommands. The handles come with environment and connection set.
+int odbc_list(odbchandlesdf& h);
+int odbc_query(odbchandlesdf& h);
+int odbc_describe(odbchandlesdf& h);
+int odbc_load(odbchandlesdf& h, char* buf);
+int odbc_insert(odbchandlesdf& h, char* buf);
+int odbc_update(odbchandlesdf& h, char* buf);
+int odbc_exec(odbchandlesdf& h, char* buf);
+int odbc_sqlfile(odbchandlesdf& h, char* buf);
+
+}  // namespace talvo

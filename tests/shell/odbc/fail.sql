@@ -1,0 +1,4 @@
+INSERT INTO q VALUES ('four', 4);
+INSERT INTO q VALUES ('five', 5);
+INSERT INTO nosuch VALUES (1);
+INSERT INTO q VALUES ('never', 6);

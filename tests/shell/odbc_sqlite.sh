@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The odbc command against a SQLite database reached through the system's
+# ODBC driver manager and the SQLite ODBC driver: the do-files of odbc/
+# (expected outputs beside them), the catalogue against odbcinst, sqlite3
+# and pyodbc, sqlfile against sqlite3, and how the driver manager is found
+# (a stub without one entry point, a library planted in the working
+# directory, no driver manager at all).
+# usage: odbc_sqlite.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$1 sysdir=${2%/}
+here=$(cd "$(dirname "$0")/odbc" && pwd)
+enter_workdir
+export HOME=$work SYSDIR_TALVO=$sysdir/
+if ! odbcinst -q -d 2>/dev/null | grep -qx '\[SQLite3\]'; then
+  echo "FAIL: the SQLite3 ODBC driver is not registered (scripts/setup.sh installs libsqliteodbc)"
+  exit 1
+fi
+# unixODBC reads the user's data sources from the account's home, not from
+# HOME: the test's own file is named by ODBCINI.
+printf '[testdsn]\nDriver=SQLite3\nDatabase=test.db\n' >"$work/odbc.ini"
+export ODBCINI=$work/odbc.ini
+# Lines of input to the program in the current folder; output in out and err.
+run() { printf '%s\n' "$@" | "$prog" -q >out 2>err; }
+
+# A fresh folder holding the sales database and the SQL files of odbc/.
+fresh() {
+  rm -rf "$work/$1" && mkdir "$work/$1" && cd "$work/$1" || exit 1
+  cp "$here"/*.sql . && sqlite3 test.db <sales.sql
+}
+
+# --- the do-files, each in its own folder with a fresh database
+for do in "$here"/*.do; do
+  name=$(basename "$do" .do)
+  fresh "run_$name"
+  "$prog" -q <"$do" >out 2>err
+  check "$name.do output" 'diff -u "$here/$name.out" out'
+done
+
+# --- list shows exactly the data sources odbcinst knows, with their drivers
+fresh list
+run "odbc list"
+expect=$(odbcinst -q -s | tr -d '[]' | sort)
+got=$(awk '/^-+$/ && length == 79 {n++; next} n == 1 {print $1}' out | sort)
+check "list names the data sources of odbcinst -q -s" '[[ -n $got && $got == "$expect" ]]'
+check "list gives testdsn its driver at column 36" 'grep -qx "testdsn                            SQLite3" out'
+
+# --- query lists the tables sqlite3 sees
+run 'odbc query "testdsn"'
+got=$(awk '/^-+$/ && length == 79 {n++; next} n == 1' out | sort)
+expect=$(sqlite3 test.db "select name from sqlite_master where type = 'table'" | sort)
+check "query lists the tables of sqlite3" '[[ $got == "$expect" ]]'
+
+# --- describe gives the column and type names pyodbc reads
+run 'odbc describe "sales", dsn("testdsn")'
+got=$(awk '/^-+$/ && length == 79 {n++; next} n == 2 {print $0}' out | sed 's/  */ /g')
+expect=$(/usr/bin/python3 -c '
+import pyodbc
+c = pyodbc.connect("DSN=testdsn").cursor()
+for r in c.columns(table="sales"): print(r.column_name + " " + r.type_name)' 2>&1)
+check "describe matches pyodbc's columns()" '[[ -n $got && $got == "$expect" ]]'
+
+# --- sqlfile leaves the database as sqlite3 does with the same file
+fresh sqlfile
+cat >g.sql <<'EOF'
+CREATE TABLE g(a TEXT, b TEXT);
+INSERT INTO g VALUES ('semi;colon', 'it''s');
+INSERT INTO g VALUES ('a "b; c', "x");
+INSERT INTO g
+  VALUES ('multi
+line;', '"');
+UPDATE g SET b = 'done;' WHERE a LIKE '%;%';
+EOF
+run 'odbc sqlfile("g.sql"), dsn(testdsn)'
+sqlite3 ref.db <g.sql
+check "sqlfile runs every statement whole" \
+  '[[ $(sqlite3 test.db "select * from g") == "$(sqlite3 ref.db "select * from g")" && -n $(sqlite3 ref.db "select * from g") ]]'
+
+# --- the driver manager: a stub missing SQLBrowseConnect is refused once
+# with the message, then silently
+fresh binding
+fns=(SQLDataSources SQLDisconnect SQLAllocHandle SQLFreeHandle SQLBindCol SQLColumns SQLTables SQLFetch
+     SQLDriverConnect SQLExecDirect SQLGetInfo SQLSetEnvAttr SQLNumResultCols SQLDescribeCol SQLColAttribute
+     SQLGetDiagRec SQLError SQLCloseCursor)
+for f in "${fns[@]}"; do echo "int $f(void) { return -1; }"; done >stub.c
+if cc -shared -fPIC -o stub.so stub.c 2>/dev/null || g++ -x c -shared -fPIC -o stub.so stub.c; then
+  run "set odbc_libpath $PWD/stub.so" "odbc list" "odbc list" "set odbc_libpath"
+  check "a stub without SQLBrowseConnect is named once" \
+    '[[ $(grep -c "The function SQLBrowseConnect could not be found in libodbc.so.2, " out) == 1 ]] &&
+     grep -qx "therefore, some ODBC services may be unavailable." out && [[ $(grep -c "^r(680);" out) == 2 ]]'
+fi
+
+# --- a library named like the driver manager in the working directory is never loaded
+cat >planted.c <<'EOF'
+#include <stdio.h>
+__attribute__((constructor)) static void planted(void) { FILE* f = fopen("marker", "w"); if (f) fclose(f); }
+EOF
+if cc -shared -fPIC -o libodbc.so.2 planted.c 2>/dev/null || g++ -x c -shared -fPIC -o libodbc.so.2 planted.c; then
+  cp libodbc.so.2 libiodbc.so.2
+  run "odbc list"
+  check "a library in the working directory is never run" '[[ ! -e marker ]] && grep -q "^testdsn" out'
+fi
+
+# --- no driver manager: the file the loader finds is hidden by an empty one
+lib=$(readlink -f "$(ldconfig -p | awk '/libodbc\.so\.2 / {print $NF; exit}')")
+if [[ -n $lib ]] && ! ldconfig -p | grep -q 'libiodbc\.so\.2 ' && unshare -rm true 2>/dev/null; then
+  : >empty
+  printf 'odbc list\nodbc query "testdsn"\n' >none.do
+  unshare -rm bash -c "mount --bind '$PWD/empty' '$lib' && '$prog' -q <none.do >out 2>err"
+  check "no driver manager is reported at each command" \
+    '[[ $(grep -c "^The ODBC file libodbc.so.2 could not be found on this system.$" out) == 2 ]] &&
+     [[ $(grep -c "^Setting the unix LD_LIBRARY_PATH environment variable may correct this error.$" out) == 2 ]] &&
+     [[ $(grep -c "^r(680);" out) == 2 ]]'
+else
+  echo "note: no driver-manager case skipped (no user namespaces here)"
+fi
+
+report
