@@ -47,6 +47,8 @@ void kova_builtins_install() {
     kova_bi_file_install();
     kova_bi_path_install();
     kova_bi_dir_install();
+    kova_bi_data_install();
+    kova_bi_view_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

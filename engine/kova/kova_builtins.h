@@ -37,6 +37,10 @@ void kova_bi_regex_install();
 void kova_bi_file_install();
 void kova_bi_path_install();
 void kova_bi_dir_install();
+// The dataset from Kova: data access (kova_bi_data.cpp), views and
+// selection (kova_bi_view.cpp).
+void kova_bi_data_install();
+void kova_bi_view_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -396,7 +396,10 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
         EXPECT_EQ(printed(), coded("null()", 3995, "unallocated function") +
                                  uncoded("<istmt>", "function returned error"));
     }
-    EXPECT_EQ(run({55, 84, 0, op_stop}), 3996);
+    int stub = 1;
+    while (stub < kKovaBuiltins && !kova_builtin_stubbed(stub)) ++stub;
+    ASSERT_LT(stub, kKovaBuiltins);
+    EXPECT_EQ(run({55, stub, 0, op_stop}), 3996);
     printed();
     // With the name table, a count outside the built-in's range is refused
     // before its handler runs (code read from a file is checked so).
@@ -413,8 +416,9 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // symmetry and transposition, 22 logical tests, edits and system values,
     // 9 more of uniform numbers, errors and timers, 22 variates and discrete
     // distributions, 17 string built-ins, 4 of pattern matching, 23 of
-    // files, 9 of file names, 6 of directories.
-    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6);
+    // files, 9 of file names, 6 of directories, 11 of data access, 8 of
+    // views and selection.
+    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
