@@ -49,6 +49,9 @@ void kova_builtins_install() {
     kova_bi_dir_install();
     kova_bi_data_install();
     kova_bi_view_install();
+    kova_bi_varinfo_install();
+    kova_bi_vallab_install();
+    kova_bi_dschange_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

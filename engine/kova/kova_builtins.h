@@ -38,9 +38,14 @@ void kova_bi_file_install();
 void kova_bi_path_install();
 void kova_bi_dir_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
-// selection (kova_bi_view.cpp).
+// selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
+// value labels (kova_bi_vallab.cpp), adding and dropping observations and
+// variables with operated variables (kova_bi_dschange.cpp).
 void kova_bi_data_install();
 void kova_bi_view_install();
+void kova_bi_varinfo_install();
+void kova_bi_vallab_install();
+void kova_bi_dschange_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

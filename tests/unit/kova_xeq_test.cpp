@@ -417,8 +417,10 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // 9 more of uniform numbers, errors and timers, 22 variates and discrete
     // distributions, 17 string built-ins, 4 of pattern matching, 23 of
     // files, 9 of file names, 6 of directories, 11 of data access, 8 of
-    // views and selection.
-    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8);
+    // views and selection, 14 of variable information, 6 of value labels,
+    // 14 that change the dataset.
+    EXPECT_EQ(stubbed,
+              kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 - 14 - 6 - 14);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
