@@ -50,6 +50,7 @@ inline bool ismiss(double x) { return !(x < stmissing); }
 // Store subtypes of the saved records.
 constexpr int kSubText = 10, kSubRepeated = 11, kSubEps = 12, kSubOffset = 13;
 constexpr int kMaxSubsets = 15;
+constexpr double kEpsRound = 1e-12;
 
 // One used observation: its number, weight, group and subject.
 struct obsrec {
@@ -413,6 +414,9 @@ int dorep(const anovadf& r, const anovaopts& o) {
     if (t < 1) return 9126;
     if (t > 4) return 9128;
     std::vector<int> repvars(o.repvars, o.repvars + t);
+    // The unit and the groups are compared as numbers.
+    for (const int v : {o.bseunit, o.grouping})
+        if (v > 0 && isstrtype(dataset.typlist[static_cast<std::size_t>(v - 1)])) return error(109);
     int bse = -1;
     if (o.bse == -1) bse = findbeterr(r, repvars);
     else if (o.bse >= 0) bse = gettermptr(r, o.bse);
@@ -479,7 +483,10 @@ int dorep(const anovadf& r, const anovaopts& o) {
             const auto M = createM(s, J, in);
             const int p = static_cast<int>(M.size());
             double g = p > 0 ? ggeps(M, S, J) : stmissing;
-            if (!ismiss(g) && (g > 1 || (!ismiss(box[x]) && box[x] > g))) g = stmissing;
+            // Epsilon lies in [1/p, 1]; an excess of rounding size (as on
+            // spherical data) is no evidence against the bounds.
+            if (!ismiss(g) && g > 1) g = g - 1 <= kEpsRound ? 1.0 : stmissing;
+            if (!ismiss(g) && !ismiss(box[x]) && box[x] - g > kEpsRound * box[x]) g = stmissing;
             double h = stmissing;
             if (!ismiss(g)) {
                 h = (N_bse * p * g - 2) / (p * (df_bse - p * g));

@@ -2,28 +2,9 @@
 # anova_table.do, from the layout rules of the anova table and the values of
 # R (aov, anova(), car::Anova(type = 3)) on fixtures/anova_small.csv:
 #   python3 tests/oracles/anova_table_expected.py > tests/script/stats/anova_table.out
-# Builds the expected output of anova_table.do from the table rules:
-# stubs %24s, SS %11.0g, df %6d, MS %11.0g, F %8.2f, p %7.4f.
-def g(x):  # %11.0g for the values used here
-    s = ('%.9g' % x)
-    if '.' in s:
-        s = s[:10] if x >= 1 else s
-    return s.rjust(11)
-def row(stub, ss, df, ms=None, F=None, p=None):
-    s = '%24s | ' % stub + g(ss) + '%6d' % df
-    if df:
-        s += ' ' + g(ms) + '   '
-        if F is not None:
-            s += '%8.2f' % F + '    ' + '%7.4f' % p
-    return s
-rule = lambda w: ' ' * (25 - w) + '-' * w + '+' + '-' * 52
-bar = ' ' * 25 + '|'
-def head(kind, w):
-    h = ' ' * 18 + 'Source |' + ('  Partial SS    ' if kind == 1 else '    Seq. SS     ') + 'df       MS           F     Prob > F'
-    return ['', h, rule(w)]
-def top(N, r2, rmse, r2a):
-    return ['', ' ' * 27 + 'Number of obs =' + '%8d' % N + '     R-squared     =' + '%8.4f' % r2,
-            ' ' * 27 + 'Root MSE      =' + rmse.rjust(8) + '     Adj R-squared =' + '%8.4f' % r2a]
+import os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from anova_layout import g, row, rule, bar, head, top
 fit = lambda: top(9, 53/60, '1.52753', 1 - (7/3)/(60/8)) + head(1, 11)
 MODEL = lambda: [row('Model', 53, 5, 10.6, 4.54, 0.1214), bar]
 TAIL = lambda: [row('Residual', 7, 3, 2.33333333), rule(11), row('Total', 60, 8, 7.5)]
