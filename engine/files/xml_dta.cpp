@@ -35,21 +35,24 @@ namespace talvo {
 
 xmlsettingsdf xmlsettings;
 
-namespace {
-
-void errline(const std::string& text) {
+void xml_errline(const std::string& text) {
     const outlev_keeper keep;
     c_outlev = 3;
     spoutnotml(text.c_str());
     spout21("\n");
 }
 
-void noteline(const std::string& text) {
+void xml_noteline(const std::string& text) {
     const outlev_keeper keep;
     c_outlev = 1;
     spoutnotml(text.c_str());
     spout21("\n");
 }
+
+namespace {
+
+void errline(const std::string& text) { xml_errline(text); }
+void noteline(const std::string& text) { xml_noteline(text); }
 
 int file610() {
     spout21("\n");
@@ -125,35 +128,54 @@ std::string xml_value_text(unsigned char type, double z) {
     return a == std::string::npos ? std::string() : s.substr(a);
 }
 
-namespace {
+int xml_set_nobs(long long v) {
+    if (v > 2147483646LL) {
+        errline("obs must be between 0 and 2,147,483,646");
+        errline("As a possible solution, try increasing memory using -set memory-");
+        return 198;
+    }
+    if (v > maxobs - 1)
+        if (const int rc = repartobs(v - (maxobs - 1)); rc != 0) return error(rc);
+    nobs = static_cast<std::int32_t>(v);
+    return 0;
+}
 
 // --- writing -------------------------------------------------------------------
 
-class xmlout {
-public:
-    explicit xmlout(int fd) : fd_(fd) {}
-    // The text after level tabs (with legible), then the rest on that line.
-    void line(int level, const std::string& text) {
-        if (xmlsettings.legible && level >= 1) buf_.append(static_cast<std::size_t>(level), '\t');
-        buf_ += text;
-        if (buf_.size() >= (1u << 20)) flush();
-    }
-    void flush() {
-        if (failed_ || buf_.empty()) {
-            buf_.clear();
-            return;
-        }
-        if (talvo_write(fd_, buf_.data(), static_cast<long>(buf_.size())) != static_cast<long>(buf_.size()))
-            failed_ = true;
-        buf_.clear();
-    }
-    bool failed() const { return failed_; }
+void xmlout::line(int level, const std::string& text) {
+    if (xmlsettings.legible && level >= 1) buf_.append(static_cast<std::size_t>(level), '\t');
+    buf_ += text;
+    if (buf_.size() >= (1u << 20)) flush();
+}
 
-private:
-    int fd_;
-    std::string buf_;
-    bool failed_ = false;
-};
+void xmlout::flush() {
+    if (failed_ || buf_.empty()) {
+        buf_.clear();
+        return;
+    }
+    if (talvo_write(fd_, buf_.data(), static_cast<long>(buf_.size())) != static_cast<long>(buf_.size()))
+        failed_ = true;
+    buf_.clear();
+}
+
+int xmlout::finish() {
+    flush();
+    if (!failed_) return 0;
+    errline("I/O error on write");
+    return 693;
+}
+
+std::vector<std::int32_t> xml_saved_vars(std::int64_t* nsave) {
+    std::vector<std::int32_t> vars;
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k)
+        if (const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)]; v > 0) vars.push_back(v);
+    *nsave = 0;
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
+        if (selobs(j)) ++*nsave;
+    return vars;
+}
+
+namespace {
 
 constexpr const char* kDtd[] = {
     "<!DOCTYPE dta [", "<!ELEMENT dta (header, descriptors,", "variable_labels, expansion,",
@@ -201,12 +223,8 @@ void perlist(xmlout& w, int level, const std::string& list, const std::string& t
 
 int xml_save_dta(int fd) {
     xmlout w(fd);
-    std::vector<std::int32_t> vars;
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k)
-        if (const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)]; v > 0) vars.push_back(v);
     std::int64_t nsave = 0;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (selobs(j)) ++nsave;
+    const std::vector<std::int32_t> vars = xml_saved_vars(&nsave);
 
     w.line(0, "<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n");
     if (xmlsettings.dtd) {
@@ -296,12 +314,7 @@ int xml_save_dta(int fd) {
     }
     w.line(1, "</value_labels>\n");
     w.line(0, "</dta>\n");
-    w.flush();
-    if (w.failed()) {
-        errline("I/O error on write");
-        return 693;
-    }
-    return 0;
+    return w.finish();
 }
 
 // --- reading -------------------------------------------------------------------
@@ -354,15 +367,8 @@ int cb_header(xmldocdf* doc, xmlnodedf* node, xmlcbdf* cb) {
         errline("bad nobs data; must be positive integer");
         return 2000;
     }
-    if (v > 2147483646LL) {
-        errline("obs must be between 0 and 2,147,483,646");
-        errline("As a possible solution, try increasing memory using -set memory-");
-        return 198;
-    }
-    if (v > maxobs - 1)
-        if (const int rc = repartobs(v - (maxobs - 1)); rc != 0) return error(rc);
+    if (const int rc = xml_set_nobs(v); rc != 0) return rc;
     st->nobs = v;
-    nobs = static_cast<std::int32_t>(v);
     xmlnodedf* dl = xml_find_child(node, "data_label", kXmlElement);
     if (!dl) {
         errline("no data_label element found");

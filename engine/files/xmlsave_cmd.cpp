@@ -1,6 +1,6 @@
 // xmlsave: the dataset, or chosen variables and observations of it, written
-// as an XML dataset file (doctype dta), through a temporary file renamed
-// over the target.
+// as an XML dataset file (doctype dta) or a one-sheet XML workbook (doctype
+// excel), through a temporary file renamed over the target.
 //
 //   xmlsave filename [if] [in] [, replace legible dtd doctype(dta|excel)]
 //   xmlsave varlist using filename [if] [in] [, options]
@@ -19,6 +19,7 @@
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
+#include "engine/files/xml_excel.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -47,7 +48,6 @@ int xmlsave_u() {
     if (xmlsettings.doctype != "dta" && xmlsettings.doctype != "excel")
         return xml_error_msg(111, xmlsettings.doctype);
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (xmlsettings.doctype == "excel") return not_available("xmlsave, doctype(excel)");
 
     dflttype("xml");
     const std::string fname = filesp;
@@ -56,7 +56,7 @@ int xmlsave_u() {
     if (!xmlsettings.replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());
     replacefile out;
     if (out.open(fname, false) < 0) return 603;
-    if (const int rc = xml_save_dta(out.fd()); rc != 0) {
+    if (const int rc = xmlsettings.doctype == "excel" ? xml_save_excel(out.fd()) : xml_save_dta(out.fd()); rc != 0) {
         out.abandon();
         return rc;
     }

@@ -18,6 +18,7 @@
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
+#include "engine/files/xml_excel.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -110,8 +111,8 @@ int xmluse_u() {
     } else if (found != xmlsettings.doctype) {
         return xml_error_msg(115, "incompatible");
     }
-    if (found == "excel") return not_available("xmluse, doctype(excel)");
-    rc = xml_read_dta(fname.c_str());
+    rc = found == "excel" ? xml_read_excel_worksheet(fname.c_str()) : xml_read_dta(fname.c_str());
+    if (rc == 0 && found == "excel") return 0;
     if (rc == 0) {
         const struct {
             bool given;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The XML and transport readers on untrusted files: three members joined
-# in one transport file are described one by one; a version 8 library is
-# refused with an empty dataset left, and random mutations of files written
-# here are refused or read without a crash or a hang.
+# The XML, workbook and transport readers on untrusted files: three members
+# joined in one transport file are described one by one; a version 8
+# library is refused with an empty dataset left, and random mutations of
+# files written here are refused or read without a crash or a hang.
 # usage: file_readers_untrusted.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -13,7 +13,7 @@ enter_workdir
 run 'quietly set obs 3' 'generate x = _n' 'generate str4 s = "s" + string(_n)' \
     'label define yn 1 "yes"' 'label values x yn' \
     'fdasave one' 'quietly drop in 1' 'fdasave two, vallabfile(none)' 'quietly drop in 1' \
-    'fdasave three, vallabfile(none)' 'xmlsave k, legible'
+    'fdasave three, vallabfile(none)' 'xmlsave k, legible' 'xmlsave w, doctype(excel)'
 python3 - <<'PY'
 a, b, c = (open(n + ".xpt", "rb").read() for n in ("one", "two", "three"))
 open("joined.xpt", "wb").write(a + b[240:] + c[240:])
@@ -35,7 +35,7 @@ check "version 8 refused" 'grep -q "file v8.xpt not .xpt format" out && grep -q 
 python3 - <<'PY'
 import random
 random.seed(45)
-for name, ext in (("k", "xml"), ("one", "xpt")):
+for name, ext in (("k", "xml"), ("w", "xml"), ("one", "xpt")):
     base = bytearray(open(name + "." + ext, "rb").read())
     for i in range(60):
         b = bytearray(base)
@@ -51,7 +51,8 @@ for name, ext in (("k", "xml"), ("one", "xpt")):
         open("m%s%d.%s" % (name, i, ext), "wb").write(bytes(b))
 with open("m.do", "w") as f:
     for i in range(60):
-        f.write("capture xmluse mk%d, clear\ncapture fdause mone%d, clear\n" % (i, i))
+        f.write("capture xmluse mk%d, clear\ncapture xmluse mw%d, clear firstrow\n" % (i, i))
+        f.write("capture fdause mone%d, clear\n" % i)
     f.write('display "survived"\n')
 PY
 timeout 120 "$prog" -q <m.do >out 2>err
