@@ -47,6 +47,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/stats/clogit_groups.h"
 
 namespace talvo {
 
@@ -57,255 +58,32 @@ constexpr int kClogit = 6;
 inline double dmiss() { return misval_code(0); }
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
-// One kept group: its list positions lo..hi-1 (negatives first), its
-// number of positives and its weight.
-struct poolgrp {
-    std::size_t lo = 0, hi = 0;
-    int npos = 0;
-    double w = 1;
-};
-
-// The data of one fit: the kept observations in group order with their
-// regressors (row i at x[i*p]), offsets and outcomes.
-struct poolrun {
-    int p = 0;
-    std::vector<std::int32_t> obs;
-    std::vector<double> x, off;
-    std::vector<unsigned char> pos;
-    std::vector<poolgrp> groups;
-    bool hasoff = false;
-};
-
-}  // namespace
-
-double logcomb(int n, int k) {
-    if (k == 1 || k == n - 1) return std::log(static_cast<double>(n));
-    const int m = std::min(k, n - k);
-    double s = 0;
-    for (int t = 1; t <= m; ++t) s += std::log(static_cast<double>(n - m + t) / static_cast<double>(m - t + 1));
-    return s;
-}
-
-namespace {
-
-// One group's -log L contribution into *f and, with mode, its gradient and
-// the upper triangle of its Hessian (stride matsize) into g and H: the sums
-// over subsets of k positives of the products of the relative exponentials
-// by the recursion B_m(d) = B_{m-1}(d) + e_m B_{m-1}(d-1), and the same
-// recursion for the sums of u (gradient) and of z_r z_s (Hessian, z centred
-// on the subset means).
-void poolgroup(const poolrun& R, const poolgrp& G, const double* b, int mode, double* f, double* g, double* H,
-               std::vector<double>& work) {
-    const int p = R.p;
-    const std::size_t n = G.hi - G.lo;
-    const int k = G.npos;
-    const auto ms = static_cast<std::size_t>(matsize);
-    // Group means, indices and relative exponentials.
-    std::vector<double> xbar(static_cast<std::size_t>(p), 0.0), eta(n), e(n);
-    double obar = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* xi = R.x.data() + (G.lo + i) * static_cast<std::size_t>(p);
-        for (int j = 0; j < p; ++j) xbar[static_cast<std::size_t>(j)] += xi[j];
-        if (R.hasoff) obar += R.off[G.lo + i];
-    }
-    for (double& v : xbar) v /= static_cast<double>(n);
-    obar /= static_cast<double>(n);
-    double mx = -std::numeric_limits<double>::infinity(), spos = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* xi = R.x.data() + (G.lo + i) * static_cast<std::size_t>(p);
-        double v = R.hasoff ? R.off[G.lo + i] - obar : 0;
-        for (int j = 0; j < p; ++j) v += (xi[j] - xbar[static_cast<std::size_t>(j)]) * b[j];
-        eta[i] = v;
-        if (v > mx) mx = v;
-        if (R.pos[G.lo + i]) spos += v;
-    }
-    for (std::size_t i = 0; i < n; ++i) e[i] = std::exp(eta[i] - mx);
-    const auto K = static_cast<std::size_t>(k);
-    // B(d), d = 0..k.
-    std::vector<double> B(K + 1, 0.0);
-    B[0] = 1;
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t d = std::min(K, i + 1); d >= 1; --d) B[d] += e[i] * B[d - 1];
-    const double D = B[K];
-    *f += G.w * (std::log(D) - (spos - k * mx));
-    if (!mode || p == 0) return;
-    const auto u = [&](std::size_t i, int j) {
-        return R.x[(G.lo + i) * static_cast<std::size_t>(p) + static_cast<std::size_t>(j)] - xbar[static_cast<std::size_t>(j)];
-    };
-    // Gradient: C_j(d) = sum over subsets of the product of e times the sum of u_j.
-    std::vector<double> h(static_cast<std::size_t>(p));
-    std::vector<double> Bm(K + 1), C(K + 1);
-    for (int j = 0; j < p; ++j) {
-        std::fill(Bm.begin(), Bm.end(), 0.0);
-        std::fill(C.begin(), C.end(), 0.0);
-        Bm[0] = 1;
-        double su = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double ui = u(i, j);
-            for (std::size_t d = std::min(K, i + 1); d >= 1; --d) {
-                C[d] += e[i] * (C[d - 1] + ui * Bm[d - 1]);
-                Bm[d] += e[i] * Bm[d - 1];
-            }
-            if (R.pos[G.lo + i]) su += ui;
-        }
-        g[j] += G.w * (C[K] / D - su);
-        h[static_cast<std::size_t>(j)] = C[K] / (k * D);
-    }
-    // Hessian: with z = u - h the subset sums are centred, and C_rs/B is the
-    // covariance of the subset sums.
-    const std::size_t W = (K + 1);
-    work.assign(4 * W, 0.0);
-    double* b4 = work.data();
-    double* cr = b4 + W;
-    double* cs = cr + W;
-    double* crs = cs + W;
-    for (int r = 0; r < p; ++r)
-        for (int s = 0; s <= r; ++s) {
-            std::fill(work.begin(), work.end(), 0.0);
-            b4[0] = 1;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double zr = u(i, r) - h[static_cast<std::size_t>(r)];
-                const double zs = u(i, s) - h[static_cast<std::size_t>(s)];
-                for (std::size_t d = std::min(K, i + 1); d >= 1; --d) {
-                    crs[d] += e[i] * (crs[d - 1] + zr * cs[d - 1] + zs * cr[d - 1] + zr * zs * b4[d - 1]);
-                    cr[d] += e[i] * (cr[d - 1] + zr * b4[d - 1]);
-                    cs[d] += e[i] * (cs[d - 1] + zs * b4[d - 1]);
-                    b4[d] += e[i] * b4[d - 1];
-                }
-            }
-            H[static_cast<std::size_t>(s) * ms + static_cast<std::size_t>(r)] += G.w * crs[K] / D;
-        }
-}
-
 int poollf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
-    const poolrun& R = *static_cast<const poolrun*>(ctx->own);
+    const clrundf& R = *static_cast<const clrundf*>(ctx->own);
     qdvinit(ctx, f, g, H, mode);
     std::vector<double> work;
-    for (const poolgrp& G : R.groups) {
+    for (const clgrpdf& G : R.groups) {
         if (breakpending()) return brk();
-        poolgroup(R, G, b, mode, f, g, H, work);
+        clgroup_eval(R, G, b, mode, f, g, H, matsize, work, nullptr);
     }
     if (!(*f < dmiss())) *f = dmiss();
     return qdvclos(ctx, H, mode);
 }
 
-// Text at the text level, one line at a time.
+// Text at the text level.
 int say(const std::string& t) {
     const outlev_keeper keep;
     c_outlev = 1;
-    for (std::size_t p = 0; p < t.size();) {
-        std::size_t e = t.find('\n', p);
-        e = e == std::string::npos ? t.size() : e + 1;
-        if (const int rc = spouttml(t.substr(p, e - p).c_str()); rc) return rc;
-        p = e;
-    }
-    return 0;
+    return spouttml(t.c_str());
 }
 
-// Reads group values for the sort and the group boundaries.
-struct gkey {
-    bool str = false;
-    std::vector<std::string> s;
-    std::vector<double> v;
-    bool same(std::size_t a, std::size_t b) const { return str ? s[a] == s[b] : v[a] == v[b]; }
-    bool less(std::size_t a, std::size_t b) const { return str ? s[a] < s[b] : v[a] < v[b]; }
-};
-
-int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, poolrun& R, double* wkept) {
-    const bool weighted = wgt.weclause != 0;
-    const std::int32_t yv = vlist.varlist_vr[0];
-    std::vector<std::int32_t> obs;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(fastaccess0, j) == 1) obs.push_back(j);
-    if (obs.size() < 2) {
-        say("{txt}insufficient observations\n");
-        return -2;
-    }
-    gkey key;
-    key.str = isstrtype(typlist[grpvar - 1]);
-    const std::size_t N0 = obs.size();
-    std::vector<unsigned char> y(N0);
-    if (key.str) key.s.resize(N0);
-    else key.v.resize(N0);
-    for (std::size_t i = 0; i < N0; ++i) {
-        y[i] = talvo_data(yv, obs[i]) != 0;
-        if (key.str) {
-            char buf[kStrMax + 1];
-            key.s[i] = stalvo_data(grpvar, obs[i], buf);
-        } else {
-            key.v[i] = talvo_data(grpvar, obs[i]);
-        }
-    }
-    std::vector<std::size_t> ord(N0);
-    for (std::size_t i = 0; i < N0; ++i) ord[i] = i;
-    std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
-        if (!key.same(a, b)) return key.less(a, b);
-        return y[a] < y[b];
-    });
-    // The group checks.
+int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, clrundf& R, double* wkept) {
+    clvarydf vary;
+    double ll0 = 0;
+    if (const int rc = clgroups_build(grpvar, ctx->offset, warn, &R, &ll0, wkept, &vary); rc) return rc;
+    const std::vector<bool>& varies = vary.x;
+    const bool offvaries = vary.off;
     const int nreg = vlist.lnvar - 1;
-    std::vector<bool> varies(static_cast<std::size_t>(nreg), false);
-    bool offvaries = false, several = false;
-    int ndropgrp = 0;
-    double dropw = 0, ll0 = 0;
-    std::size_t dropobs = 0;
-    *wkept = 0;
-    std::vector<std::size_t> kept;
-    for (std::size_t a = 0; a < N0;) {
-        if (breakpending()) return brk();
-        std::size_t e = a + 1;
-        while (e < N0 && key.same(ord[a], ord[e])) ++e;
-        const std::int32_t j0 = obs[ord[a]];
-        const double w0 = weighted ? talvo_data(fastaccess2, j0) : 1;
-        int npos = 0;
-        std::vector<bool> gv(static_cast<std::size_t>(nreg), false);
-        bool goff = false;
-        for (std::size_t i = a; i < e; ++i) {
-            const std::int32_t j = obs[ord[i]];
-            if (weighted && talvo_data(fastaccess2, j) != w0)
-                return errmsgline("weights must be the same for all observations in a group", 407);
-            for (int r = 0; r < nreg; ++r)
-                if (talvo_data(vlist.varlist_vr[static_cast<std::size_t>(r + 1)], j) !=
-                    talvo_data(vlist.varlist_vr[static_cast<std::size_t>(r + 1)], j0))
-                    gv[static_cast<std::size_t>(r)] = true;
-            if (ctx->offset > 0 && talvo_data(ctx->offset, j) != talvo_data(ctx->offset, j0)) goff = true;
-            npos += y[ord[i]];
-        }
-        const int n = static_cast<int>(e - a);
-        if (npos >= 2) several = true;
-        if (npos == 0 || npos == n) {
-            ++ndropgrp;
-            dropw += w0 * n;
-            dropobs += static_cast<std::size_t>(n);
-            for (std::size_t i = a; i < e; ++i) bstore(fastaccess0, obs[ord[i]], 0);
-        } else {
-            ll0 -= w0 * logcomb(n, npos);
-            *wkept += w0 * n;
-            poolgrp G;
-            G.lo = kept.size();
-            G.npos = npos;
-            G.w = w0;
-            for (std::size_t i = a; i < e; ++i) kept.push_back(ord[i]);
-            G.hi = kept.size();
-            R.groups.push_back(G);
-            for (int r = 0; r < nreg; ++r)
-                if (gv[static_cast<std::size_t>(r)]) varies[static_cast<std::size_t>(r)] = true;
-            if (goff) offvaries = true;
-        }
-        a = e;
-    }
-    if (kept.empty()) {
-        say("{txt}outcome does not vary in any group\n");
-        return -2000;
-    }
-    if (several && warn) say("{txt}note: multiple positive outcomes within groups encountered.\n");
-    if (ndropgrp && warn) {
-        std::string t = "{txt}note: ";
-        t += ndropgrp == 1 ? std::string("1 group (") : std::to_string(ndropgrp) + " groups (";
-        t += weighted && wgt.wgttype == wgt_fweight ? est_fmt_trim("%12.0g", dropw) : std::to_string(dropobs);
-        t += " obs) dropped because of all positive or\n{txt}      all negative outcomes.\n";
-        say(t);
-    }
     // Regressors without variation inside the kept groups, the last first.
     for (int r = nreg - 1; r >= 0; --r) {
         if (varies[static_cast<std::size_t>(r)]) continue;
@@ -323,24 +101,11 @@ int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, poolrun& R, double*
                 " omitted because of no within-group variance.\n");
         ctx->offset = 0;
     }
-    R.p = vlist.lnvar - 1;
-    R.hasoff = ctx->offset > 0;
-    const std::size_t NK = kept.size();
-    R.obs.resize(NK);
-    R.x.resize(NK * static_cast<std::size_t>(R.p));
-    R.pos.resize(NK);
-    if (R.hasoff) R.off.resize(NK);
-    for (std::size_t i = 0; i < NK; ++i) {
-        const std::int32_t j = obs[kept[i]];
-        R.obs[i] = j;
-        R.pos[i] = y[kept[i]];
-        for (int r = 0; r < R.p; ++r)
-            R.x[i * static_cast<std::size_t>(R.p) + static_cast<std::size_t>(r)] =
-                talvo_data(vlist.varlist_vr[static_cast<std::size_t>(r + 1)], j);
-        if (R.hasoff) R.off[i] = talvo_data(ctx->offset, j);
-    }
+    std::vector<std::int32_t> vars;
+    for (int r = 1; r < vlist.lnvar; ++r) vars.push_back(vlist.varlist_vr[static_cast<std::size_t>(r)]);
+    clrun_load(&R, vars, ctx->offset);
     ctx->ll_0 = ll0;
-    ctx->N = static_cast<std::int32_t>(NK);
+    ctx->N = static_cast<std::int32_t>(R.obs.size());
     return 0;
 }
 
@@ -378,7 +143,7 @@ int initbeta(mlprobdf* ctx, double* b, double* g, double* H) {
 }
 
 int poolset(mlprobdf* ctx, std::int32_t grpvar, int warn) {
-    poolrun R;
+    clrundf R;
     double wkept = 0;
     if (const int rc = poolsetwrk(ctx, grpvar, warn, R, &wkept); rc) return rc;
     ctx->k = R.p;

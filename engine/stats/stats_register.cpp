@@ -3,6 +3,7 @@
 #include "engine/core/register.h"
 #include "engine/stats/anova_cmd.h"
 #include "engine/stats/anovadef_cmd.h"
+#include "engine/stats/clogit_lf_cmd.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/count_ktau.h"
 #include "engine/stats/factor_cmd.h"
@@ -36,6 +37,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_tobit(b);
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
+    register_builtins_clogit_lf(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
     register_builtins_correlate(b);
