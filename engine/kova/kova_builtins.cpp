@@ -52,6 +52,7 @@ void kova_builtins_install() {
     kova_bi_varinfo_install();
     kova_bi_vallab_install();
     kova_bi_dschange_install();
+    kova_bi_buf_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -23,7 +23,8 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // (kova_bi_runif.cpp), variates and discrete distributions (kova_bi_rvar.cpp),
 // strings (kova_bi_string.cpp), regular expressions and wildcard matching
 // (kova_bi_regex.cpp), files (kova_bi_file.cpp), file names
-// (kova_bi_path.cpp), directories (kova_bi_dir.cpp).
+// (kova_bi_path.cpp), directories (kova_bi_dir.cpp), binary buffers
+// (kova_bi_buf.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -37,6 +38,7 @@ void kova_bi_regex_install();
 void kova_bi_file_install();
 void kova_bi_path_install();
 void kova_bi_dir_install();
+void kova_bi_buf_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
 // selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
 // value labels (kova_bi_vallab.cpp), adding and dropping observations and
