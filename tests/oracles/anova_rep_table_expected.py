@@ -24,7 +24,7 @@ def bse(term, levels, df, subv, pooled=None):
                    '(for repeated variable)')
     return out
 def rephead(var, hf, gg, box, w):
-    out = ['', 'Repeated variable: ' + var, eps('Huynh-Feldt epsilon        = ', hf)]
+    out = ['', ('Repeated variables: ' if '*' in var else 'Repeated variable: ') + var, eps('Huynh-Feldt epsilon        = ', hf)]
     if hf is not MISS and hf > 1:
         out.append(' ' * 42 + '*Huynh-Feldt epsilon reset to 1.0000')
     out += [eps('Greenhouse-Geisser epsilon = ', gg), eps("Box's conservative epsilon = ", box), '',
@@ -44,8 +44,9 @@ out = []
 E = lambda c: out.extend(['', '. ' + c])
 E('* The repeated-measures tables: the between-subjects block, a table per')
 E('* combination of repeated variables, the replay in sequential sums of')
-E('* squares, a Huynh-Feldt epsilon above 1 reset for its p-value, and')
-E('* missing epsilons when no group has two complete subjects.')
+E('* squares, a Huynh-Feldt epsilon above 1 reset for its p-value,')
+E('* missing epsilons when no group has two complete subjects, and two')
+E('* repeated variables with their error terms.')
 E('quietly insheet using fixtures/anova_rep.csv, clear double')
 E('preserve')
 E('quietly keep if case == "grp"')
@@ -89,5 +90,22 @@ out += (top(25, 0.851526373274, '1.07929', 0.745473782755) + head(1, 11) +
         [rrow('time', 3, F, [0.000279193012751, MISS, MISS, 0.0181745501994]), rrow('Residual', 14), rule(11)])
 E('display e(gg1) " " e(hf1) " " e(box1)')
 out += ['. . .33333333']
+E('quietly insheet using fixtures/anova_rep.csv, clear double')
+E('quietly keep if case == "two"')
+E('anova y subj a / subj*a b / subj*b a*b, repeated(a b)')
+out += (top(48, 0.945740991876, '1.03126', 0.817844758441) + head(1, 11) +
+        [row('Model', 259.516075771, 33, 7.86412350821, 7.39459612276, 0.000134136650719), bar,
+         row('subj', 53.42889581, 7, 53.42889581 / 7, 1.12395492879, 0.440723015877),
+         row('a', 49.68859519, 1, 49.68859519, 7.31690566152, 0.0304191595724),
+         row('subj*a', 47.53651098, 7, 47.53651098 / 7), rule(11),
+         row('b', 28.97420129, 2, 28.97420129 / 2, 5.89509555887, 0.0138903863794),
+         row('subj*b', 34.40477038, 14, 34.40477038 / 14), rule(11),
+         row('a*b', 45.48310212, 2, 45.48310212 / 2, 21.38377, 5.5488e-05), bar,
+         row('Residual', 14.8889442083, 14, 1.06349601488), rule(11),
+         row('Total', 274.405019979, 47, 5.83840468041)] + bse('subj', 8, 7, 'subj'))
+for k, var, stub, dfd, err in ((1, 'a', 'a', 7, ('subj*a', 7)), (2, 'b', 'b', 14, ('subj*b', 14)),
+                               (3, 'a*b', 'a*b', 14, ('Residual', 14))):
+    out += rephead(var, ref['two_hf%d' % k], ref['two_gg%d' % k], ref['two_box%d' % k], 11)
+    out += [rrow(stub, int(ref['two_df%d' % k]), ref['two_F%d' % k], R('two', k)), rrow(*err), rule(11)]
 E('')
 sys.stdout.write('\n'.join(out))

@@ -16,21 +16,16 @@
 #include "engine/data/dataset.h"
 #include "engine/stats/anova_fit.h"
 #include "engine/stats/anova_rec.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/est_command_fixture.h"
 
 namespace talvo {
 namespace {
 
-class AnovaModel : public testsup::CommandLoopTest {
+class AnovaModel : public testsup::EstCommandTest {
 protected:
-    AnovaModel() : CommandLoopTest(16 << 20, testsup::no_input_readcons) {}
+    AnovaModel() : EstCommandTest(16 << 20) {}
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
-        builtin_binder b;
-        register_est(b);
-        register_stats(b);
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
-        estval_clear();
+        ASSERT_NO_FATAL_FAILURE(EstCommandTest::SetUp());
         // 12 observations: a 2 levels, b 3, every (a, b) cell twice; c, d,
         // e further factors and x continuous.
         for (const char* n : {"y", "a", "b", "c", "d", "e", "x"}) ASSERT_EQ(addvar(n, kTypeDouble), 0);
@@ -42,10 +37,6 @@ protected:
                                    static_cast<double>(i % 4 + 1), std::cos(j) + j};
             for (int v = 0; v < 7; ++v) store(v + 1, j, vals[v]);
         }
-    }
-    void TearDown() override {
-        estval_clear();
-        CommandLoopTest::TearDown();
     }
     // The saved record of the last fit, after the command ran.
     static std::unique_ptr<anovadf> fit(const std::string& cmd) {

@@ -18,7 +18,7 @@
 #include "engine/est/est_state.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/stats/anova_rec.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/est_command_fixture.h"
 
 namespace talvo {
 namespace {
@@ -51,21 +51,12 @@ void add_entry(std::vector<std::uint8_t>& list, int termno, const std::vector<in
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), e.begin(), e.end());
 }
 
-class Anovadef : public testsup::CommandLoopTest {
+class Anovadef : public testsup::EstCommandTest {
 protected:
-    Anovadef() : CommandLoopTest(8 << 20, testsup::no_input_readcons) {}
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
-        builtin_binder b;
-        register_est(b);
-        register_stats(b);
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
-        estval_clear();
-    }
+    Anovadef() : EstCommandTest(8 << 20) {}
     void TearDown() override {
-        estval_clear();
         talvo_dpc = 0;
-        CommandLoopTest::TearDown();
+        EstCommandTest::TearDown();
     }
     static void names(const char* stripe, const std::vector<const char*>& v) {
         mstripedf* s = make_mstripe(stripe, kDmEstNames, static_cast<std::int32_t>(v.size()));
