@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/memory.h"
-#include "engine/core/interp.h"
 #include "engine/core/processors.h"
 #include "engine/core/results.h"
 #include "engine/data/data_area.h"

@@ -22,7 +22,6 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
-#include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

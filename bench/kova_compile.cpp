@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/settings.h"
 #include "engine/output/output.h"
 #include "tests/unit/kova_doubles.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/processors.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"

@@ -15,7 +15,6 @@
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/review.h"
 #include "engine/core/secrets.h"

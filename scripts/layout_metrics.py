@@ -5,7 +5,7 @@ a reorganisation:
   externs      names declared `extern` in engine headers (one per declarator)
   upward       includes between folders that run from a lower floor to a
                higher one (floors below); --list prints each of them
-  interp_fanin files under engine/ and console/ that include engine/core/interp.h
+  cmdloop_fanin files under engine/ and console/ that include engine/core/cmdloop.h
   splits       hand-written per-thread shares (`t * B` starts outside worksplit)
   obsloops     observation loops written by hand: a for loop over observations
                whose next lines test the break flag
@@ -111,7 +111,7 @@ def main():
             if not m:
                 continue
             target = m.group(1)
-            if target == "engine/core/interp.h":
+            if target == "engine/core/cmdloop.h":
                 fanin += 1
             if target not in files or folder_of(target) == folder_of(p):
                 continue
@@ -129,7 +129,7 @@ def main():
     print(f"externs {externs}")
     print(f"includes_between_folders {between}")
     print(f"upward {upward}")
-    print(f"interp_fanin {fanin} of {nfiles} .cpp files")
+    print(f"cmdloop_fanin {fanin} of {nfiles} .cpp files")
     print(f"splits {splits}")
     print(f"obsloops {obsloops}")
     if "--list" in sys.argv:

@@ -9,8 +9,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/interp.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/macros.h"
 #include "engine/core/programs.h"

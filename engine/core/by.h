@@ -15,7 +15,7 @@ namespace talvo {
 class builtin_binder;
 
 // --- by state ---------------------------------------------------------------
-// (byvar and lastby live in interp.h, ifin.nobs1/ifin.nobs2/ifin.nobss1/ifin.nobss2 in parser.h,
+// (byvar and lastby live in cmdloop.h, ifin.nobs1/ifin.nobs2/ifin.nobss1/ifin.nobss2 in parser.h,
 // bynvaronexit in engine/data/genpar.h, pbs_msg/pbs_sys in levels.h.)
 extern std::vector<std::int16_t> sysbylist;  // by variables (1-based numbers)
 extern int nby;                              // how many of them

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/by.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/generate.h"

@@ -8,11 +8,12 @@
 #include <ctime>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"

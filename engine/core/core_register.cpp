@@ -8,7 +8,6 @@
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/flow.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
 #include "engine/core/prefs.h"

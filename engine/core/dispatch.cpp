@@ -5,9 +5,9 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
 #include "engine/core/register.h"

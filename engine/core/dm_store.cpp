@@ -13,7 +13,7 @@
 #include <limits>
 #include <new>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/safemalloc.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"

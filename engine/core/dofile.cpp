@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/secrets.h"
 #include "engine/data/file_open.h"

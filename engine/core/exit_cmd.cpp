@@ -11,9 +11,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
 #include "engine/core/timers.h"

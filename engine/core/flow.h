@@ -1,6 +1,6 @@
 // Flow control: the block commands if (with else), while, forvalues,
 // foreach, continue and the brace block. Blocks are run line by line from
-// the current line source; procflg (interp.h) says whether commands are
+// the current line source; procflg (cmdloop.h) says whether commands are
 // executed or only scanned to find the end of a block. Loops re-run their
 // bodies by moving the running program's line pointer back; a loop typed at
 // the keyboard or read from a do-file is first stored as a temporary program.

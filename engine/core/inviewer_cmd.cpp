@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/unabcmd.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/dofile.h"
 #include "engine/core/flow.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/return_cmd.h"

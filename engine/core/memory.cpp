@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/levels.h"
@@ -35,6 +36,9 @@
 #include "engine/output/output.h"
 
 namespace talvo {
+
+std::int64_t totalmemory = 0;
+std::int32_t maxmaxvar = 5000;
 
 std::int32_t matsize = 400;
 std::int32_t maxvar = 200;

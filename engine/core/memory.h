@@ -10,8 +10,7 @@ namespace talvo {
 extern std::int32_t matsize;
 extern std::int32_t maxvar;
 extern std::int64_t cur_matmem;  // bytes reserved for matrices (memory report)
-// Data-area size in bytes and the most variables allowed (also declared in
-// startup.h, which defines them).
+// Data-area size in bytes and the most variables allowed.
 extern std::int64_t totalmemory;
 extern std::int32_t maxmaxvar;
 

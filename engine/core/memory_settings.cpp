@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/prefs.h"
 #include "engine/core/processors.h"

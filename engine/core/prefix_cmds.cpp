@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/register.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 

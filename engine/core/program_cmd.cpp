@@ -11,10 +11,10 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/file_open.h"
 #include "engine/kova/kova_object.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
 #include "engine/core/query.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

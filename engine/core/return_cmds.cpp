@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/core/timers.h"
 #include "engine/expr/expr_eval.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/secrets.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

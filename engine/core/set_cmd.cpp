@@ -8,8 +8,8 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory_settings.h"
 #include "engine/core/prefs.h"
 #include "engine/core/query.h"
@@ -30,6 +30,7 @@
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_stream.h"

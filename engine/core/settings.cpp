@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/prefs.h"
 #include "engine/core/timers.h"

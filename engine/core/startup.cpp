@@ -14,11 +14,11 @@
 #include <numbers>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/exit_signals.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/prefs.h"
@@ -37,8 +37,10 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/net/proxy.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 
@@ -49,20 +51,12 @@ unsigned char updatetalvo = 0;
 char swap_dir[500];
 const char* exec_name = "talvo-px";
 unsigned char needs_execl = 0;
-std::int64_t totalmemory = 0;
-std::int32_t maxmaxvar = 5000;
-unsigned char talvo_dpc = 0;
 std::int32_t usermask = 0;
 std::string tmpdir;
 std::int32_t unix_pid = 0;
 unsigned char graphics = 0;
 unsigned char savewinpref = 0;
 std::string first_command;
-
-float fltmis, fltmis_107, fltmis_110;
-double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble, min_realdouble,
-    smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat, min_stfloat, eps_stfloat,
-    double2p;
 
 namespace {
 

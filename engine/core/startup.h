@@ -20,21 +20,6 @@ extern unsigned char updatetalvo;
 extern char swap_dir[500];
 extern const char* exec_name;
 extern unsigned char needs_execl;
-extern std::int64_t totalmemory;
-extern std::int32_t maxmaxvar;
-extern unsigned char talvo_dpc;
-// The decimal comma is off for the life of the object (numbers written with
-// a period), the setting put back on every exit.
-class dpc_off {
-public:
-    dpc_off() : saved_(talvo_dpc) { talvo_dpc = 0; }
-    ~dpc_off() { talvo_dpc = saved_; }
-    dpc_off(const dpc_off&) = delete;
-    dpc_off& operator=(const dpc_off&) = delete;
-
-private:
-    unsigned char saved_;
-};
 extern std::int32_t usermask;
 extern std::string tmpdir;
 extern std::int32_t unix_pid;
@@ -43,12 +28,6 @@ extern std::int32_t revloc;
 extern unsigned char graphics;
 extern unsigned char savewinpref;
 extern std::string first_command;   // the command built from the arguments
-
-// Numeric constants set at start-up.
-extern float fltmis, fltmis_107, fltmis_110;
-extern double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble,
-    min_realdouble, smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat,
-    min_stfloat, eps_stfloat, double2p;
 
 // Bits of a hexadecimal floating text: sign, implicit "1.", up to 13 hex
 // mantissa digits, "x" or "X", signed hex exponent.

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/workdir.h"

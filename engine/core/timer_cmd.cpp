@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
 #include "engine/core/timers.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/strutil.h"

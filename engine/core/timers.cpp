@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/core/secrets.h"
 #include "engine/lang/lexical.h"

@@ -13,7 +13,7 @@ namespace talvo {
 
 // --- trace settings (the set command changes them) -----------------------------
 // talvo_trace_flg (trace on) and talvo_trace_exp (show expanded lines) are
-// in interp.h with the other command-loop state.
+// in cmdloop.h with the other command-loop state.
 extern unsigned char talvo_trace_code;  // show the program lines (on)
 extern unsigned char talvo_trace_time;  // timing lines at the end of a program (off)
 extern unsigned char talvo_trace_ind;   // indent by depth (on)

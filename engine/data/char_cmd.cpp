@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"

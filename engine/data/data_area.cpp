@@ -13,7 +13,6 @@
 #include <sys/mman.h>
 
 #include "engine/core/memory.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -19,6 +19,8 @@
 namespace talvo {
 
 datasetdf dataset;
+std::int32_t nvar = 0;
+std::int32_t i_nvar = 0;
 char datalbl[kDataLabelSize] = {};
 std::int32_t updata = 0;
 unsigned char newdata = 0;

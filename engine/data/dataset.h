@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/interp.h"   // nvar, i_nvar
 #include "engine/core/memory.h"   // maxvar
-#include "engine/core/startup.h"  // maxmaxvar, misval, fltmis
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
@@ -63,6 +61,11 @@ struct alignas(64) datasetdf {
     std::int16_t* srtlist = nullptr;  // sort key, ended by 0; first 0 = not sorted
 };
 extern datasetdf dataset;
+
+// The variables in the dataset, and the count the running command started
+// from (those above it are the command's own work variables).
+extern std::int32_t nvar;
+extern std::int32_t i_nvar;
 
 inline std::int32_t& nobs = dataset.nobs;
 inline std::int32_t& syslrecl = dataset.syslrecl;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/datasig_kernel.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/drop_keep.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

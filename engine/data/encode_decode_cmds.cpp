@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/data/genpar.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
-#include "engine/data/data_area.h"
 #include "engine/data/compress.h"
+#include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"

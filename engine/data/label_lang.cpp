@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_cmd.h"

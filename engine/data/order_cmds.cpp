@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/output/talvo_write.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -22,6 +20,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/talvo_write.h"
 
 namespace talvo {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"

@@ -6,11 +6,11 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/lang/options.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -13,9 +13,9 @@
 #include <new>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

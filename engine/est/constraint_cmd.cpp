@@ -20,7 +20,6 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

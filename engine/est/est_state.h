@@ -1,12 +1,25 @@
 // The state of the current estimation results: the code of the last
 // estimation command and its class, the posted objects (kind-5 "_b", "VCE",
-// "mns", "_bv", the record "regress"; kind-49 stripes "colnames", "_bn"),
+// "mns", "_bv", the record "regress"; kind-49 stripes "colnames", "_bn"), the
+// record of the estimation header (esthdrdf),
 // equation look-ups, and the held-estimates services of the level code.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace talvo {
+
+// The estimation header, saved as the kind-5 object "gamma".
+struct esthdrdf {
+    std::int32_t N;
+    std::int32_t k;            // coefficients
+    unsigned char haseq;       // the coefficient names carry equations
+    unsigned char hasb;        // a coefficient vector is posted
+    unsigned char hasV;        // a variance is posted
+    char depvar[33];
+    char depop[24];            // its time-series operator text
+};
+static_assert(sizeof(esthdrdf) == 68, "the estimation header is 68 bytes");
 
 // The current estimation results: the posted objects live in the store
 // (kind 5 "_b", "VCE", ...; kind 49 name lists); the record holds the code of

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/results.h"
 #include "engine/est/est_post.h"

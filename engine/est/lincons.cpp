@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/safemalloc.h"
 #include "engine/data/dataset.h"

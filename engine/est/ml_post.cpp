@@ -8,17 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/est/est_post.h"
+#include "engine/est/est_state.h"
 #include "engine/est/ml_context.h"
-#include "engine/lang/tsops.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/tsops.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"

@@ -1,7 +1,8 @@
 // Posting the results of likelihood estimators: the e() items of a fit
 // (ml_post), a replaced model test (ml_repost_chi2), the score variables
 // (ml_post_score), the Wald statistic that coefficients are zero (tzero),
-// the estimation header "gamma" (esthdrdf), the equation names of
+// the estimation header "gamma" (esthdr_save; its record esthdrdf is in
+// est_state.h), the equation names of
 // multinomial results (setusben) and the names of held results
 // (estidir_one).
 #pragma once
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace talvo {
-
-// The estimation header, saved as the kind-5 object "gamma".
-struct esthdrdf {
-    std::int32_t N;
-    std::int32_t k;            // coefficients
-    unsigned char haseq;       // the coefficient names carry equations
-    unsigned char hasb;        // a coefficient vector is posted
-    unsigned char hasV;        // a variance is posted
-    char depvar[33];
-    char depop[24];            // its time-series operator text
-};
-static_assert(sizeof(esthdrdf) == 68, "the estimation header is 68 bytes");
 
 // Saves the header of the current results as "gamma" (N, k, the flags and
 // the dependent variable). 0 or 950.

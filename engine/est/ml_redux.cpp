@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
@@ -27,8 +27,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/accum_xprod.h"
 #include "engine/statfn/storage_conv.h"
+#include "engine/stats/accum_xprod.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"

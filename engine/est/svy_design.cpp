@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/data/compress.h"

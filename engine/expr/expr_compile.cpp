@@ -10,11 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/cvalues.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/safemalloc.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/fn_math.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/expr/expr_tables.h"
 
 namespace talvo {

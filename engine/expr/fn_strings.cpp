@@ -7,11 +7,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/core/startup.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/strmatch.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/version_cmd.h"
+#include "engine/output/numfmt.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"

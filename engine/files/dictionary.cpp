@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/workdir.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

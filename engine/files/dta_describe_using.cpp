@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"

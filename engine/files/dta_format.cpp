@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"

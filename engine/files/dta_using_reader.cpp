@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/compress.h"

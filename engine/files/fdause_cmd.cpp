@@ -9,7 +9,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
+#include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/expr/exppgm.h"
 #include "engine/files/stfile.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"

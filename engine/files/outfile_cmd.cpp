@@ -13,9 +13,8 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"

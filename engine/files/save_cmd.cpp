@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/exit_signals.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"

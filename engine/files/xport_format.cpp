@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/file_open.h"

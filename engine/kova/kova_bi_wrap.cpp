@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/kova/kova_bicheck.h"
 

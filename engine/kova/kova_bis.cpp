@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_compile.h"
 
 namespace talvo {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/settings.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_function.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/settings.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_opcodes.h"

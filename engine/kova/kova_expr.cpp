@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
@@ -19,7 +20,6 @@
 #include "engine/kova/kova_tokens.h"
 #include "engine/kova/kova_types.h"
 #include "engine/kova/kova_values.h"
-#include "engine/core/interp.h"
 #include "engine/output/output.h"
 
 namespace talvo {

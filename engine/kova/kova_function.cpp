@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/settings.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"

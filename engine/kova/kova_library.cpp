@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/settings.h"
-#include "engine/net/tv_dir.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/sysdir.h"
+#include "engine/net/tv_dir.h"
 #include "engine/output/output.h"
 
 namespace talvo {

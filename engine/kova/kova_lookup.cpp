@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_library.h"
 #include "engine/kova/kova_opcodes.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_compile.h"

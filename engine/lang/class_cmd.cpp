@@ -10,8 +10,8 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/programs.h"
 #include "engine/lang/cls_run.h"

@@ -7,22 +7,22 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
 #include "engine/core/macros.h"
+#include "engine/core/programs.h"
 #include "engine/core/results.h"
+#include "engine/core/timers.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
-#include "engine/core/exit_assert.h"
-#include "engine/core/programs.h"
-#include "engine/core/timers.h"
 #include "engine/lang/tempnames.h"
-#include "engine/output/output.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
+#include "engine/output/output.h"
 #include <cctype>
 #include <vector>
 #include "engine/statfn/storage_conv.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/core/results.h"

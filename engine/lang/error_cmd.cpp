@@ -6,7 +6,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"

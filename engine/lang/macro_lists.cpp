@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

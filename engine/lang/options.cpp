@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/safemalloc.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"

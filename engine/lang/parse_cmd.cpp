@@ -10,10 +10,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"

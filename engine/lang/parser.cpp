@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/output/output.h"
 

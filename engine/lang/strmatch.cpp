@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/output/output.h"
 
 namespace talvo {

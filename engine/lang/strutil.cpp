@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/startup.h"
+#include "engine/output/numfmt.h"
 
 namespace talvo {
 

@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/breakflags.h"
 #include "engine/core/macros.h"
-#include "engine/core/startup.h"
+#include "engine/core/memory.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parse_cmd.h"
 #include "engine/lang/parser.h"

@@ -12,7 +12,6 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/startup.h"

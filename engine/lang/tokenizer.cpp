@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/core/safemalloc.h"
 #include "engine/core/worksplit.h"

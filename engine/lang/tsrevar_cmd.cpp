@@ -3,7 +3,7 @@
 #include "engine/lang/tsrevar_cmd.h"
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

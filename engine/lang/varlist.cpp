@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/lexical.h"

@@ -10,9 +10,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
-#include "engine/core/startup.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

@@ -1,7 +1,7 @@
 // The language-version state.
 #include "engine/lang/version_state.h"
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 
 namespace talvo {
 

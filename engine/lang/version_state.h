@@ -1,5 +1,5 @@
 // The language-version state: the caller's version and the extended-missing-
-// values switch that go with vernum (interp.h).
+// values switch that go with vernum (cmdloop.h).
 #pragma once
 #include <cstdint>
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/fileexists.h"
-#include "engine/core/interp.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/data/file_open.h"

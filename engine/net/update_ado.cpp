@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"

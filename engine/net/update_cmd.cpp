@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/results.h"

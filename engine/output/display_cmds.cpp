@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/frontend.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"

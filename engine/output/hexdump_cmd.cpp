@@ -14,8 +14,8 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"

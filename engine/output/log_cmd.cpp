@@ -14,9 +14,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/clock.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/core/workdir.h"
 #include "engine/data/file_open.h"

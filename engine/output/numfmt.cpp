@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/datefmt.h"
@@ -25,6 +24,8 @@
 #include "engine/output/output.h"
 
 namespace talvo {
+
+unsigned char talvo_dpc = 0;
 
 char retdotbuf[8] = ".";
 

@@ -11,6 +11,14 @@
 
 namespace talvo {
 
+// The missing-value and range constants of the storage types, set once at
+// start-up (set_constants) and read-only afterwards.
+extern float fltmis, fltmis_107, fltmis_110;
+extern double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble,
+    min_realdouble, smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat,
+    min_stfloat, eps_stfloat, double2p;
+
+
 // Missing-value codes of the storage types.
 inline constexpr std::int8_t kByteMissing = 101;            // `.` of byte; `.a`.. add 1..26
 inline constexpr std::int16_t kIntMissing = 32741;          // `.` of int

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/data/dataset.h"

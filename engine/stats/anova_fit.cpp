@@ -24,7 +24,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
-#include "engine/core/startup.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"

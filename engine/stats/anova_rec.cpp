@@ -12,7 +12,6 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/startup.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

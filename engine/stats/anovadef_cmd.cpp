@@ -20,7 +20,9 @@
 #include "engine/lang/parser.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 

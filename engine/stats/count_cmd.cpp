@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/processors.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"

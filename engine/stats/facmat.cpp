@@ -1,8 +1,8 @@
 // The dense matrix helpers of the factor commands (facmat.h).
 #include "engine/stats/facmat.h"
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/sweep.h"

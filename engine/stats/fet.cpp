@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"

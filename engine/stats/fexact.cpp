@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

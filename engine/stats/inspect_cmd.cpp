@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
 #include "engine/data/dataset.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

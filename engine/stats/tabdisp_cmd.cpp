@@ -11,7 +11,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"

@@ -12,7 +12,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/register.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/stats/anova_fit.h"
 #include "engine/stats/anova_rec.h"

@@ -13,7 +13,6 @@
 #include "engine/core/dm_types.h"
 #include "engine/core/register.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/stats/anova_rec.h"
 #include "engine/stats/anova_usb.h"
 #include "tests/unit/test_support.h"

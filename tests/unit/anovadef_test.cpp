@@ -13,10 +13,10 @@
 #include "engine/core/dm_types.h"
 #include "engine/core/register.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/output/numfmt.h"
 #include "engine/stats/anova_rec.h"
 #include "tests/unit/est_command_fixture.h"
 

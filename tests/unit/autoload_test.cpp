@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/programs.h"
 #include "engine/core/sysdirs.h"

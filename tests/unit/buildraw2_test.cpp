@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
-#include "engine/core/startup.h"
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

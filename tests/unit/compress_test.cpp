@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
-#include "engine/core/startup.h"
 #include "engine/data/compress.h"
 #include "engine/data/compress_cmd.h"
-#include "engine/data/order_cmds.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/order_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

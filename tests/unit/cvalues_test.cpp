@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/net/proxy.h"
 #include "engine/output/output.h"

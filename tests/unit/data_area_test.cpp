@@ -13,7 +13,6 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/data_area_cmds.h"
 #include "engine/data/dataset.h"

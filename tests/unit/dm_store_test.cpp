@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
-#include "engine/core/interp.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/data/chars.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

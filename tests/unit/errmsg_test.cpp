@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/core/processors.h"
 #include "engine/core/timers.h"

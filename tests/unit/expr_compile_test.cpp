@@ -10,10 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
-#include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/macros.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/stats/facmat.h"
 #include "engine/stats/factor_cmd.h"
-#include "engine/core/macros.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/settings.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"

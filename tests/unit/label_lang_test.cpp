@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

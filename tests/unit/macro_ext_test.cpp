@@ -15,10 +15,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
-#include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/args_cmds.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
-#include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

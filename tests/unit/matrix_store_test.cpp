@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
 #include "engine/matrix/matrix_arith.h"
 #include "engine/matrix/matrix_store.h"

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/prefs.h"

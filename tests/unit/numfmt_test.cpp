@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/startup.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "output_recorder.h"

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/processors.h"
-#include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/mark.h"

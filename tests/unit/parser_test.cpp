@@ -7,10 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/memory.h"
-#include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
 #include "engine/core/macros.h"
 #include "engine/core/memory.h"
 #include "engine/core/plugins.h"

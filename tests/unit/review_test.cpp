@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/review.h"
 #include "engine/core/secrets.h"
 #include "engine/core/startup.h"

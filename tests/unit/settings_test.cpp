@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/memory_settings.h"
 #include "engine/core/prefs.h"

@@ -15,7 +15,7 @@
 #include "console/signals.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
 #include "engine/core/workdir.h"
 #include "engine/output/output.h"

@@ -10,6 +10,7 @@
 #include "engine/core/startup.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 namespace {

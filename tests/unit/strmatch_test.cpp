@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/lang/strmatch.h"
 #include "engine/output/stringpiece.h"
 #include "tests/unit/test_support.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/processors.h"
 #include "engine/core/results.h"
 #include "engine/data/data_area.h"

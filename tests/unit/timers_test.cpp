@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdloop.h"
 #include "engine/core/dm_store.h"
-#include "engine/core/interp.h"
 #include "engine/core/results.h"
 #include "engine/core/timer_cmd.h"
 #include "engine/core/timers.h"

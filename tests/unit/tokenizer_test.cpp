@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 
 namespace talvo {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/workdir.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

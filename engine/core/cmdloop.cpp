@@ -1,5 +1,5 @@
 // Process-wide interpreter state of the command loop.
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 
 namespace talvo {
 
@@ -34,8 +34,6 @@ std::int32_t sysclock = 0;
 std::int16_t vernum = 1010;
 unsigned char realbusy = 0;
 
-std::int32_t nvar = 0;
-std::int32_t i_nvar = 0;
 
 std::int32_t dynmattype = 5;
 

@@ -43,10 +43,6 @@ extern std::int32_t sysclock;
 extern std::int16_t vernum;    // language version times 100
 extern unsigned char realbusy;
 
-// --- dataset counters touched by every command --------------------------
-extern std::int32_t nvar;
-extern std::int32_t i_nvar;
-
 // The matrix family of the current command (reset to 5 before each).
 extern std::int32_t dynmattype;
 
