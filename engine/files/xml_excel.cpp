@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/dataset.h"

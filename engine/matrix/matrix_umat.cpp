@@ -12,7 +12,7 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"

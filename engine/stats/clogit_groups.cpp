@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"

@@ -24,7 +24,7 @@
 #include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/macros.h"
 #include "engine/core/results.h"
 #include "engine/core/worksplit.h"
