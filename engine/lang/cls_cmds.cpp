@@ -16,6 +16,7 @@
 #include "engine/core/timers.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
+#include "engine/lang/cls_access.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
 #include "engine/lang/tempnames.h"
@@ -34,27 +35,6 @@ namespace {
 void drop_if_free(clskey k) {
     const clsnode* n = cls_node(k);
     if (n && n->refcount <= 0 && !n->top) cls_unlink0(k);
-}
-
-// A value taken in place: the target keeps its key (every holder sees the
-// new value); the source node is freed with what the target held before.
-void cls_rekey(clskey s, clskey t) {
-    if (s == nullkey || t == nullkey || s == t) return;
-    clsnode* tn = cls_drill(&t);
-    if (!tn || t == s) return;
-    clsnode* sn = cls_node(s);
-    std::swap(tn->type, sn->type);
-    std::swap(tn->num, sn->num);
-    std::swap(tn->str, sn->str);
-    std::swap(tn->target, sn->target);
-    std::swap(tn->elems, sn->elems);
-    std::swap(tn->capacity, sn->capacity);
-    std::swap(tn->maxdex, sn->maxdex);
-    std::swap(tn->imembers, sn->imembers);
-    std::swap(tn->dmembers, sn->dmembers);
-    std::swap(tn->ctype, sn->ctype);
-    std::swap(tn->proto, sn->proto);
-    if (sn->refcount <= 0) cls_unlink0(s);
 }
 
 // A new global object: name = value.
@@ -141,8 +121,7 @@ int cls_modify(const std::string& line) {
     }
     if (!byref) {
         if (!fresh) return errmsgline("= assigment of a reference is not allowed", 9999);
-        cls_rekey(v, r.key);
-        return 0;
+        return cls_rekey(v, r.key);
     }
     if (dex < 0 && sn->type == cls_key) {
         const clskey old = sn->target;
@@ -378,6 +357,15 @@ int exit_from_line(const std::string& rest) {
     return cexitcmd();
 }
 
+// A self-test of the accessors: a global instance x of class t, a member
+// myt2 of class t2 declared in it, then emptied.
+int cmd_try() {
+    clskey x = nullkey;
+    if (const int rc = cls_new_global_instance("x", "t", &x); rc != 0) return rc;
+    if (const int rc = cls_declare_class(x, "myt2", "t2", nullptr); rc != 0) return rc;
+    return cls_nullout_attrib(x, "myt2");
+}
+
 int cmd_dmm(const std::vector<std::string>& w) {
     retval_clear();
     if (w.size() < 2) return 0;
@@ -449,7 +437,7 @@ int parse_command_line(const std::string& line) {
         settok(buf.data());
         return clspgmdir();
     }
-    if (cmdcmp(word, "try", 3)) return not_available("_cls try");
+    if (cmdcmp(word, "try", 3)) return cmd_try();
     return errmsgline("not a class definition or subcommand", 198);
 }
 

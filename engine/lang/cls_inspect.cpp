@@ -168,14 +168,7 @@ void members(const char* title, clskey arr, clskey names_of, bool proto) {
 
 }  // namespace
 
-std::size_t cls_data_length(const clsnode& n) {
-    switch (n.type) {
-    case cls_string: return std::max<std::size_t>(n.str.size() + 1, 8);
-    case cls_double:
-    case cls_key: return 8;
-    default: return 0;
-    }
-}
+std::size_t cls_data_length(const clsnode& n) { return static_cast<std::size_t>(n.length); }
 
 int cls_inspect(const std::string& path) {
     retval_clear();

@@ -2,6 +2,7 @@
 // reference counts, arrays of width 10 and removal.
 #include "engine/lang/cls_store.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <deque>
 #include <unordered_map>
 
+#include "engine/core/breakflags.h"
 #include "engine/core/programs.h"
+#include "engine/output/output.h"
 
 namespace talvo {
 
@@ -49,11 +52,27 @@ int qad_hash(const char* name) {
     return static_cast<int>(h % kClsChains);
 }
 
+namespace {
+
+// Data bytes of a new node of a type (a string's are set with its text).
+std::int32_t type_length(int type) {
+    switch (type) {
+    case cls_double: case cls_string: case cls_key: return 8;
+    case cls_code: return 1;
+    case cls_class: case cls_classtype: return 32;
+    case cls_array: return 24;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 clskey cls_store(int type, const char* name) {
     clsstoredf& s = store();
     const clskey key = s.next_key++;
     clsnode n;
     n.type = type;
+    n.length = type_length(type);
     if (name && *name) {
         n.named = true;
         n.name.assign(name, strnlen(name, 32));
@@ -74,7 +93,9 @@ clskey cls_newnumber(const char* name, double value) {
 
 clskey cls_newstring(const char* name, const std::string& text) {
     const clskey k = cls_store(cls_string, name);
-    cls_node(k)->str = text;
+    clsnode* n = cls_node(k);
+    n->str = text;
+    n->length = static_cast<std::int32_t>(std::max<std::size_t>(text.size() + 1, 8));
     return k;
 }
 
@@ -258,6 +279,73 @@ clskey cls_newvalue(clskey src) {
     case cls_classtype: return cls_newvalue(n->prototype);
     default: return nullkey;
     }
+}
+
+namespace {
+
+// Exchanges the values of two nodes (type and contents; names, counts and
+// data lengths stay).
+void swap_value(clsnode& a, clsnode& b) {
+    std::swap(a.type, b.type);
+    std::swap(a.num, b.num);
+    std::swap(a.str, b.str);
+    std::swap(a.target, b.target);
+    std::swap(a.elems, b.elems);
+    std::swap(a.capacity, b.capacity);
+    std::swap(a.maxdex, b.maxdex);
+    std::swap(a.imembers, b.imembers);
+    std::swap(a.dmembers, b.dmembers);
+    std::swap(a.ctype, b.ctype);
+    std::swap(a.proto, b.proto);
+}
+
+void drop_unheld(clskey k) {
+    const clsnode* n = cls_node(k);
+    if (n && n->refcount <= 0 && !n->top) cls_unlink0(k);
+}
+
+}  // namespace
+
+int cls_rekey(clskey s, clskey t) {
+    if (s == nullkey || t == nullkey || s == t) return 0;
+    clsnode* tn = cls_drill(&t);
+    clsnode* sn = cls_node(s);
+    if (!tn || !sn || t == s) return 0;
+    if (tn->length < sn->length) {
+        if (tn->length < 8) {
+            char msg[96];
+            std::snprintf(msg, sizeof msg, "cls_rekey, target (%llx) too small for source (%llx)\n",
+                          static_cast<unsigned long long>(t), static_cast<unsigned long long>(s));
+            {
+                const outlev_keeper keep;
+                c_outlev = 3;
+                spout21(msg);
+            }
+            stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
+                           std::memory_order_relaxed);
+            drop_unheld(s);
+            return 4050;
+        }
+        // The target becomes a reference to s; keys it held go with an
+        // unnamed holder made for them.
+        clskey old = nullkey;
+        if (tn->type == cls_class || tn->type == cls_array) {
+            old = cls_store(cls_none, nullptr);
+            swap_value(*cls_node(old), *cls_node(t));
+        }
+        clsnode* r = cls_node(t);
+        r->type = cls_key;
+        r->str.clear();
+        r->target = s;
+        cls_incref(s);
+        cls_unlink0(old);
+        return 0;
+    }
+    // The target keeps its key and its room; the source ends up holding the
+    // target's former value and goes when no one holds it.
+    swap_value(*tn, *sn);
+    if (sn->refcount <= 0) cls_unlink0(s);
+    return 0;
 }
 
 clskey cls_clonevalueref(clskey src) {

@@ -32,6 +32,11 @@ const char* cls_typeword(int type);
 struct clsnode {
     int type = cls_none;
     std::int32_t refcount = 0;
+    // Data bytes of the value: 8 for a double or a key, the text length plus
+    // one but at least 8 for a string (the room it has, kept when a shorter
+    // text is taken in place), 1 for a code marker, the record sizes of
+    // instances (32), class types (32) and arrays (24).
+    std::int32_t length = 0;
     bool named = false;
     bool top = false;
     std::string name;          // at most 32 characters
@@ -88,6 +93,13 @@ clskey cls_find_top(const char* name);
 // changes, e is dropped again).
 int cls_add_to_array(clsnode* arr, std::int64_t i, clskey e);
 clskey cls_array_valuekey(const clsnode* arr, std::int64_t i);
+
+// Assignment in place: the value node that t reaches takes the value s, so
+// that every holder of t sees it. A target with fewer data bytes than s
+// becomes a reference to s when it has room for a key (8 bytes); a smaller
+// one is refused: its message, a raised break and 4050 (s removed when no
+// one holds it). 0 otherwise.
+int cls_rekey(clskey s, clskey t);
 
 // A deep copy of a value (numbers, strings, arrays; key nodes followed).
 clskey cls_newvalue(clskey src);

@@ -5,28 +5,13 @@
 #include <vector>
 
 #include "engine/lang/cls_store.h"
+#include "tests/unit/cls_destructor_log.h"
 
 namespace talvo {
 namespace {
 
-std::vector<clskey>* g_destroyed = nullptr;
-
-void record(clskey k) {
-    if (g_destroyed) g_destroyed->push_back(k);
-}
-
 class ClsObjects : public ::testing::Test {
 protected:
-    void SetUp() override {
-        cls_init();
-        cls_set_destructor(record);
-        g_destroyed = &destroyed;
-    }
-    void TearDown() override {
-        g_destroyed = nullptr;
-        cls_set_destructor(nullptr);
-        cls_init();
-    }
     // A class type with a prototype, as a class definition leaves it.
     clskey classtype(const char* name) {
         const clskey ct = cls_store(cls_classtype, name);
@@ -37,7 +22,8 @@ protected:
         cls_incref(proto);
         return ct;
     }
-    std::vector<clskey> destroyed;
+    clstest::destructor_log log;
+    std::vector<clskey>& destroyed = log.keys;
 };
 
 TEST_F(ClsObjects, DiscardRunsDestructorsOfInstancesOnlyNeverOfAPrototype) {
