@@ -209,6 +209,34 @@ void bitmpfilename(int n) {
     resultstr(n, buf);
 }
 
+void bifputmatrix_u(int n, const char* name, bool quiet) {
+    m_xeqerrid = name;
+    const mobjdf* h = arg(n, 0);
+    const mobjdf* x = arg(n, 1);
+    if (nothandle(h) || notmat(x)) return;
+    const int s = slotof(h);
+    if (s < 0) return;
+    endcode(n, m_rtf_write_matrix(s, x), quiet, !quiet);
+}
+void bifputmatrix(int n) { bifputmatrix_u(n, "fputmatrix()", false); }
+void bi_fputmatrix(int n) { bifputmatrix_u(n, "_fputmatrix()", true); }
+
+void bifgetmatrix_u(int n, const char* name, bool quiet) {
+    m_xeqerrid = name;
+    const int s = handle(arg(n, 0));
+    if (s < 0) return;
+    mobjdf* v = nullptr;
+    const std::int32_t r = m_rtf_read_matrix(s, &v);
+    if (brk() || (!quiet && r < 0 && r != -1 && fail(-r))) {
+        if (v) mo_freemat(v);
+        return;
+    }
+    if (v) return result(n, v);
+    resultvoid(n);
+}
+void bifgetmatrix(int n) { bifgetmatrix_u(n, "fgetmatrix()", false); }
+void bi_fgetmatrix(int n) { bifgetmatrix_u(n, "_fgetmatrix()", true); }
+
 // 0, or the return code of unlink (argument errors included).
 int biunlink_u(const mobjdf* fn) {
     if (mo_isfcn(fn)) return 3102;
@@ -262,6 +290,10 @@ void kova_bi_file_install() {
     cbilist[168] = bi_fseek;
     cbilist[169] = biftruncate;
     cbilist[170] = bi_ftruncate;
+    cbilist[174] = bifputmatrix;
+    cbilist[175] = bi_fputmatrix;
+    cbilist[176] = bifgetmatrix;
+    cbilist[177] = bi_fgetmatrix;
     cbilist[171] = bitmpfilename;
     cbilist[172] = biunlink;
     cbilist[173] = bi_unlink;

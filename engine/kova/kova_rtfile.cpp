@@ -14,6 +14,7 @@
 
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/kova/kova_moio.h"
 #include "engine/kova/kova_object.h"
 #include "engine/net/path_suffix.h"
 #include "engine/output/errmsg.h"
@@ -196,6 +197,21 @@ std::int32_t fgetnl_u(mrtfdf* f, char* line) {
     }
 }
 
+// A matrix-file result as a table result.
+int mapmoiores(int rc) {
+    switch (rc) {
+    case 0: return 0;
+    case kMoioType:
+    case kMoioFunction: return -3250;
+    case kMoioWrite: return -691;
+    case kMoioMemory: return -3900;
+    case kMoioFormat: return -610;
+    case kMoioEnd: return -1;
+    case kMoioTooLarge: return -3612;
+    default: return -3999;
+    }
+}
+
 }  // namespace
 
 void m_rtfidx_init() {
@@ -374,6 +390,25 @@ std::int32_t m_rtf_truncate(int slot) {
         // not reported
     }
     return setstatus(f, static_cast<std::int32_t>(std::min<off_t>(pos, kMaxPos)));
+}
+
+std::int32_t m_rtf_write_matrix(int slot, const mobjdf* value) {
+    mrtfdf* f = slotof(slot);
+    if (!f) return -3601;
+    if (!f->writable) return setstatus(f, -3621);
+    if (f->ioerr) return setstatus(f, -691);
+    setpos(f);
+    return setstatus(f, mapmoiores(moio_write(f->descriptor, value)));
+}
+
+std::int32_t m_rtf_read_matrix(int slot, mobjdf** out) {
+    *out = nullptr;
+    mrtfdf* f = slotof(slot);
+    if (!f) return -3601;
+    if (!f->readable) return setstatus(f, -3622);
+    if (f->ioerr) return setstatus(f, -691);
+    setpos(f);
+    return setstatus(f, mapmoiores(moio_read(f->descriptor, out)));
 }
 
 void m_rtfidx_reset() {
