@@ -6,6 +6,7 @@
 #include "engine/stats/clogit_lf_cmd.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/count_ktau.h"
+#include "engine/stats/exact_msa_cmd.h"
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/huber_cmd.h"
 #include "engine/stats/inspect.h"
@@ -38,6 +39,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
+    register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
     register_builtins_correlate(b);
