@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Peers of the everyday-commands benchmark on the same data: pandas and
 numpy, best of three. Prints "<step> <seconds>"."""
+import os
 import sys
 import time
 
@@ -52,9 +53,20 @@ best("count", lambda: np.count_nonzero(yv > 30))
 best("generate", assign)
 best("regress", lambda: np.linalg.lstsq(X[ok], yv[ok], rcond=None))
 best("sort_x1", lambda: df.sort_values("x1", kind="mergesort"))
-# save/use: numpy writing and reading the same number of bytes as the dataset file.
+# save/use: numpy writing and reading the same number of bytes as the dataset
+# file. save makes the file durable before it replaces the old one, so the
+# peer's write is followed by fsync as well.
 raw = np.frombuffer(np.random.default_rng(1).bytes(size), dtype=np.uint8)
-best("save", lambda: raw.tofile("peer.bin"))
+
+
+def durable_write():
+    with open("peer.bin", "wb") as f:
+        raw.tofile(f)
+        f.flush()
+        os.fsync(f.fileno())
+
+
+best("save", durable_write)
 best("use", lambda: np.fromfile("peer.bin", dtype=np.uint8))
 lines = "".join(f"{k / 7:12.0g}  abc\n" for k in range(1, 200001))
 

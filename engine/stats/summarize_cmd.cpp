@@ -102,37 +102,58 @@ struct colreader {
     double operator()(std::int32_t j) const noexcept { return ident ? col.get(j) : talvo_data(v, j); }
 };
 
-int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi,
-          pass1acc& a) {
-    for (std::int64_t k = lo; k < hi; ++k) {
+// Values are read a chunk at a time in a tight loop, so that the loads of
+// many records are in flight together, then summed in order.
+constexpr int kChunk = 256;
+
+void gather(const obsset& os, const colreader& get, std::int64_t k0, int m, double* out) {
+    if (os.list == nullptr && get.ident) {
+        const std::int32_t j0 = static_cast<std::int32_t>(os.first + k0);
+        for (int i = 0; i < m; ++i) out[i] = get.col.get(j0 + i);
+    } else {
+        for (int i = 0; i < m; ++i) out[i] = get(os.obs(k0 + i));
+    }
+}
+
+// Calls f(k, x) for the positions k of lo..hi-1 whose value x is not missing
+// and whose weight (if any) is positive and not missing; the break flag is
+// tested once a chunk.
+template <class F>
+int chunked(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi, F&& f) {
+    double xs[kChunk];
+    for (std::int64_t k0 = lo; k0 < hi; k0 += kChunk) {
         if (breakpending()) return breakcode();
-        const double x = get(os.obs(k));
-        if (!(x < stmissing)) continue;
-        const double w = wl ? wl[k] : 1.0;
-        if (wl && (!(w < stmissing) || w == 0.0)) continue;
-        a.add(x, w, wl != nullptr);
+        const int m = static_cast<int>(std::min<std::int64_t>(kChunk, hi - k0));
+        gather(os, get, k0, m, xs);
+        for (int i = 0; i < m; ++i) {
+            const double x = xs[i];
+            if (!(x < stmissing)) continue;
+            if (wl && (!(wl[k0 + i] < stmissing) || wl[k0 + i] == 0.0)) continue;
+            f(k0 + i, x);
+        }
     }
     return 0;
 }
 
+int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi,
+          pass1acc& a) {
+    return chunked(os, get, wl, lo, hi,
+                   [&](std::int64_t k, double x) { a.add(x, wl ? wl[k] : 1.0, wl != nullptr); });
+}
+
 int pass2(const obsset& os, const colreader& get, const double* wl, double mean, std::int64_t lo,
           std::int64_t hi, devsum& q) {
-    for (std::int64_t k = lo; k < hi; ++k) {
-        if (breakpending()) return breakcode();
-        const double x = get(os.obs(k));
-        if (!(x < stmissing)) continue;
+    return chunked(os, get, wl, lo, hi, [&](std::int64_t k, double x) {
         const double d = x - mean;
         if (wl) {
             const double w = wl[k];
-            if (!(w < stmissing) || w == 0.0) continue;
             q.q.add(w * d * d);
             q.d.add(w * d);
         } else {
             q.q.add(d * d);
             q.d.add(d);
         }
-    }
-    return 0;
+    });
 }
 
 // The split of one accumulator over the set: T threads of B items, or serial.
@@ -187,26 +208,31 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     const smpblocksdf bl = smp_blocks(os.n);
     const auto T = static_cast<std::size_t>(bl.nb);
     std::vector<pass1acc> part1(T * nv);
-    // Every block walks the set's observations of positive, non-missing
-    // weight (all of them without weights): f(block, observation, weight).
+    // Every block walks the set's positions a chunk at a time; for each
+    // variable the chunk's values are read together, then f(block, i, k, x)
+    // runs for the positions of positive, non-missing weight (all of them
+    // without weights) whose value is not missing, in order.
     const auto walk = [&](auto&& f) {
         for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
             const smpsharedf r = smp_block(bl, b, os.n);
-            for (std::int64_t k = r.lo; k < r.hi; ++k) {
+            double xs[kChunk];
+            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
                 if (breakpending()) return;
-                const double w = wl ? wl[k] : 1.0;
-                if (wl && (!(w < stmissing) || w == 0.0)) continue;
-                f(b, os.obs(k), w);
+                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
+                for (std::size_t i = 0; i < nv; ++i) {
+                    gather(os, cols[i], k0, m, xs);
+                    for (int t = 0; t < m; ++t) {
+                        const double x = xs[t];
+                        if (!(x < stmissing)) continue;
+                        if (wl && (!(wl[k0 + t] < stmissing) || wl[k0 + t] == 0.0)) continue;
+                        f(b, i, k0 + t, x);
+                    }
+                }
             }
         });
     };
-    walk([&](std::int64_t b, std::int32_t j, double w) {
-        pass1acc* acc = &part1[static_cast<std::size_t>(b) * nv];
-        for (std::size_t i = 0; i < nv; ++i) {
-            const double x = cols[i](j);
-            if (!(x < stmissing)) continue;
-            acc[i].add(x, w, wl != nullptr);
-        }
+    walk([&](std::int64_t b, std::size_t i, std::int64_t k, double x) {
+        part1[static_cast<std::size_t>(b) * nv + i].add(x, wl ? wl[k] : 1.0, wl != nullptr);
     });
     if (breakpending()) return breakcode();
     out.assign(nv, varsums{});
@@ -220,16 +246,13 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const dou
     }
     if (!second) return 0;
     std::vector<devsum> part2(T * nv);
-    walk([&](std::int64_t b, std::int32_t j, double w) {
-        devsum* acc = &part2[static_cast<std::size_t>(b) * nv];
-        for (std::size_t i = 0; i < nv; ++i) {
-            if (!(means[i] < stmissing)) continue;
-            const double x = cols[i](j);
-            if (!(x < stmissing)) continue;
-            const double d = x - means[i];
-            acc[i].q.add(wl ? w * d * d : d * d);
-            acc[i].d.add(wl ? w * d : d);
-        }
+    walk([&](std::int64_t b, std::size_t i, std::int64_t k, double x) {
+        if (!(means[i] < stmissing)) return;
+        devsum& acc = part2[static_cast<std::size_t>(b) * nv + i];
+        const double d = x - means[i];
+        const double w = wl ? wl[k] : 1.0;
+        acc.q.add(wl ? w * d * d : d * d);
+        acc.d.add(wl ? w * d : d);
     });
     if (breakpending()) return breakcode();
     for (std::size_t i = 0; i < nv; ++i)
