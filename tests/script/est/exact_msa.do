@@ -40,6 +40,18 @@ end
 chkspace 1 "[fw=w], f(f)"
 chkspace 2 ", f(f) condcons"
 chkspace 3 ", f(f) group(g)"
+* the group totals of case 3 (groups of five)
+quietly insheet using fixtures/exdata.csv, clear double
+quietly keep if case == 3
+gen double yw = y * w
+quietly summarize yw in 1/5
+scalar g0 = r(sum)
+quietly summarize yw in 6/10
+scalar g1 = r(sum)
+quietly _exact_msa y x1 x2, f(f) group(g) nolog
+matrix S = r(gsy)
+matrix G = r(gn)
+assert colsof(S) == 2 & S[1,1] == g0 & S[1,2] == g1 & G[1,1] == 5 & G[1,2] == 5
 chkspace 4 ", f(f) condcons condvars(x1)"
 chkspace 5 "[fw=w], f(f) condcons"
 chkspace 6 ", f(f) condcons poisson exposure(e)"
@@ -108,6 +120,10 @@ assert _N == 3 & y[1] == 1 & x[3] == 4
 replace y = 0 in 2
 _exact_msa y x, f(f) hashsize(3) blocksize(1024) nolog
 assert _N == 8
+* a block size outside 1024 ... 32768 is ignored silently
+rename f y
+gen x2 = x
+_exact_msa y x x2, f(f) blocksize(1000) nolog
 * more nodes than the memory limit allows: 2^17 distinct vectors of 10
 clear
 set obs 17

@@ -58,6 +58,9 @@ quietly _mlogit y x1 x2, tol(1e-10) noconstant
 chkml nc "2 3 4" "x1 x2"
 near e(ll_0) 600*ln(1/4) 1e-12
 assert e(df_m) == 6
+* pweights: a robust variance and a pseudolikelihood
+quietly _mlogit y x1 x2 [pw=f]
+assert "`e(vcetype)'" == "Robust" & "`e(crittype)'" == "log pseudolikelihood"
 * robust and cluster variances; Wald test of the slopes
 quietly _mlogit y x1 x2, tol(1e-10) robust
 local i 0
