@@ -34,6 +34,7 @@
 #include "engine/stats/anoreg.h"
 #include "engine/stats/anova_fit.h"
 #include "engine/stats/anova_rep.h"
+#include "engine/stats/anova_stmt.h"
 
 namespace talvo {
 
@@ -41,197 +42,17 @@ namespace {
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
-void errline(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
-}
+void errline(const char* text) { ano_errline(text); }
 
 
-std::unique_ptr<anovadf> newrecord() {
-    auto r = std::make_unique<anovadf>();
-    r->varcap = matsize;
-    r->varno.assign(static_cast<std::size_t>(matsize), 0);
-    r->varkind.assign(static_cast<std::size_t>(matsize), kAnoUnclassified);
-    r->termcap = std::clamp<std::int32_t>(88 * matsize, 40000, 4194304);
-    r->termlist.assign(static_cast<std::size_t>(r->termcap), 0);
-    r->workcap = matsize;
-    r->constant = 1;
-    return r;
-}
+int onevar(const char* tok) { return genfindvar(tok); }
 
-int ano_stvn(const anovadf& r, int dsvar) {
-    for (int i = 0; i < r.nvars; ++i)
-        if (r.varno[static_cast<std::size_t>(i)] == dsvar) return i;
-    return -1;
-}
-
-int onevar(const char* tok) {
-    const int v = genfindvar(tok);
-    return v;
-}
-
-// One term from the current token: its variables and operators.
-int fillterm(int vars[8], int* n, std::uint8_t ops[8]) {
-    std::fill(ops, ops + 8, 0);
-    int v = onevar(token);
-    if (v < 0) return -v;
-    vars[0] = v;
-    *n = 1;
-    for (;;) {
-        gettok(prsevar);
-        const bool star = std::strcmp(token, "*") == 0, bar = std::strcmp(token, "|") == 0;
-        if (!star && !bar) {
-            ungettok();
-            return 0;
-        }
-        ops[*n - 1] = star ? 1 : 2;
-        gettok(prsevar);
-        v = onevar(token);
-        if (v < 0) return -v;
-        if (*n == 8) return error(145);
-        vars[(*n)++] = v;
-    }
-}
-
-int mtchterm(const anovadf& r, const int* vars, int n) {
-    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
-        if (brk()) return brk();
-        const termview t{r.termlist.data() + off};
-        if (t.nvar() != n) continue;
-        std::vector<bool> used(static_cast<std::size_t>(n), false);
-        bool all = true;
-        for (int i = 0; i < n && all; ++i) {
-            bool hit = false;
-            for (int j = 0; j < n && !hit; ++j)
-                if (!used[static_cast<std::size_t>(j)] && r.varno[static_cast<std::size_t>(t.var(j))] == vars[i]) {
-                    used[static_cast<std::size_t>(j)] = true;
-                    hit = true;
-                }
-            all = hit;
-        }
-        if (all) return error(141);
-    }
-    return 0;
-}
-
-void seterr(anovadf& r, int newoff) {
-    const int k = anogettermnum(r, newoff);
-    int pos = 0;
-    for (int off = termnext(r.termlist, -1); off >= 0 && off != newoff; off = termnext(r.termlist, off), ++pos) {
-        const int e = ano_errterm(r, off);
-        if (e == -1 || (pos == k - 1 && e == -2)) ano_set_errterm(r, off, k);
-    }
-}
-
-void setlasterr(anovadf& r) {
-    int last = -1;
-    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) last = off;
-    if (last >= 0) ano_set_errterm(r, last, -1);
-}
-
-int postterm(anovadf& r, const int* vars, int n, const std::uint8_t* ops, bool slash) {
-    int t = 0;
-    while (std::int32_t len = anold32(r.termlist.data() + t)) t += len;
-    if (t + 9 * n + 16 > r.termcap - 1) return error(146);
-    std::uint8_t* e = r.termlist.data() + t;
-    const std::int32_t len = 3 * n + 14, zero = 0, et = -1;
-    std::memcpy(e, &len, 4);
-    std::memcpy(e + 4, &et, 4);
-    anostovn(e + 8, r.nterms++);
-    e[10] = static_cast<std::uint8_t>(n);
-    anostovn(e + 11, 0);
-    e[13] = 0;
-    std::memcpy(e + len, &zero, 4);
-    for (int i = 0; i < n; ++i) {
-        if (brk()) return brk();
-        int idx = ano_stvn(r, vars[i]);
-        if (idx < 0) {
-            if (r.nvars >= r.varcap) return error(146);
-            idx = r.nvars++;
-            r.varno[static_cast<std::size_t>(idx)] = static_cast<std::int16_t>(vars[i]);
-            r.varkind[static_cast<std::size_t>(idx)] = kAnoUnclassified;
-        }
-        anostovn(e + 14 + 2 * i, idx);
-        e[14 + 2 * n + i] = ops[i];
-    }
-    if (slash) {
-        seterr(r, t);
-        ano_set_errterm(r, t, -2);
-    }
-    return 0;
-}
-
-// The words of an option's argument.
-std::vector<std::string> words(const char* buf) {
-    std::vector<std::string> v;
-    std::string cur;
-    for (const char* p = buf; *p; ++p) {
-        if (*p == ' ') {
-            if (!cur.empty()) v.push_back(cur);
-            cur.clear();
-        } else {
-            cur += *p;
-        }
-    }
-    if (!cur.empty()) v.push_back(cur);
-    return v;
-}
-
-int stutil(anovadf& r, const char* buf, std::uint8_t cls) {
-    for (const auto& w : words(buf)) {
-        const int v = onevar(w.c_str());
-        if (v < 0) return -v;
-        const int i = ano_stvn(r, v);
-        if (i < 0) return error(142);
-        std::uint8_t& k = r.varkind[static_cast<std::size_t>(i)];
-        if (k != kAnoUnclassified && k != cls) return error(144);
-        k = cls;
-    }
-    return 0;
-}
-
-int settype(anovadf& r) {
-    std::vector<char> buf(static_cast<std::size_t>(macrolen) + 1, '\0');
-    const int nw = std::max<int>(r.nvars, 1);
-    bool cat = findargn("category", 2, buf.data(), buf.size() - 1, nw)[0] != '\0';
-    if (!cat) cat = findargn("class", 2, buf.data(), buf.size() - 1, nw)[0] != '\0';
-    if (cat)
-        if (const int rc = stutil(r, buf.data(), kAnoCat); rc) return rc;
-    const bool cont = findargn("continuous", 4, buf.data(), buf.size() - 1, nw)[0] != '\0';
-    if (cont)
-        if (const int rc = stutil(r, buf.data(), kAnoCont); rc) return rc;
-    for (int i = 0; i < r.nvars; ++i) {
-        std::uint8_t& k = r.varkind[static_cast<std::size_t>(i)];
-        if (k != kAnoUnclassified) continue;
-        if (cat && cont) return error(143);
-        k = cat ? kAnoCont : kAnoCat;
-    }
-    return 0;
-}
-
-int chkdup(anovadf& r) {
-    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
-        std::uint8_t* e = r.termlist.data() + off;
-        const termview t{e};
-        e[13] = 0;
-        for (int i = 0; i < t.nvar(); ++i) {
-            if (r.varkind[static_cast<std::size_t>(t.var(i))] == kAnoCont) {
-                e[13] = 1;
-                continue;
-            }
-            for (int j = i + 1; j < t.nvar(); ++j)
-                if (t.var(j) == t.var(i)) return error(140);
-        }
-    }
-    return 0;
-}
 
 int getrep(anovadf& r, anovaopts& o) {
     char buf[140] = {0};
     o.nrep = 0;
     if (findargn("repeated", 3, buf, 131, 4)[0] == '\0') return 0;
-    const auto w = words(buf);
+    const auto w = ano_words(buf);
     std::vector<int> seen;
     for (const auto& s : w) {
         const int v = onevar(s.c_str());
@@ -251,30 +72,6 @@ int getrep(anovadf& r, anovaopts& o) {
         errline("aweights not allowed with repeated() option\n");
         return 406;
     }
-    return 0;
-}
-
-// The term numbers: terms of fewer variables first (an exchange sort).
-int sortterm(anovadf& r) {
-    const int m = r.nterms;
-    std::vector<int> key(static_cast<std::size_t>(m)), pos(static_cast<std::size_t>(m));
-    int t = 0;
-    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++t) {
-        key[static_cast<std::size_t>(t)] = r.termlist[static_cast<std::size_t>(off) + 10];
-        pos[static_cast<std::size_t>(t)] = t;
-    }
-    for (int j = 0; j < m; ++j) {
-        for (int k = j + 1; k < m; ++k)
-            if (key[static_cast<std::size_t>(k)] < key[static_cast<std::size_t>(j)]) {
-                std::swap(key[static_cast<std::size_t>(j)], key[static_cast<std::size_t>(k)]);
-                std::swap(pos[static_cast<std::size_t>(j)], pos[static_cast<std::size_t>(k)]);
-            }
-        key[static_cast<std::size_t>(j)] = j;
-    }
-    t = 0;
-    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++t)
-        for (int j = 0; j < m; ++j)
-            if (pos[static_cast<std::size_t>(j)] == t) anostovn(r.termlist.data() + off + 8, j);
     return 0;
 }
 
@@ -368,26 +165,7 @@ int anop(anovadf& r, anovaopts& o) {
         errline("Invalid use of /\n");
         return error(198);
     }
-    while (!iskeyorb(token)) {
-        if (brk()) return brk();
-        bool slash = false;
-        if (std::strcmp(token, "/") == 0) {
-            gettok(prsevar);
-            if (iskeyorb(token)) {
-                setlasterr(r);
-                ungettok();
-                gettok(prsevar);
-                break;
-            }
-            slash = true;
-        }
-        int vars[8], n = 0;
-        std::uint8_t ops[8];
-        if (const int rc = fillterm(vars, &n, ops); rc) return rc;
-        if (const int rc = mtchterm(r, vars, n); rc) return rc;
-        if (const int rc = postterm(r, vars, n, ops, slash); rc) return rc;
-        gettok(prsevar);
-    }
+    if (const int rc = anoterms(r); rc) return rc;
     if (const int rc = settype(r); rc) return rc;
     if (const int rc = chkdup(r); rc) return rc;
     if (const int rc = getrep(r, o); rc) return rc;
@@ -414,29 +192,7 @@ int anorp(anovadf& r, anovaopts& o) {
 }
 
 int anoprse(std::unique_ptr<anovadf>& rec, anovaopts& o, bool* replay) {
-    tokposdf start;
-    stattok(&start);
-    gettok(prsevar);
-    if (iskeyorb(token)) {
-        if (estres.lastest != kEstAnova) return error(301);
-        rec = malloc_and_load_anova_struct();
-        if (!rec) return error(301);
-        rec->cmdline.clear();
-        *replay = true;
-    } else {
-        rec = newrecord();
-        *replay = false;
-        rec->cmdline = std::string("anova ") + start.c_ptr;
-        while (!iskeyorb(token)) gettok(prsevar);
-    }
-    ungettok();
-    if (const int rc = parse({.vable = perm_notallowed, .wgtable = perm_allowed,
-                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = perm_allowed,
-                              .opable = perm_allowed});
-        rc)
-        return rc;
-    if (byvar) resetopt();
-    resettok(&start);
+    if (const int rc = anoprse_u(rec, replay); rc) return rc;
     if (!*replay)
         if (const int rc = anop(*rec, o); rc) return rc;
     return anorp(*rec, o);
@@ -483,12 +239,7 @@ int anova_u(const std::string& line) {
         if (o.detail)
             if (const int rc = anorptlv(r, true); rc) return rc;
     } else {
-        if (const int rc = build(r, o); rc) {
-            // The sample marker is rewritten: the earlier results go.
-            ab_est(0);
-            if (rc == 2000 || rc == 2001) error(rc);
-            return ret2000(rc);
-        }
+        if (const int rc = build(r, o); rc) return ano_buildfail(rc);
         if (const int rc = anoreg2(r.ymean); rc) return rc;
         if (const int rc = anotab(r, 0); rc) return rc;
         if (const int rc = eset_varnames(r); rc) return rc;

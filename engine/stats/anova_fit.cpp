@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -53,17 +54,22 @@ inline std::size_t at(int r, int c) {
 
 void put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
 
-std::uint8_t* entry(anovadf& r, int off) { return r.termlist.data() + off; }
+template <class R>
+std::uint8_t* entry(R& r, int off) { return r.termlist.data() + off; }
 
-// The dependent value, the model variables and the weight of one observation.
+// The dependent values, the model variables and the weight of one observation.
 struct obsvals {
-    double y = 0, w = 1;
-    std::vector<double> x;
+    double w = 1;
+    std::vector<double> y, x;
 };
 
-bool touse(const anovadf& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
-    v.y = talvo_data(r.depvar, j);
-    if (!(v.y < stmissing)) return false;
+template <class R>
+bool touse(const R& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
+    const int nd = ano_ndeps(r);
+    for (int a = 0; a < nd; ++a) {
+        v.y[static_cast<std::size_t>(a)] = talvo_data(ano_depvar(r, a), j);
+        if (!(v.y[static_cast<std::size_t>(a)] < stmissing)) return false;
+    }
     if (!selobs(j)) return false;
     for (int i = 0; i < r.nvars; ++i) {
         v.x[static_cast<std::size_t>(i)] = talvo_data(r.varno[static_cast<std::size_t>(i)], j);
@@ -73,7 +79,7 @@ bool touse(const anovadf& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
         v.w = xeq(wep, j);
         if (!(v.w < stmissing) || v.w <= 0) return false;
     }
-    v.y -= r.ymean;
+    for (int a = 0; a < nd; ++a) v.y[static_cast<std::size_t>(a)] -= ano_ymean(r, a);
     return true;
 }
 
@@ -89,25 +95,49 @@ std::string keybytes(const float* k, int n) {
 
 }  // namespace
 
-void ano_set_errterm(anovadf& r, int off, std::int32_t v) { put32(entry(r, off) + 4, v); }
+bool ano_loadmat(const char* name, int family, std::vector<double>& m, int* rows, int* cols) {
+    matdf h;
+    if (!matset_f(name, family, &h) && h.rows == 0) return false;
+    if (h.rows == 0 && h.cols == 0) return false;
+    *rows = h.rows;
+    *cols = h.cols;
+    m.assign(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols), 0.0);
+    if (h.kind == kMatSparse) {
+        // The triplets straight into place: an element look-up searches them.
+        const auto* el = reinterpret_cast<const matspeldf*>(h.data);
+        for (std::int64_t e = 0; e < h.nnz; ++e)
+            m[static_cast<std::size_t>(el[e].i) * static_cast<std::size_t>(h.cols) + static_cast<std::size_t>(el[e].j)] = el[e].v;
+        return true;
+    }
+    for (int i = 0; i < h.rows; ++i)
+        for (int j = 0; j < h.cols; ++j) m[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
+    return true;
+}
 
-int anogettermnum(const anovadf& r, int off) {
+
+template <class R>
+void ano_set_errterm(R& r, int off, std::int32_t v) { put32(entry(r, off) + 4, v); }
+
+template <class R>
+int anogettermnum(const R& r, int off) {
     int k = 0;
     for (int o = termnext(r.termlist, -1); o >= 0; o = termnext(r.termlist, o), ++k)
         if (o == off) return k;
     return -1;
 }
 
-int gettermptr(const anovadf& r, int k) {
+template <class R>
+int gettermptr(const R& r, int k) {
     int o = termnext(r.termlist, -1);
     for (int i = 0; i < k && o >= 0; ++i) o = termnext(r.termlist, o);
     return o;
 }
 
-std::vector<std::string> ano_names(const anovadf& r, bool fromsaved) {
+template <class R>
+std::vector<std::string> ano_names(const R& r, bool fromsaved) {
     std::vector<std::string> v;
     int n = 0;
-    const auto* s = fromsaved ? static_cast<const mstripedf*>(dmfind("vn", kDmEstNames, &n)) : nullptr;
+    const auto* s = fromsaved ? static_cast<const mstripedf*>(dmfind(ano_vnname(r), kDmEstNames, &n)) : nullptr;
     for (int i = 0; i < r.nvars; ++i) {
         if (s && i < n) v.push_back(get_siname_mstripe(s, i, nullptr));
         else v.push_back(varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
@@ -132,7 +162,8 @@ void anoinitt(anotdf& set) {
     set.nvdist = static_cast<std::int32_t>(set.dvars.size());
 }
 
-void anosett(const anovadf& r, int off, anotdf& set) {
+template <class R>
+void anosett(const R& r, int off, anotdf& set) {
     const termview t{r.termlist.data() + off};
     set.count = 1;
     set.ends.assign(1, t.nvar());
@@ -145,7 +176,8 @@ void anosett(const anovadf& r, int off, anotdf& set) {
     anoinitt(set);
 }
 
-int compterm(const anovadf& r, int off, const anotdf& set) {
+template <class R>
+int compterm(const R& r, int off, const anotdf& set) {
     const termview t{r.termlist.data() + off};
     std::vector<std::int16_t> s;
     for (int i = 0; i < t.nvar(); ++i) s.push_back(static_cast<std::int16_t>(t.var(i)));
@@ -171,7 +203,8 @@ int compterm(const anovadf& r, int off, const anotdf& set) {
     return 2;
 }
 
-int anoverit(const anovadf& r, anotdf& set) {
+template <class R>
+int anoverit(const R& r, anotdf& set) {
     int start = 0;
     for (int k = 0; k < set.count; ++k) {
         if (brk()) return brk();
@@ -200,10 +233,11 @@ namespace {
 
 // The coefficient positions of the set's own terms (list1) and of the terms
 // containing them (list2), terms in term-number order.
-int anosettv(const anovadf& r, const anotdf& set, std::vector<int>& l1, std::vector<int>& l2) {
+template <class R>
+int anosettv(const R& r, const anotdf& set, std::vector<int>& l1, std::vector<int>& l2) {
     l1.clear();
     l2.clear();
-    const int base = r.constant ? 1 : 2;
+    const int base = ano_ndeps(r) + (r.constant ? 0 : 1);
     for (int t = 0; t < r.nterms; ++t) {
         if (brk()) return brk();
         const int off = termfind(r.termlist, t);
@@ -226,26 +260,6 @@ int alloc_work(std::vector<double>& W) {
         return error(909);
     }
     return 0;
-}
-
-// A dense copy of a stored matrix (rows x cols, row-major).
-bool loadmat(const char* name, std::vector<double>& m, int* rows, int* cols) {
-    matdf h;
-    if (!matset_f(name, kDmEstResult, &h) && h.rows == 0) return false;
-    if (h.rows == 0 && h.cols == 0) return false;
-    *rows = h.rows;
-    *cols = h.cols;
-    m.assign(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols), 0.0);
-    if (h.kind == kMatSparse) {
-        // The triplets straight into place: an element look-up searches them.
-        const auto* el = reinterpret_cast<const matspeldf*>(h.data);
-        for (std::int64_t e = 0; e < h.nnz; ++e)
-            m[static_cast<std::size_t>(el[e].i) * static_cast<std::size_t>(h.cols) + static_cast<std::size_t>(el[e].j)] = el[e].v;
-        return true;
-    }
-    for (int i = 0; i < h.rows; ++i)
-        for (int j = 0; j < h.cols; ++j) m[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
-    return true;
 }
 
 void rmobj(const char* name) {
@@ -277,9 +291,15 @@ void rows_smp(int n, Work&& work) {
 
 // --- the design ------------------------------------------------------------------------------
 
-int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) {
+namespace {
+
+// The design pass of either record: the dependent variables 0..nd-1, the
+// constant nd, the cells from nd + 1. o is null for manova.
+template <class R>
+int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
     (void)o;
-    if (r.nvars >= matsize - 1 || r.nterms >= matsize - 1) return error(146);
+    const int nd = ano_ndeps(r);
+    if (nd + r.nvars >= matsize - 1 || nd + r.nterms >= matsize - 1) return error(146);
     const bool wtd = wgt.weclause != 0;
     const bool aw = wtd && wgt.wgttype == wgt_aweight;
     exppgmdf* wep = nullptr;
@@ -289,8 +309,10 @@ int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) {
     }
     obsvals v;
     v.x.assign(static_cast<std::size_t>(std::max<int>(r.nvars, 1)), 0.0);
+    v.y.assign(static_cast<std::size_t>(nd), 0.0);
     const std::int32_t n1 = ifin.nobs1, n2 = ifin.nobs2;
     double meanw = 1.0;
+    for (int a = 0; a < nd; ++a) ano_ymean(r, a) = 0;
     if (wtd && r.normwt) {
         double sum = 0;
         std::int64_t cnt = 0;
@@ -308,19 +330,19 @@ int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) {
         meanw = sum / static_cast<double>(cnt);
     }
     if (!r.constant) r.dev = 0;
-    r.ymean = 0;
     auto weight = [&](double w) { return !wtd ? 1.0 : (aw ? w / meanw : w); };
     if (r.dev) {
-        double sw = 0, swy = 0;
+        double sw = 0;
+        std::vector<double> swy(static_cast<std::size_t>(nd), 0.0);
         for (std::int32_t j = n1; j <= n2; ++j) {
             if (brk()) return brk();
             if (!touse(r, j, wep, v)) continue;
             const double w = weight(v.w);
             sw += w;
-            swy += w * v.y;
+            for (int a = 0; a < nd; ++a) swy[static_cast<std::size_t>(a)] += w * v.y[static_cast<std::size_t>(a)];
         }
         if (sw == 0) return 2000;
-        r.ymean = swy / sw;
+        for (int a = 0; a < nd; ++a) ano_ymean(r, a) = swy[static_cast<std::size_t>(a)] / sw;
     }
     if (const int rc = alloc_work(X); rc) return rc;
     for (std::int32_t j = 1; j <= nobs; ++j)
@@ -380,32 +402,42 @@ int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) {
             vals[static_cast<std::size_t>(t)] = prod;
         }
         const double w = weight(v.w);
-        X[at(1, 1)] += (!wtd || aw) ? 1.0 : w;
-        X[at(0, 0)] += w * v.y * v.y;
-        X[at(0, 1)] += w * v.y;
+        X[at(nd, nd)] += (!wtd || aw) ? 1.0 : w;
+        for (int a = 0; a < nd; ++a) {
+            const double ya = v.y[static_cast<std::size_t>(a)];
+            for (int b = a; b < nd; ++b) X[at(a, b)] += w * ya * v.y[static_cast<std::size_t>(b)];
+            X[at(a, nd)] += w * ya;
+        }
         for (int a = 0; a < T; ++a) {
             const int ca = cols[static_cast<std::size_t>(a)];
             const double va = vals[static_cast<std::size_t>(a)];
-            X[at(1, ca)] += w * va;
-            X[at(0, ca)] += w * va * v.y;
+            X[at(nd, ca)] += w * va;
+            for (int d = 0; d < nd; ++d) X[at(d, ca)] += w * va * v.y[static_cast<std::size_t>(d)];
             for (int b = a; b < T; ++b) X[at(ca, cols[static_cast<std::size_t>(b)])] += w * va * vals[static_cast<std::size_t>(b)];
         }
     }
-    const int last = r.ncols + 1;
+    const int last = r.ncols + nd;
     for (int a = 0; a <= last; ++a)
         for (int b = a + 1; b <= last; ++b) X[at(a, b)] = X[at(b, a)] = X[at(a, b)] + X[at(b, a)];
-    const double N = X[at(1, 1)];
+    const double N = X[at(nd, nd)];
+    if constexpr (std::is_same_v<R, manovadf>) r.nobs = N;
     if (N == 0) return 2000;
     if (N == 1) return 2001;
     return 0;
 }
+
+}  // namespace
+
+int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) { return build_t(r, &o, X); }
+int manobuild(manovadf& r, std::vector<double>& X) { return build_t(r, nullptr, X); }
 
 // --- levels ----------------------------------------------------------------------------------
 
 namespace {
 
 // Distinct keys of variable v with their level fields, over every term.
-void collect(const anovadf& r, int v, std::vector<float>& vals, std::vector<int>& levs) {
+template <class R>
+void collect(const R& r, int v, std::vector<float>& vals, std::vector<int>& levs) {
     for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
         const termview t{r.termlist.data() + off};
         for (int p = 0; p < t.nvar(); ++p) {
@@ -423,7 +455,8 @@ void collect(const anovadf& r, int v, std::vector<float>& vals, std::vector<int>
 
 }  // namespace
 
-int anonumb(anovadf& r) {
+template <class R>
+int anonumb(R& r) {
     for (int v = 0; v < r.nvars; ++v) {
         if (brk()) return brk();
         const bool cat = r.varkind[static_cast<std::size_t>(v)] == kAnoCat;
@@ -473,7 +506,8 @@ int anonumb(anovadf& r) {
     return 0;
 }
 
-int anorptlv(const anovadf& r, bool fromsaved) {
+template <class R>
+int anorptlv(const R& r, bool fromsaved) {
     const auto names = ano_names(r, fromsaved);
     bool first = true;
     for (int v = 0; v < r.nvars; ++v) {
@@ -513,17 +547,21 @@ int anorptlv(const anovadf& r, bool fromsaved) {
         }
         if (newline()) return 1;
     }
+    if constexpr (std::is_same_v<R, manovadf>) {
+        c_outlev = 1;
+        spouttml("  {hline 72}\n");
+    }
     return 0;
 }
 
 // --- column order and fit --------------------------------------------------------------------
 
-int anormat(anovadf& r, std::vector<double>& X) {
-    const int total = r.ncols + 2;
+template <class R>
+int anormat(R& r, std::vector<double>& X) {
+    const int nd = ano_ndeps(r), total = r.ncols + nd + 1;
     std::vector<int> perm(static_cast<std::size_t>(total));
-    perm[0] = 0;
-    perm[1] = 1;
-    int next = 2;
+    for (int i = 0; i <= nd; ++i) perm[static_cast<std::size_t>(i)] = i;
+    int next = nd + 1;
     for (int t = 0; t < r.nterms; ++t) {
         if (brk()) return brk();
         const int off = termfind(r.termlist, t);
@@ -556,6 +594,20 @@ void clean_smp(double* xx, int m) {
     });
 }
 
+int ano_sweep(double* X, int lo, int hi) {
+    struct tol_keeper {
+        std::int32_t r = matrind.tol_r;
+        double t1 = matrind.tol_1;
+        ~tol_keeper() {
+            matrind.tol_r = r;
+            matrind.tol_1 = t1;
+        }
+    } keep;
+    matrind.tol_r = 0;
+    matrind.tol_1 = matrind.tol_2;
+    return matrin(X, lo, hi, -1);
+}
+
 int anohermi(const anovadf& r, std::vector<double>& X) {
     const int k = r.ncols + r.constant, lo = r.constant ? 1 : 2, hi = r.ncols + 1;
     ab_est(0);
@@ -582,19 +634,7 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) XX[static_cast<std::size_t>(i) * k + j] = X[at(lo + i, lo + j)];
     if (brk()) return fail();
-    {
-        struct tol_keeper {
-            std::int32_t r = matrind.tol_r;
-            double t1 = matrind.tol_1;
-            ~tol_keeper() {
-                matrind.tol_r = r;
-                matrind.tol_1 = t1;
-            }
-        } keep;
-        matrind.tol_r = 0;
-        matrind.tol_1 = matrind.tol_2;
-        if (const int rc = matrin(X.data(), lo, hi, -1); rc) return rc == 909 ? (ab_est(0), 909) : fail();
-    }
+    if (const int rc = ano_sweep(X.data(), lo, hi); rc) return rc == 909 ? (ab_est(0), 909) : fail();
     if (k > 0 && !symatstor("VCE", X.data(), lo, hi)) return fail();
     // L = (X'X)-(X'X), rows in parallel, each element summed in increasing m.
     // The inverse is zero in the rows and columns of dropped columns, so
@@ -630,13 +670,14 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
 
 // --- hypotheses ------------------------------------------------------------------------------
 
-int anohypo(const anovadf& r, const anotdf& set, std::vector<double>& H, int* p) {
+template <class R>
+int anohypo(const R& r, const anotdf& set, std::vector<double>& H, int* p) {
     *p = 0;
     H.clear();
-    rmobj("H");
+    rmobj(ano_hname(r));
     std::vector<double> L;
     int d = 0, dr = 0;
-    if (!loadmat("L", L, &dr, &d)) return error(301);
+    if (!ano_loadmat(ano_lname(r), kDmEstResult, L, &dr, &d)) return error(301);
     if (d > matsize) return error(908);
     std::vector<int> q, o;
     if (const int rc = anosettv(r, set, q, o); rc) return rc;
@@ -711,7 +752,7 @@ int anohypo(const anovadf& r, const anotdf& set, std::vector<double>& H, int* p)
         if (brk()) return brk();
     }
     *p = np;
-    if (np > 0 && !matstorx("H", kMatSparse, H.data(), d, 0, np - 1, 0, d - 1)) return ab_est(0);
+    if (np > 0 && !matstorx(ano_hname(r), kMatSparse, H.data(), d, 0, np - 1, 0, d - 1)) return ab_est(0);
     return 0;
 }
 
@@ -721,7 +762,7 @@ int anotest(const std::vector<double>& H, int p, double* ss, double* F, int* df,
     if (p == 0) return brk();
     std::vector<double> b, V;
     int br = 0, k = 0, vr = 0, vc = 0;
-    if (!loadmat("_b", b, &br, &k) || !loadmat("VCE", V, &vr, &vc)) return error(301);
+    if (!ano_loadmat("_b", kDmEstResult, b, &br, &k) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
     if (p > matsize || k > matsize) return error(908);
     const auto nz = nonzeros(H, p, k);
     std::vector<double> W;
@@ -777,7 +818,7 @@ int sshwrk(const anovadf& r, int a, std::vector<double>& H, int* p) {
     rmobj("H");
     std::vector<double> L, V;
     int d = 0, dr = 0, vr = 0, vc = 0;
-    if (!loadmat("L", L, &dr, &d) || !loadmat("VCE", V, &vr, &vc)) return error(301);
+    if (!ano_loadmat("L", kDmEstResult, L, &dr, &d) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
     if (d > matsize) return error(908);
     const int base = r.constant ? 1 : 2;
     std::vector<int> sel;
@@ -836,20 +877,6 @@ int anoobtainf(const anovadf& r, int off, double* ss, double* F, int* df, double
     int p = 0;
     if (const int rc = anohypo(r, set, H, &p); rc) return rc;
     return anotest(H, p, ss, F, df, mse);
-}
-
-// The term's name: the variables joined by their operators.
-std::string termname(const anovadf& r, int off, const std::vector<std::string>& names) {
-    const termview t{r.termlist.data() + off};
-    std::string s;
-    for (int i = 0; i < t.nvar(); ++i) {
-        s += names[static_cast<std::size_t>(t.var(i))];
-        if (i + 1 < t.nvar()) {
-            const int op = t.e[14 + 2 * t.nvar() + i];
-            s += op == 2 ? "|" : "*";
-        }
-    }
-    return s;
 }
 
 // The numbers of one table row.
@@ -973,7 +1000,25 @@ void hdrfield(int lead, const char* label, int pad) {
     c_outlev = 0;
 }
 
-int findstublen(const anovadf& r, const std::vector<std::string>& names) {
+}  // namespace
+
+// The term's name: the variables joined by their operators.
+template <class R>
+std::string termname(const R& r, int off, const std::vector<std::string>& names) {
+    const termview t{r.termlist.data() + off};
+    std::string s;
+    for (int i = 0; i < t.nvar(); ++i) {
+        s += names[static_cast<std::size_t>(t.var(i))];
+        if (i + 1 < t.nvar()) {
+            const int op = t.e[14 + 2 * t.nvar() + i];
+            s += op == 2 ? "|" : "*";
+        }
+    }
+    return s;
+}
+
+template <class R>
+int findstublen(const R& r, const std::vector<std::string>& names) {
     int w = 10;
     for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
         std::string s[4];
@@ -983,11 +1028,10 @@ int findstublen(const anovadf& r, const std::vector<std::string>& names) {
     return std::min(24, 1 + w);
 }
 
-}  // namespace
-
 void ano_seperat(int w) { seperat(w); }
 
-void anostub(const anovadf& r, int off, const std::vector<std::string>& names, std::string s[4]) {
+template <class R>
+void anostub(const R& r, int off, const std::vector<std::string>& names, std::string s[4]) {
     for (int i = 0; i < 4; ++i) s[i].clear();
     const termview t{r.termlist.data() + off};
     int piece = 0;
@@ -1200,8 +1244,6 @@ bool ano_coef_label(int col, std::string* above, std::string* name) {
 
 // --- the term test -------------------------------------------------------------------------
 
-namespace {
-
 // Splits a term list into tokens: names and the characters * | /.
 std::vector<std::string> termtokens(const std::string& s) {
     std::vector<std::string> v;
@@ -1219,7 +1261,10 @@ std::vector<std::string> termtokens(const std::string& s) {
     return v;
 }
 
-int findname(const std::vector<std::string>& names, const std::string& tok) {
+namespace {
+
+template <class R>
+int findname(const R&, const std::vector<std::string>& names, const std::string& tok) {
     int cand = -1, ncand = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == tok) return static_cast<int>(i);
@@ -1233,18 +1278,21 @@ int findname(const std::vector<std::string>& names, const std::string& tok) {
     {
         outlev_keeper keep;
         c_outlev = 3;
-        spout21(("anova variable " + tok + " not found\n").c_str());
+        spout21((std::string(std::is_same_v<R, manovadf> ? "manova" : "anova") + " variable " + tok + " not found\n").c_str());
     }
     return -111;
 }
 
+}  // namespace
+
 // Terms from tokens[i..] until the end or "/": into set.
-int doterms(const anovadf& r, const std::vector<std::string>& names, const std::vector<std::string>& tk,
+template <class R>
+int doterms(const R& r, const std::vector<std::string>& names, const std::vector<std::string>& tk,
             std::size_t* i, anotdf& set) {
     set = anotdf{};
     while (*i < tk.size() && tk[*i] != "/") {
         if (tk[*i] == "*" || tk[*i] == "|") return error(198);
-        int v = findname(names, tk[*i]);
+        int v = findname(r, names, tk[*i]);
         if (v < 0) return -v;
         set.tvars.push_back(static_cast<std::int16_t>(v));
         set.tops.push_back(0);
@@ -1253,7 +1301,7 @@ int doterms(const anovadf& r, const std::vector<std::string>& names, const std::
             set.tops.back() = tk[*i] == "*" ? 1 : 2;
             ++*i;
             if (*i >= tk.size() || tk[*i] == "/" || tk[*i] == "*" || tk[*i] == "|") return error(198);
-            v = findname(names, tk[*i]);
+            v = findname(r, names, tk[*i]);
             if (v < 0) return -v;
             set.tvars.push_back(static_cast<std::int16_t>(v));
             set.tops.push_back(0);
@@ -1297,8 +1345,6 @@ int sethdr(const anotdf& set, const std::vector<std::string>& names, std::string
     for (int i = 0; i < 4; ++i) w = std::max(w, static_cast<int>(l[i].size()));
     return w;
 }
-
-}  // namespace
 
 int anova_term_test(const char* text) {
     std::string s = text;
@@ -1375,5 +1421,26 @@ int anova_term_test(const char* text) {
     retval_set_scalar("F", F);
     return brk();
 }
+
+#define TV_ANO_TWINS(R)                                                                                     \
+    template void ano_set_errterm(R&, int, std::int32_t);                                                   \
+    template int anogettermnum(const R&, int);                                                               \
+    template int gettermptr(const R&, int);                                                                  \
+    template std::vector<std::string> ano_names(const R&, bool);                                             \
+    template void anosett(const R&, int, anotdf&);                                                           \
+    template int compterm(const R&, int, const anotdf&);                                                     \
+    template int anoverit(const R&, anotdf&);                                                                \
+    template int anonumb(R&);                                                                                \
+    template int anorptlv(const R&, bool);                                                                   \
+    template int anormat(R&, std::vector<double>&);                                                          \
+    template int anohypo(const R&, const anotdf&, std::vector<double>&, int*);                               \
+    template void anostub(const R&, int, const std::vector<std::string>&, std::string*);                    \
+    template int findstublen(const R&, const std::vector<std::string>&);                                     \
+    template std::string termname(const R&, int, const std::vector<std::string>&);                           \
+    template int doterms(const R&, const std::vector<std::string>&, const std::vector<std::string>&, std::size_t*, \
+                         anotdf&);
+TV_ANO_TWINS(anovadf)
+TV_ANO_TWINS(manovadf)
+#undef TV_ANO_TWINS
 
 }  // namespace talvo
