@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/breakflags.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

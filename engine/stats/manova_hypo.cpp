@@ -12,7 +12,7 @@
 #include "engine/core/breakflags.h"
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/results.h"
 #include "engine/core/startup.h"

@@ -12,9 +12,10 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/memory.h"
 #include "engine/core/startup.h"
+#include "engine/statfn/storage_conv.h"
 #include "engine/core/worksplit.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"

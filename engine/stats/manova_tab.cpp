@@ -10,9 +10,10 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/dm_types.h"
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/results.h"
 #include "engine/core/startup.h"
+#include "engine/statfn/storage_conv.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
