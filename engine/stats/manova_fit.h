@@ -35,6 +35,9 @@ int justdotest(const manovadf& r, mvtestdf& o, const char* name, int kind, bool 
 // The same against the term whose contrasts are "mH2"; errname (or null)
 // receives the error term's SSCP.
 int jdo2(const manovadf& r, mvtestdf& o, const char* name, const char* errname, int kind);
+// The residual SSCP (transformed by "ytransform" when one is installed)
+// saved as name in family kind with its stripes; 0, 950 or 9322.
+int save_errsscp(const manovadf& r, const char* name, int kind);
 // The statistics of the whole model and of every term into e(); 0 or a code.
 int manoextrabld(const manovadf& r);
 

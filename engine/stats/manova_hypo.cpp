@@ -185,6 +185,13 @@ int mveig(const std::vector<double>& Err, const std::vector<double>& H, int c, i
 
 }  // namespace
 
+int save_errsscp(const manovadf& r, const char* name, int kind) {
+    mvdata m;
+    if (const int rc = getdata(m); rc) return rc;
+    const bool tr = m.v > 0;
+    return savesscp(r, name, kind, tr ? transform(m, m.E) : m.E, tr ? m.v : m.p, tr);
+}
+
 int justdotest(const manovadf& r, mvtestdf& o, const char* name, int kind, bool dostats, bool printdrop) {
     o = mvtestdf{};
     std::vector<double> C;

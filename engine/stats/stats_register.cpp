@@ -5,6 +5,7 @@
 #include "engine/stats/anovadef_cmd.h"
 #include "engine/stats/clogit_lf_cmd.h"
 #include "engine/stats/manova_cmd.h"
+#include "engine/stats/manovatest_cmd.h"
 #include "engine/stats/correlate_cmd.h"
 #include "engine/stats/count_ktau.h"
 #include "engine/stats/exact_msa_cmd.h"
@@ -51,6 +52,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_anova(b);
     register_builtins_anovadef(b);
     register_builtins_manova(b);
+    register_builtins_manovatest(b);
     register_builtins_factor(b);
     register_builtins_rotate(b);
     register_builtins_score(b);
