@@ -11,6 +11,7 @@
 #include "engine/stats/predict_cmd.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -34,6 +35,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/matrix/matrix_store.h"
+#include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
@@ -125,6 +127,26 @@ int find_offset(predreqdf* rq) {
     return 0;
 }
 
+// A manova equation: the name of a dependent variable in "_bn" (exactly),
+// or # and its number. 303 when there is none.
+int mano_eqno(const std::string& name, std::int32_t* eq) {
+    int n = 0;
+    const auto* bn = static_cast<const mstripedf*>(dmfind("_bn", kDmEstNames, &n));
+    if (!bn) return error(301);
+    int e = -1;
+    if (name.size() > 1 && name[0] == '#') {
+        char* end = nullptr;
+        const long k = std::strtol(name.c_str() + 1, &end, 10);
+        if (end && *end == '\0' && k >= 1 && k <= n) e = static_cast<int>(k - 1);
+    } else {
+        for (int i = 0; i < n && e < 0; ++i)
+            if (get_siname_mstripe(bn, i, nullptr) == name) e = i;
+    }
+    if (e < 0) return veqnonf(name.c_str());
+    *eq = e;
+    return 0;
+}
+
 // The equations named by outcome() or equation() (classes 4, 7 and 9).
 int read_equations(predreqdf* rq, int cls, bool stddp) {
     char text[81] = {0};
@@ -142,7 +164,7 @@ int read_equations(predreqdf* rq, int cls, bool stddp) {
     if (stddp != (comma != std::string::npos)) return error(198);
     if (stddp && second.empty()) return error(198);
     auto find = [cls](const std::string& name, std::int32_t* eq) {
-        if (cls == 9) return not_available("prediction after manova");
+        if (cls == 9) return mano_eqno(name, eq);
         const int e = getereqno(name.c_str());
         if (e < 0) return veqnonf(name.c_str());
         *eq = e;
@@ -287,12 +309,17 @@ int predict_wrk() {
             }
         }
     }
+    if (cls == 9) {
+        int kk = 0;
+        if (!dmfind("manova", kDmEstResult, &kk)) return error(301);
+        rq.k = kk;
+    }
     if (rq.k <= 0 && cls != 4 && cls != 7 && cls != 9) rq.k = bh.rows * bh.cols;
     if (rq.k > matsize) return error(908);
 
     int rc = 0;
     if (cls == 2) rc = anopred_smp(v, &rq);
-    else if (cls == 9) rc = not_available("prediction after manova");
+    else if (cls == 9) rc = manopred_smp(v, &rq);
     else if (cls == 4 || cls == 7) rc = ml2pred_smp(v, &rq, cls);
     else rc = regpred_smp(v, &rq);
     if (rc) return rc;

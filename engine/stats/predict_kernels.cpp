@@ -2,6 +2,7 @@
 // and statistic, and the serial and share-split loops of the single- and
 // multi-equation kernels.
 #include "engine/stats/predict_kernels.h"
+#include "engine/stats/anova_fit.h"
 
 #include <cmath>
 #include <cstring>
@@ -417,28 +418,29 @@ std::string anokey(const float* k, int n) {
 
 }  // namespace
 
-int anopred_smp(std::int32_t v, predreqdf* rq) {
-    if (const int rc = load_coefs(rq, false); rc) return rc;
-    const std::unique_ptr<anovadf> rec = malloc_and_load_anova_struct();
-    if (!rec) return error(301);
+namespace {
+
+// The terms of a saved anova or manova model with the x position of every
+// cell (its design column less the model's base). 0, 301 or the finder's code.
+template <class R>
+int anopterms(const R& rec, std::vector<anopterm>& terms) {
     int n = 0;
-    const auto* vn = static_cast<const mstripedf*>(dmfind("vn", kDmEstNames, &n));
-    if (!vn && rec->nvars > 0) return error(301);
-    std::vector<std::int32_t> dsvar(static_cast<std::size_t>(rec->nvars));
-    for (int i = 0; i < rec->nvars; ++i) {
+    const auto* vn = static_cast<const mstripedf*>(dmfind(ano_vnname(rec), kDmEstNames, &n));
+    if (!vn && rec.nvars > 0) return error(301);
+    std::vector<std::int32_t> dsvar(static_cast<std::size_t>(rec.nvars));
+    for (int i = 0; i < rec.nvars; ++i) {
         const std::string name = i < n ? get_siname_mstripe(vn, i, nullptr) : std::string();
         const int var = talvo_findvar(name.c_str(), 1, 1);
         if (var < 0) return -var;
         dsvar[static_cast<std::size_t>(i)] = var;
     }
-    const int base = rec->constant ? 1 : 2;
-    std::vector<anopterm> terms;
-    for (int off = termnext(rec->termlist, -1); off >= 0; off = termnext(rec->termlist, off)) {
-        const termview t{rec->termlist.data() + off};
+    const int base = ano_ndeps(rec) + (rec.constant ? 0 : 1);
+    for (int off = termnext(rec.termlist, -1); off >= 0; off = termnext(rec.termlist, off)) {
+        const termview t{rec.termlist.data() + off};
         anopterm a;
         for (int i = 0; i < t.nvar(); ++i) {
             a.vars.push_back(dsvar[static_cast<std::size_t>(t.var(i))]);
-            a.cont.push_back(rec->varkind[static_cast<std::size_t>(t.var(i))] == 1 ? 1 : 0);
+            a.cont.push_back(rec.varkind[static_cast<std::size_t>(t.var(i))] == 1 ? 1 : 0);
         }
         float keys[8];
         for (int c = 0; c < t.ncell(); ++c) {
@@ -447,40 +449,112 @@ int anopred_smp(std::int32_t v, predreqdf* rq) {
         }
         terms.push_back(std::move(a));
     }
+    return 0;
+}
+
+// The design row of observation j into x[0..k-1]; false when a value is
+// missing or the observation falls in no fitted cell.
+bool anoload(const predreqdf& r, const std::vector<anopterm>& terms, bool cons, std::size_t k, std::int32_t j,
+             double* x) {
+    for (std::size_t i = 0; i < k; ++i) x[i] = 0;
+    if (cons) {
+        x[0] = r.consvar > 0 ? talvo_data(r.consvar, j) : 1.0;
+        if (!(x[0] < stmissing)) return false;
+    }
+    float keys[8];
+    for (const anopterm& t : terms) {
+        double prod = 1.0;
+        const int nv = static_cast<int>(t.vars.size());
+        for (int i = 0; i < nv; ++i) {
+            const double val = talvo_data(t.vars[static_cast<std::size_t>(i)], j);
+            if (!(val < stmissing)) return false;
+            if (t.cont[static_cast<std::size_t>(i)]) {
+                prod *= val;
+                keys[i] = fltmis;
+            } else {
+                keys[i] = static_cast<float>(val);
+            }
+        }
+        const auto it = t.pos.find(anokey(keys, nv));
+        if (it == t.pos.end()) return false;
+        x[it->second] = prod;
+    }
+    return true;
+}
+
+}  // namespace
+
+int anopred_smp(std::int32_t v, predreqdf* rq) {
+    if (const int rc = load_coefs(rq, false); rc) return rc;
+    const std::unique_ptr<anovadf> rec = malloc_and_load_anova_struct();
+    if (!rec) return error(301);
+    std::vector<anopterm> terms;
+    if (const int rc = anopterms(*rec, terms); rc) return rc;
     if (const int rc = initregload(*rq, predcolsdf{}); rc) return rc;
     const predreqdf& r = *rq;
     const bool cons = rec->constant != 0;
     const std::size_t k = static_cast<std::size_t>(rq->k);
     return run_kernel(v, rq, k + 1, [&r, &terms, cons, k](std::int32_t j, double* x) {
-        for (std::size_t i = 0; i < k; ++i) x[i] = 0;
-        if (cons) {
-            x[0] = r.consvar > 0 ? talvo_data(r.consvar, j) : 1.0;
-            if (!(x[0] < stmissing)) return stmissing;
-        }
-        float keys[8];
-        for (const anopterm& t : terms) {
-            double prod = 1.0;
-            const int nv = static_cast<int>(t.vars.size());
-            for (int i = 0; i < nv; ++i) {
-                const double val = talvo_data(t.vars[static_cast<std::size_t>(i)], j);
-                if (!(val < stmissing)) return stmissing;
-                if (t.cont[static_cast<std::size_t>(i)]) {
-                    prod *= val;
-                    keys[i] = fltmis;
-                } else {
-                    keys[i] = static_cast<float>(val);
-                }
-            }
-            const auto it = t.pos.find(anokey(keys, nv));
-            if (it == t.pos.end()) return stmissing;
-            x[it->second] = prod;
-        }
+        if (!anoload(r, terms, cons, k, j, x)) return stmissing;
         double dep = 0;
         if (r.needdep) {
             dep = column_value(r.depvar, r.deprcp, j);
             if (!(dep < stmissing)) return stmissing;
         }
         return docalc_smp(r, x, false, 0, dep, j);
+    });
+}
+
+int manopred_smp(std::int32_t v, predreqdf* rq) {
+    if (const int rc = load_coefs(rq, false); rc) return rc;
+    const std::unique_ptr<manovadf> rec = malloc_and_load_manova_struct();
+    if (!rec) return error(301);
+    std::vector<anopterm> terms;
+    if (const int rc = anopterms(*rec, terms); rc) return rc;
+    int n = 0;
+    const auto* bn = static_cast<const mstripedf*>(dmfind("_bn", kDmEstNames, &n));
+    if (!bn) return error(301);
+    if (rq->needdep) {
+        const std::string name = rq->eq1 < n ? get_siname_mstripe(bn, rq->eq1, nullptr) : std::string();
+        const int dv = talvo_findvar(name.c_str(), 1, 1);
+        if (dv < 0) return -dv;
+        rq->depvar = dv;
+    }
+    const predreqdf& r = *rq;
+    const bool cons = rec->constant != 0;
+    const auto k = static_cast<std::size_t>(rq->k);
+    const bool dd = rq->stat == kPredStddp;
+    return run_kernel(v, rq, k + 1, [&r, &terms, cons, k, dd](std::int32_t j, double* x) {
+        if (!anoload(r, terms, cons, k, j, x)) return stmissing;
+        const std::size_t e1 = static_cast<std::size_t>(r.eq1) * k, e2 = static_cast<std::size_t>(r.eq2) * k;
+        if (dd && e1 == e2) return 0.0;
+        const auto ld = static_cast<std::size_t>(r.ldv);
+        // x' V(a, b) x over the blocks of equations a and b.
+        auto quad = [&](std::size_t a, std::size_t b) {
+            double q = 0;
+            for (std::size_t i = 0; i < k; ++i) {
+                if (x[i] == 0.0) continue;
+                double t = 0;
+                for (std::size_t l = 0; l < k; ++l) t += r.V[(a + i) * ld + b + l] * x[l];
+                q += x[i] * t;
+            }
+            return q;
+        };
+        switch (r.stat) {
+        case kPredStdp: return finite_or_missing(r.s * std::sqrt(quad(e1, e1)));
+        case kPredStddp: {
+            const double q = quad(e1, e1) + quad(e2, e2) - 2 * quad(e1, e2);
+            return q < 0 ? stmissing : finite_or_missing(r.s * std::sqrt(q));
+        }
+        default: break;
+        }
+        double xb = 0;
+        for (std::size_t i = 0; i < k; ++i) xb += r.b[e1 + i] * x[i];
+        if (r.stat == kPredResid) {
+            const double dep = talvo_data(r.depvar, j);
+            return dep < stmissing ? dep - xb : stmissing;
+        }
+        return xb;
     });
 }
 

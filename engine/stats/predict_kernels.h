@@ -102,6 +102,12 @@ int ml2pred_smp(std::int32_t v, predreqdf* rq, int cls);
 // the term's continuous variables); an observation in no fitted cell gets
 // missing.
 int anopred_smp(std::int32_t v, predreqdf* rq);
+// After manova: the same design row; equation eq1 of the stacked
+// coefficients gives the prediction and its residual (the dependent
+// variable named by element eq1 of "_bn"), block (eq1, eq1) of the variance
+// its standard error, and with stddp the blocks of eq1 and eq2 that of the
+// difference.
+int manopred_smp(std::int32_t v, predreqdf* rq);
 
 // The multinomial probability of equation eq (kBaseOutcome for the base)
 // from the first block of c columns of x: missing when an exponential is.
