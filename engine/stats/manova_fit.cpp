@@ -141,7 +141,6 @@ int manohermi(manovadf& r, std::vector<double>& X) {
     if (brk()) return fail();
     if (d > 0 && !matstorx("mL", kMatSparse, X.data(), matsize, 0, d - 1, 0, d - 1)) return fail();
     // B = (X'X)- X'Y.
-    std::vector<double> Bw(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(std::max(nd, 1)));
     mult_smp(X.data(), G.data(), XY.data(), nd, d, nd);
     if (brk()) return fail();
     {
