@@ -88,3 +88,13 @@ generate z = 10 * _n
 kova: _tv_data(1, 4)
 kova: tv_data(., .)
 kova: (_tv_data(1, 3), _tv_data(1, 4), _tv_data(4, 4), tv_nvar())
+* Row counts above 2147483647 are refused before anything is made
+clear
+set obs 100000
+generate byte b = 1
+kova: tv_data(J(21475, 1, .), "b")
+kova: tv_sdata(J(21475, 1, .), "b")
+kova: tv_store(J(21475, 1, .), "b", 1)
+kova: tv_view(V, J(21475, 2, 1) :* (1, 100000), "b")
+kova: tv_addobs(2147483647 - 100000)
+kova: tv_nobs()
