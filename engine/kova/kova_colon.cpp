@@ -3,6 +3,7 @@
 // expanded against a matrix), on real, complex, string and struct
 // operands; string joining and repetition.
 #include <cstring>
+#include <vector>
 
 #include "engine/expr/fn_math.h"
 #include "engine/kova/kova_complex.h"
@@ -38,6 +39,16 @@ struct colcase {
         case 3: return i;
         default: return static_cast<std::int64_t>(i) * rcols + j;
         }
+    }
+    // Element (i, j) of a real operand read by row and column, so that a view
+    // is read without dividing a linear index.
+    double lval(const mobjdf* m, std::int32_t i, std::int32_t j) const {
+        if (!m->vkind) return dbl(m)[lk(i, j)];
+        return v_el(m, code == 7 || code == 4 ? 0 : i, code == 7 || code == 5 ? 0 : j);
+    }
+    double rval(const mobjdf* m, std::int32_t i, std::int32_t j) const {
+        if (!m->vkind) return dbl(m)[rk(i, j)];
+        return v_el(m, code == 6 || code == 2 ? 0 : i, code == 6 || code == 3 ? 0 : j);
     }
     // The result has the left operand's shape (else the right one's).
     bool likeleft() const { return code == 1 || code == 2 || code == 3 || code == 6; }
@@ -131,6 +142,10 @@ void opcolon() {
     if (!res) return;
     double* d = dbl(res);
     const bool views = l->vkind || r->vkind;
+    // A view of the result's shape is read a row at a time.
+    const bool lrow = l->vkind && l->rows == c.rows && l->cols == c.cols;
+    const bool rrow = r->vkind && r->rows == c.rows && r->cols == c.cols;
+    std::vector<double> lbuf(lrow ? c.cols : 0), rbuf(rrow ? c.cols : 0);
     for (std::int32_t i = 0; i < c.rows; ++i) {
         if (brk()) {
             if (res != l && res != r) mo_freemat(res);
@@ -142,7 +157,10 @@ void opcolon() {
             const double* b = dbl(r) + row;
             for (std::int32_t j = 0; j < c.cols; ++j) d[row + j] = f(a[j], b[j]);
         } else {
-            for (std::int32_t j = 0; j < c.cols; ++j) d[row + j] = f(rel(l, c.lk(i, j)), rel(r, c.rk(i, j)));
+            if (lrow) v_elrow(l, i, lbuf.data());
+            if (rrow) v_elrow(r, i, rbuf.data());
+            for (std::int32_t j = 0; j < c.cols; ++j)
+                d[row + j] = f(lrow ? lbuf[j] : c.lval(l, i, j), rrow ? rbuf[j] : c.rval(r, i, j));
         }
     }
     ppp(res);

@@ -235,6 +235,17 @@ double v_el(const mobjdf* view, std::int32_t i, std::int32_t j) {
     return talvo_data(var, obs);
 }
 
+void v_elrow(const mobjdf* view, std::int32_t i, double* out) {
+    const auto* w = static_cast<const std::int32_t*>(view->data);
+    const std::int32_t c = view->cols;
+    const std::int32_t obs = view->vkind == 1 ? w[c] + i : w[c + i];
+    const bool in = i >= 0 && i < view->rows && obs >= 1 && obs <= nobs;
+    for (std::int32_t j = 0; j < c; ++j) {
+        const std::int32_t var = w[j];
+        out[j] = in && var >= 1 && var <= nvar ? talvo_data(var, obs) : kKovaMisval;
+    }
+}
+
 double v_el1(const mobjdf* view, std::int64_t k) {
     if (view->cols <= 0) return kKovaMisval;
     return v_el(view, static_cast<std::int32_t>(k / view->cols), static_cast<std::int32_t>(k % view->cols));

@@ -96,6 +96,8 @@ int exstrcmp(const mstrdf* a, const mstrdf* b);
 // Views onto the dataset (rows and columns from 0).
 double v_el(const mobjdf* view, std::int32_t i, std::int32_t j);
 double v_el1(const mobjdf* view, std::int64_t k);
+// Row i of a real view into out (one value per column).
+void v_elrow(const mobjdf* view, std::int32_t i, double* out);
 char* v_sel(const mobjdf* view, std::int32_t i, std::int32_t j, char* buf);  // buf >= 256 bytes
 char* v_sel1(const mobjdf* view, std::int64_t k, char* buf);
 // The viewed text in an mstrdf-shaped buffer of at least 4 + 256 bytes.

@@ -94,3 +94,11 @@ kova: U
 kova: tv_subview(U, 1i, 1, 1)
 kova: tv_subview(U, T, (1,2,3), 1)
 kova: tv_subview(U, T, 1, (1\2\3))
+* Colon operators read views of every conforming shape
+clear
+set obs 3
+generate a = _n
+generate b = 10 * _n
+kova: tv_view(V, ., ("a", "b")); tv_view(R, 2, ("a", "b")); tv_view(C, ., "b"); A = tv_data(., ("a", "b"))
+kova: ((V :+ R) == (A :+ A[2, .]), (C :- V) == (A[., 2] :- A), (V :* 2) == (2 :* A), ((1\2\3) :/ V) == ((1\2\3) :/ A))
+kova: V :+ C

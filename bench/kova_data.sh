@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Kova's dataset access on 10^6 observations, timed inside Kova with
+# timer_on/timer_off (best of 3 runs): tv_data(., .) and tv_store(., ., X)
+# of 20 doubles, tv_sdata of two str20 variables, the same 20 doubles read
+# through a view (V :* 1, beside D :* 1 on the array read by tv_data) and
+# tv_tsrevar of L.x1; beside pandas
+# (to_numpy, column assignment, shift) and R data.table (as.matrix, set,
+# shift) on the same data already in memory, with the ratios to pandas.
+# usage: kova_data.sh TALVO_PX SYSDIR
+set -euo pipefail
+px=$1 sysdir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+names=$(printf '"x%d", ' $(seq 1 20)); names=${names%, }
+cat >"$work/bench.do" <<DO
+quietly set memory 800m
+set seed 1
+set obs 1000000
+kova: tv_addvar("double", ($names))
+kova: X = uniform(1000000, 20); tv_store(., ., X); X = uniform(1000000, 20)
+kova: timer_clear()
+kova: timer_on(1); D = tv_data(., .); timer_off(1)
+kova: timer_on(2); tv_store(., ., X); timer_off(2)
+kova: tv_view(V, ., .)
+kova: timer_on(4); W = V :* 1; timer_off(4)
+kova: timer_on(6); W = D :* 1; timer_off(6)
+generate str20 s1 = "abcdefghij" + string(mod(_n, 7))
+generate str20 s2 = "klmnopqrstuvw"
+kova: timer_on(3); S = tv_sdata(., ("s1", "s2")); timer_off(3)
+generate t = _n
+sort t
+char _dta[_TStvar] t
+kova: timer_on(5); k = tv_tsrevar("L.x1"); timer_off(5)
+kova: t = J(1, 6, .); for (i = 1; i <= 6; i++) t[i] = timer_value(i)[1]
+kova: t
+DO
+for run in 1 2 3; do
+  SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench.do" | awk '/^ *1 \|/ {for (i = 3; i <= 8; i++) printf "%s ", $i; print ""}'
+done >"$work/kova.txt"
+/usr/bin/python3 "$here/kova_data_pandas.py" >"$work/pandas.txt"
+Rscript "$here/kova_data_dt.R" >"$work/dt.txt"
+python3 - "$work/kova.txt" "$work/pandas.txt" "$work/dt.txt" <<'PY'
+import sys
+names = ["tv_data 1e6x20", "tv_store 1e6x20", "tv_sdata 1e6x2", "view V :* 1", "tv_tsrevar L.x1"]
+runs = [list(map(float, l.split())) for l in open(sys.argv[1]) if l.strip()]
+kova = [min(r[i] for r in runs) for i in range(6)]
+pandas = [float(l.split()[1]) for l in open(sys.argv[2]) if l.strip()]
+dt = [float(l.split()[1]) for l in open(sys.argv[3]) if l.strip()]
+for n, k, p, d in zip(names, kova, pandas, dt):
+    print("%-16s kova %.3f s   pandas %.3f s   data.table %.3f s   kova/pandas %.2f" % (n, k, p, d, k / p if p else float("nan")))
+print("D :* 1 (array) %.3f s; view read (V :* 1 less D :* 1) / tv_data: %.2f; V :* 1 / tv_data: %.2f"
+      % (kova[5], (kova[3] - kova[5]) / kova[0], kova[3] / kova[0]))
+PY
