@@ -27,6 +27,7 @@ inline bool notrealarg(const mobjdf* m) { return !isreal(m) && fail(3253); }
 inline bool notnum(const mobjdf* m) { return !isnum(m) && fail(3251); }
 inline bool not1x1(const mobjdf* m) { return !isscalar(m) && fail(3204); }
 inline bool notsquare(const mobjdf* m) { return m->rows != m->cols && fail(3205); }
+inline bool notvec(const mobjdf* m) { return m->rows != 1 && m->cols != 1 && fail(3201); }
 // A matrix, an array, real and 1x1, in that order.
 inline bool notindexarg(const mobjdf* m) { return notmat(m) || notarray(m) || notrealarg(m) || not1x1(m); }
 

@@ -53,6 +53,12 @@ void kova_builtins_install() {
     kova_bi_vallab_install();
     kova_bi_dschange_install();
     kova_bi_buf_install();
+    kova_bi_sums_install();
+    kova_bi_hash_install();
+    kova_bi_console_install();
+    kova_bi_sort_install();
+    kova_bi_token_install();
+    kova_bi_print_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

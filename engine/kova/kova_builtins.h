@@ -24,7 +24,11 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // strings (kova_bi_string.cpp), regular expressions and wildcard matching
 // (kova_bi_regex.cpp), files (kova_bi_file.cpp), file names
 // (kova_bi_path.cpp), directories (kova_bi_dir.cpp), binary buffers
-// (kova_bi_buf.cpp).
+// (kova_bi_buf.cpp), diagonals, trace products and running sums
+// (kova_bi_sums.cpp), hashing and special matrices (kova_bi_hash.cpp),
+// paging, the break key and system queries (kova_bi_console.cpp),
+// sorting (kova_bi_sort.cpp), tokens, substitution and number conversion
+// (kova_bi_token.cpp), printing (kova_bi_print.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -39,6 +43,12 @@ void kova_bi_file_install();
 void kova_bi_path_install();
 void kova_bi_dir_install();
 void kova_bi_buf_install();
+void kova_bi_sums_install();
+void kova_bi_hash_install();
+void kova_bi_console_install();
+void kova_bi_sort_install();
+void kova_bi_token_install();
+void kova_bi_print_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
 // selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
 // value labels (kova_bi_vallab.cpp), adding and dropping observations and

@@ -18,6 +18,7 @@ namespace talvo {
 
 mobjdf** kova_system_stak = nullptr;
 unsigned char m_morechanged = 0;
+unsigned char m_moreonexit = 0;
 
 int kovastakinit(int on) {
     if (on) {
@@ -62,7 +63,6 @@ int ixeq_u(mobjdf* stmt) {
     m_rt.useclass = 1;
     m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
     m_morechanged = 0;
-    const int more = moretime;
     if (m_dbugflg) {
         spout21("\n");
         spout21("execution begins..\n");
@@ -72,7 +72,7 @@ int ixeq_u(mobjdf* stmt) {
     kova_state = 3;
     m_xeq(stmt, 0);
     kova_state = -1;
-    if (m_morechanged) syssetmore(more);
+    if (m_morechanged) syssetmore(m_moreonexit);
     if (m_xrc == 0) return 0;
     const int first = m_xrc_first;
     if (first == 0 || first == kXrcExit) return 0;

@@ -418,9 +418,12 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // distributions, 17 string built-ins, 4 of pattern matching, 23 of
     // files, 9 of file names, 6 of directories, 11 of data access, 8 of
     // views and selection, 14 of variable information, 6 of value labels,
-    // 14 that change the dataset, 4 of binary buffers, 4 of matrix files.
-    EXPECT_EQ(stubbed,
-              kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 - 14 - 6 - 14 - 4 - 4);
+    // 14 that change the dataset, 4 of binary buffers, 4 of matrix files,
+    // 7 of running sums and trace products, 8 of hashing and special
+    // matrices, 9 of console control and system queries, 2 of sorting, 6 of
+    // tokens and conversion, 6 of printing.
+    EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 -
+                           14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
