@@ -3,7 +3,7 @@
 // breakkeyreset) and two queries about the running system (callersversion,
 // sys_memory). The settings belong to the output layer and the interpreter
 // core; these only read and change them.
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/output/output.h"

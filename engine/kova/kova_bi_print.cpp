@@ -5,7 +5,7 @@
 // markup unless said otherwise, so it obeys quietly and reaches the logs.
 #include <string>
 
-#include "engine/core/interp.h"
+#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/numfmt.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/startup.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
