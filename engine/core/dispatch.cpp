@@ -81,6 +81,7 @@ void install_builtins() {
     register_stats(b);
     register_kova(b);
     register_net(b);
+    register_graph(b);
 }
 
 }  // namespace talvo

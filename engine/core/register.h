@@ -19,5 +19,6 @@ void register_matrix(builtin_binder& b);
 void register_stats(builtin_binder& b);
 void register_kova(builtin_binder& b);
 void register_net(builtin_binder& b);
+void register_graph(builtin_binder& b);
 
 }  // namespace talvo

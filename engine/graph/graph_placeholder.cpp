@@ -1,6 +1,6 @@
-// Placeholder of the graphics engine: no graph window or serset is ever
-// open yet, so start-up and shut-down do nothing and the serset functions
-// of expressions give `.` or "".
+// Placeholder of the graphics engine: no graph window is ever open yet, so
+// start-up and shut-down do nothing for graphs, and the serset functions of
+// expressions give `.` or "".
 #include "engine/graph/graph_placeholder.h"
 
 #include <string>
@@ -11,8 +11,6 @@
 namespace talvo {
 
 void gi_zap_wins() {}
-void serset_init() {}
-void serset_discard() {}
 void close_gio() {}
 
 int serset_stwrite(stfiledf*) { return not_available("file sersetwrite"); }

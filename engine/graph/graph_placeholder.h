@@ -1,11 +1,11 @@
 // What start-up and shut-down ask of the graphics engine.
 #pragma once
 
+#include "engine/graph/serset.h"  // serset_init, serset_discard
+
 namespace talvo {
 
 void gi_zap_wins();
-void serset_init();
-void serset_discard();
 void close_gio();
 
 struct stfiledf;

@@ -1,0 +1,13 @@
+// Calls the register functions of the graphics engine's command files.
+#include "engine/core/builtin_table.h"
+#include "engine/core/register.h"
+#include "engine/graph/graph_register.h"
+
+namespace talvo {
+
+void register_graph(builtin_binder& b) {
+    register_builtins_serset(b);
+    register_builtins_natscale(b);
+}
+
+}  // namespace talvo

@@ -1,0 +1,11 @@
+// The register functions of the graphics engine's command files.
+#pragma once
+
+namespace talvo {
+
+class builtin_binder;
+
+void register_builtins_serset(builtin_binder& b);
+void register_builtins_natscale(builtin_binder& b);
+
+}  // namespace talvo
