@@ -1,7 +1,8 @@
 // Values taken in place by class objects: the target keeps its key and its
 // room; a longer value turns it into a reference; a target with no room
 // for a key is refused with a raised break. Strings set through the
-// accessor follow the same rule.
+// accessor follow the same rule, and members emptied through it drop what
+// they held.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/lang/cls_access.h"
+#include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
 #include "engine/output/output.h"
 #include "tests/unit/cls_destructor_log.h"
@@ -131,6 +133,64 @@ TEST_F(ClsRekey, SetStrWritesInPlaceOnlyWhileTheTextHasRoom) {
     EXPECT_EQ(v->str, "12345678");
     EXPECT_EQ(v->length, 9);
     EXPECT_EQ(cls_set_str(cls_newnumber("n", 1), "x"), 4005);
+}
+
+}  // namespace
+}  // namespace talvo
+
+namespace talvo {
+namespace {
+
+// Members emptied through the accessor: a reference member holds the null
+// key afterwards, an array element slot too; the values they held go.
+class ClsNullout : public outtest::StreamTest {
+protected:
+    void SetUp() override {
+        StreamTest::SetUp();
+        tmltmclset(s);
+        saved_ = tml_cur;
+        tml_cur = s;
+        s_outlev = 0;
+    }
+    void TearDown() override {
+        tml_cur = saved_;
+        StreamTest::TearDown();
+    }
+    tmldf* saved_ = nullptr;
+    clstest::destructor_log log;
+};
+
+TEST_F(ClsNullout, ReferenceAndElementSlotsAreEmptied) {
+    const clskey ct = cls_store(cls_classtype, "k");
+    const clskey o = cls_store(cls_class, nullptr);
+    cls_node(o)->ctype = ct;
+    cls_incref(ct);
+    cls_make_named_keyref("g", o);
+    const clskey v = cls_newnumber(nullptr, 7);
+    const clskey arr = cls_newarray(nullptr);
+    const clskey e1 = cls_newstring(nullptr, "one"), e2 = cls_newstring(nullptr, "two");
+    cls_add_to_array(cls_node(arr), 0, e1);
+    cls_add_to_array(cls_node(arr), 1, e2);
+    std::string ref;
+    ASSERT_EQ(cls_add_dynamic_attrib(o, v, "m", &ref), 0);
+    ASSERT_EQ(cls_add_dynamic_attrib(o, arr, "a", &ref), 0);
+    const clskey g = cls_find_top("g");
+
+    ASSERT_EQ(cls_nullout_attrib(g, "m"), 0);
+    EXPECT_EQ(cls_node(v), nullptr);
+    clskey slot = nullkey, value = nullkey;
+    std::int64_t dex = -1;
+    ASSERT_TRUE(cls_find_member(o, "m", &slot, &dex, &value)) << "the member stays";
+    EXPECT_EQ(cls_drill(&value), nullptr) << "and reaches nothing";
+
+    ASSERT_EQ(cls_nullout_attrib(g, "a[2]"), 0);
+    EXPECT_EQ(cls_node(e2), nullptr);
+    EXPECT_EQ(cls_array_valuekey(cls_node(arr), 1), nullkey);
+    EXPECT_EQ(cls_array_valuekey(cls_node(arr), 0), e1);
+
+    EXPECT_EQ(cls_nullout_attrib(g, "nosuch"), 4012);
+    EXPECT_EQ(cls_nullout_attrib(cls_newnumber(nullptr, 1), "m"), 4005);
+    EXPECT_EQ(cls_active(), nullkey) << "the current object is put back";
 }
 
 }  // namespace
