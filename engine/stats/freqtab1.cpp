@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/cmdloop.h"
@@ -59,6 +60,63 @@ int nameopt(const char* name, int min, char* dest, std::size_t size) {
 constexpr std::int64_t kDirectRange = 65536;
 constexpr int kDirectSplit = 65536;
 
+// The counting pass of any other numeric key without weights: each share
+// counts its values in a hash table keyed by value (0 and -0 are one value),
+// with the first observation that holds each; the shares are merged in share
+// order and the values put in ascending order. More than kTab1Limit values
+// in one share gives -1, and the caller's walk reports the limit.
+template <class Value>
+int tab1_hashed(const obsset& os, Value&& value, const smpsplitdf& split, int missing, std::int32_t subpop,
+                std::vector<double>& counts, std::vector<std::int32_t>& list, int& count, double& n) {
+    struct celldf {
+        double x;
+        std::int32_t first;
+        std::int64_t cnt;
+    };
+    using tabledf = std::unordered_map<std::uint64_t, celldf>;
+    const auto T = static_cast<std::size_t>(split.T);
+    std::vector<tabledf> part(T);
+    std::vector<char> over(T, 0);
+    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
+        tabledf& h = part[static_cast<std::size_t>(t)];
+        for (std::int64_t k = a; k < b; ++k) {
+            const std::int32_t j = os.obs(k);
+            const double x = value(j);
+            if (!(x < stmissing) && !missing) continue;
+            const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
+            const std::uint64_t key = x == 0 ? 0 : std::bit_cast<std::uint64_t>(x);
+            auto [it, fresh] = h.try_emplace(key, celldf{x, j, 0});
+            it->second.cnt += add;
+            if (fresh && h.size() > static_cast<std::size_t>(kTab1Limit)) {
+                over[static_cast<std::size_t>(t)] = 1;
+                return;
+            }
+        }
+    });
+    if (breakpending()) return obsbreak();
+    if (std::find(over.begin(), over.end(), 1) != over.end()) return -1;
+    tabledf& all = part[0];
+    for (std::size_t t = 1; t < T; ++t)
+        for (const auto& [key, c] : part[t]) {
+            auto [it, fresh] = all.try_emplace(key, c);
+            if (!fresh) it->second.cnt += c.cnt;  // an earlier share met it first
+        }
+    std::vector<celldf> cells;
+    cells.reserve(all.size());
+    for (const auto& kv : all) cells.push_back(kv.second);
+    std::sort(cells.begin(), cells.end(), [](const celldf& a, const celldf& b) { return a.x < b.x; });
+    if (cells.size() > static_cast<std::size_t>(kTab1Limit)) return -1;
+    std::int64_t total = 0;
+    for (const celldf& c : cells) {
+        ++count;
+        list[static_cast<std::size_t>(count)] = c.first;
+        counts[static_cast<std::size_t>(count)] = static_cast<double>(c.cnt);
+        total += c.cnt;
+    }
+    n = static_cast<double>(total);
+    return 0;
+}
+
 int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<double>& counts,
                 std::vector<std::int32_t>& list, int& count, double& n) {
     sampledf s;
@@ -103,11 +161,11 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
             all.hi = std::max(all.hi, r.hi);
             all.whole = all.whole && r.whole;
         }
-        if (!all.whole) return -1;
         const bool anyvalue = all.lo <= all.hi;
-        if (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
-                         all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(kDirectRange, 4 * os.n + 1024))))
-            return -1;
+        if (!all.whole || (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
+                                        all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(
+                                                               kDirectRange, 4 * os.n + 1024)))))
+            return tab1_hashed(os, value, split, missing, subpop, counts, list, count, n);
         lo = anyvalue ? static_cast<std::int64_t>(all.lo) : 0;
         R = anyvalue ? static_cast<std::size_t>(static_cast<std::int64_t>(all.hi) - lo + 1) : 0;
     }

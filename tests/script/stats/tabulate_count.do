@@ -38,6 +38,19 @@ same g "in 5/150001 if g < 200"
 same h "" gen
 same k ", missing"
 same s ", subpop(s)" gen
+* keys that are not small whole numbers are counted by hashing: fractions,
+* signed zeros, missing codes, wide ranges, and the limit on values
+generate double f = cond(mod(_n,5) == 0, -0*_n, mod(_n*7919,1000)/8 - 20)
+replace f = .c if mod(_n, 1009) == 0
+same f ", missing"
+same f "if s, missing subpop(s)"
+same f ", sort"
+generate double big = _n * 1e6
+same big "in 1/12000"
+capture tabulate big in 1/12001
+assert _rc == 134
+capture tabulate big in 1/12001 [fw=one]
+assert _rc == 134
 * the counts of the values by hand
 quietly tabulate g, matcell(A) matrow(B)
 assert rowsof(A) == 1000 & B[1, 1] == -300 & B[1000, 1] == 699
@@ -55,3 +68,9 @@ if _rc quietly set processors 2
 quietly tabulate g, missing matcell(C)
 assert r(N) == `n1' & r(N) == 200000
 assert mreldif(A, C) == 0
+quietly set processors 1
+quietly tabulate f, missing matcell(A) matrow(B)
+capture set processors 8
+if _rc quietly set processors 2
+quietly tabulate f, missing matcell(C) matrow(D)
+assert mreldif(A, C) == 0 & mreldif(B, D) == 0
