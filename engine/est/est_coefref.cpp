@@ -204,6 +204,18 @@ namespace {
 // Terms and levels: results without names, mlogit-style names, anova and
 // manova models.
 int findusb1(const char* text, const char* end, int which, int eq, int cls, double* value, int* index) {
+    if (cls == 4) {
+        // [eq]name may also be written eq:name.
+        const char* colon = std::find(text, end, ':');
+        if (colon != end && *text == '[') {
+            if (eq != kNoEqPrefix) return error(198);
+            const std::string eqname(text + 1, colon);
+            const int e = getereqno(eqname.c_str());
+            if (e < 0) return veqnonf(eqname.c_str());
+            const std::string rest = "[" + std::string(colon + 1, end);
+            return findusb1(rest.c_str(), rest.c_str() + rest.size(), which, e, cls, value, index);
+        }
+    }
     std::vector<termpart> parts;
     if (const int rc = parse_term(text, end, &parts); rc) return rc;
     const int e = eq == kNoEqPrefix ? 0 : eq;

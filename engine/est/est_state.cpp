@@ -88,8 +88,11 @@ int getereqno(const char* text) {
     }
     std::int32_t nb = 0;
     if (const mstripedf* s = bn_stripe(&nb)) {
+        // Multinomial results name their base outcome last: it has no
+        // equation of its own (32767, as for its value below).
         for (std::int32_t i = 0; i < nb; ++i)
-            if (get_siname_mstripe(s, i, "") == text || get_eqname_mstripe(s, i) == text) return i;
+            if (get_siname_mstripe(s, i, "") == text || get_eqname_mstripe(s, i) == text)
+                return leclass() == 4 && i == nb - 1 ? 32767 : i;
     } else {
         const std::vector<std::string> eqs = colname_eqs();
         for (std::size_t i = 0; i < eqs.size(); ++i)

@@ -48,6 +48,12 @@ forvalues o = 1/4 {
   }
 }
 assert reldif(p1 + p2 + p3 + p4, 1) < 1e-12
+* eq:name references, the base outcome's coefficients (0) and its index
+assert _b[3:x2] == [3]_b[x2] & _se[4:_cons] == [4]_se[_cons]
+assert _b[1:x1] == 0 & [1]_b[_cons] == 0
+quietly _predict double xb1, xb outcome(1)
+quietly _predict double xb3, xb outcome(3)
+assert xb1 == 0 & reldif(xb3, [3]_b[x1]*x1 + [3]_b[x2]*x2 + [3]_b[_cons]) < 1e-12
 * frequency weights, another base, no constant
 quietly _mlogit y x1 x2 [fw=f], tol(1e-10)
 chkml fw "2 3 4" "x1 x2 _cons"
