@@ -140,5 +140,14 @@ E('assert mreldif(r(aux), e(aux_1)) < 1e-12')
 E('assert mreldif(r(eigvals), e(eigvals_1)) < 1e-12')
 E('display r(df) " " r(df_r)')
 out += ['1 6']
+# The level report: a header, a rule, per categorical variable a line of
+# "%2d" levels and their values (each pair 15 wide, the name 13 wide after two
+# blanks; later variables after an empty line), and manova's closing rule.
+E('* The factor-level report of manova ends with a rule.')
+E('manova y1 y2 = a b, detail nomanova')
+pair = lambda l, v: '%2d ' % l + v + ' ' * (12 - len(v))
+out += ['', '  Factor        Value          Value          Value          Value', '  ' + '-' * 72,
+        '  a' + ' ' * 12 + pair(1, '1') + pair(2, '2'), '',
+        '  b' + ' ' * 12 + pair(1, '1') + pair(2, '2') + pair(3, '3'), '  ' + '-' * 72]
 E('')
 import sys; sys.stdout.write('\n'.join(out))

@@ -1,7 +1,7 @@
 * manova refusals: no term, no dependent variable, collinear dependent
 * variables, no residual degrees of freedom to spare, an error term with
 * too few degrees of freedom (each leaves no results), replay after
-* another command; manovatest refusals.
+* another command; manovatest refusals and showorder.
 quietly insheet using fixtures/manova_small.csv, clear
 generate y1c = y1
 manova y1 y2 =
@@ -24,6 +24,7 @@ manovatest a / b / a
 manovatest c
 matrix C = (0,1,-1)
 manovatest, showorder test(C)
+manovatest, showorder
 manovatest, ytransform(C)
 manovatest a, ytransform(C)
 manovatest, test(D)

@@ -41,3 +41,5 @@ assert mreldif(r(E), e(E)) < 1e-12
 assert mreldif(r(aux), e(aux_1)) < 1e-12
 assert mreldif(r(eigvals), e(eigvals_1)) < 1e-12
 display r(df) " " r(df_r)
+* The factor-level report of manova ends with a rule.
+manova y1 y2 = a b, detail nomanova
