@@ -11,7 +11,8 @@
 #                                     r(sy), r(yx)
 # Cases: 1 logistic, no conditioning; 2 condcons; 3 group(g); 4 condcons
 # and condvars(x1); 5 fweights with condcons; 6 Poisson condcons with
-# exposure(e); 7 Poisson group(g) with exposure(e).
+# exposure(e); 7 Poisson group(g) with exposure(e); 8 group(g) and
+# condvars(x1); 9 condcons and condvars(x2 x1) (a 0/1 and a wider one).
 out <- "tests/data/exact"
 dir.create(out, recursive = TRUE, showWarnings = FALSE)
 set.seed(20261220)
@@ -23,20 +24,22 @@ mk <- function(case, n, pois = FALSE, w = rep(1, n), g = rep(1, n)) {
   data.frame(case = case, y = y, x1 = x1, x2 = x2, w = w, g = g, e = e)
 }
 cases <- list(mk(1, 8), mk(2, 10), mk(3, 10, g = rep(1:2, c(5, 5))), mk(4, 10),
-              mk(5, 6, w = c(1, 2, 3, 1, 2, 2)), mk(6, 6, pois = TRUE), mk(7, 6, pois = TRUE, g = rep(1:2, each = 3)))
+              mk(5, 6, w = c(1, 2, 3, 1, 2, 2)), mk(6, 6, pois = TRUE), mk(7, 6, pois = TRUE, g = rep(1:2, each = 3)),
+              mk(8, 12, g = rep(1:3, each = 4)), mk(9, 12))
 d <- do.call(rbind, cases)
 space <- NULL; rv <- NULL
-for (k in 1:7) {
+for (k in 1:9) {
   dk <- d[d$case == k, ]
   n <- nrow(dk)
-  pois <- k >= 6
+  pois <- k %in% c(6, 7)
   top <- if (pois) sum(dk$y) else dk$w
   grid <- as.matrix(expand.grid(lapply(seq_len(n), function(i) 0:(if (pois) top else top[i]))))
   sy <- sum(dk$y * dk$w)
   keep <- rep(TRUE, nrow(grid))
-  if (k %in% c(2, 4, 5, 6)) keep <- rowSums(grid) == sy   # w folded into y for fweights
-  if (k %in% c(3, 7)) for (gg in unique(dk$g)) keep <- keep & rowSums(grid[, dk$g == gg, drop = FALSE]) == sum(dk$y[dk$g == gg])
-  if (k == 4) keep <- keep & drop(grid %*% dk$x1) == sum(dk$y * dk$x1)
+  if (k %in% c(2, 4, 5, 6, 9)) keep <- rowSums(grid) == sy   # w folded into y for fweights
+  if (k %in% c(3, 7, 8)) for (gg in unique(dk$g)) keep <- keep & rowSums(grid[, dk$g == gg, drop = FALSE]) == sum(dk$y[dk$g == gg])
+  if (k %in% c(4, 8, 9)) keep <- keep & drop(grid %*% dk$x1) == sum(dk$y * dk$x1)
+  if (k == 9) keep <- keep & drop(grid %*% dk$x2) == sum(dk$y * dk$x2)
   grid <- grid[keep, , drop = FALSE]
   wt <- if (pois) apply(grid, 1, function(yy) prod(dk$e^yy / factorial(yy)))
         else apply(grid, 1, function(yy) prod(choose(dk$w, yy)))

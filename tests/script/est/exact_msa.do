@@ -3,7 +3,7 @@
 quietly insheet using fixtures/exspace.csv, clear double
 quietly save exspace, replace
 quietly insheet using fixtures/exrvals.csv, clear double
-forvalues k = 1/7 {
+forvalues k = 1/9 {
   foreach v in rn nobs sy yx1 yx2 {
     scalar r`k'_`v' = `v'[`k']
   }
@@ -56,6 +56,8 @@ chkspace 4 ", f(f) condcons condvars(x1)"
 chkspace 5 "[fw=w], f(f) condcons"
 chkspace 6 ", f(f) condcons poisson exposure(e)"
 chkspace 7 ", f(f) group(g) poisson exposure(e)"
+chkspace 8 ", f(f) group(g) condvars(x1)"
+chkspace 9 ", f(f) condcons condvars(x2 x1)"
 * three observations of weight 1: at most 8 vectors whose counts sum to 8
 clear
 input y x
