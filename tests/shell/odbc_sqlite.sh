@@ -37,6 +37,22 @@ for do in "$here"/*.do; do
   check "$name.do output" 'diff -u "$here/$name.out" out'
 done
 
+# --- what insert and update wrote, read back exactly: quotes, backslashes
+# and an injection attempt verbatim, every double to the last bit, a key of
+# 1e-7 matching only its own row
+check "insert and update wrote the values verbatim" '/usr/bin/python3 - "$work/run_write/test.db" <<"EOF"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+cars = db.execute("select make, price, mpg from cars").fetchall()
+rows = [("O\x27Brien", None, 1.5), ("back\\slash", 8198, 1e-25), ("x\x27); DROP ", 12, 0.1),
+        ("", -3, 123456789.123456789)]
+assert cars == rows + rows[1:3], cars
+assert db.execute("select count(*) from sales").fetchone() == (5,)
+for t in ("k", "e"):
+    assert db.execute("select key, v from " + t).fetchall() == [(0.0, 1), (1e-7, 20)], t
+assert db.execute("select count(*) from a3").fetchone() == (0,)
+EOF'
+
 # --- list shows exactly the data sources odbcinst knows, with their drivers
 fresh list
 run "odbc list"
