@@ -78,8 +78,11 @@ extern SQLRETURN sqlerr;
 inline bool sql_ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
 // Binds the driver manager when not bound yet: 0, or 680 (reported the
-// first time; a failed binding is not retried).
-int odbc_bind();
+// first time; a failed binding is not retried). uselibpath: try the file of
+// `set odbc_libpath` first.
+int odbc_bind(bool uselibpath = true);
+// Clears the connection options the first time it is called.
+void odbc_first_use();
 // Environment then connection handle: 0 or 682 (reported).
 int sql_init(odbchandlesdf& h);
 void sql_free(odbchandlesdf& h);
@@ -144,6 +147,17 @@ void odbc_show(const std::string& s);
 void odbc_info_set(const char* member, const std::vector<std::string>& items);
 // Fetches or creates the object (failures are ignored).
 void odbc_info_touch();
+
+// Entry points for a front end that browses data sources, tables and
+// columns (no command uses them). odbc_connection_open binds the manager,
+// allocates the handles and, unless initonly, connects with driver
+// completion: 0, or 680/682 (reported). odbc_fetch gives one name per call
+// into out (129 bytes): kind 1 tables, 2 columns of table, other the data
+// sources; 1 while there is one, 0 at the end or on failure.
+// odbc_connection_close disconnects (unless keep) and frees the handles.
+int odbc_connection_open(odbchandlesdf& h, const char* dsn, const char* user, const char* password, bool initonly);
+int odbc_fetch(odbchandlesdf& h, char* out, const char* table, int kind);
+void odbc_connection_close(odbchandlesdf& h, bool keep);
 
 // The subcommands. The handles come with environment and connection set.
 int odbc_list(odbchandlesdf& h);

@@ -13,6 +13,7 @@
 #include <link.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,9 +63,12 @@ bool bindone(F& slot, const char* name) {
     return true;
 }
 
-void* open_manager() {
+bool firstcon = true;
+bool first_fetch = true;
+
+void* open_manager(bool uselibpath) {
     void* h = nullptr;
-    if (odbc_libpath[0] != '\0') h = dlopen(odbc_libpath, RTLD_NOW);
+    if (uselibpath && odbc_libpath[0] != '\0') h = dlopen(odbc_libpath, RTLD_NOW);
     if (h == nullptr) h = dlopen("libodbc.so.2", RTLD_NOW);
     if (h == nullptr) h = dlopen("libiodbc.so.2", RTLD_NOW);
     if (h != nullptr && talvo_debug) {
@@ -112,10 +116,16 @@ void debugline(const char* label, const std::string& conn) {
 
 }  // namespace
 
-int odbc_bind() {
+void odbc_first_use() {
+    if (!firstcon) return;
+    firstcon = false;
+    copt = connoptdf{};
+}
+
+int odbc_bind(bool uselibpath) {
     if (odbcbind.foundAllFuncs) return 0;
     if (odbcbind.hMod != nullptr) return 680;
-    odbcbind.hMod = open_manager();
+    odbcbind.hMod = open_manager(uselibpath);
     if (runtime_testdll(odbcbind.hMod) != 0) return 680;
     odbcapidf& a = odbcbind.api;
     const bool ok = bindone(a.pSQLDataSources, "SQLDataSources") && bindone(a.pSQLDisconnect, "SQLDisconnect") &&
@@ -377,6 +387,86 @@ void odbc_show(const std::string& s) {
     const outlev_keeper k;
     c_outlev = 1;
     spoutnotml((s + "\n").c_str());
+}
+
+int odbc_connection_open(odbchandlesdf& h, const char* dsn, const char* user, const char* password, bool initonly) {
+    if (const int rc = odbc_bind(false); rc != 0) return rc;
+    odbc_first_use();
+    if (const int rc = sql_init(h); rc != 0) {
+        sql_free(h);
+        return rc;
+    }
+    if (initonly) return 0;
+    auto copy = [](char* dest, const char* src, std::size_t n) {
+        std::strncpy(dest, src != nullptr ? src : "", n);
+        dest[n] = '\0';
+    };
+    copy(copt.dsn, dsn, 128);
+    copy(copt.user, user, 245);
+    copy(copt.password, password, 245);
+    copt.mode = SQL_DRIVER_COMPLETE;
+    const bool ok = sql_ok(odbc_driver_connect(h, conndebug::plain)) && sql_ok(odbc_alloc_stmt(h));
+    wipe_secrets();
+    if (ok) return 0;
+    odbc_release(h);
+    ODBC_Errors(h.env, h.dbc);
+    return 682;
+}
+
+int odbc_fetch(odbchandlesdf& h, char* out, const char* table, int kind) {
+    const odbcapidf& a = odbcapi();
+    static SQLCHAR name[129];
+    static SQLLEN ind = 0;
+    out[0] = '\0';
+    if (kind == 1 || kind == 2) {
+        if (first_fetch) {
+            first_fetch = false;
+            a.pSQLCloseCursor(h.stmt);
+            std::string t = table != nullptr ? table : "";
+            if (kind == 1) {
+                std::string types = "TABLE", all = "%";
+                sqlerr = odbc_servername(h.dbc) == "EXCEL"
+                             ? a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(all.data()),
+                                            SQL_NTS, nullptr, 0)
+                             : a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0,
+                                            reinterpret_cast<SQLCHAR*>(types.data()), SQL_NTS);
+                if (sql_ok(sqlerr)) sqlerr = a.pSQLBindCol(h.stmt, 3, SQL_C_CHAR, name, sizeof name, &ind);
+            } else {
+                sqlerr = a.pSQLBindCol(h.stmt, 4, SQL_C_CHAR, name, sizeof name, &ind);
+                if (sql_ok(sqlerr))
+                    sqlerr = a.pSQLColumns(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()),
+                                           SQL_NTS, nullptr, 0);
+            }
+            if (!sql_ok(sqlerr)) {
+                ODBC_Errors(h.env, h.dbc);
+                return 0;
+            }
+        }
+        sqlerr = a.pSQLFetch(h.stmt);
+        if (!sql_ok(sqlerr)) {
+            if (sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
+            return 0;
+        }
+        if (ind != SQL_NULL_DATA) std::snprintf(out, 129, "%s", reinterpret_cast<char*>(name));
+        return 1;
+    }
+    SQLCHAR d[256] = {};
+    SQLSMALLINT nl = 0, dl = 0;
+    sqlerr = a.pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, d, sizeof d, &dl);
+    if (!sql_ok(sqlerr)) {
+        if (sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
+        return 0;
+    }
+    std::snprintf(out, 129, "%s", reinterpret_cast<char*>(name));
+    return 1;
+}
+
+void odbc_connection_close(odbchandlesdf& h, bool keep) {
+    if (!keep && odbcbind.api.pSQLFreeHandle != nullptr && odbcbind.api.pSQLDisconnect != nullptr &&
+        h.dbc != SQL_NULL_HDBC)
+        odbc_release(h);
+    if (odbcbind.api.pSQLFreeHandle != nullptr) sql_free(h);
+    first_fetch = true;
 }
 
 void odbc_info_touch() {

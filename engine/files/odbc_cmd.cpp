@@ -22,8 +22,6 @@ namespace talvo {
 
 namespace {
 
-bool firstcon = true;
-
 int errline(const char* s, int rc) { return odbc_errline(s, rc); }
 void txt(const std::string& s) { odbc_txt(s); }
 void tml(const std::string& s) { odbc_tml(s); }
@@ -241,10 +239,7 @@ int odbc_describe(odbchandlesdf& h) {
 int odbc_cmd() {
     if (const int rc = odbc_bind(); rc != 0) return rc;
     odbc_info_touch();
-    if (firstcon) {
-        firstcon = false;
-        copt = connoptdf{};
-    }
+    odbc_first_use();
     const std::string word = gettok(prsestd);
     if (word.empty()) return error(198);
     odbchandlesdf h;

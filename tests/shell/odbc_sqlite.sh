@@ -76,6 +76,16 @@ c = pyodbc.connect("DSN=testdsn").cursor()
 for r in c.columns(table="sales"): print(r.column_name + " " + r.type_name)' 2>&1)
 check "describe matches pyodbc's columns()" '[[ -n $got && $got == "$expect" ]]'
 
+# --- debug lines show the connection strings with the password masked (the
+# typed line itself is echoed); the password does not reach the next command
+run "set linesize 255" "set debug on" 'odbc load, table("sales") dsn(testdsn) password(s3cr;et) clear' \
+    'odbc load, table("sales") clear'
+check "debug lines mask the password in both strings" \
+  '[[ $(grep -c "^Connection Parameters (OUT): DSN=testdsn;.*PWD=\*" out) == 1 ]] &&
+   grep -qx "Connection Parameters (IN): DSN=testdsn;PWD=\*\*\*\*\*\*\*\*\*;" out &&
+   [[ $(grep -v "^\. " out | grep -c s3cr) == 0 ]]'
+check "the next command connects without the password" 'grep -qx "Connection Parameters (IN): DSN=testdsn;" out'
+
 # --- sqlfile leaves the database as sqlite3 does with the same file
 fresh sqlfile
 cat >g.sql <<'EOF'
