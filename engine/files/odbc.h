@@ -39,6 +39,8 @@ struct odbcapidf {
     decltype(&SQLPrepare) pSQLPrepare = nullptr;
     decltype(&SQLBindParameter) pSQLBindParameter = nullptr;
     decltype(&SQLExecute) pSQLExecute = nullptr;
+    decltype(&SQLSetConnectAttr) pSQLSetConnectAttr = nullptr;
+    decltype(&SQLEndTran) pSQLEndTran = nullptr;
 };
 
 // The process-wide binding: the library handle (never unloaded), whether

@@ -141,7 +141,8 @@ int odbc_bind(bool uselibpath) {
                     bindone(a.pSQLGetDiagRec, "SQLGetDiagRec") && bindone(a.pSQLError, "SQLError") &&
                     bindone(a.pSQLCloseCursor, "SQLCloseCursor") &&
                     bindone(a.pSQLBrowseConnect, "SQLBrowseConnect") && bindone(a.pSQLPrepare, "SQLPrepare") &&
-                    bindone(a.pSQLBindParameter, "SQLBindParameter") && bindone(a.pSQLExecute, "SQLExecute");
+                    bindone(a.pSQLBindParameter, "SQLBindParameter") && bindone(a.pSQLExecute, "SQLExecute") &&
+                    bindone(a.pSQLSetConnectAttr, "SQLSetConnectAttr") && bindone(a.pSQLEndTran, "SQLEndTran");
     if (!ok) return 680;
     odbcbind.foundAllFuncs = true;
     return 0;

@@ -1,7 +1,7 @@
 // odbc insert and odbc update: observations of the dataset written as rows
 // of a table. Each command prepares one INSERT or UPDATE whose values are
 // parameters, binds every variable (and the key) once and executes the
-// statement per observation, so no value of the dataset ever becomes SQL
+// statement per observation (in transactions of many rows), so no value of the dataset ever becomes SQL
 // text and doubles keep every digit. Only names (variables, as() words, the
 // table) are written into the statement. sqlshow prints each statement in
 // its literal form, for reading only.
@@ -209,17 +209,76 @@ bool prepare(odbchandlesdf& h, std::string sql, const std::vector<std::int32_t>&
     return true;
 }
 
-// Executes the prepared statement for every selected observation of
-// first..last; show prints each statement's literal form. 0 or 682.
+// Rows go to the database in transactions of this many statements.
+constexpr std::size_t kBatch = 10000;
+
+bool endtran(odbchandlesdf& h, SQLSMALLINT how) {
+    return sql_ok(odbcapi().pSQLEndTran(SQL_HANDLE_DBC, h.dbc, how));
+}
+
+void autocommit(odbchandlesdf& h, bool on) {
+    odbcapi().pSQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT,
+                                 reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                 SQL_IS_UINTEGER);
+}
+
+// Executes the prepared statement sql for every selected observation of
+// first..last; show prints each statement's literal form. The statements run
+// in transactions of kBatch, so a row costs no commit of its own; when one
+// fails, what the statements before it did is kept, as if each had been
+// committed alone: the open transaction (which some servers abort at the
+// first error) is rolled back, its earlier statements are run again and
+// committed, and the failure is reported. 0 or 682.
 template <class Show>
-int each_obs(odbchandlesdf& h, std::vector<std::unique_ptr<param>>& ps, std::int32_t first, std::int32_t last,
-             bool nodata_ok, Show show) {
+int each_obs(odbchandlesdf& h, const std::string& sql, std::vector<std::unique_ptr<param>>& ps, std::int32_t first,
+             std::int32_t last, bool nodata_ok, Show show) {
+    const odbcapidf& a = odbcapi();
+    auto ok = [&](SQLRETURN r) { return sql_ok(r) || (nodata_ok && r == SQL_NO_DATA); };
+    auto run = [&](std::int32_t j) {
+        for (auto& p : ps) setparam(*p, j);
+        sqlerr = a.pSQLExecute(h.stmt);
+        return ok(sqlerr);
+    };
+    const bool tx = sql_ok(a.pSQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT,
+                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    std::vector<std::int32_t> pending;
     for (std::int32_t j = first; j <= last; ++j) {
         if (!selobs(j)) continue;
         show(j);
-        for (auto& p : ps) setparam(*p, j);
-        sqlerr = odbcapi().pSQLExecute(h.stmt);
-        if (!(sql_ok(sqlerr) || (nodata_ok && sqlerr == SQL_NO_DATA))) return odbc_stmt_failed(h);
+        if (run(j)) {
+            if (tx && (pending.push_back(j), pending.size() >= kBatch)) {
+                if (!endtran(h, SQL_COMMIT)) break;
+                pending.clear();
+            }
+            continue;
+        }
+        {
+            const outlev_keeper k;
+            c_outlev = 3;
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, sqlerr);
+            ODBC_Errors(h.env, h.dbc);
+        }
+        if (tx) {
+            const SQLRETURN failed = sqlerr;
+            endtran(h, SQL_ROLLBACK);
+            std::string text = sql;
+            a.pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+            for (const std::int32_t p : pending) run(p);
+            endtran(h, SQL_COMMIT);
+            autocommit(h, true);
+            sqlerr = failed;
+        }
+        odbc_release(h);
+        return 682;
+    }
+    if (tx) {
+        const bool committed = endtran(h, SQL_COMMIT);
+        if (!committed) {
+            endtran(h, SQL_ROLLBACK);
+            autocommit(h, true);
+            return odbc_connect_failed(h);
+        }
+        autocommit(h, true);
     }
     return 0;
 }
@@ -273,8 +332,9 @@ int odbc_insert(odbchandlesdf& h, char*) {
     const std::string head = "INSERT INTO " + table + " (" + commas(cols) + ") VALUES (";
     std::vector<std::unique_ptr<param>> ps;
     odbcapi().pSQLCloseCursor(h.stmt);
-    if (!prepare(h, head + commas(marks) + ")", vars, ps, quoted)) return odbc_stmt_failed(h);
-    rc = each_obs(h, ps, first, last, true, [&](std::int32_t j) {
+    const std::string sql = head + commas(marks) + ")";
+    if (!prepare(h, sql, vars, ps, quoted)) return odbc_stmt_failed(h);
+    rc = each_obs(h, sql, ps, first, last, true, [&](std::int32_t j) {
         if (!sqlshow) return;
         std::vector<std::string> vals;
         for (const std::int32_t v : vars) vals.push_back(literal(v, j, quoted, false));
@@ -304,10 +364,10 @@ int odbc_update(odbchandlesdf& h, char*) {
     vars.push_back(key[0]);
     std::vector<std::unique_ptr<param>> ps;
     odbcapi().pSQLCloseCursor(h.stmt);
-    if (!prepare(h, "UPDATE " + table + " SET " + commas(sets) + " WHERE " + keyname + " = ?", vars, ps, false))
-        return odbc_stmt_failed(h);
+    const std::string sql = "UPDATE " + table + " SET " + commas(sets) + " WHERE " + keyname + " = ?";
+    if (!prepare(h, sql, vars, ps, false)) return odbc_stmt_failed(h);
     vars.pop_back();
-    rc = each_obs(h, ps, first, last, false, [&](std::int32_t j) {
+    rc = each_obs(h, sql, ps, first, last, false, [&](std::int32_t j) {
         if (!sqlshow) return;
         std::vector<std::string> s;
         for (const std::int32_t v : vars) s.push_back(std::string(varlist[v - 1]) + " = " + literal(v, j, false, false));

@@ -51,6 +51,7 @@ assert db.execute("select count(*) from sales").fetchone() == (5,)
 for t in ("k", "e"):
     assert db.execute("select key, v from " + t).fetchall() == [(0.0, 1), (1e-7, 20)], t
 assert db.execute("select count(*) from a3").fetchone() == (0,)
+assert db.execute("select key, v from u").fetchall() == [(0.0, 1)]
 EOF'
 
 # --- list shows exactly the data sources odbcinst knows, with their drivers

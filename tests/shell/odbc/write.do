@@ -28,5 +28,8 @@ replace v = 20 in 2
 odbc update v in 2, table("k") dsn("testdsn") where(key)
 odbc exec("CREATE TABLE e(key FLOAT(53), v INTEGER)"), dsn(testdsn)
 odbc insert, table("e") dsn("testdsn") overwrite
+odbc exec("CREATE TABLE u(key REAL PRIMARY KEY, v INTEGER)"), dsn(testdsn)
+replace key = 0 in 2
+odbc insert, table("u") dsn(testdsn)
 clear
 odbc insert, table("k") dsn(testdsn)
