@@ -1,6 +1,5 @@
-// Placeholder of the graphics engine: no graph window is ever open yet, so
-// start-up and shut-down do nothing for graphs, and the serset functions of
-// expressions give `.` or "".
+// Placeholders of the graphics engine: sersets through file handles, the
+// graph translators, and the serset functions of expressions (`.` or "").
 #include "engine/graph/graph_placeholder.h"
 
 #include <string>
@@ -9,9 +8,6 @@
 #include "engine/output/errmsg.h"
 
 namespace talvo {
-
-void gi_zap_wins() {}
-void close_gio() {}
 
 int serset_stwrite(stfiledf*) { return not_available("file sersetwrite"); }
 int serset_stread(stfiledf*) { return not_available("file sersetread"); }

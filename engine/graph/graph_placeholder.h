@@ -5,6 +5,8 @@
 
 namespace talvo {
 
+// Start-up sets up the console's graph instance; shut-down and discard
+// close its recording (ginst.cpp).
 void gi_zap_wins();
 void close_gio();
 
