@@ -164,8 +164,7 @@ int list_class() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (!debughooks().cls) return not_available("debug class");
     group_header("Class");
-    if (debughooks().cls) debughooks().cls(top, summary, type);
-    return 0;
+    return debughooks().cls(top, summary, type);
 }
 
 void usage() {

@@ -17,8 +17,8 @@ struct debug_hooks {
     // The Kova object table.
     void (*kova)() = nullptr;
     // The class system's listing, with the top and summary flags and the
-    // type() argument ("" when not given).
-    void (*cls)(int top, int summary, const char* type) = nullptr;
+    // type() argument ("" when not given); 0 or a return code.
+    int (*cls)(int top, int summary, const char* type) = nullptr;
 };
 debug_hooks& debughooks();
 

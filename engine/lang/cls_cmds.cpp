@@ -8,6 +8,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
 #include "engine/core/macros.h"
@@ -17,6 +18,7 @@
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/cls_access.h"
+#include "engine/lang/cls_debug.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
 #include "engine/lang/tempnames.h"
@@ -615,6 +617,7 @@ void register_builtins_cls(builtin_binder& b) {
     b.bind("cls", cls_cmd);
     macrohooks().cls_xpand = cls_xpand_hook;
     levelhooks().cls_discard = discard_hook;
+    debughooks().cls = cls_debug;
     levelhooks().rmtmpclass = rmtmpclass_hook;
     clsrtn_objects() = clsrtn_object_hooks{hold_key, release_key, key_number, key_text};
     cls_set_destructor(run_destructor);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/breakflags.h"
 #include "engine/core/programs.h"
@@ -457,6 +459,29 @@ void cls_init() {
     for (auto& c : s.hslots) c.clear();
     s.depth = 0;
     s.active = s.active_type = s.oncopy_src = nullkey;
+}
+
+int cls_walk(bool toponly, const std::function<int(int, clskey, const clsnode&)>& f) {
+    clsstoredf& s = store();
+    std::unordered_set<clskey> chained;
+    for (int c = 0; c < kClsChains; ++c)
+        for (const clskey k : s.hslots[static_cast<std::size_t>(c)]) {
+            const auto it = s.nodes.find(k);
+            if (it == s.nodes.end()) continue;
+            chained.insert(k);
+            if (const int rc = f(c, k, it->second); rc != 0) return rc;
+        }
+    if (toponly) return 0;
+    std::vector<clskey> rest;
+    for (const auto& kv : s.nodes)
+        if (!chained.count(kv.first)) rest.push_back(kv.first);
+    std::sort(rest.begin(), rest.end());  // keys come from a counter: order made
+    for (const clskey k : rest) {
+        const auto it = s.nodes.find(k);
+        if (it == s.nodes.end()) continue;
+        if (const int rc = f(-1, k, it->second); rc != 0) return rc;
+    }
+    return 0;
 }
 
 void cls_discard() {

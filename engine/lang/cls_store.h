@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ struct clsnode {
     clskey prototype = nullkey;
     bool checked_out = false;  // its key text is accepted
 };
+
+// Calls f(chain, key, node) for the named top-level nodes chain by chain
+// (0 .. kClsChains - 1, each chain in its order), then, unless toponly,
+// f(-1, key, node) for the other nodes in the order they were made. Stops at
+// the first non-zero return of f and returns it.
+int cls_walk(bool toponly, const std::function<int(int, clskey, const clsnode&)>& f);
 
 // Chain of a name: h := h * 31 + c over the bytes, modulo 7919.
 int qad_hash(const char* name);
