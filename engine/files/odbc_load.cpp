@@ -289,6 +289,7 @@ int fetch_rows(odbchandlesdf& h, const loadtable& t, bool selection) {
         if (row > l) break;
         const std::int32_t most = reparmaxobs();
         if (i >= most) {
+            const outlev_keeper k;
             chkrange("obs", i, nobs, most - 1);
             odbc_errline("As a possible solution, try increasing memory using -set memory-\n", 0);
             nobs = 0;
