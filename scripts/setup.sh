@@ -10,7 +10,8 @@ pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev unixodbc-dev
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql
       python3 ncurses-bin tzdata
-      tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas)
+      tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
+      libreoffice-calc-nogui r-cran-foreign r-cran-haven python3-openpyxl python3-lxml)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

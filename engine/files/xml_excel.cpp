@@ -129,7 +129,10 @@ int xml_save_excel(int fd) {
         int level;
         const char* text;
     } kHead[] = {
-        {0, "<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n"},
+        // Every byte above 127 goes out as a character reference whose code
+        // is the byte, so the text is pure ASCII read as Latin-1; spreadsheet
+        // programs decode references in a file declared US-ASCII twice over.
+        {0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"},
         {0, "<?mso-application progid=\"Excel.Sheet\"?>\n"},
         {0, "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"},
         {0, " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # XML workbooks read by other programs: the file is well-formed XML (plain
 # and indented), bytes above 127 travel as character references (the file
-# is declared US-ASCII), and a generic XML reader finds the bold centred
+# is pure ASCII, declared Latin-1), and a generic XML reader finds the bold centred
 # name row and every cell with the value that was saved.
 # usage: xml_workbook_readers.sh TALVO-PX SYSDIR
 set -u
