@@ -124,5 +124,7 @@ cfit <- function(prefix, A, c0) {
 A <- diag(9)[, -3]; cfit("c1", A, rep(0, 9))
 # [2]x1 = [3]x1 (coefficients 1 and 4)
 A <- diag(9)[, -4]; A[4, 1] <- 1; cfit("c2", A, rep(0, 9))
+# both at once (coefficients 3 and 4 follow from the others)
+A <- diag(9)[, -c(3, 4)]; A[4, 1] <- 1; cfit("c12", A, rep(0, 9))
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
 file.copy(file.path(out, "ref.csv"), "tests/script/est/fixtures/mlref.csv", overwrite = TRUE)
