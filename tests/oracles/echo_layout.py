@@ -72,3 +72,22 @@ def input_header(names, doubles=()):
     """input's header: an empty line, then the names right-aligned in their
     display widths (11 for a float, 12 for a double) after two blanks."""
     return ['', '  ' + ''.join(n.rjust(12 if n in doubles else 11) for n in names)]
+
+class Refusals:
+    """The output of `capture [noisily] command` and of the `di _rc` after
+    it: table maps a command to (message, or a list of lines, return code);
+    a quiet capture shows no message. A call keeps the lines in .lines."""
+    def __init__(self, table):
+        self.table, self.rc = table, None
+
+    def __call__(self, cmd):
+        """The lines for cmd, or None when cmd is neither."""
+        self.lines = None
+        words = cmd.split(' ', 2)
+        if cmd == 'di _rc':
+            self.lines = [str(self.rc)]
+        elif words[0] == 'capture':
+            noisy = words[1] == 'noisily'
+            text, self.rc = self.table[words[2] if noisy else cmd.split(' ', 1)[1]]
+            self.lines = ([text] if isinstance(text, str) else list(text)) if noisy else []
+        return self.lines

@@ -40,8 +40,11 @@ REFUSE = {'_mlogit y x1 x2, constraints(1 3)': ('redundant or inconsistent const
           '_mlogit y x, baseoutcome(9)': ('basecategory not found', 111),
           '_mlogit y51 x': ('too many categories', 149),
           '_mlogit one x': ('too few categories', 148),
-          '_mlogit': ('last estimates not found', 301)}
-last = [None]
+          '_mlogit': ('last estimates not found', 301),
+          # refused in the first by-group, after its header
+          'by y: _mlogit y51 x, score(s*)':
+              (['', '-' * 79, '-> y = 1', 'option score may not be combined with by', ''], 190)}
+refused = echo_layout.Refusals(REFUSE)
 
 def outputs(cmd, k):
     if cmd == '_mlogit y x1 x2, constraints(1 2) nolog':
@@ -52,15 +55,8 @@ def outputs(cmd, k):
         return fit('s3', 12, 2, ['x', '_cons'], [1, 3], 2, R['s3_ll0'])
     if cmd == '_mlogit y x if y != 2 & _n != 11, nolog rrr':
         return fit('s2', 6, 1, ['x', '_cons'], [3], 1, R['s2_ll0'], eform=True)
-    if cmd.startswith('capture noisily '):
-        c = cmd[len('capture noisily '):]
-        if c.startswith('by y: '):
-            last[0] = 190
-            return ['', '-' * 79, '-> y = 1', 'option score may not be combined with by', '']
-        text, last[0] = REFUSE[c]
-        return [text]
-    if cmd == 'di _rc':
-        return [str(last[0])]
+    if refused(cmd) is not None:
+        return refused.lines
     if cmd == 'input y x':
         return echo_layout.input_header(['y', 'x'])
     if cmd == 'set obs 60':

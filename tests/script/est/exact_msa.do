@@ -109,7 +109,7 @@ capture noisily _exact_msa y x, eps(nosuch)
 di _rc
 capture noisily _exact_msa y x, f(f) eps(e1)
 di _rc
-capture noisily _exact_msa y x, f(x)
+capture _exact_msa y x, f(x)
 di _rc
 capture noisily _exact_msa y x, f(1f)
 di _rc
