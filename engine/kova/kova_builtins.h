@@ -58,10 +58,11 @@ void kova_bi_view_install();
 void kova_bi_varinfo_install();
 void kova_bi_vallab_install();
 void kova_bi_dschange_install();
-// Host objects: macros with the name designator (kova_bi_macro.cpp) and
-// scalars (kova_bi_scalar.cpp).
+// Host objects: macros with the name designator (kova_bi_macro.cpp),
+// scalars (kova_bi_scalar.cpp), matrices and stripes (kova_bi_matrix.cpp).
 void kova_bi_macro_install();
 void kova_bi_scalar_install();
+void kova_bi_matrix_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its
