@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Transport files exchanged with an independent reader and writer: pandas
-# reads what fdasave writes bit for bit (magnitudes below 2^-260 as 0), and
+# Transport files exchanged with independent readers and a writer: pandas
+# reads what fdasave writes bit for bit (magnitudes below 2^-260 as 0), the
+# two R readers within one unit in the last place (their own conversion
+# rounds), and R lists the names, lengths, labels and formats saved; and
 # fdause loads a file written here from the published layout, with a date
 # format, a time format and a custom format whose labels come from a
-# formats file. Skipped when /usr/bin/python3 has no pandas.
+# formats file. Skipped when /usr/bin/python3 has no pandas; the R checks
+# are skipped when R lacks foreign or haven.
 # usage: xport_interop.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -24,6 +27,8 @@ while len(vals) < 100000:
 with open("vals.txt", "w") as f:
     for v in vals:
         f.write(repr(v) + "\n")
+with open("vals.bin", "wb") as f:
+    f.write(struct.pack("<%dd" % len(vals), *vals))
 PY
 run 'infile double x using vals.txt' 'fdasave grid' 'display "N=" _N'
 check "grid written" '[[ -f grid.xpt ]] && grep -q "N=100000" out'
@@ -40,6 +45,39 @@ assert np.array_equal(got[nz].view(np.uint64), want[nz].view(np.uint64)), np.fla
 assert np.all((got[~nz] == 0) | (got[~nz] == 16.0 ** -65)), got[~nz][:5]
 assert (len(open("grid.xpt", "rb").read()) % 80) == 0
 PY'
+
+if Rscript -e 'library(foreign); library(haven)' >/dev/null 2>&1; then
+  check "R readers within one unit in the last place" 'Rscript - >r.out 2>&1 <<R || { cat r.out; false; }
+want <- readBin("vals.bin", "double", 100000L, size = 8L, endian = "little")
+tiny <- abs(want) < 2^-260
+ulp <- ifelse(tiny, 0, 2^(floor(log2(abs(want))) - 52))
+for (got in list(foreign::read.xport("grid.xpt")\$X, haven::read_xpt("grid.xpt")\$X)) {
+  stopifnot(length(got) == length(want), all(abs(got[tiny]) < 2^-260))
+  off <- abs(got - want)[!tiny] / ulp[!tiny]
+  stopifnot(all(off <= 1))
+  cat(sum(off > 0), "of", sum(!tiny), "one unit off\n")
+}
+R'
+  cat r.out
+  run 'quietly set obs 2' 'generate double x = _n / 3' 'label variable x "a third"' \
+      'generate float born = 17000 + _n' 'format born %td' \
+      'label define yesno 0 "no" 1 "yes"' 'generate byte ok = _n - 1' 'label values ok yesno' \
+      'generate str5 who = "ab"' 'fdasave meta'
+  check "R lists names, lengths, labels and formats" 'Rscript - >r.out 2>&1 <<R || { cat r.out; false; }
+m <- foreign::lookup.xport("meta.xpt")\$META
+stopifnot(identical(m\$name, c("X", "BORN", "OK", "WHO")), m\$length == 2,
+          identical(m\$type, c(rep("numeric", 3), "character")),
+          identical(as.integer(m\$width), c(8L, 8L, 8L, 5L)),
+          identical(m\$label, c("a third", "", "", "")),
+          identical(m\$format, c("BEST", "MMDDYY", "YESNO", "")))
+d <- haven::read_xpt("meta.xpt")
+stopifnot(inherits(d\$BORN, "Date"), all(d\$BORN == as.Date(c("2006-07-19", "2006-07-20"))),
+          identical(d\$WHO, c("ab", "ab")),
+          identical(attr(d\$X, "label"), "a third"), identical(attr(d\$OK, "format.sas"), "YESNO"))
+R'
+else
+  echo "skipped: R readers (no foreign or haven)"
+fi
 
 # A file from the published layout: DATE, TIME8 and a custom YESNO format.
 cat >writer.py <<'PY'
