@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # xmlsave/xmluse (doctype dta and excel) and fdasave/fdause of N
-# observations of 10 doubles (default 10^6), the program's own timer, then a
-# peer: Python's iterparse over the same XML files and pandas' transport
-# reader over the same .xpt file. Peak memory of the whole run by GNU time.
+# observations of 10 doubles (default 10^6), the program's own timer, then
+# peers: iterparse of Python's own XML module and of lxml over the same XML
+# files, pandas' transport reader and R haven's transport writer (version 5)
+# and reader over the same data. Peak memory by GNU time of the whole run and
+# of a run that only loads the dataset file, beside the sizes of the data
+# and of the file.
 # usage: xml_xport.sh TALVO-PX SYSDIR
 set -euo pipefail
 prog=$1
@@ -25,6 +28,11 @@ printf '%s\n' 'quietly set memory 600m' "quietly set obs $n" 'set seed 1' \
   'display "talvo-px xmluse, firstrow (excel): " %7.2f r(t6) " s"' >run.do
 /usr/bin/time -o mem.txt -f "talvo-px peak memory: %M KB" "$prog" -q <run.do | grep '^talvo-px'
 cat mem.txt
+printf '%s\n' 'quietly set memory 600m' 'quietly xmluse big, clear' >load.do
+/usr/bin/time -o mem.txt -f "%M" "$prog" -q <load.do >/dev/null
+head -1 load.do | /usr/bin/time -o base.txt -f "%M" "$prog" -q >/dev/null
+echo "talvo-px xmluse alone, peak memory: $(cat mem.txt) KB, at start $(cat base.txt) KB" \
+  "(data $((n * 80 / 1024)) KB, file $(($(stat -c %s big.xml) / 1024)) KB)"
 /usr/bin/python3 - <<'PY'
 import time, xml.etree.ElementTree as ET
 t = time.time(); n = 0
@@ -40,6 +48,24 @@ for ev, el in ET.iterparse("book.xml"):
         el.clear()
 print("python iterparse of the workbook: %7.2f s (%d rows)" % (time.time() - t, n))
 try:
+    from lxml import etree
+    t = time.time(); n = 0
+    for ev, el in etree.iterparse("big.xml", tag="o"):
+        n += 1
+        el.clear()
+        while el.getprevious() is not None:
+            del el.getparent()[0]
+    print("lxml iterparse:    %7.2f s (%d observations)" % (time.time() - t, n))
+    t = time.time(); n = 0
+    for ev, el in etree.iterparse("book.xml", tag="{*}Row"):
+        n += 1
+        el.clear()
+        while el.getprevious() is not None:
+            del el.getparent()[0]
+    print("lxml iterparse of the workbook: %7.2f s (%d rows)" % (time.time() - t, n))
+except ImportError:
+    pass
+try:
     import pandas as pd
     t = time.time()
     d = pd.read_sas("big.xpt", format="xport")
@@ -47,3 +73,15 @@ try:
 except ImportError:
     pass
 PY
+if Rscript -e 'library(haven)' >/dev/null 2>&1; then
+  Rscript - "$n" <<'R'
+n <- as.integer(commandArgs(TRUE)[1])
+suppressMessages(library(haven))
+set.seed(1)
+d <- as.data.frame(setNames(replicate(10, runif(n), simplify = FALSE), paste0("d", 1:10)))
+t <- system.time(haven::write_xpt(d, "haven.xpt", version = 5))[["elapsed"]]
+cat(sprintf("haven write_xpt(version = 5): %7.2f s\n", t))
+t <- system.time(haven::read_xpt("big.xpt"))[["elapsed"]]
+cat(sprintf("haven read_xpt:    %7.2f s\n", t))
+R
+fi
