@@ -28,7 +28,8 @@ bool kova_builtin_stubbed(int id);  // still the 3996 stub
 // (kova_bi_sums.cpp), hashing and special matrices (kova_bi_hash.cpp),
 // paging, the break key and system queries (kova_bi_console.cpp),
 // sorting (kova_bi_sort.cpp), tokens, substitution and number conversion
-// (kova_bi_token.cpp), printing (kova_bi_print.cpp).
+// (kova_bi_token.cpp), printing (kova_bi_print.cpp), external variables
+// (kova_bi_ext.cpp).
 void kova_bi_info_install();
 void kova_bi_math_install();
 void kova_bi_reduce_install();
@@ -49,6 +50,7 @@ void kova_bi_console_install();
 void kova_bi_sort_install();
 void kova_bi_token_install();
 void kova_bi_print_install();
+void kova_bi_ext_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
 // selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
 // value labels (kova_bi_vallab.cpp), adding and dropping observations and
