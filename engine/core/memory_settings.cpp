@@ -63,10 +63,9 @@ bool digits_overflow(const char* t) {
 
 }  // namespace
 
-int kova_is_free() {
-    // Kova holds no functions or matrices in this build.
-    return 0;
-}
+int (*kova_is_free_hook)() = nullptr;
+
+int kova_is_free() { return kova_is_free_hook ? kova_is_free_hook() : 0; }
 
 int talvo_is_free() {
     if (nobs > 0 || nvar > 0) return error(4);

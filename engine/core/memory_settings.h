@@ -24,5 +24,7 @@ int setsiz(std::int32_t maxvar, std::int32_t maxobs, std::int32_t width);
 // 0 when neither data nor Kova would be lost; else 4 with a message.
 int talvo_is_free();
 int kova_is_free();
+// Kova's own check, installed when Kova starts; null: nothing to lose.
+extern int (*kova_is_free_hook)();
 
 }  // namespace talvo

@@ -12,6 +12,8 @@
 #include "engine/kova/kova_tokens.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/kova/kova_istmt.h"
+#include "engine/core/memory_settings.h"
+#include "engine/kova/kova_objcmds.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_rtfile.h"
 #include "engine/kova/kova_operators.h"
@@ -35,6 +37,7 @@ void kovainit() {
     kova_operators_install();
     kova_xeq_install();
     debughooks().kova = mo_dbug;
+    kova_housekeeping_install();
 }
 
 void kovashutdown() {
@@ -42,6 +45,7 @@ void kovashutdown() {
     free_reswords();
     free_bis();
     debughooks().kova = nullptr;
+    kova_is_free_hook = nullptr;
 }
 
 }  // namespace talvo
