@@ -1,28 +1,46 @@
-// The Kova housekeeping commands: kova clear, kova memory and kova which,
+// The Kova library and housekeeping commands: kova mlib, kova mosave,
+// kova describe using, kova clear, kova memory and kova which,
 // the discard and memory-clearing entry points of the host, and the
 // registration of their command words.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <cstring>
 #include <string>
 
+#include "engine/core/autoload.h"
 #include "engine/core/breakflags.h"
+#include "engine/core/fileexists.h"
+#include "engine/core/workdir.h"
+#include "engine/data/file_open.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/memory_settings.h"
 #include "engine/core/programs.h"
 #include "engine/core/results.h"
+#include "engine/core/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_library.h"
+#include "engine/kova/kova_mlib.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_rtfile.h"
 #include "engine/kova/kova_values.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/net/pathjoin.h"
+#include "engine/net/sysdir.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
 namespace talvo {
+
+bool mlib_official_mode = false;
 
 namespace {
 
@@ -164,13 +182,201 @@ int kova_which() {
     return kova_errline("function " + name + "() not found\n", 111);
 }
 
-// Library files are not built yet.
-int kova_mlib() { return not_available("kova mlib"); }
-int kova_mosave() { return not_available("kova mosave"); }
+}  // namespace
+
+// ---- library commands
+
+// The library-name check: 0, or 198 after its message.
+int chklibname(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.empty() || base[0] != 'l') {
+        kova_errline(name + " invalid .mlib library name;\n", 0);
+        return kova_errline("library names must start with letter lowercase l\n", 198);
+    }
+    if (!mlib_official_mode && base.compare(0, 5, "lkova") == 0) {
+        kova_errline(name + " invalid .mlib library name;\n", 0);
+        return kova_errline("prefix lkova reserved for official libraries\n", 198);
+    }
+    return 0;
+}
+
+namespace {
+
+// Options after a comma (none when the line ends): 0 or a return code.
+int options() {
+    optl.noptn = 0;
+    const char* t = gettok(prsestd);
+    if (t[0] == '\0') return 0;
+    if (std::strcmp(t, ",") != 0) return error(198);
+    prsperm.opable = perm_allowed;
+    return proption();
+}
+
+// The file of name (or dir joined with it) with its suffix, "~" expanded.
+std::string libpath(const std::string& dir, const std::string& name, const char* suffix) {
+    std::string p = name;
+    if (!dir.empty()) {
+        char d[kKovaSearchPath];
+        stccpy(d, dir.c_str(), sizeof d);
+        mapdirname(d);
+        p = pathjoined(d, name.c_str());
+    }
+    p += suffix;
+    char buf[kKovaSearchPath];
+    stccpy(buf, p.c_str(), sizeof buf);
+    prochome(buf, sizeof buf, 1);
+    return buf;
+}
+
+// An existing file needs replace and is erased; a missing one with replace
+// gets a note. 0 or a return code.
+int makeroom(const std::string& path, bool replace) {
+    if (realfileexists(path.c_str())) {
+        if (!replace) return fierr(602, path.c_str());
+        return realfileerase(path.c_str(), 1);
+    }
+    if (replace) kova_out(1, "(note: file " + path + " not found)\n");
+    return 0;
+}
+
+void created(const std::string& path) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spouttml("{p 0 4}\n");
+    spouttml(("(file " + path + " created)\n").c_str());
+    spouttml("{p_end}\n");
+}
+
+struct fdcloser {
+    int fd;
+    ~fdcloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+int mlib_createcmd() {
+    const std::string name = gettok(prsestd);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (int rc = options()) return rc;
+    const int replace = findopt("replace", 7, 0);
+    char dir[kKovaSearchPath] = {};
+    findargasis("dir", 3, dir, sizeof dir);
+    if (int rc = chkopt()) return rc;
+    if (int rc = chklibname(name)) return rc;
+    const std::string path = libpath(dir, name, ".mlib");
+    if (int rc = makeroom(path, replace != 0)) return rc;
+    if (int rc = mlib_create(path.c_str(), false)) return rc;
+    created(path);
+    return 0;
+}
+
+int mlib_addcmd() {
+    const std::string name = gettok(prsestd);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    mparsedf list;
+    list.needname = 1;
+    list.nomat = 1;
+    if (int rc = mparseinit(&list)) return rc;
+    if (int rc = mparse(&list)) return rc;
+    char dir[kKovaSearchPath] = {};
+    findargasis("dir", 3, dir, sizeof dir);
+    if (int rc = chkopt()) return rc;
+    if (int rc = chklibname(name)) return rc;
+    auto lib = std::make_unique<mlibdf>();
+    const int fd = dir[0] ? mlib_init(lib.get(), libpath(dir, name, ".mlib").c_str(), 1, false)
+                          : mlib_init(lib.get(), name.c_str(), 1, true);
+    if (fd < 0) return -fd;
+    fdcloser closer{fd};
+    for (const mobjdf* f : list.items)
+        if (mlib_search(lib.get(), f->name)) return kova_errline(std::string(f->name) + "() already in library\n", 110);
+    int n = 0;
+    for (mobjdf* f : list.items) {
+        if (int rc = mlib_add(fd, lib.get(), f)) return rc;
+        ++n;
+    }
+    kova_out(1, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");
+    return 0;
+}
+
+int kova_mlib() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    if (w == "create") return mlib_createcmd();
+    if (w == "add") return mlib_addcmd();
+    const bool index = w == "index";
+    if (index || cmdcmp(w.c_str(), "query", 1)) {
+        if (!nothingfollows()) return error(198);
+        if (index) kovarehash();
+        kova_out(1, std::string(".mlib libraries to be searched are") + (index ? " now" : "") + "\n    " + m_libpath + "\n");
+        return 0;
+    }
+    if (w == "OFFICIAL" || w == "USER") {
+        if (!nothingfollows()) return error(198);
+        mlib_official_mode = w == "OFFICIAL";
+        return 0;
+    }
+    return kova_errline(w + ":  invalid mlib subcommand\n", 198);
+}
+
+int kova_mosave() {
+    std::string name;
+    if (int rc = fcnname(&name)) return rc;
+    if (int rc = options()) return rc;
+    const int replace = findopt("replace", 7, 0);
+    char dir[kKovaSearchPath] = {};
+    findargasis("dir", 3, dir, sizeof dir);
+    if (int rc = chkopt()) return rc;
+    mobjdf* f = mo_findfcn(name.c_str(), nullptr);
+    if (!f || f->adoflag) return kova_errline(name + "() not found\n", 111);
+    const std::string path = libpath(dir, name, ".mo");
+    if (int rc = makeroom(path, replace != 0)) return rc;
+    if (int rc = mlib_create(path.c_str(), true)) return rc;
+    auto lib = std::make_unique<mlibdf>();
+    const int fd = mlib_init(lib.get(), path.c_str(), 1, false);
+    int rc = fd < 0 ? -fd : mlib_add(fd, lib.get(), f);
+    if (fd >= 0) ::close(fd);
+    if (rc) {
+        realfileerase(path.c_str(), 0);
+        return rc;
+    }
+    created(path);
+    return 0;
+}
 
 }  // namespace
 
-int kova_describe_using() { return not_available("kova describe using"); }
+int kova_describe_using() {
+    char name[500];
+    if (gettokfn(name) != 0 || name[0] == '\0') return experr(nullptr, 0, "filename", 0);
+    if (const char* t = gettok(prsestd); t[0] != '\0') return experr(t, 0, "nothing", 0);
+    char path[kKovaSearchPath];
+    if (!srchado(name, "mlib", 1, path, sizeof path)) return kova_errline(std::string(name) + ".mlib not found\n", 601);
+    auto lib = std::make_unique<mlibdf>();
+    const int fd = mlib_init(lib.get(), path, 0, false);
+    if (fd < 0) return -fd;
+    fdcloser closer{fd};
+    std::vector<mlibeldf> members;
+    for (int i = 0; i < lib->count; ++i) {
+        mlibeldf h;
+        if (int rc = mlib_nmbr(fd, lib.get(), i, &h)) return rc;
+        members.push_back(h);
+    }
+    const int n = lib->count;
+    kova_out(1, "(library contains " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + ")\n");
+    if (n == 0) return 0;
+    std::sort(members.begin(), members.end(),
+              [](const mlibeldf& a, const mlibeldf& b) { return std::strcmp(a.name, b.name) < 0; });
+    kova_describe_head(false);
+    for (const mlibeldf& h : members) {
+        const char* mark = h.release < kKovaOldestRelease ? "*" : h.release > kKovaRelease ? "**" : "";
+        if (const int b = kova_describe_line(kova_commas(static_cast<std::uint64_t>(h.bytes)),
+                                             kova_fcntype(h.cols, h.eltype, true), h.name, std::string("()") + mark))
+            return b;
+    }
+    kova_rule();
+    return 0;
+}
 
 void register_builtins_kova_library(builtin_binder& b) {
     b.bind("kova_clear", kova_clear);

@@ -175,16 +175,6 @@ int kova_drop() {
 
 // ---------------------------------------------------------------- describe
 
-std::string fcntype(const mobjdf* f) {
-    std::string t = f->vkind ? "auto " : "";
-    if (f->eltype == kOrgVoid) return t + "void";
-    static const char* const orgs[] = {"matrix", "scalar", "vector", "rowvector", "colvector"};
-    t += fcneltypestr(f->cols < 0 ? 255 : f->cols);
-    t += ' ';
-    t += f->eltype >= 0 && f->eltype <= 4 ? orgs[f->eltype] : "matrix";
-    return t;
-}
-
 std::string mattype(const mobjdf* m) {
     std::string t = m->level != -1 ? "local " : "";
     t += mateltypestr(m->eltype);
@@ -202,6 +192,16 @@ std::string extent(const mobjdf* m) {
 }
 
 }  // namespace
+
+std::string kova_fcntype(int cols, int org, bool autoloaded) {
+    std::string t = autoloaded ? "auto " : "";
+    if (org == kOrgVoid) return t + "void";
+    static const char* const orgs[] = {"matrix", "scalar", "vector", "rowvector", "colvector"};
+    t += fcneltypestr(cols < 0 ? 255 : cols);
+    t += ' ';
+    t += org >= 0 && org <= 4 ? orgs[org] : "matrix";
+    return t;
+}
 
 void kova_describe_head(bool linkcount) {
     kova_out(1, std::string("\n      ") + (linkcount ? "linkcnt" : "# bytes") + "   type" + std::string(24, ' ') +
@@ -253,7 +253,7 @@ int kova_describe() {
         return linkcount ? std::to_string(o->refcount) : kova_commas(m_objsize(o));
     };
     for (const mobjdf* f : fcns)
-        if (const int b = kova_describe_line(size(f), fcntype(f), f->name, "()")) return b;
+        if (const int b = kova_describe_line(size(f), kova_fcntype(f->cols, f->eltype, f->vkind != 0), f->name, "()")) return b;
     for (const mobjdf* m : mats)
         if (const int b = kova_describe_line(size(m), mattype(m), m->name, extent(m))) return b;
     kova_rule();

@@ -13,6 +13,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/core/memory_settings.h"
+#include "engine/kova/kova_mlib.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_rtfile.h"
@@ -38,6 +39,7 @@ void kovainit() {
     kova_xeq_install();
     debughooks().kova = mo_dbug;
     kova_housekeeping_install();
+    kova_mlib_install();
 }
 
 void kovashutdown() {
