@@ -4,8 +4,8 @@
 # peers: iterparse of Python's own XML module and of lxml over the same XML
 # files, pandas' transport reader and R haven's transport writer (version 5)
 # and reader over the same data. Peak memory by GNU time of the whole run and
-# of a run that only loads the dataset file, beside the sizes of the data
-# and of the file.
+# of runs that only load the dataset, from a plain and from a larger
+# indented file, beside the sizes of the data and of the files.
 # usage: xml_xport.sh TALVO-PX SYSDIR
 set -euo pipefail
 prog=$1
@@ -28,11 +28,15 @@ printf '%s\n' 'quietly set memory 600m' "quietly set obs $n" 'set seed 1' \
   'display "talvo-px xmluse, firstrow (excel): " %7.2f r(t6) " s"' >run.do
 /usr/bin/time -o mem.txt -f "talvo-px peak memory: %M KB" "$prog" -q <run.do | grep '^talvo-px'
 cat mem.txt
-printf '%s\n' 'quietly set memory 600m' 'quietly xmluse big, clear' >load.do
-/usr/bin/time -o mem.txt -f "%M" "$prog" -q <load.do >/dev/null
-head -1 load.do | /usr/bin/time -o base.txt -f "%M" "$prog" -q >/dev/null
-echo "talvo-px xmluse alone, peak memory: $(cat mem.txt) KB, at start $(cat base.txt) KB" \
-  "(data $((n * 80 / 1024)) KB, file $(($(stat -c %s big.xml) / 1024)) KB)"
+# The same data in a larger file (indented): the peak should not move.
+printf '%s\n' 'quietly set memory 600m' 'quietly xmluse big, clear' 'quietly xmlsave leg, legible' | "$prog" -q >/dev/null
+echo 'quietly set memory 600m' | /usr/bin/time -o base.txt -f "%M" "$prog" -q >/dev/null
+echo "talvo-px at start, peak memory: $(cat base.txt) KB; the data: $((n * 80 / 1024)) KB"
+for f in big leg; do
+  printf '%s\n' 'quietly set memory 600m' "quietly xmluse $f, clear" |
+    /usr/bin/time -o mem.txt -f "%M" "$prog" -q >/dev/null
+  echo "talvo-px xmluse $f alone, peak memory: $(cat mem.txt) KB (file $(($(stat -c %s $f.xml) / 1024)) KB)"
+done
 /usr/bin/python3 - <<'PY'
 import time, xml.etree.ElementTree as ET
 t = time.time(); n = 0
