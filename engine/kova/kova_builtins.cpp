@@ -63,6 +63,7 @@ void kova_builtins_install() {
     kova_bi_scalar_install();
     kova_bi_matrix_install();
     kova_bi_ext_install();
+    kova_bi_results_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -61,10 +61,12 @@ void kova_bi_varinfo_install();
 void kova_bi_vallab_install();
 void kova_bi_dschange_install();
 // Host objects: macros with the name designator (kova_bi_macro.cpp),
-// scalars (kova_bi_scalar.cpp), matrices and stripes (kova_bi_matrix.cpp).
+// scalars (kova_bi_scalar.cpp), matrices and stripes (kova_bi_matrix.cpp),
+// stored results, c() values and name directories (kova_bi_results.cpp).
 void kova_bi_macro_install();
 void kova_bi_scalar_install();
 void kova_bi_matrix_install();
+void kova_bi_results_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its
