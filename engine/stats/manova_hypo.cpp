@@ -45,10 +45,10 @@ void rmobj(const char* name, int family) {
     while (void* o = dmfind0(name, family)) dmrm(o);
 }
 
-void errtext(const char* smcl) {
+void errtext(const char* markup) {
     outlev_keeper keep;
     c_outlev = 3;
-    spouttml(smcl);
+    spouttml(markup);
 }
 
 // What every test reads: B (k x p), E (p x p), (X'X)- (k x k) and the

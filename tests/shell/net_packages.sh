@@ -16,7 +16,7 @@ crlf() { sed 's/$/\r/'; }
 printf 'v 3\nd My site\nd Second line\nt sub A directory\np mypkg My package\np - Just text\nl there sub A link\n' >site/talvo.toc
 printf 'v 3\nd My package\nF Sub/MyCmd.ADO\nf mycmd.hlp\nf data.dta\nf demo.plugin\n' | crlf >site/mypkg.pkg
 printf 'program mycmd\r\ndi "hi"\r\nend\r\n' >site/Sub/MyCmd.ADO
-printf '{smcl}\r\nhelp for mycmd\r\n' >site/mycmd.hlp
+printf '{tmcl}\r\nhelp for mycmd\r\n' >site/mycmd.hlp
 printf 'DTA\r\n\001' >site/data.dta
 printf '\177ELF' >site/demo.plugin
 printf 'p pkg2 Other\n' >site/bare/talvo.toc
