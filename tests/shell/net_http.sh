@@ -66,12 +66,17 @@ check "a header line of 2049 characters" 'has "line too long from server"'
 check "a length of 40 digits is an invalid response" 'has "unexpected response from server"'
 check "codes in order" '[[ $(grep "^r(" out | tr "\n" " ") == "r(612); r(612); r(691); r(674); " ]]'
 
-start=$(date +%s)
-run "copy $S/len0hold z.txt" "set timeout2 2" "copy $S/silent t.txt"
-took=$(( $(date +%s) - start ))
-check "a length of 0 is an empty file at once" 'test -f z.txt && [[ $(wc -c <z.txt) -eq 0 ]]'
+# The silent server holds its connection for 10 s: an answer well before
+# that shows the time-out fired (a loaded machine may add start-up time).
+start=$(date +%s%N)
+run "copy $S/len0hold z.txt"
+held=$(( ($(date +%s%N) - start) / 1000000 ))
+check "a length of 0 is an empty file at once" 'test -f z.txt && [[ $(wc -c <z.txt) -eq 0 ]] && [[ $held -lt 7000 ]]'
+start=$(date +%s%N)
+run "set timeout2 2" "copy $S/silent t.txt"
+took=$(( ($(date +%s%N) - start) / 1000000 ))
 check "silence times out" 'has "connection timed out -- see help r(2) for troubleshooting" && grep -qx "r(2);" out'
-check "within the time-out and a little more" '[[ $took -ge 2 && $took -le 6 ]]'
+check "within the time-out and a little more" '[[ $took -ge 2000 && $took -le 9000 ]]'
 
 run "copy http://127.0.0.1:9/x y"
 check "nothing listening" 'has "remote connection failed -- see help r(677) for troubleshooting"'
