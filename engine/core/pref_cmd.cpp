@@ -18,6 +18,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/translator_prefs.h"
 #include "engine/data/file_open.h"
+#include "engine/graph/gsch.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -561,10 +562,19 @@ int open_prefs() {
     return 0;
 }
 
-// The preference sections of the translators.
-void sprefs_init() { translator_prefs_init(); }
-void sprefs_load() { translator_prefs_load(); }
-void sprefs_save() { translator_prefs_save(); }
+// The preference sections of the translators and of graphs.
+void sprefs_init() {
+    translator_prefs_init();
+    gsch_prefs_init();
+}
+void sprefs_load() {
+    translator_prefs_load();
+    gsch_prefs_load();
+}
+void sprefs_save() {
+    translator_prefs_save();
+    gsch_prefs_save();
+}
 void sprefs_reinit() {
     reset_gprefs();
     sprefs_init();

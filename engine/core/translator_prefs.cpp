@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/pref_fields.h"
 #include "engine/core/prefs.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/trsettings.h"
@@ -16,79 +17,30 @@ namespace talvo {
 
 namespace {
 
-constexpr const char* kMissing = "\x01";
-
-// The value of a key, or null when it is missing.
-const char* get(const char* section, const char* key, char* buf, std::size_t size) {
-    prefget(prefH, section, key, kMissing, buf, size);
-    return std::strcmp(buf, kMissing) == 0 ? nullptr : buf;
-}
-
-bool to_int(const char* v, int* out) {
-    if (!v || !*v) return false;
-    char* end = nullptr;
-    const long x = std::strtol(v, &end, 10);
-    if (*end != '\0') return false;
-    *out = static_cast<int>(x);
-    return true;
-}
-
-bool to_double(const char* v, double* out) {
-    if (!v || !*v) return false;
-    char* end = nullptr;
-    const double x = std::strtod(v, &end);
-    if (*end != '\0') return false;
-    *out = x;
-    return true;
-}
-
-void load_int(const char* sec, const char* key, std::int32_t* field) {
-    char b[512];
-    int v;
-    if (to_int(get(sec, key, b, sizeof b), &v)) *field = v;
-}
-void load_flag(const char* sec, const char* key, unsigned char* field) {
-    char b[512];
-    int v;
-    if (to_int(get(sec, key, b, sizeof b), &v)) *field = v > 0 ? 1 : 0;
-}
-void load_double(const char* sec, const char* key, double* field) {
-    char b[512];
-    double v;
-    if (to_double(get(sec, key, b, sizeof b), &v)) *field = v;
-}
 void load_text(const char* sec, const char* key, char* field) {
     char b[512];
-    const char* v = get(sec, key, b, sizeof b);
+    const char* v = pref_value(sec, key, b, sizeof b);
     settext(field, v ? v : "");
 }
-
-void save_int(const char* sec, const char* key, int v) { prefsavenint(sec, key, v); }
-void save_double(const char* sec, const char* key, double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.3f", v);
-    prefsave(prefH, sec, key, b);
-}
-void save_text(const char* sec, const char* key, const char* v) { prefsave(prefH, sec, key, v); }
 
 // The keys both kinds of translator have, in their order.
 template <class T>
 void load_common(T* t, const char* sec) {
-    load_flag(sec, "header", &t->header);
-    load_flag(sec, "cmdnumber", &t->cmdnumber);
-    load_flag(sec, "logo", &t->logo);
+    pref_load_flag(sec, "header", &t->header);
+    pref_load_flag(sec, "cmdnumber", &t->cmdnumber);
+    pref_load_flag(sec, "logo", &t->logo);
     load_text(sec, "headertext", t->headertext);
     load_text(sec, "user", t->user);
     load_text(sec, "projecttext", t->projecttext);
 }
 template <class T>
 void save_common(const T* t, const char* sec) {
-    save_int(sec, "header", t->header);
-    save_int(sec, "cmdnumber", t->cmdnumber);
-    save_int(sec, "logo", t->logo);
-    save_text(sec, "headertext", t->headertext);
-    save_text(sec, "user", t->user);
-    save_text(sec, "projecttext", t->projecttext);
+    pref_save_int(sec, "header", t->header);
+    pref_save_int(sec, "cmdnumber", t->cmdnumber);
+    pref_save_int(sec, "logo", t->logo);
+    pref_save_text(sec, "headertext", t->headertext);
+    pref_save_text(sec, "user", t->user);
+    pref_save_text(sec, "projecttext", t->projecttext);
 }
 
 // The colour keys of a custom scheme: one component of the eight pens.
@@ -106,20 +58,15 @@ constexpr struct {
 void trps_load_ascheme(const char* sec, const char* prefix, winschemedf* pens) {
     for (const auto& k : kColourKeys) {
         char b[512];
-        const char* v = get(sec, (std::string(prefix) + k.suffix).c_str(), b, sizeof b);
+        const char* v = pref_value(sec, (std::string(prefix) + k.suffix).c_str(), b, sizeof b);
         if (!v) continue;
-        const char* p = v;
-        for (int i = 0; i < kPens && *p; ++i) {
-            char* end = nullptr;
-            const long x = std::strtol(p, &end, 10);
-            if (end == p) break;
+        long vals[kPens];
+        const int n = pref_intlist(v, vals, kPens);
+        for (int i = 0; i < n; ++i) {
             if (k.comp)
-                pens[i].*k.comp = static_cast<std::uint32_t>(x);
+                pens[i].*k.comp = static_cast<std::uint32_t>(vals[i]);
             else
-                pens[i].*k.flag = x > 0 ? 1 : 0;
-            p = end;
-            if (*p != ',') break;
-            ++p;
+                pens[i].*k.flag = vals[i] > 0 ? 1 : 0;
         }
     }
 }
@@ -138,46 +85,46 @@ void trps_save_ascheme(const char* sec, const char* prefix, const winschemedf* p
 }  // namespace
 
 void translator_load_tmcl2txt(trtextdf* t, const char* sec) {
-    load_int(sec, "lmargin", &t->lmargin);
-    load_int(sec, "linesize", &t->linesize);
-    load_int(sec, "pagelines", &t->pagelines);
+    pref_load_int(sec, "lmargin", &t->lmargin);
+    pref_load_int(sec, "linesize", &t->linesize);
+    pref_load_int(sec, "pagelines", &t->pagelines);
     load_common(t, sec);
 }
 
 void translator_save_tmcl2txt(const trtextdf* t, const char* sec) {
-    save_int(sec, "lmargin", t->lmargin);
-    save_int(sec, "linesize", t->linesize);
-    save_int(sec, "pagelines", t->pagelines);
+    pref_save_int(sec, "lmargin", t->lmargin);
+    pref_save_int(sec, "linesize", t->linesize);
+    pref_save_int(sec, "pagelines", t->pagelines);
     save_common(t, sec);
 }
 
 void translator_load_txt2ps(trpsdf* t, const char* sec) {
-    load_double(sec, "lmargin", &t->lmargin);
-    load_double(sec, "rmargin", &t->rmargin);
-    load_double(sec, "tmargin", &t->tmargin);
-    load_double(sec, "bmargin", &t->bmargin);
-    load_int(sec, "fontsize", &t->fontsize);
+    pref_load_double(sec, "lmargin", &t->lmargin);
+    pref_load_double(sec, "rmargin", &t->rmargin);
+    pref_load_double(sec, "tmargin", &t->tmargin);
+    pref_load_double(sec, "bmargin", &t->bmargin);
+    pref_load_int(sec, "fontsize", &t->fontsize);
     load_common(t, sec);
-    load_int(sec, "pagesize", &t->pagesize);
-    load_double(sec, "pagewidth", &t->pagewidth);
-    load_double(sec, "pageheight", &t->pageheight);
+    pref_load_int(sec, "pagesize", &t->pagesize);
+    pref_load_double(sec, "pagewidth", &t->pagewidth);
+    pref_load_double(sec, "pageheight", &t->pageheight);
 }
 
 void translator_save_txt2ps(const trpsdf* t, const char* sec) {
-    save_double(sec, "lmargin", t->lmargin);
-    save_double(sec, "rmargin", t->rmargin);
-    save_double(sec, "tmargin", t->tmargin);
-    save_double(sec, "bmargin", t->bmargin);
-    save_int(sec, "fontsize", t->fontsize);
+    pref_save_double(sec, "lmargin", t->lmargin);
+    pref_save_double(sec, "rmargin", t->rmargin);
+    pref_save_double(sec, "tmargin", t->tmargin);
+    pref_save_double(sec, "bmargin", t->bmargin);
+    pref_save_int(sec, "fontsize", t->fontsize);
     save_common(t, sec);
-    save_int(sec, "pagesize", t->pagesize);
-    save_double(sec, "pagewidth", t->pagewidth);
-    save_double(sec, "pageheight", t->pageheight);
+    pref_save_int(sec, "pagesize", t->pagesize);
+    pref_save_double(sec, "pagewidth", t->pagewidth);
+    pref_save_double(sec, "pageheight", t->pageheight);
 }
 
 void translator_load_tmcl2ps(trtmcl2psdf* t, const char* sec) {
     translator_load_txt2ps(&t->ps, sec);
-    load_int(sec, "scheme", &t->scheme);
+    pref_load_int(sec, "scheme", &t->scheme);
     if (t->scheme < 0 || t->scheme > 3) t->scheme = 0;
     trps_load_ascheme(sec, "cust1_", t->schemes[2]);
     trps_load_ascheme(sec, "cust2_", t->schemes[3]);
@@ -185,7 +132,7 @@ void translator_load_tmcl2ps(trtmcl2psdf* t, const char* sec) {
 
 void translator_save_tmcl2ps(const trtmcl2psdf* t, const char* sec) {
     translator_save_txt2ps(&t->ps, sec);
-    save_int(sec, "scheme", t->scheme);
+    pref_save_int(sec, "scheme", t->scheme);
     trps_save_ascheme(sec, "cust1_", t->schemes[2]);
     trps_save_ascheme(sec, "cust2_", t->schemes[3]);
 }
@@ -194,10 +141,10 @@ void transmap_load() {
     for (int i = 0; i < kMapEntries; ++i) {
         char sec[16], b[512];
         std::snprintf(sec, sizeof sec, "trmap%d", i);
-        load_flag(sec, "inuse", &trmap[i].inuse);
+        pref_load_flag(sec, "inuse", &trmap[i].inuse);
         if (!trmap[i].inuse) continue;
-        if (const char* v = get(sec, "from", b, sizeof b); v && *v) stccpy(trmap[i].from, v, sizeof trmap[i].from);
-        if (const char* v = get(sec, "to", b, sizeof b); v && *v) stccpy(trmap[i].to, v, sizeof trmap[i].to);
+        if (const char* v = pref_value(sec, "from", b, sizeof b); v && *v) stccpy(trmap[i].from, v, sizeof trmap[i].from);
+        if (const char* v = pref_value(sec, "to", b, sizeof b); v && *v) stccpy(trmap[i].to, v, sizeof trmap[i].to);
     }
 }
 
@@ -205,10 +152,10 @@ void transmap_save() {
     for (int i = 0; i < kMapEntries; ++i) {
         char sec[16];
         std::snprintf(sec, sizeof sec, "trmap%d", i);
-        save_int(sec, "inuse", trmap[i].inuse);
+        pref_save_int(sec, "inuse", trmap[i].inuse);
         if (!trmap[i].inuse) continue;
-        save_text(sec, "from", trmap[i].from);
-        save_text(sec, "to", trmap[i].to);
+        pref_save_text(sec, "from", trmap[i].from);
+        pref_save_text(sec, "to", trmap[i].to);
     }
 }
 
@@ -217,11 +164,11 @@ void printer_load() {
         char sec[16], b[512];
         std::snprintf(sec, sizeof sec, "printer%d", i);
         printerdf& p = printers[i];
-        load_flag(sec, "inuse", &p.inuse);
+        pref_load_flag(sec, "inuse", &p.inuse);
         if (!p.inuse) continue;
-        if (const char* v = get(sec, "name", b, sizeof b); v && *v) stccpy(p.name, v, sizeof p.name);
-        if (const char* v = get(sec, "fmt", b, sizeof b); v && *v) stccpy(p.fmt, v, sizeof p.fmt);
-        if (const char* v = get(sec, "command", b, sizeof b); v && *v)
+        if (const char* v = pref_value(sec, "name", b, sizeof b); v && *v) stccpy(p.name, v, sizeof p.name);
+        if (const char* v = pref_value(sec, "fmt", b, sizeof b); v && *v) stccpy(p.fmt, v, sizeof p.fmt);
+        if (const char* v = pref_value(sec, "command", b, sizeof b); v && *v)
             stccpy(p.command, v, sizeof p.command);
     }
 }
@@ -231,11 +178,11 @@ void printer_save() {
         char sec[16];
         std::snprintf(sec, sizeof sec, "printer%d", i);
         const printerdf& p = printers[i];
-        save_int(sec, "inuse", p.inuse);
+        pref_save_int(sec, "inuse", p.inuse);
         if (!p.inuse) continue;
-        save_text(sec, "name", p.name);
-        save_text(sec, "fmt", p.fmt);
-        save_text(sec, "command", p.command);
+        pref_save_text(sec, "name", p.name);
+        pref_save_text(sec, "fmt", p.fmt);
+        pref_save_text(sec, "command", p.command);
     }
 }
 

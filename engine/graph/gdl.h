@@ -117,6 +117,29 @@ struct goptdf {
 };
 
 // --- instances -----------------------------------------------------------------------------
+// The output preferences a graph is drawn with (copied by gi_copyscheme).
+struct winpendf {
+    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 1;
+    unsigned char bold = 0, ul = 0;
+};
+struct gphptscaledf {
+    std::int32_t all = 100, O = 100, o = 100, S = 100, T = 100, d = 100, p = 100, x = 100;
+};
+struct gipendf {
+    winpendf rpen[10];
+    gphptscaledf ptmag;
+    unsigned char usepens = 1;
+    unsigned char talvofonts = 0;
+    char fontface[499] = {};
+    double xsize = 6.0, ysize = 4.0;
+    std::int32_t resx = 300, resy = 300;
+    unsigned char usegphsize = 1;
+    unsigned char dithick = 0;
+    double lmargin = 0.0, tmargin = 0.0;
+    std::int32_t scale = 100, xscale = 100, yscale = 100;
+    unsigned char prlogo = 0;
+};
+
 struct ginfodf;
 using gdlrenderer = int (*)(void* data, int message);
 
@@ -135,6 +158,7 @@ struct ginfodf {
     unsigned char exporting = 0;
     char winname[33] = {};
     char graphname[33] = {};
+    gipendf pens;
     std::int32_t winno = -1;
 };
 

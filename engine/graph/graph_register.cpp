@@ -8,6 +8,7 @@ namespace talvo {
 void register_graph(builtin_binder& b) {
     register_builtins_serset(b);
     register_builtins_natscale(b);
+    register_builtins_gprefs(b);
 }
 
 }  // namespace talvo

@@ -32,6 +32,10 @@ void gdinatscale(double* min, double* max, int* n, double* step);
 // other letter, else 0.
 int gditsnatscale(double* min, double* max, int* n, char unit, double* values);
 
+// The _tsnatscale command on the rest of the line (natscale_cmds.cpp);
+// gdi tsnatscale runs it too.
+int tsnatscalecmd();
+
 // A value converted from one time unit to another.
 double convert_scalar_date(int from, int to, double v);
 

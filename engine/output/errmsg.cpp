@@ -600,6 +600,8 @@ int notalow(const char* word) { return error2s(word, "%s not allowed\n", 101); }
 
 int required(const char* word) { return error2s(word, "%s required\n", 100); }
 
+int invalidint(const char* word) { return error2s(word, "\"%s\" found where integer expected\n", 198); }
+
 int invalid(const char* text) {
     c_outlev = 3;
     spout21("invalid ");

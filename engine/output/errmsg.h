@@ -41,6 +41,7 @@ int not_available(const char* what);
 
 int notalow(const char* word);       // "<word> not allowed", 101
 int required(const char* word);      // "<word> required", 100
+int invalidint(const char* word);    // "\"<word>\" found where integer expected", 198
 int invalid(const char* text);       // "invalid <text>", 198
 int gnrnotfound(const char* name);   // "<name> not found", 111
 int varnotfound(const char* name);   // "variable <name> not found", 111

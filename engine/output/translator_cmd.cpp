@@ -13,41 +13,14 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/output/query_out.h"
 #include "engine/output/trsettings.h"
 
 namespace talvo {
 
 namespace {
 
-void tml(const std::string& s) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml(s.c_str());
-}
-void val(const std::string& s) {
-    outlev_keeper keep;
-    c_outlev = 0;
-    spout21(s.c_str());
-}
-
-// One query row of one or two name-value pairs; the values go into r().
-int row(const std::string& n1, const std::string& v1, const std::string& n2 = "", const std::string& v2 = "") {
-    tml(std::string(static_cast<std::size_t>(std::max(0, 22 - static_cast<int>(n1.size()))), ' ') + n1 + " {c |} ");
-    val(v1);
-    retval_set_local(n1.c_str(), v1.c_str());
-    if (!n2.empty()) {
-        const int pad = 33 - static_cast<int>(n2.size()) - static_cast<int>(v1.size());
-        tml(std::string(static_cast<std::size_t>(std::max(0, pad)), ' ') + n2 + " {c |} ");
-        val(v2);
-        if (n2 != " ") retval_set_local(n2.c_str(), v2.c_str());
-    }
-    return newline();
-}
-
-int rule(const char* r) {
-    tml(r);
-    return newline();
-}
+void tml(const std::string& s) { spouttml(s.c_str()); }
 
 const char* onoff(unsigned char f) { return f ? "on" : "off"; }
 std::string num(double x) {
@@ -58,21 +31,21 @@ std::string num(double x) {
 
 int query_common(unsigned char header, const char* headertext, unsigned char logo, const char* user,
                  const char* project, unsigned char cmdnumber) {
-    if (row("header", onoff(header)) || row("headertext", headertext) || row("logo", onoff(logo)) ||
-        row("user", user) || row("projecttext", project) || row("cmdnumber", onoff(cmdnumber)))
+    if (query_out("header", onoff(header)) || query_out("headertext", headertext) || query_out("logo", onoff(logo)) ||
+        query_out("user", user) || query_out("projecttext", project) || query_out("cmdnumber", onoff(cmdnumber)))
         return 1;
     return 0;
 }
 
 int query_text(const trtextdf& t) {
     retval_clear();
-    if (rule("{hline 23}{c TT}{hline 49}")) return 1;
+    if (query_rule("{hline 23}{c TT}{hline 49}")) return 1;
     if (query_common(t.header, t.headertext, t.logo, t.user, t.projecttext, t.cmdnumber)) return 1;
-    if (rule("{hline 23}{c +}{hline 49}")) return 1;
-    if (row("lmargin", std::to_string(t.lmargin)) || row("linesize", std::to_string(t.linesize)) ||
-        row("pagelines", std::to_string(t.pagelines)))
+    if (query_rule("{hline 23}{c +}{hline 49}")) return 1;
+    if (query_out("lmargin", std::to_string(t.lmargin)) || query_out("linesize", std::to_string(t.linesize)) ||
+        query_out("pagelines", std::to_string(t.pagelines)))
         return 1;
-    return rule("{hline 23}{c BT}{hline 49}");
+    return query_rule("{hline 23}{c BT}{hline 49}");
 }
 
 constexpr const char* kClasses[6] = {"result", "standard", "error", "input", "link", "hilite"};
@@ -87,44 +60,44 @@ std::string rgb(const winschemedf& p) {
 
 int query_ps(const trpsdf& t, const trtmcl2psdf* full) {
     retval_clear();
-    if (rule("{hline 23}{c TT}{hline 49}")) return 1;
+    if (query_rule("{hline 23}{c TT}{hline 49}")) return 1;
     if (query_common(t.header, t.headertext, t.logo, t.user, t.projecttext, t.cmdnumber)) return 1;
-    if (rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+    if (query_rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
     double w = 0, h = 0;
     pagesize_dims(t.pagesize, &w, &h);
     if (t.pagesize == kPageCustom) {
         w = t.pagewidth;
         h = t.pageheight;
     }
-    if (row("fontsize", std::to_string(t.fontsize), "lmargin", num(t.lmargin))) return 1;
-    if (pagesize_name(t.pagesize)[0] && row("pagesize", pagesize_name(t.pagesize), "rmargin", num(t.rmargin))) return 1;
-    if (row("pagewidth", num(w), "tmargin", num(t.tmargin)) || row("pageheight", num(h), "bmargin", num(t.bmargin)))
+    if (query_out("fontsize", std::to_string(t.fontsize), "lmargin", num(t.lmargin))) return 1;
+    if (pagesize_name(t.pagesize)[0] && query_out("pagesize", pagesize_name(t.pagesize), "rmargin", num(t.rmargin))) return 1;
+    if (query_out("pagewidth", num(w), "tmargin", num(t.tmargin)) || query_out("pageheight", num(h), "bmargin", num(t.bmargin)))
         return 1;
     if (full) {
-        if (rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
-        if (row("scheme", full->scheme >= 0 && full->scheme < 4 ? kSchemes[full->scheme] : "")) return 1;
-        if (rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+        if (query_rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
+        if (query_out("scheme", full->scheme >= 0 && full->scheme < 4 ? kSchemes[full->scheme] : "")) return 1;
+        if (query_rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
         const auto& s1 = full->schemes[2];
         const auto& s2 = full->schemes[3];
         for (int c = 0; c < 6; ++c) {
             const std::string k = kClasses[c];
-            if (row("cust1_" + k + "_color", rgb(s1[kClassPen[c]]), "cust2_" + k + "_color", rgb(s2[kClassPen[c]])))
+            if (query_out("cust1_" + k + "_color", rgb(s1[kClassPen[c]]), "cust2_" + k + "_color", rgb(s2[kClassPen[c]])))
                 return 1;
         }
         for (int c = 0; c < 6; ++c) {
             const std::string k = kClasses[c];
-            if (row("cust1_" + k + "_bold", onoff(s1[kClassPen[c]].bold), "cust2_" + k + "_bold",
+            if (query_out("cust1_" + k + "_bold", onoff(s1[kClassPen[c]].bold), "cust2_" + k + "_bold",
                     onoff(s2[kClassPen[c]].bold)))
                 return 1;
         }
         for (const char* k : {"link", "hilite"}) {
             const int pen = std::strcmp(k, "link") == 0 ? 6 : 7;
-            if (row(std::string("cust1_") + k + "_underline", onoff(s1[pen].underline),
+            if (query_out(std::string("cust1_") + k + "_underline", onoff(s1[pen].underline),
                     std::string("cust2_") + k + "_underline", onoff(s2[pen].underline)))
                 return 1;
         }
     }
-    return rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
+    return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
 int query_all() {
@@ -139,7 +112,7 @@ int query_all() {
         return newline();
     };
     tml(pad("tname", 15) + pad("input", 30) + "output");
-    if (newline() || rule("{hline 75}")) return 1;
+    if (newline() || query_rule("{hline 75}")) return 1;
     static constexpr const char* rows[][3] = {
         {"tmcl2ps", "TMCL", "PostScript"},
         {"tmcl2txt", "TMCL", "generic ASCII text file"},
@@ -161,7 +134,7 @@ int query_all() {
     };
     for (const auto& r : rows) {
         if (!r[0]) {
-            if (rule("{hline 75}")) return 1;
+            if (query_rule("{hline 75}")) return 1;
         } else if (line(r[0], r[1], r[2])) {
             return 1;
         }
@@ -208,7 +181,7 @@ int set_int(std::int32_t* field) {
     if (const int rc = vereol(1); rc != 0) return rc;
     char* end = nullptr;
     const long v = std::strtol(w.c_str(), &end, 10);
-    if (*end != '\0') return errtext("\"" + w + "\" found where integer expected\n", 198);
+    if (*end != '\0') return invalidint(w.c_str());
     *field = static_cast<std::int32_t>(v);
     return 0;
 }
