@@ -64,6 +64,9 @@ void kova_builtins_install() {
     kova_bi_matrix_install();
     kova_bi_ext_install();
     kova_bi_results_install();
+    kova_bi_ghk_install();
+    kova_bi_fft_install();
+    kova_bi_svd_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -67,6 +67,13 @@ void kova_bi_macro_install();
 void kova_bi_scalar_install();
 void kova_bi_matrix_install();
 void kova_bi_results_install();
+// Numerical built-ins without LAPACK: the GHK simulator (kova_bi_ghk.cpp),
+// Halton sequences, transforms and Chebyshev series (kova_bi_fft.cpp), the
+// own singular value decomposition and generalised inverse
+// (kova_bi_svd.cpp).
+void kova_bi_ghk_install();
+void kova_bi_fft_install();
+void kova_bi_svd_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its
