@@ -52,7 +52,10 @@ check "fall-back: current preferences" "grep -qx '            . set memory  10M,
 # The data area cannot be had at all (address space limited below what the
 # defaults need): "Allocation failure." and a non-zero status, so that a
 # script can tell. The sanitizer build reserves address space of its own and
-# cannot run under such a limit.
+# cannot run under such a limit. An OpenBLAS behind the LAPACK library
+# reserves buffers for each of its threads while the program loads, which
+# such a limit cannot hold: it runs on one thread here.
+export OPENBLAS_NUM_THREADS=1
 if ldd "$prog" | grep -q libasan; then
   check "allocation failure (not run under the address sanitizer)" true
 else
