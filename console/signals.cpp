@@ -8,6 +8,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/workdir.h"
+#include "engine/kova/kova_lapack.h"
 
 namespace talvo {
 
@@ -26,10 +27,11 @@ void handle(int sig, void (*fn)(int)) {
 
 }  // namespace
 
-void setbrk(int) {
+void setbrk(int sig) {
     stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
                    std::memory_order_relaxed);
     altstopflag.store(altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    lapack_onbreak(sig);  // a library call in progress is left at once
 }
 
 void settermsize(int) { winresized.store(1, std::memory_order_relaxed); }

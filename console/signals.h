@@ -13,7 +13,8 @@ namespace talvo {
 extern std::atomic<int> winresized;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// SIGINT: stopflag = stopflag_val, altstopflag = altstopflag_val.
+// SIGINT: stopflag = stopflag_val, altstopflag = altstopflag_val; a LAPACK
+// call in progress on the calling thread is then left (lapack_onbreak).
 void setbrk(int sig);
 // SIGWINCH: sets winresized and nothing else.
 void settermsize(int sig);

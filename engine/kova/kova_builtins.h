@@ -74,6 +74,9 @@ void kova_bi_results_install();
 void kova_bi_ghk_install();
 void kova_bi_fft_install();
 void kova_bi_svd_install();
+// The LAPACK decompositions: Cholesky (kova_bi_chol.cpp), LU factor, solve
+// and inverse (kova_bi_lu.cpp).
+void kova_bi_chol_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its
@@ -84,6 +87,11 @@ int m_transposeonly(mobjdf* a);
 double creldif(double a, double b, double c, double d);
 // The largest relative difference of a value from its real part.
 double mreldifre_u(const mobjdf* x);
+// A checked square real or complex array replaced in place by its lower
+// Cholesky factor, or by missing values on and below the diagonal and zeros
+// above when it is not positive definite or holds a missing value (m_xrc 1
+// after a break, 3930 after a library argument error).
+void bi_cholesky_u(mobjdf* a);
 
 void binull(int nargs);
 void pushint(std::int32_t x);
