@@ -68,6 +68,7 @@ void kova_builtins_install() {
     kova_bi_fft_install();
     kova_bi_svd_install();
     kova_bi_chol_install();
+    kova_bi_lu_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -77,6 +77,7 @@ void kova_bi_svd_install();
 // The LAPACK decompositions: Cholesky (kova_bi_chol.cpp), LU factor, solve
 // and inverse (kova_bi_lu.cpp).
 void kova_bi_chol_install();
+void kova_bi_lu_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -59,9 +59,14 @@ export OPENBLAS_NUM_THREADS=1
 if ldd "$prog" | grep -q libasan; then
   check "allocation failure (not run under the address sanitizer)" true
 else
+  # The threaded BLAS reserves buffers for each of its threads when it is
+  # loaded, before the program starts, and cannot even be mapped under these
+  # limits: the reference libraries stand in for it here.
+  ref=/usr/lib/x86_64-linux-gnu
+  reflibs=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
   seen=0
   for kb in $(seq 40000 -2000 4000); do
-    (ulimit -v "$kb"; echo 'display 7' | "$prog" -q >out 2>err); st=$?
+    (ulimit -v "$kb"; echo 'display 7' | LD_LIBRARY_PATH=$reflibs timeout 60 "$prog" -q >out 2>err); st=$?
     if grep -q 'Allocation failure\.' err; then
       seen=1
       check "allocation failure at ${kb}k: non-zero status" "[[ $st -ne 0 ]] && ! grep -qx 7 out"
