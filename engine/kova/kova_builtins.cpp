@@ -69,6 +69,8 @@ void kova_builtins_install() {
     kova_bi_svd_install();
     kova_bi_chol_install();
     kova_bi_lu_install();
+    kova_bi_cross_install();
+    kova_bi_invsym_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

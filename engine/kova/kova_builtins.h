@@ -51,6 +51,10 @@ void kova_bi_sort_install();
 void kova_bi_token_install();
 void kova_bi_print_install();
 void kova_bi_ext_install();
+// Numerical linear algebra: weighted cross products (kova_bi_cross.cpp over
+// the kernels of kova_xprod.cpp) and the sweep inverse (kova_bi_invsym.cpp).
+void kova_bi_cross_install();
+void kova_bi_invsym_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
 // selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
 // value labels (kova_bi_vallab.cpp), adding and dropping observations and

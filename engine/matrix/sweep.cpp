@@ -27,9 +27,10 @@ namespace {
 // Rows of the block per thread must exceed this before a sweep runs in parallel.
 constexpr int kSweepD = 10;
 
-inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+inline std::size_t at(std::size_t ld, int r, int c) {
+    return static_cast<std::size_t>(r) * ld + static_cast<std::size_t>(c);
 }
+inline std::size_t at(int r, int c) { return at(static_cast<std::size_t>(matsize), r, c); }
 
 std::uint32_t brk() { return stopflag.load(std::memory_order_relaxed); }
 
@@ -48,8 +49,8 @@ void debug_out(const char* text) { spout21(text); }
 }  // namespace
 
 double aij(const double* a, const sweepstatedf& st, int p, int q) {
-    if (p <= q) return a[at(st.lo + p, st.lo + q)];
-    const double v = a[at(st.lo + q, st.lo + p)];
+    if (p <= q) return a[at(st.ld, st.lo + p, st.lo + q)];
+    const double v = a[at(st.ld, st.lo + q, st.lo + p)];
     return ((st.status[p] == 1) != (st.status[q] == 1)) ? -v : v;
 }
 
@@ -65,7 +66,7 @@ int nextrow(const double* a, sweepstatedf& st, int j, int norder, const int* ord
     double bestv = 0;
     for (int i = 0; i < st.n; ++i) {
         if (st.status[i] != 0) continue;
-        const double d = a[at(st.lo + i, st.lo + i)];
+        const double d = a[at(st.ld, st.lo + i, st.lo + i)];
         if (best < 0 || d > bestv) {
             best = i;
             bestv = d;
@@ -79,7 +80,7 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
     const int n = st.n;
     const int lo = st.lo;
     const int K = lo + k;
-    const double d = a[at(K, K)];
+    const double d = a[at(st.ld, K, K)];
     // The pivot row of the swept matrix; row and column k are only read below.
     double* rowk = st.pivrow;
     for (int j = 0; j < n; ++j) rowk[j] = aij(a, st, k, j);
@@ -88,7 +89,7 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
         for (int i = from; i < to; ++i) {
             if (i == k) continue;
             const double h = aij(a, cst, i, k) / d;
-            double* ri = a + at(lo + i, lo);
+            double* ri = a + at(cst.ld, lo + i, lo);
             // The two runs on either side of column k, so each loop vectorises.
             const int mid = k > i ? k : i;
             for (int j = i; j < mid; ++j) ri[j] = ri[j] - rowk[j] * h;
@@ -114,9 +115,9 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
             if (from < to) rows(static_cast<int>(from), static_cast<int>(to));
         });
     }
-    for (int i = 0; i < k; ++i) a[at(lo + i, K)] = -a[at(lo + i, K)] / d;
-    for (int j = k + 1; j < n; ++j) a[at(K, lo + j)] = a[at(K, lo + j)] / d;
-    a[at(K, K)] = 1.0 / d;
+    for (int i = 0; i < k; ++i) a[at(st.ld, lo + i, K)] = -a[at(st.ld, lo + i, K)] / d;
+    for (int j = k + 1; j < n; ++j) a[at(st.ld, K, lo + j)] = a[at(st.ld, K, lo + j)] / d;
+    a[at(st.ld, K, K)] = 1.0 / d;
     st.status[k] = st.status[k] == 1 ? 0 : 1;
 }
 
@@ -125,13 +126,13 @@ void nrsweep(double* a, sweepstatedf& st, int k, double tol) {
     const int hi = st.lo + st.n - 1;
     if (talvo_debug) {
         char buf[80];
-        std::snprintf(buf, sizeof buf, "*%2d %12.5e %12.5e", k, a[at(K, K)], tol);
+        std::snprintf(buf, sizeof buf, "*%2d %12.5e %12.5e", k, a[at(st.ld, K, K)], tol);
         debug_out(buf);
     }
-    if (tol > a[at(K, K)]) {
+    if (tol > a[at(st.ld, K, K)]) {
         st.status[k] = 2;
-        for (int c = st.lo; c < K; ++c) a[at(c, K)] = 0;
-        for (int c = K; c <= hi; ++c) a[at(K, c)] = 0;
+        for (int c = st.lo; c < K; ++c) a[at(st.ld, c, K)] = 0;
+        for (int c = K; c <= hi; ++c) a[at(st.ld, K, c)] = 0;
         if (talvo_debug) debug_out("*");
     } else {
         sweep_smp(a, st, k);
@@ -157,6 +158,44 @@ void matprt(const char* name, const double* a, int lo, int hi) {
     }
 }
 
+namespace {
+
+// The tolerances, the pivot loop and the final copy of one inversion whose
+// state and work areas are set up; 0 or the break flag.
+int sweep_run(double* a, sweepstatedf& st, double* tol, const int* order, int last) {
+    const int n = st.n;
+    const int lo = st.lo;
+    const matrinddf tols = matrind;
+    for (int j = 0; j < n; ++j) {
+        if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
+        double& dj = a[at(st.ld, lo + j, lo + j)];
+        if (dj < 0) dj = 0;
+        const double d = dj;
+        if (d != 0) {
+            const double rel = tols.tol_1 * d;
+            tol[j] = rel > tols.tol_0 ? rel : tols.tol_0;
+        } else {
+            tol[j] = tols.tol_1;
+        }
+        st.status[j] = 0;
+    }
+    int norder = 0;
+    if (order)
+        while (order[norder] != -1) ++norder;
+    for (int j = 0; j < n; ++j) {
+        if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
+        const int k = nextrow(a, st, j, norder, order, last);
+        nrsweep(a, st, k, tol[k]);
+    }
+    for (int r = 1; r < n; ++r) {
+        if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
+        for (int c = 0; c < r; ++c) a[at(st.ld, lo + r, lo + c)] = a[at(st.ld, lo + c, lo + r)];
+    }
+    return static_cast<int>(brk());
+}
+
+}  // namespace
+
 int matrinf(double* a, int lo, int hi, const int* order, int last) {
     const int n = hi - lo + 1;
     sweepbufs bufs;
@@ -168,36 +207,22 @@ int matrinf(double* a, int lo, int hi, const int* order, int last) {
     sweepstatedf st;
     st.lo = lo;
     st.n = n;
+    st.ld = static_cast<std::size_t>(matsize);
     st.status = bufs.status;
     st.pivrow = bufs.tol + ms;
     if (talvo_debug) matprt("input", a, lo, hi);
-    const matrinddf tols = matrind;
-    for (int j = 0; j < n; ++j) {
-        if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
-        double& dj = a[at(lo + j, lo + j)];
-        if (dj < 0) dj = 0;
-        const double d = dj;
-        if (d != 0) {
-            const double rel = tols.tol_1 * d;
-            bufs.tol[j] = rel > tols.tol_0 ? rel : tols.tol_0;
-        } else {
-            bufs.tol[j] = tols.tol_1;
-        }
-        st.status[j] = 0;
-    }
-    int norder = 0;
-    if (order)
-        while (order[norder] != -1) ++norder;
-    for (int j = 0; j < n; ++j) {
-        if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
-        const int k = nextrow(a, st, j, norder, order, last);
-        nrsweep(a, st, k, bufs.tol[k]);
-    }
-    if (const std::uint32_t b = brk(); b) return static_cast<int>(b);
-    for (int r = lo + 1; r <= hi; ++r)
-        for (int c = lo; c < r; ++c) a[at(r, c)] = a[at(c, r)];
-    if (talvo_debug) matprt("output", a, lo, hi);
-    return static_cast<int>(brk());
+    const int rc = sweep_run(a, st, bufs.tol, order, last);
+    if (rc == 0 && talvo_debug) matprt("output", a, lo, hi);
+    return rc;
+}
+
+int sweepinv(double* a, int n, std::size_t ld, const sweepworkdf& work, const int* order) {
+    sweepstatedf st;
+    st.n = n;
+    st.ld = ld;
+    st.status = work.status;
+    st.pivrow = work.pivrow;
+    return n > 0 ? sweep_run(a, st, work.tol, order, -1) : 0;
 }
 
 int matrin(double* a, int lo, int hi, int last) { return matrinf(a, lo, hi, nullptr, last); }

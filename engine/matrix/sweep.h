@@ -13,6 +13,7 @@ namespace talvo {
 struct sweepstatedf {
     int lo = 0;
     int n = 0;
+    std::size_t ld = 0;  // doubles from one row of the array to the next
     unsigned char* status = nullptr;
     double* pivrow = nullptr;  // scratch: the pivot row of the swept matrix (n doubles)
 };
@@ -25,6 +26,17 @@ struct sweepstatedf {
 // memory is refused (the array untouched).
 int matrinf(double* a, int lo, int hi, const int* order, int last);
 int matrin(double* a, int lo, int hi, int last);
+
+// The work areas of sweepinv, n entries each, owned by the caller.
+struct sweepworkdf {
+    double* tol;
+    unsigned char* status;
+    double* pivrow;
+};
+// Inverts the n x n matrix a (rows ld doubles apart) in place under the same
+// tolerances and pivot rule, with the caller's work areas; order as above,
+// relative to row 0. Returns 0, or the break flag (a is then partly swept).
+int sweepinv(double* a, int n, std::size_t ld, const sweepworkdf& work, const int* order);
 
 // Element (p, q) (block-relative) of the swept matrix held in the upper triangle.
 double aij(const double* a, const sweepstatedf& st, int p, int q);
