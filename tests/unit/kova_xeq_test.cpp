@@ -425,9 +425,10 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // and stripes, 6 of external variables, 6 of stored results, c() values
     // and directories, 7 numerical ones without LAPACK (GHK, Halton points,
     // transforms, Chebyshev series, the own SVD and ginvr), 4 LAPACK
-    // decompositions (Cholesky and LU).
+    // decompositions (Cholesky and LU), 6 of cross products and the sweep
+    // inverse.
     EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 -
-                           14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6 - 2 - 2 - 4 - 6 - 6 - 7 - 4);
+                           14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6 - 2 - 2 - 4 - 6 - 6 - 7 - 4 - 6);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
