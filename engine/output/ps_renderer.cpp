@@ -3,13 +3,13 @@
 // line-drawing strokes, the trailer, and the logo block.
 #include "engine/output/ps_renderer.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/output/logs.h"
 #include "engine/output/print_renderer.h"
+#include "engine/output/strfmt.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tpl.h"
 
@@ -24,23 +24,13 @@ void prwr(trpsdf& st, const std::string& s) {
 }
 void prwrn(trpsdf& st, const std::string& s) { prwr(st, s + std::string(eolchar, static_cast<std::size_t>(szeolchar))); }
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, f);
-    std::vsnprintf(buf, sizeof buf, f, ap);
-    va_end(ap);
-    return buf;
-}
-
 void fontblock(trpsdf& st, const char* base, const char* newname) {
-    prwrn(st, fmt("/%s findfont", base));
+    prwrn(st, strfmt("/%s findfont", base));
     for (const char* l : {"dup length dict begin", "{1 index /FID ne {def} {pop pop} ifelse} forall",
                           "/Encoding ISOLatin1Encoding def", "currentdict"})
         prwrn(st, std::string("\t\t") + l);
     prwrn(st, "end");
-    prwrn(st, fmt("/%s exch definefont pop", newname));
+    prwrn(st, strfmt("/%s exch definefont pop", newname));
     prwrn(st, "");
 }
 
@@ -79,11 +69,11 @@ void drawprocs(trpsdf& st) {
     const int f = st.fontsize;
     for (const auto& d : kProcs) {
         if (std::strcmp(d.name, "bs") == 0) {
-            prwrn(st, fmt("/bs {clear cp exch %i %f mul sub exch moveto clear} def", f, 0.6));
+            prwrn(st, strfmt("/bs {clear cp exch %i %f mul sub exch moveto clear} def", f, 0.6));
             prwrn(st, "");
             continue;
         }
-        prwr(st, fmt("/%s {\n\tcp\n\t/y0 exch def\n\t/x0 exch def\n\t/fsize %i def\n\t/fwidth %f def\n", d.name, f, 0.6));
+        prwr(st, strfmt("/%s {\n\tcp\n\t/y0 exch def\n\t/x0 exch def\n\t/fsize %i def\n\t/fwidth %f def\n", d.name, f, 0.6));
         for (const char* x : d.x)
             if (x) prwrn(st, std::string("\t") + x);
         if (d.x[1]) prwrn(st, "");
@@ -105,7 +95,7 @@ void logoprocs(trpsdf& st, const char* fontname) {
     prwrn(st, "/talvologo {");
     prwrn(st, "\t/lsize exch def");
     prwrn(st, "\tmoveto gsave");
-    prwrn(st, fmt("\t/%s findfont lsize 2 mul scalefont setfont", fontname));
+    prwrn(st, strfmt("\t/%s findfont lsize 2 mul scalefont setfont", fontname));
     prwrn(st, "\t0 lsize -1 mul rmoveto (Talvo) show");
     prwrn(st, "\tgrestore");
     if (st.user[0] || st.projecttext[0]) {
@@ -128,7 +118,7 @@ void logoprocs(trpsdf& st, const char* fontname) {
 }
 
 std::string colour(const winschemedf& p) {
-    return fmt("%f %f %f", static_cast<double>(static_cast<float>(p.red) / 255.0f),
+    return strfmt("%f %f %f", static_cast<double>(static_cast<float>(p.red) / 255.0f),
                static_cast<double>(static_cast<float>(p.green) / 255.0f),
                static_cast<double>(static_cast<float>(p.blue) / 255.0f));
 }
@@ -139,19 +129,19 @@ void prolog(trpsdf& st) {
     prwrn(st, "%!PS-Adobe-2.0");
     prwrn(st, "%% This is a Talvo generated postscript file");
     prwrn(st, "%%Pages: (atend)");
-    prwrn(st, fmt("%f setlinewidth", st.linewidth));
+    prwrn(st, strfmt("%f setlinewidth", st.linewidth));
     prwrn(st, "");
     prwrn(st, "/cp {currentpoint} def");
     prwrn(st, "");
     for (const char* b : {"Helvetica", "Courier", "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique"})
         fontblock(st, b, (std::string(b) + "-Latin1").c_str());
-    prwrn(st, fmt("/reg {/Courier-Latin1 findfont %i scalefont setfont } def", f));
-    prwrn(st, fmt("/it {/Courier-Oblique-Latin1 findfont %i scalefont setfont } def", f));
-    prwrn(st, fmt("/bf {/Courier-Bold-Latin1 findfont %i scalefont setfont} def", f));
-    prwrn(st, fmt("/bfit {/Courier-BoldOblique-Latin1 findfont %i scalefont setfont} def", f));
+    prwrn(st, strfmt("/reg {/Courier-Latin1 findfont %i scalefont setfont } def", f));
+    prwrn(st, strfmt("/it {/Courier-Oblique-Latin1 findfont %i scalefont setfont } def", f));
+    prwrn(st, strfmt("/bf {/Courier-Bold-Latin1 findfont %i scalefont setfont} def", f));
+    prwrn(st, strfmt("/bfit {/Courier-BoldOblique-Latin1 findfont %i scalefont setfont} def", f));
     prwrn(st, "");
-    prwrn(st, fmt("/line {%i mul} def", f));
-    prwrn(st, fmt("/nextline {cp exch pop 1 line sub %i exch moveto clear} def", static_cast<int>(st.lmargin)));
+    prwrn(st, strfmt("/line {%i mul} def", f));
+    prwrn(st, strfmt("/nextline {cp exch pop 1 line sub %i exch moveto clear} def", static_cast<int>(st.lmargin)));
     prwrn(st, "");
     drawprocs(st);
     if (st.logo) logoprocs(st, "Helvetica-Latin1");
@@ -159,7 +149,7 @@ void prolog(trpsdf& st) {
         const char* name;
         int pen;
     } cols[] = {{"error", 4}, {"standard", 2}, {"link", 6}, {"results", 1}, {"input", 5}, {"hilite", 7}};
-    for (const auto& c : cols) prwrn(st, fmt("/%s {%s setrgbcolor} def", c.name, colour(st.pens[c.pen]).c_str()));
+    for (const auto& c : cols) prwrn(st, strfmt("/%s {%s setrgbcolor} def", c.name, colour(st.pens[c.pen]).c_str()));
     prwrn(st, "");
 }
 
@@ -170,13 +160,13 @@ void pagestart(trpsdf& st, const unsigned char* hdr) {
     const int x = static_cast<int>(st.lmargin);
     const int per = lines_per_page(st);
     prwrn(st, "newpath");
-    prwrn(st, fmt("%%%%Page: Page %i", st.pagenumber));
-    prwrn(st, fmt("%f setlinewidth", st.linewidth));
-    prwrn(st, fmt("%i %i 2 line sub moveto", x, static_cast<int>(f * per + st.tmargin + st.bmargin)));
+    prwrn(st, strfmt("%%%%Page: Page %i", st.pagenumber));
+    prwrn(st, strfmt("%f setlinewidth", st.linewidth));
+    prwrn(st, strfmt("%i %i 2 line sub moveto", x, static_cast<int>(f * per + st.tmargin + st.bmargin)));
     if (st.header && hdr) prwrn(st, "reg (" + ps_escape(tpl_text(hdr), tpl_textlen(hdr)) + ") show");
-    prwrn(st, fmt("%i %i 1 line sub moveto", x, static_cast<int>(f * per + st.bmargin)));
+    prwrn(st, strfmt("%i %i 1 line sub moveto", x, static_cast<int>(f * per + st.bmargin)));
     if (st.logo) {
-        prwrn(st, fmt("cp %i talvologo nextline nextline", f));
+        prwrn(st, strfmt("cp %i talvologo nextline nextline", f));
         st.written += 3;
         st.logo = 0;
     }
@@ -252,7 +242,7 @@ std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
             out += " .05 mul setlinewidth moveto ";
             for (int i = 0; i < n; ++i) out += "uldash ";
             out += "clear cp stroke moveto clear cp newpath moveto cp ";
-            out += fmt("%f", st.linewidth);
+            out += strfmt("%f", st.linewidth);
             out += " setlinewidth stroke moveto ";
         }
     }
@@ -283,7 +273,7 @@ int psrenderer(void* state, unsigned char* tpl, int code) {
     case prq_beginpage: pagestart(st, tpl); return 0;
     case prq_cmdnumber:
         if (st.cmdnumber && tpl) {
-            prwrn(st, fmt("cp cp exch %i sub exch moveto standard reg (", static_cast<int>(st.fontsize * 0.6 * 2)) +
+            prwrn(st, strfmt("cp cp exch %i sub exch moveto standard reg (", static_cast<int>(st.fontsize * 0.6 * 2)) +
                           ps_escape(tpl_text(tpl), tpl_textlen(tpl)) + ") show moveto");
         }
         return 0;
@@ -294,7 +284,7 @@ int psrenderer(void* state, unsigned char* tpl, int code) {
             st.inpage = 0;
         }
         prwrn(st, "%%Trailer");
-        prwrn(st, fmt("%%%%Pages: %i", st.pagenumber - 1));
+        prwrn(st, strfmt("%%%%Pages: %i", st.pagenumber - 1));
         prwrn(st, "%%EOF");
         return 0;
     default: return 0;
