@@ -216,6 +216,10 @@ int bynoconvdf::finish(int rc) {
 
 int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,
              std::int32_t* count) {
+    // The outcome and weight work variables of an earlier command are gone:
+    // a sample without an outcome variable must not read them.
+    fastaccess1 = 0;
+    fastaccess2 = 0;
     if (const int rc = createfa0(keepmarker); rc) return rc;
     if (mode == 3)
         if (const int rc = addwork(kTypeLong, &fastaccess1); rc) return rc;

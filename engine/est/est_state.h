@@ -40,6 +40,17 @@ inline constexpr std::int32_t kEstPostedEq = 19;  // posted with equation names
 inline constexpr std::int32_t kEstRegressRobust = 20;
 inline constexpr std::int32_t kEstManova = 25;
 
+// Subtypes of the posted records (kind 5): they say how a record is laid
+// out when it is copied out and rebuilt.
+inline constexpr int kUsbMatrix = 1;
+inline constexpr int kUsbPa = 2;      // "regress"
+inline constexpr int kUsbQdv = 3;     // "probit", the maximisation context
+inline constexpr int kUsbMu = 4;      // "mlogit"
+inline constexpr int kUsbUml = 5;     // "gamma", the estimation header
+inline constexpr int kUsbTob = 6;     // "tobit"
+inline constexpr int kUsbOrd = 7;     // "oprobit"
+inline constexpr int kUsbRules = 17;  // "rules"
+
 // The class 0-9 of lastest.
 int leclass();
 int leclass_of(std::int32_t code);

@@ -45,7 +45,7 @@ int esthdr_save(std::int32_t N, const char* depvar, const char* depop) {
     stccpy(h.depvar, depvar ? depvar : "", sizeof h.depvar);
     stccpy(h.depop, depop ? depop : "", sizeof h.depop);
     while (void* old = dmfind0("gamma", kDmEstResult)) dmrm(old);
-    return dmsave("gamma", kDmEstResult, 1, &h, sizeof h) ? 0 : error(950);
+    return dmsave2("gamma", kDmEstResult, 1, kUsbUml, &h, sizeof h) ? 0 : error(950);
 }
 
 int ml_post(int wald, double N, double df_m, double df_r, std::int32_t offset, double ll_0, double ll,
@@ -178,13 +178,14 @@ int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::v
 }
 
 int ml_save_ctx(const void* ctx, std::size_t ctxsize, int len, const char* name, const void* rec,
-                std::size_t size, int reclen) {
+                std::size_t size, int reclen, int recsubtype) {
     mlprobdf keep;
     std::memcpy(&keep, ctx, std::min(ctxsize, sizeof keep));
     keep.own = nullptr;
     while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
     while (void* old = dmfind0(name, kDmEstResult)) dmrm(old);
-    if (!dmsave("probit", kDmEstResult, len, &keep, sizeof keep) || !dmsave(name, kDmEstResult, reclen, rec, size))
+    if (!dmsave2("probit", kDmEstResult, len, kUsbQdv, &keep, sizeof keep) ||
+        !dmsave2(name, kDmEstResult, reclen, recsubtype, rec, size))
         return error(950);
     return 0;
 }

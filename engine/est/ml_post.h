@@ -32,9 +32,10 @@ int ml_post(int wald, double N, double df_m, double df_r, std::int32_t offset, d
 int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::vector<std::string>& tail,
                  const std::vector<double>& tailmns);
 // Keeps the context (its estimator pointer cleared) as "probit" and the
-// estimator's record of size bytes as name, both of user length len. 0 or 950.
+// estimator's record of size bytes as name (user length reclen, subtype
+// recsubtype). 0 or 950.
 int ml_save_ctx(const void* ctx, std::size_t ctxsize, int len, const char* name, const void* rec,
-                std::size_t size, int reclen);
+                std::size_t size, int reclen, int recsubtype);
 // Replaces e(chi2), e(chi2type) (flag: Wald, else LR) and e(df_m). 0 or 950.
 int ml_repost_chi2(int wald, double df, double chi2);
 // e(scorevars): the names of count variables from first. 0 or 950.

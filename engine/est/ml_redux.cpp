@@ -18,6 +18,7 @@
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
+#include "engine/est/est_state.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
@@ -233,7 +234,7 @@ void clear_keeping_start_values() {
 int store_rules() {
     while (void* old = dmfind0("rules", kDmEstResult)) dmrm(old);
     if (g_rules.empty()) return 0;
-    if (!dmsave("rules", kDmEstResult, static_cast<int>(g_rules.size()), g_rules.data(),
+    if (!dmsave2("rules", kDmEstResult, static_cast<int>(g_rules.size()), kUsbRules, g_rules.data(),
                 g_rules.size() * sizeof(rulesdf)))
         return error(950);
     return 0;

@@ -82,6 +82,8 @@ void kova_bi_svd_install();
 // and inverse (kova_bi_lu.cpp).
 void kova_bi_chol_install();
 void kova_bi_lu_install();
+void kova_bi_talvo_install();
+void kova_bi_usb_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -215,6 +215,11 @@ double* matdcl_f(matdf* h, const char* name, int family, int kind, std::int32_t 
     return h->data;
 }
 
+void* matdcl_sparse(const char* name, int family, std::int32_t rows, std::int32_t cols, std::int64_t nnz) {
+    rm_type(name, family);
+    return add_matrix(name, family, kMatSparse, rows, cols, nnz);
+}
+
 double* matdcl(matdf* h, const char* name, int kind, std::int32_t rows, std::int32_t cols) {
     return matdcl_f(h, name, dynmattype, kind, rows, cols);
 }

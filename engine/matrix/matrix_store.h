@@ -65,6 +65,10 @@ void matstel(const matdf& h, std::int64_t i, std::int64_t j, double v);
 // after the store's message.
 double* matdcl(matdf* h, const char* name, int kind, std::int32_t rows, std::int32_t cols);
 double* matdcl_f(matdf* h, const char* name, int family, int kind, std::int32_t rows, std::int32_t cols);
+// Declares a sparse matrix of nnz elements (left unset) in a family,
+// replacing one of that name. The stored object, or null after the store's
+// message.
+void* matdcl_sparse(const char* name, int family, std::int32_t rows, std::int32_t cols, std::int64_t nnz);
 // Stores rows r0..r1 and columns c0..c1 of an array of leading dimension ld
 // (kind 2 takes the lower triangle; kind 3 falls back to full when dense).
 // The stored object, or null.

@@ -664,7 +664,7 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
     clean_smp(L.data(), k - 1);
     if (brk()) return fail();
     if (k > 0 && !matstorx("L", kMatSparse, L.data(), matsize, 0, k - 1, 0, k - 1)) return fail();
-    if (!dmsave("regress", kDmEstResult, k, &rec, sizeof rec)) return fail();
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rec, sizeof rec)) return fail();
     return 0;
 }
 

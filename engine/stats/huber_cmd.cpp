@@ -317,7 +317,7 @@ int huberoutwrk(huberaccdf* acc, regsumdf* rec) {
     rec->mse = 1;
     rec->rss = rec->N - rec->rank;
     rec->sumy = sumwy;
-    if (!dmsave("regress", kDmEstResult, k, rec, sizeof *rec)) return ab_est(0);
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, rec, sizeof *rec)) return ab_est(0);
     for (int j = 0; j < k; ++j) xsum[static_cast<std::size_t>(j)] = acc->sumw > 0 ? xsum[static_cast<std::size_t>(j)] / acc->sumw : stmissing;
     if (!vecstor("mns", xsum.data(), 0, k - 1)) return ab_est(0);
     estval_partial_clear_for_huber();

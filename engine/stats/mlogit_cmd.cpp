@@ -291,7 +291,7 @@ int estimate(mlprobdf* ctx, mlopts_t& op) {
     mlogitdf saved = rec;
     saved.map = nullptr;
     saved.cnstext = nullptr;
-    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, K, "mlogit", &saved, sizeof saved, rec.kout); rc) return rc;
+    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, K, "mlogit", &saved, sizeof saved, rec.kout, kUsbMu); rc) return rc;
     if (!estkind([&] {
             return symatstor("VCE", H.data(), 0, K - 1) != nullptr &&
                    matstorx("_b", kMatFull, beta.data(), m, 0, neq - 1, 0, m - 1) != nullptr;

@@ -419,7 +419,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
         const recipedf* r = realrcp(0);
         stccpy(ctx->depop, r ? rcpstr(r, 0) : "", sizeof ctx->depop);
     }
-    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "oprobit", &cat, sizeof cat, J); rc) return rc;
+    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "oprobit", &cat, sizeof cat, J, kUsbOrd); rc) return rc;
     if (const int rc = ml_post(0, ctx->N, nreg, -1, ctx->offset, ctx->ll_0, ctx->ll, dmiss()); rc) return rc;
     const std::int32_t saved = dynmattype;
     if (op.rob.robust) {

@@ -177,7 +177,7 @@ int poolset(mlprobdf* ctx, std::int32_t grpvar, int warn) {
     mlprobdf keep = *ctx;
     keep.own = nullptr;
     while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
-    if (!dmsave2("probit", kDmEstResult, k, 3, &keep, sizeof keep)) return error(950);
+    if (!dmsave2("probit", kDmEstResult, k, kUsbQdv, &keep, sizeof keep)) return error(950);
     if (const int rc = ml_post(0, ctx->N, k, -1, ctx->offset, ctx->ll_0, ctx->ll, dmiss()); rc) return rc;
     const auto lc = [](const char* n, const char* t) { return estval_reset_local(n, t); };
     if (lc("group", varlist[grpvar - 1]) || lc("properties", "b V") || lc("predict", "clogit_p") ||

@@ -440,7 +440,7 @@ int estimate_binary(int which, robdf* rob) {
         makescorevarsreal(1, varlist[rob->scorevar - 1]);
     }
     ctx.own = nullptr;
-    if (!dmsave("probit", kDmEstResult, ctx.k, &ctx, sizeof ctx)) return ab_est(0), error(950);
+    if (!dmsave2("probit", kDmEstResult, ctx.k, kUsbQdv, &ctx, sizeof ctx)) return ab_est(0), error(950);
     estres.lastest = ctx.model;
     estres.lastest_op = static_cast<unsigned char>(realrcp(0) != nullptr);
     return 0;

@@ -497,7 +497,7 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
     rs.hascons_model = ctx.cons;
     rs.hascons = 1;
     while (void* old = dmfind0("regress", kDmEstResult)) dmrm(old);
-    if (!dmsave2("regress", kDmEstResult, k, 2, &rs, sizeof rs)) return ab_est(0), error(950);
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rs, sizeof rs)) return ab_est(0), error(950);
     estres.lastest = kQreg;
     estres.lastest_op = 0;
     const auto sc = [](const char* nm, double v) { return retval_set_scalar(nm, v); };

@@ -486,7 +486,7 @@ int store_regfit(regsumdf* r, const regfitdf& f, const double* b, int k) {
     r->df_t = f.df_t;
     r->rank = f.rank;
     r->df_m = f.df_m;
-    if (!gmatstor("_b", b, 1, k) || !dmsave("regress", kDmEstResult, k, r, sizeof *r)) return ab_est(0);
+    if (!gmatstor("_b", b, 1, k) || !dmsave2("regress", kDmEstResult, k, kUsbPa, r, sizeof *r)) return ab_est(0);
     if (const int rc = post_regsum(*r); rc) return ab_est(0), rc;
     return 0;
 }
@@ -594,7 +594,7 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     if (const int rc = regrec_init(ro, A[at(0, 1)], A[at(1, 1)], N, centred, &rec); rc) return rc;
     const int k = v - 1;
     if (make_regcolnames(k, ro->constant != 0)) return ab_est(0);
-    if (!dmsave("regress", kDmEstResult, k, &rec, sizeof rec)) return ab_est(0);
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rec, sizeof rec)) return ab_est(0);
     if (!vecstor("mns", A, 2, v) || !vecstor("xTy", A + at(1, 0), 2, v)) return ab_est(0);
     if (!ro->bmat) {
         std::vector<double> w;

@@ -151,7 +151,7 @@ int reg1iv(const regoptdf* ro, robdf* rob, int f, int h) {
     regsumdf rec{};
     if (const int rc = regrec_init(ro, A[at(0, 1)], A[at(1, 1)], N, centred, &rec); rc) return ab_est(0), rc;
     if (make_regcolnames(k, cons)) return ab_est(0);
-    if (!dmsave("regress", kDmEstResult, k, &rec, sizeof rec)) return ab_est(0);
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rec, sizeof rec)) return ab_est(0);
     {
         // The sums of the regressors and of the excluded instruments, then the constant's.
         std::vector<double> m;

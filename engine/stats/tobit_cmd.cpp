@@ -421,7 +421,7 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     }
     tail.emplace_back("_se");
     if (const int rc = ml_store_fit(k, nreg, b.data(), H.data(), tail, tailmns); rc) return rc;
-    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "tobit", &rec, sizeof rec, k); rc) return rc;
+    if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "tobit", &rec, sizeof rec, k, kUsbTob); rc) return rc;
     return ml_post(0, ctx->N, k - 2, ctx->N - k + 2, ctx->offset, ctx->ll_0, ctx->ll, dmiss());
 }
 

@@ -25,3 +25,16 @@ mypost
 kova: tv_matrix("e(b)"), diagonal(tv_matrix("e(V)"))'
 kova: tv_matrixcolstripe("e(V)")
 kova: tv_matrixrowstripe("e(b)")
+* A maximum-likelihood fit: e(V) is the saved variance, unscaled; after a
+* multinomial fit e(b) is one row holding every equation
+drop _all
+set obs 30
+generate double x = sin(_n)
+generate double y = mod(_n, 3) == 0
+quietly _probit y x
+matrix V = e(V)
+kova: V = tv_matrix("e(V)"); rows(V) + cols(V); V == tv_matrix("V")
+generate double g = 1 + mod(_n, 3)
+quietly _mlogit g x
+matrix b = e(b)
+kova: B = tv_matrix("e(b)"); rows(B); cols(B); B == tv_matrix("b")
