@@ -13,10 +13,8 @@ namespace talvo {
 
 namespace {
 
-constexpr std::int16_t kNotBuilt[] = {
-    // services of series sets: serset, strserset
-    op_serset, op_strserset,
-};
+// Every family is built at present; the list stays for the next one.
+constexpr std::array<std::int16_t, 0> kNotBuilt{};
 
 constexpr std::array<bool, op_max + 1> make_marks() {
     std::array<bool, op_max + 1> m{};

@@ -451,8 +451,8 @@ double stmsofseconds(double s);
 double ef_fmtwidth(const char* fmt);           // `.` for an invalid format
 double ef_cls(const char* cmd);                // class system: `.` (stub)
 void ef_scls(char* out, const char* cmd);      // class system: "" (stub)
-double ef_serset(double a, double b);          // series sets: `.` (stub)
-void ef_strserset(char* out, double a, double b);  // series sets: "" (stub)
+double ef_serset(double a, double b);          // serset value (graph engine)
+void ef_strserset(char* out, double a, double b);  // serset string value (graph engine)
 double ef_by();                                // by-group state: 0 (stub: not in a by-group)
 double ef_bylastcall();                        // 0 (stub)
 double ef_byindex();                           // 0 (stub)

@@ -20,7 +20,7 @@
 #include "engine/data/file_open.h"
 #include "engine/files/file_rw.h"
 #include "engine/files/stfile.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/serset.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
@@ -238,7 +238,9 @@ int stfile_sersetwrite() {
     if (const int rc = stfile_writesetup(&h, name); rc != 0) return rc;
     if (const int rc = parse_nothing(); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
-    return serset_stwrite(h);
+    // No serset in use writes nothing and is no error.
+    const int rc = serset_stwrite(h);
+    return rc == 1 ? 0 : rc;
 }
 
 int stfile_sersetread() {

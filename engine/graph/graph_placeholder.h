@@ -10,13 +10,6 @@ namespace talvo {
 void gi_zap_wins();
 void close_gio();
 
-struct stfiledf;
-// Sersets through a file handle: no serset is ever in use, so writing puts
-// nothing into the file, and reading finds no serset there ("file invalid",
-// 610).
-int serset_stwrite(stfiledf* h);
-int serset_stread(stfiledf* h);
-
 // The graph translators (graph file or graph in memory to PostScript or
 // EPS): not available until graphs can be replayed.
 int tr_graph(const char* translator);

@@ -9,6 +9,7 @@ void register_graph(builtin_binder& b) {
     register_builtins_serset(b);
     register_builtins_natscale(b);
     register_builtins_gprefs(b);
+    register_builtins_stypop(b);
 }
 
 }  // namespace talvo

@@ -8,5 +8,6 @@ class builtin_binder;
 void register_builtins_serset(builtin_binder& b);
 void register_builtins_natscale(builtin_binder& b);
 void register_builtins_gprefs(builtin_binder& b);
+void register_builtins_stypop(builtin_binder& b);
 
 }  // namespace talvo

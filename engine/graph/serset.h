@@ -104,6 +104,15 @@ int serset_varnum(const char* text, int report);
 // concerned has then been dropped); clears it.
 int serset_ioerr();
 
+// --- the file form (serset_file.cpp) -------------------------------------------------
+struct stfiledf;
+// Writes the current serset at the handle's position: 0, 1 when no serset
+// is current (nothing written), or the store's read error.
+int serset_stwrite(stfiledf* h);
+// Reads a serset at the handle's position into a new current serset and
+// sets r(N), r(k), r(id): 0 or a return code (reported).
+int serset_stread(stfiledf* h);
+
 // --- bridge to the dataset -----------------------------------------------------------
 struct sidedf {
     std::int32_t nobs;

@@ -17,6 +17,7 @@
 #include "engine/expr/exppgm.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/serset.h"
+#include "engine/graph/serset_smooth.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/options.h"
@@ -471,8 +472,8 @@ int sersetcmd() {
     if (std::strcmp(word, "clear") == 0) return serset_clear_cmd();
     if (cmdcmp(word, "summarize", 2)) return serset_summ_cmd();
     if (cmdcmp(word, "reset_id", 5)) return serset_resetid_cmd();
-    if (std::strcmp(word, "create_xmedians") == 0 || std::strcmp(word, "create_cspline") == 0)
-        return not_available((std::string("serset ") + word).c_str());
+    if (std::strcmp(word, "create_xmedians") == 0) return serset_crcmed_cmd();
+    if (std::strcmp(word, "create_cspline") == 0) return serset_crcspl_cmd();
     if (word[0] == '\0') {
         retval_clear();
         serinit_set_retvals();

@@ -14,7 +14,7 @@
 #include "engine/core/settings.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/net/sysdir.h"
+#include "engine/net/pathlist.h"
 #include "engine/net/tv_dir.h"
 #include "engine/output/output.h"
 
@@ -196,25 +196,6 @@ loadstate search_load(const char* name, bool load) {
 
 kova_libreader& kova_reader() { return reader; }
 
-const char* extrpath(const char* p, char* el) {
-    if (!p) return nullptr;
-    while (*p == ' ' || *p == ';') ++p;
-    if (!*p) return nullptr;
-    const char* e = p;
-    while (*e && *e != ';') ++e;
-    std::string item(p, e);
-    item.erase(item.find_last_not_of(' ') + 1);
-    if (item == "~" || item.compare(0, 2, "~/") == 0) {
-        const char* home = std::getenv("HOME");
-        item = std::string(home ? home : "") + item.substr(1);
-    }
-    char buf[kKovaSearchPath];
-    std::snprintf(buf, sizeof buf, "%s", item.c_str());
-    mapdirname(buf);
-    std::snprintf(el, kKovaSearchPath, "%s", buf);
-    return *e ? e + 1 : e;
-}
-
 void kovarehash() {
     const char* ado = macptr("S_ADO");
     if (!ado) {
@@ -222,8 +203,8 @@ void kovarehash() {
         return;
     }
     mlibnamesdf list;
-    char el[kKovaSearchPath];
-    for (const char* p = extrpath(ado, el); p; p = extrpath(p, el)) searchforlib(el, list);
+    char el[kPathElemSize];
+    for (const char* p = extrpath(el, ado, nullptr); p; p = extrpath(el, ado, p)) searchforlib(el, list);
     std::string out;
     if (ismember(list, "lkovabase")) addtopath(out, "lkovabase");
     for (const std::string& n : list.names)

@@ -31,10 +31,6 @@ kova_libreader& kova_reader();
 
 // Rebuilds m_libpath from the ado path (S_ADO), or the default list.
 void kovarehash();
-// The next element of a ";"-separated directory list into el (505 bytes),
-// blanks skipped, "~" and system-directory words expanded; the position
-// after it, or null at the end.
-const char* extrpath(const char* p, char* el);
 
 // Loads a function from the libraries or its object file; null when none
 // holds it (after the out-of-date note where one applies).

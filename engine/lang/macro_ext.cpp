@@ -27,6 +27,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
+#include "engine/graph/serset_query.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro_lists.h"
 #include "engine/lang/options.h"
@@ -74,12 +75,6 @@ const char* unquoted(const char* t) { return t[0] == '"' ? t + 1 : t; }
 // Display width of a text in graph units; graphics fonts are not available
 // here, so every text measures 0.
 double pfont_len(const char*) { return 0.0; }
-
-// Serset queries; without sersets every query gives the empty result.
-int macserfcn(char* buf) {
-    buf[0] = '\0';
-    return 0;
-}
 
 // --- variable attributes ---------------------------------------------------------
 

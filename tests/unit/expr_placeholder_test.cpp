@@ -139,10 +139,11 @@ bool answers(const special& s) {
 }
 
 // Opcodes whose routines may rightly give `.` for every probe: the by-group
-// bounds outside a by-group, and the class references while no object of a
-// probed name exists.
+// bounds outside a by-group, the class references while no object of a
+// probed name exists, and the serset values while no serset is in use.
 bool may_answer_missing(int op) {
-    return op == op_byn1 || op == op_byn2 || op == op_cls || op == op_scls;
+    return op == op_byn1 || op == op_byn2 || op == op_cls || op == op_scls || op == op_serset ||
+           op == op_strserset;
 }
 
 TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {

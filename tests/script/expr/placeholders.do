@@ -1,8 +1,6 @@
 quietly set obs 4
 generate double x = _n
 generate str3 s = cond(_n < 3, "ab", "cd")
-keep if serset(x, 1) < .5
-count
 generate double z = x + sin(x)
 quietly _regress z x
 display has_eprop(b), has_eprop(V), has_eprop(nosuch)
