@@ -104,6 +104,8 @@ usb = [
     err('tv_sys_lastest()', 3202),
     err('tv_sys_lastest()', 3001),
     err('tv_sys_putusb()', 3202),
+    ['  5'],                          # u10 to u13 and u17; nl was never made
+    ['  u15', '  0'],                 # a stripe is a name list, not a record
 ]
 usb = dict(enumerate(usb))
 usb['set obs 5'] = ['obs was 0, now 5']

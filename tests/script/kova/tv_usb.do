@@ -79,3 +79,6 @@ kova: tv_sys_lastest(("a","t","u"), 1); L = tv_sys_lastest(); L[1]
 kova: tv_sys_lastest(("a","t"\"b","f"), 1)
 kova: tv_sys_lastest("x")
 kova: tv_sys_putusb("x", (1\2), S)
+* The saved results and name lists among the host's objects
+kova: rows(tv_dir("global", "typeusb", "u1?")); tv_dir("global", "typeusb", "nl")
+kova: tv_dir("global", "typeusbstripe", "u15"); rows(tv_dir("global", "typeusb", "u15"))
