@@ -1,12 +1,15 @@
 // Kova built-ins for sequences and transforms: ghalton (a one-dimensional
 // Halton sequence continued from a point), _fft and _invfft (radix-2
 // transforms of a complex vector in place, through lcl_fft), chebyeval (a
-// Chebyshev series on an interval by Clenshaw's recurrence).
+// Chebyshev series on an interval by Clenshaw's recurrence), and the layout
+// tests _testflopin and _testflopout, which show the storage order that
+// LAPACK is given.
 #include <cmath>
 #include <numbers>
 #include <utility>
 
 #include "engine/kova/kova_bicheck.h"
+#include "engine/kova/kova_lapack.h"
 #include "engine/kova/kova_seq.h"
 #include "engine/statfn/numutil.h"
 
@@ -157,6 +160,32 @@ void bichby(int nargs) {
     result(nargs, r);
 }
 
+// --- _testflopin, _testflopout -------------------------------------------------
+
+// The block converted into LAPACK's order, then read as a Kova matrix of
+// the exchanged shape (a real matrix then reads as its transpose).
+void bi_testflopin(int nargs) {
+    m_xeqerrid = "_testflopin()";
+    mobjdf* a = arg(nargs, 0);
+    if (notmat(a) || flopin(a)) return;
+    std::swap(a->rows, a->cols);
+    resultvoid(nargs);
+}
+
+// Undoes _testflopin: the shape exchanged back, then the block converted
+// back into Kova's order. A refused conversion leaves the shape as it was.
+void bi_testflopout(int nargs) {
+    m_xeqerrid = "_testflopout()";
+    mobjdf* a = arg(nargs, 0);
+    if (notmat(a)) return;
+    std::swap(a->rows, a->cols);
+    if (flopout(a)) {
+        std::swap(a->rows, a->cols);
+        return;
+    }
+    resultvoid(nargs);
+}
+
 }  // namespace
 
 void kova_bi_fft_install() {
@@ -164,6 +193,8 @@ void kova_bi_fft_install() {
     cbilist[74] = bifft<1>;
     cbilist[75] = bifft<-1>;
     cbilist[41] = bichby;
+    cbilist[285] = bi_testflopin;
+    cbilist[286] = bi_testflopout;
 }
 
 }  // namespace talvo

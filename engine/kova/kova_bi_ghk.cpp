@@ -90,41 +90,24 @@ restart:
     return 0;
 }
 
-// Lower Cholesky factor of the row-major m x m block a in place; false
-// when it is not positive definite. (Interim: to be replaced by the LAPACK
-// worker.)
-bool kova_chol_lower(double* a, i64 m) {
-    for (i64 j = 0; j < m; ++j) {
-        double t = a[j * m + j];
-        for (i64 l = 0; l < j; ++l) t -= a[j * m + l] * a[j * m + l];
-        if (!(t > 0.0) || miss(t)) return false;
-        a[j * m + j] = std::sqrt(t);
-        for (i64 k = j + 1; k < m; ++k) {
-            double s = a[k * m + j];
-            for (i64 l = 0; l < j; ++l) s -= a[j * m + l] * a[k * m + l];
-            a[k * m + j] = s / a[j * m + j];
-        }
-    }
-    return true;
-}
-
-// The plain factorisation of the leading m x m block of V into L (zeros
-// elsewhere); false when V is not positive definite.
-bool plainchol(const double* V, double* L, i64 d, i64 m) {
-    std::vector<double> a(static_cast<std::size_t>(m * m));
-    for (i64 r = 0; r < m; ++r)
-        for (i64 c = 0; c < m; ++c) a[r * m + c] = V[r * d + c];
-    if (!kova_chol_lower(a.data(), m)) return false;
-    std::fill(L, L + d * d, 0.0);
-    for (i64 r = 0; r < m; ++r)
-        for (i64 c = 0; c <= r; ++c) L[r * d + c] = a[r * m + c];
-    return true;
+// The plain factorisation of V (d x d, every variable kept) into the work
+// matrix L by the LAPACK worker: 0, -3 when V is not positive definite, or
+// the worker's run-time code (1 for a break).
+int plainchol(const double* V, mobjdf* L) {
+    const i64 d = L->rows;
+    std::copy(V, V + d * d, dbl(L));
+    bi_cholesky_u(L);
+    if (m_xrc) return m_xrc;
+    for (i64 k = 0; k < d; ++k)
+        if (miss(dbl(L)[k * d + k])) return -3;
+    return 0;
 }
 
 // Reorders the variables and factors V. Returns the status: 0, -1 (a limit
 // far below the mean), -2 (no finite limit), -3 (factorisation failed), or
 // a run-time code (3351, 3352, 1).
-int pivchol(double* x, double* V, double* L, double* p, i64 d, i64* m, bool plain) {
+int pivchol(double* x, double* V, mobjdf* Lm, double* p, i64 d, i64* m, bool plain) {
+    double* L = dbl(Lm);
     for (i64 k = 0; k < d * d; ++k)
         if (miss(V[k])) return fail(3351), 3351;
     double smax = 0.0;
@@ -173,7 +156,11 @@ int pivchol(double* x, double* V, double* L, double* p, i64 d, i64* m, bool plai
         x[k] = x0[ord[k]];
         for (i64 c = 0; c < d; ++c) V[k * d + c] = V0[ord[k] * d + ord[c]];
     }
-    if (plain) return plainchol(V, L, d, *m) ? 0 : -3;
+    if (plain) {
+        const int st = plainchol(V, Lm);
+        if (st < 0) std::fill(L, L + d * d, 0.0);
+        return st;
+    }
     return cholesky(V, x, p, L, d, m);
 }
 
@@ -448,9 +435,9 @@ void bi_ghk(int nargs) {
     i64 m = d;
     int status;
     if (pivmode == 0) {
-        status = plainchol(dbl(Vm), dbl(Lm), d, d) ? 0 : -3;
+        status = plainchol(dbl(Vm), Lm);
     } else {
-        status = pivchol(dbl(xm), dbl(Vm), dbl(Lm), dbl(pm), d, &m, pivmode == 1);
+        status = pivchol(dbl(xm), dbl(Vm), Lm, dbl(pm), d, &m, pivmode == 1);
     }
     if (status > 0) return void(fail(status));
     double* r = dbl(rm);
@@ -463,6 +450,8 @@ void bi_ghk(int nargs) {
             std::fill(dbl(dpm), dbl(dpm) + nel(dpm), kKovaMisval);
             std::fill(dbl(dLm), dbl(dLm) + nel(dLm), kKovaMisval);
         }
+    } else if (m == 0) {
+        r[0] = 1.0;  // no variable: the sure event
     } else if (m == 1) {
         if (miss(dbl(xm)[0])) return void(fail(3351));
         const double l11 = dbl(Lm)[0], z = dbl(xm)[0] / l11, phi = normald(z);

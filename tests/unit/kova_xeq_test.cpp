@@ -423,13 +423,13 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // matrices, 9 of console control and system queries, 2 of sorting, 6 of
     // tokens and conversion, 6 of printing, 2 of macros, 2 of scalars, 4 of matrices
     // and stripes, 6 of external variables, 6 of stored results, c() values
-    // and directories, 7 numerical ones without LAPACK (GHK, Halton points,
-    // transforms, Chebyshev series, the own SVD and ginvr), 4 LAPACK
+    // and directories, 9 numerical ones without LAPACK (GHK, Halton points,
+    // transforms, Chebyshev series, layout tests, the own SVD and ginvr), 4 LAPACK
     // decompositions (Cholesky and LU), 6 of cross products and the sweep
     // inverse, 4 of running commands and expanding macros, 7 of saved
     // estimation results and the last-estimation code.
     EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 -
-                           14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6 - 2 - 2 - 4 - 6 - 6 - 7 - 4 - 6 - 4 - 7);
+                           14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6 - 2 - 2 - 4 - 6 - 6 - 9 - 4 - 6 - 4 - 7);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {

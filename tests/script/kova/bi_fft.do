@@ -29,3 +29,20 @@ kova: chebyeval((2\0), 0, 1, 1)
 kova: chebyeval(J(1,0,0), 0, 1, 1)
 kova: chebyeval((2,0), 0, 1, J(0,0,0))
 kova: chebyeval((2,0), 0, 1i, 1)
+* The storage order LAPACK is given, under either kovafavor
+kova: A = (1,2 \ 3,4 \ 5,6); B = A; _testflopin(A); A
+kova: _testflopout(A); A == B
+kova: C = (1+5i, 2+6i \ 3+7i, 4+8i); D = C; _testflopin(C)
+kova: C == (1+2i, 5+6i \ 3+4i, 7+8i)
+kova: _testflopout(C); C == D
+set kovafavor speed
+kova: A = (1,2 \ 3,4 \ 5,6); B = A; _testflopin(A); A == B'
+kova: _testflopout(A); A == B
+kova: C = (1+5i, 2+6i \ 3+7i, 4+8i); D = C; _testflopin(C)
+kova: C == (1+2i, 5+6i \ 3+4i, 7+8i)
+kova: _testflopout(C); C == D
+set kovafavor space
+kova: S = ("a", "b"); _testflopin(S)
+kova: _testflopout(S)
+kova: (rows(S), cols(S)) == (1, 2)
+set kovafavor fast
