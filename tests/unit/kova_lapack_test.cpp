@@ -22,29 +22,15 @@
 #include "engine/kova/kova_lapack.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/kova_test_support.h"
 
 namespace talvo {
 namespace {
 
 const double dot = kKovaMisval;
 
-class KovaLapack : public testsup::RoutedStreamTest {
+class KovaLapack : public kovatest::KovaBuiltinTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
-    }
-    void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
-        RoutedStreamTest::TearDown();
-    }
     // A real (planes 1) or complex (planes 2) r x c array holding data.
     static mobjdf* mat(int r, int c, std::vector<double> data, bool cx = false) {
         mobjdf* m = m_mkmat(m_tname, cx ? kElComplex : kElReal, r, c);

@@ -18,7 +18,7 @@
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_values.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/kova_test_support.h"
 
 namespace talvo {
 namespace {
@@ -116,22 +116,8 @@ std::map<std::string, std::vector<double>> fields_of(const mobjdf* a) {
     return f;
 }
 
-class KovaLinalgLuChol : public testsup::RoutedStreamTest {
+class KovaLinalgLuChol : public kovatest::KovaBuiltinTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
-    }
-    void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
-        RoutedStreamTest::TearDown();
-    }
     // Runs the built-in on args, each pushed twice so that it outlives the
     // call; the flag it returned, or -1.
     static double call(const std::string& name, const std::vector<mobjdf*>& args) {

@@ -22,6 +22,7 @@
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_values.h"
 #include "engine/statfn/urand.h"
+#include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -61,22 +62,11 @@ struct reader {
     }
 };
 
-class KovaNumeric : public testsup::RoutedStreamTest {
+class KovaNumeric : public kovatest::KovaBuiltinTest {
 protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
-    }
     void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
         testsup::set_procs(1);
-        RoutedStreamTest::TearDown();
+        KovaBuiltinTest::TearDown();
     }
     static mobjdf* mat(int eltype, int r, int c, const vec& v) {
         mobjdf* m = m_mkmat(m_tname, eltype, r, c);

@@ -15,6 +15,8 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/settings.h"
+#include "engine/kova/kova_bis.h"
+#include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_istmt.h"
@@ -56,6 +58,26 @@ protected:
     }
 };
 
+
+// The object table, the operand stack, the built-in handlers and their
+// name table, for tests that call built-ins on the stack directly.
+class KovaBuiltinTest : public testsup::RoutedStreamTest {
+protected:
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        mo_init();
+        ASSERT_EQ(kovastakinit(1), 0);
+        kova_builtins_install();
+        ASSERT_EQ(init_bis(), 0);
+        m_xrc = 0;
+    }
+    void TearDown() override {
+        clearstack(m_stakbase);
+        kovastakinit(0);
+        mo_reinit();
+        RoutedStreamTest::TearDown();
+    }
+};
 
 class KovaTest : public testsup::RoutedStreamTest {
 protected:
