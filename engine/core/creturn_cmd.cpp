@@ -27,6 +27,7 @@
 #include "engine/core/timers.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/graph/gcoord.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
@@ -54,8 +55,6 @@ constexpr double kMaxWidthTheory = 393204;
 constexpr double kMaxMacrolen = 1081511;
 constexpr double kMaxCmdlen = 1081527;
 constexpr int kListWidth = 20;  // value text in the listing: 19 characters
-// The jitter seed until the graph engine draws one.
-constexpr double kJitterSeed = 0;
 
 int str(const char** s, const char* text) {
     *s = text;
@@ -300,7 +299,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"tokenlen", [](const char**, double* n) { return num(n, 504); }},
         {"filenamelen", [](const char**, double* n) { return num(n, 499); }},
         {"maxoptions", [](const char**, double* n) { return num(n, 70); }},
-        {"jitterseed", [](const char**, double* n) { return num(n, kJitterSeed); }},
+        {"jitterseed", [](const char**, double* n) { return num(n, jseed()); }},
         {"curscm", [](const char** s, double*) { return str(s, talvo_curscm); }},
     };
     return table;

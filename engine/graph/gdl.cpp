@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/graph/gcoord.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {
@@ -449,8 +450,11 @@ void gdlregsettextchange(ginfodf* gi) {
     gi->opt.subop = 15;
     opcode(gi, gop_regset);
     sendch(gi, 15);
-    // The stroke font is never selected here: no path sets use_stick.
-    gdl_exec_opcode(gi);
+    const textdf& t = gi->reg.text;
+    if (gi->reg.use_stick)
+        fnt_setstick(gi, t.angle, t.halign, t.valign, t.size);
+    else
+        gdl_exec_opcode(gi);
 }
 
 void gdlregsetxalpha(ginfodf* gi, double v) { setdbl(gi, 16, &gi->reg.xalpha, &gi->opt.xalpha, v); }

@@ -27,6 +27,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
+#include "engine/graph/gtext.h"
 #include "engine/graph/serset_query.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro_lists.h"
@@ -69,12 +70,6 @@ void errline(const std::string& text) {
 
 // The token without its quoted-string marker.
 const char* unquoted(const char* t) { return t[0] == '"' ? t + 1 : t; }
-
-// --- services not yet provided by their subsystems --------------------------------
-
-// Display width of a text in graph units; graphics fonts are not available
-// here, so every text measures 0.
-double pfont_len(const char*) { return 0.0; }
 
 // --- variable attributes ---------------------------------------------------------
 
@@ -237,7 +232,7 @@ int macadosubdirfcn(char* buf) {
 int mac_lengthfcn(char* buf) {
     const std::string text = unquoted(gettok(prsestd));
     if (!at_end()) return error(198);
-    const double w = text.empty() ? 0.0 : pfont_len(text.c_str());
+    const double w = pfont_len(text.c_str());
     char num[64];
     macrohooks().numtext(w * 1.05 / 100.0, num);
     setresult(buf, num);

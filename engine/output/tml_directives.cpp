@@ -213,6 +213,28 @@ constexpr charname kChars[] = {
     {"y'", 253, 121, false},   {"y:", 255, 216, false},
 };
 
+}  // namespace
+
+int tml_charcode(const char* name, int* latin1, int* mac) {
+    for (const charname& n : kChars) {
+        if (std::strcmp(name, n.name) != 0) continue;
+        if (!n.wide) {
+            *latin1 = n.latin1;
+            *mac = n.mac;
+            return 1;
+        }
+        // The line-drawing pieces as the plain characters they resemble.
+        int plain = '+';
+        if (n.latin1 == '-' || n.latin1 == tml_tt || n.latin1 == tml_bt) plain = '-';
+        if (n.latin1 == '|' || n.latin1 == tml_lt || n.latin1 == tml_rt) plain = '|';
+        *latin1 = *mac = plain;
+        return 2;
+    }
+    return 0;
+}
+
+namespace {
+
 int d_char(tmlcursor* c, int) {
     const char* t = tmlgettok(c, ' ');
     if (*t == '\0' || tmlgeteol(c)) return 1;

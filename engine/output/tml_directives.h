@@ -46,6 +46,11 @@ void addwidechar(tmldf* s, int byte);  // one line-drawing byte
 void finishline(tmldf* s);
 int add_tag(tmldf* s, const char* name);  // 1 when the tag list would overflow
 
+// The codes of a character name of "{c name}" (case matters): 1 with the
+// Latin-1 and Mac codes, 2 for a line-drawing piece (both codes then the
+// plain character it resembles: '-', '|' or '+'), 0 for an unknown name.
+int tml_charcode(const char* name, int* latin1, int* mac);
+
 // The character set of accented letters: 1 Latin-1 (the console program),
 // 0 the Mac set.
 extern int tmlcharset;
