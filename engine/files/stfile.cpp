@@ -100,12 +100,15 @@ int stfile_bufwrite(stfiledf* h, const void* bytes, long n) {
             n -= room;
             if (bufflush(h) != 0) return 1;
         } else {
-            if (talvo_write(h->fd, p, kStfileBuf) != kStfileBuf) {
+            // Whole blocks go to the file in one write; at most one block
+            // stays for the buffer.
+            const long direct = (n - 1) / kStfileBuf * kStfileBuf;
+            if (talvo_write(h->fd, p, direct) != direct) {
                 h->ioerr = 1;
                 return 1;
             }
-            p += kStfileBuf;
-            n -= kStfileBuf;
+            p += direct;
+            n -= direct;
         }
     }
     std::memcpy(h->buf + h->pos, p, static_cast<std::size_t>(n));

@@ -3,6 +3,7 @@
 // written (signature, form byte, byte order, counts, types, 54-byte names,
 // 49-byte formats, extremes, records); form 1 (no signature, 12-byte format
 // slots) is still read, as is either byte order.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -125,10 +126,15 @@ int serset_stwrite(stfiledf* h) {
     put(head, hdr.min, static_cast<std::size_t>(nv) * 8);
     put(head, hdr.max, static_cast<std::size_t>(nv) * 8);
     stfile_bufwrite(h, head.data(), static_cast<long>(head.size()));
-    for (std::int32_t i = 0; i < hdr.no; ++i) {
+    // The records go out a window's run at a time.
+    const std::int32_t lrecl = serstore.lrecl;
+    for (std::int32_t i = 0; i < hdr.no;) {
         const unsigned char* rec = findobs(i);
         if (rec == nullptr) break;
-        stfile_bufwrite(h, rec, serstore.lrecl);
+        const std::int32_t inwindow = kSerWindow / lrecl - (i - serstore.fobs);
+        const std::int32_t run = std::max(1, std::min(hdr.no - i, inwindow));
+        stfile_bufwrite(h, rec, static_cast<long>(run) * lrecl);
+        i += run;
     }
     return serset_ioerr();
 }

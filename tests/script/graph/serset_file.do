@@ -142,3 +142,19 @@ file sersetwrite fh
 file seek fh query
 display r(loc)
 file close fh
+* a serset larger than the store's window goes out and comes back whole
+clear
+set obs 60000
+generate double a = _n
+generate str3 t = string(mod(_n, 997))
+generate float b = -_n / 4
+serset create a t b
+file open fh using big.bin, write binary
+file sersetwrite fh
+file close fh
+file open fh using big.bin, read binary
+file sersetread fh
+file close fh
+serset use, clear
+assert a == _n & t == string(mod(_n, 997)) & b == float(-_n / 4)
+display _N
