@@ -29,6 +29,8 @@ using i64 = std::int64_t;
 // Observation-order work: threads get more than this many used rows each,
 // and a block holds at least this many.
 constexpr int kObsD = 100;
+// At most this many blocks, so the partials stay few and their merge short.
+constexpr i64 kObsBlocksMax = 16;
 // Result-row work of the general shape: more than this many rows a thread.
 constexpr int kColD = 5;
 // Least block of triangle rows of the symmetric shapes.
@@ -106,6 +108,84 @@ inline void axpy(double* s, double* e, double a, const double* v, i64 len) {
     }
 }
 
+// Rows of data taken together: each element of the result is read and
+// written once per group, its additions still made row after row.
+constexpr int kGroup = 4;
+
+// For each of the g rows in order, adds a[q] times b[q][0..len) into s (and e).
+template <bool Q>
+inline void axpyg(double* s, double* e, int g, const double* const* b, const double* a, i64 len) {
+    if constexpr (Q) {
+        for (int q = 0; q < g; ++q) axpy<true>(s, e, a[q], b[q], len);
+    } else {
+        (void)e;
+        const double* b0 = b[0];
+        const double* b1 = b[g > 1 ? 1 : 0];
+        const double* b2 = b[g > 2 ? 2 : 0];
+        const double* b3 = b[g > 3 ? 3 : 0];
+        const double a0 = a[0], a1 = g > 1 ? a[1] : 0.0, a2 = g > 2 ? a[2] : 0.0, a3 = g > 3 ? a[3] : 0.0;
+        switch (g) {
+        case 1:
+            for (i64 c = 0; c < len; ++c) s[c] += a0 * b0[c];
+            break;
+        case 2:
+            for (i64 c = 0; c < len; ++c) {
+                double t = s[c];
+                t += a0 * b0[c];
+                t += a1 * b1[c];
+                s[c] = t;
+            }
+            break;
+        case 3:
+            for (i64 c = 0; c < len; ++c) {
+                double t = s[c];
+                t += a0 * b0[c];
+                t += a1 * b1[c];
+                t += a2 * b2[c];
+                s[c] = t;
+            }
+            break;
+        default:
+            for (i64 c = 0; c < len; ++c) {
+                double t = s[c];
+                t += a0 * b0[c];
+                t += a1 * b1[c];
+                t += a2 * b2[c];
+                t += a3 * b3[c];
+                s[c] = t;
+            }
+        }
+    }
+}
+
+// The used rows of the mask in groups, f(rows, g), until a break.
+template <class F>
+void mask_groups(const xprodjob& j, F f) {
+    i64 rows[kGroup];
+    int g = 0;
+    for (i64 i = 0; i < j.n; ++i) {
+        if (!j.touse[i]) continue;
+        rows[g++] = i;
+        if (g == kGroup) {
+            if (breakpending()) return;
+            f(rows, g);
+            g = 0;
+        }
+    }
+    if (g > 0 && !breakpending()) f(rows, g);
+}
+
+// Entries lo..hi-1 of the list of used rows in groups, until a break.
+template <class F>
+void list_groups(const i32* list, i64 lo, i64 hi, F f) {
+    i64 rows[kGroup];
+    for (i64 p = lo; p < hi && !breakpending(); p += kGroup) {
+        const int g = static_cast<int>(std::min<i64>(kGroup, hi - p));
+        for (int q = 0; q < g; ++q) rows[q] = list[p + q];
+        f(rows, g);
+    }
+}
+
 // The sizes and readers of one job.
 struct shape {
     const xprodjob& j;
@@ -119,52 +199,79 @@ struct shape {
 
 // --- the general shape -------------------------------------------------------
 
-// Presets the constant and 1 x 1 entries of an x and a z buffer.
+// Presets the constant and 1 x 1 entries of the kGroup x and z buffers.
 void preset_general(const shape& s, double* xb, double* zb) {
-    if (s.j.xone) xb[0] = rel(s.j.X, i64{0});
-    if (s.j.xc) xb[s.m - 1] = s.j.cx;
-    if (s.j.zc) zb[s.o - 1] = s.j.cz;
+    for (int q = 0; q < kGroup; ++q) {
+        if (s.j.xone) xb[q * s.m] = rel(s.j.X, i64{0});
+        if (s.j.xc) xb[q * s.m + s.m - 1] = s.j.cx;
+        if (s.j.zc) zb[q * s.o + s.o - 1] = s.j.cz;
+    }
 }
 
-// Row i of data into result rows r0..r1-1 of R (E), with buffers xb, zb.
+// Rows of data into result rows r0..r1-1 of R (E), with the buffers xb
+// (kGroup x m) and zb (kGroup x o).
 template <bool Q>
-void general_row(const shape& s, i64 i, i32 r0, i32 r1, double* R, double* E, double* xb, double* zb) {
-    if (!s.j.xone) s.X.dev(i, r0, std::min(r1, s.j.k), s.j.xm, xb);
-    s.Z.dev(i, 0, s.j.l, s.j.zm, zb);
-    const double wi = s.weight(i);
+void general_rows(const shape& s, const i64* rows, int g, i32 r0, i32 r1, double* R, double* E, double* xb,
+                  double* zb) {
+    double wi[kGroup];
+    for (int q = 0; q < g; ++q) {
+        if (!s.j.xone) s.X.dev(rows[q], r0, std::min(r1, s.j.k), s.j.xm, xb + q * s.m);
+        s.Z.dev(rows[q], 0, s.j.l, s.j.zm, zb + q * s.o);
+        wi[q] = s.weight(rows[q]);
+    }
     for (i32 r = r0; r < r1; ++r) {
-        const double a = xb[r] * wi;
-        if (s.j.skipzero && a == 0.0) continue;
+        const double* b[kGroup];
+        double a[kGroup];
+        int h = 0;
+        for (int q = 0; q < g; ++q) {
+            a[h] = xb[q * s.m + r] * wi[q];
+            if (s.j.skipzero && a[h] == 0.0) continue;
+            b[h++] = zb + q * s.o;
+        }
         const i64 at = i64{r} * s.o;
-        axpy<Q>(R + at, Q ? E + at : nullptr, a, zb, s.o);
+        if (h > 0) axpyg<Q>(R + at, Q ? E + at : nullptr, h, b, a, s.o);
     }
 }
 
 // --- the symmetric shape -----------------------------------------------------
 
-// Row i of data into the triangle rows of the ranges (and the constant's row
-// when withconst), buffer xb of m entries.
+// Rows of data into the triangle rows of the ranges (and the constant's row
+// when withconst), buffers xb of kGroup x m entries.
 template <bool Q, bool W>
-void sym_row(const shape& s, i64 i, const i32 (*ranges)[2], int nranges, bool withconst, double* S, double* E,
-             double* xb) {
+void sym_rows(const shape& s, const i64* rows, int g, const i32 (*ranges)[2], int nranges, bool withconst,
+              double* S, double* E, double* xb) {
     i32 top = 0;
     for (int q = 0; q < nranges; ++q) top = std::max(top, ranges[q][1]);
     if (withconst) top = s.j.k;
-    s.X.dev(i, 0, top, s.j.xm, xb);
-    const double wi = W ? rel(s.j.w, i) : 1.0;
+    double wi[kGroup];
+    for (int q = 0; q < g; ++q) {
+        s.X.dev(rows[q], 0, top, s.j.xm, xb + q * s.m);
+        wi[q] = W ? rel(s.j.w, rows[q]) : 1.0;
+    }
+    const double* b[kGroup];
+    double a[kGroup];
     for (int q = 0; q < nranges; ++q)
         for (i32 r = ranges[q][0]; r < ranges[q][1]; ++r) {
-            const double a = W ? wi * xb[r] : xb[r];
-            if (s.j.skipzero && a == 0.0) continue;
+            int h = 0;
+            for (int p = 0; p < g; ++p) {
+                const double* bp = xb + p * s.m;
+                a[h] = W ? wi[p] * bp[r] : bp[r];
+                if (s.j.skipzero && a[h] == 0.0) continue;
+                b[h++] = bp;
+            }
             const i64 at = i64{r} * s.m;
-            axpy<Q>(S + at, Q ? E + at : nullptr, a, xb, r + 1);
+            if (h > 0) axpyg<Q>(S + at, Q ? E + at : nullptr, h, b, a, r + 1);
         }
     if (withconst) {
         const i32 r = s.j.k;
-        xb[r] = s.j.cx;
-        const double a = W ? wi * s.j.cx : s.j.cx;
+        for (int p = 0; p < g; ++p) {
+            double* bp = xb + p * s.m;
+            bp[r] = s.j.cx;
+            a[p] = W ? wi[p] * s.j.cx : s.j.cx;
+            b[p] = bp;
+        }
         const i64 at = i64{r} * s.m;
-        axpy<Q>(S + at, Q ? E + at : nullptr, a, xb, r + 1);
+        axpyg<Q>(S + at, Q ? E + at : nullptr, g, b, a, r + 1);
     }
 }
 
@@ -250,15 +357,16 @@ template <bool Q>
 int general(const shape& s, double* R, double* E) {
     const xprodjob& j = s.j;
     const i64 len = i64{s.m} * s.o;
-    const i64 scratch = i64{s.m} + s.o;
+    const i64 scratch = kGroup * (i64{s.m} + s.o);
     if (s.m <= kXprodObsMax) {
         return obs_order<Q>(j, len, scratch, R, E,
                             [&](const i32* list, i64 lo, i64 hi, double* P, double* PE, double* buf) {
                                 double* xb = buf;
-                                double* zb = buf + s.m;
+                                double* zb = buf + kGroup * s.m;
                                 preset_general(s, xb, zb);
-                                for (i64 p = lo; p < hi && !breakpending(); ++p)
-                                    general_row<Q>(s, list[p], 0, s.m, P, PE, xb, zb);
+                                list_groups(list, lo, hi, [&](const i64* rows, int g) {
+                                    general_rows<Q>(s, rows, g, 0, s.m, P, PE, xb, zb);
+                                });
                             });
     }
     const smpsplitdf sp = smpprocs_avail > 1 ? smp_split(s.m, kColD) : smpsplitdf{1, s.m};
@@ -267,10 +375,11 @@ int general(const shape& s, double* R, double* E) {
     if (!bufs.get(i64{sp.T} * scratch)) return 1;
     for_each_share(sp, s.m, [&](int t, i64 lo, i64 hi) {
         double* xb = bufs.p + i64{t} * scratch;
-        double* zb = xb + s.m;
+        double* zb = xb + kGroup * s.m;
         preset_general(s, xb, zb);
-        for (i64 i = 0; i < j.n && !breakpending(); ++i)
-            if (j.touse[i]) general_row<Q>(s, i, static_cast<i32>(lo), static_cast<i32>(hi), R, E, xb, zb);
+        mask_groups(j, [&](const i64* rows, int g) {
+            general_rows<Q>(s, rows, g, static_cast<i32>(lo), static_cast<i32>(hi), R, E, xb, zb);
+        });
     });
     return brk() ? 1 : 0;
 }
@@ -281,11 +390,12 @@ int symmetric(const shape& s, double* S, double* E) {
     const i64 len = i64{s.m} * s.m;
     const i32 k = j.k;
     if (k <= kXprodObsMax) {
-        return obs_order<Q>(j, len, s.m, S, E,
+        return obs_order<Q>(j, len, kGroup * i64{s.m}, S, E,
                             [&](const i32* list, i64 lo, i64 hi, double* P, double* PE, double* buf) {
                                 const i32 all[1][2] = {{0, k}};
-                                for (i64 p = lo; p < hi && !breakpending(); ++p)
-                                    sym_row<Q, W>(s, list[p], all, 1, j.xc, P, PE, buf);
+                                list_groups(list, lo, hi, [&](const i64* rows, int g) {
+                                    sym_rows<Q, W>(s, rows, g, all, 1, j.xc, P, PE, buf);
+                                });
                             });
     }
     int blk = 1, flag = 0;
@@ -294,7 +404,7 @@ int symmetric(const shape& s, double* S, double* E) {
     const i32 c = flag ? blk : k;
     xprod_last = {xprod_order::col, T, 1};
     work bufs;
-    if (!bufs.get(i64{T} * s.m)) return 1;
+    if (!bufs.get(i64{T} * kGroup * s.m)) return 1;
     smp_run_shares(T, [&](int t) {
         // A short block from the top of the triangle and a long one from its
         // foot, so every thread gets about the same number of elements.
@@ -305,9 +415,8 @@ int symmetric(const shape& s, double* S, double* E) {
             ranges[1][1] = k - t * c;
             nr = ranges[1][0] < ranges[1][1] ? 2 : 1;
         }
-        double* xb = bufs.p + i64{t} * s.m;
-        for (i64 i = 0; i < j.n && !breakpending(); ++i)
-            if (j.touse[i]) sym_row<Q, W>(s, i, ranges, nr, j.xc && t == 0, S, E, xb);
+        double* xb = bufs.p + i64{t} * kGroup * s.m;
+        mask_groups(j, [&](const i64* rows, int g) { sym_rows<Q, W>(s, rows, g, ranges, nr, j.xc && t == 0, S, E, xb); });
     });
     return brk() ? 1 : 0;
 }
@@ -323,7 +432,7 @@ int xprod_obs_threads(i64 n, i64 nused) {
 i64 xprod_obs_blocks(i64 nused, i64 partial_doubles) {
     const i64 want = std::max<i64>(1, (nused + kObsD) / (kObsD + 1));
     const i64 cap = smp_blocks_for(static_cast<std::size_t>(partial_doubles) * sizeof(double));
-    return std::min(want, cap);
+    return std::min({want, cap, kObsBlocksMax});
 }
 
 int xprod_touse(unsigned char* touse, const mobjdf* X, const mobjdf* w, const mobjdf* Z) {

@@ -8,7 +8,9 @@
 // is summed into its own partial result in row order and the partials are
 // added in block order, so the sums have the same bits at any processor
 // count. Beyond that the threads share out the rows of the result, every
-// element summed over the used rows in order by one thread.
+// element summed over the used rows in order by one thread. Either way the
+// rows are taken four at a time, each element of the result read and written
+// once per four rows with its additions still made row after row.
 #pragma once
 #include <cstdint>
 

@@ -330,10 +330,10 @@ TEST(KovaCrossRule, ObservationThreads) {
         bVarProcs = k.var;
         EXPECT_EQ(xprod_obs_threads(k.n, k.used), k.T) << k.procs << " " << k.var << " " << k.n << " " << k.used;
     }
-    // Blocks of at least 101 rows, fewer when the partials are large.
+    // Blocks of at least 101 rows, at most 16, fewer when the partials are large.
     EXPECT_EQ(xprod_obs_blocks(101, 10), 1);
     EXPECT_EQ(xprod_obs_blocks(201, 10), 2);
-    EXPECT_EQ(xprod_obs_blocks(1000000, 10), 64);
+    EXPECT_EQ(xprod_obs_blocks(1000000, 10), 16);
     EXPECT_EQ(xprod_obs_blocks(1000000, 8 << 20), 1);
 }
 
