@@ -10,7 +10,7 @@ namespace talvo {
 void gi_zap_wins();
 void close_gio();
 
-// The graph translators (graph file or graph in memory to PostScript or
+// The graph translations (graph file or graph in memory to PostScript or
 // EPS): not available until graphs can be replayed.
 int tr_graph(const char* translator);
 

@@ -296,24 +296,27 @@ void gi_copyscheme(ginfodf* gi) {
         scheme = s.scheme;
     }
     p.resx = p.resy = 300;
-    const gschemedf& sc = gsch[scheme >= 0 && scheme < kSchemes ? scheme : 0];
+    gsch_pens_of(gsch[scheme >= 0 && scheme < kSchemes ? scheme : 0], p.dithick != 0, p.rpen, &p.ptmag, &p.usepens);
+}
+
+void gsch_pens_of(const gschemedf& sc, bool dithick, winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens) {
     for (int i = 0; i < kSchemePens; ++i) {
-        winpendf& w = p.rpen[i];
+        winpendf& w = rpen[i];
         w.pred = static_cast<std::uint32_t>(sc.pen[i].r);
         w.pgreen = static_cast<std::uint32_t>(sc.pen[i].g);
         w.pblue = static_cast<std::uint32_t>(sc.pen[i].b);
-        w.thick = p.dithick ? static_cast<std::uint32_t>(sc.pen[i].thick) : 1u;
+        w.thick = dithick ? static_cast<std::uint32_t>(sc.pen[i].thick) : 1u;
     }
     const std::int32_t all = sc.symmag_all;
-    p.ptmag.all = all;
-    p.ptmag.O = classmag(all, sc.symmag_O);
-    p.ptmag.o = classmag(all, sc.symmag_o);
-    p.ptmag.S = classmag(all, sc.symmag_S);
-    p.ptmag.T = classmag(all, sc.symmag_T);
-    p.ptmag.d = classmag(all, sc.symmag_d);
-    p.ptmag.p = classmag(all, sc.symmag_p);
-    p.ptmag.x = classmag(all, sc.symmag_x);
-    p.usepens = sc.usepens;
+    ptmag->all = all;
+    ptmag->O = classmag(all, sc.symmag_O);
+    ptmag->o = classmag(all, sc.symmag_o);
+    ptmag->S = classmag(all, sc.symmag_S);
+    ptmag->T = classmag(all, sc.symmag_T);
+    ptmag->d = classmag(all, sc.symmag_d);
+    ptmag->p = classmag(all, sc.symmag_p);
+    ptmag->x = classmag(all, sc.symmag_x);
+    *usepens = sc.usepens;
 }
 
 }  // namespace talvo

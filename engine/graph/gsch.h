@@ -7,6 +7,8 @@
 namespace talvo {
 
 struct ginfodf;
+struct winpendf;
+struct gphptscaledf;
 
 inline constexpr int kSchemes = 6;     // 0 black bg, 1 white bg, 2 monochrome, 3-5 custom 1-3
 inline constexpr int kSchemePens = 10; // pen 0 is the background
@@ -111,5 +113,8 @@ void gsch_prefs_save();
 // The printer (when the instance is printing) or screen preferences and
 // the pens of the scheme they name, into the instance's `pens`.
 void gi_copyscheme(ginfodf* gi);
+// The pens of a scheme (thicknesses only with dithick, else 1), its symbol
+// magnifications (each class applied to the overall one) and usepens flag.
+void gsch_pens_of(const gschemedf& sc, bool dithick, winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens);
 
 }  // namespace talvo

@@ -1,5 +1,6 @@
 // translator: shows (query), changes (set) and restores (reset) the
-// settings of the text and PostScript text translators.
+// settings of the text and PostScript text translators and the PostScript
+// and EPS graph preferences of the graph translators.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/results.h"
 #include "engine/core/settings.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/gsch.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -96,6 +97,41 @@ int query_ps(const trpsdf& t, const trtmcl2psdf* full) {
                     std::string("cust2_") + k + "_underline", onoff(s2[pen].underline)))
                 return 1;
         }
+    }
+    return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
+}
+
+constexpr const char* kGraphSchemes[6] = {"blackbg", "whitebg", "monochrome", "custom1", "custom2", "custom3"};
+
+// The PostScript (eps false) or EPS graph preferences.
+int query_graph(bool eps) {
+    const gprnprefsdf& p = eps ? gsch_eps.prn : gsch_ps.prn;
+    const std::int32_t orientation = eps ? gsch_eps.orientation : gsch_ps.orientation;
+    retval_clear();
+    const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
+    if (query_rule("{hline 23}{c TT}{hline 35}{c TT}{hline 13}")) return 1;
+    if (query_out("scheme", p.scheme >= 0 && p.scheme < 6 ? kGraphSchemes[p.scheme] : "", "cmyk",
+                  onoff(eps ? gsch_eps.prcmyk : gsch_ps.prcmyk)) ||
+        query_out("fontface", p.fontface, "logo", onoff(p.prlogo)) || query_rule(mid))
+        return 1;
+    if (query_out("usegphsize", onoff(p.usegphsize), "mag", std::to_string(p.mag)) ||
+        query_out("xsize", num(p.xsize), "xmag", std::to_string(p.xmag)) ||
+        query_out("ysize", num(p.ysize), "ymag", std::to_string(p.ymag)) || query_rule(mid))
+        return 1;
+    const char* orient = orientation == 1 ? "landscape" : "portrait";
+    if (eps) {
+        if (query_out("orientation", orient, " ", "")) return 1;
+    } else {
+        double w = 0, h = 0;
+        pagesize_dims(gsch_ps.pagesize, &w, &h);
+        if (gsch_ps.pagesize == kPageCustom) {
+            w = gsch_ps.pagewidth;
+            h = gsch_ps.pageheight;
+        }
+        if (query_out("lmargin", num(p.lmargin), "tmargin", num(p.tmargin)) ||
+            query_out("orientation", orient, "pagesize", pagesize_name(gsch_ps.pagesize)) ||
+            query_out("pagewidth", num(w), "pageheight", num(h)))
+            return 1;
     }
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
@@ -338,6 +374,75 @@ int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
     return rc;
 }
 
+// A word setting read through code_of: 0 (*out set) or 198.
+int set_word(const char* name, int (*code_of)(const std::string&), std::int32_t* out) {
+    const std::string w = lowercase(next_word());
+    if (const int rc = missing_or(w); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    const int code = code_of(w);
+    if (code < 0) return bad_word(name, w);
+    *out = code;
+    return 0;
+}
+
+int graph_scheme_of(const std::string& w) {
+    for (int k = 0; k < 6; ++k)
+        if (abbrev(w, kGraphSchemes[k], k < 2 ? 5 : k == 2 ? 4 : 7)) return k;
+    return -1;
+}
+int orientation_of(const std::string& w) {
+    if (!w.empty() && abbrev(w, "portrait", 1)) return 0;
+    if (!w.empty() && abbrev(w, "landscape", 1)) return 1;
+    return -1;
+}
+
+// One setting of the PostScript (eps false) or EPS graph preferences.
+int set_graphrec(bool eps, const std::string& s) {
+    gpsprefsdf ps = gsch_ps;
+    gepsprefsdf ep = gsch_eps;
+    gprnprefsdf& p = eps ? ep.prn : ps.prn;
+    int rc = 0;
+    if (abbrev(s, "scheme", 5)) {
+        rc = set_word("scheme", graph_scheme_of, &p.scheme);
+    } else if (abbrev(s, "fontface", 8)) {
+        rc = set_text(p.fontface);
+    } else if (abbrev(s, "usegphsize", 7)) {
+        rc = set_onoff(&p.usegphsize);
+    } else if (abbrev(s, "logo", 4)) {
+        rc = set_onoff(&p.prlogo);
+    } else if (abbrev(s, "talvofonts", 6)) {
+        rc = set_onoff(&p.talvofonts);
+    } else if (abbrev(s, "cmyk", 4)) {
+        rc = set_onoff(eps ? &ep.prcmyk : &ps.prcmyk);
+    } else if (!eps && (abbrev(s, "lmargin", 2) || abbrev(s, "tmargin", 2))) {
+        rc = s[0] == 'l' ? set_number("lmargin", &p.lmargin, 0, 20) : set_number("tmargin", &p.tmargin, 0, 20);
+    } else if (abbrev(s, "xsize", 2) || abbrev(s, "ysize", 2)) {
+        rc = s[0] == 'x' ? set_number("xsize", &p.xsize, 0.5, 20) : set_number("ysize", &p.ysize, 0.5, 20);
+    } else if (abbrev(s, "mag", 3)) {
+        rc = set_int(&p.mag);
+    } else if (abbrev(s, "xmag", 4)) {
+        rc = set_int(&p.xmag);
+    } else if (abbrev(s, "ymag", 4)) {
+        rc = set_int(&p.ymag);
+    } else if (abbrev(s, "orientation", 3)) {
+        rc = set_word("orientation", orientation_of, eps ? &ep.orientation : &ps.orientation);
+    } else if (!eps && abbrev(s, "pagesize", 8)) {
+        rc = set_word("pagesize", pagesize_code, &ps.pagesize);
+        if (rc == 0 && ps.pagesize != kPageCustom) pagesize_dims(ps.pagesize, &ps.pagewidth, &ps.pageheight);
+    } else if (!eps && (abbrev(s, "pagewidth", 5) || abbrev(s, "pageheight", 5))) {
+        if (ps.pagesize != kPageCustom) return errtext("please set pagesize to custom first\n", 198);
+        rc = abbrev(s, "pagewidth", 5) ? set_number("pagewidth", &ps.pagewidth, 1, 20)
+                                       : set_number("pageheight", &ps.pageheight, 1, 20);
+    } else {
+        return invalid_option(s);
+    }
+    if (rc == 0) {
+        gsch_ps = ps;
+        gsch_eps = ep;
+    }
+    return rc;
+}
+
 int tr_query() {
     if (*peektok_chr() == '\0') return query_all();
     std::string name;
@@ -350,7 +455,7 @@ int tr_query() {
     case tr_tmcl2ps: return query_ps(trtmcl2ps.ps, &trtmcl2ps);
     case tr_log2ps: return query_ps(trlog2ps, nullptr);
     case tr_txt2ps: return query_ps(trtxt2ps, nullptr);
-    default: return tr_graph(name.c_str());
+    default: return query_graph(code == tr_gph2eps || code == tr_Graph2eps);
     }
 }
 
@@ -367,7 +472,7 @@ int tr_set() {
     case tr_tmcl2ps: return set_psrec(trtmcl2ps.ps, &trtmcl2ps, s);
     case tr_log2ps: return set_psrec(trlog2ps, nullptr, s);
     case tr_txt2ps: return set_psrec(trtxt2ps, nullptr, s);
-    default: return tr_graph(name.c_str());
+    default: return set_graphrec(code == tr_gph2eps || code == tr_Graph2eps, s);
     }
 }
 
@@ -382,7 +487,12 @@ int tr_reset() {
     case tr_tmcl2ps: translator_reset_tmcl2ps(&trtmcl2ps); return 0;
     case tr_log2ps: translator_reset_log2ps(&trlog2ps); return 0;
     case tr_txt2ps: translator_reset_txt2ps(&trtxt2ps); return 0;
-    default: return tr_graph(name.c_str());
+    default:
+        if (code == tr_gph2eps || code == tr_Graph2eps)
+            gsch_init_eps_prefs();
+        else
+            gsch_init_ps_prefs();
+        return 0;
     }
 }
 
