@@ -10,6 +10,8 @@ void register_graph(builtin_binder& b) {
     register_builtins_natscale(b);
     register_builtins_gprefs(b);
     register_builtins_stypop(b);
+    register_builtins_gdi(b);
+    register_builtins_gedi(b);
 }
 
 }  // namespace talvo

@@ -9,5 +9,7 @@ void register_builtins_serset(builtin_binder& b);
 void register_builtins_natscale(builtin_binder& b);
 void register_builtins_gprefs(builtin_binder& b);
 void register_builtins_stypop(builtin_binder& b);
+void register_builtins_gdi(builtin_binder& b);
+void register_builtins_gedi(builtin_binder& b);
 
 }  // namespace talvo

@@ -1,0 +1,24 @@
+// The graph editor's command _gedi and macro function _gedi(): the console
+// program has no graph editor, so the command does nothing and the function
+// gives the empty string; and their registration.
+#include <cstddef>
+
+#include "engine/core/builtin_table.h"
+#include "engine/core/macros.h"
+#include "engine/graph/gdi.h"
+#include "engine/graph/graph_register.h"
+
+namespace talvo {
+
+namespace {
+void fcn_gedi(const char* arg, char* dest, std::size_t size) { _gedi_get_string(arg, dest, size); }
+}  // namespace
+
+int gedi_cmd() { return 0; }
+
+void register_builtins_gedi(builtin_binder& b) {
+    b.bind("_gedi", gedi_cmd);
+    bind_fcnsub("_gedi", fcn_gedi);
+}
+
+}  // namespace talvo
