@@ -80,6 +80,11 @@ display "`n' `t'"
 serset `s'
 serset create_xmedians y x, bands(1)
 display r(N) " " serset(1,1) " " serset(2,1)
+* extremes are written with a period whatever the decimal mark
+set dp comma
+local m : serset max 2
+set dp period
+display "`m'"
 serset `s'
 serset create_xmedians y x, logx xmin(0)
 display r(N) " " r(k)
