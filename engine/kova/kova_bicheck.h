@@ -28,6 +28,19 @@ inline bool notnum(const mobjdf* m) { return !isnum(m) && fail(3251); }
 inline bool not1x1(const mobjdf* m) { return !isscalar(m) && fail(3204); }
 inline bool notsquare(const mobjdf* m) { return m->rows != m->cols && fail(3205); }
 inline bool notvec(const mobjdf* m) { return m->rows != 1 && m->cols != 1 && fail(3201); }
+// Output operands that must be different objects (nulls skipped): 3002.
+inline bool notdistinct(std::initializer_list<const mobjdf*> objs) {
+    for (auto i = objs.begin(); i != objs.end(); ++i)
+        for (auto j = i + 1; j != objs.end(); ++j)
+            if (*i && *i == *j) return fail(3002);
+    return false;
+}
+// m_xrc = code and -1: the error answer of workers that otherwise return a
+// flag.
+inline int flagfail(int code) {
+    m_xrc = code;
+    return -1;
+}
 // A matrix, an array, real and 1x1, in that order.
 inline bool notindexarg(const mobjdf* m) { return notmat(m) || notarray(m) || notrealarg(m) || not1x1(m); }
 

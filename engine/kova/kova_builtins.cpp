@@ -69,6 +69,9 @@ void kova_builtins_install() {
     kova_bi_svd_install();
     kova_bi_chol_install();
     kova_bi_lu_install();
+    kova_bi_qr_install();
+    kova_bi_svdla_install();
+    kova_bi_eigen_install();
     kova_bi_cross_install();
     kova_bi_invsym_install();
     kova_bi_talvo_install();

@@ -79,9 +79,13 @@ void kova_bi_ghk_install();
 void kova_bi_fft_install();
 void kova_bi_svd_install();
 // The LAPACK decompositions: Cholesky (kova_bi_chol.cpp), LU factor, solve
-// and inverse (kova_bi_lu.cpp).
+// and inverse (kova_bi_lu.cpp), pivoted QR (kova_bi_qr.cpp), the singular
+// value decomposition (kova_bi_svdla.cpp), eigen systems (kova_bi_eigen.cpp).
 void kova_bi_chol_install();
 void kova_bi_lu_install();
+void kova_bi_qr_install();
+void kova_bi_svdla_install();
+void kova_bi_eigen_install();
 void kova_bi_talvo_install();
 void kova_bi_usb_install();
 

@@ -93,6 +93,26 @@ void zheevr_(const char* jobz, const char* range, const char* uplo, const lapack
              double* work, const lapack_int* lwork, double* rwork, const lapack_int* lrwork, lapack_int* iwork,
              const lapack_int* liwork, lapack_int* info, fchar_len jobz_len, fchar_len range_len,
              fchar_len uplo_len);
+void dsyevx_(const char* jobz, const char* range, const char* uplo, const lapack_int* n, double* a,
+             const lapack_int* lda, const double* vl, const double* vu, const lapack_int* il, const lapack_int* iu,
+             const double* abstol, lapack_int* m, double* w, double* z, const lapack_int* ldz, double* work,
+             const lapack_int* lwork, lapack_int* iwork, lapack_int* ifail, lapack_int* info, fchar_len jobz_len,
+             fchar_len range_len, fchar_len uplo_len);
+void zheevx_(const char* jobz, const char* range, const char* uplo, const lapack_int* n, double* a,
+             const lapack_int* lda, const double* vl, const double* vu, const lapack_int* il, const lapack_int* iu,
+             const double* abstol, lapack_int* m, double* w, double* z, const lapack_int* ldz, double* work,
+             const lapack_int* lwork, double* rwork, lapack_int* iwork, lapack_int* ifail, lapack_int* info,
+             fchar_len jobz_len, fchar_len range_len, fchar_len uplo_len);
+void dgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const lapack_int* n,
+             double* a, const lapack_int* lda, double* wr, double* wi, double* vl, const lapack_int* ldvl,
+             double* vr, const lapack_int* ldvr, lapack_int* ilo, lapack_int* ihi, double* scale, double* abnrm,
+             double* rconde, double* rcondv, double* work, const lapack_int* lwork, lapack_int* iwork,
+             lapack_int* info, fchar_len balanc_len, fchar_len jobvl_len, fchar_len jobvr_len, fchar_len sense_len);
+void zgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const lapack_int* n,
+             double* a, const lapack_int* lda, double* w, double* vl, const lapack_int* ldvl, double* vr,
+             const lapack_int* ldvr, lapack_int* ilo, lapack_int* ihi, double* scale, double* abnrm, double* rconde,
+             double* rcondv, double* work, const lapack_int* lwork, double* rwork, lapack_int* info,
+             fchar_len balanc_len, fchar_len jobvl_len, fchar_len jobvr_len, fchar_len sense_len);
 void dgeev_(const char* jobvl, const char* jobvr, const lapack_int* n, double* a, const lapack_int* lda, double* wr,
             double* wi, double* vl, const lapack_int* ldvl, double* vr, const lapack_int* ldvr, double* work,
             const lapack_int* lwork, lapack_int* info, fchar_len jobvl_len, fchar_len jobvr_len);
