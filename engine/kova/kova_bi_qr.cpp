@@ -92,7 +92,7 @@ void bi_hqrdp_la(int n) {
 
 void hqrdq1_u(mobjdf* h, mobjdf* tau) {
     if (notmat(h) || notarray(h) || notnum(h) || notmat(tau) || notarray(tau) || notnum(tau) || notrow(tau) ||
-        mixedtype(h, tau))
+        mixedtype(h, tau) || notdistinct({h, tau}))
         return;
     const i32 m = h->rows, n = h->cols;
     if (m > 0 && n > 0 && shorttau(h, tau)) return;
@@ -138,7 +138,7 @@ void bi_hqrdq1(int n) {
 void hqrdmult_u(mobjdf* h, mobjdf* tau, mobjdf* y, const mobjdf* t) {
     if (notmat(h) || notarray(h) || notnum(h) || notmat(tau) || notarray(tau) || notnum(tau) || notrow(tau) ||
         notmat(y) || notarray(y) || notnum(y) || notmat(t) || notarray(t) || notrealarg(t) || not1x1(t) ||
-        mixedtype(h, tau) || mixedtype(h, y))
+        mixedtype(h, tau) || mixedtype(h, y) || notdistinct({h, tau, y}))
         return;
     const bool real = isreal(h);
     const char op = first(t) == 0.0 ? 'N' : real ? 'T' : 'C';

@@ -44,3 +44,6 @@ kova: Y = (1,2\3,4\5,6); _hqrdmult(A, tau, Y[1::2,.], 1)
 * tau shorter than the columns of H
 kova: _hqrdq1(H, tau[1])
 kova: _hqrdmult(A, tau[1], Y, 1)
+* Operands written in place must be different matrices
+kova: _hqrdp_la(A, A, p)
+kova: _hqrdmult(A, tau, A, 1)
