@@ -24,6 +24,7 @@
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_values.h"
+#include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -137,15 +138,10 @@ dense fixture(const oracle_case& c, bool sym) {
 
 // ---- Kova values ------------------------------------------------------------------
 
-class KovaLapackDecomp : public testsup::RoutedStreamTest {
+class KovaLapackDecomp : public kovatest::KovaBuiltinTest {
 protected:
     void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
+        KovaBuiltinTest::SetUp();
         // One processor: these orders are too small to gain from a threaded
         // library's team, which costs minutes spinning on a loaded machine.
         smpprocs_avail = 1;
@@ -156,10 +152,8 @@ protected:
             m->refcount = 0;
             mo_freemat(m);
         }
-        kovastakinit(0);
-        mo_reinit();
         stopflag = 0;
-        RoutedStreamTest::TearDown();
+        KovaBuiltinTest::TearDown();
     }
     // A matrix held by the test (as by a name) across built-in calls.
     mobjdf* hold(int eltype, i64 r, i64 c) {
