@@ -9,7 +9,7 @@
 # runs on the reference liblapack64/libblas64 of the same release (chosen
 # here through LD_LIBRARY_PATH), or with LINALG_LIB=openblas on whatever
 # the alternatives give. Both sides print what they loaded.
-# usage: kova_linalg.sh TALVO_PX SYSDIR   (N=2000 by default)
+# usage: svd.sh TALVO_PX SYSDIR   (N=2000 by default)
 set -euo pipefail
 px=$1 sysdir=$2
 n=${N:-2000}
@@ -41,7 +41,7 @@ for procs in 1 all; do
   for run in 1 2 3; do
     SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench.do" | awk '/^ *1 \|/ {print $3, $4}'
   done >"$work/kova.txt"
-  (unset LD_LIBRARY_PATH; /usr/bin/python3 "$here/kova_linalg_numpy.py" "$n") >"$work/numpy.txt"
+  (unset LD_LIBRARY_PATH; /usr/bin/python3 "$here/svd_numpy.py" "$n") >"$work/numpy.txt"
   echo "n = $n, processors $p"
   grep "loaded" "$work/numpy.txt"
   python3 - "$work/kova.txt" "$work/numpy.txt" <<'PY'

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""numpy's side of bench/kova_linalg: the same matrices, the same LAPACK
-routines, best of three. usage: kova_linalg_numpy.py N. Prints one line per
+"""numpy's side of bench/kova_linalg/svd.sh: the same matrices, the same LAPACK
+routines, best of three. usage: svd_numpy.py N. Prints one line per
 row, "name seconds", then the libraries numpy loaded."""
 import sys
 import time
