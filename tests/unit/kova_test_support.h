@@ -144,26 +144,6 @@ protected:
     int saved_macrolen_ = 0;
 };
 
-// The object table, the operand stack and the built-in table set up, for
-// tests that call built-in handlers directly.
-class KovaBuiltinTest : public testsup::RoutedStreamTest {
-protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
-    }
-    void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
-        RoutedStreamTest::TearDown();
-    }
-};
-
 // A Kova fixture with a compile workspace open, for emission and optimiser
 // tests that build code by hand.
 class KovaWorkspaceTest : public KovaTest {
