@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/bench.do" <<DO
 clear
+quietly set memory 256m
 quietly set obs $n
 quietly gen double x = mod(_n * 7919, 100003) / 100003
 quietly gen double y = mod(_n * 104729, 2003) / 2003
