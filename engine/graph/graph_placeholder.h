@@ -10,8 +10,4 @@ namespace talvo {
 void gi_zap_wins();
 void close_gio();
 
-// The graph translations (graph file or graph in memory to PostScript or
-// EPS): not available until graphs can be replayed.
-int tr_graph(const char* translator);
-
 }  // namespace talvo

@@ -4,11 +4,14 @@
 // copy of their settings for the one translation.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <string>
 
 #include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/gcoord.h"  // axboc
+#include "engine/graph/gps_translate.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -130,6 +133,127 @@ int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     return chkopt();
 }
 
+// An integer option: 0 when absent or read, else 198 after the message.
+int opt_int(const char* name, int min, std::int32_t* value) {
+    char a[200];
+    findargasis(name, min, a, sizeof a);
+    if (!optl.lastio) return 0;
+    const std::string w = trim(a);
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    if (w.empty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
+        return errtext("\"" + w + "\" found where integer expected\n", 198);
+    *value = static_cast<std::int32_t>(v);
+    return 0;
+}
+
+// A colour option: three integers 0 to 255 into the pen.
+int opt_rgb(const char* name, int min, winpendf* pen) {
+    char a[200];
+    findargasis(name, min, a, sizeof a);
+    if (!optl.lastio) return 0;
+    const std::string bad = std::string("invalid rgb value in ") + name + "()\n";
+    const char* p = a;
+    long v[3];
+    for (long& c : v) {
+        char* end = nullptr;
+        while (*p == ' ') ++p;
+        c = std::strtol(p, &end, 10);
+        if (end == p || (*end != ' ' && *end != '\0')) return errtext(bad, 198);
+        p = end;
+    }
+    while (*p == ' ') ++p;
+    if (*p != '\0') return errtext(bad, 198);
+    for (const long c : v)
+        if (const int rc = chkrange(name, static_cast<int>(c), 0, 255); rc != 0) return rc;
+    pen->pred = static_cast<std::uint32_t>(v[0]);
+    pen->pgreen = static_cast<std::uint32_t>(v[1]);
+    pen->pblue = static_cast<std::uint32_t>(v[2]);
+    return 0;
+}
+
+int graph_scheme_code(const std::string& w) {
+    if (abbrev(w, "blackbg", 5)) return 0;
+    if (abbrev(w, "whitebg", 5)) return 1;
+    if (abbrev(w, "monochrome", 4)) return 2;
+    if (w == "custom1") return 3;
+    if (w == "custom2") return 4;
+    if (w == "custom3") return 5;
+    return -1;
+}
+
+int orientation_code(const std::string& w) {
+    if (!w.empty() && abbrev(w, "portrait", 1)) return 0;
+    if (!w.empty() && abbrev(w, "landscape", 1)) return 1;
+    return -1;
+}
+
+// The options of the graph translators, into the renderer state.
+int tr_gph2ps_getopt(gpsdf& c) {
+    if (const int rc = opt_onoff("logo", 4, &c.prlogo); rc != 0) return rc;
+    if (const int rc = opt_onoff("cmyk", 4, &c.prcmyk); rc != 0) return rc;
+    if (const int rc = opt_onoff("talvofonts", 6, &c.talvofonts); rc != 0) return rc;
+    if (const int rc = opt_onoff("usegphsize", 6, &c.usegphsize); rc != 0) return rc;
+    {
+        char a[246];
+        findargn("fontface", 8, a, sizeof a, 1);
+        if (optl.lastio && a[0] != '\0') stccpy(c.fontface, a, sizeof c.fontface);
+    }
+    if (!c.eps) {
+        if (const int rc = opt_word("pagesize", 8, pagesize_code, &c.pagesize); rc != 0) return rc;
+        if (optl.lastio && c.pagesize != kPageCustom) pagesize_dims(c.pagesize, &c.pagewidth, &c.pageheight);
+        if (const int rc = opt_number("lmargin", 2, &c.lmargin, 0, 20); rc != 0) return rc;
+        if (const int rc = opt_number("tmargin", 2, &c.tmargin, 0, 20); rc != 0) return rc;
+    } else {
+        unsigned char preview = 0;
+        if (const int rc = opt_onoff("preview", 3, &preview); rc != 0) return rc;
+        if (optl.lastio) {
+            outlev_keeper keep;
+            c_outlev = 1;
+            spout21("(note: preview() option ignored in Talvo console)\n");
+        }
+    }
+    for (const auto& [name, field] : {std::pair{"xsize", &c.prefxsize}, std::pair{"ysize", &c.prefysize}}) {
+        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
+        if (optl.lastio) c.usegphsize = 0;
+    }
+    if (const int rc = opt_int("mag", 3, &c.scale); rc != 0) return rc;
+    if (const int rc = opt_int("xmag", 3, &c.xscale); rc != 0) return rc;
+    if (const int rc = opt_int("ymag", 3, &c.yscale); rc != 0) return rc;
+    std::int32_t scheme = -1;
+    if (const int rc = opt_word("scheme", 5, graph_scheme_code, &scheme); rc != 0) return rc;
+    if (scheme >= 0) gps_loadscheme(&c, scheme);
+    gphptscaledf& m = c.ptmag;
+    std::int32_t v = 0;
+    if (const int rc = opt_int("symmag_all", 10, &v); rc != 0) return rc;
+    if (optl.lastio) {
+        m.all = v;
+        for (std::int32_t* f : {&m.O, &m.o, &m.S, &m.T, &m.d, &m.p, &m.x})
+            *f = static_cast<std::int32_t>(axboc(v, *f, 100));
+    }
+    for (const auto& [name, f] : {std::pair{"symmag_O", &m.O}, std::pair{"symmag_S", &m.S}, std::pair{"symmag_T", &m.T},
+                                  std::pair{"symmag_o", &m.o}, std::pair{"symmag_d", &m.d}, std::pair{"symmag_p", &m.p},
+                                  std::pair{"symmag_x", &m.x}}) {
+        if (const int rc = opt_int(name, 8, &v); rc != 0) return rc;
+        if (optl.lastio) *f = static_cast<std::int32_t>(axboc(m.all, v, 100));
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "pen" + std::to_string(i) + "_color";
+        if (const int rc = opt_rgb(name.c_str(), 6, &c.rpen[i]); rc != 0) return rc;
+    }
+    if (const int rc = opt_rgb("background_color", 12, &c.rpen[0]); rc != 0) return rc;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "pen" + std::to_string(i) + "_thick";
+        if (const int rc = opt_int(name.c_str(), 6, &v); rc != 0) return rc;
+        if (optl.lastio) {
+            if (const int rc = chkrange(name.c_str(), v, 1, 9); rc != 0) return rc;
+            c.rpen[i].thick = static_cast<std::uint32_t>(v);
+        }
+    }
+    if (const int rc = opt_word("orientation", 3, orientation_code, &c.orientation); rc != 0) return rc;
+    return chkopt();
+}
+
 }  // namespace
 
 // `translate` input output [, options]
@@ -189,7 +313,7 @@ int translate_cmd() {
     const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);
     int rc = 0;
     switch (code) {
-    case 0: rc = errtext("translator " + name + " not found\n", 111); break;
+    default: rc = errtext("translator " + name + " not found\n", 111); break;
     case tr_tmcl2txt:
     case tr_tmcl2log: {
         trtextdf copy = code == tr_tmcl2txt ? trtmcl2txt : trtmcl2log;
@@ -210,7 +334,21 @@ int translate_cmd() {
         }
         break;
     }
-    default: rc = tr_graph(name.c_str()); break;
+    case tr_gph2ps:
+    case tr_gph2eps:
+    case tr_Graph2ps:
+    case tr_Graph2eps: {
+        auto st = std::make_unique<gpsdf>();
+        st->eps = code == tr_gph2eps || code == tr_Graph2eps;
+        gps_copyscheme(st.get());
+        rc = tr_gph2ps_getopt(*st);
+        if (rc != 0) break;
+        if (code == tr_gph2ps || code == tr_gph2eps)
+            rc = tr_gph2ps_file(infd, out, flags, *st, sel);
+        else
+            rc = tr_Graph2ps_inst(get_gname(gname).c_str(), out, flags, *st, sel);
+        break;
+    }
     }
     if (infd >= 0) tv_close(infd);
     return rc;

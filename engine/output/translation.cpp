@@ -30,11 +30,6 @@ void twrite(trtextdf& st, const std::string& s) {
     if (talvo_write(st.fd, s.data(), static_cast<long>(s.size())) != static_cast<long>(s.size())) st.failed = 1;
 }
 
-void filewritten(const char* path, const char* format) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21((std::string("(file ") + path + " written in " + format + " format)\n").c_str());
-}
 
 // What a translation needs besides its page renderer.
 struct trrun {
@@ -60,23 +55,12 @@ void fill_hdr(prinhdrdf& h, const T& copy) {
     std::memcpy(h.project, copy.projecttext, sizeof h.project);
 }
 
-// Removes an output file the translation made (never a device).
-void remove_output(const std::string& path) {
-    if (path.rfind("/dev/", 0) != 0) ::unlink(path.c_str());
-}
 
 int run(trrun& r) {
     const bool printing = r.outpath == nullptr || r.outpath[0] == '\0';
     std::string path;
-    int fd;
-    if (printing) {
-        fd = create_printfile(path);
-        if (fd < 0) return fierr(603, path.c_str());
-    } else {
-        path = r.outpath;
-        fd = tv_open(path.c_str(), r.flags);
-        if (fd < 0) return -fd;
-    }
+    const int fd = open_output(r.outpath, r.flags, path);
+    if (fd < 0) return -fd;
     *r.fd = fd;
     const auto fail_out = [&]() {
         tv_close(fd);
@@ -122,8 +106,25 @@ int run(trrun& r) {
     if (last != '\n' && last != '\r') tmlsend_genascii(&carry, s, "\n", 1);
     tmlclose(s);
     pren_close(job.get());
-    if (*r.failed) {
-        fail_out();
+    return close_output(fd, path, printing, *r.failed != 0, *r.sel, r.format);
+}
+
+}  // namespace
+
+int open_output(const char* outpath, unsigned flags, std::string& path) {
+    if (outpath == nullptr || outpath[0] == '\0') {
+        const int fd = create_printfile(path);
+        return fd >= 0 ? fd : -fierr(603, path.c_str());
+    }
+    path = outpath;
+    return tv_open(path.c_str(), flags);
+}
+
+int close_output(int fd, const std::string& path, bool printing, bool failed, const printsel& sel,
+                 const char* format) {
+    if (failed) {
+        tv_close(fd);
+        remove_output(path);
         return fierr(693, printing ? "" : path.c_str());
     }
     if (tv_close(fd) != 0) {
@@ -131,15 +132,24 @@ int run(trrun& r) {
         return fierr(693, printing ? "" : path.c_str());
     }
     if (printing) {
-        const int rc = print_file(*r.sel, path);
+        const int rc = print_file(sel, path);
         ::unlink(path.c_str());
         return rc;
     }
-    filewritten(path.c_str(), r.format);
+    filewritten(path.c_str(), format);
     return 0;
 }
 
-}  // namespace
+void filewritten(const char* path, const char* format) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21((std::string("(file ") + path + " written in " + format + " format)\n").c_str());
+}
+
+// Removes an output file a translation made (never a device).
+void remove_output(const std::string& path) {
+    if (path.rfind("/dev/", 0) != 0) ::unlink(path.c_str());
+}
 
 int textrenderer(void* state, unsigned char* tpl, int code) {
     trtextdf& st = *static_cast<trtextdf*>(state);

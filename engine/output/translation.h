@@ -38,6 +38,20 @@ int print_words(const std::string& command, const std::string& path, std::vector
 // holding shell syntax, 693 when the program cannot start or fails.
 int print_file(const printsel& sel, const std::string& path);
 
+// The output of a translation: the file at outpath opened with the tv_open
+// flags, or a new print file when outpath is empty (path receives the
+// name). The descriptor, or minus the return code after its message.
+int open_output(const char* outpath, unsigned flags, std::string& path);
+// Closes it: a failed write or close removes the file and reports 693 with
+// the file's name; a print file is printed and removed; a file reports
+// "written" with the format word. 0 or the return code.
+int close_output(int fd, const std::string& path, bool printing, bool failed, const printsel& sel,
+                 const char* format);
+// "(file <path> written in <format> format)" at output level 1.
+void filewritten(const char* path, const char* format);
+// Removes an output file a translation made (never a device).
+void remove_output(const std::string& path);
+
 // Creates a new print file (kind letter P) exclusively with mode 0600,
 // taking the next name while one exists: descriptor and path, or -1.
 int create_printfile(std::string& path);

@@ -72,7 +72,7 @@ check "missing output name" '[[ $(grep -c "^invalid file specification$" out) -e
 check "translator required" 'fails "translator option required" 198'
 check "printer ps not found" 'fails "printer ps not found" 198'
 check "@ kind mismatch" 'fails "@Graph and translator tmcl2txt do not match" 198'
-check "graph translators not built" 'fails "translator Graph2ps not available" 199'
+check "no graph drawn" 'fails "no Graph window open" 601'
 check "failed write" 'fails "file /dev/full I/O error on write" 693'
 check "no output left" '! ls r*.txt r*.ps r*.xyz g.ps 2>/dev/null | grep -q .'
 
