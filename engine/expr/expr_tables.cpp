@@ -230,7 +230,9 @@ bool op_needs_leapsecs(int op) noexcept {
 }
 
 bool op_clears_parallelok(int op) noexcept {
-    return op == op_strvarsub || op == op_numvarsub || op == op_sum || op_clears_bygroupok(op);
+    // serset() and strserset() move the serset store's window: one thread only.
+    return op == op_strvarsub || op == op_numvarsub || op == op_sum || op == op_serset || op == op_strserset ||
+           op_clears_bygroupok(op);
 }
 
 // ---------------------------------------------------------------------------

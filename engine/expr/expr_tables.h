@@ -161,8 +161,8 @@ bool op_assigned(int op) noexcept;
 int op_operands(int op) noexcept;
 
 // Flags of a program (exppgmdf): whether emitting op clears parallelok /
-// bygroupok or sets hasmatop. Explicit subscripts (36, 75) and sum() (22)
-// clear only parallelok.
+// bygroupok or sets hasmatop. Explicit subscripts (36, 75), sum() (22) and
+// the serset values (194, 195) clear only parallelok.
 bool op_clears_parallelok(int op) noexcept;
 bool op_clears_bygroupok(int op) noexcept;
 bool op_sets_hasmatop(int op) noexcept;

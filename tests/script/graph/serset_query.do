@@ -108,3 +108,13 @@ foreach args in "onpoints 0 1 1 2 0 0 0" "onpoints 0 3 1 2 0 0 0 0" "onpoints 0 
     capture noisily local h : serset `args'
     display _rc
 }
+* serset() reads the store on one thread even where generate runs on several
+capture set processors 4
+if _rc quietly set processors 2
+clear
+set obs 200000
+generate double x = _n
+serset create x
+generate double z = serset(1, 200001 - _n)
+count if z != 200001 - _n
+quietly set processors 1
