@@ -7,7 +7,11 @@
 // and left vectors.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -16,9 +20,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/signals.h"
 #include "engine/core/breakflags.h"
+#include "engine/kova/kova_lapack.h"
 #include "engine/core/processors.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
@@ -465,6 +472,40 @@ TEST_F(KovaLapackDecomp, BreakStopsEachBuiltInWithItsOutputsSpent) {
         EXPECT_EQ(e->rows + x->rows + x->cols + l->cols, 0);
         stopflag = 0;
     }
+}
+
+// A break from the console's handler during a long decomposition: the
+// outputs are spent, the return code is 1, and the next call runs.
+TEST_F(KovaLapackDecomp, BreakDuringLongSvd) {
+    struct sigaction sa{}, old{};
+    sa.sa_handler = setbrk;
+    sigemptyset(&sa.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &sa, &old), 0);
+    const std::int32_t keepval = stopflag_val.exchange(1);
+    mobjdf* a = kova(fixture(oracle_case{"", "real", 700, 700, 1, 0, {}}, false), false);
+    mobjdf* u = scalar(0);
+    mobjdf* s = scalar(0);
+    mobjdf* vt = scalar(0);
+    const pthread_t self = pthread_self();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        while (!lapack_in_call() && !done.load()) std::this_thread::yield();
+        if (!done.load()) pthread_kill(self, SIGINT);
+    });
+    const int rc = call("_svd_la", {a, u, s, vt});
+    done = true;
+    sender.join();
+    sigaction(SIGINT, &old, nullptr);
+    stopflag_val = keepval;
+    stopflag = 0;
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(allmissing(u) && allmissing(s) && allmissing(vt));
+    EXPECT_EQ(s->rows, 700);
+    double flag = -1;
+    mobjdf* b = scalar(4);
+    EXPECT_EQ(call("_svd_la", {b, s}, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(static_cast<const double*>(s->data)[0], 4.0);
 }
 
 }  // namespace
