@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/pref_fields.h"
+#include "engine/graph/gcoord.h"
 #include "engine/graph/gdl.h"
 #include "engine/lang/tokenizer.h"
 
@@ -43,13 +44,6 @@ constexpr struct {
                 {"pen_green", &gschpendf::g},
                 {"pen_blue", &gschpendf::b},
                 {"pen_thick", &gschpendf::thick}};
-
-// A class magnification applied to the overall one: round(all * m / 100),
-// halves up, in integers.
-std::int32_t classmag(std::int32_t all, std::int32_t m) {
-    const std::int64_t q = 2 * static_cast<std::int64_t>(all) * m / 100;
-    return static_cast<std::int32_t>((q + 1) / 2);
-}
 
 std::string custom_section(const gschemedf* s) { return "gschemecustom_" + std::to_string(s->type - 2); }
 
@@ -309,13 +303,13 @@ void gsch_pens_of(const gschemedf& sc, bool dithick, winpendf* rpen, gphptscaled
     }
     const std::int32_t all = sc.symmag_all;
     ptmag->all = all;
-    ptmag->O = classmag(all, sc.symmag_O);
-    ptmag->o = classmag(all, sc.symmag_o);
-    ptmag->S = classmag(all, sc.symmag_S);
-    ptmag->T = classmag(all, sc.symmag_T);
-    ptmag->d = classmag(all, sc.symmag_d);
-    ptmag->p = classmag(all, sc.symmag_p);
-    ptmag->x = classmag(all, sc.symmag_x);
+    ptmag->O = static_cast<std::int32_t>(axboc(all, sc.symmag_O, 100));
+    ptmag->o = static_cast<std::int32_t>(axboc(all, sc.symmag_o, 100));
+    ptmag->S = static_cast<std::int32_t>(axboc(all, sc.symmag_S, 100));
+    ptmag->T = static_cast<std::int32_t>(axboc(all, sc.symmag_T, 100));
+    ptmag->d = static_cast<std::int32_t>(axboc(all, sc.symmag_d, 100));
+    ptmag->p = static_cast<std::int32_t>(axboc(all, sc.symmag_p, 100));
+    ptmag->x = static_cast<std::int32_t>(axboc(all, sc.symmag_x, 100));
     *usepens = sc.usepens;
 }
 
