@@ -26,6 +26,7 @@ namespace {
 constexpr double g_pr[20] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71};
 constexpr double kEps = 0x1p-52;
 constexpr int kMaxDim = 20;
+constexpr double kHugeEta = 1e300;
 
 // Position of L(k, j), k >= j, in the derivative row of a d x d factor:
 // by column j, then row k.
@@ -233,7 +234,11 @@ bool t1ansform_smp(const ghkdf& g, partdf& w, const double* u, i64 k) {
     w.f[k] = f;
     w.lam[k] = phi / f;
     if (k < g.m - 1) {
-        w.eta[k] = inormal(u[k] * f);
+        // A uniform of 0 (the generator gives one now and then) or 1 puts
+        // eta at -inf or +inf: a huge value of that sign stands for it,
+        // never the missing value, which would count as +inf.
+        const double pk = u[k] * f;
+        w.eta[k] = pk <= 0.0 ? -kHugeEta : pk >= 1.0 ? kHugeEta : inormal(pk);
         w.q[k] = u[k] * phi / normald(w.eta[k]);
     }
     return true;
@@ -294,7 +299,10 @@ void m1norm_calc_part(const ghkdf& g, partdf& w, const double* uni, double* out,
                 // or -eta_j times d log P / d x_k.
                 const double base = w.dlogx[k] * P;
                 for (i64 j = 0; j <= k; ++j) {
-                    const double seed = j == k ? -w.e[k] : -w.eta[j];
+                    // At an infinite eta the term is undefined: it counts as 0.
+                    const double seed = j == k                               ? -w.e[k]
+                                        : std::fabs(w.eta[j]) >= kHugeEta ? std::nan("")
+                                                                          : -w.eta[j];
                     runmean(w.dL[lpos(d, k, j)], seed * base, c);
                 }
             }

@@ -9,6 +9,9 @@ kova: r = _ghk((0,0), I(2), (0,1,10,0,1)); *r[1] == (.25, 20)
 kova: r = _ghk((0,0), (1,.5\.5,1), (0,4), J(3,1,.25)); (*r[1])[2]
 kova: p = .5 * normal(-.5 * invnormal(.125) / sqrt(.75))
 kova: reldif((*r[1])[1], p) < 1e-15
+* A uniform of 0 sends the next limit to +infinity, whatever the sign of L
+kova: r = _ghk((0,0), (1,.5 \ .5,1), (0,4), (0 \ 0)); *r[1] == (.5, 2)
+kova: r = _ghk((0,0), (1,-.5 \ -.5,1), (0,4), (0 \ 0)); (*r[1])[1] < 1e-190
 * The uniforms used: Halton with antithetic copies, Hammersley, start index
 kova: r = _ghk((0,0,0), I(3), (2,1,3,0,1)); cols(r)
 kova: u = (.5,1/3 \ .5,2/3 \ .25,2/3 \ .75,1/3 \ .75,1/9 \ .25,8/9)
