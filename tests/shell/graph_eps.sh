@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Graphs drawn with gdi and translated to EPS and PostScript: the files'
+# header, placement, colour model, text bytes and pen definitions, and with
+# Ghostscript the rendered page, its bounding box, its text, dash lengths,
+# marker shapes and fill colour (checked by graph_eps_check.py). A write
+# that fails removes the file and reports the error.
+# usage: graph_eps.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$1
+export SYSDIR_TALVO=$2
+lib=$(cd "$(dirname "$0")/lib" && pwd)
+enter_workdir
+export HOME=$work
+
+# The first graph of the issue's example, then its translations.
+text_graph=("gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" "gdi text 16000 10000 a(b)" "gdi end")
+run "${text_graph[@]}" \
+  "translate @Graph g.eps, translator(Graph2eps)" \
+  "translate @Graph land.eps, translator(Graph2eps) orientation(landscape)" \
+  "translate @Graph g.ps, translator(Graph2ps)" \
+  "translate @Graph cmyk.eps, translator(Graph2eps) cmyk(on)" \
+  "translate @Graph g.eps, translator(Graph2eps)" \
+  "translate @graph x.eps, translator(Graph2eps)" \
+  "translate @Graph x.eps, translator(Graph2eps) orientation(sideways)" \
+  "translate @Graph x.eps, translator(Graph2eps) pen1_color(1 2)" \
+  "translate @Graph x.eps, translator(Graph2eps) xsize(30)" \
+  "translate @Graph x.eps, translator(Graph2eps) lmargin(1)" \
+  "translate @Graph p.eps, translator(Graph2eps) preview(on)"
+has() { grep -qxF -- "$1" out; }
+# A message line followed by its return-code line.
+fails() { grep -A1 -xF -- "$1" out | grep -qxF -- "r($2);"; }
+check "EPS written" 'has "(file g.eps written in EPS format)"'
+check "PostScript written" 'has "(file g.ps written in PostScript format)"'
+check "existing file kept" 'fails "file g.eps already exists" 602'
+check "window word case" 'fails "@graph and translator Graph2eps do not match" 198'
+check "orientation word" 'fails "orientation \"sideways\" invalid " 198'
+check "colour needs three" 'fails "invalid rgb value in pen1_color()" 198'
+check "size range" 'grep -q "xsize must be between" out && [[ ! -e x.eps ]]'
+check "PostScript-only option" 'fails "option lmargin() not allowed" 198'
+check "preview ignored" 'has "(note: preview() option ignored in Talvo console)"'
+
+# Text bytes, pen and shade definitions.
+run "gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" \
+  "gdi text 4000 10000 {c e'}" "gdi text 4000 5000 {c  0x41 }" \
+  "gdi pen = 2" "gdi penchange" \
+  "gdi shadergb = 255 0 0" "gdi shadepattern = pattern10" "gdi shadelevel = 100" "gdi shadechange" \
+  "gdi rectangle 20000 4000 28000 12000" "gdi end" \
+  "translate @Graph t.eps, translator(Graph2eps)"
+
+# Dashes: a long horizontal line of pattern 900 400, then a shade with no
+# fill before a rectangle.
+run "gdi init 6 4 255 255 255" "gdi linergb = 0 0 0" "gdi gm_linewidth = 40" "gdi linedash = 900 400" \
+  "gdi penchange" "gdi line 1000 10000 31000 10000" \
+  "gdi shadepattern = none" "gdi shadechange" "gdi rectangle 1000 1000 2000 2000" "gdi end" \
+  "translate @Graph d.eps, translator(Graph2eps)"
+
+# Every marker shape, one per column.
+marks=("gdi init 6 4 255 255 255" "gdi linergb = 0 0 0" "gdi gm_linewidth = 30" "gdi penchange" "gdi shadergb = 0 0 0" "gdi shadechange")
+x=1500
+for s in point circle square diamond triangle plus x smdiamond smsquare smcircle smtriangle smplus smx lgx \
+  oldtriangle oldsmcircle olddiamond oldplus oldcross; do
+  marks+=("gdi symbol = $s" "gdi symbolsize = 600" "gdi point $x 10000")
+  x=$((x + 1600))
+done
+marks+=("gdi end" "translate @Graph m.eps, translator(Graph2eps)")
+run "${marks[@]}"
+check "markers written" 'has "(file m.eps written in EPS format)"'
+
+/usr/bin/python3 "$lib/graph_eps_check.py" "$work" >check.out
+while read -r line; do
+  case $line in
+    PASS*) passed=$((passed + 1)) ;;
+    FAIL*) echo "$line"; fail=$((fail + 1)) ;;
+  esac
+done <check.out
+
+# A write that fails (a file-size limit, as on a full disk) removes the
+# file and reports the error instead of "written".
+(
+  trap '' XFSZ
+  ulimit -f 2
+  printf '%s\n' "${text_graph[@]}" "translate @Graph big.eps, translator(Graph2eps)" | exec "$prog" -q 2>/dev/null
+) | cat >out
+check "write failure reported" 'has "r(693);" && ! grep -q "written in" out'
+check "partial file removed" '[[ ! -e big.eps ]]'
+report
