@@ -30,7 +30,11 @@ for sig in TERM HUP INT; do
   caught=0
   while kill -0 "$pid" 2>/dev/null; do
     if compgen -G 'k.dta.tmp*' >/dev/null; then
-      kill -STOP "$pid" && caught=1
+      # The save may finish between the look and the stop: only a
+      # temporary file still there once the program is stopped counts.
+      if kill -STOP "$pid"; then
+        if compgen -G 'k.dta.tmp*' >/dev/null; then caught=1; else kill -CONT "$pid"; fi
+      fi
       break
     fi
     sleep 0.01
