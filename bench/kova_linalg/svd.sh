@@ -6,9 +6,9 @@
 #   _svd_la(A, U, s, Vt) against numpy.linalg.svd(A)            (dgesdd)
 #   _svd_la(A, s)        against svd(A, compute_uv=False)      (dgesdd)
 # numpy links the 32-bit-index reference libblas.so.3/liblapack.so.3; Kova
-# runs on the reference liblapack64/libblas64 of the same release (chosen
-# here through LD_LIBRARY_PATH), or with LINALG_LIB=openblas on whatever
-# the alternatives give. Both sides print what they loaded.
+# runs on the reference liblapack64/libblas64 of the same release, or with
+# LINALG_LIB=openblas on OpenBLAS 0.3.21 openmp (each chosen here through
+# LD_LIBRARY_PATH). Both sides print what they loaded.
 # usage: svd.sh TALVO_PX SYSDIR   (N=2000 by default)
 set -euo pipefail
 px=$1 sysdir=$2
@@ -18,6 +18,8 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 ref=/usr/lib/x86_64-linux-gnu
 if [[ ${LINALG_LIB:-reference} == reference ]]; then
   export LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+else
+  export LD_LIBRARY_PATH=$ref/openblas64-openmp${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 fi
 echo "kova loaded: $(ldd "$px" | awk '/lapack|blas/ {print $3}' | tr '\n' ' ')"
 mkdo() {  # processors

@@ -47,7 +47,6 @@ int get_seigen_la(mobjdf* a, mobjdf* x, mobjdf* l, bool vectors) {
     lapack_buf<lapack_int> iwork(5 * N), ifail(N);
     lapack_buf<double> rwork(real ? 0 : 8 * N);
     if (!iwork || !ifail || !rwork) return flagfail(3900);
-    if (!real && flopin(a)) return -1;
     double zdummy[2] = {0.0, 0.0};
     double* z = vectors ? dbl(x) : zdummy;
     auto call = [&](double* w) {
@@ -63,6 +62,8 @@ int get_seigen_la(mobjdf* a, mobjdf* x, mobjdf* l, bool vectors) {
     if (!querysize(info, query[0], &lwork)) return -1;
     lapack_buf<double> work(real ? lwork : 2 * lwork);
     if (!work) return flagfail(3900);
+    // The query reads no array: A is converted only for the call itself.
+    if (!real && flopin(a)) return -1;
     const int status = lapack_run([&] { call(work.get()); });
     if (m_remkmat(a, a->eltype, 0, 0, 0)) return -1;
     if (status) {
@@ -182,7 +183,6 @@ int get_eigen_la(const eigargs& e, char balanc) {
     lapack_buf<double> vlbuf(jobvl == 'V' && !vlinx ? per : 0), vrbuf(jobvr == 'V' && !vrinx ? per : 0);
     lapack_buf<double> scale(n), rwork(real ? 0 : 2 * n);
     if (!vlbuf || !vrbuf || !scale || !rwork) return flagfail(3900);
-    if (flopin(e.a)) return -1;
     double* vl = vlinx ? dbl(e.x) : vlbuf.get();
     double* vr = vrinx ? dbl(e.x) : vrbuf.get();
     double one[2] = {0.0, 0.0}, rcondv[2] = {0.0, 0.0};
@@ -203,6 +203,7 @@ int get_eigen_la(const eigargs& e, char balanc) {
     if (!querysize(real || info < 0 ? info : 0, query[0], &lwork)) return -1;
     lapack_buf<double> work(real ? lwork : 2 * lwork);
     if (!work) return flagfail(3900);
+    if (flopin(e.a)) return -1;
     const int status = lapack_run([&] { call(work.get()); });
     if (m_remkmat(e.a, e.a->eltype, 0, 0, 0)) return -1;
     if (status) {
