@@ -16,6 +16,8 @@ gdi record = yes
 gdi xbeta = 2*3
 gdi ytransform = ln
 display "`gdi(xbeta)' `gdi(ytransform)'"
+local s = `gdi(newjitterseed)'
+assert `s' == int(`s') & `s' >= 10001 & `s' <= 999999 & mod(`s', 2) == 1
 * refusals and lines that draw nothing
 cap noi gdi
 display _rc
