@@ -20,7 +20,7 @@
 #include "engine/core/timers.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/graph_hooks.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/postfile_cmds.h"

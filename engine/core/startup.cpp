@@ -29,7 +29,7 @@
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_buffers.h"
 #include "engine/files/stfile.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/graph_hooks.h"
 #include "engine/kova/kova_startup.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/postfile_cmds.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/graph/gdl.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/graph_hooks.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

@@ -40,6 +40,15 @@ check "size range" 'grep -q "xsize must be between" out && [[ ! -e x.eps ]]'
 check "PostScript-only option" 'fails "option lmargin() not allowed" 198'
 check "preview ignored" 'has "(note: preview() option ignored in Talvo console)"'
 
+# The stroke font draws text as lines; a damaged or empty graph file is
+# refused and leaves no output.
+printf 'junk' >bad.gph
+: >empty.gph
+run "${text_graph[@]}" "translate @Graph s.eps, translator(Graph2eps) talvofonts(on)" \
+  "translate bad.gph b.eps, translator(gph2eps)" "translate empty.gph e.eps, translator(gph2eps)"
+check "stroke font" 'has "(file s.eps written in EPS format)" && ! grep -q ") Stxt" s.eps && [[ $(grep -c " Sl$" s.eps) -gt 5 ]]'
+check "graph files refused" '[[ $(grep -c "^r(6[0-9][0-9]);$" out) -eq 2 ]] && [[ ! -e b.eps && ! -e e.eps ]]'
+
 # Text bytes, pen and shade definitions.
 run "gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" \
   "gdi text 4000 10000 {c e'}" "gdi text 4000 5000 {c  0x41 }" \

@@ -9,7 +9,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/graph/gdi.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/graph_hooks.h"
 #include "engine/graph/serset.h"
 #include "engine/lang/cls_store.h"
 #include "engine/statfn/storage_conv.h"

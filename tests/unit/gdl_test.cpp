@@ -9,7 +9,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/graph/gdl.h"
-#include "engine/graph/graph_placeholder.h"
+#include "engine/graph/graph_hooks.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/startup.h"
 #include "engine/graph/gps_render.h"
+#include "engine/graph/serset.h"
+#include "engine/lang/cls_store.h"
+#include "engine/statfn/numutil.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -333,6 +338,66 @@ TEST(GpsRender, WriteErrorIsSticky) {
     EXPECT_TRUE(p.ps->out.empty());
     EXPECT_EQ(gps_flush(p.ps.get()), 1);
     ::close(p.ps->fd);
+}
+
+// The serset opcodes: markers, connected lines and labels, the labels
+// drawn only from a live class-system array named by the operand's key.
+TEST(GpsRender, SersetOpcodes) {
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("gps-serset"));
+    const std::string saved = tmpdir;
+    tmpdir = dir.path();
+    unix_pid = static_cast<std::int32_t>(getpid());
+    serset_discard();
+    serinit_begin();
+    for (const char* v : {"x", "y", "lab"}) serinit_addvar(v, "%9.0g", kTypeDouble);
+    ASSERT_EQ(serinit_finish_addvar(), 0);
+    const double rows[][3] = {{10, 20, 1}, {30, stmissing, 2}, {50, 60, 2.9}, {70, 80, 3}};
+    for (const auto& r : rows) {
+        unsigned char* rec = addobs();
+        for (int v = 0; v < 3; ++v) ser_store(rec, v, r[v]);
+    }
+    serinit_finish();
+    const int id = serstore.serstat;
+
+    page p;
+    p.start();
+    goptdf& o = p.gi->opt;
+    o.id = id;
+    o.xvar = 0;
+    o.yvar = 1;
+    o.vvar = 2;
+    p.gi->reg.symtype = 0;
+    p.send(gop_scatter);
+    EXPECT_EQ(p.take(), (std::vector<std::string>{"10 20 Spt", "50 60 Spt", "70 80 Spt"}));
+    o.curx = o.cury = 0;
+    p.send(gop_scatterline);  // the missing value breaks the line
+    EXPECT_EQ(p.take(), (std::vector<std::string>{"50 60 Sm", "70 80 Sl"}));
+
+    const clskey arr = cls_newarray(nullptr);
+    cls_incref(arr);
+    clsnode* a = cls_node(arr);
+    ASSERT_EQ(cls_add_to_array(a, 0, cls_newstring(nullptr, "one")), 0);
+    ASSERT_EQ(cls_add_to_array(a, 1, cls_newstring(nullptr, "two")), 0);
+    o.ptr = arr;
+    p.send(gop_scatterlabel);  // labels 1 and 2 (2.9 counts as 2); 3 has none
+    const auto v = p.take();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_TRUE(v[0].ends_with(" (one) Stxtl")) << v[0];
+    EXPECT_TRUE(v[1].ends_with(" (two) Stxtl")) << v[1];
+    o.ptr = cls_newnumber(nullptr, 5);  // not an array
+    p.send(gop_scatterlabel);
+    cls_unlink(arr);
+    o.ptr = arr;  // a key that names nothing any more
+    p.send(gop_scatterlabel);
+    EXPECT_TRUE(p.take().empty());
+
+    o.id = id + 1;  // no such serset: nothing, and the current one stays
+    p.send(gop_scatter);
+    EXPECT_TRUE(p.take().empty());
+    EXPECT_EQ(serstore.serstat, id);
+    serset_discard();
+    tmpdir = saved;
 }
 
 }  // namespace
