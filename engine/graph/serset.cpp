@@ -135,6 +135,34 @@ void flush_or_drop(int hdr) {
     }
 }
 
+// Address of observation i's record when the window holds it whole, else null.
+unsigned char* inwindow(std::int32_t i) {
+    if (i >= S.fobs && static_cast<std::int64_t>(i - S.fobs + 1) * S.lrecl <= kSerWindow)
+        return S.sermem + static_cast<std::int64_t>(i - S.fobs) * S.lrecl;
+    return nullptr;
+}
+
+// Writes the window out and restarts it, empty, at observation i. false
+// after a write error (the serset is then dropped).
+bool restartwindow(std::int32_t i) {
+    if (!flushwork(0)) {
+        ioerror(699);
+        abortcur();
+        return false;
+    }
+    S.fobs = i;
+    S.dirty = 0;
+    return true;
+}
+
+// Address of observation i's record in the window for a caller that is about
+// to overwrite every record from i on in order: a window that must move is
+// restarted at i without reading the file. null after a write error.
+unsigned char* overwriteobs(std::int32_t i) {
+    if (unsigned char* rec = inwindow(i); rec != nullptr) return rec;
+    return restartwindow(i) ? S.sermem : nullptr;
+}
+
 }  // namespace
 
 // --- building ----------------------------------------------------------------
@@ -352,21 +380,14 @@ double serset_max(int v) { return valid_v(v) ? H.max[v] : stmissing; }
 
 unsigned char* findobs(std::int32_t i) {
     if (!S.ser_inuse || i < 0 || i >= H.no) return nullptr;
-    if (i >= S.fobs && static_cast<std::int64_t>(i - S.fobs + 1) * S.lrecl <= kSerWindow)
-        return S.sermem + static_cast<std::int64_t>(i - S.fobs) * S.lrecl;
-    if (!flushwork(0)) {
-        ioerror(699);
-        abortcur();
-        return nullptr;
-    }
+    if (unsigned char* rec = inwindow(i); rec != nullptr) return rec;
+    if (!restartwindow(i)) return nullptr;
     const std::int64_t n = std::min<std::int64_t>(kSerWindow, static_cast<std::int64_t>(H.no - i) * S.lrecl);
     if (!openfd() || !readall(S.fd, S.sermem, static_cast<std::size_t>(n), kSerHdrBytes + static_cast<off_t>(i) * S.lrecl)) {
         ioerror(692);
         abortcur();
         return nullptr;
     }
-    S.fobs = i;
-    S.dirty = 0;
     return S.sermem;
 }
 
@@ -441,6 +462,17 @@ void side_restore(const sidedf* s) {
 
 namespace {
 
+// Whether the dataset cells of variables first..first+count-1 lie side by
+// side in a record in the order and at the spacing of the serset record
+// (offsets[0..count-1]), so that a record moves with one copy.
+bool cells_match(std::int32_t first, int count) {
+    if (count != H.nv) return false;
+    const std::int32_t base = mapi[first - 1];
+    for (int v = 0; v < count; ++v)
+        if (mapi[first - 1 + v] != base + S.offsets[v] || typlist[first - 1 + v] != H.type[v]) return false;
+    return true;
+}
+
 // Adds one "_delete" variable per listed serset variable and copies their
 // cells of every serset observation into rows 1..no.
 int load_list(sidedf* s, int count, const int* list) {
@@ -466,6 +498,15 @@ int load_list(sidedf* s, int count, const int* list) {
         }
     }
     nobs = std::max(nobs, no);
+    bool whole = cells_match(first, count);
+    for (int k = 0; whole && k < count; ++k) whole = list[k] == k;
+    std::int32_t off[kSerMaxVars];
+    std::size_t width[kSerMaxVars];
+    for (int k = 0; k < count; ++k) {
+        off[k] = S.offsets[list[k]];
+        width[k] = static_cast<std::size_t>(bytlenc(H.type[list[k]]));
+    }
+    const std::size_t lrecl = static_cast<std::size_t>(S.lrecl);
     for (std::int32_t i = 0; i < no; ++i) {
         if (breakpending()) {
             side_restore(s);
@@ -476,8 +517,11 @@ int load_list(sidedf* s, int count, const int* list) {
             side_restore(s);
             return serset_ioerr();
         }
-        for (int k = 0; k < count; ++k)
-            std::memcpy(dtaptr(first + k, i + 1), rec + S.offsets[list[k]], static_cast<std::size_t>(bytlenc(H.type[list[k]])));
+        if (whole) {
+            std::memcpy(dtaptr(first, i + 1), rec, lrecl);
+        } else {
+            for (int k = 0; k < count; ++k) std::memcpy(dtaptr(first + k, i + 1), rec + off[k], width[k]);
+        }
     }
     return 0;
 }
@@ -496,12 +540,30 @@ int side_load_vars(sidedf* s, int count, const int* list) { return load_list(s, 
 
 void side_unload(const sidedf* s, std::int32_t order) {
     const std::int32_t first = s->nvar + 1;
-    for (std::int32_t k = 0; k < H.no; ++k) {
-        const std::int32_t row = order > 0 ? idata(order, k + 1) : k + 1;
-        unsigned char* rec = findobs(k);
+    const int count = std::min<int>(H.nv, nvar - s->nvar);
+    const bool whole = cells_match(first, count);
+    const std::size_t lrecl = static_cast<std::size_t>(S.lrecl);
+    const std::int32_t no = H.no;
+    auto rowof = [&](std::int32_t k) { return order > 0 ? idata(order, k + 1) : k + 1; };
+    // The rows are read in the sorted order, scattered over the data area:
+    // their map entries are fetched well ahead, their records a few ahead.
+    constexpr std::int32_t kAhead = 16;
+    for (std::int32_t k = 0; k < no; ++k) {
+        if (k + 2 * kAhead < no) __builtin_prefetch(&dataset.mapj[rowof(k + 2 * kAhead) - 1]);
+        if (k + kAhead < no) {
+            const unsigned char* ahead = dtaptr(first, rowof(k + kAhead));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + lrecl - 1);
+        }
+        const std::int32_t row = rowof(k);
+        unsigned char* rec = count == H.nv ? overwriteobs(k) : findobs(k);
         if (rec == nullptr) break;
-        for (int v = 0; v < H.nv && first + v <= nvar; ++v)
-            std::memcpy(rec + S.offsets[v], dtaptr(first + v, row), static_cast<std::size_t>(bytlenc(H.type[v])));
+        if (whole) {
+            std::memcpy(rec, dtaptr(first, row), lrecl);
+        } else {
+            for (int v = 0; v < count; ++v)
+                std::memcpy(rec + S.offsets[v], dtaptr(first + v, row), static_cast<std::size_t>(bytlenc(H.type[v])));
+        }
         S.dirty = 1;
     }
     side_restore(s);

@@ -108,7 +108,16 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
     });
     if (rc == 0 && k > 0) {
         rc = sortvar1(keys, idx, 1, k, 0);
-        if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) { writeobs(idata(idx, r)); });
+        // The observations are read in the sorted order, scattered over the
+        // data area: their map entries are fetched well ahead, their cells a
+        // few ahead.
+        constexpr std::int32_t kAhead = 16;
+        const std::int32_t v0 = vlist.varlist_vr[0];
+        if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
+            if (r + 2 * kAhead <= k) __builtin_prefetch(&dataset.mapj[idata(idx, r + 2 * kAhead) - 1]);
+            if (r + kAhead <= k) __builtin_prefetch(dtaptr(v0, idata(idx, r + kAhead)));
+            writeobs(idata(idx, r));
+        });
     }
     nvar = top;
     return rc;
