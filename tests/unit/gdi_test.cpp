@@ -4,12 +4,14 @@
 // always reaches the stream; recording off still draws.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/startup.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/graph_hooks.h"
+#include "engine/graph/greplay.h"
 #include "engine/graph/serset.h"
 #include "engine/lang/cls_store.h"
 #include "engine/statfn/storage_conv.h"
@@ -243,6 +245,46 @@ TEST_F(Gdi, ScatterWordsDrawFromTheSerset) {
     EXPECT_EQ(run(("scatterline " + id + " 2 1 junk").c_str()), 101);
     EXPECT_EQ(fill(), before);
     serset_discard();
+}
+
+TEST_F(Gdi, ADrawnGraphReplaysToTheSameOpcodesAndRegisters) {
+    msgs_.clear();
+    for (const char* l : {"init 6 4 0 0 0", "pen = 4", "linergb = 1 2 3", "gm_linewidth = 2", "linedash = 100 50",
+                          "penchange", "textangle = 45", "textfont = Courier", "texthalign = right", "textchange",
+                          "shadepattern = pattern3", "shadechange", "xbounds = 10 0", "symbol = smx",
+                          "symbolsize = 300", "moveto 0.1 0.2", "lineto 0.3 0.4", "rlineto 0.1 0",
+                          "gm_rmoveto 5 5", "line 0 0 1 1", "rectangle 0 0 0.5 0.5", "point 0.5 0.5", "cpoint",
+                          "text 0.5 0.5 a label", "ctext more", "pieslice 0.5 0.5 0.1 0 90", "polybegin",
+                          "lineto 0.6 0.6", "polyend", "sleep 1", "end"})
+        ASSERT_EQ(run(l), 0) << l;
+    std::vector<int> live;
+    for (int m : msgs_)
+        if (m < kRenderStart) live.push_back(m);
+    ASSERT_EQ(rewind_gio(&gwnds.gio), 0);
+    auto copy = std::make_unique<ginfodf>();
+    std::vector<int> again;
+    seen = &again;
+    gdl_set_renderer(counting_renderer, nullptr, copy.get());
+    EXPECT_EQ(gi_replay(copy.get(), &gwnds.gio), 1);
+    seen = &msgs_;
+    std::vector<int> replayed;
+    for (int m : again)  // the replay also passes on the header (129)
+        if (m < kRenderStart && m != gop_header) replayed.push_back(m);
+    EXPECT_EQ(replayed, live);
+    const regdf& a = gwnds.reg;
+    const regdf& b = copy->reg;
+    EXPECT_EQ(b.pen, a.pen);
+    EXPECT_EQ(b.text.angle, 450);
+    EXPECT_STREQ(b.text.fontface, "Courier");
+    EXPECT_EQ(b.linepen.lsty.n, a.linepen.lsty.n);
+    EXPECT_EQ(std::vector<int>(b.linepen.lsty.pat, b.linepen.lsty.pat + 4),
+              std::vector<int>(a.linepen.lsty.pat, a.linepen.lsty.pat + 4));
+    EXPECT_EQ(b.linepen.width, a.linepen.width);
+    EXPECT_EQ(b.shade.pattern, 2);
+    EXPECT_EQ(b.xbounds0, 10);
+    EXPECT_EQ(b.symtype, 17);
+    EXPECT_EQ(b.symsize, 300);
+    EXPECT_EQ(b.y_metric, 21333);
 }
 
 TEST_F(Gdi, GraphWindowHooksFollowTheName) {
