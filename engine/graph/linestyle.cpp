@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/graph/gdi.h"  // the drawing layer when no call-backs are set
 #include "engine/statfn/numutil.h"
 
 namespace talvo {
@@ -33,7 +34,10 @@ int iround(double v) { return static_cast<int>(stround(v, 1)); }
 void dline(lstrackdf* t, int x0, int y0, int x1, int y1) {
     const double dx0 = (x0 - t->bx) * t->invax, dy0 = (y0 - t->by) * t->invay;
     const double dx1 = (x1 - t->bx) * t->invax, dy1 = (y1 - t->by) * t->invay;
-    if (t->usrline != nullptr) t->usrline(t->usrdata, iround(dx0), iround(dy0), iround(dx1), iround(dy1), 0);
+    if (t->usrline != nullptr)
+        t->usrline(t->usrdata, iround(dx0), iround(dy0), iround(dx1), iround(dy1), 0);
+    else
+        gdiline(dx0, dy0, dx1, dy1);
 }
 
 }  // namespace
@@ -139,10 +143,16 @@ void ls_line(lstrackdf* t, int y, int x) {
     if (t->ls.n == 0) {
         if (t->status != 0) {
             if (t->status == 1) {
-                if (t->usrmoveto != nullptr) t->usrmoveto(t->usrdata, t->lx, t->ly, 0);
+                if (t->usrmoveto != nullptr)
+                    t->usrmoveto(t->usrdata, t->lx, t->ly, 0);
+                else
+                    gdimoveto(t->lx, t->ly);
                 t->status = 2;
             }
-            if (t->usrlineto != nullptr) t->usrlineto(t->usrdata, x, y, 0);
+            if (t->usrlineto != nullptr)
+                t->usrlineto(t->usrdata, x, y, 0);
+            else
+                gdilineto(x, y);
         } else {
             t->status = 1;
         }

@@ -24,6 +24,7 @@ struct lstrackdf {
     std::int32_t pos = 0, posidx = 0;
     std::int32_t status = 0;  // 0 no point, 1 a first point, 2 drawing
     linestydf ls;
+    // null call-backs draw through the gdi workers of the current graph
     lsmovefn usrmoveto = nullptr;
     lsmovefn usrlineto = nullptr;
     lslinefn usrline = nullptr;

@@ -5,7 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/startup.h"
+#include "engine/graph/gdi.h"
+#include "engine/graph/graph_hooks.h"
 #include "engine/graph/linestyle.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -135,6 +139,45 @@ TEST(LineStyle, ProjectAndLength) {
     EXPECT_EQ(lead, 175);
     EXPECT_EQ(dash, 150);
     EXPECT_EQ(trail, 175);
+}
+
+std::vector<std::array<int, 5>>* drawn = nullptr;  // opcode and its four operands
+int note_renderer(void* data, int message) {
+    const goptdf& o = static_cast<ginfodf*>(data)->opt;
+    if (drawn != nullptr && (message == gop_line || message == gop_moveto || message == gop_lineto))
+        drawn->push_back({message, o.x0, o.y0, o.x1, o.y1});
+    return message == gop_close ? 1 : 0;
+}
+
+// Without call-backs the tracker draws into the current graph through the
+// gdi workers.
+TEST(LineStyle, DrawsThroughGdiWithoutCallbacks) {
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("linestyle"));
+    const std::string saved = tmpdir;
+    tmpdir = dir.path();
+    gi_zap_wins();
+    gi_set_renderer(&gwnds, note_renderer, &gwnds);
+    std::vector<std::array<int, 5>> got;
+    drawn = &got;
+    gdiinit(255, 255, 255, 0, 1, 6, 6);
+    lstrackdf t;
+    linestydf ls;
+    ls_mkpat(&ls, "-");
+    ls_init(&t, ls, 0, kLsMeasure, 0, kLsMeasure);
+    ls_line(&t, 100, 0);
+    ls_line(&t, 100, 1000);
+    ls_init(&t, linestydf{}, 0, kLsMeasure, 0, kLsMeasure);
+    ls_line(&t, 5, 6);
+    ls_line(&t, 7, 8);
+    gdiend();
+    drawn = nullptr;
+    const std::vector<std::array<int, 5>> want = {
+        {gop_line, 0, 100, 900, 100}, {gop_moveto, 6, 5, 900, 100}, {gop_lineto, 6, 5, 8, 7}};
+    EXPECT_EQ(got, want);
+    close_gio(&gwnds.gio);
+    gi_zap_wins();
+    tmpdir = saved;
 }
 
 }  // namespace
