@@ -3,6 +3,7 @@
 // replacing argument-error reporter in both libraries, flopin/flopout under
 // both kovafavor settings, and a break during a long _cholesky (through the
 // console's own break handler).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -15,6 +16,7 @@
 
 #include "console/signals.h"
 #include "engine/core/breakflags.h"
+#include "engine/core/processors.h"
 #include "engine/core/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
@@ -170,6 +172,20 @@ TEST_F(KovaLapack, StorageOrderBothWays) {
     EXPECT_EQ(flopin(s), 1);
     EXPECT_EQ(m_xrc, 3251);
     mo_freemat(s);
+}
+
+// On the threaded library every call runs with the processors set; the
+// reference library has no threads (and no setter).
+TEST_F(KovaLapack, ProcessorsSetTheLibraryThreads) {
+    const auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+    EXPECT_EQ(get != nullptr, lapack_threaded());
+    if (!get) GTEST_SKIP() << "the reference library has no threads";
+    testsup::value_guard<std::int32_t> keep(smpprocs_avail);
+    for (int p : {2, 1, 3}) {
+        smpprocs_avail = p;
+        EXPECT_EQ(lapack_run([] {}), 0);
+        EXPECT_EQ(get(), p);
+    }
 }
 
 // A break during a long factorisation ends it with 1 and the failure
