@@ -137,6 +137,33 @@ void lapack_fatal(const char* text) {
     lapack_abort(1);
 }
 
+void lapack_ioerror(const char* error, const lapack_iostate& st) {
+    char buf[600];
+    lapack_msg(error);
+    lapack_msg("\n");
+    if (st.internal) {
+        lapack_msg("apparent state: internal I/O\n");
+    } else {
+        std::snprintf(buf, sizeof buf, "apparent state: unit %d ", st.unit);
+        lapack_msg(buf);
+        if (st.name) {
+            std::snprintf(buf, sizeof buf, "named %s\n", st.name);
+            lapack_msg(buf);
+        } else {
+            lapack_msg("(unnamed)\n");
+        }
+    }
+    if (st.format) {
+        std::snprintf(buf, sizeof buf, "last format: %s\n", st.format);
+        lapack_msg(buf);
+    }
+    std::snprintf(buf, sizeof buf, "lately %s %s %s %s", st.reading ? "reading" : "writing",
+                  st.sequential ? "sequential" : "direct", st.formatted ? "formatted" : "unformatted",
+                  st.external ? "external" : "internal");
+    lapack_msg(buf);
+    lapack_fatal("");
+}
+
 void lapack_aloc(std::int32_t size) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "F77_aloc(%d)\n", size);

@@ -190,6 +190,16 @@ void lapack_failure(std::int32_t code, const char* text);
 [[noreturn]] void lapack_stop(const char* text);
 [[noreturn]] void lapack_exit(std::int32_t code);
 [[noreturn]] void lapack_fatal(const char* text);
+// The run-time's formatted-I/O error: the error and the unit's apparent
+// state through lapack_msg, then the fatal exit (status 1).
+struct lapack_iostate {
+    bool internal = false;        // internal I/O (no unit)
+    std::int32_t unit = 0;
+    const char* name = nullptr;   // the unit's file name, null when unnamed
+    const char* format = nullptr; // the active format, null for none
+    bool reading = false, sequential = true, formatted = true, external = true;
+};
+[[noreturn]] void lapack_ioerror(const char* error, const lapack_iostate& state);
 // The run-time's allocator: "F77_aloc(n)" then lapack_m_alloc.
 [[noreturn]] void lapack_aloc(std::int32_t size);
 

@@ -89,6 +89,12 @@ TEST_F(KovaLapack, AbandonedCallsArriveWithTheirStatus) {
         {[] { lapack_stop(nullptr); }, -9999, ""},
         {[] { lapack_fatal("complex division by zero"); }, 1, "lapack: complex division by zerolapack: \n"},
         {[] { lapack_aloc(40); }, 9615, "lapack: F77_aloc(40)\n"},
+        {[] { lapack_ioerror("bad format", {.unit = 6, .format = "(I5)"}); }, 1,
+         "lapack: bad formatlapack: \nlapack: apparent state: unit 6 lapack: (unnamed)\n"
+         "lapack: last format: (I5)\nlapack: lately writing sequential formatted externallapack: lapack: \n"},
+        {[] { lapack_ioerror("end of file", {.internal = true, .reading = true, .external = false}); }, 1,
+         "lapack: end of filelapack: \nlapack: apparent state: internal I/O\n"
+         "lapack: lately reading sequential formatted internallapack: lapack: \n"},
     };
     for (const row& r : rows) {
         bool after = false;
