@@ -7,7 +7,8 @@ build=${1:-$root/build}
 shift || true
 
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
-      libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev libopenblas64-0-openmp unixodbc-dev
+      libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev libopenblas64-0-openmp libopenblas0-openmp
+      unixodbc-dev
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql
       python3 ncurses-bin tzdata
       tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
@@ -20,6 +21,12 @@ if ((${#missing[@]})); then
   sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  # The 32-bit-index OpenBLAS (for the product benchmark's numpy run) takes
+  # over libblas.so.3/liblapack.so.3 when installed: the oracle scripts'
+  # numpy keeps the reference libraries.
+  for alt in libblas.so.3:blas/libblas.so.3 liblapack.so.3:lapack/liblapack.so.3; do
+    $sudo update-alternatives --set "${alt%%:*}-x86_64-linux-gnu" "/usr/lib/x86_64-linux-gnu/${alt#*:}" >/dev/null || true
+  done
 fi
 
 # Test data: the certified datasets of the accuracy tests come in Debian

@@ -12,21 +12,15 @@
 # whatever the alternatives give. Both sides print what they loaded.
 # usage: lu_chol.sh TALVO_PX SYSDIR
 set -euo pipefail
-px=$1 sysdir=$2
-n=${N:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+. "$here/common.sh"
 ref=/usr/lib/x86_64-linux-gnu
 if [[ ${LINALG_LIB:-reference} == reference ]]; then
   export LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 fi
 echo "kova loaded: $(ldd "$px" | awk '/lapack|blas/ {print $3}' | tr '\n' ' ')"
 for procs in 1 all; do
-  if [[ $procs == 1 ]]; then
-    export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1; p=1
-  else
-    unset OMP_NUM_THREADS OPENBLAS_NUM_THREADS; p=$(nproc)
-  fi
+  bench_threads "$procs"
   cat >"$work/bench.do" <<DO
 set linesize 255
 set processors $p

@@ -11,10 +11,8 @@
 # LD_LIBRARY_PATH). Both sides print what they loaded.
 # usage: svd.sh TALVO_PX SYSDIR   (N=2000 by default)
 set -euo pipefail
-px=$1 sysdir=$2
-n=${N:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+. "$here/common.sh"
 ref=/usr/lib/x86_64-linux-gnu
 if [[ ${LINALG_LIB:-reference} == reference ]]; then
   export LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
@@ -34,11 +32,7 @@ kova: t
 DO
 }
 for procs in 1 all; do
-  if [[ $procs == 1 ]]; then
-    export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1; p=1
-  else
-    unset OMP_NUM_THREADS OPENBLAS_NUM_THREADS; p=$(nproc)
-  fi
+  bench_threads "$procs"
   mkdo "$p" >"$work/bench.do"
   for run in 1 2 3; do
     SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench.do" | awk '/^ *1 \|/ {print $3, $4}'

@@ -3,6 +3,8 @@
 // and "#" (Kronecker product). The product's row
 // pass runs over shares of rows in parallel and gives the same bits for any
 // thread count: every element is accumulated by one thread in one order.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +70,125 @@ void realrows(double* C, const double* A, const double* B, i64 k, i64 m, i64 lo,
     }
 }
 
+// Blocked form of realrows for dense work. Each element of C still gets
+// +0, then A[i, l] * B[l, j] for l = 0 ... k-1 in ascending order, each
+// product rounded before it is added; a partial sum waits in C between
+// blocks of l, which changes no bit. Zero factors of A are not skipped
+// here: 0 * b is +-0 for a finite b, and a sum that starts at +0 can never
+// be -0, so adding it changes nothing. A non-finite b is either missing (its
+// column of C becomes `.`) or NaN, which the caller routes to realrows.
+// Rows of A holding a missing value are filled with `.` at the end.
+//
+// Blocks: a packed copy of B (kKC rows by kNC columns, kNR-wide strips, l
+// major) and a packed transposed copy of A (kMC rows by kKC, kMR-high
+// strips, l major); a kMR x kNR tile of C lives in registers.
+using v2d = double __attribute__((vector_size(16)));
+using v2du = double __attribute__((vector_size(16), aligned(8)));
+constexpr i64 kMR = 4, kNR = 4, kKC = 256, kMC = 64, kNC = 1024;
+
+// tile(c, ldc) += the product of packed strips ap (kc x kMR) and bp (kc x kNR).
+void tile(const double* ap, const double* bp, i64 kc, double* c, i64 ldc) {
+    v2d c00 = *reinterpret_cast<const v2du*>(c), c01 = *reinterpret_cast<const v2du*>(c + 2);
+    v2d c10 = *reinterpret_cast<const v2du*>(c + ldc), c11 = *reinterpret_cast<const v2du*>(c + ldc + 2);
+    v2d c20 = *reinterpret_cast<const v2du*>(c + 2 * ldc), c21 = *reinterpret_cast<const v2du*>(c + 2 * ldc + 2);
+    v2d c30 = *reinterpret_cast<const v2du*>(c + 3 * ldc), c31 = *reinterpret_cast<const v2du*>(c + 3 * ldc + 2);
+    for (i64 l = 0; l < kc; ++l, ap += kMR, bp += kNR) {
+        const v2d b0 = *reinterpret_cast<const v2d*>(bp), b1 = *reinterpret_cast<const v2d*>(bp + 2);
+        // Each product is rounded on its own before it is added.
+        const auto row = [&](v2d& x0, v2d& x1, double f) {
+            const v2d a = {f, f};
+            const v2d p = a * b0, q = a * b1;
+            x0 += p;
+            x1 += q;
+        };
+        row(c00, c01, ap[0]);
+        row(c10, c11, ap[1]);
+        row(c20, c21, ap[2]);
+        row(c30, c31, ap[3]);
+    }
+    *reinterpret_cast<v2du*>(c) = c00, *reinterpret_cast<v2du*>(c + 2) = c01;
+    *reinterpret_cast<v2du*>(c + ldc) = c10, *reinterpret_cast<v2du*>(c + ldc + 2) = c11;
+    *reinterpret_cast<v2du*>(c + 2 * ldc) = c20, *reinterpret_cast<v2du*>(c + 2 * ldc + 2) = c21;
+    *reinterpret_cast<v2du*>(c + 3 * ldc) = c30, *reinterpret_cast<v2du*>(c + 3 * ldc + 2) = c31;
+}
+
+// An edge tile (mr <= kMR rows, nr <= kNR columns) through a full local tile.
+void edgetile(const double* ap, const double* bp, i64 kc, double* c, i64 ldc, i64 mr, i64 nr) {
+    alignas(16) double t[kMR * kNR] = {};
+    for (i64 r = 0; r < mr; ++r)
+        for (i64 j = 0; j < nr; ++j) t[r * kNR + j] = c[r * ldc + j];
+    tile(ap, bp, kc, t, kNR);
+    for (i64 r = 0; r < mr; ++r)
+        for (i64 j = 0; j < nr; ++j) c[r * ldc + j] = t[r * kNR + j];
+}
+
+struct alignedbuf {
+    std::vector<v2d> v;
+    double* get(i64 n) {
+        v.resize(static_cast<std::size_t>((n + 1) / 2));
+        return reinterpret_cast<double*>(v.data());
+    }
+};
+
+void realrows_blocked(double* C, const double* A, const double* B, i64 k, i64 m, i64 lo, i64 hi) {
+    if (lo >= hi) return;
+    for (i64 i = lo; i < hi; ++i) std::memset(C + i * m, 0, static_cast<std::size_t>(m) * sizeof(double));
+    alignedbuf bbuf, abuf;
+    double* bp = bbuf.get(kKC * ((std::min(m, kNC) + kNR - 1) / kNR * kNR));
+    double* ap = abuf.get(kKC * ((std::min(hi - lo, kMC) + kMR - 1) / kMR * kMR));
+    for (i64 j0 = 0; j0 < m; j0 += kNC) {
+        const i64 nc = std::min(kNC, m - j0);
+        for (i64 l0 = 0; l0 < k; l0 += kKC) {
+            const i64 kc = std::min(kKC, k - l0);
+            // B[l0 .. l0+kc, j0 .. j0+nc] as kNR-wide strips, zero padded.
+            for (i64 js = 0; js < nc; js += kNR) {
+                double* d = bp + js * kc;
+                const i64 w = std::min(kNR, nc - js);
+                for (i64 l = 0; l < kc; ++l, d += kNR) {
+                    const double* b = B + (l0 + l) * m + j0 + js;
+                    for (i64 j = 0; j < kNR; ++j) d[j] = j < w ? b[j] : 0.0;  // b + j stays in the row
+                }
+            }
+            for (i64 i0 = lo; i0 < hi; i0 += kMC) {
+                if (breakpending()) return;
+                const i64 mc = std::min(kMC, hi - i0);
+                // A[i0 .. i0+mc, l0 .. l0+kc] transposed into kMR-high strips.
+                for (i64 is = 0; is < mc; is += kMR) {
+                    double* d = ap + is * kc;
+                    const i64 h = std::min(kMR, mc - is);
+                    for (i64 r = 0; r < kMR; ++r) {
+                        if (r >= h) {
+                            for (i64 l = 0; l < kc; ++l) d[l * kMR + r] = 0.0;
+                            continue;
+                        }
+                        const double* a = A + (i0 + is + r) * k + l0;
+                        for (i64 l = 0; l < kc; ++l) d[l * kMR + r] = a[l];
+                    }
+                }
+                for (i64 js = 0; js < nc; js += kNR) {
+                    const i64 w = std::min(kNR, nc - js);
+                    for (i64 is = 0; is < mc; is += kMR) {
+                        const i64 h = std::min(kMR, mc - is);
+                        double* c = C + (i0 + is) * m + j0 + js;
+                        if (h == kMR && w == kNR)
+                            tile(ap + is * kc, bp + js * kc, kc, c, m);
+                        else
+                            edgetile(ap + is * kc, bp + js * kc, kc, c, m, h, w);
+                    }
+                }
+            }
+        }
+    }
+    for (i64 i = lo; i < hi; ++i) {
+        const double* a = A + i * k;
+        for (i64 l = 0; l < k; ++l)
+            if (miss(a[l])) {
+                zapmat(C + i * m, m);
+                break;
+            }
+    }
+}
+
 void cxrows(double* Cr, double* Ci, const plain& A, const plain& B, i64 k, i64 m, i64 lo, i64 hi) {
     for (i64 i = lo; i < hi; ++i) {
         if (breakpending()) return;
@@ -126,8 +247,12 @@ bool product(mobjdf* C, const mobjdf* a, const mobjdf* b) {
         std::memset(cr, 0, static_cast<std::size_t>(nc * (ci ? 2 : 1)) * sizeof(double));
         return true;
     }
+    // Small products and a B holding NaN keep the plain row pass.
+    bool blocked = !ci && n >= kMR && m >= kNR && k >= 8;
+    for (i64 q = 0; blocked && q < k * m; ++q) blocked = !std::isnan(B.re[q]);
     const bool ok = ci ? rowpass(n, [&](i64 lo, i64 hi) { cxrows(cr, ci, A, B, k, m, lo, hi); })
-                       : rowpass(n, [&](i64 lo, i64 hi) { realrows(cr, A.re, B.re, k, m, lo, hi); });
+                       : blocked ? rowpass(n, [&](i64 lo, i64 hi) { realrows_blocked(cr, A.re, B.re, k, m, lo, hi); })
+                                 : rowpass(n, [&](i64 lo, i64 hi) { realrows(cr, A.re, B.re, k, m, lo, hi); });
     if (!ok) return false;
     // Column pass: a column of B holding a missing value.
     std::vector<char> colmiss(static_cast<std::size_t>(m), 0);

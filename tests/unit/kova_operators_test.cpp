@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/breakflags.h"
+#include "engine/core/processors.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_complex.h"
 #include "engine/kova/kova_istmt.h"
@@ -224,6 +226,74 @@ TEST_F(KovaOps, ProductMissingRowsColumnsAndThreads) {
     ASSERT_EQ(r->cols, 4);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(d(r, k), 0);
     m_popfree();
+}
+
+TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
+    // Shapes on both sides of the product's tile and block edges (rows by 4
+    // and 64, columns by 4 and 1024, inner length by 256), and a B holding
+    // NaN, where a zero factor of A must still skip the term. The reference
+    // is the plain loop: +0, then each rounded product in ascending l, zero
+    // factors skipped, `.` for a missing row of A, a missing column of B or a
+    // sum that is not finite.
+    struct shape {
+        std::int32_t n, k, m;
+        bool nan;
+    } shapes[] = {{5, 9, 7, false}, {4, 256, 4, false}, {67, 513, 1030, false}, {3, 300, 1025, false},
+                  {66, 257, 9, true}};
+    for (const shape& s : shapes) {
+        std::vector<double> A(static_cast<std::size_t>(s.n) * s.k), B(static_cast<std::size_t>(s.k) * s.m);
+        for (std::size_t q = 0; q < A.size(); ++q)
+            A[q] = q % 7 == 3 ? 0.0 : std::sin(0.37 * static_cast<double>(q) + 1.1) * std::exp2(static_cast<double>(q % 9));
+        for (std::size_t q = 0; q < B.size(); ++q) B[q] = std::cos(1.3 * static_cast<double>(q) - 0.2) / 3.0;
+        A[static_cast<std::size_t>(s.k) + 1] = dot;                         // row 1 of A missing
+        B[static_cast<std::size_t>(s.m) * (s.k - 1) + s.m - 2] = misval_code(2);  // column m-2 of B
+        A[2 * static_cast<std::size_t>(s.k)] = 1e300;                      // row 2 overflows
+        B[0] = 1e10;
+        if (s.nan) {
+            B[static_cast<std::size_t>(s.m) * 3 + 1] = std::nan("");
+            for (std::int32_t i = 0; i < s.n; i += 2) A[static_cast<std::size_t>(i) * s.k + 3] = 0.0;
+        }
+        std::vector<double> want(static_cast<std::size_t>(s.n) * s.m);
+        for (std::int32_t i = 0; i < s.n; ++i)
+            for (std::int32_t j = 0; j < s.m; ++j) {
+                bool missing = false;
+                for (std::int32_t l = 0; l < s.k; ++l)
+                    missing = missing || A[static_cast<std::size_t>(i) * s.k + l] >= dot ||
+                              B[static_cast<std::size_t>(l) * s.m + j] >= dot;
+                double sum = 0.0;
+                for (std::int32_t l = 0; l < s.k; ++l) {
+                    const double a = A[static_cast<std::size_t>(i) * s.k + l];
+                    if (a == 0.0) continue;
+                    const double p = a * B[static_cast<std::size_t>(l) * s.m + j];
+                    sum += p;
+                }
+                want[static_cast<std::size_t>(i) * s.m + j] = missing || !std::isfinite(sum) ? dot : sum;
+            }
+        for (int procs : {1, 4}) {
+            SCOPED_TRACE(std::to_string(s.n) + "x" + std::to_string(s.k) + " times " + std::to_string(s.k) + "x" +
+                         std::to_string(s.m) + " at " + std::to_string(procs) + " processors");
+            testsup::value_guard<std::int32_t> g(smpprocs_avail);
+            smpprocs_avail = procs;
+            mobjdf* a = m_mkmat(m_tname, kElReal, s.n, s.k);
+            mobjdf* b = m_mkmat(m_tname, kElReal, s.k, s.m);
+            std::copy(A.begin(), A.end(), static_cast<double*>(a->data));
+            std::copy(B.begin(), B.end(), static_cast<double*>(b->data));
+            mobjdf* r = apply(opmult, {a, b});
+            ASSERT_EQ(m_xrc, 0);
+            ASSERT_EQ(r->rows, s.n);
+            ASSERT_EQ(r->cols, s.m);
+            int bad = 0;
+            for (std::size_t q = 0; q < want.size() && bad < 5; ++q)
+                if (std::memcmp(&want[q], static_cast<const double*>(r->data) + q, sizeof(double)) != 0) {
+                    ADD_FAILURE() << "element " << q << ": " << d(r, static_cast<int>(q)) << " against " << want[q];
+                    ++bad;
+                }
+            if (s.nan) {
+                EXPECT_NE(d(r, 1), dot) << "a zero factor skips the NaN";
+            }
+            m_popfree();
+        }
+    }
 }
 
 // --- views over a three-observation dataset -------------------------------------
