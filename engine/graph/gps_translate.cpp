@@ -68,6 +68,7 @@ int tr_gph2ps_file(int infd, const char* outpath, unsigned flags, gpsdf& state, 
     ginfodf* gi = topgi();
     auto g = std::make_unique<giodf>();
     g->fd = ::dup(infd);
+    g->readonly = 1;  // a file not written through the stream
     if (g->fd < 0 || open_gio(g.get(), nullptr) != 0) {
         if (g->fd >= 0) ::close(g->fd);
         return errtext("could not initialize input file\n", 603);

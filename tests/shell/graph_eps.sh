@@ -49,6 +49,18 @@ run "${text_graph[@]}" "translate @Graph s.eps, translator(Graph2eps) talvofonts
 check "stroke font" 'has "(file s.eps written in EPS format)" && ! grep -q ") Stxt" s.eps && [[ $(grep -c " Sl$" s.eps) -gt 5 ]]'
 check "graph files refused" '[[ $(grep -c "^r(6[0-9][0-9]);$" out) -eq 2 ]] && [[ ! -e b.eps && ! -e e.eps ]]'
 
+# A graph file (written here byte by byte: header, page, text colour, text,
+# close) replayed into EPS and, by its extension, into PostScript.
+/usr/bin/python3 - <<'PY'
+import struct
+b = bytes([129, 132, 33, 2]) + bytes([0]) + struct.pack("<hhddBBB", 32000, 21333, 6.0, 4.0, 255, 255, 255)
+b += bytes([148, 10, 0, 0, 0, 148, 15, 150]) + struct.pack("<hhh", 16000, 10000, 5) + b"a(b)\0" + bytes([15])
+open("f.gph", "wb").write(b)
+PY
+run "translate f.gph f.eps, translator(gph2eps)" "translate f.gph f.ps"
+check "graph file to EPS" 'has "(file f.eps written in EPS format)" && grep -qxF "%%BoundingBox: 0 0 432 288" f.eps && grep -q "(a\\\\(b\\\\)) Stxtl$" f.eps'
+check "graph file to PostScript" 'has "(file f.ps written in PostScript format)" && grep -qxF "%!PS-Adobe-2.0" f.ps'
+
 # Text bytes, pen and shade definitions.
 run "gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" \
   "gdi text 4000 10000 {c e'}" "gdi text 4000 5000 {c  0x41 }" \
