@@ -2,6 +2,7 @@
 // window and file, and the bridge between serset variables and the dataset.
 // Registers nothing; the serset command (serset_cmd.cpp) drives it.
 #include "engine/graph/serset.h"
+#include "engine/graph/serset_rows.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -545,24 +546,21 @@ void side_unload(const sidedf* s, std::int32_t order) {
     const std::size_t lrecl = static_cast<std::size_t>(S.lrecl);
     const std::int32_t no = H.no;
     auto rowof = [&](std::int32_t k) { return order > 0 ? idata(order, k + 1) : k + 1; };
-    // The rows are read in the sorted order, scattered over the data area:
-    // their map entries are fetched well ahead, their records a few ahead.
+    // The rows are read in the sorted order, scattered over the data area.
     constexpr std::int32_t kAhead = 16;
+    const std::int32_t from = count > 0 ? mapi[first - 1] : 0;
     for (std::int32_t k = 0; k < no; ++k) {
-        if (k + 2 * kAhead < no) __builtin_prefetch(&dataset.mapj[rowof(k + 2 * kAhead) - 1]);
-        if (k + kAhead < no) {
-            const unsigned char* ahead = dtaptr(first, rowof(k + kAhead));
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + lrecl - 1);
-        }
+        fetchrows(k + 2 * kAhead < no ? rowof(k + 2 * kAhead) : 0, k + kAhead < no ? rowof(k + kAhead) : 0, from,
+                  S.lrecl);
         const std::int32_t row = rowof(k);
         unsigned char* rec = count == H.nv ? overwriteobs(k) : findobs(k);
         if (rec == nullptr) break;
+        const unsigned char* src = scatteredrow(row);
         if (whole) {
-            std::memcpy(rec, dtaptr(first, row), lrecl);
+            std::memcpy(rec, src + from, lrecl);
         } else {
             for (int v = 0; v < count; ++v)
-                std::memcpy(rec + S.offsets[v], dtaptr(first + v, row), static_cast<std::size_t>(bytlenc(H.type[v])));
+                std::memcpy(rec + S.offsets[v], src + mapi[first - 1 + v], static_cast<std::size_t>(bytlenc(H.type[v])));
         }
         S.dirty = 1;
     }

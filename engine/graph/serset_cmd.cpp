@@ -1,5 +1,6 @@
 // The serset command: create, choose, list, load, sort, summarize and drop
 // sersets (the store itself is serset.cpp), and its registration.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/expr/exppgm.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/serset.h"
+#include "engine/graph/serset_rows.h"
 #include "engine/graph/serset_smooth.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
@@ -78,22 +80,24 @@ bool useobs(int mode, std::int32_t j, bool* flag) {
     }
 }
 
-void writeobs(std::int32_t j) {
+// Appends the list's cells of the dataset record `row` as a new observation.
+void writeobs(const unsigned char* row) {
     unsigned char* rec = addobs();
-    char buf[kStrMax + 1];
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (isstrtype(typlist[v - 1]))
-            ser_sstore(rec, k, stalvo_data(v, j, buf));
+        const unsigned char t = typlist[v - 1];
+        const unsigned char* cell = row + mapi[v - 1];
+        if (isstrtype(t))
+            ser_sstore(rec, k, reinterpret_cast<const char*>(cell));
         else
-            ser_store(rec, k, talvo_data(v, j));
+            ser_store(rec, k, decode_cell(t, cell));
     }
 }
 
 int write_unsorted_data(int mode) {
     bool flag = false;
     return for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
-        if (useobs(mode, j, &flag)) writeobs(j);
+        if (useobs(mode, j, &flag)) writeobs(obsptr(j));
     });
 }
 
@@ -109,14 +113,18 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
     if (rc == 0 && k > 0) {
         rc = sortvar1(keys, idx, 1, k, 0);
         // The observations are read in the sorted order, scattered over the
-        // data area: their map entries are fetched well ahead, their cells a
-        // few ahead.
+        // data area.
         constexpr std::int32_t kAhead = 16;
-        const std::int32_t v0 = vlist.varlist_vr[0];
+        std::int32_t from = syslrecl, to = 0;
+        for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
+            const int v = vlist.varlist_vr[static_cast<std::size_t>(e)];
+            from = std::min(from, mapi[v - 1]);
+            to = std::max(to, mapi[v - 1] + cell_width(typlist[v - 1]));
+        }
         if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
-            if (r + 2 * kAhead <= k) __builtin_prefetch(&dataset.mapj[idata(idx, r + 2 * kAhead) - 1]);
-            if (r + kAhead <= k) __builtin_prefetch(dtaptr(v0, idata(idx, r + kAhead)));
-            writeobs(idata(idx, r));
+            fetchrows(r + 2 * kAhead <= k ? idata(idx, r + 2 * kAhead) : 0, r + kAhead <= k ? idata(idx, r + kAhead) : 0,
+                      from, to - from);
+            writeobs(scatteredrow(idata(idx, r)));
         });
     }
     nvar = top;
