@@ -61,6 +61,14 @@ run "translate f.gph f.eps, translator(gph2eps)" "translate f.gph f.ps"
 check "graph file to EPS" 'has "(file f.eps written in EPS format)" && grep -qxF "%%BoundingBox: 0 0 432 288" f.eps && grep -q "(a\\\\(b\\\\)) Stxtl$" f.eps'
 check "graph file to PostScript" 'has "(file f.ps written in PostScript format)" && grep -qxF "%!PS-Adobe-2.0" f.ps'
 
+# A graph drawn with the scheme's pens takes the pens the options give.
+run "gdi init 6 4 255 255 255, usepens" "gdi pen = 1" "gdi penchange" "gdi line 0 0 1000 1000" "gdi end" \
+  "translate @Graph u.eps, translator(Graph2eps) pen1_color(255 0 0) background_color(0 0 255) pen1_thick(3)" \
+  "translate @Graph v.eps, translator(Graph2eps) pen1_thick(10)"
+check "option pens" 'grep -qxF "0.000 0.000 1.000 setrgbcolor" u.eps && grep -qxF "/Slw 0.200 def" u.eps &&
+  grep -qxF "/Slrgb {1.000 0.000 0.000} def" u.eps'
+check "thickness range" 'fails "pen1_thick must be between 1 and 9" 198 && [[ ! -e v.eps ]]'
+
 # Text bytes, pen and shade definitions.
 run "gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" \
   "gdi text 4000 10000 {c e'}" "gdi text 4000 5000 {c  0x41 }" \
