@@ -79,47 +79,78 @@ void realrows(double* C, const double* A, const double* B, i64 k, i64 m, i64 lo,
 // column of C becomes `.`) or NaN, which the caller routes to realrows.
 // Rows of A holding a missing value are filled with `.` at the end.
 //
-// Blocks: a packed copy of B (kKC rows by kNC columns, kNR-wide strips, l
+// Blocks: a packed copy of B (kKC rows by kNC columns, NR-wide strips, l
 // major) and a packed transposed copy of A (kMC rows by kKC, kMR-high
-// strips, l major); a kMR x kNR tile of C lives in registers.
+// strips, l major); a kMR x NR tile of C lives in registers, as two vectors
+// of NR / 2 doubles per row: 16-byte vectors everywhere, 32-byte ones where
+// the processor has them (with no fused multiply-add, so the same bits).
+// (The 32-byte helpers are only ever inlined into the AVX tile.)
+#pragma GCC diagnostic ignored "-Wpsabi"
 using v2d = double __attribute__((vector_size(16)));
-using v2du = double __attribute__((vector_size(16), aligned(8)));
-constexpr i64 kMR = 4, kNR = 4, kKC = 256, kMC = 64, kNC = 1024;
+using v4d = double __attribute__((vector_size(32)));
+constexpr i64 kMR = 4, kKC = 256, kMC = 64, kNC = 1024;
 
-// tile(c, ldc) += the product of packed strips ap (kc x kMR) and bp (kc x kNR).
-void tile(const double* ap, const double* bp, i64 kc, double* c, i64 ldc) {
-    v2d c00 = *reinterpret_cast<const v2du*>(c), c01 = *reinterpret_cast<const v2du*>(c + 2);
-    v2d c10 = *reinterpret_cast<const v2du*>(c + ldc), c11 = *reinterpret_cast<const v2du*>(c + ldc + 2);
-    v2d c20 = *reinterpret_cast<const v2du*>(c + 2 * ldc), c21 = *reinterpret_cast<const v2du*>(c + 2 * ldc + 2);
-    v2d c30 = *reinterpret_cast<const v2du*>(c + 3 * ldc), c31 = *reinterpret_cast<const v2du*>(c + 3 * ldc + 2);
-    for (i64 l = 0; l < kc; ++l, ap += kMR, bp += kNR) {
-        const v2d b0 = *reinterpret_cast<const v2d*>(bp), b1 = *reinterpret_cast<const v2d*>(bp + 2);
-        // Each product is rounded on its own before it is added.
-        const auto row = [&](v2d& x0, v2d& x1, double f) {
-            const v2d a = {f, f};
-            const v2d p = a * b0, q = a * b1;
-            x0 += p;
-            x1 += q;
-        };
-        row(c00, c01, ap[0]);
-        row(c10, c11, ap[1]);
-        row(c20, c21, ap[2]);
-        row(c30, c31, ap[3]);
-    }
-    *reinterpret_cast<v2du*>(c) = c00, *reinterpret_cast<v2du*>(c + 2) = c01;
-    *reinterpret_cast<v2du*>(c + ldc) = c10, *reinterpret_cast<v2du*>(c + ldc + 2) = c11;
-    *reinterpret_cast<v2du*>(c + 2 * ldc) = c20, *reinterpret_cast<v2du*>(c + 2 * ldc + 2) = c21;
-    *reinterpret_cast<v2du*>(c + 3 * ldc) = c30, *reinterpret_cast<v2du*>(c + 3 * ldc + 2) = c31;
+// Unaligned vector reads and writes of C and of the packed strips.
+template <typename V>
+[[gnu::always_inline]] inline V vld(const double* x) {
+    V v;
+    __builtin_memcpy(&v, x, sizeof v);
+    return v;
+}
+template <typename V>
+[[gnu::always_inline]] inline void vst(double* x, V v) {
+    __builtin_memcpy(x, &v, sizeof v);
 }
 
-// An edge tile (mr <= kMR rows, nr <= kNR columns) through a full local tile.
+// One row of a tile: x0, x1 += f * (b0, b1), each product rounded on its
+// own before it is added.
+template <typename V>
+[[gnu::always_inline]] inline void vrow(V& x0, V& x1, V b0, V b1, double f) {
+    const V a = V{} + f;
+    const V p = a * b0, q = a * b1;
+    x0 += p;
+    x1 += q;
+}
+
+// c (kMR rows, leading dimension ldc) += the product of the packed strips
+// ap (kc x kMR) and bp (kc x NR), NR twice the lanes of V.
+template <typename V>
+[[gnu::always_inline]] inline void tilebody(const double* ap, const double* bp, i64 kc, double* c, i64 ldc) {
+    constexpr i64 w = sizeof(V) / sizeof(double);
+    V c00 = vld<V>(c), c01 = vld<V>(c + w);
+    V c10 = vld<V>(c + ldc), c11 = vld<V>(c + ldc + w);
+    V c20 = vld<V>(c + 2 * ldc), c21 = vld<V>(c + 2 * ldc + w);
+    V c30 = vld<V>(c + 3 * ldc), c31 = vld<V>(c + 3 * ldc + w);
+    for (i64 l = 0; l < kc; ++l, ap += kMR, bp += 2 * w) {
+        const V b0 = vld<V>(bp), b1 = vld<V>(bp + w);
+        vrow(c00, c01, b0, b1, ap[0]);
+        vrow(c10, c11, b0, b1, ap[1]);
+        vrow(c20, c21, b0, b1, ap[2]);
+        vrow(c30, c31, b0, b1, ap[3]);
+    }
+    vst(c, c00), vst(c + w, c01);
+    vst(c + ldc, c10), vst(c + ldc + w, c11);
+    vst(c + 2 * ldc, c20), vst(c + 2 * ldc + w, c21);
+    vst(c + 3 * ldc, c30), vst(c + 3 * ldc + w, c31);
+}
+
+void tile4(const double* ap, const double* bp, i64 kc, double* c, i64 ldc) { tilebody<v2d>(ap, bp, kc, c, ldc); }
+
+[[gnu::target("avx")]] void tile8(const double* ap, const double* bp, i64 kc, double* c, i64 ldc) {
+    tilebody<v4d>(ap, bp, kc, c, ldc);
+}
+
+using tilefn = void (*)(const double*, const double*, i64, double*, i64);
+
+// An edge tile (mr <= kMR rows, nr <= NR columns) through a full local tile.
+template <i64 NR, tilefn Tile>
 void edgetile(const double* ap, const double* bp, i64 kc, double* c, i64 ldc, i64 mr, i64 nr) {
-    alignas(16) double t[kMR * kNR] = {};
+    alignas(32) double t[kMR * NR] = {};
     for (i64 r = 0; r < mr; ++r)
-        for (i64 j = 0; j < nr; ++j) t[r * kNR + j] = c[r * ldc + j];
-    tile(ap, bp, kc, t, kNR);
+        for (i64 j = 0; j < nr; ++j) t[r * NR + j] = c[r * ldc + j];
+    Tile(ap, bp, kc, t, NR);
     for (i64 r = 0; r < mr; ++r)
-        for (i64 j = 0; j < nr; ++j) c[r * ldc + j] = t[r * kNR + j];
+        for (i64 j = 0; j < nr; ++j) c[r * ldc + j] = t[r * NR + j];
 }
 
 struct alignedbuf {
@@ -130,23 +161,24 @@ struct alignedbuf {
     }
 };
 
+template <i64 NR, tilefn Tile>
 void realrows_blocked(double* C, const double* A, const double* B, i64 k, i64 m, i64 lo, i64 hi) {
     if (lo >= hi) return;
     for (i64 i = lo; i < hi; ++i) std::memset(C + i * m, 0, static_cast<std::size_t>(m) * sizeof(double));
     alignedbuf bbuf, abuf;
-    double* bp = bbuf.get(kKC * ((std::min(m, kNC) + kNR - 1) / kNR * kNR));
+    double* bp = bbuf.get(kKC * ((std::min(m, kNC) + NR - 1) / NR * NR));
     double* ap = abuf.get(kKC * ((std::min(hi - lo, kMC) + kMR - 1) / kMR * kMR));
     for (i64 j0 = 0; j0 < m; j0 += kNC) {
         const i64 nc = std::min(kNC, m - j0);
         for (i64 l0 = 0; l0 < k; l0 += kKC) {
             const i64 kc = std::min(kKC, k - l0);
-            // B[l0 .. l0+kc, j0 .. j0+nc] as kNR-wide strips, zero padded.
-            for (i64 js = 0; js < nc; js += kNR) {
+            // B[l0 .. l0+kc, j0 .. j0+nc] as NR-wide strips, zero padded.
+            for (i64 js = 0; js < nc; js += NR) {
                 double* d = bp + js * kc;
-                const i64 w = std::min(kNR, nc - js);
-                for (i64 l = 0; l < kc; ++l, d += kNR) {
+                const i64 w = std::min(NR, nc - js);
+                for (i64 l = 0; l < kc; ++l, d += NR) {
                     const double* b = B + (l0 + l) * m + j0 + js;
-                    for (i64 j = 0; j < kNR; ++j) d[j] = j < w ? b[j] : 0.0;  // b + j stays in the row
+                    for (i64 j = 0; j < NR; ++j) d[j] = j < w ? b[j] : 0.0;  // b + j stays in the row
                 }
             }
             for (i64 i0 = lo; i0 < hi; i0 += kMC) {
@@ -165,15 +197,15 @@ void realrows_blocked(double* C, const double* A, const double* B, i64 k, i64 m,
                         for (i64 l = 0; l < kc; ++l) d[l * kMR + r] = a[l];
                     }
                 }
-                for (i64 js = 0; js < nc; js += kNR) {
-                    const i64 w = std::min(kNR, nc - js);
+                for (i64 js = 0; js < nc; js += NR) {
+                    const i64 w = std::min(NR, nc - js);
                     for (i64 is = 0; is < mc; is += kMR) {
                         const i64 h = std::min(kMR, mc - is);
                         double* c = C + (i0 + is) * m + j0 + js;
-                        if (h == kMR && w == kNR)
-                            tile(ap + is * kc, bp + js * kc, kc, c, m);
+                        if (h == kMR && w == NR)
+                            Tile(ap + is * kc, bp + js * kc, kc, c, m);
                         else
-                            edgetile(ap + is * kc, bp + js * kc, kc, c, m, h, w);
+                            edgetile<NR, Tile>(ap + is * kc, bp + js * kc, kc, c, m, h, w);
                     }
                 }
             }
@@ -188,6 +220,9 @@ void realrows_blocked(double* C, const double* A, const double* B, i64 k, i64 m,
             }
     }
 }
+
+// The widest tile the processor runs, unless narrowed (kova_mult_wide_tiles).
+bool widetiles = __builtin_cpu_supports("avx");
 
 void cxrows(double* Cr, double* Ci, const plain& A, const plain& B, i64 k, i64 m, i64 lo, i64 hi) {
     for (i64 i = lo; i < hi; ++i) {
@@ -248,10 +283,13 @@ bool product(mobjdf* C, const mobjdf* a, const mobjdf* b) {
         return true;
     }
     // Small products and a B holding NaN keep the plain row pass.
-    bool blocked = !ci && n >= kMR && m >= kNR && k >= 8;
+    bool blocked = !ci && n >= kMR && m >= 4 && k >= 8;
     for (i64 q = 0; blocked && q < k * m; ++q) blocked = !std::isnan(B.re[q]);
     const bool ok = ci ? rowpass(n, [&](i64 lo, i64 hi) { cxrows(cr, ci, A, B, k, m, lo, hi); })
-                       : blocked ? rowpass(n, [&](i64 lo, i64 hi) { realrows_blocked(cr, A.re, B.re, k, m, lo, hi); })
+                       : blocked && widetiles
+                           ? rowpass(n, [&](i64 lo, i64 hi) { realrows_blocked<8, tile8>(cr, A.re, B.re, k, m, lo, hi); })
+                       : blocked
+                           ? rowpass(n, [&](i64 lo, i64 hi) { realrows_blocked<4, tile4>(cr, A.re, B.re, k, m, lo, hi); })
                                  : rowpass(n, [&](i64 lo, i64 hi) { realrows(cr, A.re, B.re, k, m, lo, hi); });
     if (!ok) return false;
     // Column pass: a column of B holding a missing value.
@@ -345,6 +383,8 @@ void cxpair(const mobjdf* m, double* re, double* im) {
 }
 
 }  // namespace
+
+void kova_mult_wide_tiles(bool on) { widetiles = on && __builtin_cpu_supports("avx"); }
 
 void opmult() {
     m_xeqerrid = "*";

@@ -55,6 +55,9 @@ void oplsstosmat2();  // 116
 
 // Products, power, division and the Kronecker product (kova_mult.cpp).
 void opmult();   // 21
+// The product's 32-byte register tiles where the processor has them (on,
+// the default) or its 16-byte ones everywhere; both give the same bits.
+void kova_mult_wide_tiles(bool on);
 void oppower();  // 23
 void opdiv();    // 73
 void opdmult();  // 86

@@ -230,7 +230,8 @@ TEST_F(KovaOps, ProductMissingRowsColumnsAndThreads) {
 
 TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
     // Shapes on both sides of the product's tile and block edges (rows by 4
-    // and 64, columns by 4 and 1024, inner length by 256), and a B holding
+    // and 64, columns by 4 or 8 and 1024, inner length by 256), with the
+    // wide and the narrow register tiles, and a B holding
     // NaN, where a zero factor of A must still skip the term. The reference
     // is the plain loop: +0, then each rounded product in ascending l, zero
     // factors skipped, `.` for a missing row of A, a missing column of B or a
@@ -238,7 +239,7 @@ TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
     struct shape {
         std::int32_t n, k, m;
         bool nan;
-    } shapes[] = {{5, 9, 7, false}, {4, 256, 4, false}, {67, 513, 1030, false}, {3, 300, 1025, false},
+    } shapes[] = {{5, 9, 7, false}, {4, 256, 8, false}, {67, 513, 1030, false}, {3, 300, 1025, false},
                   {66, 257, 9, true}};
     for (const shape& s : shapes) {
         std::vector<double> A(static_cast<std::size_t>(s.n) * s.k), B(static_cast<std::size_t>(s.k) * s.m);
@@ -269,9 +270,12 @@ TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
                 }
                 want[static_cast<std::size_t>(i) * s.m + j] = missing || !std::isfinite(sum) ? dot : sum;
             }
-        for (int procs : {1, 4}) {
+        for (int run = 0; run < 4; ++run) {
+            const int procs = run % 2 ? 4 : 1;
+            kova_mult_wide_tiles(run < 2);
             SCOPED_TRACE(std::to_string(s.n) + "x" + std::to_string(s.k) + " times " + std::to_string(s.k) + "x" +
-                         std::to_string(s.m) + " at " + std::to_string(procs) + " processors");
+                         std::to_string(s.m) + " at " + std::to_string(procs) + " processors, " +
+                         (run < 2 ? "wide" : "narrow") + " tiles");
             testsup::value_guard<std::int32_t> g(smpprocs_avail);
             smpprocs_avail = procs;
             mobjdf* a = m_mkmat(m_tname, kElReal, s.n, s.k);
@@ -294,6 +298,7 @@ TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
             m_popfree();
         }
     }
+    kova_mult_wide_tiles(true);
 }
 
 // --- views over a three-observation dataset -------------------------------------
