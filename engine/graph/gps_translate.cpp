@@ -73,7 +73,13 @@ int tr_gph2ps_file(int infd, const char* outpath, unsigned flags, gpsdf& state, 
         if (g->fd >= 0) ::close(g->fd);
         return errtext("could not initialize input file\n", 603);
     }
+    // The file is replayed on the instance's registers and operands: a graph
+    // being drawn there keeps its own.
+    const regdf reg = gi->reg;
+    const goptdf opt = gi->opt;
     const int rc = replay_to(gi, g.get(), outpath, flags, state, sel);
+    gi->reg = reg;
+    gi->opt = opt;
     close_gio(g.get());
     return rc;
 }
