@@ -228,27 +228,63 @@ unsigned char* addobs() {
     return rec;
 }
 
-void ser_store(unsigned char* rec, int v, double x) {
-    if (rec == nullptr || v < 0 || v >= H.nv) return;
-    S.dirty = 1;
-    const unsigned char t = H.type[v];
-    unsigned char* p = rec + S.offsets[v];
-    encode_cell(t, p, x);
-    const double y = decode_cell(t, p);
+namespace {
+
+// Widens variable v's extremes to the stored value y when it is not missing.
+inline void note_extremes(int v, double y) {
     if (y < stmissing) {
         if (y < H.min[v] || H.min[v] >= stmissing) H.min[v] = y;
         if (y > H.max[v]) H.max[v] = y;
     }
 }
 
-void ser_sstore(unsigned char* rec, int v, const char* text) {
-    if (rec == nullptr || v < 0 || v >= H.nv) return;
-    S.dirty = 1;
+inline void store_num(unsigned char* rec, int v, double x) {
+    const unsigned char t = H.type[v];
+    unsigned char* p = rec + S.offsets[v];
+    encode_cell(t, p, x);
+    note_extremes(v, decode_cell(t, p));
+}
+
+inline void store_str(unsigned char* rec, int v, const char* text) {
     const unsigned char w = H.type[v];
     unsigned char* p = rec + S.offsets[v];
     const std::size_t n = strnlen(text, w);
     std::memcpy(p, text, n);
     if (n < w) p[n] = '\0';
+}
+
+}  // namespace
+
+void ser_store(unsigned char* rec, int v, double x) {
+    if (rec == nullptr || v < 0 || v >= H.nv) return;
+    S.dirty = 1;
+    store_num(rec, v, x);
+}
+
+void ser_sstore(unsigned char* rec, int v, const char* text) {
+    if (rec == nullptr || v < 0 || v >= H.nv) return;
+    S.dirty = 1;
+    store_str(rec, v, text);
+}
+
+void ser_storecells(unsigned char* rec, const unsigned char* row, const std::int32_t* from) {
+    if (rec == nullptr) return;
+    S.dirty = 1;
+    for (int v = 0; v < H.nv; ++v) {
+        const unsigned char t = H.type[v];
+        const unsigned char* cell = row + from[v];
+        if (t == kTypeDouble) {
+            // A double is stored as it is: the cell's bytes are the value's.
+            double y;
+            std::memcpy(&y, cell, sizeof y);
+            std::memcpy(rec + S.offsets[v], &y, sizeof y);
+            note_extremes(v, y);
+        } else if (isstrtype(t)) {
+            store_str(rec, v, reinterpret_cast<const char*>(cell));
+        } else {
+            store_num(rec, v, decode_cell(t, cell));
+        }
+    }
 }
 
 void serinit_finish() {

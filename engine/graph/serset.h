@@ -68,6 +68,10 @@ int serinit_finish_addvar();
 unsigned char* addobs();
 void ser_store(unsigned char* rec, int v, double x);
 void ser_sstore(unsigned char* rec, int v, const char* text);
+// Fills every variable of the record rec from the dataset record row, whose
+// cell for variable v is at row + from[v] and of the variable's storage type:
+// numbers as ser_store, texts as ser_sstore.
+void ser_storecells(unsigned char* rec, const unsigned char* row, const std::int32_t* from);
 void serinit_finish();
 void serinit_set_retvals();
 

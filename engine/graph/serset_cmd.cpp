@@ -54,15 +54,17 @@ int with_ioerr(int rc) {
 
 // --- create ------------------------------------------------------------------------
 
-// Whether observation j is kept under omit mode `mode` (1 any, 2 all, 3
-// duplicate runs, 4 nothing); `flag` carries the run state of mode 3.
-bool useobs(int mode, std::int32_t j, bool* flag) {
+// Whether the observation whose record is `row` is kept under omit mode
+// `mode` (1 any, 2 all, 3 duplicate runs, 4 nothing); `flag` carries the run
+// state of mode 3.
+bool useobs(int mode, const unsigned char* row, bool* flag) {
     if (mode == 4) return true;
     bool any = false, all = true;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (isstrtype(typlist[v - 1])) continue;
-        const bool miss = !(talvo_data(v, j) < stmissing);
+        const unsigned char t = typlist[v - 1];
+        if (isstrtype(t)) continue;
+        const bool miss = !(decode_cell(t, row + mapi[v - 1]) < stmissing);
         any = any || miss;
         all = all && miss;
     }
@@ -80,24 +82,20 @@ bool useobs(int mode, std::int32_t j, bool* flag) {
     }
 }
 
-// Appends the list's cells of the dataset record `row` as a new observation.
-void writeobs(const unsigned char* row) {
-    unsigned char* rec = addobs();
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-        const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        const unsigned char t = typlist[v - 1];
-        const unsigned char* cell = row + mapi[v - 1];
-        if (isstrtype(t))
-            ser_sstore(rec, k, reinterpret_cast<const char*>(cell));
-        else
-            ser_store(rec, k, decode_cell(t, cell));
-    }
+// Where the list's cells lie in a dataset record (valid until a variable is
+// added).
+std::vector<std::int32_t> cellplan() {
+    std::vector<std::int32_t> from;
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) from.push_back(mapi[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
+    return from;
 }
 
 int write_unsorted_data(int mode) {
+    const std::vector<std::int32_t> from = cellplan();
     bool flag = false;
     return for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
-        if (useobs(mode, j, &flag)) writeobs(obsptr(j));
+        const unsigned char* row = obsptr(j);
+        if (useobs(mode, row, &flag)) ser_storecells(addobs(), row, from.data());
     });
 }
 
@@ -108,23 +106,24 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
     bool flag = false;
     std::int32_t k = 0;
     int rc = for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
-        if (useobs(mode, j, &flag)) istore(idx, ++k, j);
+        if (useobs(mode, obsptr(j), &flag)) istore(idx, ++k, j);
     });
     if (rc == 0 && k > 0) {
         rc = sortvar1(keys, idx, 1, k, 0);
         // The observations are read in the sorted order, scattered over the
         // data area.
         constexpr std::int32_t kAhead = 16;
-        std::int32_t from = syslrecl, to = 0;
+        const std::vector<std::int32_t> from = cellplan();
+        std::int32_t lo = syslrecl, hi = 0;
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(e)];
-            from = std::min(from, mapi[v - 1]);
-            to = std::max(to, mapi[v - 1] + cell_width(typlist[v - 1]));
+            lo = std::min(lo, mapi[v - 1]);
+            hi = std::max(hi, mapi[v - 1] + cell_width(typlist[v - 1]));
         }
         if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
             fetchrows(r + 2 * kAhead <= k ? idata(idx, r + 2 * kAhead) : 0, r + kAhead <= k ? idata(idx, r + kAhead) : 0,
-                      from, to - from);
-            writeobs(scatteredrow(idata(idx, r)));
+                      lo, hi - lo);
+            ser_storecells(addobs(), scatteredrow(idata(idx, r)), from.data());
         });
     }
     nvar = top;
