@@ -282,9 +282,15 @@ bool product(mobjdf* C, const mobjdf* a, const mobjdf* b) {
         std::memset(cr, 0, static_cast<std::size_t>(nc * (ci ? 2 : 1)) * sizeof(double));
         return true;
     }
-    // Small products and a B holding NaN keep the plain row pass.
+    // Small products, a B holding NaN and a sparse A (fewer than one factor
+    // in eight nonzero: the row pass skips zero factors) keep the plain row
+    // pass.
     bool blocked = !ci && n >= kMR && m >= 4 && k >= 8;
     for (i64 q = 0; blocked && q < k * m; ++q) blocked = !std::isnan(B.re[q]);
+    if (blocked) {
+        const i64 nonzero = n * k - std::count(A.re, A.re + n * k, 0.0);
+        blocked = nonzero >= n * k / 8;
+    }
     const bool ok = ci ? rowpass(n, [&](i64 lo, i64 hi) { cxrows(cr, ci, A, B, k, m, lo, hi); })
                        : blocked && widetiles
                            ? rowpass(n, [&](i64 lo, i64 hi) { realrows_blocked<8, tile8>(cr, A.re, B.re, k, m, lo, hi); })
