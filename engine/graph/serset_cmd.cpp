@@ -54,33 +54,48 @@ int with_ioerr(int rc) {
 
 // --- create ------------------------------------------------------------------------
 
-// Whether the observation whose record is `row` is kept under omit mode
-// `mode` (1 any, 2 all, 3 duplicate runs, 4 nothing); `flag` carries the run
-// state of mode 3.
-bool useobs(int mode, const unsigned char* row, bool* flag) {
-    if (mode == 4) return true;
-    bool any = false, all = true;
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-        const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        const unsigned char t = typlist[v - 1];
-        if (isstrtype(t)) continue;
-        const bool miss = !(decode_cell(t, row + mapi[v - 1]) < stmissing);
-        any = any || miss;
-        all = all && miss;
-    }
-    switch (mode) {
-    case 1: return !any;
-    case 2: return !all;
-    default:
-        if (all) {
-            const bool keep = !*flag;
-            *flag = true;
-            return keep;
+// The omit test of create: whether an observation is kept under omit mode
+// `mode` (1 any, 2 all, 3 duplicate runs, 4 nothing), judged on the numeric
+// cells of the list in its dataset record (valid until a variable is added);
+// `run` carries the run state of mode 3.
+struct obstest {
+    struct numcell {
+        std::int32_t off;
+        unsigned char type;
+    };
+    int mode;
+    std::vector<numcell> cells;
+    bool run = false;
+
+    explicit obstest(int m) : mode(m) {
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+            const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
+            if (!isstrtype(typlist[v - 1])) cells.push_back({mapi[v - 1], typlist[v - 1]});
         }
-        *flag = false;
-        return true;
     }
-}
+
+    bool keep(const unsigned char* row) {
+        if (mode == 4) return true;
+        bool any = false, all = true;
+        for (const numcell& c : cells) {
+            const bool miss = !(decode_cell(c.type, row + c.off) < stmissing);
+            any = any || miss;
+            all = all && miss;
+        }
+        switch (mode) {
+        case 1: return !any;
+        case 2: return !all;
+        default:
+            if (all) {
+                const bool first = !run;
+                run = true;
+                return first;
+            }
+            run = false;
+            return true;
+        }
+    }
+};
 
 // Where the list's cells lie in a dataset record (valid until a variable is
 // added).
@@ -92,10 +107,10 @@ std::vector<std::int32_t> cellplan() {
 
 int write_unsorted_data(int mode) {
     const std::vector<std::int32_t> from = cellplan();
-    bool flag = false;
+    obstest test(mode);
     return for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         const unsigned char* row = obsptr(j);
-        if (useobs(mode, row, &flag)) ser_storecells(addobs(), row, from.data());
+        if (test.keep(row)) ser_storecells(addobs(), row, from.data());
     });
 }
 
@@ -103,10 +118,10 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
     const std::int32_t top = nvar;
     const int idx = addwrkvar(kTypeLong, 1);
     if (idx < 0) return -idx;
-    bool flag = false;
+    obstest test(mode);
     std::int32_t k = 0;
     int rc = for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
-        if (useobs(mode, obsptr(j), &flag)) istore(idx, ++k, j);
+        if (test.keep(obsptr(j))) istore(idx, ++k, j);
     });
     if (rc == 0 && k > 0) {
         rc = sortvar1(keys, idx, 1, k, 0);
