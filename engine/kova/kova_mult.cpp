@@ -3,6 +3,8 @@
 // and "#" (Kronecker product). The product's row
 // pass runs over shares of rows in parallel and gives the same bits for any
 // thread count: every element is accumulated by one thread in one order.
+// Dense real products run it blocked, over packed copies of both operands
+// with a tile of the result in registers, in that same order.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -222,7 +224,8 @@ void realrows_blocked(double* C, const double* A, const double* B, i64 k, i64 m,
 }
 
 // The widest tile the processor runs, unless narrowed (kova_mult_wide_tiles).
-bool widetiles = __builtin_cpu_supports("avx");
+// (Set while statics are made: the processor's features are read first.)
+bool widetiles = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 void cxrows(double* Cr, double* Ci, const plain& A, const plain& B, i64 k, i64 m, i64 lo, i64 hi) {
     for (i64 i = lo; i < hi; ++i) {
