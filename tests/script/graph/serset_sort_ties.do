@@ -1,6 +1,7 @@
 * serset sort: the order of tied and missing keys across several windows of
-* the serset's file (records of 16 bytes, 25000 to a window), checked against
-* tests/oracles/serset_sort_ties.txt; every record keeps its cells together
+* the serset's file (records of 17 bytes, so that a window ends inside one),
+* checked against tests/oracles/serset_sort_ties.txt; every record keeps its
+* cells together
 quietly set processors 1
 clear
 quietly set obs 60007
@@ -8,7 +9,7 @@ gen long id = _n
 gen double x = mod(_n * 7919, 13)
 quietly replace x = . if mod(_n, 17) == 0
 quietly replace x = .a if mod(_n, 29) == 0
-gen str4 s = substr("abcde", mod(_n * 31, 5) + 1, 1) + cond(mod(_n, 2), substr("xyz", mod(_n, 3) + 1, 1), "")
+gen str5 s = substr("abcde", mod(_n * 31, 5) + 1, 1) + cond(mod(_n, 2), substr("xyz", mod(_n, 3) + 1, 1), "")
 program check_order
     args c1 c2
     quietly serset use, clear
