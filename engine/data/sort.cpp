@@ -7,9 +7,10 @@
 // of a string key in big-endian order), so that most comparisons never touch
 // the records. Ties on the cached keys fall back to the cells. The list goes through the same steps whatever is sorted: a
 // scan that finds ordered and reverse-ordered input, the seeded shuffle, the
-// quicksort with the last item as pivot (or, on several processors, the
-// regular-sampling sample sort built on it), and finally the new order is
-// written to the observation map (or back into an index variable).
+// quicksort with the last item as pivot (on several processors its steps and
+// parts are shared among threads, with the same result item for item), and
+// finally the new order is written to the observation map (or back into an
+// index variable).
 #include "engine/data/sort.h"
 
 #include <sys/mman.h>
@@ -194,157 +195,124 @@ struct sortcmp {
 
 // --- the serial quicksort ------------------------------------------------------
 
-// Sorts L[first..last]. The pivot is the last item; i runs up while items
-// are below it, j down from the item before it while items are above it;
-// out-of-place pairs are exchanged. Then either the pivot goes to i and the
-// left part is sorted by recursion and the right part by the loop, or (when
-// item i equals the pivot) the run of items equal to the pivot after i is
-// closed by the pivot, the right part is sorted by recursion and the loop
-// continues with the left part less the run of equal items that ends before
-// i. 0, or 1 after a break.
+// A part of the list still to sort: L[first..last] (empty when first > last).
+struct qsrange {
+    std::int64_t first;
+    std::int64_t last;
+};
+
+// One step of the quicksort on L[first..last] (first < last). The pivot is
+// the last item; i runs up while items are below it, j down from the item
+// before it while items are above it; out-of-place pairs are exchanged.
+// Then either the pivot goes to i and the parts left to sort are the left
+// one (*rec) and the right one (*loop), or (when item i equals the pivot)
+// the run of items equal to the pivot after i is closed by the pivot, and
+// the parts are the right one (*rec) and the left one less the run of equal
+// items that ends before i (*loop). 0, or 1 after a break.
+template <class E, class C>
+int qs_step(E* L, std::int64_t first, std::int64_t last, const C& cmp, qsrange* rec, qsrange* loop) {
+    const E P = L[last];
+    std::int64_t i = first;
+    std::int64_t j = last - 1;
+    for (;;) {
+        while (cmp(L[i], P) < 0) ++i;
+        while (j > i && cmp(L[j], P) > 0) --j;
+        if (i >= j) break;
+        std::swap(L[i], L[j]);
+        if (breakpending()) return 1;
+        ++i;
+        --j;
+    }
+    if (i == last || cmp(L[i], P) > 0) {
+        std::swap(L[i], L[last]);
+        *rec = {first, i - 1};
+        *loop = {i + 1, last};
+    } else {
+        std::int64_t k = i + 1;
+        while (k < last && cmp(L[k], P) == 0) ++k;
+        std::swap(L[k], L[last]);
+        *rec = {k + 1, last};
+        std::int64_t m = i - 1;
+        while (m >= first && cmp(L[m], L[i]) == 0) --m;
+        *loop = {first, m};
+    }
+    return 0;
+}
+
+// Sorts L[first..last]: each step's first part by recursion, the second by
+// the loop. 0, or 1 after a break.
 template <class E, class C>
 int quicksort(E* L, std::int64_t first, std::int64_t last, const C& cmp) {
     while (first < last) {
-        const E P = L[last];
-        std::int64_t i = first;
-        std::int64_t j = last - 1;
-        for (;;) {
-            while (cmp(L[i], P) < 0) ++i;
-            while (j > i && cmp(L[j], P) > 0) --j;
-            if (i >= j) break;
-            std::swap(L[i], L[j]);
-            if (breakpending()) return 1;
-            ++i;
-            --j;
-        }
-        if (i == last || cmp(L[i], P) > 0) {
-            std::swap(L[i], L[last]);
-            if (const int rc = quicksort(L, first, i - 1, cmp); rc != 0) return rc;
-            first = i + 1;
-        } else {
-            std::int64_t k = i + 1;
-            while (k < last && cmp(L[k], P) == 0) ++k;
-            std::swap(L[k], L[last]);
-            if (const int rc = quicksort(L, k + 1, last, cmp); rc != 0) return rc;
-            std::int64_t m = i - 1;
-            while (m >= first && cmp(L[m], L[i]) == 0) --m;
-            last = m;
-        }
+        qsrange rec, loop;
+        if (const int rc = qs_step(L, first, last, cmp, &rec, &loop); rc != 0) return rc;
+        if (const int rc = quicksort(L, rec.first, rec.last, cmp); rc != 0) return rc;
+        first = loop.first;
+        last = loop.last;
     }
     return 0;
 }
 
-// --- the parallel sample sort ----------------------------------------------------
+// --- the parallel quicksort ------------------------------------------------------
 
-// First position in L[lo..hi) whose item is above piv (the chunk is sorted).
+// The quicksort on T threads, with the serial sort's result item for item:
+// every step works on its own part of the list and leaves parts that are
+// sorted apart from each other, so the order in which the parts are taken
+// changes nothing. The steps are taken level by level, the parts of a level
+// on several threads, until every part is small against the list; then the
+// parts are shared among the threads (largest first, each to the least
+// loaded thread) and each sorted by the serial quicksort. 0, or 1 after a
+// break.
 template <class E, class C>
-std::int64_t cut_after(const E* L, std::int64_t lo, std::int64_t hi, const E& piv, const C& cmp) {
-    while (lo < hi) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        if (cmp(L[mid], piv) > 0) hi = mid;
-        else lo = mid + 1;
+int par_quicksort(E* L, std::int64_t n, const C& cmp, int T) {
+    const std::int64_t small = std::max<std::int64_t>(n / (8 * static_cast<std::int64_t>(T)), 1024);
+    std::vector<qsrange> level{{0, n - 1}}, parts;
+    while (!level.empty()) {
+        const std::size_t m = level.size();
+        std::vector<qsrange> out(2 * m);
+        std::vector<int> rcs(m, 0);
+        const int team = static_cast<int>(std::min<std::size_t>(m, static_cast<std::size_t>(T)));
+        smp_run_shares(team, [&](int t) {
+            for (std::size_t i = static_cast<std::size_t>(t); i < m; i += static_cast<std::size_t>(team))
+                rcs[i] = qs_step(L, level[i].first, level[i].last, cmp, &out[2 * i], &out[2 * i + 1]);
+        });
+        for (const int rc : rcs)
+            if (rc != 0) return rc;
+        level.clear();
+        for (const qsrange& r : out) {
+            if (r.first >= r.last) continue;
+            (r.last - r.first + 1 > small ? level : parts).push_back(r);
+        }
     }
-    return lo;
-}
-
-// Regular sampling on p threads with chunks of `chunk` items: every thread
-// sorts its chunk; p samples of each chunk give p - 1 pivots, which cut each
-// chunk into p pieces; thread k merges the pieces k of all
-// chunks, in chunk order, into their final places (equal items keep chunk
-// order). 0, 1 (break) or 909.
-template <class E, class C>
-int sample_sort(E* L, std::int64_t n, const C& cmp, int p, std::int64_t chunk) {
-    const biglist<E> W(n);
-    if (!W) return error(909);
-    const std::size_t P = static_cast<std::size_t>(p);
-    std::vector<int> rcs(P, 0);
-    std::vector<std::int64_t> cuts(P * (P + 1), 0);  // row t: piece boundaries of chunk t
-    std::vector<std::int64_t> dest(P * P, 0);        // [t * p + k]: place of piece k of chunk t
-    std::vector<E> piv;
-    piv.reserve(P);
-    auto chunk_lo = [&](std::int64_t t) { return std::min(t * chunk, n); };
-    auto chunk_hi = [&](std::int64_t t) { return std::min((t + 1) * chunk, n); };
-
-    smp_run_shares(p, [&](int t) {
-        rcs[static_cast<std::size_t>(t)] = quicksort(L, chunk_lo(t), chunk_hi(t) - 1, cmp);
+    std::sort(parts.begin(), parts.end(), [](const qsrange& a, const qsrange& b) {
+        const std::int64_t la = a.last - a.first, lb = b.last - b.first;
+        return la != lb ? la > lb : a.first < b.first;
+    });
+    const std::size_t Tn = static_cast<std::size_t>(T);
+    std::vector<std::vector<qsrange>> bins(Tn);
+    std::vector<std::int64_t> load(Tn, 0);
+    for (const qsrange& r : parts) {
+        const std::size_t b = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        bins[b].push_back(r);
+        load[b] += r.last - r.first + 1;
+    }
+    std::vector<int> rcs(Tn, 0);
+    smp_run_shares(T, [&](int t) {
+        for (const qsrange& r : bins[static_cast<std::size_t>(t)])
+            if ((rcs[static_cast<std::size_t>(t)] = quicksort(L, r.first, r.last, cmp)) != 0) return;
     });
     for (const int rc : rcs)
         if (rc != 0) return rc;
-    if (breakpending()) return 1;
-
-    // Up to p samples of each sorted chunk at lo + floor(i * step / p),
-    // sorted; the pivots are the samples at p + p/2 - 1, 2p + p/2 - 1, ...
-    // With step = chunk a short last chunk can leave too few samples for
-    // p - 1 pivots; the samples are then taken again with each chunk's own
-    // length as step, which always gives p of them.
-    auto choose_pivots = [&](bool ownlength) {
-        std::int64_t count = 0;
-        for (std::int64_t t = 0; t < p; ++t) {
-            const std::int64_t lo = chunk_lo(t), hi = chunk_hi(t);
-            const std::int64_t step = ownlength ? hi - lo : chunk;
-            for (std::int64_t i = 0; i < p; ++i)
-                if (const std::int64_t pos = lo + i * step / p; pos < hi) W[count++] = L[pos];
-        }
-        piv.clear();
-        if (const int rc = quicksort(W.get(), 0, count - 1, cmp); rc != 0) return rc;
-        for (std::int64_t pos = p + p / 2 - 1; pos < count; pos += p) piv.push_back(W[pos]);
-        return 0;
-    };
-    if (const int rc = choose_pivots(false); rc != 0) return rc;
-    if (piv.size() != P - 1)
-        if (const int rc = choose_pivots(true); rc != 0) return rc;
-    if (piv.size() != P - 1) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("failed to select pivot values!\n");
-        c_outlev = old;
-        return 909;
-    }
-
-    smp_run_shares(p, [&](int t) {
-        std::int64_t* row = &cuts[static_cast<std::size_t>(t) * (P + 1)];
-        row[0] = chunk_lo(t);
-        row[p] = chunk_hi(t);
-        for (int k = 1; k < p; ++k) row[k] = cut_after(L, row[k - 1], row[p], piv[static_cast<std::size_t>(k - 1)], cmp);
-    });
-
-    for_shares(n, true, [&](std::int64_t lo, std::int64_t hi) {
-        std::memcpy(W.get() + lo, L + lo, static_cast<std::size_t>(hi - lo) * sizeof(E));
-    });
-    std::int64_t at = 0;
-    for (std::size_t k = 0; k < P; ++k)
-        for (std::size_t t = 0; t < P; ++t) {
-            dest[t * P + k] = at;
-            at += cuts[t * (P + 1) + k + 1] - cuts[t * (P + 1) + k];
-        }
-
-    smp_run_shares(p, [&](int kk) {
-        const std::size_t k = static_cast<std::size_t>(kk);
-        const std::int64_t base = dest[k];
-        std::int64_t run = 0;  // items merged so far at L[base ..]
-        for (std::size_t t = 0; t < P; ++t) {
-            const std::int64_t lo = cuts[t * (P + 1) + k], hi = cuts[t * (P + 1) + k + 1];
-            if (hi == lo) continue;
-            // Merge the piece (set aside in W) backwards into the run; on
-            // equal items the piece's goes last, so chunk order holds.
-            std::int64_t i = base + run - 1, j = hi - 1, out = base + run + (hi - lo) - 1;
-            while (j >= lo) {
-                if (i >= base && cmp(L[i], W[j]) > 0) L[out--] = L[i--];
-                else L[out--] = W[j--];
-            }
-            run += hi - lo;
-        }
-    });
     return 0;
 }
 
-// Sorts L[0..n-1]: the sample sort when allowed and the work-split rule gives
-// more than one thread, else the serial quicksort. 0, 1 or 909.
+// Sorts L[0..n-1]: on several threads when allowed and the work-split rule
+// gives more than one, else serially; the same order either way. 0 or 1.
 template <class E, class C>
 int smpsort(E* L, std::int64_t n, const C& cmp, bool parallel) {
     if (parallel) {
         const smpsplitdf s = smp_split(n, kSortSplit);
-        if (s.T > 1) return sample_sort(L, n, cmp, s.T, s.B);
+        if (s.T > 1) return par_quicksort(L, n, cmp, s.T);
     }
     return quicksort(L, 0, n - 1, cmp);
 }

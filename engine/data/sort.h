@@ -1,5 +1,5 @@
 // The sort engine: the cell comparison shared by every sort, the seeded
-// shuffle, the quicksort and the parallel sample sort; sorting the dataset
+// shuffle, the quicksort, serial or shared among threads; sorting the dataset
 // (the `sort` command and syssort), restoring an order recorded in an index
 // variable, the index sorts that order observation numbers held in a long
 // variable without moving data, the bookkeeping of the recorded sort order

@@ -1,6 +1,6 @@
 // The sort engine: order of numbers, missing values and strings, stable and
 // seeded tie order, the scan for ordered input, in-range sorts and the
-// recorded sort order, index() and its refusals, the parallel sample sort
+// recorded sort order, index() and its refusals, the parallel sort
 // against the serial sort, the index sorts, and rename.
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -280,8 +280,8 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
     EXPECT_EQ(typlist[nvar - 1], kTypeLong);
 }
 
-// The sample sort on 4 threads against the serial sort: the same result
-// when the keys leave no ties (or with stable), for numbers and strings.
+// The sort on several threads against the serial sort: the same result,
+// with and without ties, for numbers and strings.
 TEST_F(Sort, ParallelEqualsSerial) {
     const int n = 40000;
     std::vector<double> x(n), g(n), ids(n);
@@ -318,20 +318,21 @@ TEST_F(Sort, ParallelEqualsSerial) {
         EXPECT_EQ(out[0], out[1]) << args;
         EXPECT_EQ(smpprocs_cur, 1);
     }
-    // With ties the sample sort gives its own (still sorted) order, which
-    // shows the parallel engine ran.
-    {
-        std::vector<double> out[2];
-        for (int procs : {1, 4}) {
-            reset();
-            smpprocs_avail = procs;
-            rseed = 1001;
-            ASSERT_EQ(run(sort, "g"), 0);
-            out[procs == 4] = col(id);
-            for (int j = 1; j < n; ++j) ASSERT_LE(talvo_data(gv, j), talvo_data(gv, j + 1));
+    // With ties too: the parallel sort gives the serial order item for item,
+    // on both sides of the size at which it shares its work.
+    for (const char* args : {"g", "s"})
+        for (int procs : {2, 3, 4, 8}) {
+            std::vector<double> out[2];
+            for (int p : {1, procs}) {
+                reset();
+                smpprocs_avail = p;
+                rseed = 1001;
+                ASSERT_EQ(run(sort, args), 0);
+                out[p != 1] = col(id);
+                for (int j = 1; j < n && args[0] == 'g'; ++j) ASSERT_LE(talvo_data(gv, j), talvo_data(gv, j + 1));
+            }
+            EXPECT_EQ(out[0], out[1]) << args << " at " << procs;
         }
-        EXPECT_NE(out[0], out[1]);
-    }
     // noparallel and language versions before 7 keep to the serial sort:
     // with ties the order is then the serial one.
     for (const char* args : {"g, noparallel", "g"}) {
@@ -348,9 +349,8 @@ TEST_F(Sort, ParallelEqualsSerial) {
     }
 }
 
-// 6401 items on 64 threads: chunks of 101 leave the last one 38 items, too
-// few for a sample at every regular place; the pivots are still found.
-TEST_F(Sort, ShortLastChunkStillGivesPivots) {
+// 6401 items on 64 threads: more threads than the list has parts to share.
+TEST_F(Sort, ManyThreadsOnAShortList) {
     const int n = 6401;
     std::vector<double> x(n), ids(n);
     for (int j = 0; j < n; ++j) {

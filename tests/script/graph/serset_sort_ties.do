@@ -34,3 +34,22 @@ set sortseed 1001
 serset sort s x
 check_order 29956911390 905091512504
 assert s > s[_n-1] | (s == s[_n-1] & x >= x[_n-1]) in 2/l
+* On several processors the same sorts give the same order
+quietly set processors 4
+drop _all
+quietly set obs 60007
+gen long id = _n
+gen double x = mod(_n * 7919, 13)
+quietly replace x = . if mod(_n, 17) == 0
+quietly replace x = .a if mod(_n, 29) == 0
+gen str5 s = substr("abcde", mod(_n * 31, 5) + 1, 1) + cond(mod(_n, 2), substr("xyz", mod(_n, 3) + 1, 1), "")
+preserve
+quietly serset create id x s, omitnothing
+set sortseed 1001
+serset sort x
+check_order 30065814883 903942811308
+restore
+quietly serset create id x s, omitnothing
+set sortseed 1001
+serset sort s x
+check_order 29956911390 905091512504
