@@ -32,25 +32,6 @@ std::int32_t gdi_round(double v) {
 
 namespace {
 
-// The string node a class path names, or null.
-clsnode* cls_string_at(const std::string& path, clskey* key = nullptr) {
-    clslookup lk;
-    cls_find_w_lastname(path, &lk);
-    if (lk.key == nullkey || !lk.rest.empty()) return nullptr;
-    clsnode* n = cls_node(lk.key);
-    if (n == nullptr || n->type != cls_string) return nullptr;
-    if (key != nullptr) *key = lk.key;
-    return n;
-}
-
-clsnode* cls_number_at(const std::string& path) {
-    clslookup lk;
-    cls_find_w_lastname(path, &lk);
-    if (lk.key == nullkey || !lk.rest.empty()) return nullptr;
-    clsnode* n = cls_node(lk.key);
-    return n != nullptr && n->type == cls_double ? n : nullptr;
-}
-
 constexpr const char* kCurrentGraph = "._Gr_Global.current_graph";
 
 }  // namespace

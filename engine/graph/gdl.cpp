@@ -10,7 +10,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/settings.h"
 #include "engine/graph/gcoord.h"
+#include "engine/lang/cls_access.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {
@@ -252,6 +254,21 @@ int gdl_exec_opcode(ginfodf* gi) {
     return 0;
 }
 
+namespace {
+
+// The colour type of the current scheme: its object's
+// .system.naturally_white beginning with "1" is naturally white (1), with
+// "0" naturally black (2); anything else, or no such object, unknown (0).
+unsigned char scheme_colortype() {
+    if (talvo_curscm[0] == '\0') return 0;
+    const std::string name(talvo_curscm);
+    const clsnode* n = cls_string_at((name[0] == '.' ? "" : ".") + name + ".system.naturally_white");
+    if (n == nullptr || n->str.empty()) return 0;
+    return n->str[0] == '1' ? 1 : n->str[0] == '0' ? 2 : 0;
+}
+
+}  // namespace
+
 // --- writers --------------------------------------------------------------------------------------
 
 void gdlinit(ginfodf* gi, int a, int b, int r, int g, int bl, double xsize, double ysize, int usepens, int mode) {
@@ -270,9 +287,7 @@ void gdlinit(ginfodf* gi, int a, int b, int r, int g, int bl, double xsize, doub
     sendch(gi, gi->opt.sig2);
     sendch(gi, gi->opt.rel);
     sendch(gi, gi->opt.byteOrder);
-    // The scheme's colour type needs the class system's scheme objects,
-    // which graphs cannot reach yet: unknown (0).
-    gdlregsetcolortype(gi, 0);
+    gdlregsetcolortype(gi, mode == 2 ? scheme_colortype() : 0);
     gdlregsetusepens(gi, static_cast<unsigned char>(usepens));
     gi->opt.x = a;
     gi->opt.y = b;

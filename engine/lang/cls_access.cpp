@@ -117,4 +117,22 @@ int cls_set_str(clskey key, const std::string& text) {
     return cls_rekey(cls_newstring(nullptr, text), k);
 }
 
+namespace {
+
+clsnode* node_at(const std::string& path, int type, clskey* key) {
+    clslookup lk;
+    cls_find_w_lastname(path, &lk);
+    if (lk.key == nullkey || !lk.rest.empty()) return nullptr;
+    clsnode* n = cls_node(lk.key);
+    if (n == nullptr || n->type != type) return nullptr;
+    if (key != nullptr) *key = lk.key;
+    return n;
+}
+
+}  // namespace
+
+clsnode* cls_string_at(const std::string& path, clskey* key) { return node_at(path, cls_string, key); }
+
+clsnode* cls_number_at(const std::string& path) { return node_at(path, cls_double, nullptr); }
+
 }  // namespace talvo

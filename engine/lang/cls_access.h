@@ -1,6 +1,7 @@
 // Access to class objects for code outside the class commands: global
 // instances made by name, members declared as new instances, members
-// emptied, and strings set so that every holder of the key sees them.
+// emptied, strings set so that every holder of the key sees them, and the
+// string or number a path names.
 #pragma once
 
 #include <string>
@@ -27,5 +28,10 @@ int cls_nullout_attrib(clskey obj, const std::string& path);
 // a longer one is made anew and taken in place (cls_rekey). 4005 when the
 // key reaches no string.
 int cls_set_str(clskey key, const std::string& text);
+// The string node, or the number node, a path such as ".obj.member" names
+// (*key, when given, its key); null when the path reaches nothing of that
+// type.
+clsnode* cls_string_at(const std::string& path, clskey* key = nullptr);
+clsnode* cls_number_at(const std::string& path);
 
 }  // namespace talvo

@@ -113,4 +113,15 @@ done <check.out
 ) | cat >out
 check "write failure reported" 'has "r(693);" && ! grep -q "written in" out'
 check "partial file removed" '[[ ! -e big.eps ]]'
+# A live graph takes its colour type from the current scheme's object: a
+# scheme that is not naturally white (naturally_white "0") prints white
+# as black; a graph that is not live keeps the colours.
+printf 'class schsys {\n    string naturally_white = "0"\n}\n' >schsys.class
+printf 'class schfix {\n    schsys system\n}\n' >schfix.class
+run ".myscm = .schfix.new" "set curscm myscm" "gdi init 6 4 255 255 255, live" "gdi end" \
+  "translate @Graph dark.eps, translator(Graph2eps)" "gdi init 6 4 255 255 255" "gdi end" \
+  "translate @Graph light.eps, translator(Graph2eps)"
+bg() { grep -B1 -x "0 0 432.000 288.000 Sbgfill" "$1" | head -1; }
+check "scheme colour type" '[[ $(bg dark.eps) == "0.000 0.000 0.000 setrgbcolor" && $(bg light.eps) == "1.000 1.000 1.000 setrgbcolor" ]]'
+
 report
