@@ -3,24 +3,15 @@
 400; X.T @ X, the same with a column of ones, centred, and X.T @ X again (the
 peer of the compensated sums); best of 3. The first line names the BLAS
 library numpy loaded."""
-import time
 
 import numpy as np
+from peer import best, loaded
 
-
-def best(f):
-    t = []
-    for _ in range(3):
-        a = time.perf_counter()
-        f()
-        t.append(time.perf_counter() - a)
-    return min(t)
 
 
 X = np.zeros((1, 1))
 _ = X.T @ X
-libs = sorted({l.split()[-1] for l in open("/proc/self/maps") if "blas" in l or "lapack" in l})
-print("BLAS loaded: " + " ".join(libs))
+print("BLAS loaded: " + loaded())
 for n in (200, 400):
     i = np.arange(1, 10001, dtype=float)[:, None]
     j = np.arange(1, n + 1, dtype=float)[None, :]

@@ -3,18 +3,10 @@
 routines, best of three. usage: svd_numpy.py N. Prints one line per
 row, "name seconds", then the libraries numpy loaded."""
 import sys
-import time
 
 import numpy as np
+from peer import best, loaded
 
-
-def best(f):
-    t = []
-    for _ in range(3):
-        t0 = time.perf_counter()
-        f()
-        t.append(time.perf_counter() - t0)
-    return min(t)
 
 
 n = int(sys.argv[1])
@@ -28,5 +20,4 @@ rows = [
 ]
 for name, f in rows:
     print(name, best(f))
-libs = sorted({l.split()[-1] for l in open("/proc/self/maps") if "blas" in l or "lapack" in l})
-print("numpy loaded:", " ".join(libs))
+print("numpy loaded:", loaded())
