@@ -9,35 +9,19 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$(realpath "$1")
 export SYSDIR_TALVO=$(realpath "$2")/
+lib=$(cd "$(dirname "$0")/lib" && pwd)
 enter_workdir
 ref=/usr/lib/x86_64-linux-gnu
 export LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
-python3 - "$prog" >"$work/steps" 2>&1 <<'PY'
-import os, pty, select, signal, sys, time
+python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
+import os, signal, sys, time
+sys.path.insert(0, sys.argv[2])
+import pty_session
 prog = sys.argv[1]
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ["TERM"] = "dumb"
-    os.environ["TALVOTERM"] = "dumb"
-    os.execv(prog, [prog, "-q"])
+pid, fd = pty_session.start(prog)
 def waitfor(prompt, timeout=120.0):
-    got = b""
-    end = time.time() + timeout
-    while time.time() < end:
-        r, _, _ = select.select([fd], [], [], 0.1)
-        if r:
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            got += chunk
-        text = got.replace(b"\r", b"").decode("latin-1")
-        if text.endswith(prompt):
-            return text
-    return None
+    return pty_session.waitfor(fd, prompt, timeout)
 def step(name, line, want=None, brk=False):
     if line is not None:
         os.write(fd, line.encode() + b"\n")
@@ -45,10 +29,7 @@ def step(name, line, want=None, brk=False):
         time.sleep(1.5)
         os.kill(pid, signal.SIGINT)
     text = waitfor("\n. ")
-    ok = text is not None and (want is None or want in text)
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        print("     output: %r" % text)
+    pty_session.report(name, text, want)
 step("start", "display 1")
 step("matrix built", "kova: n = 3000; S = sin((1::n) * J(1, n, 1) + 2 * J(n, 1, 1) * (1..n)); A = S + S' + n * I(n)")
 step("break during the factorisation", "kova: _cholesky(A)", "r(1);", brk=True)

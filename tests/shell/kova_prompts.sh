@@ -7,43 +7,24 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$(realpath "$1")
 export SYSDIR_TALVO=$(realpath "$2")/
+lib=$(cd "$(dirname "$0")/lib" && pwd)
 enter_workdir
 
 # Each step sends a line and waits (10 s at most) until the output since the
 # send ends with the prompt named; prints one "ok"/"FAIL" line per step.
-python3 - "$prog" >"$work/steps" 2>&1 <<'PY'
-import os, pty, select, sys, time
+python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
+import os, sys, time
+sys.path.insert(0, sys.argv[2])
+import pty_session
 prog = sys.argv[1]
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ["TERM"] = "dumb"
-    os.environ["TALVOTERM"] = "dumb"
-    os.execv(prog, [prog, "-q"])
+pid, fd = pty_session.start(prog)
 def waitfor(prompt, timeout=10.0):
-    got = b""
-    end = time.time() + timeout
-    while time.time() < end:
-        r, _, _ = select.select([fd], [], [], 0.1)
-        if r:
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            got += chunk
-        text = got.replace(b"\r", b"").decode("latin-1")
-        if text.endswith(prompt):
-            return text
-    return None
+    return pty_session.waitfor(fd, prompt, timeout)
 def step(name, line, prompt, want=None):
     if line is not None:
         os.write(fd, line.encode() + b"\n")
     text = waitfor(prompt)
-    ok = text is not None and (want is None or want in text)
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        print("     output: %r" % text)
+    pty_session.report(name, text, want)
 step("start", None, ". ")
 step("block opens", "kova", ": ", "kova (type end to exit)")
 step("open statement continues", "y = (2", "> ")
