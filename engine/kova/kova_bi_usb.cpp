@@ -24,6 +24,7 @@
 #include "engine/kova/kova_bihost.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/anova_usb.h"
 
 namespace talvo {
@@ -98,16 +99,6 @@ std::string fieldtext(const unsigned char* p, int limit) {
     return z ? std::string(reinterpret_cast<const char*>(p)) : std::string();
 }
 
-// A number truncated toward zero into [lo, hi]; false when outside (missing
-// values included).
-bool intfield(double x, double lo, double hi, long long* v) {
-    if (std::isnan(x) || x >= kKovaMisval) return false;
-    const double t = std::trunc(x);
-    if (t < lo || t > hi) return false;
-    *v = static_cast<long long>(t);
-    return true;
-}
-
 // Walks the fields of a layout: f(field, offset) for each number or text.
 template <typename F>
 void walk(const layoutdf& l, F f) {
@@ -172,14 +163,14 @@ bool fill_record(const layoutdf& l, const rvec& r, const svec& s, std::vector<un
         switch (fd.kind) {
         case 'd': std::memcpy(p, &r[ri++], 8); break;
         case 'i':
-            if (!intfield(r[ri++], -2147483648.0, 2147483647.0, &v)) ok = false;
+            if (!trunc_in_range(r[ri++], -2147483648.0, 2147483647.0, &v)) ok = false;
             {
                 const auto x = static_cast<std::int32_t>(v);
                 std::memcpy(p, &x, 4);
             }
             break;
         case 'b':
-            if (!intfield(r[ri++], 0, 255, &v)) ok = false;
+            if (!trunc_in_range(r[ri++], 0, 255, &v)) ok = false;
             *p = static_cast<unsigned char>(v);
             break;
         case 't': {
@@ -244,10 +235,10 @@ int put_matrix(const char* name, int family, const rvec& r, const svec& s) {
     if (const int rc = format_code(r)) return rc;
     long long rows = 0, cols = 0, kind = 0, nnz = 0;
     const double lim = static_cast<double>(matsize);
-    if (!(r[1] >= 0 && r[2] >= 0) || !ismissing(r[3]) || !intfield(r[4], 1, 3, &kind)) return kBad;
+    if (!(r[1] >= 0 && r[2] >= 0) || !ismissing(r[3]) || !trunc_in_range(r[4], 1, 3, &kind)) return kBad;
     const double dimlim = kind == kMatSparse ? std::min(lim, 32767.0) : lim;
-    if (!intfield(r[6], 0, dimlim, &rows) || !intfield(r[7], 0, dimlim, &cols)) return kBad;
-    if (kind == kMatSparse && !intfield(r[5], 0, static_cast<double>(rows) * static_cast<double>(cols), &nnz))
+    if (!trunc_in_range(r[6], 0, dimlim, &rows) || !trunc_in_range(r[7], 0, dimlim, &cols)) return kBad;
+    if (kind == kMatSparse && !trunc_in_range(r[5], 0, static_cast<double>(rows) * static_cast<double>(cols), &nnz))
         return kBad;
     if (kind == kMatSym && rows != cols) return kBad;
     if (r.size() - 8 != datacount(static_cast<int>(kind), rows, cols, nnz)) return kBad;
@@ -256,8 +247,8 @@ int put_matrix(const char* name, int family, const rvec& r, const svec& s) {
         std::vector<matspeldf> el(static_cast<std::size_t>(nnz));
         for (std::size_t k = 0; k < el.size(); ++k) {
             long long i = 0, j = 0;
-            if (!intfield(r[8 + 3 * k], 1, static_cast<double>(rows), &i) ||
-                !intfield(r[9 + 3 * k], 1, static_cast<double>(cols), &j))
+            if (!trunc_in_range(r[8 + 3 * k], 1, static_cast<double>(rows), &i) ||
+                !trunc_in_range(r[9 + 3 * k], 1, static_cast<double>(cols), &j))
                 return kBad;
             el[k] = matspeldf{static_cast<std::int32_t>(i - 1), static_cast<std::int32_t>(j - 1), r[10 + 3 * k]};
         }
@@ -308,7 +299,7 @@ int put_stripe(const char* name, const rvec& r, const svec& s) {
     if (r.size() != 4) return kBad;
     if (const int rc = format_code(r)) return rc;
     long long n = 0;
-    if (!intfield(r[1], 0, 2147483647.0, &n) || !(r[2] >= 0) || !ismissing(r[3]) ||
+    if (!trunc_in_range(r[1], 0, 2147483647.0, &n) || !(r[2] >= 0) || !ismissing(r[3]) ||
         s.size() != static_cast<std::size_t>(n))
         return kBad;
     if (dmfind0(name, kDmEstNames)) return kExists;
@@ -411,7 +402,7 @@ int put_other(const char* name, int sub, const rvec& r, const svec& s) {
     long long n = 0, v = 0;
     switch (sub) {
     case 9: {
-        if (!intfield(r[1], 0, 2147483647.0, &n) || s.size() != static_cast<std::size_t>(n)) return kBad;
+        if (!trunc_in_range(r[1], 0, 2147483647.0, &n) || s.size() != static_cast<std::size_t>(n)) return kBad;
         b.assign(static_cast<std::size_t>(n) * kNameSlot, 0);
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (s[i].size() > 32 || std::strlen(s[i].c_str()) != s[i].size()) return kBad;
@@ -420,35 +411,35 @@ int put_other(const char* name, int sub, const rvec& r, const svec& s) {
         return saveobj(name, static_cast<int>(n), sub, b);
     }
     case 10:
-        if (s.size() != 1 || !intfield(r[1], 0, 2147483647.0, &n) || r[3] != r[1] ||
+        if (s.size() != 1 || !trunc_in_range(r[1], 0, 2147483647.0, &n) || r[3] != r[1] ||
             s[0].size() != static_cast<std::size_t>(n))
             return kBad;
         b.assign(s[0].begin(), s[0].end());
         return saveobj(name, static_cast<int>(n), sub, b);
     case 11:
-        if (!intfield(r[3], 0, 2147483647.0, &n) || r[1] != r[3] || n % 2 || r.size() != static_cast<std::size_t>(n / 2 + 4))
+        if (!trunc_in_range(r[3], 0, 2147483647.0, &n) || r[1] != r[3] || n % 2 || r.size() != static_cast<std::size_t>(n / 2 + 4))
             return kBad;
         b.assign(static_cast<std::size_t>(n), 0);
         for (long long i = 0; i < n / 2; ++i) {
-            if (!intfield(r[4 + i], -32768, 32767, &v)) return kBad;
+            if (!trunc_in_range(r[4 + i], -32768, 32767, &v)) return kBad;
             const auto x = static_cast<std::int16_t>(v);
             std::memcpy(b.data() + 2 * i, &x, 2);
         }
         return saveobj(name, static_cast<int>(n), sub, b);
     case 12:
-        if (r[3] != 120 || !intfield(r[1], 0, 15, &n) || r.size() != static_cast<std::size_t>(n + 4)) return kBad;
+        if (r[3] != 120 || !trunc_in_range(r[1], 0, 15, &n) || r.size() != static_cast<std::size_t>(n + 4)) return kBad;
         b.assign(120, 0);
         std::memcpy(b.data(), r.data() + 4, static_cast<std::size_t>(n) * 8);
         return saveobj(name, static_cast<int>(n), sub, b);
     case 13: {
-        if (r[1] != 1 || r[3] != 4 || !intfield(r[4], -2147483648.0, 2147483647.0, &v)) return kBad;
+        if (r[1] != 1 || r[3] != 4 || !trunc_in_range(r[4], -2147483648.0, 2147483647.0, &v)) return kBad;
         const auto x = static_cast<std::int32_t>(v);
         b.assign(4, 0);
         std::memcpy(b.data(), &x, 4);
         return saveobj(name, 1, sub, b);
     }
     case 17: {
-        if (!intfield(r[1], 0, matsize, &n) || !ismissing(r[3]) || r.size() != static_cast<std::size_t>(4 * n + 4) ||
+        if (!trunc_in_range(r[1], 0, matsize, &n) || !ismissing(r[3]) || r.size() != static_cast<std::size_t>(4 * n + 4) ||
             s.size() != static_cast<std::size_t>(2 * n))
             return kBad;
         b.assign(static_cast<std::size_t>(n) * kRuleBytes, 0);
@@ -457,8 +448,8 @@ int put_other(const char* name, int sub, const rvec& r, const svec& s) {
             const std::string& t1 = s[2 * i];
             const std::string& t2 = s[2 * i + 1];
             long long k = 0, u1 = 0, u2 = 0;
-            if (t1.size() > 32 || t2.size() > 19 || !intfield(r[5 + 4 * i], -2147483648.0, 2147483647.0, &k) ||
-                !intfield(r[6 + 4 * i], 0, 255, &u1) || !intfield(r[7 + 4 * i], 0, 255, &u2))
+            if (t1.size() > 32 || t2.size() > 19 || !trunc_in_range(r[5 + 4 * i], -2147483648.0, 2147483647.0, &k) ||
+                !trunc_in_range(r[6 + 4 * i], 0, 255, &u1) || !trunc_in_range(r[7 + 4 * i], 0, 255, &u2))
                 return kBad;
             std::memcpy(q, &r[4 + 4 * i], 8);
             const auto x = static_cast<std::int32_t>(k);
@@ -504,7 +495,7 @@ int putusb(const char* name, const rvec& r, const svec& s) {
             return kBad;
         if (const int rc = format_code(r)) return rc;
         long long len = 0;
-        if (!intfield(r[1], -2147483648.0, 2147483647.0, &len)) return kBad;
+        if (!trunc_in_range(r[1], -2147483648.0, 2147483647.0, &len)) return kBad;
         std::vector<unsigned char> rec;
         if (!fill_record(*l, r, s, &rec)) return kBad;
         return saveobj(name, static_cast<int>(len), sub, rec);

@@ -211,4 +211,12 @@ double stlgma(double x) noexcept {
     return lgam(x);
 }
 
+bool trunc_in_range(double x, double lo, double hi, long long* v) noexcept {
+    if (!(x < stmissing)) return false;
+    const double t = std::trunc(x);
+    if (!(t >= lo && t <= hi)) return false;
+    *v = static_cast<long long>(t);
+    return true;
+}
+
 }  // namespace talvo

@@ -22,6 +22,9 @@ inline constexpr bool ismissing(double x) noexcept { return x >= stmissing; }
 double stfloat_round(double x) noexcept;
 
 double stint(double x) noexcept;               // toward zero; missing unchanged
+// x truncated toward zero into *v when it lies in [lo, hi]; false for a
+// value outside (missing values and NaN included).
+bool trunc_in_range(double x, double lo, double hi, long long* v) noexcept;
 double stfloor(double x) noexcept;             // floor; missing unchanged
 double stceil(double x) noexcept;              // ceiling through stint
 double stround(double x, double u) noexcept;   // x to a multiple of u (u = 0: x)

@@ -31,15 +31,6 @@ void swap32(std::uint8_t* p) {
     std::swap(p[1], p[2]);
 }
 
-// A real element truncated to an integer within [lo, hi], else false.
-bool intel(double x, double lo, double hi, long long* v) {
-    if (!(x < stmissing) || std::isnan(x)) return false;
-    const double t = std::trunc(x);
-    if (t < lo || t > hi) return false;
-    *v = static_cast<long long>(t);
-    return true;
-}
-
 std::string bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
 
 // Converts (when swap) and checks a term list of nterms entries in termlen
@@ -137,10 +128,10 @@ int puthead(const std::vector<double>& rv, int subtype, long long* k, bool* swap
     long long ver = 0, sub = 0, ord = 0;
     if (!(rv[0] < stmissing)) return kBad;
     if (std::trunc(rv[0]) > 1) return 610;
-    if (!intel(rv[0], 1, 1, &ver)) return kBad;
-    if (!intel(rv[1], 0, 2147483647.0, k)) return kBad;
-    if (!intel(rv[2], subtype, subtype, &sub)) return kBad;
-    if (!intel(rv[4], 0, 2147483647.0, &ord)) return kBad;
+    if (!trunc_in_range(rv[0], 1, 1, &ver)) return kBad;
+    if (!trunc_in_range(rv[1], 0, 2147483647.0, k)) return kBad;
+    if (!trunc_in_range(rv[2], subtype, subtype, &sub)) return kBad;
+    if (!trunc_in_range(rv[4], 0, 2147483647.0, &ord)) return kBad;
     ord &= 0xff;
     if (ord != 1 && ord != 2) return kBad;
     *swap = ord == 1;
@@ -175,11 +166,11 @@ int put_usb_anova(const char* name, const std::vector<double>& rv, const std::ve
     if (const int rc = puthead(rv, kAnovaSubtype, &k, &swap); rc) return rc;
     long long nv = 0, termlen = 0, depvar = 0, nv2 = 0, varcap = 0, nterms = 0, ncols = 0, cons = 0, dev = 0, sst = 0,
               normwt = 0, termcap = 0, workcap = 0;
-    if (!intel(rv[5], 0, 32767, &nv) || !intel(rv[6], 4, 4194304, &termlen) || !intel(rv[8], 0, 32767, &depvar) ||
-        !intel(rv[9], nv, nv, &nv2) || !intel(rv[10], nv, 32767, &varcap) || !intel(rv[11], 0, 32767, &nterms) ||
-        !intel(rv[12], 0, 32767, &ncols) || !intel(rv[13], 0, 1, &cons) || !intel(rv[14], 0, 1, &dev) ||
-        !intel(rv[15], 1, 2, &sst) || !intel(rv[16], 0, 1, &normwt) || !intel(rv[18], termlen, 4194304, &termcap) ||
-        !intel(rv[19], 0, 32767, &workcap))
+    if (!trunc_in_range(rv[5], 0, 32767, &nv) || !trunc_in_range(rv[6], 4, 4194304, &termlen) || !trunc_in_range(rv[8], 0, 32767, &depvar) ||
+        !trunc_in_range(rv[9], nv, nv, &nv2) || !trunc_in_range(rv[10], nv, 32767, &varcap) || !trunc_in_range(rv[11], 0, 32767, &nterms) ||
+        !trunc_in_range(rv[12], 0, 32767, &ncols) || !trunc_in_range(rv[13], 0, 1, &cons) || !trunc_in_range(rv[14], 0, 1, &dev) ||
+        !trunc_in_range(rv[15], 1, 2, &sst) || !trunc_in_range(rv[16], 0, 1, &normwt) || !trunc_in_range(rv[18], termlen, 4194304, &termcap) ||
+        !trunc_in_range(rv[19], 0, 32767, &workcap))
         return kBad;
     if (k != ncols + cons || sv[0].size() > 32 || sv[2].size() != static_cast<std::size_t>(nv) ||
         sv[3].size() != static_cast<std::size_t>(termlen) || workcap < nterms || workcap < nv)
@@ -218,17 +209,17 @@ int get_usb_manova(const char* name, std::vector<double>& rv, std::vector<std::s
 int put_usb_manova(const char* name, const std::vector<double>& rv, const std::vector<std::string>& sv) {
     if (rv.size() <= 22 || sv.size() != 4) return kBad;
     long long nd0 = 0;
-    if (!intel(rv[6], 0, 32767, &nd0) || rv.size() != static_cast<std::size_t>(23 + nd0)) return kBad;
+    if (!trunc_in_range(rv[6], 0, 32767, &nd0) || rv.size() != static_cast<std::size_t>(23 + nd0)) return kBad;
     long long k = 0;
     bool swap = false;
     if (const int rc = puthead(rv, kManovaSubtype, &k, &swap); rc) return rc;
     long long nv = 0, termlen = 0, nd = 0, depcap = 0, nv2 = 0, varcap = 0, nterms = 0, ncols = 0, used = 0, cons = 0,
               dev = 0, sst = 0, normwt = 0, termcap = 0, workcap = 0;
-    if (!intel(rv[5], 0, 32767, &nv) || !intel(rv[7], 4, 4194304, &termlen) || !intel(rv[8], nd0, nd0, &nd) ||
-        !intel(rv[9], nd, 2147483647.0, &depcap) || !intel(rv[10], nv, nv, &nv2) || !intel(rv[11], nv, 32767, &varcap) ||
-        !intel(rv[12], 0, 32767, &nterms) || !intel(rv[13], 0, 32767, &ncols) || !intel(rv[14], 0, 32767, &used) ||
-        !intel(rv[16], 0, 1, &cons) || !intel(rv[17], 0, 1, &dev) || !intel(rv[18], 1, 2, &sst) ||
-        !intel(rv[19], 0, 1, &normwt) || !intel(rv[21], termlen, 4194304, &termcap) || !intel(rv[22], 0, 32767, &workcap))
+    if (!trunc_in_range(rv[5], 0, 32767, &nv) || !trunc_in_range(rv[7], 4, 4194304, &termlen) || !trunc_in_range(rv[8], nd0, nd0, &nd) ||
+        !trunc_in_range(rv[9], nd, 2147483647.0, &depcap) || !trunc_in_range(rv[10], nv, nv, &nv2) || !trunc_in_range(rv[11], nv, 32767, &varcap) ||
+        !trunc_in_range(rv[12], 0, 32767, &nterms) || !trunc_in_range(rv[13], 0, 32767, &ncols) || !trunc_in_range(rv[14], 0, 32767, &used) ||
+        !trunc_in_range(rv[16], 0, 1, &cons) || !trunc_in_range(rv[17], 0, 1, &dev) || !trunc_in_range(rv[18], 1, 2, &sst) ||
+        !trunc_in_range(rv[19], 0, 1, &normwt) || !trunc_in_range(rv[21], termlen, 4194304, &termcap) || !trunc_in_range(rv[22], 0, 32767, &workcap))
         return kBad;
     if (k != ncols + cons || sv[1].size() != static_cast<std::size_t>(nv) ||
         sv[2].size() != static_cast<std::size_t>(termlen) || workcap < nterms || workcap < nv)
