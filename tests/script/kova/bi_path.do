@@ -38,3 +38,7 @@ kova: (direxists(""), direxists("d1"), direxists("d1/f1.txt"), direxists("nosuch
 kova: (_chdir("d1"), substr(pwd(), -4, 4) == "/d1/", direxists("sub"), _chdir("..  "), direxists("d1"))
 kova: (_chdir("nosuch"), _chdir("d1"), _chdir(""), direxists("d1"), _chdir("a" * 499))
 kova: (_rmdir("d1/sub"), _rmdir("d1/sub"), _rmdir("d1"), _rmdir("d3."), direxists("d3"), _rmdir("~/" + "a" * 490))
+* A listing stops at 10000 names
+kova: _mkdir("many"); for (i = 1; i <= 10005; i++) fclose(fopen("many/f" + strofreal(i), "w"))
+kova: rows(dir("many", "files", "*"))
+kova: rows(dir("many", "files", "f1*"))

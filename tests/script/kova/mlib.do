@@ -21,6 +21,7 @@ kova: (i32at("lmylib.mlib", 8), i32at("lmylib.mlib", 16 + 2000), i32at("lmylib.m
 kova: n = fsize("lmylib.mlib")
 kova_mlib add lmylib f()
 kova: fsize("lmylib.mlib") == n
+kova_describe using lmylib
 kova_mlib add lmylib x
 kova_mlib add lmylib g() g()
 kova_mlib add lnosuch f()
