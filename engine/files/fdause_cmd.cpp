@@ -208,8 +208,11 @@ int fdause_u() {
     dflttype("xpt");
     const std::string fname = filesp;
     xpfile f;
-    if (const int rc = f.open(fname, false); rc) return rc;
+    // A file that opens replaces the data, even when its content is refused.
+    const int orc = f.open(fname, false);
+    if (orc && !f.opened()) return orc;
     drop_all(1);
+    if (orc) return orc;
     if (const int rc = load_member(f, member, vallabels); rc) {
         drop_all(1);
         return rc;

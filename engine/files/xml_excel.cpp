@@ -277,7 +277,10 @@ int cell_code(const xmlnodedf* data, bool creating, int* rc, bool* isdate) {
         return kCellNumber;
     }
     if (!creating) return kCellUnknown;
-    xml_noteline("(unknown Excel type: " + t + "; defaulting to String type)");
+    // The note made while names come from a first row keeps its long-standing
+    // spelling, which scripts may match.
+    xml_noteline("(unknown Excel type: " + t + (xmlsettings.firstrow ? "; defualting" : "; defaulting") +
+                 " to String type)");
     return kCellText;
 }
 

@@ -280,6 +280,7 @@ int xpfile::open(const std::string& name, bool quiet) {
     name_ = name;
     const int fd = tv_open(name.c_str(), quiet ? kOpenQuiet : 0u);
     if (fd < 0) return -fd;
+    opened_ = true;
     char chunk[65536];
     for (;;) {
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);

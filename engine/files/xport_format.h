@@ -97,6 +97,9 @@ public:
     // Reads the file (the open's message unless quiet) and checks its
     // library header ("file <name> not .xpt format", 610). 0 or a code.
     int open(const std::string& name, bool quiet);
+    // The file itself could be opened (a failure of open() came later, from
+    // its content or a read).
+    bool opened() const { return opened_; }
     // The next member from the current card: 0, -1 when there is none, or
     // a code (610 with the corruption point, 612, 900). vlcheck refuses a
     // string variable with a format name.
@@ -116,6 +119,7 @@ private:
     std::string data_;
     std::string name_;
     std::size_t card_ = 0;
+    bool opened_ = false;
 };
 
 }  // namespace talvo

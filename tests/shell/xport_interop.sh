@@ -75,6 +75,27 @@ stopifnot(inherits(d\$BORN, "Date"), all(d\$BORN == as.Date(c("2006-07-19", "200
           identical(d\$WHO, c("ab", "ab")),
           identical(attr(d\$X, "label"), "a third"), identical(attr(d\$OK, "format.sas"), "YESNO"))
 R'
+  # Files of R's version-5 writer: DATE, TIME8 and a custom YESNO format,
+  # in a folder without a formats file; its version 8 is another format.
+  mkdir hv
+  (cd hv && Rscript - >r.out 2>&1 <<'R' || cat r.out
+d <- data.frame(born = as.Date(c("2008-03-15", "1960-01-01", NA)), at = hms::hms(c(3600, 60, 0)),
+                ok = c(1, 0, NA), who = c("ann", "bo", "cy"), stringsAsFactors = FALSE)
+attr(d$ok, "format.sas") <- "YESNO"
+attr(d$born, "label") <- "birth date"
+haven::write_xpt(d, "hv5.xpt", version = 5, name = "HV")
+haven::write_xpt(d, "hv8.xpt", version = 8, name = "HV")
+R
+  )
+  run 'quietly set obs 2' 'generate x = 1' 'fdadescribe hv/hv5' 'fdause hv/hv5, clear' 'list, separator(0)' \
+      'display "`: format born'"'"' `: format at'"'"' `: value label ok'"'"' `: variable label born'"'"'"' \
+      'capture noisily fdause hv/hv8, clear' 'display "rc=" _rc " N=" _N " k=" c(k)'
+  check "R's version 5 described" 'grep -Eq "^born +date +birth date$" out && grep -Eq "^at +time$" out &&
+    grep -Eq "^ok +numeric +yesno$" out && grep -Eq "^who +str3$" out'
+  check "R's version 5 loaded" 'grep -q "FORMATS.xpf could not be opened" out &&
+    grep -Eq "1\. \| 15mar2008 +3600 +1 +ann \|" out && grep -Eq "3\. \| +\. +0 +\. +cy \|" out &&
+    grep -q "^%d %10.0g yesno birth date$" out'
+  check "R's version 8 refused, data cleared" 'grep -q "file hv/hv8.xpt not .xpt format" out && grep -q "rc=610 N=0 k=0" out'
 else
   echo "skipped: R readers (no foreign or haven)"
 fi

@@ -32,7 +32,12 @@ while r(eof) == 0 {
     file read fh line
 }
 file close fh
-quietly fdadescribe f
+* The listing, with a fixed creation stamp in the member header.
+file open fh using f.xpt, read write binary
+file seek fh 464
+file write fh %16s "05MAR10:14:07:59"
+file close fh
+fdadescribe f
 display r(N) " " r(k) " " r(size) " " r(n_members) " " r(members)
 capture noisily fdause f
 display _rc
@@ -68,3 +73,32 @@ file write fh "not a transport file" _n
 file close fh
 capture noisily fdause bad, clear
 display _rc
+
+* Numbers as IBM doubles: the data of one double variable start at byte 880
+* (five header cards, one padded description card, the observation header);
+* the least magnitude written is 2^-260, anything smaller is 0.
+clear
+quietly set obs 8
+generate double x = 1
+replace x = -1 in 2
+replace x = 0.1 in 3
+replace x = 100 in 4
+replace x = 1.0x-104 in 5
+replace x = 1.0x-105 in 6
+replace x = .a in 7
+replace x = . in 8
+fdasave one
+file open fh using one.xpt, read binary
+file seek fh 880
+forvalues i = 1/8 {
+    local line
+    forvalues k = 1/8 {
+        file read fh %1bu b
+        local line "`line' `=b'"
+    }
+    display "`line'"
+}
+file seek fh eof
+file seek fh query
+display r(loc) " " mod(r(loc), 80)
+file close fh
