@@ -198,7 +198,10 @@ int post_results(const mlprobdf& ctx, const mlogitdf& rec, double df_m) {
 
 int estimate(mlprobdf* ctx, mlopts_t& op) {
     if (const int rc = rcpfixvarlist(); rc) return rc;
-    if (const int rc = setfa(1, 1, op.rob.clustvar, 0, 0); rc) return skip2000(rc);
+    if (const int rc = setfa(1, 1, op.rob.clustvar, 0, 0); rc) {
+        estval_clear();  // e(sample) was rewritten: no earlier results beside it
+        return skip2000(rc);
+    }
     if (const int rc = qdvredux(1, ctx, 1); rc) return skip2000(rc);
     const int nreg = ctx->nkept;
     const int m = nreg + (ctx->cons ? 1 : 0);

@@ -332,10 +332,19 @@ int estimate_binary(int which, robdf* rob) {
     if (const int rc = findlevel(1); rc) return rc;
     if (const int rc = chkopt(); rc) return rc;
     if (const int rc = rcpfixvarlist(); rc) return rc;
-    if (const int rc = setfa(1, 3, rob->clustvar, 0, ctx.offset); rc) return ret2000(rc);
+    // The sample set-up rewrites e(sample): when it finds no sample, the
+    // earlier results go too rather than stay beside an empty marker.
+    if (const int rc = setfa(1, 3, rob->clustvar, 0, ctx.offset); rc) {
+        estval_clear();
+        return ret2000(rc);
+    }
     if (rob->robust)
         if (const int rc = setrobust(rob, 1); rc) return rc;
     if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc);
+    // Both outcomes must remain (before or after the perfect-prediction
+    // rules): a fit of one outcome only would run the constant off to the
+    // evaluators' threshold and report every observation as determined.
+    if (!(ctx.N1 > 0) || !(ctx.N0 > 0)) return ret2000(errmsgline("outcome does not vary", 2000));
     // The coefficient names.
     while (void* old = dmfind0("colnames", kDmEstNames)) dmrm(old);
     mstripedf* s = make_mstripe("colnames", kDmEstNames, ctx.k);

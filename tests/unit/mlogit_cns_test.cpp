@@ -106,10 +106,18 @@ TEST(MlogitConstraints, FreeGradientAndVarianceFollowTheTransform) {
 }
 
 TEST(MlogitConstraints, DependentRowsAreRefused) {
-    std::vector<double> b = {0, 0, 0};
-    mlcnsdf t;
-    const std::vector<double> twice = {0, 1, 0, 0, 0, 1, 0, 1};
-    EXPECT_EQ(mlcns_setup(twice.data(), 2, 3, b.data(), &t), 412);
+    const std::vector<std::vector<double>> cases = {
+        // the same coefficient twice: a zero row after orthonormalising
+        {0, 1, 0, 0, 0, 1, 0, 1},
+        // the second row's only coefficient above 1e-4 (the first) is
+        // already the first row's pivot: it gets no pivot of its own
+        {2e-4, 1, 1, 0, 1, -1e-4, -1e-4, 0},
+    };
+    for (const std::vector<double>& cns : cases) {
+        std::vector<double> b = {0, 0, 0};
+        mlcnsdf t;
+        EXPECT_EQ(mlcns_setup(cns.data(), 2, 3, b.data(), &t), 412);
+    }
 }
 
 }  // namespace

@@ -41,3 +41,20 @@ di _rc
 sort g
 capture noisily by g: _logit
 di _rc
+* refusals post nothing: no variables without a constant, no
+* observations, an outcome that does not vary (from the start, or once
+* the perfect-prediction rules have taken their observations)
+capture noisily _logit y, noconstant
+di _rc
+assert "`e(cmd)'" == "" & e(N) == .
+capture noisily _logit y x1 if x1 > 1000
+di _rc
+generate one = 1
+capture noisily _logit one x1
+di _rc
+capture noisily _probit one x1, asis
+di _rc
+generate z = y
+capture noisily _probit y x1 z
+di _rc
+assert "`e(cmd)'" == "" & e(N) == .

@@ -76,3 +76,20 @@ predict v5
 version 10
 predict v10
 assert v5 == x1 & v10 == x1
+* a rule on a time-series-operated variable stops _predict without a
+* message (9777) unless asif ignores the rules
+clear
+set obs 20
+generate t = _n
+char _dta[_TStvar] t
+sort t
+generate x = mod(_n * 7, 11) / 3
+generate y = mod(_n, 2)
+replace y = 1 - y in 1/4
+generate d = inlist(_n, 6, 8, 10)
+quietly _logit y x L.d
+capture noisily _predict p
+display _rc
+confirm new variable p
+_predict double pa, asif
+assert reldif(pa, 1 / (1 + exp(-(_b[x] * x + _b[_cons])))) < 1e-14
