@@ -1,7 +1,8 @@
 // The dataset built-ins on the operand stack: tv_subview of a view and of
 // an array holding the same values agree for every row and column
 // specification (repeats, missing pairs, empty ranges, rounding), and a
-// failing tv_subview leaves its first argument as it was.
+// failing tv_subview leaves its first argument as it was; an empty view
+// names observation 1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,26 @@ TEST_F(KovaData, SubviewOfAViewAgreesWithSubviewOfTheArray) {
     EXPECT_EQ(call("tv_subview", {Z, A, mat(1, 1, {0.4}), mat(1, 1, {1})}), 3300);
     EXPECT_EQ(Z->vkind, 0);
     EXPECT_EQ(values(Z), std::vector<double>{7});
+}
+
+// An empty view of one contiguous run still names observation 1, so that
+// what copies its index block (a subview, a selection) reads no stray value.
+TEST_F(KovaData, EmptyKindOneViewNamesObservationOne) {
+    const auto first = [](const mobjdf* v) { return static_cast<const std::int32_t*>(v->data)[v->cols]; };
+    mobjdf* V = m_mkmat("V", kElReal, 0, 0);
+    ASSERT_EQ(call("tv_view", {V, mat(0, 1, {}), mat(1, 2, {2, 3})}), 0);
+    ASSERT_EQ(V->vkind, 1);
+    EXPECT_EQ(V->rows, 0);
+    EXPECT_EQ(first(V), 1);
+    mobjdf* X = m_mkmat("X", kElReal, 0, 0);
+    ASSERT_EQ(call("tv_subview", {X, V, mat(1, 2, {1, 0}), mat(1, 1, {2})}), 0);
+    ASSERT_EQ(X->vkind, 1);
+    EXPECT_EQ(X->rows, 0);
+    EXPECT_EQ(first(X), 1);
+    mobjdf* P = m_mkmat("P", kElReal, 0, 0);
+    ASSERT_EQ(call("tv_select", {P, V, mat(0, 1, {})}), 0);
+    ASSERT_EQ(P->vkind, 1);
+    EXPECT_EQ(first(P), 1);
 }
 
 }  // namespace

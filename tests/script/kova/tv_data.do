@@ -72,6 +72,8 @@ char _dta[_TStvar] t
 kova: tv_data((1,3), ("L.gdp", "pop", "D.gdp"))
 kova: tv_data(., ("L.gdp", "F.pop"), 0)
 kova: tv_data(1, "L.nosuch")
+* tv_sdata takes a name with a period as a plain name: always strings
+kova: tv_sdata(1, ("pop", "L.gdp"))
 * Abbreviations only while allowed
 set varabbrev off
 kova: tv_data(1, "gd")

@@ -34,6 +34,12 @@ kova: tv_vlexists("yn")
 kova: tv_vlmodify("bad", (1 \ .), ("a" \ "b"))
 kova: tv_vlmodify("bad", 3e9, "big")
 kova: tv_vlexists("bad")
+* A table past its limit: rows applied stay, a label the call made goes
+kova: tv_vlmodify("big", (1::65537), J(65537, 1, "a"))
+kova: tv_vlexists("big")
+kova: tv_vlmodify("lim", 1, "x")
+kova: tv_vlmodify("lim", (2::65537), J(65536, 1, "y"))
+kova: tv_vlmap("lim", (1, 65536, 65537)) == ("x", "y", "")
 * Argument checks
 kova: tv_vlexists("two words")
 kova: tv_vlexists("1x")
