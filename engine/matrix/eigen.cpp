@@ -1,7 +1,8 @@
 // Eigen decomposition of symmetric matrices (eigenrs, mateigen) on LAPACK's
 // dsyevr from the 64-bit integer library: LAPACK's ascending order turned
 // into descending order and every eigenvector's sign fixed so that its
-// element of largest magnitude is positive.
+// element of largest magnitude is positive. eigenrs runs the library on one
+// thread, so that its values do not depend on the number of processors.
 #include "engine/matrix/eigen.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/memory.h"
+#include "engine/core/processors.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 
@@ -29,6 +31,19 @@ namespace talvo {
 namespace {
 
 constexpr int kLapackFailed = 3930;
+
+// The threaded library splits its work by the team size of the calling
+// thread, and its sums then differ in the last bits from one processor
+// count to another. The matrices of eigenrs have one row per variable of a
+// model, so they are decomposed on one thread; the team size comes back
+// after.
+struct one_thread_call {
+    const int saved = smpprocs_inuse;
+    one_thread_call() { ompc_set_num_threads(1); }
+    ~one_thread_call() { ompc_set_num_threads(saved); }
+    one_thread_call(const one_thread_call&) = delete;
+    one_thread_call& operator=(const one_thread_call&) = delete;
+};
 
 // dsyevr on the column-major n x n array c (the lower triangle of a row-major
 // symmetric array is its upper triangle): values ascending into w, vectors
@@ -63,6 +78,7 @@ int eigenrs_ld(std::int32_t n, double* a, std::int32_t ld, double* values) {
         // column-major upper triangle.
         for (std::size_t i = 0; i < N; ++i)
             for (std::size_t j = 0; j <= i; ++j) c[i * N + j] = a[i * L + j];
+        const one_thread_call one;
         if (const int rc = syevr(n, c, w, z); rc) return rc;
         for (std::size_t k = 0; k < N; ++k) {
             const std::size_t src = N - 1 - k;  // descending

@@ -156,5 +156,42 @@ TEST_F(AnovaModel, CleanRoundsNearIntegers) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)], want[i]) << in[i];
 }
 
+// Stub pieces (24 columns) and test labels (25) of long terms: names of 11
+// characters take a piece each in a stub, two to a line in a label, and
+// what does not fit in four pieces or lines ends in "etc.".
+TEST_F(AnovaModel, LongTermsEndInEtc) {
+    const auto r = fit("y a*b*c*d*e*x a*b c, continuous(x) noanova");
+    ASSERT_TRUE(r);
+    const std::vector<std::string> names{"factor_aaaa", "factor_bbbb", "factor_cccc",
+                                         "factor_dddd", "factor_eeee", "factor_xxxx"};
+    const std::string A = names[0], B = names[1], C = names[2], D = names[3], E = names[4], X = names[5];
+    std::string s[4];
+    const int six = termfind(r->termlist, 2);  // a*b*c*d*e*x: the largest term
+    ASSERT_GE(six, 0);
+    anostub(*r, six, names, s);
+    EXPECT_EQ(s[0], A + "*");
+    EXPECT_EQ(s[1], B + "*");
+    EXPECT_EQ(s[2], C + "*");
+    EXPECT_EQ(s[3], "etc.");
+    // The widest piece is a*b on one line (23 characters), plus one.
+    EXPECT_EQ(findstublen(*r, names), 24);
+    // Five such names still fit: the last one needs no operator.
+    const auto r5 = fit("y a*b*c*d*e, noanova");
+    ASSERT_TRUE(r5);
+    anostub(*r5, termfind(r5->termlist, 0), names, s);
+    EXPECT_EQ(s[3], D + "*" + E);
+    // The label of three terms fills four lines and ends in "etc.".
+    const auto tk = termtokens(A + "*" + B + "*" + C + "*" + D + "*" + E + "*" + X + " " + A + "*" + B + " " + C);
+    std::size_t i = 0;
+    anotdf set;
+    ASSERT_EQ(doterms(*r, names, tk, &i, set), 0);
+    std::string l[4];
+    EXPECT_EQ(sethdr(set, names, l), 24);
+    EXPECT_EQ(l[0], A + "*" + B + "*");
+    EXPECT_EQ(l[1], C + "*" + D + "*");
+    EXPECT_EQ(l[2], E + "*" + X);
+    EXPECT_EQ(l[3], "etc.");
+}
+
 }  // namespace
 }  // namespace talvo

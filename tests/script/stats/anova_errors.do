@@ -32,3 +32,22 @@ test age*agent
 test b
 test / age
 test age*
+* eight variables make a term; under by, one usable observation skips each
+* group; analytic weights 2 and 6 sum to 8
+quietly insheet using fixtures/anova_bad.csv, clear
+generate z = x
+quietly anova y a*b*t*w*x*age*agent*z
+display e(term_1) " " e(df_m) " " e(properties)
+by b, sort: anova y a if _n == 1
+display _rc
+generate w26 = cond(_n == 1, 2, 6)
+anova y a in 1/2 [aw=w26], noanova
+* more model or dependent variables than matsize holds
+local ms = c(matsize)
+quietly set matsize 10
+forvalues i = 1/11 {
+  quietly generate v`i' = mod(_n, 2)
+}
+anova y v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11
+manova v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11 = a
+quietly set matsize `ms'
