@@ -39,6 +39,8 @@ public:
             dupblnk(static_cast<int>(k));
             return true;
         }
+        // A width past the buffer's room fails before any blank is made.
+        if (k >= macrolen) return !fail(3492);
         return put(std::string(static_cast<std::size_t>(k), ' '));
     }
 

@@ -2,6 +2,7 @@
 // weighted trace products without forming the products (trace_ABBAV,
 // trace_AVBV), and compute running sums of a vector, plain or compensated
 // (runningsum, quadrunningsum, _runningsum, _quadrunningsum).
+#include <algorithm>
 #include <cmath>
 
 #include "engine/kova/kova_bicheck.h"
@@ -108,11 +109,16 @@ void fillmissing(mobjdf* y, i64 from) {
     for (i64 k = from, N = nel(y); k < N; ++k) sto(y, k, kKovaMisval, kKovaMisval);
 }
 
-// From the first element that is infinite or not a number, in either plane,
-// every element becomes missing.
+// A sum that is no number: infinite, not a number, or so large that it lies
+// at or above the missing value . (reals above the largest number are
+// missing codes).
+inline bool nonumber(double v) { return !std::isfinite(v) || v >= kKovaMisval; }
+
+// From the first element that is no number, in either plane, every element
+// becomes missing.
 void fixnans(mobjdf* y) {
     for (i64 k = 0, N = nel(y); k < N; ++k)
-        if (!std::isfinite(rel(y, k)) || !std::isfinite(iel(y, k))) return fillmissing(y, k);
+        if (nonumber(rel(y, k)) || nonumber(iel(y, k))) return fillmissing(y, k);
 }
 
 // One plane's running sum: plain, or with its compensation term.
@@ -133,6 +139,9 @@ struct runsum {
 template <bool Quad>
 void runningsum_u(mobjdf* y, const mobjdf* x, bool missing) {
     runsum<Quad> re, im;
+    // The largest sum stored: a sum past the largest number can come back
+    // below it, so the last sum alone does not tell.
+    double hi = -HUGE_VAL;
     if (isreal(x) && !x->vkind && !y->vkind) {
         // The common case: real arrays, read and written directly.
         const double* xs = dbl(x);
@@ -140,13 +149,18 @@ void runningsum_u(mobjdf* y, const mobjdf* x, bool missing) {
         double sum = 0.0;
         for (i64 k = 0, N = nel(x); k < N; ++k) {
             const double v = xs[k];
-            if (v < kKovaMisval)
+            if (v < kKovaMisval) {
                 sum = re.add(v);
-            else if (missing)
-                return fillmissing(y, k);
+            } else if (missing) {
+                fillmissing(y, k);
+                break;
+            }
             ys[k] = sum;
+            hi = std::max(hi, sum);
         }
-        if (!std::isfinite(re.s)) fixnans(y);
+        // Also when a missing value stopped the sums: an overflow before
+        // it leaves no infinity behind.
+        if (!std::isfinite(re.s) || hi >= kKovaMisval) fixnans(y);
         return;
     }
     double ore = 0.0, oim = 0.0;
@@ -154,14 +168,18 @@ void runningsum_u(mobjdf* y, const mobjdf* x, bool missing) {
     for (i64 k = 0, N = nel(x); k < N; ++k) {
         const double v = rel(x, k);
         if (miss(v)) {
-            if (missing) return fillmissing(y, k);
+            if (missing) {
+                fillmissing(y, k);
+                break;
+            }
         } else {
             ore = re.add(v);
             if (cx) oim = im.add(iel(x, k));
         }
         sto(y, k, ore, oim);
+        hi = std::max({hi, ore, oim});
     }
-    if (!std::isfinite(re.s) || !std::isfinite(im.s)) fixnans(y);
+    if (!std::isfinite(re.s) || !std::isfinite(im.s) || hi >= kKovaMisval) fixnans(y);
 }
 
 // The optional flag (last argument): 3102, 3204, 3253; its value in *on.

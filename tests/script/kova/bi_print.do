@@ -30,6 +30,7 @@ kova: printf("x\n", 1)
 kova: printf(1)
 kova: errprintf(("a", "b"))
 kova: s = 90000 * "x"; sprintf("%s%s", s, s)
+kova: sprintf("%999999999999s", "a")
 kova: errprintf("bad %s\n", "thing")
 * display: one line per row, as markup or as it is
 kova: display(("a" \ "{res}b"))

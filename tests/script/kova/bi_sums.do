@@ -9,6 +9,12 @@ kova: runningsum((1+2i, 3-1i, 2)) == (1+2i, 4+1i, 6+1i)
 kova: runningsum((-8e307, -8e307, -8e307, 1)) == (-8e307, 2 * -8e307, ., .)
 kova: runningsum((1, -8e307, -8e307, -8e307, 8e307)) == (1, -8e307, 2 * -8e307, ., .)
 kova: runningsum((-8e307, -8e307, -8e307, 1), 1) == (-8e307, 2 * -8e307, ., .)
+* A sum past the largest number is missing too, also when later sums come
+* back below it or a missing value ends the sums
+kova: runningsum((8e307, 8e307, 1)) == (8e307, ., .)
+kova: runningsum((8e307, 8e307, -8e307)) == (8e307, ., .)
+kova: m = -8e307; runningsum((m, m, m, ., 2), 1) == (m, 2 * m, ., ., .)
+kova: y = J(1, 3, 0); _quadrunningsum(y, (8e307, 8e307, 1)); y == (8e307, ., .)
 * Compensated sums keep what plain sums lose
 kova: x = (1, 1e100, 1, -1e100); q = quadrunningsum(x); r = runningsum(x); (q[4], r[4])
 kova: q = quadrunningsum((1e100 + 0i, 1i, -1e100)); q[3] == 1i

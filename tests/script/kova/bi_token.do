@@ -17,6 +17,9 @@ kova: (subinstr("aaa", "a", "aa"), subinstr("aaa", "a", "aa", 1), subinstr("aaa"
 kova: (subinstr("aaa", "a", "aa", 1.9), subinstr("abcabc", "bc", "", .), subinstr("", "a", "b")) == ("aaaa", "aa", "")
 kova: subinstr(("ab", "bb"), "b", ("1", "2")) == ("a1", "22")
 kova: (subinword("a aa a", "a", "b"), subinword("aaa", "a", "X"), subinword("a a a", "a", "b", 2), subinword("x  x", "x ", "y ")) == ("b aa b", "aaa", "b b a", "y  x")
+* A word starts right after a replacement that ends in a blank, and not
+* after one that does not
+kova: (subinword(" x x", " x", "y "), subinword(" x x", " x", "y")) == ("y y ", "y x")
 kova: subinstr(1, "a", "b")
 kova: subinword("a", "a", 1)
 kova: subinstr("a", "a", "b", "1")
