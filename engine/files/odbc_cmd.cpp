@@ -3,6 +3,7 @@
 // and describe (the columns of a table). Server names reach the markup only
 // as plain text; a name is made a link only when it cannot end the link.
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -260,24 +261,30 @@ int odbc_cmd() {
         {"insert", 2, nullptr, odbc_insert},    {"update", 2, nullptr, odbc_update},
         {"exec", 3, nullptr, odbc_exec},        {"sqlfile", 3, nullptr, odbc_sqlfile},
     };
+    // Whatever way the subcommand ends (memory running out included), the
+    // scratch buffer, the statement, the connection and the secrets go.
+    struct cleanup {
+        odbchandlesdf& h;
+        char* buf = nullptr;
+        ~cleanup() {
+            if (buf != nullptr) freechar(buf);
+            if (std::uncaught_exceptions() > 0) odbc_release(h);
+            wipe_secrets();
+            sql_free(h);
+        }
+    } done{h};
     int rc = -1;
     for (const subcmd& s : table) {
         if (!cmdcmp(word.c_str(), s.full, s.min)) continue;
         if (s.plain != nullptr) {
             rc = s.plain(h);
+        } else if ((done.buf = allocmacro()) == nullptr) {
+            rc = 9710;
         } else {
-            char* buf = allocmacro();
-            if (buf == nullptr) {
-                rc = 9710;
-            } else {
-                rc = s.withbuf(h, buf);
-                freechar(buf);
-            }
+            rc = s.withbuf(h, done.buf);
         }
         break;
     }
-    wipe_secrets();
-    sql_free(h);
     if (rc == -1) return notalow(word.c_str());
     return rc;
 }

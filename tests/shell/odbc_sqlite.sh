@@ -54,6 +54,34 @@ assert db.execute("select count(*) from a3").fetchone() == (0,)
 assert db.execute("select key, v from u").fetchall() == [(0.0, 1)]
 EOF'
 
+# --- load gives the values sqlite3 shows: each cell of `sqlite3 -csv` becomes
+# an assert (dates as days since 1960, clocks in milliseconds with the
+# fraction of a second dropped, NULL as . or "", text cut at 244)
+fresh csv
+sqlite3 -header -csv test.db "select * from sales" >sales.csv
+/usr/bin/python3 - sales.csv >csv.do <<'EOF'
+import csv, datetime, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+def days(s): return (datetime.date.fromisoformat(s[:10]) - datetime.date(1960, 1, 1)).days
+def ms(s): h, m, x = s.split(":"); return ((int(h) * 60 + int(m)) * 60 + int(float(x))) * 1000
+def num(v, f=float): return "." if v == "" else repr(f(v))
+def text(v): return '`"' + v + '"\''
+print('odbc load, table("sales") dsn(testdsn) clear lowercase')
+print("assert _N == %d" % len(rows))
+for i, r in enumerate(rows, 1):
+    ts = r["ts"]
+    conds = ["id == " + num(r["id"], int), "unit_price == " + num(r["Unit Price"]),
+             "name == " + text(r["name"]), "tiny == " + num(r["tiny"], int), "big == " + text(r["big"]),
+             "note == " + text(r["note"][:244]),
+             "d == " + ("." if r["d"] == "" else str(days(r["d"]))),
+             "t == " + ("." if r["t"] == "" else str(ms(r["t"]))),
+             "ts == " + ("." if ts == "" else str(days(ts) * 86400000 + ms(ts[11:])))]
+    for c in conds: print("assert %s in %d" % (c, i))
+EOF
+"$prog" -q <csv.do >out 2>err
+check "load gives the values of sqlite3 -csv" \
+  '[[ $(grep -c "^\. assert" out) -ge 40 ]] && ! grep -q "^r(" out'
+
 # --- list shows exactly the data sources odbcinst knows, with their drivers
 fresh list
 run "odbc list"

@@ -44,6 +44,13 @@ assert t == "13:45:30" in 1
 odbc load, exec(`"select id as "1st", d from sales"') clear datestring
 confirm long variable var1
 confirm str10 variable d
+local L L
+forvalues i = 1/30 {
+  local L `L'abcdefghij
+}
+odbc load, exec(`"select 1 as "`L'", 2 as "a b""') clear
+assert "`: variable label var1'" == substr("`L'", 1, 80)
+assert "`: variable label a_b'" == "a b"
 odbc load id nosuch, table("sales") clear
 odbc load, table("sales") exec("select 1") clear
 odbc load, clear
