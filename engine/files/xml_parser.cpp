@@ -368,6 +368,12 @@ xmlnodedf* xml_find_sibling(xmlnodedf* node, const char* name, std::int32_t kind
     return nullptr;
 }
 
+xmlnodedf* xml_linear_find(xmlnodedf* node, const char* name, std::int32_t kind) {
+    if (!node) return nullptr;
+    if (xmlnodedf* n = find_in(node, name, kind, true)) return n;
+    return node->parent ? find_in(node->parent->next_sibling, name, kind, true) : nullptr;
+}
+
 xmlattrdf* xml_find_attribute(const xmlnodedf* node, const char* name) {
     if (!node) return nullptr;
     for (xmlattrdf* a = node->attributes; a; a = a->next)
@@ -532,5 +538,19 @@ void print_node(const xmlnodedf* n, int depth) {
 }  // namespace
 
 void xml_printtree(const xmldocdf* doc) { print_node(doc->nodes, 0); }
+
+void xml_dump_node(const xmlnodedf* node) {
+    if (!node) return;
+    std::string t = "\t" + node->name + "\n";
+    if (!node->attributes) t += "\t\t(no attributes)\n";
+    for (const xmlattrdf* a = node->attributes; a; a = a->next) t += "\t\t" + a->name + ":\t" + a->value + "\n";
+    for (const xmlnodedf* c = node->first_child; c; c = c->next_sibling) {
+        t += "\t\t\t";
+        if (c->kind == kXmlText) t += c->text;
+        else t += "<" + std::string(c->kind == kXmlEndTag ? "/" : "") + c->name + " ... " + (c->kind == kXmlEmpty ? "/" : "") + ">";
+        t += "\n";
+    }
+    spoutnotml(t.c_str());
+}
 
 }  // namespace talvo

@@ -80,6 +80,8 @@ xmlnodedf* xml_find(xmlnodedf* node, const char* name, std::int32_t kind);
 xmlnodedf* xml_find_child(xmlnodedf* node, const char* name, std::int32_t kind);
 // The node and its following siblings only.
 xmlnodedf* xml_find_sibling(xmlnodedf* node, const char* name, std::int32_t kind);
+// As xml_find, then on over the following siblings of the node's parent.
+xmlnodedf* xml_linear_find(xmlnodedf* node, const char* name, std::int32_t kind);
 xmlattrdf* xml_find_attribute(const xmlnodedf* node, const char* name);
 // The text of the node's text children and, recursively, of its elements,
 // in document order, at most size - 1 characters; the length. 0 and the
@@ -101,7 +103,9 @@ std::string xml_escape(const std::string& text);
 int xml_xml2raw(char* text);
 void xml_decode(std::string& text);
 
-// Debugging aid: the tree on standard error.
+// Debugging aids: the tree on standard error; one node, its attributes
+// and its children's outlines as plain output.
 void xml_printtree(const xmldocdf* doc);
+void xml_dump_node(const xmlnodedf* node);
 
 }  // namespace talvo

@@ -23,7 +23,10 @@ if command -v xmllint >/dev/null; then
 fi
 check "no raw byte above 127" '! LC_ALL=C grep -q "[^[:print:][:space:]]" v.xml'
 check "nobs equals o elements" 'python3 - <<PY
-import xml.etree.ElementTree as ET
+try:
+    from lxml import etree as ET
+except ImportError:
+    import xml.etree.ElementTree as ET
 r = ET.parse("w.xml").getroot()
 n = int(r.find("header/nobs").text)
 os_ = r.findall("data/o")

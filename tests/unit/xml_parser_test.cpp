@@ -68,6 +68,33 @@ TEST_F(XmlParser, TreeShapes) {
     EXPECT_STREQ(small, " x");
 }
 
+TEST_F(XmlParser, DebuggingAids) {
+    xmldocdf doc;
+    ASSERT_EQ(xml_parse_text("<r><a k='1' j='&amp;'>t<b/><c>x</c></a><d/></r><s><e/></s>", &doc), 0);
+    xmlnodedf* a = xml_find(doc.nodes, "a", kXmlElement);
+    ASSERT_NE(a, nullptr);
+    xmlnodedf* b = a->first_child->next_sibling;
+    ASSERT_EQ(b->name, "b");
+    EXPECT_EQ(xml_find(b, "d", kXmlEmpty), nullptr);
+    EXPECT_EQ(xml_linear_find(b, "c", kXmlElement), b->next_sibling);
+    EXPECT_EQ(xml_linear_find(b, "d", kXmlEmpty), a->next_sibling);  // one level up
+    EXPECT_EQ(xml_linear_find(b, "e", kXmlEmpty), nullptr);
+    xml_dump_node(a);
+    xml_dump_node(b);
+    // The output layer expands tabs to stops of 8.
+    const auto expand = [](const std::string& t) {
+        std::string out;
+        for (const char c : t) {
+            if (c == '\n') out += '\n';
+            if (c == '\t') do out += ' '; while ((out.size() - out.rfind('\n') - 1) % 8 != 0);
+            else if (c != '\n') out += c;
+        }
+        return out;
+    };
+    EXPECT_EQ(printed(), expand("\ta\n\t\tk:\t1\n\t\tj:\t&\n\t\t\tt\n\t\t\t<b ... />\n\t\t\t<c ... >\n"
+                         "\tb\n\t\t(no attributes)\n"));
+}
+
 TEST_F(XmlParser, SyntaxAndLimits) {
     {
         xmldocdf doc;

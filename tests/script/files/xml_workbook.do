@@ -27,6 +27,8 @@ assert f[1] == 0.25 & f[2] == 0.5 & f[3] == . & f[4] == 1
 assert d[1] == 1/3 & d[2] == . & d[3] == 1 & d[4] == 1e-9
 assert s[1] == "a<b & 'c'" & s[2] == char(233) + ">" & s[3] == "" & s[4] == "x"
 display "$S_FN"
+xmluse w, clear cells(B2:D4)
+display _N " " c(k) " " var2[1] " " var3[3] " " var4[2]
 xmluse w, clear firstrow nocompress
 display "`: type b' `: type s'"
 capture noisily xmlsave w, doctype(excel)

@@ -66,6 +66,14 @@ display _rc
 capture confirm file g.xpt
 display _rc
 fdasave g, vallabfile(none)
+* With replace only the files a run writes go, once its checks pass.
+fdasave g, replace vallabfile(none)
+confirm file formats.xpf
+replace big = 1e80 in 1
+capture noisily fdasave g, replace
+display _rc
+confirm file g.xpt
+replace big = 1 in 1
 capture noisily fdadescribe g, member(nosuch)
 display _rc
 file open fh using bad.xpt, write
