@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kova's dataset access on 10^6 observations, timed inside Kova with
-# timer_on/timer_off (best of 3 runs): tv_data(., .) and tv_store(., ., X)
+# timer_on/timer_off (best of 3 runs, at one processor and at all):
+# tv_data(., .) and tv_store(., ., X)
 # of 20 doubles, tv_sdata of two str20 variables, the same 20 doubles read
 # through a view (V :* 1, beside D :* 1 on the array read by tv_data) and
 # tv_tsrevar of L.x1; beside pandas
@@ -12,7 +13,9 @@ px=$1 sysdir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 names=$(printf '"x%d", ' $(seq 1 20)); names=${names%, }
+all=$(nproc)
 cat >"$work/bench.do" <<DO
+quietly set processors PROCS
 quietly set memory 800m
 set seed 1
 set obs 1000000
@@ -34,20 +37,28 @@ kova: timer_on(5); k = tv_tsrevar("L.x1"); timer_off(5)
 kova: t = J(1, 6, .); for (i = 1; i <= 6; i++) t[i] = timer_value(i)[1]
 kova: t
 DO
-for run in 1 2 3; do
-  SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench.do" | awk '/^ *1 \|/ {for (i = 3; i <= 8; i++) printf "%s ", $i; print ""}'
-done >"$work/kova.txt"
+for procs in 1 "$all"; do
+  sed "s/PROCS/$procs/" "$work/bench.do" >"$work/bench$procs.do"
+  for run in 1 2 3; do
+    SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench$procs.do" | awk '/^ *1 \|/ {for (i = 3; i <= 8; i++) printf "%s ", $i; print ""}'
+  done >"$work/kova$procs.txt"
+done
 /usr/bin/python3 "$here/kova_data_pandas.py" >"$work/pandas.txt"
 Rscript "$here/kova_data_dt.R" >"$work/dt.txt"
-python3 - "$work/kova.txt" "$work/pandas.txt" "$work/dt.txt" <<'PY'
+uptime
+python3 - "$work/kova1.txt" "$work/kova$all.txt" "$work/pandas.txt" "$work/dt.txt" "$all" <<'PY'
 import sys
 names = ["tv_data 1e6x20", "tv_store 1e6x20", "tv_sdata 1e6x2", "view V :* 1", "tv_tsrevar L.x1"]
-runs = [list(map(float, l.split())) for l in open(sys.argv[1]) if l.strip()]
-kova = [min(r[i] for r in runs) for i in range(6)]
-pandas = [float(l.split()[1]) for l in open(sys.argv[2]) if l.strip()]
-dt = [float(l.split()[1]) for l in open(sys.argv[3]) if l.strip()]
-for n, k, p, d in zip(names, kova, pandas, dt):
-    print("%-16s kova %.3f s   pandas %.3f s   data.table %.3f s   kova/pandas %.2f" % (n, k, p, d, k / p if p else float("nan")))
-print("D :* 1 (array) %.3f s; view read (V :* 1 less D :* 1) / tv_data: %.2f; V :* 1 / tv_data: %.2f"
-      % (kova[5], (kova[3] - kova[5]) / kova[0], kova[3] / kova[0]))
+def best(path):
+    runs = [list(map(float, l.split())) for l in open(path) if l.strip()]
+    return [min(r[i] for r in runs) for i in range(6)]
+kova, kall = best(sys.argv[1]), best(sys.argv[2])
+pandas = [float(l.split()[1]) for l in open(sys.argv[3]) if l.strip()]
+dt = [float(l.split()[1]) for l in open(sys.argv[4]) if l.strip()]
+print("%-16s %9s %9s %9s %11s %12s" % ("step", "kova_1", "kova_" + sys.argv[5], "pandas", "data.table", "kova_1/pandas"))
+for n, k, a, p, d in zip(names, kova, kall, pandas, dt):
+    print("%-16s %9.3f %9.3f %9.3f %11.3f %12.2f" % (n, k, a, p, d, k / p if p else float("nan")))
+for tag, t in (("1", kova), (sys.argv[5], kall)):
+    print("processors %s: D :* 1 (array) %.3f s; view read (V :* 1 less D :* 1) / tv_data: %.2f; V :* 1 / tv_data: %.2f"
+          % (tag, t[5], (t[3] - t[5]) / t[0], t[3] / t[0]))
 PY

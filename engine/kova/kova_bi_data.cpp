@@ -190,11 +190,15 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
     if (!r) return;
     i64 k = 0;
     if (str) {
-        char buf[kStrMax + 1];
+        // Each text is copied from its field straight into its cell.
         p.walk([&](i32 obs) {
             for (const i32 v : vars) {
-                const char* t = stalvo_data(v, obs, buf);
-                if (*t && selreplace(r, k, t, static_cast<i64>(std::strlen(t)))) return;
+                const unsigned char t = typlist[v - 1];
+                if (isstrtype(t)) {
+                    const auto* f = reinterpret_cast<const char*>(dtaptr(v, obs));
+                    const auto len = static_cast<i64>(strnlen(f, t));
+                    if (len > 0 && selreplace(r, k, f, len)) return;
+                }
                 ++k;
             }
         });
