@@ -2,17 +2,23 @@
 # Kova file built-ins against their peers: a loop of fget() over a text
 # file of about 200 MB (Python "for line in f", R readLines); fputmatrix()
 # and fgetmatrix() of a 5000 x 5000 real and of a 10^6-cell string column
-# (numpy.save/load, pickle); and autoloading 200 functions from one .mlib.
-# Wall seconds of each step, from the page cache.
-# usage: kova_files.sh TALVO-PX SYSDIR
-# Measured on the shared 8-core build machine (release build): fget loop
-# 1.21 s (Python 1.82 s, R readLines 3.66 s); 5000 x 5000 real put+get
-# 4.1 s (numpy save+load 3.4 s); 10^6 strings put+get 0.63 s (pickle
-# 2.66 s); 200 functions autoloaded from one library 0.38 s.
+# (numpy.save/load, pickle of 10^6 distinct strings); and autoloading 200
+# functions from one .mlib. Seconds of each step measured inside each
+# program (Talvo's timer, the peers' clocks), files in the page cache;
+# Talvo runs with the given number of processors (default: all), the peers
+# as they are. Each figure is the best of REPEAT runs (default 3).
+# usage: kova_files.sh TALVO-PX SYSDIR [PROCESSORS [REPEAT]]
+# Measured on the shared 8-core build machine (default RelWithDebInfo
+# build, load average 23-25), 1 / 8 processors: fget loop 1.00 / 0.96 s
+# (Python 0.38 / 0.28 s, R readLines 2.84 / 2.48 s); 5000 x 5000 real
+# put+get 0.148 / 0.159 s (numpy save+load 0.133 / 0.155 s); 10^6 strings
+# put+get 0.150 / 0.168 s (pickle 0.45 / 0.50 s); 200 functions autoloaded
+# from one library 0.025 / 0.027 s.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 prog=$1
 export SYSDIR_TALVO=$2
+procs=${3:-$(nproc)}
+repeat=${4:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -25,9 +31,25 @@ with open("lines.txt", "w") as f:
     for _ in range(2_000_000):
         f.write(line)
 PY
-secs() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
-run() { printf '%s\n' "$@" >run.do; secs "$prog" -q <run.do; }
 
+best() { sort -g | head -n 1; }
+# talvo SETUP-FILE TIMED-FILE: seconds of the timed do-file's lines, after
+# the set-up do-file's, in one run of the program.
+talvo() {
+  local i
+  for ((i = 0; i < repeat; i++)); do
+    printf '%s\n' "set processors $procs" "do $1" "timer clear" "timer on 1" "do $2" "timer off 1" \
+      "timer list 1" >run.do
+    "$prog" -q <run.do | awk '$1 == "1:" { print $NF }'
+  done | best
+}
+peer() {
+  local i
+  for ((i = 0; i < repeat; i++)); do "$@"; done | best
+}
+echo "$procs processors; load average at the start: $(uptime | sed 's/.*load average: //')"
+
+: >none.do
 cat >lines.do <<'DO'
 kova
 function countlines(fn)
@@ -38,43 +60,44 @@ function countlines(fn)
     fclose(fh)
     return(n)
 }
-countlines("lines.txt")
+n = countlines("lines.txt")
 end
 DO
-echo "fget loop, 200 MB:        talvo $(run 'do lines.do')"
-echo "                          python $(secs "$py" -c 'n=0
-for l in open("lines.txt"): n+=1')"
+echo "fget loop, 200 MB:        talvo $(talvo none.do lines.do)"
+echo "                          python $(peer "$py" -c 'import time
+t = time.perf_counter(); n = 0
+for l in open("lines.txt"): n += 1
+print(time.perf_counter() - t)')"
 if command -v Rscript >/dev/null; then
-  echo "                          R readLines $(secs Rscript -e 'length(readLines("lines.txt"))')"
+  echo "                          R readLines $(peer Rscript -e 'cat(system.time(readLines("lines.txt"))[["elapsed"]], "\n")')"
 fi
 
+echo 'kova: X = runiform(5000, 5000)' >mat0.do
 cat >mat.do <<'DO'
-kova: X = runiform(5000, 5000)
 kova: fh = fopen("X.bin", "w"); fputmatrix(fh, X); fclose(fh)
 kova: fh = fopen("X.bin", "r"); Y = fgetmatrix(fh); fclose(fh)
+kova: unlink("X.bin")
 DO
-cat >mat0.do <<'DO'
-kova: X = runiform(5000, 5000)
-DO
-t=$(run 'do mat.do'); t0=$(run 'do mat0.do')
-echo "5000x5000 real put+get:   talvo $(echo "$t - $t0" | bc)"
-echo "                          numpy $("$py" -c 'import numpy as np, time
+echo "5000x5000 real put+get:   talvo $(talvo mat0.do mat.do)"
+echo "                          numpy $(peer "$py" -c 'import numpy as np, os, time
 X = np.random.rand(5000, 5000)
-t = time.time(); np.save("X.npy", X); Y = np.load("X.npy"); print(time.time() - t)')"
+t = time.perf_counter(); np.save("X.npy", X); Y = np.load("X.npy"); os.unlink("X.npy")
+print(time.perf_counter() - t)')"
 
+echo 'kova: S = J(1000000, 1, "abcdefghij")' >str0.do
 cat >str.do <<'DO'
-kova: S = J(1000000, 1, "abcdefghij")
 kova: fh = fopen("S.bin", "w"); fputmatrix(fh, S); fclose(fh)
 kova: fh = fopen("S.bin", "r"); T = fgetmatrix(fh); fclose(fh)
+kova: unlink("S.bin")
 DO
-cat >str0.do <<'DO'
-kova: S = J(1000000, 1, "abcdefghij")
-DO
-t=$(run 'do str.do'); t0=$(run 'do str0.do')
-echo "10^6 strings put+get:     talvo $(echo "$t - $t0" | bc)"
-echo "                          pickle $("$py" -c 'import pickle, time
-S = ["abcdefghij"] * 1000000
-t = time.time(); pickle.dump(S, open("S.pkl", "wb")); T = pickle.load(open("S.pkl", "rb")); print(time.time() - t)')"
+echo "10^6 strings put+get:     talvo $(talvo str0.do str.do)"
+echo "                          pickle $(peer "$py" -c 'import os, pickle, time
+S = ["%010d" % i for i in range(1000000)]
+t = time.perf_counter()
+with open("S.pkl", "wb") as f: pickle.dump(S, f)
+with open("S.pkl", "rb") as f: T = pickle.load(f)
+os.unlink("S.pkl")
+print(time.perf_counter() - t)')"
 
 {
   echo "kova"
@@ -83,11 +106,11 @@ t = time.time(); pickle.dump(S, open("S.pkl", "wb")); T = pickle.load(open("S.pk
   echo "kova_mlib create lbench"
   printf 'kova_mlib add lbench'; for i in $(seq 200); do printf ' f%d()' "$i"; done; echo
 } >mk.do
-"$prog" -q <mk.do >/dev/null
+printf '%s\n' "do mk.do" | "$prog" -q >/dev/null
+echo "kova_mlib index" >auto0.do
 {
-  echo "kova_mlib index"
   echo "kova"
   for i in $(seq 200); do echo "f$i(1)"; done
   echo "end"
 } >auto.do
-echo "autoload 200 functions:   talvo $(run 'do auto.do')"
+echo "autoload 200 functions:   talvo $(talvo auto0.do auto.do)"

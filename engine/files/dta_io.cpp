@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::int64_t kOneCall = 32768;
 constexpr std::int64_t kPiece = 16384;
+// Pieces of the 64-bit form, which moves bulk data.
+constexpr std::uint64_t kBulkPiece = 1 << 20;
 
 ssize_t read_once(int fd, unsigned char* p, std::size_t n) {
     for (;;) {
@@ -53,7 +55,7 @@ bool readexact(int fd, void* buf, std::int64_t size) {
 
 std::uint64_t ltalvo_read(int fd, void* buf, std::uint64_t size) {
     auto* p = static_cast<unsigned char*>(buf);
-    const std::uint64_t piece = size <= static_cast<std::uint64_t>(kOneCall) ? size : kPiece;
+    const std::uint64_t piece = size <= static_cast<std::uint64_t>(kOneCall) ? size : kBulkPiece;
     std::uint64_t done = 0;
     while (done < size) {
         const std::uint64_t want = size - done < piece ? size - done : piece;

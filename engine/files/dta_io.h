@@ -12,8 +12,8 @@ namespace talvo {
 // file, or the negative result of a failing read. Transfers above 32768
 // bytes go in pieces of 16384.
 std::int32_t talvo_read(int fd, void* buf, std::int64_t size);
-// The same for sizes beyond 32 bits: the count read before an end of file
-// or an error.
+// The same for sizes beyond 32 bits, in pieces of 1 MB: the count read
+// before an end of file or an error.
 std::uint64_t ltalvo_read(int fd, void* buf, std::uint64_t size);
 
 // True when exactly size bytes could be read.

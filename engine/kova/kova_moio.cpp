@@ -112,7 +112,7 @@ private:
         if (failed_) return;
         if (n >= kChunk) {
             flush();
-            if (!failed_ && talvo_write(fd_, p, static_cast<long>(n)) != static_cast<long>(n)) failed_ = true;
+            if (!failed_ && ltalvo_write(fd_, p, n) != n) failed_ = true;
             return;
         }
         if (buf_.size() + n > kChunk) flush();
@@ -285,7 +285,9 @@ private:
             m_canmultiply(&cells, cells, eltype == kElComplex ? 16 : 8))
             return kMoioTooLarge;
         const int xrc = m_xrc;
-        mobjdf* m = m_mkmat(m_tname, eltype, rows, cols);
+        // Numbers are read over the new block at once: it is not cleared first
+        // (a failed read frees the whole matrix).
+        mobjdf* m = m_mktmpnz(eltype, rows, cols);
         m_xrc = xrc;
         if (!m) return kMoioMemory;
         if (parent)

@@ -1,4 +1,4 @@
-// Raw writes to a file descriptor: talvo_write.
+// Raw writes to a file descriptor: talvo_write and its 64-bit form.
 #include "engine/output/talvo_write.h"
 
 #include <unistd.h>
@@ -35,6 +35,19 @@ long talvo_write(int fd, const void* data, long n) {
         if (w < want) break;
     }
     return done == 0 ? -1 : done;
+}
+
+unsigned long long ltalvo_write(int fd, const void* data, unsigned long long n) {
+    constexpr unsigned long long piece = 1 << 20;
+    const char* p = static_cast<const char*>(data);
+    unsigned long long done = 0;
+    while (done < n) {
+        const long want = static_cast<long>(n - done < piece ? n - done : piece);
+        const long w = write_piece(fd, p + done, want);
+        done += static_cast<unsigned long long>(w);
+        if (w < want) break;
+    }
+    return done;
 }
 
 }  // namespace talvo
