@@ -106,19 +106,45 @@ struct rulefind {
     std::uint32_t count = 0;
 };
 
-rulefind find_rule(int element) {
-    double mn[2] = {HUGE_VAL, HUGE_VAL}, mx[2] = {-HUGE_VAL, -HUGE_VAL};
+// The smallest and largest value of every regressor from element first on,
+// by outcome (0 failure, 1 success), over the current sample: one pass over
+// the observations for all of them.
+struct rangesdf {
+    int first = 0;
+    std::vector<double> mn[2], mx[2];
     std::int64_t n[2] = {0, 0};
+};
+
+rangesdf scan_ranges(int first) {
+    rangesdf g;
+    g.first = first;
+    const std::size_t m = static_cast<std::size_t>(std::max(vlist.lnvar - first, 0));
+    for (int o = 0; o < 2; ++o) {
+        g.mn[o].assign(m, HUGE_VAL);
+        g.mx[o].assign(m, -HUGE_VAL);
+    }
     for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!in_sample(obs)) continue;
         const int o = idata(fastaccess1, obs) == 2 ? 1 : 0;
-        const double x = rtalvo_data(element, obs);
-        mn[o] = std::min(mn[o], x);
-        mx[o] = std::max(mx[o], x);
-        ++n[o];
+        double* mn = g.mn[o].data();
+        double* mx = g.mx[o].data();
+        for (std::size_t i = 0; i < m; ++i) {
+            const double x = rtalvo_data(first + static_cast<int>(i), obs);
+            mn[i] = std::min(mn[i], x);
+            mx[i] = std::max(mx[i], x);
+        }
+        ++g.n[o];
     }
+    return g;
+}
+
+// One regressor's rule over the current sample, from its ranges: kind 0
+// when none.
+rulefind find_rule(const rangesdf& g, int element) {
     rulefind r;
-    if (n[0] == 0 || n[1] == 0) return r;
+    if (g.n[0] == 0 || g.n[1] == 0) return r;
+    const auto i = static_cast<std::size_t>(element - g.first);
+    const double mn[2] = {g.mn[0][i], g.mn[1][i]}, mx[2] = {g.mx[0][i], g.mx[1][i]};
     // kind 1: one outcome's x all at v, the other outcome off v somewhere.
     for (int o = 1; o >= 0 && !r.kind; --o) {
         const int other = 1 - o;
@@ -146,9 +172,12 @@ rulefind find_rule(int element) {
 }
 
 int apply_rules(int announce) {
+    if (vlist.lnvar <= 1) return 0;
+    // The ranges are taken again only after a rule has changed the sample.
+    rangesdf g = scan_ranges(1);
     for (int e = 1; e < vlist.lnvar;) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-        const rulefind r = find_rule(e);
+        const rulefind r = find_rule(g, e);
         if (!r.kind) {
             ++e;
             continue;
@@ -159,6 +188,7 @@ int apply_rules(int announce) {
         if (announce)
             if (const int rc = note(rule_text(g_rules.back())); rc) return rc;
         drop_element(e);
+        if (e < vlist.lnvar) g = scan_ranges(e);
     }
     return 0;
 }
@@ -296,17 +326,22 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     ctx->ymean = sw > 0 ? sy / sw : misval_code(0);
     const double denom = (wgt.weclause && wgt.wgttype == wgt_fweight ? sw : static_cast<double>(count)) - 1;
     ctx->ysd = denom > 0 ? std::sqrt(std::max(0.0, (syy - sy * sy / sw) / denom)) : misval_code(0);
-    // The regressor means.
+    // The regressor means, all of them in one pass over the observations
+    // (each sum still runs in observation order).
     std::vector<double> mns(static_cast<std::size_t>(ctx->nkept > 0 ? ctx->nkept : 1), 0.0);
-    for (int e = 1; e < vlist.lnvar; ++e) {
-        double s = 0, ws = 0;
+    {
+        const int nk = vlist.lnvar - 1;
+        double ws = 0;
         for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
             if (!in_sample(obs)) continue;
             const double wt = weight_at(obs);
-            s += wt * rtalvo_data(e, obs);
+            for (int e = 1; e <= nk; ++e) mns[static_cast<std::size_t>(e - 1)] += wt * rtalvo_data(e, obs);
             ws += wt;
         }
-        mns[static_cast<std::size_t>(e - 1)] = ws > 0 ? s / ws : 0;
+        for (int e = 1; e <= nk; ++e) {
+            double& m = mns[static_cast<std::size_t>(e - 1)];
+            m = ws > 0 ? m / ws : 0;
+        }
     }
     while (void* old = dmfind0("mns", kDmEstResult)) dmrm(old);
     if (ctx->nkept > 0 && !matstorx_f("mns", kDmEstResult, kMatFull, mns.data(), 0, 0, 0, 0, ctx->nkept - 1))
