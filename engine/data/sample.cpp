@@ -44,8 +44,8 @@ int sumgetwgt(double* w, std::int32_t obs) {
     return 0;
 }
 
-std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last) {
-    std::vector<std::int32_t> list;
+obsvec buildobslist(std::int32_t first, std::int32_t last) {
+    obsvec list;
     if (last < first) return list;
     list.resize(static_cast<std::size_t>(last - first + 1));
     list.resize(static_cast<std::size_t>(collect_obs(list.data(), first, last, selobs)));

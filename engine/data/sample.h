@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/cmdloop.h"
@@ -122,6 +123,26 @@ struct obsblocksdf {
 };
 
 // --- observation lists ------------------------------------------------------
+// An allocator whose value-less construction leaves the item uninitialised:
+// a list of millions of observations is sized once and then written by the
+// shares, so the pages are first touched (and cleared) by the threads that
+// fill them, not zeroed serially beforehand.
+template <class T>
+struct uninit_alloc : std::allocator<T> {
+    template <class U>
+    struct rebind { using other = uninit_alloc<U>; };
+    uninit_alloc() = default;
+    template <class U>
+    uninit_alloc(const uninit_alloc<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+// A list of observation numbers (or weights) grown without clearing.
+using obsvec = std::vector<std::int32_t, uninit_alloc<std::int32_t>>;
+using wgtvec = std::vector<double, uninit_alloc<double>>;
+
 // Writes the observations j of first..last with keep(j) into list, ascending;
 // their count.
 template <class Keep>
@@ -183,8 +204,8 @@ struct obsset {
 // of each in set order (and their sum when the builder forms it).
 struct sampledf {
     obsset os;
-    std::vector<std::int32_t> list;  // storage of os.list
-    std::vector<double> wl;          // weight of os.obs(k) at k, when weighted
+    obsvec list;  // storage of os.list
+    wgtvec wl;    // weight of os.obs(k) at k, when weighted
     bool weighted = false;
     double sumw = 0;
     const double* weights() const noexcept { return weighted ? wl.data() : nullptr; }
@@ -197,7 +218,7 @@ int sample_build(sampledf& s, bool withweights);
 
 // The observations of first..last that the if qualifier selects, ascending
 // (summarize's observation list).
-std::vector<std::int32_t> buildobslist(std::int32_t first, std::int32_t last);
+obsvec buildobslist(std::int32_t first, std::int32_t last);
 // out[k] := the weight expression at os.obs(k), k = 0 ... os.n - 1, by
 // shares when the program allows; 0, the break flag or 401/402 (not printed).
 int buildweightlist(double* out, const obsset& os);

@@ -243,10 +243,25 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         if (l) store(l, j, 0);
     }
     std::atomic<int> badfw{0};
+    // The fields of the model's variables, read a record at a time.
+    struct fielddf {
+        std::int32_t off;
+        unsigned char type;
+    };
+    std::vector<fielddf> fields;
+    for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], typlist[v - 1]});
     auto one = [&](exppgmdf* mi, exppgmdf* mw, std::int32_t j) {
         bool in = !useif || xeq(mi, j) != 0;
-        for (std::size_t k = 0; in && k < vars.size(); ++k)
-            if (cell_missing(vars[k], j)) in = false;
+        if (in) {
+            const unsigned char* rec = obsptr(j);
+            for (const fielddf& f : fields) {
+                const unsigned char* p = rec + f.off;
+                if (isstrtype(f.type) ? *p == 0 : decode_cell(f.type, p) >= misval_code(0)) {
+                    in = false;
+                    break;
+                }
+            }
+        }
         if (in && excl1 > 0 && talvo_data(excl1, j) >= misval_code(0)) in = false;
         if (in && excl3 > 0 && talvo_data(excl3, j) >= misval_code(0)) in = false;
         if (in && excl2 > 0 && cell_missing(excl2, j)) in = false;

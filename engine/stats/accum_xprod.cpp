@@ -44,22 +44,24 @@ constexpr int kRowMinBlock = 5;
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
-// The term columns of the current varlist, resolved once per call on the
-// master thread and read-only inside the regions.
+// The term fields of the current varlist, resolved once per call on the
+// master thread and read-only inside the regions: an observation's record is
+// found once and every term read at its field.
 struct termsrc {
-    std::vector<std::int32_t> var;
-    std::vector<datacolumn> col;
-    bool ident = true;
+    std::vector<std::int32_t> off;
+    std::vector<unsigned char> type;
     void load() {
         const std::int32_t V = xprod_nterms();
-        var.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + V);
-        col.clear();
-        ident = mapj_identity;
-        if (ident)
-            for (std::int32_t v : var) col.push_back(data_column(v));
+        off.clear();
+        type.clear();
+        for (std::int32_t k = 0; k < V; ++k) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
+            off.push_back(dataset.mapi[v - 1]);
+            type.push_back(dataset.typlist[v - 1]);
+        }
     }
-    double get(int j, std::int32_t obs) const noexcept {
-        return ident ? col[static_cast<std::size_t>(j - 1)].get(obs) : talvo_data(var[static_cast<std::size_t>(j - 1)], obs);
+    double get(int j, const unsigned char* rec) const noexcept {
+        return decode_cell(type[static_cast<std::size_t>(j - 1)], rec + off[static_cast<std::size_t>(j - 1)]);
     }
 };
 termsrc g_terms;
@@ -163,14 +165,15 @@ int useobs_smp(std::int32_t obs, double* x, int mode) {
 }
 
 int useobs_smp_part(std::int32_t obs, double* x, int mode, int first, int end) {
-    const std::int32_t code = listcode(obs);
+    const unsigned char* rec = obsptr(obs);
+    const std::int32_t code = celldetail::load<std::int32_t>(rec + dataset.mapi[fastaccess1 - 1]);
     if (code == 0) return 0;
     int j = first;
     if (mode == 2 && first == 1 && end > 1) {
         x[1] = code - 1;
         j = 2;
     }
-    for (; j < end; ++j) x[j] = g_terms.get(j, obs);
+    for (; j < end; ++j) x[j] = g_terms.get(j, rec);
     return 1;
 }
 

@@ -111,7 +111,7 @@ int run_kernel(std::int32_t v, predreqdf* rq, std::size_t xlen, Calc&& calc) {
         }
         return 0;
     }
-    std::vector<std::int32_t> list;
+    obsvec list;
     try {
         list = buildobslist(ifin.nobs1, ifin.nobs2);
     } catch (const std::bad_alloc&) {

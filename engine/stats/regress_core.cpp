@@ -73,7 +73,7 @@ void elname(int i, std::string* op, std::string* name) {
 struct passplan {
     bool decided = false;
     bool par = false;
-    std::vector<std::int32_t> list;
+    obsvec list;
     smpsplitdf sp{1, 0};
 };
 
@@ -89,7 +89,7 @@ int decide(passplan& pl) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const int c = buildobslist(pl.list.data(), ifin.nobs1, ifin.nobs2);
+    const int c = buildobslist_smp(pl.list.data(), ifin.nobs1, ifin.nobs2);
     pl.list.resize(static_cast<std::size_t>(c));
     sp = smp_split(c, kPassD);
     smpprocs_cur = sp.T;
@@ -103,45 +103,53 @@ int decide(passplan& pl) {
     return 0;
 }
 
-// The model's variables and coefficients as read by the passes.
+// The model's variables and coefficients as read by the passes: the
+// fields of the regressors and the outcome, an observation's record found
+// once for its prediction.
 struct fitdata {
-    std::int32_t yvar;
-    std::vector<datacolumn> xc;
-    std::vector<std::int32_t> xv;
-    datacolumn yc;
-    bool ident;
+    std::vector<std::int32_t> xoff;
+    std::vector<unsigned char> xtype;
+    std::int32_t yoff = 0, woff = 0;
+    unsigned char ytype = 0, wtype = 0;
     const double* b;
     int nreg;
     bool cons;
     double bcons;
     bool wt;
     double x(int j, std::int32_t obs) const noexcept {
-        return ident ? xc[static_cast<std::size_t>(j)].get(obs) : talvo_data(xv[static_cast<std::size_t>(j)], obs);
+        return decode_cell(xtype[static_cast<std::size_t>(j)], obsptr(obs) + xoff[static_cast<std::size_t>(j)]);
     }
-    double y(std::int32_t obs) const noexcept { return ident ? yc.get(obs) : talvo_data(yvar, obs); }
+    double y(std::int32_t obs) const noexcept { return decode_cell(ytype, obsptr(obs) + yoff); }
     double xb(std::int32_t obs) const noexcept {
+        const unsigned char* rec = obsptr(obs);
         compsum s;
-        for (int j = 0; j < nreg; ++j) s.add(b[j] * x(j, obs));
+        for (int j = 0; j < nreg; ++j)
+            s.add(b[j] * decode_cell(xtype[static_cast<std::size_t>(j)], rec + xoff[static_cast<std::size_t>(j)]));
         if (cons) s.add(bcons);
         return s.total();
     }
-    double w(std::int32_t obs) const noexcept { return wt ? talvo_data(fastaccess2, obs) : 1.0; }
+    double w(std::int32_t obs) const noexcept { return wt ? decode_cell(wtype, obsptr(obs) + woff) : 1.0; }
 };
 
 fitdata make_fitdata(const double* b, int k, bool cons) {
     fitdata f;
-    f.yvar = vlist.varlist_vr[0];
-    f.ident = mapj_identity;
     f.nreg = vlist.lnvar - 1;
     for (int j = 1; j < vlist.lnvar; ++j) {
-        f.xv.push_back(vlist.varlist_vr[static_cast<std::size_t>(j)]);
-        if (f.ident) f.xc.push_back(data_column(vlist.varlist_vr[static_cast<std::size_t>(j)]));
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(j)];
+        f.xoff.push_back(dataset.mapi[v - 1]);
+        f.xtype.push_back(dataset.typlist[v - 1]);
     }
-    if (f.ident) f.yc = data_column(f.yvar);
+    const std::int32_t y = vlist.varlist_vr[0];
+    f.yoff = dataset.mapi[y - 1];
+    f.ytype = dataset.typlist[y - 1];
     f.b = b;
     f.cons = cons;
     f.bcons = cons ? b[k - 1] : 0.0;
     f.wt = wgt.weclause != 0;
+    if (f.wt) {
+        f.woff = dataset.mapi[fastaccess2 - 1];
+        f.wtype = dataset.typlist[fastaccess2 - 1];
+    }
     return f;
 }
 
