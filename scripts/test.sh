@@ -9,9 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 # The sanitizer subset: parsers and tokenizers, macros and expressions,
-# dataset files and file opening, the named-object store, the XML and
-# transport readers (with random mutations of their files).
-core_tests='^(Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted)'
+# dataset files and file opening, the named-object store, the class store,
+# the XML and transport readers (with random mutations of their files).
+core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted)'
 
 run_suite() {
   local build=$1 filter=$2; shift 2

@@ -203,7 +203,7 @@ bool register_subnames(const std::string& name, const std::string& c, const std:
     clskey inst = global_instance(name, &other);
     if (other) return false;
     if (inst == nullkey) {
-        if (cls_new_global_instance(name.c_str(), "null", nullptr) != 0) return false;
+        if (cls_new_instance(nullptr, name.c_str(), "null", false) != 0) return false;
         inst = global_instance(name, &other);
         if (inst == nullkey) return false;
     }

@@ -1,6 +1,7 @@
 // The object commands: lines that begin with a period (assignment, typed
 // declaration, array methods), the `_cls` word and its subcommands, and the
 // class references of macros (`.ref') and of expressions (cls(), scls()).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -319,7 +320,7 @@ int cmd_nameof(const std::vector<std::string>& w) {
     for (const char* list : {"classmv", "instancemv", "dynamicmv"})
         if (first.compare(first[0] == '.' ? 1 : 0, std::strlen(list), list) == 0) return cmd_nameoflocal(first);
     clslookup r;
-    if (!cls_findref(first, false, &r) || r.key == nullkey) return error(4010);
+    if (!cls_find(first, &r)) return error(4010);
     const int type = cls_node(r.key)->type;
     if (type != cls_class && type != cls_classtype) return error(4014);
     const clskey prev = cls_active();
@@ -363,7 +364,7 @@ int exit_from_line(const std::string& rest) {
 // myt2 of class t2 declared in it, then emptied.
 int cmd_try() {
     clskey x = nullkey;
-    if (const int rc = cls_new_global_instance("x", "t", &x); rc != 0) return rc;
+    if (const int rc = cls_new_instance(&x, "x", "t", false); rc != 0) return rc;
     if (const int rc = cls_declare_class(x, "myt2", "t2", nullptr); rc != 0) return rc;
     return cls_nullout_attrib(x, "myt2");
 }
@@ -372,18 +373,11 @@ int cmd_dmm(const std::vector<std::string>& w) {
     retval_clear();
     if (w.size() < 2) return 0;
     clslookup r;
-    if (!cls_findref(w[1], false, &r) || r.key == nullkey) return error2part(w[1].c_str(), 4012, 1);
+    if (!cls_find(w[1], &r)) return error2part(w[1].c_str(), 4012, 1);
     const clsnode* n = cls_node(r.key);
     char key[24];
     std::snprintf(key, sizeof key, "%llx", static_cast<unsigned long long>(r.key));
-    std::string data;
-    if (n->type == cls_double) {
-        char buf[64];
-        safereforms(buf, "%18.0g", n->num);
-        data = cls_trim(buf);
-    } else if (n->type == cls_string) {
-        data = n->str;
-    }
+    const std::string data = cls_data_text(*n);
     const std::size_t len = cls_data_length(*n);
     retval_set_scalar("type", n->type);
     retval_set_scalar("length", static_cast<double>(len));
@@ -529,32 +523,21 @@ void* prof_find_top(const char* name) {
 }
 
 void* prof_member(void* obj, const char* name) {
-    clskey slot = nullkey, value = nullkey;
-    std::int64_t dex = -1;
-    if (!cls_find_member(as_key(obj), name, &slot, &dex, &value)) return nullptr;
-    return cls_drill(&value) ? as_handle(value) : nullptr;
+    clskey k = cls_keyofnm_inclass(as_key(obj), name);
+    return cls_drill(&k) ? as_handle(k) : nullptr;
 }
 
 int prof_declare_num(void* obj, const char* name, double value) {
-    const clsnode* n = cls_node(as_key(obj));
-    if (!n) return error(4010);
-    if (n->type != cls_class) return error(4005);
-    std::string ref;
-    return cls_add_dynamic_attrib(as_key(obj), cls_newnumber(nullptr, value), name, &ref);
+    return cls_declare_num(as_key(obj), name, value);
 }
 
 int prof_get_num(void* key, double* value) {
-    clskey k = as_key(key);
-    const clsnode* n = cls_drill(&k);
-    if (!n || n->type != cls_double) return 1;
-    *value = n->num;
+    if (cls_type(as_key(key)) != cls_double) return 1;
+    *value = cls_get_num(as_key(key));
     return 0;
 }
 
-void prof_set_num(void* key, double value) {
-    clskey k = as_key(key);
-    if (clsnode* n = cls_drill(&k); n && n->type == cls_double) n->num = value;
-}
+void prof_set_num(void* key, double value) { cls_set_num(as_key(key), value); }
 
 }  // namespace
 

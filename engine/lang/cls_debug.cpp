@@ -9,6 +9,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/results.h"
+#include "engine/lang/cls_access.h"
 #include "engine/lang/cls_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
@@ -17,35 +18,6 @@
 namespace talvo {
 
 namespace {
-
-// The value text of a listing line, at most width - 1 characters.
-std::string data_to_str(const clsnode& n, int width) {
-    std::string t;
-    char b[64];
-    switch (n.type) {
-    case cls_double: {
-        char fmt[16];
-        std::snprintf(fmt, sizeof fmt, "%%%d.0g", width);
-        t = sreforms(fmt, n.num);
-        break;
-    }
-    case cls_string: t = n.str; break;
-    case cls_class:
-        if (const clsnode* c = cls_node(n.ctype)) t = c->name;
-        break;
-    case cls_key:
-        std::snprintf(b, sizeof b, "%llx", static_cast<unsigned long long>(n.target));
-        t = b;
-        break;
-    case cls_array:
-        std::snprintf(b, sizeof b, "maxdex=%d", n.maxdex);
-        t = b;
-        break;
-    default: break;
-    }
-    if (static_cast<int>(t.size()) > width - 1) t.resize(static_cast<std::size_t>(width - 1));
-    return t;
-}
 
 void line(const char* text) {
     spout21(text);
@@ -110,7 +82,7 @@ int cls_debug(int toponly, int summaryonly, const char* type) {
             std::snprintf(first, sizeof first, "%s", n.name.c_str());
         char buf[200];
         std::snprintf(buf, sizeof buf, "%28s %1d %1d %1d %4d %3d %9s %8llx ", first, n.named ? 1 : 0, n.top ? 1 : 0,
-                      n.checked_out ? 1 : 0, n.length, n.refcount, cls_typeword(n.type),
+                      n.checked_out ? 1 : 0, n.length, n.refcount, cls_map9_type(n.type),
                       static_cast<unsigned long long>(key));
         const std::string text = std::string(buf) + data_to_str(n, 16);
         line(text.c_str());

@@ -103,6 +103,10 @@ void inspect_node(clskey k, clskey own) {
         retval_set_scalar("num_inherits", static_cast<double>(count_of(n->supers)));
         retval_set_scalar("num_class_attribs", static_cast<double>(count_of(n->classwide)));
         break;
+    case cls_context: retval_set_local("type", "context"); break;
+    case cls_arraynode: retval_set_local("type", "array node"); break;
+    case cls_encoding:
+    case cls_blob: retval_set_local("type", "blob"); break;
     default: break;
     }
     retval_set_scalar("length", static_cast<double>(cls_data_length(*n)));
@@ -126,7 +130,7 @@ void spout_attrib(const std::string& name, clskey slot) {
     clskey v = slot;
     const clsnode* vn = cls_drill(&v);
     std::string text;
-    const char* type = vn ? cls_typeword(vn->type) : "";
+    const char* type = vn ? cls_map9_type(vn->type) : "";
     if (vn && vn->type == cls_double) {
         char buf[64];
         text = trimmed(safereforms(buf, "%14.0g", vn->num));
@@ -173,8 +177,8 @@ std::size_t cls_data_length(const clsnode& n) { return static_cast<std::size_t>(
 int cls_inspect(const std::string& path) {
     retval_clear();
     clslookup r;
-    if (!cls_findref(path, false, &r) || r.key == nullkey || !cls_node(r.key))
-        return error2part(path.c_str(), 4012, 1);
+    if (!cls_find(path, &r) || !cls_node(r.key)) return error2part(path.c_str(), 4012, 1);
+    if (const int t = cls_node(r.key)->type; t == cls_attribute || t == cls_tmpstring) return error(4006);
     inspect_node(r.key, r.slot);
     return 0;
 }
@@ -182,7 +186,7 @@ int cls_inspect(const std::string& path) {
 int cls_inspect_class(const std::string& path) {
     if (path.empty()) return 0;
     clslookup r;
-    if (!cls_findref(path, false, &r) || r.key == nullkey) return error2part(path.c_str(), 4012, 1);
+    if (!cls_find(path, &r)) return error2part(path.c_str(), 4012, 1);
     clskey k = r.key;
     const clsnode* n = cls_drill(&k);
     if (!n || (n->type != cls_class && n->type != cls_classtype)) return error2part(path.c_str(), 4014, 1);

@@ -43,13 +43,7 @@ int& cls_log_level() {
 
 namespace {
 
-std::string numtext(double z) {
-    char buf[64];
-    safereforms(buf, "%18.0g", z);
-    const char* p = buf;
-    while (*p == ' ') ++p;
-    return p;
-}
+std::string numtext(double z) { return cls_numtext(z); }
 
 // Evaluates an expression: 0 number, 1 string, else a return code.
 int evaluate(const std::string& text, double* num, std::string* str) {
@@ -301,6 +295,18 @@ void cls_find_w_lastname(const std::string& text, clslookup* out) {
     cls_find_below(path.substr(p), k, out);
 }
 
+bool cls_find(const std::string& path, clslookup* out) {
+    clslookup r;
+    if (cls_active() != nullkey) {
+        cls_find_below(path, cls_active(), &r);
+        if (r.key == nullkey || r.rest.compare(0, 6, "__key(") == 0) r = clslookup{};
+    }
+    if (r.key == nullkey) cls_find_w_lastname(path, &r);
+    if (!r.rest.empty()) r.key = nullkey;
+    *out = r;
+    return r.key != nullkey;
+}
+
 bool cls_findref(const std::string& path, bool global, clslookup* out) {
     if (!global && cls_active() != nullkey) {
         clslookup r;
@@ -457,25 +463,6 @@ void set_str(clsresult* out, std::string s) {
     out->str = std::move(s);
 }
 
-// An element deleted through its slot: the last one moves maxdex down
-// past empty slots.
-int array_delete_el(clskey arr, std::int64_t dex) {
-    clsnode* a = cls_node(arr);
-    if (!a || a->type != cls_array) return 4020;
-    if (cls_array_valuekey(a, dex) == nullkey) {
-        spout21("HI -- nothing to do\n");
-        return 0;
-    }
-    cls_add_to_array(a, dex, nullkey);
-    a = cls_node(arr);
-    if (dex == a->maxdex) {
-        std::int32_t m = a->maxdex - 1;
-        while (m >= 0 && cls_array_valuekey(a, m) == nullkey) --m;
-        a->maxdex = m;
-    }
-    return 0;
-}
-
 // The built-in member programs: -1 handled, 0 not a built-in, else a code.
 int builtin_pgm(const std::string& name, const std::string& args, clskey key,
                 const clslookup& where, clsresult* out) {
@@ -515,16 +502,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         if (!want.empty() && want[0] == '"') want.erase(0, 1);
         const std::size_t cut = want.find_first_of(" \"");
         if (cut != std::string::npos) want.resize(cut);
-        double at = 0;
-        for (const auto& [i, e] : n->elems) {
-            clsresult r;
-            r.kind = 3;
-            r.key = e;
-            if (cls_result_text(r) == want) {
-                at = static_cast<double>(i + 1);
-                break;
-            }
-        }
+        const double at = static_cast<double>(cls_find_str_in_array(key, want) + 1);
         set_num(out, at);
         return -1;
     }
@@ -561,11 +539,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
     if (name == "Arrpop" || name == "Arrdropall") {
         if (type != cls_array) return error(4020);
         if (name == "Arrpop") {
-            if (n->maxdex >= 0) {
-                const std::int32_t last = n->maxdex;
-                cls_add_to_array(n, last, nullkey);
-                cls_node(key)->maxdex = last - 1;
-            }
+            cls_array_pop(key);
         } else {
             const auto old = std::move(n->elems);
             n->elems.clear();
@@ -584,8 +558,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
             if (!cls_trim(text.substr(close + (compound ? 2 : 1))).empty()) return error(198);
             text = text.substr(compound ? 2 : 1, close - (compound ? 2 : 1));
         }
-        const int rc = cls_add_to_array(n, static_cast<std::int64_t>(n->maxdex) + 1,
-                                        cls_newstring(nullptr, text));
+        const int rc = cls_array_push(key, cls_newstring(nullptr, text));
         return rc != 0 ? error(rc) : -1;
     }
     if (name == "ref_n") {
@@ -619,11 +592,11 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         return -1;
     }
     if (name == "objtype") {
-        set_str(out, object ? cls_node(cls_typeof(key))->name : std::string(cls_typeword(type)));
+        set_str(out, object ? cls_node(cls_typeof(key))->name : std::string(cls_map9_type(type)));
         return -1;
     }
     if (name == "isa") {
-        set_str(out, cls_typeword(type));
+        set_str(out, cls_map9_type(type));
         return -1;
     }
     if (name == "_typecode") {
@@ -632,7 +605,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
     }
     if (name == "Arrdropel") {
         if (where.dex < 0) return error(4020);
-        const int rc = array_delete_el(where.slot, where.dex);
+        const int rc = cls_array_delete_el(where.slot, where.dex);
         return rc != 0 ? error(rc) : -1;
     }
     if (name == "_undoLOG") {
@@ -656,7 +629,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         const auto droplast = [&] {
             clsnode* a = entries();
             if (!a || a->maxdex < 0) return false;
-            array_delete_el(arr, a->maxdex);
+            cls_array_delete_el(arr, a->maxdex);
             return true;
         };
         // The record of this very command, when it was logged.
@@ -731,9 +704,9 @@ int runpgm(const std::string& member, clskey key, const clslookup& where, clsres
             made = key;
             out->fresh = false;
         } else if (code == 5 && n->type == cls_classtype) {
-            made = cls_new_instance(key);
+            made = cls_prototype_copy(key);
         } else if (code == 5 && n->type == cls_class) {
-            made = cls_new_instance(n->ctype);
+            made = cls_prototype_copy(n->ctype);
         } else if (code == 1 || code == 2) {
             const clskey src = n->type == cls_classtype ? n->prototype : key;
             clskey v = src;
@@ -864,12 +837,13 @@ std::string cls_result_text(const clsresult& r) {
     if (!n) return "";
     if (n->type == cls_double) return numtext(n->num);
     if (n->type == cls_string) return n->str;
+    if (n->type == cls_blob) return n->str.substr(0, n->str.find('\0'));
     return "";
 }
 
 // ------------------------------------------------------------- values
 
-clskey cls_new_instance(clskey ctype) {
+clskey cls_prototype_copy(clskey ctype) {
     const clsnode* c = cls_node(ctype);
     if (!c || c->type != cls_classtype) return nullkey;
     const clskey o = cls_newvalue(c->prototype);
@@ -931,8 +905,8 @@ int cls_add_dynamic_attrib(clskey o, clskey v, std::string name, std::string* re
 
 int cls_incompatible(int from, int to) {
     error(4027);
-    return errmsgline(std::string("     may not assign ") + cls_typeword(from) + " to " +
-                          cls_typeword(to),
+    return errmsgline(std::string("     may not assign ") + cls_map9_type(from) + " to " +
+                          cls_map9_type(to),
                       4027);
 }
 
@@ -1033,7 +1007,7 @@ clskey make_default(int type, clskey ctype) {
     case cls_double: return cls_newnumber(nullptr, misval_code(0));
     case cls_string: return cls_newstring(nullptr, "");
     case cls_array: return cls_newarray(nullptr);
-    case cls_class: return cls_new_instance(ctype);
+    case cls_class: return cls_prototype_copy(ctype);
     default: return nullkey;
     }
 }

@@ -41,6 +41,11 @@ struct clslookup {
 void cls_find_below(const std::string& path, clskey start, clslookup* out);
 // The global lookup: the first name among top-level nodes or a key text.
 void cls_find_w_lastname(const std::string& path, clslookup* out);
+// The lookup of references in command-language text: below the current
+// object first, where a one-name path that is no member is not found at
+// all; otherwise globally. True (and out->key set) only when the whole path
+// was resolved.
+bool cls_find(const std::string& path, clslookup* out);
 // The lookup of assignment targets: below the current object first (unless
 // global), then globally. True when the whole path was resolved or it named
 // a missing array element.
@@ -80,7 +85,7 @@ bool cls_find_member(clskey obj, const std::string& name, clskey* slot, std::int
 int cls_add_dynamic_attrib(clskey o, clskey v, std::string name, std::string* ref);
 
 // A new instance of a class type (its prototype's copy); no program runs.
-clskey cls_new_instance(clskey ctype);
+clskey cls_prototype_copy(clskey ctype);
 // 1 when ctype is wanted or derives from it.
 bool cls_type_is_of_type(clskey ctype, clskey wanted);
 // The class type of an instance or the class type itself, else nullkey.

@@ -15,6 +15,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/programs.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -41,10 +42,19 @@ constexpr int kWidth = 10;
 
 }  // namespace
 
-const char* cls_typeword(int type) {
-    static const char* const words[] = {"",     "double",    "string", "class",
-                                        "code", "key",       "array",  "classtype"};
-    return type >= 0 && type <= cls_classtype ? words[type] : "";
+const char* cls_map9_type(int type) {
+    static const char* const words[] = {"",          "double",  "string",   "class",    "code",
+                                        "key",       "array",   "classtype", "attribute", "context",
+                                        "arraynode", "encoding", "tmpstring", "blob"};
+    return type >= 0 && type <= cls_blob ? words[type] : "";
+}
+
+std::string cls_numtext(double z) {
+    char buf[64];
+    safereforms(buf, "%18.0g", z);
+    const char* p = buf;
+    while (*p == ' ') ++p;
+    return p;
 }
 
 int qad_hash(const char* name) {
@@ -102,6 +112,14 @@ clskey cls_newstring(const char* name, const std::string& text) {
 }
 
 clskey cls_newarray(const char* name) { return cls_store(cls_array, name); }
+
+clskey cls_newblob(const char* name, const void* bytes, std::size_t n) {
+    const clskey k = cls_store(cls_blob, name);
+    clsnode* b = cls_node(k);
+    b->str.assign(static_cast<const char*>(bytes), n);
+    b->length = static_cast<std::int32_t>(n);
+    return k;
+}
 
 clskey cls_make_named_keyref(const char* name, clskey target) {
     const clskey k = cls_store(cls_key, name);
@@ -224,6 +242,77 @@ clskey cls_array_valuekey(const clsnode* arr, std::int64_t i) {
 
 namespace {
 
+// The array a key reaches (key nodes followed): 0, 4010 or 4020.
+int array_at(clskey* key, clsnode** arr) {
+    *arr = cls_drill(key);
+    if (!*arr) return 4010;
+    return (*arr)->type == cls_array ? 0 : 4020;
+}
+
+}  // namespace
+
+int cls_array_push(clskey arr, clskey e) {
+    clsnode* a = nullptr;
+    if (const int rc = array_at(&arr, &a); rc != 0) {
+        if (const clsnode* en = cls_node(e); en && en->refcount <= 0 && !en->top) cls_unlink0(e);
+        return rc;
+    }
+    return cls_add_to_array(a, static_cast<std::int64_t>(a->maxdex) + 1, e);
+}
+
+int cls_array_pop(clskey arr) {
+    clsnode* a = nullptr;
+    if (const int rc = array_at(&arr, &a); rc != 0) return rc;
+    if (a->maxdex < 0) return 0;
+    const std::int32_t last = a->maxdex;
+    cls_add_to_array(a, last, nullkey);
+    if ((a = cls_node(arr)) != nullptr) a->maxdex = last - 1;
+    return 0;
+}
+
+int cls_array_delete_el(clskey arr, std::int64_t i) {
+    clsnode* a = cls_drill(&arr);
+    if (!a || a->type != cls_array) return 4020;
+    if (i < 0 || i > a->maxdex) return 0;
+    if (cls_array_valuekey(a, i) == nullkey) {
+        spout21("HI -- nothing to do\n");
+        return 0;
+    }
+    cls_add_to_array(a, i, nullkey);
+    // Removing the element may have run a destructor that changed the store.
+    if ((a = cls_node(arr)) == nullptr || i != a->maxdex) return 0;
+    a->maxdex = a->elems.empty() ? -1 : static_cast<std::int32_t>(a->elems.rbegin()->first);
+    return 0;
+}
+
+std::string cls_array_str(clskey arr, std::int64_t i) {
+    const clsnode* a = cls_drill(&arr);
+    if (!a || a->type != cls_array) return "";
+    clskey e = cls_array_valuekey(a, i);
+    const clsnode* n = cls_drill(&e);
+    if (!n) return "";
+    if (n->type == cls_string) return n->str;
+    if (n->type == cls_double) return cls_numtext(n->num);
+    return "";
+}
+
+std::int64_t cls_find_str_in_array(clskey arr, const std::string& text) {
+    const clsnode* a = cls_drill(&arr);
+    if (!a || a->type != cls_array) return -1;
+    // An empty slot reads as the empty text; the walk goes over the
+    // elements held, so that a sparse array costs what it holds.
+    std::int64_t next = 0;
+    const auto elems = a->elems;
+    for (const auto& [i, e] : elems) {
+        if (text.empty() && i > next) return next;
+        if (cls_array_str(arr, i) == text) return i;
+        next = i + 1;
+    }
+    return text.empty() && next <= a->maxdex ? next : -1;
+}
+
+namespace {
+
 // A new instance of the class type ct whose members are copies of src's
 // (with share, sharing copies: numbers and strings held by both).
 clskey copy_instance(const clsnode* src, bool share = false) {
@@ -276,6 +365,7 @@ clskey cls_newvalue(clskey src) {
     switch (n->type) {
     case cls_double: return cls_newnumber(nullptr, n->num);
     case cls_string: return cls_newstring(nullptr, n->str);
+    case cls_blob: return cls_newblob(nullptr, n->str.data(), n->str.size());
     case cls_array: return copy_array(n, cls_newvalue);
     case cls_class: return copy_instance(n);
     case cls_classtype: return cls_newvalue(n->prototype);
@@ -355,7 +445,8 @@ clskey cls_clonevalueref(clskey src) {
     if (!n) return nullkey;
     switch (n->type) {
     case cls_double:
-    case cls_string: return src;
+    case cls_string:
+    case cls_blob: return src;
     case cls_array: return copy_array(n, cls_clonevalueref);
     case cls_class: return copy_instance(n, true);
     case cls_classtype: return cls_clonevalueref(n->prototype);
@@ -485,20 +576,28 @@ int cls_walk(bool toponly, const std::function<int(int, clskey, const clsnode&)>
 }
 
 void cls_discard() {
-    // Unreferenced objects go first, so that what they refer to still exists
-    // while they are removed; then everything left is freed.
+    // Sweeps over the chain heads remove those held at most t times (never
+    // a class type): objects that nothing else holds go first, so that what
+    // they refer to still exists while their destructors run. t starts at
+    // 0, is reset after a sweep that removed something, rises to 10 after
+    // sweeps that removed nothing and then takes everything; a sweep that
+    // removes nothing at that level ends it. Then everything left is freed.
     clsstoredf& s = store();
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (auto& chain : s.hslots) {
-            if (chain.empty()) continue;
-            const clskey k = chain.front();
+    constexpr std::int32_t kAll = 999999999;
+    for (std::int32_t t = 0;;) {
+        bool removed = false;
+        for (std::size_t c = 0; c < s.hslots.size(); ++c) {
+            if (s.hslots[c].empty()) continue;
+            const clskey k = s.hslots[c].front();
             clsnode* n = cls_node(k);
-            if (n && n->type != cls_classtype && n->refcount <= 0) {
-                cls_unlink0(k);
-                removed = true;
-            }
+            if (!n || n->type == cls_classtype || n->refcount > t) continue;
+            n->refcount = 0;
+            cls_unlink0(k);
+            removed = true;
         }
+        if (removed) t = 0;
+        else if (t == kAll) break;
+        else t = t < 10 ? t + 1 : kAll;
     }
     // Class types go without running anything; their member programs go
     // too, so that a later use loads the class file afresh.

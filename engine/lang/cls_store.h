@@ -27,8 +27,16 @@ enum clstypedf : int {
     cls_key = 5,
     cls_array = 6,
     cls_classtype = 7,
+    // Named only: the store makes none of these four.
+    cls_attribute = 8,
+    cls_context = 9,
+    cls_arraynode = 10,
+    cls_encoding = 11,
+    cls_tmpstring = 12,
+    cls_blob = 13,
 };
-const char* cls_typeword(int type);
+// The type word of a code ("double" ... "blob"; empty for any other code).
+const char* cls_map9_type(int type);
 
 struct clsnode {
     int type = cls_none;
@@ -42,7 +50,7 @@ struct clsnode {
     bool top = false;
     std::string name;          // at most 32 characters
     double num = 0.0;          // cls_double
-    std::string str;           // cls_string
+    std::string str;           // cls_string; the bytes of a cls_blob
     clskey target = nullkey;   // cls_key
     // cls_array: the elements held, by 0-based index (holes are absent),
     // the capacity of the tree of width 10 and the highest used index.
@@ -70,6 +78,9 @@ struct clsnode {
 // the first non-zero return of f and returns it.
 int cls_walk(bool toponly, const std::function<int(int, clskey, const clsnode&)>& f);
 
+// A number as class values show it: %18.0g without blanks.
+std::string cls_numtext(double z);
+
 // Chain of a name: h := h * 31 + c over the bytes, modulo 7919.
 int qad_hash(const char* name);
 
@@ -79,6 +90,8 @@ clskey cls_store(int type, const char* name);
 clskey cls_newnumber(const char* name, double value);
 clskey cls_newstring(const char* name, const std::string& text);
 clskey cls_newarray(const char* name);
+// A blob of n raw bytes (its data length is n).
+clskey cls_newblob(const char* name, const void* bytes, std::size_t n);
 // A named key node targeting target (the target is counted).
 clskey cls_make_named_keyref(const char* name, clskey target);
 
@@ -100,6 +113,20 @@ clskey cls_find_top(const char* name);
 // changes, e is dropped again).
 int cls_add_to_array(clsnode* arr, std::int64_t i, clskey e);
 clskey cls_array_valuekey(const clsnode* arr, std::int64_t i);
+// Array operations by key (0-based indices): 4010 when the key reaches
+// nothing, 4020 when it is no array. Push stores at maxdex + 1; pop empties
+// the last slot and lowers maxdex by one (holes below are not skipped);
+// deleting empties a slot, and when it was the last one maxdex falls to the
+// highest non-empty index; an index outside 0..maxdex does nothing, an
+// empty slot prints "HI -- nothing to do".
+int cls_array_push(clskey arr, clskey e);
+int cls_array_pop(clskey arr);
+int cls_array_delete_el(clskey arr, std::int64_t i);
+// The text of an element: a string's text, a number in %18.0g without
+// blanks, "" for anything else (key nodes followed).
+std::string cls_array_str(clskey arr, std::int64_t i);
+// The first index whose element text is text; -1 when none or no array.
+std::int64_t cls_find_str_in_array(clskey arr, const std::string& text);
 
 // Assignment in place: the value node that t reaches takes the value s, so
 // that every holder of t sees it. A target with fewer data bytes than s

@@ -12,16 +12,7 @@ namespace {
 
 class ClsObjects : public ::testing::Test {
 protected:
-    // A class type with a prototype, as a class definition leaves it.
-    clskey classtype(const char* name) {
-        const clskey ct = cls_store(cls_classtype, name);
-        const clskey proto = cls_store(cls_class, nullptr);
-        cls_node(proto)->proto = true;
-        cls_node(proto)->ctype = ct;
-        cls_node(ct)->prototype = proto;
-        cls_incref(proto);
-        return ct;
-    }
+    static clskey classtype(const char* name) { return clstest::make_classtype(name); }
     clstest::destructor_log log;
     std::vector<clskey>& destroyed = log.keys;
 };

@@ -20,39 +20,13 @@
 namespace talvo {
 namespace {
 
-class ClsRekey : public outtest::StreamTest {
+class ClsRekey : public clstest::StoreOutputTest {
 protected:
-    void SetUp() override {
-        StreamTest::SetUp();
-        tmltmclset(s);
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-    }
-    void TearDown() override {
-        stopflag = 0;
-        tml_cur = saved_;
-        StreamTest::TearDown();
-    }
-    std::vector<std::string> lines() {
-        tmlflush(s);
-        auto out = r.lines();
-        r.calls.clear();
-        return out;
-    }
     // A global holding a new value, as ".name = value" leaves it.
     clskey global(const char* name, clskey value) {
         cls_make_named_keyref(name, value);
         return value;
     }
-    std::string hex(clskey k) {
-        char b[24];
-        std::snprintf(b, sizeof b, "%llx", static_cast<unsigned long long>(k));
-        return b;
-    }
-    tmldf* saved_ = nullptr;
-    clstest::destructor_log log;
-    std::vector<clskey>& destroyed = log.keys;
 };
 
 TEST_F(ClsRekey, ValueWithRoomIsTakenInPlace) {
@@ -143,22 +117,7 @@ namespace {
 
 // Members emptied through the accessor: a reference member holds the null
 // key afterwards, an array element slot too; the values they held go.
-class ClsNullout : public outtest::StreamTest {
-protected:
-    void SetUp() override {
-        StreamTest::SetUp();
-        tmltmclset(s);
-        saved_ = tml_cur;
-        tml_cur = s;
-        s_outlev = 0;
-    }
-    void TearDown() override {
-        tml_cur = saved_;
-        StreamTest::TearDown();
-    }
-    tmldf* saved_ = nullptr;
-    clstest::destructor_log log;
-};
+class ClsNullout : public clstest::StoreOutputTest {};
 
 TEST_F(ClsNullout, ReferenceAndElementSlotsAreEmptied) {
     const clskey ct = cls_store(cls_classtype, "k");
