@@ -17,13 +17,15 @@ namespace {
 
 // --- order ----------------------------------------------------------------
 
-// One index entry: the row and, for numeric X, the cell of the first key
-// (its modulus for complex X), so that most comparisons stay in the array.
+// One index entry: the row and, for numeric X, the cells of the first two
+// keys (moduli for complex X), so that most comparisons stay in the array
+// instead of reaching into rows of X all over memory.
 struct ordent {
     union {
         double k0;
         std::uint64_t pre;  // string arrays: the first 8 bytes, most significant first
     };
+    double k1;
     i32 row;
 };
 
@@ -61,7 +63,10 @@ public:
         if (numeric()) {
             if (a.k0 > b.k0) return dirs_[0];
             if (a.k0 < b.k0) return -dirs_[0];
-            key = 1;
+            if (cols_.size() < 2) return 0;
+            if (a.k1 > b.k1) return dirs_[1];
+            if (a.k1 < b.k1) return -dirs_[1];
+            key = 2;
         } else if (strarray()) {
             // Different prefixes decide the first key; equal ones need the
             // whole texts.
@@ -157,7 +162,10 @@ void biorder(int n) {
             std::swap(L[a].row, L[b].row);
         }
         if (cmp.numeric())
-            for (ordent& e : L) e.k0 = cmp.cell(e.row, 0);
+            for (ordent& e : L) {
+                e.k0 = cmp.cell(e.row, 0);
+                e.k1 = cols.size() > 1 ? cmp.cell(e.row, 1) : 0.0;
+            }
         else if (cmp.strarray())
             for (ordent& e : L) e.pre = cmp.firstpre(e.row);
         if (sortwrk(L.data(), 0, N - 1, cmp)) return void(fail(kXrcBreak));
