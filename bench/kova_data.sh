@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kova's dataset access on 10^6 observations, timed inside Kova with
-# timer_on/timer_off (best of 3 runs, at one processor and at all):
+# timer_on/timer_off (best of 5 runs, at one processor and at all):
 # tv_data(., .) and tv_store(., ., X)
 # of 20 doubles, tv_sdata of two str20 variables, the same 20 doubles read
 # through a view (V :* 1, beside D :* 1 on the array read by tv_data) and
@@ -39,7 +39,7 @@ kova: t
 DO
 for procs in 1 "$all"; do
   sed "s/PROCS/$procs/" "$work/bench.do" >"$work/bench$procs.do"
-  for run in 1 2 3; do
+  for run in 1 2 3 4 5; do
     SYSDIR_TALVO=$sysdir "$px" -q <"$work/bench$procs.do" | awk '/^ *1 \|/ {for (i = 3; i <= 8; i++) printf "%s ", $i; print ""}'
   done >"$work/kova$procs.txt"
 done

@@ -51,7 +51,8 @@ kova: _tv_store(5, 1, 42)
 kova: _tv_store(4, 1, 42)
 kova: _tv_sstore(1, 1, "zz")
 kova: _tv_sstore(4, 3, "zz")
-display b[4] " " s[4]
+kova: _tv_store(1, 3, 42)
+display b[4] " " s[4] " " s[1] " " b[1]
 kova: _tv_data(1, "b")
 kova: (tv_nobs(), tv_nvar(), tv_estversion())
 * Argument checks come first
