@@ -1,9 +1,11 @@
 // The run-time file table: opening in the four modes, the 512-byte read
-// buffer with the line reader, raw reads and writes, seeks, truncation,
-// matrix transfers and the sweeps that close files by execution depth.
+// buffer with the line reader (fed from a read-ahead block for files only
+// read), raw reads and writes, seeks, truncation, matrix transfers and the
+// sweeps that close files by execution depth.
 #include "engine/kova/kova_rtfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,11 +96,37 @@ int m_rtf_open_file(const char* name, unsigned flags) {
     return tv_open(name, flags);
 }
 
+// Up to n bytes from the descriptor, or from the read-ahead block when the
+// file has one. Either way the count is n unless the end of the file came
+// first, as a plain read of a regular file gives.
+std::int32_t readfile(mrtfdf* f, char* to, std::int64_t n) {
+    if (!f->ahead) return talvo_read(f->descriptor, to, n);
+    std::int64_t got = 0;
+    while (got < n) {
+        if (f->ahead_at == f->ahead_end) {
+            if (n - got >= kRtfAhead) {
+                const std::int32_t r = talvo_read(f->descriptor, to + got, n - got);
+                return r < 0 ? r : static_cast<std::int32_t>(got + r);
+            }
+            const std::int32_t r = talvo_read(f->descriptor, f->ahead.get(), kRtfAhead);
+            if (r < 0) return r;
+            if (r == 0) break;
+            f->ahead_at = 0;
+            f->ahead_end = r;
+        }
+        const std::int64_t c = std::min<std::int64_t>(n - got, f->ahead_end - f->ahead_at);
+        std::memcpy(to + got, f->ahead.get() + f->ahead_at, static_cast<std::size_t>(c));
+        f->ahead_at += static_cast<std::int32_t>(c);
+        got += c;
+    }
+    return static_cast<std::int32_t>(got);
+}
+
 std::int32_t m_read(mrtfdf* f, char* to, std::int64_t n) {
     if (f->ioerr) return -691;
     if (f->eof) return -1;
     if (n == 0) return 0;
-    const std::int32_t r = talvo_read(f->descriptor, to, n);
+    const std::int32_t r = readfile(f, to, n);
     if (r < 0) {
         f->ioerr = 1;
         return -691;
@@ -109,6 +137,9 @@ std::int32_t m_read(mrtfdf* f, char* to, std::int64_t n) {
     }
     return r;
 }
+
+// Forgets what was read ahead (the descriptor is positioned anew).
+void dropahead(mrtfdf* f) { f->ahead_at = f->ahead_end = 0; }
 
 std::int32_t fillbuf(mrtfdf* f) {
     if (f->ioerr) return -691;
@@ -155,12 +186,13 @@ int findcr(const mrtfdf* f, std::int32_t* len) {
 
 // The descriptor's position becomes that of the next unread byte.
 void setpos(mrtfdf* f) {
-    const std::int32_t left = f->filled - f->consumed;
+    const std::int32_t left = f->filled - f->consumed + f->ahead_end - f->ahead_at;
     if (left > 0) {
         ::lseek(f->descriptor, -static_cast<off_t>(left), SEEK_CUR);
         f->eof = 0;
     }
     f->consumed = f->filled = 0;
+    dropahead(f);
 }
 
 std::int32_t fgetnl_u(mrtfdf* f, char* line) {
@@ -257,6 +289,11 @@ int m_rtf_open(const char* name, const char* mode, int pub, int quiet) {
     f->readable = (code & 1024) != 0;
     f->writable = (code & 1) != 0;
     f->append = (code & 128) != 0;
+    // A file only read, and whose reads come whole until its end, is read
+    // ahead: a line loop then costs one system call per kRtfAhead bytes.
+    struct stat st {};
+    if (f->readable && !f->writable && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        f->ahead.reset(new (std::nothrow) char[kRtfAhead]);
     return slot;
 }
 
@@ -363,6 +400,7 @@ std::int32_t m_rtf_seek(int slot, std::int64_t offset, int whence) {
         pos = ::lseek(f->descriptor, static_cast<off_t>(offset), SEEK_CUR);
     } else {
         f->consumed = f->filled = 0;
+        dropahead(f);
         f->eof = 0;
         if (whence < 0) {
             if (offset > kMaxPos) return setstatus(f, -3612);

@@ -6,6 +6,7 @@
 // error c).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace talvo {
 
@@ -15,6 +16,7 @@ inline constexpr int kRtfSlots = 50;
 inline constexpr double zmaxfh = 50.0;
 inline constexpr int kRtfBuf = 512;
 inline constexpr int kRtfLineMax = 32768;  // the most bytes one line call hands out
+inline constexpr int kRtfAhead = 32768;    // read-ahead of a read-only regular file
 
 struct mrtfdf {
     std::int32_t descriptor = -1;
@@ -29,6 +31,13 @@ struct mrtfdf {
     std::uint8_t writable = 0;
     std::uint8_t append = 0;
     char buffer[kRtfBuf] = {};
+    // Read-only regular files read ahead in blocks of kRtfAhead bytes, from
+    // which the raw reads behind the 512-byte buffer are served: bytes
+    // ahead_at..ahead_end-1 of ahead are read from the file but not yet
+    // handed to the buffer or the caller. Null when not used.
+    std::unique_ptr<char[]> ahead;
+    std::int32_t ahead_at = 0;
+    std::int32_t ahead_end = 0;
 };
 
 extern mrtfdf* m_rtf_idx[kRtfSlots];
