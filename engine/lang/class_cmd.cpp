@@ -404,7 +404,7 @@ int cls_exit_reference(const char* text) {
 
 int cls_exit_initializer(const char* text) {
     clskey a = nullkey;
-    if (const int rc = cls_array_initializer(cls_trim(text), &a); rc != 0) return rc == 4030 ? error(rc) : rc;
+    if (const int rc = cls_array_initializer(cls_trim(text), &a); rc != 0) return rc;
     clsrtn_post_ckey(reinterpret_cast<void*>(a));
     return 0;
 }

@@ -410,7 +410,10 @@ int parse_command_line(const std::string& line) {
     if (cmdcmp(word, "modify", 6)) {
         check_log(t);
         const int rc = cls_modify(cls_trim(t.substr(w[0].size())));
-        return rc == -1 ? error2part(w.size() > 1 ? w[1].c_str() : "", 4012, 1) : rc;
+        if (rc != -1) return rc;
+        std::string target = w.size() > 1 ? w[1].substr(0, w[1].find('=')) : std::string();
+        target.erase(0, std::min(target.find_first_not_of('.'), target.size()));
+        return error2part(target.c_str(), 4012, 1);
     }
     if (cmdcmp(word, "nameof", 6) && !cmdcmp(word, "nameoflocal", 11)) return cmd_nameof(w);
     if (cmdcmp(word, "nameoflocal", 11)) return cmd_nameoflocal(w.size() > 1 ? w[1] : std::string());

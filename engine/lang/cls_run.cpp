@@ -943,11 +943,13 @@ std::size_t fndclose(const std::string& text, std::size_t p) {
 
 int cls_array_initializer(const std::string& text, clskey* out) {
     *out = nullkey;
-    if (text.empty() || text[0] != '{') return 4030;
+    if (text.empty() || text[0] != '{') return error(4030);
     const clskey a = cls_newarray(nullptr);
+    // A malformed initializer is reported here; an element's own failure
+    // was reported where it arose (a nested initializer included).
     auto failed = [&](int rc) {
         cls_unlink0(a);
-        return rc;
+        return rc == 4030 ? error(rc) : rc;
     };
     std::size_t p = 1;
     auto skip = [&] {
@@ -986,8 +988,10 @@ int cls_array_initializer(const std::string& text, clskey* out) {
         if (!element.empty()) {
             clskey e = nullkey;
             bool fresh = true;
-            if (const int rc = cls_create_rvalue(element, 0, nullkey, false, &e, &fresh); rc != 0)
-                return failed(rc);
+            if (const int rc = cls_create_rvalue(element, 0, nullkey, false, &e, &fresh); rc != 0) {
+                cls_unlink0(a);
+                return rc;
+            }
             if (const int rc = cls_add_to_array(cls_node(a), i, e); rc != 0) return failed(error(rc));
         }
         p = sep + 1;
@@ -1064,7 +1068,7 @@ int cls_create_rvalue(const std::string& text, int wanted, clskey ctype, bool de
     } else if (rhs == "NULLKEY") {
         return 0;
     } else if (rhs[0] == '{') {
-        if (const int rc = cls_array_initializer(rhs, &v); rc != 0) return rc == 4030 ? error(rc) : rc;
+        if (const int rc = cls_array_initializer(rhs, &v); rc != 0) return rc;
         haskey = true;
     } else {
         // A quoted literal alone is its text; anything else an expression.

@@ -69,7 +69,7 @@ int cls_run_memberpgm(const std::string& name, const std::string& args, clskey o
 // a reported code.
 int cls_create_rvalue(const std::string& rhs, int wanted, clskey ctype, bool declaring, clskey* out,
                       bool* fresh);
-// "{a, b, ...}" as a new array; 0 or 4030 (not reported).
+// "{a, b, ...}" as a new array; 0 or a reported code (4030 when malformed).
 int cls_array_initializer(const std::string& text, clskey* out);
 // "     may not assign <from> to <to>" after the message of 4027.
 int cls_incompatible(int from, int to);

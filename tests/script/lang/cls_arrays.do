@@ -18,3 +18,5 @@ display "`.big.arrnels'"
 display "`.arr[1]' `.c[1]' `.c.arrnels'"
 .arr.Arrpop
 display "`.arr.arrnels'"
+.nested = {1, {2}
+display "[`.nested.isa']"
