@@ -6,7 +6,8 @@
 # and reader over the same data. Peak memory by GNU time of the whole run and
 # of runs that only load the dataset, from a plain and from a larger
 # indented file, beside the sizes of the data and of the files.
-# usage: xml_xport.sh TALVO-PX SYSDIR
+# usage: [N=obs] [PROCS=n] xml_xport.sh TALVO-PX SYSDIR (PROCS: processors
+# the program may use, default all)
 set -euo pipefail
 prog=$1
 export SYSDIR_TALVO=$2
@@ -14,7 +15,8 @@ n=${N:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf '%s\n' 'quietly set memory 600m' "quietly set obs $n" 'set seed 1' \
+procs=${PROCS:+quietly set processors $PROCS}
+printf '%s\n' 'quietly set memory 600m' "$procs" "quietly set obs $n" 'set seed 1' \
   'forvalues i = 1/10 {' 'quietly generate double d`i'"'"' = runiform()' '}' \
   'timer clear' 'timer on 1' 'quietly xmlsave big, replace' 'timer off 1' \
   'timer on 2' 'quietly xmluse big, clear' 'timer off 2' \
@@ -22,7 +24,7 @@ printf '%s\n' 'quietly set memory 600m' "quietly set obs $n" 'set seed 1' \
   'timer on 4' 'quietly fdause big, clear' 'timer off 4' \
   'timer on 5' 'quietly xmlsave book, doctype(excel) replace' 'timer off 5' \
   'timer on 6' 'quietly xmluse book, clear firstrow' 'timer off 6' 'quietly timer list' \
-  'display "talvo-px xmlsave: " %7.2f r(t1) " s"' 'display "talvo-px xmluse:  " %7.2f r(t2) " s"' \
+  'display "talvo-px processors: " c(processors)' 'display "talvo-px xmlsave: " %7.2f r(t1) " s"' 'display "talvo-px xmluse:  " %7.2f r(t2) " s"' \
   'display "talvo-px fdasave: " %7.2f r(t3) " s"' 'display "talvo-px fdause:  " %7.2f r(t4) " s"' \
   'display "talvo-px xmlsave, doctype(excel): " %7.2f r(t5) " s"' \
   'display "talvo-px xmluse, firstrow (excel): " %7.2f r(t6) " s"' >run.do

@@ -81,3 +81,11 @@ capture noisily xmluse plain
 display _rc
 capture noisily xmluse nosuch
 display _rc
+
+* Texts from a file print as they are, never as markup.
+clear
+quietly set obs 1
+generate x = 1
+label data "{bf:not bold} {c -(}"
+xmlsave braces
+xmluse braces, clear

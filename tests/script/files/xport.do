@@ -16,7 +16,7 @@ label define date 4 "four"
 label values yn yesno1
 label values q yesno2
 label values _n_ date
-label variable name "the name's label"
+label variable name "the name's {it:label}"
 replace q = .a in 4
 replace income_2010 = .b in 3
 capture noisily fdasave f
