@@ -139,9 +139,9 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
-// A list of observation numbers (or weights) grown without clearing.
+// Lists of observation numbers and of values or weights grown without clearing.
 using obsvec = std::vector<std::int32_t, uninit_alloc<std::int32_t>>;
-using wgtvec = std::vector<double, uninit_alloc<double>>;
+using dblvec = std::vector<double, uninit_alloc<double>>;
 
 // Writes the observations j of first..last with keep(j) into list, ascending;
 // their count.
@@ -205,7 +205,7 @@ struct obsset {
 struct sampledf {
     obsset os;
     obsvec list;  // storage of os.list
-    wgtvec wl;    // weight of os.obs(k) at k, when weighted
+    dblvec wl;    // weight of os.obs(k) at k, when weighted
     bool weighted = false;
     double sumw = 0;
     const double* weights() const noexcept { return weighted ? wl.data() : nullptr; }

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/data/sample.h"
+
 namespace talvo {
 
 class builtin_binder;
@@ -21,19 +23,28 @@ int dovar(int i, int fmtflag);
 // The included observations of a variable: their values and, with weights,
 // their observation numbers (the weight expression is read there).
 struct sortedobs {
-    std::vector<double> x;
+    dblvec x;
     std::vector<std::int32_t> obs;  // empty without weights
     // Without weights only the order statistics asked for are put in place
     // (a selection within the stretch between those already placed);
     // fixed holds the placed ranks.
     bool lazy = false;
     std::set<std::int64_t> fixed;
+    // When set (lazy only), the values are grouped by value ranges: group g
+    // holds positions cuts[g] ... cuts[g+1] - 1 (0-based), every value of a
+    // group below every value of the next, so a rank is selected within its
+    // group alone.
+    std::vector<std::int64_t> cuts;
     // The k-th lowest value, 1 <= k <= the count.
     double at(std::int64_t k);
 };
 // Orders by value: fully with weights (the observations follow their
 // values), lazily without. The break flag.
 int sortobs(sortedobs& so);
+// Groups the values of a lazily ordered so by value ranges over the shares
+// of T threads (nothing for T <= 1 or few values); the ranks selected
+// afterwards are the same. The break flag.
+int groupobs(sortedobs& so, int T);
 
 // Replaces p[0..m-1] (ascending) by their percentiles (scale s: 100 for
 // percentiles, q for the q-quantiles) of the sorted observations. Weighted

@@ -66,6 +66,93 @@ int collect(std::int32_t v, collected& c) {
     });
 }
 
+// Values per thread before a share of the gathering or of the sums pays.
+constexpr int kGatherD = 100000;
+
+smpsplitdf gather_split(std::int64_t n) { return smpprocs_avail > 1 ? smp_split(n, kGatherD) : smpsplitdf{1, n}; }
+
+// Without weights: c.v.x receives the non-missing values of v at the
+// selected observations of ifin.nobs1..nobs2 in observation order, by
+// shares when the if program allows, and c.n their count. 0, 909 (message
+// printed) or the break code.
+int gather(std::int32_t v, collected& c) {
+    const std::int32_t first = ifin.nobs1;
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(ifin.nobs2) - first + 1);
+    exppgmdf* ifp = ifin.ifclause ? ifprogram() : nullptr;
+    const smpsplitdf s = (!ifp || ifp->parallelok) ? gather_split(n) : smpsplitdf{1, n};
+    if (ifp) xeqrange(ifp);
+    try {
+        c.v.x.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    const std::int32_t off = dataset.mapi[v - 1];
+    const unsigned char type = dataset.typlist[v - 1];
+    std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);
+    double* x = c.v.x.data();
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        exppgmdf mine = ifp ? *ifp : exppgmdf{};
+        std::int64_t m = lo;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if ((k & 4095) == 0 && breakpending()) return;
+            const auto j = static_cast<std::int32_t>(first + k);
+            if (ifp && !pselobs(&mine, j)) continue;
+            const double val = decode_cell(type, obsptr(j) + off);
+            if (val < stmissing) x[m++] = val;
+        }
+        got[static_cast<std::size_t>(t)] = m - lo;
+    });
+    if (breakpending()) return breakcode();
+    std::int64_t m = 0;
+    for (int t = 0; t < s.T; ++t) {
+        const smpsharedf sh = smp_share(s, t, n);
+        const std::int64_t g = got[static_cast<std::size_t>(t)];
+        if (m != sh.lo && g > 0) std::memmove(x + m, x + sh.lo, static_cast<std::size_t>(g) * sizeof(double));
+        m += g;
+    }
+    c.v.x.resize(static_cast<std::size_t>(m));
+    c.n = m;
+    return 0;
+}
+
+// Sums over gathered values, formed in the fixed blocks of their count (the
+// same bits at any number of processors): the values, or their deviations
+// from mean with their squares, cubes and fourth powers.
+struct valsums {
+    compsum S, Q, D;
+    double M3 = 0, M4 = 0;
+};
+valsums block_sums(const dblvec& x, bool about_mean, double mean) {
+    const auto n = static_cast<std::int64_t>(x.size());
+    const smpblocksdf bl = smp_blocks(n);
+    std::vector<valsums> part(static_cast<std::size_t>(bl.nb));
+    for_each_block(bl.nb, gather_split(n).T, [&](int, std::int64_t b) {
+        const smpsharedf r = smp_block(bl, b, n);
+        valsums& p = part[static_cast<std::size_t>(b)];
+        for (std::int64_t k = r.lo; k < r.hi; ++k) {
+            const double v = x[static_cast<std::size_t>(k)];
+            if (!about_mean) {
+                p.S.add(v);
+                continue;
+            }
+            const double d = v - mean;
+            p.Q.add(d * d);
+            p.D.add(d);
+            p.M3 += d * d * d;
+            p.M4 += d * d * d * d;
+        }
+    });
+    valsums out;
+    for (const valsums& p : part) {
+        out.S.fold(p.S);
+        out.Q.fold(p.Q);
+        out.D.fold(p.D);
+        out.M3 += p.M3;
+        out.M4 += p.M4;
+    }
+    return out;
+}
+
 int txt(const char* s) {
     c_outlev = 1;
     return spouttml(s);
@@ -124,8 +211,13 @@ double sortedobs::at(std::int64_t k) {
     if (!lazy) return x[static_cast<std::size_t>(k - 1)];
     auto it = fixed.lower_bound(k);
     if (it != fixed.end() && *it == k) return x[static_cast<std::size_t>(k - 1)];
-    const std::int64_t hi = it == fixed.end() ? static_cast<std::int64_t>(x.size()) : *it - 1;
-    const std::int64_t lo = it == fixed.begin() ? 1 : *std::prev(it) + 1;
+    std::int64_t hi = it == fixed.end() ? static_cast<std::int64_t>(x.size()) : *it - 1;
+    std::int64_t lo = it == fixed.begin() ? 1 : *std::prev(it) + 1;
+    if (!cuts.empty()) {
+        const auto g = std::upper_bound(cuts.begin(), cuts.end(), k - 1) - 1;
+        lo = std::max(lo, *g + 1);
+        hi = std::min(hi, *(g + 1));
+    }
     std::nth_element(x.begin() + (lo - 1), x.begin() + (k - 1), x.begin() + hi);
     fixed.insert(k);
     return x[static_cast<std::size_t>(k - 1)];
@@ -133,6 +225,7 @@ double sortedobs::at(std::int64_t k) {
 
 int sortobs(sortedobs& so) {
     so.fixed.clear();
+    so.cuts.clear();
     so.lazy = so.obs.empty();
     if (!so.lazy) {
         // The observations follow their values; the order among equal values
@@ -145,6 +238,64 @@ int sortobs(sortedobs& so) {
             so.obs[k] = pr[k].second;
         }
     }
+    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+}
+
+namespace {
+
+// Values per thread before the grouping of values pays.
+constexpr int kGroupD = 200000;
+// Values sampled for the group bounds, and sampled values per bound.
+constexpr std::int64_t kGroupSample = 4096;
+constexpr std::int64_t kGroupStep = 16;
+
+}  // namespace
+
+int groupobs(sortedobs& so, int T) {
+    const auto n = static_cast<std::int64_t>(so.x.size());
+    if (!so.lazy || T <= 1) return 0;
+    const smpsplitdf s = smp_split(n, kGroupD);
+    if (s.T <= 1) return 0;
+    // Bounds from values at fixed positions: a value v goes to the group of
+    // the number of bounds at or below it.
+    std::vector<double> smp;
+    for (std::int64_t k = 0; k < kGroupSample; ++k) smp.push_back(so.x[static_cast<std::size_t>(k * n / kGroupSample)]);
+    std::sort(smp.begin(), smp.end());
+    std::vector<double> bound;
+    for (std::int64_t k = kGroupStep; k < kGroupSample; k += kGroupStep) bound.push_back(smp[static_cast<std::size_t>(k)]);
+    bound.erase(std::unique(bound.begin(), bound.end()), bound.end());
+    const std::size_t G = bound.size() + 1;
+    auto group = [&](double v) {
+        return static_cast<std::size_t>(std::upper_bound(bound.begin(), bound.end(), v) - bound.begin());
+    };
+    const auto T1 = static_cast<std::size_t>(s.T);
+    std::vector<std::int64_t> cnt(T1 * G, 0);
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * G;
+        for (std::int64_t k = lo; k < hi; ++k) ++c[group(so.x[static_cast<std::size_t>(k)])];
+    });
+    // Group g, share t writes from pos[t][g]: the groups in order, within a
+    // group the shares in order.
+    std::vector<std::int64_t> pos(T1 * G);
+    so.cuts.assign(G + 1, 0);
+    std::int64_t at = 0;
+    for (std::size_t g = 0; g < G; ++g) {
+        so.cuts[g] = at;
+        for (std::size_t t = 0; t < T1; ++t) {
+            pos[t * G + g] = at;
+            at += cnt[t * G + g];
+        }
+    }
+    so.cuts[G] = at;
+    dblvec y(static_cast<std::size_t>(n));
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* p = pos.data() + static_cast<std::size_t>(t) * G;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const double v = so.x[static_cast<std::size_t>(k)];
+            y[static_cast<std::size_t>(p[group(v)]++)] = v;
+        }
+    });
+    so.x.swap(y);
     return static_cast<int>(stopflag.load(std::memory_order_relaxed));
 }
 
@@ -213,10 +364,13 @@ int dovar(int i, int fmtflag) {
     const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
     outlev_keeper keep;
     collected c;
-    if (const int rc = collect(v, c); rc != 0) return rc;
+    // Without weights the values are gathered once and every sum and
+    // selection works on them; with weights the observations are walked.
+    const bool gathered = !wgt.weclause;
+    if (const int rc = gathered ? gather(v, c) : collect(v, c); rc != 0) return rc;
     const std::int64_t n = c.n;
     const double W = wgt.weclause ? c.W.total() : static_cast<double>(n);
-    const double S = c.S.total();
+    const double S = gathered ? block_sums(c.v.x, false, 0.0).S.total() : c.S.total();
     const double N = (wgt.weclause && wgt.wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(n);
     title(i, v);
     char f[kFmtSize] = "%9.0g";
@@ -232,15 +386,22 @@ int dovar(int i, int fmtflag) {
     const double mean = S / W;
     compsum Q, D;  // D: the deviations, whose sum corrects Q for the rounding of the mean
     double M3 = 0, M4 = 0;
-    if (const int rc = for_each_valued(v, [&](std::int32_t, double x, double w) {
-            const double d = x - mean;
-            Q.add(w * d * d);
-            D.add(w * d);
-            M3 += w * d * d * d;
-            M4 += w * d * d * d * d;
-        });
-        rc != 0)
+    if (gathered) {
+        const valsums m = block_sums(c.v.x, true, mean);
+        Q = m.Q;
+        D = m.D;
+        M3 = m.M3;
+        M4 = m.M4;
+    } else if (const int rc = for_each_valued(v, [&](std::int32_t, double x, double w) {
+                   const double d = x - mean;
+                   Q.add(w * d * d);
+                   D.add(w * d);
+                   M3 += w * d * d * d;
+                   M4 += w * d * d * d * d;
+               });
+               rc != 0) {
         return rc;
+    }
     double var = stmissing, sd = stmissing, skew = stmissing, kurt = stmissing;
     if (N > 1) {
         const double m2 = (Q.total() - D.total() * D.total() / W) / W;
@@ -252,6 +413,7 @@ int dovar(int i, int fmtflag) {
         }
     }
     if (const int rc = sortobs(c.v); rc != 0) return rc;
+    if (const int rc = groupobs(c.v, gather_split(n).T); rc != 0) return rc;
     auto x = [&](std::int64_t k) { return k >= 1 && k <= n ? c.v.at(k) : stmissing; };
     const double lo[4] = {x(1), x(2), x(3), x(4)};
     const double hi[4] = {x(n), x(n - 1), x(n - 2), x(n - 3)};
