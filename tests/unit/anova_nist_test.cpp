@@ -16,7 +16,8 @@
 // few decimals in a double), the results must also meet the certified
 // values to 9 digits.
 //
-// anova y g on the same data: between and within sums of squares, F,
+// anova y g on the same data, read from a CSV file of the data block's
+// own text by insheet with double storage: between and within sums of squares, F,
 // R-squared and the residual standard deviation, to 9 digits against the
 // exact values and, where the doubles hold the certified data, against the
 // certified ones; on SmLs07-09 (13-digit responses that keep about 4 digits
@@ -27,9 +28,14 @@
 // which sums of raw values and squares would cancel away.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,7 @@
 #include "engine/core/settings.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
@@ -107,6 +114,24 @@ protected:
             ASSERT_EQ(static_cast<int>(f.rows.size()), ref.n);
             body(ref, f);
         }
+    }
+    // The data lines of a certified file (after the last line starting
+    // "Data:"; group then response) as a CSV file with the header "y,g".
+    static bool write_csv(const std::string& dat, const std::string& csv) {
+        std::ifstream in(dat);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind("Data:", 0) == 0) start = i + 1;
+        std::ofstream out(csv);
+        out << "y,g\n";
+        for (std::size_t i = start; i < lines.size(); ++i) {
+            std::istringstream w(lines[i]);
+            std::string g, y;
+            if (w >> g >> y) out << y << ',' << g << '\n';
+        }
+        return static_cast<bool>(out);
     }
     std::string line_;
 };
@@ -186,19 +211,14 @@ TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
 }
 
 TEST_F(AnovaNist, AnovaCommandOnEveryCertifiedDataset) {
+    const std::string csv = (std::filesystem::temp_directory_path() /
+                             ("talvo-anova-nist-" + std::to_string(::getpid()) + ".csv")).string();
     each([&](const anovaref& ref, const testsup::nist_file& f) {
-        nvar = i_nvar = 0;
-        nobs = 0;
-        ASSERT_EQ(addvar("y", kTypeDouble), 0);
-        ASSERT_EQ(addvar("g", kTypeDouble), 0);
-        if (ref.n >= maxobs) {
-            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
-        }
-        nobs = ref.n;
-        for (int j = 1; j <= ref.n; ++j) {
-            store(1, j, f.rows[static_cast<std::size_t>(j - 1)][1]);
-            store(2, j, f.rows[static_cast<std::size_t>(j - 1)][0]);
-        }
+        // The data block's own decimal text goes through a CSV file and
+        // insheet with double storage.
+        ASSERT_TRUE(write_csv(testsup::nist_anova_dir() + "/" + ref.file + ".dat", csv));
+        ASSERT_EQ(run(insheet, "using " + csv + ", clear double"), 0);
+        ASSERT_EQ(nobs, ref.n);
         ASSERT_EQ(run(anova, "y g"), 0);
         const double mss = estval_get_double("mss"), rss = estval_get_double("rss"), F = estval_get_double("F"),
                      r2 = estval_get_double("r2"), rmse = estval_get_double("rmse");
@@ -220,6 +240,7 @@ TEST_F(AnovaNist, AnovaCommandOnEveryCertifiedDataset) {
         std::printf("[ digits ] anova %-8s between %.1f within %.1f F %.1f r2 %.1f rsd %.1f\n", ref.file, d[0], d[1],
                     d[2], d[3], d[4]);
     });
+    std::filesystem::remove(csv);
 }
 
 }  // namespace
