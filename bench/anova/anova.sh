@@ -1,7 +1,7 @@
 #!/bin/bash
 # Benchmark of anova y a b a*b: (a) N = 200,000 with 20 x 20 levels, (b)
 # N = 1,000,000 with 40 x 40 levels (set matsize 2000), each at one
-# processor and at all of them, partial sums of squares (the design pass,
+# processor, four and all of them, partial sums of squares (the design pass,
 # the fit and the three term hypotheses); then the peers on the data of (a):
 # R anova(lm()) with car::Anova(type = 3), statsmodels ols with anova_lm.
 # The peak resident size of each run is reported by /usr/bin/time.
@@ -31,8 +31,11 @@ EOD
   (cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work /usr/bin/time -f "  peak RSS %M kB" "$prog" -q <bench.do 2>&1 |
     grep -E "^anova N|peak RSS")
 }
-for p in 1 $all; do run 200000 20 $p; done
-for p in 1 $all; do run 1000000 40 $p; done
+procs="1 4"
+((all > 4)) && procs="$procs $all"
+((all < 4)) && procs="1 $all"
+for p in $procs; do run 200000 20 $p; done
+for p in $procs; do run 1000000 40 $p; done
 echo "--- R: anova(lm()) and car::Anova(type = 3), N 200000, 20 x 20"
 /usr/bin/time -f "  peak RSS %M kB" Rscript "$here/anova_peers.R" 200000 20 2>&1
 echo "--- statsmodels ols + anova_lm (typ 1 and 3), N 200000, 20 x 20, 1 BLAS thread"

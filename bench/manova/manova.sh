@@ -30,10 +30,11 @@ quietly manova y1 y2 y3 = a b a*b
 timer off 1
 quietly timer list
 matrix S = e(stat_3)
-display "manova N $1 levels $2 procs $3: " %8.3f r(t1) " s  Wilks_3 " %21.18g S[1,1] "  Pillai_3 " %21.18g S[2,1]
+display "manova N $1 levels $2 procs $3: " %8.3f r(t1) " s"
+display "  Wilks_3 " %21.18g S[1,1] "  Pillai_3 " %21.18g S[2,1]
 EOD
   (cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work /usr/bin/time -f "  peak RSS %M kB" "$prog" -q <bench.do 2>&1 |
-    grep -E "^manova N|peak RSS")
+    grep -E "^manova N|^  Wilks|peak RSS")
 }
 for p in 1 $all; do run 200000 20 $p; done
 echo "--- R: summary(manova()), N 200000, 20 x 20"
