@@ -162,6 +162,8 @@ int lookup(predcolsdf* cols, std::int32_t first, std::int32_t last) {
     int n = 0;
     const auto* s = static_cast<const mstripedf*>(dmfind("colnames", kDmEstNames, &n));
     if (!s) return error(301);
+    cols->field.resize(cols->var.size(), 0);
+    cols->typ.resize(cols->var.size(), 0);
     for (std::int32_t i = first; i <= last; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         const std::string name = s && i < n ? get_siname_mstripe(s, i, "") : std::string();
@@ -174,6 +176,8 @@ int lookup(predcolsdf* cols, std::int32_t first, std::int32_t last) {
         const int v = talvo_findvar(name.c_str(), 1, 0);
         if (v < 0) return -v;
         cols->var[ui] = v;
+        cols->field[ui] = mapi[v - 1];
+        cols->typ[ui] = typlist[v - 1];
         if (!op.empty()) {
             if (const int rc = rcpnormalize(&cols->rcp[ui], op.c_str()); rc) return rc;
             if (!rcptrivial(cols->rcp[ui])) {
@@ -199,6 +203,7 @@ bool regload_smp(const predreqdf& rq, const predcolsdf& cols, std::int32_t obs, 
         *offval = o;
     }
     const std::int32_t n = ncols >= 0 ? ncols : rq.k;
+    const unsigned char* row = obsptr(obs);
     for (std::int32_t i = 0; i < n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         const std::int32_t var = cols.var[ui];
@@ -207,8 +212,10 @@ bool regload_smp(const predreqdf& rq, const predcolsdf& cols, std::int32_t obs, 
             val = 0;
         else if (var == 0)
             val = rq.consvar > 0 ? talvo_data(rq.consvar, obs) : 1.0;
+        else if (cols.hasrcp[ui])
+            val = column_value(var, &cols.rcp[ui], obs);
         else
-            val = column_value(var, cols.hasrcp[ui] ? &cols.rcp[ui] : nullptr, obs);
+            val = decode_cell(cols.typ[ui], row + cols.field[ui]);
         if (!(val < stmissing)) return false;
         x[i] = val;
     }

@@ -73,6 +73,11 @@ struct predcolsdf {
     std::vector<recipedf> rcp;
     std::vector<unsigned char> hasrcp;
     bool anyrcp = false;
+    // Field offset and storage type of each mapped variable, read once by
+    // lookup (no variable is added while a kernel runs): a column is then
+    // read from the observation's record without the per-cell look-ups.
+    std::vector<std::int32_t> field;
+    std::vector<unsigned char> typ;
 };
 
 // Maps columns first..last of the stripe "colnames" (simple names and
