@@ -45,3 +45,5 @@ kova: _DMD_GETvarsb_u(X, (1 \ 1.5 \ 2.5), (1, 2), J(3, 5, 0))
 kova: _DMD_GETvarsb_u(X, (1 \ 1.5), (1, 2), out)
 * The defining identities for orders 1 to 6
 do fixtures/special
+* Structures have no bytes to hash
+kova: hash_struct()
