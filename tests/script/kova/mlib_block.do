@@ -11,3 +11,20 @@ kova: f(2)
 capture set maxvar 6000
 display _rc
 kova_describe *(), all
+* dir() takes a system directory's name or a path beginning with ~
+mkdir pers
+sysdir set PERSONAL "~/pers"
+kova: function h(x) return(x*3)
+quietly kova_mosave h(), dir(PERSONAL)
+confirm file pers/h.mo
+kova_drop h()
+kova: h(2)
+mkdir sub
+quietly kova_mlib create lhome, dir(~/sub)
+quietly kova_mlib add lhome h(), dir(~/sub)
+kova_describe using sub/lhome
+* kova clear run from running Kova code removes only what is not in use
+quietly do fixtures/clearin
+kova: a = 7; b = 8
+kova: hold(a)
+kova_describe
