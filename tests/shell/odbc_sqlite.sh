@@ -131,9 +131,14 @@ sqlite3 ref.db <g.sql
 check "sqlfile runs every statement whole" \
   '[[ $(sqlite3 test.db "select * from g") == "$(sqlite3 ref.db "select * from g")" && -n $(sqlite3 ref.db "select * from g") ]]'
 
-# --- the driver manager: a stub missing SQLBrowseConnect is refused once
-# with the message, then silently
+# --- the driver manager: a path that cannot be loaded falls back to the
+# system's manager without a word; a stub missing SQLBrowseConnect is
+# refused once with the message, then silently
 fresh binding
+: >notalib.so
+run "set odbc_libpath $PWD/notalib.so" "odbc list"
+check "an unloadable odbc_libpath falls back quietly" \
+  'grep -q "^testdsn  *SQLite3$" out && ! grep -q "^r(" out && ! grep -qi "could not" out'
 fns=(SQLDataSources SQLDisconnect SQLAllocHandle SQLFreeHandle SQLBindCol SQLColumns SQLTables SQLFetch
      SQLDriverConnect SQLExecDirect SQLGetInfo SQLSetEnvAttr SQLNumResultCols SQLDescribeCol SQLColAttribute
      SQLGetDiagRec SQLError SQLCloseCursor)
