@@ -4,6 +4,8 @@
 # processors, beside its peer timed in the same run on the same data
 # (pandas/numpy from the system python3, data.table from R), with the ratio
 # Talvo/peer at each processor count and Talvo's speed-up.
+# With ROW_FLOOR set to the row_floor program, the bare passes over the same
+# records and over columns follow (what memory allows at 1 and all threads).
 #   usage: everyday.sh TALVO-PX SYSDIR [N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -99,3 +101,7 @@ awk -v all="$procs" '
           printf "%-17s %9.4f %9.4f %9s %7s %7s %8.2f\n", s, a, b, (s in p) ? p[s] : "-",
             (s in p) ? sprintf("%.2f", a / p[s]) : "-", (s in p) ? sprintf("%.2f", b / p[s]) : "-", a / b } }
 ' peer.txt talvo.txt
+if [ -n "${ROW_FLOOR:-}" ]; then
+  echo
+  OMP_WAIT_POLICY=passive "$ROW_FLOOR" "$n" 114
+fi
