@@ -1355,8 +1355,11 @@ int anova_term_test(const char* text) {
     if (!tk.empty() && tk[0] == "/") return error(198);
     if (!opts.empty() && opts.find_first_not_of(" \t") != std::string::npos) {
         const std::string o = opts.substr(opts.find_first_not_of(" \t"));
-        if (o.compare(0, 1, "s") == 0 && std::string("symbolic").compare(0, o.find_first_of(" \t") == std::string::npos ? o.size() : o.find_first_of(" \t"), o) == 0)
+        if (o.compare(0, 1, "s") == 0 && std::string("symbolic").compare(0, o.find_first_of(" \t") == std::string::npos ? o.size() : o.find_first_of(" \t"), o) == 0) {
+            // The symbolic form takes no error terms.
+            if (std::find(tk.begin(), tk.end(), "/") != tk.end()) return error(198);
             return not_available("the symbolic form of test after anova");
+        }
         {
             outlev_keeper keep;
             c_outlev = 3;

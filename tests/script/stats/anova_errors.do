@@ -32,6 +32,7 @@ test age*agent
 test b
 test / age
 test age*
+test age / agent, symbolic
 * eight variables make a term; under by, one usable observation skips each
 * group; analytic weights 2 and 6 sum to 8
 quietly insheet using fixtures/anova_bad.csv, clear
