@@ -39,3 +39,9 @@ predict double p
 assert reldif(sc, y - p) < 1e-12
 capture noisily _logit y x1 x2 if 0, score(sc2)
 confirm new variable sc2
+* the completely determined successes have an index of 18 or more: their
+* probability is exactly 1
+quietly _logit y x1 d, asis
+_predict double pd
+assert pd == 1 if d
+assert pd < 1 if !d

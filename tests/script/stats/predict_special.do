@@ -93,3 +93,37 @@ display _rc
 confirm new variable p
 _predict double pa, asif
 assert reldif(pa, 1 / (1 + exp(-(_b[x] * x + _b[_cons])))) < 1e-14
+* offsets: a variable, the log of an exposure ("ln(name)", blanks allowed;
+* a value <= 0 or missing gives missing, whatever the statistic), nooffset;
+* constant() in place of the constant's 1, nolabel
+clear
+set obs 6
+generate x = _n
+generate o = _n / 10
+replace o = . in 2
+generate e = _n - 2
+program define postoff, eclass
+  matrix b = (2, 1)
+  matrix colnames b = x _cons
+  matrix V = (1, .5 \ .5, 2)
+  matrix colnames V = x _cons
+  matrix rownames V = x _cons
+  ereturn post b V
+  ereturn local offset `"`1'"'
+end
+postoff o
+_predict double a
+_predict double a0, nooffset
+postoff "ln( e )"
+_predict double c
+generate k = 3
+_predict double d, constant(k) nooffset
+_predict double s, stdp constant(k) nolabel
+local l : variable label a
+local m : variable label s
+display "`l'|`m'"
+assert reldif(a, 2 * x + 1 + o) < 1e-15 if _n != 2
+assert a0 == 2 * x + 1 & d == 2 * x + 3
+assert reldif(c, 2 * x + 1 + ln(e)) < 1e-15 if _n > 2
+assert missing(c) == (_n <= 2) & missing(s) == (_n <= 2)
+assert reldif(s, sqrt(x^2 + 3 * x + 18)) < 1e-15 if _n > 2
