@@ -4,6 +4,7 @@ do fixtures/console
 kova: setmore(0); setmore()
 kova: setmore()
 kova: setmore(2); setmore()
+kova: more(); "no keyboard: no prompt"
 kova: pgon()
 kova: setmore()
 kova: pgoff()
