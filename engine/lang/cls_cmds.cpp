@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
@@ -251,11 +252,16 @@ int cls_toplist(const std::string& opts) {
         else return errmsgline("option " + o + " not allowed", 198);
     }
     retval_clear();
+    // The list must fit a macro (its terminator included).
     std::string list;
     for (const std::string& n : cls_toplevel_names(classtype)) {
-        if (!list.empty()) list += ' ';
-        if (dots) list += '.';
-        list += n;
+        if (breakpending()) return 1;
+        const std::string word = std::string(list.empty() ? "" : " ") + (dots ? "." : "") + n;
+        if (list.size() + word.size() >= static_cast<std::size_t>(macrolen)) {
+            spout21("names exceed macro length, list truncated\n");
+            break;
+        }
+        list += word;
     }
     retval_set_local("list", list.c_str());
     return 0;

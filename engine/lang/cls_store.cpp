@@ -15,6 +15,7 @@
 
 #include "engine/core/breakflags.h"
 #include "engine/core/programs.h"
+#include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
@@ -158,6 +159,18 @@ void cls_unlink0(clskey key) {
     clsstoredf& s = store();
     clsnode* n = cls_node(key);
     if (!n || n->refcount > 0) return;
+    // Markers are never freed by unlinking; contexts, array nodes and
+    // unknown types are refused with their message.
+    switch (n->type) {
+    case cls_code: case cls_attribute: case cls_encoding: return;
+    case cls_context: error2part("attempt to cls_unlink() a context", 4051, 0); return;
+    case cls_arraynode: error2part("attempt to cls_unlink() an array node ", 4051, 0); return;
+    default:
+        if (n->type < cls_double || n->type > cls_blob) {
+            error2part("attempt to cls_unlink() an object of unknown type", 4051, 0);
+            return;
+        }
+    }
     if (n->type == cls_class && !n->proto && s.destructor) {
         // The destructor runs while the members still exist; it may change
         // the store, so the node is looked up again afterwards.

@@ -248,6 +248,28 @@ TEST_F(ClsAccess, CopiesShareOrCopyBlobs) {
     EXPECT_STREQ(cls_map9_type(14), "");
 }
 
+TEST_F(ClsAccess, UnlinkingLeavesMarkersAndRefusesContexts) {
+    struct Case {
+        int type;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {cls_code, {}},
+        {cls_attribute, {}},
+        {cls_encoding, {}},
+        {cls_context, {"attempt to cls_unlink() a context class context out of range"}},
+        {cls_arraynode, {"attempt to cls_unlink() an array node class context out of range"}},
+        {20, {"attempt to cls_unlink() an object of unknown type class context out of range"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const clskey k = cls_store(c.type, nullptr);
+        cls_unlink0(k);
+        EXPECT_NE(cls_node(k), nullptr) << "nothing is freed";
+        EXPECT_EQ(lines(), c.printed);
+    }
+}
+
 TEST_F(ClsAccess, DiscardAlsoRemovesGlobalsThatSomethingHolds) {
     // A global whose key node an array holds: the first sweeps pass it by;
     // a later one removes it, so the instance's destructor still runs

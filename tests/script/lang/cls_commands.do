@@ -11,3 +11,10 @@ _cls nosuchword
 _cls free _all
 _cls toplevel
 display "[`r(list)'] [`.apple']"
+forvalues i = 1/27000 {
+    .g`i' = 1
+}
+_cls toplevel, noclasstype
+_cls free _all
+_cls toplevel
+display "[`r(list)']"
