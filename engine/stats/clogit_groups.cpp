@@ -84,10 +84,25 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
     }
     std::vector<std::size_t> ord(N0);
     for (std::size_t i = 0; i < N0; ++i) ord[i] = i;
-    std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
-        if (!key.same(a, b)) return key.less(a, b);
-        return y[a] < y[b];
-    });
+    // Data already in group order (the usual case) need only the negatives
+    // moved before the positives within each group, keeping their order:
+    // the same order the stable sort gives, in one pass.
+    bool ingroups = true;
+    for (std::size_t i = 1; i < N0 && ingroups; ++i) ingroups = !key.less(i, i - 1);
+    if (ingroups) {
+        for (std::size_t a = 0; a < N0;) {
+            std::size_t e = a + 1;
+            while (e < N0 && key.same(a, e)) ++e;
+            std::stable_partition(ord.begin() + static_cast<std::ptrdiff_t>(a),
+                                  ord.begin() + static_cast<std::ptrdiff_t>(e), [&](std::size_t i) { return y[i] == 0; });
+            a = e;
+        }
+    } else {
+        std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
+            if (!key.same(a, b)) return key.less(a, b);
+            return y[a] < y[b];
+        });
+    }
     const int nreg = vlist.lnvar - 1;
     vary->x.assign(static_cast<std::size_t>(nreg), false);
     vary->off = false;
