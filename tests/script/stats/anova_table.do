@@ -15,3 +15,11 @@ assert reldif(r(F), (301/9/2)/(31/3/3)) < 1e-9 & r(df_r) == 3
 quietly insheet using fixtures/anova_levels.csv, clear
 anova y a b, detail noanova
 anova y c, detail noanova
+* a term whose columns are all dropped: df 0 with ss and F missing in e(),
+* its row a zero sum of squares and nothing after the df, in either kind
+quietly insheet using fixtures/anova_small.csv, clear
+generate c = a
+anova y a c
+display e(ss_2) " " e(df_2) " " e(F_2)
+anova, sequential
+test c
