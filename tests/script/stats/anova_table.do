@@ -23,3 +23,12 @@ anova y a c
 display e(ss_2) " " e(df_2) " " e(F_2)
 anova, sequential
 test c
+* one letter is partial, two are sequential, both partial; no output means
+* no table and no level report either
+quietly anova y a b, p
+display e(sstype)
+quietly anova y a b, se
+display e(sstype)
+quietly anova y a b, p se
+display e(sstype)
+anova y a b, nooutput detail
