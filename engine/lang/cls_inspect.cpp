@@ -83,7 +83,8 @@ void inspect_node(clskey k, clskey own) {
             const auto it = n->elems.find(i);
             std::string one = it == n->elems.end() || it->second == nullkey ? "null" : hex(it->second);
             one.resize(std::min<std::size_t>(one.size(), 18));
-            if (keys.size() + one.size() + 1 + 20 > static_cast<std::size_t>(macrolen)) {
+            // The list is built in a buffer of the command line's length.
+            if (static_cast<std::size_t>(conslen) - keys.size() < 20) {
                 outlev_keeper keep;
                 c_outlev = 2;
                 spout21("note: too many keys for macro\n");

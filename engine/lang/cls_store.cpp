@@ -152,7 +152,12 @@ int cls_incref(clskey key) {
 void cls_unlink(clskey key) {
     clsnode* n = cls_node(key);
     if (!n) return;
-    if (--n->refcount <= 0) cls_unlink0(key);
+    if (--n->refcount > 0) return;
+    if (n->type == cls_classtype && n->top && !n->released) {
+        n->refcount = 0;  // the class stays defined without instances
+        return;
+    }
+    cls_unlink0(key);
 }
 
 void cls_unlink0(clskey key) {
@@ -480,9 +485,14 @@ int cls_unlink_name(const char* name) {
     while (std::strncmp(name, "Global.", 7) == 0) name += 7;
     const clskey k = cls_find_top(name);
     if (k == nullkey) return 4012;
-    // A class type held by instances or subclasses stays.
-    if (cls_node(k)->type == cls_classtype) cls_unlink0(k);
-    else cls_unlink(k);
+    // A class type held by instances or subclasses stays until its last
+    // holder goes.
+    if (clsnode* n = cls_node(k); n->type == cls_classtype) {
+        if (n->refcount > 0) n->released = true;
+        else cls_unlink0(k);
+    } else {
+        cls_unlink(k);
+    }
     return 0;
 }
 

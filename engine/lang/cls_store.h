@@ -69,6 +69,10 @@ struct clsnode {
     clskey supers = nullkey;
     clskey classwide = nullkey;
     clskey prototype = nullkey;
+    // A class type stays at top level while nothing holds it, until it is
+    // removed by name; one removed by name while instances or subclasses
+    // hold it is released: it goes with its last holder.
+    bool released = false;
     bool checked_out = false;  // its key text is accepted
 };
 
@@ -100,7 +104,8 @@ clsnode* cls_node(clskey key);  // null for nullkey or a removed node
 clsnode* cls_drill(clskey* key);
 
 int cls_incref(clskey key);
-// Drops one reference; removes the node when its count falls to 0 or below.
+// Drops one reference; removes the node when its count falls to 0 or below
+// (a class type only once it is released).
 void cls_unlink(clskey key);
 // Removes a node that no one holds (a node with a count of 1 or more stays).
 void cls_unlink0(clskey key);
@@ -146,8 +151,9 @@ clskey cls_clonevalueref(clskey src);
 // among them replaced by their targets; nullkey when src is no array.
 clskey cls_copy_array_askeys(clskey src);
 
-// Global objects by name: unlink the key node found at top level; 4012 when
-// there is none.
+// Global objects by name: unlink the key node found at top level; a class
+// type is removed when nothing holds it, else released. 4012 when there is
+// none.
 int cls_unlink_name(const char* name);
 
 // The names of every named top-level node, chain by chain, head first.

@@ -55,3 +55,15 @@ double u = 30
 .b = .both.new
 display "`.b.v' `.b.u' `.b.isofclass p2'"
 .double w = 1
+class keep {
+double v = 1
+classwide:
+double made = 0
+}
+.kp = .keep.new
+.kp.made = 5
+_cls free kp
+.kp2 = .keep.new
+display "`.kp2.v' `.kp2.made'"
+_cls free kp2 keep
+display "[`.keep.isa']"

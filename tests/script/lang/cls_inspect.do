@@ -22,3 +22,7 @@ _cls new .double nd = 3
 _cls new ns = "text"
 display "`.nd' `.ns'"
 _cls new double nd = 4
+.big = {}
+.big[40000] = 1
+_cls inspect big
+display r(nels)

@@ -1,7 +1,8 @@
 * _cls try: a global instance x of class t, a member myt2 of class t2
 * declared in it (its constructor runs), then emptied (the member's value
 * goes, so its destructor runs); the name x is then taken, and a class that
-* cannot be found leaves nothing made.
+* cannot be found (removed by name, its file out of reach) leaves nothing
+* made.
 quietly cd fixtures
 _cls try
 display "[`.x.classname'] [`.x.n'] [`.x.myt2.tag'] [`.x.myt2.isa']"
@@ -12,7 +13,7 @@ _cls free x
 .x = 5
 capture noisily _cls try
 display _rc " `.x'"
-_cls free x
+_cls free x t
 quietly cd ..
 capture noisily _cls try
 display _rc " [`.x.isa']"
