@@ -12,7 +12,8 @@ pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql
       python3 ncurses-bin tzdata
       tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
-      libreoffice-calc-nogui r-cran-foreign r-cran-haven python3-openpyxl python3-lxml)
+      libreoffice-calc-nogui r-cran-foreign r-cran-haven python3-openpyxl python3-lxml
+      python3-statsmodels)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
