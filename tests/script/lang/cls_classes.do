@@ -23,6 +23,8 @@ display "`.a1.isofclass b'"
 display "`.k.n' `.k.made' `.k2.made' `.k.y'"
 display "`.k.add 5' `.k.n' `.k2.n'"
 display "`.k.both'"
+display "`.k.named'"
+.k.badsuper
 .k.nosuch
 _cls free k
 display "[`.k.n'] `.k2.made'"

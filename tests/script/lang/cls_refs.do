@@ -33,3 +33,7 @@ display "`r(name)' `.p.z'"
 .p.Declare z = 5
 display "`r(name)' `.p.z[1]' `.p.z[2]' `.p2.z.arrnels'"
 .p.Declare double x
+.kp = .kg.new
+.g = 1
+.g = .kp.killg
+display "[`.g']"
