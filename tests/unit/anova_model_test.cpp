@@ -12,7 +12,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/register.h"
 #include "engine/core/results.h"
+#include "engine/core/settings.h"
 #include "engine/data/dataset.h"
+#include "engine/matrix/sweep.h"
 #include "engine/stats/anova_fit.h"
 #include "engine/stats/anova_rec.h"
 #include "tests/unit/est_command_fixture.h"
@@ -191,6 +193,25 @@ TEST_F(AnovaModel, LongTermsEndInEtc) {
     EXPECT_EQ(l[1], C + "*" + D + "*");
     EXPECT_EQ(l[2], E + "*" + X);
     EXPECT_EQ(l[3], "etc.");
+}
+
+// The fits change the sweep's tolerances for their inversion only: when the
+// inversion cannot have its work areas, anova and manova fail with 909,
+// leave no results, and the tolerances are as they were.
+TEST_F(AnovaModel, FailedInversionRestoresTolerances) {
+    ASSERT_EQ(line("anova y a b a*b"), 0);
+    const matrinddf before = matrind;
+    const sweep_alloc_fn saved = sweep_alloc;
+    sweep_alloc = [](std::size_t) -> void* { return nullptr; };
+    for (const char* cmd : {"anova y a b a*b", "manova y x = a b a*b"}) {
+        EXPECT_EQ(line(cmd), 909) << cmd;
+        EXPECT_EQ(matrind.tol_r, before.tol_r) << cmd;
+        EXPECT_EQ(matrind.tol_1, before.tol_1) << cmd;
+        EXPECT_EQ(estval_find("cmd"), 0) << cmd;
+    }
+    sweep_alloc = saved;
+    EXPECT_EQ(line("anova y a b a*b"), 0);
+    EXPECT_NE(estval_find("cmd"), 0);
 }
 
 }  // namespace
