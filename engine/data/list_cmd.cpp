@@ -4,10 +4,12 @@
 #include "engine/data/list_cmd.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/builtin_table.h"
@@ -50,7 +52,7 @@ struct listoptdf {
     bool meanrow = false, sumrow = false, nrow = false;
     int mode = -1;  // -1 automatic, 0 table, 1 display
     std::vector<int> sepby;
-    char obsfmt[8] = "%3d.";
+    int obsdigits = 3;  // the observation number's places before its "."
     int obswidth = 4;
     bool sumrows() const { return meanrow || sumrow || nrow; }
 };
@@ -62,6 +64,7 @@ struct listcoldf {
     std::string name;     // with operators
     std::string heading;
     std::string fmt;      // display format (widened for labels)
+    numfmtplan plan;      // fmt decoded, made by show() once the columns stay put
     const vallabdf* vl = nullptr;
     bool left = false;
     bool cut = false;
@@ -104,37 +107,66 @@ std::string strval(const listcoldf& c, std::int32_t j) {
     return stalvo_data(c.var, j, buf);
 }
 
-// The text of a cell before it is fitted to its column.
-std::string cell_text(const listcoldf& c, std::int32_t j, const listoptdf& o) {
-    if (c.str) return strval(c, j);
-    const double z = numval(c, j);
-    if (!o.dotz && z == misval_code(26)) return "";
-    char buf[512];
-    if (c.vl != nullptr) return trim(safereforml(buf, c.fmt.c_str(), c.vl, z));
-    return trim(safereforms(buf, c.fmt.c_str(), z));
+// Room for the text of any cell.
+constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outbuf);
+
+std::string_view trimmed(const char* s) {
+    std::string_view t = s;
+    const auto a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
-// Fits text into width places: cut with ".." when longer, then justified.
-std::string fit(std::string t, int width, bool right) {
+// The text of a cell before it is fitted to its column, in buf.
+std::string_view cell_view(const listcoldf& c, std::int32_t j, const listoptdf& o, char* buf) {
+    if (c.str) return stalvo_data(c.var, j, buf);
+    const double z = numval(c, j);
+    if (!o.dotz && z == misval_code(26)) return {};
+    if (c.vl != nullptr) return trimmed(safereforml(buf, c.fmt.c_str(), c.vl, z));
+    return trimmed(reforms_plan_into(buf, c.plan, z));
+}
+
+// Appends text with the markup braces shown as characters.
+void append_safe(std::string& out, std::string_view t) {
+    for (std::size_t a = 0; a < t.size();) {
+        const std::size_t b = t.find_first_of("{}", a);
+        out.append(t.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+        if (b == std::string_view::npos) break;
+        out += t[b] == '{' ? "{c -(}" : "{c )-}";
+        a = b + 1;
+    }
+}
+
+// Appends text fitted into width places: cut with ".." when longer, then
+// justified.
+void append_fit(std::string& out, std::string_view t, int width, bool right) {
     const auto w = static_cast<std::size_t>(width);
     if (t.size() > w) {
-        t.resize(w);
-        if (w >= 2) t.replace(w - 2, 2, "..");
-        right = false;
+        append_safe(out, t.substr(0, w >= 2 ? w - 2 : w));
+        if (w >= 2) out += "..";
+        return;
     }
-    const std::string pad(w - t.size(), ' ');
-    return tmclsafe((right ? pad + t : t + pad).c_str());
+    if (right) out.append(w - t.size(), ' ');
+    append_safe(out, t);
+    if (!right) out.append(w - t.size(), ' ');
+}
+
+std::string fit(std::string_view t, int width, bool right) {
+    std::string out;
+    append_fit(out, t, width, right);
+    return out;
+}
+
+// A cut number reads left to right like a cut label.
+void append_cell(std::string& out, const listcoldf& c, std::int32_t j, const listoptdf& o) {
+    char buf[kCellBuf];
+    append_fit(out, cell_view(c, j, o, buf), c.width, !c.left && !(c.str && c.cut));
 }
 
 std::string fitcell(const listcoldf& c, std::int32_t j, const listoptdf& o) {
-    const std::string t = cell_text(c, j, o);
-    const bool right = !c.left && !(c.str && c.cut);
-    if (!c.str && t.size() > static_cast<std::size_t>(c.width)) {
-        std::string u = t.substr(0, static_cast<std::size_t>(c.width));
-        if (c.width >= 2) u.replace(static_cast<std::size_t>(c.width) - 2, 2, "..");
-        return tmclsafe(u.c_str());
-    }
-    return fit(t, c.width, right);
+    std::string out;
+    append_cell(out, c, j, o);
+    return out;
 }
 
 std::string fitname(const listcoldf& c) { return fit(c.heading, c.width, !c.left && !c.cut); }
@@ -156,10 +188,16 @@ std::string summary_cell(const listsetdf& s, int k, unsigned char which) {
     return fit(summary_text(c, which), c.width, !c.left);
 }
 
-std::string obs_text(const listoptdf& o, std::int32_t j) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, o.obsfmt, static_cast<int>(o.absolute ? j : j - ifin.nobss1 + 1));
-    return fit(buf, o.obswidth, true);
+void append_obs(std::string& out, const listoptdf& o, std::int32_t j) {
+    char num[16];
+    const auto r = std::to_chars(num, num + sizeof num, static_cast<int>(o.absolute ? j : j - ifin.nobss1 + 1));
+    const auto n = static_cast<int>(r.ptr - num);
+    char buf[48];
+    const int pad = std::max(0, o.obsdigits - n);
+    std::memset(buf, ' ', static_cast<std::size_t>(pad));
+    std::memcpy(buf + pad, num, static_cast<std::size_t>(n));
+    buf[pad + n] = '.';
+    append_fit(out, std::string_view(buf, static_cast<std::size_t>(pad + n + 1)), o.obswidth, true);
 }
 
 // Column widths of a set.
@@ -181,7 +219,8 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
         }
         if (o.compress) {
             data = 0;
-            for (const std::int32_t j : sel) data = std::max(data, static_cast<int>(cell_text(c, j, o).size()));
+            char buf[kCellBuf];
+            for (const std::int32_t j : sel) data = std::max(data, static_cast<int>(cell_view(c, j, o, buf).size()));
             for (const unsigned char w : {kReqMean, kReqSum, kReqN})
                 data = std::max(data, static_cast<int>(summary_text(c, w).size()));
             if (k == s.labvar) data = std::max(data, 4);
@@ -216,12 +255,16 @@ int table_width(const listsetdf& s) {
 
 // --- the table layout --------------------------------------------------------------
 
-int putline(const std::string& markup, unsigned char lev) {
+// Ends the line in t and sends it.
+int sendline(std::string& t, unsigned char lev) {
+    t += '\n';
     const outlev_keeper k;
     c_outlev = lev;
-    spouttml((markup + "\n").c_str());
+    spouttml(t.c_str());
     return breakpending() ? brk() : 0;
 }
+
+int putline(std::string markup, unsigned char lev) { return sendline(markup, lev); }
 
 int rule(const listsetdf& s, const listoptdf& o, const char* l, const char* m, const char* r) {
     if (o.clean) return 0;
@@ -233,18 +276,29 @@ int rule(const listsetdf& s, const listoptdf& o, const char* l, const char* m, c
     return putline(t + r, 1);
 }
 
-// A line: the observation field and the cells (given as markup already
-// fitted), with the bars of the options.
+// A line into t: the observation field (appended by obs(t)) and the cells
+// (cell(k, t) appends cell k as markup already fitted), with the bars of the
+// options.
+template <class Obs, class Cell>
+void tline_into(std::string& t, const listoptdf& o, Obs obs, std::size_t ncells, bool values, Cell cell) {
+    t.assign("{txt}");
+    obs(t);
+    t += o.clean ? "  " : " {c |}";
+    for (std::size_t k = 0; k < ncells; ++k) {
+        if (k > 0) t += o.divider && !o.clean ? "{c |}" : " ";
+        t += values ? " {res}" : " ";
+        cell(k, t);
+        t += values ? "{txt} " : " ";
+    }
+    t += o.clean ? " " : "{c |}";
+}
+
 std::string tline(const listoptdf& o, const std::string& obsfield, const std::vector<std::string>& cells,
                   bool values) {
-    std::string t = "{txt}" + obsfield + " " + (o.clean ? " " : "{c |}");
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        if (k > 0) t += o.divider && !o.clean ? "{c |}" : " ";
-        t += " ";
-        t += values ? "{res}" + cells[k] + "{txt}" : cells[k];
-        t += " ";
-    }
-    return t + (o.clean ? " " : "{c |}");
+    std::string t;
+    tline_into(t, o, [&](std::string& u) { u += obsfield; }, cells.size(), values,
+               [&](std::size_t k, std::string& u) { u += cells[k]; });
+    return t;
 }
 
 int theader(const listsetdf& s, const listoptdf& o) {
@@ -274,15 +328,22 @@ bool samegroup(const listoptdf& o, std::int32_t a, std::int32_t b) {
     return true;
 }
 
+void append_obsfield(std::string& out, const listsetdf& s, const listoptdf& o, std::int32_t j) {
+    if (s.constants || !o.obs) out.append(static_cast<std::size_t>(s.obswidth), ' ');
+    else append_obs(out, o, j);
+}
+
 std::string obsfield(const listsetdf& s, const listoptdf& o, std::int32_t j) {
-    if (s.constants || !o.obs) return std::string(static_cast<std::size_t>(s.obswidth), ' ');
-    return obs_text(o, j);
+    std::string t;
+    append_obsfield(t, s, o, j);
+    return t;
 }
 
 int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
     if (const int rc = theader(s, o); rc) return rc;
     int shown = 0;
     std::int32_t groupfirst = sel.front();
+    std::string line;
     for (std::size_t i = 0; i < sel.size(); ++i) {
         const std::int32_t j = sel[i];
         if (o.headrep > 0 && i > 0 && static_cast<int>(i) % o.headrep == 0) {
@@ -298,9 +359,9 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
         } else if (o.separator > 0 && shown > 0 && shown % o.separator == 0) {
             if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
         }
-        std::vector<std::string> cells;
-        for (const listcoldf& c : s.cols) cells.push_back(fitcell(c, j, o));
-        if (const int rc = putline(tline(o, obsfield(s, o, j), cells, true), 0); rc) return rc;
+        tline_into(line, o, [&](std::string& t) { append_obsfield(t, s, o, j); }, s.cols.size(), true,
+                   [&](std::size_t k, std::string& t) { append_cell(t, s.cols[k], j, o); });
+        if (const int rc = sendline(line, 0); rc) return rc;
         ++shown;
         if (s.constants) break;
     }
@@ -363,6 +424,7 @@ int display2(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
 }
 
 int show(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    for (listcoldf& c : s.cols) makefmtplan(c.fmt.c_str(), &c.plan);
     setdesc(s, o, sel);
     bool table;
     if (o.mode == 0 || o.clean) table = true;
@@ -581,13 +643,11 @@ int listcmd(int fastdefault) {
     const std::int32_t last = o.absolute ? ifin.nobs2 : ifin.nobs2 - ifin.nobss1 + 1;
     const bool wide = o.sumrows() && s.labvar < 0;
     if (last <= 999) {
-        std::strcpy(o.obsfmt, wide ? "%4d." : "%3d.");
-        o.obswidth = wide ? 5 : 4;
+        o.obsdigits = wide ? 4 : 3;
     } else {
-        int d = last <= 9999 ? 4 : last <= 99999 ? 5 : last <= 999999 ? 6 : last <= 9999999 ? 7 : 8;
-        std::snprintf(o.obsfmt, sizeof o.obsfmt, "%%%dd.", d);
-        o.obswidth = d + 1;
+        o.obsdigits = last <= 9999 ? 4 : last <= 99999 ? 5 : last <= 999999 ? 6 : last <= 9999999 ? 7 : 8;
     }
+    o.obswidth = o.obsdigits + 1;
 
     if (!cs.cols.empty()) {
         if (const int rc = show(cs, o, sel); rc) return rc;

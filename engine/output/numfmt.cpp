@@ -568,26 +568,30 @@ void planfmt(const char* fmt, numfmtplan* plan, bool withmiss) {
 
 void makefmtplan(const char* fmt, numfmtplan* plan) { planfmt(fmt, plan, true); }
 
-char* sreforms_plan(const numfmtplan& plan, double z) {
+char* sreforms_plan(const numfmtplan& plan, double z) { return reforms_plan_into(outbuf, plan, z); }
+
+constexpr std::size_t kOutSize = sizeof outbuf;
+
+char* reforms_plan_into(char* dest, const numfmtplan& plan, double z) {
     z = sendto0(z);
     if (plan.kind >= 1 && plan.kind <= 5) {
-        hexwrite(plan.kind, z, outbuf);
-        return outbuf;
+        hexwrite(plan.kind, z, dest);
+        return dest;
     }
     if (plan.kind == 6) {
-        // Dates and times; text longer than outbuf holds is cut.
+        // Dates and times; text longer than the buffer holds is cut.
         char text[datetext_size];
         pctfmtdate(text, plan.fmt, z);
-        const std::size_t n = std::min(std::strlen(text), sizeof outbuf - 1);
-        std::memcpy(outbuf, text, n);
-        outbuf[n] = '\0';
-        return outbuf;
+        const std::size_t n = std::min(std::strlen(text), kOutSize - 1);
+        std::memcpy(dest, text, n);
+        dest[n] = '\0';
+        return dest;
     }
     if (!(z < kMisval) || std::isinf(z)) {
         char sf[16];
         const char* mf = plan.missfmt[0] != '\0' ? plan.missfmt : strfmt(plan.fmt, sf, 0);
-        std::snprintf(outbuf, sizeof outbuf, mf, mvprform(z));
-        return outbuf;
+        std::snprintf(dest, kOutSize, mf, mvprform(z));
+        return dest;
     }
     const numfmtdf& f = plan.f;
     decnumdf dz;
@@ -604,16 +608,16 @@ char* sreforms_plan(const numfmtplan& plan, double z) {
         inefmt(text, dz, f.width, f.decimals, f.just);
 
     const int len = static_cast<int>(std::strlen(text));
-    place(outbuf, text, len, f.width + f.xwidth, f.just);
+    place(dest, text, len, f.width + f.xwidth, f.just);
     if (f.dpcomma) {
-        for (char* p = outbuf; *p; ++p) {
+        for (char* p = dest; *p; ++p) {
             if (*p == '.')
                 *p = ',';
             else if (*p == ',')
                 *p = '.';
         }
     }
-    return outbuf;
+    return dest;
 }
 
 char* sreforms(const char* fmt, double z) {
@@ -643,9 +647,9 @@ int reforml(const char* fmt, const vallabdf* vltab, double z) {
 }
 
 char* safereforms(char* dest, const char* fmt, double z) {
-    outbuf_keeper keep;
-    std::strcpy(dest, sreforms(fmt, z));
-    return dest;
+    numfmtplan plan;
+    planfmt(fmt, &plan, false);
+    return reforms_plan_into(dest, plan, z);
 }
 
 char* safereforml(char* dest, const char* fmt, const vallabdf* vltab, double z) {

@@ -64,6 +64,9 @@ struct numfmtplan {
 };
 void makefmtplan(const char* fmt, numfmtplan* plan);
 char* sreforms_plan(const numfmtplan& plan, double z);
+// The same text written to dest (room for as many bytes as outbuf), the
+// shared buffer left alone.
+char* reforms_plan_into(char* dest, const numfmtplan& plan, double z);
 
 // The 19 significant digits of |z| as "%.18e" prints them (correctly
 // rounded, ties to even) into digits (20 bytes, NUL-terminated); returns the
