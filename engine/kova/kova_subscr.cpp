@@ -22,7 +22,9 @@ using i64 = std::int64_t;
 mobjdf* slotarg() {
     const i32 k = m_ops[m_rt.ip + 1];
     m_rt.ip += 1;
-    return m_stakbase[m_rt.framebase + k];
+    mobjdf* m = m_frameslot(k);
+    if (!m) m_xrc = kXrcBadSlot;
+    return m;
 }
 
 // Puts res in place of the n topmost entries (res is none of them).
@@ -394,6 +396,7 @@ int storewith(mobjdf* t, const mobjdf* v, F store) {
 template <int Nsub, bool Computed, bool Popvalue, typename F>
 void storeop(F worker) {
     mobjdf* t = Computed ? m_stak[-Nsub] : slotarg();
+    if (!t) return;
     mobjdf* v = m_stak[-Nsub - (Computed ? 1 : 0)];
     if (Computed && t->refcount == 1) return void(fail(3011));
     if (storewith(t, v, [&](const mobjdf* src) { return worker(t, src); })) {

@@ -46,6 +46,15 @@ struct m_rtdf {
 };
 extern m_rtdf m_rt;
 
+// The entry k of the running frame (an argument, a local or a value pushed
+// since), or null when k names no live entry: code read from a damaged file
+// can hold any slot number, and its instruction then fails with 3997.
+inline mobjdf* m_frameslot(std::int32_t k) {
+    mobjdf** at = m_stakbase + m_rt.framebase + static_cast<std::int64_t>(k);
+    return k >= 0 && at <= m_stak ? *at : nullptr;
+}
+inline constexpr int kXrcBadSlot = 3997;
+
 // String cells: null is the empty string.
 struct mstrdf {
     std::int32_t len;  // bytes including the terminating NUL

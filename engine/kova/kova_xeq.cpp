@@ -27,7 +27,11 @@ kova_handler coplist[155] = {};
 
 namespace {
 
-inline mobjdf*& slot(std::int32_t k) { return m_stakbase[m_rt.framebase + k]; }
+inline mobjdf* slot(std::int32_t k) {
+    mobjdf* m = m_frameslot(k);
+    if (!m) m_xrc = kXrcBadSlot;
+    return m;
+}
 inline std::int32_t operand(int i) { return m_ops[m_rt.ip + i]; }
 inline bool brk() { return breakpending(); }
 
@@ -158,7 +162,7 @@ void opldvoid_op() { opldvoid(); }
 void opldmat() {
     const std::int32_t k = operand(1);
     ++m_rt.ip;
-    m_push(slot(k));
+    if (mobjdf* m = slot(k)) m_push(m);
 }
 
 void opdup() { m_push(*m_stak); }
@@ -238,6 +242,7 @@ void opcall() {
     mobjdf* f = slot(operand(1));
     const int n = operand(2);
     m_rt.ip += 2;
+    if (!f) return;
     if (!mo_isfcn(f)) {
         m_xrc = 3101;
         return;
@@ -452,8 +457,11 @@ void opdrill() {
 }
 
 void opldmatd() {
-    mobjdf* mem = member(slot(operand(1)), operand(2));
+    mobjdf* s = slot(operand(1));
+    const std::int32_t k = operand(2);
     m_rt.ip += 2;
+    if (!s) return;
+    mobjdf* mem = member(s, k);
     if (!mem)
         m_xrc = 3259;
     else
@@ -461,8 +469,11 @@ void opldmatd() {
 }
 
 void opldmatdd() {
-    mobjdf* mem = member(member(slot(operand(1)), operand(2)), operand(3));
+    mobjdf* s = slot(operand(1));
+    const std::int32_t k1 = operand(2), k2 = operand(3);
     m_rt.ip += 3;
+    if (!s) return;
+    mobjdf* mem = member(member(s, k1), k2);
     if (!mem)
         m_xrc = 3259;
     else
@@ -517,7 +528,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
         case 6: {
             mobjdf* var = slot(code[ip + 1]);
             mobjdf* val = *m_stak;
-            if (cpymat(var, val, true)) break;
+            if (!var || cpymat(var, val, true)) break;
             if (op == 6) {
                 m_popfree();
             } else if (var != val) {
@@ -530,6 +541,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
         }
         case 7: {
             mobjdf* m = slot(code[ip + 1]);
+            if (!m) break;
             // A load tested at once ([7 k] [28 target], the head of every
             // while loop): a real scalar array is tested where it lies, with
             // the effect of the push and the test's pop.
@@ -542,16 +554,16 @@ void m_xeq(mobjdf* fcn, int nargs) {
             // added or subtracted into a real scalar variable ([7 a] [7 b]
             // [32 or 36] [6 v]): no temporaries, the same values.
             if (code[ip + 2] == 7 && realscalar(m)) {
-                const mobjdf* b = slot(code[ip + 3]);
+                const mobjdf* b = m_frameslot(code[ip + 3]);
                 const std::int32_t op2 = code[ip + 4];
-                if (op2 >= 14 && op2 <= 19 && code[ip + 5] == 10 && realscalar(b)) {
+                if (b && op2 >= 14 && op2 <= 19 && code[ip + 5] == 10 && realscalar(b)) {
                     m_condflag = compare(op2, dblof(m), dblof(b));
                     ip = m_condflag ? ip + 7 : code[ip + 6];
                     continue;
                 }
-                if ((op2 == 32 || op2 == 36) && code[ip + 5] == 6 && realscalar(b)) {
-                    mobjdf* v = slot(code[ip + 6]);
-                    if (realscalar(v)) {
+                if (b && (op2 == 32 || op2 == 36) && code[ip + 5] == 6 && realscalar(b)) {
+                    mobjdf* v = m_frameslot(code[ip + 6]);
+                    if (v && realscalar(v)) {
                         const double x = dblof(m), y = dblof(b);
                         double r = kKovaMisval;
                         if (!kova_ismissing(x) && !kova_ismissing(y)) r = op2 == 32 ? x + y : x - y;
@@ -568,7 +580,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
         case 8:
         case 9: {
             mobjdf* m = slot(code[ip + 1]);
-            if ((m_xrc = incrcheck(m)) != 0) break;
+            if (!m || (m_xrc = incrcheck(m)) != 0) break;
             double* d = static_cast<double*>(m->data);
             if (!kova_ismissing(*d)) *d += op == 8 ? 1.0 : -1.0;
             ip += 2;

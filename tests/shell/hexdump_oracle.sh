@@ -8,8 +8,7 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-enter_workdir
-export HOME=$work
+enter_home_workdir
 
 python3 - <<'PY'
 import random

@@ -7,8 +7,7 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-enter_workdir
-export HOME=$work
+enter_home_workdir
 
 printf '{txt}a < b\n{c TLC}{hline 3}{c TRC}\n{res}42\n' >x.tmcl
 run "log html x" "log html x hy, yebf" "log texman x t, yebf" "log translate x y" \

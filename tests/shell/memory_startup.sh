@@ -7,8 +7,7 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-enter_workdir
-export HOME=$work
+enter_home_workdir
 
 # Stored preferences: 50000 bytes is below the least area, 1000 below the
 # least maxvar; matsize 300 is taken as it is.

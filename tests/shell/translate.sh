@@ -7,8 +7,7 @@ set -u
 . "$(dirname "$0")/lib/harness.bash"
 prog=$1
 export SYSDIR_TALVO=$2
-enter_workdir
-export HOME=$work
+enter_home_workdir
 has() { grep -qxF -- "$1" out; }
 # A message line followed by its return-code line.
 fails() { grep -A1 -xF -- "$1" out | grep -qxF -- "r($2);"; }

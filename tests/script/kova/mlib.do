@@ -84,3 +84,14 @@ kova_mlib OFFICIAL
 kova_mlib create lkovafoo
 kova_mlib USER
 kova_mlib USER now
+* A member whose code names a frame slot that does not exist fails cleanly
+kova_mlib create lslot
+kova: function s1(x) return(x+1)
+kova: function s2(x) return(x+1)
+kova_mlib add lslot s1() s2()
+kova_drop s1() s2()
+quietly kova_mlib index
+kova: (i32at("lslot.mlib", i32at("lslot.mlib", 16 + 2000) + 18 + 16), i32at("lslot.mlib", i32at("lslot.mlib", 16 + 2000) + 18 + 20))
+kova: poke("lslot.mlib", i32at("lslot.mlib", 16 + 2000) + 18 + 20, "%4bs", 9); poke("lslot.mlib", i32at("lslot.mlib", 16 + 2004) + 18 + 20, "%4bs", -3)
+kova: s1(1)
+kova: s2(1)

@@ -9,6 +9,13 @@ enter_workdir() {
   cd "$work" || exit 1
 }
 
+# enter_workdir with HOME the working directory, so that nothing the
+# program keeps in the home directory leaks between runs.
+enter_home_workdir() {
+  enter_workdir
+  export HOME=$work
+}
+
 # enter_workdir for a test that runs servers: HOME is the working
 # directory, the installation directory is $sysdir, and the processes in
 # pids are ended on exit.
