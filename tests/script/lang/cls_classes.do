@@ -30,3 +30,8 @@ _cls free k
 display "[`.k.n'] `.k2.made'"
 _cls free c
 display "`.k2.classname'"
+.p.s = 5
+.p.s = .
+display "[`.p.s']"
+.o = .a1
+display "`.o.classname'"
