@@ -1,11 +1,13 @@
 // The sweep inverse (matrin, matrinf) and its steps. Only the upper triangle
 // of the block is kept while sweeping; an element below the diagonal equals
 // its mirror, negated when exactly one of its row and column is swept. The
-// rows of each sweep are split among threads in contiguous blocks; every
-// entry is updated by one thread with the serial arithmetic, so the result
-// does not depend on the number of threads.
+// rows of each sweep are split among threads in contiguous blocks of equal
+// work (row i of the triangle holds n - i entries); every entry is updated by
+// one thread with the serial arithmetic, so the result does not depend on the
+// number of threads.
 #include "engine/matrix/sweep.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,23 +98,22 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
             for (int j = (k >= i ? k + 1 : i); j < n; ++j) ri[j] = ri[j] - rowk[j] * h;
         }
     };
-    int p = smpprocs_avail;
-    bool parallel = false;
-    std::int64_t chunk = n;
-    if (p > 1) {
-        const smpsplitdf s = smp_split(n, kSweepD);
-        p = s.T;
-        chunk = s.B;
-        parallel = p > 1;
-    }
-    if (!parallel) {
+    const int p = smpprocs_avail > 1 ? smp_split(n, kSweepD).T : 1;
+    if (p <= 1) {
         rows(0, n);
     } else {
+        // The first row of share t: the rows before row r hold
+        // r n - r (r - 1) / 2 entries, cut at t / p of all n (n + 1) / 2.
+        auto first_row = [n, p](int t) {
+            if (t >= p) return n;
+            const double b = 2.0 * n + 1;
+            const double w = 0.5 * n * (n + 1.0) * t / p;
+            const double r = std::ceil((b - std::sqrt(b * b - 8 * w)) / 2);
+            return r < 0 ? 0 : r > n ? n : static_cast<int>(r);
+        };
         smp_run_shares(p, [&](int t) {
-            const std::int64_t from = static_cast<std::int64_t>(t) * chunk;
-            std::int64_t to = from + chunk;
-            if (to > n) to = n;
-            if (from < to) rows(static_cast<int>(from), static_cast<int>(to));
+            const int from = first_row(t), to = first_row(t + 1);
+            if (from < to) rows(from, to);
         });
     }
     for (int i = 0; i < k; ++i) a[at(st.ld, lo + i, K)] = -a[at(st.ld, lo + i, K)] / d;
