@@ -188,6 +188,11 @@ int ret2000(int rc) {
     return rc;
 }
 
+int skip2000(int rc) {
+    const int r = ret2000(rc);
+    return r ? r : kByGroupSkipped;
+}
+
 int est_cmd_start(unsigned char wgts, bool* hasvl) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;

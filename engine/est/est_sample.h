@@ -34,6 +34,11 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
 int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3);
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
+// ret2000 for an estimation step, with the 0 of a by-group that is skipped
+// given as kByGroupSkipped, so that the command returns 0 at once without
+// its output step.
+inline constexpr int kByGroupSkipped = -1;
+int skip2000(int rc);
 // The start of a likelihood command: clears r(), declares the estimation
 // command and parses varlist [weight] [if] [in] [, options] with the weight
 // types wgts, by allowed; *hasvl tells whether a varlist was given (190

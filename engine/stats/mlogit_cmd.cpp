@@ -67,12 +67,6 @@ constexpr int kMlSplit = 100;
 
 inline double dmiss() { return misval_code(0); }
 inline int brkflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
-// estimate's code for a by-group skipped for want of observations.
-constexpr int kSkipped = -1;
-int skip2000(int rc) {
-    const int r = ret2000(rc);
-    return r ? r : kSkipped;
-}
 
 struct mlopts_t {
     robdf rob{};
@@ -387,7 +381,7 @@ int mlogit() {
         if (estres.lastest != kMlogit) return error(301);
     } else if (const int rc = estimate(&ctx, op); rc) {
         ab_est(0);
-        return rc == kSkipped ? 0 : rc;
+        return rc == kByGroupSkipped ? 0 : rc;
     }
     return table ? muout(rrr) : brkflag();
 }

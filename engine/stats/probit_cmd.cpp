@@ -336,15 +336,15 @@ int estimate_binary(int which, robdf* rob) {
     // earlier results go too rather than stay beside an empty marker.
     if (const int rc = setfa(1, 3, rob->clustvar, 0, ctx.offset); rc) {
         estval_clear();
-        return ret2000(rc);
+        return skip2000(rc);
     }
     if (rob->robust)
         if (const int rc = setrobust(rob, 1); rc) return rc;
-    if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc);
+    if (const int rc = qdvredux(1, &ctx, 1); rc) return skip2000(rc);
     // Both outcomes must remain (before or after the perfect-prediction
     // rules): a fit of one outcome only would run the constant off to the
     // evaluators' threshold and report every observation as determined.
-    if (!(ctx.N1 > 0) || !(ctx.N0 > 0)) return ret2000(errmsgline("outcome does not vary", 2000));
+    if (!(ctx.N1 > 0) || !(ctx.N0 > 0)) return skip2000(errmsgline("outcome does not vary", 2000));
     // The coefficient names.
     while (void* old = dmfind0("colnames", kDmEstNames)) dmrm(old);
     mstripedf* s = make_mstripe("colnames", kDmEstNames, ctx.k);
@@ -465,6 +465,8 @@ int probit(int which) {
                               .opable = perm_allowed, .parinfo = {.tsable = 0}}); rc) return rc;
     const bool hasvl = vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
+    // Every by-group reads its options afresh.
+    if (byvar) resetopt();
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
     if (wgt.weclause) wgtdflt(vernum < 500 ? wgt_aweight : wgt_fweight);
@@ -483,7 +485,9 @@ int probit(int which) {
     }
     resetopt();
     robdf rob{};
-    if (const int rc = estimate_binary(which, &rob); rc) return rc;
+    // A by-group skipped for want of observations or of both outcomes
+    // ends here, with nothing to show.
+    if (const int rc = estimate_binary(which, &rob); rc) return rc == kByGroupSkipped ? 0 : rc;
     return output(which, coef, tab, eform, alttitle, grouped);
 }
 

@@ -58,3 +58,16 @@ generate z = y
 capture noisily _probit y x1 z
 di _rc
 assert "`e(cmd)'" == "" & e(N) == .
+* by-groups: each group reads its options afresh; a group without
+* observations or without both outcomes is skipped
+clear
+set obs 40
+generate g = 1 + (_n > 20)
+generate x = mod(_n * 7, 11) / 3
+generate y = mod(_n * 3, 5) < 2
+sort g
+by g: _logit y x if g == 2, nolog nocoef
+display e(N)
+replace y = 1 if g == 2
+by g: _probit y x, nolog nocoef
+display e(N)
