@@ -10,13 +10,16 @@
 // quicksort with the last item as pivot (on several processors its steps and
 // parts are shared among threads, with the same result item for item), and
 // finally the new order is written to the observation map (or back into an
-// index variable).
+// index variable). Long lists on keys that never tie (or sorted stable) take
+// a radix sort in place of the shuffle and the quicksort, which gives the same
+// order there, and move the seed on as the shuffle would.
 #include "engine/data/sort.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -317,6 +320,209 @@ int smpsort(E* L, std::int64_t n, const C& cmp, bool parallel) {
     return quicksort(L, 0, n - 1, cmp);
 }
 
+// --- the radix path -------------------------------------------------------------
+
+// A list whose keys never tie orders one way only, so any sort that orders it
+// gives the quicksort's result. Such lists (and stable sorts, where ties keep
+// the order of the list) go through a least-significant-digit radix sort on
+// one 64-bit word per key: the order-keeping bit form of a number (integers,
+// when every value of the key is one, as their value, which is far shorter),
+// or a string of up to eight bytes; each word less its smallest value, so
+// only the digits that vary are passed. Every pass is a stable scatter of
+// contiguous shares, the same on any number of threads. Ties found after the
+// passes (or a NaN, which the comparison treats as equal to anything) send
+// the list back to the quicksort, untouched.
+
+// Lists shorter than this are left to the quicksort.
+constexpr std::int64_t kRadixMin = 4096;
+constexpr int kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+
+template <int W>
+struct rxitem {
+    std::uint64_t w[W];
+    std::uint32_t at;  // position in the list before sorting
+};
+
+// The bit form of x whose unsigned order is the numeric order (-0 as 0).
+inline std::uint64_t orderbits(double x) noexcept {
+    const std::uint64_t u = std::bit_cast<std::uint64_t>(x == 0.0 ? 0.0 : x);
+    return (u >> 63) != 0 ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+// What one share learns of one key while the words are made.
+struct rxstats {
+    std::uint64_t lo = ~std::uint64_t{0}, hi = 0;    // of the bit forms
+    std::uint64_t ilo = ~std::uint64_t{0}, ihi = 0;  // of the integer forms
+    bool nan = false;
+    bool ints = true;  // every non-missing value is a whole number
+    void add(const rxstats& o) noexcept {
+        lo = std::min(lo, o.lo);
+        hi = std::max(hi, o.hi);
+        ilo = std::min(ilo, o.ilo);
+        ihi = std::max(ihi, o.ihi);
+        nan = nan || o.nan;
+        ints = ints && o.ints;
+    }
+};
+
+// The integer form of a whole number x below 2^53 in size (2^62 + x), or of a
+// missing value (its bit form, above every whole number's).
+inline std::uint64_t intform(double x, std::uint64_t bits) noexcept {
+    return x < misval_code(0) ? (std::uint64_t{1} << 62) + static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) : bits;
+}
+
+// Runs one stable scatter pass of src into dst on digit (word wi, shift sh).
+// false when every item fell in one bucket (nothing moved; src stays).
+template <int W>
+bool rx_pass(const rxitem<W>* src, rxitem<W>* dst, std::int64_t n, int wi, int sh, const smpsplitdf& s) {
+    const int T = s.T > 1 ? s.T : 1;
+    std::vector<std::int64_t> count(static_cast<std::size_t>(T) * kBuckets, 0);
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = count.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t k = lo; k < hi; ++k) ++c[(src[k].w[wi] >> sh) & (kBuckets - 1)];
+    });
+    std::int64_t at = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b)
+        for (int t = 0; t < T; ++t) {
+            std::int64_t& c = count[static_cast<std::size_t>(t) * kBuckets + b];
+            if (c == n) return false;
+            const std::int64_t m = c;
+            c = at;
+            at += m;
+        }
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = count.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t k = lo; k < hi; ++k) dst[c[(src[k].w[wi] >> sh) & (kBuckets - 1)]++] = src[k];
+    });
+    return true;
+}
+
+// Orders L[0..n-1] by the plan with the radix sort when the keys allow it and
+// do not tie (ties are allowed with stable, where L is in observation order).
+// true when L was ordered; false leaves L as it was.
+template <int W, int K>
+bool radix_order_w(sortent<K>* L, std::int64_t n, const sortplan& plan, bool parallel) {
+    using E = sortent<K>;
+    if constexpr (K > W) return false;  // never asked: K is the smaller of W and 2
+    const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
+    const int T = s.T > 1 ? s.T : 1;
+    biglist<rxitem<W>> A(n), B(n);
+    if (!A || !B) return false;
+    // The words, and what they show.
+    std::vector<rxstats> st(static_cast<std::size_t>(T) * W);
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        rxstats* my = st.data() + static_cast<std::size_t>(t) * W;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            rxitem<W>& it = A[k];
+            it.at = static_cast<std::uint32_t>(k);
+            for (int i = 0; i < W; ++i) {
+                const keyspec& key = plan.keys[static_cast<std::size_t>(i)];
+                rxstats& m = my[i];
+                std::uint64_t w;
+                if (isstrtype(key.type)) {
+                    w = i < K ? L[k].k[i] : cachekey(key, cellof(L[k].slot, key));
+                } else {
+                    const double x = i < K ? std::bit_cast<double>(L[k].k[i]) : decode_cell(key.type, cellof(L[k].slot, key));
+                    if (x != x) m.nan = true;
+                    w = orderbits(x);
+                    if (m.ints) {
+                        if (x < misval_code(0) && !(x == std::trunc(x) && std::fabs(x) < 0x1p53)) {
+                            m.ints = false;
+                        } else {
+                            const std::uint64_t v = intform(x, w);
+                            m.ilo = std::min(m.ilo, v);
+                            m.ihi = std::max(m.ihi, v);
+                        }
+                    }
+                }
+                m.lo = std::min(m.lo, w);
+                m.hi = std::max(m.hi, w);
+                it.w[i] = w;
+            }
+        }
+    });
+    rxstats key[W];
+    for (int t = 0; t < T; ++t)
+        for (int i = 0; i < W; ++i) key[i].add(st[static_cast<std::size_t>(t) * W + i]);
+    bool useint[W];
+    std::uint64_t base[W];
+    int bits[W];
+    for (int i = 0; i < W; ++i) {
+        if (key[i].nan) return false;
+        useint[i] = !isstrtype(plan.keys[static_cast<std::size_t>(i)].type) && key[i].ints && key[i].ihi - key[i].ilo < key[i].hi - key[i].lo;
+        base[i] = useint[i] ? key[i].ilo : key[i].lo;
+        const std::uint64_t range = useint[i] ? key[i].ihi - key[i].ilo : key[i].hi - key[i].lo;
+        bits[i] = range == 0 ? 0 : 64 - std::countl_zero(range);
+    }
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k)
+            for (int i = 0; i < W; ++i) {
+                std::uint64_t& w = A[k].w[i];
+                if (useint[i]) w = intform(std::bit_cast<double>((w >> 63) != 0 ? w & ~(std::uint64_t{1} << 63) : ~w), w);
+                w -= base[i];
+            }
+    });
+    // The passes, last key first.
+    rxitem<W>* src = A.get();
+    rxitem<W>* dst = B.get();
+    for (int i = W - 1; i >= 0; --i)
+        for (int sh = 0; sh < bits[i]; sh += kDigitBits) {
+            if (breakpending()) return false;
+            if (rx_pass(src, dst, n, i, sh, s)) std::swap(src, dst);
+        }
+    // Ties: with stable they must be in list order, else none may be.
+    std::vector<char> tie(static_cast<std::size_t>(T), 0);
+    const bool stable = plan.stable;
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi && k + 1 < n; ++k) {
+            bool eq = true;
+            for (int i = 0; i < W && eq; ++i) eq = src[k].w[i] == src[k + 1].w[i];
+            if (eq && (!stable || src[k].at > src[k + 1].at)) {
+                tie[static_cast<std::size_t>(t)] = 1;
+                break;
+            }
+        }
+    });
+    for (const char c : tie)
+        if (c != 0) return false;
+    // The entries in their new order, gathered into the free buffer (an
+    // entry is never wider than an item) and copied back.
+    unsigned char* C = reinterpret_cast<unsigned char*>(dst);
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) std::memcpy(C + k * static_cast<std::int64_t>(sizeof(E)), &L[src[k].at], sizeof(E));
+    });
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::memcpy(L + lo, C + lo * static_cast<std::int64_t>(sizeof(E)), static_cast<std::size_t>(hi - lo) * sizeof(E));
+    });
+    return true;
+}
+
+// The radix path when the keys allow it: up to three keys, numeric or strings
+// of up to eight bytes. true when L was ordered.
+template <class E>
+bool radix_order(E* L, std::int64_t n, const sortplan& plan, bool parallel) {
+    if (n < kRadixMin || n > 0xffffffffLL) return false;
+    for (const keyspec& k : plan.keys)
+        if (isstrtype(k.type) && k.type > 8) return false;
+    switch (plan.keys.size()) {
+    case 1: return radix_order_w<1>(L, n, plan, parallel);
+    case 2: return radix_order_w<2>(L, n, plan, parallel);
+    case 3: return radix_order_w<3>(L, n, plan, parallel);
+    default: return false;
+    }
+}
+
+// Moves the sort seed on by m draws, as m calls of rndobs would.
+void skip_draws(std::int64_t m) {
+    std::uint64_t mult = 1, a = 68969;
+    for (std::uint64_t e = static_cast<std::uint64_t>(m); e != 0; e >>= 1) {
+        if ((e & 1) != 0) mult = (mult * a) & 0x7fffffffu;
+        a = (a * a) & 0x7fffffffu;
+    }
+    rseed = static_cast<std::int32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(rseed)) * mult) & 0x7fffffffu);
+}
+
 // --- ordering a list ------------------------------------------------------------------
 
 enum class listorder { equal, ordered, reversed, sorted };
@@ -328,8 +534,8 @@ enum class listorder { equal, ordered, reversed, sorted };
 // range and sorted. pollscan: the scan checks the break flag at each pair.
 // 0, 1 (break) or 909; *how says what was done.
 template <class E, class C>
-int order_list(E* L, std::int64_t n, const C& cmp, std::int32_t f, std::int32_t l, std::int64_t shuffles,
-               bool parallel, bool pollscan, listorder* how) {
+int order_list(E* L, std::int64_t n, const C& cmp, const sortplan& plan, std::int32_t f, std::int32_t l,
+               std::int64_t shuffles, bool parallel, bool pollscan, listorder* how) {
     *how = listorder::equal;
     if (n <= 1) return 0;
     std::int64_t k = 0;
@@ -360,6 +566,10 @@ int order_list(E* L, std::int64_t n, const C& cmp, std::int32_t f, std::int32_t 
     }
     *how = listorder::sorted;
     srndobs(f, l);
+    if (radix_order(L, n, plan, parallel)) {
+        skip_draws(2 * shuffles);
+        return 0;
+    }
     // The exchanges must happen in order; drawing a few pairs ahead lets
     // the entries they touch be fetched early.
     constexpr int kAhead = 64;
@@ -450,7 +660,7 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
             for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
                 for (std::int64_t k = lo; k < hi; ++k) fill_entry(L[k], plan, static_cast<std::int32_t>(f + k));
             });
-            const int rc = order_list(L.get(), n, cmp, f, l, n, parallel, true, &how);
+            const int rc = order_list(L.get(), n, cmp, plan, f, l, n, parallel, true, &how);
             if (rc == 0 && (how == listorder::reversed || how == listorder::sorted)) {
                 for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
                     for (std::int64_t k = lo; k < hi; ++k) mapj[f - 1 + k] = L[k].slot;
@@ -485,7 +695,7 @@ int sort_index(const sortplan& plan, std::int32_t idx, std::int32_t first, std::
         if (!L) return error(909);
         for (std::int64_t k = 0; k < n; ++k) fill_entry(L[k], plan, idata(idx, static_cast<std::int32_t>(first + k)));
         listorder how = listorder::equal;
-        const int rc = order_list(L.get(), n, cmp, first, last, shuffles, true, false, &how);
+        const int rc = order_list(L.get(), n, cmp, plan, first, last, shuffles, true, false, &how);
         if (rc == 0 && (how == listorder::reversed || how == listorder::sorted))
             for (std::int64_t k = 0; k < n; ++k) istore(idx, static_cast<std::int32_t>(first + k), L[k].obs);
         return rc;

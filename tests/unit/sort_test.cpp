@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -346,6 +348,99 @@ TEST_F(Sort, ParallelEqualsSerial) {
             out[procs == 4] = col(id);
         }
         EXPECT_EQ(out[0], out[1]) << args;
+    }
+}
+
+// Long lists whose keys never tie (and stable sorts, ties or not) come out in
+// the order a plain comparison sort of the values gives, on one thread and
+// on four, and move the sort seed on as the shuffle before the sort would:
+// numbers of every sign and size with missing values, whole numbers with
+// missing values, floats, strings, and several keys of mixed types.
+TEST_F(Sort, LongListsMatchAReferenceOrder) {
+    const int n = 6007;
+    std::vector<double> ids(n), x(n), w(n), f(n), g(n), t(n), b(n);
+    std::vector<std::string> s(n);
+    for (int j = 0; j < n; ++j) {
+        const long long p = (static_cast<long long>(j) * 7919) % n;  // a permutation of 0..n-1
+        ids[j] = j + 1;
+        x[j] = (p % 2 ? -1.0 : 1.0) * std::ldexp(1.0 + p / 8192.0, static_cast<int>(p % 61) - 30);
+        w[j] = static_cast<double>(p) - 3000;
+        f[j] = static_cast<float>(p) / 64.0f - 40.0f;
+        g[j] = static_cast<double>(j % 97) - 48;
+        t[j] = static_cast<double>(j / 97);
+        b[j] = static_cast<double>(j % 5);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "k%c%04d", static_cast<char>('A' + p % 26), static_cast<int>(p));
+        s[j] = buf;
+    }
+    x[10] = 0.0;
+    x[11] = dot;
+    x[12] = misval_code(26);
+    x[13] = -std::numeric_limits<double>::infinity();
+    w[20] = dota;
+    w[21] = dot;
+    g[96] = dot;  // the only (missing, 0) pair
+    const std::int32_t id = num("id", ids);
+    const std::int32_t xv = num("x", x);
+    const std::int32_t wv = num("w", w);
+    const std::int32_t fv = num("f", f, kTypeFloat);
+    const std::int32_t gv = num("g", g, kTypeInt);
+    const std::int32_t tv = num("t", t, kTypeLong);
+    const std::int32_t bv = num("b", b, kTypeByte);
+    const std::int32_t sv = str("s", s, 7);
+    auto reset = [&] {
+        for (int j = 0; j < n; ++j) {
+            store(id, j + 1, ids[j]);
+            store(xv, j + 1, x[j]);
+            store(wv, j + 1, w[j]);
+            store(fv, j + 1, f[j]);
+            store(gv, j + 1, g[j]);
+            store(tv, j + 1, t[j]);
+            store(bv, j + 1, b[j]);
+            sstore(sv, j + 1, s[j].c_str());
+        }
+    };
+    struct Case {
+        const char* args;
+        std::vector<std::int32_t> keys;
+    } cases[] = {
+        {"x", {xv}},
+        {"w", {wv}},
+        {"f", {fv}},
+        {"s", {sv}},
+        {"g t", {gv, tv}},
+        {"b g t", {bv, gv, tv}},
+        {"t s", {tv, sv}},
+        {"b, stable", {bv}},
+        {"g b, stable", {gv, bv}},
+    };
+    std::int32_t after = 1001;
+    for (int k = 0; k < 2 * n; ++k) after = static_cast<std::int32_t>((static_cast<std::uint64_t>(after) * 68969u) % 2147483648u);
+    for (const Case& c : cases) {
+        // The reference: a stable sort of the observation numbers on the cells.
+        reset();
+        std::vector<int> want(n);
+        std::iota(want.begin(), want.end(), 1);
+        std::stable_sort(want.begin(), want.end(), [&](int a, int z) {
+            for (const std::int32_t v : c.keys) {
+                if (v == sv) {
+                    const int r = std::strcmp(s[a - 1].c_str(), s[z - 1].c_str());
+                    if (r != 0) return r < 0;
+                    continue;
+                }
+                const double da = talvo_data(v, a), dz = talvo_data(v, z);
+                if (da != dz) return da < dz;
+            }
+            return false;
+        });
+        for (int procs : {1, 4}) {
+            reset();
+            smpprocs_avail = procs;
+            rseed = 1001;
+            ASSERT_EQ(run(sort, c.args), 0) << c.args;
+            for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), want[j]) << c.args << " at " << procs << ", " << j;
+            EXPECT_EQ(rseed, after) << c.args;
+        }
     }
 }
 
