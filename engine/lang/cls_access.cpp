@@ -124,6 +124,7 @@ int cls_declare_num(clskey obj, const std::string& member, double value) {
 int cls_declare_str(clskey obj, const std::string& member, const std::string& text) {
     clskey inst = nullkey;
     if (const int rc = instance_of(obj, &inst); rc != 0) return rc;
+    if (text.size() + 1 >= kMaxData) return error(4052);
     return add_member(inst, member, cls_newstring(nullptr, text));
 }
 
@@ -284,6 +285,7 @@ int cls_set_str(clskey key, const std::string& text) {
         n->str = text;
         return 0;
     }
+    if (text.size() + 1 >= kMaxData) return 4052;
     return cls_rekey(cls_newstring(nullptr, text), k);
 }
 
@@ -306,6 +308,7 @@ int cls_arr_setnum(clskey arr, std::int64_t i, double value) {
 
 int cls_arr_setstr(clskey arr, std::int64_t i, const std::string& text) {
     if (cls_type(cls_arr_key(arr, i)) == cls_string) return cls_set_str(cls_arr_key(arr, i), text);
+    if (text.size() + 1 >= kMaxData) return 4052;
     return store_at(arr, i, cls_newstring(nullptr, text));
 }
 
@@ -316,6 +319,7 @@ int cls_arr_setblob(clskey arr, std::int64_t i, const void* bytes, std::size_t n
 }
 
 int cls_arr_push_str(clskey arr, const std::string& text) {
+    if (text.size() + 1 >= kMaxData) return 4052;
     return cls_array_push(arr, cls_newstring(nullptr, text));
 }
 

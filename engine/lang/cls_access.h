@@ -60,7 +60,8 @@ clskey cls_instance_arr(clskey key);
 clskey cls_dynamic_arr(clskey key);
 clskey cls_classattrib_arr(clskey key);
 
-// --- writing (4005 returned for a node of another kind)
+// --- writing (4005 returned for a node of another kind; 4052 for a value
+// of 2^25 bytes or more, which a node cannot hold)
 int cls_set_num(clskey key, double value);
 // A text with room in the node is written in place; a longer one is made
 // anew and taken in place (cls_rekey), so every holder sees it.

@@ -171,6 +171,22 @@ TEST_F(ClsAccess, MembersDeclaredInAnObjectAreReadAndWrittenThroughTheirKeys) {
     EXPECT_EQ(lines(), std::vector<std::string>{});
 }
 
+TEST_F(ClsAccess, ValuesTooLargeForANodeAreRefused) {
+    const std::string huge(std::size_t{1} << 25, 'x');
+    const clskey o = instance();
+    const clskey a = cls_newarray(nullptr);
+    const clskey s = cls_newstring(nullptr, "short");
+    EXPECT_EQ(cls_declare_str(o, "m", huge), 4052);
+    EXPECT_EQ(cls_declare_blob(o, "b", huge.data(), huge.size()), 4052);
+    EXPECT_EQ(cls_set_str(s, huge), 4052);
+    EXPECT_STREQ(cls_get_str(s), "short");
+    EXPECT_EQ(cls_arr_setstr(a, 0, huge), 4052);
+    EXPECT_EQ(cls_arr_push_str(a, huge), 4052);
+    EXPECT_EQ(cls_arr_nels(a), -1);
+    EXPECT_EQ(cls_dynamic_arr(o), nullkey) << "nothing was declared";
+    EXPECT_EQ(lines(), (std::vector<std::string>{"class element too large to store", "class element too large to store"}));
+}
+
 TEST_F(ClsAccess, MembersAreDeclaredOnlyInInstances) {
     const clskey n = cls_newnumber("num", 1);
     EXPECT_EQ(cls_declare_num(n, "m", 1), 4005);
