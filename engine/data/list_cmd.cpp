@@ -128,13 +128,14 @@ std::string_view cell_view(const listcoldf& c, std::int32_t j, const listoptdf& 
 
 // Appends text with the markup braces shown as characters.
 void append_safe(std::string& out, std::string_view t) {
-    for (std::size_t a = 0; a < t.size();) {
-        const std::size_t b = t.find_first_of("{}", a);
-        out.append(t.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
-        if (b == std::string_view::npos) break;
+    std::size_t a = 0;
+    for (std::size_t b = 0; b < t.size(); ++b) {
+        if (t[b] != '{' && t[b] != '}') continue;
+        out.append(t.substr(a, b - a));
         out += t[b] == '{' ? "{c -(}" : "{c )-}";
         a = b + 1;
     }
+    out.append(t.substr(a));
 }
 
 // Appends text fitted into width places: cut with ".." when longer, then

@@ -822,29 +822,33 @@ constexpr directive kDirectives[] = {
 };
 constexpr std::size_t kNDirectives = sizeof kDirectives / sizeof kDirectives[0];
 
-// The table ordered by name, for a binary search.
+// The table by name: an open-addressed hash of the names. Every line of
+// output names a few directives, so a lookup is one short hash and mostly
+// one comparison.
 struct directive_index {
-    std::array<const directive*, kNDirectives> by_name{};
+    static constexpr std::size_t kSlots = 512;  // a power of two, over four times the names
+    std::array<const directive*, kSlots> slot{};
+    static std::size_t hash(const char* p, std::size_t n) {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+        return h & (kSlots - 1);
+    }
     directive_index() {
-        for (std::size_t i = 0; i < kNDirectives; ++i) by_name[i] = &kDirectives[i];
-        std::sort(by_name.begin(), by_name.end(),
-                  [](const directive* a, const directive* b) { return std::strcmp(a->name, b->name) < 0; });
+        for (const directive& d : kDirectives) {
+            std::size_t k = hash(d.name, std::strlen(d.name));
+            while (slot[k] != nullptr) k = (k + 1) & (kSlots - 1);
+            slot[k] = &d;
+        }
     }
 };
 
 const directive* find_directive(const char* name, std::size_t len) {
     static const directive_index index;
-    std::size_t lo = 0, hi = kNDirectives;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        const char* n = index.by_name[mid]->name;
-        int cmp = std::strncmp(n, name, len);
-        if (cmp == 0 && n[len] != '\0') cmp = 1;  // n is longer
-        if (cmp == 0) return index.by_name[mid];
-        if (cmp < 0) lo = mid + 1;
-        else hi = mid;
+    for (std::size_t k = directive_index::hash(name, len);; k = (k + 1) & (directive_index::kSlots - 1)) {
+        const directive* d = index.slot[k];
+        if (d == nullptr) return nullptr;
+        if (std::strncmp(d->name, name, len) == 0 && d->name[len] == '\0') return d;
     }
-    return nullptr;
 }
 
 }  // namespace
