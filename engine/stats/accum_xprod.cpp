@@ -307,18 +307,77 @@ obsblocksdf xprod_blocks(int V) {
     return obsblocksdf(ifin.nobs1, ifin.nobs2, V1 * V1 * sizeof(double));
 }
 
-// One observation's products added into a partial P (leading dimension V1);
+// One observation's products added into a partial P (leading dimension LD);
 // raw sums also go into column 0. A row whose value is exactly 0 adds
 // nothing.
-inline void xprod_add(double* P, std::size_t V1, int V, const double* x, double wp, bool raw) {
+inline void xprod_add(double* P, std::size_t LD, int V, const double* x, double wp, bool raw) {
     for (int i = 1; i <= V; ++i) {
         const double xi = x[i];
         if (xi == 0.0) continue;
-        double* Pi = P + i * V1;
+        double* Pi = P + i * LD;
         const double a = wp * xi;
         if (raw) Pi[0] += a;
         for (int j = 1; j <= i; ++j) Pi[j] += a * x[j];
     }
+}
+
+// The products of a chunk of observations. Row k of the chunk (stride XS,
+// at least ldpart(V) doubles, zero past column V) holds an observation's
+// terms with 1 in column 0, w[k] its weight. Each element of the partial
+// still adds the chunk's observations in order, as xprod_add would (a zero
+// row adds a zero product, which leaves a sum that started at +0 as it
+// was); only the elements are taken two rows and four columns at a time.
+// Rows V + 1 and the columns right of the diagonal are scratch.
+constexpr int kChunk = 32;
+typedef double v2d __attribute__((vector_size(16)));
+inline v2d ld2(const double* p) noexcept {
+    v2d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void st2(double* p, v2d v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+// The leading dimension of a chunked partial: rows and columns 0 ... V + 1
+// rounded up to whole tiles.
+std::size_t ldpart(int V) { return (static_cast<std::size_t>(V) + 2 + 3) / 4 * 4; }
+
+void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c) {
+    double a0[kChunk], a1[kChunk];
+    for (int i = 1; i <= V; i += 2) {
+        for (int k = 0; k < c; ++k) {
+            a0[k] = w[k] * xc[k * XS + i];
+            a1[k] = w[k] * xc[k * XS + i + 1];
+        }
+        double* P0 = P + i * LD;
+        double* P1 = P0 + LD;
+        for (int j = 0; j < i + 2; j += 4) {
+            v2d s00 = ld2(P0 + j), s01 = ld2(P0 + j + 2), s10 = ld2(P1 + j), s11 = ld2(P1 + j + 2);
+            for (int k = 0; k < c; ++k) {
+                const double* xk = xc + k * XS + j;
+                const v2d x0 = ld2(xk), x1 = ld2(xk + 2);
+                const v2d b0 = {a0[k], a0[k]}, b1 = {a1[k], a1[k]};
+                s00 += b0 * x0;
+                s01 += b0 * x1;
+                s10 += b1 * x0;
+                s11 += b1 * x1;
+            }
+            st2(P0 + j, s00);
+            st2(P0 + j + 2, s01);
+            st2(P1 + j, s10);
+            st2(P1 + j + 2, s11);
+        }
+    }
+}
+
+// Adds chunk rows 0 ... c - 1 into P: by xprod_chunk when every term is
+// finite, else row by row (a product with an infinite term is not 0).
+void xprod_rows(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c, bool raw) {
+    bool finite = true;
+    for (int k = 0; k < c && finite; ++k)
+        for (int j = 1; j <= V; ++j)
+            if (!std::isfinite(xc[k * XS + j])) finite = false;
+    if (finite) return xprod_chunk(P, LD, V, xc, XS, w, c);
+    for (int k = 0; k < c; ++k) xprod_add(P, LD, V, xc + k * XS, w[k], raw);
 }
 
 // Centres x[1..V] on the means m[1..V] and adds the weighted deviations to D.
@@ -331,11 +390,11 @@ inline void centre_obs(double* x, const double* m, int V, double wp, double* D) 
 
 // Adds a block's partial (rows 1..V, with column 0 and row 0 when raw) into M
 // and, when given, its deviation sums into D.
-void fold_block(double* M, const double* P, std::size_t V1, int V, bool raw, double* D, const double* Dp) {
+void fold_block(double* M, const double* P, std::size_t LD, int V, bool raw, double* D, const double* Dp) {
     const std::size_t ms = static_cast<std::size_t>(matsize);
     if (raw) M[0] += P[0];
     for (int i = 1; i <= V; ++i) {
-        const double* Pi = P + i * V1;
+        const double* Pi = P + i * LD;
         double* Mi = M + i * ms;
         for (int j = raw ? 0 : 1; j <= i; ++j) Mi[j] += Pi[j];
     }
@@ -379,9 +438,12 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         wmean = sw / static_cast<double>(n);
     }
     const obsblocksdf ob = xprod_blocks(V);
-    std::vector<double> P, D, Dp, m;
+    const std::size_t LD = ldpart(V);
+    std::vector<double> P, D, Dp, m, xc, wc;
     try {
-        P.assign(V1 * V1, 0.0);
+        P.assign(LD * LD, 0.0);
+        xc.assign(kChunk * LD, 0.0);
+        wc.assign(kChunk, 0.0);
         if (dev) {
             D.assign(V1, 0.0);
             Dp.assign(V1, 0.0);
@@ -419,23 +481,31 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         std::fill(P.begin(), P.end(), 0.0);
         if (dev) std::fill(Dp.begin(), Dp.end(), 0.0);
         const smpsharedf r = ob.obs(b);
+        int c = 0;
         for (std::int64_t o = r.lo; o < r.hi; ++o) {
             const auto obs = static_cast<std::int32_t>(o);
-            if (!useobs(obs, x, mode)) continue;
+            double* xr = xc.data() + static_cast<std::size_t>(c) * LD;
+            if (!useobs(obs, xr, mode)) continue;
             if (brk()) return brk();
             double wp = 1.0;
             if (wt) {
-                wp = aw ? x[0] / wmean : x[0];
+                wp = aw ? xr[0] / wmean : xr[0];
                 if (aw) wgtput(obs, wp);
             }
             if (dev)
-                centre_obs(x, m.data(), V, wp, Dp.data());
+                centre_obs(xr, m.data(), V, wp, Dp.data());
             else
-                P[0] += wt ? wcount(x[0], aw, wt) : 1.0;
-            xprod_add(P.data(), V1, V, x, wp, !dev);
+                P[0] += wt ? wcount(xr[0], aw, wt) : 1.0;
+            xr[0] = 1.0;
+            wc[static_cast<std::size_t>(c)] = wp;
+            if (++c == kChunk) {
+                xprod_rows(P.data(), LD, V, xc.data(), LD, wc.data(), c, !dev);
+                c = 0;
+            }
             ++n;
         }
-        fold_block(M, P.data(), V1, V, !dev, dev ? D.data() : nullptr, Dp.data());
+        if (c) xprod_rows(P.data(), LD, V, xc.data(), LD, wc.data(), c, !dev);
+        fold_block(M, P.data(), LD, V, !dev, dev ? D.data() : nullptr, Dp.data());
     }
     if (dev) centre_fix(M, V, D.data());
     *np = n;
@@ -481,13 +551,14 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     const obsblocksdf ob = xprod_blocks(V);
     const std::size_t nb = static_cast<std::size_t>(ob.bl.nb);
     // Per-thread scratch and per-block partials start on their own cache lines.
-    const std::size_t XS = padded(V1), PS = padded(V1 * V1), FS = 2 * XS;
+    const std::size_t LD = ldpart(V);
+    const std::size_t XS = padded(V1), PS = padded(LD * LD), FS = 2 * XS, CS = padded(kChunk * (LD + 1));
     std::vector<double> xs, P, Ds, D, m;
     std::vector<float> mins, maxs;
     std::vector<std::int64_t> cut;
     try {
         cut = ob.cuts(L.list.data(), n);
-        xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
+        xs.assign(static_cast<std::size_t>(p) * CS, 0.0);
         P.assign(nb * PS, 0.0);
         if (dev) {
             Ds.assign(nb * XS, 0.0);
@@ -512,7 +583,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
         if (W <= 0) return 0;
         for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
-            double* xt = xs.data() + t * XS;
+            double* xt = xs.data() + t * CS;
             double* Pb = Ds.data() + b * XS;
             for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
                 if (brk()) return;
@@ -529,14 +600,17 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         std::fill(Ds.begin(), Ds.end(), 0.0);
     }
     for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
-        double* xt = xs.data() + t * XS;
+        double* xc = xs.data() + t * CS;
+        double* wc = xc + kChunk * LD;
         double* Pb = P.data() + b * PS;
         double* Db = dev ? Ds.data() + b * XS : nullptr;
         float* mn = minmax ? mins.data() + t * FS : nullptr;
         float* mx = minmax ? maxs.data() + t * FS : nullptr;
+        int c = 0;
         for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[k];
+            double* xt = xc + static_cast<std::size_t>(c) * LD;
             useobs_smp(obs, xt, mode);
             const double wp = wprime(k);
             if (aw) wgtput(obs, wp);
@@ -546,12 +620,18 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
                 centre_obs(xt, m.data(), V, wp, Db);
             else
                 Pb[0] += wt ? wcount(wl[k], aw, wt) : 1.0;
-            xprod_add(Pb, V1, V, xt, wp, !dev);
+            xt[0] = 1.0;
+            wc[c] = wp;
+            if (++c == kChunk) {
+                xprod_rows(Pb, LD, V, xc, LD, wc, c, !dev);
+                c = 0;
+            }
         }
+        if (c) xprod_rows(Pb, LD, V, xc, LD, wc, c, !dev);
     });
     if (brk()) return brk();
     for (std::size_t b = 0; b < nb; ++b)
-        fold_block(M, P.data() + b * PS, V1, V, !dev, dev ? D.data() : nullptr, dev ? Ds.data() + b * XS : nullptr);
+        fold_block(M, P.data() + b * PS, LD, V, !dev, dev ? D.data() : nullptr, dev ? Ds.data() + b * XS : nullptr);
     if (minmax)
         for (int t = 0; t < p; ++t)
             for (int i = 1; i <= V; ++i) {
