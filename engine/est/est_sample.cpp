@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,19 @@ std::int32_t fastaccess1 = 0;
 std::int32_t fastaccess2 = 0;
 std::int32_t useraccess3 = 0, useraccess4 = 0, useraccess5 = 0, useraccess6 = 0, useraccess7 = 0;
 unsigned char anysumok = 0;
+samplelistdf samplelist;
+
+const std::int32_t* samplelistdf::get(std::int64_t* n) const noexcept {
+    if (!valid || nobs1 != ifin.nobs1 || nobs2 != ifin.nobs2 || fa0 != fastaccess0 || fa1 != fastaccess1) return nullptr;
+    *n = static_cast<std::int64_t>(list.size());
+    return list.data();
+}
+
+void samplelistdf::clear() noexcept {
+    want = false;
+    valid = false;
+    obsvec().swap(list);
+}
 
 namespace {
 
@@ -255,10 +270,15 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     };
     std::vector<fielddf> fields;
     for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], typlist[v - 1]});
+    const fielddf mf{dataset.mapi[m - 1], typlist[m - 1]}, wf{dataset.mapi[w - 1], typlist[w - 1]};
+    const fielddf lf{l ? dataset.mapi[l - 1] : 0, l ? typlist[l - 1] : kTypeByte};
+    const fielddf ff{first ? dataset.mapi[first - 1] : 0, first ? typlist[first - 1] : kTypeByte};
+    // Whether observation j is in the sample; its marker, weight and list
+    // code written.
     auto one = [&](exppgmdf* mi, exppgmdf* mw, std::int32_t j) {
         bool in = !useif || xeq(mi, j) != 0;
+        unsigned char* rec = obsptr(j);
         if (in) {
-            const unsigned char* rec = obsptr(j);
             for (const fielddf& f : fields) {
                 const unsigned char* p = rec + f.off;
                 if (isstrtype(f.type) ? *p == 0 : decode_cell(f.type, p) >= misval_code(0)) {
@@ -279,30 +299,68 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
                 badfw.store(1, std::memory_order_relaxed);
             }
         }
-        store(m, j, in ? 1 : 0);
-        store(w, j, in ? wv : 0);
-        if (l) store(l, j, in ? (talvo_data(first, j) == 0 ? 1 : 2) : 0);
+        encode_cell(mf.type, rec + mf.off, in ? 1 : 0);
+        encode_cell(wf.type, rec + wf.off, in ? wv : 0);
+        if (l) encode_cell(lf.type, rec + lf.off, in ? (decode_cell(ff.type, rec + ff.off) == 0 ? 1 : 2) : 0);
+        return in;
     };
+    const bool keeplist = samplelist.want && mode == 3;
+    samplelist.clear();
+    std::int32_t cnt = 0;
     if (ifin.nobs2 >= ifin.nobs1) {
         if (useif) xeqrange(ifp);
         if (weighted) xeqrange(wep);
         const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
         const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
         const smpsplitdf s = par ? smp_split(n, kSetfaD) : smpsplitdf{1, n};
-        for_each_share(s, n, ifin.nobs1, [&](int, std::int64_t lo, std::int64_t hi) {
+        // A split pass counts per share and, when asked, lists its share's
+        // observations from the share's start (moved down in share order).
+        const bool listing = keeplist && s.T > 1;
+        std::int32_t* list = nullptr;
+        if (listing) {
+            try {
+                samplelist.list.resize(static_cast<std::size_t>(n));
+                list = samplelist.list.data();
+            } catch (const std::bad_alloc&) {
+                samplelist.clear();
+            }
+        }
+        std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
+        for_each_share(s, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
-            for (std::int64_t j = lo; j < hi; ++j) one(&mi, &mw, static_cast<std::int32_t>(j));
+            std::int32_t c = 0;
+            std::int32_t* out = list ? list + (lo - ifin.nobs1) : nullptr;
+            for (std::int64_t j = lo; j < hi; ++j)
+                if (one(&mi, &mw, static_cast<std::int32_t>(j))) {
+                    if (out) out[c] = static_cast<std::int32_t>(j);
+                    ++c;
+                }
+            counts[static_cast<std::size_t>(t)] = c;
         });
+        for (int t = 0; t < s.T; ++t) {
+            const std::int32_t c = counts[static_cast<std::size_t>(t)];
+            const std::int64_t from = smp_share(s, t, n).lo;
+            if (list && c > 0 && from != cnt)
+                std::memmove(list + cnt, list + from, static_cast<std::size_t>(c) * sizeof(std::int32_t));
+            cnt += c;
+        }
+        if (list) {
+            samplelist.list.resize(static_cast<std::size_t>(cnt));
+            samplelist.valid = true;
+            samplelist.nobs1 = ifin.nobs1;
+            samplelist.nobs2 = ifin.nobs2;
+            samplelist.fa0 = m;
+            samplelist.fa1 = l;
+        }
     }
     if (badfw.load()) return error(401);
-    std::int32_t cnt = 0;
+    // The sum of the weights in the sample, in observation order (iweights
+    // only: their sum must be positive).
     double wsum = 0;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(m, j) == 1) {
-            ++cnt;
-            wsum += talvo_data(w, j);
-        }
+    if (!anysumok && weighted && wt == kWgtIweight)
+        for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
+            if (talvo_data(m, j) == 1) wsum += talvo_data(w, j);
     if (count) *count = cnt;
     if (!anysumok) {
         const bool few = cnt < 2 || (weighted && wt == kWgtIweight && !(wsum > 0));

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/data/sample.h"
+
 namespace talvo {
 
 // Variable numbers of the sample marker (byte), the observation-list or
@@ -32,6 +34,24 @@ int createfa0(int keepmarker);
 int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,
              std::int32_t* count);
 int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3);
+
+// The observations of the sample, ascending, as the parallel pass of the
+// set-up found them: a command that reads its sample several times asks for
+// them before the set-up (want) and drops them when it is done; the set-up
+// drops any former list and builds one only when asked, in mode 3 and with
+// its pass split over threads (valid then). The passes borrow the list while
+// it matches the current range and work variables.
+struct samplelistdf {
+    bool want = false;
+    bool valid = false;
+    obsvec list;
+    std::int32_t nobs1 = 0, nobs2 = 0, fa0 = 0, fa1 = 0;
+    // The list when it is valid for ifin.nobs1..nobs2 and the current marker
+    // and list variables, else null; *n its length.
+    const std::int32_t* get(std::int64_t* n) const noexcept;
+    void clear() noexcept;
+};
+extern samplelistdf samplelist;
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
 // ret2000 for an estimation step, with the 0 of a by-group that is skipped

@@ -132,7 +132,13 @@ int make_lists(sampledf& L, int* expected) {
         return error(909);
     }
     std::int32_t* list = L.list.data();
-    if (L.weighted) {
+    std::int64_t kept = 0;
+    if (const std::int32_t* kl = L.weighted ? nullptr : samplelist.get(&kept); kl) {
+        // The list the sample set-up kept (see samplelistdf).
+        L.list = obsvec();
+        L.os.list = kl;
+        L.os.n = kept;
+    } else if (L.weighted) {
         L.os.n = buildobslistwithwgt_smp(list, L.wl.data(), &L.sumw, ifin.nobs1, ifin.nobs2);
     } else if (*expected >= 0 && static_cast<std::int64_t>(ifin.nobs2) == static_cast<std::int64_t>(ifin.nobs1) + *expected - 1) {
         for (std::int64_t k = 0; k < len; ++k) list[k] = ifin.nobs1 + static_cast<std::int32_t>(k);
@@ -140,7 +146,7 @@ int make_lists(sampledf& L, int* expected) {
     } else {
         L.os.n = buildobslist_smp(list, ifin.nobs1, ifin.nobs2);
     }
-    L.os.list = list;
+    if (!L.os.list) L.os.list = list;
     if (*expected == -1) {
         *expected = static_cast<int>(L.os.n);
     } else if (*expected != L.os.n) {
@@ -557,7 +563,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     std::vector<float> mins, maxs;
     std::vector<std::int64_t> cut;
     try {
-        cut = ob.cuts(L.list.data(), n);
+        cut = ob.cuts(L.os.list, n);
         xs.assign(static_cast<std::size_t>(p) * CS, 0.0);
         P.assign(nb * PS, 0.0);
         if (dev) {
@@ -576,7 +582,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const std::int32_t* list = L.list.data();
+    const std::int32_t* list = L.os.list;
     const double* wl = L.weights();
     auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
     if (dev) {
@@ -683,7 +689,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     std::vector<float> mins, maxs;
     std::vector<std::int64_t> cut;
     try {
-        cut = ob.cuts(L.list.data(), n);
+        cut = ob.cuts(L.os.list, n);
         xs.assign(static_cast<std::size_t>(p) * XS, 0.0);
         // A partial per thread: each thread adds only its own rows, so the
         // rows of the threads' partials never overlap.
@@ -702,7 +708,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const std::int32_t* list = L.list.data();
+    const std::int32_t* list = L.os.list;
     const double* wl = L.weights();
     auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
     if (dev || minmax) {

@@ -69,11 +69,14 @@ void elname(int i, std::string* op, std::string* name) {
 
 // --- the residual and score passes ------------------------------------------------
 
-// The observations of the passes: decided once per fit.
+// The observations of the passes: decided once per fit. The list is the
+// one the sample set-up kept when it still matches, else built here.
 struct passplan {
     bool decided = false;
     bool par = false;
-    obsvec list;
+    obsvec own;
+    const std::int32_t* list = nullptr;
+    std::int64_t n = 0;
     smpsplitdf sp{1, 0};
 };
 
@@ -84,20 +87,27 @@ int decide(passplan& pl) {
     smpsplitdf sp = smp_split(n, kPassD);
     smpprocs_cur = sp.T;
     if (sp.T <= 1) return 0;
-    try {
-        pl.list.resize(static_cast<std::size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return error(909);
+    std::int64_t c = 0;
+    if (const std::int32_t* kept = samplelist.get(&c); kept) {
+        pl.list = kept;
+    } else {
+        try {
+            pl.own.resize(static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
+        c = buildobslist_smp(pl.own.data(), ifin.nobs1, ifin.nobs2);
+        pl.own.resize(static_cast<std::size_t>(c));
+        pl.list = pl.own.data();
     }
-    const int c = buildobslist_smp(pl.list.data(), ifin.nobs1, ifin.nobs2);
-    pl.list.resize(static_cast<std::size_t>(c));
     sp = smp_split(c, kPassD);
     smpprocs_cur = sp.T;
     if (sp.T <= 1) {
-        pl.list.clear();
-        pl.list.shrink_to_fit();
+        obsvec().swap(pl.own);
+        pl.list = nullptr;
         return 0;
     }
+    pl.n = c;
     pl.par = true;
     pl.sp = sp;
     return 0;
@@ -180,17 +190,17 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             }
         }
     } else {
-        const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
+        const std::int64_t n = pl.n;
         std::vector<std::int64_t> cut;
         try {
-            cut = ob.cuts(pl.list.data(), n);
+            cut = ob.cuts(pl.list, n);
         } catch (const std::bad_alloc&) {
             return error(909);
         }
         for_each_block(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
             for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {
                 if (brk()) return;
-                add(pl.list[static_cast<std::size_t>(k)], part[static_cast<std::size_t>(b)]);
+                add(pl.list[k], part[static_cast<std::size_t>(b)]);
             }
         });
         if (brk()) return brk();
@@ -215,11 +225,11 @@ int reg2score(const fitdata& f, passplan& pl, std::int32_t sv) {
         }
         return 0;
     }
-    const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
+    const std::int64_t n = pl.n;
     for_each_share(pl.sp, n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) {
             if (brk()) return;
-            one(pl.list[static_cast<std::size_t>(k)]);
+            one(pl.list[k]);
         }
     });
     return brk();
@@ -256,7 +266,7 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
         }
     } else {
         const int T = pl.sp.T;
-        const std::int64_t n = static_cast<std::int64_t>(pl.list.size());
+        const std::int64_t n = pl.n;
         std::vector<std::vector<double>> bufs;
         std::vector<std::int64_t> cnt(static_cast<std::size_t>(T), 0);
         try {
@@ -267,7 +277,7 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
         for_each_share(pl.sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
             for (std::int64_t q = lo; q < hi; ++q) {
                 if (brk()) return;
-                cnt[static_cast<std::size_t>(t)] += one(pl.list[static_cast<std::size_t>(q)], bufs[static_cast<std::size_t>(t)].data());
+                cnt[static_cast<std::size_t>(t)] += one(pl.list[q], bufs[static_cast<std::size_t>(t)].data());
             }
         });
         for (std::int64_t c : cnt) nlev1 += c;
@@ -554,6 +564,15 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     int v = vlist.lnvar;
     if (v > matsize - 2) return error(908);
     const unsigned char centred = ro->constant && !ro->hascons;
+    // The sample's list serves the moment pass and the passes of reg2; it
+    // goes when this step fails.
+    struct listkeeper {
+        bool keep = false;
+        ~listkeeper() {
+            if (!keep) samplelist.clear();
+        }
+    } kept;
+    samplelist.want = true;
     {
         const int rc = buildmtx(1, A, 0, ro->means, ro->format, &centred, clustvar);
         if (rc != 0 && rc != 2000) return rc;
@@ -615,6 +634,7 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     } else if (!symatstor("VCE", A, 2, v)) {
         return ab_est(0);
     }
+    kept.keep = true;
     return 0;
 }
 
@@ -719,6 +739,10 @@ void regrslt(const regsumdf* r) {
 }
 
 int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
+    // The sample's list kept for the passes goes on every path.
+    struct listdrop {
+        ~listdrop() { samplelist.clear(); }
+    } drop;
     int k = 0;
     const regsumdf* stored = static_cast<const regsumdf*>(dmfind("regress", kDmEstResult, &k));
     if (!stored) return error(301);
@@ -870,7 +894,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     } else if (rob->scoregiven && rob->scorevar) {
         if (const int rc = reg2score(fd, plan, rob->scorevar); rc) return ab_est(0), rc;
     }
-    plan.list.clear();
+    obsvec().swap(plan.own);
 
     int rc = store_regfit(&r, regfitdf{rss, tss, mss, mse, r2, r2a, F, df_r, df_t, rank, df_m}, b, k);
     if (rc) return rc;
