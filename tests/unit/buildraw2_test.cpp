@@ -174,7 +174,9 @@ TEST_F(Buildraw2, ProcessorsAgree) {
         testsup::set_procs(4);
         ASSERT_EQ(build(true, "y x1 x2 [aw=w] if x2 > 0", dev, 7), 0);
         for (std::size_t i = 0; i < one.M.size(); ++i)
-            if (one.M[i] != -7.0) EXPECT_PRED2(close, g_res.M[i], one.M[i]) << i;
+            if (one.M[i] != -7.0) {
+                EXPECT_PRED2(close, g_res.M[i], one.M[i]) << i;
+            }
         EXPECT_EQ(g_res.marker, one.marker);
     }
 }

@@ -58,7 +58,9 @@ TEST_F(ClsAccess, PopAndDeleteLowerTheHighestIndex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const clskey a = array_with(c.filled);
-        if (c.emptied >= 0) ASSERT_EQ(cls_add_to_array(cls_node(a), c.emptied, nullkey), 0);
+        if (c.emptied >= 0) {
+            ASSERT_EQ(cls_add_to_array(cls_node(a), c.emptied, nullkey), 0);
+        }
         EXPECT_EQ(c.pop ? cls_array_pop(a) : cls_array_delete_el(a, c.index), 0);
         EXPECT_EQ(cls_node(a)->maxdex, c.maxdex);
         EXPECT_EQ(lines(), c.printed);

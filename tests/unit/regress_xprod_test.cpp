@@ -205,7 +205,9 @@ TEST_F(RegXprod, SameMatrixOnEveryPath) {
                     procs(p, false);
                     ASSERT_EQ(run(probe, args.c_str()), 0) << what;
                     res.push_back({g_probe.M, g_probe.mn, g_probe.mx, g_probe.nobs, xprod_last_path});
-                    if (std::string(wg) == " [aw=w]") EXPECT_NEAR(g_probe.wmean, 1.0, 1e-12) << what << " p=" << p;
+                    if (std::string(wg) == " [aw=w]") {
+                        EXPECT_NEAR(g_probe.wmean, 1.0, 1e-12) << what << " p=" << p;
+                    }
                 }
                 EXPECT_EQ(res[0].path, xprod_path::serial);
                 EXPECT_NE(res[1].path, xprod_path::serial) << what;
