@@ -822,6 +822,19 @@ int cls_runcmd(const std::string& whole, clsresult* out) {
     return rc;
 }
 
+int cls_pgm_newactive(const std::string& text, clskey key) {
+    if (!cls_node(key)) return error(4010);
+    const clskey prev = cls_active();
+    int rc = cls_set_active(key);
+    if (rc != 0) rc = error(rc);
+    clsresult r;
+    if (rc == 0) rc = cls_runcmd(text, &r);
+    cls_drop_result(r);
+    if (const int back = cls_set_active(prev); rc == 0 && back != 0) rc = error(back);
+    clsrtn_clear();
+    return rc;
+}
+
 void cls_drop_result(const clsresult& r) {
     if (r.kind != 3) return;
     const clsnode* n = cls_node(r.key);

@@ -54,6 +54,11 @@ bool cls_findref(const std::string& path, bool global, clslookup* out);
 // Resolves and runs a class reference (the text without its leading period,
 // followed by arguments). 0 or a return code (reported).
 int cls_runcmd(const std::string& text, clsresult* out);
+// Runs a reference (periods before it skipped) with the object key made
+// current, the previous one restored and a pending class return value
+// cleared afterwards; its result is dropped. 4010 when key reaches nothing,
+// 4013 when it is no instance or class type; else the reference's code.
+int cls_pgm_newactive(const std::string& text, clskey key);
 // Removes a result's object when no one holds it.
 void cls_drop_result(const clsresult& r);
 // The text of a result as a macro sees it.

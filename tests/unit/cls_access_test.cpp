@@ -197,6 +197,22 @@ TEST_F(ClsAccess, MembersAreDeclaredOnlyInInstances) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"invalid type usage", "class key not found", "invalid type usage"}));
 }
 
+TEST_F(ClsAccess, AReferenceRunsWithAnObjectMadeCurrent) {
+    const clskey o = instance();
+    ASSERT_EQ(cls_declare_num(o, "n", 1), 0);
+    // A one-name path is a member of the object made current, which goes
+    // back afterwards.
+    EXPECT_EQ(cls_pgm_newactive("..n.ref_n + 2", o), 0);
+    clskey n = cls_keyofnm("g.n");
+    cls_drill(&n);
+    EXPECT_EQ(cls_node(n)->refcount, 3);
+    EXPECT_EQ(cls_active(), nullkey);
+    EXPECT_EQ(cls_pgm_newactive("n", nullkey), 4010);
+    EXPECT_EQ(cls_pgm_newactive("n", cls_newnumber(nullptr, 1)), 4013);
+    EXPECT_EQ(cls_active(), nullkey);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"class key not found", "not a class type"}));
+}
+
 TEST_F(ClsAccess, KeyTextsAndRenaming) {
     const clskey v = cls_newstring(nullptr, "kept");
     cls_make_named_keyref("old", v);
