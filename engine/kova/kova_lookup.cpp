@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_library.h"
 #include "engine/kova/kova_opcodes.h"
+#include "engine/kova/kova_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
 
@@ -112,11 +114,59 @@ void m_cleanpgm(std::int32_t* code, std::int32_t words) {
     }
 }
 
+namespace {
+
+// A structure's member directory: from word 4 the member records {0, type,
+// name}, one per member, then type records {1, el, org, fcn, struct name,
+// pointer target} and texts {2, c, c - 1 words ending in a NUL}, up to the
+// end mark 3. Every address used must lead to a record of its kind: a
+// member's type and name, a struct member's struct name, and a pointer's
+// target, which lies after the pointer's record (so chains end).
+int checkstructdef(const std::int32_t* code, std::int32_t n) {
+    if (n < 5 || code[2] != op_structdef) return 1;
+    const std::int32_t members = code[3];
+    if (members < 0 || 4 + 3 * static_cast<std::int64_t>(members) > n) return 1;
+    std::vector<char> at(static_cast<std::size_t>(n), 0);  // 'M', 'T' or 'S' where a record or text starts
+    std::int32_t k = 4;
+    for (;;) {
+        if (k >= n) return 1;  // no end mark
+        const std::int32_t t = code[k];
+        if (t == 3) break;
+        if (t == 0 || t == 1) {
+            const std::int32_t len = t == 0 ? 3 : 6;
+            if (k + static_cast<std::int64_t>(len) > n) return 1;
+            at[static_cast<std::size_t>(k)] = t == 0 ? 'M' : 'T';
+            k += len;
+        } else if (t == 2) {
+            const std::int32_t c = k + 1 < n ? code[k + 1] : 0;
+            if (c < 2 || k + 1 + static_cast<std::int64_t>(c) > n) return 1;
+            if (!std::memchr(code + k + 2, 0, static_cast<std::size_t>(c - 1) * 4)) return 1;
+            at[static_cast<std::size_t>(k + 2)] = 'S';
+            k += 1 + c;
+        } else {
+            return 1;
+        }
+    }
+    auto is = [&](std::int32_t w, char kind) { return w >= 0 && w < n && at[static_cast<std::size_t>(w)] == kind; };
+    for (std::int32_t j = 0; j < members; ++j) {
+        const std::int32_t r = 4 + 3 * j;
+        if (!is(r, 'M') || !is(code[r + 1], 'T') || !is(code[r + 2], 'S')) return 1;
+    }
+    for (std::int32_t r = 4; r < n; ++r) {
+        if (at[static_cast<std::size_t>(r)] != 'T') continue;
+        if (code[r + 1] == kTyStruct && !is(code[r + 4], 'S')) return 1;
+        if (code[r + 1] == kTyPointer && code[r + 5] >= 0 && (code[r + 5] <= r || !is(code[r + 5], 'T'))) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int m_checkcode(const mobjdf* fn) {
     const auto* code = static_cast<const std::int32_t*>(fn->data);
     const std::int32_t n = fn->rows;
     if (n < 3 || static_cast<std::uint64_t>(n) * 4 > fn->size) return 1;
-    if (fn->cols == -1) return code[2] == 139 ? 0 : 1;  // a struct's member directory
+    if (fn->cols == -1) return checkstructdef(code, n);  // a struct's member directory
     auto inside = [n](std::int64_t w) { return w >= 2 && w < n; };
     auto name_ok = [&](std::int32_t at) {
         const std::int32_t c = code[at];

@@ -32,22 +32,15 @@ run 'capture noisily fdause v8, clear' 'display "rc=" _rc " N=" _N'
 check "version 8 refused" 'grep -q "file v8.xpt not .xpt format" out && grep -q "rc=610 N=0" out'
 
 # Random mutations never crash or hang the readers.
-python3 - <<'PY'
-import random
+python3 - "$(dirname "$0")/lib" <<'PY'
+import random, sys
+sys.path.insert(0, sys.argv[1])
+from mutate import mutate
 random.seed(45)
 for name, ext in (("k", "xml"), ("w", "xml"), ("one", "xpt")):
     base = bytearray(open(name + "." + ext, "rb").read())
     for i in range(60):
-        b = bytearray(base)
-        for _ in range(random.randint(1, 12)):
-            op = random.random()
-            at = random.randrange(len(b))
-            if op < 0.5:
-                b[at] = random.randrange(256)
-            elif op < 0.75:
-                del b[at:at + random.randint(1, 40)]
-            else:
-                b[at:at] = bytes(random.randrange(256) for _ in range(random.randint(1, 40)))
+        b = mutate(bytearray(base), random, random.randint(1, 12))
         open("m%s%d.%s" % (name, i, ext), "wb").write(bytes(b))
 with open("m.do", "w") as f:
     for i in range(60):

@@ -95,3 +95,16 @@ kova: (i32at("lslot.mlib", i32at("lslot.mlib", 16 + 2000) + 18 + 16), i32at("lsl
 kova: poke("lslot.mlib", i32at("lslot.mlib", 16 + 2000) + 18 + 20, "%4bs", 9); poke("lslot.mlib", i32at("lslot.mlib", 16 + 2004) + 18 + 20, "%4bs", -3)
 kova: s1(1)
 kova: s2(1)
+* A structure whose member directory points outside itself is not loaded
+quietly do fixtures/structdef
+kova_mlib create lst
+kova_mlib add lst pt()
+kova_drop pt()
+quietly kova_mlib index
+kova: p = pt(); (eltype(p) == "struct", rows(p))
+kova_drop p
+kova: w = i32at("lst.mlib", 16 + 2000) + 18
+kova: (i32at("lst.mlib", w + 8), i32at("lst.mlib", w + 12) == 2, i32at("lst.mlib", w + 20))
+kova: poke("lst.mlib", w + 20, "%4bs", 99999)
+kova_clear
+kova: p = pt()
