@@ -65,6 +65,10 @@ struct listcoldf {
     std::string heading;
     std::string fmt;      // display format (widened for labels)
     numfmtplan plan;      // fmt decoded, made by show() once the columns stay put
+    // The texts of the first numeric cells as the widths were measured, so
+    // that the lines need not format them again: cell i ends at ends[i].
+    std::string texts;
+    std::vector<std::uint32_t> ends;
     const vallabdf* vl = nullptr;
     bool left = false;
     bool cut = false;
@@ -164,6 +168,14 @@ void append_cell(std::string& out, const listcoldf& c, std::int32_t j, const lis
     append_fit(out, cell_view(c, j, o, buf), c.width, !c.left && !(c.str && c.cut));
 }
 
+// The same for the i-th listed observation j, from the kept texts when
+// they reach it.
+void append_cell_at(std::string& out, const listcoldf& c, std::size_t i, std::int32_t j, const listoptdf& o) {
+    if (i >= c.ends.size()) return append_cell(out, c, j, o);
+    const std::uint32_t a = i == 0 ? 0 : c.ends[i - 1];
+    append_fit(out, std::string_view(c.texts).substr(a, c.ends[i] - a), c.width, !c.left);
+}
+
 std::string fitcell(const listcoldf& c, std::int32_t j, const listoptdf& o) {
     std::string out;
     append_cell(out, c, j, o);
@@ -201,8 +213,12 @@ void append_obs(std::string& out, const listoptdf& o, std::int32_t j) {
     append_fit(out, std::string_view(buf, static_cast<std::size_t>(pad + n + 1)), o.obswidth, true);
 }
 
+// Room for the kept cell texts of one set.
+constexpr std::size_t kKeptTexts = std::size_t{32} << 20;
+
 // Column widths of a set.
 void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
+    std::size_t kept = 0;
     s.obswidth = (o.obs && !s.constants) || (o.sumrows() && s.labvar < 0 && !s.constants) ? o.obswidth : 1;
     int limit = o.strwidth;  // 0: none
     if (!o.clean) {
@@ -221,7 +237,17 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
         if (o.compress) {
             data = 0;
             char buf[kCellBuf];
-            for (const std::int32_t j : sel) data = std::max(data, static_cast<int>(cell_view(c, j, o, buf).size()));
+            c.texts.clear();
+            c.ends.clear();
+            for (const std::int32_t j : sel) {
+                const std::string_view t = cell_view(c, j, o, buf);
+                data = std::max(data, static_cast<int>(t.size()));
+                if (!c.str && kept < kKeptTexts) {
+                    c.texts.append(t);
+                    c.ends.push_back(static_cast<std::uint32_t>(c.texts.size()));
+                    kept += t.size() + sizeof(std::uint32_t);
+                }
+            }
             for (const unsigned char w : {kReqMean, kReqSum, kReqN})
                 data = std::max(data, static_cast<int>(summary_text(c, w).size()));
             if (k == s.labvar) data = std::max(data, 4);
@@ -361,7 +387,7 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
             if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
         }
         tline_into(line, o, [&](std::string& t) { append_obsfield(t, s, o, j); }, s.cols.size(), true,
-                   [&](std::size_t k, std::string& t) { append_cell(t, s.cols[k], j, o); });
+                   [&](std::size_t k, std::string& t) { append_cell_at(t, s.cols[k], i, j, o); });
         if (const int rc = sendline(line, 0); rc) return rc;
         ++shown;
         if (s.constants) break;
