@@ -18,11 +18,14 @@
 #include "engine/core/results.h"
 #include "engine/core/timers.h"
 #include "engine/expr/expr_macro_hook.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/exppgm.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/cls_debug.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
+#include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -575,8 +578,46 @@ int cls_cmd() {
     return rc;
 }
 
+namespace {
+
+// The if and weight programs, their literal pools and the if/in and
+// weight records of the command whose expression calls a member program:
+// the program's own commands parse and compile into the same places, so
+// all are put back afterwards.
+class exppgm_keeper {
+public:
+    exppgm_keeper()
+        : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), nsystak_(nsystak), nssystak_(nssystak) {
+        std::memcpy(systak_, systak, sizeof systak_);
+        std::memcpy(ssystak_, ssystak, sizeof ssystak_);
+    }
+    ~exppgm_keeper() {
+        *ifprogram() = if_;
+        *weprogram() = we_;
+        ifin = ifin_;
+        wgt = wgt_;
+        std::memcpy(systak, systak_, sizeof systak_);
+        std::memcpy(ssystak, ssystak_, sizeof ssystak_);
+        nsystak = nsystak_;
+        nssystak = nssystak_;
+    }
+    exppgm_keeper(const exppgm_keeper&) = delete;
+    exppgm_keeper& operator=(const exppgm_keeper&) = delete;
+
+private:
+    exppgmdf if_, we_;
+    ifindf ifin_;
+    wgtdf wgt_;
+    int nsystak_, nssystak_;
+    double systak_[systak_max];
+    char ssystak_[ssystak_size];
+};
+
+}  // namespace
+
 double cls_runcmd_as_double_fcn(const char* text) {
     clsresult r;
+    const exppgm_keeper keep;
     const int rc = run_quietly(text, &r);
     double z = misval_code(0);
     if (rc == 0 && r.kind == 1) z = r.num;
@@ -588,6 +629,7 @@ double cls_runcmd_as_double_fcn(const char* text) {
 void cls_runcmd_as_str_fcn(const char* text, char* out, std::size_t size) {
     if (size == 0) return;
     clsresult r;
+    const exppgm_keeper keep;
     const int rc = run_quietly(text, &r);
     const std::string s = rc == 0 && r.kind != 1 ? cls_result_text(r) : std::string();
     cls_drop_result(r);
