@@ -372,16 +372,27 @@ inline std::uint64_t intform(double x, std::uint64_t bits) noexcept {
     return x < misval_code(0) ? (std::uint64_t{1} << 62) + static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) : bits;
 }
 
-// Runs one stable scatter pass of src into dst on digit (word wi, shift sh).
-// false when every item fell in one bucket (nothing moved; src stays).
 template <int W>
-bool rx_pass(const rxitem<W>* src, rxitem<W>* dst, std::int64_t n, int wi, int sh, const smpsplitdf& s) {
-    const int T = s.T > 1 ? s.T : 1;
-    std::vector<std::int64_t> count(static_cast<std::size_t>(T) * kBuckets, 0);
+inline std::size_t rx_digit(const rxitem<W>& x, int wi, int sh) noexcept {
+    return static_cast<std::size_t>(x.w[wi] >> sh) & (kBuckets - 1);
+}
+
+// Each share's count of items per bucket of the digit (word wi, shift sh):
+// share t's counts at t * kBuckets.
+template <int W>
+std::vector<std::int64_t> rx_count(const rxitem<W>* src, std::int64_t n, int wi, int sh, const smpsplitdf& s) {
+    std::vector<std::int64_t> count(static_cast<std::size_t>(s.T > 1 ? s.T : 1) * kBuckets, 0);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         std::int64_t* c = count.data() + static_cast<std::size_t>(t) * kBuckets;
-        for (std::int64_t k = lo; k < hi; ++k) ++c[(src[k].w[wi] >> sh) & (kBuckets - 1)];
+        for (std::int64_t k = lo; k < hi; ++k) ++c[rx_digit(src[k], wi, sh)];
     });
+    return count;
+}
+
+// Turns the counts into each share's first place in each bucket (buckets in
+// order, shares in order within a bucket). false when one share's bucket
+// holds all n items: the digit orders nothing.
+inline bool rx_places(std::vector<std::int64_t>& count, int T, std::int64_t n) {
     std::int64_t at = 0;
     for (std::size_t b = 0; b < kBuckets; ++b)
         for (int t = 0; t < T; ++t) {
@@ -391,39 +402,160 @@ bool rx_pass(const rxitem<W>* src, rxitem<W>* dst, std::int64_t n, int wi, int s
             c = at;
             at += m;
         }
-    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* c = count.data() + static_cast<std::size_t>(t) * kBuckets;
-        for (std::int64_t k = lo; k < hi; ++k) dst[c[(src[k].w[wi] >> sh) & (kBuckets - 1)]++] = src[k];
-    });
     return true;
 }
 
-// Orders L[0..n-1] by the plan with the radix sort when the keys allow it and
-// do not tie (ties are allowed with stable, where L is in observation order).
-// true when L was ordered; false leaves L as it was.
-template <int W, int K>
-bool radix_order_w(sortent<K>* L, std::int64_t n, const sortplan& plan, bool parallel) {
-    using E = sortent<K>;
-    if constexpr (K > W) return false;  // never asked: K is the smaller of W and 2
-    const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
+// The stable scatter of src into dst on the digit, each share from its places.
+template <int W>
+void rx_scatter(const rxitem<W>* src, rxitem<W>* dst, std::int64_t n, int wi, int sh, const smpsplitdf& s,
+                std::vector<std::int64_t>& place) {
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = place.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t k = lo; k < hi; ++k) dst[c[rx_digit(src[k], wi, sh)]++] = src[k];
+    });
+}
+
+// Runs one stable scatter pass of src into dst on digit (word wi, shift sh).
+// false when every item fell in one bucket (nothing moved; src stays).
+template <int W>
+bool rx_pass(const rxitem<W>* src, rxitem<W>* dst, std::int64_t n, int wi, int sh, const smpsplitdf& s) {
+    std::vector<std::int64_t> count = rx_count(src, n, wi, sh, s);
+    if (!rx_places(count, s.T > 1 ? s.T : 1, n)) return false;
+    rx_scatter(src, dst, n, wi, sh, s, count);
+    return true;
+}
+
+// Runs below this many items sort by insertion.
+constexpr std::int64_t kRunShort = 64;
+
+// Sorts the run a[0..m-1] (tmp: scratch of m items) serially and stably on
+// the digits below shift top of word i0 and on the words after it; the
+// digits above are the same throughout the run.
+template <int W>
+void rx_run(rxitem<W>* a, rxitem<W>* tmp, std::int64_t m, int i0, int top, const int* bits) {
+    if (m <= kRunShort) {
+        for (std::int64_t k = 1; k < m; ++k) {
+            const rxitem<W> x = a[k];
+            std::int64_t j = k;
+            auto below = [&](const rxitem<W>& y) {
+                for (int i = i0; i < W; ++i)
+                    if (x.w[i] != y.w[i]) return x.w[i] < y.w[i];
+                return false;
+            };
+            for (; j > 0 && below(a[j - 1]); --j) a[j] = a[j - 1];
+            a[j] = x;
+        }
+        return;
+    }
+    std::int64_t count[kBuckets];
+    rxitem<W>* src = a;
+    rxitem<W>* dst = tmp;
+    for (int i = W - 1; i >= i0; --i) {
+        const int end = i == i0 ? top : bits[i];
+        for (int sh = 0; sh < end; sh += kDigitBits) {
+            std::fill(count, count + kBuckets, 0);
+            for (std::int64_t k = 0; k < m; ++k) ++count[rx_digit(src[k], i, sh)];
+            std::int64_t at = 0;
+            bool one = false;
+            for (std::size_t b = 0; b < kBuckets && !one; ++b) {
+                one = count[b] == m;
+                const std::int64_t c = count[b];
+                count[b] = at;
+                at += c;
+            }
+            if (one) continue;
+            for (std::int64_t k = 0; k < m; ++k) dst[count[rx_digit(src[k], i, sh)]++] = src[k];
+            std::swap(src, dst);
+        }
+    }
+    if (src != a) std::memcpy(a, src, static_cast<std::size_t>(m) * sizeof(rxitem<W>));
+}
+
+// Sorts A[0..n-1] (B: scratch of n items) stably on the words, whose values
+// lie below 2^bits[i]; returns A or B, whichever holds the result, or null
+// after a break. The top digit of the first word that varies is passed over
+// the whole list; the runs it leaves, when short enough to stay in the cache,
+// are then sorted apart, each on one thread (the thread whose share holds the
+// run's first item); a list whose top digit leaves a long run takes every
+// pass over the whole list instead.
+template <int W>
+rxitem<W>* rx_sort(rxitem<W>* A, rxitem<W>* B, std::int64_t n, const int* bits, const smpsplitdf& s) {
+    int i0 = 0;
+    while (i0 < W && bits[i0] == 0) ++i0;
+    if (i0 == W) return A;
     const int T = s.T > 1 ? s.T : 1;
-    biglist<rxitem<W>> A(n), B(n);
-    if (!A || !B) return false;
-    // The words, and what they show.
+    const int top = bits[i0] > kDigitBits ? bits[i0] - kDigitBits : 0;
+    std::vector<std::int64_t> count = rx_count(A, n, i0, top, s);
+    std::vector<std::int64_t> start(kBuckets + 1, 0);
+    std::int64_t longest = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        std::int64_t m = 0;
+        for (int t = 0; t < T; ++t) m += count[static_cast<std::size_t>(t) * kBuckets + b];
+        start[b + 1] = start[b] + m;
+        longest = std::max(longest, m);
+    }
+    if (longest * 16 > n) {
+        rxitem<W>* src = A;
+        rxitem<W>* dst = B;
+        for (int i = W - 1; i >= 0; --i)
+            for (int sh = 0; sh < bits[i]; sh += kDigitBits) {
+                if (breakpending()) return nullptr;
+                if (rx_pass(src, dst, n, i, sh, s)) std::swap(src, dst);
+            }
+        return src;
+    }
+    rx_places(count, T, n);
+    rx_scatter(A, B, n, i0, top, s, count);
+    if (breakpending()) return nullptr;
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            if (start[b] >= lo && start[b] < hi && start[b + 1] > start[b])
+                rx_run(B + start[b], A + start[b], start[b + 1] - start[b], i0, top, bits);
+    });
+    return B;
+}
+
+// Whether the radix path may take n items on the plan's keys: up to three
+// keys, numeric or strings of up to eight bytes.
+bool rx_allowed(const sortplan& plan, std::int64_t n) {
+    if (n < kRadixMin || n > 0xffffffffLL || plan.keys.empty() || plan.keys.size() > 3) return false;
+    for (const keyspec& k : plan.keys)
+        if (isstrtype(k.type) && k.type > 8) return false;
+    return true;
+}
+
+// Calls f(std::integral_constant<int, W>) for the plan's W keys (1 to 3).
+template <class F>
+int with_words(const sortplan& plan, F&& f) {
+    switch (plan.keys.size()) {
+    case 1: return f(std::integral_constant<int, 1>{});
+    case 2: return f(std::integral_constant<int, 2>{});
+    default: return f(std::integral_constant<int, 3>{});
+    }
+}
+
+// Makes A[k] (k < n) the words of the record in slot slot(k), each less its
+// smallest value, with at = k; bits[i] is the number of bits word i spans.
+// false when a key holds a NaN.
+template <int W, class Slot>
+bool rx_make(rxitem<W>* A, std::int64_t n, const sortplan& plan, const Slot& slot, const smpsplitdf& s, int* bits) {
+    const int T = s.T > 1 ? s.T : 1;
     std::vector<rxstats> st(static_cast<std::size_t>(T) * W);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         rxstats* my = st.data() + static_cast<std::size_t>(t) * W;
         for (std::int64_t k = lo; k < hi; ++k) {
             rxitem<W>& it = A[k];
             it.at = static_cast<std::uint32_t>(k);
+            const std::int32_t sl = slot(k);
             for (int i = 0; i < W; ++i) {
                 const keyspec& key = plan.keys[static_cast<std::size_t>(i)];
+                const unsigned char* p = cellof(sl, key);
                 rxstats& m = my[i];
                 std::uint64_t w;
                 if (isstrtype(key.type)) {
-                    w = i < K ? L[k].k[i] : cachekey(key, cellof(L[k].slot, key));
+                    w = cachekey(key, p);
                 } else {
-                    const double x = i < K ? std::bit_cast<double>(L[k].k[i]) : decode_cell(key.type, cellof(L[k].slot, key));
+                    const double x = decode_cell(key.type, p);
                     if (x != x) m.nan = true;
                     w = orderbits(x);
                     if (m.ints) {
@@ -447,7 +579,6 @@ bool radix_order_w(sortent<K>* L, std::int64_t n, const sortplan& plan, bool par
         for (int i = 0; i < W; ++i) key[i].add(st[static_cast<std::size_t>(t) * W + i]);
     bool useint[W];
     std::uint64_t base[W];
-    int bits[W];
     for (int i = 0; i < W; ++i) {
         if (key[i].nan) return false;
         useint[i] = !isstrtype(plan.keys[static_cast<std::size_t>(i)].type) && key[i].ints && key[i].ihi - key[i].ilo < key[i].hi - key[i].lo;
@@ -463,54 +594,70 @@ bool radix_order_w(sortent<K>* L, std::int64_t n, const sortplan& plan, bool par
                 w -= base[i];
             }
     });
-    // The passes, last key first.
-    rxitem<W>* src = A.get();
-    rxitem<W>* dst = B.get();
-    for (int i = W - 1; i >= 0; --i)
-        for (int sh = 0; sh < bits[i]; sh += kDigitBits) {
-            if (breakpending()) return false;
-            if (rx_pass(src, dst, n, i, sh, s)) std::swap(src, dst);
-        }
-    // Ties: with stable they must be in list order, else none may be.
-    std::vector<char> tie(static_cast<std::size_t>(T), 0);
-    const bool stable = plan.stable;
+    return true;
+}
+
+// True when n items on words spanning bits[0..W-1] bits must tie: there are
+// fewer possible keys than items.
+template <int W>
+bool rx_must_tie(const int* bits, std::int64_t n) {
+    int sum = 0;
+    for (int i = 0; i < W; ++i) sum += bits[i];
+    return sum < 62 && (std::int64_t{1} << sum) < n;
+}
+
+// True when the sorted items a[0..n-1] hold a tie the quicksort's order
+// cannot be told from: any tie, or with stable, equal items out of list order.
+template <int W>
+bool rx_ties(const rxitem<W>* a, std::int64_t n, bool stable, const smpsplitdf& s) {
+    std::vector<char> tie(static_cast<std::size_t>(s.T > 1 ? s.T : 1), 0);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi && k + 1 < n; ++k) {
             bool eq = true;
-            for (int i = 0; i < W && eq; ++i) eq = src[k].w[i] == src[k + 1].w[i];
-            if (eq && (!stable || src[k].at > src[k + 1].at)) {
+            for (int i = 0; i < W && eq; ++i) eq = a[k].w[i] == a[k + 1].w[i];
+            if (eq && (!stable || a[k].at > a[k + 1].at)) {
                 tie[static_cast<std::size_t>(t)] = 1;
                 break;
             }
         }
     });
-    for (const char c : tie)
-        if (c != 0) return false;
-    // The entries in their new order, gathered into the free buffer (an
-    // entry is never wider than an item) and copied back.
-    unsigned char* C = reinterpret_cast<unsigned char*>(dst);
-    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::int64_t k = lo; k < hi; ++k) std::memcpy(C + k * static_cast<std::int64_t>(sizeof(E)), &L[src[k].at], sizeof(E));
-    });
-    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
-        std::memcpy(L + lo, C + lo * static_cast<std::int64_t>(sizeof(E)), static_cast<std::size_t>(hi - lo) * sizeof(E));
-    });
-    return true;
+    return std::find(tie.begin(), tie.end(), 1) != tie.end();
 }
 
-// The radix path when the keys allow it: up to three keys, numeric or strings
-// of up to eight bytes. true when L was ordered.
-template <class E>
-bool radix_order(E* L, std::int64_t n, const sortplan& plan, bool parallel) {
-    if (n < kRadixMin || n > 0xffffffffLL) return false;
-    for (const keyspec& k : plan.keys)
-        if (isstrtype(k.type) && k.type > 8) return false;
-    switch (plan.keys.size()) {
-    case 1: return radix_order_w<1>(L, n, plan, parallel);
-    case 2: return radix_order_w<2>(L, n, plan, parallel);
-    case 3: return radix_order_w<3>(L, n, plan, parallel);
-    default: return false;
-    }
+// -1, 0 or 1: items a and b on their words, then (with stable) on their
+// places in the list, as the plan's comparison orders their records.
+template <int W>
+inline int rx_cmp(const rxitem<W>& a, const rxitem<W>& b, bool stable) noexcept {
+    for (int i = 0; i < W; ++i)
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+    if (stable) return a.at < b.at ? -1 : a.at > b.at ? 1 : 0;
+    return 0;
+}
+
+// Orders L[0..n-1] (entries in list order) by the plan with the radix sort
+// when the keys allow it. true when L was ordered; false leaves L as it was.
+template <int W, class E>
+bool radix_list(E* L, std::int64_t n, const sortplan& plan, bool parallel) {
+    const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
+    biglist<rxitem<W>> A(n), B(n);
+    if (!A || !B) return false;
+    int bits[W];
+    if (!rx_make(A.get(), n, plan, [&](std::int64_t k) { return L[k].slot; }, s, bits)) return false;
+    if (!plan.stable && rx_must_tie<W>(bits, n)) return false;
+    rxitem<W>* const src = rx_sort(A.get(), B.get(), n, bits, s);
+    if (src == nullptr || rx_ties(src, n, plan.stable, s)) return false;
+    // The entries in their new order, gathered into the free buffer (an
+    // entry is never wider than an item) and copied back.
+    unsigned char* C = reinterpret_cast<unsigned char*>(src == A.get() ? B.get() : A.get());
+    constexpr std::int64_t e = sizeof(E);
+    if constexpr (sizeof(E) > sizeof(rxitem<W>)) return false;
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) std::memcpy(C + k * e, &L[src[k].at], sizeof(E));
+    });
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::memcpy(L + lo, C + lo * e, static_cast<std::size_t>(hi - lo) * sizeof(E));
+    });
+    return true;
 }
 
 // Moves the sort seed on by m draws, as m calls of rndobs would.
@@ -527,6 +674,33 @@ void skip_draws(std::int64_t m) {
 
 enum class listorder { equal, ordered, reversed, sorted };
 
+// The scan of L[0..n-1] (n > 1) under cmp: items all equal, ordered, ordered
+// the other way (reversed; equal neighbours allowed either way) or neither
+// (sorted). poll: the break flag is checked at each pair. 0, or 1 after a
+// break.
+template <class T, class C>
+int scan_list(const T* L, std::int64_t n, const C& cmp, bool poll, listorder* how) {
+    *how = listorder::equal;
+    std::int64_t k = 0;
+    int r = 0;
+    for (; k + 1 < n; ++k) {
+        if (poll && breakpending()) return 1;
+        r = cmp(L[k], L[k + 1]);
+        if (r != 0) break;
+    }
+    if (r == 0) return 0;
+    *how = r == 1 ? listorder::reversed : listorder::ordered;
+    for (++k; k + 1 < n; ++k) {
+        if (poll && breakpending()) return 1;
+        const int c = cmp(L[k], L[k + 1]);
+        if (c != 0 && c != r) {
+            *how = listorder::sorted;
+            break;
+        }
+    }
+    return 0;
+}
+
 // Orders L[0..n-1], whose entries stand for the range f..l of observations or
 // index entries: a scan finds input whose items are all equal (nothing is
 // done), ordered (nothing moves) or ordered the other way (reversed);
@@ -534,39 +708,19 @@ enum class listorder { equal, ordered, reversed, sorted };
 // range and sorted. pollscan: the scan checks the break flag at each pair.
 // 0, 1 (break) or 909; *how says what was done.
 template <class E, class C>
-int order_list(E* L, std::int64_t n, const C& cmp, const sortplan& plan, std::int32_t f, std::int32_t l,
+int order_list(E* L, std::int64_t n, const C& cmp, const sortplan* rxplan, std::int32_t f, std::int32_t l,
                std::int64_t shuffles, bool parallel, bool pollscan, listorder* how) {
     *how = listorder::equal;
     if (n <= 1) return 0;
-    std::int64_t k = 0;
-    int r = 0;
-    for (; k + 1 < n; ++k) {
-        if (pollscan && breakpending()) return 1;
-        r = cmp(L[k], L[k + 1]);
-        if (r != 0) break;
+    if (const int rc = scan_list(L, n, cmp, pollscan, how); rc != 0) {
+        *how = listorder::equal;
+        return rc;
     }
-    if (r == 0) return 0;
-    bool ordered = true;
-    for (++k; k + 1 < n; ++k) {
-        if (pollscan && breakpending()) return 1;
-        const int c = cmp(L[k], L[k + 1]);
-        if (c != 0 && c != r) {
-            ordered = false;
-            break;
-        }
-    }
-    if (ordered) {
-        if (r == 1) {
-            std::reverse(L, L + n);
-            *how = listorder::reversed;
-        } else {
-            *how = listorder::ordered;
-        }
-        return 0;
-    }
-    *how = listorder::sorted;
+    if (*how == listorder::reversed) std::reverse(L, L + n);
+    if (*how != listorder::sorted) return 0;
     srndobs(f, l);
-    if (radix_order(L, n, plan, parallel)) {
+    if (rxplan != nullptr && rx_allowed(*rxplan, n) &&
+        with_words(*rxplan, [&](auto w) { return radix_list<decltype(w)::value>(L, n, *rxplan, parallel) ? 1 : 0; }) != 0) {
         skip_draws(2 * shuffles);
         return 0;
     }
@@ -616,6 +770,58 @@ void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
     for (int i = 0; i < K; ++i) e.k[i] = i < static_cast<int>(plan.keys.size()) ? cachekey(plan.keys[i], cellof(e.slot, plan.keys[i])) : 0;
 }
 
+// The radix path of sorting observations f..l (n items, at least kRadixMin):
+// the words are made straight from the records, the scan for ordered input
+// runs on them, and the sorted order goes straight into the observation map.
+// -1 when the path does not apply or the keys tie (nothing has changed, and
+// the list path follows), else 0, or 1 after a break; *how as order_list.
+template <int W>
+int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, bool parallel, listorder* how) {
+    const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
+    const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
+    std::int32_t* const mj = mapj + (f - 1);
+    biglist<rxitem<W>> A(n);
+    if (!A) return -1;
+    int bits[W];
+    if (!rx_make(A.get(), n, plan, [&](std::int64_t k) { return mj[k]; }, s, bits)) return -1;
+    // The scan, as order_list's.
+    const bool stable = plan.stable;
+    if (const int rc = scan_list(A.get(), n, [stable](const rxitem<W>& a, const rxitem<W>& b) { return rx_cmp(a, b, stable); }, true, how); rc != 0) {
+        *how = listorder::equal;
+        return rc;
+    }
+    if (*how == listorder::reversed) {
+        std::reverse(mj, mj + n);
+        mapj_changed();
+    }
+    if (*how != listorder::sorted) return 0;
+    if (!plan.stable && rx_must_tie<W>(bits, n)) return -1;
+    biglist<rxitem<W>> B(n);
+    if (!B) return -1;
+    *how = listorder::sorted;
+    rxitem<W>* const src = rx_sort(A.get(), B.get(), n, bits, s);
+    if (src == nullptr) return 1;
+    if (rx_ties(src, n, plan.stable, s)) {
+        *how = listorder::equal;
+        return -1;
+    }
+    // The map: slot of the k-th item's record.
+    std::vector<std::int32_t> old;
+    if (!mapj_identity) old.assign(mj, mj + n);
+    const std::int32_t base = f - 1;
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        if (old.empty()) {
+            for (std::int64_t j = lo; j < hi; ++j) mj[j] = base + static_cast<std::int32_t>(src[j].at);
+        } else {
+            for (std::int64_t j = lo; j < hi; ++j) mj[j] = old[src[j].at];
+        }
+    });
+    mapj_changed();
+    srndobs(f, l);
+    skip_draws(2 * n);
+    return 0;
+}
+
 // Puts the records of observations f..l in observation order after their
 // map entries changed (the rest of the map being the identity): they are
 // gathered into a separate block in their new order and copied back, and
@@ -653,14 +859,17 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
         const bool parallel = bParallel != 0;
         const bool identity = mapj_identity;
         listorder how = listorder::equal;
-        const int rc = with_cmp(plan, [&](const auto& cmp) {
+        int rc = -1;
+        if (rx_allowed(plan, n))
+            rc = with_words(plan, [&](auto w) { return radix_observations<decltype(w)::value>(plan, f, l, parallel, &how); });
+        if (rc < 0) rc = with_cmp(plan, [&](const auto& cmp) {
             using E = typename std::decay_t<decltype(cmp)>::entry;
             biglist<E> L(n);
             if (!L) return error(909);
             for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
                 for (std::int64_t k = lo; k < hi; ++k) fill_entry(L[k], plan, static_cast<std::int32_t>(f + k));
             });
-            const int rc = order_list(L.get(), n, cmp, plan, f, l, n, parallel, true, &how);
+            const int rc = order_list(L.get(), n, cmp, nullptr, f, l, n, parallel, true, &how);
             if (rc == 0 && (how == listorder::reversed || how == listorder::sorted)) {
                 for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
                     for (std::int64_t k = lo; k < hi; ++k) mapj[f - 1 + k] = L[k].slot;
@@ -695,7 +904,7 @@ int sort_index(const sortplan& plan, std::int32_t idx, std::int32_t first, std::
         if (!L) return error(909);
         for (std::int64_t k = 0; k < n; ++k) fill_entry(L[k], plan, idata(idx, static_cast<std::int32_t>(first + k)));
         listorder how = listorder::equal;
-        const int rc = order_list(L.get(), n, cmp, plan, first, last, shuffles, true, false, &how);
+        const int rc = order_list(L.get(), n, cmp, &plan, first, last, shuffles, true, false, &how);
         if (rc == 0 && (how == listorder::reversed || how == listorder::sorted))
             for (std::int64_t k = 0; k < n; ++k) istore(idx, static_cast<std::int32_t>(first + k), L[k].obs);
         return rc;

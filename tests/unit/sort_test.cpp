@@ -358,7 +358,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
 // missing values, floats, strings, and several keys of mixed types.
 TEST_F(Sort, LongListsMatchAReferenceOrder) {
     const int n = 6007;
-    std::vector<double> ids(n), x(n), w(n), f(n), g(n), t(n), b(n);
+    std::vector<double> ids(n), x(n), w(n), f(n), g(n), t(n), b(n), c(n);
     std::vector<std::string> s(n);
     for (int j = 0; j < n; ++j) {
         const long long p = (static_cast<long long>(j) * 7919) % n;  // a permutation of 0..n-1
@@ -369,6 +369,7 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
         g[j] = static_cast<double>(j % 97) - 48;
         t[j] = static_cast<double>(j / 97);
         b[j] = static_cast<double>(j % 5);
+        c[j] = static_cast<double>(j % 20);
         char buf[16];
         std::snprintf(buf, sizeof buf, "k%c%04d", static_cast<char>('A' + p % 26), static_cast<int>(p));
         s[j] = buf;
@@ -387,6 +388,7 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
     const std::int32_t gv = num("g", g, kTypeInt);
     const std::int32_t tv = num("t", t, kTypeLong);
     const std::int32_t bv = num("b", b, kTypeByte);
+    const std::int32_t cv = num("c", c, kTypeByte);
     const std::int32_t sv = str("s", s, 7);
     auto reset = [&] {
         for (int j = 0; j < n; ++j) {
@@ -397,6 +399,7 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
             store(gv, j + 1, g[j]);
             store(tv, j + 1, t[j]);
             store(bv, j + 1, b[j]);
+            store(cv, j + 1, c[j]);
             sstore(sv, j + 1, s[j].c_str());
         }
     };
@@ -411,8 +414,10 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
         {"g t", {gv, tv}},
         {"b g t", {bv, gv, tv}},
         {"t s", {tv, sv}},
+        {"c w", {cv, wv}},
         {"b, stable", {bv}},
         {"g b, stable", {gv, bv}},
+        {"c, stable", {cv}},
     };
     std::int32_t after = 1001;
     for (int k = 0; k < 2 * n; ++k) after = static_cast<std::int32_t>((static_cast<std::uint64_t>(after) * 68969u) % 2147483648u);
@@ -442,6 +447,29 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
             EXPECT_EQ(rseed, after) << c.args;
         }
     }
+    // An index sort of a shuffled list of the observations: the same order,
+    // and the seed moved by the draws of its n/2 exchanges.
+    reset();
+    const std::int32_t ix = num("ix", std::vector<double>(n, 0.0), kTypeLong);
+    for (int j = 0; j < n; ++j) istore(ix, j + 1, static_cast<std::int32_t>((static_cast<long long>(j) * 4001) % n + 1));
+    std::vector<std::int32_t> want(n);
+    std::iota(want.begin(), want.end(), 1);
+    std::sort(want.begin(), want.end(), [&](int a, int z) { return g[a - 1] != g[z - 1] ? talvo_data(gv, a) < talvo_data(gv, z) : t[a - 1] < t[z - 1]; });
+    const std::int32_t keys[] = {gv, tv, 0};
+    rseed = 1001;
+    ASSERT_EQ(sortvar1(keys, ix, 1, n, 0), 0);
+    for (int j = 0; j < n; ++j) ASSERT_EQ(idata(ix, j + 1), want[j]) << j;
+    std::int32_t half = 1001;
+    for (int k = 0; k < 2 * ((n - 1) / 2); ++k) half = static_cast<std::int32_t>((static_cast<std::uint64_t>(half) * 68969u) % 2147483648u);
+    EXPECT_EQ(rseed, half);
+    // Input in reverse order is reversed and sorted input stays, without draws.
+    for (int j = 0; j < n; ++j) store(xv, j + 1, n - j);
+    rseed = 5;
+    ASSERT_EQ(run(sort, "x"), 0);
+    for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), n - j) << j;
+    ASSERT_EQ(run(sort, "x"), 0);
+    for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), n - j) << j;
+    EXPECT_EQ(rseed, 5);
 }
 
 // 6401 items on 64 threads: more threads than the list has parts to share.
