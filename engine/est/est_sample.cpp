@@ -69,6 +69,32 @@ bool cell_missing(std::int32_t v, std::int32_t j) {
     return talvo_data(v, j) >= misval_code(0);
 }
 
+// A numeric field of the records: its offset and storage type.
+struct fielddf {
+    std::int32_t off;
+    unsigned char type;
+};
+
+// Stores x in field f of record rec, leaving the bytes alone when they
+// already hold it (a pass that marks the same sample again does not dirty
+// the records' memory).
+template <class T>
+inline void put_changed(unsigned char* p, const unsigned char* buf) noexcept {
+    const T v = celldetail::load<T>(buf);
+    if (celldetail::load<T>(p) != v) celldetail::put(p, v);
+}
+inline void put_cell(const fielddf& f, unsigned char* rec, double x) noexcept {
+    unsigned char buf[8] = {};
+    encode_cell(f.type, buf, x);
+    unsigned char* p = rec + f.off;
+    switch (cell_width(f.type)) {
+    case 1: return put_changed<std::uint8_t>(p, buf);
+    case 2: return put_changed<std::uint16_t>(p, buf);
+    case 4: return put_changed<std::uint32_t>(p, buf);
+    default: return put_changed<std::uint64_t>(p, buf);
+    }
+}
+
 int addwork(unsigned char type, std::int32_t* slot) {
     const int v = addwrkvar(type, 1);
     if (v < 0) return -v;
@@ -263,11 +289,6 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         if (l) store(l, j, 0);
     }
     std::atomic<int> badfw{0};
-    // The fields of the model's variables, read a record at a time.
-    struct fielddf {
-        std::int32_t off;
-        unsigned char type;
-    };
     std::vector<fielddf> fields;
     for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], typlist[v - 1]});
     const fielddf mf{dataset.mapi[m - 1], typlist[m - 1]}, wf{dataset.mapi[w - 1], typlist[w - 1]};
@@ -299,9 +320,9 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
                 badfw.store(1, std::memory_order_relaxed);
             }
         }
-        encode_cell(mf.type, rec + mf.off, in ? 1 : 0);
-        encode_cell(wf.type, rec + wf.off, in ? wv : 0);
-        if (l) encode_cell(lf.type, rec + lf.off, in ? (decode_cell(ff.type, rec + ff.off) == 0 ? 1 : 2) : 0);
+        put_cell(mf, rec, in ? 1 : 0);
+        put_cell(wf, rec, in ? wv : 0);
+        if (l) put_cell(lf, rec, in ? (decode_cell(ff.type, rec + ff.off) == 0 ? 1 : 2) : 0);
         return in;
     };
     const bool keeplist = samplelist.want && mode == 3;

@@ -10,6 +10,7 @@
 #include "engine/stats/accum_xprod.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -333,7 +334,7 @@ inline void xprod_add(double* P, std::size_t LD, int V, const double* x, double 
 // still adds the chunk's observations in order, as xprod_add would (a zero
 // row adds a zero product, which leaves a sum that started at +0 as it
 // was); only the elements are taken two rows and four columns at a time.
-// Rows V + 1 and the columns right of the diagonal are scratch.
+// Rows past V and the columns right of the diagonal are scratch.
 constexpr int kChunk = 32;
 typedef double v2d __attribute__((vector_size(16)));
 inline v2d ld2(const double* p) noexcept {
@@ -343,11 +344,11 @@ inline v2d ld2(const double* p) noexcept {
 }
 inline void st2(double* p, v2d v) noexcept { std::memcpy(p, &v, sizeof v); }
 
-// The leading dimension of a chunked partial: rows and columns 0 ... V + 1
+// The leading dimension of a chunked partial: rows and columns 0 ... V + 3
 // rounded up to whole tiles.
-std::size_t ldpart(int V) { return (static_cast<std::size_t>(V) + 2 + 3) / 4 * 4; }
+std::size_t ldpart(int V) { return (static_cast<std::size_t>(V) + 4 + 3) / 4 * 4; }
 
-void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c) {
+void xprod_chunk2(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c) {
     double a0[kChunk], a1[kChunk];
     for (int i = 1; i <= V; i += 2) {
         for (int k = 0; k < c; ++k) {
@@ -375,14 +376,56 @@ void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t
     }
 }
 
+// The same four rows and four columns at a time in 256-bit registers, on
+// processors that have them (multiplies and adds only, never fused, so each
+// element has the bits of the narrow form).
+typedef double v4d __attribute__((vector_size(32)));
+__attribute__((target("avx2"))) void xprod_chunk4(double* P, std::size_t LD, int V, const double* xc, std::size_t XS,
+                                                  const double* w, int c) {
+    double a[4][kChunk];
+    for (int i = 1; i <= V; i += 4) {
+        for (int k = 0; k < c; ++k)
+            for (int r = 0; r < 4; ++r) a[r][k] = w[k] * xc[k * XS + i + r];
+        double* P0 = P + i * LD;
+        for (int j = 0; j < i + 4; j += 4) {
+            v4d s0, s1, s2, s3;
+            std::memcpy(&s0, P0 + j, sizeof s0);
+            std::memcpy(&s1, P0 + LD + j, sizeof s1);
+            std::memcpy(&s2, P0 + 2 * LD + j, sizeof s2);
+            std::memcpy(&s3, P0 + 3 * LD + j, sizeof s3);
+            for (int k = 0; k < c; ++k) {
+                v4d x;
+                std::memcpy(&x, xc + k * XS + j, sizeof x);
+                s0 += v4d{a[0][k], a[0][k], a[0][k], a[0][k]} * x;
+                s1 += v4d{a[1][k], a[1][k], a[1][k], a[1][k]} * x;
+                s2 += v4d{a[2][k], a[2][k], a[2][k], a[2][k]} * x;
+                s3 += v4d{a[3][k], a[3][k], a[3][k], a[3][k]} * x;
+            }
+            std::memcpy(P0 + j, &s0, sizeof s0);
+            std::memcpy(P0 + LD + j, &s1, sizeof s1);
+            std::memcpy(P0 + 2 * LD + j, &s2, sizeof s2);
+            std::memcpy(P0 + 3 * LD + j, &s3, sizeof s3);
+        }
+    }
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c) {
+    if (kHaveAvx2)
+        xprod_chunk4(P, LD, V, xc, XS, w, c);
+    else
+        xprod_chunk2(P, LD, V, xc, XS, w, c);
+}
+
 // Adds chunk rows 0 ... c - 1 into P: by xprod_chunk when every term is
 // finite, else row by row (a product with an infinite term is not 0).
 void xprod_rows(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c, bool raw) {
-    bool finite = true;
-    for (int k = 0; k < c && finite; ++k)
+    unsigned inf = 0;  // an exponent field of all ones: an infinity or a NaN
+    for (int k = 0; k < c; ++k)
         for (int j = 1; j <= V; ++j)
-            if (!std::isfinite(xc[k * XS + j])) finite = false;
-    if (finite) return xprod_chunk(P, LD, V, xc, XS, w, c);
+            inf |= (std::bit_cast<std::uint64_t>(xc[k * XS + j]) & 0x7ff0000000000000ULL) == 0x7ff0000000000000ULL;
+    if (!inf) return xprod_chunk(P, LD, V, xc, XS, w, c);
     for (int k = 0; k < c; ++k) xprod_add(P, LD, V, xc + k * XS, w[k], raw);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/stats/regress_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,7 @@ namespace talvo {
 namespace {
 
 constexpr int kPassD = 100;
+constexpr int kXbChunk = 64;  // observations whose predictions are formed together
 
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
@@ -139,7 +141,62 @@ struct fitdata {
         return s.total();
     }
     double w(std::int32_t obs) const noexcept { return wt ? decode_cell(wtype, obsptr(obs) + woff) : 1.0; }
+    // xb of the c observations obs[0 .. c-1] into out: four at a time, each
+    // lane doing exactly the operations of xb.
+    void xb_many(const std::int32_t* obs, int c, double* out) const noexcept;
 };
+
+// Compensated sums of two observations side by side: each lane adds as
+// compsum::add does (the error step's branch taken as a choice of operands,
+// the exponents compared through their masked bits).
+typedef double v2d __attribute__((vector_size(16)));
+typedef std::int64_t v2l __attribute__((vector_size(16)));
+struct compsum2 {
+    v2d s = {0.0, 0.0};
+    v2d e = {0.0, 0.0};
+    void add(v2d x) noexcept {
+        const v2d old = s;
+        s = old + x;
+        const v2l mask = {0x7ff0000000000000LL, 0x7ff0000000000000LL};
+        const v2d eo = std::bit_cast<v2d>(std::bit_cast<v2l>(old) & mask);
+        const v2d ex = std::bit_cast<v2d>(std::bit_cast<v2l>(x) & mask);
+        const auto first = eo >= ex;
+        const v2d hi = first ? old : x, lo = first ? x : old;
+        e = ((hi - s) + lo) + e;
+    }
+    v2d total() const noexcept { return s + e; }
+};
+
+void fitdata::xb_many(const std::int32_t* obs, int c, double* out) const noexcept {
+    int k = 0;
+    // Four observations as two pairs, so that the two running sums overlap.
+    for (; k + 3 < c; k += 4) {
+        const unsigned char* r0 = obsptr(obs[k]);
+        const unsigned char* r1 = obsptr(obs[k + 1]);
+        const unsigned char* r2 = obsptr(obs[k + 2]);
+        const unsigned char* r3 = obsptr(obs[k + 3]);
+        compsum2 s, u;
+        for (int j = 0; j < nreg; ++j) {
+            const unsigned char t = xtype[static_cast<std::size_t>(j)];
+            const std::int32_t o = xoff[static_cast<std::size_t>(j)];
+            const v2d bj = {b[j], b[j]};
+            const v2d xv = {decode_cell(t, r0 + o), decode_cell(t, r1 + o)};
+            const v2d xw = {decode_cell(t, r2 + o), decode_cell(t, r3 + o)};
+            s.add(bj * xv);
+            u.add(bj * xw);
+        }
+        if (cons) {
+            s.add(v2d{bcons, bcons});
+            u.add(v2d{bcons, bcons});
+        }
+        const v2d ts = s.total(), tu = u.total();
+        out[k] = ts[0];
+        out[k + 1] = ts[1];
+        out[k + 2] = tu[0];
+        out[k + 3] = tu[1];
+    }
+    for (; k < c; ++k) out[k] = xb(obs[k]);
+}
 
 fitdata make_fitdata(const double* b, int k, bool cons) {
     fitdata f;
@@ -175,19 +232,32 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    auto add = [&](std::int32_t obs, compsum& s) {
-        const double r = f.xb(obs) - f.y(obs);
-        s.add(f.wt ? r * r * f.w(obs) : r * r);
+    // The squared residuals of c observations added in order.
+    auto add = [&](const std::int32_t* obs, int c, compsum& s) {
+        double xb[kXbChunk];
+        f.xb_many(obs, c, xb);
+        for (int k = 0; k < c; ++k) {
+            const double r = xb[k] - f.y(obs[k]);
+            s.add(f.wt ? r * r * f.w(obs[k]) : r * r);
+        }
     };
     if (!pl.par) {
         for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
             const smpsharedf r = ob.obs(b);
+            std::int32_t chunk[kXbChunk];
+            int c = 0;
             for (std::int64_t o = r.lo; o < r.hi; ++o) {
                 const auto obs = static_cast<std::int32_t>(o);
                 if (!insample(obs)) continue;
-                if (brk()) return brk();
-                add(obs, part[static_cast<std::size_t>(b)]);
+                chunk[c] = obs;
+                if (++c == kXbChunk) {
+                    if (brk()) return brk();
+                    add(chunk, c, part[static_cast<std::size_t>(b)]);
+                    c = 0;
+                }
             }
+            if (brk()) return brk();
+            add(chunk, c, part[static_cast<std::size_t>(b)]);
         }
     } else {
         const std::int64_t n = pl.n;
@@ -198,9 +268,10 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             return error(909);
         }
         for_each_block(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
-            for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {
+            const std::int64_t end = cut[static_cast<std::size_t>(b) + 1];
+            for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < end; k += kXbChunk) {
                 if (brk()) return;
-                add(pl.list[k], part[static_cast<std::size_t>(b)]);
+                add(pl.list + k, static_cast<int>(std::min<std::int64_t>(kXbChunk, end - k)), part[static_cast<std::size_t>(b)]);
             }
         });
         if (brk()) return brk();
