@@ -580,22 +580,31 @@ int cls_cmd() {
 
 namespace {
 
-// The if and weight programs, their literal pools and the if/in and
-// weight records of the command whose expression calls a member program:
-// the program's own commands parse and compile into the same places, so
-// all are put back afterwards.
+// The parse results of the command whose expression calls a member
+// program (its permissions, variable list, if/in, weight, using file and
+// options), its if and weight programs and their literal pools: the
+// program's own commands parse and compile into the same places, so all are
+// put back afterwards.
 class exppgm_keeper {
 public:
     exppgm_keeper()
-        : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), nsystak_(nsystak), nssystak_(nssystak) {
+        : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), vlist_(vlist), optl_(optl),
+          vrange_(vrange), nsystak_(nsystak), nssystak_(nssystak) {
+        save_cmd_state(&state_);
+        std::memcpy(filesp_, filesp, sizeof filesp_);
         std::memcpy(systak_, systak, sizeof systak_);
         std::memcpy(ssystak_, ssystak, sizeof ssystak_);
     }
     ~exppgm_keeper() {
+        restore_cmd_state(&state_);
         *ifprogram() = if_;
         *weprogram() = we_;
         ifin = ifin_;
         wgt = wgt_;
+        vlist = std::move(vlist_);
+        optl = optl_;
+        vrange = vrange_;
+        std::memcpy(filesp, filesp_, sizeof filesp_);
         std::memcpy(systak, systak_, sizeof systak_);
         std::memcpy(ssystak, ssystak_, sizeof ssystak_);
         nsystak = nsystak_;
@@ -605,10 +614,15 @@ public:
     exppgm_keeper& operator=(const exppgm_keeper&) = delete;
 
 private:
+    cmdstatedf state_;
     exppgmdf if_, we_;
     ifindf ifin_;
     wgtdf wgt_;
+    vlistdf vlist_;
+    optlistdf optl_;
+    unsigned char vrange_;
     int nsystak_, nssystak_;
+    char filesp_[sizeof filesp];
     double systak_[systak_max];
     char ssystak_[ssystak_size];
 };
