@@ -331,12 +331,40 @@ std::int64_t cls_find_str_in_array(clskey arr, const std::string& text) {
 
 namespace {
 
+// The copies begun and not yet finished, by source key: an array or
+// instance that holds itself, directly or further down, is reached again
+// while its copy is being made, and the copy then holds the copy begun, as
+// the source holds itself. A value reached twice without a cycle is copied
+// twice.
+std::unordered_map<clskey, clskey>& copies_begun() {
+    static std::unordered_map<clskey, clskey> begun;
+    return begun;
+}
+
+class copy_begun {
+public:
+    copy_begun(clskey src, clskey copy) : src_(src) { copies_begun()[src] = copy; }
+    ~copy_begun() { copies_begun().erase(src_); }
+    copy_begun(const copy_begun&) = delete;
+    copy_begun& operator=(const copy_begun&) = delete;
+
+private:
+    clskey src_;
+};
+
+// The copy of src begun further up, or nullkey.
+clskey copy_in_progress(clskey src) {
+    const auto it = copies_begun().find(src);
+    return it == copies_begun().end() ? nullkey : it->second;
+}
+
 // A new instance of the class type ct whose members are copies of src's
 // (with share, sharing copies: numbers and strings held by both).
-clskey copy_instance(const clsnode* src, bool share = false) {
+clskey copy_instance(clskey srckey, const clsnode* src, bool share = false) {
     clskey (*value_of)(clskey) = share ? cls_clonevalueref : cls_newvalue;
     const clskey ct = src->ctype, im = src->imembers, dm = src->dmembers;
     const clskey o = cls_store(cls_class, nullptr);
+    const copy_begun begun(srckey, o);
     cls_node(o)->ctype = ct;
     cls_incref(ct);
     if (im != nullkey) {
@@ -364,11 +392,12 @@ clskey copy_instance(const clsnode* src, bool share = false) {
 // A new array of the same capacity and highest index whose elements are
 // element(e) of n's elements.
 template <class F>
-clskey copy_array(const clsnode* n, F element) {
+clskey copy_array(clskey srckey, const clsnode* n, F element) {
     const auto elems = n->elems;
     const std::int64_t cap = n->capacity;
     const std::int32_t maxdex = n->maxdex;
     const clskey a = cls_newarray(nullptr);
+    const copy_begun begun(srckey, a);
     for (const auto& [i, e] : elems) cls_add_to_array(cls_node(a), i, element(e));
     cls_node(a)->capacity = cap;
     cls_node(a)->maxdex = maxdex;
@@ -380,12 +409,13 @@ clskey copy_array(const clsnode* n, F element) {
 clskey cls_newvalue(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n) return nullkey;
+    if (const clskey c = copy_in_progress(src); c != nullkey) return c;
     switch (n->type) {
     case cls_double: return cls_newnumber(nullptr, n->num);
     case cls_string: return cls_newstring(nullptr, n->str);
     case cls_blob: return cls_newblob(nullptr, n->str.data(), n->str.size());
-    case cls_array: return copy_array(n, cls_newvalue);
-    case cls_class: return copy_instance(n);
+    case cls_array: return copy_array(src, n, cls_newvalue);
+    case cls_class: return copy_instance(src, n);
     case cls_classtype: return cls_newvalue(n->prototype);
     default: return nullkey;
     }
@@ -461,12 +491,13 @@ int cls_rekey(clskey s, clskey t) {
 clskey cls_clonevalueref(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n) return nullkey;
+    if (const clskey c = copy_in_progress(src); c != nullkey) return c;
     switch (n->type) {
     case cls_double:
     case cls_string:
     case cls_blob: return src;
-    case cls_array: return copy_array(n, cls_clonevalueref);
-    case cls_class: return copy_instance(n, true);
+    case cls_array: return copy_array(src, n, cls_clonevalueref);
+    case cls_class: return copy_instance(src, n, true);
     case cls_classtype: return cls_clonevalueref(n->prototype);
     default: return nullkey;
     }
@@ -475,7 +506,7 @@ clskey cls_clonevalueref(clskey src) {
 clskey cls_copy_array_askeys(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n || n->type != cls_array) return nullkey;
-    return copy_array(n, [](clskey e) {
+    return copy_array(src, n, [](clskey e) {
         cls_drill(&e);
         return e;
     });
