@@ -4,6 +4,7 @@
 // the machine stack.
 #include "engine/kova/kova_moio.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,7 +197,10 @@ private:
 
 class reader {
 public:
-    explicit reader(int fd) : fd_(fd), buf_(kChunk) {}
+    explicit reader(int fd) : fd_(fd), buf_(kChunk) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
+    }
     // Gives back what was read ahead, so the descriptor stands right after
     // the bytes taken.
     ~reader() {
@@ -284,6 +288,11 @@ private:
         if (m_canmultiply(&cells, rows, cols) ||
             m_canmultiply(&cells, cells, eltype == kElComplex ? 16 : 8))
             return kMoioTooLarge;
+        // Every element takes at least 4 bytes of the file (8 or 16 for
+        // numbers): a size the rest of the file cannot hold is not believed,
+        // so that damaged bytes never make the reader claim huge memory.
+        const i64 least = static_cast<i64>(rows) * cols * (eltype == kElComplex ? 16 : eltype == kElReal ? 8 : 4);
+        if (size_ >= 0 && least > left()) return kMoioFormat;
         const int xrc = m_xrc;
         // Numbers are read over the new block at once: it is not cleared first
         // (a failed read frees the whole matrix).
@@ -358,7 +367,14 @@ private:
         return kMoioFormat;
     }
 
+    // Bytes of a regular file still to be taken.
+    i64 left() const {
+        const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+        return pos < 0 ? size_ : size_ - (pos - static_cast<i64>(end_ - at_));
+    }
+
     int fd_;
+    i64 size_ = -1;  // the file's size, or -1 when it is not a regular file
     std::vector<char> buf_;
     std::size_t at_ = 0;
     std::size_t end_ = 0;

@@ -1,6 +1,7 @@
 // The matrix file format byte by byte: a pointer to itself, an empty real,
 // a file in the other byte order, nesting far deeper than the machine stack
-// would allow, and the refusals of malformed files.
+// would allow, and the refusals of malformed files, sizes beyond the file
+// included.
 #include <unistd.h>
 
 #include <cstdio>
@@ -146,11 +147,19 @@ TEST_F(KovaMoio, MalformedFilesAreRefusedAndNothingIsLeft) {
     const bytes badtag = top(2) + objhead(i32le(1)) + tag("MAT") + "P" + i32le(1) + i32le(1) + tag("XYZ");
     const bytes unterminated = top(2) + objhead(i32le(1)) + tag("MAT") + "R" + i32le(1) + i32le(1) + bytes(8, '\0') +
                                "TAMX" + tag("JBO");
+    // Sizes the rest of the file cannot hold: refused before any memory is
+    // claimed for them.
+    const bytes hugeptr = top(2) + objhead(i32le(1)) + tag("MAT") + "P" + i32le(956301313) + i32le(3) + tag("NUL");
+    const bytes hugestr = top(2) + objhead(i32le(1)) + tag("MAT") + "S" + i32le(1 << 30) + i32le(2) + i32le(0);
+    const bytes hugereal = top(2) + objhead(i32le(1)) + tag("MAT") + "R" + i32le(1 << 20) + i32le(1 << 10) + bytes(64, '\0');
     struct {
         const char* what;
         bytes file;
         int rc;
     } cases[] = {
+        {"pointers beyond the file", hugeptr, kMoioFormat},
+        {"strings beyond the file", hugestr, kMoioFormat},
+        {"reals beyond the file", hugereal, kMoioFormat},
         {"empty", "", kMoioEnd},
         {"short header", "MOT", kMoioFormat},
         {"not MOTOP", "MOTOX" + ok.substr(5), kMoioFormat},
