@@ -131,6 +131,14 @@ int cls_modify(const std::string& line) {
         return cls_rekey(v, r.key);
     }
     if (dex < 0 && sn->type == cls_key) {
+        // A reference that leads back to the slot would make the name reach
+        // nothing but itself.
+        clskey k = v;
+        for (const clsnode* n = cls_node(k); n && n->type == cls_key && k != slot; n = cls_node(k)) k = n->target;
+        if (k == slot) {
+            drop_if_free(v);
+            return error2part(target.c_str(), 4003, 1);
+        }
         const clskey old = sn->target;
         cls_incref(v);
         cls_node(slot)->target = v;

@@ -80,7 +80,11 @@ int read_index(const std::string& path, std::size_t* p, std::int64_t* idx) {
 // Follows key nodes from *k, recording each one as the slot passed.
 clsnode* drill(clskey* k, clslookup* out) {
     clsnode* n = cls_node(*k);
-    while (n && n->type == cls_key) {
+    for (std::size_t steps = 0; n && n->type == cls_key; ++steps) {
+        if (steps > cls_node_count()) {  // a cycle of key nodes reaches nothing
+            *k = nullkey;
+            return nullptr;
+        }
         out->slot = *k;
         out->dex = -1;
         *k = n->target;

@@ -135,9 +135,17 @@ clsnode* cls_node(clskey key) {
     return it == store().nodes.end() ? nullptr : &it->second;
 }
 
+std::size_t cls_node_count() { return store().nodes.size(); }
+
 clsnode* cls_drill(clskey* key) {
     clsnode* n = cls_node(*key);
-    while (n && n->type == cls_key) {
+    // A chain of key nodes longer than the store holds nodes is a cycle: it
+    // reaches nothing.
+    for (std::size_t steps = 0; n && n->type == cls_key; ++steps) {
+        if (steps > cls_node_count()) {
+            *key = nullkey;
+            return nullptr;
+        }
         *key = n->target;
         n = cls_node(*key);
     }

@@ -100,8 +100,11 @@ clskey cls_newblob(const char* name, const void* bytes, std::size_t n);
 clskey cls_make_named_keyref(const char* name, clskey target);
 
 clsnode* cls_node(clskey key);  // null for nullkey or a removed node
-// Follows key nodes to the value node; *key takes the final key.
+// Follows key nodes to the value node; *key takes the final key. A cycle of
+// key nodes reaches nothing (null, *key nullkey).
 clsnode* cls_drill(clskey* key);
+// The number of nodes in the store.
+std::size_t cls_node_count();
 
 int cls_incref(clskey key);
 // Drops one reference; removes the node when its count falls to 0 or below

@@ -57,6 +57,15 @@ TEST_F(ClsStore, KeysAreNeverReusedAfterDiscard) {
     EXPECT_EQ(cls_node(a), nullptr);
 }
 
+TEST_F(ClsStore, ACycleOfKeyNodesReachesNothing) {
+    const clskey a = cls_make_named_keyref("a", nullkey);
+    const clskey b = cls_make_named_keyref("b", a);
+    cls_node(a)->target = b;
+    clskey k = a;
+    EXPECT_EQ(cls_drill(&k), nullptr);
+    EXPECT_EQ(k, nullkey);
+}
+
 TEST_F(ClsStore, HashChainsOrderTopLevelNames) {
     EXPECT_EQ(qad_hash("zebra"), 482);
     EXPECT_EQ(qad_hash("pt"), 3588);

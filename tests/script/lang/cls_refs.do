@@ -37,3 +37,10 @@ display "`r(name)' `.p.z[1]' `.p.z[2]' `.p2.z.arrnels'"
 .g = 1
 .g = .kp.killg
 display "[`.g']"
+.x = 1
+local lx `.x._lref'
+.z = "`lx'"
+display "`.z' `.z.isa'"
+local lz `.z._lref'
+.x.ref = "`lz'"
+display "`.x' `.z'"
