@@ -9,11 +9,11 @@
 # as they are. Each figure is the best of REPEAT runs (default 3).
 # usage: kova_files.sh TALVO-PX SYSDIR [PROCESSORS [REPEAT]]
 # Measured on the shared 8-core build machine (default RelWithDebInfo
-# build, load average 10-11), 1 / 8 processors: fget loop 0.58 / 0.39 s
-# (Python 0.28 / 0.29 s, R readLines 1.92 / 2.52 s); 5000 x 5000 real
-# put+get 0.27 / 0.31 s (numpy save+load 0.23 / 0.64 s); 10^6 strings
-# put+get 0.138 / 0.146 s (pickle 0.35 / 0.52 s); 200 functions autoloaded
-# from one library 0.019 / 0.028 s.
+# build, load average 12-14), 1 / 8 processors: fget loop 0.58 / 0.39 s
+# (Python 0.30 / 0.28 s, R readLines 2.06 / 2.03 s); 5000 x 5000 real
+# put+get 0.108 / 0.110 s (numpy save+load 0.117 / 0.084 s); 10^6 strings
+# put+get 0.129 / 0.081 s (pickle 0.39 / 0.30 s); 200 functions autoloaded
+# from one library 0.013 / 0.014 s. The steps timed run on one processor.
 set -euo pipefail
 prog=$1
 export SYSDIR_TALVO=$2
