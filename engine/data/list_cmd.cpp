@@ -30,6 +30,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/tml_directives.h"
+#include "engine/output/tml_stream.h"
 
 namespace talvo {
 
@@ -366,11 +368,42 @@ std::string obsfield(const listsetdf& s, const listoptdf& o, std::int32_t j) {
     return t;
 }
 
+// A clean line of values, sent as its coloured pieces: the markup they stand
+// for is the one tline_into builds.
+int send_clean_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
+                    const listsetdf& s, const listoptdf& o, std::size_t i, std::int32_t j) {
+    t.clear();
+    cuts.clear();
+    append_obsfield(t, s, o, j);
+    t += "   ";
+    for (std::size_t k = 0; k < s.cols.size(); ++k) {
+        cuts.push_back(t.size());
+        append_cell_at(t, s.cols[k], i, j, o);
+        cuts.push_back(t.size());
+        t += k + 1 < s.cols.size() ? "   " : "  ";
+    }
+    cuts.push_back(t.size());
+    static const int txt = tml_colour_named("txt"), res = tml_colour_named("res");
+    pieces.clear();
+    std::size_t a = 0;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        if (k % 2 == 0) pieces.push_back({"txt", txt, t.data() + a, static_cast<int>(cuts[k] - a)});
+        else pieces.push_back({"res", res, t.data() + a, static_cast<int>(cuts[k] - a)});
+        a = cuts[k];
+    }
+    const outlev_keeper keep;
+    c_outlev = 0;
+    spoutcoloured(pieces.data(), static_cast<int>(pieces.size()));
+    return breakpending() ? brk() : 0;
+}
+
 int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
     if (const int rc = theader(s, o); rc) return rc;
     int shown = 0;
     std::int32_t groupfirst = sel.front();
     std::string line;
+    std::vector<std::size_t> cuts;
+    std::vector<tmlpiece> pieces;
     for (std::size_t i = 0; i < sel.size(); ++i) {
         const std::int32_t j = sel[i];
         if (o.headrep > 0 && i > 0 && static_cast<int>(i) % o.headrep == 0) {
@@ -385,6 +418,12 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
             }
         } else if (o.separator > 0 && shown > 0 && shown % o.separator == 0) {
             if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+        }
+        if (o.clean) {
+            if (const int rc = send_clean_line(line, cuts, pieces, s, o, i, j); rc) return rc;
+            ++shown;
+            if (s.constants) break;
+            continue;
         }
         tline_into(line, o, [&](std::string& t) { append_obsfield(t, s, o, j); }, s.cols.size(), true,
                    [&](std::size_t k, std::string& t) { append_cell_at(t, s.cols[k], i, j, o); });

@@ -54,6 +54,11 @@ bool entertaining() { return s_outlev < 3 && (entertainflg || talvo_debug); }
 
 int spout21(const char* text) { return spout_any(text, outmode::plain); }
 int spouttml(const char* text) { return spout_any(text, outmode::markup); }
+int spoutcoloured(const tmlpiece* pieces, int n) {
+    if (outsuppressed() || !tml_cur) return brk();
+    tmlsend_coloured(tml_cur, pieces, n);
+    return brk();
+}
 int spoutnotml(const char* text) { return spout_any(text, outmode::plain_keep_colour); }
 int spout21o() { return spout21(outbuf); }
 

@@ -35,6 +35,10 @@ private:
 
 int spout21(const char* text);    // plain text, colour from the level
 int spouttml(const char* text);   // markup
+struct tmlpiece;
+// A line of coloured pieces (see tmlsend_coloured), as spouttml sends the
+// markup they stand for with its line end.
+int spoutcoloured(const tmlpiece* pieces, int n);
 int spoutnotml(const char* text); // plain text, colour unchanged
 int spout21o();                   // outbuf as plain text
 void spout_setcoloroflev();

@@ -853,6 +853,11 @@ const directive* find_directive(const char* name, std::size_t len) {
 
 }  // namespace
 
+int tml_colour_named(const char* name) {
+    const directive* d = find_directive(name, std::strlen(name));
+    return d != nullptr && d->fn == d_colour ? d->arg : -1;
+}
+
 int execcmd(tmldf* s, const char* start, const char* end) {
     tmlcursor c{s, start, end};
     skip_blanks(&c);

@@ -21,6 +21,9 @@ struct tmlcursor {
 // excluded): 0 when it was carried out, 1 when it is not valid (the stream
 // then shows the "{" literally).
 int execcmd(tmldf* s, const char* start, const char* end);
+// The colour a colour directive of that name sets, or -1 when the name is
+// not a colour directive's.
+int tml_colour_named(const char* name);
 
 // Argument reading. tmlgettok answers the next token (kept in the stream's
 // token area): a quoted token keeps its opening quote; the delimiter alone is

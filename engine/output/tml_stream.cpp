@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/core/breakflags.h"
 #include "engine/output/talvo_write.h"
@@ -756,6 +757,36 @@ void tmlsend(tmldf* s, const char* bytes, long len) {
     }
     if (s->mlogs.n > 0) log_add(s->mlogs, s->mlogbuf, bytes, len);
     tmlsend2(s, bytes, len);
+}
+
+void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
+    if (!s || s->off) return;
+    bool direct = plain_ok(s) && s->mlogs.n == 0;
+    // Whether each text would be placed as it stands.
+    for (int i = 0; direct && i < n; ++i) {
+        if (pieces[i].code < 0) direct = false;
+        for (int k = 0; direct && k < pieces[i].len; ++k) {
+            const char ch = pieces[i].text[k];
+            if (ch == '{' || ch == '\t' || ch == '\n') direct = false;
+        }
+    }
+    if (!direct) {
+        std::string markup;
+        for (int i = 0; i < n; ++i) {
+            markup += '{';
+            markup += pieces[i].colour;
+            markup += '}';
+            markup.append(pieces[i].text, static_cast<std::size_t>(pieces[i].len));
+        }
+        markup += '\n';
+        tmlsend(s, markup.data(), static_cast<long>(markup.size()));
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
+        if (pieces[i].len > 0) place_piece(s, pieces[i].text, pieces[i].len);
+    }
+    place_piece(s, "\n", 1);
 }
 
 void tmlsendraw(tmldf* s, const char* bytes, long len) {
