@@ -42,16 +42,30 @@ std::int32_t useraccess3 = 0, useraccess4 = 0, useraccess5 = 0, useraccess6 = 0,
 unsigned char anysumok = 0;
 samplelistdf samplelist;
 
+namespace {
+bool samplelist_matches(const samplelistdf& s) noexcept {
+    return s.nobs1 == ifin.nobs1 && s.nobs2 == ifin.nobs2 && s.fa0 == fastaccess0 && s.fa1 == fastaccess1;
+}
+}  // namespace
+
 const std::int32_t* samplelistdf::get(std::int64_t* n) const noexcept {
-    if (!valid || nobs1 != ifin.nobs1 || nobs2 != ifin.nobs2 || fa0 != fastaccess0 || fa1 != fastaccess1) return nullptr;
+    if (!valid || !samplelist_matches(*this)) return nullptr;
     *n = static_cast<std::int64_t>(list.size());
     return list.data();
 }
 
+const double* samplelistdf::block_sums(std::int64_t nblocks, std::int32_t nvars) const noexcept {
+    if (!sums_valid || !samplelist_matches(*this) || nb != nblocks || V != nvars) return nullptr;
+    return sums.data();
+}
+
 void samplelistdf::clear() noexcept {
     want = false;
+    sumbytes = 0;
     valid = false;
+    sums_valid = false;
     obsvec().swap(list);
+    std::vector<double>().swap(sums);
 }
 
 namespace {
@@ -94,6 +108,8 @@ inline void put_cell(const fielddf& f, unsigned char* rec, double x) noexcept {
     default: return put_changed<std::uint64_t>(p, buf);
     }
 }
+
+
 
 int addwork(unsigned char type, std::int32_t* slot) {
     const int v = addwrkvar(type, 1);
@@ -296,16 +312,27 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     const fielddf ff{first ? dataset.mapi[first - 1] : 0, first ? typlist[first - 1] : kTypeByte};
     // Whether observation j is in the sample; its marker, weight and list
     // code written.
-    auto one = [&](exppgmdf* mi, exppgmdf* mw, std::int32_t j) {
+    // xv (when set) receives the values of the model's variables.
+    auto one = [&](exppgmdf* mi, exppgmdf* mw, std::int32_t j, double* xv) {
         bool in = !useif || xeq(mi, j) != 0;
         unsigned char* rec = obsptr(j);
         if (in) {
-            for (const fielddf& f : fields) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const fielddf& f = fields[i];
                 const unsigned char* p = rec + f.off;
-                if (isstrtype(f.type) ? *p == 0 : decode_cell(f.type, p) >= misval_code(0)) {
+                if (isstrtype(f.type)) {
+                    if (*p == 0) {
+                        in = false;
+                        break;
+                    }
+                    continue;
+                }
+                const double v = decode_cell(f.type, p);
+                if (v >= misval_code(0)) {
                     in = false;
                     break;
                 }
+                if (xv) xv[i] = v;
             }
         }
         if (in && excl1 > 0 && talvo_data(excl1, j) >= misval_code(0)) in = false;
@@ -326,6 +353,9 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         return in;
     };
     const bool keeplist = samplelist.want && mode == 3;
+    bool allnum = fields.size() == static_cast<std::size_t>(vlist.lnvar);
+    for (const fielddf& f : fields) allnum = allnum && !isstrtype(f.type);
+    const std::size_t sumbytes = keeplist && !weighted && allnum ? samplelist.sumbytes : 0;
     samplelist.clear();
     std::int32_t cnt = 0;
     if (ifin.nobs2 >= ifin.nobs1) {
@@ -334,45 +364,74 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
         const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
         const smpsplitdf s = par ? smp_split(n, kSetfaD) : smpsplitdf{1, n};
-        // A split pass counts per share and, when asked, lists its share's
-        // observations from the share's start (moved down in share order).
+        // The pass goes by units: the shares of the split or, with sums, the
+        // fixed blocks dealt to the shares. Each unit counts its observations
+        // and, when asked, lists them from the unit's start (moved down in
+        // unit order) and sums the variables.
         const bool listing = keeplist && s.T > 1;
+        const obsblocksdf ob(ifin.nobs1, ifin.nobs2, sumbytes);
+        const std::int64_t nu = sumbytes ? ob.bl.nb : s.T;
+        const std::size_t V1 = fields.size() + 1;
         std::int32_t* list = nullptr;
-        if (listing) {
-            try {
+        std::vector<std::int32_t> counts;
+        std::vector<std::int64_t> from;
+        try {
+            counts.assign(static_cast<std::size_t>(nu), 0);
+            from.assign(static_cast<std::size_t>(nu), 0);
+            if (listing) {
                 samplelist.list.resize(static_cast<std::size_t>(n));
                 list = samplelist.list.data();
-            } catch (const std::bad_alloc&) {
-                samplelist.clear();
             }
+            if (sumbytes) samplelist.sums.assign(static_cast<std::size_t>(nu) * V1, 0.0);
+        } catch (const std::bad_alloc&) {
+            return error(909);
         }
-        std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
-        for_each_share(s, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) {
+        double* sums = sumbytes ? samplelist.sums.data() : nullptr;
+        auto unit = [&](std::int64_t u, std::int64_t lo, std::int64_t hi) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
+            std::vector<double> xv(sums ? V1 : 0);
+            double* su = sums ? sums + u * static_cast<std::int64_t>(V1) : nullptr;
             std::int32_t c = 0;
+            from[static_cast<std::size_t>(u)] = lo - ifin.nobs1;
             std::int32_t* out = list ? list + (lo - ifin.nobs1) : nullptr;
-            for (std::int64_t j = lo; j < hi; ++j)
-                if (one(&mi, &mw, static_cast<std::int32_t>(j))) {
-                    if (out) out[c] = static_cast<std::int32_t>(j);
-                    ++c;
-                }
-            counts[static_cast<std::size_t>(t)] = c;
-        });
-        for (int t = 0; t < s.T; ++t) {
-            const std::int32_t c = counts[static_cast<std::size_t>(t)];
-            const std::int64_t from = smp_share(s, t, n).lo;
-            if (list && c > 0 && from != cnt)
-                std::memmove(list + cnt, list + from, static_cast<std::size_t>(c) * sizeof(std::int32_t));
+            for (std::int64_t j = lo; j < hi; ++j) {
+                if (j + prefetch_ahead < hi) prefetch_obs(static_cast<std::int32_t>(j + prefetch_ahead));
+                if (!one(&mi, &mw, static_cast<std::int32_t>(j), sums ? xv.data() + 1 : nullptr)) continue;
+                if (out) out[c] = static_cast<std::int32_t>(j);
+                if (su)
+                    for (std::size_t k = 1; k < V1; ++k) su[k] += xv[k];
+                ++c;
+            }
+            counts[static_cast<std::size_t>(u)] = c;
+        };
+        if (sumbytes)
+            for_each_block(nu, s.T, [&](int, std::int64_t b) {
+                const smpsharedf r = ob.obs(b);
+                unit(b, r.lo, r.hi);
+            });
+        else
+            for_each_share(s, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) { unit(t, lo, hi); });
+        for (std::int64_t u = 0; u < nu; ++u) {
+            const std::int32_t c = counts[static_cast<std::size_t>(u)];
+            const std::int64_t f = from[static_cast<std::size_t>(u)];
+            if (list && c > 0 && f != cnt)
+                std::memmove(list + cnt, list + f, static_cast<std::size_t>(c) * sizeof(std::int32_t));
             cnt += c;
         }
+        samplelist.nobs1 = ifin.nobs1;
+        samplelist.nobs2 = ifin.nobs2;
+        samplelist.fa0 = m;
+        samplelist.fa1 = l;
+        samplelist.count = cnt;
         if (list) {
             samplelist.list.resize(static_cast<std::size_t>(cnt));
             samplelist.valid = true;
-            samplelist.nobs1 = ifin.nobs1;
-            samplelist.nobs2 = ifin.nobs2;
-            samplelist.fa0 = m;
-            samplelist.fa1 = l;
+        }
+        if (sums) {
+            samplelist.sums_valid = true;
+            samplelist.nb = nu;
+            samplelist.V = static_cast<std::int32_t>(fields.size());
         }
     }
     if (badfw.load()) return error(401);

@@ -3,8 +3,11 @@
 // over the parsed varlist, if, in and weight, and the normalisation of the
 // "no observations" codes under by.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 
 namespace talvo {
@@ -41,17 +44,42 @@ int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std:
 // drops any former list and builds one only when asked, in mode 3 and with
 // its pass split over threads (valid then). The passes borrow the list while
 // it matches the current range and work variables.
+//
+// A command may also ask for the sums of the varlist's variables over the
+// sample in the fixed blocks of the range whose partials take sumbytes
+// each (unweighted samples in mode 3 only): the set-up then walks the range
+// by those blocks, each summed in observation order, as a pass of the
+// moment matrix would, and keeps block b's sums at sums[b * (V + 1) + 1 ... V].
 struct samplelistdf {
     bool want = false;
+    std::size_t sumbytes = 0;
     bool valid = false;
     obsvec list;
+    bool sums_valid = false;
+    std::vector<double> sums;
+    std::int64_t nb = 0;
+    std::int32_t V = 0;
+    std::int64_t count = 0;
     std::int32_t nobs1 = 0, nobs2 = 0, fa0 = 0, fa1 = 0;
     // The list when it is valid for ifin.nobs1..nobs2 and the current marker
     // and list variables, else null; *n its length.
     const std::int32_t* get(std::int64_t* n) const noexcept;
+    // The block sums when they are valid as get's list and were formed for
+    // nb blocks of V variables, else null.
+    const double* block_sums(std::int64_t nblocks, std::int32_t nvars) const noexcept;
     void clear() noexcept;
 };
 extern samplelistdf samplelist;
+
+// Asks for the record of observation obs ahead of its use (its first and
+// last bytes: a record may straddle cache lines); passes over the sample
+// look prefetch_ahead observations ahead.
+inline void prefetch_obs(std::int32_t obs) noexcept {
+    const unsigned char* r = obsptr(obs);
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + dataset.syslrecl - 1);
+}
+inline constexpr int prefetch_ahead = 8;
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
 // ret2000 for an estimation step, with the 0 of a by-group that is skipped

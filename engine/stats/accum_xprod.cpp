@@ -37,6 +37,11 @@ xprod_path xprod_last_path = xprod_path::none;
 
 std::int32_t xprod_nterms() { return vlist.lnvar; }
 
+std::size_t xprod_partial_bytes() {
+    const std::size_t V1 = static_cast<std::size_t>(xprod_nterms()) + 1;
+    return V1 * V1 * sizeof(double);
+}
+
 namespace {
 
 constexpr std::int64_t kObsD = 20;     // observations per thread before a split pays
@@ -51,21 +56,34 @@ inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relax
 struct termsrc {
     std::vector<std::int32_t> off;
     std::vector<unsigned char> type;
+    bool alldouble = true;
     void load() {
         const std::int32_t V = xprod_nterms();
         off.clear();
         type.clear();
+        alldouble = true;
         for (std::int32_t k = 0; k < V; ++k) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             off.push_back(dataset.mapi[v - 1]);
             type.push_back(dataset.typlist[v - 1]);
+            alldouble = alldouble && type.back() == kTypeDouble;
         }
     }
     double get(int j, const unsigned char* rec) const noexcept {
         return decode_cell(type[static_cast<std::size_t>(j - 1)], rec + off[static_cast<std::size_t>(j - 1)]);
     }
+    // Terms first ... end - 1 of the record at rec into x.
+    void gather(const unsigned char* rec, double* x, int first, int end) const noexcept {
+        if (alldouble) {
+            const std::int32_t* o = off.data() - 1;
+            for (int j = first; j < end; ++j) std::memcpy(x + j, rec + o[j], sizeof(double));
+        } else {
+            for (int j = first; j < end; ++j) x[j] = get(j, rec);
+        }
+    }
 };
 termsrc g_terms;
+
 
 inline std::int32_t listcode(std::int32_t obs) noexcept { return idata(fastaccess1, obs); }
 inline double wgtat(std::int32_t obs) noexcept { return talvo_data(fastaccess2, obs); }
@@ -180,7 +198,7 @@ int useobs_smp_part(std::int32_t obs, double* x, int mode, int first, int end) {
         x[1] = code - 1;
         j = 2;
     }
-    for (; j < end; ++j) x[j] = g_terms.get(j, rec);
+    g_terms.gather(rec, x, j, end);
     return 1;
 }
 
@@ -312,6 +330,13 @@ namespace {
 obsblocksdf xprod_blocks(int V) {
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     return obsblocksdf(ifin.nobs1, ifin.nobs2, V1 * V1 * sizeof(double));
+}
+
+// The block sums of the terms the sample set-up formed (unweighted mode 1
+// sums of a dev pass only), or null.
+const double* kept_sums(const obsblocksdf& ob, int V, int mode, bool wt) {
+    if (wt || mode != 1) return nullptr;
+    return samplelist.block_sums(ob.bl.nb, V);
 }
 
 // One observation's products added into a partial P (leading dimension LD);
@@ -502,13 +527,22 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         return error(909);
     }
     int n = 0;
-    if (dev) {
+    if (const double* ks = dev ? kept_sums(ob, V, mode, wt) : nullptr; ks) {
+        // The means from the sums the sample set-up kept: the same blocks.
+        for (std::int64_t b = 0; b < ob.bl.nb; ++b)
+            for (int j = 1; j <= V; ++j) M[j * ms] += ks[static_cast<std::size_t>(b) * V1 + static_cast<std::size_t>(j)];
+        const double W = static_cast<double>(samplelist.count);
+        M[0] = W;
+        if (W <= 0) return 0;
+        for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
+    } else if (dev) {
         // The means: a pass of block sums, W a plain running sum.
         double W = 0;
         for (std::int64_t b = 0; b < ob.bl.nb; ++b) {
             std::fill(Dp.begin(), Dp.end(), 0.0);
             const smpsharedf r = ob.obs(b);
             for (std::int64_t obs = r.lo; obs < r.hi; ++obs) {
+                if (obs + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(obs + prefetch_ahead));
                 if (!useobs(static_cast<std::int32_t>(obs), x, mode)) continue;
                 if (brk()) return brk();
                 double wp = 1.0;
@@ -533,6 +567,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         int c = 0;
         for (std::int64_t o = r.lo; o < r.hi; ++o) {
             const auto obs = static_cast<std::int32_t>(o);
+            if (o + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + prefetch_ahead));
             double* xr = xc.data() + static_cast<std::size_t>(c) * LD;
             if (!useobs(obs, xr, mode)) continue;
             if (brk()) return brk();
@@ -628,7 +663,14 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     const std::int32_t* list = L.os.list;
     const double* wl = L.weights();
     auto wprime = [&](std::int64_t k) { return wt ? (aw ? wl[k] / wmean : wl[k]) : 1.0; };
-    if (dev) {
+    if (const double* ks = dev ? kept_sums(ob, V, mode, wt) : nullptr; ks) {
+        const double W = static_cast<double>(n);
+        if (W <= 0) return 0;
+        for (std::size_t b = 0; b < nb; ++b)
+            for (int j = 1; j <= V; ++j) M[j * ms] += ks[b * V1 + static_cast<std::size_t>(j)];
+        M[0] = W;
+        for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
+    } else if (dev) {
         const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
         if (W <= 0) return 0;
         for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
@@ -636,6 +678,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
             double* Pb = Ds.data() + b * XS;
             for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
                 if (brk()) return;
+                if (k + prefetch_ahead < cut[b + 1]) prefetch_obs(list[k + prefetch_ahead]);
                 useobs_smp(list[k], xt, mode);
                 const double wp = wprime(k);
                 for (int j = 1; j <= V; ++j) Pb[j] += wp * xt[j];
@@ -659,6 +702,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[k];
+            if (k + prefetch_ahead < cut[b + 1]) prefetch_obs(list[k + prefetch_ahead]);
             double* xt = xc + static_cast<std::size_t>(c) * LD;
             useobs_smp(obs, xt, mode);
             const double wp = wprime(k);

@@ -9,6 +9,7 @@
 // M has row stride matsize: M[0][0] = W, row and column 0 the weighted sums,
 // rows and columns 1..V the cross products (raw or about the means).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace talvo {
@@ -19,6 +20,9 @@ extern xprod_path xprod_last_path;
 
 // Number of terms of the parsed varlist (the plain varlist: vlist.lnvar).
 std::int32_t xprod_nterms();
+// The size of a block partial of the moment matrix for the current terms:
+// it fixes the blocks of its sums (samplelistdf::sumbytes).
+std::size_t xprod_partial_bytes();
 
 // All return 0, the break flag, or an error code whose message was printed.
 int buildraw(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode, unsigned char dev);

@@ -44,6 +44,7 @@ namespace {
 constexpr int kPassD = 100;
 constexpr int kXbChunk = 64;  // observations whose predictions are formed together
 
+
 inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
@@ -171,6 +172,7 @@ void fitdata::xb_many(const std::int32_t* obs, int c, double* out) const noexcep
     int k = 0;
     // Four observations as two pairs, so that the two running sums overlap.
     for (; k + 3 < c; k += 4) {
+        for (int a = k + prefetch_ahead; a < k + prefetch_ahead + 4 && a < c; ++a) prefetch_obs(obs[a]);
         const unsigned char* r0 = obsptr(obs[k]);
         const unsigned char* r1 = obsptr(obs[k + 1]);
         const unsigned char* r2 = obsptr(obs[k + 2]);
@@ -248,6 +250,7 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             int c = 0;
             for (std::int64_t o = r.lo; o < r.hi; ++o) {
                 const auto obs = static_cast<std::int32_t>(o);
+                if (o + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + prefetch_ahead));
                 if (!insample(obs)) continue;
                 chunk[c] = obs;
                 if (++c == kXbChunk) {
@@ -644,6 +647,7 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
         }
     } kept;
     samplelist.want = true;
+    samplelist.sumbytes = xprod_partial_bytes();
     {
         const int rc = buildmtx(1, A, 0, ro->means, ro->format, &centred, clustvar);
         if (rc != 0 && rc != 2000) return rc;
