@@ -958,9 +958,23 @@ std::size_t fndclose(const std::string& text, std::size_t p) {
 
 }  // namespace
 
+namespace {
+
+// Initializers nested in one another beyond this depth are refused (4000),
+// so that a line cannot exhaust the stack.
+constexpr int kMaxInitializerDepth = 500;
+int initializer_depth = 0;
+
+}  // namespace
+
 int cls_array_initializer(const std::string& text, clskey* out) {
     *out = nullkey;
     if (text.empty() || text[0] != '{') return error(4030);
+    if (initializer_depth >= kMaxInitializerDepth) return error(4000);
+    ++initializer_depth;
+    struct depth_guard {
+        ~depth_guard() { --initializer_depth; }
+    } guard;
     const clskey a = cls_newarray(nullptr);
     // A malformed initializer is reported here; an element's own failure
     // was reported where it arose (a nested initializer included).

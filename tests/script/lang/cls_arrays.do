@@ -20,3 +20,11 @@ display "`.arr[1]' `.c[1]' `.c.arrnels'"
 display "`.arr.arrnels'"
 .nested = {1, {2}
 display "[`.nested.isa']"
+local t 1
+forvalues i = 1/500 {
+    local t {[`t']}
+}
+.deep = `t'
+display "`.deep.arrnels' `.deep[1].arrnels'"
+.deeper = {[`t']}
+display "[`.deeper.isa']"
