@@ -54,6 +54,8 @@ struct listoptdf {
     bool meanrow = false, sumrow = false, nrow = false;
     int mode = -1;  // -1 automatic, 0 table, 1 display
     std::vector<int> sepby;
+    int txtcode = tml_colour_named("txt");  // the colours of clean lines' pieces
+    int rescode = tml_colour_named("res");
     int obsdigits = 3;  // the observation number's places before its "."
     int obswidth = 4;
     bool sumrows() const { return meanrow || sumrow || nrow; }
@@ -383,12 +385,14 @@ int send_clean_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<
         t += k + 1 < s.cols.size() ? "   " : "  ";
     }
     cuts.push_back(t.size());
-    static const int txt = tml_colour_named("txt"), res = tml_colour_named("res");
-    pieces.clear();
+    pieces.resize(cuts.size());
     std::size_t a = 0;
     for (std::size_t k = 0; k < cuts.size(); ++k) {
-        if (k % 2 == 0) pieces.push_back({"txt", txt, t.data() + a, static_cast<int>(cuts[k] - a)});
-        else pieces.push_back({"res", res, t.data() + a, static_cast<int>(cuts[k] - a)});
+        tmlpiece& p = pieces[k];
+        p.colour = k % 2 == 0 ? "txt" : "res";
+        p.code = k % 2 == 0 ? o.txtcode : o.rescode;
+        p.text = t.data() + a;
+        p.len = static_cast<int>(cuts[k] - a);
         a = cuts[k];
     }
     const outlev_keeper keep;

@@ -762,13 +762,14 @@ void tmlsend(tmldf* s, const char* bytes, long len) {
 void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
     if (!s || s->off) return;
     bool direct = plain_ok(s) && s->mlogs.n == 0;
-    // Whether each text would be placed as it stands.
+    // Whether each text would be placed as it stands: no brace, tab or line
+    // end in it.
     for (int i = 0; direct && i < n; ++i) {
         if (pieces[i].code < 0) direct = false;
-        for (int k = 0; direct && k < pieces[i].len; ++k) {
-            const char ch = pieces[i].text[k];
-            if (ch == '{' || ch == '\t' || ch == '\n') direct = false;
-        }
+        const auto* t = reinterpret_cast<const unsigned char*>(pieces[i].text);
+        bool special = false;
+        for (int k = 0; k < pieces[i].len; ++k) special |= t[k] == '{' || t[k] == '\t' || t[k] == '\n';
+        if (special) direct = false;
     }
     if (!direct) {
         std::string markup;
