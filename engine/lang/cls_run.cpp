@@ -730,7 +730,7 @@ int runpgm(const std::string& member, clskey key, const clslookup& where, clsres
                     }
             }
         }
-        if (made == nullkey) return error(4010);
+        if (made == nullkey) return error(cls_copy_rc() != 0 ? cls_copy_rc() : 4010);
         retval_clear();
         out->kind = 3;
         out->key = made;

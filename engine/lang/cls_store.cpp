@@ -168,6 +168,14 @@ void cls_unlink(clskey key) {
     cls_unlink0(key);
 }
 
+namespace {
+
+// The holdings still to be released by the removal under way (null when
+// none is): removals reached from it add to it instead of recursing.
+std::vector<clskey>* unlink_pending = nullptr;
+
+}  // namespace
+
 void cls_unlink0(clskey key) {
     clsstoredf& s = store();
     clsnode* n = cls_node(key);
@@ -188,7 +196,13 @@ void cls_unlink0(clskey key) {
         // The destructor runs while the members still exist; it may change
         // the store, so the node is looked up again afterwards.
         n->refcount = 1;
-        s.destructor(key);
+        {
+            // What the destructor removes goes before it returns.
+            std::vector<clskey>* const outer = unlink_pending;
+            unlink_pending = nullptr;
+            s.destructor(key);
+            unlink_pending = outer;
+        }
         n = cls_node(key);
         if (!n) return;
         n->refcount = 0;
@@ -221,9 +235,24 @@ void cls_unlink0(clskey key) {
             }
     }
     s.nodes.erase(key);
-    for (clskey h : held) cls_unlink(h);
     // The member programs of a removed class go with it.
     if (!owner.empty()) pgmkill(owner.c_str());
+    // What the node held is released through one work list: the first held
+    // first, and each one's own holdings before the next, as a recursion
+    // would go, without a recursion's depth (a chain of arrays may be as
+    // long as memory allows).
+    if (unlink_pending) {
+        unlink_pending->insert(unlink_pending->end(), held.rbegin(), held.rend());
+        return;
+    }
+    std::vector<clskey> pending(held.rbegin(), held.rend());
+    unlink_pending = &pending;
+    while (!pending.empty()) {
+        const clskey h = pending.back();
+        pending.pop_back();
+        cls_unlink(h);
+    }
+    unlink_pending = nullptr;
 }
 
 clskey cls_find_top(const char* name) {
@@ -414,7 +443,51 @@ clskey copy_array(clskey srckey, const clsnode* n, F element) {
 
 }  // namespace
 
-clskey cls_newvalue(clskey src) {
+namespace {
+
+// Copies go down arrays and instances by recursion: one that would nest
+// deeper than this is refused as a whole (4000).
+constexpr int kMaxCopyDepth = 5000;
+int copy_depth = 0;
+bool copy_too_deep = false;
+int last_copy_rc = 0;
+
+// Runs one level of a copy; the outermost level removes a copy refused for
+// its depth and records the code.
+clskey copy_level(clskey src, clskey (*level)(clskey)) {
+    if (copy_depth == 0) {
+        copy_too_deep = false;
+        last_copy_rc = 0;
+    }
+    if (copy_depth >= kMaxCopyDepth) {
+        copy_too_deep = true;
+        return nullkey;
+    }
+    ++copy_depth;
+    clskey made = level(src);
+    --copy_depth;
+    if (copy_depth == 0 && copy_too_deep) {
+        if (const clsnode* m = cls_node(made); m && m->refcount <= 0 && made != src) cls_unlink0(made);
+        made = nullkey;
+        last_copy_rc = 4000;
+    }
+    return made;
+}
+
+clskey newvalue_level(clskey src);
+clskey clone_level(clskey src);
+
+}  // namespace
+
+int cls_copy_rc() { return last_copy_rc; }
+
+clskey cls_newvalue(clskey src) { return copy_level(src, newvalue_level); }
+
+clskey cls_clonevalueref(clskey src) { return copy_level(src, clone_level); }
+
+namespace {
+
+clskey newvalue_level(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n) return nullkey;
     if (const clskey c = copy_in_progress(src); c != nullkey) return c;
@@ -429,7 +502,6 @@ clskey cls_newvalue(clskey src) {
     }
 }
 
-namespace {
 
 // Exchanges the values of two nodes (type and contents; names, counts and
 // data lengths stay).
@@ -496,7 +568,9 @@ int cls_rekey(clskey s, clskey t) {
     return 0;
 }
 
-clskey cls_clonevalueref(clskey src) {
+namespace {
+
+clskey clone_level(clskey src) {
     const clsnode* n = cls_drill(&src);
     if (!n) return nullkey;
     if (const clskey c = copy_in_progress(src); c != nullkey) return c;
@@ -510,6 +584,8 @@ clskey cls_clonevalueref(clskey src) {
     default: return nullkey;
     }
 }
+
+}  // namespace
 
 clskey cls_copy_array_askeys(clskey src) {
     const clsnode* n = cls_drill(&src);

@@ -144,7 +144,10 @@ std::int64_t cls_find_str_in_array(clskey arr, const std::string& text);
 int cls_rekey(clskey s, clskey t);
 
 // A deep copy of a value (numbers, strings, arrays; key nodes followed).
+// nullkey when there is nothing to copy, or when the copy would nest more
+// than 5000 deep (then cls_copy_rc() is 4000 until the next copy).
 clskey cls_newvalue(clskey src);
+int cls_copy_rc();
 
 // The sharing copy: numbers and strings are not copied but shared (the
 // source key comes back); arrays and instances are copied structurally with
