@@ -759,18 +759,31 @@ void tmlsend(tmldf* s, const char* bytes, long len) {
     tmlsend2(s, bytes, len);
 }
 
+namespace {
+
+// Whether text holds a brace, a tab or a line end, eight bytes at a time.
+bool has_special(const char* p, int n) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zero_byte = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + k, 8);
+        if (zero_byte(x ^ (ones * '{')) || zero_byte(x ^ (ones * '\t')) || zero_byte(x ^ (ones * '\n'))) return true;
+    }
+    for (; k < n; ++k)
+        if (p[k] == '{' || p[k] == '\t' || p[k] == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
 void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
     if (!s || s->off) return;
     bool direct = plain_ok(s) && s->mlogs.n == 0;
-    // Whether each text would be placed as it stands: no brace, tab or line
-    // end in it.
-    for (int i = 0; direct && i < n; ++i) {
-        if (pieces[i].code < 0) direct = false;
-        const auto* t = reinterpret_cast<const unsigned char*>(pieces[i].text);
-        bool special = false;
-        for (int k = 0; k < pieces[i].len; ++k) special |= t[k] == '{' || t[k] == '\t' || t[k] == '\n';
-        if (special) direct = false;
-    }
+    // Whether each text would be placed as it stands.
+    for (int i = 0; direct && i < n; ++i)
+        if (pieces[i].code < 0 || has_special(pieces[i].text, pieces[i].len)) direct = false;
     if (!direct) {
         std::string markup;
         for (int i = 0; i < n; ++i) {
