@@ -341,7 +341,16 @@ constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 template <int W>
 struct rxitem {
     std::uint64_t w[W];
-    std::uint32_t at;  // position in the list before sorting
+    std::uint32_t at;   // position in the list before sorting
+    std::uint32_t pos;  // after the top-digit pass: position then
+};
+
+// What the top-digit pass of a radix sort leaves, so that the records can
+// take the same way: each share's first place in each run, and each item's
+// run, in list order. Empty when the sort took no such pass.
+struct rxtop {
+    std::vector<std::int64_t> place;
+    std::vector<std::uint16_t> run;
 };
 
 // The bit form of x whose unsigned order is the numeric order (-0 as 0).
@@ -479,7 +488,7 @@ void rx_run(rxitem<W>* a, rxitem<W>* tmp, std::int64_t m, int i0, int top, const
 // run's first item); a list whose top digit leaves a long run takes every
 // pass over the whole list instead.
 template <int W>
-rxitem<W>* rx_sort(rxitem<W>* A, rxitem<W>* B, std::int64_t n, const int* bits, const smpsplitdf& s) {
+rxitem<W>* rx_sort(rxitem<W>* A, rxitem<W>* B, std::int64_t n, const int* bits, const smpsplitdf& s, rxtop* way = nullptr) {
     int i0 = 0;
     while (i0 < W && bits[i0] == 0) ++i0;
     if (i0 == W) return A;
@@ -505,12 +514,27 @@ rxitem<W>* rx_sort(rxitem<W>* A, rxitem<W>* B, std::int64_t n, const int* bits, 
         return src;
     }
     rx_places(count, T, n);
-    rx_scatter(A, B, n, i0, top, s, count);
+    std::uint16_t* run = nullptr;
+    if (way != nullptr) {
+        way->place = count;
+        way->run.resize(static_cast<std::size_t>(n));
+        run = way->run.data();
+    }
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = count.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const std::size_t d = rx_digit(A[k], i0, top);
+            if (run != nullptr) run[k] = static_cast<std::uint16_t>(d);
+            B[c[d]++] = A[k];
+        }
+    });
     if (breakpending()) return nullptr;
     for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::size_t b = 0; b < kBuckets; ++b)
-            if (start[b] >= lo && start[b] < hi && start[b + 1] > start[b])
+            if (start[b] >= lo && start[b] < hi && start[b + 1] > start[b]) {
+                for (std::int64_t k = start[b]; k < start[b + 1]; ++k) B[k].pos = static_cast<std::uint32_t>(k);
                 rx_run(B + start[b], A + start[b], start[b + 1] - start[b], i0, top, bits);
+            }
     });
     return B;
 }
@@ -770,13 +794,39 @@ void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
     for (int i = 0; i < K; ++i) e.k[i] = i < static_cast<int>(plan.keys.size()) ? cachekey(plan.keys[i], cellof(e.slot, plan.keys[i])) : 0;
 }
 
+// Moves the records of the n observations from f on (the map being the
+// identity) into the order of the sorted items src, the way the items went:
+// each record into its run in a block as long as the range, in list order
+// (reading the records in turn), then each run's records, close together,
+// into their places. false when the block cannot be had.
+template <int W>
+bool rx_move(std::int32_t f, std::int64_t n, const rxitem<W>* src, rxtop& way, const smpsplitdf& s) {
+    const std::int64_t u = usedwidth();
+    const std::int64_t lrecl = syslrecl;
+    const biglist<unsigned char> hold(n * u);
+    if (!hold) return false;
+    unsigned char* const rec = xtraptr + cell_offset(f - 1, syslrecl, 0);
+    for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = way.place.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t k = lo; k < hi; ++k)
+            std::memcpy(hold.get() + c[way.run[static_cast<std::size_t>(k)]]++ * u, rec + k * lrecl, static_cast<std::size_t>(u));
+    });
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k)
+            std::memcpy(rec + k * lrecl, hold.get() + static_cast<std::int64_t>(src[k].pos) * u, static_cast<std::size_t>(u));
+    });
+    return true;
+}
+
 // The radix path of sorting observations f..l (n items, at least kRadixMin):
 // the words are made straight from the records, the scan for ordered input
 // runs on them, and the sorted order goes straight into the observation map.
 // -1 when the path does not apply or the keys tie (nothing has changed, and
 // the list path follows), else 0, or 1 after a break; *how as order_list.
+// *moved: the records were put in their new order too (the map stays the
+// identity).
 template <int W>
-int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, bool parallel, listorder* how) {
+int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, bool parallel, listorder* how, bool* moved) {
     const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
     const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
     std::int32_t* const mj = mapj + (f - 1);
@@ -799,11 +849,18 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
     biglist<rxitem<W>> B(n);
     if (!B) return -1;
     *how = listorder::sorted;
-    rxitem<W>* const src = rx_sort(A.get(), B.get(), n, bits, s);
+    rxtop way;
+    rxitem<W>* const src = rx_sort(A.get(), B.get(), n, bits, s, mapj_identity ? &way : nullptr);
     if (src == nullptr) return 1;
     if (rx_ties(src, n, plan.stable, s)) {
         *how = listorder::equal;
         return -1;
+    }
+    srndobs(f, l);
+    skip_draws(2 * n);
+    if (!way.place.empty() && rx_move(f, n, src, way, s)) {
+        *moved = true;
+        return 0;
     }
     // The map: slot of the k-th item's record.
     std::vector<std::int32_t> old;
@@ -817,8 +874,6 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
         }
     });
     mapj_changed();
-    srndobs(f, l);
-    skip_draws(2 * n);
     return 0;
 }
 
@@ -859,9 +914,10 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
         const bool parallel = bParallel != 0;
         const bool identity = mapj_identity;
         listorder how = listorder::equal;
+        bool moved = false;
         int rc = -1;
         if (rx_allowed(plan, n))
-            rc = with_words(plan, [&](auto w) { return radix_observations<decltype(w)::value>(plan, f, l, parallel, &how); });
+            rc = with_words(plan, [&](auto w) { return radix_observations<decltype(w)::value>(plan, f, l, parallel, &how, &moved); });
         if (rc < 0) rc = with_cmp(plan, [&](const auto& cmp) {
             using E = typename std::decay_t<decltype(cmp)>::entry;
             biglist<E> L(n);
@@ -880,7 +936,7 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
         });
         if (how != listorder::equal) srtlist[0] = 0;
         if (rc != 0) return rc;
-        if (how == listorder::reversed || how == listorder::sorted) {
+        if ((how == listorder::reversed || how == listorder::sorted) && !moved) {
             if (!identity || !compact_range(f, l, parallel)) sortmapj();
         } else if (how == listorder::ordered && !identity) {
             sortmapj();
