@@ -812,8 +812,15 @@ bool rx_move(std::int32_t f, std::int64_t n, const rxitem<W>* src, rxtop& way, c
             std::memcpy(hold.get() + c[way.run[static_cast<std::size_t>(k)]]++ * u, rec + k * lrecl, static_cast<std::size_t>(u));
     });
     for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::int64_t k = lo; k < hi; ++k)
+        constexpr std::int64_t kAhead = 16;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if (k + kAhead < hi) {
+                const unsigned char* p = hold.get() + static_cast<std::int64_t>(src[k + kAhead].pos) * u;
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + u - 1);
+            }
             std::memcpy(rec + k * lrecl, hold.get() + static_cast<std::int64_t>(src[k].pos) * u, static_cast<std::size_t>(u));
+        }
     });
     return true;
 }
