@@ -446,11 +446,13 @@ void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t
 // Adds chunk rows 0 ... c - 1 into P: by xprod_chunk when every term is
 // finite, else row by row (a product with an infinite term is not 0).
 void xprod_rows(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c, bool raw) {
-    unsigned inf = 0;  // an exponent field of all ones: an infinity or a NaN
+    // An exponent field of all ones (an infinity or a NaN) carries into the
+    // sign bit when one is added to it.
+    std::uint64_t top = 0;
     for (int k = 0; k < c; ++k)
         for (int j = 1; j <= V; ++j)
-            inf |= (std::bit_cast<std::uint64_t>(xc[k * XS + j]) & 0x7ff0000000000000ULL) == 0x7ff0000000000000ULL;
-    if (!inf) return xprod_chunk(P, LD, V, xc, XS, w, c);
+            top |= (std::bit_cast<std::uint64_t>(xc[k * XS + j]) & 0x7ff0000000000000ULL) + (1ULL << 52);
+    if (!(top >> 63)) return xprod_chunk(P, LD, V, xc, XS, w, c);
     for (int k = 0; k < c; ++k) xprod_add(P, LD, V, xc + k * XS, w[k], raw);
 }
 
