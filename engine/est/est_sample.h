@@ -79,7 +79,7 @@ inline void prefetch_obs(std::int32_t obs) noexcept {
     __builtin_prefetch(r);
     __builtin_prefetch(r + dataset.syslrecl - 1);
 }
-inline constexpr int prefetch_ahead = 8;
+inline constexpr int prefetch_ahead = 32;
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
 // ret2000 for an estimation step, with the 0 of a by-group that is skipped
