@@ -565,7 +565,16 @@ int cls_parse_command(const std::string& line) { return parse_command_line(line)
 
 int cls_clscmd() {
     if (!procflg) return 0;
-    const std::string line = std::string(cmd) + rest_of_line();
+    // The command word holds at most 32 characters; the line is read again
+    // from the word's start, so that a longer name is seen whole.
+    const char* word = lwheretok();
+    std::string line;
+    if (word && std::strncmp(word, cmd, std::strlen(cmd)) == 0) {
+        line = word;
+        rest_of_line();
+    } else {
+        line = std::string(cmd) + rest_of_line();
+    }
     const int rc = cls_clscmd_line(line);
     clsrtn_clear();
     return rc;

@@ -256,8 +256,9 @@ void cls_unlink0(clskey key) {
 }
 
 clskey cls_find_top(const char* name) {
-    if (!name || !*name) return nullkey;
-    const std::string want(name, strnlen(name, 32));
+    // Names have at most 32 characters: a longer one names nothing.
+    if (!name || !*name || strnlen(name, 33) > 32) return nullkey;
+    const std::string want(name);
     for (clskey k : store().hslots[static_cast<std::size_t>(qad_hash(want.c_str()))]) {
         const clsnode* n = cls_node(k);
         if (n && n->name == want) return k;

@@ -15,3 +15,7 @@ _cls free nosuch d2
 display "[`.d2']"
 _cls free d
 display "[`.d'] [`.s']"
+.abcdefghijklmnopqrstuvwxyz123456 = 2
+.abcdefghijklmnopqrstuvwxyz1234567 = 1
+display "`.abcdefghijklmnopqrstuvwxyz123456'"
+display "[`.abcdefghijklmnopqrstuvwxyz1234567']"
