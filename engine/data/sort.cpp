@@ -796,33 +796,31 @@ void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
 
 // Moves the records of the n observations from f on (the map being the
 // identity) into the order of the sorted items src, the way the items went:
-// each record into its run in a block as long as the range, in list order
+// each record into its run in hold (room for the n records), in list order
 // (reading the records in turn), then each run's records, close together,
-// into their places. false when the block cannot be had.
+// into their places.
 template <int W>
-bool rx_move(std::int32_t f, std::int64_t n, const rxitem<W>* src, rxtop& way, const smpsplitdf& s) {
+void rx_move(std::int32_t f, std::int64_t n, const rxitem<W>* src, const rxtop& way, const smpsplitdf& s, unsigned char* hold) {
     const std::int64_t u = usedwidth();
     const std::int64_t lrecl = syslrecl;
-    const biglist<unsigned char> hold(n * u);
-    if (!hold) return false;
+    std::vector<std::int64_t> place = way.place;
     unsigned char* const rec = xtraptr + cell_offset(f - 1, syslrecl, 0);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* c = way.place.data() + static_cast<std::size_t>(t) * kBuckets;
+        std::int64_t* c = place.data() + static_cast<std::size_t>(t) * kBuckets;
         for (std::int64_t k = lo; k < hi; ++k)
-            std::memcpy(hold.get() + c[way.run[static_cast<std::size_t>(k)]]++ * u, rec + k * lrecl, static_cast<std::size_t>(u));
+            std::memcpy(hold + c[way.run[static_cast<std::size_t>(k)]]++ * u, rec + k * lrecl, static_cast<std::size_t>(u));
     });
     for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
         constexpr std::int64_t kAhead = 16;
         for (std::int64_t k = lo; k < hi; ++k) {
             if (k + kAhead < hi) {
-                const unsigned char* p = hold.get() + static_cast<std::int64_t>(src[k + kAhead].pos) * u;
+                const unsigned char* p = hold + static_cast<std::int64_t>(src[k + kAhead].pos) * u;
                 __builtin_prefetch(p);
                 __builtin_prefetch(p + u - 1);
             }
-            std::memcpy(rec + k * lrecl, hold.get() + static_cast<std::int64_t>(src[k].pos) * u, static_cast<std::size_t>(u));
+            std::memcpy(rec + k * lrecl, hold + static_cast<std::int64_t>(src[k].pos) * u, static_cast<std::size_t>(u));
         }
     });
-    return true;
 }
 
 // The radix path of sorting observations f..l (n items, at least kRadixMin):
@@ -837,13 +835,19 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
     const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
     const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
     std::int32_t* const mj = mapj + (f - 1);
-    biglist<rxitem<W>> A(n);
-    if (!A) return -1;
+    // With the map the identity, the items live at the start of a block with
+    // room for the records too, which take it over once the items are sorted
+    // (pages never touched cost nothing).
+    const bool canmove = mapj_identity;
+    const std::int64_t items = n * static_cast<std::int64_t>(sizeof(rxitem<W>));
+    const biglist<unsigned char> blk(canmove ? std::max(items, n * usedwidth()) : items);
+    if (!blk) return -1;
+    rxitem<W>* const A = reinterpret_cast<rxitem<W>*>(blk.get());
     int bits[W];
-    if (!rx_make(A.get(), n, plan, [&](std::int64_t k) { return mj[k]; }, s, bits)) return -1;
+    if (!rx_make(A, n, plan, [&](std::int64_t k) { return mj[k]; }, s, bits)) return -1;
     // The scan, as order_list's.
     const bool stable = plan.stable;
-    if (const int rc = scan_list(A.get(), n, [stable](const rxitem<W>& a, const rxitem<W>& b) { return rx_cmp(a, b, stable); }, true, how); rc != 0) {
+    if (const int rc = scan_list(A, n, [stable](const rxitem<W>& a, const rxitem<W>& b) { return rx_cmp(a, b, stable); }, true, how); rc != 0) {
         *how = listorder::equal;
         return rc;
     }
@@ -857,7 +861,7 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
     if (!B) return -1;
     *how = listorder::sorted;
     rxtop way;
-    rxitem<W>* const src = rx_sort(A.get(), B.get(), n, bits, s, mapj_identity ? &way : nullptr);
+    rxitem<W>* const src = rx_sort(A, B.get(), n, bits, s, canmove ? &way : nullptr);
     if (src == nullptr) return 1;
     if (rx_ties(src, n, plan.stable, s)) {
         *how = listorder::equal;
@@ -865,7 +869,8 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
     }
     srndobs(f, l);
     skip_draws(2 * n);
-    if (!way.place.empty() && rx_move(f, n, src, way, s)) {
+    if (!way.place.empty()) {
+        rx_move(f, n, src, way, s, blk.get());
         *moved = true;
         return 0;
     }
