@@ -11,6 +11,7 @@
 // programs allow parallel evaluation.
 #include "engine/est/est_sample.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -390,8 +391,10 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         auto unit = [&](std::int64_t u, std::int64_t lo, std::int64_t hi) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
-            std::vector<double> xv(sums ? V1 : 0);
-            double* su = sums ? sums + u * static_cast<std::int64_t>(V1) : nullptr;
+            // The unit's values and sums (its own, copied out at its end:
+            // neighbouring units' sums share cache lines).
+            std::vector<double> xv(sums ? V1 : 0), sv(sums ? V1 : 0, 0.0);
+            double* su = sums ? sv.data() : nullptr;
             std::int32_t c = 0;
             from[static_cast<std::size_t>(u)] = lo - ifin.nobs1;
             std::int32_t* out = list ? list + (lo - ifin.nobs1) : nullptr;
@@ -404,6 +407,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
                 ++c;
             }
             counts[static_cast<std::size_t>(u)] = c;
+            if (sums) std::copy(sv.begin(), sv.end(), sums + u * static_cast<std::int64_t>(V1));
         };
         if (sumbytes)
             for_each_block(nu, s.T, [&](int, std::int64_t b) {

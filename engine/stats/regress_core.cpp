@@ -271,11 +271,15 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             return error(909);
         }
         for_each_block(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
+            // The block's sum kept here and stored at its end: neighbouring
+            // blocks' sums share cache lines.
+            compsum sb;
             const std::int64_t end = cut[static_cast<std::size_t>(b) + 1];
             for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < end; k += kXbChunk) {
                 if (brk()) return;
-                add(pl.list + k, static_cast<int>(std::min<std::int64_t>(kXbChunk, end - k)), part[static_cast<std::size_t>(b)]);
+                add(pl.list + k, static_cast<int>(std::min<std::int64_t>(kXbChunk, end - k)), sb);
             }
+            part[static_cast<std::size_t>(b)] = sb;
         });
         if (brk()) return brk();
     }
@@ -349,10 +353,12 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
             return error(909);
         }
         for_each_share(pl.sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::int64_t c = 0;
             for (std::int64_t q = lo; q < hi; ++q) {
-                if (brk()) return;
-                cnt[static_cast<std::size_t>(t)] += one(pl.list[q], bufs[static_cast<std::size_t>(t)].data());
+                if (brk()) break;
+                c += one(pl.list[q], bufs[static_cast<std::size_t>(t)].data());
             }
+            cnt[static_cast<std::size_t>(t)] = c;
         });
         for (std::int64_t c : cnt) nlev1 += c;
     }
