@@ -413,13 +413,15 @@ int do_extract_currentfile(unzreq& r) {
         }
     }
     ::close(fd);
-    if (rc == 0) change_file_date(n, info.tmu_date);
     const int crc_close = unzCloseCurrentFile(r.uf);
-    if (rc != 0) return rc;
-    if (er.encrypted ? crc != info.crc : crc_close != UNZ_OK) {
-        fierr(692, n.c_str());
-        return 692;
+    if (rc == 0 && (er.encrypted ? crc != info.crc : crc_close != UNZ_OK)) rc = fierr(692, n.c_str());
+    if (rc != 0) {
+        // A file that could not be read whole (a damaged entry, or a wrong
+        // password that passed the one-byte check) is not left behind.
+        ::unlink(n.c_str());
+        return rc;
     }
+    change_file_date(n, info.tmu_date);
     return 0;
 }
 

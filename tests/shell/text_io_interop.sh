@@ -108,7 +108,28 @@ check "existing files are skipped, the command succeeds" \
 (cd x2 && run "unzipfile ../zp.zip, password(secret)")
 check "zip -P extracts with the password" "cmp -s x2/d/sub/r.bin d/sub/r.bin && [[ \$(stat -c %Y x2/d/a.txt) == \$(stat -c %Y d/a.txt) ]]"
 (cd x3 && run "unzipfile ../zp.zip, password(wrong)" "unzipfile ../a.zip nosuch"); cp out out.x3
-check "a wrong password fails at the first entry" "grep -qx '    password may be incorrect' out.x3 && ! ls x3/d/* >/dev/null 2>&1"
+# A wrong password fails at the first entry: mostly at the one-byte check of
+# the encryption header, else (one password in 256) while reading the entry.
+check "a wrong password fails at the first entry" "grep -qx -e '    password may be incorrect' -e 'file d/.* I/O error on read' out.x3 && ! ls x3/d/* >/dev/null 2>&1"
+# A wrong password that passes the check byte of the first entry leaves no
+# file behind: the entry's data cannot be read whole.
+zip -q -P secret zq.zip d/a.txt
+passing=$($py - <<"EOF"
+import zipfile, zlib
+z = zipfile.ZipFile("zq.zip")
+for k in range(100000):
+    pwd = "w%d" % k
+    try:
+        z.read("d/a.txt", pwd=pwd.encode())
+    except RuntimeError:
+        continue          # refused by the check byte
+    except (zipfile.BadZipFile, zlib.error, EOFError):
+        print(pwd)        # passed the check byte, fails on the data
+        break
+EOF
+)
+mkdir x4 && (cd x4 && run "unzipfile ../zq.zip, password($passing)"); cp out out.x4
+check "a wrong password past the check byte leaves no file" "[[ -n '$passing' ]] && grep -qx 'file d/a.txt I/O error on read' out.x4 && grep -qx 'r(691);' out.x4 && [[ ! -e x4/d/a.txt ]]"
 check "a missing entry" "grep -qx 'file nosuch was not found in the zip file' out.x3 && grep -qx 'r(691);' out.x3"
 
 # Entry names that leave the current directory are refused.
