@@ -54,8 +54,9 @@ struct listoptdf {
     bool meanrow = false, sumrow = false, nrow = false;
     int mode = -1;  // -1 automatic, 0 table, 1 display
     std::vector<int> sepby;
-    int txtcode = tml_colour_named("txt");  // the colours of clean lines' pieces
-    int rescode = tml_colour_named("res");
+    int txtcode = tml_piece_code("txt");  // the directives of the lines' pieces
+    int rescode = tml_piece_code("res");
+    int barcode = tml_piece_code("c |");
     int obsdigits = 3;  // the observation number's places before its "."
     int obswidth = 4;
     bool sumrows() const { return meanrow || sumrow || nrow; }
@@ -370,30 +371,39 @@ std::string obsfield(const listsetdf& s, const listoptdf& o, std::int32_t j) {
     return t;
 }
 
-// A clean line of values, sent as its coloured pieces: the markup they stand
-// for is the one tline_into builds.
-int send_clean_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
+// A line of values, sent as its pieces: the markup they stand for is the
+// one tline_into builds.
+int send_value_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
                     const listsetdf& s, const listoptdf& o, std::size_t i, std::int32_t j) {
     t.clear();
     cuts.clear();
+    pieces.clear();
+    const auto begin = [&](const char* directive, int code) {
+        pieces.push_back({directive, code, nullptr, 0});
+        cuts.push_back(t.size());
+    };
+    begin("txt", o.txtcode);
     append_obsfield(t, s, o, j);
-    t += "   ";
+    t += ' ';
+    if (o.clean) t += ' ';
+    else begin("c |", o.barcode);
     for (std::size_t k = 0; k < s.cols.size(); ++k) {
-        cuts.push_back(t.size());
+        if (k > 0) {
+            if (o.divider && !o.clean) begin("c |", o.barcode);
+            else t += ' ';
+        }
+        t += ' ';
+        begin("res", o.rescode);
         append_cell_at(t, s.cols[k], i, j, o);
-        cuts.push_back(t.size());
-        t += k + 1 < s.cols.size() ? "   " : "  ";
+        begin("txt", o.txtcode);
+        t += ' ';
     }
+    if (o.clean) t += ' ';
+    else begin("c |", o.barcode);
     cuts.push_back(t.size());
-    pieces.resize(cuts.size());
-    std::size_t a = 0;
-    for (std::size_t k = 0; k < cuts.size(); ++k) {
-        tmlpiece& p = pieces[k];
-        p.colour = k % 2 == 0 ? "txt" : "res";
-        p.code = k % 2 == 0 ? o.txtcode : o.rescode;
-        p.text = t.data() + a;
-        p.len = static_cast<int>(cuts[k] - a);
-        a = cuts[k];
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].text = t.data() + cuts[k];
+        pieces[k].len = static_cast<int>(cuts[k + 1] - cuts[k]);
     }
     const outlev_keeper keep;
     c_outlev = 0;
@@ -423,15 +433,7 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
         } else if (o.separator > 0 && shown > 0 && shown % o.separator == 0) {
             if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
         }
-        if (o.clean) {
-            if (const int rc = send_clean_line(line, cuts, pieces, s, o, i, j); rc) return rc;
-            ++shown;
-            if (s.constants) break;
-            continue;
-        }
-        tline_into(line, o, [&](std::string& t) { append_obsfield(t, s, o, j); }, s.cols.size(), true,
-                   [&](std::size_t k, std::string& t) { append_cell_at(t, s.cols[k], i, j, o); });
-        if (const int rc = sendline(line, 0); rc) return rc;
+        if (const int rc = send_value_line(line, cuts, pieces, s, o, i, j); rc) return rc;
         ++shown;
         if (s.constants) break;
     }

@@ -853,9 +853,16 @@ const directive* find_directive(const char* name, std::size_t len) {
 
 }  // namespace
 
-int tml_colour_named(const char* name) {
-    const directive* d = find_directive(name, std::strlen(name));
-    return d != nullptr && d->fn == d_colour ? d->arg : -1;
+int tml_piece_code(const char* text) {
+    const char* blank = std::strchr(text, ' ');
+    const std::size_t len = blank ? static_cast<std::size_t>(blank - text) : std::strlen(text);
+    const directive* d = find_directive(text, len);
+    if (d == nullptr) return -1;
+    if (!blank) return d->fn == d_colour ? d->arg : -1;
+    if (d->fn != d_char) return -1;
+    for (const charname& n : kChars)
+        if (n.wide && std::strcmp(blank + 1, n.name) == 0) return tmlpiece_char | n.latin1;
+    return -1;
 }
 
 int execcmd(tmldf* s, const char* start, const char* end) {

@@ -21,9 +21,10 @@ struct tmlcursor {
 // excluded): 0 when it was carried out, 1 when it is not valid (the stream
 // then shows the "{" literally).
 int execcmd(tmldf* s, const char* start, const char* end);
-// The colour a colour directive of that name sets, or -1 when the name is
-// not a colour directive's.
-int tml_colour_named(const char* name);
+// The code of a piece's directive (see tmlpiece): the colour a colour
+// directive without arguments sets, tmlpiece_char plus the byte for a
+// line-drawing character directive ("c |"), or -1 for any other text.
+int tml_piece_code(const char* directive);
 
 // Argument reading. tmlgettok answers the next token (kept in the stream's
 // token area): a quoted token keeps its opening quote; the delimiter alone is

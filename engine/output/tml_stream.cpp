@@ -788,7 +788,7 @@ void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
         std::string markup;
         for (int i = 0; i < n; ++i) {
             markup += '{';
-            markup += pieces[i].colour;
+            markup += pieces[i].directive;
             markup += '}';
             markup.append(pieces[i].text, static_cast<std::size_t>(pieces[i].len));
         }
@@ -797,7 +797,8 @@ void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
         return;
     }
     for (int i = 0; i < n; ++i) {
-        s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
+        if (pieces[i].code & tmlpiece_char) addwidechar(s, pieces[i].code & 0xff);
+        else s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
         if (pieces[i].len > 0) place_piece(s, pieces[i].text, pieces[i].len);
     }
     place_piece(s, "\n", 1);

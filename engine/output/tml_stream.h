@@ -129,19 +129,20 @@ void tmlquery_chars(tmldf* s, tmlcharsdf* c);
 // --- sending ---
 void tmlsend(tmldf* s, const char* bytes, long len);     // markup
 void tmlsendraw(tmldf* s, const char* bytes, long len);  // plain text, braces literal
-// A line of coloured text: each piece stands for the markup "{" colour "}"
-// (a colour directive without arguments, such as "txt" or "res") followed
-// by its text; code is tml_colour_named(colour), which the sender looks up
-// once for all its lines. tmlsend_coloured sends the pieces and a line end
-// exactly as tmlsend sends that markup; when nothing is held back, no markup
-// log is open and the stream is in line mode, the text is placed without
-// being scanned.
+// A line of coloured text: each piece stands for the markup "{" directive
+// "}" (a colour directive without arguments, such as "txt" or "res", or a
+// line-drawing character such as "c |") followed by its text; code is
+// tml_piece_code(directive), which the sender looks up once for all its
+// lines. tmlsend_coloured sends the pieces and a line end exactly as tmlsend
+// sends that markup; when nothing is held back, no markup log is open and
+// the stream is in line mode, the text is placed without being scanned.
 struct tmlpiece {
-    const char* colour;
+    const char* directive;
     int code;
     const char* text;
     int len;
 };
+constexpr int tmlpiece_char = 0x10000;
 void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n);
 void tmlsend_genascii_begin(unsigned char* carry, tmldf* s);
 void tmlsend_genascii(unsigned char* carry, tmldf* s, const char* bytes, long len);
