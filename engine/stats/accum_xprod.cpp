@@ -447,12 +447,18 @@ void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t
 // finite, else row by row (a product with an infinite term is not 0).
 void xprod_rows(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c, bool raw) {
     // An exponent field of all ones (an infinity or a NaN) carries into the
-    // sign bit when one is added to it.
-    std::uint64_t top = 0;
-    for (int k = 0; k < c; ++k)
-        for (int j = 1; j <= V; ++j)
-            top |= (std::bit_cast<std::uint64_t>(xc[k * XS + j]) & 0x7ff0000000000000ULL) + (1ULL << 52);
-    if (!(top >> 63)) return xprod_chunk(P, LD, V, xc, XS, w, c);
+    // sign bit when one is added to it. The whole rows are tested, two
+    // values at a time: column 0 and the columns past V are finite.
+    typedef std::uint64_t v2u __attribute__((vector_size(16)));
+    const v2u mask = {0x7ff0000000000000ULL, 0x7ff0000000000000ULL}, one = {1ULL << 52, 1ULL << 52};
+    v2u top = {0, 0};
+    const std::size_t all = static_cast<std::size_t>(c) * XS;
+    for (std::size_t i = 0; i + 1 < all; i += 2) {
+        v2u b;
+        std::memcpy(&b, xc + i, sizeof b);
+        top |= (b & mask) + one;
+    }
+    if (!((top[0] | top[1]) >> 63)) return xprod_chunk(P, LD, V, xc, XS, w, c);
     for (int k = 0; k < c; ++k) xprod_add(P, LD, V, xc + k * XS, w[k], raw);
 }
 
