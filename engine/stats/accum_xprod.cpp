@@ -434,10 +434,9 @@ __attribute__((target("avx2"))) void xprod_chunk4(double* P, std::size_t LD, int
     }
 }
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
-
 void xprod_chunk(double* P, std::size_t LD, int V, const double* xc, std::size_t XS, const double* w, int c) {
-    if (kHaveAvx2)
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (avx2)
         xprod_chunk4(P, LD, V, xc, XS, w, c);
     else
         xprod_chunk2(P, LD, V, xc, XS, w, c);
