@@ -12,7 +12,9 @@
 // finally the new order is written to the observation map (or back into an
 // index variable). Long lists on keys that never tie (or sorted stable) take
 // a radix sort in place of the shuffle and the quicksort, which gives the same
-// order there, and move the seed on as the shuffle would.
+// order there, and move the seed on as the shuffle would; sorting the dataset
+// that way makes its radix words straight from the records and moves the
+// records the way the radix sort's top-digit pass moved the items.
 #include "engine/data/sort.h"
 
 #include <sys/mman.h>
