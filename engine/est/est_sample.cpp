@@ -376,6 +376,9 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         std::int32_t* list = nullptr;
         std::vector<std::int32_t> counts;
         std::vector<std::int64_t> from;
+        // Each unit's values and sums, a spare cache line after them.
+        const std::size_t US = (2 * V1 + 7) / 8 * 8 + 8;
+        std::vector<double> scratch;
         try {
             counts.assign(static_cast<std::size_t>(nu), 0);
             from.assign(static_cast<std::size_t>(nu), 0);
@@ -383,7 +386,10 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
                 samplelist.list.resize(static_cast<std::size_t>(n));
                 list = samplelist.list.data();
             }
-            if (sumbytes) samplelist.sums.assign(static_cast<std::size_t>(nu) * V1, 0.0);
+            if (sumbytes) {
+                samplelist.sums.assign(static_cast<std::size_t>(nu) * V1, 0.0);
+                scratch.assign(static_cast<std::size_t>(nu) * US, 0.0);
+            }
         } catch (const std::bad_alloc&) {
             return error(909);
         }
@@ -393,21 +399,21 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             exppgmdf mw = *wep;
             // The unit's values and sums (its own, copied out at its end:
             // neighbouring units' sums share cache lines).
-            std::vector<double> xv(sums ? V1 : 0), sv(sums ? V1 : 0, 0.0);
-            double* su = sums ? sv.data() : nullptr;
+            double* xv = sums ? scratch.data() + US * static_cast<std::size_t>(u) : nullptr;
+            double* su = sums ? xv + V1 : nullptr;
             std::int32_t c = 0;
             from[static_cast<std::size_t>(u)] = lo - ifin.nobs1;
             std::int32_t* out = list ? list + (lo - ifin.nobs1) : nullptr;
             for (std::int64_t j = lo; j < hi; ++j) {
                 if (j + prefetch_ahead < hi) prefetch_obs(static_cast<std::int32_t>(j + prefetch_ahead));
-                if (!one(&mi, &mw, static_cast<std::int32_t>(j), sums ? xv.data() + 1 : nullptr)) continue;
+                if (!one(&mi, &mw, static_cast<std::int32_t>(j), sums ? xv + 1 : nullptr)) continue;
                 if (out) out[c] = static_cast<std::int32_t>(j);
                 if (su)
                     for (std::size_t k = 1; k < V1; ++k) su[k] += xv[k];
                 ++c;
             }
             counts[static_cast<std::size_t>(u)] = c;
-            if (sums) std::copy(sv.begin(), sv.end(), sums + u * static_cast<std::int64_t>(V1));
+            if (sums) std::copy(su, su + V1, sums + u * static_cast<std::int64_t>(V1));
         };
         if (sumbytes)
             for_each_block(nu, s.T, [&](int, std::int64_t b) {
