@@ -59,6 +59,8 @@ int nameopt(const char* name, int min, char* dest, std::size_t size) {
 // (the caller then walks the observations), else 0 or a return code.
 constexpr std::int64_t kDirectRange = 65536;
 constexpr int kDirectSplit = 65536;
+// Records asked for ahead of the one counted.
+constexpr std::int64_t kAhead = 32;
 
 // The counting pass of any other numeric key without weights: each share
 // counts its values in a hash table keyed by value (0 and -0 are one value),
@@ -196,6 +198,9 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
         partdf& p = part[static_cast<std::size_t>(t)];
         for (std::int64_t k = a; k < b; ++k) {
             const std::int32_t j = os.obs(k);
+            // The records are read well ahead of use: the count itself is
+            // cheap, the wait for each record is not.
+            if (ident && k + kAhead < b) col.prefetch(os.obs(k + kAhead));
             const double x = value(j);
             const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
             if (x < stmissing) {
