@@ -568,7 +568,8 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
     if (name == "ref_n") {
         if (!next.empty() && (next[0] == '+' || next[0] == '-')) {
             char* end = nullptr;
-            const long v = std::strtol(cls_trim(next.substr(1)).c_str(), &end, 10);
+            const std::string digits = cls_trim(next.substr(1));  // end points into it
+            const long v = std::strtol(digits.c_str(), &end, 10);
             if (*end != '\0') return -1;
             n->refcount += next[0] == '+' ? static_cast<std::int32_t>(v) : -static_cast<std::int32_t>(v);
         }
