@@ -67,10 +67,9 @@ constexpr std::int64_t kAhead = 32;
 // with the first observation that holds each; the shares are merged in share
 // order and the values put in ascending order. More than kTab1Limit values
 // in one share gives -1, and the caller's walk reports the limit.
-template <class Value, class Ahead>
-int tab1_hashed(const obsset& os, Value&& value, Ahead&& ahead, const smpsplitdf& split, int missing,
-                std::int32_t subpop, std::vector<double>& counts, std::vector<std::int32_t>& list, int& count,
-                double& n) {
+template <class Value>
+int tab1_hashed(const obsset& os, Value&& value, const smpsplitdf& split, int missing, std::int32_t subpop,
+                std::vector<double>& counts, std::vector<std::int32_t>& list, int& count, double& n) {
     struct celldf {
         double x;
         std::int32_t first;
@@ -84,7 +83,6 @@ int tab1_hashed(const obsset& os, Value&& value, Ahead&& ahead, const smpsplitdf
         tabledf& h = part[static_cast<std::size_t>(t)];
         for (std::int64_t k = a; k < b; ++k) {
             const std::int32_t j = os.obs(k);
-            if (k + kAhead < b) ahead(os.obs(k + kAhead));
             const double x = value(j);
             if (!(x < stmissing) && !missing) continue;
             const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
@@ -130,11 +128,6 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
     const bool ident = mapj_identity;
     const datacolumn col = data_column(var);
     auto value = [&](std::int32_t j) { return ident ? col.get(j) : talvo_data(var, j); };
-    // The records are asked for well ahead of use: the work per value is
-    // cheap, the wait for each record is not.
-    auto ahead = [&](std::int32_t j) {
-        if (ident) col.prefetch(j);
-    };
     const smpsplitdf split = smp_split(os.n, kDirectSplit);
     const auto T = static_cast<std::size_t>(split.T);
 
@@ -155,7 +148,6 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
         for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
             rangedf r;
             for (std::int64_t k = a; k < b; ++k) {
-                if (k + kAhead < b) ahead(os.obs(k + kAhead));
                 const double x = value(os.obs(k));
                 if (!(x < stmissing)) continue;
                 r.lo = std::min(r.lo, x);
@@ -175,7 +167,7 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
         if (!all.whole || (anyvalue && (std::fabs(all.lo) > 0x1p52 || std::fabs(all.hi) > 0x1p52 ||
                                         all.hi - all.lo >= static_cast<double>(std::min<std::int64_t>(
                                                                kDirectRange, 4 * os.n + 1024)))))
-            return tab1_hashed(os, value, ahead, split, missing, subpop, counts, list, count, n);
+            return tab1_hashed(os, value, split, missing, subpop, counts, list, count, n);
         lo = anyvalue ? static_cast<std::int64_t>(all.lo) : 0;
         R = anyvalue ? static_cast<std::size_t>(static_cast<std::int64_t>(all.hi) - lo + 1) : 0;
     }
@@ -206,7 +198,9 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
         partdf& p = part[static_cast<std::size_t>(t)];
         for (std::int64_t k = a; k < b; ++k) {
             const std::int32_t j = os.obs(k);
-            if (k + kAhead < b) ahead(os.obs(k + kAhead));
+            // The records are read well ahead of use: the count itself is
+            // cheap, the wait for each record is not.
+            if (ident && k + kAhead < b) col.prefetch(os.obs(k + kAhead));
             const double x = value(j);
             const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
             if (x < stmissing) {
