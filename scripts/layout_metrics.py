@@ -15,7 +15,8 @@ files, net (2); est, matrix, stats, kova, graph (3); the command loop in core
 (4); command files anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file
 with a bind line); console (6). The break-flag header of the command loop
 and the Kova run-time return code, where the variate generators leave a
-break, are leaf headers on the ground floor.
+break, and the byte hash shared by Kova, the exact-test tables and the
+markup directives, are leaf headers on the ground floor.
 """
 import os
 import re
@@ -25,7 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOOR = {"statfn": 0, "output": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
          "core": 4}
-GROUND = {"engine/core/breakflags.h", "engine/core/breakflags.cpp", "engine/kova/kova_xrc.h"}
+GROUND = {"engine/core/breakflags.h", "engine/core/breakflags.cpp", "engine/core/hashcode.h", "engine/kova/kova_xrc.h"}
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')
 

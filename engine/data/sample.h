@@ -153,6 +153,33 @@ std::int32_t collect_obs(std::int32_t* list, std::int32_t first, std::int32_t la
     return n;
 }
 
+// Moves parts written apart down behind one another in order: part u
+// starts at item from[u] and holds got[u] items; every array given moves
+// the same way (a null array is skipped). The number of items kept.
+template <class... A>
+std::int64_t pack_parts(const std::vector<std::int64_t>& from, const std::vector<std::int64_t>& got, A*... arrays) {
+    std::int64_t m = 0;
+    for (std::size_t u = 0; u < got.size(); ++u) {
+        const std::int64_t c = got[u];
+        if (c > 0 && from[u] != m) {
+            auto move = [&](auto* a) {
+                if (a) std::memmove(a + m, a + from[u], static_cast<std::size_t>(c) * sizeof(*a));
+            };
+            (move(arrays), ...);
+        }
+        m += c;
+    }
+    return m;
+}
+// The same for the parts the shares of split s over n items wrote from their
+// own starts (share t's at smp_share(s, t, n).lo).
+template <class... A>
+std::int64_t pack_shares(const smpsplitdf& s, std::int64_t n, const std::vector<std::int64_t>& got, A*... arrays) {
+    std::vector<std::int64_t> from(got.size());
+    for (std::size_t t = 0; t < from.size(); ++t) from[t] = smp_share(s, static_cast<int>(t), n).lo;
+    return pack_parts(from, got, arrays...);
+}
+
 // The same list built by the shares of split s over the range (share t
 // scans its block and writes from position lo - first; the parts are then
 // moved down in share order), with put(j, k) called for every listed
@@ -163,7 +190,7 @@ std::int32_t collect_obs_shares(const smpsplitdf& s, std::int32_t* list, double*
                                 std::int32_t last, Keep&& keep, Put&& put) {
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
     if (n <= 0) return 0;
-    std::vector<std::int32_t> cnt(static_cast<std::size_t>(s.T), 0);
+    std::vector<std::int64_t> cnt(static_cast<std::size_t>(s.T), 0);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         std::int64_t c = lo;
         for (std::int64_t k = lo; k < hi; ++k) {
@@ -174,19 +201,9 @@ std::int32_t collect_obs_shares(const smpsplitdf& s, std::int32_t* list, double*
                 ++c;
             }
         }
-        cnt[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(c - lo);
+        cnt[static_cast<std::size_t>(t)] = c - lo;
     });
-    std::int32_t m = 0;
-    for (int t = 0; t < s.T; ++t) {
-        const std::int32_t c = cnt[static_cast<std::size_t>(t)];
-        const std::int64_t from = smp_share(s, t, n).lo;
-        if (c > 0 && from != m) {
-            std::memmove(list + m, list + from, static_cast<std::size_t>(c) * sizeof(std::int32_t));
-            if (wlist) std::memmove(wlist + m, wlist + from, static_cast<std::size_t>(c) * sizeof(double));
-        }
-        m += c;
-    }
-    return m;
+    return static_cast<std::int32_t>(pack_shares(s, n, cnt, list, wlist));
 }
 
 // The observations of a command: first ... first + n - 1, or the n

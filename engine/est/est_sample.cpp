@@ -374,7 +374,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         const std::int64_t nu = sumbytes ? ob.bl.nb : s.T;
         const std::size_t V1 = fields.size() + 1;
         std::int32_t* list = nullptr;
-        std::vector<std::int32_t> counts;
+        std::vector<std::int64_t> counts;
         std::vector<std::int64_t> from;
         // Each unit's values and sums, a spare cache line after them.
         const std::size_t US = (2 * V1 + 7) / 8 * 8 + 8;
@@ -422,13 +422,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             });
         else
             for_each_share(s, n, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t hi) { unit(t, lo, hi); });
-        for (std::int64_t u = 0; u < nu; ++u) {
-            const std::int32_t c = counts[static_cast<std::size_t>(u)];
-            const std::int64_t f = from[static_cast<std::size_t>(u)];
-            if (list && c > 0 && f != cnt)
-                std::memmove(list + cnt, list + f, static_cast<std::size_t>(c) * sizeof(std::int32_t));
-            cnt += c;
-        }
+        cnt = static_cast<std::int32_t>(pack_parts(from, counts, list));
         samplelist.nobs1 = ifin.nobs1;
         samplelist.nobs2 = ifin.nobs2;
         samplelist.fa0 = m;

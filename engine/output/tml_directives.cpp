@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/hashcode.h"
 #include "engine/output/tml_modes.h"
 
 namespace talvo {
@@ -829,9 +830,7 @@ struct directive_index {
     static constexpr std::size_t kSlots = 512;  // a power of two, over four times the names
     std::array<const directive*, kSlots> slot{};
     static std::size_t hash(const char* p, std::size_t n) {
-        std::uint32_t h = 2166136261u;
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
-        return h & (kSlots - 1);
+        return hashcode_epilog(hashcode(0, 2, p, static_cast<std::int64_t>(n)), 0) & (kSlots - 1);
     }
     directive_index() {
         for (const directive& d : kDirectives) {

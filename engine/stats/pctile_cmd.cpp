@@ -103,13 +103,7 @@ int gather(std::int32_t v, collected& c) {
         got[static_cast<std::size_t>(t)] = m - lo;
     });
     if (breakpending()) return breakcode();
-    std::int64_t m = 0;
-    for (int t = 0; t < s.T; ++t) {
-        const smpsharedf sh = smp_share(s, t, n);
-        const std::int64_t g = got[static_cast<std::size_t>(t)];
-        if (m != sh.lo && g > 0) std::memmove(x + m, x + sh.lo, static_cast<std::size_t>(g) * sizeof(double));
-        m += g;
-    }
+    const std::int64_t m = pack_shares(s, n, got, x);
     c.v.x.resize(static_cast<std::size_t>(m));
     c.n = m;
     return 0;

@@ -22,6 +22,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_state.h"
 #include "engine/statfn/storage_conv.h"
+#include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -29,7 +30,7 @@ namespace {
 
 const double dot = kKovaMisval;
 
-class KovaBi : public testsup::RoutedStreamTest {
+class KovaBi : public kovatest::KovaBuiltinTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
@@ -38,16 +39,10 @@ protected:
         ifin.nobs1 = ifin.nobss1 = 1;
         ifin.nobs2 = ifin.nobss2 = 1;
         setvernum(1010);
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
+        ASSERT_NO_FATAL_FAILURE(start_kova());
     }
     void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
+        end_kova();
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();

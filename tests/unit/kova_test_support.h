@@ -25,6 +25,7 @@
 #include "engine/kova/kova_tokens.h"
 #include "engine/kova/kova_unary.h"
 #include "engine/kova/kova_values.h"
+#include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/kova_doubles.h"
 #include "tests/unit/test_support.h"
 
@@ -58,26 +59,6 @@ protected:
     }
 };
 
-
-// The object table, the operand stack, the built-in handlers and their
-// name table, for tests that call built-ins on the stack directly.
-class KovaBuiltinTest : public testsup::RoutedStreamTest {
-protected:
-    void SetUp() override {
-        RoutedStreamTest::SetUp();
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
-    }
-    void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
-        RoutedStreamTest::TearDown();
-    }
-};
 
 class KovaTest : public testsup::RoutedStreamTest {
 protected:

@@ -1,0 +1,42 @@
+// The fixture of tests that call Kova built-ins on the stack directly: the
+// object table, the operand stack and the built-in tables set up, and torn
+// down afterwards. Kept apart from kova_test_support.h so that tests which
+// also include the expression compiler can use it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/kova/kova_bis.h"
+#include "engine/kova/kova_builtins.h"
+#include "engine/kova/kova_values.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo::kovatest {
+
+// The object table, the operand stack, the built-in handlers and their
+// name table, for tests that call built-ins on the stack directly.
+class KovaBuiltinTest : public testsup::RoutedStreamTest {
+protected:
+    void SetUp() override {
+        RoutedStreamTest::SetUp();
+        start_kova();
+    }
+    void TearDown() override {
+        end_kova();
+        RoutedStreamTest::TearDown();
+    }
+    // The Kova part alone, for fixtures that set up more around it.
+    void start_kova() {
+        mo_init();
+        ASSERT_EQ(kovastakinit(1), 0);
+        kova_builtins_install();
+        ASSERT_EQ(init_bis(), 0);
+        m_xrc = 0;
+    }
+    void end_kova() {
+        clearstack(m_stakbase);
+        kovastakinit(0);
+        mo_reinit();
+    }
+};
+
+}  // namespace talvo::kovatest
