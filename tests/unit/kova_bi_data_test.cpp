@@ -16,6 +16,7 @@
 #include "engine/kova/kova_values.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
+#include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -23,17 +24,13 @@ namespace {
 
 const double dot = kKovaMisval;
 
-class KovaData : public testsup::RoutedStreamTest {
+class KovaData : public kovatest::KovaBuiltinTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         setvernum(1010);
-        mo_init();
-        ASSERT_EQ(kovastakinit(1), 0);
-        kova_builtins_install();
-        ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
+        ASSERT_NO_FATAL_FAILURE(start_kova());
         // Five observations of three variables: x = 10j + v.
         nobs = 5;
         for (const char* name : {"a", "b", "c"}) {
@@ -42,9 +39,7 @@ protected:
         }
     }
     void TearDown() override {
-        clearstack(m_stakbase);
-        kovastakinit(0);
-        mo_reinit();
+        end_kova();
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
