@@ -107,8 +107,8 @@ void byel(mobjdf* l, mobjdf* r) {
 
 template <bool Plus>
 void addsub() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (isreal(l) && isreal(r) && isscalar(l) && isscalar(r)) {
         const double a = rel(l, std::int64_t{0}), b = rel(r, std::int64_t{0});
@@ -184,7 +184,7 @@ void pushtruth(int v) {
 bool scalarfast(mobjdf* l, mobjdf* r, int (*rel2)(double, double, int), int code) {
     if (!(isreal(l) && isreal(r) && isscalar(l) && isscalar(r) && !l->vkind && !r->vkind)) return false;
     const int v = rel2(dbl(l)[0], dbl(r)[0], code);
-    m_condflag = v;
+    mvm.m_condflag = v;
     mobjdf* res = l->refcount == 1 ? l : r->refcount == 1 ? r : m_mktsmat();
     if (!res) return true;
     dbl(res)[0] = v;
@@ -196,8 +196,8 @@ int ordrel(double x, double y, int code) { return holds(code, x, y); }
 int eqrel(double x, double y, int code) { return code == 14 ? x == y : x != y; }
 
 void logical(int code) {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (scalarfast(l, r, ordrel, code)) return;
     if (brk()) return;
@@ -220,7 +220,7 @@ void logical(int code) {
         if (n == 0) v = emptyvalue(code);
         for (std::int64_t k = 0; k < n && v; ++k) v = holds(code, cpythag(l, k), cpythag(r, k));
     }
-    m_condflag = v;
+    mvm.m_condflag = v;
     pushtruth(v);
 }
 
@@ -253,14 +253,14 @@ int structsequal(const mobjdf* a, const mobjdf* b) {
 
 template <int Code>
 void eqne() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (brk()) return;
     if (scalarfast(l, r, eqrel, Code)) return;
     int v = matricesequal(l, r);
     if (Code == 19) v = !v;
-    m_condflag = v;
+    mvm.m_condflag = v;
     pushtruth(v);
 }
 
@@ -273,9 +273,9 @@ int truth(const mobjdf* m) {
 
 template <bool And>
 void andor() {
-    m_xeqerrid = And ? "&" : "|";
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mvm.m_xeqerrid = And ? "&" : "|";
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (!isscalar(l) || !isscalar(r)) return void(fail(3204));
     const int a = truth(l);
@@ -287,7 +287,7 @@ void andor() {
     if (!res) return;
     dbl(res)[0] = v;
     ppp(res);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace

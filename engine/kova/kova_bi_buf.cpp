@@ -223,7 +223,7 @@ bool bufargs(int n, bool put, bcontroldf* ctl, bfmtdf* fmt, i64* off) {
 }
 
 void bibufput(int n) {
-    m_xeqerrid = "bufput()";
+    mvm.m_xeqerrid = "bufput()";
     const mobjdf* X = arg(n, 4);
     bcontroldf ctl;
     bfmtdf fmt;
@@ -254,7 +254,7 @@ void bibufput(int n) {
 }
 
 void bibufget(int n) {
-    m_xeqerrid = "bufget()";
+    mvm.m_xeqerrid = "bufget()";
     bcontroldf ctl;
     bfmtdf fmt;
     i64 off;
@@ -290,7 +290,7 @@ void bibufget(int n) {
 
 template <typename F>
 void bfmtinfo(int n, const char* name, F f) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* b = arg(n, 0);
     if (notstrscalar(b)) return;
     bfmtdf fmt;

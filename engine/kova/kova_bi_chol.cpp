@@ -59,7 +59,7 @@ void bi_cholesky_u(mobjdf* A) {
 namespace {
 
 void bi_cholesky(int n) {
-    m_xeqerrid = "_cholesky()";
+    mvm.m_xeqerrid = "_cholesky()";
     mobjdf* A = arg(n, 0);
     if (notmat(A) || notarray(A) || notnum(A) || notsquare(A)) return;
     bi_cholesky_u(A);

@@ -29,7 +29,7 @@ void bimore(int n) {
 }
 
 void bisetmore(int n) {
-    m_xeqerrid = "setmore()";
+    mvm.m_xeqerrid = "setmore()";
     if (n == 0) return resultdbl(n, moretime == 1 ? 0.0 : 1.0);
     bool on = false;
     if (!onoff(arg(n, 0), false, &on)) return;
@@ -38,7 +38,7 @@ void bisetmore(int n) {
 }
 
 void bisetmoreonexit(int n) {
-    m_xeqerrid = "setmoreonexit()";
+    mvm.m_xeqerrid = "setmoreonexit()";
     bool on = false;
     if (!onoff(arg(n, 0), false, &on)) return;
     if (!m_morechanged) {
@@ -49,7 +49,7 @@ void bisetmoreonexit(int n) {
 }
 
 void bisetbreak(int n) {
-    m_xeqerrid = "setbreakintr()";
+    mvm.m_xeqerrid = "setbreakintr()";
     bool on = false;
     if (!onoff(arg(n, 0), true, &on)) return;
     const int was = setbreak(on ? 1 : 0);
@@ -58,30 +58,30 @@ void bisetbreak(int n) {
 }
 
 void biquerybreak(int n) {
-    m_xeqerrid = "querybreakintr()";
+    mvm.m_xeqerrid = "querybreakintr()";
     resultdbl(n, stopflag_val.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
 }
 
 void bibreakkey(int n) {
-    m_xeqerrid = "breakkey()";
+    mvm.m_xeqerrid = "breakkey()";
     const bool handled = stopflag_val.load(std::memory_order_relaxed) != 0;
     resultdbl(n, !handled && altstopflag.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
 }
 
 void bibreakkeyreset(int n) {
-    m_xeqerrid = "breakkeyreset()";
+    mvm.m_xeqerrid = "breakkeyreset()";
     altstopflag.store(0, std::memory_order_relaxed);
     stopflag.store(0, std::memory_order_relaxed);
     resultvoid(n);
 }
 
 void bicallersversion(int n) {
-    m_xeqerrid = "callersversion()";
+    mvm.m_xeqerrid = "callersversion()";
     resultdbl(n, m_rt.callerversion / 100.0);
 }
 
 void bisys_memory(int n) {
-    m_xeqerrid = "sys_memory()";
+    mvm.m_xeqerrid = "sys_memory()";
     msumdf s;
     m_getsum(&s);
     mobjdf* r = m_mktmpnz(kElReal, 5, 2);

@@ -154,19 +154,19 @@ void dcrossproduct(int n, bool quad) {
 }
 
 void bicrossproduct(int n) {
-    m_xeqerrid = "cross()";
+    mvm.m_xeqerrid = "cross()";
     crossproduct(n, false);
 }
 void biquadcrossproduct(int n) {
-    m_xeqerrid = "quadcross()";
+    mvm.m_xeqerrid = "quadcross()";
     crossproduct(n, true);
 }
 void bidcrossproduct(int n) {
-    m_xeqerrid = "crossdev()";
+    mvm.m_xeqerrid = "crossdev()";
     dcrossproduct(n, false);
 }
 void biquaddcrossproduct(int n) {
-    m_xeqerrid = "quadcrossdev()";
+    mvm.m_xeqerrid = "quadcrossdev()";
     dcrossproduct(n, true);
 }
 

@@ -283,7 +283,7 @@ void bidata_ts(int n, const mobjdf* j, const mobjdf* i, const mobjdf* s) {
 }
 
 void tv_data_u(int n, bool str) {
-    m_xeqerrid = str ? "tv_sdata()" : "tv_data()";
+    mvm.m_xeqerrid = str ? "tv_sdata()" : "tv_data()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     const mobjdf* s = n == 3 ? arg(n, 2) : nullptr;
@@ -300,7 +300,7 @@ void bitv_data(int n) { tv_data_u(n, false); }
 void bitv_sdata(int n) { tv_data_u(n, true); }
 
 void tv_store_u(int n, bool str) {
-    m_xeqerrid = str ? "tv_sstore()" : "tv_store()";
+    mvm.m_xeqerrid = str ? "tv_sstore()" : "tv_store()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     const mobjdf* s = n == 4 ? arg(n, 2) : nullptr;
@@ -342,7 +342,7 @@ bool scalarcell(const mobjdf* i, const mobjdf* j, i32* obs, i32* var) {
 }
 
 void bi_tv_data(int n) {
-    m_xeqerrid = "_tv_data()";
+    mvm.m_xeqerrid = "_tv_data()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     if (notmat(j) || notarray(j) || notmat(i) || notarray(i) || not1x1(j) || not1x1(i) || notrealarg(j) ||
@@ -354,7 +354,7 @@ void bi_tv_data(int n) {
 }
 
 void bi_tv_sdata(int n) {
-    m_xeqerrid = "_tv_sdata()";
+    mvm.m_xeqerrid = "_tv_sdata()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     if (notmat(j) || notmat(i) || notarray(j) || notarray(i) || not1x1(j) || not1x1(i) || notrealarg(j) ||
@@ -367,7 +367,7 @@ void bi_tv_sdata(int n) {
 }
 
 void bi_tv_store(int n) {
-    m_xeqerrid = "_tv_store()";
+    mvm.m_xeqerrid = "_tv_store()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     const mobjdf* x = arg(n, 2);
@@ -380,7 +380,7 @@ void bi_tv_store(int n) {
 }
 
 void bi_tv_sstore(int n) {
-    m_xeqerrid = "_tv_sstore()";
+    mvm.m_xeqerrid = "_tv_sstore()";
     const mobjdf* i = arg(n, 0);
     const mobjdf* j = arg(n, 1);
     const mobjdf* s = arg(n, 2);
@@ -393,17 +393,17 @@ void bi_tv_sstore(int n) {
 }
 
 void bitv_nvar(int n) {
-    m_xeqerrid = "tv_nvar()";
+    mvm.m_xeqerrid = "tv_nvar()";
     resultdbl(n, mvesvartoend());
 }
 
 void bitv_nobs(int n) {
-    m_xeqerrid = "tv_nobs()";
+    mvm.m_xeqerrid = "tv_nobs()";
     resultdbl(n, nobs);
 }
 
 void bitv_estversion(int n) {
-    m_xeqerrid = "tv_estversion()";
+    mvm.m_xeqerrid = "tv_estversion()";
     resultdbl(n, 1.0);
 }
 

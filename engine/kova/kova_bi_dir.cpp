@@ -42,7 +42,7 @@ void dircode(int n, int code) {
 }
 
 void bi_mkdir(int n) {
-    m_xeqerrid = "_mkdir()";
+    mvm.m_xeqerrid = "_mkdir()";
     const mobjdf* pub = n == 2 ? arg(n, 1) : nullptr;
     if (pub && notflag(pub)) return;
     std::string p;
@@ -57,7 +57,7 @@ void bi_mkdir(int n) {
 }
 
 void bichdir(int n) {
-    m_xeqerrid = "_chdir()";
+    mvm.m_xeqerrid = "_chdir()";
     std::string p;
     if (notpatharg(arg(n, 0), &p)) return;
     p = skiplead(p);
@@ -69,7 +69,7 @@ void bichdir(int n) {
 }
 
 void bipwd(int n) {
-    m_xeqerrid = "pwd()";
+    mvm.m_xeqerrid = "pwd()";
     char buf[500];
     tv_getcd(buf);
     if (brk()) return;
@@ -85,7 +85,7 @@ bool m_direxists(const char* path) {
 }
 
 void bidirexists(int n) {
-    m_xeqerrid = "direxists()";
+    mvm.m_xeqerrid = "direxists()";
     std::string p;
     if (notpatharg(arg(n, 0), &p)) return;
     const bool yes = m_direxists(p.c_str());
@@ -94,7 +94,7 @@ void bidirexists(int n) {
 }
 
 void bi_rmdir(int n) {
-    m_xeqerrid = "_rmdir()";
+    mvm.m_xeqerrid = "_rmdir()";
     std::string p;
     if (notpatharg(arg(n, 0), &p)) return;
     if (p.size() > 498) return resultdbl(n, 693);
@@ -131,7 +131,7 @@ bool bidir_u(const std::string& dirname, const std::string& type, std::string pa
 }
 
 void bidir(int n) {
-    m_xeqerrid = "dir()";
+    mvm.m_xeqerrid = "dir()";
     std::string dirname, type, pattern;
     if (notpatharg(arg(n, 0), &dirname) || notpatharg(arg(n, 1), &type) || notpatharg(arg(n, 2), &pattern)) return;
     const mobjdf* pf = n == 4 ? arg(n, 3) : nullptr;

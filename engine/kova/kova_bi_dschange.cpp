@@ -68,14 +68,14 @@ int addobs_u(int n) {
 }
 
 void bitv_addobs(int n) {
-    m_xeqerrid = "tv_addobs()";
+    mvm.m_xeqerrid = "tv_addobs()";
     const int rc = addobs_u(n);
     if (rc > 0) m_xrc = rc;
     if (rc == 0) resultvoid(n);
 }
 
 void bi_tv_addobs(int n) {
-    m_xeqerrid = "_tv_addobs()";
+    mvm.m_xeqerrid = "_tv_addobs()";
     const int rc = addobs_u(n);
     if (rc >= 0) resultdbl(n, rc);
 }
@@ -146,7 +146,7 @@ void addvar_result(int n, i32 oldnvar) {
 }
 
 void bitv_addvar(int n) {
-    m_xeqerrid = "tv_addvar()";
+    mvm.m_xeqerrid = "tv_addvar()";
     i32 oldnvar = 0;
     const int rc = addvar_u(n, &oldnvar);
     if (rc > 0) m_xrc = rc;
@@ -154,7 +154,7 @@ void bitv_addvar(int n) {
 }
 
 void bi_tv_addvar(int n) {
-    m_xeqerrid = "_tv_addvar()";
+    mvm.m_xeqerrid = "_tv_addvar()";
     i32 oldnvar = 0;
     const int rc = addvar_u(n, &oldnvar);
     if (rc > 0) resultdbl(n, rc);
@@ -162,7 +162,7 @@ void bi_tv_addvar(int n) {
 }
 
 void dropvar_u(int n, bool keep) {
-    m_xeqerrid = keep ? "tv_keepvar()" : "tv_dropvar()";
+    mvm.m_xeqerrid = keep ? "tv_keepvar()" : "tv_dropvar()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notarray(x) || (!isreal(x) && !isstr(x) && fail(3255)) || (x->rows != 1 && fail(3202)))
         return;
@@ -223,7 +223,7 @@ bool getobsno(double x, i32* obs) {
 }
 
 void dropobsin_u(int n, bool keep) {
-    m_xeqerrid = keep ? "tv_keepobsin()" : "tv_dropobsin()";
+    mvm.m_xeqerrid = keep ? "tv_keepobsin()" : "tv_dropobsin()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notarray(x) || notrealarg(x) || (x->cols != 1 && x->cols != 2 && fail(3200))) return;
     if (x->rows == 0 || (x->cols == 1 && x->rows == 1 && miss(dbl(x)[0]))) {
@@ -247,7 +247,7 @@ void bitv_dropobsin(int n) { dropobsin_u(n, false); }
 void bitv_keepobsin(int n) { dropobsin_u(n, true); }
 
 void dropobsif_u(int n, bool keep) {
-    m_xeqerrid = keep ? "tv_keepobsif()" : "tv_dropobsif()";
+    mvm.m_xeqerrid = keep ? "tv_keepobsif()" : "tv_dropobsif()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notarray(x) || notrealarg(x) || (x->cols != 1 && fail(3203)) || (x->rows != nobs && fail(3200)))
         return;
@@ -258,7 +258,7 @@ void bitv_dropobsif(int n) { dropobsif_u(n, false); }
 void bitv_keepobsif(int n) { dropobsif_u(n, true); }
 
 void bitv_updata(int n) {
-    m_xeqerrid = "tv_updata()";
+    mvm.m_xeqerrid = "tv_updata()";
     if (n == 0) return resultdbl(n, updata);
     const mobjdf* v = arg(n, 0);
     if (notmat(v) || notarray(v) || notrealarg(v) || not1x1(v)) return;
@@ -272,7 +272,7 @@ void bitv_updata(int n) {
 }
 
 void tempname_u(int n, bool files) {
-    m_xeqerrid = files ? "tv_tempfilename()" : "tv_tempname()";
+    mvm.m_xeqerrid = files ? "tv_tempfilename()" : "tv_tempname()";
     i64 k = 1;
     if (n == 1) {
         const mobjdf* c = arg(n, 0);
@@ -327,7 +327,7 @@ void tsrevarabort(i32 before) {
 }
 
 void bitv_tsrevar(int n) {
-    m_xeqerrid = "tv_tsrevar()";
+    mvm.m_xeqerrid = "tv_tsrevar()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || strarg(x) || (x->rows != 1 && fail(3202))) return;
     mobjdf* r = m_mktmpnz(kElReal, 1, x->cols);

@@ -91,7 +91,7 @@ int seigen_u(mobjdf* v, mobjdf* a, mobjdf* x, mobjdf* l) {
 }
 
 void bi_seigen_work_la(int n) {
-    m_xeqerrid = "_symeigen_la()";
+    mvm.m_xeqerrid = "_symeigen_la()";
     const int flag = seigen_u(arg(n, 0), arg(n, 1), arg(n, 2), arg(n, 3));
     if (flag < 0) return;
     popoff(n);
@@ -239,7 +239,7 @@ int eigen_u(mobjdf* side, mobjdf* a, mobjdf* x, mobjdf* l, mobjdf* rc, mobjdf* n
 }
 
 void bi_eigen_work_la(int n) {
-    m_xeqerrid = "_eigen_la()";
+    mvm.m_xeqerrid = "_eigen_la()";
     const int flag = eigen_u(arg(n, 0), arg(n, 1), arg(n, 2), arg(n, 3), arg(n, 4), arg(n, 5));
     if (flag < 0) return;
     popoff(n);

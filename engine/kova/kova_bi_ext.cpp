@@ -40,7 +40,7 @@ void resultptr(int n, mobjdf* target) {
 }
 
 void binameexternal(int n) {
-    m_xeqerrid = "nameexternal()";
+    mvm.m_xeqerrid = "nameexternal()";
     const mobjdf* p = arg(n, 0);
     if (notmat(p) || notptr(p) || not1x1(p)) return;
     const mobjdf* t = p->vkind ? nullptr : static_cast<mobjdf* const*>(p->data)[0];
@@ -50,7 +50,7 @@ void binameexternal(int n) {
 }
 
 void bifindexternal(int n) {
-    m_xeqerrid = "findexternal()";
+    mvm.m_xeqerrid = "findexternal()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a) || strarg(a) || not1x1(a)) return;
     std::string name = nametext(a);
@@ -68,7 +68,7 @@ void bifindexternal(int n) {
 }
 
 void bicrexternal(int n) {
-    m_xeqerrid = "crexternal()";
+    mvm.m_xeqerrid = "crexternal()";
     std::string name;
     if (notname(arg(n, 0), &name)) return;
     if (findglobalmat(name.c_str())) return resultptr(n, nullptr);
@@ -77,7 +77,7 @@ void bicrexternal(int n) {
 }
 
 void birmexternal(int n) {
-    m_xeqerrid = "rmexternal()";
+    mvm.m_xeqerrid = "rmexternal()";
     std::string name;
     if (notname(arg(n, 0), &name)) return;
     if (findglobalmat(name.c_str())) m_rmglobalmat(name.c_str());
@@ -85,7 +85,7 @@ void birmexternal(int n) {
 }
 
 void bidirexternal(int n) {
-    m_xeqerrid = "direxternal()";
+    mvm.m_xeqerrid = "direxternal()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a) || notarray(a) || strarg(a) || not1x1(a)) return;
     const std::string pat = nametext(a);
@@ -102,7 +102,7 @@ void bidirexternal(int n) {
 }
 
 void bivalofexternal(int n) {
-    m_xeqerrid = "valofexternal()";
+    mvm.m_xeqerrid = "valofexternal()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a) || not1x1(a) || strarg(a)) return;
     const std::string name = nametext(a);

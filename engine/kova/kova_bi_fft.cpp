@@ -32,7 +32,7 @@ namespace {
 // --- ghalton ----------------------------------------------------------------
 
 void bighalton(int nargs) {
-    m_xeqerrid = "ghalton()";
+    mvm.m_xeqerrid = "ghalton()";
     const mobjdf* n = arg(nargs, 0);
     const mobjdf* b = arg(nargs, 1);
     const mobjdf* u = arg(nargs, 2);
@@ -115,7 +115,7 @@ int lcl_fft(mobjdf* z, int s) {
 
 template <int S>
 void bifft(int nargs) {
-    m_xeqerrid = S > 0 ? "_fft()" : "_invfft()";
+    mvm.m_xeqerrid = S > 0 ? "_fft()" : "_invfft()";
     if (lcl_fft(arg(nargs, 0), S)) return;
     resultvoid(nargs);
 }
@@ -123,7 +123,7 @@ void bifft(int nargs) {
 // --- chebyeval ----------------------------------------------------------------
 
 void bichby(int nargs) {
-    m_xeqerrid = "chebyeval()";
+    mvm.m_xeqerrid = "chebyeval()";
     const mobjdf* c = arg(nargs, 0);
     const mobjdf* a = arg(nargs, 1);
     const mobjdf* b = arg(nargs, 2);
@@ -165,7 +165,7 @@ void bichby(int nargs) {
 // The block converted into LAPACK's order, then read as a Kova matrix of
 // the exchanged shape (a real matrix then reads as its transpose).
 void bi_testflopin(int nargs) {
-    m_xeqerrid = "_testflopin()";
+    mvm.m_xeqerrid = "_testflopin()";
     mobjdf* a = arg(nargs, 0);
     if (notmat(a) || flopin(a)) return;
     std::swap(a->rows, a->cols);
@@ -175,7 +175,7 @@ void bi_testflopin(int nargs) {
 // Undoes _testflopin: the shape exchanged back, then the block converted
 // back into Kova's order. A refused conversion leaves the shape as it was.
 void bi_testflopout(int nargs) {
-    m_xeqerrid = "_testflopout()";
+    mvm.m_xeqerrid = "_testflopout()";
     mobjdf* a = arg(nargs, 0);
     if (notmat(a)) return;
     std::swap(a->rows, a->cols);

@@ -58,7 +58,7 @@ void endcode(int n, std::int32_t rc, bool quiet, bool voidres) {
 }
 
 void bifopen_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* fn = arg(n, 0);
     const mobjdf* mode = arg(n, 1);
     if (notstr1x1(fn) || notstr1x1(mode)) return;
@@ -76,7 +76,7 @@ void bifopen(int n) { bifopen_u(n, "fopen()", false); }
 void bi_fopen(int n) { bifopen_u(n, "_fopen()", true); }
 
 void biclose_u(int n, const char* name, bool voidres) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const int s = handle(arg(n, 0));
     if (s < 0) return;
     m_rtf_close(s);
@@ -86,7 +86,7 @@ void bifclose(int n) { biclose_u(n, "fclose()", true); }
 void bi_fclose(int n) { biclose_u(n, "_fclose()", false); }
 
 void bifautoclose(int n) {
-    m_xeqerrid = "fautoclose()";
+    mvm.m_xeqerrid = "fautoclose()";
     const int s = handle(arg(n, 0));
     if (s < 0) return;
     m_rtf_autoclose(s);
@@ -113,7 +113,7 @@ void readresult(int n, std::int32_t r, const char* bytes, bool quiet) {
 }
 
 void bifget_u(int n, const char* name, bool quiet, bool keepend) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const int s = handle(arg(n, 0));
     if (s < 0) return;
     char* line = linebuf();
@@ -126,7 +126,7 @@ void bifget(int n) { bifget_u(n, "fget()", false, false); }
 void bi_fget(int n) { bifget_u(n, "_fget()", true, false); }
 
 void bifread_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* h = arg(n, 0);
     const mobjdf* len = arg(n, 1);
     if (nothandle(h) || notreal1x1(len)) return;
@@ -149,14 +149,14 @@ void bifread(int n) { bifread_u(n, "fread()", false); }
 void bi_fread(int n) { bifread_u(n, "_fread()", true); }
 
 void bifstatus(int n) {
-    m_xeqerrid = "fstatus()";
+    mvm.m_xeqerrid = "fstatus()";
     const int s = handle(arg(n, 0));
     if (s < 0 || brk()) return;
     resultdbl(n, m_rtf_status(s));
 }
 
 void bifwrite_u(int n, const char* name, bool quiet, bool lf) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* h = arg(n, 0);
     const mobjdf* str = arg(n, 1);
     if (nothandle(h) || notstr1x1(str)) return;
@@ -173,7 +173,7 @@ void bifput(int n) { bifwrite_u(n, "fput()", false, true); }
 void bi_fput(int n) { bifwrite_u(n, "_fput()", true, true); }
 
 void bifseek_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* h = arg(n, 0);
     const mobjdf* off = arg(n, 1);
     const mobjdf* wh = arg(n, 2);
@@ -193,7 +193,7 @@ void bifseek(int n) { bifseek_u(n, "fseek()", false); }
 void bi_fseek(int n) { bifseek_u(n, "_fseek()", true); }
 
 void biftruncate_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const int s = handle(arg(n, 0));
     if (s < 0) return;
     endcode(n, m_rtf_truncate(s), quiet, !quiet);
@@ -202,7 +202,7 @@ void biftruncate(int n) { biftruncate_u(n, "ftruncate()", false); }
 void bi_ftruncate(int n) { biftruncate_u(n, "_ftruncate()", true); }
 
 void bitmpfilename(int n) {
-    m_xeqerrid = "tmpfilename()";
+    mvm.m_xeqerrid = "tmpfilename()";
     char buf[kTmpfnSize];
     mktmpfn(buf);
     if (brk()) return;
@@ -210,7 +210,7 @@ void bitmpfilename(int n) {
 }
 
 void bifputmatrix_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* h = arg(n, 0);
     const mobjdf* x = arg(n, 1);
     if (nothandle(h) || notmat(x)) return;
@@ -222,7 +222,7 @@ void bifputmatrix(int n) { bifputmatrix_u(n, "fputmatrix()", false); }
 void bi_fputmatrix(int n) { bifputmatrix_u(n, "_fputmatrix()", true); }
 
 void bifgetmatrix_u(int n, const char* name, bool quiet) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const int s = handle(arg(n, 0));
     if (s < 0) return;
     mobjdf* v = nullptr;
@@ -254,14 +254,14 @@ int biunlink_u(const mobjdf* fn) {
 }
 
 void biunlink(int n) {
-    m_xeqerrid = "unlink()";
+    mvm.m_xeqerrid = "unlink()";
     const int rc = biunlink_u(arg(n, 0));
     if ((rc && fail(rc)) || brk()) return;
     resultvoid(n);
 }
 
 void bi_unlink(int n) {
-    m_xeqerrid = "_unlink()";
+    mvm.m_xeqerrid = "_unlink()";
     const int rc = biunlink_u(arg(n, 0));
     if (brk()) return;
     resultdbl(n, -rc);

@@ -376,7 +376,7 @@ double optval(const mobjdf* o, i64 k, double dflt) {
 }
 
 void bi_ghk(int nargs) {
-    m_xeqerrid = "_ghk()";
+    mvm.m_xeqerrid = "_ghk()";
     const mobjdf* x = arg(nargs, 0);
     const mobjdf* V = arg(nargs, 1);
     const mobjdf* o = arg(nargs, 2);

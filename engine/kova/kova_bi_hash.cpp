@@ -22,7 +22,7 @@ inline bool conform(bool ok) { return ok || !fail(3200); }
 // --- hash1 ----------------------------------------------------------------
 
 void bihash(int n) {
-    m_xeqerrid = "hash1()";
+    mvm.m_xeqerrid = "hash1()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x)) return;
     if (!(isnum(x) || isstr(x) || x->eltype == kElPointer) && fail(3250)) return;
@@ -79,7 +79,7 @@ bool orderarg(const mobjdf* m, i64* k) {
 inline i64 vechpos(i64 k, i64 i, i64 j) { return j * k - j * (j - 1) / 2 + (i - j); }
 
 void bi_dmatrix_u(int n) {
-    m_xeqerrid = "_dmatrix_u()";
+    mvm.m_xeqerrid = "_dmatrix_u()";
     mobjdf* d = arg(n, 0);
     i64 k = 0;
     if (!realarray(d) || !orderarg(arg(n, 1), &k)) return;
@@ -95,7 +95,7 @@ void bi_dmatrix_u(int n) {
 }
 
 void bi_lmatrix_u(int n) {
-    m_xeqerrid = "_lmatrix_u()";
+    mvm.m_xeqerrid = "_lmatrix_u()";
     mobjdf* l = arg(n, 0);
     i64 k = 0;
     if (!realarray(l) || !orderarg(arg(n, 1), &k)) return;
@@ -106,7 +106,7 @@ void bi_lmatrix_u(int n) {
 }
 
 void bi_kmatrix_u(int n) {
-    m_xeqerrid = "_kmatrix_u()";
+    mvm.m_xeqerrid = "_kmatrix_u()";
     mobjdf* K = arg(n, 0);
     i64 m = 0, c = 0;
     if (!realarray(K) || notsquare(K) || !orderarg(arg(n, 1), &m) || !orderarg(arg(n, 2), &c)) return;
@@ -125,7 +125,7 @@ bool vecdest(const mobjdf* a, const mobjdf* v, i64 len) {
 }
 
 void bi_vec_u(int n) {
-    m_xeqerrid = "_vec_u()";
+    mvm.m_xeqerrid = "_vec_u()";
     const mobjdf* a = arg(n, 0);
     mobjdf* v = arg(n, 1);
     if (notmat(a) || notarray(a) || !vecdest(a, v, nel(a))) return;
@@ -137,7 +137,7 @@ void bi_vec_u(int n) {
 }
 
 void bi_vech_u(int n) {
-    m_xeqerrid = "_vech_u()";
+    mvm.m_xeqerrid = "_vech_u()";
     const mobjdf* a = arg(n, 0);
     mobjdf* v = arg(n, 1);
     if (notmat(a) || notarray(a) || notsquare(a)) return;
@@ -156,7 +156,7 @@ void bi_vech_u(int n) {
 // The caller's arrays are checked before anything is written, so that no
 // argument can make these write outside a matrix.
 void bi_DMD_PDmean_u(int n) {
-    m_xeqerrid = "_DMD_PDmean_u()";
+    mvm.m_xeqerrid = "_DMD_PDmean_u()";
     const mobjdf* info = arg(n, 0);
     mobjdf* x = arg(n, 1);
     const mobjdf* w = arg(n, 2);
@@ -190,7 +190,7 @@ void bi_DMD_PDmean_u(int n) {
 }
 
 void bi_DMD_GETvarsb_u(int n) {
-    m_xeqerrid = "_DMD_GETvarsb_u()";
+    mvm.m_xeqerrid = "_DMD_GETvarsb_u()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* z = arg(n, 1);
     const mobjdf* cuts = arg(n, 2);

@@ -18,7 +18,7 @@ namespace {
 template <int What>
 void bidims(int n) {
     static const char* const kNames[] = {"rows()", "cols()", "length()"};
-    m_xeqerrid = kNames[What];
+    mvm.m_xeqerrid = kNames[What];
     const mobjdf* x = arg(n, 0);
     if (notmat(x)) return;
     const double v = What == 0 ? x->rows : What == 1 ? x->cols : static_cast<double>(nel(x));
@@ -26,13 +26,13 @@ void bidims(int n) {
 }
 
 void bieltype(int n) {
-    m_xeqerrid = "eltype()";
+    mvm.m_xeqerrid = "eltype()";
     const mobjdf* x = arg(n, 0);
     resultstr(n, mo_isfcn(x) ? fcneltypestr(x->cols) : mateltypestr(x->eltype));
 }
 
 void biorgtype(int n) {
-    m_xeqerrid = "orgtype()";
+    mvm.m_xeqerrid = "orgtype()";
     const mobjdf* x = arg(n, 0);
     const char* w;
     if (mo_isfcn(x)) {
@@ -55,7 +55,7 @@ void verclass(int n) {
 }
 
 void biisrealonly(int n) {
-    m_xeqerrid = "isrealvalues()";
+    mvm.m_xeqerrid = "isrealvalues()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x)) return;
     int v = 1;
@@ -70,17 +70,17 @@ void biisrealonly(int n) {
 void bisizeof(int n) { resultdbl(n, static_cast<double>(m_objsize(arg(n, 0)))); }
 
 void bisys_linkcount(int n) {
-    m_xeqerrid = "sys_linkcount()";
+    mvm.m_xeqerrid = "sys_linkcount()";
     resultdbl(n, static_cast<double>(arg(n, 0)->refcount) - 1);
 }
 
 void bifavorspeed(int n) {
-    m_xeqerrid = "favorspeed()";
+    mvm.m_xeqerrid = "favorspeed()";
     resultdbl(n, m_speed ? 1 : 0);
 }
 
 void bimissingof(int n) {
-    m_xeqerrid = "missingof()";
+    mvm.m_xeqerrid = "missingof()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x)) return;
     mobjdf* r = m_mkmat(m_tname, x->eltype, 1, 1);
@@ -91,7 +91,7 @@ void bimissingof(int n) {
 }
 
 void bi_fillwithmissing(int n) {
-    m_xeqerrid = "_fillmissing()";
+    mvm.m_xeqerrid = "_fillmissing()";
     mobjdf* x = arg(n, 0);
     if (notmat(x) || notarray(x) || fillwithmissing(x)) return;
     popoff(n);
@@ -99,7 +99,7 @@ void bi_fillwithmissing(int n) {
 }
 
 void biidmat(int n) {
-    m_xeqerrid = "I()";
+    mvm.m_xeqerrid = "I()";
     if (brk()) return;
     i64 rows, cols;
     if (n == 1) {
@@ -154,7 +154,7 @@ int fillcells(mobjdf* r, const mobjdf* v) {
 }
 
 void bifilmat(int n) {
-    m_xeqerrid = "J()";
+    mvm.m_xeqerrid = "J()";
     if (brk()) return;
     const mobjdf* r = arg(n, 0);
     const mobjdf* c = arg(n, 1);
@@ -191,7 +191,7 @@ void bifilmat(int n) {
 }
 
 void bifilmat2(int n) {
-    m_xeqerrid = "J2()";
+    mvm.m_xeqerrid = "J2()";
     if (brk()) return;
     const mobjdf* v = arg(n, 0);
     const mobjdf* r = arg(n, 1);
@@ -215,7 +215,7 @@ void bifilmat2(int n) {
 
 template <bool Rows>
 void bireshape(int n) {
-    m_xeqerrid = Rows ? "rowshape()" : "colshape()";
+    mvm.m_xeqerrid = Rows ? "rowshape()" : "colshape()";
     mobjdf* x = arg(n, 0);
     const mobjdf* d = arg(n, 1);
     if (notmat(x) || notarray(x) || notindexarg(d)) return;
@@ -242,7 +242,7 @@ void bireshape(int n) {
 }
 
 void bidiagonal(int n) {
-    m_xeqerrid = "diagonal()";
+    mvm.m_xeqerrid = "diagonal()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a) || notnum(a) || brk()) return;
     const i32 k = std::min(a->rows, a->cols);

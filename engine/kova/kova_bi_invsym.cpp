@@ -89,11 +89,11 @@ void bi_syminv_work(int n, bool copy) {
 }
 
 void bisyminv(int n) {
-    m_xeqerrid = "invsym()";
+    mvm.m_xeqerrid = "invsym()";
     bi_syminv_work(n, true);
 }
 void bi_syminv(int n) {
-    m_xeqerrid = "_invsym()";
+    mvm.m_xeqerrid = "_invsym()";
     bi_syminv_work(n, false);
 }
 

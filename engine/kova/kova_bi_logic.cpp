@@ -22,7 +22,7 @@ constexpr double kSmallestStDouble = 0x1p-1022;
 
 template <bool Any>
 void biallany(int n) {
-    m_xeqerrid = Any ? "any()" : "all()";
+    mvm.m_xeqerrid = Any ? "any()" : "all()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notrealarg(x)) return;
     if (nel(x) == 0) return resultdbl(n, 0.0);
@@ -65,7 +65,7 @@ bool matches(const mobjdf* x, i64 k, const mobjdf* s) {
 
 template <bool Any>
 void biallanyof(int n) {
-    m_xeqerrid = Any ? "anyof()" : "allof()";
+    mvm.m_xeqerrid = Any ? "anyof()" : "allof()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* s = arg(n, 1);
     if (brk() || notmat(x) || notmat(s)) return;
@@ -95,7 +95,7 @@ template <int Dir, bool Non>
 void bimissings(int n) {
     static const char* const kNames[2][3] = {{"missing()", "rowmissing()", "colmissing()"},
                                             {"nonmissing()", "rownonmissing()", "colnonmissing()"}};
-    m_xeqerrid = kNames[Non][Dir];
+    mvm.m_xeqerrid = kNames[Non][Dir];
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x)) return;
     const i32 R = Dir == kRows ? x->rows : 1, C = Dir == kCols ? x->cols : 1;
@@ -126,7 +126,7 @@ bool getnumvalues(const mobjdf* x, const mobjdf* v, double* re, double* im) {
 }
 
 void bi_editmissing(int n) {
-    m_xeqerrid = "_editmissing()";
+    mvm.m_xeqerrid = "_editmissing()";
     mobjdf* x = arg(n, 0);
     const mobjdf* v = arg(n, 1);
     if (notmat(x) || notnum(x) || notarray(x) || notmat(v) || not1x1(v)) return;
@@ -143,7 +143,7 @@ void bi_editmissing(int n) {
 }
 
 void bi_editvalue(int n) {
-    m_xeqerrid = "_editvalue()";
+    mvm.m_xeqerrid = "_editvalue()";
     mobjdf* x = arg(n, 0);
     const mobjdf* from = arg(n, 1);
     const mobjdf* to = arg(n, 2);
@@ -178,7 +178,7 @@ void bi_editvalue(int n) {
 }
 
 void bi_replacevalues(int n) {
-    m_xeqerrid = "_replacevalues()";
+    mvm.m_xeqerrid = "_replacevalues()";
     mobjdf* x = arg(n, 0);
     const mobjdf* m = arg(n, 1);
     const mobjdf* v = arg(n, 2);
@@ -200,7 +200,7 @@ void bi_replacevalues(int n) {
 }
 
 void biswap(int n) {
-    m_xeqerrid = "swap()";
+    mvm.m_xeqerrid = "swap()";
     mobjdf* a = arg(n, 0);
     mobjdf* b = arg(n, 1);
     if (notmat(a) || notmat(b)) return;
@@ -209,7 +209,7 @@ void biswap(int n) {
 }
 
 void biargs(int n) {
-    m_xeqerrid = "args()";
+    mvm.m_xeqerrid = "args()";
     resultdbl(n, m_rt.nargs);
 }
 
@@ -217,28 +217,28 @@ template <int Which>
 void biconstant(int n) {
     static const char* const kNames[] = {"mindouble()", "maxdouble()", "smallestdouble()"};
     static constexpr double kValues[] = {kMinRealDouble, kMaxStDouble, kSmallestStDouble};
-    m_xeqerrid = kNames[Which];
+    mvm.m_xeqerrid = kNames[Which];
     resultdbl(n, kValues[Which]);
 }
 
 void biisfleeting(int n) {
-    m_xeqerrid = "isfleeting()";
+    mvm.m_xeqerrid = "isfleeting()";
     const mobjdf* x = arg(n, 0);
     resultdbl(n, !mo_isfcn(x) && !x->vkind && x->refcount < 3 ? 1.0 : 0.0);
 }
 
 void bibyteorder(int n) {
-    m_xeqerrid = "byteorder()";
+    mvm.m_xeqerrid = "byteorder()";
     resultdbl(n, 2.0);
 }
 
 void bitalvoversion(int n) {
-    m_xeqerrid = "talvoversion()";
+    mvm.m_xeqerrid = "talvoversion()";
     resultdbl(n, 1010.0);
 }
 
 void bitalvosetversion(int n) {
-    m_xeqerrid = "talvosetversion()";
+    mvm.m_xeqerrid = "talvosetversion()";
     if (n == 0) return resultdbl(n, vernum);
     const mobjdf* v = arg(n, 0);
     if (notindexarg(v)) return;

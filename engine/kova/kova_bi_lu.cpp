@@ -85,7 +85,7 @@ bool same(const mobjdf* a, const mobjdf* b) { return a == b && fail(3002); }
 // The LU factors of A in place, its pivots in p and the blocked indicator
 // in dm.
 void bi_lud2_la(int nargs) {
-    m_xeqerrid = "_lud2_la()";
+    mvm.m_xeqerrid = "_lud2_la()";
     mobjdf* A = arg(nargs, 0);
     mobjdf* p = arg(nargs, 1);
     mobjdf* dm = arg(nargs, 2);
@@ -120,7 +120,7 @@ void bi_lud2_la(int nargs) {
 // Solves A*X = B, B replaced by X; A is emptied. The flag is 1 when A is
 // singular.
 void bi_lusolve_la(int nargs) {
-    m_xeqerrid = "_lusolve_la()";
+    mvm.m_xeqerrid = "_lusolve_la()";
     mobjdf* A = arg(nargs, 0);
     mobjdf* B = arg(nargs, 1);
     if (notmat(A) || notarray(A) || notnum(A) || notsquare(A) || notmat(B) || notarray(B) || notnum(B) ||
@@ -162,7 +162,7 @@ void bi_lusolve_la(int nargs) {
 // A replaced by its inverse; dm receives the inversion's blocked indicator.
 // The flag is 1 when A is singular.
 void bi_luinv_la(int nargs) {
-    m_xeqerrid = "_luinv_la()";
+    mvm.m_xeqerrid = "_luinv_la()";
     mobjdf* A = arg(nargs, 0);
     mobjdf* dm = arg(nargs, 1);
     if (notmat(A) || notarray(A) || notnum(A) || notsquare(A) || notmat(dm) || not1x1(dm) || notrealarg(dm) ||

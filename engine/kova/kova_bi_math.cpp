@@ -29,7 +29,7 @@ double relog(double x) { return miss(x) || x <= 0 ? kKovaMisval : std::log(x); }
 void nocx(double*, double*, double, double) {}
 template <realfn F, cxfn G, bool CX>
 void doeop(int n, const char* name) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x) || brk()) return;
     if (iscx(x) && !CX) return void(fail(3253));
@@ -58,7 +58,7 @@ void doeop(int n, const char* name) {
         for (i64 k = 0; k < N; ++k) d[k] = F(s[k]);
     }
     if (!inplace) result(n, r);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 #define KOVA_EOP(handler, kname, f, g) \
@@ -81,7 +81,7 @@ KOVA_EOPR(biatan, "atanr()", statan)
 #undef KOVA_EOPR
 
 void biabs(int n) {
-    m_xeqerrid = "abs()";
+    mvm.m_xeqerrid = "abs()";
     mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x)) return;
     mobjdf* r;
@@ -107,7 +107,7 @@ void biabs(int n) {
 }
 
 void biarg(int n) {
-    m_xeqerrid = "arg()";
+    mvm.m_xeqerrid = "arg()";
     const mobjdf* z = arg(n, 0);
     if (notmat(z) || notarray(z) || (!iscx(z) && fail(3252)) || brk()) return;
     mobjdf* r = m_mktmpnz(kElReal, z->rows, z->cols);
@@ -118,11 +118,11 @@ void biarg(int n) {
 }
 
 void biconj(int n) {
-    m_xeqerrid = "conj()";
+    mvm.m_xeqerrid = "conj()";
     mobjdf* z = arg(n, 0);
     if (notmat(z) || notarray(z)) return;
     if (isreal(z)) {
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return;
     }
     if (!iscx(z)) return void(fail(3251));
@@ -135,7 +135,7 @@ void biconj(int n) {
     if (r != z)
         result(n, r);
     else
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
 }
 
 // Re() and Im() of a complex value: a copy of one of its planes.
@@ -148,11 +148,11 @@ void resultplane(int n, const mobjdf* z, bool imag) {
 }
 
 void bireal(int n) {
-    m_xeqerrid = "Re()";
+    mvm.m_xeqerrid = "Re()";
     const mobjdf* z = arg(n, 0);
     if (notmat(z)) return;
     if (isreal(z)) {
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return;
     }
     if (!iscx(z)) return void(fail(3251));
@@ -160,14 +160,14 @@ void bireal(int n) {
 }
 
 void biimagin(int n) {
-    m_xeqerrid = "Im()";
+    mvm.m_xeqerrid = "Im()";
     mobjdf* z = arg(n, 0);
     if (notmat(z) || notarray(z)) return;
     if (iscx(z)) return resultplane(n, z, true);
     if (!isreal(z)) return void(fail(3251));
     if (z->refcount == 1) {
         for (i64 k = 0, N = nel(z); k < N; ++k) dbl(z)[k] = 0.0;
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return;
     }
     mobjdf* r = m_mkmat(m_tname, kElReal, z->rows, z->cols);
@@ -175,12 +175,12 @@ void biimagin(int n) {
 }
 
 void bic(int n) {
-    m_xeqerrid = "C()";
+    mvm.m_xeqerrid = "C()";
     if (n == 1) {
         const mobjdf* z = arg(n, 0);
         if (notmat(z) || notarray(z)) return;
         if (iscx(z)) {
-            m_xeqerrid = nullptr;
+            mvm.m_xeqerrid = nullptr;
             return;
         }
         if (!isreal(z)) return void(fail(3251));

@@ -174,7 +174,7 @@ void bitv_putmatrix(int n) {
 void bitv_matrix(int n) { getorput(n, "tv_matrix()", bitv_getmatrix, bitv_putmatrix); }
 
 void bitv_replacematrix(int n) {
-    m_xeqerrid = "tv_replacematrix()";
+    mvm.m_xeqerrid = "tv_replacematrix()";
     const mobjdf* x = arg(n, 1);
     if (notstr1(arg(n, 0)) || badx(x)) return;
     idinfodf d;

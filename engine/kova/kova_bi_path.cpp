@@ -63,7 +63,7 @@ namespace {
 
 template <typename F>
 void pathtest(int n, const char* name, F f) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     std::string p;
     if (notpatharg(arg(n, 0), &p)) return;
     resultdbl(n, f(p) ? 1.0 : 0.0);
@@ -71,7 +71,7 @@ void pathtest(int n, const char* name, F f) {
 
 template <typename F>
 void pathtext(int n, const char* name, F f) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     std::string p;
     if (notpatharg(arg(n, 0), &p)) return;
     std::string r;
@@ -126,7 +126,7 @@ void biadosubdir(int n) {
 }
 
 void bipathjoin(int n) {
-    m_xeqerrid = "pathjoin()";
+    mvm.m_xeqerrid = "pathjoin()";
     std::string a, b;
     if (notpatharg(arg(n, 0), &a) || notpatharg(arg(n, 1), &b)) return;
     if (a.size() + b.size() >= 499 && fail(3300)) return;

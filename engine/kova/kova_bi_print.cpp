@@ -162,13 +162,13 @@ bool biprintf_u(int n, std::string* buf) {
 }
 
 void biprintf(int n) {
-    m_xeqerrid = "printf()";
+    mvm.m_xeqerrid = "printf()";
     if (!biprintf_u(n, nullptr) || (breakpending() && fail(kXrcBreak))) return;
     resultvoid(n);
 }
 
 void bierrprintf(int n) {
-    m_xeqerrid = "errprintf()";
+    mvm.m_xeqerrid = "errprintf()";
     c_outlev = 3;
     spout_setcoloroflev();
     if (!biprintf_u(n, nullptr) || (breakpending() && fail(kXrcBreak))) return;
@@ -176,7 +176,7 @@ void bierrprintf(int n) {
 }
 
 void bisprintf(int n) {
-    m_xeqerrid = "sprintf()";
+    mvm.m_xeqerrid = "sprintf()";
     std::string buf;
     if (!biprintf_u(n, &buf)) return;
     popoff(n);
@@ -186,7 +186,7 @@ void bisprintf(int n) {
 // --- display, displayas, displayflush ---------------------------------------
 
 void bidisplay(int n) {
-    m_xeqerrid = "display()";
+    mvm.m_xeqerrid = "display()";
     const mobjdf* s = arg(n, 0);
     if (notmat(s) || (s->cols != 1 && fail(3203)) || strarg(s)) return;
     bool asis = false;
@@ -223,7 +223,7 @@ int levelofname(const std::string& s) {
 }
 
 void bidisplayas(int n) {
-    m_xeqerrid = "displayas()";
+    mvm.m_xeqerrid = "displayas()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a) || notarray(a) || not1x1(a)) return;
     if (!(isreal(a) || isstr(a)) && fail(3255)) return;

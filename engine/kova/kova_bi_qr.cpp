@@ -85,7 +85,7 @@ void hqrdp_u(mobjdf* a, mobjdf* tau, mobjdf* p) {
 }
 
 void bi_hqrdp_la(int n) {
-    m_xeqerrid = "_hqrdp_la()";
+    mvm.m_xeqerrid = "_hqrdp_la()";
     hqrdp_u(arg(n, 0), arg(n, 1), arg(n, 2));
     if (!m_xrc) resultvoid(n);
 }
@@ -130,7 +130,7 @@ void hqrdq1_u(mobjdf* h, mobjdf* tau) {
 }
 
 void bi_hqrdq1(int n) {
-    m_xeqerrid = "_hqrdq1()";
+    mvm.m_xeqerrid = "_hqrdq1()";
     hqrdq1_u(arg(n, 0), arg(n, 1));
     if (!m_xrc) resultvoid(n);
 }
@@ -178,7 +178,7 @@ void hqrdmult_u(mobjdf* h, mobjdf* tau, mobjdf* y, const mobjdf* t) {
 }
 
 void bi_hqrdmult(int n) {
-    m_xeqerrid = "_hqrdmult()";
+    mvm.m_xeqerrid = "_hqrdmult()";
     hqrdmult_u(arg(n, 0), arg(n, 1), arg(n, 2), arg(n, 3));
     if (!m_xrc) resultvoid(n);
 }

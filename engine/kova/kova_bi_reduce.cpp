@@ -60,7 +60,7 @@ template <int Dir, bool Quad>
 void bisums(int n) {
     static const char* const kNames[2][3] = {{"sum()", "rowsum()", "colsum()"},
                                             {"quadsum()", "quadrowsum()", "quadcolsum()"}};
-    m_xeqerrid = kNames[Quad][Dir];
+    mvm.m_xeqerrid = kNames[Quad][Dir];
     bool missrule;
     if (missrule_sums(n, &missrule)) return;
     const mobjdf* x = arg(n, 0);
@@ -148,7 +148,7 @@ void bisums(int n) {
 template <int Dir>
 void biminmaxes(int n) {
     static const char* const kNames[3] = {"minmax()", "rowminmax()", "colminmax()"};
-    m_xeqerrid = kNames[Dir];
+    mvm.m_xeqerrid = kNames[Dir];
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notrealarg(x)) return;
     bool missrule = false;
@@ -192,7 +192,7 @@ void biminmaxes(int n) {
 
 template <int Dir>
 void bimaxabs(int n) {
-    m_xeqerrid = Dir == kRows ? "rowmaxabs()" : "colmaxabs()";
+    mvm.m_xeqerrid = Dir == kRows ? "rowmaxabs()" : "colmaxabs()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x) || notnum(x)) return;
     const i32 G = Dir == kRows ? x->rows : x->cols;
@@ -216,7 +216,7 @@ void bimaxabs(int n) {
 }
 
 void biminindex(int n) {
-    m_xeqerrid = "minindex()";
+    mvm.m_xeqerrid = "minindex()";
     const mobjdf* v = arg(n, 0);
     const mobjdf* kk = arg(n, 1);
     mobjdf* iv = arg(n, 2);

@@ -25,7 +25,7 @@ void bistrmatch(int n) {
 }
 
 void biregexr(int n) {
-    m_xeqerrid = "regexr()";
+    mvm.m_xeqerrid = "regexr()";
     const mobjdf* s = arg(n, 0);
     const mobjdf* re = arg(n, 1);
     const mobjdf* t = arg(n, 2);
@@ -66,7 +66,7 @@ std::string slot(i64 k) {
 }
 
 void biregexs(int n) {
-    m_xeqerrid = "regexs()";
+    mvm.m_xeqerrid = "regexs()";
     if (n == 1) {
         const mobjdf* x = arg(n, 0);
         if (notrealarg(x) || not1x1(x)) return;

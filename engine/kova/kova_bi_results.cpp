@@ -39,7 +39,7 @@ void bitv_sclear(int n) {
 }
 
 void bic_lc(int n) {
-    m_xeqerrid = "c()";
+    mvm.m_xeqerrid = "c()";
     if (notstr1(arg(n, 0))) return;
     const char* s = nullptr;
     double x = 0.0;
@@ -51,7 +51,7 @@ void bic_lc(int n) {
 }
 
 void biisview(int n) {
-    m_xeqerrid = "isview()";
+    mvm.m_xeqerrid = "isview()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x)) return;
     resultdbl(n, x->vkind == 1 || x->vkind == 2 ? 1.0 : 0.0);
@@ -123,7 +123,7 @@ void dir_char(lister* l, const char* owner, bool adorn) {
 }
 
 void bitv_dir(int n) {
-    m_xeqerrid = "tv_dir()";
+    mvm.m_xeqerrid = "tv_dir()";
     for (int k = 0; k < 3; ++k)
         if (notstr1(arg(n, k))) return;
     bool adorn = false;

@@ -23,7 +23,7 @@ namespace {
 bool notcountarg(const mobjdf* m) { return notmat(m) || notarray(m) || not1x1(m) || notrealarg(m); }
 
 void biuniform(int n) {
-    m_xeqerrid = "uniform()";
+    mvm.m_xeqerrid = "uniform()";
     if (brk()) return;
     const mobjdf* r = arg(n, 0);
     const mobjdf* c = arg(n, 1);
@@ -40,7 +40,7 @@ void biuniform(int n) {
 }
 
 void biuniformseed(int n) {
-    m_xeqerrid = "uniformseed()";
+    mvm.m_xeqerrid = "uniformseed()";
     if (brk()) return;
     if (n == 0) {
         char buf[40];
@@ -59,7 +59,7 @@ void biuniformseed(int n) {
 }
 
 void bierror(int n) {
-    m_xeqerrid = "error()";
+    mvm.m_xeqerrid = "error()";
     const mobjdf* rc = arg(n, 0);
     if (notindexarg(rc)) return;
     const int code = extended_error(dbl(rc)[0]);
@@ -80,7 +80,7 @@ bool badcode(double x) { return !(x >= 1.0 && x <= 2147483647.0) && fail(3300); 
 
 // Always ends in an error; the arguments stay on the stack.
 void bi_error(int n) {
-    m_xeqerrid = "_error()";
+    mvm.m_xeqerrid = "_error()";
     if (n == 1) {
         const mobjdf* x = arg(n, 0);
         if (notmat(x) || notarray(x) || ((!isreal(x) && !isstr(x)) && fail(3255)) || not1x1(x)) return;
@@ -88,7 +88,7 @@ void bi_error(int n) {
             const double v = dbl(x)[0];
             if (badcode(v)) return;
             m_xrc = static_cast<int>(v);
-            m_xeqerrid = nullptr;
+            mvm.m_xeqerrid = nullptr;
             return;
         }
         if (const char* t = errtext(x)) m_custom_xeqerr(3498, t);
@@ -104,9 +104,9 @@ void bi_error(int n) {
 }
 
 void biexit(int n) {
-    if (n == 1) m_xeqerrid = "exit()";
+    if (n == 1) mvm.m_xeqerrid = "exit()";
     bi_exit(n);
-    if (m_xrc == kXrcExit || m_xrc < 0) m_xeqerrid = nullptr;
+    if (m_xrc == kXrcExit || m_xrc < 0) mvm.m_xeqerrid = nullptr;
 }
 
 // The timer number of t: 1 to 100 (truncated), -1 for a missing t when
@@ -121,7 +121,7 @@ int checkarg(const mobjdf* t, bool allowmissing) {
 }
 
 void bitimer_clear(int n) {
-    m_xeqerrid = "timer_clear()";
+    mvm.m_xeqerrid = "timer_clear()";
     timers_init();
     int t = -1;
     if (n == 1 && !(t = checkarg(arg(n, 0), true))) return;
@@ -131,7 +131,7 @@ void bitimer_clear(int n) {
 
 template <bool On>
 void bitimer_onoff(int n) {
-    m_xeqerrid = On ? "timer_on()" : "timer_off()";
+    mvm.m_xeqerrid = On ? "timer_on()" : "timer_off()";
     timers_init();
     const int t = checkarg(arg(n, 0), false);
     if (!t) return;
@@ -143,7 +143,7 @@ void bitimer_onoff(int n) {
 }
 
 void bitimer_value(int n) {
-    m_xeqerrid = "timer_value()";
+    mvm.m_xeqerrid = "timer_value()";
     timers_init();
     const int t = checkarg(arg(n, 0), false);
     if (!t) return;
@@ -156,7 +156,7 @@ void bitimer_value(int n) {
 // Each argument gives its first element: a matrix (3102), real (3253) and
 // not empty (3204); a view is read through the view.
 void bi_2x2(int n) {
-    m_xeqerrid = "_2x2()";
+    mvm.m_xeqerrid = "_2x2()";
     double v[4];
     for (int k = 0; k < 4; ++k) {
         const mobjdf* a = arg(n, k);

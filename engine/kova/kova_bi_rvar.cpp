@@ -119,36 +119,36 @@ void random_1pgen(int n, gen1 gen) {
 }
 
 void birnormal(int n) {
-    m_xeqerrid = "rnormal()";
+    mvm.m_xeqerrid = "rnormal()";
     random_2pgen(n, rnormal_, "mean and standard deviation");
 }
 void birgamma(int n) {
-    m_xeqerrid = "rgamma()";
+    mvm.m_xeqerrid = "rgamma()";
     random_2pgen(n, rgamma_, "gamma shape and scale");
 }
 void birbeta(int n) {
-    m_xeqerrid = "rbeta()";
+    mvm.m_xeqerrid = "rbeta()";
     random_2pgen(n, rbeta_, "beta shape");
 }
 void birbinomial(int n) {
-    m_xeqerrid = "rbinomial()";
+    mvm.m_xeqerrid = "rbinomial()";
     random_2pgen(n, rbinomial_, "trials and probability");
 }
 void birnbinomial(int n) {
-    m_xeqerrid = "rnbinomial()";
+    mvm.m_xeqerrid = "rnbinomial()";
     random_2pgen(n, rnbinomial_, "negative binomial");
 }
 void birt(int n) {
-    m_xeqerrid = "rt()";
+    mvm.m_xeqerrid = "rt()";
     random_1pgen(n, rt_);
 }
 void birpoisson(int n) {
-    m_xeqerrid = "rpoisson()";
+    mvm.m_xeqerrid = "rpoisson()";
     random_1pgen(n, rpoisson_);
 }
 
 void birhypergeometric(int n) {
-    m_xeqerrid = "rhypergeometric()";
+    mvm.m_xeqerrid = "rhypergeometric()";
     i64 r = 0, c = 0;
     if (!random_get_dim(arg(n, 0), 0, &r) || !random_get_dim(arg(n, 1), 1, &c)) return;
     const mobjdf* p[3] = {arg(n, 2), arg(n, 3), arg(n, 4)};
@@ -240,7 +240,7 @@ int alias_table(const std::vector<double>& p, std::vector<double>* cutoff, std::
 }
 
 void birdiscrete(int n) {
-    m_xeqerrid = "rdiscrete()";
+    mvm.m_xeqerrid = "rdiscrete()";
     const mobjdf* pm = arg(n, 2);
     if (notparam(pm) || ((pm->rows != 1 && pm->cols != 1) && fail(3201))) return;
     i64 r = 0, c = 0;
@@ -317,17 +317,17 @@ using dfn4 = double (*)(double, double, double, double);
 
 template <dfn2 F>
 void dist2(int n, const char* name, const char* family) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     dist_gen(n, family, false, [](const double* v) { return F(v[0], v[1]); });
 }
 template <dfn3 F>
 void dist3(int n, const char* name, const char* family) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     dist_gen(n, family, false, [](const double* v) { return F(v[0], v[1], v[2]); });
 }
 template <dfn4 F>
 void dist4h(int n, const char* name, const char* family) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     dist_gen(n, family, true, [](const double* v) { return F(v[0], v[1], v[2], v[3]); });
 }
 

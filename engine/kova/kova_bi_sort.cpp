@@ -129,7 +129,7 @@ int sortwrk(ordent* L, i64 lo, i64 hi, const rowcmp& cmp) {
 }
 
 void biorder(int n) {
-    m_xeqerrid = "order()";
+    mvm.m_xeqerrid = "order()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* idx = arg(n, 1);
     if (notmat(x) || notmat(idx) || notarray(idx)) return;
@@ -179,7 +179,7 @@ void biorder(int n) {
 // --- _collate ---------------------------------------------------------------
 
 void bi_collate(int n) {
-    m_xeqerrid = "_collate()";
+    mvm.m_xeqerrid = "_collate()";
     mobjdf* x = arg(n, 0);
     const mobjdf* p = arg(n, 1);
     if (notmat(x) || notmat(p) || notarray(x) || notarray(p) || notrealarg(p) || (p->cols != 1 && fail(3203)) ||

@@ -46,7 +46,7 @@ void substr3(i64 n, i64 b, i64 l, i64* from, i64* cnt) {
 }
 
 void bisubstr(int n) {
-    m_xeqerrid = "substr()";
+    mvm.m_xeqerrid = "substr()";
     const mobjdf* s = arg(n, 0);
     const mobjdf* b = arg(n, 1);
     const mobjdf* l = n == 3 ? arg(n, 2) : b;
@@ -78,7 +78,7 @@ void overwrite(mobjdf* s, i64 b, const char* t, i64 cnt) {
 }
 
 void bi_substr(int n) {
-    m_xeqerrid = "_substr()";
+    mvm.m_xeqerrid = "_substr()";
     mobjdf* s = arg(n, 0);
     const mobjdf* t = arg(n, 1);
     const mobjdf* b = arg(n, 2);
@@ -94,7 +94,7 @@ void bi_substr(int n) {
 }
 
 void bibufsub(int n) {
-    m_xeqerrid = "bufsub()";
+    mvm.m_xeqerrid = "bufsub()";
     mobjdf* s = arg(n, 0);
     const mobjdf* b = arg(n, 1);
     const mobjdf* t = arg(n, 2);
@@ -111,7 +111,7 @@ void bibufsub(int n) {
 // A real result of the shape of s, one value per element.
 template <typename F>
 void realofstr(int n, const char* name, F f) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* s = arg(n, 0);
     if (notmat(s) || strarg(s)) return;
     mobjdf* r = m_mktmpnz(kElReal, s->rows, s->cols);
@@ -135,7 +135,7 @@ void bifmtwidth(int n) {
 }
 
 void biascii(int n) {
-    m_xeqerrid = "ascii()";
+    mvm.m_xeqerrid = "ascii()";
     const mobjdf* s = arg(n, 0);
     if (notmat(s) || strarg(s) || not1x1(s)) return;
     const strel e(s, 0);
@@ -147,7 +147,7 @@ void biascii(int n) {
 }
 
 void bichar(int n) {
-    m_xeqerrid = "char()";
+    mvm.m_xeqerrid = "char()";
     const mobjdf* v = arg(n, 0);
     if (notmat(v) || notarray(v) || notrealarg(v) || (v->rows != 1 && fail(3202))) return;
     std::string out;
@@ -236,7 +236,7 @@ bool reverse_s(std::string& s) {
 
 template <bool (*F)(std::string&), bool kMayReuse = true>
 void bitransform(int n, const char* name) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     mobjdf* s = arg(n, 0);
     if (notmat(s) || strarg(s) || brk()) return;
     const bool inplace = kMayReuse && reusable(s);
@@ -254,7 +254,7 @@ void bitransform(int n, const char* name) {
         if (inplace && changed && w.empty() && selrecreate(r, k, 0)) return;
     }
     if (inplace)
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
     else
         result(n, r);
 }

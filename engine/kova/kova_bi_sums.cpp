@@ -17,7 +17,7 @@ namespace {
 // --- _diag ----------------------------------------------------------------
 
 void bi_diag(int n) {
-    m_xeqerrid = "_diag()";
+    mvm.m_xeqerrid = "_diag()";
     mobjdf* a = arg(n, 0);
     const mobjdf* d = arg(n, 1);
     // Only real and complex values have doubles to write into; any other
@@ -85,7 +85,7 @@ double trace_AVBV_u(const double* A, const double* B, const double* v, i64 k) {
 
 template <double (*F)(const double*, const double*, const double*, i64)>
 void bitrace(int n, const char* name) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* a = arg(n, 0);
     const mobjdf* b = arg(n, 1);
     const mobjdf* v = arg(n, 2);
@@ -193,7 +193,7 @@ bool sumsource(const mobjdf* x) { return !(notmat(x) || notvec(x) || notnum(x));
 
 template <bool Quad>
 void birunning(int n, const char* name) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     bool on = false;
     if (n == 2 && !flagarg(arg(n, 1), &on)) return;
     const mobjdf* x = arg(n, 0);
@@ -206,7 +206,7 @@ void birunning(int n, const char* name) {
 
 template <bool Quad>
 void bi_running(int n, const char* name) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     bool on = false;
     if (n == 3 && !flagarg(arg(n, 2), &on)) return;
     mobjdf* y = arg(n, 0);

@@ -248,7 +248,7 @@ void svbksb(const mobjdf* u, const mobjdf* s, const mobjdf* v, const double* b, 
 namespace {
 
 void bisvd_2(int nargs) {
-    m_xeqerrid = "_svd_2()";
+    mvm.m_xeqerrid = "_svd_2()";
     mobjdf* a = arg(nargs, 0);
     mobjdf* s = arg(nargs, 1);
     mobjdf* v = arg(nargs, 2);
@@ -267,7 +267,7 @@ struct tmpmats {
 };
 
 void biginv(int nargs) {
-    m_xeqerrid = "ginvr()";
+    mvm.m_xeqerrid = "ginvr()";
     const mobjdf* a = arg(nargs, 0);
     if (notmat(a) || notarray(a)) return;
     tmpmats w;

@@ -90,7 +90,7 @@ int bi_svd_la_u(const svdargs& x) {
 }
 
 void bi_svd_la(int n) {
-    m_xeqerrid = "_svd_la()";
+    mvm.m_xeqerrid = "_svd_la()";
     svdargs x{arg(n, 0), nullptr, nullptr, nullptr, 'N'};
     switch (n) {
     case 2: x.s = arg(n, 1); break;

@@ -51,7 +51,7 @@ bool notpair(const mobjdf* x, const mobjdf* y) {
 }
 
 void bireldif(int n) {
-    m_xeqerrid = "reldif()";
+    mvm.m_xeqerrid = "reldif()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* y = arg(n, 1);
     if (notpair(x, y)) return;
@@ -62,7 +62,7 @@ void bireldif(int n) {
 }
 
 void bimreldif(int n) {
-    m_xeqerrid = "mreldif()";
+    mvm.m_xeqerrid = "mreldif()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* y = arg(n, 1);
     if (brk() || notpair(x, y)) return;
@@ -72,7 +72,7 @@ void bimreldif(int n) {
 }
 
 void bisymmetricmreldif(int n) {
-    m_xeqerrid = "mreldifsym()";
+    mvm.m_xeqerrid = "mreldifsym()";
     const mobjdf* x = arg(n, 0);
     if (brk() || notmat(x) || notarray(x) || notnum(x) || notsquare(x)) return;
     const i32 d = x->rows;
@@ -92,7 +92,7 @@ void bisymmetricmreldif(int n) {
 }
 
 void bimreldifre(int n) {
-    m_xeqerrid = "mreldifre()";
+    mvm.m_xeqerrid = "mreldifre()";
     const mobjdf* x = arg(n, 0);
     if (brk() || notmat(x) || notnum(x)) return;
     resultdbl(n, mreldifre_u(x));
@@ -169,7 +169,7 @@ namespace {
 
 template <bool Conj>
 void biissym(int n) {
-    m_xeqerrid = Conj ? "issymmetric()" : "issymmetriconly()";
+    mvm.m_xeqerrid = Conj ? "issymmetric()" : "issymmetriconly()";
     const mobjdf* a = arg(n, 0);
     if (notmat(a)) return;
     const bool v = Conj ? issym(a) : issymonly(a);
@@ -178,21 +178,21 @@ void biissym(int n) {
 }
 
 void biepslon(int n) {
-    m_xeqerrid = "epsilon()";
+    mvm.m_xeqerrid = "epsilon()";
     mobjdf* x = arg(n, 0);
     if (notmat(x) || notarray(x) || notrealarg(x)) return;
     // An empty argument has no first element: `.`.
     const double e = nel(x) == 0 ? kKovaMisval : stepslon(dbl(x)[0]);
     if (isscalar(x) && x->refcount == 1) {
         dbl(x)[0] = e;
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return;
     }
     resultdbl(n, e);
 }
 
 void bi_makesymmetric(int n) {
-    m_xeqerrid = "_makesymmetric()";
+    mvm.m_xeqerrid = "_makesymmetric()";
     mobjdf* a = arg(n, 0);
     if (notmat(a) || notarray(a) || notnum(a) || notsquare(a)) return;
     if (a->rows > 0 && brk()) return;
@@ -266,7 +266,7 @@ namespace {
 
 template <bool Conj>
 void bi_transpose(int n) {
-    m_xeqerrid = Conj ? "_transpose()" : "_transposeonly()";
+    mvm.m_xeqerrid = Conj ? "_transpose()" : "_transposeonly()";
     mobjdf* a = arg(n, 0);
     if (notmat(a) || m_transposeonly(a)) return;
     std::swap(a->rows, a->cols);
@@ -279,7 +279,7 @@ void bi_transpose(int n) {
 }
 
 void bi_conj(int n) {
-    m_xeqerrid = "_conj()";
+    mvm.m_xeqerrid = "_conj()";
     mobjdf* a = arg(n, 0);
     if (notmat(a)) return;
     if (iscx(a)) {

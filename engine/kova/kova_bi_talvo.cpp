@@ -72,7 +72,7 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
 const mobjdf* optarg(int n, int k) { return n > k ? arg(n, k) : nullptr; }
 
 void runcmd(int n, bool retcode) {
-    m_xeqerrid = retcode ? "_talvo()" : "talvo()";
+    mvm.m_xeqerrid = retcode ? "_talvo()" : "talvo()";
     int rc = 0;
     if (runtalvo(&rc, true, arg(n, 0), optarg(n, 1), optarg(n, 2))) return;
     if (retcode) {
@@ -88,7 +88,7 @@ void bitalvo(int n) { runcmd(n, false); }
 void bi_talvo(int n) { runcmd(n, true); }
 
 void bitv_macroexpand(int n) {
-    m_xeqerrid = "tv_macroexpand()";
+    mvm.m_xeqerrid = "tv_macroexpand()";
     int rc = 0;
     if (runtalvo(&rc, false, arg(n, 0), nullptr, nullptr)) return;
     if (rc != 0) {
@@ -99,7 +99,7 @@ void bitv_macroexpand(int n) {
 }
 
 void bi_tv_macroexpand(int n) {
-    m_xeqerrid = "_tv_macroexpand()";
+    mvm.m_xeqerrid = "_tv_macroexpand()";
     mobjdf* out = arg(n, 0);
     if (notmat(out)) return;
     int rc = 0;

@@ -63,7 +63,7 @@ std::vector<std::string> tokenize(std::string text, const std::string& pc) {
 }
 
 void bitokens(int n) {
-    m_xeqerrid = "tokens()";
+    mvm.m_xeqerrid = "tokens()";
     const mobjdf* s = arg(n, 0);
     if (notmat(s) || strarg(s) || not1x1(s)) return;
     std::string pc = " ";
@@ -111,7 +111,7 @@ void subinstr_wrk(std::string& out, const char* s, i64 ls, const char* old, i64 
 }
 
 void bisubinstr_wrk(int n, bool word) {
-    m_xeqerrid = "subinstr()";
+    mvm.m_xeqerrid = "subinstr()";
     const mobjdf* s = arg(n, 0);
     const mobjdf* o = arg(n, 1);
     const mobjdf* w = arg(n, 2);
@@ -153,7 +153,7 @@ void bisubinword(int n) { bisubinstr_wrk(n, true); }
 // --- strofreal and _strtoreal ---------------------------------------------
 
 void bistrofreal(int n) {
-    m_xeqerrid = "strofreal()";
+    mvm.m_xeqerrid = "strofreal()";
     const mobjdf* x = arg(n, 0);
     const mobjdf* f = n == 2 ? arg(n, 1) : nullptr;
     if (notmat(x) || notrealarg(x)) return;
@@ -207,7 +207,7 @@ bool strtoreal_u(const char* t, i64 len, double* out) {
 }
 
 void bi_strtoreal(int n) {
-    m_xeqerrid = "_strtoreal()";
+    mvm.m_xeqerrid = "_strtoreal()";
     const mobjdf* s = arg(n, 0);
     mobjdf* r = arg(n, 1);
     if (notmat(s) || strarg(s) || notmat(r)) return;
@@ -353,7 +353,7 @@ bool tokarg(const mobjdf* m, bool str, bool row) {
 std::string celltext(const mobjdf* m, i64 k) { return std::string(ctext(cells(m)[k]), clen(cells(m)[k])); }
 
 void bi_tokenget(int n) {
-    m_xeqerrid = "_tokenget()";
+    mvm.m_xeqerrid = "_tokenget()";
     static constexpr bool kStr[7] = {true, false, true, true, true, true, false};
     static constexpr bool kRow[7] = {false, false, false, true, true, false, false};
     for (int k = 0; k < 7; ++k)

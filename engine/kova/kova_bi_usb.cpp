@@ -580,27 +580,27 @@ void putform(int n, form f) {
 }
 
 void bitv_sys_getusb(int n) {
-    m_xeqerrid = "tv_sys_getusb()";
+    mvm.m_xeqerrid = "tv_sys_getusb()";
     getform(n, form::usb);
 }
 void bitv_sys_putusb(int n) {
-    m_xeqerrid = "tv_sys_putusb()";
+    mvm.m_xeqerrid = "tv_sys_putusb()";
     putform(n, form::usb);
 }
 void bitv_sys_getusbstripe(int n) {
-    m_xeqerrid = "tv_sys_getusbstripe()";
+    mvm.m_xeqerrid = "tv_sys_getusbstripe()";
     getform(n, form::stripe);
 }
 void bitv_sys_putusbstripe(int n) {
-    m_xeqerrid = "tv_sys_putusbstripe()";
+    mvm.m_xeqerrid = "tv_sys_putusbstripe()";
     putform(n, form::stripe);
 }
 void bitv_sys_getematrix(int n) {
-    m_xeqerrid = "tv_sys_getematrix()";
+    mvm.m_xeqerrid = "tv_sys_getematrix()";
     getform(n, form::ematrix);
 }
 void bitv_sys_putematrix(int n) {
-    m_xeqerrid = "tv_sys_putematrix()";
+    mvm.m_xeqerrid = "tv_sys_putematrix()";
     putform(n, form::ematrix);
 }
 
@@ -670,7 +670,7 @@ void bitv_sys_lastest2(int n) {
 }
 
 void bitv_sys_lastest(int n) {
-    m_xeqerrid = "tv_sys_lastest()";
+    mvm.m_xeqerrid = "tv_sys_lastest()";
     if (n == 0)
         bitv_sys_lastest0(n);
     else if (n == 2)

@@ -28,13 +28,13 @@ bool getname(const mobjdf* m, std::string* name) {
 }
 
 void bitv_vlexists(int n) {
-    m_xeqerrid = "tv_vlexists()";
+    mvm.m_xeqerrid = "tv_vlexists()";
     std::string name;
     if (getname(arg(n, 0), &name)) resultdbl(n, vlfind(name.c_str()) ? 1.0 : 0.0);
 }
 
 void bitv_vldrop(int n) {
-    m_xeqerrid = "tv_vldrop()";
+    mvm.m_xeqerrid = "tv_vldrop()";
     std::string name;
     if (!getname(arg(n, 0), &name)) return;
     if (vallabdf* t = vlfind(name.c_str())) dmrm(t);
@@ -42,7 +42,7 @@ void bitv_vldrop(int n) {
 }
 
 void bitv_vlmap(int n) {
-    m_xeqerrid = "tv_vlmap()";
+    mvm.m_xeqerrid = "tv_vlmap()";
     std::string name;
     if (!getname(arg(n, 0), &name)) return;
     const mobjdf* x = arg(n, 1);
@@ -63,7 +63,7 @@ void bitv_vlmap(int n) {
 }
 
 void bitv_vlsearch(int n) {
-    m_xeqerrid = "tv_vlsearch()";
+    mvm.m_xeqerrid = "tv_vlsearch()";
     std::string name;
     if (!getname(arg(n, 0), &name)) return;
     const mobjdf* x = arg(n, 1);
@@ -82,7 +82,7 @@ void bitv_vlsearch(int n) {
 }
 
 void bitv_vlload(int n) {
-    m_xeqerrid = "tv_vlload()";
+    mvm.m_xeqerrid = "tv_vlload()";
     std::string name;
     if (!getname(arg(n, 0), &name)) return;
     mobjdf* values = arg(n, 1);
@@ -115,7 +115,7 @@ void bitv_vlload(int n) {
 double vlvalue(double x) { return miss(x) ? x : std::trunc(x); }
 
 void bitv_vlmodify(int n) {
-    m_xeqerrid = "tv_vlmodify()";
+    mvm.m_xeqerrid = "tv_vlmodify()";
     std::string name;
     if (!getname(arg(n, 0), &name)) return;
     const mobjdf* values = arg(n, 1);

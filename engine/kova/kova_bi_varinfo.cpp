@@ -47,7 +47,7 @@ i32 getsinglevar(const mobjdf* m) {
 }
 
 void varindex_u(int n, bool noisy) {
-    m_xeqerrid = noisy ? "tv_varindex()" : "_tv_varindex()";
+    mvm.m_xeqerrid = noisy ? "tv_varindex()" : "_tv_varindex()";
     const mobjdf* s = arg(n, 0);
     bool abbrev = false;
     if (n == 2) {
@@ -75,7 +75,7 @@ void bitv_varindex(int n) { varindex_u(n, true); }
 void bi_tv_varindex(int n) { varindex_u(n, false); }
 
 void bitv_varname(int n) {
-    m_xeqerrid = "tv_varname()";
+    mvm.m_xeqerrid = "tv_varname()";
     const mobjdf* k = arg(n, 0);
     if (notmat(k) || notrealarg(k) || (k->rows > 1 && fail(3202))) return;
     bool ts = false;
@@ -108,25 +108,25 @@ void bitv_varname(int n) {
 }
 
 void bitv_vartype(int n) {
-    m_xeqerrid = "tv_vartype()";
+    mvm.m_xeqerrid = "tv_vartype()";
     const i32 v = getsinglevar(arg(n, 0));
     if (v) resultstr(n, exvtype(typlist[v - 1]));
 }
 
 void bitv_isnumvar(int n) {
-    m_xeqerrid = "tv_isnumvar()";
+    mvm.m_xeqerrid = "tv_isnumvar()";
     const i32 v = getsinglevar(arg(n, 0));
     if (v) resultdbl(n, typlist[v - 1] > 245 ? 1.0 : 0.0);
 }
 
 void bitv_isstrvar(int n) {
-    m_xeqerrid = "tv_isstrvar()";
+    mvm.m_xeqerrid = "tv_isstrvar()";
     const i32 v = getsinglevar(arg(n, 0));
     if (v) resultdbl(n, typlist[v - 1] < 245 ? 1.0 : 0.0);
 }
 
 void bitv_varrename(int n) {
-    m_xeqerrid = "tv_varrename()";
+    mvm.m_xeqerrid = "tv_varrename()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
     const mobjdf* s = arg(n, 1);
@@ -139,7 +139,7 @@ void bitv_varrename(int n) {
 }
 
 void bitv_varformat(int n) {
-    m_xeqerrid = "tv_varformat()";
+    mvm.m_xeqerrid = "tv_varformat()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
     if (n == 1) return resultstr(n, fmtlist[v - 1]);
@@ -153,7 +153,7 @@ void bitv_varformat(int n) {
 }
 
 void bitv_isfmt_u(int n, int kinds, const char* id) {
-    m_xeqerrid = id;
+    mvm.m_xeqerrid = id;
     const mobjdf* s = arg(n, 0);
     if (notstr1(s)) return;
     const std::string fmt = text1(s);
@@ -165,7 +165,7 @@ void bitv_isnumfmt(int n) { bitv_isfmt_u(n, 1, "tv_isnumfmt()"); }
 void bitv_isstrfmt(int n) { bitv_isfmt_u(n, 2, "tv_isstrfmt()"); }
 
 void bitv_varlabel(int n) {
-    m_xeqerrid = "tv_varlabel()";
+    mvm.m_xeqerrid = "tv_varlabel()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
     if (n == 1) {
@@ -181,7 +181,7 @@ void bitv_varlabel(int n) {
 }
 
 void bitv_varvaluelabel(int n) {
-    m_xeqerrid = "tv_varvaluelabel()";
+    mvm.m_xeqerrid = "tv_varvaluelabel()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
     if (n == 1) return resultstr(n, lbllist[v - 1]);
@@ -195,7 +195,7 @@ void bitv_varvaluelabel(int n) {
 }
 
 void bitv_isname(int n) {
-    m_xeqerrid = "tv_isname()";
+    mvm.m_xeqerrid = "tv_isname()";
     const mobjdf* s = arg(n, 0);
     if (notstr1(s)) return;
     resultdbl(n, chksinglename(text1(s).c_str(), 0) == 0 ? 1.0 : 0.0);

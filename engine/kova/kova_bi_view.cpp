@@ -31,7 +31,7 @@ bool remkview(mobjdf* v, int eltype, int kind, i32 rows, const std::vector<i32>&
 }
 
 void tv_view_u(int n, bool str) {
-    m_xeqerrid = str ? "tv_sview()" : "tv_view()";
+    mvm.m_xeqerrid = str ? "tv_sview()" : "tv_view()";
     mobjdf* V = arg(n, 0);
     const mobjdf* i = arg(n, 1);
     const mobjdf* j = arg(n, 2);
@@ -120,7 +120,7 @@ bool subranges(const mobjdf* spec, bool byrow, i64 n, std::vector<range>& out, i
 }
 
 void bitv_subview(int n) {
-    m_xeqerrid = "tv_subview()";
+    mvm.m_xeqerrid = "tv_subview()";
     mobjdf* X = arg(n, 0);
     const mobjdf* V = arg(n, 1);
     const mobjdf* i = arg(n, 2);
@@ -180,7 +180,7 @@ void bitv_subview(int n) {
 bool notview(const mobjdf* v) { return !v->vkind && fail(3104); }
 
 void bitv_viewvariables(int n) {
-    m_xeqerrid = "tv_viewvars()";
+    mvm.m_xeqerrid = "tv_viewvars()";
     const mobjdf* V = arg(n, 0);
     if (notmat(V) || notview(V)) return;
     mobjdf* r = m_mktmpnz(kElReal, 1, V->cols);
@@ -190,7 +190,7 @@ void bitv_viewvariables(int n) {
 }
 
 void bitv_viewobservations(int n) {
-    m_xeqerrid = "tv_viewobs()";
+    mvm.m_xeqerrid = "tv_viewobs()";
     const mobjdf* V = arg(n, 0);
     if (notmat(V) || notview(V)) return;
     const bool pair = V->vkind == 1 && V->rows > 0;
@@ -206,7 +206,7 @@ void bitv_viewobservations(int n) {
 }
 
 void bikova_rep(int n) {
-    m_xeqerrid = "kova_representation()";
+    mvm.m_xeqerrid = "kova_representation()";
     const mobjdf* x = arg(n, 0);
     if (notmat(x)) return;
     resultstr(n, x->vkind == 0 ? "Array" : x->vkind == 1 ? "View1" : x->vkind == 2 ? "View2" : "unknown");
@@ -265,7 +265,7 @@ mobjdf* select_copy(const mobjdf* X, const mobjdf* v, const selectargs& a) {
 }
 
 void biselect(int n) {
-    m_xeqerrid = "select()";
+    mvm.m_xeqerrid = "select()";
     const mobjdf* X = arg(n, 0);
     const mobjdf* v = arg(n, 1);
     selectargs a;
@@ -276,7 +276,7 @@ void biselect(int n) {
 }
 
 void bitv_select(int n) {
-    m_xeqerrid = "tv_select()";
+    mvm.m_xeqerrid = "tv_select()";
     mobjdf* P = arg(n, 0);
     const mobjdf* X = arg(n, 1);
     const mobjdf* v = arg(n, 2);

@@ -231,7 +231,7 @@ constexpr std::size_t kNWraps = sizeof kWraps / sizeof kWraps[0];
 template <std::size_t I>
 void biwrap(int n) {
     const wrapdf& w = kWraps[I];
-    m_xeqerrid = w.name;
+    mvm.m_xeqerrid = w.name;
     if (w.op == 0)
         broadcast(n, w.fn);
     else
@@ -245,7 +245,7 @@ void installwraps(std::index_sequence<I...>) {
 
 // Built-ins whose routine depends on the argument count.
 void bywidth(int n, const char* name, wfn f1, wfn f2, wfn f3) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const wfn f = n == 1 ? f1 : n == 2 ? f2 : n == 3 ? f3 : nullptr;
     if (!f) return void(fail(3001));
     broadcast(n, f);
@@ -273,7 +273,7 @@ double parse1(parser p, const char* s, const char* mask, double top) {
 }
 
 void biparse(int n, const char* name, parser p) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* s = arg(n, 0);
     const mobjdf* mask = arg(n, 1);
     const mobjdf* top = n == 3 ? arg(n, 2) : nullptr;

@@ -19,7 +19,7 @@ using i32 = std::int32_t;
 using i64 = std::int64_t;
 
 // Argument k (from 0) of a built-in called with n arguments.
-inline mobjdf* arg(int n, int k) { return m_stak[k - n + 1]; }
+inline mobjdf* arg(int n, int k) { return mvm.m_stak[k - n + 1]; }
 
 inline bool notmat(const mobjdf* m) { return mo_isfcn(m) && fail(3102); }
 inline bool notarray(const mobjdf* m) { return m->vkind && fail(3103); }
@@ -95,7 +95,7 @@ inline bool bcshape(std::initializer_list<const mobjdf*> args, i32* R, i32* C) {
 // pair of elements (checks: 3102, 3254, 3200).
 template <typename F>
 void realof2str(int n, const char* name, F f) {
-    m_xeqerrid = name;
+    mvm.m_xeqerrid = name;
     const mobjdf* s = arg(n, 0);
     const mobjdf* p = arg(n, 1);
     if (notmat(s) || notmat(p) || strarg(s) || strarg(p)) return;

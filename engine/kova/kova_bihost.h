@@ -47,7 +47,7 @@ bool getid(const mobjdf* m, idinfodf* d);
 // two-argument form writes: the error name set, the designator argument
 // checked, then get or put.
 inline void getorput(int n, const char* errid, void (*get)(int), void (*put)(int)) {
-    m_xeqerrid = errid;
+    mvm.m_xeqerrid = errid;
     if (notstr1(arg(n, 0))) return;
     (n == 1 ? get : put)(n);
 }

@@ -17,15 +17,15 @@ void biunimplemented(int) { m_xrc = 3997; }
 void bistub(int) { m_xrc = 3996; }
 
 void biopcount(int) {
-    m_xeqerrid = "opcount()";
+    mvm.m_xeqerrid = "opcount()";
     opldvoid();
-    if (m_xrc == 0) m_xeqerrid = nullptr;
+    if (m_xrc == 0) mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace
 
 void binull(int) {
-    m_xeqerrid = "null()";
+    mvm.m_xeqerrid = "null()";
     m_xrc = 3995;
 }
 
@@ -91,7 +91,7 @@ void pushstr(const char* text, std::int32_t len) {
 
 void popoff(int k) {
     while (k-- > 0) m_popfree();
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace talvo

@@ -65,7 +65,7 @@ void markup(const char* text, unsigned char level) {
 // of input.
 bool m_getline(std::string* out, bool colon, bool nlfirst) {
     if (!runprog) setprompt(colon ? ": " : "> ");
-    ++m_linenum;
+    ++ktok.m_linenum;
     if (runprog) {
         if (next_program_line()) return false;
     } else {
@@ -106,7 +106,7 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
 
 // Continuation lines for the tokenizer.
 void contline(std::string* out) {
-    if (!out || !m_mayreadcons) mexit(3000);
+    if (!out || !ktok.m_mayreadcons) mexit(3000);
     if (breakpending()) breakout();
     if (!m_getline(out, false, false)) {
         if (breakpending()) breakout();
@@ -164,7 +164,7 @@ struct kova_state_saved {
 };
 
 kova_state_saved save_kova_state() {
-    kova_state_saved s{kova_xeq_depth, kova_state, kova_cmdtype, m_mayreadcons, m_abort_on_end,
+    kova_state_saved s{kova_xeq_depth, kova_state, kova_cmdtype, ktok.m_mayreadcons, ktok.m_abort_on_end,
                        m_strict,       delimit,    nullptr,      banner_open};
     s.prompt = setprompt(". ");
     setprompt(s.prompt ? s.prompt : ". ");
@@ -176,8 +176,8 @@ void restore_kova_state(const kova_state_saved& s) {
     kova_xeq_depth = s.depth;
     kova_state = s.state;
     kova_cmdtype = s.cmdtype;
-    m_mayreadcons = s.mayread;
-    m_abort_on_end = s.abort_on_end;
+    ktok.m_mayreadcons = s.mayread;
+    ktok.m_abort_on_end = s.abort_on_end;
     m_strict = s.strict;
     delimit = s.delim;
     if (s.prompt) setprompt(s.prompt);
@@ -294,7 +294,7 @@ int doaline(const std::string& line, bool skip, bool close) {
             break;
         }
         spoutflush();
-        rest = m_token == kTokEol ? std::string() : std::string(m_tokstart());
+        rest = ktok.m_token == kTokEol ? std::string() : std::string(m_tokstart());
         kova_state = 3;
         rc = ixeq();
         spoutflush();
@@ -319,8 +319,8 @@ void cleanup() {
 
 int kovacmd13(int form, const std::string& text) {
     if (!procflg) return 0;
-    m_mayreadcons = form == 1;
-    m_abort_on_end = 0;
+    ktok.m_mayreadcons = form == 1;
+    ktok.m_abort_on_end = 0;
     try {
         return doaline(text, false, false);
     } catch (const kova_talvo_exit& e) {
@@ -339,7 +339,7 @@ int kovacmd24(int form) {
         markup("{hline 49} kova (type {cmd:end} to exit) {hline}\n", 1);
         banner_open = true;
     }
-    m_mayreadcons = m_abort_on_end = 1;
+    ktok.m_mayreadcons = ktok.m_abort_on_end = 1;
     bool nl = false;
     for (;;) {
         try {
@@ -435,7 +435,7 @@ int kovaxeq(const char* text) {
 
 void register_builtins_kova(builtin_binder& b) {
     b.bind("kovacmd", kovacmd);
-    m_contline = contline;
+    ktok.m_contline = contline;
 }
 
 }  // namespace talvo

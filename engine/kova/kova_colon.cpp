@@ -133,8 +133,8 @@ int slewrk(int s) { return s <= 0; }
 
 template <realfn f>
 void opcolon() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (!isreal(l) || !isreal(r)) return void(fail(3253));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
@@ -168,8 +168,8 @@ void opcolon() {
 
 template <realfn f, cxfn g>
 void copcolon() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
     if (isreal(l) && isreal(r)) return opcolon<f>();
     const colcase c = setcase(l, r);
@@ -194,8 +194,8 @@ void copcolon() {
 
 template <realfn f, strfn s>
 void opcolons() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (isreal(l) && isreal(r)) return opcolon<f>();
     if (!isstr(l) || !isstr(r)) return void(fail(3253));
     const colcase c = setcase(l, r);
@@ -221,8 +221,8 @@ void opcolons() {
 // ":==" and ":!=" with a complex operand (the other real or complex, a real
 // view read through the dataset).
 void copee(bool negate) {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
@@ -244,8 +244,8 @@ void copee(bool negate) {
 }
 
 void stcopee(bool negate) {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (l->eltype != kElStruct || r->eltype != kElStruct) return void(fail(3259));
     const colcase c = setcase(l, r);
     if (!c.code) return void(fail(3200));
@@ -268,8 +268,8 @@ void stcopee(bool negate) {
 
 template <realfn F, strfn S, bool Negate, bool Equality>
 void colcompare() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if constexpr (Equality) {
         if (iscx(l) || iscx(r)) return copee(Negate);
         if (l->eltype == kElStruct || r->eltype == kElStruct) return stcopee(Negate);
@@ -336,15 +336,15 @@ void opcadd_s(mobjdf* l, mobjdf* r) {
 }  // namespace
 
 void opcadd() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (isstr(l) && isstr(r)) return opcadd_s(l, r);
     copcolon<caddwrk, cpartwise<caddwrk>>();
 }
 void opcsub() { copcolon<csubwrk, cpartwise<csubwrk>>(); }
 void opcmult() {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (isstr(l)) return opcmult_s(r, l, false);
     if (isstr(r)) return opcmult_s(l, r, true);
     copcolon<cmultwrk, cxmult>();

@@ -47,26 +47,26 @@ void intr_reset() {
 }
 
 bool isstructdef() {
-    if (m_token != kRwStruct || m_nexttok() != kTokName) return false;
+    if (ktok.m_token != kRwStruct || m_nexttok() != kTokName) return false;
     const int t = m_nextnexttok();
     return t == '{' || t == kTokEol;
 }
 
 void skipnl() {
-    if (m_token == kTokEol) m_nlokay();
+    if (ktok.m_token == kTokEol) m_nlokay();
 }
 
 // Loop tags: saved on entry to a loop, restored on exit.
 struct looptags {
     std::int32_t con, brk;
-    looptags(std::int32_t c, std::int32_t b) : con(m_tagtab->contag), brk(m_tagtab->brktag) {
-        m_tagtab->contag = c;
-        m_tagtab->brktag = b;
+    looptags(std::int32_t c, std::int32_t b) : con(compws.m_tagtab->contag), brk(compws.m_tagtab->brktag) {
+        compws.m_tagtab->contag = c;
+        compws.m_tagtab->brktag = b;
     }
     ~looptags() {
-        if (m_tagtab) {
-            m_tagtab->contag = con;
-            m_tagtab->brktag = brk;
+        if (compws.m_tagtab) {
+            compws.m_tagtab->contag = con;
+            compws.m_tagtab->brktag = brk;
         }
     }
 };
@@ -94,7 +94,7 @@ void cc_do() {
     skipnl();
     const std::int32_t c = fu_crtag(nullptr);
     const std::int32_t b = fu_crtag(nullptr);
-    const std::int32_t s = m_pgm->ncode;
+    const std::int32_t s = compws.m_pgm->ncode;
     {
         looptags keep(c, b);
         cc_stmt();
@@ -113,14 +113,14 @@ void cc_for() {
     m_gettok();
     m_match('(');
     skipnl();
-    if (m_token == ';') {
+    if (ktok.m_token == ';') {
         m_gettok();
     } else {
         cc_expr(';');
         mop_add(op_pop);
     }
     skipnl();
-    const std::int32_t t = m_pgm->ncode;
+    const std::int32_t t = compws.m_pgm->ncode;
     cc_expr(';');
     const std::int32_t b = fu_crtag(nullptr);
     emit_jump(op_tst0, b);
@@ -129,7 +129,7 @@ void cc_for() {
     const std::int32_t c = fu_crtag(nullptr);
     fu_settagadr(c);
     skipnl();
-    if (m_token == ')') {
+    if (ktok.m_token == ')') {
         m_gettok();
     } else {
         cc_expr(')');
@@ -155,22 +155,22 @@ void cc_if() {
     skipnl();
     cc_stmt();
     m_nlskip();
-    if (m_token == kRwElse) {
+    if (ktok.m_token == kRwElse) {
         m_gettok();
         const std::int32_t x = emit_jumpaddr(op_jump, 0);
-        mop_fix_paddr(e, m_pgm->ncode);
+        mop_fix_paddr(e, compws.m_pgm->ncode);
         skipnl();
         cc_stmt();
-        mop_fix_paddr(x, m_pgm->ncode);
+        mop_fix_paddr(x, compws.m_pgm->ncode);
     } else {
-        mop_fix_paddr(e, m_pgm->ncode);
+        mop_fix_paddr(e, compws.m_pgm->ncode);
     }
 }
 
 void cc_breakcont(bool isbreak) {
     m_gettok();
     m_tokenis(kTokEol);
-    const std::int32_t tag = isbreak ? m_tagtab->brktag : m_tagtab->contag;
+    const std::int32_t tag = isbreak ? compws.m_tagtab->brktag : compws.m_tagtab->contag;
     if (tag == kNoTag) cc_fail("misplaced break or continue\n");
     emit_jump(op_jump, tag);
 }
@@ -178,25 +178,25 @@ void cc_breakcont(bool isbreak) {
 void cc_goto() {
     m_gettok();
     m_tokenis(kTokName);
-    const std::int32_t tag = fu_find_or_cr_tag(m_tokstr);
+    const std::int32_t tag = fu_find_or_cr_tag(ktok.m_tokstr);
     m_gettok();
     m_tokenis(kTokEol);
     emit_jump(op_jump, tag);
 }
 
 void cc_label() {
-    fu_settagadr(fu_find_or_cr_tag(m_tokstr));
+    fu_settagadr(fu_find_or_cr_tag(ktok.m_tokstr));
     m_gettok();  // the ':'
     m_gettok();
     m_nlskip();
     // The labelled statement, unless the label ends its block.
-    if (m_token != '}' && m_token != kTokEol) cc_stmt();
+    if (ktok.m_token != '}' && ktok.m_token != kTokEol) cc_stmt();
 }
 
 void cc_version() {
     m_gettok();
     m_tokenis(kTokNumber);
-    const int k = getlibnum(m_toknum);
+    const int k = getlibnum(ktok.m_toknum);
     if (k < 0) cc_fail("version number invalid\n");
     m_gettok();
     m_tokenis(kTokEol);
@@ -207,32 +207,32 @@ void cc_version() {
 void cc_pragma() {
     m_gettok();
     int what = 0;
-    if (m_token == kTokName) {
-        if (std::strcmp(m_tokstr, "unused") == 0) what = 1;
-        if (std::strcmp(m_tokstr, "unset") == 0) what = 2;
+    if (ktok.m_token == kTokName) {
+        if (std::strcmp(ktok.m_tokstr, "unused") == 0) what = 1;
+        if (std::strcmp(ktok.m_tokstr, "unset") == 0) what = 2;
     }
     if (!what) cc_fail("invalid pragma\n");
     m_gettok();
     m_tokenis(kTokName);
-    int i = symfindu(m_tokstr, kKindVar);
-    if (i < 0) i = symfindu(m_tokstr, kKindExtVar);
-    if (i < 0) i = symfindu(m_tokstr, kKindFcn);
+    int i = symfindu(ktok.m_tokstr, kKindVar);
+    if (i < 0) i = symfindu(ktok.m_tokstr, kKindExtVar);
+    if (i < 0) i = symfindu(ktok.m_tokstr, kKindFcn);
     if (i < 0) {
         char msg[160];
-        std::snprintf(msg, sizeof msg, "%s not found\n", m_tokstr);
+        std::snprintf(msg, sizeof msg, "%s not found\n", ktok.m_tokstr);
         cc_fail(msg);
     }
     if (what == 1)
-        m_symtab->s[i].used = 1;
+        compws.m_symtab->s[i].used = 1;
     else
-        m_symtab->s[i].set = 1;
+        compws.m_symtab->s[i].set = 1;
     m_gettok();
     m_tokenis(kTokEol);
 }
 
 void cc_return() {
     m_gettok();
-    if (m_token == '(') {
+    if (ktok.m_token == '(') {
         m_gettok();
         skipnl();
         cc_expr(')');
@@ -240,7 +240,7 @@ void cc_return() {
         mop_add(op_ldvoid);
     }
     m_tokenis(kTokEol);
-    emit_jumpaddr(op_jump, m_pgm->retaddr);
+    emit_jumpaddr(op_jump, compws.m_pgm->retaddr);
 }
 
 }  // namespace
@@ -254,17 +254,17 @@ int getlibnum(double v) {
 void addlinenum() {
     if (!m_lnumflg) return;
     mop_add(op_linum);
-    mop_add(m_linenum);
+    mop_add(ktok.m_linenum);
 }
 
 void cc_stmt() {
     addlinenum();
-    switch (m_token) {
+    switch (ktok.m_token) {
     case kTokEol: return;
     case '{':
         m_gettok();
         skipnl();
-        while (m_token != '}') {
+        while (ktok.m_token != '}') {
             cc_stmt();
             skipnl();
         }
@@ -282,16 +282,16 @@ void cc_stmt() {
     case ';': m_gettok(); return;
     default: break;
     }
-    if (m_token == kTokName && m_nexttok() == ':') {
+    if (ktok.m_token == kTokName && m_nexttok() == ':') {
         cc_label();
         return;
     }
-    if (m_pgm->infunc) {
-        if (cc_istype() || m_token == kRwExternal) {
+    if (compws.m_pgm->infunc) {
+        if (cc_istype() || ktok.m_token == kRwExternal) {
             declare();
             return;
         }
-        if (m_token == kRwReturn) {
+        if (ktok.m_token == kRwReturn) {
             cc_return();
             return;
         }
@@ -304,7 +304,7 @@ void cc_istmt() {
     mop_add(kKovaRelease);
     mop_add(vernum < 900 ? 900 : vernum);
     const std::int32_t first = emit_jumpaddr(op_jump, 0);
-    const bool isfn = cc_istype() || m_token == kRwFunction;
+    const bool isfn = cc_istype() || ktok.m_token == kRwFunction;
     if (isfn) {
         addlinenum();
         cc_function();
@@ -312,7 +312,7 @@ void cc_istmt() {
         cc_stmt();
     }
     mop_add(op_stop);
-    mop_fix_paddr(first, m_pgm->ncode);
+    mop_fix_paddr(first, compws.m_pgm->ncode);
     const bool structs = add_structure_scalar_functions();
     insert_argument_processing();
     if (isfn) function_warning_messages();
@@ -322,7 +322,7 @@ void cc_istmt() {
     fu_fixtags();
     if (m_optimise && !m_lnumflg) cc_optimize();
     insert_literals();
-    if (!isfn) name_istmt(m_pgm->name);
+    if (!isfn) name_istmt(compws.m_pgm->name);
 }
 
 mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int32_t cols,
@@ -354,9 +354,9 @@ mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int3
 }
 
 int cc_stofunc() {
-    const mtypdf& t = m_typtab->t[m_pgm->rettype];
+    const mtypdf& t = compws.m_typtab->t[compws.m_pgm->rettype];
     // A structure definition keeps -1 in cols.
-    return m_mkfcn(1, m_pgm->name, m_pgm->ncode, t.el == 255 ? -1 : t.el, t.org, m_pgm->code) ? 0 : 1;
+    return m_mkfcn(1, compws.m_pgm->name, compws.m_pgm->ncode, t.el == 255 ? -1 : t.el, t.org, compws.m_pgm->code) ? 0 : 1;
 }
 
 int cc_compile() {
@@ -371,7 +371,7 @@ int cc_compile() {
         m_gettok();
         intr_reset();
         kova_state = 2;
-        if (m_token == kTokEol) {
+        if (ktok.m_token == kTokEol) {
             kova_state = -1;
             freepgm();
             return 1;

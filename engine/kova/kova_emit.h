@@ -76,11 +76,18 @@ struct kova_workspace {
     m_typtabdf typtab;
 };
 
-extern m_pgmdf* m_pgm;
-extern m_fixupdf* m_fixup;
-extern m_tagtabdf* m_tagtab;
-extern m_litpooldf* m_litpool;
-extern std::int32_t m_maxpgmsize;
+// The compilation in progress: its workspace's tables while it lives (null
+// otherwise, see initpgm and freepgm), and its code buffer's size in words.
+struct compwsdf {
+    m_pgmdf* m_pgm = nullptr;
+    m_fixupdf* m_fixup = nullptr;
+    m_tagtabdf* m_tagtab = nullptr;
+    m_litpooldf* m_litpool = nullptr;
+    m_symtabdf* m_symtab = nullptr;
+    m_typtabdf* m_typtab = nullptr;
+    std::int32_t m_maxpgmsize = 0;
+};
+extern compwsdf compws;
 
 // 0, or 1 after "insufficient memory" when the code buffer cannot be made.
 int initpgm(kova_workspace* ws);

@@ -57,7 +57,7 @@ int pop() {
     ts.pop_back();
     return t;
 }
-const mtypdf& ty(int t) { return m_typtab->t[t]; }
+const mtypdf& ty(int t) { return compws.m_typtab->t[t]; }
 int el(int t) { return ty(t).el; }
 
 int tm() { return mtyp_add(kTyTransmorphic, kOrgMatrix, 0); }
@@ -412,7 +412,7 @@ void incdec(int first, int end, bool postfix) {
     const int b = postfix ? end - 1 : end;
     if (b - a == 1 && T(a) == kTokName) {
         const int s = tv_findoradd(txt(a), kKindVar, 2);
-        if (!reallike(el(m_symtab->s[s].type))) typemismatch(check, m_symtab->s[s].type, "real");
+        if (!reallike(el(compws.m_symtab->s[s].type))) typemismatch(check, compws.m_symtab->s[s].type, "real");
         if (postfix) {
             mop_add(op_load);
             mop_add_saddr(s);
@@ -469,9 +469,9 @@ void conditional(int first, int q, int end) {
     if (colon < 0) fail("? :  matching ':' not found\n");
     subexpr(q + 1, colon);
     const std::int32_t jump = emit_jumpaddr(op_jump, 0);
-    mop_fix_paddr(branch, m_pgm->ncode);
+    mop_fix_paddr(branch, compws.m_pgm->ncode);
     subexpr(colon + 1, end);
-    mop_fix_paddr(jump, m_pgm->ncode);
+    mop_fix_paddr(jump, compws.m_pgm->ncode);
     const int e = pop(), t = pop();
     push(mtyp_isequal(t, e, true) ? t : tm());
 }
@@ -615,7 +615,7 @@ void primary(int first, int end) {
     if (t0 == kTokName) {
         if (n != 1) fail("invalid expression\n");
         const int s = tv_findoradd(txt(first), kKindVar, 2);
-        push(m_symtab->s[s].type);
+        push(compws.m_symtab->s[s].type);
         mop_add(op_load);
         mop_add_saddr(s);
         return;
@@ -710,7 +710,7 @@ void subscripted_store(int open, int close, bool range, int symbol) {
         mop_add(symbol >= 0 ? (k == 1 ? op_lstosmat1 : op_lstosmat2) : (k == 1 ? 115 : 116));
     }
     if (symbol >= 0) {
-        osc_assignment(m_symtab->s[symbol].type, value);
+        osc_assignment(compws.m_symtab->s[symbol].type, value);
         mop_add_saddr(symbol);
     } else {
         osc_assignment(pop(), value);
@@ -747,7 +747,7 @@ void lval(int first, int end) {
     if (n == 1) {
         const int s = tv_findoradd(txt(first), kKindVar, 1);
         symiscr(s);
-        osc_assignment(m_symtab->s[s].type, ts.back());
+        osc_assignment(compws.m_symtab->s[s].type, ts.back());
         mop_add(op_store);
         mop_add_saddr(s);
         return;

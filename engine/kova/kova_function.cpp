@@ -20,13 +20,13 @@ namespace talvo {
 namespace {
 
 void skipnl() {
-    if (m_token == kTokEol) m_nlokay();
+    if (ktok.m_token == kTokEol) m_nlokay();
 }
 
-const mtypdf& typeof_sym(int i) { return m_typtab->t[m_symtab->s[i].type]; }
+const mtypdf& typeof_sym(int i) { return compws.m_typtab->t[compws.m_symtab->s[i].type]; }
 
 bool is_structure_scalar(int i) {
-    const symdf& s = m_symtab->s[i];
+    const symdf& s = compws.m_symtab->s[i];
     const mtypdf& t = typeof_sym(i);
     return s.cls == kSymLocal && s.kind != kKindFcn && t.el == kTyStruct && t.org == kOrgScalar;
 }
@@ -58,7 +58,7 @@ void note(const char* a, const char* name, const char* b) {
 }  // namespace
 
 int cc_iseltype() {
-    switch (m_token) {
+    switch (ktok.m_token) {
     case kRwTransmorphic: return kTyTransmorphic;
     case kRwReal: return kTyReal;
     case kRwString: return kTyString;
@@ -71,7 +71,7 @@ int cc_iseltype() {
 }
 
 int cc_isorgtype() {
-    switch (m_token) {
+    switch (ktok.m_token) {
     case kRwMatrix: return kOrgMatrix;
     case kRwScalar: return kOrgScalar;
     case kRwVector: return kOrgVector;
@@ -85,21 +85,21 @@ int cc_isorgtype() {
 bool cc_istype() { return cc_iseltype() >= 0 || cc_isorgtype() >= 0; }
 
 int match_ptrtype() {
-    if (m_token != '(') return mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
+    if (ktok.m_token != '(') return mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
     m_gettok();
     skipnl();
-    if (m_token == ')') {
+    if (ktok.m_token == ')') {
         m_gettok();
         return mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
     }
-    if (m_token == kRwFunction) {
+    if (ktok.m_token == kRwFunction) {
         m_gettok();
         skipnl();
         m_match(')');
         return mtyp_add(kTyTransmorphic, kOrgMatrix, 1);
     }
     const int t = match_type();
-    if (m_token == kRwFunction) {
+    if (ktok.m_token == kRwFunction) {
         m_gettok();
         skipnl();
         m_match(')');
@@ -119,7 +119,7 @@ int match_type() {
         if (el == kTyPointer) target = match_ptrtype();
         if (el == kTyStruct) {
             m_tokenis(kTokName);
-            std::snprintf(sname, 33, "%.32s", m_tokstr);
+            std::snprintf(sname, 33, "%.32s", ktok.m_tokstr);
             m_gettok();
         }
     } else {
@@ -137,41 +137,41 @@ int match_type() {
 void m_tokenis_valid_function_name() {
     m_tokenis(kTokName);
     char existing[67];
-    if (!fcnnameavbl(m_tokstr, sys_pgmclass, existing)) failf("%s() already exists\n", existing);
-    if (m_findbuiltin(m_tokstr) >= 0) failf("%s() is built-in\n", m_tokstr);
+    if (!fcnnameavbl(ktok.m_tokstr, sys_pgmclass, existing)) failf("%s() already exists\n", existing);
+    if (m_findbuiltin(ktok.m_tokstr) >= 0) failf("%s() is built-in\n", ktok.m_tokstr);
 }
 
 void cc_farglist() {
     skipnl();
-    if (m_token == ')') {
+    if (ktok.m_token == ')') {
         m_gettok();
         return;
     }
     for (;;) {
-        if (m_token == '|' && m_pgm->optfirst < 0) {
-            m_pgm->optfirst = m_pgm->nargs;
+        if (ktok.m_token == '|' && compws.m_pgm->optfirst < 0) {
+            compws.m_pgm->optfirst = compws.m_pgm->nargs;
             m_gettok();
             skipnl();
         }
         const int type = cc_istype() ? match_type() : mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
         m_tokenis(kTokName);
         char name[33] = {};
-        std::snprintf(name, 33, "%.32s", m_tokstr);
+        std::snprintf(name, 33, "%.32s", ktok.m_tokstr);
         m_gettok();
         bool isfcn = false;
-        if (m_token == '(') {
+        if (ktok.m_token == '(') {
             m_gettok();
             m_match(')');
             isfcn = true;
         }
-        ++m_pgm->nargs;
+        ++compws.m_pgm->nargs;
         const int i = tv_add(name, isfcn ? kKindFcn : kKindVar, kSymArgument);
-        m_symtab->s[i].type = type;
+        compws.m_symtab->s[i].type = type;
         skipnl();
-        if (m_token == ',') {
+        if (ktok.m_token == ',') {
             m_gettok();
             skipnl();
-            if (!cc_istype() && m_token != kTokName && m_token != '|') m_tokenis(kTokName);
+            if (!cc_istype() && ktok.m_token != kTokName && ktok.m_token != '|') m_tokenis(kTokName);
             continue;
         }
         m_match(')');
@@ -181,34 +181,34 @@ void cc_farglist() {
 
 void cc_function() {
     int rt = match_type();
-    if (!m_typtab->t[rt].fcn) rt = mtyp_refcn(rt);
-    m_pgm->rettype = rt;
-    if (m_token == kRwFunction) m_gettok();
+    if (!compws.m_typtab->t[rt].fcn) rt = mtyp_refcn(rt);
+    compws.m_pgm->rettype = rt;
+    if (ktok.m_token == kRwFunction) m_gettok();
     m_tokenis_valid_function_name();
-    std::memset(m_pgm->name, 0, sizeof m_pgm->name);
-    std::snprintf(m_pgm->name, 33, "%.32s", m_tokstr);
+    std::memset(compws.m_pgm->name, 0, sizeof compws.m_pgm->name);
+    std::snprintf(compws.m_pgm->name, 33, "%.32s", ktok.m_tokstr);
     m_gettok();
     m_match('(');
     cc_farglist();
     skipnl();
-    m_pgm->infunc = 1;
+    compws.m_pgm->infunc = 1;
     const std::int32_t b = emit_jumpaddr(op_jump, 0);
-    m_pgm->retaddr = m_pgm->ncode;
+    compws.m_pgm->retaddr = compws.m_pgm->ncode;
     const std::int32_t e = emit_jumpaddr(op_jump, 0);
-    mop_fix_paddr(b, m_pgm->ncode);
+    mop_fix_paddr(b, compws.m_pgm->ncode);
     cc_stmt();
-    m_pgm->infunc = 0;
+    compws.m_pgm->infunc = 0;
     m_tokenis(kTokEol);
     mop_add(op_ldvoid);
-    mop_fix_paddr(e, m_pgm->ncode);
-    const mtypdf& t = m_typtab->t[rt];
+    mop_fix_paddr(e, compws.m_pgm->ncode);
+    const mtypdf& t = compws.m_typtab->t[rt];
     op_tyassert(t.el, t.org);
     mop_add(op_return);
 }
 
 void declare() {
     bool ext = false;
-    if (m_token == kRwExternal) {
+    if (ktok.m_token == kRwExternal) {
         ext = true;
         m_gettok();
     }
@@ -216,10 +216,10 @@ void declare() {
     for (;;) {
         m_tokenis(kTokName);
         char name[33] = {};
-        std::snprintf(name, 33, "%.32s", m_tokstr);
+        std::snprintf(name, 33, "%.32s", ktok.m_tokstr);
         m_gettok();
         int i;
-        if (ext && m_token == '(') {
+        if (ext && ktok.m_token == '(') {
             m_gettok();
             m_match(')');
             if (m_findbuiltin(name) >= 0) failf("%s() is built-in\n", name);
@@ -229,9 +229,9 @@ void declare() {
         } else {
             i = tv_add(name, kKindVar, kSymLocal);
         }
-        m_symtab->s[i].type = type;
-        m_symtab->s[i].declared = 1;
-        if (m_token == ',') {
+        compws.m_symtab->s[i].type = type;
+        compws.m_symtab->s[i].declared = 1;
+        if (ktok.m_token == ',') {
             m_gettok();
             skipnl();
             continue;
@@ -290,7 +290,7 @@ void mop_add_mopalc(int type, const char* name) {
     static constexpr int kAlc[4][5] = {
         {37, 97, 98, 108, 143}, {99, 100, 101, 109, 144}, {102, 103, 104, 110, 145}, {105, 106, 107, 111, 146}};
     static const char* const kErr[4] = {"sysfail 42\n", "sysfail 43\n", "sysfail 44\n", "sysfail 45\n"};
-    const mtypdf& t = m_typtab->t[type];
+    const mtypdf& t = compws.m_typtab->t[type];
     if (t.org > kOrgVoid || t.org < 0) cc_fail("sysfail 41\n");
     const int row = orgrow(t.org);
     if (t.el > kTyStruct || t.el < 0) cc_fail(kErr[row]);
@@ -303,7 +303,7 @@ void mop_add_mopolc(int type, bool isfcn, int argno, const char* name) {
         {122, 123, 124, 134, 147}, {125, 126, 127, 135, 148}, {128, 129, 130, 136, 149}, {131, 132, 133, 137, 0}};
     static const char* const kErr[4] = {"sysfail o42\n", "sysfail o43\n", "sysfail o44\n", "sysfail o45\n"};
     if (isfcn) cc_fail("function arguments cannot be optional\n");
-    const mtypdf& t = m_typtab->t[type];
+    const mtypdf& t = compws.m_typtab->t[type];
     if (t.org > kOrgVoid || t.org < 0) cc_fail("sysfail 41\n");
     const int row = orgrow(t.org);
     if (t.el > kTyStruct || t.el < 0) cc_fail(kErr[row]);
@@ -353,31 +353,31 @@ int mop_add_mopextern(int el, int org) {
 
 bool add_structure_scalar_functions() {
     bool any = false;
-    const int n = m_symtab->count;
-    for (int i = m_pgm->nargs; i < n; ++i) {
+    const int n = compws.m_symtab->count;
+    for (int i = compws.m_pgm->nargs; i < n; ++i) {
         if (!is_structure_scalar(i)) continue;
         any = true;
-        tv_findoradd(mtyp_sname(m_symtab->s[i].type), kKindFcn, 2);
+        tv_findoradd(mtyp_sname(compws.m_symtab->s[i].type), kKindFcn, 2);
     }
     return any;
 }
 
 void insert_argument_processing() {
-    const int nargs = m_pgm->nargs;
-    if (m_pgm->optfirst < 0) {
+    const int nargs = compws.m_pgm->nargs;
+    if (compws.m_pgm->optfirst < 0) {
         mop_add(op_nargs);
         mop_add(nargs);
     } else {
         mop_add(op_arg2);
-        mop_add(m_pgm->optfirst);
+        mop_add(compws.m_pgm->optfirst);
         mop_add(nargs);
-        for (int i = m_pgm->optfirst; i < nargs; ++i) {
-            const symdf& s = m_symtab->s[i];
+        for (int i = compws.m_pgm->optfirst; i < nargs; ++i) {
+            const symdf& s = compws.m_symtab->s[i];
             mop_add_mopolc(s.type, s.kind == kKindFcn, i + 1, s.name);
         }
     }
     for (int i = 0; i < nargs; ++i) {
-        const symdf& s = m_symtab->s[i];
+        const symdf& s = compws.m_symtab->s[i];
         mop_add(op_load);
         mop_add_saddr(i);
         mop_add(s.kind == kKindFcn ? op_isfcn : op_ismat);
@@ -387,11 +387,11 @@ void insert_argument_processing() {
 }
 
 void function_warning_messages() {
-    const int nargs = m_pgm->nargs;
-    const int n = m_symtab->count;
+    const int nargs = compws.m_pgm->nargs;
+    const int n = compws.m_symtab->count;
     int undeclared = 0;
     for (int i = nargs; i < n; ++i) {
-        symdf& s = m_symtab->s[i];
+        symdf& s = compws.m_symtab->s[i];
         if (s.declared || s.kind == kKindFcn) continue;
         if (m_strict) {
             char msg[80];
@@ -405,13 +405,13 @@ void function_warning_messages() {
     }
     if (undeclared) throw kova_cc_abort{};
     for (int i = nargs; i < n; ++i) {
-        const symdf& s = m_symtab->s[i];
+        const symdf& s = compws.m_symtab->s[i];
         if (!s.usedbeforeset || s.kind == kKindFcn || s.cls == kSymExternal || is_structure_scalar(i))
             continue;
         note("variable ", s.name, " may be used before set\n");
     }
     for (int i = 0; i < nargs; ++i) {
-        const symdf& s = m_symtab->s[i];
+        const symdf& s = compws.m_symtab->s[i];
         if (s.used || s.set) continue;
         if (s.kind == kKindFcn)
             note("function ", s.name, "() unused\n");
@@ -419,7 +419,7 @@ void function_warning_messages() {
             note("argument ", s.name, " unused\n");
     }
     for (int i = nargs; i < n; ++i) {
-        const symdf& s = m_symtab->s[i];
+        const symdf& s = compws.m_symtab->s[i];
         const bool ext = s.cls == kSymExternal;
         if (s.used || (ext && s.set)) continue;
         const bool fcn = s.kind == kKindFcn;
@@ -435,8 +435,8 @@ void function_warning_messages() {
 }
 
 void insert_stack_initilization(bool isfn) {
-    for (int i = m_pgm->nargs; i < m_symtab->count; ++i) {
-        const symdf& s = m_symtab->s[i];
+    for (int i = compws.m_pgm->nargs; i < compws.m_symtab->count; ++i) {
+        const symdf& s = compws.m_symtab->s[i];
         const mtypdf& t = typeof_sym(i);
         if (s.cls == kSymExternal) {
             if (s.kind == kKindFcn) {
@@ -465,10 +465,10 @@ void insert_stack_initilization(bool isfn) {
 }
 
 void insert_call_structure_scalar_functions() {
-    const int n = m_symtab->count;
-    for (int i = m_pgm->nargs; i < n; ++i) {
+    const int n = compws.m_symtab->count;
+    for (int i = compws.m_pgm->nargs; i < n; ++i) {
         if (!is_structure_scalar(i)) continue;
-        const int f = symfindu(mtyp_sname(m_symtab->s[i].type), kKindFcn);
+        const int f = symfindu(mtyp_sname(compws.m_symtab->s[i].type), kKindFcn);
         mop_add(op_call);
         mop_add_saddr(f);
         mop_add(0);

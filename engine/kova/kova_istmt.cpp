@@ -25,14 +25,14 @@ int kovastakinit(int on) {
         if (!kova_system_stak)
             kova_system_stak = static_cast<mobjdf**>(std::calloc(kKovaStakEntries, sizeof(mobjdf*)));
         if (!kova_system_stak) return 1;
-        m_stakbase = kova_system_stak;
-        m_stak = kova_system_stak;
-        m_staktop = kova_system_stak + kKovaStakEntries;
+        mvm.m_stakbase = kova_system_stak;
+        mvm.m_stak = kova_system_stak;
+        mvm.m_staktop = kova_system_stak + kKovaStakEntries;
         return 0;
     }
     std::free(kova_system_stak);
     kova_system_stak = nullptr;
-    m_stak = m_stakbase = m_staktop = nullptr;
+    mvm.m_stak = mvm.m_stakbase = mvm.m_staktop = nullptr;
     return 0;
 }
 
@@ -49,14 +49,14 @@ void cc_freeistmt() {
 }
 
 void clearstack(mobjdf** savedtop) {
-    while (m_stak > savedtop) m_popfree();
+    while (mvm.m_stak > savedtop) m_popfree();
 }
 
 int ixeq_u(mobjdf* stmt) {
     c_outlev = 0;
     spout_setcoloroflev();
     m_xrc_first = 0;
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
     m_xrc = 0;
     m_rt.level = -1;
     m_rt.line = 0;
@@ -91,11 +91,11 @@ int ixeq() {
     if (!stmt) return 0;
     const int s_first = m_xrc_first;
     const int s_xrc = m_xrc;
-    const char* s_errid = m_xeqerrid;
+    const char* s_errid = mvm.m_xeqerrid;
     const m_rtdf s_rt = m_rt;
-    const int s_cond = m_condflag;
-    const std::int32_t* s_ops = m_ops;
-    mobjdf** s_top = m_stak;
+    const int s_cond = mvm.m_condflag;
+    const std::int32_t* s_ops = mvm.m_ops;
+    mobjdf** s_top = mvm.m_stak;
     const int s_break = stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
     stmt->refcount += 1;
     int rc = ixeq_u(stmt);
@@ -107,10 +107,10 @@ int ixeq() {
     setbreak(s_break);
     m_xrc_first = s_first;
     m_xrc = s_xrc;
-    m_xeqerrid = s_errid;
+    mvm.m_xeqerrid = s_errid;
     m_rt = s_rt;
-    m_condflag = s_cond;
-    m_ops = s_ops;
+    mvm.m_condflag = s_cond;
+    mvm.m_ops = s_ops;
     return rc;
 }
 
@@ -119,7 +119,7 @@ void bi_exit(int nargs) {
         m_xrc = kXrcExit;
         return;
     }
-    const mobjdf* a = *m_stak;
+    const mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
         m_xrc = 3102;
     } else if (a->eltype != kElReal) {

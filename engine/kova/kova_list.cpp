@@ -269,7 +269,7 @@ void list_matrix(const mobjdf* m) {
 }  // namespace
 
 void oplist2() {
-    const mobjdf* m = *m_stak;
+    const mobjdf* m = *mvm.m_stak;
     outlev_keeper keep;
     if (mo_isfcn(m)) {
         char buf[64];

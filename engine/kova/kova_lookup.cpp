@@ -18,10 +18,10 @@ namespace talvo {
 
 namespace {
 
-inline std::int32_t operand(int i) { return m_ops[m_rt.ip + i]; }
+inline std::int32_t operand(int i) { return mvm.m_ops[m_rt.ip + i]; }
 
 // The name operand whose word count is at word k of the instruction.
-const char* nameat(int k) { return reinterpret_cast<const char*>(m_ops + m_rt.ip + k + 1); }
+const char* nameat(int k) { return reinterpret_cast<const char*>(mvm.m_ops + m_rt.ip + k + 1); }
 
 void pushfound(mobjdf* m) {
     if (!m_push(m)) return;
@@ -41,7 +41,7 @@ void notfound(const char* name, bool fcn) {
 void opfind() {
     const int kind = operand(1);
     const char* name = nameat(2);
-    m_rt.ip += m_lofmop(m_ops + m_rt.ip) - 1;
+    m_rt.ip += m_lofmop(mvm.m_ops + m_rt.ip) - 1;
     mobjdf* m = emo_find(name, kind == 2 ? ',' : '+');
     if (!m && kind == 1 && !breakpending()) {
         m = m_mkmat(name, kElReal, 0, 0);
@@ -55,7 +55,7 @@ void opfind() {
 void opextern() {
     const int decl = operand(1);
     const char* name = nameat(2);
-    m_rt.ip += m_lofmop(m_ops + m_rt.ip) - 1;
+    m_rt.ip += m_lofmop(mvm.m_ops + m_rt.ip) - 1;
     mobjdf* m = emo_find(name, '+');
     if (!m) {
         if (breakpending()) {
@@ -78,7 +78,7 @@ void opextern() {
 }
 
 void opfindf() {
-    std::int32_t* w = const_cast<std::int32_t*>(m_ops) + m_rt.ip;
+    std::int32_t* w = const_cast<std::int32_t*>(mvm.m_ops) + m_rt.ip;
     const char* name = reinterpret_cast<const char*>(w + 5);
     m_rt.ip += m_lofmop(w) - 1;
     mobjdf* f = nullptr;

@@ -396,9 +396,9 @@ void cxpair(const mobjdf* m, double* re, double* im) {
 void kova_mult_wide_tiles(bool on) { widetiles = on && __builtin_cpu_supports("avx"); }
 
 void opmult() {
-    m_xeqerrid = "*";
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mvm.m_xeqerrid = "*";
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (isstr(l)) return isreal(r) ? opstrmult(r, l) : void(fail(3251));
     if (isstr(r)) return isreal(l) ? opstrmult(l, r) : void(fail(3251));
@@ -421,13 +421,13 @@ void opmult() {
         if (!product(res, l, r)) return mo_freemat(res);
         qppp(res);
     }
-    if (!m_xrc) m_xeqerrid = nullptr;
+    if (!m_xrc) mvm.m_xeqerrid = nullptr;
 }
 
 void oppower() {
-    m_xeqerrid = "^";
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mvm.m_xeqerrid = "^";
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (!isscalar(l) || !isscalar(r)) return void(fail(3204));
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
@@ -445,19 +445,19 @@ void oppower() {
     }
     if (brk()) return mo_freemat(res);
     qppp(res);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 void opdiv() {
-    m_xeqerrid = "/";
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mvm.m_xeqerrid = "/";
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (!isscalar(r)) return void(fail(3204));
     if (!isscalar(l)) {
         if (!isnum(l) || !isnum(r)) return void(fail(3251));
         opcdiv();
-        if (!m_xrc) m_xeqerrid = nullptr;
+        if (!m_xrc) mvm.m_xeqerrid = nullptr;
         return;
     }
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));
@@ -475,13 +475,13 @@ void opdiv() {
     }
     if (brk()) return mo_freemat(res);
     qppp(res);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 void opdmult() {
-    m_xeqerrid = "#";
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mvm.m_xeqerrid = "#";
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (l->vkind || r->vkind) return void(fail(3103));
     if (!isnum(l) || !isnum(r)) return void(fail(3251));
@@ -509,7 +509,7 @@ void opdmult() {
                 }
         }
     qppp(res);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace talvo

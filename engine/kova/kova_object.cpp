@@ -347,7 +347,7 @@ bool m_notinuse(mobjdf* obj) {
     if (t == kDmKovaFunction) return obj->refcount <= 1;
     if (t != kDmKovaMatrix) return false;
     if (kova_xeq_depth == 0) return true;
-    for (mobjdf** e = m_stak; e > m_stakbase; --e)
+    for (mobjdf** e = mvm.m_stak; e > mvm.m_stakbase; --e)
         if (*e == obj) return false;
     return true;
 }

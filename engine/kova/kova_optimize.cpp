@@ -19,13 +19,13 @@ namespace {
 
 constexpr int kMaxGotoChain = 10000;
 
-std::int32_t* code() { return m_pgm->code; }
+std::int32_t* code() { return compws.m_pgm->code; }
 
 std::int32_t nxtopadr(std::int32_t li) { return li + m_lofmop(code() + li); }
 
 bool hasgotopt(std::int32_t a, std::int32_t b) {
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        const fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        const fixupdf& f = compws.m_fixup->e[i];
         if (f.kind == 1 && f.idx != 0) {
             const std::int32_t t = code()[f.idx];
             if (t >= a && t < b) return true;
@@ -42,15 +42,15 @@ std::uint32_t epoch = 0;
 std::vector<char> islast;
 
 void mark_last() {
-    const std::size_t n = static_cast<std::size_t>(m_pgm->ncode) + 1;
+    const std::size_t n = static_cast<std::size_t>(compws.m_pgm->ncode) + 1;
     if (seen.size() < n) seen.assign(n, 0);
     if (++epoch == 0) {
         std::fill(seen.begin(), seen.end(), 0);
         epoch = 1;
     }
-    islast.assign(static_cast<std::size_t>(m_fixup->count), 0);
-    for (std::int32_t i = m_fixup->count - 1; i >= 0; --i) {
-        const fixupdf& f = m_fixup->e[i];
+    islast.assign(static_cast<std::size_t>(compws.m_fixup->count), 0);
+    for (std::int32_t i = compws.m_fixup->count - 1; i >= 0; --i) {
+        const fixupdf& f = compws.m_fixup->e[i];
         if (f.kind != 1 || f.idx <= 0 || static_cast<std::size_t>(f.idx) >= n) continue;
         if (seen[static_cast<std::size_t>(f.idx)] != epoch) {
             seen[static_cast<std::size_t>(f.idx)] = epoch;
@@ -62,26 +62,26 @@ void mark_last() {
 bool fold(std::int32_t a, std::int32_t b, bool forced) {
     if (!forced && hasgotopt(a, b)) return false;
     const std::int32_t d = b - a;
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        fixupdf& f = compws.m_fixup->e[i];
         if (f.idx >= a && f.idx < b) f.idx = 0;
     }
     mark_last();
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        const fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        const fixupdf& f = compws.m_fixup->e[i];
         if (islast[static_cast<std::size_t>(i)] && code()[f.idx] > a) code()[f.idx] -= d;
     }
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        fixupdf& f = compws.m_fixup->e[i];
         if (f.idx != 0 && f.idx > a) f.idx -= d;
     }
-    std::memmove(code() + a, code() + b, static_cast<std::size_t>(m_pgm->ncode - b) * 4);
-    m_pgm->ncode -= d;
+    std::memmove(code() + a, code() + b, static_cast<std::size_t>(compws.m_pgm->ncode - b) * 4);
+    compws.m_pgm->ncode -= d;
     return true;
 }
 
 void movecode(std::int32_t a, std::int32_t b, std::int32_t c) {
-    const std::int32_t n = m_pgm->ncode;
+    const std::int32_t n = compws.m_pgm->ncode;
     auto* old = static_cast<std::int32_t*>(dmadd("", kDmKovaCode, 0, static_cast<std::uint64_t>(n) * 4));
     if (!old) cc_fail("out of memory\n");
     std::memcpy(old, code(), static_cast<std::size_t>(n) * 4);
@@ -99,15 +99,15 @@ void movecode(std::int32_t a, std::int32_t b, std::int32_t c) {
     };
     for (std::int32_t x = 0; x < n; ++x) code()[newadr(x)] = old[x];
     mark_last();
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        const fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        const fixupdf& f = compws.m_fixup->e[i];
         if (islast[static_cast<std::size_t>(i)]) {
             const std::int32_t fpos = newadr(f.idx - 1);
             code()[fpos + 1] = newadr(old[f.idx]);
         }
     }
-    for (std::int32_t i = 0; i < m_fixup->count; ++i) {
-        fixupdf& f = m_fixup->e[i];
+    for (std::int32_t i = 0; i < compws.m_fixup->count; ++i) {
+        fixupdf& f = compws.m_fixup->e[i];
         if (f.idx != 0) f.idx = newadr(f.idx);
     }
     dmrm(old);
@@ -161,7 +161,7 @@ bool rule3(std::int32_t li) {
             throw kova_cc_abort{};
         }
         const std::int32_t t = code()[li + 1];
-        if (t < 2 || t >= m_pgm->ncode) return false;
+        if (t < 2 || t >= compws.m_pgm->ncode) return false;
         if (op == op_jump && t == li + 2) {
             fold(li, li + 2, true);
             return true;
@@ -228,7 +228,7 @@ bool rule61(std::int32_t li, const window& win) {
 bool rule62(std::int32_t li, const window& win) {
     const std::int32_t w0 = win.w[0];
     if (w0 < 0 || code()[w0] != op_load || code()[li] != op_drill) return false;
-    if (li + 2 < m_pgm->ncode && code()[li + 2] == op_drill) return false;
+    if (li + 2 < compws.m_pgm->ncode && code()[li + 2] == op_drill) return false;
     if (hasgotopt(li, li + 2)) return false;
     const std::int32_t s = code()[w0 + 1], m = code()[li + 1];
     fold(li + 1, li + 2, true);
@@ -244,7 +244,7 @@ bool rule7(std::int32_t li, const window& win) {
     std::int32_t end = li;
     for (;;) {
         const std::int32_t next = nxtopadr(end);
-        if (next <= end || next >= m_pgm->ncode || hasgotopt(li, next)) break;
+        if (next <= end || next >= compws.m_pgm->ncode || hasgotopt(li, next)) break;
         end = next;
     }
     if (end == li) return false;
@@ -256,14 +256,14 @@ bool rule8(std::int32_t li) {
     if (code()[li] != op_jump) return false;
     const std::int32_t a = code()[li + 1];
     std::int32_t p = -1, t = -1;
-    for (std::int32_t x = 2; x < m_pgm->ncode;) {
+    for (std::int32_t x = 2; x < compws.m_pgm->ncode;) {
         const std::int32_t n = nxtopadr(x);
         if (n <= x) break;
         if (x < a) p = x;
         if (x >= a && t < 0 && isend(code()[x])) t = x;
         x = n;
     }
-    for (std::int32_t x = 2; x < m_pgm->ncode;) {
+    for (std::int32_t x = 2; x < compws.m_pgm->ncode;) {
         const std::int32_t n = nxtopadr(x);
         if (n <= x) break;
         if (x != li && code()[x] == op_jump && code()[x + 1] == a && !(t >= 0 && x >= a && x <= t))
@@ -290,7 +290,7 @@ bool pass2(std::int32_t li, const window& win) {
 void scan(int pass) {
     window win;
     std::int32_t li = 2;
-    while (li < m_pgm->ncode) {
+    while (li < compws.m_pgm->ncode) {
         const bool changed = pass == 1 ? rule1(li, win) : pass2(li, win);
         if (changed) {
             win.clear();
@@ -299,7 +299,7 @@ void scan(int pass) {
         }
         win.shift(li);
         const std::int32_t next = nxtopadr(li);
-        if (next < m_pgm->ncode && (next <= li || kova_oplayout(code()[next]) == kova_layout::invalid)) {
+        if (next < compws.m_pgm->ncode && (next <= li || kova_oplayout(code()[next]) == kova_layout::invalid)) {
             char msg[80];
             std::snprintf(msg, sizeof msg, "nxtopadr failed at li=%d i=%d\n", li, next);
             {
@@ -316,7 +316,7 @@ void scan(int pass) {
 }  // namespace
 
 void cc_optimize() {
-    if (m_pgm->ncode <= 2) return;
+    if (compws.m_pgm->ncode <= 2) return;
     scan(1);
     scan(2);
 }

@@ -41,7 +41,7 @@ i32 addtext(const char* text) {
     const i32 words = static_cast<i32>((len + 3) / 4);
     mop_add(2);
     mop_add(words + 1);
-    const i32 at = m_pgm->ncode;
+    const i32 at = compws.m_pgm->ncode;
     std::vector<i32> w(static_cast<std::size_t>(words), 0);
     std::memcpy(w.data(), text, len);
     for (i32 x : w) mop_add(x);
@@ -50,12 +50,12 @@ i32 addtext(const char* text) {
 
 // Writes the member directory of the symbols (the members, in order).
 void compilestruct() {
-    const i32 n = m_symtab->count;
+    const i32 n = compws.m_symtab->count;
     mop_add(kKovaRelease);
     mop_add(vernum < 900 ? 900 : vernum);
     mop_add(op_structdef);
     mop_add(n);
-    const i32 dir = m_pgm->ncode;
+    const i32 dir = compws.m_pgm->ncode;
     for (i32 j = 0; j < n; ++j) {
         mop_add(0);
         mop_add(0);
@@ -64,16 +64,16 @@ void compilestruct() {
     // Type records; struct-name words filled in with the texts below.
     std::vector<std::vector<i32>> namefix(static_cast<std::size_t>(n));
     for (i32 j = 0; j < n; ++j) {
-        m_pgm->code[dir + 3 * j + 1] = m_pgm->ncode;
-        for (int t = m_symtab->s[j].type;;) {
-            const mtypdf& ty = m_typtab->t[t];
+        compws.m_pgm->code[dir + 3 * j + 1] = compws.m_pgm->ncode;
+        for (int t = compws.m_symtab->s[j].type;;) {
+            const mtypdf& ty = compws.m_typtab->t[t];
             mop_add(1);
             mop_add(ty.el);
             mop_add(ty.org);
             mop_add(ty.fcn);
             namefix[static_cast<std::size_t>(j)].push_back(mop_add(-1));
             if (ty.el == kTyPointer && ty.target >= 0) {
-                mop_add(m_pgm->ncode + 1);  // the link: the target record follows
+                mop_add(compws.m_pgm->ncode + 1);  // the link: the target record follows
                 t = ty.target;
                 continue;
             }
@@ -82,14 +82,14 @@ void compilestruct() {
         }
     }
     for (i32 j = 0; j < n; ++j) {
-        m_pgm->code[dir + 3 * j + 2] = addtext(m_symtab->s[j].name);
+        compws.m_pgm->code[dir + 3 * j + 2] = addtext(compws.m_symtab->s[j].name);
         for (i32 at : namefix[static_cast<std::size_t>(j)]) {
-            const i32 el = m_pgm->code[at - 3];
+            const i32 el = compws.m_pgm->code[at - 3];
             if (el == kTyStruct) {
                 // The record's type: walk again to find its struct name.
-                int t = m_symtab->s[j].type;
-                while (m_typtab->t[t].el == kTyPointer && m_typtab->t[t].target >= 0) t = m_typtab->t[t].target;
-                m_pgm->code[at] = addtext(mtyp_sname(t));
+                int t = compws.m_symtab->s[j].type;
+                while (compws.m_typtab->t[t].el == kTyPointer && compws.m_typtab->t[t].target >= 0) t = compws.m_typtab->t[t].target;
+                compws.m_pgm->code[at] = addtext(mtyp_sname(t));
             }
         }
     }
@@ -201,31 +201,31 @@ std::int64_t shapearg(const mobjdf* a) {
 
 void cc_structdef_real() {
     m_gettok();  // struct
-    if (m_findbuiltin(m_tokstr) >= 0) failf("%s() is built-in\n", m_tokstr);
+    if (m_findbuiltin(ktok.m_tokstr) >= 0) failf("%s() is built-in\n", ktok.m_tokstr);
     m_tokenis_valid_function_name();
-    std::snprintf(m_pgm->name, sizeof m_pgm->name, "%s", m_tokstr);
-    m_pgm->rettype = mtyp_add(255, kOrgScalar, 1);
+    std::snprintf(compws.m_pgm->name, sizeof compws.m_pgm->name, "%s", ktok.m_tokstr);
+    compws.m_pgm->rettype = mtyp_add(255, kOrgScalar, 1);
     m_gettok();
     m_nlokay();
     m_match('{');
     for (;;) {
-        while (m_token == ';') m_gettok();
+        while (ktok.m_token == ';') m_gettok();
         m_nlokay();
-        if (m_token == '}') break;
+        if (ktok.m_token == '}') break;
         if (!cc_istype()) cc_fail("type declaration required\n");
         const int type = match_type();
         for (;;) {
             m_tokenis(kTokName);
-            const int s = tv_add(m_tokstr, kKindVar, kSymLocal);
-            m_symtab->s[s].type = type;
-            m_symtab->s[s].declared = 1;
+            const int s = tv_add(ktok.m_tokstr, kKindVar, kSymLocal);
+            compws.m_symtab->s[s].type = type;
+            compws.m_symtab->s[s].declared = 1;
             m_gettok();
-            if (m_token != ',') break;
+            if (ktok.m_token != ',') break;
             m_gettok();
             m_nlokay();
         }
         m_tokenis(kTokEol);
-        if (m_token == ';') m_gettok();
+        if (ktok.m_token == ';') m_gettok();
     }
     m_gettok();
     compilestruct();
@@ -270,8 +270,8 @@ void m_xeqstruct(mobjdf* def, int nargs) {
     if (nargs > 2) {
         opargerror_range(0, 2, nargs);
     } else {
-        if (nargs == 1) r = 1, c = shapearg(*m_stak);
-        if (nargs == 2) r = shapearg(m_stak[-1]), c = r < 0 ? -1 : shapearg(*m_stak);
+        if (nargs == 1) r = 1, c = shapearg(*mvm.m_stak);
+        if (nargs == 2) r = shapearg(mvm.m_stak[-1]), c = r < 0 ? -1 : shapearg(*mvm.m_stak);
         if (r >= 0 && c >= 0) {
             result = m_mkmat(m_tname, kElStruct, static_cast<i32>(r), static_cast<i32>(c));
             for (std::int64_t k = 0; result && k < r * c; ++k) {

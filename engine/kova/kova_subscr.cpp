@@ -20,7 +20,7 @@ using i64 = std::int64_t;
 
 // The variable in the slot named by the instruction word after the opcode.
 mobjdf* slotarg() {
-    const i32 k = m_ops[m_rt.ip + 1];
+    const i32 k = mvm.m_ops[m_rt.ip + 1];
     m_rt.ip += 1;
     mobjdf* m = m_frameslot(k);
     if (!m) m_xrc = kXrcBadSlot;
@@ -30,8 +30,8 @@ mobjdf* slotarg() {
 // Puts res in place of the n topmost entries (res is none of them).
 void replaceops(int n, mobjdf* res) {
     for (int k = 1; k < n; ++k) m_popfree();
-    mo_release(*m_stak);
-    *m_stak = res;
+    mo_release(*mvm.m_stak);
+    *mvm.m_stak = res;
     res->refcount += 1;
 }
 
@@ -54,8 +54,8 @@ int jointype(const mobjdf* a, const mobjdf* b) {
 }
 
 void join(bool beside) {
-    mobjdf* l = m_stak[-1];
-    mobjdf* r = m_stak[0];
+    mobjdf* l = mvm.m_stak[-1];
+    mobjdf* r = mvm.m_stak[0];
     if (mo_isfcn(l) || mo_isfcn(r)) return void(fail(3102));
     if (beside ? l->rows != r->rows : l->cols != r->cols) return void(fail(3200));
     const int el = jointype(l, r);
@@ -155,10 +155,10 @@ int oprstosmatu(mobjdf* target, const mobjdf* v, const mobjdf* e) {
 // --- range operators ---------------------------------------------------
 
 void oprcwrk(bool row) {
-    m_xeqerrid = row ? ".." : "::";
+    mvm.m_xeqerrid = row ? ".." : "::";
     if (brk()) return;
-    const mobjdf* a = m_stak[-1];
-    const mobjdf* b = m_stak[0];
+    const mobjdf* a = mvm.m_stak[-1];
+    const mobjdf* b = mvm.m_stak[0];
     if (mo_isfcn(a) || mo_isfcn(b)) return void(fail(3102));
     if (!isreal(a) || !isreal(b)) return void(fail(3253));
     if (!isscalar(a) || !isscalar(b)) return void(fail(3204));
@@ -182,7 +182,7 @@ void oprcwrk(bool row) {
         for (i64 k = 0; k < n; ++k, v += step) p[k] = v;
         if (!m_push(res)) return mo_freemat(res);
     }
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 // --- list subscripts ---------------------------------------------------
@@ -395,9 +395,9 @@ int storewith(mobjdf* t, const mobjdf* v, F store) {
 // for computed targets, the target between the value and the subscripts).
 template <int Nsub, bool Computed, bool Popvalue, typename F>
 void storeop(F worker) {
-    mobjdf* t = Computed ? m_stak[-Nsub] : slotarg();
+    mobjdf* t = Computed ? mvm.m_stak[-Nsub] : slotarg();
     if (!t) return;
-    mobjdf* v = m_stak[-Nsub - (Computed ? 1 : 0)];
+    mobjdf* v = mvm.m_stak[-Nsub - (Computed ? 1 : 0)];
     if (Computed && t->refcount == 1) return void(fail(3011));
     if (storewith(t, v, [&](const mobjdf* src) { return worker(t, src); })) {
         if (!m_xrc) m_xrc = 3900;
@@ -407,9 +407,9 @@ void storeop(F worker) {
     if (Popvalue) m_popfree();
 }
 
-int rsto(mobjdf* t, const mobjdf* v) { return oprstosmatu(t, v, m_stak[0]); }
-int lsto1(mobjdf* t, const mobjdf* v) { return oplstosmat1u(t, v, m_stak[0]); }
-int lsto2(mobjdf* t, const mobjdf* v) { return oplstosmat2u(t, v, m_stak[-1], m_stak[0]); }
+int rsto(mobjdf* t, const mobjdf* v) { return oprstosmatu(t, v, mvm.m_stak[0]); }
+int lsto1(mobjdf* t, const mobjdf* v) { return oplstosmat1u(t, v, mvm.m_stak[0]); }
+int lsto2(mobjdf* t, const mobjdf* v) { return oplstosmat2u(t, v, mvm.m_stak[-1], mvm.m_stak[0]); }
 
 }  // namespace
 
@@ -417,8 +417,8 @@ void opaddc() { join(true); }
 void opaddr() { join(false); }
 
 void oprsubscr() {
-    const mobjdf* x = m_stak[-1];
-    const mobjdf* e = m_stak[0];
+    const mobjdf* x = mvm.m_stak[-1];
+    const mobjdf* e = mvm.m_stak[0];
     if (!checksubmat(e)) return;
     // The fast path: one real element of a real array.
     if (isreal(x) && !x->vkind && e->rows == 1 && (e->cols == 2 || (e->cols == 1 && isvec(x)))) {
@@ -455,8 +455,8 @@ void oprowto() { oprcwrk(true); }
 void opcolto() { oprcwrk(false); }
 
 void oplsubscr1() {
-    const mobjdf* x = m_stak[-1];
-    const mobjdf* e = m_stak[0];
+    const mobjdf* x = mvm.m_stak[-1];
+    const mobjdf* e = mvm.m_stak[0];
     if (!isvec(e) || !isvec(x)) return void(fail(3201));
     if (!isreal(e)) return void(fail(3253));
     const i64 n = nel(x);
@@ -485,9 +485,9 @@ void oplsubscr1() {
 }
 
 void oplsubscr() {
-    const mobjdf* x = m_stak[-2];
-    const mobjdf* e1 = m_stak[-1];
-    const mobjdf* e2 = m_stak[0];
+    const mobjdf* x = mvm.m_stak[-2];
+    const mobjdf* e1 = mvm.m_stak[-1];
+    const mobjdf* e2 = mvm.m_stak[0];
     if (!isreal(e1) || !isreal(e2)) return void(fail(3253));
     mobjdf* res = nullptr;
     if (isscalar(e1) && isscalar(e2)) {

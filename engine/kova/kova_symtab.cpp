@@ -20,8 +20,8 @@ namespace talvo {
 void (*cc_exprtok_hook)(exprtoklistdf* b, int first, int end) = nullptr;
 
 int symfindu(const char* name, int kind) {
-    for (int i = 0; i < m_symtab->count; ++i) {
-        const symdf& s = m_symtab->s[i];
+    for (int i = 0; i < compws.m_symtab->count; ++i) {
+        const symdf& s = compws.m_symtab->s[i];
         if (s.kind == kind && std::strcmp(s.name, name) == 0) return i;
     }
     return -1;
@@ -33,7 +33,7 @@ int tv_find(const char* name, int kind) {
     if (kind == kKindVar) return symfindu(name, kKindExtVar);
     if (kind == kKindExtVar) {
         i = symfindu(name, kKindVar);
-        if (i >= 0 && !m_symtab->s[i].assigned) m_symtab->s[i].kind = kKindExtVar;
+        if (i >= 0 && !compws.m_symtab->s[i].assigned) compws.m_symtab->s[i].kind = kKindExtVar;
     }
     return i;
 }
@@ -44,20 +44,20 @@ int tv_add(const char* name, int kind, int cls) {
         std::snprintf(msg, sizeof msg, "symbol %s multiply defined\n", name);
         cc_fail(msg);
     }
-    if (m_symtab->count >= kMaxSymbols) cc_fail("no room to add more symbols\n");
-    symdf& s = m_symtab->s[m_symtab->count];
+    if (compws.m_symtab->count >= kMaxSymbols) cc_fail("no room to add more symbols\n");
+    symdf& s = compws.m_symtab->s[compws.m_symtab->count];
     std::memset(&s, 0, sizeof s);
     std::snprintf(s.name, 33, "%.32s", name);
     s.cls = static_cast<std::uint8_t>(cls);
     s.kind = static_cast<std::uint8_t>(kind);
     s.type = mtyp_add(kTyTransmorphic, kOrgMatrix, 0);
-    return m_symtab->count++;
+    return compws.m_symtab->count++;
 }
 
 int tv_findoradd(const char* name, int kind, int use) {
     int i = tv_find(name, kind);
     if (i < 0) i = tv_add(name, kind, kSymExternal);
-    symdf& s = m_symtab->s[i];
+    symdf& s = compws.m_symtab->s[i];
     if (use == 1) {
         s.set = 1;
     } else if (use == 2) {
@@ -67,7 +67,7 @@ int tv_findoradd(const char* name, int kind, int use) {
     return i;
 }
 
-void symiscr(int index) { m_symtab->s[index].assigned = 1; }
+void symiscr(int index) { compws.m_symtab->s[index].assigned = 1; }
 
 void* alloclit(std::int64_t n) {
     void* p = dmadd("", kDmKovaCode, 0, static_cast<std::uint64_t>(n));
@@ -84,15 +84,15 @@ void* dadd(double x) {
 }
 
 void* sadd() {
-    const std::size_t n = std::strlen(m_tokstr) + 1;
+    const std::size_t n = std::strlen(ktok.m_tokstr) + 1;
     auto* p = static_cast<char*>(alloclit(static_cast<std::int64_t>(n)));
-    std::memcpy(p, m_tokstr, n);
+    std::memcpy(p, ktok.m_tokstr, n);
     return p;
 }
 
 void* saddqstr() {
-    char* p = m_tokkey;
-    m_tokkey = nullptr;
+    char* p = ktok.m_tokkey;
+    ktok.m_tokkey = nullptr;
     if (!p) {
         p = static_cast<char*>(alloclit(1));
         p[0] = '\0';
@@ -129,12 +129,12 @@ int bump(exprtoklistdf* b, int index) {
 int insert(exprtoklistdf* b, int index) {
     if (index == 0) return index;
     const int prev = b->t[index - 1].tok;
-    if (prev == '\'' && (m_token == kTokName || m_token == '(')) {
+    if (prev == '\'' && (ktok.m_token == kTokName || ktok.m_token == '(')) {
         b->t[index].tok = '*';
         b->t[index].val = nullptr;
         return bump(b, index);
     }
-    if ((prev == '[' && m_token == ',') || (prev == ',' && m_token == ']')) {
+    if ((prev == '[' && ktok.m_token == ',') || (prev == ',' && ktok.m_token == ']')) {
         b->t[index].tok = kTokNumber;
         b->t[index].val = dadd(kKovaMisval);
         return bump(b, index);
@@ -148,30 +148,30 @@ void load(exprtoklistdf* b, int terminator) {
     b->n = 0;
     b->t[0].val = nullptr;
     for (;;) {
-        const bool isterm = m_token == terminator || (terminator == kTokEol && m_token == ';');
+        const bool isterm = ktok.m_token == terminator || (terminator == kTokEol && ktok.m_token == ';');
         if (isterm && depth <= 0) {
             m_gettok();
             b->n = i;
             return;
         }
-        if (m_token == kTokEol && (terminator != kTokEol || depth > 0)) {
+        if (ktok.m_token == kTokEol && (terminator != kTokEol || depth > 0)) {
             m_nlokay();
             continue;
         }
-        if (!allowed(m_token)) m_tokenis(kTokAnything);
+        if (!allowed(ktok.m_token)) m_tokenis(kTokAnything);
         i = insert(b, i);
-        const int t = m_token;
+        const int t = ktok.m_token;
         b->t[i].tok = t;
         if (isopener(t)) ++depth;
         if (iscloser(t)) --depth;
         if (t == kTokNumber || t == kTokImag)
-            b->t[i].val = dadd(m_toknum);
+            b->t[i].val = dadd(ktok.m_toknum);
         else if (t == kTokName)
             b->t[i].val = sadd();
         else if (t == kTokString)
             b->t[i].val = saddqstr();
         m_gettok();
-        if (continues(t) && m_token == kTokEol) m_nlokay();
+        if (continues(t) && ktok.m_token == kTokEol) m_nlokay();
         i = bump(b, i);
     }
 }

@@ -26,7 +26,6 @@ struct m_symtabdf {
     std::int32_t count = 0;
     symdf s[kMaxSymbols];
 };
-extern m_symtabdf* m_symtab;
 
 int symfindu(const char* name, int kind);
 int tv_find(const char* name, int kind);

@@ -21,16 +21,7 @@
 
 namespace talvo {
 
-int m_token = kTokEol;
-int m_lasttoken = kTokEol;
-int m_lastlasttoken = kTokEol;
-char m_tokstr[132] = {};
-double m_toknum = 0;
-char* m_tokkey = nullptr;
-std::int32_t m_linenum = 1;
-void (*m_contline)(std::string* line) = nullptr;
-unsigned char m_mayreadcons = 0;
-unsigned char m_abort_on_end = 0;
+ktokstatedf ktok;
 
 namespace {
 
@@ -96,7 +87,7 @@ bool pushedback = false;
 
 const rwdf* words() { return rw ? rw : kWords; }
 
-void settext(const std::string& s) { std::snprintf(m_tokstr, sizeof m_tokstr, "%s", s.c_str()); }
+void settext(const std::string& s) { std::snprintf(ktok.m_tokstr, sizeof ktok.m_tokstr, "%s", s.c_str()); }
 
 // A quoted string at pos: its contents in a new scratch node.
 void readstring() {
@@ -108,7 +99,7 @@ void readstring() {
     if (!key) throw kova_cc_abort{};
     std::memcpy(key, s, n);
     key[n] = '\0';
-    m_tokkey = key;
+    ktok.m_tokkey = key;
     pos += static_cast<std::size_t>(a - buf.data());
     settext("\"");
 }
@@ -156,15 +147,15 @@ bool convert(const std::string& s, double* out) { return !s.empty() && cnvstoz(s
 
 // The current text as a number: 130 or 155, or 0.
 int isnumb() {
-    std::string t = m_tokstr;
+    std::string t = ktok.m_tokstr;
     double v = 0;
     if (t.size() >= 2 && t.back() == 'i' && t != ".i") {
         if (!convert(t.substr(0, t.size() - 1), &v)) return 0;
-        m_toknum = v;
+        ktok.m_toknum = v;
         return kTokImag;
     }
     if (convert(t, &v)) {
-        m_toknum = v;
+        ktok.m_toknum = v;
         return kTokNumber;
     }
     const char last = t.empty() ? '\0' : t.back();
@@ -179,33 +170,33 @@ int isnumb() {
     t += more;
     const bool imag = t.size() >= 2 && t.back() == 'i';
     if (!convert(imag ? t.substr(0, t.size() - 1) : t, &v)) return 0;
-    m_toknum = v;
+    ktok.m_toknum = v;
     settext(t);
     return imag ? kTokImag : kTokNumber;
 }
 
 // One token, comments not skipped.
 int gettoku() {
-    m_lastlasttoken = m_lasttoken;
-    m_lasttoken = m_token;
-    const bool dotmode = m_lasttoken == ')' || m_lasttoken == ']' || m_lasttoken == kTokName;
-    m_toknum = 0;
+    ktok.m_lastlasttoken = ktok.m_lasttoken;
+    ktok.m_lasttoken = ktok.m_token;
+    const bool dotmode = ktok.m_lasttoken == ')' || ktok.m_lasttoken == ']' || ktok.m_lasttoken == kTokName;
+    ktok.m_toknum = 0;
     std::string t;
     if (pushedback) {
         pushedback = false;
-        t = m_tokstr;
+        t = ktok.m_tokstr;
     } else if (dotmode && pos < line.size() && line[pos] == '.' && (pos + 1 >= line.size() || line[pos + 1] != '.')) {
         lpos = pos++;
         t = ".";
         settext(t);
         return kTokDot;
     } else {
-        m_tokkey = nullptr;
+        ktok.m_tokkey = nullptr;
         t = rawtoken();
         if (t != "\"") settext(t);
     }
     if (t.empty()) return kTokEol;
-    if (t == "\"" && m_tokkey) return kTokString;
+    if (t == "\"" && ktok.m_tokkey) return kTokString;
     for (const rwdf* r = words(); r->word[0]; ++r)
         if (t == r->word) return r->code;
     if (chkname(t.c_str(), 0) == 0) return kTokName;
@@ -230,21 +221,21 @@ struct ktoksavdf {
 };
 
 ktoksavdf gtoksav() {
-    ktoksavdf s{pos, lpos, {}, m_tokkey, pushedback, m_token, m_lasttoken, m_lastlasttoken, m_toknum};
-    std::memcpy(s.str, m_tokstr, sizeof s.str);
+    ktoksavdf s{pos, lpos, {}, ktok.m_tokkey, pushedback, ktok.m_token, ktok.m_lasttoken, ktok.m_lastlasttoken, ktok.m_toknum};
+    std::memcpy(s.str, ktok.m_tokstr, sizeof s.str);
     return s;
 }
 
 void gtokrst(const ktoksavdf& s) {
     pos = s.pos;
     lpos = s.lpos;
-    std::memcpy(m_tokstr, s.str, sizeof s.str);
-    m_tokkey = s.key;
+    std::memcpy(ktok.m_tokstr, s.str, sizeof s.str);
+    ktok.m_tokkey = s.key;
     pushedback = s.pushed;
-    m_token = s.token;
-    m_lasttoken = s.last;
-    m_lastlasttoken = s.lastlast;
-    m_toknum = s.num;
+    ktok.m_token = s.token;
+    ktok.m_lasttoken = s.last;
+    ktok.m_lastlasttoken = s.lastlast;
+    ktok.m_toknum = s.num;
 }
 
 // Points the tokenizer at a new line, keeping the token history.
@@ -297,18 +288,18 @@ void m_token0(const char* source) {
         queued.push_back(cur);
     pos = lpos = 0;
     pushedback = false;
-    m_token = m_lasttoken = m_lastlasttoken = kTokEol;
-    m_tokstr[0] = '\0';
-    m_tokkey = nullptr;
-    m_linenum = 1;
+    ktok.m_token = ktok.m_lasttoken = ktok.m_lastlasttoken = kTokEol;
+    ktok.m_tokstr[0] = '\0';
+    ktok.m_tokkey = nullptr;
+    ktok.m_linenum = 1;
 }
 
 const char* m_token0unget() {
     pos = lpos;
-    m_tokkey = nullptr;
-    m_tokstr[0] = '\0';
-    m_token = m_lasttoken;
-    m_lasttoken = m_lastlasttoken;
+    ktok.m_tokkey = nullptr;
+    ktok.m_tokstr[0] = '\0';
+    ktok.m_token = ktok.m_lasttoken;
+    ktok.m_lasttoken = ktok.m_lastlasttoken;
     return line.c_str() + pos;
 }
 
@@ -318,17 +309,17 @@ const char* m_tokstart() { return line.c_str() + lpos; }
 
 int m_gettok() {
     if (breakpending()) breakout();
-    m_token = gettoku();
-    if (m_token == kTokComment) {
+    ktok.m_token = gettoku();
+    if (ktok.m_token == kTokComment) {
         for (;;) {
             m_gettok();
-            if (m_token == kTokEndComment) break;
+            if (ktok.m_token == kTokEndComment) break;
             m_nlokay();
-            if (m_token == kTokEndComment) break;
+            if (ktok.m_token == kTokEndComment) break;
         }
-        m_token = gettoku();
+        ktok.m_token = gettoku();
     }
-    return m_token;
+    return ktok.m_token;
 }
 
 int m_nexttok() {
@@ -342,7 +333,7 @@ int m_nexttok() {
 int m_nextnexttok() {
     if (breakpending()) breakout();
     const ktoksavdf s = gtoksav();
-    m_token = gettoku();
+    ktok.m_token = gettoku();
     const int t = gettoku();
     gtokrst(s);
     return t;
@@ -369,13 +360,13 @@ const char* expandtt(int code, char* buf) {
 }
 
 void m_tokenis(int code) {
-    if (m_token == code || (code == kTokEol && m_token == ';')) return;
+    if (ktok.m_token == code || (code == kTokEol && ktok.m_token == ';')) return;
     char found[200], wbuf[40];
     const char* want = expandtt(code, wbuf);
-    if (m_token == kTokEol)
+    if (ktok.m_token == kTokEol)
         std::snprintf(found, sizeof found, "nothing found where %s expected\n", want);
     else
-        std::snprintf(found, sizeof found, "'%s' found where %s expected\n", m_tokstr, want);
+        std::snprintf(found, sizeof found, "'%s' found where %s expected\n", ktok.m_tokstr, want);
     cc_fail(found);
 }
 
@@ -385,34 +376,34 @@ void m_match(int code) {
 }
 
 bool m_nottoken(int code) {
-    if (code == kTokEol) return m_token != kTokEol && m_token != ';';
+    if (code == kTokEol) return ktok.m_token != kTokEol && ktok.m_token != ';';
     m_nlokay();
-    return m_token != code;
+    return ktok.m_token != code;
 }
 
 void m_nlokay() {
-    while (m_token == kTokEol) {
+    while (ktok.m_token == kTokEol) {
         if (breakpending()) breakout();
         if (!queued.empty()) {
             newline_at(queued.front());
             queued.pop_front();
         } else {
             std::string next;
-            if (!m_contline) cc_fail("unexpected end of line\n");
-            m_contline(&next);  // ends the statement itself when it cannot read
+            if (!ktok.m_contline) cc_fail("unexpected end of line\n");
+            ktok.m_contline(&next);  // ends the statement itself when it cannot read
             newline_at(next);
         }
-        ++m_linenum;
+        ++ktok.m_linenum;
         m_gettok();
-        if (m_token == kRwEnd && m_abort_on_end) m_contline(nullptr);
+        if (ktok.m_token == kRwEnd && ktok.m_abort_on_end) ktok.m_contline(nullptr);
     }
 }
 
 void m_nlskip() {
-    while (m_token == kTokEol && !queued.empty()) {
+    while (ktok.m_token == kTokEol && !queued.empty()) {
         newline_at(queued.front());
         queued.pop_front();
-        ++m_linenum;
+        ++ktok.m_linenum;
         m_gettok();
     }
 }

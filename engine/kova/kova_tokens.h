@@ -38,20 +38,25 @@ inline constexpr int kRwFor = 200, kRwVector = 201, kRwTransmorphic = 202, kRwIf
                      kRwNumeric = 229, kRwString = 212, kRwStruct = 234, kRwPointer = 239,
                      kRwNULL = 240, kRwVOID = 242, kRwVersion = 247, kRwPragma = 248, kRwEnd = 230;
 
-extern int m_token;
-extern int m_lasttoken;
-extern int m_lastlasttoken;
-extern char m_tokstr[132];
-extern double m_toknum;
-extern char* m_tokkey;       // contents of a quoted string (a type-45 node)
-extern std::int32_t m_linenum;
-
-// Reads a continuation line at the command level (null: a line `end` met
-// inside a statement); it ends the statement itself when no line may or
-// can be read. Without it a construct cannot continue past its lines.
-extern void (*m_contline)(std::string* line);
-extern unsigned char m_mayreadcons;
-extern unsigned char m_abort_on_end;
+// The tokenizer's state: the current token and the two before it, its
+// text, number and string contents, the line number, and how continuation
+// lines are read.
+struct ktokstatedf {
+    int m_token = kTokEol;
+    int m_lasttoken = kTokEol;
+    int m_lastlasttoken = kTokEol;
+    char m_tokstr[132] = {};
+    double m_toknum = 0;
+    char* m_tokkey = nullptr;  // contents of a quoted string (a type-45 node)
+    std::int32_t m_linenum = 1;
+    // Reads a continuation line at the command level (null: a line `end` met
+    // inside a statement); it ends the statement itself when no line may or
+    // can be read. Without it a construct cannot continue past its lines.
+    void (*m_contline)(std::string* line) = nullptr;
+    unsigned char m_mayreadcons = 0;
+    unsigned char m_abort_on_end = 0;
+};
+extern ktokstatedf ktok;
 
 int init_reswords();  // 0, or 1 when the table could not be made
 void free_reswords();

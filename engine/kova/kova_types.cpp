@@ -9,12 +9,10 @@
 
 namespace talvo {
 
-m_typtabdf* m_typtab = nullptr;
-
 int mtyp_new(const mtypdf& type) {
-    if (m_typtab->count >= kMaxTypes) cc_fail("no room to add more types\n");
-    m_typtab->t[m_typtab->count] = type;
-    return m_typtab->count++;
+    if (compws.m_typtab->count >= kMaxTypes) cc_fail("no room to add more types\n");
+    compws.m_typtab->t[compws.m_typtab->count] = type;
+    return compws.m_typtab->count++;
 }
 
 int mtyp_add(int el, int org, int fcn) {
@@ -28,8 +26,8 @@ int mtyp_add(int el, int org, int fcn) {
         t.target = target;
         return mtyp_new(t);
     }
-    for (int i = 0; i < m_typtab->count; ++i) {
-        const mtypdf& t = m_typtab->t[i];
+    for (int i = 0; i < compws.m_typtab->count; ++i) {
+        const mtypdf& t = compws.m_typtab->t[i];
         if (t.el == el && t.org == org && t.fcn == fcn && t.target == -1 && t.name == -1) return i;
     }
     mtypdf t;
@@ -40,29 +38,29 @@ int mtyp_add(int el, int org, int fcn) {
 }
 
 const char* mtyp_sname(int type) {
-    const std::int32_t off = m_typtab->t[type].name;
-    return off < 0 ? "" : m_typtab->names + off;
+    const std::int32_t off = compws.m_typtab->t[type].name;
+    return off < 0 ? "" : compws.m_typtab->names + off;
 }
 
 int findoraddstring(const char* sname) {
     char name[33];
     std::snprintf(name, sizeof name, "%.32s", sname);
-    for (int i = 0; i < m_typtab->count; ++i)
-        if (m_typtab->t[i].name >= 0 && std::strcmp(m_typtab->names + m_typtab->t[i].name, name) == 0)
-            return m_typtab->t[i].name;
+    for (int i = 0; i < compws.m_typtab->count; ++i)
+        if (compws.m_typtab->t[i].name >= 0 && std::strcmp(compws.m_typtab->names + compws.m_typtab->t[i].name, name) == 0)
+            return compws.m_typtab->t[i].name;
     const auto len = static_cast<std::int32_t>(std::strlen(name));
-    if (m_typtab->nameused + len + 1 >= kTypNameArea) cc_fail("no room to record more structure names\n");
-    const std::int32_t off = m_typtab->nameused;
-    std::memcpy(m_typtab->names + off, name, static_cast<std::size_t>(len) + 1);
-    m_typtab->nameused += len + 1;
+    if (compws.m_typtab->nameused + len + 1 >= kTypNameArea) cc_fail("no room to record more structure names\n");
+    const std::int32_t off = compws.m_typtab->nameused;
+    std::memcpy(compws.m_typtab->names + off, name, static_cast<std::size_t>(len) + 1);
+    compws.m_typtab->nameused += len + 1;
     return off;
 }
 
 int mtyp_addstruct(const char* sname, int org, int fcn) {
     char name[33];
     std::snprintf(name, sizeof name, "%.32s", sname ? sname : "");
-    for (int i = 0; i < m_typtab->count; ++i) {
-        const mtypdf& t = m_typtab->t[i];
+    for (int i = 0; i < compws.m_typtab->count; ++i) {
+        const mtypdf& t = compws.m_typtab->t[i];
         if (t.el == kTyStruct && t.org == org && t.fcn == fcn && std::strcmp(mtyp_sname(i), name) == 0) return i;
     }
     mtypdf t;
@@ -78,40 +76,40 @@ int mtyp_addany(int el, const char* sname, int org, int fcn) {
 }
 
 int mtyp_refcn(int type) {
-    mtypdf t = m_typtab->t[type];
+    mtypdf t = compws.m_typtab->t[type];
     if (t.fcn) return type;
     t.fcn = 1;
     return mtyp_new(t);
 }
 
-void mtyp_replto(int ptrtype, int target) { m_typtab->t[ptrtype].target = target; }
+void mtyp_replto(int ptrtype, int target) { compws.m_typtab->t[ptrtype].target = target; }
 
 int mtyp_add_ptrtotm(int org, int fcn) {
-    for (int i = 0; i < m_typtab->count; ++i) {
-        const mtypdf& t = m_typtab->t[i];
+    for (int i = 0; i < compws.m_typtab->count; ++i) {
+        const mtypdf& t = compws.m_typtab->t[i];
         if (t.el != kTyPointer || t.org != org || t.fcn != fcn || t.target < 0) continue;
-        const mtypdf& g = m_typtab->t[t.target];
+        const mtypdf& g = compws.m_typtab->t[t.target];
         if (g.el == kTyTransmorphic && g.org == kOrgMatrix && g.fcn == 0) return i;
     }
     return mtyp_addany(kTyPointer, nullptr, org, fcn);
 }
 
 int mtyp_add_ptrtotidx(int org, int fcn, int target) {
-    for (int i = 0; i < m_typtab->count; ++i) {
-        const mtypdf& t = m_typtab->t[i];
+    for (int i = 0; i < compws.m_typtab->count; ++i) {
+        const mtypdf& t = compws.m_typtab->t[i];
         if (t.el == kTyPointer && t.org == org && t.fcn == fcn && t.target == target) return i;
     }
     const int p = mtyp_addany(kTyPointer, nullptr, org, fcn);
-    m_typtab->t[p].target = target;
+    compws.m_typtab->t[p].target = target;
     return p;
 }
 
-int mtyp_dup(int type) { return mtyp_new(m_typtab->t[type]); }
+int mtyp_dup(int type) { return mtyp_new(compws.m_typtab->t[type]); }
 
 bool mtyp_isequal(int a, int b, bool strict) {
     if (a == b) return true;
-    const mtypdf& x = m_typtab->t[a];
-    const mtypdf& y = m_typtab->t[b];
+    const mtypdf& x = compws.m_typtab->t[a];
+    const mtypdf& y = compws.m_typtab->t[b];
     if (x.el != y.el) return false;
     if (strict && (x.org != y.org || x.fcn != y.fcn)) return false;
     if (x.el == kTyPointer) {
@@ -129,7 +127,7 @@ const char* elwordofel(int code) {
 
 const char* elwordoftidx(int type) {
     static char buf[48];
-    const mtypdf& t = m_typtab->t[type];
+    const mtypdf& t = compws.m_typtab->t[type];
     if (t.el == kTyStruct) {
         std::snprintf(buf, sizeof buf, "struct %s", mtyp_sname(type));
         return buf;

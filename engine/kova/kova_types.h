@@ -30,7 +30,6 @@ struct m_typtabdf {
     mtypdf t[kMaxTypes];
     char names[kTypNameArea];
 };
-extern m_typtabdf* m_typtab;
 
 // Appends a type; "no room to add more types" beyond the table.
 int mtyp_new(const mtypdf& type);

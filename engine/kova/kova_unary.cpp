@@ -27,7 +27,7 @@ bool reusable(const mobjdf* a) { return a->refcount == 1 && a->vkind == 0; }
 void replace_top(mobjdf* a, mobjdf* r) {
     if (r == a) return;
     mo_release(a);
-    *m_stak = r;
+    *mvm.m_stak = r;
     r->refcount += 1;
 }
 
@@ -45,7 +45,7 @@ double conj_im(double x) { return kova_ismissing(x) ? x : negate(x); }
 }  // namespace
 
 void opneg() {
-    mobjdf* a = *m_stak;
+    mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
         m_xrc = 3102;
         return;
@@ -64,7 +64,7 @@ void opneg() {
 }
 
 void opnot() {
-    mobjdf* a = *m_stak;
+    mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
         m_xrc = 3102;
         return;
@@ -85,7 +85,7 @@ void opnot() {
 }
 
 void optrans() {
-    mobjdf* a = *m_stak;
+    mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
         m_xrc = 3102;
         return;
@@ -181,7 +181,7 @@ void optrans() {
 }
 
 void opcastp() {
-    mobjdf* a = *m_stak;
+    mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
         m_xrc = 3102;
         return;

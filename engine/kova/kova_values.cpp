@@ -16,32 +16,26 @@
 
 namespace talvo {
 
-mobjdf** m_stak = nullptr;
-mobjdf** m_stakbase = nullptr;
-mobjdf** m_staktop = nullptr;
+mvmdf mvm;
 int m_xrc = 0;
 int m_xrc_first = 0;
-const char* m_xeqerrid = nullptr;
-int m_condflag = 0;
-const std::int32_t* m_ops = nullptr;
-const char m_tname[] = "";
 m_rtdf m_rt;
 
 const char* mstr_text(const mstrdf* cell) { return cell ? cell->text : ""; }
 
 bool m_push(mobjdf* obj) {
-    if (m_stak + 1 >= m_staktop) {
+    if (mvm.m_stak + 1 >= mvm.m_staktop) {
         m_xrc = 3998;
         return false;
     }
-    *++m_stak = obj;
+    *++mvm.m_stak = obj;
     obj->refcount += 1;
     return true;
 }
 
 void m_popfree() {
-    mobjdf* obj = *m_stak;
-    *m_stak-- = nullptr;
+    mobjdf* obj = *mvm.m_stak;
+    *mvm.m_stak-- = nullptr;
     mo_release(obj);
 }
 

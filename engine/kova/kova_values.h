@@ -20,16 +20,23 @@ inline constexpr int kXrcReturn = 10000;
 inline constexpr int kXrcReported = 10001;
 inline constexpr int kXrcExit = 10002;
 
-// The operand stack: m_stak points at the top entry; m_stakbase is the entry
-// below the first usable one; m_staktop is the limit.
-extern mobjdf** m_stak;
-extern mobjdf** m_stakbase;
-extern mobjdf** m_staktop;
+// The machine's registers beside its run-time record m_rt: the operand
+// stack, the name of the operator or built-in being executed (for the report
+// of a run-time error), the truth value of the last comparison and the base
+// of the code being run.
+struct mvmdf {
+    // m_stak points at the top entry; m_stakbase is the entry below the first
+    // usable one; m_staktop is the limit.
+    mobjdf** m_stak = nullptr;
+    mobjdf** m_stakbase = nullptr;
+    mobjdf** m_staktop = nullptr;
+    const char* m_xeqerrid = nullptr;
+    int m_condflag = 0;
+    const std::int32_t* m_ops = nullptr;
+};
+extern mvmdf mvm;
 
-extern const char* m_xeqerrid;
-extern int m_condflag;
-extern const std::int32_t* m_ops;
-extern const char m_tname[];  // the temporary name (empty)
+inline constexpr char m_tname[] = "";  // the temporary name (empty)
 
 // The machine's run-time record.
 struct m_rtdf {
@@ -50,8 +57,8 @@ extern m_rtdf m_rt;
 // since), or null when k names no live entry: code read from a damaged file
 // can hold any slot number, and its instruction then fails with 3997.
 inline mobjdf* m_frameslot(std::int32_t k) {
-    mobjdf** at = m_stakbase + m_rt.framebase + static_cast<std::int64_t>(k);
-    return k >= 0 && at <= m_stak ? *at : nullptr;
+    mobjdf** at = mvm.m_stakbase + m_rt.framebase + static_cast<std::int64_t>(k);
+    return k >= 0 && at <= mvm.m_stak ? *at : nullptr;
 }
 inline constexpr int kXrcBadSlot = 3997;
 

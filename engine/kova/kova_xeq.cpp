@@ -32,7 +32,7 @@ inline mobjdf* slot(std::int32_t k) {
     if (!m) m_xrc = kXrcBadSlot;
     return m;
 }
-inline std::int32_t operand(int i) { return m_ops[m_rt.ip + i]; }
+inline std::int32_t operand(int i) { return mvm.m_ops[m_rt.ip + i]; }
 inline bool brk() { return breakpending(); }
 
 // A real 1x1 array (not a view, not a function).
@@ -101,7 +101,7 @@ const assertion kAssertions[] = {
 };
 
 void runassert(const assertion& a) {
-    const mobjdf* m = *m_stak;
+    const mobjdf* m = *mvm.m_stak;
     if (mo_isfcn(m) ? a.fcn(m) : a.value(m)) return;
     assertfail(m, a.word, a.valueword, a.code);
 }
@@ -113,7 +113,7 @@ void opassert() {
 }
 
 void opisfcn() {
-    const mobjdf* m = *m_stak;
+    const mobjdf* m = *mvm.m_stak;
     if (mo_isfcn(m)) return;
     char msg[64];
     std::snprintf(msg, sizeof msg, "%s not a function", tmpname(m));
@@ -135,20 +135,20 @@ mobjdf* pushnew(int eltype, std::int32_t rows, std::int32_t cols) {
 
 void opldlit() {
     double x;
-    std::memcpy(&x, m_ops + operand(1), sizeof x);
+    std::memcpy(&x, mvm.m_ops + operand(1), sizeof x);
     ++m_rt.ip;
     pushdbl(x);
 }
 
 void opldilit() {
     double x;
-    std::memcpy(&x, m_ops + operand(1), sizeof x);
+    std::memcpy(&x, mvm.m_ops + operand(1), sizeof x);
     ++m_rt.ip;
     if (mobjdf* t = pushnew(kElComplex, 1, 1)) static_cast<double*>(t->data)[1] = x;
 }
 
 void opldstr() {
-    const char* text = reinterpret_cast<const char*>(m_ops + operand(1) + 1);
+    const char* text = reinterpret_cast<const char*>(mvm.m_ops + operand(1) + 1);
     ++m_rt.ip;
     pushstr(text, static_cast<std::int32_t>(std::strlen(text)));
 }
@@ -165,7 +165,7 @@ void opldmat() {
     if (mobjdf* m = slot(k)) m_push(m);
 }
 
-void opdup() { m_push(*m_stak); }
+void opdup() { m_push(*mvm.m_stak); }
 
 void opelim() { ++m_rt.ip; }
 
@@ -228,13 +228,13 @@ void callfcn(mobjdf* fcn, int n) {
         return;
     }
     const m_rtdf saved = m_rt;
-    const std::int32_t* ops = m_ops;
+    const std::int32_t* ops = mvm.m_ops;
     m_rt.line = 0;
     m_rt.useclass = fcn->adoflag ? 1 : 0;
     m_xeq(fcn, n);
     m_rt = saved;
-    m_ops = ops;
-    m_xeqerrid = nullptr;
+    mvm.m_ops = ops;
+    mvm.m_xeqerrid = nullptr;
     if (brk()) m_xrc = kXrcBreak;
 }
 
@@ -258,7 +258,7 @@ void opcall() {
 void opcallind() {
     const int n = operand(1);
     ++m_rt.ip;
-    mobjdf* f = *m_stak;
+    mobjdf* f = *mvm.m_stak;
     if (!mo_isfcn(f)) {
         m_xrc = 3101;
         return;
@@ -286,7 +286,7 @@ void opbiltin() {
 void optst0() {
     const std::int32_t target = operand(1);
     ++m_rt.ip;
-    const mobjdf* m = *m_stak;
+    const mobjdf* m = *mvm.m_stak;
     if (mo_isfcn(m)) return ismaterr();
     if (m->rows != 1 || m->cols != 1) {
         m_xrc = 3204;
@@ -309,8 +309,8 @@ void optst0() {
 }
 
 void opsstomat() {
-    mobjdf* dst = *m_stak;
-    mobjdf* val = m_stak[-1];
+    mobjdf* dst = *mvm.m_stak;
+    mobjdf* val = mvm.m_stak[-1];
     if (dst == val) {
         if (cpymat(dst, dst, true) == 0) m_popfree();
         return;
@@ -320,14 +320,14 @@ void opsstomat() {
         return;
     }
     if (cpymat(dst, val, true)) return;
-    --m_stak;
-    m_stak[0] = dst;  // the top slot's reference moves down
-    m_stak[1] = nullptr;
+    --mvm.m_stak;
+    mvm.m_stak[0] = dst;  // the top slot's reference moves down
+    mvm.m_stak[1] = nullptr;
     mo_release(val);
 }
 
 void opderef() {
-    mobjdf* p = *m_stak;
+    mobjdf* p = *mvm.m_stak;
     if (mo_isfcn(p)) return ismaterr();
     if (p->eltype != kElPointer) {
         m_xrc = 3257;
@@ -343,17 +343,17 @@ void opderef() {
         return;
     }
     target->refcount += 1;
-    *m_stak = target;
+    *mvm.m_stak = target;
     mo_release(p);
 }
 
 void opref() {
-    mobjdf* m = *m_stak;
+    mobjdf* m = *mvm.m_stak;
     mobjdf* p = m_mkmat(m_tname, kElPointer, 1, 1);
     if (!p) return;
     pelreplace(p, 0, m);
     p->refcount += 1;
-    *m_stak = p;
+    *mvm.m_stak = p;
     mo_release(m);
 }
 
@@ -366,7 +366,7 @@ int incrcheck(const mobjdf* m) {
 }
 
 void incr_top(double by, bool post) {
-    mobjdf* m = *m_stak;
+    mobjdf* m = *mvm.m_stak;
     if ((m_xrc = incrcheck(m)) != 0) return;
     double* d = static_cast<double*>(m->data);
     mobjdf* old = nullptr;
@@ -378,7 +378,7 @@ void incr_top(double by, bool post) {
     if (!kova_ismissing(*d)) *d += by;
     if (old) {
         old->refcount += 1;
-        *m_stak = old;
+        *mvm.m_stak = old;
         mo_release(m);
     }
 }
@@ -417,8 +417,8 @@ void opalc() {
     localkind k{};
     bool defaulted = false;
     localof(op, &k, &defaulted);
-    const std::int32_t len = m_lofmop(m_ops + m_rt.ip);
-    const char* name = reinterpret_cast<const char*>(m_ops + m_rt.ip + (defaulted ? 3 : 2));
+    const std::int32_t len = m_lofmop(mvm.m_ops + m_rt.ip);
+    const char* name = reinterpret_cast<const char*>(mvm.m_ops + m_rt.ip + (defaulted ? 3 : 2));
     const bool skip = defaulted && m_rt.nargs >= operand(1);
     m_rt.ip += len - 1;
     if (skip) return;
@@ -444,7 +444,7 @@ mobjdf* member(const mobjdf* v, std::int32_t m) {
 }
 
 void opdrill() {
-    mobjdf* v = *m_stak;
+    mobjdf* v = *mvm.m_stak;
     mobjdf* mem = member(v, operand(1));
     ++m_rt.ip;
     if (!mem) {
@@ -452,7 +452,7 @@ void opdrill() {
         return;
     }
     mem->refcount += 1;  // its stack reference before the struct goes
-    *m_stak = mem;
+    *mvm.m_stak = mem;
     mo_release(v);
 }
 
@@ -493,15 +493,15 @@ void m_xeq(mobjdf* fcn, int nargs) {
         stack_origin = reinterpret_cast<std::uintptr_t>(&here);
         if (!stack_budget) stack_budget = thread_stack_budget();
     }
-    m_rt.framebase = static_cast<std::int32_t>(m_stak - m_stakbase) - nargs + 1;
+    m_rt.framebase = static_cast<std::int32_t>(mvm.m_stak - mvm.m_stakbase) - nargs + 1;
     m_rt.level += 1;
     m_rt.fcn = fcn;
     m_rt.nargs = nargs;
-    m_ops = static_cast<const std::int32_t*>(fcn->data);
+    mvm.m_ops = static_cast<const std::int32_t*>(fcn->data);
     m_rt.callerversion = m_rt.version;
-    m_rt.version = m_ops[1];
+    m_rt.version = mvm.m_ops[1];
     std::int32_t ip = 2;
-    const std::int32_t* const code = m_ops;
+    const std::int32_t* const code = mvm.m_ops;
     // Every instruction that fails leaves the loop at once, so m_xrc is
     // tested only on entry.
     if (m_xrc == 0) for (;;) {
@@ -527,13 +527,13 @@ void m_xeq(mobjdf* fcn, int nargs) {
         case 5:
         case 6: {
             mobjdf* var = slot(code[ip + 1]);
-            mobjdf* val = *m_stak;
+            mobjdf* val = *mvm.m_stak;
             if (!var || cpymat(var, val, true)) break;
             if (op == 6) {
                 m_popfree();
             } else if (var != val) {
                 var->refcount += 1;
-                *m_stak = var;
+                *mvm.m_stak = var;
                 mo_release(val);
             }
             ip += 2;
@@ -557,8 +557,8 @@ void m_xeq(mobjdf* fcn, int nargs) {
                 const mobjdf* b = m_frameslot(code[ip + 3]);
                 const std::int32_t op2 = code[ip + 4];
                 if (b && op2 >= 14 && op2 <= 19 && code[ip + 5] == 10 && realscalar(b)) {
-                    m_condflag = compare(op2, dblof(m), dblof(b));
-                    ip = m_condflag ? ip + 7 : code[ip + 6];
+                    mvm.m_condflag = compare(op2, dblof(m), dblof(b));
+                    ip = mvm.m_condflag ? ip + 7 : code[ip + 6];
                     continue;
                 }
                 if (b && (op2 == 32 || op2 == 36) && code[ip + 5] == 6 && realscalar(b)) {
@@ -588,10 +588,10 @@ void m_xeq(mobjdf* fcn, int nargs) {
         }
         case 10:
             m_popfree();
-            ip = m_condflag == 0 ? code[ip + 1] : ip + 2;
+            ip = mvm.m_condflag == 0 ? code[ip + 1] : ip + 2;
             continue;
         case 11:
-            if (mo_isfcn(*m_stak)) {
+            if (mo_isfcn(*mvm.m_stak)) {
                 m_rt.ip = ip;
                 ismaterr();
                 break;
@@ -617,12 +617,12 @@ void m_xeq(mobjdf* fcn, int nargs) {
         break;
     }
     m_rt.ip = ip;
-    mobjdf** base = m_stakbase + m_rt.framebase;
+    mobjdf** base = mvm.m_stakbase + m_rt.framebase;
     if (m_xrc == kXrcReturn) {
-        mobjdf* res = *m_stak;
-        *m_stak-- = nullptr;
-        while (m_stak >= base) m_popfree();
-        *++m_stak = res;
+        mobjdf* res = *mvm.m_stak;
+        *mvm.m_stak-- = nullptr;
+        while (mvm.m_stak >= base) m_popfree();
+        *++mvm.m_stak = res;
         if (res->level == m_rt.level && m_rt.level > 0) {
             res->name[0] = '\0';
             res->level -= 1;
@@ -632,7 +632,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
     }
     if (m_xrc_first == 0) m_xrc_first = m_xrc;
     m_xeqerrstd();
-    while (m_stak >= base) m_popfree();
+    while (mvm.m_stak >= base) m_popfree();
 }
 
 void kova_xeq_install() {

@@ -137,11 +137,11 @@ void m_xeqerr(const char* message, bool with_code) {
     fcnlabel(label, sizeof label);
     std::string line;
     char buf[128];
-    if (m_xeqerrid) {
+    if (mvm.m_xeqerrid) {
         if (with_code)
-            std::snprintf(buf, sizeof buf, "%24s: %5d  ", m_xeqerrid, m_xrc);
+            std::snprintf(buf, sizeof buf, "%24s: %5d  ", mvm.m_xeqerrid, m_xrc);
         else
-            std::snprintf(buf, sizeof buf, "%24s:     -  ", m_xeqerrid);
+            std::snprintf(buf, sizeof buf, "%24s:     -  ", mvm.m_xeqerrid);
         putline((std::string(buf) + message).c_str());
         std::snprintf(buf, sizeof buf, "%24s:     -  ", label);
         line = std::string(buf) + "function returned error";
@@ -195,7 +195,7 @@ int errofshape(int shape) {
 
 void ismaterr() {
     char msg[64];
-    std::snprintf(msg, sizeof msg, "%s not a matrix", (*m_stak)->name);
+    std::snprintf(msg, sizeof msg, "%s not a matrix", (*mvm.m_stak)->name);
     m_custom_xeqerr(3102, msg);
 }
 

@@ -43,18 +43,18 @@ protected:
     // The built-in on args: its return code, and its 1x1 real result (or
     // -1 when it failed or gave none) in *value.
     static int call(const char* name, const std::vector<mobjdf*>& args, double* value = nullptr) {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
         const int rc = m_xrc;
         if (value) {
-            const mobjdf* r = *m_stak;
+            const mobjdf* r = *mvm.m_stak;
             *value = rc == 0 && r->eltype == kElReal && r->rows == 1 && r->cols == 1
                          ? static_cast<const double*>(r->data)[0]
                          : -1.0;
         }
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return rc;
     }
 };

@@ -55,8 +55,8 @@ protected:
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
         const int rc = m_xrc;
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return rc;
     }
     static std::vector<double> values(const mobjdf* m) {

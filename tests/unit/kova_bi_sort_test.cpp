@@ -55,12 +55,12 @@ protected:
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
         const int rc = m_xrc;
         if (rc == 0 && perm) {
-            const mobjdf* r = *m_stak;
+            const mobjdf* r = *mvm.m_stak;
             perm->clear();
             for (i64 k = 0; k < r->rows; ++k) perm->push_back(static_cast<i64>(static_cast<const double*>(r->data)[k]));
         }
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return rc;
     }
     static bool ispermutation(std::vector<i64> p, i64 n) {

@@ -59,9 +59,9 @@ protected:
         m_xrc = 0;
         for (double x : args) m_push(scalar(x));
         cbilist[bis[row].id](static_cast<int>(args.size()));
-        const double r = m_xrc ? std::nan("") : static_cast<const double*>((*m_stak)->data)[0];
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        const double r = m_xrc ? std::nan("") : static_cast<const double*>((*mvm.m_stak)->data)[0];
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return r;
     }
     // The expression function applied to the same numbers.
@@ -207,13 +207,13 @@ TEST_F(KovaBi, SqrtOfExpAllocatesOneMatrix) {
     const int before = mo_cnt();
     m_push(x);
     cbilist[bis[m_findbuiltin("exp")].id](1);
-    mobjdf* e = *m_stak;
+    mobjdf* e = *mvm.m_stak;
     EXPECT_NE(e, x);
     cbilist[bis[m_findbuiltin("sqrt")].id](1);
-    EXPECT_EQ(*m_stak, e);  // written in place
+    EXPECT_EQ(*mvm.m_stak, e);  // written in place
     EXPECT_EQ(mo_cnt(), before + 1);
     EXPECT_DOUBLE_EQ(static_cast<double*>(e->data)[400], std::exp(2.0));
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     EXPECT_EQ(static_cast<double*>(x->data)[400], 4.0);
     x->refcount = 0;
     mo_freemat(x);
@@ -232,7 +232,7 @@ TEST_F(KovaBi, JOfAPointerCountsEveryCellAsAReference) {
     cbilist[bis[m_findbuiltin("J")].id](3);
     ASSERT_EQ(m_xrc, 0);
     EXPECT_EQ(t->refcount, before + 6);
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     EXPECT_EQ(t->refcount, before);
 }
 

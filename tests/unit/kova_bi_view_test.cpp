@@ -58,7 +58,7 @@ protected:
         if (m_xrc) {
             out = "E" + std::to_string(m_xrc);
         } else {
-            const mobjdf* r = *m_stak;
+            const mobjdf* r = *mvm.m_stak;
             const std::int64_t n = std::int64_t{r->rows} * r->cols;
             if (n == 0) out = "void";
             for (std::int64_t k = 0; k < n; ++k) {
@@ -68,8 +68,8 @@ protected:
                 out += (k ? " " : "") + std::string(x >= kKovaMisval ? "." : buf);
             }
         }
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return out;
     }
 };

@@ -33,7 +33,7 @@ protected:
         m_xrc = 0;
     }
     void end_kova() {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         kovastakinit(0);
         mo_reinit();
     }

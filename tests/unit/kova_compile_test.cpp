@@ -249,9 +249,9 @@ class KovaOptimise : public kovatest::KovaWorkspaceTest {
 protected:
     kovatest::words run(const kovatest::words& code, std::initializer_list<fixupdf> fixups) {
         for (std::int32_t w : code) mop_add(w);
-        for (const fixupdf& f : fixups) m_fixup->e[m_fixup->count++] = f;
+        for (const fixupdf& f : fixups) compws.m_fixup->e[compws.m_fixup->count++] = f;
         cc_optimize();
-        return kovatest::words(m_pgm->code, m_pgm->code + m_pgm->ncode);
+        return kovatest::words(compws.m_pgm->code, compws.m_pgm->code + compws.m_pgm->ncode);
     }
 };
 

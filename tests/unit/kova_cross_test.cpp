@@ -112,14 +112,14 @@ protected:
         mat out;
         if (rc) *rc = m_xrc;
         if (m_xrc == 0) {
-            const mobjdf* r = *m_stak;
+            const mobjdf* r = *mvm.m_stak;
             out.r = r->rows;
             out.c = r->cols;
             const auto* d = static_cast<const double*>(r->data);
             out.v.assign(d, d + static_cast<std::size_t>(r->rows) * r->cols);
         }
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return out;
     }
 };

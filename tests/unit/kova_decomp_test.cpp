@@ -154,7 +154,7 @@ protected:
         smpprocs_avail = 1;
     }
     void TearDown() override {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         for (mobjdf* m : held_) {
             m->refcount = 0;
             mo_freemat(m);
@@ -199,8 +199,8 @@ protected:
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
         const int rc = m_xrc;
-        if (!rc && flag) *flag = static_cast<const double*>((*m_stak)->data)[0];
-        clearstack(m_stakbase);
+        if (!rc && flag) *flag = static_cast<const double*>((*mvm.m_stak)->data)[0];
+        clearstack(mvm.m_stakbase);
         m_xrc = 0;
         return rc;
     }

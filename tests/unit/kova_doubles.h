@@ -193,8 +193,8 @@ inline void xeq_double(mobjdf* fcn, int /*nargs*/) {
         }
         switch (op) {
         case op_pop: m_popfree(); break;
-        case op_store: setslot(code[ip + 1], *m_stak); break;
-        case op_storepop: setslot(code[ip + 1], *m_stak); m_popfree(); break;
+        case op_store: setslot(code[ip + 1], *mvm.m_stak); break;
+        case op_storepop: setslot(code[ip + 1], *mvm.m_stak); m_popfree(); break;
         case op_load: m_push(slots[code[ip + 1]]); break;
         case op_ldlit: {
             double x;

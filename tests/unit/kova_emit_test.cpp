@@ -16,7 +16,7 @@ using kovatest::words;
 
 class KovaEmit : public kovatest::KovaWorkspaceTest {
 protected:
-    words emitted() const { return words(m_pgm->code, m_pgm->code + m_pgm->ncode); }
+    words emitted() const { return words(compws.m_pgm->code, compws.m_pgm->code + compws.m_pgm->ncode); }
     // Runs f; the message it abandoned with, or "" when it did not.
     template <class F>
     std::string failure(F f) {
@@ -44,9 +44,9 @@ TEST_F(KovaEmit, StringsTakeTheirWordsWithTheNul) {
 
 TEST_F(KovaEmit, DoublesStartOnEvenWordsAndAreShared) {
     for (int odd : {0, 1}) {
-        m_pgm->ncode = 0;
-        m_litpool->ndbl = 0;
-        m_fixup->count = 0;
+        compws.m_pgm->ncode = 0;
+        compws.m_litpool->ndbl = 0;
+        compws.m_fixup->count = 0;
         for (int k = 0; k < 4 + odd; ++k) mop_add(op_pop);
         mop_add(op_ldlit);
         fu_refdlit();
@@ -54,7 +54,7 @@ TEST_F(KovaEmit, DoublesStartOnEvenWordsAndAreShared) {
         mop_add(op_ldlit);
         fu_refdlit();
         const std::int32_t b = mop_add(m_litaddd(2.5));
-        const std::int32_t end = m_pgm->ncode;
+        const std::int32_t end = compws.m_pgm->ncode;
         insert_literals();
         const words w = emitted();
         const std::int32_t fill = odd ? 1 : 0;
@@ -72,12 +72,12 @@ TEST_F(KovaEmit, DoublesStartOnEvenWordsAndAreShared) {
 }
 
 TEST_F(KovaEmit, ProgramSizeLimitIsExact) {
-    for (std::int32_t k = 0; k < m_maxpgmsize; ++k) mop_add(op_pop);
-    EXPECT_EQ(m_pgm->ncode, m_maxpgmsize);
+    for (std::int32_t k = 0; k < compws.m_maxpgmsize; ++k) mop_add(op_pop);
+    EXPECT_EQ(compws.m_pgm->ncode, compws.m_maxpgmsize);
     EXPECT_EQ(failure([] { mop_add(op_pop); }), "program too long\n");
-    m_pgm->ncode = m_maxpgmsize - 1;
+    compws.m_pgm->ncode = compws.m_maxpgmsize - 1;
     EXPECT_EQ(failure([] { mop_sto("abcd", 4); }), "");
-    m_pgm->ncode = m_maxpgmsize - 1;
+    compws.m_pgm->ncode = compws.m_maxpgmsize - 1;
     EXPECT_EQ(failure([] { mop_sto("abcde", 5); }), "program too long\n");
 }
 
@@ -91,10 +91,10 @@ TEST_F(KovaEmit, TagLimitsAndResolution) {
     EXPECT_EQ(failure([t] { fu_settagadr(t); }), "abcdefg:  tag multiply defined\n");
     fu_fixtags();
     EXPECT_EQ(emitted()[1], 2);
-    EXPECT_EQ(m_fixup->e[0].kind, 1);
-    while (m_tagtab->count < kMaxTags) fu_crtag(nullptr);
+    EXPECT_EQ(compws.m_fixup->e[0].kind, 1);
+    while (compws.m_tagtab->count < kMaxTags) fu_crtag(nullptr);
     EXPECT_EQ(failure([] { fu_crtag(nullptr); }), "too many branch points\n");
-    m_fixup->count = kMaxFixups;
+    compws.m_fixup->count = kMaxFixups;
     EXPECT_EQ(failure([] { fu_refadr(); }), "fixup table full\n");
 }
 
@@ -121,23 +121,23 @@ TEST_F(KovaEmit, PppWithOneObjectAsBothOperands) {
     m_push(x);
     ASSERT_EQ(x->refcount, 3u);
     ppp(x);
-    EXPECT_EQ(m_stak, m_stakbase + 1);
-    EXPECT_EQ(*m_stak, x);
+    EXPECT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
+    EXPECT_EQ(*mvm.m_stak, x);
     EXPECT_EQ(x->refcount, 2u);
     // Result the top operand: its reference moves down.
     mobjdf* y = m_mkmat(m_tname, kElReal, 1, 1);
     m_push(y);
     ppp(y);
-    EXPECT_EQ(*m_stak, y);
+    EXPECT_EQ(*mvm.m_stak, y);
     EXPECT_EQ(y->refcount, 1u);
     EXPECT_EQ(x->refcount, 1u);
     // A new result replaces both.
     m_push(x);
     mobjdf* z = m_mkmat(m_tname, kElReal, 1, 1);
     qppp(z);
-    EXPECT_EQ(*m_stak, z);
+    EXPECT_EQ(*mvm.m_stak, z);
     EXPECT_EQ(z->refcount, 1u);
-    EXPECT_EQ(m_stak, m_stakbase + 1);
+    EXPECT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
 }
 
 // --- expression token buffer ------------------------------------------------

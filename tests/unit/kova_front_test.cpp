@@ -31,7 +31,7 @@ struct tok {
 std::vector<tok> tokens_of(const char* text) {
     m_token0(text);
     std::vector<tok> out;
-    while (m_gettok() != kTokEol) out.push_back({m_token, m_toknum});
+    while (m_gettok() != kTokEol) out.push_back({ktok.m_token, ktok.m_toknum});
     return out;
 }
 
@@ -81,13 +81,13 @@ TEST_F(KovaTokenEdges, LongWordsAreCutAndCommentsSpanLines) {
     const std::string longname(131, 'a');
     m_token0(longname.c_str());
     EXPECT_EQ(m_gettok(), kTokInvalid);
-    EXPECT_EQ(std::string(m_tokstr).size(), 130u);
+    EXPECT_EQ(std::string(ktok.m_tokstr).size(), 130u);
     EXPECT_EQ(m_gettok(), kTokName);
-    EXPECT_STREQ(m_tokstr, "a");
+    EXPECT_STREQ(ktok.m_tokstr, "a");
     // A comment runs on over the following line.
     m_token0("/* one\ntwo */ x");
     EXPECT_EQ(m_gettok(), kTokName);
-    EXPECT_STREQ(m_tokstr, "x");
+    EXPECT_STREQ(ktok.m_tokstr, "x");
     // A semicolon stands for the end of the line.
     m_token0(";");
     m_gettok();
@@ -182,12 +182,12 @@ TEST_F(KovaTypeTable, SharingEqualityAndTheLimit) {
 
 TEST_F(KovaTypeTable, StructureNamesAreStoredOnce) {
     const int a = mtyp_addstruct("pt", kOrgScalar, 0);
-    const int used = m_typtab->nameused;
+    const int used = compws.m_typtab->nameused;
     EXPECT_EQ(mtyp_addstruct("pt", kOrgScalar, 0), a);
     const int b = mtyp_addstruct("pt", kOrgMatrix, 0);  // another entry, the same name bytes
     EXPECT_NE(a, b);
-    EXPECT_EQ(m_typtab->t[a].name, m_typtab->t[b].name);
-    EXPECT_EQ(m_typtab->nameused, used);
+    EXPECT_EQ(compws.m_typtab->t[a].name, compws.m_typtab->t[b].name);
+    EXPECT_EQ(compws.m_typtab->nameused, used);
     EXPECT_TRUE(mtyp_isequal(a, b, false));
     EXPECT_FALSE(mtyp_isequal(a, mtyp_addstruct("pu", kOrgScalar, 0), false));
     EXPECT_STREQ(mtyp_sname(mtyp_add(kTyReal, kOrgScalar, 0)), "");
@@ -200,7 +200,7 @@ TEST_F(KovaTypeTable, StructureNamesAreStoredOnce) {
             }
         },
         kova_cc_abort);
-    EXPECT_LT(m_typtab->nameused, kTypNameArea);
+    EXPECT_LT(compws.m_typtab->nameused, kTypNameArea);
     EXPECT_NE(printed().find("no room to record more structure names"), std::string::npos);
 }
 

@@ -31,7 +31,7 @@ TEST_F(KovaIstmt, ExitCodes) {
     for (const c& k : cases) {
         EXPECT_EQ(run(k.src), k.rc) << k.src;
         EXPECT_EQ(find_istmt(), nullptr);  // run once and thrown away
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
     }
     EXPECT_EQ(printed(), "");
 }
@@ -39,15 +39,15 @@ TEST_F(KovaIstmt, ExitCodes) {
 TEST_F(KovaIstmt, BreakCleansTheStackToItsSavedTop) {
     mobjdf* held = m_mkglobalmat("held", kElReal, 1, 1);
     m_push(held);  // something below the statement's part of the stack
-    mobjdf** top = m_stak;
+    mobjdf** top = mvm.m_stak;
     m_xeq_hook = [](mobjdf*, int) {
         pushdbl(1);
         pushdbl(2);
         m_xrc = m_xrc_first = 1;
     };
     EXPECT_EQ(run("x"), 1);
-    EXPECT_EQ(m_stak, top);
-    EXPECT_EQ(*m_stak, held);
+    EXPECT_EQ(mvm.m_stak, top);
+    EXPECT_EQ(*mvm.m_stak, held);
     EXPECT_EQ(held->refcount, 2u);
 }
 

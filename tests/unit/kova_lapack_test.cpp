@@ -226,7 +226,7 @@ TEST_F(KovaLapack, BreakDuringLongCholesky) {
     EXPECT_EQ(d[1], 0.0);
     sigaction(SIGINT, &old, nullptr);
     stopflag_val = keepval;
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     mobjdf* B = mat(1, 1, {4});
     m_push(B);
     m_push(B);  // the argument's slot and one that keeps it

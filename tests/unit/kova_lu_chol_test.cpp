@@ -126,7 +126,7 @@ protected:
         m_xrc = 0;
         cbilist[bis[m_findbuiltin(name.c_str())].id](static_cast<int>(args.size()));
         EXPECT_EQ(m_xrc, 0) << name;
-        const mobjdf* top = *m_stak;
+        const mobjdf* top = *mvm.m_stak;
         return top->eltype == kElReal && top->rows == 1 && top->cols == 1 && top != args.back()
                    ? static_cast<const double*>(top->data)[0]
                    : -1;
@@ -154,7 +154,7 @@ TEST_F(KovaLinalgLuChol, AgreesWithNumpy) {
     ASSERT_EQ(cases.size(), 40u);
     for (const oracle_case& c : cases) {
         SCOPED_TRACE(c.name);
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         mobjdf* a = fixture(c);
         if (c.builtin == "_cholesky") {
             call(c.builtin, {a});

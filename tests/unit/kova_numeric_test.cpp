@@ -77,16 +77,16 @@ protected:
     // Calls the built-in name on args (pushed in order); the code it set.
     // On success the result stays on top of the stack.
     static int call(const char* name, const std::vector<mobjdf*>& args) {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         const int row = m_findbuiltin(name);
         EXPECT_GE(row, 0) << name;
         m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[row].id](static_cast<int>(args.size()));
-        m_xeqerrid = nullptr;
+        mvm.m_xeqerrid = nullptr;
         return m_xrc;
     }
-    static const mobjdf* top() { return *m_stak; }
+    static const mobjdf* top() { return *mvm.m_stak; }
     static vec values(const mobjdf* m) {
         const double* d = static_cast<const double*>(m->data);
         return vec(d, d + static_cast<std::int64_t>(m->rows) * m->cols * (m->eltype == kElComplex ? 2 : 1));
@@ -121,20 +121,20 @@ ghkrun ghk(const vec& x, const vec& V, const vec& opts, int* rc = nullptr) {
     ghkrun r;
     if (rc) *rc = m_xrc;
     if (m_xrc) {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         return r;
     }
-    auto* const* el = static_cast<mobjdf* const*>((*m_stak)->data);
+    auto* const* el = static_cast<mobjdf* const*>((*mvm.m_stak)->data);
     const double* res = static_cast<const double*>(el[0]->data);
     r.p = res[0];
     r.draws = res[1];
-    if ((*m_stak)->cols >= 6) {
+    if ((*mvm.m_stak)->cols >= 6) {
         const double* p = static_cast<const double*>(el[2]->data);
         const double* dp = static_cast<const double*>(el[4]->data);
         r.grad.assign(d, 0.0);
         for (int k = 0; k < d; ++k) r.grad[static_cast<int>(p[k]) - 1] = dp[k];
     }
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     return r;
 }
 
@@ -214,7 +214,7 @@ TEST_F(KovaNumeric, GhkDerivativesAreThoseOfTheSimulation) {
     const vec Lr = elem(1), dp = elem(4), dL = elem(5);
     for (int k = 0; k < d * d; ++k) EXPECT_NEAR(Lr[k], L[k], 1e-14);
     ASSERT_EQ(dL.size(), 6u);
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     const double h = 1e-6;
     for (int k = 0; k < d; ++k) {
         vec up = x, dn = x;
@@ -287,7 +287,7 @@ TEST_F(KovaNumeric, FftAgreesWithNumpy) {
             ASSERT_EQ(call(name, {zm}), 0);
             const vec got = values(zm);
             for (int k = 0; k < 2 * n; ++k) EXPECT_NEAR(got[k], want[k], 1e-12 * S) << name << " n=" << n << " at " << k;
-            clearstack(m_stakbase);
+            clearstack(mvm.m_stakbase);
             mo_freemat(zm);
         }
     }
@@ -353,7 +353,7 @@ TEST_F(KovaNumeric, OwnSvdAgreesWithNumpy) {
                     EXPECT_NEAR(uu, i == j, 1e-13);
                 }
             }
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         for (mobjdf* o : {U, sv, V}) mo_freemat(o);
     }
 }

@@ -133,7 +133,7 @@ protected:
         m_xrc = 0;
         for (mobjdf* m : operands) m_push(m);
         handler();
-        return *m_stak;
+        return *mvm.m_stak;
     }
 };
 
@@ -168,7 +168,7 @@ TEST_F(KovaOps, ResultReusesAnOperandOnlyTheStackHolds) {
 }
 
 TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
-    mobjdf** top = m_stak;
+    mobjdf** top = mvm.m_stak;
     const struct {
         void (*h)();
         int code;
@@ -179,9 +179,9 @@ TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
         apply(c.h, {a, b});
         EXPECT_EQ(m_xrc, c.code);
         if (c.code) {
-            EXPECT_EQ(m_stak, top + 2);
-            EXPECT_EQ(m_stak[-1], a);
-            EXPECT_EQ(m_stak[0], b);
+            EXPECT_EQ(mvm.m_stak, top + 2);
+            EXPECT_EQ(mvm.m_stak[-1], a);
+            EXPECT_EQ(mvm.m_stak[0], b);
         }
         clearstack(top);
     }
@@ -191,7 +191,7 @@ TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
         EXPECT_EQ(m_xrc, 3251);
         clearstack(top);
     }
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 TEST_F(KovaOps, StringJoinAndRepetitionLimits) {
@@ -203,7 +203,7 @@ TEST_F(KovaOps, StringJoinAndRepetitionLimits) {
     // Repetition counts whose product passes 2^31 are refused, never wrapped.
     apply(opcmult, {str({"abc"}, 1, 1), real({1e9}, 1, 1)});
     EXPECT_EQ(m_xrc, 3492);
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     r = apply(opcmult, {real({-1, 0, 2.9}, 1, 3), str({"ab"}, 1, 1)});
     ASSERT_EQ(m_xrc, 0);
     EXPECT_EQ(static_cast<mstrdf**>(r->data)[0], nullptr);
@@ -338,7 +338,7 @@ protected:
         if (m_xrc) {
             out = "E" + std::to_string(m_xrc);
         } else {
-            const mobjdf* r = *m_stak;
+            const mobjdf* r = *mvm.m_stak;
             const std::int64_t n = static_cast<std::int64_t>(r->rows) * r->cols;
             for (std::int64_t k = 0; k < n; ++k) {
                 if (k) out += " ";
@@ -351,8 +351,8 @@ protected:
                 }
             }
         }
-        clearstack(m_stakbase);
-        m_xeqerrid = nullptr;
+        clearstack(mvm.m_stakbase);
+        mvm.m_xeqerrid = nullptr;
         return out;
     }
 };
@@ -393,9 +393,9 @@ TEST_F(KovaOpsView, EveryOperatorReadsRealAndStringViews) {
             // view with an array goes through the view kernels.
             m_push(view(kElReal, 1));
             optrans();
-            mobjdf* t = *m_stak;
+            mobjdf* t = *mvm.m_stak;
             t->refcount += 1;
-            clearstack(m_stakbase);
+            clearstack(mvm.m_stakbase);
             t->refcount -= 1;
             EXPECT_EQ(run(opmult, t, operand(c.right)), c.want) << c.what;
             EXPECT_EQ(run(opmult, view(kElReal, 1), operand(c.right)), "E3200") << "x * c";

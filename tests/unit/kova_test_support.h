@@ -44,7 +44,7 @@ protected:
         m_xrc = 0;
     }
     void TearDown() override {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         kovastakinit(0);
         mo_reinit();
         DatasetTest::TearDown();
@@ -82,7 +82,7 @@ protected:
         m_xrc = m_xrc_first = 0;
     }
     void TearDown() override {
-        clearstack(m_stakbase);
+        clearstack(mvm.m_stakbase);
         while (mobjdf* f = mo_nextfcn(nullptr)) mo_free_force(f);
         while (mobjdf* m = mo_nextmat(nullptr)) mo_free_force(m);
         kova_xeq_depth = 0;

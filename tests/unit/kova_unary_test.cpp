@@ -41,7 +41,7 @@ protected:
         m_xrc = 0;
         m_push(obj);
         handler();
-        return *m_stak;
+        return *mvm.m_stak;
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(KovaUnary, TypeErrorsLeaveTheStack) {
         mobjdf* top = apply(k.h, k.obj);
         EXPECT_EQ(m_xrc, k.rc);
         EXPECT_EQ(top, k.obj);
-        *m_stak-- = nullptr;
+        *mvm.m_stak-- = nullptr;
         k.obj->refcount -= 1;
     }
     mobjdf* n = real({3}, 1, 1);

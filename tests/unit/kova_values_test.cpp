@@ -408,7 +408,7 @@ TEST_F(KovaStructVm, StructLocalsAndMembers) {
     for (const auto& c : cases) {
         const words local = cat({{146}, str("q")});
         mobjdf* f = fcn(cat({local, c.body}));
-        m_stak = m_stakbase;
+        mvm.m_stak = mvm.m_stakbase;
         m_push(s);
         m_rt = m_rtdf{};
         m_rt.level = 0;
@@ -419,7 +419,7 @@ TEST_F(KovaStructVm, StructLocalsAndMembers) {
             EXPECT_EQ(m_xrc_first, c.code);
         } else {
             ASSERT_EQ(m_xrc, 0) << m_xrc_first;
-            EXPECT_EQ(D(*m_stak)[0], c.expect);
+            EXPECT_EQ(D(*mvm.m_stak)[0], c.expect);
             m_popfree();
         }
         mo_free(f);

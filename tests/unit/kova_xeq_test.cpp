@@ -17,9 +17,9 @@ namespace {
 // A test handler for opcode 138: pushes the function named by the
 // instruction's string, as the prologue's look-up will.
 void findf_double() {
-    const char* name = reinterpret_cast<const char*>(m_ops + m_rt.ip + 5);
+    const char* name = reinterpret_cast<const char*>(mvm.m_ops + m_rt.ip + 5);
     mobjdf* f = mo_findfcn(name, nullptr);
-    m_rt.ip += m_lofmop(m_ops + m_rt.ip) - 1;
+    m_rt.ip += m_lofmop(mvm.m_ops + m_rt.ip) - 1;
     if (!f) {
         m_xrc = 3499;
         return;
@@ -29,12 +29,12 @@ void findf_double() {
 
 // A built-in that wants a matrix: "rows()" with 3102 for a function.
 void bi_rowsish(int) {
-    m_xeqerrid = "rows()";
-    if (mo_isfcn(*m_stak)) {
+    mvm.m_xeqerrid = "rows()";
+    if (mo_isfcn(*mvm.m_stak)) {
         m_xrc = 3102;
         return;
     }
-    const double r = (*m_stak)->rows;
+    const double r = (*mvm.m_stak)->rows;
     popoff(1);
     pushdbl(r);
 }
@@ -42,14 +42,14 @@ void bi_rowsish(int) {
 // A same-shape transform of its second argument (doubles each element),
 // the first argument ignored: two in, one out.
 void bi_twice(int) {
-    m_xeqerrid = "twice()";
+    mvm.m_xeqerrid = "twice()";
     mobjdf* t = m_mkmat(m_tname, kElReal, 0, 0);
-    if (!t || cpymat(t, *m_stak, true)) return;
+    if (!t || cpymat(t, *mvm.m_stak, true)) return;
     auto* d = static_cast<double*>(t->data);
     for (std::int64_t k = 0; k < std::int64_t{t->rows} * t->cols; ++k) d[k] *= 2;
     popoff(2);
     m_push(t);
-    m_xeqerrid = nullptr;
+    mvm.m_xeqerrid = nullptr;
 }
 
 constexpr int kRowsId = 300;
@@ -137,7 +137,7 @@ TEST_F(KovaVmTest, TracebackNamesTheBuiltinEachFunctionAndTheStatement) {
         if (c.debug) out = out.substr(out.find("execution begins..\n") + 19);
         EXPECT_EQ(out, coded("rows()", 3102, "function found where matrix required") + c.fline + c.sline);
         mo_freefcn(mo_findfcn("f", nullptr));
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
     }
 }
 
@@ -203,8 +203,8 @@ TEST_F(KovaVmTest, ArgumentCountsAreChecked) {
     pushdbl(6);
     call(g, 2);
     ASSERT_EQ(m_xrc, 0);
-    ASSERT_EQ(m_stak, m_stakbase + 1);
-    EXPECT_EQ(*static_cast<double*>((*m_stak)->data), 5);
+    ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
+    EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), 5);
 }
 
 TEST_F(KovaVmTest, OmittedOptionalScalarsAreMissingAndEmpty) {
@@ -215,20 +215,20 @@ TEST_F(KovaVmTest, OmittedOptionalScalarsAreMissingAndEmpty) {
     pushdbl(1);
     call(gb, 1);
     ASSERT_EQ(m_xrc, 0);
-    EXPECT_EQ((*m_stak)->eltype, kElReal);
-    EXPECT_TRUE(kova_ismissing(*static_cast<double*>((*m_stak)->data)));
+    EXPECT_EQ((*mvm.m_stak)->eltype, kElReal);
+    EXPECT_TRUE(kova_ismissing(*static_cast<double*>((*mvm.m_stak)->data)));
     m_popfree();
     pushdbl(1);
     call(gc, 1);
     ASSERT_EQ(m_xrc, 0);
-    EXPECT_EQ((*m_stak)->eltype, kElString);
-    EXPECT_STREQ(mstr_text(*static_cast<mstrdf**>((*m_stak)->data)), "");
+    EXPECT_EQ((*mvm.m_stak)->eltype, kElString);
+    EXPECT_STREQ(mstr_text(*static_cast<mstrdf**>((*mvm.m_stak)->data)), "");
     m_popfree();
     // Given: the argument itself is used, no default made.
     pushdbl(1);
     pushdbl(8);
     call(gb, 2);
-    EXPECT_EQ(*static_cast<double*>((*m_stak)->data), 8);
+    EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), 8);
 }
 
 TEST_F(KovaVmTest, ReturnedLocalBecomesTheCallersTemporary) {
@@ -236,7 +236,7 @@ TEST_F(KovaVmTest, ReturnedLocalBecomesTheCallersTemporary) {
     const int before = mo_cnt();
     call(g, 0);
     ASSERT_EQ(m_xrc, 0);
-    mobjdf* r = *m_stak;
+    mobjdf* r = *mvm.m_stak;
     EXPECT_STREQ(r->name, "");
     EXPECT_EQ(r->level, 0);
     EXPECT_EQ(r->refcount, 1u);
@@ -269,11 +269,11 @@ TEST_F(KovaVmTest, CountersAndStoresChangeTheVariableInPlace) {
         call(g, 1);
         EXPECT_EQ(m_xrc_first, c.rc);
         if (c.rc == 0) {
-            EXPECT_EQ(*m_stak, x);  // the variable itself comes back
+            EXPECT_EQ(*mvm.m_stak, x);  // the variable itself comes back
             EXPECT_EQ(*static_cast<double*>(x->data), c.x);
             m_popfree();
         }
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
         EXPECT_EQ(x->refcount, 1u);  // only its name holds it again
         mo_freemat_force(x);
         mo_freefcn(g);
@@ -283,7 +283,7 @@ TEST_F(KovaVmTest, CountersAndStoresChangeTheVariableInPlace) {
     pushdbl(5);
     call(g, 1);
     ASSERT_EQ(m_xrc, 0);
-    EXPECT_EQ(*static_cast<double*>((*m_stak)->data), 5);
+    EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), 5);
     printed();
 }
 
@@ -321,7 +321,7 @@ TEST_F(KovaVmTest, ExitEndsTheStatementSilently) {
         if (c.rc != 3300) {
             EXPECT_EQ(printed(), "");
         }
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
     }
     printed();
 }
@@ -351,11 +351,11 @@ TEST_F(KovaVmTest, ConditionTest) {
         call(g, 1);
         EXPECT_EQ(m_xrc_first, c.rc);
         if (c.rc == 0) {
-            ASSERT_EQ(m_stak, m_stakbase + 1);
-            EXPECT_EQ(*static_cast<double*>((*m_stak)->data), c.result);
+            ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
+            EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), c.result);
             m_popfree();
         }
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
     }
     printed();
 }
@@ -374,11 +374,11 @@ TEST_F(KovaVmTest, PointersAndStoresThroughThem) {
     // A store through a pointer to a variable changes the variable.
     mobjdf* g = fcn("g", {80, op_load, 0, 113, 112, 118, op_pop, op_load, 0, op_return});
     pushdbl(5);
-    mobjdf* x = *m_stak;
+    mobjdf* x = *mvm.m_stak;
     x->refcount += 1;  // the caller's variable
     call(g, 1);
     ASSERT_EQ(m_xrc, 0);
-    EXPECT_EQ(*m_stak, x);
+    EXPECT_EQ(*mvm.m_stak, x);
     EXPECT_EQ(*static_cast<double*>(x->data), 1);
     m_popfree();
     mo_release(x);
@@ -436,15 +436,15 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
     mobjdf* filler = m_mkmat(m_tname, kElReal, 0, 0);
     filler->refcount = 1;
-    while (m_stak + 1 < m_staktop) m_push(filler);
-    EXPECT_EQ(m_stak - m_stakbase, 65535);
+    while (mvm.m_stak + 1 < mvm.m_staktop) m_push(filler);
+    EXPECT_EQ(mvm.m_stak - mvm.m_stakbase, 65535);
     const int before = mo_cnt();
-    mobjdf** top = m_stak;
+    mobjdf** top = mvm.m_stak;
     pushdbl(1);
     EXPECT_EQ(m_xrc, 3998);
-    EXPECT_EQ(m_stak, top);
+    EXPECT_EQ(mvm.m_stak, top);
     EXPECT_EQ(mo_cnt(), before);
-    clearstack(m_stakbase);
+    clearstack(mvm.m_stakbase);
     mo_release(filler);
 }
 
@@ -468,7 +468,7 @@ TEST_F(KovaVmTest, BreakEndsWithOneAndNoMessage) {
         EXPECT_EQ(m_xrc, 1);
         EXPECT_EQ(m_xrc_first, 1);
         EXPECT_EQ(printed(), "");
-        EXPECT_EQ(m_stak, m_stakbase);
+        EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
         mo_freefcn(f);
     }
 }
@@ -479,7 +479,7 @@ TEST_F(KovaVmTest, RunawayRecursionIsAStackOverflow) {
     const int rc = run(cat({find("rec"), {80, op_call, 0, 1, op_pop, op_stop}}));
     EXPECT_EQ(rc, 3998);
     EXPECT_EQ(firstline(printed()), coded("rec()", 3998, "stack overflow"));
-    EXPECT_EQ(m_stak, m_stakbase);
+    EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
 }
 
 TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
@@ -492,10 +492,10 @@ TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
     void* block = v->data;
     cbilist[kTwiceId](2);
     ASSERT_EQ(m_xrc, 0);
-    ASSERT_EQ(m_stak, m_stakbase + 1);
-    EXPECT_EQ((*m_stak)->data, block);
-    EXPECT_EQ(static_cast<double*>((*m_stak)->data)[1], 8);
-    EXPECT_EQ(m_xeqerrid, nullptr);
+    ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
+    EXPECT_EQ((*mvm.m_stak)->data, block);
+    EXPECT_EQ(static_cast<double*>((*mvm.m_stak)->data)[1], 8);
+    EXPECT_EQ(mvm.m_xeqerrid, nullptr);
     m_popfree();
     // A variable argument is copied and left unchanged.
     mobjdf* x = m_mkmat("x", kElReal, 1, 2);
@@ -504,21 +504,21 @@ TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
     m_push(x);
     cbilist[kTwiceId](2);
     ASSERT_EQ(m_xrc, 0);
-    EXPECT_NE((*m_stak)->data, x->data);
+    EXPECT_NE((*mvm.m_stak)->data, x->data);
     EXPECT_EQ(static_cast<double*>(x->data)[0], 5);
-    EXPECT_EQ(static_cast<double*>((*m_stak)->data)[0], 10);
+    EXPECT_EQ(static_cast<double*>((*mvm.m_stak)->data)[0], 10);
     m_popfree();
     // A failing built-in leaves its arguments and its name.
     fcn("f", {op_stop});
     m_push(mo_findfcn("f", nullptr));
-    mobjdf** top = m_stak;
+    mobjdf** top = mvm.m_stak;
     cbilist[kRowsId](1);
     EXPECT_EQ(m_xrc, 3102);
-    EXPECT_EQ(m_stak, top);
-    EXPECT_STREQ(m_xeqerrid, "rows()");
+    EXPECT_EQ(mvm.m_stak, top);
+    EXPECT_STREQ(mvm.m_xeqerrid, "rows()");
     m_xrc = 0;
-    m_xeqerrid = nullptr;
-    clearstack(m_stakbase);
+    mvm.m_xeqerrid = nullptr;
+    clearstack(mvm.m_stakbase);
     mo_freemat_force(x);
 }
 
