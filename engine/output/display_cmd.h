@@ -8,9 +8,6 @@ namespace talvo {
 
 class builtin_binder;
 
-// Markup mode of display's text: 0 plain (braces shown as such), 1 markup in
-// the colour of the current output level, 2 markup without setting a colour.
-extern unsigned char tmclmode;
 // The di_g setting: di_g runs display when it is on.
 extern unsigned char talvo_di_g;
 

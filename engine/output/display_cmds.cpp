@@ -31,10 +31,13 @@
 
 namespace talvo {
 
-unsigned char tmclmode = 2;
 unsigned char talvo_di_g = 0;
 
 namespace {
+
+// Markup mode of display's text: 0 plain (braces shown as such), 1 markup in
+// the colour of the current output level, 2 markup without setting a colour.
+unsigned char tmclmode = 2;
 
 constexpr const char* kDefaultFmt = "%10.0g";
 constexpr int kMaxArg = 400;

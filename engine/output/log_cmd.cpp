@@ -37,8 +37,6 @@ std::int32_t cmdlog_fd = 0;
 unsigned char cmdlog_on = 0;
 char cmdlog_finame[500] = "";
 unsigned char cmdlognoerr = 1;
-char eolchar[3] = "\n";
-int szeolchar = 1;
 int talvo_log_default = 2;
 
 namespace {

@@ -30,8 +30,8 @@ extern char cmdlog_finame[500];
 extern unsigned char cmdlognoerr;  // 1 while writes succeed
 
 // The line end written after each line of a text file (a line feed).
-extern char eolchar[3];
-extern int szeolchar;
+inline constexpr char eolchar[3] = "\n";
+inline constexpr int szeolchar = 1;
 
 // The default log type (set logtype): 1 text, anything else markup.
 extern int talvo_log_default;

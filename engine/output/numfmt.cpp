@@ -27,9 +27,10 @@ namespace talvo {
 
 unsigned char talvo_dpc = 0;
 
-char retdotbuf[8] = ".";
-
 namespace {
+
+// The text of the last missing value formatted by mvprform.
+char retdotbuf[8] = ".";
 
 constexpr double kMisval = 0x1p1023;  // "." : the smallest missing value
 constexpr int kMaxWork = 26;           // the widest text the digit rules build

@@ -30,9 +30,6 @@ private:
 
 struct vallabdf;  // a value-label table
 
-// The text of the last missing value formatted by mvprform: ".", ".a" ... ".z",
-// with "_" appended for a value between two codes.
-extern char retdotbuf[8];
 // Positive zero.
 inline constexpr double double0 = 0.0;
 
@@ -116,7 +113,8 @@ char* strfmt(const char* fmt, char* dest, int mode);
 int strfmtwid(const char* fmt);
 // outbuf holding as many blanks as the format's width (9 when invalid).
 char* blanksoffmt(const char* fmt);
-// The text of the missing value z, in retdotbuf.
+// The text of the missing value z (".", ".a" ... ".z", with "_" appended for
+// a value between two codes), in a buffer the next call overwrites.
 const char* mvprform(double z);
 // The format to show a variable with when reqfmt was asked for: for an "f"
 // or "g" request the variable format's width with the requested decimals,

@@ -11,8 +11,6 @@
 
 namespace talvo {
 
-int p2c1def = 1, p2c2def = 31, p2ccdef = 35, p2ridef = 0, p2iodef = 2;
-
 namespace {
 
 // ---- paragraph filling ----
@@ -645,14 +643,18 @@ int tmld_p2colset(tmlcursor* c, int) {
     return 0;
 }
 
-int tmld_p2colreset(tmlcursor* c, int) {
-    if (tmlgeteol(c)) return 1;
-    tmldf* s = c->s;
+void tml_p2col_defaults(tmldf* s) {
     s->p2c1 = p2c1def;
     s->p2c2 = p2c2def;
     s->p2cc = p2ccdef;
     s->p2ri = p2ridef;
     s->p2io = p2iodef;
+}
+
+int tmld_p2colreset(tmlcursor* c, int) {
+    if (tmlgeteol(c)) return 1;
+    tmldf* s = c->s;
+    tml_p2col_defaults(s);
     return 0;
 }
 

@@ -15,7 +15,9 @@ constexpr char tml_hardspace = 19;
 
 // Default column settings of "p2col" (first column, second column,
 // continuation column, right indent, indent offset).
-extern int p2c1def, p2c2def, p2ccdef, p2ridef, p2iodef;
+inline constexpr int p2c1def = 1, p2c2def = 31, p2ccdef = 35, p2ridef = 0, p2iodef = 2;
+// Puts the stream's column settings back to those defaults.
+void tml_p2col_defaults(tmldf* s);
 
 // ---- paragraph filling ----
 

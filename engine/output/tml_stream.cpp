@@ -647,11 +647,7 @@ void tmlreinitialize(tmldf* s) {
     s->wordlen = 0;
     s->linkinword = 0;
     s->bindon = 0;
-    s->p2c1 = p2c1def;
-    s->p2c2 = p2c2def;
-    s->p2cc = p2ccdef;
-    s->p2ri = p2ridef;
-    s->p2io = p2iodef;
+    tml_p2col_defaults(s);
     s->wordstat = 1;
     s->blanks = 2;
     s->blankattr = tmlcol_text;
