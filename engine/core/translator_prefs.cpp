@@ -141,10 +141,10 @@ void transmap_load() {
     for (int i = 0; i < kMapEntries; ++i) {
         char sec[16], b[512];
         std::snprintf(sec, sizeof sec, "trmap%d", i);
-        pref_load_flag(sec, "inuse", &trmap[i].inuse);
-        if (!trmap[i].inuse) continue;
-        if (const char* v = pref_value(sec, "from", b, sizeof b); v && *v) stccpy(trmap[i].from, v, sizeof trmap[i].from);
-        if (const char* v = pref_value(sec, "to", b, sizeof b); v && *v) stccpy(trmap[i].to, v, sizeof trmap[i].to);
+        pref_load_flag(sec, "inuse", &trsettings.trmap[i].inuse);
+        if (!trsettings.trmap[i].inuse) continue;
+        if (const char* v = pref_value(sec, "from", b, sizeof b); v && *v) stccpy(trsettings.trmap[i].from, v, sizeof trsettings.trmap[i].from);
+        if (const char* v = pref_value(sec, "to", b, sizeof b); v && *v) stccpy(trsettings.trmap[i].to, v, sizeof trsettings.trmap[i].to);
     }
 }
 
@@ -152,10 +152,10 @@ void transmap_save() {
     for (int i = 0; i < kMapEntries; ++i) {
         char sec[16];
         std::snprintf(sec, sizeof sec, "trmap%d", i);
-        pref_save_int(sec, "inuse", trmap[i].inuse);
-        if (!trmap[i].inuse) continue;
-        pref_save_text(sec, "from", trmap[i].from);
-        pref_save_text(sec, "to", trmap[i].to);
+        pref_save_int(sec, "inuse", trsettings.trmap[i].inuse);
+        if (!trsettings.trmap[i].inuse) continue;
+        pref_save_text(sec, "from", trsettings.trmap[i].from);
+        pref_save_text(sec, "to", trsettings.trmap[i].to);
     }
 }
 
@@ -163,7 +163,7 @@ void printer_load() {
     for (int i = 0; i < kPrinters; ++i) {
         char sec[16], b[512];
         std::snprintf(sec, sizeof sec, "printer%d", i);
-        printerdf& p = printers[i];
+        printerdf& p = trsettings.printers[i];
         pref_load_flag(sec, "inuse", &p.inuse);
         if (!p.inuse) continue;
         if (const char* v = pref_value(sec, "name", b, sizeof b); v && *v) stccpy(p.name, v, sizeof p.name);
@@ -177,7 +177,7 @@ void printer_save() {
     for (int i = 0; i < kPrinters; ++i) {
         char sec[16];
         std::snprintf(sec, sizeof sec, "printer%d", i);
-        const printerdf& p = printers[i];
+        const printerdf& p = trsettings.printers[i];
         pref_save_int(sec, "inuse", p.inuse);
         if (!p.inuse) continue;
         pref_save_text(sec, "name", p.name);
@@ -191,21 +191,21 @@ void translator_prefs_init() { translators_init(); }
 void translator_prefs_load() {
     printer_load();
     transmap_load();
-    translator_load_tmcl2ps(&trtmcl2ps, "trtmcl2ps");
-    translator_load_txt2ps(&trtxt2ps, "trtxt2ps");
-    translator_load_txt2ps(&trlog2ps, "trlog2ps");
-    translator_load_tmcl2txt(&trtmcl2txt, "trtmcl2txt");
-    translator_load_tmcl2txt(&trtmcl2log, "trtmcl2log");
+    translator_load_tmcl2ps(&trsettings.trtmcl2ps, "trtmcl2ps");
+    translator_load_txt2ps(&trsettings.trtxt2ps, "trtxt2ps");
+    translator_load_txt2ps(&trsettings.trlog2ps, "trlog2ps");
+    translator_load_tmcl2txt(&trsettings.trtmcl2txt, "trtmcl2txt");
+    translator_load_tmcl2txt(&trsettings.trtmcl2log, "trtmcl2log");
 }
 
 void translator_prefs_save() {
     printer_save();
     transmap_save();
-    translator_save_tmcl2ps(&trtmcl2ps, "trtmcl2ps");
-    translator_save_txt2ps(&trtxt2ps, "trtxt2ps");
-    translator_save_txt2ps(&trlog2ps, "trlog2ps");
-    translator_save_tmcl2txt(&trtmcl2txt, "trtmcl2txt");
-    translator_save_tmcl2txt(&trtmcl2log, "trtmcl2log");
+    translator_save_tmcl2ps(&trsettings.trtmcl2ps, "trtmcl2ps");
+    translator_save_txt2ps(&trsettings.trtxt2ps, "trtxt2ps");
+    translator_save_txt2ps(&trsettings.trlog2ps, "trlog2ps");
+    translator_save_tmcl2txt(&trsettings.trtmcl2txt, "trtmcl2txt");
+    translator_save_tmcl2txt(&trsettings.trtmcl2log, "trtmcl2log");
 }
 
 }  // namespace talvo

@@ -39,7 +39,7 @@ int query() {
     const std::string name = gettok(prsestd);
     if (const int rc = vereol(1); rc != 0) return rc;
     if (!name.empty()) {
-        for (const auto& p : printers) {
+        for (const auto& p : trsettings.printers) {
             if (p.inuse && name == p.name) {
                 retval_clear();
                 heading();
@@ -52,10 +52,10 @@ int query() {
         return errmsgline("printer " + name + " not found", 111);
     }
     bool any = false;
-    for (const auto& p : printers) any = any || p.inuse;
+    for (const auto& p : trsettings.printers) any = any || p.inuse;
     if (!any) return errtext("no printer defined\n", 111);
     heading();
-    for (const auto& p : printers)
+    for (const auto& p : trsettings.printers)
         if (p.inuse) prow(p);
     return 0;
 }
@@ -66,7 +66,7 @@ int define() {
     const std::string fmt = gettok(prsestd);
     if (fmt.empty()) {
         if (const int rc = vereol(1); rc != 0) return rc;
-        for (auto& p : printers) {
+        for (auto& p : trsettings.printers) {
             if (p.inuse && name == p.name) {
                 p.inuse = 0;
                 break;
@@ -82,7 +82,7 @@ int define() {
     if (command.find('@') == std::string::npos) return errtext("\"@\" required in specifing print command\n", 198);
     if (const int rc = vereol(1); rc != 0) return rc;
     if (name.size() > 32 || command.size() > 245) return error(198);
-    for (auto& p : printers) {
+    for (auto& p : trsettings.printers) {
         if (!p.inuse || name == p.name) {
             p.inuse = 1;
             stccpy(p.name, name.c_str(), sizeof p.name);

@@ -316,7 +316,7 @@ int translate_cmd() {
     default: rc = errtext("translator " + name + " not found\n", 111); break;
     case tr_tmcl2txt:
     case tr_tmcl2log: {
-        trtextdf copy = code == tr_tmcl2txt ? trtmcl2txt : trtmcl2log;
+        trtextdf copy = code == tr_tmcl2txt ? trsettings.trtmcl2txt : trsettings.trtmcl2log;
         rc = tr_2text_getopt(copy);
         if (rc == 0) rc = tr_2text(infd, out, flags, copy, code, sel);
         break;
@@ -324,12 +324,12 @@ int translate_cmd() {
     case tr_tmcl2ps:
     case tr_log2ps:
     case tr_txt2ps: {
-        trpsdf copy = code == tr_tmcl2ps ? trtmcl2ps.ps : code == tr_log2ps ? trlog2ps : trtxt2ps;
-        std::int32_t scheme = trtmcl2ps.scheme;
+        trpsdf copy = code == tr_tmcl2ps ? trsettings.trtmcl2ps.ps : code == tr_log2ps ? trsettings.trlog2ps : trsettings.trtxt2ps;
+        std::int32_t scheme = trsettings.trtmcl2ps.scheme;
         rc = tr_2ps_getopt(copy, code, &scheme);
         if (rc == 0) {
             if (code == tr_tmcl2ps)
-                for (int i = 0; i < kPens; ++i) copy.pens[i] = trtmcl2ps.schemes[scheme][i];
+                for (int i = 0; i < kPens; ++i) copy.pens[i] = trsettings.trtmcl2ps.schemes[scheme][i];
             rc = tr_2ps(infd, out, flags, copy, code, sel);
         }
         break;

@@ -450,11 +450,11 @@ int tr_query() {
     const int code = named(name, &rc, true);
     if (rc != 0) return rc;
     switch (code) {
-    case tr_tmcl2txt: return query_text(trtmcl2txt);
-    case tr_tmcl2log: return query_text(trtmcl2log);
-    case tr_tmcl2ps: return query_ps(trtmcl2ps.ps, &trtmcl2ps);
-    case tr_log2ps: return query_ps(trlog2ps, nullptr);
-    case tr_txt2ps: return query_ps(trtxt2ps, nullptr);
+    case tr_tmcl2txt: return query_text(trsettings.trtmcl2txt);
+    case tr_tmcl2log: return query_text(trsettings.trtmcl2log);
+    case tr_tmcl2ps: return query_ps(trsettings.trtmcl2ps.ps, &trsettings.trtmcl2ps);
+    case tr_log2ps: return query_ps(trsettings.trlog2ps, nullptr);
+    case tr_txt2ps: return query_ps(trsettings.trtxt2ps, nullptr);
     default: return query_graph(code == tr_gph2eps || code == tr_Graph2eps);
     }
 }
@@ -467,11 +467,11 @@ int tr_set() {
     const std::string s = gettok(prsestd);
     if (s.empty()) return error(198);
     switch (code) {
-    case tr_tmcl2txt: return set_textrec(trtmcl2txt, s);
-    case tr_tmcl2log: return set_textrec(trtmcl2log, s);
-    case tr_tmcl2ps: return set_psrec(trtmcl2ps.ps, &trtmcl2ps, s);
-    case tr_log2ps: return set_psrec(trlog2ps, nullptr, s);
-    case tr_txt2ps: return set_psrec(trtxt2ps, nullptr, s);
+    case tr_tmcl2txt: return set_textrec(trsettings.trtmcl2txt, s);
+    case tr_tmcl2log: return set_textrec(trsettings.trtmcl2log, s);
+    case tr_tmcl2ps: return set_psrec(trsettings.trtmcl2ps.ps, &trsettings.trtmcl2ps, s);
+    case tr_log2ps: return set_psrec(trsettings.trlog2ps, nullptr, s);
+    case tr_txt2ps: return set_psrec(trsettings.trtxt2ps, nullptr, s);
     default: return set_graphrec(code == tr_gph2eps || code == tr_Graph2eps, s);
     }
 }
@@ -482,11 +482,11 @@ int tr_reset() {
     const int code = named(name, &rc, true);
     if (rc != 0) return rc;
     switch (code) {
-    case tr_tmcl2txt: translator_reset_tmcl2txt(&trtmcl2txt); return 0;
-    case tr_tmcl2log: translator_reset_tmcl2log(&trtmcl2log); return 0;
-    case tr_tmcl2ps: translator_reset_tmcl2ps(&trtmcl2ps); return 0;
-    case tr_log2ps: translator_reset_log2ps(&trlog2ps); return 0;
-    case tr_txt2ps: translator_reset_txt2ps(&trtxt2ps); return 0;
+    case tr_tmcl2txt: translator_reset_tmcl2txt(&trsettings.trtmcl2txt); return 0;
+    case tr_tmcl2log: translator_reset_tmcl2log(&trsettings.trtmcl2log); return 0;
+    case tr_tmcl2ps: translator_reset_tmcl2ps(&trsettings.trtmcl2ps); return 0;
+    case tr_log2ps: translator_reset_log2ps(&trsettings.trlog2ps); return 0;
+    case tr_txt2ps: translator_reset_txt2ps(&trsettings.trtxt2ps); return 0;
     default:
         if (code == tr_gph2eps || code == tr_Graph2eps)
             gsch_init_eps_prefs();

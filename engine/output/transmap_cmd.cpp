@@ -47,7 +47,7 @@ int query() {
     if (!ext.empty()) {
         retval_clear();
         heading();
-        for (const auto& m : trmap) {
+        for (const auto& m : trsettings.trmap) {
             if (m.inuse && ext == m.from) {
                 maprow(ext, std::string(".") + m.to);
                 retval_set_local("suffix", m.to);
@@ -59,10 +59,10 @@ int query() {
         return 0;
     }
     bool any = false;
-    for (const auto& m : trmap) any = any || m.inuse;
+    for (const auto& m : trsettings.trmap) any = any || m.inuse;
     if (!any) return errtext("no mapping defined\n", 111);
     heading();
-    for (const auto& m : trmap)
+    for (const auto& m : trsettings.trmap)
         if (m.inuse) maprow(m.from, std::string(".") + m.to);
     return 0;
 }
@@ -73,7 +73,7 @@ int define() {
     const std::string to = extension();
     if (const int rc = vereol(1); rc != 0) return rc;
     if (to.empty()) {
-        for (auto& m : trmap) {
+        for (auto& m : trsettings.trmap) {
             if (m.inuse && from == m.from) {
                 m.inuse = 0;
                 break;
@@ -81,7 +81,7 @@ int define() {
         }
         return 0;
     }
-    for (auto& m : trmap) {
+    for (auto& m : trsettings.trmap) {
         if (!m.inuse || from == m.from) {
             m.inuse = 1;
             stccpy(m.from, from.c_str(), sizeof m.from);

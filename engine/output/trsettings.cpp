@@ -5,17 +5,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/lang/tokenizer.h"
-
 namespace talvo {
 
-trtextdf trtmcl2txt, trtmcl2log;
-trpsdf trtxt2ps, trlog2ps;
-trtmcl2psdf trtmcl2ps;
-trmapdf trmap[kMapEntries];
-printerdf printers[kPrinters];
+trsettingsdf trsettings;
 
-void settext(char* field, const char* value) { stccpy(field, value, 48); }
+void settext(char* field, const char* value) {
+    const std::size_t n = strnlen(value, 47);
+    std::memmove(field, value, n);
+    field[n] = '\0';
+}
 
 int tr_check_todo(const char* name) {
     static constexpr struct {
@@ -113,31 +111,31 @@ void translator_reset_tmcl2ps(trtmcl2psdf* t) {
 }
 
 void transmap_init() {
-    for (auto& m : trmap) m = trmapdf{};
-    trmap[0].inuse = 1;
-    std::strcpy(trmap[0].from, "tvhlp");
-    std::strcpy(trmap[0].to, "tmcl");
-    trmap[1].inuse = 1;
-    std::strcpy(trmap[1].from, "hlp");
-    std::strcpy(trmap[1].to, "tmcl");
+    for (auto& m : trsettings.trmap) m = trmapdf{};
+    trsettings.trmap[0].inuse = 1;
+    std::strcpy(trsettings.trmap[0].from, "tvhlp");
+    std::strcpy(trsettings.trmap[0].to, "tmcl");
+    trsettings.trmap[1].inuse = 1;
+    std::strcpy(trsettings.trmap[1].from, "hlp");
+    std::strcpy(trsettings.trmap[1].to, "tmcl");
 }
 
 void printer_init() {
-    for (auto& p : printers) p = printerdf{};
-    printers[0].inuse = 1;
-    std::strcpy(printers[0].name, "prn");
-    std::strcpy(printers[0].fmt, "ps");
-    std::strcpy(printers[0].command, "lpr < @");
+    for (auto& p : trsettings.printers) p = printerdf{};
+    trsettings.printers[0].inuse = 1;
+    std::strcpy(trsettings.printers[0].name, "prn");
+    std::strcpy(trsettings.printers[0].fmt, "ps");
+    std::strcpy(trsettings.printers[0].command, "lpr < @");
 }
 
 void translators_init() {
     transmap_init();
     printer_init();
-    translator_reset_tmcl2ps(&trtmcl2ps);
-    translator_reset_log2ps(&trlog2ps);
-    translator_reset_txt2ps(&trtxt2ps);
-    translator_reset_tmcl2log(&trtmcl2log);
-    translator_reset_tmcl2txt(&trtmcl2txt);
+    translator_reset_tmcl2ps(&trsettings.trtmcl2ps);
+    translator_reset_log2ps(&trsettings.trlog2ps);
+    translator_reset_txt2ps(&trsettings.trtxt2ps);
+    translator_reset_tmcl2log(&trsettings.trtmcl2log);
+    translator_reset_tmcl2txt(&trsettings.trtmcl2txt);
 }
 
 void printer_get(std::string& name, printsel& sel) {
@@ -146,7 +144,7 @@ void printer_get(std::string& name, printsel& sel) {
     if (two == std::string::npos) return;
     const std::string part = name.substr(0, two);
     std::string word = name.substr(two + 1);
-    for (const auto& p : printers) {
+    for (const auto& p : trsettings.printers) {
         if (p.inuse && word == p.name) {
             sel.printname = p.name;
             word = p.fmt;
@@ -157,7 +155,7 @@ void printer_get(std::string& name, printsel& sel) {
 }
 
 void transmap_get(std::string& ext) {
-    for (const auto& m : trmap)
+    for (const auto& m : trsettings.trmap)
         if (m.inuse && ext == m.from) ext = m.to;
 }
 

@@ -66,12 +66,16 @@ struct printerdf {
     char command[246] = {};
 };
 
-// The records of the run.
-extern trtextdf trtmcl2txt, trtmcl2log;
-extern trpsdf trtxt2ps, trlog2ps;
-extern trtmcl2psdf trtmcl2ps;
-extern trmapdf trmap[kMapEntries];
-extern printerdf printers[kPrinters];
+// The settings of the run: one record per translator, the extension map
+// and the printer table.
+struct trsettingsdf {
+    trtextdf trtmcl2txt, trtmcl2log;
+    trpsdf trtxt2ps, trlog2ps;
+    trtmcl2psdf trtmcl2ps;
+    trmapdf trmap[kMapEntries];
+    printerdf printers[kPrinters];
+};
+extern trsettingsdf trsettings;
 
 // Translator codes.
 inline constexpr int tr_tmcl2txt = 1, tr_tmcl2log = 2, tr_tmcl2ps = 3, tr_log2ps = 4, tr_txt2ps = 5,
