@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     s_outlev = 5;  // the compile notes are not part of the measurement
     mo_init();
     kovastakinit(1);
-    cc_exprtok_hook = kovatest::exprtok_double;
+    cchooks.cc_exprtok_hook = kovatest::exprtok_double;
     const std::string src = source(n);
     int wopt = 0, wplain = 0;
     const double topt = seconds(src, reps, 1, &wopt);

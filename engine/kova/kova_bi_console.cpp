@@ -41,9 +41,9 @@ void bisetmoreonexit(int n) {
     mvm.m_xeqerrid = "setmoreonexit()";
     bool on = false;
     if (!onoff(arg(n, 0), false, &on)) return;
-    if (!m_morechanged) {
-        m_morechanged = 1;
-        m_moreonexit = on ? 0 : 1;
+    if (!kovarun.m_morechanged) {
+        kovarun.m_morechanged = 1;
+        kovarun.m_moreonexit = on ? 0 : 1;
     }
     resultvoid(n);
 }

@@ -62,10 +62,10 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     *rc = selreq();
     if (q) s_outlev = saved;
     nvar = i_nvar;
-    if (m_sysclock >= 0x7FFFFFFE)
+    if (fcnuse.m_sysclock >= 0x7FFFFFFE)
         m_resetclock();
     else
-        ++m_sysclock;
+        ++fcnuse.m_sysclock;
     return false;
 }
 

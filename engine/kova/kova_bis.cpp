@@ -46,7 +46,7 @@ void free_bis() {
 }
 
 int m_findbuiltin(const char* name) {
-    if (m_findbuiltin_hook) return m_findbuiltin_hook(name);
+    if (cchooks.m_findbuiltin_hook) return cchooks.m_findbuiltin_hook(name);
     if (!bis) return -1;
     for (int i = 0; bis[i].name[0]; ++i) {
         if (std::strcmp(bis[i].name, name) != 0) continue;

@@ -33,8 +33,6 @@
 
 namespace talvo {
 
-int kova_cmdtype = 0;
-bool kova_unusable = false;
 
 namespace {
 
@@ -164,8 +162,9 @@ struct kova_state_saved {
 };
 
 kova_state_saved save_kova_state() {
-    kova_state_saved s{kova_xeq_depth, kova_state, kova_cmdtype, ktok.m_mayreadcons, ktok.m_abort_on_end,
-                       m_strict,       delimit,    nullptr,      banner_open};
+    kova_state_saved s{kovarun.kova_xeq_depth, kovarun.kova_state, kovarun.kova_cmdtype,
+                       ktok.m_mayreadcons,     ktok.m_abort_on_end, m_strict,
+                       delimit,                nullptr,             banner_open};
     s.prompt = setprompt(". ");
     setprompt(s.prompt ? s.prompt : ". ");
     delimit = 0;
@@ -173,9 +172,9 @@ kova_state_saved save_kova_state() {
 }
 
 void restore_kova_state(const kova_state_saved& s) {
-    kova_xeq_depth = s.depth;
-    kova_state = s.state;
-    kova_cmdtype = s.cmdtype;
+    kovarun.kova_xeq_depth = s.depth;
+    kovarun.kova_state = s.state;
+    kovarun.kova_cmdtype = s.cmdtype;
     ktok.m_mayreadcons = s.mayread;
     ktok.m_abort_on_end = s.abort_on_end;
     m_strict = s.strict;
@@ -201,7 +200,7 @@ constexpr appword kAppWords[] = {
 // Runs a host command (word and arguments) from inside Kova.
 int runhost(const std::string& word, const std::string& args) {
     kova_state_saved s = save_kova_state();
-    --kova_xeq_depth;
+    --kovarun.kova_xeq_depth;
     const std::string text = word + " " + args;
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
     settok(console);
@@ -209,7 +208,7 @@ int runhost(const std::string& word, const std::string& args) {
     const int rc = selreq();
     nvar = i_nvar;
     restore_kova_state(s);
-    if (++m_sysclock > 2147483645) m_resetclock();
+    if (++fcnuse.m_sysclock > 2147483645) m_resetclock();
     return rc;
 }
 
@@ -286,8 +285,8 @@ int doaline(const std::string& line, bool skip, bool close) {
     std::string rest = line;
     int rc = 0;
     while (!blank(rest)) {
-        if (++m_sysclock > 2147483645) m_resetclock();
-        kova_state = 1;
+        if (++fcnuse.m_sysclock > 2147483645) m_resetclock();
+        kovarun.kova_state = 1;
         m_token0(rest.c_str());
         if (cc_compile()) {
             rc = breakpending() ? 1 : 3000;
@@ -295,10 +294,10 @@ int doaline(const std::string& line, bool skip, bool close) {
         }
         spoutflush();
         rest = ktok.m_token == kTokEol ? std::string() : std::string(m_tokstart());
-        kova_state = 3;
+        kovarun.kova_state = 3;
         rc = ixeq();
         spoutflush();
-        kova_state = 1;
+        kovarun.kova_state = 1;
         if (rc) {
             if (breakpending()) rc = 1;
             break;
@@ -314,7 +313,7 @@ int doaline(const std::string& line, bool skip, bool close) {
 
 void cleanup() {
     freepgm();
-    kova_state = -1;
+    kovarun.kova_state = -1;
 }
 
 int kovacmd13(int form, const std::string& text) {
@@ -377,7 +376,7 @@ int kovacmd24(int form) {
 }
 
 int kovacmd_u() {
-    kova_state = 1;
+    kovarun.kova_state = 1;
     trimtokwhite();
     const char* p = wheretok();
     std::string text = p ? p : "";
@@ -386,15 +385,15 @@ int kovacmd_u() {
     if (text[b] == ':') {
         const std::string after = text.substr(b + 1);
         if (blank(after)) return kovacmd24(4);
-        kova_cmdtype = 3;
+        kovarun.kova_cmdtype = 3;
         return kovacmd13(3, after);
     }
-    kova_cmdtype = 1;
+    kovarun.kova_cmdtype = 1;
     return kovacmd13(1, text.substr(b));
 }
 
 int kovacmd() {
-    if (kova_unusable) return error(909);
+    if (kovarun.kova_unusable) return error(909);
     init_m_libpath();
     const kova_state_saved s = save_kova_state();
     // Code in an ado-file being loaded compiles without strict mode (the
@@ -402,7 +401,7 @@ int kovacmd() {
     if (!not_autoload) m_strict = 0;
     // Block lines are read into the command-line buffer: its text comes back.
     const std::string cmdline = console;
-    ++kova_xeq_depth;
+    ++kovarun.kova_xeq_depth;
     int rc = 0;
     try {
         rc = kovacmd_u();

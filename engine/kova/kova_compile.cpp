@@ -21,13 +21,11 @@
 
 namespace talvo {
 
-int kova_state = -1;
-void (*cc_structdef_hook)() = nullptr;
-int (*m_findbuiltin_hook)(const char* name) = nullptr;
+cchooksdf cchooks{.pgmdump = dumppgm};
 
 void cc_structdef() {
-    if (cc_structdef_hook) {
-        cc_structdef_hook();
+    if (cchooks.cc_structdef_hook) {
+        cchooks.cc_structdef_hook();
         return;
     }
     cc_structdef_real();
@@ -35,7 +33,7 @@ void cc_structdef() {
 
 
 void breakout() {
-    if (kova_state != 2) return;
+    if (kovarun.kova_state != 2) return;
     cc_fail("--Break--\n");
 }
 
@@ -370,9 +368,9 @@ int cc_compile() {
     try {
         m_gettok();
         intr_reset();
-        kova_state = 2;
+        kovarun.kova_state = 2;
         if (ktok.m_token == kTokEol) {
-            kova_state = -1;
+            kovarun.kova_state = -1;
             freepgm();
             return 1;
         }
@@ -385,12 +383,12 @@ int cc_compile() {
         }
         c_outlev = 0;
         if (breakpending()) breakout();
-        kova_state = -1;
+        kovarun.kova_state = -1;
         const int rc = cc_stofunc();
         freepgm();
         return rc;
     } catch (const kova_cc_abort&) {
-        kova_state = -1;
+        kovarun.kova_state = -1;
         freepgm();
         return 1;
     } catch (const std::bad_alloc&) {
@@ -398,7 +396,7 @@ int cc_compile() {
             outlev_keeper keep;
             spouterr("insufficient memory\n");
         }
-        kova_state = -1;
+        kovarun.kova_state = -1;
         freepgm();
         return 1;
     }

@@ -9,8 +9,7 @@
 
 namespace talvo {
 
-// -1 idle, 2 compiling, 3 executing a statement.
-extern int kova_state;
+struct exprtoklistdf;
 
 // Compiles the unit the tokenizer is pointed at: 0 when it was stored.
 int cc_compile();
@@ -26,11 +25,20 @@ void addlinenum();
 int getlibnum(double v);
 
 // The struct definition compiler and the built-in look-up (a row of the
-// name table, or -1); the hooks, when set, run instead (test doubles).
+// name table, or -1).
 void cc_structdef();
 int m_findbuiltin(const char* name);
-extern void (*cc_structdef_hook)();
-extern int (*m_findbuiltin_hook)(const char* name);
+
+// The compiler's hooks. The first three, when set, run instead of the struct
+// definition compiler, the built-in look-up and the expression compiler
+// proper (test doubles); pgmdump dumps a finished program (dumppgm, empty).
+struct cchooksdf {
+    void (*cc_structdef_hook)() = nullptr;
+    int (*m_findbuiltin_hook)(const char* name) = nullptr;
+    void (*cc_exprtok_hook)(exprtoklistdf* b, int first, int end) = nullptr;
+    void (*pgmdump)() = nullptr;
+};
+extern cchooksdf cchooks;
 
 // The optimiser.
 void cc_optimize();

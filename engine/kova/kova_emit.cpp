@@ -11,6 +11,7 @@
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
 #include "engine/core/settings.h"
+#include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_tokens.h"
@@ -20,7 +21,6 @@
 namespace talvo {
 
 compwsdf compws;
-void (*pgmdump)() = dumppgm;
 
 void dumppgm() {}
 
@@ -75,7 +75,7 @@ void freepgm() {
 }
 
 void epipgm() {
-    if (m_dbugflg && pgmdump) pgmdump();
+    if (m_dbugflg && cchooks.pgmdump) cchooks.pgmdump();
 }
 
 std::int32_t mop_add(std::int32_t word) {

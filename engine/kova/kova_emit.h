@@ -127,8 +127,7 @@ std::int32_t emit_jumpaddr(std::int32_t opcode, std::int32_t addr);  // returns 
 void ppp(mobjdf* result);
 void qppp(mobjdf* result);
 
-// The program dump hook, empty.
-extern void (*pgmdump)();
+// The program dump (empty), through the hook cchooks.pgmdump.
 void dumppgm();
 
 }  // namespace talvo

@@ -16,9 +16,11 @@
 
 namespace talvo {
 
+namespace {
+// The block of the operand stack, made once at start-up.
 mobjdf** kova_system_stak = nullptr;
-unsigned char m_morechanged = 0;
-unsigned char m_moreonexit = 0;
+}  // namespace
+
 
 int kovastakinit(int on) {
     if (on) {
@@ -36,7 +38,7 @@ int kovastakinit(int on) {
     return 0;
 }
 
-void name_istmt(char* buf) { std::snprintf(buf, 33, "<istmt%d>", kova_xeq_depth); }
+void name_istmt(char* buf) { std::snprintf(buf, 33, "<istmt%d>", kovarun.kova_xeq_depth); }
 
 mobjdf* find_istmt() {
     char name[33];
@@ -62,17 +64,17 @@ int ixeq_u(mobjdf* stmt) {
     m_rt.line = 0;
     m_rt.useclass = 1;
     m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
-    m_morechanged = 0;
+    kovarun.m_morechanged = 0;
     if (m_dbugflg) {
         spout21("\n");
         spout21("execution begins..\n");
     }
     stopflag.store(0, std::memory_order_relaxed);
     altstopflag.store(0, std::memory_order_relaxed);
-    kova_state = 3;
+    kovarun.kova_state = 3;
     m_xeq(stmt, 0);
-    kova_state = -1;
-    if (m_morechanged) syssetmore(m_moreonexit);
+    kovarun.kova_state = -1;
+    if (kovarun.m_morechanged) syssetmore(kovarun.m_moreonexit);
     if (m_xrc == 0) return 0;
     const int first = m_xrc_first;
     if (first == 0 || first == kXrcExit) return 0;

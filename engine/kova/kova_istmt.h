@@ -9,11 +9,6 @@ namespace talvo {
 
 inline constexpr int kKovaStakEntries = 65536;
 
-extern mobjdf** kova_system_stak;
-// A --more-- setting to apply when the statement ends (setmoreonexit): the
-// request, set by the first call in a statement, and the setting (1 off).
-extern unsigned char m_morechanged;
-extern unsigned char m_moreonexit;
 
 int kovastakinit(int on);  // 0, or 1 when the stack could not be made
 int ixeq();

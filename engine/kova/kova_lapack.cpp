@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <setjmp.h>
 
 #include <atomic>
 #include <csignal>
@@ -23,11 +24,12 @@
 
 namespace talvo {
 
-sigjmp_buf lapack_env;
 std::int32_t error_in_lib = 0;
 
 namespace {
 
+// The jump buffer of the library call in progress, armed by lapack_trap.
+sigjmp_buf lapack_env;
 // Set while a trapped call may be jumped out of (reference library only).
 std::atomic<int> lapack_inside{0};
 // Set while lapack_env is armed (a call under the trap is in progress).

@@ -1,5 +1,5 @@
 // The LAPACK and BLAS routines the system calls, and the glue around a
-// call: the break trap (`lapack_env`), the library's messages and
+// call: the break trap (`lapack_trap`), the library's messages and
 // argument-error reporter, the run-time hooks that end a call instead of
 // the process, the work-size conversion and the storage-order conversion of
 // Kova matrices (flopin/flopout).
@@ -11,7 +11,6 @@
 // arrays are interleaved (real, imaginary) pairs of doubles and are passed
 // here as double*.
 #pragma once
-#include <setjmp.h>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -139,8 +138,6 @@ struct mobjdf;
 
 // --- the break trap ---------------------------------------------------------
 
-// The jump buffer of the library call in progress, armed by lapack_trap.
-extern sigjmp_buf lapack_env;
 // The code of the last library warning; a caller that reads it sets it to 0
 // before the call.
 extern std::int32_t error_in_lib;

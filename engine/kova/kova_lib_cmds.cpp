@@ -40,9 +40,10 @@
 
 namespace talvo {
 
-bool mlib_official_mode = false;
-
 namespace {
+
+// Library names may use the reserved prefix "lkova".
+bool mlib_official_mode = false;
 
 bool nothingfollows() { return gettok(prsestd)[0] == '\0'; }
 
@@ -71,7 +72,7 @@ int kova_clear_u() {
         if (!f->adoflag && f->refcount <= 1) mo_freefcn(f);
         f = next;
     }
-    if (kova_xeq_depth == 0) {
+    if (kovarun.kova_xeq_depth == 0) {
         while (mobjdf* m = mo_nextmat(nullptr)) mo_free_force(m);
         for (mobjdf* f = mo_nextfcn(nullptr); f;) {
             mobjdf* next = mo_nextfcn(f);
@@ -85,14 +86,14 @@ int kova_clear_u() {
 }
 
 bool preptoclearkova() {
-    if (kova_xeq_depth > 0 || mo_nextmat(nullptr)) return false;
+    if (kovarun.kova_xeq_depth > 0 || mo_nextmat(nullptr)) return false;
     discardal();
     kova_discard();
     return mo_nextfcn(nullptr) == nullptr;
 }
 
 int kova_is_free_u() {
-    if (kova_xeq_depth > 0) return kova_errline("no; Kova is running\n", 4);
+    if (kovarun.kova_xeq_depth > 0) return kova_errline("no; Kova is running\n", 4);
     if (!kova_has_any_memory()) return 0;
     if (preptoclearkova()) return kova_clear_u();
     kova_errline("no; Kova has not been cleared\n", 0);

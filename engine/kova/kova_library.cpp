@@ -116,7 +116,7 @@ void has_load(loadstate& s, const std::string& path, const char* name, bool load
             s.status = kLoadUnreadable;
         } else {
             fn->vkind = 1;
-            m_albytes += static_cast<std::int64_t>(fn->size);
+            fcnuse.m_albytes += static_cast<std::int64_t>(fn->size);
             s.fcn = fn;
             s.path = path;
         }
@@ -236,7 +236,7 @@ mobjdf* oldest_alfcn() {
 }
 
 void m_dropoldfcns() {
-    while (m_albytes > static_cast<std::int64_t>(kovasize) * 1024) {
+    while (fcnuse.m_albytes > static_cast<std::int64_t>(kovasize) * 1024) {
         mobjdf* f = oldest_alfcn();
         if (!f) break;
         mo_freefcn(f);
@@ -244,7 +244,7 @@ void m_dropoldfcns() {
 }
 
 void m_resetclock() {
-    m_sysclock = 2;
+    fcnuse.m_sysclock = 2;
     for (mobjdf* f = mo_nextfcn(nullptr); f; f = mo_nextfcn(f)) {
         m_cleanpgm(static_cast<std::int32_t*>(f->data), f->rows);
         if (f->vkind) f->stamp = 1;

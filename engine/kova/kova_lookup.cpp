@@ -82,12 +82,12 @@ void opfindf() {
     const char* name = reinterpret_cast<const char*>(w + 5);
     m_rt.ip += m_lofmop(w) - 1;
     mobjdf* f = nullptr;
-    if (w[1] == m_sysclock && w[1] != 0) {
+    if (w[1] == fcnuse.m_sysclock && w[1] != 0) {
         std::memcpy(&f, w + 2, sizeof f);
     } else {
         f = emo_find(name, ',');
         if (!f) return notfound(name, true);
-        w[1] = m_sysclock;
+        w[1] = fcnuse.m_sysclock;
         std::memcpy(w + 2, &f, sizeof f);
     }
     pushfound(f);

@@ -48,8 +48,6 @@ void kova_rule();
 // The type text of a function: "auto " when autoloaded, then "void" or the
 // element and organisation words of its return type.
 std::string kova_fcntype(int cols, int org, bool autoloaded);
-// Library names may use the reserved prefix "lkova".
-extern bool mlib_official_mode;
 // The library-name check: 0, or 198 after its message.
 int chklibname(const std::string& name);
 

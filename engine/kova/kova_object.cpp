@@ -18,9 +18,8 @@
 
 namespace talvo {
 
-std::int64_t m_albytes = 0;
-std::int32_t m_sysclock = 0;
-int kova_xeq_depth = 0;
+fcnusedf fcnuse;
+kovarundf kovarun;
 
 namespace {
 
@@ -156,7 +155,7 @@ mobjdf* mo_allocfcn(const char* name, std::uint64_t size) {
         return nullptr;
     }
     obj->vkind = 0;
-    obj->stamp = m_sysclock;
+    obj->stamp = fcnuse.m_sysclock;
     obj->size = size;
     obj->refcount = 1;
     obj->level = -1;
@@ -244,7 +243,7 @@ void mo_subptrfree(mobjdf* obj) {
 }
 
 void mo_freefcn(mobjdf* obj) {
-    if (obj->vkind) m_albytes -= static_cast<std::int64_t>(obj->size);
+    if (obj->vkind) fcnuse.m_albytes -= static_cast<std::int64_t>(obj->size);
     mo_freefcn_forado(obj);
 }
 
@@ -346,7 +345,7 @@ bool m_notinuse(mobjdf* obj) {
     const int t = dm_type(obj);
     if (t == kDmKovaFunction) return obj->refcount <= 1;
     if (t != kDmKovaMatrix) return false;
-    if (kova_xeq_depth == 0) return true;
+    if (kovarun.kova_xeq_depth == 0) return true;
     for (mobjdf** e = mvm.m_stak; e > mvm.m_stakbase; --e)
         if (*e == obj) return false;
     return true;
@@ -385,15 +384,15 @@ void mo_dbug() {
     spout21(line);
     std::snprintf(line, sizeof line, "%ld headers free\n", static_cast<long>(hkstak.size()));
     spout21(line);
-    if (sum == m_albytes) {
-        std::snprintf(line, sizeof line, "m_albytes = %d verified\n", static_cast<int>(m_albytes));
+    if (sum == fcnuse.m_albytes) {
+        std::snprintf(line, sizeof line, "m_albytes = %d verified\n", static_cast<int>(fcnuse.m_albytes));
         spout21(line);
     } else {
         std::snprintf(line, sizeof line, "m_albytes = %d  actual = %d; reset\n",
-                      static_cast<int>(m_albytes), static_cast<int>(sum));
+                      static_cast<int>(fcnuse.m_albytes), static_cast<int>(sum));
         outlev_keeper keep;
         spouterr(line);
-        m_albytes = sum;
+        fcnuse.m_albytes = sum;
     }
 }
 
@@ -405,7 +404,7 @@ void mo_init() {
 }
 
 void mo_reinit() {
-    if (kova_xeq_depth != 0) return;
+    if (kovarun.kova_xeq_depth != 0) return;
     for (mobjdf* h : hkstak) dmrm(h);
     for (void* b : scstak) std::free(b);
     hkstak.clear();

@@ -39,9 +39,29 @@ struct mobjdf {
     char name[33];
 };
 
-extern std::int64_t m_albytes;   // code bytes of autoloaded functions
-extern std::int32_t m_sysclock;  // the use clock
-extern int kova_xeq_depth;       // depth of nested Kova executions
+// The use accounting of functions: the clock that stamps a function when it
+// is made or run, and the code bytes of the autoloaded ones, by which the
+// least recently used autoloaded functions are dropped.
+struct fcnusedf {
+    std::int64_t m_albytes = 0;   // code bytes of autoloaded functions
+    std::int32_t m_sysclock = 0;  // the use clock
+};
+extern fcnusedf fcnuse;
+
+// Where Kova stands: what it is doing, the form of the running kova command,
+// how deep Kova executions nest, whether start-up made its tables, and a
+// --more-- setting to apply when the running statement ends.
+struct kovarundf {
+    int kova_state = -1;         // -1 idle, 2 compiling, 3 executing a statement
+    int kova_cmdtype = 0;        // form of the running kova command (1 to 4); 0 outside it
+    int kova_xeq_depth = 0;      // depth of nested Kova executions
+    bool kova_unusable = false;  // start-up could not make Kova's tables: kova then fails with 909
+    // setmoreonexit: the request, set by the first call in a statement, and
+    // the setting (1 off)
+    unsigned char m_morechanged = 0;
+    unsigned char m_moreonexit = 0;
+};
+extern kovarundf kovarun;
 
 // True for a function object (node type 44), read from the header so the
 // machine's hot paths need no store look-up.

@@ -306,7 +306,7 @@ void scan(int pass) {
                 outlev_keeper keep;
                 spouterr(msg);
             }
-            if (pgmdump) pgmdump();
+            if (cchooks.pgmdump) cchooks.pgmdump();
             return;  // nothing further can be read safely
         }
         li = next;

@@ -24,9 +24,10 @@
 
 namespace talvo {
 
-mrtfdf* m_rtf_idx[kRtfSlots] = {};
-
 namespace {
+
+// The open files by slot.
+mrtfdf* m_rtf_idx[kRtfSlots] = {};
 
 constexpr std::int64_t kMaxPos = 2147483647;
 
@@ -285,7 +286,7 @@ int m_rtf_open(const char* name, const char* mode, int pub, int quiet) {
         return verifyrc(fd);
     }
     f->descriptor = fd;
-    f->depth = kova_xeq_depth;
+    f->depth = kovarun.kova_xeq_depth;
     f->readable = (code & 1024) != 0;
     f->writable = (code & 1) != 0;
     f->append = (code & 128) != 0;
@@ -451,12 +452,12 @@ std::int32_t m_rtf_read_matrix(int slot, mobjdf** out) {
 
 void m_rtfidx_reset() {
     for (int k = 0; k < kRtfSlots; ++k)
-        if (m_rtf_idx[k] && m_rtf_idx[k]->depth == kova_xeq_depth) m_rtf_close(k);
+        if (m_rtf_idx[k] && m_rtf_idx[k]->depth == kovarun.kova_xeq_depth) m_rtf_close(k);
 }
 
 void m_rtfidx_autoclosexeq() {
     for (int k = 0; k < kRtfSlots; ++k)
-        if (m_rtf_idx[k] && m_rtf_idx[k]->depth == kova_xeq_depth && m_rtf_idx[k]->autoclose) m_rtf_close(k);
+        if (m_rtf_idx[k] && m_rtf_idx[k]->depth == kovarun.kova_xeq_depth && m_rtf_idx[k]->autoclose) m_rtf_close(k);
 }
 
 }  // namespace talvo

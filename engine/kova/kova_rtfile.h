@@ -40,8 +40,6 @@ struct mrtfdf {
     std::int32_t ahead_end = 0;
 };
 
-extern mrtfdf* m_rtf_idx[kRtfSlots];
-
 void m_rtfidx_init();
 // Slot number of a handle value, or -1.
 int m_rtf_fh(double h);

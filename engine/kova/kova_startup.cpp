@@ -25,8 +25,8 @@ namespace talvo {
 
 void kovainit() {
     // Without its tables Kova stays unusable: the kova command then fails.
-    kova_unusable = init_reswords() != 0 || init_bis() != 0;
-    m_sysclock = 2;
+    kovarun.kova_unusable = init_reswords() != 0 || init_bis() != 0;
+    fcnuse.m_sysclock = 2;
     if (const char* env = std::getenv("KOVALIB"); env && *env) {
         stccpy(m_libpath, env, sizeof m_libpath);
         m_libpath_notinited = 0;

@@ -10,14 +10,13 @@
 
 #include "engine/core/dm_store.h"
 #include "engine/core/dm_types.h"
+#include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_tokens.h"
 #include "engine/kova/kova_values.h"
 
 namespace talvo {
-
-void (*cc_exprtok_hook)(exprtoklistdf* b, int first, int end) = nullptr;
 
 int symfindu(const char* name, int kind) {
     for (int i = 0; i < compws.m_symtab->count; ++i) {
@@ -213,8 +212,8 @@ void balance(const exprtoklistdf* b) {
 }
 
 void cc_exprtok(exprtoklistdf* b, int first, int end) {
-    if (cc_exprtok_hook) {
-        cc_exprtok_hook(b, first, end);
+    if (cchooks.cc_exprtok_hook) {
+        cchooks.cc_exprtok_hook(b, first, end);
         return;
     }
     cc_exprtok_real(b, first, end);

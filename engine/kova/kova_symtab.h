@@ -60,10 +60,9 @@ const char* lrbrak(int token);
 void* alloclit(std::int64_t n);
 
 // The expression compiler proper: compiles tokens [first, end) of the buffer
-// through the emission layer; the hook, when set, runs instead (a test
-// double).
+// through the emission layer; the hook cchooks.cc_exprtok_hook, when set,
+// runs instead (a test double).
 void cc_exprtok(exprtoklistdf* b, int first, int end);
 void cc_exprtok_real(exprtoklistdf* b, int first, int end);
-extern void (*cc_exprtok_hook)(exprtoklistdf* b, int first, int end);
 
 }  // namespace talvo

@@ -141,7 +141,7 @@ void opldvoid() {
 }
 
 void m_freeunlinkedmats() {
-    if (kova_xeq_depth > 1) return;
+    if (kovarun.kova_xeq_depth > 1) return;
     mobjdf* m = mo_nextmat(nullptr);
     while (m) {
         mobjdf* next = mo_nextmat(m);

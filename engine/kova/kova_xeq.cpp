@@ -487,7 +487,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
         m_xeq_hook(fcn, nargs);
         return;
     }
-    fcn->stamp = m_sysclock;
+    fcn->stamp = fcnuse.m_sysclock;
     if (m_rt.level < 0 || stack_origin == 0) {
         char here = 0;
         stack_origin = reinterpret_cast<std::uintptr_t>(&here);

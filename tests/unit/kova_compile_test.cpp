@@ -150,7 +150,7 @@ TEST_F(KovaCompile, TransmorphicReturnOfAVariableBecomesAReturn) {
 }
 
 TEST_F(KovaCompile, ErrorsStoreNothing) {
-    m_findbuiltin_hook = [](const char* name) { return std::strcmp(name, "rows") == 0 ? 1 : -1; };
+    cchooks.m_findbuiltin_hook = [](const char* name) { return std::strcmp(name, "rows") == 0 ? 1 : -1; };
     ASSERT_EQ(compile("function f() return(1)"), 0);
     const words before = code_of("f");
     std::string many = "x = a0";
@@ -189,14 +189,14 @@ TEST_F(KovaCompile, ErrorsStoreNothing) {
         EXPECT_EQ(mo_findfcn("<istmt0>", nullptr), nullptr) << k.src;
         EXPECT_EQ(mo_findfcn("g", nullptr), nullptr) << k.src;
         EXPECT_EQ(dm_dtyp[kDmKovaCode], nullptr) << k.src;
-        EXPECT_EQ(kova_state, -1);
+        EXPECT_EQ(kovarun.kova_state, -1);
     }
     EXPECT_EQ(code_of("f"), before);
 }
 
 TEST_F(KovaCompile, BreakAbandonsTheUnit) {
     // A break noticed after the last token still abandons the unit.
-    cc_exprtok_hook = [](exprtoklistdf* b, int first, int end) {
+    cchooks.cc_exprtok_hook = [](exprtoklistdf* b, int first, int end) {
         kovatest::exprtok_double(b, first, end);
         stopflag = 1;
     };

@@ -101,7 +101,7 @@ protected:
         KovaTest::SetUp();
         ASSERT_EQ(init_reswords(), 0);
         ASSERT_EQ(init_bis(), 0);
-        cc_exprtok_hook = nullptr;
+        cchooks.cc_exprtok_hook = nullptr;
     }
 };
 
@@ -332,7 +332,7 @@ TEST_F(KovaLibraries, AutoloaderSourcesAndReleases) {
         EXPECT_EQ(f->vkind, 1);  // autoloaded
         mo_free(f);
     }
-    EXPECT_EQ(m_albytes, 0);
+    EXPECT_EQ(fcnuse.m_albytes, 0);
     // A newer release is ignored with a note, which names it even when an
     // old one exists elsewhere.
     std::filesystem::remove(dir_ / "d1/f.mo");
@@ -367,11 +367,11 @@ TEST_F(KovaLibraries, EvictionKeepsTheBudgetAndWhatIsHeld) {
         mobjdf* f = mo_allocfcn(("g" + std::to_string(k)).c_str(), 4000);
         f->vkind = 1;
         f->stamp = stamps[k];
-        m_albytes += 4000;
+        fcnuse.m_albytes += 4000;
     }
     mo_findfcn("g1", nullptr)->refcount = 2;  // held by a pointer, say
     m_dropoldfcns();
-    EXPECT_EQ(m_albytes, 8000);
+    EXPECT_EQ(fcnuse.m_albytes, 8000);
     for (const char* gone : {"g0", "g2"}) EXPECT_EQ(mo_findfcn(gone, nullptr), nullptr) << gone;
     for (const char* kept : {"g1", "g3"}) EXPECT_NE(mo_findfcn(kept, nullptr), nullptr) << kept;
     kovasize = saved;
@@ -386,14 +386,14 @@ TEST_F(KovaLibraries, ClockResetClearsEveryCache) {
     f->rows = 10;
     f->vkind = 1;
     f->stamp = 99;
-    m_sysclock = 2147483646;
+    fcnuse.m_sysclock = 2147483646;
     m_resetclock();
     const auto* w = static_cast<const std::int32_t*>(f->data);
     EXPECT_EQ(w[3], 0);
     EXPECT_EQ(w[4], 0);
     EXPECT_EQ(w[5], 0);
     EXPECT_EQ(f->stamp, 1);
-    EXPECT_EQ(m_sysclock, 2);
+    EXPECT_EQ(fcnuse.m_sysclock, 2);
     mo_free(f);
 }
 
@@ -442,7 +442,7 @@ protected:
         KovaTest::TearDown();
     }
     int run(const char* stmt) {
-        ++m_sysclock;
+        ++fcnuse.m_sysclock;
         if (compile(stmt) != 0) return 3000;
         return ixeq();
     }

@@ -58,7 +58,7 @@ TEST_F(KovaIstmt, NestedRunKeepsTheSuspendedState) {
     m_rt.callerversion = 940;
     m_xrc = 3300;
     m_xrc_first = 3200;
-    kova_xeq_depth = 2;
+    kovarun.kova_xeq_depth = 2;
     static char seen[33];
     m_xeq_hook = [](mobjdf* f, int) {
         std::snprintf(seen, sizeof seen, "%s", f->name);
@@ -79,7 +79,7 @@ TEST_F(KovaIstmt, MoreSettingIsRestored) {
     sysinitmore(0);
     m_xeq_hook = [](mobjdf*, int) {
         syssetmore(1);
-        m_morechanged = 1;
+        kovarun.m_morechanged = 1;
     };
     EXPECT_EQ(run("x"), 0);
     EXPECT_EQ(moretime, 0);

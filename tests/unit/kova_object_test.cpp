@@ -153,11 +153,11 @@ TEST_F(KovaObject, AdoPrivateFunctionsAreFoundByClass) {
 TEST_F(KovaObject, ReinitWaitsWhileCodeRuns) {
     mo_release(m_mkmat(m_tname, kElReal, 1, 1));
     ASSERT_EQ(mo_scalars_parked(), 1);
-    kova_xeq_depth = 1;
+    kovarun.kova_xeq_depth = 1;
     mo_reinit();
     EXPECT_EQ(mo_scalars_parked(), 1);
     EXPECT_EQ(mo_headers_parked(), 1);
-    kova_xeq_depth = 0;
+    kovarun.kova_xeq_depth = 0;
     mo_reinit();
     EXPECT_EQ(mo_scalars_parked(), 0);
     EXPECT_EQ(mo_headers_parked(), 0);
@@ -166,7 +166,7 @@ TEST_F(KovaObject, ReinitWaitsWhileCodeRuns) {
 TEST_F(KovaObject, DebugListingResetsAWrongAutoloadTotalOnce) {
     mobjdf* f = m_mkfcn(1, "auto", 10, 0, 0, nullptr);
     f->vkind = 1;  // autoloaded, 40 bytes of code
-    m_albytes = 7;
+    fcnuse.m_albytes = 7;
     mo_dbug();
     const std::string first = printed();
     EXPECT_EQ(first.rfind("al      key     ukey  name               len typ lvl     u1     u2 cu2 cu3  lc\n", 0), 0u);

@@ -293,10 +293,10 @@ TEST_F(KovaValues, MemorySummaryCountsEachKind) {
 TEST_F(KovaValues, StrandedTemporariesAreReclaimedAtShallowDepthOnly) {
     mobjdf* t = real({1}, 1, 1);
     mobjdf* g = m_mkglobalmat("g", kElReal, 1, 1);
-    kova_xeq_depth = 2;
+    kovarun.kova_xeq_depth = 2;
     m_freeunlinkedmats();
     EXPECT_EQ(t->live, 1);
-    kova_xeq_depth = 1;
+    kovarun.kova_xeq_depth = 1;
     m_freeunlinkedmats();
     EXPECT_EQ(t->live, 0);
     EXPECT_EQ(g->live, 1);
