@@ -17,9 +17,13 @@
 
 namespace talvo {
 
+namespace {
+// The graph file saved while drawing: its byte writer, its descriptor (0
+// none), and whether a write to it failed (set when it is closed).
 bwriterdf* bf = nullptr;
 int gdlstat[1] = {0};
 unsigned char bf_failed = 0;
+}  // namespace
 
 // --- byte writer ----------------------------------------------------------------------
 

@@ -163,7 +163,6 @@ struct ginfodf {
 };
 
 extern ginfodf gwnds;         // the console's one instance
-extern std::int32_t gi_curgwin;
 
 int gwin_renderer(void* data, int message);
 void gdl_set_renderer(gdlrenderer f, void* data, ginfodf* gi);
@@ -188,11 +187,6 @@ struct bwriterdf {
     // set when a write to the file failed; read when the file is closed
     unsigned char failed = 0;
 };
-extern bwriterdf* bf;
-extern int gdlstat[1];  // descriptor of the graph file being saved; 0 none
-// Set by gdlclos when a write to that file failed; the commands that save
-// graphs read and clear it when they close the file.
-extern unsigned char bf_failed;
 bwriterdf* bopen(int fd);
 void bflush(bwriterdf* w);
 // Flushes and frees; the sticky write-error flag (1 when any write failed).

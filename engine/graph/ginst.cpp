@@ -13,7 +13,9 @@
 namespace talvo {
 
 ginfodf gwnds;
-std::int32_t gi_curgwin = 0;
+namespace {
+std::int32_t gi_curgwin = 0;  // the current graph window
+}  // namespace
 
 void gdl_set_renderer(gdlrenderer f, void* data, ginfodf* gi) {
     gi->render = f;

@@ -93,7 +93,7 @@ int gprefs_query() {
     if (abbrev(w, "monochrome", 4)) type = 2;
     if (type < 0) return notalow(w.c_str());
     if (const int rc = vereol(1); rc != 0) return rc;
-    return query_scheme(gsch[type]);
+    return query_scheme(gschprefs.gsch[type]);
 }
 
 int gprefs_reset() {
@@ -103,7 +103,7 @@ int gprefs_reset() {
     const int type = custom_type(w);
     if (type < 0) return notalow(w.c_str());
     if (const int rc = vereol(1); rc != 0) return rc;
-    gsch_init_ascheme(&gsch[type]);
+    gsch_init_ascheme(&gschprefs.gsch[type]);
     return 0;
 }
 
@@ -159,7 +159,7 @@ int gprefs_set() {
     if (abbrev(w, "window", 3)) return not_gui();
     const int type = custom_type(w);
     if (type < 0) return notalow(w.c_str());
-    return set_option(&gsch[type]);
+    return set_option(&gschprefs.gsch[type]);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void gpsclose(gpsdf* ps) {
 // --- preferences -----------------------------------------------------------------------------------
 
 void gps_copyscheme(gpsdf* ps) {
-    const gprnprefsdf& p = ps->eps ? gsch_eps.prn : gsch_ps.prn;
+    const gprnprefsdf& p = ps->eps ? gschprefs.gsch_eps.prn : gschprefs.gsch_ps.prn;
     ps->prefxsize = p.xsize;
     ps->prefysize = p.ysize;
     ps->usegphsize = p.usegphsize;
@@ -267,22 +267,22 @@ void gps_copyscheme(gpsdf* ps) {
     ps->prlogo = p.prlogo;
     stccpy(ps->fontface, p.fontface, sizeof ps->fontface);
     if (ps->eps) {
-        ps->prcmyk = gsch_eps.prcmyk;
-        ps->orientation = gsch_eps.orientation;
+        ps->prcmyk = gschprefs.gsch_eps.prcmyk;
+        ps->orientation = gschprefs.gsch_eps.orientation;
     } else {
-        ps->prcmyk = gsch_ps.prcmyk;
-        ps->orientation = gsch_ps.orientation;
+        ps->prcmyk = gschprefs.gsch_ps.prcmyk;
+        ps->orientation = gschprefs.gsch_ps.orientation;
         ps->lmargin = p.lmargin;
         ps->tmargin = p.tmargin;
-        ps->pagesize = gsch_ps.pagesize;
-        ps->pageheight = gsch_ps.pageheight;
-        ps->pagewidth = gsch_ps.pagewidth;
+        ps->pagesize = gschprefs.gsch_ps.pagesize;
+        ps->pageheight = gschprefs.gsch_ps.pageheight;
+        ps->pagewidth = gschprefs.gsch_ps.pagewidth;
     }
     gps_loadscheme(ps, p.scheme);
 }
 
 void gps_loadscheme(gpsdf* ps, int k) {
-    gsch_pens_of(gsch[k >= 0 && k < kSchemes ? k : 2], true, ps->rpen, &ps->ptmag, &ps->usepens);
+    gsch_pens_of(gschprefs.gsch[k >= 0 && k < kSchemes ? k : 2], true, ps->rpen, &ps->ptmag, &ps->usepens);
 }
 
 // --- dispatch ------------------------------------------------------------------------------------

@@ -15,11 +15,7 @@
 
 namespace talvo {
 
-gschemedf gsch[kSchemes];
-gscrprefsdf gsch_scr;
-gprnprefsdf gsch_prn;
-gpsprefsdf gsch_ps;
-gepsprefsdf gsch_eps;
+gschprefsdf gschprefs;
 
 namespace {
 
@@ -77,14 +73,14 @@ void gsch_init_ascheme(gschemedf* s) {
 
 void gsch_init_schemes() {
     for (int t = 0; t < kSchemes; ++t) {
-        gsch[t].type = t;
-        gsch_init_ascheme(&gsch[t]);
+        gschprefs.gsch[t].type = t;
+        gsch_init_ascheme(&gschprefs.gsch[t]);
     }
 }
 
 void gsch_init_screen_prefs() {
-    gsch_scr = gscrprefsdf{};
-    stccpy(gsch_scr.fontface, "helvetica", sizeof gsch_scr.fontface);
+    gschprefs.gsch_scr = gscrprefsdf{};
+    stccpy(gschprefs.gsch_scr.fontface, "helvetica", sizeof gschprefs.gsch_scr.fontface);
 }
 
 void gsch_init_printer_prefs(gprnprefsdf* p, int withfont) {
@@ -95,13 +91,13 @@ void gsch_init_printer_prefs(gprnprefsdf* p, int withfont) {
 }
 
 void gsch_init_ps_prefs() {
-    gsch_ps = gpsprefsdf{};
-    gsch_init_printer_prefs(&gsch_ps.prn, 1);
+    gschprefs.gsch_ps = gpsprefsdf{};
+    gsch_init_printer_prefs(&gschprefs.gsch_ps.prn, 1);
 }
 
 void gsch_init_eps_prefs() {
-    gsch_eps = gepsprefsdf{};
-    gsch_init_printer_prefs(&gsch_eps.prn, 1);
+    gschprefs.gsch_eps = gepsprefsdf{};
+    gsch_init_printer_prefs(&gschprefs.gsch_eps.prn, 1);
 }
 
 // --- the preference file ------------------------------------------------------------
@@ -138,11 +134,11 @@ void gsch_save_ascheme(const gschemedf* s) {
 }
 
 void gsch_load_schemes() {
-    for (int t = 3; t < kSchemes; ++t) gsch_load_ascheme(&gsch[t]);
+    for (int t = 3; t < kSchemes; ++t) gsch_load_ascheme(&gschprefs.gsch[t]);
 }
 
 void gsch_save_schemes() {
-    for (int t = 3; t < kSchemes; ++t) gsch_save_ascheme(&gsch[t]);
+    for (int t = 3; t < kSchemes; ++t) gsch_save_ascheme(&gschprefs.gsch[t]);
 }
 
 namespace {
@@ -210,32 +206,32 @@ void save_keys(const char* sec, const void* record, const prefkeydf (&keys)[N]) 
 
 }  // namespace
 
-void gsch_load_screen_prefs() { load_keys("gscreen", &gsch_scr, kScreenKeys); }
-void gsch_save_screen_prefs() { save_keys("gscreen", &gsch_scr, kScreenKeys); }
+void gsch_load_screen_prefs() { load_keys("gscreen", &gschprefs.gsch_scr, kScreenKeys); }
+void gsch_save_screen_prefs() { save_keys("gscreen", &gschprefs.gsch_scr, kScreenKeys); }
 void gsch_load_printer_prefs(gprnprefsdf* p, const char* sec) { load_keys(sec, p, kPrinterKeys); }
 void gsch_save_printer_prefs(const gprnprefsdf* p, const char* sec) { save_keys(sec, p, kPrinterKeys); }
 
 void gsch_load_ps_prefs() {
-    gsch_load_printer_prefs(&gsch_ps.prn, "gpsprinter");
-    load_keys("gpsprinter", &gsch_ps, kPsKeys);
+    gsch_load_printer_prefs(&gschprefs.gsch_ps.prn, "gpsprinter");
+    load_keys("gpsprinter", &gschprefs.gsch_ps, kPsKeys);
 }
 void gsch_save_ps_prefs() {
-    gsch_save_printer_prefs(&gsch_ps.prn, "gpsprinter");
-    save_keys("gpsprinter", &gsch_ps, kPsKeys);
+    gsch_save_printer_prefs(&gschprefs.gsch_ps.prn, "gpsprinter");
+    save_keys("gpsprinter", &gschprefs.gsch_ps, kPsKeys);
 }
 void gsch_load_eps_prefs() {
-    gsch_load_printer_prefs(&gsch_eps.prn, "gepsprinter");
-    load_keys("gepsprinter", &gsch_eps, kEpsKeys);
+    gsch_load_printer_prefs(&gschprefs.gsch_eps.prn, "gepsprinter");
+    load_keys("gepsprinter", &gschprefs.gsch_eps, kEpsKeys);
 }
 void gsch_save_eps_prefs() {
-    gsch_save_printer_prefs(&gsch_eps.prn, "gepsprinter");
-    save_keys("gepsprinter", &gsch_eps, kEpsKeys);
+    gsch_save_printer_prefs(&gschprefs.gsch_eps.prn, "gepsprinter");
+    save_keys("gepsprinter", &gschprefs.gsch_eps, kEpsKeys);
 }
 
 void gsch_prefs_init() {
     gsch_init_schemes();
     gsch_init_screen_prefs();
-    gsch_init_printer_prefs(&gsch_prn, 0);
+    gsch_init_printer_prefs(&gschprefs.gsch_prn, 0);
     gsch_init_ps_prefs();
     gsch_init_eps_prefs();
 }
@@ -243,7 +239,7 @@ void gsch_prefs_init() {
 void gsch_prefs_load() {
     gsch_load_schemes();
     gsch_load_screen_prefs();
-    gsch_load_printer_prefs(&gsch_prn, "gprinter");
+    gsch_load_printer_prefs(&gschprefs.gsch_prn, "gprinter");
     gsch_load_ps_prefs();
     gsch_load_eps_prefs();
 }
@@ -251,7 +247,7 @@ void gsch_prefs_load() {
 void gsch_prefs_save() {
     gsch_save_schemes();
     gsch_save_screen_prefs();
-    gsch_save_printer_prefs(&gsch_prn, "gprinter");
+    gsch_save_printer_prefs(&gschprefs.gsch_prn, "gprinter");
     gsch_save_ps_prefs();
     gsch_save_eps_prefs();
 }
@@ -262,7 +258,7 @@ void gi_copyscheme(ginfodf* gi) {
     gipendf& p = gi->pens;
     std::int32_t scheme = 0;
     if (gi->printing) {
-        const gprnprefsdf& s = gsch_prn;
+        const gprnprefsdf& s = gschprefs.gsch_prn;
         p.xsize = s.xsize;
         p.ysize = s.ysize;
         p.usegphsize = s.usegphsize;
@@ -277,7 +273,7 @@ void gi_copyscheme(ginfodf* gi) {
         stccpy(p.fontface, s.fontface, sizeof p.fontface);
         scheme = s.scheme;
     } else {
-        const gscrprefsdf& s = gsch_scr;
+        const gscrprefsdf& s = gschprefs.gsch_scr;
         p.xsize = s.xsize;
         p.ysize = s.ysize;
         p.usegphsize = s.usegphsize;
@@ -290,7 +286,7 @@ void gi_copyscheme(ginfodf* gi) {
         scheme = s.scheme;
     }
     p.resx = p.resy = 300;
-    gsch_pens_of(gsch[scheme >= 0 && scheme < kSchemes ? scheme : 0], p.dithick != 0, p.rpen, &p.ptmag, &p.usepens);
+    gsch_pens_of(gschprefs.gsch[scheme >= 0 && scheme < kSchemes ? scheme : 0], p.dithick != 0, p.rpen, &p.ptmag, &p.usepens);
 }
 
 void gsch_pens_of(const gschemedf& sc, bool dithick, winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens) {

@@ -26,7 +26,6 @@ struct gschemedf {
     unsigned char usepens = 1;
     char name[35] = {};
 };
-extern gschemedf gsch[kSchemes];
 
 // The marker magnifications by their names (the keys of the preference
 // file and the options of gprefs set), in the order of the file.
@@ -47,7 +46,6 @@ struct gscrprefsdf {
     unsigned char talvofonts = 0;
     char fontface[kFontFace] = {};
 };
-extern gscrprefsdf gsch_scr;
 
 // The printer's preferences; also the first part of the PostScript and EPS
 // records.
@@ -62,7 +60,6 @@ struct gprnprefsdf {
     unsigned char talvofonts = 0;
     char fontface[kFontFace] = {};
 };
-extern gprnprefsdf gsch_prn;
 
 struct gpsprefsdf {
     gprnprefsdf prn;
@@ -71,14 +68,23 @@ struct gpsprefsdf {
     double pageheight = 11.0, pagewidth = 8.5;
     unsigned char prcmyk = 0;
 };
-extern gpsprefsdf gsch_ps;
 
 struct gepsprefsdf {
     gprnprefsdf prn;
     std::int32_t orientation = 0;
     unsigned char prcmyk = 0;
 };
-extern gepsprefsdf gsch_eps;
+
+// The pen schemes and the output preferences of each target, as loaded from
+// the preference file or reset to their defaults.
+struct gschprefsdf {
+    gschemedf gsch[kSchemes];
+    gscrprefsdf gsch_scr;
+    gprnprefsdf gsch_prn;
+    gpsprefsdf gsch_ps;
+    gepsprefsdf gsch_eps;
+};
+extern gschprefsdf gschprefs;
 
 // --- defaults ------------------------------------------------------------------
 void gsch_init_schemepens(gschemedf* s);

@@ -105,13 +105,13 @@ constexpr const char* kGraphSchemes[6] = {"blackbg", "whitebg", "monochrome", "c
 
 // The PostScript (eps false) or EPS graph preferences.
 int query_graph(bool eps) {
-    const gprnprefsdf& p = eps ? gsch_eps.prn : gsch_ps.prn;
-    const std::int32_t orientation = eps ? gsch_eps.orientation : gsch_ps.orientation;
+    const gprnprefsdf& p = eps ? gschprefs.gsch_eps.prn : gschprefs.gsch_ps.prn;
+    const std::int32_t orientation = eps ? gschprefs.gsch_eps.orientation : gschprefs.gsch_ps.orientation;
     retval_clear();
     const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
     if (query_rule("{hline 23}{c TT}{hline 35}{c TT}{hline 13}")) return 1;
     if (query_out("scheme", p.scheme >= 0 && p.scheme < 6 ? kGraphSchemes[p.scheme] : "", "cmyk",
-                  onoff(eps ? gsch_eps.prcmyk : gsch_ps.prcmyk)) ||
+                  onoff(eps ? gschprefs.gsch_eps.prcmyk : gschprefs.gsch_ps.prcmyk)) ||
         query_out("fontface", p.fontface, "logo", onoff(p.prlogo)) || query_rule(mid))
         return 1;
     if (query_out("usegphsize", onoff(p.usegphsize), "mag", std::to_string(p.mag)) ||
@@ -123,13 +123,13 @@ int query_graph(bool eps) {
         if (query_out("orientation", orient, " ", "")) return 1;
     } else {
         double w = 0, h = 0;
-        pagesize_dims(gsch_ps.pagesize, &w, &h);
-        if (gsch_ps.pagesize == kPageCustom) {
-            w = gsch_ps.pagewidth;
-            h = gsch_ps.pageheight;
+        pagesize_dims(gschprefs.gsch_ps.pagesize, &w, &h);
+        if (gschprefs.gsch_ps.pagesize == kPageCustom) {
+            w = gschprefs.gsch_ps.pagewidth;
+            h = gschprefs.gsch_ps.pageheight;
         }
         if (query_out("lmargin", num(p.lmargin), "tmargin", num(p.tmargin)) ||
-            query_out("orientation", orient, "pagesize", pagesize_name(gsch_ps.pagesize)) ||
+            query_out("orientation", orient, "pagesize", pagesize_name(gschprefs.gsch_ps.pagesize)) ||
             query_out("pagewidth", num(w), "pageheight", num(h)))
             return 1;
     }
@@ -398,8 +398,8 @@ int orientation_of(const std::string& w) {
 
 // One setting of the PostScript (eps false) or EPS graph preferences.
 int set_graphrec(bool eps, const std::string& s) {
-    gpsprefsdf ps = gsch_ps;
-    gepsprefsdf ep = gsch_eps;
+    gpsprefsdf ps = gschprefs.gsch_ps;
+    gepsprefsdf ep = gschprefs.gsch_eps;
     gprnprefsdf& p = eps ? ep.prn : ps.prn;
     int rc = 0;
     if (abbrev(s, "scheme", 5)) {
@@ -437,8 +437,8 @@ int set_graphrec(bool eps, const std::string& s) {
         return invalid_option(s);
     }
     if (rc == 0) {
-        gsch_ps = ps;
-        gsch_eps = ep;
+        gschprefs.gsch_ps = ps;
+        gschprefs.gsch_eps = ep;
     }
     return rc;
 }

@@ -19,12 +19,12 @@ protected:
 };
 
 TEST_F(Gsch, ScreenPreferencesAndTheirScheme) {
-    gsch_scr.scheme = 4;  // custom 2: white background pens
-    gsch[4].pen[3] = {1, 2, 3, 7};
-    gsch[4].symmag_all = 150;
-    gsch[4].symmag_O = 101;  // 151.5 rounds up
-    gsch[4].symmag_x = 33;   // 49.5 rounds up
-    gsch[4].usepens = 0;
+    gschprefs.gsch_scr.scheme = 4;  // custom 2: white background pens
+    gschprefs.gsch[4].pen[3] = {1, 2, 3, 7};
+    gschprefs.gsch[4].symmag_all = 150;
+    gschprefs.gsch[4].symmag_O = 101;  // 151.5 rounds up
+    gschprefs.gsch[4].symmag_x = 33;   // 49.5 rounds up
+    gschprefs.gsch[4].usepens = 0;
     gi_->pens.lmargin = 5;
     gi_copyscheme(gi_.get());
     const gipendf& p = gi_->pens;
@@ -49,8 +49,8 @@ TEST_F(Gsch, ScreenPreferencesAndTheirScheme) {
 
 TEST_F(Gsch, PrintingTakesThePrinterPreferences) {
     gi_->printing = 1;
-    gsch_prn.mag = 80;
-    gsch[2].pen[5].thick = 3;
+    gschprefs.gsch_prn.mag = 80;
+    gschprefs.gsch[2].pen[5].thick = 3;
     gi_copyscheme(gi_.get());
     const gipendf& p = gi_->pens;
     EXPECT_EQ(p.dithick, 1);
@@ -63,15 +63,15 @@ TEST_F(Gsch, PrintingTakesThePrinterPreferences) {
 }
 
 TEST_F(Gsch, ResetRestoresTheFamilyPens) {
-    gsch[4].pen[3] = {1, 2, 3, 7};
-    gsch_init_ascheme(&gsch[4]);
-    EXPECT_EQ(gsch[4].pen[3].r, 128);
-    EXPECT_EQ(gsch[4].pen[3].g, 64);
-    EXPECT_EQ(gsch[4].pen[3].thick, 1);
-    EXPECT_STREQ(gsch[4].name, "Custom 2");
-    EXPECT_STREQ(gsch_ps.prn.fontface, "Helvetica");
-    EXPECT_EQ(gsch_ps.pagewidth, 8.5);
-    EXPECT_EQ(gsch_eps.prn.scheme, 2);
+    gschprefs.gsch[4].pen[3] = {1, 2, 3, 7};
+    gsch_init_ascheme(&gschprefs.gsch[4]);
+    EXPECT_EQ(gschprefs.gsch[4].pen[3].r, 128);
+    EXPECT_EQ(gschprefs.gsch[4].pen[3].g, 64);
+    EXPECT_EQ(gschprefs.gsch[4].pen[3].thick, 1);
+    EXPECT_STREQ(gschprefs.gsch[4].name, "Custom 2");
+    EXPECT_STREQ(gschprefs.gsch_ps.prn.fontface, "Helvetica");
+    EXPECT_EQ(gschprefs.gsch_ps.pagewidth, 8.5);
+    EXPECT_EQ(gschprefs.gsch_eps.prn.scheme, 2);
 }
 
 }  // namespace
