@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"
@@ -17,6 +20,8 @@ namespace {
 
 // Items per thread before a share of the weight list pays.
 constexpr int kWeightSplit = 100;
+// Weights evaluated together before they are checked.
+constexpr std::int64_t kWeightBlock = 4096;
 
 int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
     for (std::int64_t k = lo; k < hi; ++k) {
@@ -28,7 +33,30 @@ int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo,
     return 0;
 }
 
+// The same for the contiguous positions lo ... hi - 1 of the range, a block
+// at a time through the block evaluator, each block checked in order.
+int weights_blocks(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t k0 = lo; k0 < hi; k0 += kWeightBlock) {
+        if (breakpending()) return 0;
+        const std::int64_t k1 = std::min(hi, k0 + kWeightBlock);
+        xeq_block_column(pgm, static_cast<std::int32_t>(os.first + k0), static_cast<std::int32_t>(os.first + k1 - 1),
+                         out + k0);
+        for (std::int64_t k = k0; k < k1; ++k)
+            if (const int rc = badweight(out[k]); rc != 0) return rc;
+    }
+    return 0;
+}
+
 }  // namespace
+
+void* safemalloc_big(std::size_t bytes) {
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    if (bytes < 2 * huge) return safemalloc(bytes);
+    const std::size_t size = (bytes + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, size);
+    if (p) madvise(p, size, MADV_HUGEPAGE);  // advice only
+    return p;
+}
 
 int badweight(double w) noexcept {
     if (!(w < stmissing) || wgt.wgttype == wgt_iweight) return 0;
@@ -53,21 +81,26 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
 }
 
 int buildweightlist(double* out, const obsset& os) {
-    std::fill(out, out + os.n, 0.0);
     exppgmdf* pgm = weprogram();
     smpsplitdf s{1, os.n};
     if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightSplit);
-    if (s.T <= 1) {
-        const int rc = weights_range(pgm, out, os, 0, os.n);
-        if (breakpending()) return obsbreak();
-        return rc;
-    }
     xeqrange(pgm);
     std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        exppgmdf mine = *pgm;
-        if (lo < hi) codes[static_cast<std::size_t>(t)] = weights_range(&mine, out, os, lo, hi);
-    });
+    // A contiguous set of a parallel-safe program goes through the block
+    // evaluator (the same values as xeq gives one at a time).
+    const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
+        codes[static_cast<std::size_t>(t)] = os.list == nullptr && mine->parallelok
+                                                 ? weights_blocks(mine, out, os, lo, hi)
+                                                 : weights_range(mine, out, os, lo, hi);
+    };
+    if (s.T <= 1) {
+        share(pgm, 0, 0, os.n);
+    } else {
+        for_each_share(s, os.n, [&](int t, std::int64_t lo, std::int64_t hi) {
+            exppgmdf mine = *pgm;
+            if (lo < hi) share(&mine, t, lo, hi);
+        });
+    }
     if (breakpending()) return obsbreak();
     for (const int c : codes)
         if (c != 0) return c;

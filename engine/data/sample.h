@@ -1,8 +1,8 @@
 // The observations of a command: the walk over ifin.nobs1..nobs2 with the break
 // test and the if selection, the weight of an observation, the list of the
 // selected observations (serial, or built by per-thread shares and kept in
-// ascending order), the weight list that follows it, and the set a command
-// reads them from. Every statistical pass walks its observations through
+// ascending order), the weight list that follows it, the set a command
+// reads them from, and the huge-page blocks such lists live in. Every statistical pass walks its observations through
 // here; the parallel ones take their shares from for_each_share
 // (engine/core/worksplit.h), so their lists come out in the order of the
 // serial walk, and their sums from the fixed blocks of obsblocksdf, so they
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,17 @@ template <class T>
 safe_ptr<T> safe_array(std::int64_t n) {
     const std::size_t k = n > 1 ? static_cast<std::size_t>(n) : 1;
     return safe_ptr<T>(static_cast<T*>(safemalloc(k * sizeof(T))));
+}
+
+// A block of bytes filled once and read a few times by one command: from
+// 4 MB on it sits on 2 MB boundaries and asks for huge pages, so that first
+// touching it costs one page fault per 2 MB, not per 4 KB. Null when memory
+// is refused; given back by safefree.
+void* safemalloc_big(std::size_t bytes);
+template <class T>
+safe_ptr<T> safe_big_array(std::int64_t n) {
+    const std::size_t k = n > 1 ? static_cast<std::size_t>(n) : 1;
+    return safe_ptr<T>(static_cast<T*>(safemalloc_big(k * sizeof(T))));
 }
 
 // The value of the break flag (0 when no break is pending).
@@ -134,6 +146,14 @@ struct uninit_alloc : std::allocator<T> {
     uninit_alloc() = default;
     template <class U>
     uninit_alloc(const uninit_alloc<U>&) noexcept {}
+    // Long lists ask for huge pages (safemalloc_big).
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = safemalloc_big(n * sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { safefree(p); }
     template <class U>
     void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
     template <class U, class... A>

@@ -1,12 +1,15 @@
 // The summarize command: the handler, the driver stats1, the two compensated
 // passes per variable (serial and split over threads) over the sample of the
-// command, the posting of r() and the table it prints.
+// command, the second reading the values the first kept, the posting of r()
+// and the table it prints.
 #include "engine/stats/summarize.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
@@ -71,18 +74,6 @@ struct pass1acc {
     std::int64_t n = 0;
     compsum W, S;
     double mn = stmissing, mx = -stmissing;
-    // One non-missing value x of weight w (weighted: sums of w and w x).
-    void add(double x, double w, bool weighted) noexcept {
-        if (weighted) {
-            W.add(w);
-            S.add(w * x);
-        } else {
-            S.add(x);
-        }
-        if (x < mn) mn = x;
-        if (x > mx) mx = x;
-        ++n;
-    }
     void fold(const pass1acc& o) noexcept {
         n += o.n;
         W.fold(o.W);
@@ -91,6 +82,48 @@ struct pass1acc {
         mx = std::max(mx, o.mx);
     }
 };
+
+// Adds c accepted values x (weighted: of weights w, to the sums of w and w x)
+// to a, in order. The running sums are kept in locals so that their chains
+// stay in registers.
+void add_values(pass1acc& a, const double* x, const double* w, std::int64_t c) noexcept {
+    compsum W = a.W, S = a.S;
+    double mn = a.mn, mx = a.mx;
+    for (std::int64_t i = 0; i < c; ++i) {
+        const double v = x[i];
+        if (w) {
+            W.add(w[i]);
+            S.add(w[i] * v);
+        } else {
+            S.add(v);
+        }
+        if (v < mn) mn = v;
+        if (v > mx) mx = v;
+    }
+    a.W = W;
+    a.S = S;
+    a.mn = mn;
+    a.mx = mx;
+    a.n += c;
+}
+
+// Adds the squared deviations from mean of c accepted values x (weights w)
+// and the deviations themselves to q, in order.
+void add_devs(devsum& q, const double* x, const double* w, std::int64_t c, double mean) noexcept {
+    compsum Q = q.q, D = q.d;
+    for (std::int64_t i = 0; i < c; ++i) {
+        const double d = x[i] - mean;
+        if (w) {
+            Q.add(w[i] * d * d);
+            D.add(w[i] * d);
+        } else {
+            Q.add(d * d);
+            D.add(d);
+        }
+    }
+    q.q = Q;
+    q.d = D;
+}
 
 // Reads variable v in observation order, through the record stride when
 // the observation map is the identity.
@@ -115,45 +148,28 @@ void gather(const obsset& os, const colreader& get, std::int64_t k0, int m, doub
     }
 }
 
-// Calls f(k, x) for the positions k of lo..hi-1 whose value x is not missing
-// and whose weight (if any) is positive and not missing; the break flag is
-// tested once a chunk.
-template <class F>
-int chunked(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi, F&& f) {
-    double xs[kChunk];
-    for (std::int64_t k0 = lo; k0 < hi; k0 += kChunk) {
-        if (breakpending()) return breakcode();
-        const int m = static_cast<int>(std::min<std::int64_t>(kChunk, hi - k0));
-        gather(os, get, k0, m, xs);
+// Reads the values of positions k0 ... k0 + m - 1 into x and moves the
+// accepted ones (not missing; with weights wl, of a weight neither missing
+// nor 0) down in order, their weights beside them in w. Their count.
+int take(const obsset& os, const colreader& get, const double* wl, std::int64_t k0, int m, double* x, double* w) {
+    gather(os, get, k0, m, x);
+    int c = 0;
+    if (wl == nullptr) {
         for (int i = 0; i < m; ++i) {
-            const double x = xs[i];
-            if (!(x < stmissing)) continue;
-            if (wl && (!(wl[k0 + i] < stmissing) || wl[k0 + i] == 0.0)) continue;
-            f(k0 + i, x);
+            const double v = x[i];
+            x[c] = v;
+            c += static_cast<int>(v < stmissing);
+        }
+    } else {
+        for (int i = 0; i < m; ++i) {
+            const double v = x[i];
+            const double wi = wl[k0 + i];
+            x[c] = v;
+            w[c] = wi;
+            c += static_cast<int>(v < stmissing && wi < stmissing && wi != 0.0);
         }
     }
-    return 0;
-}
-
-int pass1(const obsset& os, const colreader& get, const double* wl, std::int64_t lo, std::int64_t hi,
-          pass1acc& a) {
-    return chunked(os, get, wl, lo, hi,
-                   [&](std::int64_t k, double x) { a.add(x, wl ? wl[k] : 1.0, wl != nullptr); });
-}
-
-int pass2(const obsset& os, const colreader& get, const double* wl, double mean, std::int64_t lo,
-          std::int64_t hi, devsum& q) {
-    return chunked(os, get, wl, lo, hi, [&](std::int64_t k, double x) {
-        const double d = x - mean;
-        if (wl) {
-            const double w = wl[k];
-            q.q.add(w * d * d);
-            q.d.add(w * d);
-        } else {
-            q.q.add(d * d);
-            q.d.add(d);
-        }
-    });
+    return c;
 }
 
 // The split of one accumulator over the set: T threads of B items, or serial.
@@ -162,33 +178,121 @@ smpsplitdf accsplit(std::int64_t n) {
     return smp_split(n, kSplitD);
 }
 
-// The sums are formed in fixed blocks of the set's positions (the same at
-// any number of threads) and folded in block order.
-int run_pass1(const obsset& os, const colreader& get, const double* wl, pass1acc& total) {
-    const smpsplitdf s = accsplit(os.n);
-    const smpblocksdf bl = smp_blocks(os.n);
-    std::vector<pass1acc> part(static_cast<std::size_t>(bl.nb));
-    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
-        const smpsharedf r = smp_block(bl, b, os.n);
-        if (r.lo < r.hi) pass1(os, get, wl, r.lo, r.hi, part[static_cast<std::size_t>(b)]);
-    });
-    if (breakpending()) return breakcode();
-    for (const pass1acc& p : part) total.fold(p);
-    return 0;
-}
+// Bytes the first pass may keep for the second.
+constexpr std::int64_t kKeepBudget = std::int64_t{1} << 30;
 
-int run_pass2(const obsset& os, const colreader& get, const double* wl, double mean, devsum& q) {
-    const smpsplitdf s = accsplit(os.n);
-    const smpblocksdf bl = smp_blocks(os.n);
-    std::vector<devsum> part(static_cast<std::size_t>(bl.nb));
-    for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
-        const smpsharedf r = smp_block(bl, b, os.n);
-        if (r.lo < r.hi) pass2(os, get, wl, mean, r.lo, r.hi, part[static_cast<std::size_t>(b)]);
-    });
-    if (breakpending()) return breakcode();
-    for (const devsum& p : part) q.fold(p);
-    return 0;
-}
+// The two passes over the set for a list of variables. Their sums are formed
+// in fixed blocks of the set's positions (the same at any number of
+// threads), each block's in position order, and folded in block order. When
+// memory allows, the first pass keeps every block's accepted values (and
+// their weights) packed from the block's first position on, and the second
+// reads them there instead of the records. With spare set, the weight list
+// wl is not read after the first pass, and the last variable's weights are
+// kept in its place (each moves down to its value's kept position, which is
+// never past its own).
+class sumpasses {
+public:
+    sumpasses(const obsset& os, const std::vector<std::int32_t>& vars, double* wl, bool keep, bool spare)
+        : os_(os), wl_(wl), s_(accsplit(os.n)), bl_(smp_blocks(os.n)) {
+        cols_.reserve(vars.size());
+        for (const std::int32_t v : vars) cols_.emplace_back(v);
+        const auto nv = static_cast<std::int64_t>(vars.size());
+        const std::int64_t lists = wl ? 2 * nv - (spare ? 1 : 0) : nv;
+        if (!keep || os.n == 0 || lists * os.n > kKeepBudget / 8) return;
+        for (std::int64_t i = 0; i < nv && keep; ++i) {
+            keepx_.push_back(safe_big_array<double>(os.n));
+            keep = keepx_.back() != nullptr;
+            if (wl && (!spare || i < nv - 1)) {
+                keepw_.push_back(safe_big_array<double>(os.n));
+                keep = keep && keepw_.back();
+                keptw_.push_back(keepw_.back().get());
+            } else {
+                keptw_.push_back(wl);
+            }
+        }
+        if (!keep) {
+            keepx_.clear();
+            keepw_.clear();
+            keptw_.clear();
+        }
+    }
+
+    // The first pass: total[i] := count, sums and extremes of variable i.
+    int first(std::vector<pass1acc>& total) {
+        const std::size_t nv = cols_.size();
+        const bool kept = !keepx_.empty();
+        std::vector<pass1acc> part(static_cast<std::size_t>(bl_.nb) * nv);
+        got_.assign(part.size(), 0);
+        for_each_block(bl_.nb, s_.T, [&](int, std::int64_t b) {
+            const smpsharedf r = smp_block(bl_, b, os_.n);
+            double xs[kChunk], ws[kChunk];
+            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
+                if (breakpending()) return;
+                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
+                for (std::size_t i = 0; i < nv; ++i) {
+                    const std::size_t at = static_cast<std::size_t>(b) * nv + i;
+                    std::int64_t& got = got_[at];
+                    double* x = kept ? keepx_[i].get() + r.lo + got : xs;
+                    double* w = !wl_ ? nullptr : kept ? keptw_[i] + r.lo + got : ws;
+                    const int c = take(os_, cols_[i], wl_, k0, m, x, w);
+                    add_values(part[at], x, w, c);
+                    got += c;
+                }
+            }
+        });
+        if (breakpending()) return breakcode();
+        total.assign(nv, pass1acc{});
+        for (std::size_t b = 0; b < static_cast<std::size_t>(bl_.nb); ++b)
+            for (std::size_t i = 0; i < nv; ++i) total[i].fold(part[b * nv + i]);
+        return 0;
+    }
+
+    // The second pass about the means (variables of a missing mean are
+    // skipped): total[i] := the deviation sums of variable i.
+    int second(const std::vector<double>& means, std::vector<devsum>& total) {
+        const std::size_t nv = cols_.size();
+        const bool kept = !keepx_.empty();
+        std::vector<devsum> part(static_cast<std::size_t>(bl_.nb) * nv);
+        for_each_block(bl_.nb, s_.T, [&](int, std::int64_t b) {
+            const smpsharedf r = smp_block(bl_, b, os_.n);
+            if (kept) {
+                if (breakpending()) return;
+                for (std::size_t i = 0; i < nv; ++i) {
+                    if (!(means[i] < stmissing)) continue;
+                    const std::size_t at = static_cast<std::size_t>(b) * nv + i;
+                    add_devs(part[at], keepx_[i].get() + r.lo, wl_ ? keptw_[i] + r.lo : nullptr, got_[at],
+                             means[i]);
+                }
+                return;
+            }
+            double xs[kChunk], ws[kChunk];
+            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
+                if (breakpending()) return;
+                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
+                for (std::size_t i = 0; i < nv; ++i) {
+                    if (!(means[i] < stmissing)) continue;
+                    const int c = take(os_, cols_[i], wl_, k0, m, xs, ws);
+                    add_devs(part[static_cast<std::size_t>(b) * nv + i], xs, wl_ ? ws : nullptr, c, means[i]);
+                }
+            }
+        });
+        if (breakpending()) return breakcode();
+        total.assign(nv, devsum{});
+        for (std::size_t b = 0; b < static_cast<std::size_t>(bl_.nb); ++b)
+            for (std::size_t i = 0; i < nv; ++i) total[i].fold(part[b * nv + i]);
+        return 0;
+    }
+
+private:
+    const obsset& os_;
+    double* wl_;
+    smpsplitdf s_;
+    smpblocksdf bl_;
+    std::vector<colreader> cols_;
+    std::vector<safe_ptr<double>> keepx_, keepw_;  // the lists kept; empty when not kept
+    std::vector<double*> keptw_;                   // each variable's kept weights
+    std::vector<std::int64_t> got_;                // values kept of variable i in block b, at b * nv + i
+};
 
 // Both passes for several plain variables at once: each record is read once
 // per pass for all of them, and every variable's sums are formed in the same
@@ -198,65 +302,30 @@ struct varsums {
     devsum q;
 };
 
-int multipass(const obsset& os, const std::vector<std::int32_t>& vars, const double* wl, bool second,
+// The mean of the first-pass sums (`.` when it is not finite).
+double sum_mean(const pass1acc& a, bool weighted) {
+    const double W = weighted ? a.W.total() : static_cast<double>(a.n);
+    const double S = a.S.total();
+    return fixnan(fixnan(S) < stmissing ? S / W : stmissing);
+}
+
+// (wl is spent: see sumpasses).
+int multipass(const obsset& os, const std::vector<std::int32_t>& vars, double* wl, bool second,
               std::vector<varsums>& out) {
     const std::size_t nv = vars.size();
-    std::vector<colreader> cols;
-    cols.reserve(nv);
-    for (const std::int32_t v : vars) cols.emplace_back(v);
-    const smpsplitdf s = accsplit(os.n);
-    const smpblocksdf bl = smp_blocks(os.n);
-    const auto T = static_cast<std::size_t>(bl.nb);
-    std::vector<pass1acc> part1(T * nv);
-    // Every block walks the set's positions a chunk at a time; for each
-    // variable the chunk's values are read together, then f(block, i, k, x)
-    // runs for the positions of positive, non-missing weight (all of them
-    // without weights) whose value is not missing, in order.
-    const auto walk = [&](auto&& f) {
-        for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
-            const smpsharedf r = smp_block(bl, b, os.n);
-            double xs[kChunk];
-            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
-                if (breakpending()) return;
-                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
-                for (std::size_t i = 0; i < nv; ++i) {
-                    gather(os, cols[i], k0, m, xs);
-                    for (int t = 0; t < m; ++t) {
-                        const double x = xs[t];
-                        if (!(x < stmissing)) continue;
-                        if (wl && (!(wl[k0 + t] < stmissing) || wl[k0 + t] == 0.0)) continue;
-                        f(b, i, k0 + t, x);
-                    }
-                }
-            }
-        });
-    };
-    walk([&](std::int64_t b, std::size_t i, std::int64_t k, double x) {
-        part1[static_cast<std::size_t>(b) * nv + i].add(x, wl ? wl[k] : 1.0, wl != nullptr);
-    });
-    if (breakpending()) return breakcode();
+    sumpasses run(os, vars, wl, second, true);
+    std::vector<pass1acc> a;
+    if (const int rc = run.first(a); rc != 0) return rc;
     out.assign(nv, varsums{});
-    std::vector<double> means(nv, stmissing);
+    std::vector<double> means(nv);
     for (std::size_t i = 0; i < nv; ++i) {
-        pass1acc& total = out[i].a;
-        for (std::size_t t = 0; t < T; ++t) total.fold(part1[t * nv + i]);
-        const double W = wl ? total.W.total() : static_cast<double>(total.n);
-        const double S = total.S.total();
-        means[i] = fixnan(fixnan(S) < stmissing ? S / W : stmissing);
+        out[i].a = a[i];
+        means[i] = sum_mean(a[i], wl != nullptr);
     }
     if (!second) return 0;
-    std::vector<devsum> part2(T * nv);
-    walk([&](std::int64_t b, std::size_t i, std::int64_t k, double x) {
-        if (!(means[i] < stmissing)) return;
-        devsum& acc = part2[static_cast<std::size_t>(b) * nv + i];
-        const double d = x - means[i];
-        const double w = wl ? wl[k] : 1.0;
-        acc.q.add(wl ? w * d * d : d * d);
-        acc.d.add(wl ? w * d : d);
-    });
-    if (breakpending()) return breakcode();
-    for (std::size_t i = 0; i < nv; ++i)
-        for (std::size_t t = 0; t < T; ++t) out[i].q.fold(part2[t * nv + i]);
+    std::vector<devsum> q;
+    if (const int rc = run.second(means, q); rc != 0) return rc;
+    for (std::size_t i = 0; i < nv; ++i) out[i].q = q[i];
     return 0;
 }
 
@@ -301,8 +370,9 @@ int header(bool wcol) {
     return txt(h.c_str());
 }
 
-// Summarises element i of the variable list.
-int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const double* wl, const varsums* pre) {
+// Summarises element i of the variable list (the last use of wl when spare).
+int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, double* wl, bool spare,
+           const varsums* pre) {
     const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
     const bool wcol = weightcol();
     const bool show = !meanonly;
@@ -312,18 +382,23 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
         if (const int brk = divline(sep, i, wcol); brk != 0) return breakcode() ? breakcode() : brk;
         divarstub(realopvarname(i), 14);
     }
-    const colreader get(v);
+    std::optional<sumpasses> run;
     pass1acc a;
-    if (pre) a = pre->a;
-    if (const int rc = pre ? 0 : run_pass1(os, get, wl, a); rc != 0) {
-        if (show) newline();
-        return rc;
+    if (pre) {
+        a = pre->a;
+    } else {
+        run.emplace(os, std::vector<std::int32_t>{v}, wl, !meanonly, spare);
+        std::vector<pass1acc> t;
+        if (const int rc = run->first(t); rc != 0) {
+            if (show) newline();
+            return rc;
+        }
+        a = t[0];
     }
     const double W = wl ? a.W.total() : static_cast<double>(a.n);
     const double S = a.S.total();
     const double N = (wl && wgt.wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(a.n);
-    double mean = fixnan(S) < stmissing ? S / W : stmissing;
-    mean = fixnan(mean);
+    const double mean = sum_mean(a, wl != nullptr);
     if (show) {
         char buf[64];
         if (wcol) {
@@ -350,10 +425,15 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, const do
     double var = stmissing, sd = stmissing;
     if (mean < stmissing) {
         devsum q;
-        if (pre) q = pre->q;
-        if (const int rc = pre ? 0 : run_pass2(os, get, wl, mean, q); rc != 0) {
-            if (show) newline();
-            return rc;
+        if (pre) {
+            q = pre->q;
+        } else {
+            std::vector<devsum> t;
+            if (const int rc = run->second({mean}, t); rc != 0) {
+                if (show) newline();
+                return rc;
+            }
+            q = t[0];
         }
         const double Q = q.total(W);
         if (N > 1) {
@@ -417,7 +497,7 @@ int stats1(int fmtflag, int meanonly, int separator) {
         return rc == 401 || rc == 402 ? error(rc) : rc;
     }
     const obsset& os = smp.os;
-    const double* wl = smp.weights();
+    double* wl = smp.weighted ? smp.wl.data() : nullptr;
     // Plain variables (no time-series operators) are summarised together,
     // one read of each record per pass for all of them.
     std::vector<varsums> pre;
@@ -434,7 +514,7 @@ int stats1(int fmtflag, int meanonly, int separator) {
         const std::int32_t before = nvar;
         int rc = rcpfixvarlistvar(i);
         if (rc == 0)
-            rc = doavar(i, fmtflag, meanonly, separator, os, wl,
+            rc = doavar(i, fmtflag, meanonly, separator, os, wl, vlist.lnvar == 1,
                         plain ? &pre[static_cast<std::size_t>(i)] : nullptr);
         nvar = before;
         if (rc != 0) {
