@@ -425,10 +425,10 @@ int render_template(const char* markup, unsigned char* dst, int cap) {
 
 void make_templates() {
     making_templates = true;
-    tpl_more_defined = 0;
+    tpltemplates.tpl_more_defined = 0;
     // The --more-- prompt of the console is at most 79 bytes packaged.
-    if (render_template("{clearmore:{hline 2}more{hline 2}}\n", tpl_more, 79) > 0) tpl_more_defined = 1;
-    tpl_empty_len = render_template("\n", tpl_empty, static_cast<int>(sizeof tpl_empty));
+    if (render_template("{clearmore:{hline 2}more{hline 2}}\n", tpltemplates.tpl_more, 79) > 0) tpltemplates.tpl_more_defined = 1;
+    tpltemplates.tpl_empty_len = render_template("\n", tpltemplates.tpl_empty, static_cast<int>(sizeof tpltemplates.tpl_empty));
     making_templates = false;
     templates_made = true;
 }
@@ -1017,12 +1017,12 @@ int tml_log_failed(tmldf* s, int fd) {
 // ---- paging -------------------------------------------------------------
 
 int tmlmore(tmldf* s) {
-    if (!s->user || !s->pageon || !tpl_more_defined) {
+    if (!s->user || !s->pageon || !tpltemplates.tpl_more_defined) {
         s->moreshown = 0;
         return 0;
     }
     s->moreshown = 1;
-    const int key = s->user(s->udata, tpl_more, tmlrq_more);
+    const int key = s->user(s->udata, tpltemplates.tpl_more, tmlrq_more);
     s->morekey = key;
     if (key == 3 || key == 'q') {
         stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),

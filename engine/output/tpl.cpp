@@ -7,10 +7,7 @@
 
 namespace talvo {
 
-unsigned char tpl_more[80];
-unsigned char tpl_more_defined = 0;
-unsigned char tpl_empty[32];
-int tpl_empty_len = 0;
+tpltemplatesdf tpltemplates;
 
 int tpl_has_wide(const unsigned char* runs) {
     const int n = tpl_nruns(runs);

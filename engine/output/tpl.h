@@ -93,9 +93,12 @@ int find_tag(const unsigned char* tags, const char* name);
 
 // Packaged-line templates rendered by the first tmlopen: the --more-- prompt
 // line and the empty line.
-extern unsigned char tpl_more[80];
-extern unsigned char tpl_more_defined;
-extern unsigned char tpl_empty[32];
-extern int tpl_empty_len;
+struct tpltemplatesdf {
+    unsigned char tpl_more[80] = {};
+    unsigned char tpl_more_defined = 0;
+    unsigned char tpl_empty[32] = {};
+    int tpl_empty_len = 0;
+};
+extern tpltemplatesdf tpltemplates;
 
 }  // namespace talvo

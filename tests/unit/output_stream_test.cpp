@@ -248,19 +248,19 @@ TEST_F(StreamTest, LinkDirectives) {
 TEST(StreamTemplates, MoreAndEmptyLine) {
     tmldf* s = tmlopen();  // renders the templates on first use
     tmlclose(s);
-    ASSERT_TRUE(tpl_more_defined);
-    std::vector<unsigned char> text(tpl_text(tpl_more), tpl_text(tpl_more) + tpl_textlen(tpl_more));
-    tpl_make_ascii(tpl_runs(tpl_more), text.data());
+    ASSERT_TRUE(tpltemplates.tpl_more_defined);
+    std::vector<unsigned char> text(tpl_text(tpltemplates.tpl_more), tpl_text(tpltemplates.tpl_more) + tpl_textlen(tpltemplates.tpl_more));
+    tpl_make_ascii(tpl_runs(tpltemplates.tpl_more), text.data());
     EXPECT_EQ(std::string(text.begin(), text.end()), "--more--");
-    EXPECT_LE(tpl_total(tpl_more), 79);
+    EXPECT_LE(tpl_total(tpltemplates.tpl_more), 79);
     int idx = -1;
-    const unsigned char* link = tpl_clickable(tpl_links(tpl_more), 7, &idx);
+    const unsigned char* link = tpl_clickable(tpl_links(tpltemplates.tpl_more), 7, &idx);
     int kind = 0;
     tpl_clickable_contents(link, &kind);
     EXPECT_EQ(idx, 0);
     EXPECT_EQ(kind, 8);
-    EXPECT_EQ(tpl_textlen(tpl_empty), 0);
-    EXPECT_EQ(tpl_empty_len, tpl_total(tpl_empty));
+    EXPECT_EQ(tpl_textlen(tpltemplates.tpl_empty), 0);
+    EXPECT_EQ(tpltemplates.tpl_empty_len, tpl_total(tpltemplates.tpl_empty));
 }
 
 TEST(TplReaders, RenpieceWalksRunsAndSkipsEmptyOnes) {

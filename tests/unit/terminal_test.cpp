@@ -661,7 +661,7 @@ TEST_F(Renderer, FlushAndNewlineRequests) {
 TEST_F(Renderer, MorePromptWritesAndErases) {
     keys = "q";
     fd1_capture cap;
-    EXPECT_EQ(unixlblrenderer(nullptr, tpl_more, tmlrq_more), 'q');
+    EXPECT_EQ(unixlblrenderer(nullptr, tpltemplates.tpl_more, tmlrq_more), 'q');
     EXPECT_EQ(cap.text(), "--more--" + std::string(8, '\b') + std::string(8, ' ') + std::string(8, '\b'));
 }
 
