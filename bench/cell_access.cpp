@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 

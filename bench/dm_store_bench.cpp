@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 
 namespace talvo {
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/output/output.h"
 #include "tests/unit/kova_doubles.h"
 

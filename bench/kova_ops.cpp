@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_operators.h"

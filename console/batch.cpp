@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "engine/core/frontend.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"

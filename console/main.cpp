@@ -1,6 +1,6 @@
 // Entry of the console program talvo-px.
 #include "console/console_input.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 #include "engine/core/startup.h"
 
 int main(int argc, char** argv) {

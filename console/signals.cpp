@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/workdir.h"
 #include "engine/kova/kova_lapack.h"
 
 namespace talvo {

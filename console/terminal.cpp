@@ -17,7 +17,7 @@
 
 #include "console/signals.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

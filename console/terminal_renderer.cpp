@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "console/terminal.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

@@ -10,23 +10,22 @@ a reorganisation:
   obsloops     observation loops written by hand: a for loop over observations
                whose next lines test the break flag
 
-Floors, from the ground: statfn, output services (0); lang, expr (1); data,
-files, net (2); est, matrix, stats, kova, graph (3); the command loop in core
-(4); command files anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file
-with a bind line); console (6). The break-flag header of the command loop
-and the Kova run-time return code, where the variate generators leave a
-break, and the byte hash shared by Kova, the exact-test tables and the
-markup directives, are leaf headers on the ground floor.
+Floors, from the ground: statfn, output services, the interpreter's base
+services in core/base (0); lang, expr (1); data, files, net (2); est, matrix,
+stats, kova, graph (3); the command loop in core (4); command files anywhere
+(5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line); console
+(6). The Kova run-time return code, where the variate generators leave a
+break, is a leaf header on the ground floor.
 """
 import os
 import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FLOOR = {"statfn": 0, "output": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
+FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
          "core": 4}
-GROUND = {"engine/core/breakflags.h", "engine/core/breakflags.cpp", "engine/core/hashcode.h", "engine/kova/kova_xrc.h"}
+GROUND = {"engine/kova/kova_xrc.h"}
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')
 
@@ -59,7 +58,11 @@ def is_command_file(path, text):
 
 def folder_of(path):
     parts = path.split("/")
-    return parts[0] if parts[0] == "console" else parts[1]
+    if parts[0] == "console":
+        return "console"
+    if parts[1] == "core" and len(parts) > 3:
+        return "core/" + parts[2]
+    return parts[1]
 
 
 def floor_of(path, text):
@@ -120,7 +123,7 @@ def main():
             if floors[target] > floors[p]:
                 upward += 1
                 up_list.append(f"{p} ({floors[p]}) -> {target} ({floors[target]})")
-        if p.endswith(".cpp") and not p.startswith("engine/core/worksplit"):
+        if p.endswith(".cpp") and not p.startswith("engine/core/base/worksplit"):
             lines = t.splitlines()
             splits += sum(1 for l in lines if SPLIT.search(l) and "//" not in l.split("B")[0])
             for i, l in enumerate(lines):

@@ -22,9 +22,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"

@@ -9,8 +9,8 @@
 
 #include <omp.h>
 
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/matrix/sweep.h"
 
 namespace {

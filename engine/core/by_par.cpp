@@ -11,7 +11,7 @@
 
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"

@@ -3,10 +3,6 @@
 
 namespace talvo {
 
-char* console = nullptr;
-int conslen = 0;
-int macrolen = 0;
-char cmd[33];
 std::uint32_t globalrc = 0;
 std::int32_t captrc = 0;
 
@@ -31,10 +27,6 @@ double rmsgtime = 0;
 unsigned char talvo_trace_flg = 0;
 unsigned char talvo_trace_exp = 1;
 std::int32_t sysclock = 0;
-std::int16_t vernum = 1010;
 unsigned char realbusy = 0;
-
-
-std::int32_t dynmattype = 5;
 
 }  // namespace talvo

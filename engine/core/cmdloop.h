@@ -5,16 +5,14 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/version_state.h"
 
 namespace talvo {
 
-// --- command line -------------------------------------------------------
-extern char* console;          // the command-line buffer, conslen bytes
-extern int conslen;            // 33 * maxmaxvar + 216
-extern int macrolen;           // 33 * maxvar + 200
-extern char cmd[33];           // the command word, at most 32 characters
+// --- command line (the buffer, its sizes and the command word: cmdstate.h) --
 extern std::uint32_t globalrc; // return code of the last command run by doreq
 extern std::int32_t captrc;    // return code kept by capture (the value of _rc)
 
@@ -40,11 +38,7 @@ extern double rmsgtime;
 extern unsigned char talvo_trace_flg;
 extern unsigned char talvo_trace_exp;
 extern std::int32_t sysclock;
-extern std::int16_t vernum;    // language version times 100
 extern unsigned char realbusy;
-
-// The matrix family of the current command (reset to 5 before each).
-extern std::int32_t dynmattype;
 
 // The saved per-command state around a nested command: the parse
 // permissions (of prsperm.parinfo only tsable: the factor-variable switch and list

@@ -10,18 +10,18 @@
 #include "engine/core/flow.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
-#include "engine/core/prefs.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/programs.h"
 #include "engine/core/query_cmd.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/shell_cmds.h"
 #include "engine/core/timer_cmd.h"
 #include "engine/core/unabcmd.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 
 namespace talvo {
 

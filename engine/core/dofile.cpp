@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/secrets.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/secrets.h"
 #include "engine/data/file_open.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

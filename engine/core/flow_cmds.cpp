@@ -11,8 +11,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"

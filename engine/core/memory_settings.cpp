@@ -1,7 +1,7 @@
 // The memory, data-size and processor words of the set command, and the
 // emptiness test that guards every resize of the data area.
 #include "engine/core/memory_settings.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,11 +12,11 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/prefs.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/processors.h"
 #include "engine/core/query.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"

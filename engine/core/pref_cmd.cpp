@@ -1,6 +1,6 @@
 // The preference file store, the user's store (prefH), the scrambler and the
 // pref command.
-#include "engine/core/prefs.h"
+#include "engine/core/base/prefs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gsch.h"

@@ -8,8 +8,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/timers.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro_cmds.h"

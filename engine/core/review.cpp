@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/secrets.h"
+#include "engine/core/base/secrets.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/frontend.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

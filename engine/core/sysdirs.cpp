@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/fileexists.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/fileexists.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/net/user_sysdir.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/timers.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/strutil.h"
 #include "engine/lang/tokenizer.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/pref_fields.h"
-#include "engine/core/prefs.h"
+#include "engine/core/base/pref_fields.h"
+#include "engine/core/base/prefs.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/trsettings.h"
 

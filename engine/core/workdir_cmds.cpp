@@ -1,6 +1,6 @@
 // The working directory (cd, chdir, pwd), home-directory expansion of file
 // names and the overlapping block move.
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -13,9 +13,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

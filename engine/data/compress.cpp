@@ -3,6 +3,7 @@
 // change converts the field and moves the rest of the record by the change
 // in width; a move rotates the bytes between the two positions through a
 // small buffer. Nothing is allocated per record.
+#include "engine/core/base/breakflags.h"
 #include "engine/data/compress.h"
 
 #include <algorithm>
@@ -12,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"

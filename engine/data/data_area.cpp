@@ -12,7 +12,7 @@
 
 #include <sys/mman.h>
 
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/data/dataset.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
 #include "engine/data/vallab.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/memory.h"   // maxvar
+#include "engine/core/base/memory.h"   // maxvar
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {

@@ -10,9 +10,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/generate.h"

@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "engine/core/autoload.h"
-#include "engine/core/fileexists.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/fileexists.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/net/sysdir.h"

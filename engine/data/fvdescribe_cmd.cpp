@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/est/est_sample.h"
 #include "engine/data/fvlevels.h"
 #include "engine/lang/fvlist.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"

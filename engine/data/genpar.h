@@ -4,7 +4,7 @@
 // by-group fast path that evaluates whole by-groups on a team of threads.
 //
 // A loop runs on a team only when the compiled programs are parallel-safe
-// and the work-split rule (engine/core/worksplit.h) with threshold 100
+// and the work-split rule (engine/core/base/worksplit.h) with threshold 100
 // allows it. Each thread evaluates on its own copy of the programs (the
 // evaluator keeps the sum() totals and the range inside the program), takes
 // one contiguous block of observations, writes only its own observations

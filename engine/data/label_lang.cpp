@@ -1,6 +1,7 @@
 // Label languages: the language subcommand of the label command, the
 // helpers that keep the language list and the per-language labels in
 // characteristics, and the in-use test of value-label tables.
+#include "engine/core/base/breakflags.h"
 #include "engine/data/label_lang.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"

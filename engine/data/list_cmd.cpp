@@ -14,7 +14,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_cmd.h"

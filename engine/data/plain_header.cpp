@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

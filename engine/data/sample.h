@@ -4,7 +4,7 @@
 // ascending order), the weight list that follows it, the set a command
 // reads them from, and the huge-page blocks such lists live in. Every statistical pass walks its observations through
 // here; the parallel ones take their shares from for_each_share
-// (engine/core/worksplit.h), so their lists come out in the order of the
+// (engine/core/base/worksplit.h), so their lists come out in the order of the
 // serial walk, and their sums from the fixed blocks of obsblocksdf, so they
 // have the same bits at any processor count.
 #pragma once
@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"

@@ -29,9 +29,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"

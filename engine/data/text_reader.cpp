@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/files/dta_io.h"
 #include "engine/data/generate.h"

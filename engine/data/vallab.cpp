@@ -2,6 +2,7 @@
 // the same bytes as in dataset files: lookups, insertion and removal,
 // listing and writing as commands, byte-order reversal and the check of
 // tables read from files) and variable labels.
+#include "engine/core/base/breakflags.h"
 #include "engine/data/vallab.h"
 
 #include <unistd.h>
@@ -13,11 +14,11 @@
 #include <new>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

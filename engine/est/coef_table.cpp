@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"
 #include "engine/lang/options.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

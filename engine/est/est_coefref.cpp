@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"

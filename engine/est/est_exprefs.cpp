@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_coefref.h"
 #include "engine/est/est_state.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/levels.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/matrix/matrix_store.h"

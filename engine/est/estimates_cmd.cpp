@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

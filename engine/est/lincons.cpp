@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/numlist.h"

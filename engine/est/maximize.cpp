@@ -1,5 +1,6 @@
 // The Newton maximiser, its generalized inverse and the pass helpers of the
 // binary-outcome evaluators (the rules are in maximize.h).
+#include "engine/core/base/breakflags.h"
 #include "engine/est/maximize.h"
 #include "engine/est/ml_shares.h"
 
@@ -11,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -1,6 +1,7 @@
 // The variable-list reduction before likelihood fits: perfect-prediction
 // rules, collinearity, sample counts and means; the rule records and their
 // posting and listing (the rules are in ml_redux.h).
+#include "engine/core/base/breakflags.h"
 #include "engine/est/ml_redux.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/processors.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"

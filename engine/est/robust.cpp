@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"

@@ -1,6 +1,7 @@
 // The sandwich, cluster and survey-design variances over per-equation score
 // variables, and the score variables of built-in estimators (the formulas
 // are in svy_design.h).
+#include "engine/core/base/breakflags.h"
 #include "engine/est/svy_design.h"
 
 #include <cmath>
@@ -10,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"

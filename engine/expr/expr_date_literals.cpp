@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

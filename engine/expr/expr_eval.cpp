@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/fn_math.h"

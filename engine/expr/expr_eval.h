@@ -15,8 +15,8 @@
 #include <vector>
 #endif
 
-#include "engine/core/breakflags.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_tables.h"
 
@@ -42,7 +42,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult);
 
 // --- numeric and string entry points ----------------------------------------------
 // Per evaluating thread: set when a floating-point exception was seen
-// (engine/core/workdir.h declares it; thread_local).
+// (engine/core/base/workdir.h declares it; thread_local).
 
 // Copies the range (ifin.nobs1, ifin.nobs2, ifin.nobss1, ifin.nobss2) into pgm, evaluates, and
 // gives `.` when a floating-point exception was raised or the result is not
@@ -84,7 +84,7 @@ void initialize_compexp_xeq();      // pools emptied, dynmattype 5, initialize_x
 void initialize_compexp_shared();   // pools emptied, dynmattype 5
 
 // --- parallel evaluation --------------------------------------------------------------
-// The processors rule and the team guard are those of engine/core/worksplit.h.
+// The processors rule and the team guard are those of engine/core/base/worksplit.h.
 
 // Calls body(mine, j0, j1) for consecutive blocks of at most 256
 // observations covering first ... last, where mine is this thread's copy of

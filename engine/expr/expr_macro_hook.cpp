@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"

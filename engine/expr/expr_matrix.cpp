@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/matrix/matrix_store.h"

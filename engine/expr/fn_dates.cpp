@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
 #include "engine/expr/expr_tables.h"
+#include "engine/lang/version_state.h"
 
 namespace talvo {
 

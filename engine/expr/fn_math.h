@@ -13,7 +13,7 @@ namespace talvo {
 // exception flags FE_INVALID, FE_DIVBYZERO or FE_OVERFLOW were raised while
 // this thread evaluated an expression. Traps stay masked; each thread has its
 // own flag. (Defined with the other operating-system services in
-// engine/core/workdir.cpp.)
+// engine/core/workdir_cmds.cpp.)
 extern thread_local int tv_fpeerror;
 
 inline constexpr int fpe_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/expr/expr_tables.h"
 
 namespace talvo {

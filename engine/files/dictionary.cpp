@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/file_open.h"

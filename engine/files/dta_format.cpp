@@ -13,8 +13,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"

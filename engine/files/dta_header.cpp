@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
@@ -17,6 +16,7 @@
 #include "engine/files/dta_vallab.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

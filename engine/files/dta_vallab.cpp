@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/files/dta_format.h"

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/file_open.h"

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/file_rw.h"
 #include "engine/files/stfile.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

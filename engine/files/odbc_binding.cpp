@@ -17,9 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"

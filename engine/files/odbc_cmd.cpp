@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/files/odbc.h"
 #include "engine/files/text_cmds.h"
 #include "engine/lang/lexical.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/odbc.h"

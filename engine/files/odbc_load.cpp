@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/data/compress.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
-#include "engine/data/compress.h"
 #include "engine/data/generate.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
@@ -22,6 +22,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

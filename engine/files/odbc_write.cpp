@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/odbc.h"

@@ -13,10 +13,10 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/exit_signals.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/lang/lexical.h"

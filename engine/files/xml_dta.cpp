@@ -11,12 +11,12 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

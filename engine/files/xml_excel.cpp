@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/output/errmsg.h"

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/file_open.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gsch.h"
 #include "engine/graph/gtext.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"
 #include "engine/graph/gdi.h"

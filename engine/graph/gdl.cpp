@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/graph/gcoord.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/tokenizer.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/graph_register.h"
 

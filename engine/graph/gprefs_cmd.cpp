@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/gsch.h"
 #include "engine/lang/tokenizer.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/settings.h"  // talvo_printcolor
+#include "engine/core/base/settings.h"  // talvo_printcolor
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gps_render.h"
 #include "engine/output/strfmt.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/pref_fields.h"
+#include "engine/core/base/pref_fields.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gdl.h"
 #include "engine/lang/tokenizer.h"

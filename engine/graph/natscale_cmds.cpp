@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/natscale.h"
 #include "engine/lang/lexical.h"

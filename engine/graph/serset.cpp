@@ -13,7 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"

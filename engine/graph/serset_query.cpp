@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/expr/fn_math.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"

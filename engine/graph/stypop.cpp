@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/cls_run.h"

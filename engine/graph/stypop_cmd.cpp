@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/tokenizer.h"

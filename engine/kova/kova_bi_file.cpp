@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/fileexists.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/fileexists.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/lang/tokenizer.h"

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/worksplit.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_seq.h"
 #include "engine/statfn/statfn.h"

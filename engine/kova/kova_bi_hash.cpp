@@ -5,7 +5,7 @@
 // their caller made with the right shape.
 #include <cmath>
 
-#include "engine/core/hashcode.h"
+#include "engine/core/base/hashcode.h"
 #include "engine/kova/kova_bicheck.h"
 
 namespace talvo {

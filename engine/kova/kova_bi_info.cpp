@@ -5,8 +5,8 @@
 // in kova_bicheck.h.
 #include <cmath>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_bicheck.h"
 
 namespace talvo {

@@ -4,7 +4,6 @@
 // constants, isfleeting, byteorder, the version built-ins).
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/lang/version_state.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/kova/kova_bidata.h"
 #include "engine/kova/kova_bihost.h"

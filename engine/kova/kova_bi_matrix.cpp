@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/kova_bihost.h"
 #include "engine/kova/kova_operators.h"

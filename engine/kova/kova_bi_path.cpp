@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_fname.h"
 #include "engine/net/path_suffix.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/kova_bihost.h"

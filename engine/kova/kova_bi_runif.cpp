@@ -5,7 +5,7 @@
 // a 2x2 matrix from four scalars (_2x2).
 #include <cmath>
 
-#include "engine/core/timers.h"
+#include "engine/core/base/timers.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_xeqerr.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/cvalues.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/results.h"
 #include "engine/kova/kova_bihost.h"
 #include "engine/matrix/scalars.h"
 

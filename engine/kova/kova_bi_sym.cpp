@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/statfn/numutil.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_bihost.h"
 #include "engine/kova/kova_library.h"

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/kova_bihost.h"
 #include "engine/matrix/matrix_store.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/data/vallab.h"
 #include "engine/kova/kova_bidata.h"
 #include "engine/lang/lexical.h"

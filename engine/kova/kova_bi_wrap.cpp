@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/core/cmdloop.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/kova/kova_bicheck.h"
+#include "engine/lang/version_state.h"
 
 namespace talvo {
 

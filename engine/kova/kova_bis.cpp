@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
 #include "engine/kova/kova_compile.h"
+#include "engine/lang/version_state.h"
 
 namespace talvo {
 

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_function.h"
 #include "engine/kova/kova_istmt.h"

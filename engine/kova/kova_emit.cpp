@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_opcodes.h"

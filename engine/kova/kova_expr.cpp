@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"

@@ -5,8 +5,8 @@
 // real blocks through a copy, `space` transposes them in place.
 #include <cstring>
 
-#include "engine/core/safemalloc.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_lapack.h"
 #include "engine/kova/kova_opsupport.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/processors.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/kova/kova_xrc.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

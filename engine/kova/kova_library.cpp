@@ -1,4 +1,5 @@
 // The library list, the autoloader and the use clock of Kova functions.
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_library.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/pathlist.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/worksplit.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/expr/fn_math.h"
 #include "engine/kova/kova_complex.h"
 #include "engine/kova/kova_emit.h"

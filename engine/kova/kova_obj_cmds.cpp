@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/kova_object.h"
 #include "engine/kova/kova_types.h"

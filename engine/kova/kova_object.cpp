@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/debug_cmd.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_cmd.h"
 #include "engine/kova/kova_tokens.h"

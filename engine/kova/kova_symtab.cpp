@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_opcodes.h"

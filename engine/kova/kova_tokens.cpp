@@ -11,9 +11,9 @@
 #include <deque>
 #include <string>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/lang/lexical.h"

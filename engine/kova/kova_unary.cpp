@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_elcpy.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_values.h"

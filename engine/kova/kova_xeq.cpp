@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_lookup.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"

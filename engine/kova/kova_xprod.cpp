@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/processors.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/kova/kova_opsupport.h"
 #include "engine/kova/kova_values.h"
 #include "engine/stats/accum.h"

@@ -12,7 +12,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/lexical.h"

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
-#include "engine/core/results.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/timers.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/exppgm.h"

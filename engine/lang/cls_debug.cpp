@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/results.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/cls_store.h"
 #include "engine/output/errmsg.h"

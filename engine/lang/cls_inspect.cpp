@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/results.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"
 #include "engine/output/errmsg.h"

@@ -13,7 +13,7 @@
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/lexical.h"

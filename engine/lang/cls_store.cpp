@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/programs.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

@@ -8,11 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"

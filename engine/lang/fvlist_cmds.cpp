@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

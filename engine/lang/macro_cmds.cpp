@@ -11,9 +11,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/args_cmds.h"

@@ -1,7 +1,7 @@
 // The macro commands: local, global, c_local and the macro command with its
 // define, dir, drop, list and shift subcommands, plus the local forms of
 // return, ereturn and sreturn (macgen kinds 4 to 6, reached from those
-// commands). Macro storage itself is the macro store's (engine/core/macros.h).
+// commands). Macro storage itself is the macro store's (engine/core/base/macros.h).
 #pragma once
 
 namespace talvo {

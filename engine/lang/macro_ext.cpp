@@ -4,6 +4,7 @@
 // names, sortedby, display, data label, dir, sysdir, adosubdir, _length,
 // properties, pwd, dirsep, tsnorm, stored-result lists, length, permname,
 // constraint, all, copy). The text functions are in macro_ext_text.cpp.
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/macro_ext.h"
 
 #include <dirent.h>
@@ -15,14 +16,14 @@
 #include <string>
 
 #include "engine/core/autoload.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
 #include "engine/core/programs.h"
 #include "engine/core/query.h"
-#include "engine/core/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
@@ -38,6 +39,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
+#include "engine/lang/version_state.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/sysdir.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"

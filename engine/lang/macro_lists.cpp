@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/macros.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -13,9 +13,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

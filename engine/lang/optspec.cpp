@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/options.h"
@@ -19,6 +19,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

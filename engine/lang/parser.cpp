@@ -9,7 +9,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/frontend.h"
+#include "engine/core/base/frontend.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"

@@ -17,8 +17,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/exppgm.h"

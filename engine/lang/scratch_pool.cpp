@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/memory.h"
 #include "engine/output/output.h"
 
 namespace talvo {

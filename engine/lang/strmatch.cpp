@@ -1,11 +1,11 @@
 // Wildcard matching and the regular-expression layer (see strmatch.h).
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/strmatch.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "engine/core/cmdloop.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parse_cmd.h"
 #include "engine/lang/parser.h"

@@ -1,12 +1,13 @@
 // The command-line tokenizer: its state, the delimiter sets, token reading
 // (short, long and file-name forms), pushback and saved positions, the quote
 // and bracket scanners, and the bounded copy helpers.
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/tokenizer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

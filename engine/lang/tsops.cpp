@@ -3,6 +3,7 @@
 // the observation k periods away, operated values (serial and
 // parallel-safe), display names, making operated elements real, and the
 // tsrevar command.
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/tsops.h"
 
 #include <algorithm>
@@ -12,10 +13,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"

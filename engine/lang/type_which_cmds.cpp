@@ -11,7 +11,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

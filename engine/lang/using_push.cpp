@@ -1,7 +1,6 @@
 // Parsing a file-name argument as a using clause (see using_push.h).
 #include "engine/lang/using_push.h"
 
-#include "engine/core/cmdloop.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 

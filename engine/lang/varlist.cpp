@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/lexical.h"

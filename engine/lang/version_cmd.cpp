@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

@@ -1,10 +1,9 @@
 // The language-version state.
 #include "engine/lang/version_state.h"
 
-#include "engine/core/cmdloop.h"
-
 namespace talvo {
 
+std::int16_t vernum = 1010;
 std::int16_t caller_vernum = 1010;
 unsigned char mvmodern = 1;
 

@@ -1,10 +1,11 @@
-// The language-version state: the caller's version and the extended-missing-
-// values switch that go with vernum (cmdloop.h).
+// The language-version state: the version in force, the caller's version and
+// the extended-missing-values switch that goes with it.
 #pragma once
 #include <cstdint>
 
 namespace talvo {
 
+extern std::int16_t vernum;         // the language version in force, times 100
 extern std::int16_t caller_vernum;  // the version of the running program's caller, times 100
 extern unsigned char mvmodern;      // 1 when vernum is 800 or more (.a ... .z in force)
 

@@ -10,8 +10,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

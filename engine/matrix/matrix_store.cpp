@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/mstripe.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"

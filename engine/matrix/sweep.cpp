@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/settings.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

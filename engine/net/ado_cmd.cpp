@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/fileexists.h"
+#include "engine/core/base/fileexists.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/lang/lexical.h"

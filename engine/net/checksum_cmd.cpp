@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/fileexists.h"
+#include "engine/core/base/fileexists.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/data/file_open.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/clock.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/clock.h"
 #include "engine/core/levels.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

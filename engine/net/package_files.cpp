@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/fileops.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/proxy.h"
 #include "engine/output/errmsg.h"

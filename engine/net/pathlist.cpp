@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/net/sysdir.h"
 
 namespace talvo {

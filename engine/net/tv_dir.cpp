@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 
 namespace talvo {
 

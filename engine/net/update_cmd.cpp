@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"

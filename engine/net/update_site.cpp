@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/settings.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/lexical.h"

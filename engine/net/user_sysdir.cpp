@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

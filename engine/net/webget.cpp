@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/net/proxy.h"
 #include "engine/output/errmsg.h"

@@ -14,8 +14,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/frontend.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"

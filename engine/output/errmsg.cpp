@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/output/output.h"

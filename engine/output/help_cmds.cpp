@@ -10,10 +10,10 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

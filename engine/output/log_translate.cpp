@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"

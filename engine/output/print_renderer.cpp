@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 #include "engine/expr/expr_tables.h"
 
 namespace talvo {

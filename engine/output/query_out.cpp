@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

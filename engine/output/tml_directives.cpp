@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/hashcode.h"
+#include "engine/core/base/hashcode.h"
 #include "engine/output/tml_modes.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_modes.h"

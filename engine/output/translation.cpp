@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/frontend.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"

@@ -19,11 +19,11 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"

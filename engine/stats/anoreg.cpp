@@ -9,13 +9,13 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"

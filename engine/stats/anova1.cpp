@@ -2,6 +2,7 @@
 // comparisons of group means (Bonferroni, Scheffe, Sidak), over the cells
 // of a one-way summary table whose fields hold each group's mean, sum of
 // squared deviations and observation count.
+#include "engine/core/base/breakflags.h"
 #include "engine/stats/anova1.h"
 
 #include <algorithm>
@@ -10,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"

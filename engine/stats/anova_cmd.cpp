@@ -11,13 +11,13 @@
 
 #include "engine/stats/anova_cmd.h"
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"

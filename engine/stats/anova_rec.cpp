@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

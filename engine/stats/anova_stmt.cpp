@@ -6,9 +6,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
 #include "engine/output/output.h"

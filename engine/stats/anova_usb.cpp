@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/anova_rec.h"
 

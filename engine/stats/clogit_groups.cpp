@@ -6,8 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"

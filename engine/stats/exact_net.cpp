@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/hashcode.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/hashcode.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -1,9 +1,9 @@
 // The dense matrix helpers of the factor commands (facmat.h).
 #include "engine/stats/facmat.h"
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

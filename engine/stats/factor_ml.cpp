@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/sort.h"
 #include "engine/est/maximize.h"
+#include "engine/lang/version_state.h"
 #include "engine/matrix/eigen.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

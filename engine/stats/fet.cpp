@@ -1,13 +1,13 @@
 // Fisher's exact test by enumeration, and daddstor.
+#include "engine/core/base/breakflags.h"
 #include "engine/stats/fet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"

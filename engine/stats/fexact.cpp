@@ -14,6 +14,7 @@
 // Records come from pooled blocks; a whole generation is emptied at once. A
 // pool holds at most 10 x the memory factor blocks: beyond that the command
 // says so and fails with 910.
+#include "engine/core/base/breakflags.h"
 #include "engine/stats/fexact.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

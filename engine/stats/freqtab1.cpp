@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/vallab.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/vallab.h"

@@ -10,21 +10,21 @@
 #include <cmath>
 #include <new>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/startup.h"
-#include "engine/statfn/storage_conv.h"
-#include "engine/core/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
+#include "engine/statfn/storage_conv.h"
 #include "engine/stats/anova_fit.h"
 
 namespace talvo {

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/startup.h"
-#include "engine/core/worksplit.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/matrix_store.h"

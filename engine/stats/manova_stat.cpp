@@ -10,17 +10,16 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/startup.h"
-#include "engine/statfn/storage_conv.h"
-#include "engine/core/worksplit.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"
+#include "engine/statfn/storage_conv.h"
 #include "engine/stats/accum.h"
 #include "engine/stats/accum_xprod.h"
 

@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/core/startup.h"
-#include "engine/statfn/storage_conv.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/storage_conv.h"
 #include "engine/stats/anova_fit.h"
 #include "engine/stats/manova_fit.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/maximize.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/fn_math.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"

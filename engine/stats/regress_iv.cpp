@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

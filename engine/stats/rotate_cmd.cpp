@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

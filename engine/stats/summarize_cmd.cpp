@@ -13,9 +13,9 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/expr/exppgm.h"

@@ -1,4 +1,5 @@
 // Two-way frequency tables (tabulate with two variables).
+#include "engine/core/base/breakflags.h"
 #include "engine/stats/tab2.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"

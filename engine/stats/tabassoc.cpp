@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

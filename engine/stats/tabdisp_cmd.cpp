@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"

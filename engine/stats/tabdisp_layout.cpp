@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"

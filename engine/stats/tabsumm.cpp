@@ -2,6 +2,7 @@
 // table): the options, the two passes that build the sorted cells, the
 // statistics of a cell or a pooled set of cells, and the one-way and two-way
 // reports.
+#include "engine/core/base/breakflags.h"
 #include "engine/stats/tabsumm.h"
 
 #include <algorithm>
@@ -11,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/exppgm.h"

@@ -12,8 +12,8 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/exppgm.h"

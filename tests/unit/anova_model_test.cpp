@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/sweep.h"
 #include "engine/stats/anova_fit.h"

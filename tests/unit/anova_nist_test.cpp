@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/insheet_cmd.h"

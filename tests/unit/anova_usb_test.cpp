@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/stats/anova_rec.h"
 #include "engine/stats/anova_usb.h"
 #include "tests/unit/test_support.h"

@@ -15,9 +15,9 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
 #include "engine/core/sysdirs.h"
 #include "engine/lang/parser.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"

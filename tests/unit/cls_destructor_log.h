@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/cls_store.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"

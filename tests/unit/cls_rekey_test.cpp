@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/cls_store.h"

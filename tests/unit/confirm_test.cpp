@@ -11,8 +11,8 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/confirm.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"

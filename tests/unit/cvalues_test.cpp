@@ -9,7 +9,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/net/proxy.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

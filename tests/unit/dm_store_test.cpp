@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"

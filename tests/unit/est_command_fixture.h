@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "tests/unit/test_support.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/timers.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

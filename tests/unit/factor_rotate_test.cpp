@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/stats/facmat.h"
 #include "engine/stats/factor_cmd.h"

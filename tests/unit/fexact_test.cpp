@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/stats/fet.h"
 #include "engine/stats/fexact.h"
 #include "engine/stats/tabassoc.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/frontend.h"
-#include "engine/core/macros.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/label_cmd.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/settings.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/generate.h"

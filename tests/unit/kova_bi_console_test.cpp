@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/processors.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"

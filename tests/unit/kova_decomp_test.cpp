@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "console/signals.h"
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_lapack.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_istmt.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/macros.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_xeq.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_istmt.h"

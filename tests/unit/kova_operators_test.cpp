@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_complex.h"
 #include "engine/kova/kova_istmt.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_compile.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/label_cmd.h"

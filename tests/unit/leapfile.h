@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 #include "engine/expr/fn_clocks.h"
 
 namespace talvo::testsup {

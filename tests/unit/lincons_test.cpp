@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/lincons.h"
 #include "engine/matrix/matrix_store.h"

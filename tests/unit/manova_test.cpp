@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_types.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/matrix_store.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/matrix_store.h"
 #include "tests/unit/test_support.h"

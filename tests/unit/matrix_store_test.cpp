@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/memory.h"
 #include "engine/matrix/matrix_arith.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"

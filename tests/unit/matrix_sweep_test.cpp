@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/memory.h"
-#include "engine/core/processors.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/settings.h"
 #include "engine/matrix/sweep.h"
 #include "tests/unit/test_support.h"
 

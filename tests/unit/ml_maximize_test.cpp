@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/memory.h"
-#include "engine/core/safemalloc.h"
-#include "engine/core/processors.h"
-#include "engine/core/settings.h"
-#include "engine/core/worksplit.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/safemalloc.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/maximize.h"

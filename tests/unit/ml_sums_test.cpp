@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/net/cksum.h"
 #include "engine/net/fileops.h"
 #include "engine/net/path_suffix.h"

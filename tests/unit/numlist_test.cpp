@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/prefs.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "tests/unit/test_support.h"

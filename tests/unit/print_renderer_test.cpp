@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/breakflags.h"
-#include "engine/core/clock.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/clock.h"
 #include "engine/output/print_renderer.h"
 #include "engine/output/ps_renderer.h"
 #include "engine/output/tml_stream.h"

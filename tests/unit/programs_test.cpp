@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/frontend.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/programs.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_object.h"

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/processors.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/processors.h"
 #include "engine/core/register.h"
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/stats/anoreg.h"
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/est_ref_tables.h"
 #include "tests/unit/test_support.h"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/processors.h"
-#include "engine/core/results.h"
-#include "engine/core/settings.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"

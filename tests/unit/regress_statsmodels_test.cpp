@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/processors.h"
-#include "engine/core/results.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/macros.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/data/label_cmd.h"
 #include "engine/est/est_state.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/review.h"
-#include "engine/core/secrets.h"
+#include "engine/core/base/secrets.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/worksplit.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/sample.h"
 
 namespace talvo {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
 #include "engine/lang/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

@@ -17,7 +17,7 @@
 #include "console/terminal_renderer.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/frontend.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/startup.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

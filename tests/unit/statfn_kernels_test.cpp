@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/toms.h"

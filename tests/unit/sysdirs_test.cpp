@@ -15,10 +15,10 @@
 #include <string>
 
 #include "tests/unit/test_support.h"
-#include "engine/core/clock.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/fileexists.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/clock.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/fileexists.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/sysdirs.h"
 #include "engine/net/user_sysdir.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/results.h"
 #include "engine/core/timer_cmd.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/timers.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"

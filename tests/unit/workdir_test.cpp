@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/workdir.h"
+#include "engine/core/base/workdir.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

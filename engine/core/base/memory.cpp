@@ -5,7 +5,7 @@
 // (set memory) and of the fixed arrays (set maxvar), the tracking table of
 // fixed arrays that the memory report sums, the matrix memory reservation,
 // and the private snapshot file of the named-object store.
-#include "engine/core/memory.h"
+#include "engine/core/base/memory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +19,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/core/levels.h"
-#include "engine/core/prefs.h"
-#include "engine/core/results.h"
-#include "engine/core/safemalloc.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

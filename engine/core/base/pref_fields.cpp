@@ -1,11 +1,11 @@
 // Typed fields of the preference file (readers and writers).
-#include "engine/core/pref_fields.h"
+#include "engine/core/base/pref_fields.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/prefs.h"
+#include "engine/core/base/prefs.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 
 namespace talvo {
 

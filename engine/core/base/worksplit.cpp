@@ -1,5 +1,5 @@
 // The work-split rule and the team-size guard of parallel regions.
-#include "engine/core/worksplit.h"
+#include "engine/core/base/worksplit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/dm_types.h"
+#include "engine/core/base/dm_types.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // The clock and date routines: gettime reads the real-time clock and the
 // local calendar; mkwdate writes the date text of S_DATE.
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 
 #include <cstdio>
 #include <cstring>

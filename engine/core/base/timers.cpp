@@ -1,6 +1,6 @@
 // Program tracing (trace lines, dividers, timing lines), the profiler, the
 // timer command with its 100 interval timers, and time differences.
-#include "engine/core/timers.h"
+#include "engine/core/base/timers.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/results.h"
-#include "engine/core/secrets.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/secrets.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

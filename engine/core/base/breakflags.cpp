@@ -1,5 +1,5 @@
 // The break flags (breakflags.h).
-#include "engine/core/breakflags.h"
+#include "engine/core/base/breakflags.h"
 
 namespace talvo {
 

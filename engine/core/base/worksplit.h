@@ -18,7 +18,7 @@
 #include <vector>
 #endif
 
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // Settings without an owning module yet, the value readers and recording
 // helpers of the set command, and the loading of saved settings at start-up.
-#include "engine/core/settings.h"
+#include "engine/core/base/settings.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -11,9 +11,9 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/macros.h"
-#include "engine/core/prefs.h"
-#include "engine/core/timers.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/timers.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_library.h"
 #include "engine/lang/lexical.h"

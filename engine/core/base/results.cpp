@@ -2,18 +2,18 @@
 // the fast scalar arrays, the named objects of the result types, the lookup
 // state and its getters, the moves between families, the name lists and the
 // listings of return list, ereturn list and sreturn list.
-#include "engine/core/results.h"
+#include "engine/core/base/results.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/breakflags.h"
-#include "engine/core/macros.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/lexical.h"

@@ -1,6 +1,6 @@
 // Processor settings, the team-size shim of parallel regions and the
 // passive wait policy of their threads.
-#include "engine/core/processors.h"
+#include "engine/core/base/processors.h"
 
 #include <omp.h>
 #include <unistd.h>

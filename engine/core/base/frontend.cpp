@@ -1,5 +1,5 @@
 // The front-end hook table.
-#include "engine/core/frontend.h"
+#include "engine/core/base/frontend.h"
 
 namespace talvo {
 

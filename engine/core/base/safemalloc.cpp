@@ -1,5 +1,5 @@
 // Engine-wide allocation: null on exhaustion, never an abort.
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/safemalloc.h"
 
 #include <cstdlib>
 

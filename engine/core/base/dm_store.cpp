@@ -2,7 +2,7 @@
 // with move-to-front, iteration, re-creation within a slack, the temporary
 // store file that carries the store across a re-allocation, the out-of-memory
 // message and the debug listing.
-#include "engine/core/dm_store.h"
+#include "engine/core/base/dm_store.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include <new>
 
 #include "engine/core/cmdloop.h"
-#include "engine/core/safemalloc.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 

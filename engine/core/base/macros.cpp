@@ -1,6 +1,6 @@
 // The macro store (global and local macros as named objects) and the
 // expansion of macro references in the command line, in place in console.
-#include "engine/core/macros.h"
+#include "engine/core/base/macros.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/clock.h"
+#include "engine/core/base/clock.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/dm_store.h"
-#include "engine/core/dm_types.h"
-#include "engine/core/results.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/results.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

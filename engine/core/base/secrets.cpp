@@ -1,5 +1,5 @@
 // Hiding the proxy credentials in the kept copies of command lines.
-#include "engine/core/secrets.h"
+#include "engine/core/base/secrets.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,6 +1,6 @@
 // File and directory existence tests through opening them, so that what
 // counts is what the program can actually read.
-#include "engine/core/fileexists.h"
+#include "engine/core/base/fileexists.h"
 
 #include <dirent.h>
 #include <fcntl.h>
