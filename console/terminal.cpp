@@ -178,9 +178,9 @@ int termmap(int c) {
 // left at the end of the line.
 std::vector<std::string> restwords() {
     std::vector<std::string> w;
-    if (ugetflg) {  // a word the caller gave back comes first
-        w.emplace_back(token);
-        ugetflg = 0;
+    if (tokstate.ugetflg) {  // a word the caller gave back comes first
+        w.emplace_back(tokstate.token);
+        tokstate.ugetflg = 0;
     }
     char* p = wheretok();
     while (*p != '\0') {
@@ -190,8 +190,8 @@ std::vector<std::string> restwords() {
         while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
         w.emplace_back(s, p);
     }
-    c_ptr = p;
-    lc_ptr = nullptr;
+    tokstate.c_ptr = p;
+    tokstate.lc_ptr = nullptr;
     return w;
 }
 

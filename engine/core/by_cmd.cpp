@@ -241,7 +241,7 @@ bool same_bygroup(std::int32_t a, std::int32_t b) {
 
 int parseby(int sortflag, int* rc0) {
     *rc0 = 0;
-    char* colon = std::strchr(c_ptr, ':');
+    char* colon = std::strchr(tokstate.c_ptr, ':');
     if (!colon) return required(":");
     // The text before the colon is parsed as a command of its own.
     struct colon_guard {

@@ -24,7 +24,7 @@ unsigned char program_class = kClassN;
 namespace {
 
 // Room for a whole token, so that an overlong name is checked whole.
-constexpr std::size_t kNameBuf = sizeof token;
+constexpr std::size_t kNameBuf = sizeof tokstate.token;
 
 // --- placeholders ------------------------------------------------------------
 

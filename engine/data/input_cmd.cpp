@@ -58,10 +58,10 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = listvar(i);
             if (isstrtype(typlist[v - 1])) {
-                sstore(v, obs, token[0] == '"' ? token + 1 : token);
+                sstore(v, obs, tokstate.token[0] == '"' ? tokstate.token + 1 : tokstate.token);
             } else {
                 double z = 0;
-                if (mkfltno(token, &z, labels, i, automatic, 0) != 0) {
+                if (mkfltno(tokstate.token, &z, labels, i, automatic, 0) != 0) {
                     again = true;
                     break;
                 }

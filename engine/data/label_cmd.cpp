@@ -33,7 +33,7 @@ namespace talvo {
 namespace {
 
 void skipblanks() {
-    while (*c_ptr == ' ' || *c_ptr == '\t') ++c_ptr;
+    while (*tokstate.c_ptr == ' ' || *tokstate.c_ptr == '\t') ++tokstate.c_ptr;
 }
 
 // One item of the rest of the line: a double-quoted or compound-quoted
@@ -50,8 +50,8 @@ struct item {
 item next_item() {
     item it;
     skipblanks();
-    char* p = c_ptr;
-    lc_ptr = p;
+    char* p = tokstate.c_ptr;
+    tokstate.lc_ptr = p;
     if (*p == '\0') {
         it.end = true;
         return it;
@@ -59,13 +59,13 @@ item next_item() {
     if (*p == ',') {
         it.comma = true;
         it.text = ",";
-        c_ptr = p + 1;
+        tokstate.c_ptr = p + 1;
         return it;
     }
     // A quoted text whose quotes are `width` characters each, ending before
     // after; bad when the quote is not closed.
     const auto quoted = [&](char* after, bool closed, std::ptrdiff_t width) {
-        c_ptr = after;
+        tokstate.c_ptr = after;
         if (!closed) {
             it.bad = true;
             return it;
@@ -87,7 +87,7 @@ item next_item() {
     char* q = p;
     while (*q != '\0' && *q != ' ' && *q != '\t' && *q != ',' && *q != '"' && !(q[0] == '`' && q[1] == '"')) ++q;
     it.text.assign(p, q);
-    c_ptr = q;
+    tokstate.c_ptr = q;
     return it;
 }
 
@@ -103,7 +103,7 @@ int read_label(std::string& out) {
         label_say(1, "note: label truncated to " + std::to_string(kLabelMax) + " characters\n");
     }
     skipblanks();
-    if (*c_ptr != '\0') return error(198);
+    if (*tokstate.c_ptr != '\0') return error(198);
     return 0;
 }
 
@@ -262,12 +262,12 @@ int define_options(bool* add, bool* modify, bool* fix) {
         }
         if (it.end) break;
         if (it.comma) {
-            comma = lc_ptr;
+            comma = tokstate.lc_ptr;
             break;
         }
     }
     if (comma != nullptr) {
-        c_ptr = comma;
+        tokstate.c_ptr = comma;
         if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
                                            .opable = perm_allowed}); rc != 0) return rc;
         *add = findopt("add", 1, 0) != 0;

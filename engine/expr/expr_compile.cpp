@@ -1155,7 +1155,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
 // Entry points
 
 int cpyexp(char* dest, int closebracket, int commaop) {
-    char* p = ugetflg != 0 && lc_ptr != nullptr ? lc_ptr : c_ptr;
+    char* p = tokstate.ugetflg != 0 && tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : tokstate.c_ptr;
     if (p == nullptr) {
         dest[0] = '\0';
         return error(198);
@@ -1296,7 +1296,7 @@ int compexp_u(const char* text, exppgmdf* pgm, int typereq) {
 
 int compmatexp(exppgmdf* pgm, int typereq, int closebracket, int skiponly, int commaop) {
     charmark mark;
-    const char* start = ugetflg != 0 && lc_ptr != nullptr ? lc_ptr : c_ptr;
+    const char* start = tokstate.ugetflg != 0 && tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : tokstate.c_ptr;
     if (start == nullptr) return error(198);
     while (*start == ' ') ++start;
     const std::size_t need = std::max<std::size_t>(static_cast<std::size_t>(conslen > 0 ? conslen : 1), std::strlen(start) + 1);

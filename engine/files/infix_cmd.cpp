@@ -222,8 +222,8 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         dicttok stop;
         rc = compdirecs(lx, sd, false, &stop);
         if (rc == 0) {
-            c_ptr = start + stop.at;
-            lc_ptr = nullptr;
+            tokstate.c_ptr = start + stop.at;
+            tokstate.lc_ptr = nullptr;
         }
     }
     if (rc == 0) rc = compilerclose(fb, sd);

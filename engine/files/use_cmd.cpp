@@ -366,7 +366,7 @@ std::string getnewname(const char* name) {
 }  // namespace
 
 bool is_u_if_in() {
-    return std::strcmp(token, "using") == 0 || std::strcmp(token, "if") == 0 || std::strcmp(token, "in") == 0;
+    return std::strcmp(tokstate.token, "using") == 0 || std::strcmp(tokstate.token, "if") == 0 || std::strcmp(tokstate.token, "in") == 0;
 }
 
 int sysuse(int clear, int label, int selection) {
@@ -378,7 +378,7 @@ int sysuse(int clear, int label, int selection) {
 int use() {
     char* args = wheretok();
     gettok(prsefls);
-    if (token[0] == '\0') {
+    if (tokstate.token[0] == '\0') {
         settok(args);
         return douse(true);
     }

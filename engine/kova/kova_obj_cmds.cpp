@@ -281,7 +281,7 @@ int getname(std::string* name, bool* fcn, bool fcnok) {
     *fcn = false;
     if (gettok_next_char() == '(' && fcnok) {
         gettok(prsestd);
-        if (std::strcmp(gettok(prsestd), ")") != 0) return experr(token, 0, "')'", 0);
+        if (std::strcmp(gettok(prsestd), ")") != 0) return experr(tokstate.token, 0, "')'", 0);
         *fcn = true;
     }
     return 0;

@@ -132,7 +132,7 @@ int stgettok() {
     settok(text);
     const delimset set(delims.c_str());
     gettoklong(tok, set, bind);
-    char* start = lc_ptr != nullptr ? lc_ptr : c_ptr;
+    char* start = tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : tokstate.c_ptr;
 
     if (!match.empty() && tok[0] == '(') {
         int unclosed = 0;
@@ -162,7 +162,7 @@ int stgettok() {
         rc = macresave(name1.c_str(), tok);
         qedsave(qed, '0');
     }
-    if (rc == 0 && !name2.empty()) rc = macresave(name2.c_str(), c_ptr);
+    if (rc == 0 && !name2.empty()) rc = macresave(name2.c_str(), tokstate.c_ptr);
     return rc;
 }
 
@@ -194,7 +194,7 @@ int gotok(const char* delims) {
 }
 
 int sttoken() {
-    char* p = c_ptr;
+    char* p = tokstate.c_ptr;
     while (*p == ' ') ++p;
     char* b = p;
     char* e = nullptr;

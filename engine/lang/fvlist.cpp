@@ -165,7 +165,7 @@ int getbasecat(fvfactorinfodf& info, std::int32_t v, char* after_paren) {
 // prsefvtl) and starts at start.
 int getterm(member& m, char* start) {
     m = member{};
-    const std::string t = token;
+    const std::string t = tokstate.token;
     if ((t[0] == 'c' || t[0] == 'C') && t.size() > 1 && t[1] == '(') {
         m.continuous = true;
         settok(start + 2);
@@ -190,7 +190,7 @@ int getterm(member& m, char* start) {
 
 // Where the last token starts (blanks skipped).
 char* token_start() {
-    char* p = lc_ptr;
+    char* p = tokstate.lc_ptr;
     while (*p == ' ' || *p == '\t') ++p;
     return p;
 }
@@ -272,14 +272,14 @@ int opervlist_fv(fvtocdf& toc) {
 }
 
 int getvarlistel(fvtocdf& toc) {
-    const std::string t = token;
+    const std::string t = tokstate.token;
     if (cvtype(t.c_str()) != 0 || t == "_skip") return notalow(t.c_str());
     if (t.find('(', 1) != std::string::npos || (t.size() > 1 && t.find('.', 1) != std::string::npos)) {
         // restart the element at its first character for the operator reader
         char* s = token_start();
         settok(s);
         gettok(prsestd2);
-        lc_ptr = s;
+        tokstate.lc_ptr = s;
         return opervlist_fv(toc);
     }
     if (t.size() > kNameMax) return notalow(t.c_str());

@@ -115,10 +115,10 @@ void with_argument_copy(Fill fill) {
 
 int gettok_skipquote() {
     const char* t = gettok(prsestd);
-    if (t[0] != '"' || lc_ptr == nullptr) return 0;
+    if (t[0] != '"' || tokstate.lc_ptr == nullptr) return 0;
     if (parse_quoted_string(nullptr, nullptr, nullptr, nullptr) != 0) return unmatchedquote();
-    token[0] = '"';
-    token[1] = '\0';
+    tokstate.token[0] = '"';
+    tokstate.token[1] = '\0';
     return 0;
 }
 
@@ -126,7 +126,7 @@ int moveto_opt_arg_end() {
     int level = 1;
     for (;;) {
         if (const int rc = gettok_skipquote(); rc != 0) return rc;
-        const char* t = token;
+        const char* t = tokstate.token;
         if (t[0] == '\0') return required(")");
         if (is_char_token(t, '(')) {
             ++level;
@@ -141,7 +141,7 @@ int proption() {
     const char* t = gettok(prseopt);
     while (t[0] != '\0' && !is_char_token(t, ',')) {
         if (optl.noptn >= kMaxOptions) return error(1003);
-        optl.optlist[optl.noptn] = lc_ptr != nullptr ? lc_ptr : c_ptr;
+        optl.optlist[optl.noptn] = tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : tokstate.c_ptr;
         optl.optavbl[optl.noptn] = 0;
         ++optl.noptn;
         t = gettok(prseopt);
@@ -222,7 +222,7 @@ int old_findoptv(const char* name, int min, double* values, int maxcount, int ex
 char* cpyarg(char* buf) {
     char* const p = wheretok();
     char* end = p;
-    if (moveto_opt_arg_end() == 0 && lc_ptr != nullptr) end = lc_ptr;  // the ")"
+    if (moveto_opt_arg_end() == 0 && tokstate.lc_ptr != nullptr) end = tokstate.lc_ptr;  // the ")"
     const std::size_t cap = static_cast<std::size_t>(macrolen > 1 ? macrolen - 1 : 0);
     const std::size_t n = std::min(static_cast<std::size_t>(end - p), cap);
     std::memcpy(buf, p, n);

@@ -316,12 +316,12 @@ int collect_rest(std::string& rest) {
         rest += name;
         const char* t = gettok(prseopt);
         if (tokis(t, "(")) {
-            const char* open = lc_ptr;
+            const char* open = tokstate.lc_ptr;
             if (const int rc = moveto_opt_arg_end(); rc != 0) return rc;
             if (vernum >= 600) {
-                rest.append(open, static_cast<std::size_t>(c_ptr - open));
+                rest.append(open, static_cast<std::size_t>(tokstate.c_ptr - open));
             } else {
-                const std::string words = gather_words(std::string(open + 1, static_cast<std::size_t>(c_ptr - 1 - (open + 1))));
+                const std::string words = gather_words(std::string(open + 1, static_cast<std::size_t>(tokstate.c_ptr - 1 - (open + 1))));
                 rest += "(" + words + (words.compare(0, 1, "\"") == 0 ? "\")" : ")");
             }
         }

@@ -50,7 +50,7 @@ int readcount(std::int32_t* out) {
 
 bool trywgt(prselemdf& d, int type) {
     static const char* const words[] = {"", "aweight", "fweight", "", "pweight", "", "", "", "iweight"};
-    if (!cmdcmp(token, words[type], 2)) return false;
+    if (!cmdcmp(tokstate.token, words[type], 2)) return false;
     d.wgtallow |= static_cast<unsigned char>(type);
     if (d.wgtdefault == 0) d.wgtdefault = static_cast<unsigned char>(type);
     return true;
@@ -279,7 +279,7 @@ int stdfmt(char* buf) {
 int stparse() {
     charmark mark;
     trimtokwhite();
-    char* p = c_ptr;
+    char* p = tokstate.c_ptr;
     const char* from = nullptr;
     std::size_t len = 0;
     char* after = p;

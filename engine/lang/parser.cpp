@@ -65,7 +65,7 @@ int prif(bool unloaded_obs, bool recordonly) {
 }
 
 // The "invalid '<token>' " message for text left over.
-int leftover() { return invalid(("'" + std::string(token) + "' ").c_str()); }
+int leftover() { return invalid(("'" + std::string(tokstate.token) + "' ").c_str()); }
 
 }  // namespace
 
@@ -193,7 +193,7 @@ int parse1() {
     if (prsperm.v_or_o_req == 1 && !ifin.orange && !vrange && !ifin.ifclause) return required("varlist or in range");
     if (prsperm.uable == perm_required && filesp[0] == '\0') return required("using");
     if (prsperm.wable == perm_required && !wgt.weclause) return required("=exp");
-    if (!prsperm.lvxtra && token[0] != '\0') return leftover();
+    if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
     if (wgt.wgtold) {
         if (vernum >= 300) return error(198);
         if (!runprog) note("(please avoid =exp old-style weight syntax)\n");
@@ -225,7 +225,7 @@ int parse_ifinopts() {
         }
         if (rc != 0) return rc;
     }
-    if (!prsperm.lvxtra && token[0] != '\0') return leftover();
+    if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
     return 0;
 }
 
@@ -233,7 +233,7 @@ int parse_ifinopts() {
 // in range
 
 int mkobsno() {
-    const char* t = token;
+    const char* t = tokstate.token;
     if (t[1] == '\0' && (t[0] == 'f' || t[0] == 'F')) return 1;
     if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return prsperm.oable == perm_special ? kUnloadedLast : nobs;
     int n = 0;
@@ -280,26 +280,26 @@ int prin() {
 int isweight(int type) {
     char kw[8];
     wgtkeyword(kw, type);
-    if (!cmdcmp(token, kw, 2)) return -1;
+    if (!cmdcmp(tokstate.token, kw, 2)) return -1;
     if ((prsperm.wgtallowt & type) == 0) return notalow(kw);
     wgt.wgttype = wgt.origwgttype = static_cast<unsigned char>(type);
     return 0;
 }
 
 int setweightname() {
-    if (cmdcmp(token, "weight", 1)) {
+    if (cmdcmp(tokstate.token, "weight", 1)) {
         wgt.wgttype = wgt.origwgttype = wgt_unspecified;
         return 0;
     }
-    if (cmdcmp(token, "cellsize", 4))
-        stccpy(token, "aw", sizeof token);
-    else if (cmdcmp(token, "frequency", 4))
-        stccpy(token, "fw", sizeof token);
+    if (cmdcmp(tokstate.token, "cellsize", 4))
+        stccpy(tokstate.token, "aw", sizeof tokstate.token);
+    else if (cmdcmp(tokstate.token, "frequency", 4))
+        stccpy(tokstate.token, "fw", sizeof tokstate.token);
     for (const int type : {wgt_fweight, wgt_aweight, wgt_pweight, wgt_iweight}) {
         const int rc = isweight(type);
         if (rc != -1) return rc;
     }
-    return errtext(std::string(token) + " unknown weight type\n", 198);
+    return errtext(std::string(tokstate.token) + " unknown weight type\n", 198);
 }
 
 int prbexp() {
@@ -327,7 +327,7 @@ int prusing() {
     if (prsperm.uable == perm_notallowed) return notalow("using");
     if (gettokfn(filesp) == 0) return 0;
     ungettok();
-    if (prsperm.uable == perm_special && (token[0] == '\0' || tokis(token, ","))) {
+    if (prsperm.uable == perm_special && (tokstate.token[0] == '\0' || tokis(tokstate.token, ","))) {
         std::strcpy(filesp, " ");
         return 0;
     }
@@ -339,7 +339,7 @@ int prusing() {
 // helpers for handlers
 
 void pfixeq() {
-    if (ugetflg != 0) return;  // a token is already waiting in front
+    if (tokstate.ugetflg != 0) return;  // a token is already waiting in front
     tokposdf pos;
     stattok(&pos);
     const char* t = gettok(prsestd);

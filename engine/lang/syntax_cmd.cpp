@@ -151,7 +151,7 @@ int parseexp(bool br, std::string& out) {
 int parsewgt(std::string& out) {
     out.clear();
     unsigned seen = 0;
-    const char* t = token;
+    const char* t = tokstate.token;
     while (isweightword(t)) {
         const char* code = cmdcmp(t, "aweight", 2) ? "aw" : cmdcmp(t, "fweight", 2) ? "fw" : cmdcmp(t, "pweight", 2) ? "pw" : "iw";
         const unsigned bit = 1u << (code[0] - 'a');
@@ -170,15 +170,15 @@ int parsewgt(std::string& out) {
 
 // One option declaration (its first token in token) appended to out.
 int parseonedecl(bool optional, std::string& out) {
-    std::string decl = token;
+    std::string decl = tokstate.token;
     tokposdf pos;
     stattok(&pos);
     if (tokis(gettok(prsestd), "(")) {
-        char* close = std::strchr(c_ptr, ')');
+        char* close = std::strchr(tokstate.c_ptr, ')');
         if (close == nullptr) return kBad;
         decl += "(";
         if (!optional) decl += "+";
-        decl.append(c_ptr, static_cast<std::size_t>(close - c_ptr));
+        decl.append(tokstate.c_ptr, static_cast<std::size_t>(close - tokstate.c_ptr));
         decl += ")";
         settok(close + 1);
     } else {
@@ -225,7 +225,7 @@ int compile(compiled& c) {
     tokposdf pos;
     stattok(&pos);
     bool br = tokis(gettok(prsestd), "[");
-    std::string w = br ? gettok(prsestd) : token;
+    std::string w = br ? gettok(prsestd) : tokstate.token;
     int rc = 0;
     if (w == "varlist" || w == "varname" || w == "newvarlist" || w == "newvarname") {
         rc = parsevarlist(br, w, c.varlist);
@@ -239,7 +239,7 @@ int compile(compiled& c) {
     for (;;) {
         stattok(&pos);
         br = tokis(gettok(prsestd), "[");
-        w = br ? gettok(prsestd) : token;
+        w = br ? gettok(prsestd) : tokstate.token;
         if (w == "if" || w == "in" || w == "using") {
             std::string& dst = w == "if" ? c.iff : w == "in" ? c.in : c.usng;
             if (!dst.empty()) return kBad;
@@ -294,7 +294,7 @@ int doanyerror(int n) {
 int doanything() {
     macerase(anystate.macro);
     trimtokwhite();
-    const char* start = c_ptr;
+    const char* start = tokstate.c_ptr;
     const char* end = nullptr;
     std::vector<char> stack;
     for (;;) {
@@ -304,12 +304,12 @@ int doanything() {
         const char* t = tok.c_str();
         if (t[0] == '\0') {
             if (!stack.empty()) return doanyerror(5);
-            end = c_ptr;
+            end = tokstate.c_ptr;
             break;
         }
-        if (t[0] == '"' && lc_ptr != nullptr && *lc_ptr == '"') {
+        if (t[0] == '"' && tokstate.lc_ptr != nullptr && *tokstate.lc_ptr == '"') {
             int unclosed = 0;
-            psimplequotes(lc_ptr, &unclosed);
+            psimplequotes(tokstate.lc_ptr, &unclosed);
             if (unclosed) return doanyerror(1);
         }
         if (stack.empty()) {
@@ -317,7 +317,7 @@ int doanything() {
                               (!anystate.equalok && tokis(t, "=")) || tokis(t, ",") ||
                               (tokis(t, "[") && weight_clause_ahead());
             if (stop) {
-                end = lc_ptr != nullptr ? lc_ptr : before.c_ptr;
+                end = tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : before.c_ptr;
                 resettok(&before);
                 break;
             }

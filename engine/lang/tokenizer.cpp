@@ -12,24 +12,9 @@
 
 namespace talvo {
 
-constinit const delimset prsestd{" \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}"};
-constinit const delimset prseopt{" \\\"'`~:;,<>/?!@|#$%^&*()=[]{}"};
-constinit const delimset prsenum{" \\\"'`~:;,<>/?!@|#$%^&*()=[]{}"};
-constinit const delimset prsevar{" \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}"};
-constinit const delimset prsestd2{" \\\"'`:;,<>/!@|#$%^&()-+=[]{}"};
-constinit const delimset prsefv{" \\\"'`:;,<>/!@|#$%^&-+=[]{}"};
-constinit const delimset prsefvtl{" \\\"'`~:;,<>/?!@|#$%^&*)-+=[]{}"};
-constinit const delimset prsestdnp{" \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}"};
-constinit const delimset prsestdot{" \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}."};
-constinit const delimset prsefls{" \"'`;,<>()=[]{}|"};
-constinit const delimset prseclsvar{" \\\"'`:;,={}"};
-constinit const delimset prseclsvnoc{" \\\"'`;,={}"};
-constinit const delimset prsenp{" ,"};
-constinit const delimset prsemat{" "};
-
 namespace {
 
-constexpr std::size_t tokbytes = sizeof(token);  // 504: 503 characters and the NUL
+constexpr std::size_t tokbytes = sizeof(tokstate.token);  // 504: 503 characters and the NUL
 constexpr std::size_t fnmaxlen = 498;             // longest file name from gettokfn
 
 // The read position before any settok: an empty line.
@@ -48,10 +33,10 @@ bool pairs_with_equals(char c) {
 // quoted groups inside a word (and bracketed groups with keepbrackets) are
 // kept whole.
 void readtok(char* dst, std::size_t cap, const delimset& delims, bool longmode, int keepbrackets) {
-    ugotflg = 0;
-    while (*c_ptr == ' ') ++c_ptr;
-    lc_ptr = c_ptr;
-    char* p = c_ptr;
+    tokstate.ugotflg = 0;
+    while (*tokstate.c_ptr == ' ') ++tokstate.c_ptr;
+    tokstate.lc_ptr = tokstate.c_ptr;
+    char* p = tokstate.c_ptr;
     const char first = *p;
     dst[0] = first;
     if (first == '\0') return;
@@ -84,7 +69,7 @@ void readtok(char* dst, std::size_t cap, const delimset& delims, bool longmode, 
             }
         }
         *q = '\0';
-        c_ptr = p;
+        tokstate.c_ptr = p;
         return;
     }
 
@@ -92,10 +77,10 @@ void readtok(char* dst, std::size_t cap, const delimset& delims, bool longmode, 
         if (pairs_with_equals(first) && p[1] == '=') {
             dst[1] = '=';
             dst[2] = '\0';
-            c_ptr = p + 2;
+            tokstate.c_ptr = p + 2;
         } else {
             dst[1] = '\0';
-            c_ptr = p + 1;
+            tokstate.c_ptr = p + 1;
         }
         return;
     }
@@ -124,41 +109,37 @@ void readtok(char* dst, std::size_t cap, const delimset& delims, bool longmode, 
         *q++ = *p++;
     }
     *q = '\0';
-    c_ptr = p;
+    tokstate.c_ptr = p;
 }
 
 }  // namespace
 
-char* c_ptr = emptyline;
-char* lc_ptr = nullptr;
-unsigned char ugetflg = 0;
-unsigned char ugotflg = 0;
-char token[504] = {};
+tokstatedf tokstate{emptyline, nullptr, 0, 0, {}};
 
 void* settok(char* str) {
-    c_ptr = str;
-    lc_ptr = nullptr;
-    ugetflg = 0;
-    ugotflg = 0;
+    tokstate.c_ptr = str;
+    tokstate.lc_ptr = nullptr;
+    tokstate.ugetflg = 0;
+    tokstate.ugotflg = 0;
     return nullptr;
 }
 
 char* gettok(const delimset& delims) {
-    if (ugetflg != 0) {
-        ugetflg = 0;
-        ugotflg = 1;
-        return token;
+    if (tokstate.ugetflg != 0) {
+        tokstate.ugetflg = 0;
+        tokstate.ugotflg = 1;
+        return tokstate.token;
     }
-    readtok(token, tokbytes, delims, false, 0);
-    return token;
+    readtok(tokstate.token, tokbytes, delims, false, 0);
+    return tokstate.token;
 }
 
 char* gettoklong(char* buf, const delimset& delims, int keepbrackets) {
     const std::size_t cap = static_cast<std::size_t>(std::max(macrolen, 3));
-    if (ugetflg != 0) {
-        ugetflg = 0;
-        ugotflg = 1;
-        stccpy(buf, token, std::min<std::size_t>(cap, tokbytes - 1));  // at most 502 characters
+    if (tokstate.ugetflg != 0) {
+        tokstate.ugetflg = 0;
+        tokstate.ugotflg = 1;
+        stccpy(buf, tokstate.token, std::min<std::size_t>(cap, tokbytes - 1));  // at most 502 characters
         return buf;
     }
     readtok(buf, cap, delims, true, keepbrackets);
@@ -178,66 +159,54 @@ int gettokfn(char* dest) {
 }
 
 void pushtok(const char* text) {
-    if (text != token) stccpy(token, text, tokbytes);
-    ugetflg = 1;
-    ugotflg = 0;
+    if (text != tokstate.token) stccpy(tokstate.token, text, tokbytes);
+    tokstate.ugetflg = 1;
+    tokstate.ugotflg = 0;
 }
 
 void ungettok() {
-    if (ugotflg != 0) {
-        ugetflg = 1;
-        ugotflg = 0;
-    } else if (lc_ptr != nullptr) {
-        c_ptr = lc_ptr;
-        lc_ptr = nullptr;
+    if (tokstate.ugotflg != 0) {
+        tokstate.ugetflg = 1;
+        tokstate.ugotflg = 0;
+    } else if (tokstate.lc_ptr != nullptr) {
+        tokstate.c_ptr = tokstate.lc_ptr;
+        tokstate.lc_ptr = nullptr;
     }
 }
 
 void stattok(tokposdf* pos) {
-    pos->c_ptr = c_ptr;
-    pos->lc_ptr = lc_ptr;
+    pos->c_ptr = tokstate.c_ptr;
+    pos->lc_ptr = tokstate.lc_ptr;
 }
 
 void resettok(const tokposdf* pos) {
-    c_ptr = pos->c_ptr;
-    lc_ptr = pos->lc_ptr;
-    ugetflg = 0;
-    ugotflg = 0;
+    tokstate.c_ptr = pos->c_ptr;
+    tokstate.lc_ptr = pos->lc_ptr;
+    tokstate.ugetflg = 0;
+    tokstate.ugotflg = 0;
 }
 
-void borrow_gettok(tokholddf* hold) {
-    hold->c_ptr = c_ptr;
-    hold->lc_ptr = lc_ptr;
-    hold->ugetflg = ugetflg;
-    hold->ugotflg = ugotflg;
-    std::memcpy(hold->token, token, sizeof(token));
-}
+void borrow_gettok(tokholddf* hold) { *hold = tokstate; }
 
-void return_gettok(const tokholddf* hold) {
-    c_ptr = hold->c_ptr;
-    lc_ptr = hold->lc_ptr;
-    ugetflg = hold->ugetflg;
-    ugotflg = hold->ugotflg;
-    std::memcpy(token, hold->token, sizeof(token));
-}
+void return_gettok(const tokholddf* hold) { tokstate = *hold; }
 
-char* wheretok() { return c_ptr; }
-char* lwheretok() { return lc_ptr; }
-char gettok_next_char() { return *c_ptr; }
+char* wheretok() { return tokstate.c_ptr; }
+char* lwheretok() { return tokstate.lc_ptr; }
+char gettok_next_char() { return *tokstate.c_ptr; }
 
 char* peektok_chr() {
-    char* p = c_ptr;
+    char* p = tokstate.c_ptr;
     while (*p == ' ') ++p;
     return p;
 }
 
 void trimtok(char c) {
     if (c == '\0') return;
-    while (*c_ptr == c) ++c_ptr;
+    while (*tokstate.c_ptr == c) ++tokstate.c_ptr;
 }
 
 void trimtokwhite() {
-    while (*c_ptr == ' ' || *c_ptr == '\t') ++c_ptr;
+    while (*tokstate.c_ptr == ' ' || *tokstate.c_ptr == '\t') ++tokstate.c_ptr;
 }
 
 int gtokis(char c) {
@@ -252,7 +221,7 @@ int parse_quoted_string(char* p, char** start, char** end, char** after) {
     char* s = nullptr;
     char* e = nullptr;
     char* a = nullptr;
-    if (fromtok) p = lc_ptr;
+    if (fromtok) p = tokstate.lc_ptr;
     if (p != nullptr) {
         while (*p == ' ') ++p;
         if (*p == '"') {

@@ -4,8 +4,9 @@
 //
 // The tokenizer works in place: it only moves pointers over the caller's
 // line and builds each token in the shared `token` buffer (or, for long
-// tokens, in a buffer of the caller). It is not reentrant; code that parses a
-// nested text saves and restores the state (tokpos_guard / tokhold_guard).
+// tokens, in a buffer of the caller); its state is the one record
+// `tokstate`. It is not reentrant; code that parses a nested text saves and
+// restores the state (tokpos_guard / tokhold_guard).
 #pragma once
 
 #include <cstddef>
@@ -25,27 +26,30 @@ struct delimset {
 };
 
 // The standard set and its variants.
-extern const delimset prsestd;      // blank \ " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
-extern const delimset prseopt;      // standard without - +
-extern const delimset prsenum;      // same characters as prseopt
-extern const delimset prsevar;      // standard without ~
-extern const delimset prsestd2;     // standard without ~ ? *
-extern const delimset prsefv;       // standard without ~ ? * ( )
-extern const delimset prsefvtl;     // standard without (
-extern const delimset prsestdnp;    // standard without ( )
-extern const delimset prsestdot;    // standard plus .
-extern const delimset prsefls;      // file names: blank " ' ` ; , < > ( ) = [ ] { } |
-extern const delimset prseclsvar;   // class references: blank \ " ' ` : ; , = { }
-extern const delimset prseclsvnoc;  // prseclsvar without :
-extern const delimset prsenp;       // blank and comma
-extern const delimset prsemat;      // blank only
+inline constexpr delimset prsestd{" \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}"};  // blank \ " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
+inline constexpr delimset prseopt{" \\\"'`~:;,<>/?!@|#$%^&*()=[]{}"};    // standard without - +
+inline constexpr delimset prsenum{" \\\"'`~:;,<>/?!@|#$%^&*()=[]{}"};    // same characters as prseopt
+inline constexpr delimset prsevar{" \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}"};   // standard without ~
+inline constexpr delimset prsestd2{" \\\"'`:;,<>/!@|#$%^&()-+=[]{}"};    // standard without ~ ? *
+inline constexpr delimset prsefv{" \\\"'`:;,<>/!@|#$%^&-+=[]{}"};        // standard without ~ ? * ( )
+inline constexpr delimset prsefvtl{" \\\"'`~:;,<>/?!@|#$%^&*)-+=[]{}"};  // standard without (
+inline constexpr delimset prsestdnp{" \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}"};  // standard without ( )
+inline constexpr delimset prsestdot{" \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}."};  // standard plus .
+inline constexpr delimset prsefls{" \"'`;,<>()=[]{}|"};  // file names: blank " ' ` ; , < > ( ) = [ ] { } |
+inline constexpr delimset prseclsvar{" \\\"'`:;,={}"};  // class references: blank \ " ' ` : ; , = { }
+inline constexpr delimset prseclsvnoc{" \\\"'`;,={}"};  // prseclsvar without :
+inline constexpr delimset prsenp{" ,"};                   // blank and comma
+inline constexpr delimset prsemat{" "};                   // blank only
 
-// The tokenizer state.
-extern char* c_ptr;             // read position: first character not yet consumed
-extern char* lc_ptr;            // start of the last token read; null after settok / ungettok
-extern unsigned char ugetflg;   // 1 = a token is pushed back
-extern unsigned char ugotflg;   // 1 = the last read returned the pushed-back token
-extern char token[504];         // text of the last token; a leading " marks a quoted string
+// The tokenizer state (one instance, `tokstate`).
+struct tokstatedf {
+    char* c_ptr;            // read position: first character not yet consumed
+    char* lc_ptr;           // start of the last token read; null after settok / ungettok
+    unsigned char ugetflg;  // 1 = a token is pushed back
+    unsigned char ugotflg;  // 1 = the last read returned the pushed-back token
+    char token[504];        // text of the last token; a leading " marks a quoted string
+};
+extern tokstatedf tokstate;
 
 // A saved read position.
 struct tokposdf {
@@ -54,12 +58,7 @@ struct tokposdf {
 };
 
 // A saved whole state, token text included.
-struct tokholddf {
-    char* c_ptr;
-    char* lc_ptr;
-    unsigned char ugetflg, ugotflg;
-    char token[504];
-};
+using tokholddf = tokstatedf;
 
 // Points the tokenizer at str. Returns null.
 void* settok(char* str);

@@ -397,13 +397,13 @@ int ssvlist_nofv() {
 }
 
 int ssvlist1() {
-    const std::string typed = token;
-    if (*c_ptr == '(' || (typed.size() > 1 && typed.find('.', 1) != std::string::npos)) return opervlist();
+    const std::string typed = tokstate.token;
+    if (*tokstate.c_ptr == '(' || (typed.size() > 1 && typed.find('.', 1) != std::string::npos)) return opervlist();
     return existing_element(typed, append);
 }
 
 int ssvlist0(unsigned char type) {
-    const std::string name = token;
+    const std::string name = tokstate.token;
     if (name == "_skip") {
         if (prsperm.allowskip != 1) return notalow("_skip");
         std::int64_t n = 1;
@@ -438,7 +438,7 @@ int ssvlist0(unsigned char type) {
 
 int opervlist() {
     if (prsperm.parinfo.tsable == 3) return error(6101);
-    char* start = lc_ptr;
+    char* start = tokstate.lc_ptr;
     if (start == nullptr) return vlistinvalid();
     while (*start == ' ') ++start;
 
@@ -522,7 +522,7 @@ int varlistoption(int* out, int* count, int max, int endchar) {
 }
 
 int varlistoption1(int* out, int* count, int max) {
-    return existing_element(token, [&](std::int32_t v) {
+    return existing_element(tokstate.token, [&](std::int32_t v) {
         if (*count >= max) return error(103);
         out[(*count)++] = v;
         return 0;
@@ -555,7 +555,7 @@ int chkdvlist(int objtype, int allowempty, int leaverest, const char* kindword) 
     if (leaverest) {
         ungettok();
     } else {
-        const bool leftover = token[0] != '\0';
+        const bool leftover = tokstate.token[0] != '\0';
         resettok(&start);
         if (leftover) return error(198);
     }

@@ -100,7 +100,7 @@ void errtext(const char* text) {
 // While a block is skipped, a command after a colon is still handed to the
 // dispatcher so that the block structure stays right.
 int vercmd_skipping() {
-    char* colon = std::strchr(c_ptr, ':');
+    char* colon = std::strchr(tokstate.c_ptr, ':');
     if (colon == nullptr) return 0;
     settok(colon + 1);
     stccpy(cmd, gettok(prsestd), sizeof cmd);
@@ -110,7 +110,7 @@ int vercmd_skipping() {
 // version #, options: settles the missing-value switch and the born date;
 // then runs the command after a colon, or sets the version.
 int vercmd_options(int version) {
-    char* colon = std::strchr(c_ptr, ':');
+    char* colon = std::strchr(tokstate.c_ptr, ':');
     int modern = version >= 800 ? 1 : 0;
     {
         const charpatch cut(colon);
@@ -237,7 +237,7 @@ int badver(int version) {
 }
 
 int versioncolon(int version, int modern) {
-    if (!tokis(token, ":")) return error(198);
+    if (!tokis(tokstate.token, ":")) return error(198);
     const std::int16_t oldver = vernum;
     const unsigned char oldmodern = mvmodern;
     vernum = static_cast<std::int16_t>(version);

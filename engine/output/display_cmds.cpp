@@ -115,7 +115,7 @@ struct quotedspan {
 };
 
 quotedspan findquoted() {
-    char* p = lc_ptr;
+    char* p = tokstate.lc_ptr;
     while (*p == ' ') ++p;
     quotedspan q;
     if (p[0] == '`' && p[1] == '"') {
@@ -148,8 +148,8 @@ void getanddispstr(dispstate& st) {
     const quotedspan q = findquoted();
     char* after = q.after;
     const std::string text(q.begin, std::max(q.begin, q.end));
-    c_ptr = after;
-    lc_ptr = nullptr;
+    tokstate.c_ptr = after;
+    tokstate.lc_ptr = nullptr;
     dispstr(text.c_str(), st);
     st.resetfmt();
 }
@@ -183,7 +183,7 @@ int requiredarg(int* out) {
 // macro; 0, or a return code after its message.
 int request(dispstate& st, bool* endnow) {
     if (!tokis(gettok(prsestd), "(")) return error(198);
-    char name[sizeof token];
+    char name[sizeof tokstate.token];
     std::strcpy(name, gettok(prsestd));
     if (const int rc = chkname(name, 1); rc != 0) return rc;
 
@@ -397,7 +397,7 @@ int dispu(char* dest) {
     if (dest != nullptr) dest[0] = '\0';
     c_outlev = 0;
 
-    char t[sizeof token];
+    char t[sizeof tokstate.token];
     for (;;) {
         std::strcpy(t, gettok(prsestd));
         if (t[0] == '\0') break;
@@ -428,7 +428,7 @@ int di_gcmd() { return talvo_di_g ? displaycmd(nullptr) : 0; }
 
 int getfmt(char* dest, int mode) {
     const char* w = gettok(prsemat);
-    char f[sizeof token + 1];
+    char f[sizeof tokstate.token + 1];
     std::snprintf(f, sizeof f, "%%%s", w);
     fmtdescdf d;
     if (std::strlen(f) > 48 || chkfmt(f, mode, &d) != 0) return -1;
@@ -462,7 +462,7 @@ int drawline(int width) {
 }
 
 int formatcmd() {
-    for (const char* p = c_ptr; *p != '\0';) {
+    for (const char* p = tokstate.c_ptr; *p != '\0';) {
         while (*p == ' ') ++p;
         if (*p == '%') return setformatcmd();
         while (*p != '\0' && *p != ' ') ++p;

@@ -205,7 +205,7 @@ int logcmd(int cmdlogflag) {
     }
     // The translators of markup files.
     if (!cmdlogflag) {
-        const std::string w = token;
+        const std::string w = tokstate.token;
         const auto abbrev = [&](const char* full, std::size_t min) {
             return w.size() >= min && w.size() <= std::strlen(full) && std::strncmp(full, w.c_str(), w.size()) == 0;
         };

@@ -156,12 +156,12 @@ int getbse(anovadf& r, anovaopts& o) {
 int anop(anovadf& r, anovaopts& o) {
     terminit(r);
     gettok(prsevar);
-    const int dv = onevar(token);
+    const int dv = onevar(tokstate.token);
     if (dv < 0) return -dv;
     r.depvar = static_cast<std::int16_t>(dv);
     std::snprintf(r.depname, sizeof r.depname, "%s", varlist[dv - 1]);
     gettok(prsevar);
-    if (std::strcmp(token, "/") == 0) {
+    if (std::strcmp(tokstate.token, "/") == 0) {
         errline("Invalid use of /\n");
         return error(198);
     }

@@ -138,8 +138,8 @@ int anoprse_u(std::unique_ptr<R>& rec, bool* replay) {
     tokposdf start;
     stattok(&start);
     gettok(prsevar);
-    if (iskeyorb(token)) {
-        if (mano && std::strcmp(token, "=") == 0) {
+    if (iskeyorb(tokstate.token)) {
+        if (mano && std::strcmp(tokstate.token, "=") == 0) {
             ano_errline("at least one dependent variable required\n");
             return 198;
         }
@@ -153,14 +153,14 @@ int anoprse_u(std::unique_ptr<R>& rec, bool* replay) {
         rec = ano_newrecord<R>();
         *replay = false;
         rec->cmdline = std::string(mano ? "manova " : "anova ") + start.c_ptr;
-        while (!iskeyorb(token)) gettok(prsevar);
+        while (!iskeyorb(tokstate.token)) gettok(prsevar);
         if (mano) {
-            if (std::strcmp(token, "=") != 0) {
+            if (std::strcmp(tokstate.token, "=") != 0) {
                 ano_errline("= required\n");
                 return 198;
             }
             gettok(prsevar);
-            while (!iskeyorb(token)) gettok(prsevar);
+            while (!iskeyorb(tokstate.token)) gettok(prsevar);
         }
     }
     ungettok();
@@ -195,20 +195,20 @@ int ano_stvn(const R& r, int dsvar) {
 
 int fillterm(int vars[8], int* n, std::uint8_t ops[8]) {
     std::fill(ops, ops + 8, 0);
-    int v = genfindvar(token);
+    int v = genfindvar(tokstate.token);
     if (v < 0) return -v;
     vars[0] = v;
     *n = 1;
     for (;;) {
         gettok(prsevar);
-        const bool star = std::strcmp(token, "*") == 0, bar = std::strcmp(token, "|") == 0;
+        const bool star = std::strcmp(tokstate.token, "*") == 0, bar = std::strcmp(tokstate.token, "|") == 0;
         if (!star && !bar) {
             ungettok();
             return 0;
         }
         ops[*n - 1] = star ? 1 : 2;
         gettok(prsevar);
-        v = genfindvar(token);
+        v = genfindvar(tokstate.token);
         if (v < 0) return -v;
         if (*n == 8) return error(145);
         vars[(*n)++] = v;
@@ -232,12 +232,12 @@ std::vector<std::string> ano_words(const char* buf) {
 
 template <class R>
 int anoterms(R& r) {
-    while (!iskeyorb(token)) {
+    while (!iskeyorb(tokstate.token)) {
         if (brk()) return brk();
         bool slash = false;
-        if (std::strcmp(token, "/") == 0) {
+        if (std::strcmp(tokstate.token, "/") == 0) {
             gettok(prsevar);
-            if (iskeyorb(token)) {
+            if (iskeyorb(tokstate.token)) {
                 setlasterr(r);
                 ungettok();
                 gettok(prsevar);

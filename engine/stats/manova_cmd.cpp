@@ -54,18 +54,18 @@ int manop(manovadf& r) {
     for (;;) {
         if (brk()) return brk();
         gettok(prsevar);
-        const int v = genfindvar(token);
+        const int v = genfindvar(tokstate.token);
         if (v < 0) return -v;
         if (r.ndeps >= r.depcap) return error(146);
         r.depvars[static_cast<std::size_t>(r.ndeps)] = static_cast<std::int16_t>(v);
         r.ymean[static_cast<std::size_t>(r.ndeps)] = 0.0;
         ++r.ndeps;
         gettok(prsevar);
-        if (std::strcmp(token, ":") == 0 || std::strcmp(token, "=") == 0) break;
+        if (std::strcmp(tokstate.token, ":") == 0 || std::strcmp(tokstate.token, "=") == 0) break;
         ungettok();
     }
     gettok(prsevar);
-    if (std::strcmp(token, "/") == 0) return errline("Invalid use of /\n", 198);
+    if (std::strcmp(tokstate.token, "/") == 0) return errline("Invalid use of /\n", 198);
     if (const int rc = anoterms(r); rc) return rc;
     if (r.nterms == 0) return errline("at least one independent variable required\n", 198);
     if (const int rc = settype(r); rc) return rc;

@@ -240,7 +240,7 @@ int manotest_u(const char* text) {
     tokposdf start;
     stattok(&start);
     gettok(prsevar);
-    while (!iskeyorb(token)) gettok(prsevar);
+    while (!iskeyorb(tokstate.token)) gettok(prsevar);
     ungettok();
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .opable = perm_allowed});

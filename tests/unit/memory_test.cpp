@@ -132,7 +132,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     std::strcpy(console, "set maxvar 2048");
     settok(console);
     gettok(prsestd);
-    const std::ptrdiff_t at = c_ptr - console;
+    const std::ptrdiff_t at = tokstate.c_ptr - console;
 
     ASSERT_EQ(news_realloc_fixed(2048), 0);
     EXPECT_EQ(macrolen, 67784);
@@ -144,7 +144,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     EXPECT_STREQ(macptr("small"), "abc");
     ASSERT_NE(macptr("_smalllocal"), nullptr);
     EXPECT_STREQ(console, "set maxvar 2048");
-    EXPECT_EQ(c_ptr - console, at);
+    EXPECT_EQ(tokstate.c_ptr - console, at);
     EXPECT_STREQ(gettok(prsestd), "maxvar");
     EXPECT_EQ(nvar, 0);
     EXPECT_GT(maxobs, 0);

@@ -204,7 +204,7 @@ TEST_F(Parser, LinesAndPermissions) {
         {"in 1", 5, [] { prsperm.v_or_o_req = 1; }, 0, "", none},
         // left-over text
         {"in 1 )", 5, none, 198, "invalid ')' \n", none},
-        {"in 1 ) x", 5, [] { prsperm.lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(token, ")"); }},
+        {"in 1 ) x", 5, [] { prsperm.lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(tokstate.token, ")"); }},
         // by
         {"in 1", 5, [] { byvar = 1; }, 190, "request may not be combined with by\n",
          [] { EXPECT_EQ(wheretok()[0], 'i'); }},  // nothing read

@@ -167,7 +167,7 @@ TEST_F(TokenizerTest, EndOfLineKeepsPointerAtTerminator) {
     gettok(prsestd);
     EXPECT_EQ(wheretok(), line + 3);
     EXPECT_EQ(lwheretok(), line + 3);
-    EXPECT_EQ(token[0], '\0');
+    EXPECT_EQ(tokstate.token[0], '\0');
 }
 
 TEST_F(TokenizerTest, CutsLongWordsAndQuotedContents) {
@@ -184,9 +184,9 @@ TEST_F(TokenizerTest, CutsLongWordsAndQuotedContents) {
         const std::string close = open == "\"" ? "\"" : "\"'";
         char* line = use(open + x600 + close + " z");
         gettok(prsestd);
-        EXPECT_EQ(std::strlen(token), 503u) << open;
-        EXPECT_EQ(token[0], '"');
-        EXPECT_EQ(std::string(token + 1), std::string(502, 'x'));
+        EXPECT_EQ(std::strlen(tokstate.token), 503u) << open;
+        EXPECT_EQ(tokstate.token[0], '"');
+        EXPECT_EQ(std::string(tokstate.token + 1), std::string(502, 'x'));
         EXPECT_EQ(wheretok(), line + open.size() + 502);
         EXPECT_EQ(std::string(gettok(prsestd)), std::string(98, 'x')) << open;
     }
@@ -208,7 +208,7 @@ TEST_F(TokenizerTest, UngettokMovesBackOnlyOnce) {
     gettok(prsestd);
     ungettok();
     ungettok();
-    EXPECT_STREQ(token, "b");  // token keeps its text
+    EXPECT_STREQ(tokstate.token, "b");  // token keeps its text
     EXPECT_STREQ(gettok(prsestd), "b");
     EXPECT_STREQ(gettok(prsestd), "c");
 
@@ -221,7 +221,7 @@ TEST_F(TokenizerTest, PushtokIsReturnedAndCanBePushedAgain) {
     char* line = use("a b");
     gettok(prsestd);
     pushtok("zz");
-    EXPECT_EQ(ugetflg, 1);
+    EXPECT_EQ(tokstate.ugetflg, 1);
     EXPECT_STREQ(gettok(prsestd), "zz");
     EXPECT_EQ(wheretok(), line + 1);  // nothing moved
     EXPECT_EQ(lwheretok(), line);
@@ -232,7 +232,7 @@ TEST_F(TokenizerTest, PushtokIsReturnedAndCanBePushedAgain) {
     // pushing token itself keeps its text
     use("q r");
     gettok(prsestd);
-    pushtok(token);
+    pushtok(tokstate.token);
     EXPECT_STREQ(gettok(prsestd), "q");
     EXPECT_STREQ(gettok(prsestd), "r");
 
@@ -250,8 +250,8 @@ TEST_F(TokenizerTest, ResettokForgetsPushedToken) {
     gettok(prsestd);
     pushtok("zz");
     resettok(&pos);
-    EXPECT_EQ(ugetflg, 0);
-    EXPECT_EQ(ugotflg, 0);
+    EXPECT_EQ(tokstate.ugetflg, 0);
+    EXPECT_EQ(tokstate.ugotflg, 0);
     EXPECT_STREQ(gettok(prsestd), "b");
     ungettok();
     EXPECT_STREQ(gettok(prsestd), "b");  // ungettok after resettok moves back, not a pushback
@@ -281,9 +281,9 @@ TEST_F(TokenizerTest, GuardsRestoreState) {
         tokhold_guard g;
         use("inner line");
         gettok(prsestd);
-        EXPECT_STREQ(token, "inner");
+        EXPECT_STREQ(tokstate.token, "inner");
     }
-    EXPECT_EQ(ugetflg, 1);
+    EXPECT_EQ(tokstate.ugetflg, 1);
     EXPECT_STREQ(gettok(prsestd), "pushed");
     EXPECT_STREQ(gettok(prsestd), "y");
 }
@@ -320,8 +320,8 @@ TEST_F(TokenizerTest, Gettokfn) {
 
     // into token itself: a quoted name moves down and is cut at 498 characters
     use("\"" + std::string(600, 'n') + "\"");
-    EXPECT_EQ(gettokfn(token), 0);
-    EXPECT_EQ(std::string(token), std::string(498, 'n'));
+    EXPECT_EQ(gettokfn(tokstate.token), 0);
+    EXPECT_EQ(std::string(tokstate.token), std::string(498, 'n'));
 }
 
 // --- long tokens ------------------------------------------------------------
@@ -400,7 +400,7 @@ TEST_F(TokenizerTest, GettoklongReturnsPushedToken) {
     auto buf = longbuf();
     gettoklong(buf.data(), prsestd, 0);
     EXPECT_EQ(std::string(buf.data()), std::string(502, 'p'));
-    EXPECT_EQ(ugotflg, 1);
+    EXPECT_EQ(tokstate.ugotflg, 1);
     EXPECT_STREQ(gettok(prsestd), "b");
 }
 

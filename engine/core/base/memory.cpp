@@ -111,15 +111,15 @@ int news_alloc_u() {
 int remake_fixed(std::int32_t m) {
     const std::string line = console ? std::string(console) : std::string();
     std::ptrdiff_t at = -1;
-    if (console && std::greater_equal<const char*>{}(c_ptr, console) &&
-        std::less_equal<const char*>{}(c_ptr, console + line.size()))
-        at = c_ptr - console;
+    if (console && std::greater_equal<const char*>{}(tokstate.c_ptr, console) &&
+        std::less_equal<const char*>{}(tokstate.c_ptr, console + line.size()))
+        at = tokstate.c_ptr - console;
     const int rc = alloc_fixed_u(m);
     if (rc != 0) return rc;
     if (line.size() < static_cast<std::size_t>(conslen)) {
         std::memcpy(console, line.c_str(), line.size() + 1);
-        if (at >= 0) c_ptr = console + at;
-        lc_ptr = nullptr;
+        if (at >= 0) tokstate.c_ptr = console + at;
+        tokstate.lc_ptr = nullptr;
     }
     return 0;
 }
