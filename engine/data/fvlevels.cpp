@@ -144,7 +144,7 @@ int fv_fixrcp(fvtocdf& toc) {
     for (int t = 0; t < toc.nterms; ++t) {
         fvtermdf& e = toc.term(t);
         if (e.kind != fvkind_variable || e.recipe < 0) continue;
-        const recipedf* r = &recipeheap[e.recipe];
+        const recipedf* r = &rcpstore.recipeheap[e.recipe];
         const std::int32_t src = e.srcvar;
         const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
         if (v < 0) return -v;
@@ -244,7 +244,7 @@ int fv_fixvarlist(fvtocdf& toc) {
         if (e.omit) continue;
         int rc = 0;
         if (e.kind == fvkind_variable) {
-            rc = add(e.varnum, e.recipe >= 0 ? &recipeheap[e.recipe] : nullptr, e.srcvar);
+            rc = add(e.varnum, e.recipe >= 0 ? &rcpstore.recipeheap[e.recipe] : nullptr, e.srcvar);
         } else if (e.kind == fvkind_factor) {
             rc = add(e.varnum, nullptr, 0);
         } else {

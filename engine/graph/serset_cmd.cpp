@@ -397,7 +397,7 @@ int serset_summ_cmd() {
     vlist.lnvar = 1;
     vlist.varlist_vr.assign(1, nvar);
     vlist.varlist_rcp.assign(1, rcpslotdf{nullptr, nvar});
-    recipeheap_next = 0;
+    rcpstore.recipeheap_next = 0;
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = serset_no();
     const unsigned char olds = s_outlev;

@@ -265,7 +265,7 @@ int opervlist_fv(fvtocdf& toc) {
         fvtermdf& e = toc.entry(h);
         e.srcvar = src;
         e.varnum = src;
-        e.recipe = rcp != nullptr ? static_cast<int>(rcp - recipeheap) : -1;
+        e.recipe = rcp != nullptr ? static_cast<int>(rcp - rcpstore.recipeheap) : -1;
         if (rcp != nullptr) toc.ops = true;
     }
     return 0;
@@ -361,7 +361,7 @@ void fv_cleanup() {
 
 int fvlist() {
     fv_cleanup();
-    recipeheap_next = 0;
+    rcpstore.recipeheap_next = 0;
     if (dmadd(kFvTocName, kDmFvToc, 0, 8) == nullptr) {
         fv_cleanup();
         return error(950);

@@ -241,7 +241,7 @@ int stdfmt(char* buf) {
             }
         }
     }
-    if (recipeheap_next > 0 && vlist.lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
+    if (rcpstore.recipeheap_next > 0 && vlist.lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
 
     if (ifin.orange && byvar == 0) {
         char range[48];

@@ -30,19 +30,17 @@
 
 namespace talvo {
 
-recipedf recipeheap[kMaxRecipes] = {};
-int recipeheap_next = 0;
+rcpstoredf rcpstore{};
+rcpctxdf rcpctx{0, 0, 1.0};
 
-std::int32_t rcp_tvar = 0;
-std::int32_t rcp_ivar = 0;
-double rcp_delta = 1.0;
+namespace {
 
+// Scratch of the serial evaluators: the place findtime_c compares with, and
+// the recipe and variable rcpdiff and rcpdiffd work on.
 double desiredt = 0.0;
 double desiredi = 0.0;
 const recipedf* therecipe = nullptr;
 std::int32_t thei = 0;
-
-namespace {
 
 constexpr std::int64_t kMaxLag = 2147483647;   // largest net lag or lead
 constexpr std::size_t kOpTextMax = 240;        // operator texts this long are refused
@@ -268,21 +266,21 @@ int rcpinsert(rcpslotdf* slot, const recipedf* recipe) {
         slot->recipe = nullptr;
         return 0;
     }
-    for (int k = 0; k < recipeheap_next; ++k) {
-        if (recipeheap[k] == *recipe) {
-            slot->recipe = &recipeheap[k];
+    for (int k = 0; k < rcpstore.recipeheap_next; ++k) {
+        if (rcpstore.recipeheap[k] == *recipe) {
+            slot->recipe = &rcpstore.recipeheap[k];
             return 0;
         }
     }
-    if (recipeheap_next >= kMaxRecipes) {
+    if (rcpstore.recipeheap_next >= kMaxRecipes) {
         const unsigned char old = c_outlev;
         c_outlev = 3;
         spout21("too many time-series operators\n");
         c_outlev = old;
         return 1000;
     }
-    recipeheap[recipeheap_next] = *recipe;
-    slot->recipe = &recipeheap[recipeheap_next++];
+    rcpstore.recipeheap[rcpstore.recipeheap_next] = *recipe;
+    slot->recipe = &rcpstore.recipeheap[rcpstore.recipeheap_next++];
     return 0;
 }
 
@@ -335,7 +333,7 @@ int rcpparsevar(char* opout, char* nameout, const char* text) {
 // the time context
 
 int set_rcp_delta() {
-    rcp_delta = 1.0;
+    rcpctx.rcp_delta = 1.0;
     const char* p = stcharptr("_dta", "_TSdelta");
     if (p == nullptr) return 0;
     double x = 0;
@@ -346,13 +344,13 @@ int set_rcp_delta() {
         c_outlev = old;
         return 459;
     }
-    rcp_delta = x;
+    rcpctx.rcp_delta = x;
     return 0;
 }
 
 int rcpxeqinit() {
-    rcp_tvar = rcp_ivar = 0;
-    rcp_delta = 1.0;
+    rcpctx.rcp_tvar = rcpctx.rcp_ivar = 0;
+    rcpctx.rcp_delta = 1.0;
     char tname[66], pname[66];
     charloadshort("_dta", "_TStvar", tname, sizeof tname);
     charloadshort("_dta", "_TSpanel", pname, sizeof pname);
@@ -373,8 +371,8 @@ int rcpxeqinit() {
     }
     const bool sorted = i != 0 ? srtlist[0] == i && srtlist[1] == t : srtlist[0] == t;
     if (!sorted) return error(5);
-    rcp_tvar = t;
-    rcp_ivar = i;
+    rcpctx.rcp_tvar = t;
+    rcpctx.rcp_ivar = i;
     return 0;
 }
 
@@ -382,12 +380,12 @@ int rcpxeqinit() {
 // the observation k periods away, and operated values
 
 int findtime_c_smp(std::int32_t obs, double t, double i) {
-    if (rcp_ivar != 0) {
-        const double p = talvo_data(rcp_ivar, obs);
+    if (rcpctx.rcp_ivar != 0) {
+        const double p = talvo_data(rcpctx.rcp_ivar, obs);
         if (p < i) return -1;
         if (p > i) return 1;
     }
-    const double x = talvo_data(rcp_tvar, obs);
+    const double x = talvo_data(rcpctx.rcp_tvar, obs);
     if (x < t) return -1;
     if (x > t) return 1;
     return 0;
@@ -397,19 +395,19 @@ int findtime_c(std::int32_t obs) { return findtime_c_smp(obs, desiredt, desiredi
 
 std::int32_t findtime_smp(std::int32_t obs, std::int64_t k) {
     if (k == 0) return obs;
-    const double now = talvo_data(rcp_tvar, obs);
+    const double now = talvo_data(rcpctx.rcp_tvar, obs);
     if (miss(now)) return 0;  // a missing time has no neighbours
-    const double t = now - static_cast<double>(k) * rcp_delta;
-    const double i = rcp_ivar != 0 ? talvo_data(rcp_ivar, obs) : 0.0;
+    const double t = now - static_cast<double>(k) * rcpctx.rcp_delta;
+    const double i = rcpctx.rcp_ivar != 0 ? talvo_data(rcpctx.rcp_ivar, obs) : 0.0;
     return search(obs, k, [&](std::int64_t x) { return findtime_c_smp(static_cast<std::int32_t>(x), t, i); });
 }
 
 std::int32_t findtime(std::int32_t obs, std::int64_t k) {
     if (k == 0) return obs;
-    const double now = talvo_data(rcp_tvar, obs);
+    const double now = talvo_data(rcpctx.rcp_tvar, obs);
     if (miss(now)) return 0;
-    desiredt = now - static_cast<double>(k) * rcp_delta;
-    desiredi = rcp_ivar != 0 ? talvo_data(rcp_ivar, obs) : 0.0;
+    desiredt = now - static_cast<double>(k) * rcpctx.rcp_delta;
+    desiredi = rcpctx.rcp_ivar != 0 ? talvo_data(rcpctx.rcp_ivar, obs) : 0.0;
     return search(obs, k, [](std::int64_t x) { return findtime_c(static_cast<std::int32_t>(x)); });
 }
 
@@ -487,7 +485,7 @@ double rtalvo_data(int i, std::int32_t obs) {
 // the parsed list
 
 const recipedf* realrcp(int i) {
-    if (recipeheap_next == 0) return nullptr;
+    if (rcpstore.recipeheap_next == 0) return nullptr;
     return static_cast<const recipedf*>(vlist.varlist_rcp[static_cast<std::size_t>(i)].recipe);
 }
 
@@ -525,7 +523,7 @@ int rcpfixvarlistvar(int i) {
 }
 
 int rcpfixvarlist() {
-    if (recipeheap_next == 0) return 0;
+    if (rcpstore.recipeheap_next == 0) return 0;
     addwrkvar(0, 0);
     for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
         if (realrcp(i) == nullptr) continue;

@@ -42,19 +42,19 @@ inline constexpr int kMaxSeasonal = 8;      // seasonal differences of one recip
 
 // The recipe store of the current command; the variable-list reader sets
 // recipeheap_next to 0 at the start of every list.
-extern recipedf recipeheap[kMaxRecipes];
-extern int recipeheap_next;
+struct rcpstoredf {
+    recipedf recipeheap[kMaxRecipes];  // the distinct recipes
+    int recipeheap_next;               // recipes stored
+};
+extern rcpstoredf rcpstore;
 
 // The time context set by rcpxeqinit.
-extern std::int32_t rcp_tvar;  // time variable
-extern std::int32_t rcp_ivar;  // panel variable, 0 when none
-extern double rcp_delta;       // length of one period
-
-// Scratch of the serial evaluators (interpreter thread only).
-extern double desiredt;
-extern double desiredi;
-extern const recipedf* therecipe;
-extern std::int32_t thei;
+struct rcpctxdf {
+    std::int32_t rcp_tvar;  // time variable
+    std::int32_t rcp_ivar;  // panel variable, 0 when none
+    double rcp_delta;       // length of one period
+};
+extern rcpctxdf rcpctx;
 
 // --- normalising and storing -------------------------------------------------
 

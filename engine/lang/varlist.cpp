@@ -319,7 +319,7 @@ int ssvlist() {
 }
 
 int ssvlist_nofv() {
-    recipeheap_next = 0;
+    rcpstore.recipeheap_next = 0;
     ops_used = false;
     vlist.nblist = 0;
     for (std::int32_t& b : vlist.blist) b = 0;
@@ -616,7 +616,7 @@ void rmvlist() { dmrm(dmfind0(kByCopyName, kDmVarlist)); }
 
 void stealvarlist() {
     vlist.lnvar = 0;
-    recipeheap_next = 0;
+    rcpstore.recipeheap_next = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -54,10 +54,10 @@ protected:
         srtlist[1] = 0;
         ASSERT_EQ(rcpxeqinit(), 0) << printed();
         vlist.lnvar = 0;
-        recipeheap_next = 0;
+        rcpstore.recipeheap_next = 0;
     }
     void TearDown() override {
-        recipeheap_next = 0;
+        rcpstore.recipeheap_next = 0;
         vlist.lnvar = 0;
         nobs = 0;
         testsup::close_dataset();
@@ -96,7 +96,7 @@ TEST_F(StripeVars, SysvarlistFromStripeWithOperators) {
         EXPECT_EQ(std::string(rcpstr(realrcp(i), 0)), ops[static_cast<std::size_t>(i)]);
     }
     // Equal operators share one recipe of the store: L, D2, F, LD.
-    EXPECT_EQ(recipeheap_next, 4);
+    EXPECT_EQ(rcpstore.recipeheap_next, 4);
     EXPECT_EQ(values(1), (std::vector<double>{kDot, 1, 4, 9, 16, 25}));         // L.x
     EXPECT_EQ(values(2), (std::vector<double>{kDot, kDot, 1, 0, 2, -2}));      // D2.y
     EXPECT_EQ(values(4), (std::vector<double>{4, 9, 16, 25, 36, kDot}));       // F.x
@@ -127,7 +127,7 @@ TEST_F(StripeVars, SysvarlistFromStripeFailures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad);
         vlist.lnvar = 0;
-        recipeheap_next = 0;
+        rcpstore.recipeheap_next = 0;
         const auto s = stripe({"x", c.bad, "y"});
         EXPECT_EQ(sysvarlist_from_mstripe(s.data(), 3, 0, nullptr), c.rc);
         EXPECT_EQ(printed(), "");
@@ -162,7 +162,7 @@ TEST_F(StripeVars, VarlistFromStripeTables) {
     EXPECT_EQ(std::string(rcpstr(&rcp[0], 0)), "S4");
     EXPECT_EQ(std::string(rcpstr(&rcp[1], 0)), "L2");
     EXPECT_TRUE(rcptrivial(rcp[2]));
-    EXPECT_EQ(recipeheap_next, 0);
+    EXPECT_EQ(rcpstore.recipeheap_next, 0);
     // Values through the caller's recipe: x two periods back.
     EXPECT_EQ(rcpxeq_smp(&rcp[1], 2, 3), 1);
     EXPECT_EQ(rcpxeq_smp(&rcp[1], 2, 2), kDot);

@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         smpprocs_avail = 1;
-        recipeheap_next = 0;
+        rcpstore.recipeheap_next = 0;
         vlist.lnvar = 0;
         nobs = 0;
         qfree_allocchar();
@@ -196,7 +196,7 @@ TEST_F(Tsops, Normalising) {
 
 TEST_F(Tsops, StoreSharesRecipesUpToTheLimit) {
     rcpslotdf slot{};
-    recipeheap_next = 0;
+    rcpstore.recipeheap_next = 0;
     const recipedf l1 = recipe("L"), l1b = recipe("L1"), d = recipe("D");
     ASSERT_EQ(rcpinsert(&slot, &l1), 0);
     const void* first = slot.recipe;
@@ -207,19 +207,19 @@ TEST_F(Tsops, StoreSharesRecipesUpToTheLimit) {
     const recipedf trivial = recipe("LF");
     ASSERT_EQ(rcpinsert(&slot, &trivial), 0);
     EXPECT_EQ(slot.recipe, nullptr);
-    EXPECT_EQ(recipeheap_next, 2);
+    EXPECT_EQ(rcpstore.recipeheap_next, 2);
 
     for (int k = 3; k <= 100; ++k) {
         recipedf r{};
         r.lag = k;
         ASSERT_EQ(rcpinsert(&slot, &r), 0) << k;
     }
-    EXPECT_EQ(recipeheap_next, 100);
+    EXPECT_EQ(rcpstore.recipeheap_next, 100);
     recipedf more{};
     more.lag = 101;
     EXPECT_EQ(rcpinsert(&slot, &more), 1000);
     EXPECT_EQ(printed(), "too many time-series operators\n");
-    EXPECT_EQ(recipeheap_next, 100);
+    EXPECT_EQ(rcpstore.recipeheap_next, 100);
     recipedf again{};
     again.lag = 50;  // an equal recipe is still found
     EXPECT_EQ(rcpinsert(&slot, &again), 0);
@@ -262,12 +262,12 @@ TEST_F(Tsops, TimeContextErrors) {
     charsave("_dta", "_TSdelta", "7");
     srtlist[0] = 1;
     ASSERT_EQ(rcpxeqinit(), 0);
-    EXPECT_EQ(rcp_tvar, 1);
-    EXPECT_EQ(rcp_ivar, 0);
-    EXPECT_EQ(rcp_delta, 7.0);
+    EXPECT_EQ(rcpctx.rcp_tvar, 1);
+    EXPECT_EQ(rcpctx.rcp_ivar, 0);
+    EXPECT_EQ(rcpctx.rcp_delta, 7.0);
     charsave("_dta", "_TStvar", "zz");
     EXPECT_EQ(rcpxeqinit(), 111);
-    EXPECT_EQ(rcp_tvar, 0);
+    EXPECT_EQ(rcpctx.rcp_tvar, 0);
     printed();
 }
 
