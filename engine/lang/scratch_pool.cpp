@@ -11,9 +11,7 @@
 
 namespace talvo {
 
-char* allocchar_pool = nullptr;
-char* allocchar_s = nullptr;
-char* allocchar_t = nullptr;
+acharpooldf acharpool{nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -25,9 +23,9 @@ std::size_t limit(int v) { return v > 0 ? static_cast<std::size_t>(v) : 0; }
 // The pool exists and is large enough for the current limits, or has
 // buffers taken (and is then kept whatever its size).
 bool pool_ready() {
-    if (allocchar_pool == nullptr) return false;
-    if (allocchar_s != allocchar_pool) return true;
-    return static_cast<std::size_t>(allocchar_t - allocchar_pool) >= allocchar_size();
+    if (acharpool.allocchar_pool == nullptr) return false;
+    if (acharpool.allocchar_s != acharpool.allocchar_pool) return true;
+    return static_cast<std::size_t>(acharpool.allocchar_t - acharpool.allocchar_pool) >= allocchar_size();
 }
 
 }  // namespace
@@ -39,24 +37,24 @@ std::size_t allocchar_size() {
 }
 
 int alloc_allocchar(std::int64_t* size) {
-    if (allocchar_pool != nullptr && allocchar_s != allocchar_pool) {
+    if (acharpool.allocchar_pool != nullptr && acharpool.allocchar_s != acharpool.allocchar_pool) {
         // Buffers are taken: the pool stays as it is.
-        if (size) *size = allocchar_t - allocchar_pool;
+        if (size) *size = acharpool.allocchar_t - acharpool.allocchar_pool;
         return 0;
     }
     qfree_allocchar();
     const std::size_t n = allocchar_size();
     auto* p = static_cast<char*>(allocfixed(n, "achar"));
     if (p == nullptr) return 1;
-    allocchar_pool = allocchar_s = p;
-    allocchar_t = p + n;
+    acharpool.allocchar_pool = acharpool.allocchar_s = p;
+    acharpool.allocchar_t = p + n;
     if (size) *size = static_cast<std::int64_t>(n);
     return 0;
 }
 
 void qfree_allocchar() {
-    if (allocchar_pool != nullptr) freefixed(allocchar_pool);
-    allocchar_pool = allocchar_s = allocchar_t = nullptr;
+    if (acharpool.allocchar_pool != nullptr) freefixed(acharpool.allocchar_pool);
+    acharpool.allocchar_pool = acharpool.allocchar_s = acharpool.allocchar_t = nullptr;
 }
 
 void allocchar_error() {
@@ -72,34 +70,34 @@ char* allocchar(std::size_t n) {
         allocchar_error();
         return nullptr;
     }
-    const std::size_t room = static_cast<std::size_t>(allocchar_t - allocchar_s);
+    const std::size_t room = static_cast<std::size_t>(acharpool.allocchar_t - acharpool.allocchar_s);
     if (n > room) {
         allocchar_error();
         return nullptr;
     }
-    char* p = allocchar_s;
+    char* p = acharpool.allocchar_s;
     const std::size_t step = std::min(room, (n + kAlign - 1) / kAlign * kAlign);
-    allocchar_s += step;
+    acharpool.allocchar_s += step;
     return p;
 }
 
 char* allocmacro() { return allocchar(limit(macrolen)); }
 
 void freechar(char* p) {
-    if (p == nullptr || allocchar_pool == nullptr) return;
+    if (p == nullptr || acharpool.allocchar_pool == nullptr) return;
     // A pointer that is not inside the taken part is no buffer of the pool
     // (std::less orders unrelated pointers too).
     const std::less<const char*> before;
-    if (before(p, allocchar_pool) || before(allocchar_s, p)) return;
-    allocchar_s = p;
+    if (before(p, acharpool.allocchar_pool) || before(acharpool.allocchar_s, p)) return;
+    acharpool.allocchar_s = p;
 }
 
 std::size_t allocchar_depth() {
-    return allocchar_pool == nullptr ? 0 : static_cast<std::size_t>(allocchar_s - allocchar_pool);
+    return acharpool.allocchar_pool == nullptr ? 0 : static_cast<std::size_t>(acharpool.allocchar_s - acharpool.allocchar_pool);
 }
 
 charmark::~charmark() {
-    if (allocchar_pool != nullptr && used_ < allocchar_depth()) allocchar_s = allocchar_pool + used_;
+    if (acharpool.allocchar_pool != nullptr && used_ < allocchar_depth()) acharpool.allocchar_s = acharpool.allocchar_pool + used_;
 }
 
 }  // namespace talvo

@@ -9,12 +9,15 @@
 
 namespace talvo {
 
-// The pool: start, top (the first free byte) and end (one past the last).
-// All three are null before the pool is made and after it is freed;
-// allocchar_pool <= allocchar_s <= allocchar_t.
-extern char* allocchar_pool;
-extern char* allocchar_s;
-extern char* allocchar_t;
+// The pool (one instance, `acharpool`). All three pointers are null before
+// the pool is made and after it is freed; allocchar_pool <= allocchar_s <=
+// allocchar_t.
+struct acharpooldf {
+    char* allocchar_pool;  // start
+    char* allocchar_s;     // top: the first free byte
+    char* allocchar_t;     // end: one past the last byte
+};
+extern acharpooldf acharpool;
 
 // The size the pool is made with: the largest of 4 x max(macrolen, conslen),
 // macrolen + 2 x conslen and 271200 bytes.

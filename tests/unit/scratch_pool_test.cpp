@@ -43,22 +43,22 @@ protected:
 
 TEST_F(ScratchPool, SizeFollowsTheLimits) {
     EXPECT_EQ(size_, 4 * (33 * 5000 + 216));
-    EXPECT_EQ(allocchar_t - allocchar_pool, size_);
+    EXPECT_EQ(acharpool.allocchar_t - acharpool.allocchar_pool, size_);
     macrolen = 100;
     conslen = 116;
     EXPECT_EQ(allocchar_size(), 271200u);  // the floor
     // An empty pool is made afresh when the limits grow.
     macrolen = conslen = 200000;
     ASSERT_NE(allocchar(1), nullptr);
-    EXPECT_EQ(static_cast<std::size_t>(allocchar_t - allocchar_pool), 800000u);
+    EXPECT_EQ(static_cast<std::size_t>(acharpool.allocchar_t - acharpool.allocchar_pool), 800000u);
     // A pool with buffers taken stays as it is.
     macrolen = conslen = 300000;
     EXPECT_EQ(alloc_allocchar(&size_), 0);
     EXPECT_EQ(size_, 800000);
     qfree_allocchar();
-    EXPECT_EQ(allocchar_pool, nullptr);
-    EXPECT_EQ(allocchar_s, nullptr);
-    EXPECT_EQ(allocchar_t, nullptr);
+    EXPECT_EQ(acharpool.allocchar_pool, nullptr);
+    EXPECT_EQ(acharpool.allocchar_s, nullptr);
+    EXPECT_EQ(acharpool.allocchar_t, nullptr);
     EXPECT_EQ(allocchar_depth(), 0u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ScratchPool, GivingBackABufferGivesBackThoseTakenAfterIt) {
     freechar(nullptr);
     char outside[4];
     freechar(outside);  // not a buffer of the pool
-    EXPECT_EQ(allocchar_s - allocchar_pool, b - a + 16);
+    EXPECT_EQ(acharpool.allocchar_s - acharpool.allocchar_pool, b - a + 16);
     freechar(a);
     EXPECT_EQ(allocchar_depth(), 0u);
 }
@@ -102,7 +102,7 @@ TEST_F(ScratchPool, MarksGiveBackOnScopeExit) {
 }
 
 TEST_F(ScratchPool, ExhaustionReportsAndCommandsReturn9710) {
-    const std::size_t room = static_cast<std::size_t>(allocchar_t - allocchar_s);
+    const std::size_t room = static_cast<std::size_t>(acharpool.allocchar_t - acharpool.allocchar_s);
     char* all = allocchar(room);  // exactly the room left fits
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(allocchar(1), nullptr);
