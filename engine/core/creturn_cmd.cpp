@@ -246,7 +246,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"kovadebug", [](const char** s, double*) { return ono(s, m_dbugflg); }},
         // other settings
         {"type", [](const char** s, double*) { return str(s, exvtype(deftype)); }},
-        {"level", [](const char**, double* n) { return num(n, dflt_cilevel); }},
+        {"level", [](const char**, double* n) { return num(n, conflev.dflt_cilevel); }},
         {"maxiter", [](const char**, double* n) { return num(n, maxiter); }},
         {"searchdefault", [](const char** s, double*) { return str(s, searchtext()); }},
         {"seed",

@@ -190,7 +190,7 @@ int set_level(const char*) {
     if (const int rc = permoption(&perm); rc != 0) return rc;
     double v = 0;
     if (const int rc = chkcilevel(&v, w.c_str(), 1); rc != 0) return rc;
-    if (v != dflt_cilevel) {
+    if (v != conflev.dflt_cilevel) {
         // The level as a plain number ("+095" becomes "95").
         char text[16];
         cistrofz(text, v);

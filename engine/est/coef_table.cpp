@@ -58,7 +58,7 @@ double df_r_posted() {
 // The confidence level of the table being printed: the command's level()
 // while the regression table prints, else the set level.
 double tbl_level = 0;
-double level_in_use() { return tbl_level > 0 ? tbl_level : dflt_cilevel; }
+double level_in_use() { return tbl_level > 0 ? tbl_level : conflev.dflt_cilevel; }
 
 struct level_keeper {
     explicit level_keeper(double l) { tbl_level = l; }
@@ -296,7 +296,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
     if (!r || !matset_f("_b", kDmEstResult, &b) || !matset_f("VCE", kDmEstResult, &v)) return error(301);
     std::int32_t n = 0;
     const mstripedf* s = colnames(&n);
-    const level_keeper lk(cilevel);
+    const level_keeper lk(conflev.cilevel);
     const double sc = vscale();
     if (header) {
         char buf[200];

@@ -22,8 +22,7 @@
 
 namespace talvo {
 
-double cilevel = 95.0;
-double dflt_cilevel = 95.0;
+conflevdf conflev{95.0, 95.0};
 
 namespace {
 
@@ -307,10 +306,10 @@ int findlevellike(const char* name, int min) {
     char buf[80];
     findargasis(name, min, buf, sizeof buf);
     if (optl.lastio == 0) {
-        cilevel = dflt_cilevel;
+        conflev.cilevel = conflev.dflt_cilevel;
         return 0;
     }
-    return chkcilevel(&cilevel, buf, 1);
+    return chkcilevel(&conflev.cilevel, buf, 1);
 }
 
 int findlevel(int min) { return findlevellike("level", min); }

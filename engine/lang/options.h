@@ -19,10 +19,12 @@ namespace talvo {
 inline constexpr unsigned char opt_consumed = 1;  // taken by a finder
 inline constexpr unsigned char opt_matched = 2;   // its name was matched
 
-// The confidence level set by findlevel / findlevellike, and the default
-// they fall back on (the set level setting, 95 until it is changed).
-extern double cilevel;
-extern double dflt_cilevel;
+// The confidence level (one instance, `conflev`).
+struct conflevdf {
+    double cilevel;       // set by findlevel / findlevellike
+    double dflt_cilevel;  // the default they fall back on: the set level setting, 95 until changed
+};
+extern conflevdf conflev;
 
 // --- collecting (the parser) ------------------------------------------------
 

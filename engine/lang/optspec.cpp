@@ -511,7 +511,7 @@ int setuops(const prsopttabdf& tab, const char* si, const char* bi) {
         case ok_cilevel: {
             if (const int rc = findlevellike(op.name, op.minabbr); rc != 0) return rc;
             char lv[32];
-            value = cistrofz(lv, cilevel);
+            value = cistrofz(lv, conflev.cilevel);
             break;
         }
         default: break;

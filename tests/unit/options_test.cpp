@@ -219,18 +219,18 @@ TEST_F(Options, VariableListArgument) {
 }
 
 TEST_F(Options, ConfidenceLevel) {
-    dflt_cilevel = 90;
-    cilevel = 0;
+    conflev.dflt_cilevel = 90;
+    conflev.cilevel = 0;
     ASSERT_EQ(collect(", detail"), 0);
     EXPECT_EQ(findlevel(1), 0);
-    EXPECT_EQ(cilevel, 90.0);
+    EXPECT_EQ(conflev.cilevel, 90.0);
     ASSERT_EQ(collect(", level(97.5)"), 0);
     EXPECT_EQ(findlevel(1), 0);
-    EXPECT_EQ(cilevel, 97.5);
+    EXPECT_EQ(conflev.cilevel, 97.5);
     ASSERT_EQ(collect(", l(95.555)"), 0);
     EXPECT_EQ(findlevel(1), 198);
     EXPECT_NE(messages(), "");
-    dflt_cilevel = 95;
+    conflev.dflt_cilevel = 95;
 }
 
 TEST_F(Options, OldWeightScale) {

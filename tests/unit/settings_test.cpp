@@ -94,7 +94,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     const unsigned char saved_beep = beepflg, saved_debug = talvo_debug, saved_virtual = virtualflg;
     const std::int32_t saved_maxiter = maxiter;
     const int saved_width = talvo_linewidth;
-    const double saved_level = dflt_cilevel;
+    const double saved_level = conflev.dflt_cilevel;
     const double saved_tol = matrind.tol_1;
     struct Case {
         int ver;
@@ -132,7 +132,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     EXPECT_EQ(virtualflg, 1);
     EXPECT_EQ(maxiter, 5);
     EXPECT_EQ(talvo_linewidth, 90);
-    EXPECT_EQ(dflt_cilevel, 97.5);
+    EXPECT_EQ(conflev.dflt_cilevel, 97.5);
     vernum = 1000;
     talvo_debug = 1;
     EXPECT_EQ(run(set, "tol 1 1e-7"), 0);
@@ -149,7 +149,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     virtualflg = saved_virtual;
     maxiter = saved_maxiter;
     talvo_linewidth = saved_width;
-    dflt_cilevel = saved_level;
+    conflev.dflt_cilevel = saved_level;
     printed();
 }
 
@@ -176,26 +176,26 @@ TEST_F(Settings, TraceDepthRebased) {
 }
 
 TEST_F(Settings, LevelText) {
-    const double saved = dflt_cilevel;
+    const double saved = conflev.dflt_cilevel;
     struct Case {
         double level;
         const char* text;
     } cases[] = {{95, "95"}, {97.5, "97.5"}, {97.25, "97.25"}, {10, "10"}, {99.99, "99.99"}, {90.05, "90.05"}};
     char buf[16];
     for (const auto& c : cases) {
-        dflt_cilevel = c.level;
+        conflev.dflt_cilevel = c.level;
         EXPECT_STREQ(levelstr(buf), c.text) << c.level;
     }
-    dflt_cilevel = saved;
+    conflev.dflt_cilevel = saved;
 }
 
 TEST_F(Settings, MacroFunctionSet) {
     const int width = talvo_linewidth, more = moretime, page = talvo_pagesize;
-    const double level = dflt_cilevel;
+    const double level = conflev.dflt_cilevel;
     talvo_linewidth = 100;
     talvo_pagesize = 30;
     moretime = 1;
-    dflt_cilevel = 97.5;
+    conflev.dflt_cilevel = 97.5;
     struct Case {
         int ver;
         const char* args;
@@ -225,7 +225,7 @@ TEST_F(Settings, MacroFunctionSet) {
     talvo_linewidth = width;
     talvo_pagesize = page;
     moretime = more;
-    dflt_cilevel = level;
+    conflev.dflt_cilevel = level;
     printed();
 }
 

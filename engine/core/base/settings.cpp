@@ -231,14 +231,14 @@ int irrel(const char* word) {
 int setlevel(const char* text) {
     double v = 0;
     if (chkcilevel(&v, text, 0) != 0) return 198;
-    dflt_cilevel = v;
+    conflev.dflt_cilevel = v;
     macresave("S_level", text);
     return 0;
 }
 
 char* levelstr(char* out) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%6.2f", dflt_cilevel);
+    std::snprintf(buf, sizeof buf, "%6.2f", conflev.dflt_cilevel);
     const char* p = buf;
     while (*p == ' ') ++p;
     std::string s = p;
