@@ -563,7 +563,7 @@ double ef_byn2() { return by_fromto(0); }
 // sortpreserve
 
 int sort_preserve() {
-    const std::int32_t c0 = tmpvctr;
+    const std::int32_t c0 = tmpctr.tmpvctr;
     char idx[kNameField] = {};
     if (const int rc = mkidxvar(idx); rc != 0) return rc;
     ++sortcounter;

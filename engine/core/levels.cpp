@@ -207,12 +207,12 @@ int doprolog(doframedf* f, int type) {
         if (!pgm) return unrecognized_command(cmd, "\n");
     }
 
-    const std::int32_t tmpv0 = tmpvctr;
+    const std::int32_t tmpv0 = tmpctr.tmpvctr;
     if (type != kLevelInclude) {
         ++typelmac;
         if (int rc = saveargs(); rc != 0) {
             rmtmpdyn(tmpv0, 0);
-            tmpvctr = tmpv0;
+            tmpctr.tmpvctr = tmpv0;
             --typelmac;
             dofclos(f->dofile);
             f->dofile = nullptr;
@@ -232,7 +232,7 @@ int doprolog(doframedf* f, int type) {
     f->tmpvctr = tmpv0;
     f->delimit = delimit;
     f->sys_upline = sys_upline;
-    f->tmpfctr = tmpfctr;
+    f->tmpfctr = tmpctr.tmpfctr;
     f->psvfctr = psvfctr;
     f->moretime = moretime;
     f->trace_l0 = talvo_trace_l0;
@@ -362,7 +362,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         const int rclass = type == kLevelProgram && ending_class == kClassR ? 1 : 0;
         if (!rclass) results_move_pending(typelmac - typelmac_base, 0);
         rmtmpdyn(f->tmpvctr, rclass);
-        tmpvctr = f->tmpvctr;
+        tmpctr.tmpvctr = f->tmpvctr;
         if (!hastmp_fhopened) hastmp_fhopened = f->hastmp[0];
         if (!hastmp_class) hastmp_class = f->hastmp[1];
         if (!hastmp_vars) hastmp_vars = f->hastmp[2];

@@ -146,7 +146,7 @@ const std::string& privtmpdir() {
 
 int syspreserve(int writedata) {
     if (psvfctr != -1) return error(621);
-    const std::int32_t n = tmpfctr;
+    const std::int32_t n = tmpctr.tmpfctr;
     psvhdr h{};
     h.memory = totalmemory;
     h.updata = updata;

@@ -24,8 +24,7 @@
 
 namespace talvo {
 
-std::int32_t tmpvctr = 0;
-std::int32_t tmpfctr = 0;
+tmpctrdf tmpctr{0, 0};
 
 namespace {
 
@@ -61,7 +60,7 @@ int drop_variables(const std::vector<std::int32_t>& vars) {
 // --- names of objects -------------------------------------------------------------
 
 std::int32_t mktmpvn(char* buf) {
-    std::int32_t v = tmpvctr;
+    std::int32_t v = tmpctr.tmpvctr;
     buf[0] = '_';
     buf[1] = '_';
     for (int k = 7; k >= 2; --k) {
@@ -69,8 +68,8 @@ std::int32_t mktmpvn(char* buf) {
         v /= 36;
     }
     buf[8] = '\0';
-    const std::int32_t after = tmpvctr + 1;
-    tmpvctr = after >= maxtmpv ? 0 : after;
+    const std::int32_t after = tmpctr.tmpvctr + 1;
+    tmpctr.tmpvctr = after >= maxtmpv ? 0 : after;
     return after;
 }
 
@@ -82,8 +81,8 @@ int istmpvn(const char* name, std::int32_t n) {
         const int c = static_cast<unsigned char>(name[k]);
         d = d * 36 + (c <= '9' ? c - 48 : c - 55);
     }
-    if (tmpvctr >= n) return n <= d && d < tmpvctr ? 1 : 0;
-    return d < tmpvctr || (n <= d && d < maxtmpv) ? 1 : 0;
+    if (tmpctr.tmpvctr >= n) return n <= d && d < tmpctr.tmpvctr ? 1 : 0;
+    return d < tmpctr.tmpvctr || (n <= d && d < maxtmpv) ? 1 : 0;
 }
 
 // --- names of files ------------------------------------------------------------------
@@ -106,8 +105,8 @@ void gettmpfn(char* buf, char kind, std::int32_t number) {
 }
 
 void mktmpfn(char* buf) {
-    tmpfctr = next_file_number(tmpfctr);
-    gettmpfn(buf, 't', tmpfctr);
+    tmpctr.tmpfctr = next_file_number(tmpctr.tmpfctr);
+    gettmpfn(buf, 't', tmpctr.tmpfctr);
 }
 
 void remktmpfn(char* buf, std::int32_t n) { gettmpfn(buf, 't', next_file_number(n)); }
@@ -117,30 +116,30 @@ void remktmpfn(char* buf, std::int32_t n) { gettmpfn(buf, 't', next_file_number(
 // --- removal at the end of a level ---------------------------------------------------------
 
 int rmtmpfn(std::int32_t n) {
-    if (n == tmpfctr) return 0;
-    const std::int32_t entry = tmpfctr;
+    if (n == tmpctr.tmpfctr) return 0;
+    const std::int32_t entry = tmpctr.tmpfctr;
     if (entry < 1 || entry > maxtmpf) return 0;  // no file was ever named
-    tmpfctr = n;
+    tmpctr.tmpfctr = n;
     int rc = 0;
     char name[kTmpfnSize];
-    while (tmpfctr != entry) {
+    while (tmpctr.tmpfctr != entry) {
         mktmpfn(name);
         rc = ::unlink(name) == 0 || errno == ENOENT ? 0 : errno;
     }
-    tmpfctr = n;  // the next level reuses the names
+    tmpctr.tmpfctr = n;  // the next level reuses the names
     return rc;
 }
 
 int rmtmpvn(std::int32_t n) {
-    if (tmpvctr == n || nvar == 0) return 0;
+    if (tmpctr.tmpvctr == n || nvar == 0) return 0;
     std::vector<std::int32_t> found;
-    const std::int64_t made = static_cast<std::int64_t>(tmpvctr) - n;
+    const std::int64_t made = static_cast<std::int64_t>(tmpctr.tmpvctr) - n;
     if (made == 1 || made == 2) {
         // One or two names: make them again and look each up.
-        const std::int32_t entry = tmpvctr;
-        tmpvctr = n;
+        const std::int32_t entry = tmpctr.tmpvctr;
+        tmpctr.tmpvctr = n;
         char name[kTmpvnSize];
-        while (tmpvctr != entry) {
+        while (tmpctr.tmpvctr != entry) {
             mktmpvn(name);
             if (const int v = sysfindvar(name); v > 0) found.push_back(v);
         }
@@ -163,7 +162,7 @@ void killtemporaries(std::int32_t n, int type) {
 void rmtmpdyn(std::int32_t n, int rclass) {
     dmzap(typelmac);
     if (rclass == 1) results_move_pending(typelmac - typelmac_base, 1);
-    if (tmpvctr != n) {
+    if (tmpctr.tmpvctr != n) {
         for (const int type : {kDmPostfile, kDmMatrix, kDmMatrixColNames, kDmMatrixRowNames, kDmScalar, kDmValLabel})
             killtemporaries(n, type);
     }

@@ -23,8 +23,13 @@ inline constexpr std::size_t kTmpfnSize = 500;
 // Bytes of a temporary object name with its NUL.
 inline constexpr std::size_t kTmpvnSize = 9;
 
-extern std::int32_t tmpvctr;  // next temporary object name; 0 at start-up
-extern std::int32_t tmpfctr;  // last temporary file number; 0 at start-up
+// The name counters (one instance, `tmpctr`); a level saves both at its
+// start and its end removes what was made since.
+struct tmpctrdf {
+    std::int32_t tmpvctr;  // next temporary object name; 0 at start-up
+    std::int32_t tmpfctr;  // last temporary file number; 0 at start-up
+};
+extern tmpctrdf tmpctr;
 
 // tempvar and tempname (kind 1), tempfile (kind 0): for each name typed, the
 // local macro of that name receives a new temporary name. The break flag,

@@ -109,7 +109,7 @@ int loadcomponents(pkgdf& p, download& d) {
     for (int i = 0; i < p.files; ++i) {
         if (const int b = brkcode(); b != 0) return b;
         char tmp[kTmpfnSize];
-        p.filestate[at(i)] = tmpfctr;
+        p.filestate[at(i)] = tmpctr.tmpfctr;
         mktmpfn(tmp);
         d.tmp[at(i)] = tmp;
         const char* listed = p.text(p.filename[at(i)]);
@@ -129,7 +129,7 @@ int loadcomponents(pkgdf& p, download& d) {
         }
         if (pathasciisuffix(listed)) {
             char text[kTmpfnSize];
-            p.filestate[at(i)] = tmpfctr;
+            p.filestate[at(i)] = tmpctr.tmpfctr;
             mktmpfn(text);
             rc = copytextfile(tmp, text, 1);
             ::unlink(tmp);

@@ -57,7 +57,7 @@ int run_netorado(int (*sub)()) {
     outlev_keeper keep;
     c_outlev = 1;
     isnetorado = true;
-    const std::int32_t saved = tmpfctr;
+    const std::int32_t saved = tmpctr.tmpfctr;
     const int rc = sub();
     rmtmpfn(saved);
     spoutsettmclweak();

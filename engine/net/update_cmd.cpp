@@ -286,7 +286,7 @@ int stupdate_u() {
 }
 
 int stupdate() {
-    const std::int32_t saved = tmpfctr;
+    const std::int32_t saved = tmpctr.tmpfctr;
     const int paging = moretime;
     moretime = 1;
     const int rc = stupdate_u();

@@ -253,9 +253,9 @@ int tr_2ps(int infd, const char* outpath, unsigned flags, trpsdf& copy, int code
 
 int create_printfile(std::string& path) {
     for (int tries = 0; tries < 1000; ++tries) {
-        if (++tmpfctr > maxtmpf) tmpfctr = 1;
+        if (++tmpctr.tmpfctr > maxtmpf) tmpctr.tmpfctr = 1;
         char buf[kTmpfnSize];
-        gettmpfn(buf, 'P', tmpfctr);
+        gettmpfn(buf, 'P', tmpctr.tmpfctr);
         path = buf;
         int fd;
         do {

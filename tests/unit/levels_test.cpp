@@ -255,7 +255,7 @@ TEST_F(Levels, FailedStartChangesNothing) {
     for (const auto& c : cases) {
         EXPECT_EQ(type(c.line), c.rc) << c.line;
         expect_keyboard_state();
-        EXPECT_EQ(tmpvctr, 0);
+        EXPECT_EQ(tmpctr.tmpvctr, 0);
     }
     printed();
 }

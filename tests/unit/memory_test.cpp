@@ -155,7 +155,7 @@ TEST_F(Memory, SnapshotFileIsPrivateExclusiveAndSkipsTakenNames) {
     // The next name is already taken by a link to a file of the user: it must
     // be neither followed nor truncated.
     char taken[kTmpfnSize];
-    remktmpfn(taken, tmpfctr);
+    remktmpfn(taken, tmpctr.tmpfctr);
     const std::string victim = root_ + "/victim";
     std::ofstream(victim) << "precious";
     ASSERT_EQ(::symlink(victim.c_str(), taken), 0);

@@ -49,8 +49,8 @@ protected:
         dir_ = dir;
         tmpdir = dir_;
         unix_pid = 4242;
-        tmpvctr = 0;
-        tmpfctr = 0;
+        tmpctr.tmpvctr = 0;
+        tmpctr.tmpfctr = 0;
         con_.install();
         typelmac = typelmac_base;
         procflg = 1;
@@ -68,7 +68,7 @@ protected:
         testsup::close_dataset();
         qfree_allocchar();
         typelmac = typelmac_base;
-        tmpvctr = tmpfctr = 0;
+        tmpctr.tmpvctr = tmpctr.tmpfctr = 0;
         std::string rm = "rm -rf '" + dir_ + "'";
         EXPECT_EQ(std::system(rm.c_str()), 0);
         tmpdir = saved_tmpdir_;
@@ -115,11 +115,11 @@ TEST_F(TempNames, ObjectNamesCountInBase36) {
         const char* name;
     } cases[] = {{0, "__000000"}, {10, "__00000A"}, {35, "__00000Z"}, {36, "__000010"}, {maxtmpv - 1, "__ZHYLDQ"}};
     for (const auto& c : cases) {
-        tmpvctr = c.counter;
+        tmpctr.tmpvctr = c.counter;
         EXPECT_EQ(mktmpvn(buf), c.counter + 1);
         EXPECT_STREQ(buf, c.name);
     }
-    EXPECT_EQ(tmpvctr, 0);  // the last one wrapped
+    EXPECT_EQ(tmpctr.tmpvctr, 0);  // the last one wrapped
 }
 
 TEST_F(TempNames, RecognisingNamesMadeSinceACounterValue) {
@@ -137,7 +137,7 @@ TEST_F(TempNames, RecognisingNamesMadeSinceACounterValue) {
         {3, "__000004", maxtmpv - 5, 0},
     };
     for (const auto& c : cases) {
-        tmpvctr = c.ctr;
+        tmpctr.tmpvctr = c.ctr;
         EXPECT_EQ(istmpvn(c.name, c.since), c.want) << c.name << " since " << c.since;
     }
 }
@@ -152,15 +152,15 @@ TEST_F(TempNames, FileNames) {
     unix_pid = 4242;
 
     char buf[kTmpfnSize];
-    tmpfctr = maxtmpf - 1;
+    tmpctr.tmpfctr = maxtmpf - 1;
     mktmpfn(buf);
-    EXPECT_EQ(tmpfctr, maxtmpf);
+    EXPECT_EQ(tmpctr.tmpfctr, maxtmpf);
     mktmpfn(buf);
-    EXPECT_EQ(tmpfctr, 1);  // after the last number the counter starts at 1
+    EXPECT_EQ(tmpctr.tmpfctr, 1);  // after the last number the counter starts at 1
     EXPECT_EQ(std::string(buf), filename(1));
     remktmpfn(buf, maxtmpf);
     EXPECT_EQ(std::string(buf), filename(1));
-    EXPECT_EQ(tmpfctr, 1);
+    EXPECT_EQ(tmpctr.tmpfctr, 1);
 }
 
 TEST_F(TempNames, CommandsStoreNamesInLocals) {
@@ -183,12 +183,12 @@ TEST_F(TempNames, LevelEndDeletesItsFiles) {
     mktmpfn(buf);
     const std::string before = buf;
     touch(before);
-    const std::int32_t saved = tmpfctr;  // the level starts
+    const std::int32_t saved = tmpctr.tmpfctr;  // the level starts
     ASSERT_EQ(run("tempfile f g h"), 0);
     touch(value("_f"));
     touch(value("_h"));  // g was never created
     EXPECT_EQ(rmtmpfn(saved), 0);
-    EXPECT_EQ(tmpfctr, saved);
+    EXPECT_EQ(tmpctr.tmpfctr, saved);
     EXPECT_TRUE(exists(before));
     EXPECT_FALSE(exists(value("_f")));
     EXPECT_FALSE(exists(value("_h")));
@@ -201,9 +201,9 @@ TEST_F(TempNames, LevelEndDeletesItsFiles) {
 TEST_F(TempNames, PlantedLinkIsNeitherFollowedNorItsTargetDeleted) {
     const std::string target = dir_ + "/victim";
     touch(target);
-    const std::int32_t saved = tmpfctr;
+    const std::int32_t saved = tmpctr.tmpfctr;
     char next[kTmpfnSize];
-    remktmpfn(next, tmpfctr);
+    remktmpfn(next, tmpctr.tmpfctr);
     ASSERT_EQ(::symlink(target.c_str(), next), 0);
     ASSERT_EQ(run("tempfile f"), 0);
     ASSERT_EQ(value("_f"), std::string(next));
@@ -226,14 +226,14 @@ TEST_F(TempNames, LevelEndDropsTemporaryVariables) {
     nobs = 2;
     add("keep1");
     add("__000000");  // made before the level
-    const std::int32_t saved = tmpvctr = 1;
+    const std::int32_t saved = tmpctr.tmpvctr = 1;
     ASSERT_EQ(run("tempvar t"), 0);
     add(value("_t").c_str());
     ASSERT_EQ(addvar("s", 5), 0);
     store(1, 1, 7.0);
     EXPECT_EQ(rmtmpvn(saved), 0);  // one name made: looked up again
     EXPECT_EQ(names(), "keep1 __000000 s ");
-    EXPECT_EQ(tmpvctr, 2);
+    EXPECT_EQ(tmpctr.tmpvctr, 2);
     EXPECT_EQ(talvo_data(1, 1), 7.0);
 
     // More than two names made: every variable is tested.
@@ -244,7 +244,7 @@ TEST_F(TempNames, LevelEndDropsTemporaryVariables) {
     EXPECT_EQ(rmtmpvn(2), 0);
     EXPECT_EQ(names(), "keep1 __000000 s __ZZZZZZ ");
     EXPECT_EQ(nobs, 2);
-    EXPECT_EQ(rmtmpvn(tmpvctr), 0);  // nothing made since
+    EXPECT_EQ(rmtmpvn(tmpctr.tmpvctr), 0);  // nothing made since
 }
 
 TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
@@ -252,7 +252,7 @@ TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
     // matrix name list, temporary or not.
     macresave("_outer", "kept");
     typelmac = typelmac_base + 1;
-    const std::int32_t saved = tmpvctr = 7;
+    const std::int32_t saved = tmpctr.tmpvctr = 7;
     ASSERT_EQ(run("tempname s m"), 0);
     macresave("_x", "1");
     ASSERT_EQ(myretval_reset_local("answer", "42"), 0);
@@ -273,7 +273,7 @@ TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
 }
 
 TEST_F(TempNames, KillTemporariesAcrossAWrap) {
-    tmpvctr = 2;  // names maxtmpv-2, maxtmpv-1, 0 and 1 were made since maxtmpv-2
+    tmpctr.tmpvctr = 2;  // names maxtmpv-2, maxtmpv-1, 0 and 1 were made since maxtmpv-2
     const double one = 1;
     for (const char* name : {"__ZHYLDP", "__ZHYLDQ", "__000000", "__000001", "__000002", "__ZHYLDO"})
         ASSERT_NE(dmsave(name, kDmScalar, 0, &one, sizeof one), nullptr);

@@ -534,7 +534,7 @@ protected:
         reset_builtin_bindings();
         reset_fcnsub_bindings();
         reset_level_hooks();
-        tmpvctr = 0;
+        tmpctr.tmpvctr = 0;
         sortcounter = 0;
         byvar = 0;
         nobs = 0;

@@ -55,7 +55,7 @@ protected:
         lastby = 1;
         smpprocs_avail = 1;
         bVarProcs = false;
-        tmpvctr = 0;
+        tmpctr.tmpvctr = 0;
         for (const char* n : {"t", "x", "p"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
         ASSERT_EQ(addvar("b", kTypeByte), 0);
         i_nvar = nvar;
