@@ -629,7 +629,7 @@ int plugincall() {
 
     ctx_guard keep;
     g_ctx.vr.clear();
-    if (vrange)
+    if (vlist.vrange)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) g_ctx.vr.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     g_ctx.hasif = ifin.ifclause != 0;
     g_ctx.n1 = ifin.nobs1;

@@ -214,7 +214,7 @@ int charren() {
     if (const int rc = parse({.opable = perm_allowed}); rc != 0) return rc;
     const int replace = findopt("replace", 7, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
-    const std::int32_t n = vrange ? vlist.lnvar : 0;
+    const std::int32_t n = vlist.vrange ? vlist.lnvar : 0;
     if (n < 2) return error(102);
     if (n > 2) return error(103);
     const std::int32_t from = vlist.varlist_vr[0], to = vlist.varlist_vr[1];

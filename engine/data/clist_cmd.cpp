@@ -169,7 +169,7 @@ int clistcmd() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     // The estimation-sample marker is listed only when named.
-    if (!vrange) {
+    if (!vlist.vrange) {
         std::vector<std::int32_t> vr;
         std::vector<rcpslotdf> rc;
         for (int i = 0; i < vlist.lnvar; ++i) {

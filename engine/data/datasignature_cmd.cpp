@@ -110,7 +110,7 @@ int datasignature() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     std::vector<std::int32_t> vars;
-    if (vrange || dflt)
+    if (vlist.vrange || dflt)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) vars.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     const std::int32_t first = ifin.nobs1, last = ifin.nobs2;
     std::vector<unsigned char> marker;

@@ -122,7 +122,7 @@ int stdesccmd() {
         usresult[i + 1] = res[i];
     }
 
-    const bool header = !vrange;
+    const bool header = !vlist.vrange;
     const outlev_keeper keep;
     if (header) {
         c_outlev = 1;

@@ -21,7 +21,7 @@ int drop(int keep) {
     resettok(&pos);
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
                               .byable = perm_allowed}); rc != 0) return rc;
-    if (vrange && (vlist.lnvar > 0 || all)) {
+    if (vlist.vrange && (vlist.lnvar > 0 || all)) {
         if (byvar != 0) return error(190);
         if (ifin.ifclause || ifin.orange) return error(198);
         if (!keep && all) return drop_all(0);

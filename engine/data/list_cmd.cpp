@@ -573,7 +573,7 @@ int listcmd(int fastdefault) {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = realvarlist(k);
         if (v <= 0) continue;
-        if (!vrange && is_hidden_marker(varlist[v - 1])) continue;
+        if (!vlist.vrange && is_hidden_marker(varlist[v - 1])) continue;
         s.cols.push_back(makecol(k, v, o));
     }
 

@@ -98,7 +98,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     std::vector<int> vars;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-        if (v > 0 && (vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
+        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
     }
     if (label)
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
@@ -134,7 +134,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         std::size_t e = 0;
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-            if (v <= 0 || (!vrange && is_hidden_marker(varlist[v - 1]))) continue;
+            if (v <= 0 || (!vlist.vrange && is_hidden_marker(varlist[v - 1]))) continue;
             lreforml(v, j, quote, labels[static_cast<std::size_t>(i)], cell);
             if (e++ > 0) line += sep;
             line += cell;

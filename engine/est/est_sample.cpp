@@ -258,7 +258,7 @@ int est_cmd_start(unsigned char wgts, bool* hasvl) {
                               .opable = perm_allowed, .parinfo = {.tsable = 0}});
         rc)
         return rc;
-    *hasvl = vrange != 0 && vlist.lnvar > 0;
+    *hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (byvar && !*hasvl) return error(190);
     if (byvar) resetopt();
     if (*hasvl) return estvars_numeric();

@@ -295,7 +295,7 @@ int merge() {
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
     std::vector<std::int32_t> keys;
-    if (vrange)
+    if (vlist.vrange)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) keys.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     std::vector<char> keeplist(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1024) + 1);
     char resname[64];

@@ -181,7 +181,7 @@ int outfile_u() {
     std::vector<int> vars;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-        if (v > 0 && (vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
+        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
     }
     const bool runtogether = findopt("runtogether", 11, 0) == 1;
     outopts o;

@@ -606,7 +606,7 @@ class exppgm_keeper {
 public:
     exppgm_keeper()
         : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), vlist_(vlist), optl_(optl),
-          vrange_(vrange), nsystak_(nsystak), nssystak_(nssystak) {
+          nsystak_(nsystak), nssystak_(nssystak) {
         save_cmd_state(&state_);
         std::memcpy(filesp_, filesp, sizeof filesp_);
         std::memcpy(systak_, systak, sizeof systak_);
@@ -620,7 +620,6 @@ public:
         wgt = wgt_;
         vlist = std::move(vlist_);
         optl = optl_;
-        vrange = vrange_;
         std::memcpy(filesp, filesp_, sizeof filesp_);
         std::memcpy(systak, systak_, sizeof systak_);
         std::memcpy(ssystak, ssystak_, sizeof ssystak_);
@@ -637,7 +636,6 @@ private:
     wgtdf wgt_;
     vlistdf vlist_;
     optlistdf optl_;
-    unsigned char vrange_;
     int nsystak_, nssystak_;
     char filesp_[sizeof filesp];
     double systak_[systak_max];

@@ -375,7 +375,7 @@ int fvlist() {
     }
     toc.state = 2;
     if (prsperm.vable == perm_required && toc.nterms == 0) return required("varlist");
-    if (toc.nterms > 0) vrange = 1;
+    if (toc.nterms > 0) vlist.vrange = 1;
     prsperm.parinfo.toc = &toc;
     if (toc.ops) return rcpxeqinit();
     return 0;

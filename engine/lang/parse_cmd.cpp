@@ -219,7 +219,7 @@ int stdfmt(char* buf) {
     bydprogram = 0;
     if (rc != 0) return rc;
 
-    if (!vrange && (dv.status == 3 || dv.none)) vlist.lnvar = 0;
+    if (!vlist.vrange && (dv.status == 3 || dv.none)) vlist.lnvar = 0;
     if (vlist.lnvar < dv.min) return error(102);
     if (vlist.lnvar > dv.max) return error(103);
 
@@ -229,7 +229,7 @@ int stdfmt(char* buf) {
         return 100;
     }
 
-    if (dv.status != 3 && vlist.lnvar != 0 && (!dv.none || vrange)) {
+    if (dv.status != 3 && vlist.lnvar != 0 && (!dv.none || vlist.vrange)) {
         std::string text;
         if ((rc = cpvarlist(text, dv.typ, "varlist", false, si, bi)) != 0) return rc;
         if (macset("varlist", text.c_str()) != 0) return 950;

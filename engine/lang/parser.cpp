@@ -28,14 +28,14 @@ ifindf ifin;
 wgtdf wgt;
 
 char filesp[500] = {};
-unsigned char vrange = 0;
 
 vlistdf vlist;
 optlistdf optl;
 
-const char* const keyword[8] = {"with", "using", "if", "in", "%", "=", ",", " "};
-
 namespace {
+
+// The parser's keywords, ended by an entry of a single blank.
+const char* const keyword[8] = {"with", "using", "if", "in", "%", "=", ",", " "};
 
 // The highest observation number a bound may name for a file not loaded yet.
 constexpr std::int32_t kUnloadedLast = 2147483646;
@@ -139,7 +139,7 @@ int parse1() {
         ifin.orange = 0;
     }
     nssystak = nsystak = 0;
-    ifin.ifclause = wgt.weclause = vrange = 0;
+    ifin.ifclause = wgt.weclause = vlist.vrange = 0;
     filesp[0] = '\0';
     optl.noptn = 0;
     if (prsperm.oable == perm_special) ifin.nobs2 = ifin.nobss2 = kUnloadedLast;
@@ -190,7 +190,7 @@ int parse1() {
     if (prsperm.oable == perm_special) prsperm.oable = perm_allowed;
     if (prsperm.uable == perm_special) prsperm.uable = perm_required;
     if (prsperm.oable == perm_required && !ifin.orange) return required("in range");
-    if (prsperm.v_or_o_req == 1 && !ifin.orange && !vrange && !ifin.ifclause) return required("varlist or in range");
+    if (prsperm.v_or_o_req == 1 && !ifin.orange && !vlist.vrange && !ifin.ifclause) return required("varlist or in range");
     if (prsperm.uable == perm_required && filesp[0] == '\0') return required("using");
     if (prsperm.wable == perm_required && !wgt.weclause) return required("=exp");
     if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
@@ -205,7 +205,7 @@ int parse1() {
 int parse_ifinopts() {
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
-    ifin.orange = ifin.ifclause = wgt.weclause = vrange = 0;
+    ifin.orange = ifin.ifclause = wgt.weclause = vlist.vrange = 0;
     filesp[0] = '\0';
     optl.noptn = 0;
     for (;;) {

@@ -81,8 +81,7 @@ struct wgtdf {
 };
 extern wgtdf wgt;
 
-extern char filesp[500];        // the file after using; empty when none
-extern unsigned char vrange;    // a variable list was typed (not taken by default)
+extern char filesp[500];  // the file after using; empty when none
 
 // --- the variable list -------------------------------------------------------
 // A time-series recipe slot of one element: recipe (null for a plain
@@ -97,6 +96,7 @@ struct vlistdf {
     std::vector<rcpslotdf> varlist_rcp;    // per element, its recipe slot
     std::int32_t nblist = 0;               // closing parentheses of groups read (<= 4)
     std::int32_t blist[5] = {};            // group boundaries
+    unsigned char vrange = 0;              // a variable list was typed (not taken by default)
 };
 extern vlistdf vlist;
 
@@ -109,9 +109,6 @@ struct optlistdf {
     int lastio = 0;                             // option taken by the last search (1-based), 0 none
 };
 extern optlistdf optl;
-
-// The parser's keywords, ended by an entry of a single blank.
-extern const char* const keyword[8];
 
 // --- parsing -------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ int revar() {
     if (list && substitute) return error(198);
     if (const int rc = chkopt(); rc != 0) return rc;
     retval_clear();
-    if (!vrange || vlist.lnvar == 0) return 0;
+    if (!vlist.vrange || vlist.lnvar == 0) return 0;
     charmark mark;
     char* buf = allocmacro();
     if (buf == nullptr) return 9710;

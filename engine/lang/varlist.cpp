@@ -341,7 +341,7 @@ int ssvlist_nofv() {
         vlist.lnvar = 0;
         return notalow("varlist");
     }
-    vrange = 1;
+    vlist.vrange = 1;
     vlist.lnvar = 0;
 
     bool ingroup = false;

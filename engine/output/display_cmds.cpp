@@ -527,7 +527,7 @@ int queryformatcmd() {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v < 1) continue;
-        if (vrange || std::strlen(fmtlist[v - 1]) > 11) list.push_back(v);
+        if (vlist.vrange || std::strlen(fmtlist[v - 1]) > 11) list.push_back(v);
     }
     if (list.empty()) return 0;
     int n = 13, f = 14;

@@ -255,7 +255,7 @@ int corrwrk() {
         names.resize(1);
         names.insert(names.end(), el.begin(), el.end());
         if (const int rc = rcpfixvarlist(); rc) return rc;
-    } else if (vrange && vlist.lnvar > 0) {
+    } else if (vlist.vrange && vlist.lnvar > 0) {
         return error(101);
     }
     const std::size_t ms = static_cast<std::size_t>(matsize);

@@ -415,7 +415,7 @@ int factorcmd() {
     if (const int rc = dclestcmd(); rc) return rc;
     if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
                               .opable = 0}); rc) return rc;
-    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
+    const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (byvar && !hasvl) return error(190);
     if (byvar) resetopt();
     if (!hasvl) return replay();

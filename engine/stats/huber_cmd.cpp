@@ -225,7 +225,7 @@ int huber() {
                                   .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
                                   .byable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     }
-    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
+    const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (const int rc = findlevel(1); rc) return rc;
     std::string eform, group, depname;
     {

@@ -555,7 +555,7 @@ int quant() {
                               .opable = perm_allowed, .parinfo = {.tsable = 0}});
         rc)
         return rc;
-    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
+    const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     mlprobdf ctx;
     mlinit(&ctx);
     if (const int rc = mlopts(&ctx, 4, 3, 4, 2, 2, 0); rc) return rc;

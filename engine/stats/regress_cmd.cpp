@@ -69,7 +69,7 @@ int regress() {
     addwrkvar(0, 0);
     if (const int rc = parse({.wgtable = 0, .wgtallowt = kWgtAll, .byable = 0, .opable = 0,
                               .parinfo = {.tsable = 0}}); rc) return rc;
-    const bool hasvl = vrange != 0 && vlist.lnvar > 0;
+    const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
     if (byvar && !hasvl) return error(190);

@@ -134,7 +134,7 @@ int score_wrk() {
         text(note.c_str());
     }
     int m = userot ? f.nrot : f.q;
-    const int n = vrange ? vlist.lnvar : 0;
+    const int n = vlist.vrange ? vlist.lnvar : 0;
     std::vector<std::int32_t> newv;
     for (int k = 0; k < n; ++k) newv.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
     if (n > m) {

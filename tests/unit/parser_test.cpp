@@ -91,7 +91,7 @@ TEST_F(Parser, LinesAndPermissions) {
              EXPECT_EQ(ifin.orange, 0);
              EXPECT_EQ(ifin.nobs1, 1);
              EXPECT_EQ(ifin.nobs2, 5);
-             EXPECT_EQ(vrange, 0);
+             EXPECT_EQ(vlist.vrange, 0);
              EXPECT_EQ(vlist.lnvar, 3);  // the default list: every variable
          }},
         {"if 1 if 2", 5, none, 198, "invalid syntax\n", none},
@@ -191,7 +191,7 @@ TEST_F(Parser, LinesAndPermissions) {
         // variable lists
         {"price make if price", 5, none, 0, "",
          [] {
-             EXPECT_EQ(vrange, 1);
+             EXPECT_EQ(vlist.vrange, 1);
              ASSERT_EQ(vlist.lnvar, 2);
              EXPECT_EQ(vlist.varlist_vr[0], 1);
              EXPECT_EQ(vlist.varlist_vr[1], 3);

@@ -48,7 +48,7 @@ protected:
         line_ = text;
         cmdinit();
         c_outlev = 0;
-        vrange = 0;
+        vlist.vrange = 0;
         settok(line_.data());
     }
     // Reads line as the command's variable list.
@@ -97,7 +97,7 @@ TEST_F(Varlist, ExistingVariables) {
     for (const auto& c : cases) {
         ASSERT_EQ(read(c.line), 0) << c.line;
         EXPECT_EQ(names(), c.names) << c.line;
-        EXPECT_EQ(vrange, 1) << c.line;
+        EXPECT_EQ(vlist.vrange, 1) << c.line;
         EXPECT_EQ(vlist.nblist, 0);
         EXPECT_EQ(vlist.blist[0], vlist.lnvar);
     }
@@ -108,7 +108,7 @@ TEST_F(Varlist, ExistingVariables) {
 TEST_F(Varlist, NoListTyped) {
     ASSERT_EQ(read(""), 0);
     EXPECT_EQ(names(), "price mpg weight make turn");
-    EXPECT_EQ(vrange, 0);
+    EXPECT_EQ(vlist.vrange, 0);
     ASSERT_EQ(read("in 1"), 0);
     EXPECT_EQ(vlist.lnvar, 5);
     EXPECT_STREQ(gettok(prsestd), "in");
