@@ -261,8 +261,9 @@ int ztol(std::int32_t* out, double x) {
 // ---------------------------------------------------------------------------
 // names
 
-const char* const resword[14] = {"_pred", "_b",       "_n",   "_N",   "float", "double", "int",
-                                 "long",  "_uniform", "_coef", "_rc", "_pi",        "byte",   " "};
+// The reserved words, ended by an entry of a single blank.
+static const char* const resword[14] = {"_pred", "_b",       "_n",    "_N",  "float", "double", "int",
+                                        "long",  "_uniform", "_coef", "_rc", "_pi",   "byte",   " "};
 
 int chkname(const char* name, int noisy) {
     const std::size_t n = std::strlen(name);

@@ -57,9 +57,6 @@ int ztol(std::int32_t* out, double x);
 
 // --- names -------------------------------------------------------------------
 
-// The reserved words, ended by an entry of a single blank.
-extern const char* const resword[14];
-
 // 0 for a name of 1 to 32 characters that starts with a letter or an
 // underscore and holds none of the forbidden punctuation characters; else
 // 198 (reported by badname when noisy).
