@@ -10,6 +10,9 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
@@ -125,6 +128,109 @@ void add_devs(devsum& q, const double* x, const double* w, std::int64_t c, doubl
     q.d = D;
 }
 
+// --- two blocks at once -------------------------------------------------------
+// The sums of two blocks are independent chains: formed side by side, one in
+// each lane of the vector unit, the latency of one hides behind the other.
+// Each lane does exactly the operations the one-block code does (the same
+// roundings), so each block's sums keep their bits.
+#if defined(__SSE2__)
+struct lanes {
+    __m128d v;
+};
+inline lanes lanes_of(double a, double b) noexcept { return {_mm_set_pd(b, a)}; }
+inline lanes operator+(lanes a, lanes b) noexcept { return {_mm_add_pd(a.v, b.v)}; }
+inline lanes operator-(lanes a, lanes b) noexcept { return {_mm_sub_pd(a.v, b.v)}; }
+inline lanes operator*(lanes a, lanes b) noexcept { return {_mm_mul_pd(a.v, b.v)}; }
+inline lanes lanes_min(lanes v, lanes m) noexcept { return {_mm_min_pd(v.v, m.v)}; }  // v < m ? v : m
+inline lanes lanes_max(lanes v, lanes m) noexcept { return {_mm_max_pd(v.v, m.v)}; }  // v > m ? v : m
+inline double lane0(lanes a) noexcept { return _mm_cvtsd_f64(a.v); }
+inline double lane1(lanes a) noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+
+// compsum::add in each lane. The exponent fields alone, as doubles, order as
+// the exponents do, so the comparison picks the same error term.
+struct compsum2 {
+    lanes s, e;
+    compsum2(const compsum& a, const compsum& b) noexcept : s(lanes_of(a.s, b.s)), e(lanes_of(a.e, b.e)) {}
+    void add(lanes x) noexcept {
+        const lanes old = s;
+        s = old + x;
+        const __m128d expo = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
+        const __m128d ge = _mm_cmpge_pd(_mm_and_pd(old.v, expo), _mm_and_pd(x.v, expo));
+        const lanes big = (old - s) + x;
+        const lanes small = (x - s) + old;
+        e = lanes{_mm_or_pd(_mm_and_pd(ge, big.v), _mm_andnot_pd(ge, small.v))} + e;
+    }
+    void put(compsum& a, compsum& b) const noexcept {
+        a = {lane0(s), lane0(e)};
+        b = {lane1(s), lane1(e)};
+    }
+};
+
+// add_values of c0 values x0 (weights w0) to a0 and c1 values x1 to a1.
+void add_values2(pass1acc& a0, pass1acc& a1, const double* x0, const double* x1, const double* w0,
+                 const double* w1, std::int64_t c0, std::int64_t c1) noexcept {
+    const std::int64_t m = std::min(c0, c1);
+    compsum2 W(a0.W, a1.W), S(a0.S, a1.S);
+    lanes mn = lanes_of(a0.mn, a1.mn), mx = lanes_of(a0.mx, a1.mx);
+    for (std::int64_t i = 0; i < m; ++i) {
+        const lanes v = lanes_of(x0[i], x1[i]);
+        if (w0) {
+            const lanes w = lanes_of(w0[i], w1[i]);
+            W.add(w);
+            S.add(w * v);
+        } else {
+            S.add(v);
+        }
+        mn = lanes_min(v, mn);
+        mx = lanes_max(v, mx);
+    }
+    W.put(a0.W, a1.W);
+    S.put(a0.S, a1.S);
+    a0.mn = lane0(mn);
+    a1.mn = lane1(mn);
+    a0.mx = lane0(mx);
+    a1.mx = lane1(mx);
+    a0.n += m;
+    a1.n += m;
+    add_values(a0, x0 + m, w0 ? w0 + m : nullptr, c0 - m);
+    add_values(a1, x1 + m, w1 ? w1 + m : nullptr, c1 - m);
+}
+
+// add_devs of c0 values x0 (weights w0) to q0 and c1 values x1 to q1.
+void add_devs2(devsum& q0, devsum& q1, const double* x0, const double* x1, const double* w0, const double* w1,
+               std::int64_t c0, std::int64_t c1, double mean) noexcept {
+    const std::int64_t m = std::min(c0, c1);
+    compsum2 Q(q0.q, q1.q), D(q0.d, q1.d);
+    const lanes mu = lanes_of(mean, mean);
+    for (std::int64_t i = 0; i < m; ++i) {
+        const lanes d = lanes_of(x0[i], x1[i]) - mu;
+        if (w0) {
+            const lanes w = lanes_of(w0[i], w1[i]);
+            Q.add(w * d * d);
+            D.add(w * d);
+        } else {
+            Q.add(d * d);
+            D.add(d);
+        }
+    }
+    Q.put(q0.q, q1.q);
+    D.put(q0.d, q1.d);
+    add_devs(q0, x0 + m, w0 ? w0 + m : nullptr, c0 - m, mean);
+    add_devs(q1, x1 + m, w1 ? w1 + m : nullptr, c1 - m, mean);
+}
+#else
+void add_values2(pass1acc& a0, pass1acc& a1, const double* x0, const double* x1, const double* w0,
+                 const double* w1, std::int64_t c0, std::int64_t c1) noexcept {
+    add_values(a0, x0, w0, c0);
+    add_values(a1, x1, w1, c1);
+}
+void add_devs2(devsum& q0, devsum& q1, const double* x0, const double* x1, const double* w0, const double* w1,
+               std::int64_t c0, std::int64_t c1, double mean) noexcept {
+    add_devs(q0, x0, w0, c0, mean);
+    add_devs(q1, x1, w1, c1, mean);
+}
+#endif
+
 // Reads variable v in observation order, through the record stride when
 // the observation map is the identity.
 struct colreader {
@@ -220,25 +326,18 @@ public:
     // The first pass: total[i] := count, sums and extremes of variable i.
     int first(std::vector<pass1acc>& total) {
         const std::size_t nv = cols_.size();
-        const bool kept = !keepx_.empty();
         std::vector<pass1acc> part(static_cast<std::size_t>(bl_.nb) * nv);
         got_.assign(part.size(), 0);
-        for_each_block(bl_.nb, s_.T, [&](int, std::int64_t b) {
-            const smpsharedf r = smp_block(bl_, b, os_.n);
-            double xs[kChunk], ws[kChunk];
-            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
-                if (breakpending()) return;
-                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
-                for (std::size_t i = 0; i < nv; ++i) {
-                    const std::size_t at = static_cast<std::size_t>(b) * nv + i;
-                    std::int64_t& got = got_[at];
-                    double* x = kept ? keepx_[i].get() + r.lo + got : xs;
-                    double* w = !wl_ ? nullptr : kept ? keptw_[i] + r.lo + got : ws;
-                    const int c = take(os_, cols_[i], wl_, k0, m, x, w);
-                    add_values(part[at], x, w, c);
-                    got += c;
-                }
-            }
+        pairs([&](std::int64_t b0, std::int64_t b1) {
+            walkpair(b0, b1, !keepx_.empty(), [](std::size_t) { return true; },
+                     [&](std::size_t i, double* const* x, double* const* w, const int* c) {
+                         pass1acc& a0 = part[static_cast<std::size_t>(b0) * nv + i];
+                         if (b1 < 0)
+                             add_values(a0, x[0], w[0], c[0]);
+                         else
+                             add_values2(a0, part[static_cast<std::size_t>(b1) * nv + i], x[0], x[1], w[0], w[1],
+                                         c[0], c[1]);
+                     });
         });
         if (breakpending()) return breakcode();
         total.assign(nv, pass1acc{});
@@ -251,29 +350,39 @@ public:
     // skipped): total[i] := the deviation sums of variable i.
     int second(const std::vector<double>& means, std::vector<devsum>& total) {
         const std::size_t nv = cols_.size();
-        const bool kept = !keepx_.empty();
         std::vector<devsum> part(static_cast<std::size_t>(bl_.nb) * nv);
-        for_each_block(bl_.nb, s_.T, [&](int, std::int64_t b) {
-            const smpsharedf r = smp_block(bl_, b, os_.n);
-            if (kept) {
-                if (breakpending()) return;
-                for (std::size_t i = 0; i < nv; ++i) {
-                    if (!(means[i] < stmissing)) continue;
-                    const std::size_t at = static_cast<std::size_t>(b) * nv + i;
-                    add_devs(part[at], keepx_[i].get() + r.lo, wl_ ? keptw_[i] + r.lo : nullptr, got_[at],
-                             means[i]);
-                }
+        const auto use = [&](std::size_t i) { return means[i] < stmissing; };
+        const auto devs = [&](std::int64_t b0, std::int64_t b1, std::size_t i, double* const* x, double* const* w,
+                              const std::int64_t* c) {
+            devsum& q0 = part[static_cast<std::size_t>(b0) * nv + i];
+            if (b1 < 0)
+                add_devs(q0, x[0], w[0], c[0], means[i]);
+            else
+                add_devs2(q0, part[static_cast<std::size_t>(b1) * nv + i], x[0], x[1], w[0], w[1], c[0], c[1],
+                          means[i]);
+        };
+        pairs([&](std::int64_t b0, std::int64_t b1) {
+            if (keepx_.empty()) {
+                walkpair(b0, b1, false, use, [&](std::size_t i, double* const* x, double* const* w, const int* c) {
+                    const std::int64_t cc[2] = {c[0], c[1]};
+                    devs(b0, b1, i, x, w, cc);
+                });
                 return;
             }
-            double xs[kChunk], ws[kChunk];
-            for (std::int64_t k0 = r.lo; k0 < r.hi; k0 += kChunk) {
-                if (breakpending()) return;
-                const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r.hi - k0));
-                for (std::size_t i = 0; i < nv; ++i) {
-                    if (!(means[i] < stmissing)) continue;
-                    const int c = take(os_, cols_[i], wl_, k0, m, xs, ws);
-                    add_devs(part[static_cast<std::size_t>(b) * nv + i], xs, wl_ ? ws : nullptr, c, means[i]);
+            if (breakpending()) return;
+            const std::int64_t b[2] = {b0, b1 < 0 ? b0 : b1};
+            for (std::size_t i = 0; i < nv; ++i) {
+                if (!use(i)) continue;
+                double* x[2];
+                double* w[2];
+                std::int64_t c[2];
+                for (int h = 0; h < 2; ++h) {
+                    const std::int64_t lo = smp_block(bl_, b[h], os_.n).lo;
+                    x[h] = keepx_[i].get() + lo;
+                    w[h] = wl_ ? keptw_[i] + lo : nullptr;
+                    c[h] = got_[static_cast<std::size_t>(b[h]) * nv + i];
                 }
+                devs(b0, b1, i, x, w, c);
             }
         });
         if (breakpending()) return breakcode();
@@ -284,6 +393,50 @@ public:
     }
 
 private:
+    // Runs work(b0, b1) over the blocks in pairs 2p, 2p + 1 (b1 < 0 for the
+    // last of an odd number), the pairs dealt to the shares.
+    template <class Work>
+    void pairs(Work&& work) {
+        for_each_block((bl_.nb + 1) / 2, s_.T, [&](int, std::int64_t p) {
+            work(2 * p, 2 * p + 1 < bl_.nb ? 2 * p + 1 : -1);
+        });
+    }
+
+    // Walks blocks b0 and b1 (none when negative) side by side a chunk at a
+    // time; for each variable i with use(i), the accepted values of each
+    // block's chunk are taken (with keep, into the kept lists) and f(i, x, w,
+    // c) is called with the two blocks' values, weights and counts.
+    template <class Use, class F>
+    void walkpair(std::int64_t b0, std::int64_t b1, bool keep, Use&& use, F&& f) {
+        const std::size_t nv = cols_.size();
+        const std::int64_t b[2] = {b0, b1};
+        const smpsharedf r[2] = {smp_block(bl_, b0, os_.n), b1 < 0 ? smpsharedf{0, 0} : smp_block(bl_, b1, os_.n)};
+        const std::int64_t len = std::max(r[0].hi - r[0].lo, r[1].hi - r[1].lo);
+        double xs[2][kChunk], ws[2][kChunk];
+        for (std::int64_t off = 0; off < len; off += kChunk) {
+            if (breakpending()) return;
+            for (std::size_t i = 0; i < nv; ++i) {
+                if (!use(i)) continue;
+                double* x[2] = {xs[0], xs[1]};
+                double* w[2] = {wl_ ? ws[0] : nullptr, wl_ ? ws[1] : nullptr};
+                int c[2] = {0, 0};
+                for (int h = 0; h < 2; ++h) {
+                    const std::int64_t k0 = r[h].lo + off;
+                    if (k0 >= r[h].hi) continue;
+                    const int m = static_cast<int>(std::min<std::int64_t>(kChunk, r[h].hi - k0));
+                    std::int64_t* got = keep ? &got_[static_cast<std::size_t>(b[h]) * nv + i] : nullptr;
+                    if (got) {
+                        x[h] = keepx_[i].get() + r[h].lo + *got;
+                        if (wl_) w[h] = keptw_[i] + r[h].lo + *got;
+                    }
+                    c[h] = take(os_, cols_[i], wl_, k0, m, x[h], w[h]);
+                    if (got) *got += c[h];
+                }
+                f(i, x, w, c);
+            }
+        }
+    }
+
     const obsset& os_;
     double* wl_;
     smpsplitdf s_;
