@@ -24,23 +24,48 @@ void send(const rendf& e) {
     if (e.len > 0) consout(reinterpret_cast<const char*>(e.seq), e.len);
 }
 
+// True when rdrsetren(attr) would send no bytes: the attribute is current,
+// or every entry it would send is empty (the default table).
+bool ren_silent(int attr) {
+    if (attr == current_ren) return true;
+    if ((current_ul && ulmap[0].len > 0) || resetmap.len > 0) return false;
+    const int colour = attr & tmlattr_colour;
+    const int font = (attr & tmlattr_font) >> 3;
+    if (colour >= 1 && font <= 2 && fcmap[font][colour - 1].len > 0) return false;
+    return !(attr & tmlattr_ul) || ulmap[1].len == 0;
+}
+
+// One walk over the runs from the start column: each run's renditions, then
+// its text through consout. Runs whose renditions send nothing go to consout
+// together (consout_pieces keeps each piece's buffering).
 void drawline(unsigned char* tpl, int code) {
     unsigned char* runs = tpl_runs(tpl);
     unsigned char* text = tpl_text(tpl);
     const int len = tpl_runs_textlen(runs);
     if (tpl_has_wide(runs)) tpl_make_ascii(runs, text);
     int col = lastlen == 0 || lastlen > len ? 0 : lastlen;
-    int attr = 0;
-    for (int end; (end = tpl_renpiece(runs, col, &attr)) > col; col = end) {
-        rdrsetren(attr);
-        consout(reinterpret_cast<const char*>(text + col), end - col);
+    const char* pending = reinterpret_cast<const char*>(text + col);
+    int ends[tpl_maxruns + 1];
+    int npieces = 0;
+    const int n = tpl_nruns(runs);
+    for (int i = 0, start = runs[1]; i < n; ++i) {
+        const int end = runs[3 + 2 * i];
+        // Empty runs are skipped, as tpl_renpiece skips them.
+        if (end > start && col >= start && col < end) {
+            const int attr = runs[2 + 2 * i];
+            if (!ren_silent(attr) && npieces > 0) {
+                consout_pieces(pending, ends, npieces, false);
+                pending = reinterpret_cast<const char*>(text + col);
+                npieces = 0;
+            }
+            rdrsetren(attr);
+            ends[npieces++] = end - static_cast<int>(pending - reinterpret_cast<const char*>(text));
+            col = end;
+        }
+        start = end;
     }
-    if (code == tmlrq_line) {
-        consout("\n", 1);
-        lastlen = 0;
-    } else {
-        lastlen = len;
-    }
+    consout_pieces(pending, ends, npieces, code == tmlrq_line);
+    lastlen = code == tmlrq_line ? 0 : len;
 }
 
 long long now_ms() {

@@ -128,7 +128,14 @@ std::string_view trimmed(const char* s) {
 
 // The text of a cell before it is fitted to its column, in buf.
 std::string_view cell_view(const listcoldf& c, std::int32_t j, const listoptdf& o, char* buf) {
-    if (c.str) return stalvo_data(c.var, j, buf);
+    if (c.str) {
+        // The field up to its first NUL, read where it lies.
+        const auto width = static_cast<std::size_t>(typlist[c.var - 1]);
+        const char* f = reinterpret_cast<const char*>(dtaptr(c.var, j));
+        std::size_t n = 0;
+        while (n < width && f[n] != '\0') ++n;
+        return {f, n};
+    }
     const double z = numval(c, j);
     if (!o.dotz && z == misval_code(26)) return {};
     if (c.vl != nullptr) return trimmed(safereforml(buf, c.fmt.c_str(), c.vl, z));
@@ -371,16 +378,21 @@ std::string obsfield(const listsetdf& s, const listoptdf& o, std::int32_t j) {
     return t;
 }
 
+// The pieces of a value line: at most a bar or colour before the observation
+// field, a colour before and after each cell and a bar between cells, and the
+// closing bar.
+std::size_t value_line_pieces(std::size_t ncols) { return 3 * ncols + 4; }
+
 // A line of values, sent as its pieces: the markup they stand for is the
-// one tline_into builds.
+// one tline_into builds. cuts and pieces hold value_line_pieces() entries
+// (and one more cut).
 int send_value_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
                     const listsetdf& s, const listoptdf& o, std::size_t i, std::int32_t j) {
     t.clear();
-    cuts.clear();
-    pieces.clear();
+    std::size_t np = 0;
     const auto begin = [&](const char* directive, int code) {
-        pieces.push_back({directive, code, nullptr, 0});
-        cuts.push_back(t.size());
+        pieces[np] = {directive, code, nullptr, 0};
+        cuts[np++] = t.size();
     };
     begin("txt", o.txtcode);
     append_obsfield(t, s, o, j);
@@ -400,14 +412,14 @@ int send_value_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<
     }
     if (o.clean) t += ' ';
     else begin("c |", o.barcode);
-    cuts.push_back(t.size());
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
+    cuts[np] = t.size();
+    for (std::size_t k = 0; k < np; ++k) {
         pieces[k].text = t.data() + cuts[k];
         pieces[k].len = static_cast<int>(cuts[k + 1] - cuts[k]);
     }
     const outlev_keeper keep;
     c_outlev = 0;
-    spoutcoloured(pieces.data(), static_cast<int>(pieces.size()));
+    spoutcoloured(pieces.data(), static_cast<int>(np));
     return breakpending() ? brk() : 0;
 }
 
@@ -416,8 +428,8 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
     int shown = 0;
     std::int32_t groupfirst = sel.front();
     std::string line;
-    std::vector<std::size_t> cuts;
-    std::vector<tmlpiece> pieces;
+    std::vector<std::size_t> cuts(value_line_pieces(s.cols.size()) + 1);
+    std::vector<tmlpiece> pieces(value_line_pieces(s.cols.size()));
     for (std::size_t i = 0; i < sel.size(); ++i) {
         const std::int32_t j = sel[i];
         if (o.headrep > 0 && i > 0 && static_cast<int>(i) % o.headrep == 0) {

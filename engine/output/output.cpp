@@ -12,6 +12,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
+#include "engine/output/bytecopy.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
@@ -260,8 +261,22 @@ void consout(const char* bytes, int len) {
             return;
         }
     }
-    std::memcpy(cbuf + cbuflen, bytes, static_cast<std::size_t>(len));
+    copy_bytes(cbuf + cbuflen, bytes, static_cast<std::size_t>(len));
     cbuflen += len;
+}
+
+void consout_pieces(const char* bytes, const int* ends, int n, bool eol) {
+    const int total = (n > 0 ? ends[n - 1] : 0) + (eol ? 1 : 0);
+    if (total > 0 && cbuflen + total <= 511) {
+        // All of it fits: no piece would write the buffer out.
+        const int textlen = total - (eol ? 1 : 0);
+        copy_bytes(cbuf + cbuflen, bytes, static_cast<std::size_t>(textlen));
+        if (eol) cbuf[cbuflen + textlen] = '\n';
+        cbuflen += total;
+        return;
+    }
+    for (int k = 0, from = 0; k < n; from = ends[k++]) consout(bytes + from, ends[k] - from);
+    if (eol) consout("\n", 1);
 }
 
 void consouti(const char* bytes, int len) {

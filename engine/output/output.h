@@ -72,6 +72,10 @@ void sysinitmore(int state);
 extern int (*sysmore_hook)();
 
 void consout(const char* bytes, int len);
+// Pieces bytes[0, ends[0]), [ends[0], ends[1]) ... [.., ends[n - 1]), then a
+// line feed when eol, as that many consout calls write them (in one copy
+// when all fit in the buffer).
+void consout_pieces(const char* bytes, const int* ends, int n, bool eol);
 void consouti(const char* bytes, int len);
 void consflushreal();
 

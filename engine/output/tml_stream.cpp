@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/output/bytecopy.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_modes.h"
@@ -122,7 +123,7 @@ void put_bytes(tmldf* s, const char* p, int n, tmlattr a) {
         // With 255 runs in use the piece joins the last run.
     }
     s->linewide |= a & tmlattr_wide;
-    std::memcpy(s->text + s->linelen, p, static_cast<std::size_t>(n));
+    copy_bytes(s->text + s->linelen, p, static_cast<std::size_t>(n));
     s->linelen += n;
     s->runs[3 + 2 * i] = static_cast<unsigned char>(s->linelen);
     s->lineempty = 0;
@@ -131,20 +132,20 @@ void put_bytes(tmldf* s, const char* p, int n, tmlattr a) {
 void package_line(tmldf* s) {
     unsigned char* o = s->tplbuf;
     int pos = tpl_off_links;
-    std::memcpy(o + pos, s->links, static_cast<std::size_t>(s->linkpos));
+    copy_bytes(o + pos, s->links, static_cast<std::size_t>(s->linkpos));
     pos += s->linkpos;
     o[pos++] = 0;
     o[pos++] = 0;
     const int tagoff = pos;
-    std::memcpy(o + pos, s->tags, static_cast<std::size_t>(s->tagpos));
+    copy_bytes(o + pos, s->tags, static_cast<std::size_t>(s->tagpos));
     pos += s->tagpos;
     o[pos++] = 0;
     const int runoff = pos;
     const int runbytes = 2 * s->nruns + 2;
-    std::memcpy(o + pos, s->runs, static_cast<std::size_t>(runbytes));
+    copy_bytes(o + pos, s->runs, static_cast<std::size_t>(runbytes));
     pos += runbytes;
     const int textoff = pos;
-    std::memcpy(o + pos, s->text, static_cast<std::size_t>(s->linelen));
+    copy_bytes(o + pos, s->text, static_cast<std::size_t>(s->linelen));
     pos += s->linelen;
     o[pos++] = 0;
     tpl_put16(o + tpl_off_total, static_cast<unsigned>(pos));
@@ -792,10 +793,25 @@ void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
         tmlsend(s, markup.data(), static_cast<long>(markup.size()));
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        if (pieces[i].code & tmlpiece_char) addwidechar(s, pieces[i].code & 0xff);
-        else s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
-        if (pieces[i].len > 0) place_piece(s, pieces[i].text, pieces[i].len);
+    long total = 0;
+    for (int i = 0; i < n; ++i) total += pieces[i].len + ((pieces[i].code & tmlpiece_char) ? 1 : 0);
+    if (s->linelen + total <= s->width) {
+        // The whole line fits: the pieces go straight into the line.
+        for (int i = 0; i < n; ++i) {
+            if (pieces[i].code & tmlpiece_char) {
+                const char b = static_cast<char>(pieces[i].code & 0xff);
+                put_bytes(s, &b, 1, static_cast<tmlattr>(s->attr | tmlattr_wide));
+            } else {
+                s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
+            }
+            put_bytes(s, pieces[i].text, pieces[i].len, s->attr);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (pieces[i].code & tmlpiece_char) addwidechar(s, pieces[i].code & 0xff);
+            else s->attr = static_cast<tmlattr>((s->attr & ~tmlattr_colour) | pieces[i].code);
+            if (pieces[i].len > 0) place_piece(s, pieces[i].text, pieces[i].len);
+        }
     }
     place_piece(s, "\n", 1);
 }

@@ -646,6 +646,18 @@ TEST_F(Renderer, RenditionsAreSentWhenTheAttributeChanges) {
     EXPECT_EQ(cap.text(), "uZTab" "ZRcd" "ZRUef" "uZBgh\n" "ij\n");
 }
 
+TEST_F(Renderer, EachRunKeepsItsOwnBufferingNearAFullBuffer) {
+    fd1_capture cap;
+    const std::string fill(505, 'x');
+    consout(fill.data(), static_cast<int>(fill.size()));
+    render(make_tpl("abcdefgh", {{tmlcol_text, 4}, {tmlcol_result, 8}}), tmlrq_line);
+    // "abcd" still fits; "efgh" does not, so the buffer goes out before it
+    // and holds "efgh" and the line end.
+    EXPECT_EQ(cbuflen, 5);
+    render({}, tmlrq_flush);
+    EXPECT_EQ(cap.text(), fill + "abcdefgh\n");
+}
+
 TEST_F(Renderer, FlushAndNewlineRequests) {
     fd1_capture cap;
     consout("abc", 3);
