@@ -31,8 +31,6 @@
 
 namespace talvo {
 
-unsigned char issyntaxcmd = 0;
-
 namespace {
 
 bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
@@ -133,7 +131,7 @@ std::string cptyplist() {
 int getmac(const char* elem, prselemdf& d) {
     d = prselemdf{};
     d.max = maxmaxvar;
-    d.generate = issyntaxcmd ? 0 : 1;
+    d.generate = syntaxrun.issyntaxcmd ? 0 : 1;
     const std::string stored = std::string("_") + elem;
     const char* val = macptr(stored.c_str());
     if (val == nullptr) {
@@ -174,8 +172,8 @@ int getmac(const char* elem, prselemdf& d) {
 
 int stdfmt(char* buf) {
     (void)buf;  // values are built in strings sized to the macro length
-    if (issyntaxcmd && anystate.kind != 0) {
-        const int rc = anystate.kind == 1 ? doanything() : donamelist();
+    if (syntaxrun.issyntaxcmd && syntaxrun.anystate.kind != 0) {
+        const int rc = syntaxrun.anystate.kind == 1 ? doanything() : donamelist();
         if (rc != 0) return rc;
     }
     tokposdf pos;
@@ -233,7 +231,7 @@ int stdfmt(char* buf) {
         std::string text;
         if ((rc = cpvarlist(text, dv.typ, "varlist", false, si, bi)) != 0) return rc;
         if (macset("varlist", text.c_str()) != 0) return 950;
-        if (issyntaxcmd && !dv.existing) {
+        if (syntaxrun.issyntaxcmd && !dv.existing) {
             if (macset("typlist", cptyplist().c_str()) != 0) return 950;
             if (!dv.generate && nvar > i_nvar) {
                 nvar = i_nvar;

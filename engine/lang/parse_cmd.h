@@ -11,9 +11,6 @@ namespace talvo {
 
 class builtin_binder;
 
-// 1 while syntax runs the engine.
-extern unsigned char issyntaxcmd;
-
 // What a description macro says about one element.
 struct prselemdf {
     std::int32_t min = 0;

@@ -21,7 +21,7 @@
 
 namespace talvo {
 
-anythingdf anystate;
+syntaxrundf syntaxrun;
 
 namespace {
 
@@ -86,7 +86,7 @@ int parsevarlist(bool br, const std::string& w, std::string& out) {
 }
 
 int parseanything(bool br, const std::string& w) {
-    anythingdf& a = anystate;
+    anythingdf& a = syntaxrun.anystate;
     a.kind = w == "anything" ? 1 : 2;
     a.required = br ? 0 : 1;
     a.most = w == "name" ? 1 : maxmaxvar;
@@ -287,12 +287,12 @@ int doanyerror(int n) {
                                         "unmatched open parenthesis or bracket\n",
                                         "unmatched close parenthesis or bracket\n"};
     c_outlev = 3;
-    spout21((std::string("invalid ") + anystate.word + ": " + texts[n]).c_str());
+    spout21((std::string("invalid ") + syntaxrun.anystate.word + ": " + texts[n]).c_str());
     return 198;
 }
 
 int doanything() {
-    macerase(anystate.macro);
+    macerase(syntaxrun.anystate.macro);
     trimtokwhite();
     const char* start = tokstate.c_ptr;
     const char* end = nullptr;
@@ -313,8 +313,8 @@ int doanything() {
             if (unclosed) return doanyerror(1);
         }
         if (stack.empty()) {
-            const bool stop = (!anystate.everything && (tokis(t, "if") || tokis(t, "in") || tokis(t, "using"))) ||
-                              (!anystate.equalok && tokis(t, "=")) || tokis(t, ",") ||
+            const bool stop = (!syntaxrun.anystate.everything && (tokis(t, "if") || tokis(t, "in") || tokis(t, "using"))) ||
+                              (!syntaxrun.anystate.equalok && tokis(t, "=")) || tokis(t, ",") ||
                               (tokis(t, "[") && weight_clause_ahead());
             if (stop) {
                 end = tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : before.c_ptr;
@@ -333,12 +333,12 @@ int doanything() {
     }
     std::string text(start, static_cast<std::size_t>(end - start));
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.empty()) return anystate.required ? required(anystate.word) : 0;
-    return macresave(anystate.macro, text.c_str()) == 0 ? 0 : 950;
+    if (text.empty()) return syntaxrun.anystate.required ? required(syntaxrun.anystate.word) : 0;
+    return macresave(syntaxrun.anystate.macro, text.c_str()) == 0 ? 0 : 950;
 }
 
 int donamelist() {
-    macerase(anystate.macro);
+    macerase(syntaxrun.anystate.macro);
     std::string names;
     int count = 0;
     for (;;) {
@@ -349,28 +349,28 @@ int donamelist() {
             resettok(&before);
             break;
         }
-        const int rc = anystate.local ? chklmname(nullptr, t.c_str()) : chkname(t.c_str(), 1);
+        const int rc = syntaxrun.anystate.local ? chklmname(nullptr, t.c_str()) : chkname(t.c_str(), 1);
         if (rc != 0) return rc;
         if (!names.empty()) names += ' ';
         names += t;
         ++count;
     }
-    if (count == 0) return anystate.required ? required(anystate.word) : 0;
-    if (count < anystate.least || count > anystate.most) {
-        const bool few = count < anystate.least;
+    if (count == 0) return syntaxrun.anystate.required ? required(syntaxrun.anystate.word) : 0;
+    if (count < syntaxrun.anystate.least || count > syntaxrun.anystate.most) {
+        const bool few = count < syntaxrun.anystate.least;
         c_outlev = 3;
-        spout21((std::string(anystate.word) + ":  too " + (few ? "few" : "many") + " specified\n").c_str());
+        spout21((std::string(syntaxrun.anystate.word) + ":  too " + (few ? "few" : "many") + " specified\n").c_str());
         return few ? 102 : 103;
     }
-    return macresave(anystate.macro, names.c_str()) == 0 ? 0 : 950;
+    return macresave(syntaxrun.anystate.macro, names.c_str()) == 0 ? 0 : 950;
 }
 
 int parsesyntax() {
-    anystate = anythingdf{};
-    anystate.most = maxmaxvar;
+    syntaxrun.anystate = anythingdf{};
+    syntaxrun.anystate.most = maxmaxvar;
     compiled c;
     if (compile(c) != 0) {
-        anystate = anythingdf{};
+        syntaxrun.anystate = anythingdf{};
         return error(197);
     }
     const std::pair<const char*, const std::string*> out[] = {{"_varlist", &c.varlist}, {"_in", &c.in},
@@ -384,9 +384,9 @@ int parsesyntax() {
 
 int stsyntax() {
     if (const int rc = parsesyntax(); rc != 0) return rc;
-    issyntaxcmd = 1;
+    syntaxrun.issyntaxcmd = 1;
     const int rc = stparse();
-    issyntaxcmd = 0;
+    syntaxrun.issyntaxcmd = 0;
     return rc;
 }
 

@@ -23,7 +23,14 @@ struct anythingdf {
     char word[33] = "something";
     char macro[34] = "_anything";
 };
-extern anythingdf anystate;
+
+// The state of a syntax run (one instance, `syntaxrun`), read by the parse
+// engine of parse_cmd.cpp.
+struct syntaxrundf {
+    unsigned char issyntaxcmd = 0;  // 1 while syntax runs the engine
+    anythingdf anystate;            // reset by each parsesyntax
+};
+extern syntaxrundf syntaxrun;
 
 int stsyntax();
 // Compiles the description at the tokenizer position into the description

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         procs(1);
-        anystate = anythingdf{};
+        syntaxrun.anystate = anythingdf{};
         ifin.ifclause = wgt.weclause = 0;
         nobs = 0;
         testsup::close_dataset();
@@ -178,13 +178,13 @@ TEST_F(ParseSyntax, CompiledDescriptions) {
     EXPECT_EQ(local("options"), "<undefined>");
 
     ASSERT_EQ(compile("[namelist(min=2 max=3 local id=\"model name\" name=mods)]"), 0);
-    EXPECT_EQ(anystate.kind, 2);
-    EXPECT_EQ(anystate.required, 0);
-    EXPECT_EQ(anystate.least, 2);
-    EXPECT_EQ(anystate.most, 3);
-    EXPECT_EQ(anystate.local, 1);
-    EXPECT_STREQ(anystate.word, "model name");
-    EXPECT_STREQ(anystate.macro, "_mods");
+    EXPECT_EQ(syntaxrun.anystate.kind, 2);
+    EXPECT_EQ(syntaxrun.anystate.required, 0);
+    EXPECT_EQ(syntaxrun.anystate.least, 2);
+    EXPECT_EQ(syntaxrun.anystate.most, 3);
+    EXPECT_EQ(syntaxrun.anystate.local, 1);
+    EXPECT_STREQ(syntaxrun.anystate.word, "model name");
+    EXPECT_STREQ(syntaxrun.anystate.macro, "_mods");
 }
 
 TEST_F(ParseSyntax, MalformedDescriptionsGive197AndStoreNothing) {
@@ -333,9 +333,9 @@ TEST_F(ParseSyntax, AnythingStopsAndFails) {
         {"a)", 198, "invalid something: unmatched close parenthesis or bracket", ""},
     };
     for (const row& r : rows) {
-        anystate = anythingdf{};
-        anystate.kind = 1;
-        anystate.most = maxmaxvar;
+        syntaxrun.anystate = anythingdf{};
+        syntaxrun.anystate.kind = 1;
+        syntaxrun.anystate.most = maxmaxvar;
         macerase("_anything");
         line_ = r.text;
         settok(line_.data());
@@ -348,9 +348,9 @@ TEST_F(ParseSyntax, AnythingStopsAndFails) {
             EXPECT_EQ(local("anything"), "<undefined>") << r.text;
         }
     }
-    anystate = anythingdf{};
-    anystate.kind = 1;
-    anystate.equalok = anystate.everything = 1;
+    syntaxrun.anystate = anythingdf{};
+    syntaxrun.anystate.kind = 1;
+    syntaxrun.anystate.equalok = syntaxrun.anystate.everything = 1;
     line_ = "a = b if c in d , e";
     settok(line_.data());
     ASSERT_EQ(doanything(), 0);
@@ -358,12 +358,12 @@ TEST_F(ParseSyntax, AnythingStopsAndFails) {
 }
 
 TEST_F(ParseSyntax, NameListCounts) {
-    anystate = anythingdf{};
-    anystate.kind = 2;
-    anystate.least = 2;
-    anystate.most = 3;
-    std::snprintf(anystate.word, sizeof anystate.word, "namelist");
-    std::snprintf(anystate.macro, sizeof anystate.macro, "_namelist");
+    syntaxrun.anystate = anythingdf{};
+    syntaxrun.anystate.kind = 2;
+    syntaxrun.anystate.least = 2;
+    syntaxrun.anystate.most = 3;
+    std::snprintf(syntaxrun.anystate.word, sizeof syntaxrun.anystate.word, "namelist");
+    std::snprintf(syntaxrun.anystate.macro, sizeof syntaxrun.anystate.macro, "_namelist");
     struct row {
         const char* text;
         int rc;
