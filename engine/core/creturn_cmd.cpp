@@ -199,7 +199,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"dp", [](const char** s, double*) { return str(s, talvo_dpc ? "comma" : "period"); }},
         {"linesize", [](const char**, double* n) { return num(n, talvo_linewidth); }},
         {"pagesize", [](const char**, double* n) { return num(n, talvo_pagesize); }},
-        {"logtype", [](const char** s, double*) { return str(s, talvo_log_default == 1 ? "text" : "tmcl"); }},
+        {"logtype", [](const char** s, double*) { return str(s, logs.talvo_log_default == 1 ? "text" : "tmcl"); }},
         // interface settings (not kept by the console program)
         {"linegap", [](const char**, double* n) { return num(n, misval); }},
         {"scrollbufsize", [](const char**, double* n) { return num(n, misval); }},

@@ -68,7 +68,7 @@ const char* moretext(char* buf, std::size_t size) {
     return buf;
 }
 const char* dptext() { return talvo_dpc ? "comma" : "period"; }
-const char* logtypetext() { return talvo_log_default == 1 ? "text" : "tmcl"; }
+const char* logtypetext() { return logs.talvo_log_default == 1 ? "text" : "tmcl"; }
 const char* favortext() { return m_speed ? "speed" : "space"; }
 const char* searchtext() {
     return talvo_searchdefault == 2 ? "net" : talvo_searchdefault == 3 ? "all" : "local";
@@ -499,12 +499,12 @@ int maclogfcn(char* buf, std::size_t size) {
     if (vernum >= 700) return logremoved();
     const std::string w = gettok(prsestd);
     if (w.empty()) {
-        std::snprintf(buf, size, "%s", log_m.fd != 0 ? log_m.path : "");
+        std::snprintf(buf, size, "%s", logs.log_m.fd != 0 ? logs.log_m.path : "");
         return 0;
     }
     if (w != "on") return error(198);
     if (const int rc = lastword(); rc != 0) return rc;
-    cpybool(buf, size, log_m.fd != 0 && log_m.on);
+    cpybool(buf, size, logs.log_m.fd != 0 && logs.log_m.on);
     return 0;
 }
 

@@ -146,7 +146,7 @@ int set_kovafavor(const char*) {
 
 int set_logtype(const char*) {
     static const int codes[] = {1, 2};
-    return choicesetting("logtype", {{"text", 1}, {"tmcl", 1}}, codes, talvo_log_default, [](const std::string&) {
+    return choicesetting("logtype", {{"text", 1}, {"tmcl", 1}}, codes, logs.talvo_log_default, [](const std::string&) {
         errtext("syntax error:  the valid valid default logtypes are ");
         spouttml("{wh:text} and {wh:tmcl}\n");
         return 198;

@@ -32,12 +32,7 @@
 
 namespace talvo {
 
-logdf log_m = {};
-std::int32_t cmdlog_fd = 0;
-unsigned char cmdlog_on = 0;
-char cmdlog_finame[500] = "";
-unsigned char cmdlognoerr = 1;
-int talvo_log_default = 2;
+logsdf logs;
 
 namespace {
 
@@ -108,7 +103,7 @@ int log_using() {
     if (vernum < 700 && workopt("noproc", 6, 0)) return cmdlog_using();
     c_outlev = 1;
     int markup = 0, typegiven = 1;
-    if (talvo_log_default == 1) {
+    if (logs.talvo_log_default == 1) {
         if (const int v = typeopt("tmcl"); v >= 0) {
             markup = v;
         } else if (const int w = typeopt("text"); w >= 0) {
@@ -134,7 +129,7 @@ int log_using() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     logdf rec{};
-    logdf* log = &log_m;
+    logdf* log = &logs.log_m;
     if (named) {
         // The argument without surrounding blanks.
         std::string nm(name);
@@ -159,10 +154,10 @@ bool is_close(const std::string& w) { return cmdcmp(w.c_str(), "close", 1) != 0;
 // The report of `cmdlog` alone or `cmdlog query`.
 void cmdlog_report() {
     say(1, "    cmdlog:  ");
-    if (cmdlog_fd != 0) {
-        say(0, cmdlog_finame);
+    if (logs.cmdlog_fd != 0) {
+        say(0, logs.cmdlog_finame);
         say(0, ", ");
-        say(0, cmdlog_on ? "on" : "off");
+        say(0, logs.cmdlog_on ? "on" : "off");
     } else {
         say(0, "(closed)");
     }
@@ -173,10 +168,10 @@ int cmdlog_manip(const std::string& word) {
     if (gettok(prsestd)[0] != '\0') return error(198);
     if (const int rc = checkopen(nullptr, 1); rc != 0) return rc;
     if (is_off(word)) {
-        if (cmdlog_on) cmdlogmsg("paused");
+        if (logs.cmdlog_on) cmdlogmsg("paused");
         cmdlog_logonoff(0, 0);
     } else if (is_on(word)) {
-        const bool was = cmdlog_on != 0;
+        const bool was = logs.cmdlog_on != 0;
         cmdlog_logonoff(1, 0);
         if (!was) cmdlogmsg("resumed");
     } else {
@@ -228,7 +223,7 @@ int logmanip(int cmdlogflag) {
             return breakflag();
         }
         logdf rec{};
-        const logdf* log = &log_m;
+        const logdf* log = &logs.log_m;
         if (word == "query") {
             const std::string nm = gettok(prsestd);
             if (!nm.empty()) {
@@ -250,11 +245,11 @@ int logmanip(int cmdlogflag) {
         return 198;
     }
     // Old do-files closed their command logs with log.
-    if (!cmdlogflag && vernum < 700 && log_m.fd == 0 && cmdlog_fd != 0) cmdlogflag = 1;
+    if (!cmdlogflag && vernum < 700 && logs.log_m.fd == 0 && logs.cmdlog_fd != 0) cmdlogflag = 1;
     if (cmdlogflag) return cmdlog_manip(word);
 
     logdf rec{};
-    logdf* log = &log_m;
+    logdf* log = &logs.log_m;
     const std::string nm = gettok(prsestd);
     if (!nm.empty()) {
         if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
@@ -322,15 +317,15 @@ int log_logusing(const char* path, int mode, logdf* log, int markup, int typegiv
 }
 
 int cmdlog_logusing(const char* path, int mode, int quiet) {
-    if (cmdlog_fd != 0) return refuse(604, quiet);
+    if (logs.cmdlog_fd != 0) return refuse(604, quiet);
     char buf[500];
     full_path(path, buf, sizeof buf);
     const int fd = tv_open(buf, open_flags(mode, quiet));
     if (fd < 0) return -fd;
-    cmdlog_fd = fd;
-    stccpy(cmdlog_finame, buf, sizeof cmdlog_finame);
-    cmdlog_on = 1;
-    cmdlognoerr = 1;
+    logs.cmdlog_fd = fd;
+    stccpy(logs.cmdlog_finame, buf, sizeof logs.cmdlog_finame);
+    logs.cmdlog_on = 1;
+    logs.cmdlognoerr = 1;
     return 0;
 }
 
@@ -345,10 +340,10 @@ int log_logclose(logdf* log, int quiet) {
 }
 
 int cmdlog_logclose(int quiet) {
-    if (cmdlog_fd == 0) return refuse(607, quiet);
-    ::close(cmdlog_fd);
-    cmdlog_fd = 0;
-    cmdlog_on = 0;
+    if (logs.cmdlog_fd == 0) return refuse(607, quiet);
+    ::close(logs.cmdlog_fd);
+    logs.cmdlog_fd = 0;
+    logs.cmdlog_on = 0;
     return 0;
 }
 
@@ -367,12 +362,12 @@ int log_logonoff(logdf* log, int on, int quiet) {
 }
 
 int cmdlog_logonoff(int on, int quiet) {
-    if (cmdlog_fd == 0) return refuse(607, quiet);
-    if ((cmdlog_on != 0) == (on != 0)) {
+    if (logs.cmdlog_fd == 0) return refuse(607, quiet);
+    if ((logs.cmdlog_on != 0) == (on != 0)) {
         if (!quiet) say(1, on ? "{txt}(cmdlog already on)\n" : "{txt}(cmdlog already off)\n", true);
         return 0;
     }
-    cmdlog_on = static_cast<unsigned char>(on ? 1 : 0);
+    logs.cmdlog_on = static_cast<unsigned char>(on ? 1 : 0);
     return 0;
 }
 
@@ -407,7 +402,7 @@ int updatelog(const logdf* log) {
 }
 
 int checkopen(const logdf* log, int cmdlogflag) {
-    if (cmdlogflag) return cmdlog_fd == 0 ? error(607) : 0;
+    if (cmdlogflag) return logs.cmdlog_fd == 0 ? error(607) : 0;
     return log->fd == 0 ? error(606) : 0;
 }
 
@@ -447,7 +442,7 @@ void logmsg(const logdf* log, const char* verb, int rule) {
 }
 
 void cmdlogmsg(const char* verb) {
-    const std::string text = std::string("(cmdlog ") + cmdlog_finame + " " + verb + ")\n";
+    const std::string text = std::string("(cmdlog ") + logs.cmdlog_finame + " " + verb + ")\n";
     say(1, text.c_str());
 }
 
@@ -461,9 +456,9 @@ char* log_logquery(const logdf* log, char* buf) {
 
 void setretvals(const logdf* log, int cmdlogflag) {
     if (cmdlogflag) {
-        if (cmdlog_fd == 0) return;
-        retval_set_local("filename", cmdlog_finame);
-        retval_set_local("status", cmdlog_on ? "on" : "off");
+        if (logs.cmdlog_fd == 0) return;
+        retval_set_local("filename", logs.cmdlog_finame);
+        retval_set_local("status", logs.cmdlog_on ? "on" : "off");
         retval_set_local("type", "text");
         return;
     }
@@ -477,7 +472,7 @@ void setretvals(const logdf* log, int cmdlogflag) {
 
 void cmdlog_write(const char* line) {
     if (c_outlev < s_outlev) return;
-    if (cmdlog_fd == 0 || !cmdlog_on || !cmdlognoerr) return;
+    if (logs.cmdlog_fd == 0 || !logs.cmdlog_on || !logs.cmdlognoerr) return;
     const char* p = line;
     while (*p == ' ') ++p;
     // The cmdlog commands themselves are not recorded.
@@ -485,10 +480,10 @@ void cmdlog_write(const char* line) {
     std::string out(line);
     out.append(eolchar, static_cast<std::size_t>(szeolchar));
     const long n = static_cast<long>(out.size());
-    if (talvo_write(cmdlog_fd, out.data(), n) != n) cmdlognoerr = 0;
+    if (talvo_write(logs.cmdlog_fd, out.data(), n) != n) logs.cmdlognoerr = 0;
 }
 
-void cmdlog_write_init() { cmdlognoerr = 1; }
+void cmdlog_write_init() { logs.cmdlognoerr = 1; }
 
 void log_check_writes() {
     const auto failed = [](const logdf& l) { return l.fd != 0 && l.on && tml_log_failed(tml_reswin, l.fd); };
@@ -497,13 +492,13 @@ void log_check_writes() {
     };
     if (tml_reswin) {
         std::vector<logdf> bad;
-        if (failed(log_m)) bad.push_back(log_m);
+        if (failed(logs.log_m)) bad.push_back(logs.log_m);
         for (void* p = dmnext(nullptr, nullptr, kDmLog, nullptr); p; p = dmnext(p, nullptr, kDmLog, nullptr))
             if (failed(*static_cast<const logdf*>(p))) bad.push_back(*static_cast<const logdf*>(p));
         for (logdf& l : bad) {
             // Closed first, so that the message does not go to it.
             if (l.name[0] == '\0') {
-                log_logclose(&log_m, 1);
+                log_logclose(&logs.log_m, 1);
             } else {
                 log_logclose(&l, 1);
                 if (void* p = dmfind0(l.name, kDmLog)) dmrm(p);
@@ -511,9 +506,9 @@ void log_check_writes() {
             report_closed("log file", l.path);
         }
     }
-    if (cmdlog_fd != 0 && !cmdlognoerr) {
+    if (logs.cmdlog_fd != 0 && !logs.cmdlognoerr) {
         cmdlog_logclose(1);
-        report_closed("command log file", cmdlog_finame);
+        report_closed("command log file", logs.cmdlog_finame);
     }
 }
 

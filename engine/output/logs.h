@@ -21,20 +21,23 @@ struct logdf {
 };
 static_assert(sizeof(logdf) == 540, "a stored log record is 540 bytes");
 
-extern logdf log_m;  // the main log
-
-// The command log.
-extern std::int32_t cmdlog_fd;     // 0 when closed
-extern unsigned char cmdlog_on;
-extern char cmdlog_finame[500];
-extern unsigned char cmdlognoerr;  // 1 while writes succeed
+// The logs of the run: the main log, the command log and the default type.
+// Named logs live in the named-object store.
+struct logsdf {
+    logdf log_m = {};                 // the main log
+    // The command log.
+    std::int32_t cmdlog_fd = 0;       // 0 when closed
+    unsigned char cmdlog_on = 0;
+    char cmdlog_finame[500] = "";
+    unsigned char cmdlognoerr = 1;    // 1 while writes succeed
+    // The default log type (set logtype): 1 text, anything else markup.
+    int talvo_log_default = 2;
+};
+extern logsdf logs;
 
 // The line end written after each line of a text file (a line feed).
 inline constexpr char eolchar[3] = "\n";
 inline constexpr int szeolchar = 1;
-
-// The default log type (set logtype): 1 text, anything else markup.
-extern int talvo_log_default;
 
 // Modes of the opening functions.
 inline constexpr int kLogModeNew = 0;

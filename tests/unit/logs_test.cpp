@@ -48,9 +48,9 @@ protected:
         register_builtins_logs(b);
     }
     void TearDown() override {
-        if (log_m.fd != 0) log_logclose(&log_m, 1);
-        if (cmdlog_fd != 0) cmdlog_logclose(1);
-        talvo_log_default = 2;
+        if (logs.log_m.fd != 0) log_logclose(&logs.log_m, 1);
+        if (logs.cmdlog_fd != 0) cmdlog_logclose(1);
+        logs.talvo_log_default = 2;
         reset_builtin_bindings();
         dmshutdown();
         qfree_allocchar();
@@ -166,7 +166,7 @@ TEST_F(Logs, TypeFromOptionsExtensionAndDefault) {
         {2, "j.txt", "j.txt", "tmcl"},
     };
     for (const auto& c : cases) {
-        talvo_log_default = c.deflt;
+        logs.talvo_log_default = c.deflt;
         ASSERT_EQ(run("log using " + path("") + c.args), 0) << c.args;
         EXPECT_EQ(rval("type"), c.type) << c.args;
         EXPECT_EQ(rval("filename"), path(c.file)) << c.args;
@@ -214,7 +214,7 @@ TEST_F(Logs, ErrorsChangeNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(path("x.log")));
     EXPECT_FALSE(std::filesystem::exists(path("y.log")));
-    EXPECT_EQ(log_m.on, 1);
+    EXPECT_EQ(logs.log_m.on, 1);
     EXPECT_EQ(run("log close"), 0);
     EXPECT_EQ(run("log close"), 606);
     EXPECT_EQ(run("log off"), 606);
@@ -243,7 +243,7 @@ TEST_F(Logs, OffAndOnTwice) {
     ASSERT_EQ(run("log on"), 0);
     EXPECT_EQ(joined(), "(log already on)\n");
     ASSERT_EQ(run("log c"), 0);
-    EXPECT_EQ(log_m.fd, 0);
+    EXPECT_EQ(logs.log_m.fd, 0);
     const auto file = file_lines(p);
     for (const auto& l : file) EXPECT_NE(l, "not logged");
     int paused = 0, resumed = 0;
@@ -275,7 +275,7 @@ TEST_F(Logs, NamedLogsBesideTheMainLog) {
     EXPECT_EQ(run("log query first"), 111);
     EXPECT_EQ(run("log close second"), 0);
     EXPECT_EQ(run("log close second"), 111);
-    EXPECT_NE(log_m.fd, 0) << "the main log stays open";
+    EXPECT_NE(logs.log_m.fd, 0) << "the main log stays open";
     ASSERT_EQ(run("log close"), 0);
     std::string one;
     for (const auto& l : file_lines(path("one.log"))) one += l + "\n";
@@ -291,7 +291,7 @@ TEST_F(Logs, RefusedByTheStream) {
     s->logrefuse = 1;
     EXPECT_EQ(run("log using " + path("r.log")), 603);
     EXPECT_EQ(joined(), "tmcl refused log request -- log not opened\n");
-    EXPECT_EQ(log_m.fd, 0);
+    EXPECT_EQ(logs.log_m.fd, 0);
     s->logrefuse = 0;
     EXPECT_EQ(run("log using " + path("r.log") + ", replace"), 0) << "nothing was left open";
     shown();
@@ -334,10 +334,10 @@ TEST_F(Logs, CommandLog) {
 TEST_F(Logs, OldVersionsAndTheCommandLog) {
     vernum = 600;
     ASSERT_EQ(run("log using " + path("old") + ", noproc"), 0);
-    EXPECT_NE(cmdlog_fd, 0) << "noproc makes it a command log";
-    EXPECT_EQ(log_m.fd, 0);
+    EXPECT_NE(logs.cmdlog_fd, 0) << "noproc makes it a command log";
+    EXPECT_EQ(logs.log_m.fd, 0);
     ASSERT_EQ(run("log close"), 0) << "log close reaches the command log";
-    EXPECT_EQ(cmdlog_fd, 0);
+    EXPECT_EQ(logs.cmdlog_fd, 0);
     EXPECT_TRUE(std::filesystem::exists(path("old.txt")));
     vernum = 1010;
     EXPECT_EQ(run("log using " + path("new") + ", noproc"), 198);

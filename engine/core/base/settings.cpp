@@ -278,7 +278,7 @@ void load_set_prefs() {
     tmlcharset = prefgetnint(s, "charset", tmlcharset);
     flag("checksum", talvo_checksum);
     flag("dp", talvo_dpc);
-    talvo_log_default = prefgetnint(s, "logtype", talvo_log_default);
+    logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
     maxiter = prefgetnint(s, "maxiter", maxiter);
     sysinitmore(prefgetnint(s, "more", moretime));
     flag("netdebug", entertainflg);
