@@ -20,10 +20,7 @@
 
 namespace talvo {
 
-std::int32_t ibseqno = 0;
-infbufdf* ibuf = nullptr;
-unsigned char infbufnoerr = 1;
-unsigned char rediractive = 0;
+infbufsdf infbufs;
 
 namespace {
 
@@ -140,7 +137,7 @@ bool pwrite_all(int fd, const void* hdr, const void* data, std::size_t n, std::i
 int infbuf_create(infbufdf* b, std::int32_t number) {
     char name[kTmpfnSize];
     int fd = -1;
-    for (int i = 0; i < kCreateTries; ++i, number = ++ibseqno) {
+    for (int i = 0; i < kCreateTries; ++i, number = ++infbufs.ibseqno) {
         gettmpfn(name, 'i', number);
         {
             // The file holds what the user views: nobody else may read it.
@@ -313,7 +310,7 @@ infbufdf* infbufopen(int maxlen) {
     b->fd = -1;
     b->maxlen = maxlen;
     b->recbuf = static_cast<unsigned char*>(p) + sizeof(infbufdf);
-    if (infbuf_create(b, ++ibseqno) != 0) {
+    if (infbuf_create(b, ++infbufs.ibseqno) != 0) {
         safefree(p);
         return nullptr;
     }
@@ -432,8 +429,8 @@ unsigned char* infbuffind(infbufdf* b, int n, int* len) {
 // --- captures ------------------------------------------------------------------------
 
 int infbuf_renderer(void* /*user*/, unsigned char* tpl, int code) {
-    if (code == tmlrq_line && tpl && ibuf && infbufnoerr) {
-        if (infbufadd(ibuf, tpl, tpl_total(tpl)) == 0) infbufnoerr = 0;
+    if (code == tmlrq_line && tpl && infbufs.ibuf && infbufs.infbufnoerr) {
+        if (infbufadd(infbufs.ibuf, tpl, tpl_total(tpl)) == 0) infbufs.infbufnoerr = 0;
     }
     return 0;
 }
@@ -443,7 +440,7 @@ namespace {
 // A capture buffer and a stream that renders into it, unless a capture is
 // already active or either cannot be had (then nothing is left open).
 bool open_capture(const tmlcharsdf* chars, infbufdf*& b, tmldf*& s) {
-    if (rediractive) return false;
+    if (infbufs.rediractive) return false;
     b = infbufopen(kInfCaptureMax);
     if (!b) return false;
     s = tmlopen();
@@ -462,9 +459,9 @@ infbufdf* tmltoinf(int fd, const tmlcharsdf* chars) {
     infbufdf* b = nullptr;
     tmldf* s = nullptr;
     if (!open_capture(chars, b, s)) return nullptr;
-    rediractive = 1;
-    ibuf = b;
-    infbufnoerr = 1;
+    infbufs.rediractive = 1;
+    infbufs.ibuf = b;
+    infbufs.infbufnoerr = 1;
     unsigned char carry = 0;
     tmlsend_genascii_begin(&carry, s);
     char block[512];
@@ -475,13 +472,13 @@ infbufdf* tmltoinf(int fd, const tmlcharsdf* chars) {
         if (n <= 0) break;
         tmlsend_genascii(&carry, s, block, static_cast<long>(n));
         ended = block[n - 1] == '\n' || block[n - 1] == '\r';
-        if (!infbufnoerr) break;
+        if (!infbufs.infbufnoerr) break;
     }
     // A last line without its line end is still a line of the file.
-    if (!ended && infbufnoerr) tmlsend(s, "\n", 1);
+    if (!ended && infbufs.infbufnoerr) tmlsend(s, "\n", 1);
     tmlclose(s);
-    rediractive = 0;
-    ibuf = nullptr;
+    infbufs.rediractive = 0;
+    infbufs.ibuf = nullptr;
     return b;
 }
 
@@ -491,19 +488,19 @@ infbufdf* redirtoinf(const tmlcharsdf* chars) {
     if (!open_capture(chars, b, s)) return nullptr;
     redir_stream = s;
     tml_cur = s;
-    rediractive = 1;
-    ibuf = b;
-    infbufnoerr = 1;
+    infbufs.rediractive = 1;
+    infbufs.ibuf = b;
+    infbufs.infbufnoerr = 1;
     return b;
 }
 
 void redirtoinf_close() {
-    if (!rediractive) return;
+    if (!infbufs.rediractive) return;
     if (redir_stream) tmlclose(redir_stream);
     redir_stream = nullptr;
     tml_cur = tml_reswin;
-    rediractive = 0;
-    ibuf = nullptr;
+    infbufs.rediractive = 0;
+    infbufs.ibuf = nullptr;
 }
 
 }  // namespace talvo

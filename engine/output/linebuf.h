@@ -75,8 +75,6 @@ struct infbufdf {
     std::int32_t fileno;       // the temporary file's number
 };
 
-// The process-wide counter of file numbers; each new buffer raises it.
-extern std::int32_t ibseqno;
 
 // Opens a buffer for records of up to maxlen bytes (below 3 becomes 2) with
 // a new temporary file, kind letter "i". The file is created exclusively
@@ -107,9 +105,15 @@ void infbuf_filename(const infbufdf* b, char* buf);
 // Longest record a capture stores: a packaged line and two spare bytes.
 inline constexpr int kInfCaptureMax = 1644;
 
-extern infbufdf* ibuf;              // the buffer being filled
-extern unsigned char infbufnoerr;   // cleared when an add fails; capturing stops
-extern unsigned char rediractive;   // a capture is running
+// The file-backed buffers of the run: the counter of their file numbers
+// and the capture running, if any.
+struct infbufsdf {
+    std::int32_t ibseqno = 0;          // each new buffer raises it
+    infbufdf* ibuf = nullptr;          // the buffer being filled
+    unsigned char infbufnoerr = 1;     // cleared when an add fails; capturing stops
+    unsigned char rediractive = 0;     // a capture is running
+};
+extern infbufsdf infbufs;
 
 // The renderer of a capture: adds every complete line to ibuf.
 int infbuf_renderer(void* user, unsigned char* tpl, int code);

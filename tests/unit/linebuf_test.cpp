@@ -233,7 +233,7 @@ TEST_F(InfBuf, FileLayout) {
 TEST_F(InfBuf, PlantedLinkIsNeverFollowed) {
     // The next buffer's name is predictable; plant a link there.
     char predicted[kTmpfnSize];
-    gettmpfn(predicted, 'i', ibseqno + 1);
+    gettmpfn(predicted, 'i', infbufs.ibseqno + 1);
     const std::string target = dir_ + "/target";
     ASSERT_EQ(symlink(target.c_str(), predicted), 0);
     infbufdf* b = infbufopen(100);
@@ -278,7 +278,7 @@ TEST_F(InfBuf, FileRenderedIntoABuffer) {
     infbufdf* b = tmltoinf(fd, &chars);
     close(fd);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(rediractive, 0);
+    EXPECT_EQ(infbufs.rediractive, 0);
     EXPECT_EQ(rec_text(b, 1), "one");
     EXPECT_EQ(rec_text(b, 2), "two");
     EXPECT_EQ(rec_text(b, 3).substr(0, 6), "three ");
