@@ -27,8 +27,7 @@ int talvo_linewidth = 79;
 int moretime = 0;
 unsigned char entertainflg = 0;
 unsigned char talvo_debug = 0;
-char cbuf[512];
-int cbuflen = 0;
+consbufdf consbuf;
 int (*sysmore_hook)() = nullptr;
 
 namespace {
@@ -231,20 +230,20 @@ void consbig_write() {
 void consspill(bool age) {
     if (consbig.tty < 0) consbig.tty = isatty(1) ? 1 : 0;
     if (consbig.tty == 1) {
-        if (cbuflen > 0) talvo_write(1, cbuf, cbuflen);
-        cbuflen = 0;
+        if (consbuf.cbuflen > 0) talvo_write(1, consbuf.cbuf, consbuf.cbuflen);
+        consbuf.cbuflen = 0;
         return;
     }
-    if (cbuflen > 0) {
-        if (consbig.buf.size() + static_cast<std::size_t>(cbuflen) > kConsBig) consbig_write();
+    if (consbuf.cbuflen > 0) {
+        if (consbig.buf.size() + static_cast<std::size_t>(consbuf.cbuflen) > kConsBig) consbig_write();
         try {
             if (consbig.buf.capacity() < kConsBig) consbig.buf.reserve(kConsBig);
-            consbig.buf.insert(consbig.buf.end(), cbuf, cbuf + cbuflen);
+            consbig.buf.insert(consbig.buf.end(), consbuf.cbuf, consbuf.cbuf + consbuf.cbuflen);
         } catch (const std::bad_alloc&) {
             consbig_write();
-            talvo_write(1, cbuf, cbuflen);
+            talvo_write(1, consbuf.cbuf, consbuf.cbuflen);
         }
-        cbuflen = 0;
+        consbuf.cbuflen = 0;
     }
     if (age && std::chrono::steady_clock::now() - consbig.last >= kConsAge) consbig_write();
 }
@@ -253,7 +252,7 @@ void consspill(bool age) {
 
 void consout(const char* bytes, int len) {
     if (len <= 0) return;
-    if (cbuflen + len > 511) {
+    if (consbuf.cbuflen + len > 511) {
         consspill(true);
         if (len > 511) {
             consbig_write();
@@ -261,18 +260,18 @@ void consout(const char* bytes, int len) {
             return;
         }
     }
-    copy_bytes(cbuf + cbuflen, bytes, static_cast<std::size_t>(len));
-    cbuflen += len;
+    copy_bytes(consbuf.cbuf + consbuf.cbuflen, bytes, static_cast<std::size_t>(len));
+    consbuf.cbuflen += len;
 }
 
 void consout_pieces(const char* bytes, const int* ends, int n, bool eol) {
     const int total = (n > 0 ? ends[n - 1] : 0) + (eol ? 1 : 0);
-    if (total > 0 && cbuflen + total <= 511) {
+    if (total > 0 && consbuf.cbuflen + total <= 511) {
         // All of it fits: no piece would write the buffer out.
         const int textlen = total - (eol ? 1 : 0);
-        copy_bytes(cbuf + cbuflen, bytes, static_cast<std::size_t>(textlen));
-        if (eol) cbuf[cbuflen + textlen] = '\n';
-        cbuflen += total;
+        copy_bytes(consbuf.cbuf + consbuf.cbuflen, bytes, static_cast<std::size_t>(textlen));
+        if (eol) consbuf.cbuf[consbuf.cbuflen + textlen] = '\n';
+        consbuf.cbuflen += total;
         return;
     }
     for (int k = 0, from = 0; k < n; from = ends[k++]) consout(bytes + from, ends[k] - from);

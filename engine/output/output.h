@@ -16,8 +16,11 @@ extern unsigned char entertainflg;  // show progress messages
 extern unsigned char talvo_debug;   // internal debug switch (also shows progress)
 
 // The console output buffer: bytes for descriptor 1, never more than 511.
-extern char cbuf[512];
-extern int cbuflen;
+struct consbufdf {
+    char cbuf[512] = {};
+    int cbuflen = 0;
+};
+extern consbufdf consbuf;
 
 inline bool outsuppressed() { return c_outlev < s_outlev; }
 

@@ -256,10 +256,10 @@ protected:
     void SetUp() override {
         cap_ = std::make_unique<testsup::fd_capture>(1);
         ASSERT_TRUE(cap_->ok());
-        cbuflen = 0;
+        consbuf.cbuflen = 0;
     }
     void TearDown() override {
-        cbuflen = 0;
+        consbuf.cbuflen = 0;
         cap_.reset();
     }
     std::string written() { return cap_->text(); }
@@ -274,7 +274,7 @@ TEST_F(ConsoleBuffer, OverflowRules) {
     } cases[] = {{10, 600, 610, 0}, {20, 500, 20, 500}, {11, 500, 0, 511}, {0, 0, 0, 0}, {0, 512, 512, 0}};
     for (const auto& c : cases) {
         ASSERT_TRUE(cap_->clear());
-        cbuflen = 0;
+        consbuf.cbuflen = 0;
         const std::string a(static_cast<std::size_t>(c.buffered), 'a'), b(static_cast<std::size_t>(c.add), 'b');
         consout(a.data(), c.buffered);
         consout(b.data(), c.add);
@@ -288,13 +288,13 @@ TEST_F(ConsoleBuffer, OverflowRules) {
         else
             EXPECT_TRUE(got.size() == c.written || got.empty()) << c.buffered << "+" << c.add;
         EXPECT_EQ(got, (a + b).substr(0, got.size()));
-        EXPECT_EQ(cbuflen, c.kept) << c.buffered << "+" << c.add;
+        EXPECT_EQ(consbuf.cbuflen, c.kept) << c.buffered << "+" << c.add;
         consflushreal();
         EXPECT_EQ(written(), a + b);
-        EXPECT_EQ(cbuflen, 0);
+        EXPECT_EQ(consbuf.cbuflen, 0);
     }
     consouti("now", 3);
-    EXPECT_EQ(cbuflen, 0);
+    EXPECT_EQ(consbuf.cbuflen, 0);
 }
 
 }  // namespace

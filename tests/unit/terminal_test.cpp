@@ -653,7 +653,7 @@ TEST_F(Renderer, EachRunKeepsItsOwnBufferingNearAFullBuffer) {
     render(make_tpl("abcdefgh", {{tmlcol_text, 4}, {tmlcol_result, 8}}), tmlrq_line);
     // "abcd" still fits; "efgh" does not, so the buffer goes out before it
     // and holds "efgh" and the line end.
-    EXPECT_EQ(cbuflen, 5);
+    EXPECT_EQ(consbuf.cbuflen, 5);
     render({}, tmlrq_flush);
     EXPECT_EQ(cap.text(), fill + "abcdefgh\n");
 }
