@@ -97,12 +97,12 @@ void postkey(int code, const char* cap) {
 }
 
 void set_pagelen(int lines) {
-    talvo_pagesize = lines - 2;
+    outpage.talvo_pagesize = lines - 2;
     if (tml_reswin) tmlset_pagelen(tml_reswin, lines - 2);
 }
 
 void set_width(int columns) {
-    talvo_linewidth = columns - 1;
+    outpage.talvo_linewidth = columns - 1;
     if (tml_reswin) tmlset_maxwidth(tml_reswin, columns - 1);
 }
 

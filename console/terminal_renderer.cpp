@@ -119,10 +119,10 @@ void rdrsetren(int attr) {
 }
 
 int renlblmore() {
-    if (nokbrd || moretime == 1) return 32;
+    if (nokbrd || outpage.moretime == 1) return 32;
     rdrsetren(tmlcol_link);
     consouti("--more--", 8);
-    int key = keywait(moretime);
+    int key = keywait(outpage.moretime);
     consouti("\b\b\b\b\b\b\b\b", 8);
     consouti("        ", 8);
     consouti("\b\b\b\b\b\b\b\b", 8);

@@ -194,11 +194,11 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"maxvar", [](const char**, double* n) { return num(n, maxmaxvar); }},
         {"matsize", [](const char**, double* n) { return num(n, matsize); }},
         // output settings
-        {"more", [](const char** s, double*) { return ono(s, moretime != 1); }},
+        {"more", [](const char** s, double*) { return ono(s, outpage.moretime != 1); }},
         {"rmsg", [](const char** s, double*) { return ono(s, talvo_rmsg); }},
         {"dp", [](const char** s, double*) { return str(s, talvo_dpc ? "comma" : "period"); }},
-        {"linesize", [](const char**, double* n) { return num(n, talvo_linewidth); }},
-        {"pagesize", [](const char**, double* n) { return num(n, talvo_pagesize); }},
+        {"linesize", [](const char**, double* n) { return num(n, outpage.talvo_linewidth); }},
+        {"pagesize", [](const char**, double* n) { return num(n, outpage.talvo_pagesize); }},
         {"logtype", [](const char** s, double*) { return str(s, logs.talvo_log_default == 1 ? "text" : "tmcl"); }},
         // interface settings (not kept by the console program)
         {"linegap", [](const char**, double* n) { return num(n, misval); }},

@@ -234,7 +234,7 @@ int doprolog(doframedf* f, int type) {
     f->sys_upline = sys_upline;
     f->tmpfctr = tmpctr.tmpfctr;
     f->psvfctr = psvfctr;
-    f->moretime = moretime;
+    f->moretime = outpage.moretime;
     f->trace_l0 = talvo_trace_l0;
     f->trace_l1 = talvo_trace_l1;
     f->vernum = vernum;
@@ -338,7 +338,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         program_class = f->program_class;
         breakallowed = f->breakallowed;
         breakdetail = f->breakdetail;
-        if (moretime != f->moretime) syssetmore(f->moretime);
+        if (outpage.moretime != f->moretime) syssetmore(f->moretime);
     }
 
     runprog = f->runprog;

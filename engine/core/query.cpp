@@ -62,9 +62,9 @@ std::string stars(const std::string& s) { return std::string(s.size(), '*'); }
 
 // The texts a setting shows in the listings and in ": set".
 const char* moretext(char* buf, std::size_t size) {
-    if (moretime == 0) return "on";
-    if (moretime == 1) return "off";
-    std::snprintf(buf, size, "%d", moretime);
+    if (outpage.moretime == 0) return "on";
+    if (outpage.moretime == 1) return "off";
+    std::snprintf(buf, size, "%d", outpage.moretime);
     return buf;
 }
 const char* dptext() { return talvo_dpc ? "comma" : "period"; }
@@ -161,8 +161,8 @@ int output_settings() {
     dispsetting(1, "more", "more", moretext(buf, sizeof buf), nullptr);
     disponoffsetting(1, "rmsg", "rmsg", talvo_rmsg, nullptr);
     dispsetting(1, "dp", "dp", dptext(), "may be {res:period} or {res:comma}");
-    dispintsetting(1, "linesize", "linesize", talvo_linewidth, "characters");
-    dispintsetting(1, "pagesize", "pagesize", talvo_pagesize, "lines");
+    dispintsetting(1, "linesize", "linesize", outpage.talvo_linewidth, "characters");
+    dispintsetting(1, "pagesize", "pagesize", outpage.talvo_pagesize, "lines");
     divider();
     dispsetting(1, "logtype", "logtype", logtypetext(), "may be {res:tmcl} or {res:text}");
     return brk();
@@ -338,7 +338,7 @@ int query_graphics() {
 
 int query_pagesize() {
     killus();
-    usresult[1] = talvo_pagesize;
+    usresult[1] = outpage.talvo_pagesize;
     return 0;
 }
 
@@ -436,8 +436,8 @@ int macsetfcn(char* buf, std::size_t size) {
         {"kovacache", [] { return static_cast<int>(kovasize); }},
         {"maxiter", [] { return static_cast<int>(maxiter); }},
         {"textsize", [] { return static_cast<int>(textsize); }},
-        {"linesize", [] { return talvo_linewidth; }},
-        {"pagesize", [] { return talvo_pagesize; }},
+        {"linesize", [] { return outpage.talvo_linewidth; }},
+        {"pagesize", [] { return outpage.talvo_pagesize; }},
     };
     static const intword flags[] = {
         {"beep", [] { return static_cast<int>(beepflg); }},
@@ -479,9 +479,9 @@ int macsetfcn(char* buf, std::size_t size) {
     } else if ((w == "display" || w == "log") && vernum < 700) {
         const std::string which = gettok(prsestd);
         if (which == "linesize")
-            cpyint(tmp, sizeof tmp, talvo_linewidth);
+            cpyint(tmp, sizeof tmp, outpage.talvo_linewidth);
         else if (which == "pagesize")
-            cpyint(tmp, sizeof tmp, talvo_pagesize);
+            cpyint(tmp, sizeof tmp, outpage.talvo_pagesize);
         else
             return error(198);
         text = tmp;

@@ -210,15 +210,15 @@ int set_size(bool linesize) {
         if (const int rc = chkrange("linesize", n, vernum < 700 ? 10 : 40, hi); rc != 0) return rc;
         if (tml_reswin) {
             tmlset_maxwidth(tml_reswin, n);
-            talvo_linewidth = tml_reswin->width;
+            outpage.talvo_linewidth = tml_reswin->width;
         } else {
-            talvo_linewidth = n < 40 ? 40 : n > 255 ? 255 : n;
+            outpage.talvo_linewidth = n < 40 ? 40 : n > 255 ? 255 : n;
         }
         return 0;
     }
     if (const int rc = chkrange("pagesize", n, 0, 32000); rc != 0) return rc;
     if (tml_reswin) tmlset_pagelen(tml_reswin, n);
-    talvo_pagesize = n;
+    outpage.talvo_pagesize = n;
     return 0;
 }
 

@@ -385,9 +385,9 @@ int sinit0(int argc, char** argv) {
     tml_reswin = tmlopen();
     if (!tml_reswin) return -1;
     tml_cur = tml_reswin;
-    tmlset_maxwidth(tml_reswin, talvo_linewidth);
-    tmlset_pagelen(tml_reswin, talvo_pagesize);
-    sysinitmore(moretime);
+    tmlset_maxwidth(tml_reswin, outpage.talvo_linewidth);
+    tmlset_pagelen(tml_reswin, outpage.talvo_pagesize);
+    sysinitmore(outpage.moretime);
 
     sinit_state = 4;
     if (!build_first_command(argc, argv, i, first_command)) {

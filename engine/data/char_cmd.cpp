@@ -168,7 +168,7 @@ int printentry(const char* owner, const char* name, const char* contents) {
         std::snprintf(sp, sizeof sp, "{space 30}");
     }
     spouttml(sp);
-    const std::size_t W = static_cast<std::size_t>(std::clamp(talvo_linewidth - 31, 20, 250));
+    const std::size_t W = static_cast<std::size_t>(std::clamp(outpage.talvo_linewidth - 31, 20, 250));
     c_outlev = 0;
     if (std::strlen(contents) < W) {
         spout21(contents);

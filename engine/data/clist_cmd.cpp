@@ -95,7 +95,7 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
 }
 
 int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
-    const int per = std::max(1, talvo_linewidth / 25);
+    const int per = std::max(1, outpage.talvo_linewidth / 25);
     bool ops = false;
     for (int i = 0; i < vlist.lnvar; ++i)
         if (realrcp(i) != nullptr && rcpstr(realrcp(i), 1)[0] != '\0') ops = true;
@@ -188,7 +188,7 @@ int clistcmd() {
 
     std::vector<int> widths;
     for (int i = 0; i < vlist.lnvar; ++i) widths.push_back(strfmtwid(fmtlist[realvarlist(i) - 1]));
-    const bool block = clist_blocks(o.obs ? obscolwidth(ifin.nobs2) : 0, widths, talvo_linewidth, o.display);
+    const bool block = clist_blocks(o.obs ? obscolwidth(ifin.nobs2) : 0, widths, outpage.talvo_linewidth, o.display);
     return block ? blocks(o, labs) : lines(o, labs, ifin.nobs2);
 }
 

@@ -138,7 +138,7 @@ int stdesccmd() {
         }
         c_outlev = 1;
         newline();
-        const int lw = talvo_linewidth;
+        const int lw = outpage.talvo_linewidth;
         std::vector<std::string> pieces;
         if (static_cast<int>(std::strlen(datalbl)) >= lw - 46) {
             for (int n = 1;; ++n) {

@@ -46,7 +46,7 @@ void list_row(int row, const std::vector<showcol>& cols, int n) {
     char lab[32];
     std::snprintf(lab, sizeof lab, " %4i. ", row);
     const int p = static_cast<int>(std::strlen(lab));
-    const int L = talvo_linewidth;
+    const int L = outpage.talvo_linewidth;
     const int V = std::max(10, L - n - 2 * p - 4);
     const int W = V + 2;
     const std::string pad(static_cast<std::size_t>(p), ' ');

@@ -30,7 +30,7 @@ void bimore(int n) {
 
 void bisetmore(int n) {
     mvm.m_xeqerrid = "setmore()";
-    if (n == 0) return resultdbl(n, moretime == 1 ? 0.0 : 1.0);
+    if (n == 0) return resultdbl(n, outpage.moretime == 1 ? 0.0 : 1.0);
     bool on = false;
     if (!onoff(arg(n, 0), false, &on)) return;
     syssetmore(on ? 0 : 1);

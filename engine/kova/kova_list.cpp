@@ -221,7 +221,7 @@ void list_matrix(const mobjdf* m) {
             const i64 e = elwidth(m, i, j);
             if (e > w) w = e;
         }
-    const i64 H = (talvo_linewidth - (rw + 7) + 3) / (w + 3);
+    const i64 H = (outpage.talvo_linewidth - (rw + 7) + 3) / (w + 3);
     if (H < 1) return list_matrix_byels(m, triangle);
     char buf[64];
     for (i64 S = 0; S < C; S += H) {

@@ -287,10 +287,10 @@ int stupdate_u() {
 
 int stupdate() {
     const std::int32_t saved = tmpctr.tmpfctr;
-    const int paging = moretime;
-    moretime = 1;
+    const int paging = outpage.moretime;
+    outpage.moretime = 1;
     const int rc = stupdate_u();
-    moretime = paging;
+    outpage.moretime = paging;
     rmtmpfn(saved);
     return rc;
 }

@@ -22,9 +22,7 @@ unsigned char s_outlev = 0;
 unsigned char ls_outlev = 0;
 unsigned char c_outlev = 0;
 char outbuf[512];
-int talvo_pagesize = 23;
-int talvo_linewidth = 79;
-int moretime = 0;
+outpagedf outpage;
 unsigned char entertainflg = 0;
 unsigned char talvo_debug = 0;
 consbufdf consbuf;
@@ -189,16 +187,16 @@ void entertainend() {
 }
 
 void sysmore() {
-    if (nokbrd || moretime == 1) return;
+    if (nokbrd || outpage.moretime == 1) return;
     if (sysmore_hook) sysmore_hook();
 }
 
 void syssetmore(int state) {
-    if (state != moretime) sysinitmore(state);
+    if (state != outpage.moretime) sysinitmore(state);
 }
 
 void sysinitmore(int state) {
-    moretime = state;
+    outpage.moretime = state;
     if (tml_cur) tmlset_paging(tml_cur, state != 1);
 }
 

@@ -9,9 +9,13 @@ extern unsigned char s_outlev;   // suppression threshold
 extern unsigned char ls_outlev;  // the calling program's threshold
 extern unsigned char c_outlev;   // level of the text being written: 0 result, 1-2 text, 3 error, 4 input
 extern char outbuf[512];         // shared scratch text, written by spout21o
-extern int talvo_pagesize;
-extern int talvo_linewidth;
-extern int moretime;             // 1 paging off; 0 wait for a key; n wait at most n seconds
+// The page of the output (set pagesize, set linesize, set more).
+struct outpagedf {
+    int talvo_pagesize = 23;
+    int talvo_linewidth = 79;
+    int moretime = 0;            // 1 paging off; 0 wait for a key; n wait at most n seconds
+};
+extern outpagedf outpage;
 extern unsigned char entertainflg;  // show progress messages
 extern unsigned char talvo_debug;   // internal debug switch (also shows progress)
 

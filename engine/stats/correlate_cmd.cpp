@@ -287,7 +287,7 @@ int corrwrk() {
     c_outlev = 1;
     if (spout21("\n")) return 1;
     const corrviewdf v{M, ms, s, k, cov, coef, anyop, haseq, &names};
-    const int per = wrap ? k : std::max(1, (talvo_linewidth - 14) / 9);
+    const int per = wrap ? k : std::max(1, (outpage.talvo_linewidth - 14) / 9);
     for (int c0 = s; c0 < k; c0 += per)
         if (panel(v, c0, std::min(c0 + per, k))) return 1;
 

@@ -338,7 +338,7 @@ int scolwidth(const tabdispdf& t) {
 // The number of supercolumns that fit on a line, not capped.
 int fit3(const tabdispdf& t) {
     const int W = scolwidth(t);
-    const int L = talvo_linewidth;
+    const int L = outpage.talvo_linewidth;
     if (t.SW + 3 + W > L) return 0;
     return 1 + (L - t.SW - 3 - W) / (t.SS + W);
 }
@@ -393,7 +393,7 @@ void growstub(tabdispdf& t, int F, Fit fit) {
 }  // namespace
 
 int table1(tabdispdf& t) {
-    const int K = t.ncell, L = talvo_linewidth;
+    const int K = t.ncell, L = outpage.talvo_linewidth;
     int H = 0;
     for (int k = 0; k < K; ++k) H = std::max(H, static_cast<int>(getheader(t.cell[k].var, 80).size()));
     const auto fits = [&](int x, int cs) { return K <= (L - t.SW - x - 3) / (cs + x) + 1; };
@@ -415,7 +415,7 @@ int table1(tabdispdf& t) {
 }
 
 int table2(tabdispdf& t) {
-    const int L = talvo_linewidth, C = t.col.count();
+    const int L = outpage.talvo_linewidth, C = t.col.count();
     if (t.cwdef) t.CW = t.mincellwid;
     if (t.swdef) t.SW = t.minstubwid;
     if (t.csdef) t.CS = 1;

@@ -35,8 +35,8 @@ protected:
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         talvo_varabbrev = 1;
-        saved_width_ = talvo_linewidth;
-        talvo_linewidth = 80;
+        saved_width_ = outpage.talvo_linewidth;
+        outpage.talvo_linewidth = 80;
         saved_macrolen_ = macrolen;
         macrolen = 33 * 5000 + 200;
         for (const char* n : {"x", "y", kLong30}) ASSERT_EQ(addvar(n, kTypeFloat), 0) << n;
@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         byvar = 0;
         testsup::close_dataset();
-        talvo_linewidth = saved_width_;
+        outpage.talvo_linewidth = saved_width_;
         macrolen = saved_macrolen_;
         RoutedStreamTest::TearDown();
     }

@@ -75,14 +75,14 @@ TEST_F(KovaIstmt, NestedRunKeepsTheSuspendedState) {
 }
 
 TEST_F(KovaIstmt, MoreSettingIsRestored) {
-    const int saved = moretime;
+    const int saved = outpage.moretime;
     sysinitmore(0);
     m_xeq_hook = [](mobjdf*, int) {
         syssetmore(1);
         kovarun.m_morechanged = 1;
     };
     EXPECT_EQ(run("x"), 0);
-    EXPECT_EQ(moretime, 0);
+    EXPECT_EQ(outpage.moretime, 0);
     sysinitmore(saved);
 }
 

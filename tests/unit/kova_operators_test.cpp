@@ -428,8 +428,8 @@ protected:
 };
 
 TEST_F(KovaList, LabelsTrianglesAndNonPrintableBytes) {
-    const int saved = talvo_linewidth;
-    talvo_linewidth = 79;
+    const int saved = outpage.talvo_linewidth;
+    outpage.talvo_linewidth = 79;
     // A tab shows as its two hexadecimal digits in italics.
     EXPECT_EQ(list(str({"a\tb"}, 1, 1)), "  a09b\n");
     // Symmetric: only the lower triangle is shown.
@@ -446,10 +446,10 @@ TEST_F(KovaList, LabelsTrianglesAndNonPrintableBytes) {
     std::memcpy(h->data, hv, sizeof hv);
     EXPECT_EQ(list(h).substr(0, 12), "[Hermitian]\n");
     // A string wider than the line: one element per line.
-    talvo_linewidth = 50;
+    outpage.talvo_linewidth = 50;
     const std::string wide(60, 'w');
     EXPECT_EQ(list(str({wide.c_str(), "v"}, 1, 2)), "  [1, 1] = " + wide + "\n  [1, 2] = v\n");
-    talvo_linewidth = saved;
+    outpage.talvo_linewidth = saved;
 }
 
 TEST_F(KovaList, QuietlyFunctionsAndEmptyValues) {

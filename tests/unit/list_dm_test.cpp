@@ -59,7 +59,7 @@ protected:
         register_builtins_drop_keep(b);
         register_builtins_describe(b);
         register_builtins_settings(b);
-        talvo_linewidth = 79;
+        outpage.talvo_linewidth = 79;
     }
     static std::vector<std::string> split(const std::string& text) {
         std::vector<std::string> out;

@@ -196,7 +196,7 @@ TEST_F(LayerTest, PagingOffOrPromptsCleared) {
     for (int i = 0; i < 3; ++i) spout21("l\n");
     EXPECT_EQ(r.codes(), "111");
     sysinitmore(0);
-    EXPECT_EQ(moretime, 0);
+    EXPECT_EQ(outpage.moretime, 0);
     // spout20 and spoutfordo do not count toward the page.
     for (int i = 0; i < 3; ++i) spout20("d\n");
     spoutfordo(". x\n");
@@ -207,7 +207,7 @@ TEST_F(LayerTest, PagingOffOrPromptsCleared) {
     EXPECT_EQ(s->pageon, 0);
     syssetmore(2);
     EXPECT_EQ(s->pageon, 1);
-    EXPECT_EQ(moretime, 2);
+    EXPECT_EQ(outpage.moretime, 2);
     sysinitmore(0);
 }
 

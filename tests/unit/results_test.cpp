@@ -33,10 +33,10 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         saved_typelmac_ = typelmac;
-        saved_width_ = talvo_linewidth;
+        saved_width_ = outpage.talvo_linewidth;
         con_.install();
         typelmac = typelmac_base;
-        talvo_linewidth = 79;
+        outpage.talvo_linewidth = 79;
         program_class = kClassN;
         procflg = 1;
         dminit();
@@ -53,7 +53,7 @@ protected:
         program_class = kClassN;
         con_.restore();
         typelmac = saved_typelmac_;
-        talvo_linewidth = saved_width_;
+        outpage.talvo_linewidth = saved_width_;
         RoutedStreamTest::TearDown();
     }
 
@@ -218,7 +218,7 @@ TEST_F(Results, NameFieldAndMacroCut) {
     EXPECT_EQ(printed(), Lines{"local r(long)     : \"" + room + "X\""});
 
     // The room is held within 10 and 246.
-    talvo_linewidth = 20;
+    outpage.talvo_linewidth = 20;
     ASSERT_EQ(list(kFamilyR, "_all"), 0);
     const Lines narrow = printed();
     EXPECT_NE(std::find(narrow.begin(), narrow.end(), blanks(15) + "r(fits) : \"mmmmmmmmm..\""), narrow.end());

@@ -93,7 +93,7 @@ TEST_F(Settings, NumberReaderFlags) {
 TEST_F(Settings, WordsReachTheirRows) {
     const unsigned char saved_beep = beepflg, saved_debug = talvo_debug, saved_virtual = virtualflg;
     const std::int32_t saved_maxiter = maxiter;
-    const int saved_width = talvo_linewidth;
+    const int saved_width = outpage.talvo_linewidth;
     const double saved_level = conflev.dflt_cilevel;
     const double saved_tol = matrind.tol_1;
     struct Case {
@@ -131,7 +131,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     EXPECT_EQ(bmatflg, 1);
     EXPECT_EQ(virtualflg, 1);
     EXPECT_EQ(maxiter, 5);
-    EXPECT_EQ(talvo_linewidth, 90);
+    EXPECT_EQ(outpage.talvo_linewidth, 90);
     EXPECT_EQ(conflev.dflt_cilevel, 97.5);
     vernum = 1000;
     talvo_debug = 1;
@@ -148,7 +148,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     bmatflg = 0;
     virtualflg = saved_virtual;
     maxiter = saved_maxiter;
-    talvo_linewidth = saved_width;
+    outpage.talvo_linewidth = saved_width;
     conflev.dflt_cilevel = saved_level;
     printed();
 }
@@ -190,11 +190,11 @@ TEST_F(Settings, LevelText) {
 }
 
 TEST_F(Settings, MacroFunctionSet) {
-    const int width = talvo_linewidth, more = moretime, page = talvo_pagesize;
+    const int width = outpage.talvo_linewidth, more = outpage.moretime, page = outpage.talvo_pagesize;
     const double level = conflev.dflt_cilevel;
-    talvo_linewidth = 100;
-    talvo_pagesize = 30;
-    moretime = 1;
+    outpage.talvo_linewidth = 100;
+    outpage.talvo_pagesize = 30;
+    outpage.moretime = 1;
     conflev.dflt_cilevel = 97.5;
     struct Case {
         int ver;
@@ -222,9 +222,9 @@ TEST_F(Settings, MacroFunctionSet) {
         EXPECT_EQ(macsetfcn(buf, sizeof buf), c.rc) << c.args;
         EXPECT_STREQ(buf, c.result) << c.args;
     }
-    talvo_linewidth = width;
-    talvo_pagesize = page;
-    moretime = more;
+    outpage.talvo_linewidth = width;
+    outpage.talvo_pagesize = page;
+    outpage.moretime = more;
     conflev.dflt_cilevel = level;
     printed();
 }

@@ -62,7 +62,7 @@ TEST(Signals, BreakHandlerCopiesTheBreakValues) {
 class WindowSize : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = {talvo_pagesize, talvo_linewidth};
+        saved_ = {outpage.talvo_pagesize, outpage.talvo_linewidth};
         setenv("COLUMNS", "100", 1);
         setenv("LINES", "30", 1);
         nokbrd = 0;
@@ -86,8 +86,8 @@ protected:
         unsetenv("LINES");
         nokbrd = 1;
         qterm0();
-        talvo_pagesize = saved_[0];
-        talvo_linewidth = saved_[1];
+        outpage.talvo_pagesize = saved_[0];
+        outpage.talvo_linewidth = saved_[1];
         winresized.store(0);
     }
     int width() {
@@ -104,17 +104,17 @@ protected:
 int seen_columns = 0, seen_linewidth = 0;
 int recording_getc() {
     seen_columns = stterm.columns;
-    seen_linewidth = talvo_linewidth;
+    seen_linewidth = outpage.talvo_linewidth;
     return 'a';
 }
 
 TEST_F(WindowSize, HandlerOnlySetsTheFlag) {
-    const int lw = talvo_linewidth;
+    const int lw = outpage.talvo_linewidth;
     std::raise(SIGWINCH);
     EXPECT_EQ(winresized.load(), 1);
     EXPECT_EQ(stterm.columns, 80);
     EXPECT_EQ(stterm.lines, 25);
-    EXPECT_EQ(talvo_linewidth, lw);
+    EXPECT_EQ(outpage.talvo_linewidth, lw);
 }
 
 TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRead) {
@@ -124,7 +124,7 @@ TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRead) {
     EXPECT_EQ(seen_columns, 100);
     EXPECT_EQ(seen_linewidth, 99);
     EXPECT_EQ(stterm.lines, 30);
-    EXPECT_EQ(talvo_pagesize, 28);
+    EXPECT_EQ(outpage.talvo_pagesize, 28);
     EXPECT_EQ(width(), 99);
     EXPECT_EQ(winresized.load(), 0);
 }
@@ -145,7 +145,7 @@ TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRender) {
     close(p[1]);
     close(p[0]);
     EXPECT_EQ(stterm.columns, 90);
-    EXPECT_EQ(talvo_linewidth, 89);
+    EXPECT_EQ(outpage.talvo_linewidth, 89);
     EXPECT_EQ(width(), 89);
 }
 

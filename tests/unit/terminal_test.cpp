@@ -132,8 +132,8 @@ protected:
     void SetUp() override {
         saved_stream_ = tml_reswin;
         tml_reswin = nullptr;
-        saved_pagesize_ = talvo_pagesize;
-        saved_linewidth_ = talvo_linewidth;
+        saved_pagesize_ = outpage.talvo_pagesize;
+        saved_linewidth_ = outpage.talvo_linewidth;
         nokbrd = 0;
         kbgetc = fakegetc;
         kbbuffered = fakebuffered;
@@ -145,8 +145,8 @@ protected:
         nokbrd = 1;
         qterm0();
         tml_reswin = saved_stream_;
-        talvo_pagesize = saved_pagesize_;
-        talvo_linewidth = saved_linewidth_;
+        outpage.talvo_pagesize = saved_pagesize_;
+        outpage.talvo_linewidth = saved_linewidth_;
     }
     // qterm0 and qterm for a terminal name; what qterm wrote is in written.
     int load(const char* name) {
@@ -590,10 +590,10 @@ protected:
         lastlen = 0;
         current_ren = 9999;
         current_ul = 9999;
-        moretime = 0;
+        outpage.moretime = 0;
     }
     void TearDown() override {
-        moretime = 0;
+        outpage.moretime = 0;
         Terminal::TearDown();
     }
     int render(std::vector<unsigned char> tpl, int code) { return unixlblrenderer(nullptr, tpl.data(), code); }
@@ -680,7 +680,7 @@ TEST_F(Renderer, MorePromptWritesAndErases) {
 TEST_F(Renderer, MorePromptOffAnswersBlank) {
     for (int off : {0, 1}) {
         nokbrd = off == 0 ? 1 : 0;
-        moretime = off == 1 ? 1 : 0;
+        outpage.moretime = off == 1 ? 1 : 0;
         fd1_capture cap;
         EXPECT_EQ(renlblmore(), 32);
         EXPECT_EQ(cap.text(), "");
@@ -692,7 +692,7 @@ TEST_F(Renderer, TimedPromptRunsOut) {
     fd0_pipe in;
     kbgetc = fd0byte;
     kbbuffered = nothing_buffered;
-    moretime = 2;
+    outpage.moretime = 2;
     fd1_capture cap;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(renlblmore(), 0);

@@ -34,7 +34,7 @@ protected:
         console = line_.data();
         s_outlev = 0;
         c_outlev = 0;
-        talvo_linewidth = 79;
+        outpage.talvo_linewidth = 79;
         talvo_trace_flg = 1;
         talvo_trace_code = 1;
         talvo_trace_ind = 1;

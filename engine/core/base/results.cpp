@@ -240,7 +240,7 @@ constexpr unsigned char kText = 1;
 
 // A macro's text in the full listing: quoted, cut to the room left on the line.
 int display_string(const char* text) {
-    int room = talvo_linewidth - 29;
+    int room = outpage.talvo_linewidth - 29;
     if (room < 10) room = 10;
     if (room > 246) room = 246;
     const std::size_t len = std::strlen(text);

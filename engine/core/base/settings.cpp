@@ -280,7 +280,7 @@ void load_set_prefs() {
     flag("dp", talvo_dpc);
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
     maxiter = prefgetnint(s, "maxiter", maxiter);
-    sysinitmore(prefgetnint(s, "more", moretime));
+    sysinitmore(prefgetnint(s, "more", outpage.moretime));
     flag("netdebug", entertainflg);
     talvo_printcolor = prefgetnint(s, "printcolor", talvo_printcolor);
     flag("rmsg", talvo_rmsg);

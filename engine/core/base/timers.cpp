@@ -199,7 +199,7 @@ void tracepgmdiv(int endflag, const char* owner, const char* name) {
     char full[80];
     const std::string text = std::string(endflag ? " end " : " begin ") + fullpgmname(full, owner, name) + " ";
     const int indent = (talvo_trace_ind ? 2 * talvo_level : 0) + (talvo_trace_num ? 3 : 0);
-    int n = talvo_linewidth - static_cast<int>(text.size()) - indent - 3;
+    int n = outpage.talvo_linewidth - static_cast<int>(text.size()) - indent - 3;
     if (n <= 0) n = 3;
     const unsigned char saved = c_outlev;
     c_outlev = 1;
