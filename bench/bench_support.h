@@ -49,8 +49,8 @@ inline int render(void*, unsigned char* tpl, int code) {
 
 // A results stream drawn on standard output, current at result level.
 inline void results_to_stdout() {
-    tml_cur = tmlopen();
-    tmlset_user(tml_cur, render, nullptr);
+    tmlstreams.tml_cur = tmlopen();
+    tmlset_user(tmlstreams.tml_cur, render, nullptr);
     s_outlev = 0;
 }
 

@@ -43,7 +43,7 @@ int run(int (*handler)(), const std::string& args) {
     i_nvar = nvar;
     settok(g_line.data());
     const int rc = handler();
-    tmlflush(tml_cur);
+    tmlflush(tmlstreams.tml_cur);
     nvar = i_nvar;
     return rc;
 }

@@ -108,12 +108,12 @@ int main(int argc, char** argv) {
     const int out = ::dup(1);
     ::dup2(nullfd, 1);
 
-    talvo::tml_reswin = talvo::tmlopen();
-    talvo::tml_cur = talvo::tml_reswin;
-    talvo::tmlset_user(talvo::tml_reswin, devnull_renderer, nullptr);
-    talvo::tmlset_maxwidth(talvo::tml_reswin, 79);
-    if (logfd >= 0) talvo::tmlset_log_output(talvo::tml_reswin, logfd, 1);
-    if (mlogfd >= 0) talvo::tmlset_log_input(talvo::tml_reswin, mlogfd, 1);
+    talvo::tmlstreams.tml_reswin = talvo::tmlopen();
+    talvo::tmlstreams.tml_cur = talvo::tmlstreams.tml_reswin;
+    talvo::tmlset_user(talvo::tmlstreams.tml_reswin, devnull_renderer, nullptr);
+    talvo::tmlset_maxwidth(talvo::tmlstreams.tml_reswin, 79);
+    if (logfd >= 0) talvo::tmlset_log_output(talvo::tmlstreams.tml_reswin, logfd, 1);
+    if (mlogfd >= 0) talvo::tmlset_log_input(talvo::tmlstreams.tml_reswin, mlogfd, 1);
     talvo::c_outlev = 0;
     const char* line = "The quick brown fox jumps over the lazy dog; 0123456789 abcd";  // 60
     const std::string para = std::string(para_text) + "\n";
@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
     talvo::spoutflush();
     const auto t1 = std::chrono::steady_clock::now();
 
-    if (mlogfd >= 0) talvo::tmlset_log_input(talvo::tml_reswin, mlogfd, 2);
-    if (logfd >= 0) talvo::tmlset_log_output(talvo::tml_reswin, logfd, 2);
-    talvo::tmlclose(talvo::tml_reswin);
+    if (mlogfd >= 0) talvo::tmlset_log_input(talvo::tmlstreams.tml_reswin, mlogfd, 2);
+    if (logfd >= 0) talvo::tmlset_log_output(talvo::tmlstreams.tml_reswin, logfd, 2);
+    talvo::tmlclose(talvo::tmlstreams.tml_reswin);
     ::dup2(out, 1);
     ::close(out);
     ::close(nullfd);

@@ -188,11 +188,11 @@ int inibatch(const char* cmdline, int markup) {
         to_stderr(std::string("unable to open `") + name + "'\n");
         return 1;
     }
-    if (!tml_reswin) return 0;
+    if (!tmlstreams.tml_reswin) return 0;
     if (markup)
-        tmlset_log_input(tml_reswin, fd, 1);
+        tmlset_log_input(tmlstreams.tml_reswin, fd, 1);
     else
-        tmlset_log_output(tml_reswin, fd, 1);
+        tmlset_log_output(tmlstreams.tml_reswin, fd, 1);
     return 0;
 }
 

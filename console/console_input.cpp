@@ -88,9 +88,9 @@ void prompt(int nl) {
     const unsigned char old = c_outlev;
     c_outlev = 4;
     if (nl) newline();
-    if (tml_cur) {
-        tmlmore_reset(tml_cur);
-        tmlpromptset(tml_cur);
+    if (tmlstreams.tml_cur) {
+        tmlmore_reset(tmlstreams.tml_cur);
+        tmlpromptset(tmlstreams.tml_cur);
     }
     spoutnotml(tv_inp_prompt);
     spoutflush();

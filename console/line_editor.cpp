@@ -301,7 +301,7 @@ void cs_init(char* buf, int length) {
     le.scol = 2;
     takewidth();
     echo_deferred = !isatty(STDIN_FILENO) && edwrite == consout;
-    if (tml_cur) tmlset_useroff(tml_cur);
+    if (tmlstreams.tml_cur) tmlset_useroff(tmlstreams.tml_cur);
 }
 
 // The line is done: the cursor goes to its end, the screen row ends, and the
@@ -324,12 +324,12 @@ int cs_finish() {
         le.buf = text;
         le.vc = le.vc_eol = eol;
     }
-    if (tml_cur) {
-        tmluserrtn2(tml_cur, tmlrq_newline);
+    if (tmlstreams.tml_cur) {
+        tmluserrtn2(tmlstreams.tml_cur, tmlrq_newline);
         std::string kept = hide_secrets(le.buf);
         kept += '\n';
-        tmlsendraw(tml_cur, kept.data(), static_cast<long>(kept.size()));
-        tmlset_useron(tml_cur);
+        tmlsendraw(tmlstreams.tml_cur, kept.data(), static_cast<long>(kept.size()));
+        tmlset_useron(tmlstreams.tml_cur);
     }
     return le.vc_eol;
 }

@@ -98,12 +98,12 @@ void postkey(int code, const char* cap) {
 
 void set_pagelen(int lines) {
     outpage.talvo_pagesize = lines - 2;
-    if (tml_reswin) tmlset_pagelen(tml_reswin, lines - 2);
+    if (tmlstreams.tml_reswin) tmlset_pagelen(tmlstreams.tml_reswin, lines - 2);
 }
 
 void set_width(int columns) {
     outpage.talvo_linewidth = columns - 1;
-    if (tml_reswin) tmlset_maxwidth(tml_reswin, columns - 1);
+    if (tmlstreams.tml_reswin) tmlset_maxwidth(tmlstreams.tml_reswin, columns - 1);
 }
 
 // --- key decoding --------------------------------------------------------
@@ -232,11 +232,11 @@ void setentry(rendf& e, const std::string& v) {
 
 // The results stream shows underlining when it can be switched on and off.
 void set_ulavail() {
-    if (!tml_reswin) return;
+    if (!tmlstreams.tml_reswin) return;
     tmlcharsdf c;
-    tmlquery_chars(tml_reswin, &c);
+    tmlquery_chars(tmlstreams.tml_reswin, &c);
     c.charmode = ulmap[1].len != 0 && (ulmap[0].len != 0 || resetmap.len != 0) ? 1 : 0;
-    tmlset_chars(tml_reswin, &c);
+    tmlset_chars(tmlstreams.tml_reswin, &c);
 }
 
 constexpr const char* kFontWords[3] = {"sf", "it", "bf"};

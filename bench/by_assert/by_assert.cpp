@@ -45,7 +45,7 @@ std::string g_console;
 int run(const std::string& text) {
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
     doreq();
-    tmlflush(tml_cur);
+    tmlflush(tmlstreams.tml_cur);
     return static_cast<int>(globalrc);
 }
 

@@ -40,7 +40,7 @@ std::string g_console;
 int run(const std::string& text) {
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
     doreq();
-    tmlflush(tml_cur);
+    tmlflush(tmlstreams.tml_cur);
     return static_cast<int>(globalrc);
 }
 
@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         std::printf("cannot allocate %lld bytes\n", static_cast<long long>(bytes));
         return 1;
     }
-    tml_cur = tmlopen();
-    tmlset_user(tml_cur, render, nullptr);
+    tmlstreams.tml_cur = tmlopen();
+    tmlset_user(tmlstreams.tml_cur, render, nullptr);
     s_outlev = 0;
     procflg = 1;
     setvernum(1010);

@@ -22,7 +22,7 @@ int noargs() {
 
 int more() {
     if (const int rc = noargs(); rc != 0) return rc;
-    if (tml_cur) tmlmore(tml_cur);
+    if (tmlstreams.tml_cur) tmlmore(tmlstreams.tml_cur);
     return breakpending() ? 1 : 0;
 }
 

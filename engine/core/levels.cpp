@@ -136,7 +136,7 @@ private:
 level_hooks& levelhooks() { return g_hooks; }
 void reset_level_hooks() { g_hooks = default_hooks(); }
 
-bool isasterm() { return tml_cur == tml_reswin; }
+bool isasterm() { return tmlstreams.tml_cur == tmlstreams.tml_reswin; }
 bool isasfile() { return !isasterm(); }
 
 // ---------------------------------------------------------------------------------

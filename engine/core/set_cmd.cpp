@@ -208,16 +208,16 @@ int set_size(bool linesize) {
     if (linesize) {
         const int hi = vernum < 700 ? 32000 : 255;
         if (const int rc = chkrange("linesize", n, vernum < 700 ? 10 : 40, hi); rc != 0) return rc;
-        if (tml_reswin) {
-            tmlset_maxwidth(tml_reswin, n);
-            outpage.talvo_linewidth = tml_reswin->width;
+        if (tmlstreams.tml_reswin) {
+            tmlset_maxwidth(tmlstreams.tml_reswin, n);
+            outpage.talvo_linewidth = tmlstreams.tml_reswin->width;
         } else {
             outpage.talvo_linewidth = n < 40 ? 40 : n > 255 ? 255 : n;
         }
         return 0;
     }
     if (const int rc = chkrange("pagesize", n, 0, 32000); rc != 0) return rc;
-    if (tml_reswin) tmlset_pagelen(tml_reswin, n);
+    if (tmlstreams.tml_reswin) tmlset_pagelen(tmlstreams.tml_reswin, n);
     outpage.talvo_pagesize = n;
     return 0;
 }

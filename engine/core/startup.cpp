@@ -157,7 +157,7 @@ void startup_notes() {
         char buf[511];
         std::size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            tmlsend_genascii(&carry, tml_cur, buf, static_cast<long>(n));
+            tmlsend_genascii(&carry, tmlstreams.tml_cur, buf, static_cast<long>(n));
         std::fclose(f);
     }
 }
@@ -243,7 +243,7 @@ void note(int* counter, const char* text) {
 
 void lclwr(const char* text) {
     unsigned char carry = 0;
-    tmlsend_genascii(&carry, tml_cur, text, static_cast<long>(std::strlen(text)));
+    tmlsend_genascii(&carry, tmlstreams.tml_cur, text, static_cast<long>(std::strlen(text)));
 }
 
 void wrterm(const char* text) { lclwr(text); }
@@ -382,11 +382,11 @@ int sinit0(int argc, char** argv) {
 
     sinit_state = 3;
     load_set_prefs();
-    tml_reswin = tmlopen();
-    if (!tml_reswin) return -1;
-    tml_cur = tml_reswin;
-    tmlset_maxwidth(tml_reswin, outpage.talvo_linewidth);
-    tmlset_pagelen(tml_reswin, outpage.talvo_pagesize);
+    tmlstreams.tml_reswin = tmlopen();
+    if (!tmlstreams.tml_reswin) return -1;
+    tmlstreams.tml_cur = tmlstreams.tml_reswin;
+    tmlset_maxwidth(tmlstreams.tml_reswin, outpage.talvo_linewidth);
+    tmlset_pagelen(tmlstreams.tml_reswin, outpage.talvo_pagesize);
     sysinitmore(outpage.moretime);
 
     sinit_state = 4;
@@ -411,7 +411,7 @@ int sinit0(int argc, char** argv) {
     }
 
     sinit_state = 5;
-    if (batchmode == 0 && fe.bind_results) fe.bind_results(tml_reswin);
+    if (batchmode == 0 && fe.bind_results) fe.bind_results(tmlstreams.tml_reswin);
 
     sinit_state = 7;
     if (sinit(opts) != 0) return sys0err(1);
@@ -464,7 +464,7 @@ void sexit_undo() {
     if (sinit_state > 18) stfile_closeall();
     if (sinit_state > 17) kovashutdown();
     if (sinit_state > 15) serset_discard();
-    if (sinit_state > 3 && tml_reswin) tmlflush(tml_reswin);
+    if (sinit_state > 3 && tmlstreams.tml_reswin) tmlflush(tmlstreams.tml_reswin);
     close_gio();
     if (sinit_state > 8 && frontend().tstop) frontend().tstop();
     if (sinit_state > 11) qfree_allocchar();

@@ -170,13 +170,13 @@ int display_tmcl(const char* name) {
     if (fd < 0) return -fd;
     if (!outsuppressed()) {
         unsigned char carry = 0;
-        tmlsend_genascii_begin(&carry, tml_cur);
+        tmlsend_genascii_begin(&carry, tmlstreams.tml_cur);
         char block[512];
         for (;;) {
             if (breakpending()) break;
             const ssize_t n = ::read(fd, block, sizeof block);
             if (n <= 0) break;
-            tmlsend_genascii(&carry, tml_cur, block, static_cast<long>(n));
+            tmlsend_genascii(&carry, tmlstreams.tml_cur, block, static_cast<long>(n));
         }
     }
     tv_close(fd);
@@ -194,16 +194,16 @@ bool suffix_is(const std::string& s, std::initializer_list<const char*> kinds) {
 class linkkind_keeper {
 public:
     explicit linkkind_keeper(bool url)
-        : cmd_(tml_cur ? tml_cur->cmdlinkkind : 0), kova_(tml_cur ? tml_cur->kovalinkkind : 0) {
-        if (url && tml_cur) {
-            tml_cur->cmdlinkkind = 22;
-            tml_cur->kovalinkkind = 24;
+        : cmd_(tmlstreams.tml_cur ? tmlstreams.tml_cur->cmdlinkkind : 0), kova_(tmlstreams.tml_cur ? tmlstreams.tml_cur->kovalinkkind : 0) {
+        if (url && tmlstreams.tml_cur) {
+            tmlstreams.tml_cur->cmdlinkkind = 22;
+            tmlstreams.tml_cur->kovalinkkind = 24;
         }
     }
     ~linkkind_keeper() {
-        if (tml_cur) {
-            tml_cur->cmdlinkkind = cmd_;
-            tml_cur->kovalinkkind = kova_;
+        if (tmlstreams.tml_cur) {
+            tmlstreams.tml_cur->cmdlinkkind = cmd_;
+            tmlstreams.tml_cur->kovalinkkind = kova_;
         }
     }
     linkkind_keeper(const linkkind_keeper&) = delete;

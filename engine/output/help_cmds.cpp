@@ -161,7 +161,7 @@ int phelp(int fd) {
     spouttml("{s6hlp}\n");
     spouttml("\n");
     const int rc = typehelp(fd, 1);
-    if (rc == 0) tmluserrtn2(tml_cur, tmlrq_helpend);
+    if (rc == 0) tmluserrtn2(tmlstreams.tml_cur, tmlrq_helpend);
     spoutsettmclweak();
     tv_close(fd);
     return rc;
@@ -271,7 +271,7 @@ int help(int checkonly) {
     const char* p = wheretok();
     while (*p == ' ') ++p;
     const std::string topic = p;
-    tmldf* const cur = tml_cur;
+    tmldf* const cur = tmlstreams.tml_cur;
     tmldf* priv = nullptr;
     helppage page;
     if (!logthehelp) {
@@ -284,13 +284,13 @@ int help(int checkonly) {
             tmlset_chars(priv, &ch);
             page.saved = cur;
             tmlset_user(priv, helpren, &page);
-            tml_cur = priv;
+            tmlstreams.tml_cur = priv;
         }
     }
     const int rc = ashelp(topic.c_str(), checkonly);
     if (priv) {
         tmlclose(priv);
-        tml_cur = cur;
+        tmlstreams.tml_cur = cur;
     }
     if (page.buf) infbufclose(page.buf);
     if (checkonly) return rc == -1 ? 198 : rc;

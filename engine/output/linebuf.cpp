@@ -487,7 +487,7 @@ infbufdf* redirtoinf(const tmlcharsdf* chars) {
     tmldf* s = nullptr;
     if (!open_capture(chars, b, s)) return nullptr;
     redir_stream = s;
-    tml_cur = s;
+    tmlstreams.tml_cur = s;
     infbufs.rediractive = 1;
     infbufs.ibuf = b;
     infbufs.infbufnoerr = 1;
@@ -498,7 +498,7 @@ void redirtoinf_close() {
     if (!infbufs.rediractive) return;
     if (redir_stream) tmlclose(redir_stream);
     redir_stream = nullptr;
-    tml_cur = tml_reswin;
+    tmlstreams.tml_cur = tmlstreams.tml_reswin;
     infbufs.rediractive = 0;
     infbufs.ibuf = nullptr;
 }

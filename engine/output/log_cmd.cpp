@@ -372,10 +372,10 @@ int cmdlog_logonoff(int on, int quiet) {
 }
 
 int turnlogonoff(logdf* log, int on) {
-    if (!tml_reswin) return 1;
-    tmlflush(tml_reswin);
+    if (!tmlstreams.tml_reswin) return 1;
+    tmlflush(tmlstreams.tml_reswin);
     const int op = on ? 1 : 2;
-    return log->type ? tmlset_log_input(tml_reswin, log->fd, op) : tmlset_log_output(tml_reswin, log->fd, op);
+    return log->type ? tmlset_log_input(tmlstreams.tml_reswin, log->fd, op) : tmlset_log_output(tmlstreams.tml_reswin, log->fd, op);
 }
 
 // --- records ----------------------------------------------------------------------------
@@ -486,11 +486,11 @@ void cmdlog_write(const char* line) {
 void cmdlog_write_init() { logs.cmdlognoerr = 1; }
 
 void log_check_writes() {
-    const auto failed = [](const logdf& l) { return l.fd != 0 && l.on && tml_log_failed(tml_reswin, l.fd); };
+    const auto failed = [](const logdf& l) { return l.fd != 0 && l.on && tml_log_failed(tmlstreams.tml_reswin, l.fd); };
     const auto report_closed = [](const char* what, const char* path) {
         say(3, (std::string(what) + " " + path + " could not be written; it has been closed\n").c_str());
     };
-    if (tml_reswin) {
+    if (tmlstreams.tml_reswin) {
         std::vector<logdf> bad;
         if (failed(logs.log_m)) bad.push_back(logs.log_m);
         for (void* p = dmnext(nullptr, nullptr, kDmLog, nullptr); p; p = dmnext(p, nullptr, kDmLog, nullptr))

@@ -36,12 +36,12 @@ enum class outmode { plain, markup, plain_keep_colour };
 
 // The one routine under the writers.
 int spout_any(const char* text, outmode m) {
-    if (outsuppressed() || !tml_cur) return brk();
+    if (outsuppressed() || !tmlstreams.tml_cur) return brk();
     if (m == outmode::plain) spout_setcoloroflev();
     const long n = static_cast<long>(std::strlen(text));
     if (n > 0) {
-        if (m == outmode::markup) tmlsend(tml_cur, text, n);
-        else tmlsendraw(tml_cur, text, n);
+        if (m == outmode::markup) tmlsend(tmlstreams.tml_cur, text, n);
+        else tmlsendraw(tmlstreams.tml_cur, text, n);
     }
     return brk();
 }
@@ -53,17 +53,17 @@ bool entertaining() { return s_outlev < 3 && (entertainflg || talvo_debug); }
 int spout21(const char* text) { return spout_any(text, outmode::plain); }
 int spouttml(const char* text) { return spout_any(text, outmode::markup); }
 int spoutcoloured(const tmlpiece* pieces, int n) {
-    if (outsuppressed() || !tml_cur) return brk();
-    tmlsend_coloured(tml_cur, pieces, n);
+    if (outsuppressed() || !tmlstreams.tml_cur) return brk();
+    tmlsend_coloured(tmlstreams.tml_cur, pieces, n);
     return brk();
 }
 int spoutnotml(const char* text) { return spout_any(text, outmode::plain_keep_colour); }
 int spout21o() { return spout21(outbuf); }
 
 void spout_setcoloroflev() {
-    if (outsuppressed() || c_outlev >= 5 || !tml_cur) return;
+    if (outsuppressed() || c_outlev >= 5 || !tmlstreams.tml_cur) return;
     static constexpr int colour[5] = {tmlcol_result, tmlcol_text, tmlcol_text, tmlcol_error, tmlcol_input};
-    tmlcolorset(tml_cur, colour[c_outlev]);
+    tmlcolorset(tmlstreams.tml_cur, colour[c_outlev]);
 }
 
 int spoutvbar() {
@@ -123,9 +123,9 @@ int spoutblnk(const char* text, int n) {
 
 int spout20(const char* text) {
     if (outsuppressed()) return 0;
-    tmlmore_reset(tml_cur);
+    tmlmore_reset(tmlstreams.tml_cur);
     spout21(text);
-    tmlmore_reset(tml_cur);
+    tmlmore_reset(tmlstreams.tml_cur);
     return brk();
 }
 
@@ -133,20 +133,20 @@ int spoutfordo(const char* text) {
     if (outsuppressed()) return 0;
     const unsigned char old = c_outlev;
     c_outlev = 4;
-    tmlmore_reset(tml_cur);
+    tmlmore_reset(tmlstreams.tml_cur);
     spout21(text);
-    tmlmore_reset(tml_cur);
+    tmlmore_reset(tmlstreams.tml_cur);
     c_outlev = old;
     return brk();
 }
 
 int spoutflush() {
-    if (!outsuppressed()) tmlflush(tml_cur);
+    if (!outsuppressed()) tmlflush(tmlstreams.tml_cur);
     return brk();
 }
 
 int spoutsettmclweak() {
-    if (!outsuppressed()) tmltmclsetweak(tml_cur);
+    if (!outsuppressed()) tmltmclsetweak(tmlstreams.tml_cur);
     return brk();
 }
 
@@ -197,7 +197,7 @@ void syssetmore(int state) {
 
 void sysinitmore(int state) {
     outpage.moretime = state;
-    if (tml_cur) tmlset_paging(tml_cur, state != 1);
+    if (tmlstreams.tml_cur) tmlset_paging(tmlstreams.tml_cur, state != 1);
 }
 
 // Behind the 511-byte line buffer, output that does not go to a terminal

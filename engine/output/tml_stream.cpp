@@ -20,8 +20,7 @@
 
 namespace talvo {
 
-tmldf* tml_reswin = nullptr;
-tmldf* tml_cur = nullptr;
+tmlstreamsdf tmlstreams;
 
 namespace {
 

@@ -107,8 +107,12 @@ struct tmldf {
     std::int32_t morekey;        // the key answered at the last --more-- (0 none)
 };
 
-extern tmldf* tml_reswin;  // the results stream
-extern tmldf* tml_cur;     // the stream output goes to now
+// The streams of the run.
+struct tmlstreamsdf {
+    tmldf* tml_reswin = nullptr;  // the results stream
+    tmldf* tml_cur = nullptr;     // the stream output goes to now
+};
+extern tmlstreamsdf tmlstreams;
 
 // --- streams ---
 tmldf* tmlopen();                 // null when memory runs out

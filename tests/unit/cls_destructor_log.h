@@ -59,13 +59,13 @@ protected:
     void SetUp() override {
         StreamTest::SetUp();
         tmltmclset(s);
-        saved_ = tml_cur;
-        tml_cur = s;
+        saved_ = tmlstreams.tml_cur;
+        tmlstreams.tml_cur = s;
         s_outlev = 0;
     }
     void TearDown() override {
         stopflag = 0;
-        tml_cur = saved_;
+        tmlstreams.tml_cur = saved_;
         StreamTest::TearDown();
     }
     // The lines printed since the last call.

@@ -49,15 +49,15 @@ protected:
         char path[] = "/tmp/talvo_data_area_XXXXXX";
         const int fd = mkstemp(path);
         EXPECT_GE(fd, 0);
-        tmldf* saved = tml_cur;
+        tmldf* saved = tmlstreams.tml_cur;
         tmldf* s = tmlopen();
         tmlset_maxwidth(s, 79);
         tmlset_log_output(s, fd, 1);
-        tml_cur = s;
+        tmlstreams.tml_cur = s;
         *rc = f();
         tmlflush(s);
         tmlset_log_output(s, fd, 2);
-        tml_cur = saved;
+        tmlstreams.tml_cur = saved;
         tmlclose(s);
         std::string out;
         if (FILE* f = std::fopen(path, "r")) {

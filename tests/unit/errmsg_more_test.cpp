@@ -29,8 +29,8 @@ protected:
         ASSERT_NE(log_, nullptr);
         ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
         tmltmclset(s);
-        saved_ = tml_cur;
-        tml_cur = s;
+        saved_ = tmlstreams.tml_cur;
+        tmlstreams.tml_cur = s;
         s_outlev = 0;
         c_outlev = 0;
         byvar = 0;
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         matsize = saved_matsize_;
-        tml_cur = saved_;
+        tmlstreams.tml_cur = saved_;
         tmlset_log_input(s, fileno(log_), 3);
         StreamTest::TearDown();
         std::fclose(log_);

@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         StreamTest::SetUp();
         saved_term_ = stterm;
-        saved_cur_ = tml_cur;
+        saved_cur_ = tmlstreams.tml_cur;
         saved_console_ = console;
         saved_revbuf_ = revbuf;
         saved_revloc_ = revloc;
@@ -77,7 +77,7 @@ protected:
         conslen = 1000;
         ASSERT_EQ(alloc_console(nullptr), 0);
         dminit();
-        tml_cur = nullptr;
+        tmlstreams.tml_cur = nullptr;
         s_outlev = 0;
         c_outlev = 0;
         terminal(80, false);
@@ -99,7 +99,7 @@ protected:
         revloc = saved_revloc_;
         conslen = saved_conslen_;
         stterm = saved_term_;
-        tml_cur = saved_cur_;
+        tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
     }
 
@@ -322,7 +322,7 @@ TEST_F(LineEditor, TypedLineGoesToTheLogsWithSecretsHidden) {
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(tmlset_log_output(s, fd, 1), 0);
-    tml_cur = s;
+    tmlstreams.tml_cur = s;
     EXPECT_EQ(edit(keys("set httpproxypw s3cret") + std::vector<int>{kEnter}), "set httpproxypw s3cret");
     tmlset_log_output(s, fd, 2);
     std::string logged(200, '\0');
@@ -425,7 +425,7 @@ class ConsoleInput : public LineEditor {
 protected:
     void SetUp() override {
         LineEditor::SetUp();
-        tml_cur = s;
+        tmlstreams.tml_cur = s;
         delimit = 0;
         fd_ = mkstemp(path_);
         ASSERT_GE(fd_, 0);

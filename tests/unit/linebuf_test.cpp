@@ -289,15 +289,15 @@ TEST_F(InfBuf, FileRenderedIntoABuffer) {
 
 TEST_F(InfBuf, RedirectedOutput) {
     tmldf* res = tmlopen();
-    tmldf* saved_res = tml_reswin;
-    tmldf* saved_cur = tml_cur;
-    tml_reswin = tml_cur = res;
+    tmldf* saved_res = tmlstreams.tml_reswin;
+    tmldf* saved_cur = tmlstreams.tml_cur;
+    tmlstreams.tml_reswin = tmlstreams.tml_cur = res;
     const unsigned char saved_s = s_outlev, saved_c = c_outlev;
     s_outlev = 0;
     c_outlev = 0;
     infbufdf* b = redirtoinf(nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_NE(tml_cur, res);
+    EXPECT_NE(tmlstreams.tml_cur, res);
     EXPECT_EQ(redirtoinf(nullptr), nullptr) << "one capture at a time";
     const int fd = open("/dev/null", O_RDONLY);
     EXPECT_EQ(tmltoinf(fd, nullptr), nullptr);
@@ -305,13 +305,13 @@ TEST_F(InfBuf, RedirectedOutput) {
     spout21("captured line\n");
     spout21("second\n");
     redirtoinf_close();
-    EXPECT_EQ(tml_cur, res);
+    EXPECT_EQ(tmlstreams.tml_cur, res);
     EXPECT_EQ(rec_text(b, 1), "captured line");
     EXPECT_EQ(rec_text(b, 2), "second");
     infbufclose(b);
     tmlclose(res);
-    tml_reswin = saved_res;
-    tml_cur = saved_cur;
+    tmlstreams.tml_reswin = saved_res;
+    tmlstreams.tml_cur = saved_cur;
     s_outlev = saved_s;
     c_outlev = saved_c;
 }

@@ -30,9 +30,9 @@ class Logs : public outtest::StreamTest {
 protected:
     void SetUp() override {
         StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        saved_res_ = tml_reswin;
-        tml_cur = tml_reswin = s;
+        saved_cur_ = tmlstreams.tml_cur;
+        saved_res_ = tmlstreams.tml_reswin;
+        tmlstreams.tml_cur = tmlstreams.tml_reswin = s;
         s_outlev = 0;
         c_outlev = 0;
         saved_vernum_ = vernum;
@@ -57,8 +57,8 @@ protected:
         std::filesystem::remove_all(dir_);
         con_.restore();
         vernum = saved_vernum_;
-        tml_cur = saved_cur_;
-        tml_reswin = saved_res_;
+        tmlstreams.tml_cur = saved_cur_;
+        tmlstreams.tml_reswin = saved_res_;
         StreamTest::TearDown();
     }
 

@@ -27,8 +27,8 @@ class LayerTest : public outtest::StreamTest {
 protected:
     void SetUp() override {
         StreamTest::SetUp();
-        saved_cur = tml_cur;
-        tml_cur = s;
+        saved_cur = tmlstreams.tml_cur;
+        tmlstreams.tml_cur = s;
         c_outlev = 0;
         s_outlev = 0;
         stopflag = 0;
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         tmlset_log_input(s, logfd, 3);
         ::close(logfd);
-        tml_cur = saved_cur;
+        tmlstreams.tml_cur = saved_cur;
         c_outlev = 0;
         s_outlev = 0;
         stopflag = 0;

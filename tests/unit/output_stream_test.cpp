@@ -105,13 +105,13 @@ TEST_F(StreamTest, SplitDirectiveTakesEffect) {
 }
 
 TEST_F(StreamTest, PlainTextKeepsBracesMarkupDoesNot) {
-    tmldf* saved = tml_cur;
-    tml_cur = s;
+    tmldf* saved = tmlstreams.tml_cur;
+    tmlstreams.tml_cur = s;
     c_outlev = 1;
     spout21("a{b}c");
     newline();
     spouttml("a{res}b\n");
-    tml_cur = saved;
+    tmlstreams.tml_cur = saved;
     EXPECT_EQ(r.lines(), (Lines{"a{b}c", "ab"}));
 }
 

@@ -74,14 +74,14 @@ protected:
         qterm0();  // 80 x 25, the terminal name only
         unsetenv("TALVOTERM");
         if (oldterm_) setenv("TALVOTERM", oldterm_->c_str(), 1);
-        stream_ = tml_reswin;
-        tml_reswin = tmlopen();
+        stream_ = tmlstreams.tml_reswin;
+        tmlstreams.tml_reswin = tmlopen();
         install_console_handlers();
     }
     void TearDown() override {
         restore_default_handlers();
-        tmlclose(tml_reswin);
-        tml_reswin = stream_;
+        tmlclose(tmlstreams.tml_reswin);
+        tmlstreams.tml_reswin = stream_;
         unsetenv("COLUMNS");
         unsetenv("LINES");
         nokbrd = 1;
@@ -92,7 +92,7 @@ protected:
     }
     int width() {
         tmlcharsdf c{};
-        tmlquery_chars(tml_reswin, &c);
+        tmlquery_chars(tmlstreams.tml_reswin, &c);
         return c.width;
     }
     std::vector<int> saved_;
@@ -137,8 +137,8 @@ TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRender) {
     ASSERT_EQ(pipe(p), 0);
     const int saved = dup(1);
     dup2(p[1], 1);
-    tmlset_user(tml_reswin, unixlblrenderer, nullptr);
-    tmlsend(tml_reswin, "x\n", 2);
+    tmlset_user(tmlstreams.tml_reswin, unixlblrenderer, nullptr);
+    tmlsend(tmlstreams.tml_reswin, "x\n", 2);
     consflushreal();
     dup2(saved, 1);
     close(saved);

@@ -78,13 +78,13 @@ TEST(StartupConstants, HexFloatBits) {
 TEST(StartupSinit, SecondCallFails) {
     startoptdf opts;
     opts.shownotes = 0;
-    tmldf* saved = tml_cur;
-    tml_cur = tmlopen();
+    tmldf* saved = tmlstreams.tml_cur;
+    tmlstreams.tml_cur = tmlopen();
     EXPECT_EQ(sinit(opts), 0);
     EXPECT_EQ(misval, 8.98846567431158e307);
     EXPECT_EQ(sinit(opts), 1);
-    tmlclose(tml_cur);
-    tml_cur = saved;
+    tmlclose(tmlstreams.tml_cur);
+    tmlstreams.tml_cur = saved;
 }
 
 std::string rendered;
@@ -106,22 +106,22 @@ TEST(StartupSexit, UndoesOnlyTheStatesReached) {
     auto& fe = frontend();
     auto old_tstop = fe.tstop;
     fe.tstop = count_tstop;
-    tmldf* saved = tml_reswin;
+    tmldf* saved = tmlstreams.tml_reswin;
     for (auto& c : cases) {
-        tml_reswin = tmlopen();
-        tmlset_user(tml_reswin, record, nullptr);
+        tmlstreams.tml_reswin = tmlopen();
+        tmlset_user(tmlstreams.tml_reswin, record, nullptr);
         rendered.clear();
         tstops = 0;
-        tmlsendraw(tml_reswin, "pending", 7);
+        tmlsendraw(tmlstreams.tml_reswin, "pending", 7);
         sinit_state = c.state;
         sexit_undo();
         EXPECT_EQ(rendered == "pending", c.flushed) << "state " << c.state;
         EXPECT_EQ(tstops, c.tstop) << "state " << c.state;
-        tmlset_user(tml_reswin, nullptr, nullptr);
-        tmlclose(tml_reswin);
+        tmlset_user(tmlstreams.tml_reswin, nullptr, nullptr);
+        tmlclose(tmlstreams.tml_reswin);
     }
     sinit_state = 0;
-    tml_reswin = saved;
+    tmlstreams.tml_reswin = saved;
     fe.tstop = old_tstop;
 }
 

@@ -130,8 +130,8 @@ void compile_fixtures() {
 class Terminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_stream_ = tml_reswin;
-        tml_reswin = nullptr;
+        saved_stream_ = tmlstreams.tml_reswin;
+        tmlstreams.tml_reswin = nullptr;
         saved_pagesize_ = outpage.talvo_pagesize;
         saved_linewidth_ = outpage.talvo_linewidth;
         nokbrd = 0;
@@ -144,7 +144,7 @@ protected:
     void TearDown() override {
         nokbrd = 1;
         qterm0();
-        tml_reswin = saved_stream_;
+        tmlstreams.tml_reswin = saved_stream_;
         outpage.talvo_pagesize = saved_pagesize_;
         outpage.talvo_linewidth = saved_linewidth_;
     }
@@ -476,24 +476,24 @@ TEST_F(Terminal, SetConrenWithoutKeyboardDoesNothing) {
 }
 
 TEST_F(Terminal, SetConrenUnderlineAvailability) {
-    tml_reswin = tmlopen();
-    ASSERT_NE(tml_reswin, nullptr);
+    tmlstreams.tml_reswin = tmlopen();
+    ASSERT_NE(tmlstreams.tml_reswin, nullptr);
     tmlcharsdf c{};
     ASSERT_EQ(run_sub(setrendition, "clear"), "0");
     ASSERT_EQ(run_sub(setrendition, "ulon <27> [ 4 m"), "0");
-    tmlquery_chars(tml_reswin, &c);
+    tmlquery_chars(tmlstreams.tml_reswin, &c);
     EXPECT_EQ(c.charmode, 0);  // no way to switch it off yet
     ASSERT_EQ(run_sub(setrendition, "reset <27> [ m"), "0");
-    tmlquery_chars(tml_reswin, &c);
+    tmlquery_chars(tmlstreams.tml_reswin, &c);
     EXPECT_EQ(c.charmode, 1);
     ASSERT_EQ(run_sub(setrendition, "clear"), "0");
-    tmlquery_chars(tml_reswin, &c);
+    tmlquery_chars(tmlstreams.tml_reswin, &c);
     EXPECT_EQ(c.charmode, 1);  // clear leaves the flag
     ASSERT_EQ(run_sub(setrendition, "ulon"), "0");
-    tmlquery_chars(tml_reswin, &c);
+    tmlquery_chars(tmlstreams.tml_reswin, &c);
     EXPECT_EQ(c.charmode, 0);
-    tmlclose(tml_reswin);
-    tml_reswin = nullptr;
+    tmlclose(tmlstreams.tml_reswin);
+    tmlstreams.tml_reswin = nullptr;
 }
 
 TEST_F(Terminal, SetInkey) {
@@ -739,21 +739,21 @@ TEST_F(Renderer, SetConrenListsTheTable) {
     ASSERT_EQ(run_sub(setrendition, "sf result <27> [ 1 m"), "0");
     ASSERT_EQ(run_sub(setrendition, "bf link { }"), "0");
     ASSERT_EQ(run_sub(setrendition, "ulon <27> [ 4 m"), "0");
-    tmldf* const cur = tml_cur;
-    tml_reswin = tml_cur = tmlopen();
-    ASSERT_NE(tml_cur, nullptr);
-    tmlset_user(tml_cur, unixlblrenderer, nullptr);
+    tmldf* const cur = tmlstreams.tml_cur;
+    tmlstreams.tml_reswin = tmlstreams.tml_cur = tmlopen();
+    ASSERT_NE(tmlstreams.tml_cur, nullptr);
+    tmlset_user(tmlstreams.tml_cur, unixlblrenderer, nullptr);
     std::string out;
     {
         fd1_capture cap;
         EXPECT_EQ(run_sub(setrendition, ""), "0");
-        tmltmclset(tml_cur);  // the next prompt ends the closing paragraph
-        tmlflush(tml_cur);
+        tmltmclset(tmlstreams.tml_cur);  // the next prompt ends the closing paragraph
+        tmlflush(tmlstreams.tml_cur);
         out = cap.text();
     }
-    tmlclose(tml_cur);
-    tml_cur = cur;
-    tml_reswin = nullptr;
+    tmlclose(tmlstreams.tml_cur);
+    tmlstreams.tml_cur = cur;
+    tmlstreams.tml_reswin = nullptr;
     // Rows: the font word, the class word from column 5, the bytes from
     // column 24, each followed by a blank; braces shown as themselves.
     std::string rows;

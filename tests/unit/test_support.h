@@ -221,12 +221,12 @@ class RoutedStreamTest : public outtest::StreamTest {
 protected:
     void SetUp() override {
         StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
+        saved_cur_ = tmlstreams.tml_cur;
+        tmlstreams.tml_cur = s;
         s_outlev = 0;
     }
     void TearDown() override {
-        tml_cur = saved_cur_;
+        tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
     }
     // What was printed since the last call, complete lines joined by new lines.

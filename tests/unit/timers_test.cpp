@@ -27,8 +27,8 @@ class Trace : public outtest::StreamTest {
 protected:
     void SetUp() override {
         StreamTest::SetUp();
-        saved_cur_ = tml_cur;
-        tml_cur = s;
+        saved_cur_ = tmlstreams.tml_cur;
+        tmlstreams.tml_cur = s;
         saved_console_ = console;
         line_.assign(1024, '\0');
         console = line_.data();
@@ -61,7 +61,7 @@ protected:
         talvo_trace_l1 = 32000;
         talvo_level = 0;
         console = saved_console_;
-        tml_cur = saved_cur_;
+        tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
     }
     // Traces a program line at a level.
