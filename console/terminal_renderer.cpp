@@ -24,15 +24,19 @@ void send(const rendf& e) {
     if (e.len > 0) consout(reinterpret_cast<const char*>(e.seq), e.len);
 }
 
+// True when the font and class entry of attr is empty (or there is none).
+bool fc_empty(int attr) {
+    const int colour = attr & tmlattr_colour;
+    const int font = (attr & tmlattr_font) >> 3;
+    return colour < 1 || font > 2 || fcmap[font][colour - 1].len == 0;
+}
+
 // True when rdrsetren(attr) would send no bytes: the attribute is current,
 // or every entry it would send is empty (the default table).
 bool ren_silent(int attr) {
     if (attr == current_ren) return true;
     if ((current_ul && ulmap[0].len > 0) || resetmap.len > 0) return false;
-    const int colour = attr & tmlattr_colour;
-    const int font = (attr & tmlattr_font) >> 3;
-    if (colour >= 1 && font <= 2 && fcmap[font][colour - 1].len > 0) return false;
-    return !(attr & tmlattr_ul) || ulmap[1].len == 0;
+    return fc_empty(attr) && (!(attr & tmlattr_ul) || ulmap[1].len == 0);
 }
 
 // One walk over the runs from the start column: each run's renditions, then
@@ -48,17 +52,26 @@ void drawline(unsigned char* tpl, int code) {
     int ends[tpl_maxruns + 1];
     int npieces = 0;
     const int n = tpl_nruns(runs);
+    // With the underline and reset entries empty, only the font and class
+    // entry decides whether a change of attribute sends anything.
+    const bool plain = ulmap[0].len == 0 && ulmap[1].len == 0 && resetmap.len == 0;
     for (int i = 0, start = runs[1]; i < n; ++i) {
         const int end = runs[3 + 2 * i];
         // Empty runs are skipped, as tpl_renpiece skips them.
         if (end > start && col >= start && col < end) {
             const int attr = runs[2 + 2 * i];
-            if (!ren_silent(attr) && npieces > 0) {
-                consout_pieces(pending, ends, npieces, false);
-                pending = reinterpret_cast<const char*>(text + col);
-                npieces = 0;
+            if (attr != current_ren) {
+                if (plain ? fc_empty(attr) : ren_silent(attr)) {
+                    // What rdrsetren does when it sends nothing.
+                    current_ren = attr;
+                    current_ul = attr & tmlattr_ul;
+                } else {
+                    if (npieces > 0) consout_pieces(pending, ends, npieces, false);
+                    pending = reinterpret_cast<const char*>(text + col);
+                    npieces = 0;
+                    rdrsetren(attr);
+                }
             }
-            rdrsetren(attr);
             ends[npieces++] = end - static_cast<int>(pending - reinterpret_cast<const char*>(text));
             col = end;
         }

@@ -28,6 +28,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/bytecopy.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_directives.h"
@@ -120,7 +121,10 @@ std::string strval(const listcoldf& c, std::int32_t j) {
 constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outbuf);
 
 std::string_view trimmed(const char* s) {
-    std::string_view t = s;
+    // The length by a byte loop: the text was written a moment ago.
+    std::size_t n = 0;
+    while (s[n] != '\0') ++n;
+    const std::string_view t(s, n);
     const auto a = t.find_first_not_of(' ');
     if (a == std::string_view::npos) return {};
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
@@ -142,13 +146,50 @@ std::string_view cell_view(const listcoldf& c, std::int32_t j, const listoptdf& 
     return trimmed(reforms_plan_into(buf, c.plan, z));
 }
 
+// The text of a value line being built: a reused buffer that grows and
+// takes short texts without a library call per append.
+class linetext {
+public:
+    void clear() { n_ = 0; }
+    std::size_t size() const { return n_; }
+    const char* data() const { return buf_.data(); }
+    void append(std::string_view t) {
+        char* d = room(t.size());
+        copy_bytes(d, t.data(), t.size());
+    }
+    void append(std::size_t k, char c) {
+        char* d = room(k);
+        for (std::size_t q = 0; q < k; ++q) d[q] = c;
+    }
+    linetext& operator+=(char c) {
+        *room(1) = c;
+        return *this;
+    }
+    linetext& operator+=(std::string_view t) {
+        append(t);
+        return *this;
+    }
+
+private:
+    // k more bytes at the end: where they go.
+    char* room(std::size_t k) {
+        if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
+        char* d = buf_.data() + n_;
+        n_ += k;
+        return d;
+    }
+    std::string buf_;
+    std::size_t n_ = 0;
+};
+
 // Appends text with the markup braces shown as characters.
-void append_safe(std::string& out, std::string_view t) {
+template <class Out>
+void append_safe(Out& out, std::string_view t) {
     std::size_t a = 0;
     for (std::size_t b = 0; b < t.size(); ++b) {
         if (t[b] != '{' && t[b] != '}') continue;
         out.append(t.substr(a, b - a));
-        out += t[b] == '{' ? "{c -(}" : "{c )-}";
+        out += std::string_view(t[b] == '{' ? "{c -(}" : "{c )-}");
         a = b + 1;
     }
     out.append(t.substr(a));
@@ -156,11 +197,12 @@ void append_safe(std::string& out, std::string_view t) {
 
 // Appends text fitted into width places: cut with ".." when longer, then
 // justified.
-void append_fit(std::string& out, std::string_view t, int width, bool right) {
+template <class Out>
+void append_fit(Out& out, std::string_view t, int width, bool right) {
     const auto w = static_cast<std::size_t>(width);
     if (t.size() > w) {
         append_safe(out, t.substr(0, w >= 2 ? w - 2 : w));
-        if (w >= 2) out += "..";
+        if (w >= 2) out += std::string_view("..");
         return;
     }
     if (right) out.append(w - t.size(), ' ');
@@ -175,14 +217,16 @@ std::string fit(std::string_view t, int width, bool right) {
 }
 
 // A cut number reads left to right like a cut label.
-void append_cell(std::string& out, const listcoldf& c, std::int32_t j, const listoptdf& o) {
+template <class Out>
+void append_cell(Out& out, const listcoldf& c, std::int32_t j, const listoptdf& o) {
     char buf[kCellBuf];
     append_fit(out, cell_view(c, j, o, buf), c.width, !c.left && !(c.str && c.cut));
 }
 
 // The same for the i-th listed observation j, from the kept texts when
 // they reach it.
-void append_cell_at(std::string& out, const listcoldf& c, std::size_t i, std::int32_t j, const listoptdf& o) {
+template <class Out>
+void append_cell_at(Out& out, const listcoldf& c, std::size_t i, std::int32_t j, const listoptdf& o) {
     if (i >= c.ends.size()) return append_cell(out, c, j, o);
     const std::uint32_t a = i == 0 ? 0 : c.ends[i - 1];
     append_fit(out, std::string_view(c.texts).substr(a, c.ends[i] - a), c.width, !c.left);
@@ -213,7 +257,8 @@ std::string summary_cell(const listsetdf& s, int k, unsigned char which) {
     return fit(summary_text(c, which), c.width, !c.left);
 }
 
-void append_obs(std::string& out, const listoptdf& o, std::int32_t j) {
+template <class Out>
+void append_obs(Out& out, const listoptdf& o, std::int32_t j) {
     char num[16];
     const auto r = std::to_chars(num, num + sizeof num, static_cast<int>(o.absolute ? j : j - ifin.nobss1 + 1));
     const auto n = static_cast<int>(r.ptr - num);
@@ -367,7 +412,8 @@ bool samegroup(const listoptdf& o, std::int32_t a, std::int32_t b) {
     return true;
 }
 
-void append_obsfield(std::string& out, const listsetdf& s, const listoptdf& o, std::int32_t j) {
+template <class Out>
+void append_obsfield(Out& out, const listsetdf& s, const listoptdf& o, std::int32_t j) {
     if (s.constants || !o.obs) out.append(static_cast<std::size_t>(s.obswidth), ' ');
     else append_obs(out, o, j);
 }
@@ -386,7 +432,7 @@ std::size_t value_line_pieces(std::size_t ncols) { return 3 * ncols + 4; }
 // A line of values, sent as its pieces: the markup they stand for is the
 // one tline_into builds. cuts and pieces hold value_line_pieces() entries
 // (and one more cut).
-int send_value_line(std::string& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
+int send_value_line(linetext& t, std::vector<std::size_t>& cuts, std::vector<tmlpiece>& pieces,
                     const listsetdf& s, const listoptdf& o, std::size_t i, std::int32_t j) {
     t.clear();
     std::size_t np = 0;
@@ -427,7 +473,7 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
     if (const int rc = theader(s, o); rc) return rc;
     int shown = 0;
     std::int32_t groupfirst = sel.front();
-    std::string line;
+    linetext line;
     std::vector<std::size_t> cuts(value_line_pieces(s.cols.size()) + 1);
     std::vector<tmlpiece> pieces(value_line_pieces(s.cols.size()));
     for (std::size_t i = 0; i < sel.size(); ++i) {

@@ -21,6 +21,7 @@
 #include "engine/data/vallab.h"
 #include "engine/lang/datefmt.h"
 #include "engine/lang/lexical.h"
+#include "engine/output/bytecopy.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -102,7 +103,8 @@ void unloadz(double z, decnumdf* out) {
 // after them; a carry out of the first digit raises the exponent.
 void refround(const decnumdf& in, int n, decnumdf* out) {
     n = std::clamp(n, 1, 25);
-    const int have = static_cast<int>(std::strlen(in.digits));
+    int have = 0;
+    while (have < 25 && in.digits[have] != '\0') ++have;
     out->sign = in.sign;
     out->exponent = in.exponent;
     for (int k = 0; k < n; ++k) out->digits[k] = k < have ? in.digits[k] : '0';
@@ -119,19 +121,34 @@ void refround(const decnumdf& in, int n, decnumdf* out) {
     }
 }
 
+// The length of a text just built (a byte loop: the text's bytes were
+// written a moment ago, and a wide read of them would wait for the writes).
+int builtlen(const char* text) {
+    int n = 0;
+    while (text[n] != '\0') ++n;
+    return n;
+}
+
+void blanks(char* out, int n) {
+    if (n > 16) std::memset(out, ' ', static_cast<std::size_t>(n));
+    else
+        for (int k = 0; k < n; ++k) out[k] = ' ';
+}
+
 // Places text of len characters justified in width into out (blanks on the
-// left for just 1, on the right for -1); out is terminated. Returns the length.
+// left for just 1, on the right for -1); out is terminated and does not
+// overlap text. Returns the length.
 int place(char* out, const char* text, int len, int width, int just) {
     const int pad = std::max(0, width - len);
     int k = 0;
     if (just >= 0) {
-        std::memset(out, ' ', static_cast<std::size_t>(pad));
+        blanks(out, pad);
         k = pad;
     }
-    std::memmove(out + k, text, static_cast<std::size_t>(len));
+    copy_bytes(out + k, text, static_cast<std::size_t>(len));
     k += len;
     if (just < 0) {
-        std::memset(out + k, ' ', static_cast<std::size_t>(pad));
+        blanks(out + k, pad);
         k += pad;
     }
     out[k] = '\0';
@@ -262,13 +279,12 @@ bool gfixed(char* out, const decnumdf& z, int wc, bool commas, int just) {
     char text[kWorkBuf];
     int k = 0;
     if (just >= 0 || z.sign) text[k++] = z.sign ? '-' : ' ';
-    std::memcpy(text + k, ipart, static_cast<std::size_t>(il));
+    copy_bytes(text + k, ipart, static_cast<std::size_t>(il));
     k += il;
     if (fl > 0) {
         text[k++] = '.';
-        std::memset(text + k, '0', static_cast<std::size_t>(zeros));
-        k += zeros;
-        std::memcpy(text + k, r.digits + fstart, static_cast<std::size_t>(fl));
+        for (int q = 0; q < zeros; ++q) text[k++] = '0';
+        copy_bytes(text + k, r.digits + fstart, static_cast<std::size_t>(fl));
         k += fl;
     }
     place(out, text, k, wc, just);
@@ -608,8 +624,7 @@ char* reforms_plan_into(char* dest, const numfmtplan& plan, double z) {
     else
         inefmt(text, dz, f.width, f.decimals, f.just);
 
-    const int len = static_cast<int>(std::strlen(text));
-    place(dest, text, len, f.width + f.xwidth, f.just);
+    place(dest, text, builtlen(text), f.width + f.xwidth, f.just);
     if (f.dpcomma) {
         for (char* p = dest; *p; ++p) {
             if (*p == '.')
