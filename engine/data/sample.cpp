@@ -18,9 +18,9 @@ namespace talvo {
 
 namespace {
 
-// Items per thread before a share of the weight list pays.
+// Items per thread before a share of the observation or weight list pays.
 constexpr int kWeightSplit = 100;
-// Weights evaluated together before they are checked.
+// Observations whose if or weight is evaluated together.
 constexpr std::int64_t kWeightBlock = 4096;
 
 int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
@@ -33,14 +33,26 @@ int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo,
     return 0;
 }
 
-// The same for the contiguous positions lo ... hi - 1 of the range, a block
-// at a time through the block evaluator, each block checked in order.
+// The same for a parallel-safe program, a block of positions at a time
+// through the block evaluator (the values xeq gives one at a time), each
+// block checked in order. A block of listed observations is evaluated over
+// the span they lie in when they fill a good part of it.
 int weights_blocks(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
+    std::vector<double> span;
     for (std::int64_t k0 = lo; k0 < hi; k0 += kWeightBlock) {
         if (breakpending()) return 0;
         const std::int64_t k1 = std::min(hi, k0 + kWeightBlock);
-        xeq_block_column(pgm, static_cast<std::int32_t>(os.first + k0), static_cast<std::int32_t>(os.first + k1 - 1),
-                         out + k0);
+        const std::int32_t j0 = os.obs(k0), j1 = os.obs(k1 - 1);
+        const std::int64_t len = static_cast<std::int64_t>(j1) - j0 + 1;
+        if (len == k1 - k0) {
+            xeq_block_column(pgm, j0, j1, out + k0);
+        } else if (len <= 4 * kWeightBlock) {
+            span.resize(static_cast<std::size_t>(len));
+            xeq_block_column(pgm, j0, j1, span.data());
+            for (std::int64_t k = k0; k < k1; ++k) out[k] = span[static_cast<std::size_t>(os.obs(k) - j0)];
+        } else {
+            for (std::int64_t k = k0; k < k1; ++k) out[k] = xeq(pgm, os.obs(k));
+        }
         for (std::int64_t k = k0; k < k1; ++k)
             if (const int rc = badweight(out[k]); rc != 0) return rc;
     }
@@ -75,8 +87,41 @@ int sumgetwgt(double* w, std::int32_t obs) {
 obsvec buildobslist(std::int32_t first, std::int32_t last) {
     obsvec list;
     if (last < first) return list;
-    list.resize(static_cast<std::size_t>(last - first + 1));
-    list.resize(static_cast<std::size_t>(collect_obs(list.data(), first, last, selobs)));
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    list.resize(static_cast<std::size_t>(n));
+    exppgmdf* pgm = ifprogram();
+    if (!ifin.ifclause || !pgm->parallelok) {
+        list.resize(static_cast<std::size_t>(collect_obs(list.data(), first, last, selobs)));
+        return list;
+    }
+    // A parallel-safe if is tested a block at a time by the block evaluator
+    // (the values xeq gives one at a time), by shares when the program allows.
+    smpsplitdf s{1, n};
+    if (smpprocs_avail != 1) s = smp_split(n, kWeightSplit);
+    xeqrange(pgm);
+    std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);
+    const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
+        std::vector<double> v(static_cast<std::size_t>(std::min(kWeightBlock, hi - lo)));
+        std::int64_t c = lo;
+        for (std::int64_t k0 = lo; k0 < hi && !breakpending(); k0 += kWeightBlock) {
+            const std::int64_t k1 = std::min(hi, k0 + kWeightBlock);
+            xeq_block_column(mine, static_cast<std::int32_t>(first + k0), static_cast<std::int32_t>(first + k1 - 1),
+                             v.data());
+            for (std::int64_t k = k0; k < k1; ++k)
+                if (v[static_cast<std::size_t>(k - k0)] != 0)
+                    list[static_cast<std::size_t>(c++)] = static_cast<std::int32_t>(first + k);
+        }
+        got[static_cast<std::size_t>(t)] = c - lo;
+    };
+    if (s.T <= 1) {
+        share(pgm, 0, 0, n);
+    } else {
+        for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+            exppgmdf mine = *pgm;
+            if (lo < hi) share(&mine, t, lo, hi);
+        });
+    }
+    list.resize(static_cast<std::size_t>(pack_shares(s, n, got, list.data())));
     return list;
 }
 
@@ -86,12 +131,9 @@ int buildweightlist(double* out, const obsset& os) {
     if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightSplit);
     xeqrange(pgm);
     std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
-    // A contiguous set of a parallel-safe program goes through the block
-    // evaluator (the same values as xeq gives one at a time).
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
-        codes[static_cast<std::size_t>(t)] = os.list == nullptr && mine->parallelok
-                                                 ? weights_blocks(mine, out, os, lo, hi)
-                                                 : weights_range(mine, out, os, lo, hi);
+        codes[static_cast<std::size_t>(t)] =
+            mine->parallelok ? weights_blocks(mine, out, os, lo, hi) : weights_range(mine, out, os, lo, hi);
     };
     if (s.T <= 1) {
         share(pgm, 0, 0, os.n);

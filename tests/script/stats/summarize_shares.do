@@ -30,6 +30,7 @@ program define all
     sums "summarize y if x > 0"
     sums "summarize y [aw=w]"
     sums "summarize y if x < .3 [aw=w]"
+    sums "summarize y if mod(_n, 9) == 0 [aw=w]"
     sums "summarize y [fw=f]"
     sums "summarize y [iw=x]"
     sums "summarize x v y [aw=w]"
