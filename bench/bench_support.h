@@ -67,10 +67,10 @@ inline int run_line(int (*handler)(), const char* args) {
     static std::string line;
     line = args;
     cmdinit();
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     settok(line.data());
     const int rc = handler();
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     return rc;
 }
 

@@ -90,14 +90,14 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> unif(0.0, 1000.0);
     auto t0 = clk::now();
     for (std::int32_t j = 1; j <= nobs; ++j)
-        for (std::int32_t v = 1; v <= nvar; ++v) store(v, j, unif(rng));
-    std::printf("filled %lld x %d cells in %.2f s; record width %d, used %d bytes\n", static_cast<long long>(n), nvar,
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) store(v, j, unif(rng));
+    std::printf("filled %lld x %d cells in %.2f s; record width %d, used %d bytes\n", static_cast<long long>(n), dataset.nvar,
                 seconds_since(t0), syslrecl, usedwidth());
 
     // The layout for the numpy side, then the records.
     if (FILE* f = std::fopen((dump + ".layout").c_str(), "w")) {
         std::fprintf(f, "%lld %d\n", static_cast<long long>(n), syslrecl);
-        for (std::int32_t v = 1; v <= nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], mapi[v - 1], exvtype(typlist[v - 1]));
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], mapi[v - 1], exvtype(typlist[v - 1]));
         std::fclose(f);
     }
     if (FILE* f = std::fopen(dump.c_str(), "wb")) {

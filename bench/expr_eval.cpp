@@ -129,7 +129,7 @@ int setup(const char* datafile) {
     const std::int64_t bytes = static_cast<std::int64_t>(g_n) * 24 + (16 << 20);
     if (alloc_data_area(bytes) != 0) return 1;
     if (addvar("x", kTypeDouble) != 0) return 1;
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     if (maxobs < g_n && repartobs(g_n - maxobs) != 0) return 1;
     nobs = g_n;
     ifin.nobs1 = ifin.nobss1 = 1;

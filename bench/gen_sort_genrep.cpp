@@ -40,11 +40,11 @@ std::string g_line;
 int run(int (*handler)(), const std::string& args) {
     g_line = args;
     cmdinit();
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     settok(g_line.data());
     const int rc = handler();
     tmlflush(tmlstreams.tml_cur);
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     return rc;
 }
 

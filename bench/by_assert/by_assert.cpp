@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("check %d processors: %s\n", p, same ? "same values as 1 processor" : "VALUES DIFFER");
-        nvar = i_nvar = 3;
+        dataset.nvar = dataset.i_nvar = 3;
         std::fflush(stdout);
     }
 

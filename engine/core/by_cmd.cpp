@@ -77,8 +77,8 @@ int breakflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxe
 // it kept them by raising i_nvar. A count above the variables (a command
 // dropped some) only follows the variables down.
 void putback_nvar() {
-    if (i_nvar >= 0 && i_nvar <= nvar) nvar = i_nvar;
-    else i_nvar = nvar;
+    if (dataset.i_nvar >= 0 && dataset.i_nvar <= dataset.nvar) dataset.nvar = dataset.i_nvar;
+    else dataset.i_nvar = dataset.nvar;
 }
 
 // The names of the hidden macros of by level l.
@@ -118,7 +118,7 @@ void drop_tmpvar(const char* name) {
     const std::int32_t n = tmpname_counter(name);
     if (n < 0) return;
     rmtmpvn(n);
-    if (i_nvar > nvar) i_nvar = nvar;
+    if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
 }
 
 // Everything a by prefix changes, put back on every way out.
@@ -367,8 +367,8 @@ int byxeq_bi(int rc0, const char* word) {
         byvar = 2;
     }
     if (bynvaronexit != -1) {
-        nvar = bynvaronexit;
-        i_nvar = nvar;
+        dataset.nvar = bynvaronexit;
+        dataset.i_nvar = dataset.nvar;
     }
     rmvlist();
     int brk = breakflag();
@@ -423,10 +423,10 @@ int byxeq_ado2(int mode, int rc0) {
     table.bounds = static_cast<std::int32_t*>(safemalloc(static_cast<std::size_t>(bytes)));
     if (!table.bounds) return error(909);
     if (const int rc = addvar(table.marker, kTypeLong); rc != 0) return rc;
-    const std::int32_t mv = nvar;
+    const std::int32_t mv = dataset.nvar;
     // The count every group returns to: variables a call leaves behind go.
-    std::int32_t keep_nvar = nvar;
-    i_nvar = nvar;
+    std::int32_t keep_nvar = dataset.nvar;
+    dataset.i_nvar = dataset.nvar;
     struct marker_guard {
         const char* name;
         ~marker_guard() {
@@ -471,9 +471,9 @@ int byxeq_ado2(int mode, int rc0) {
         pbs_msg = pbsdf{k, table.bounds[2 * (k - 1)], table.bounds[2 * (k - 1) + 1], static_cast<std::uint8_t>(mode),
                         static_cast<std::uint8_t>(k == table.groups ? 1 : 0)};
         rc = selreq();
-        if (nvar > keep_nvar) nvar = keep_nvar;
-        else keep_nvar = nvar;
-        i_nvar = nvar;
+        if (dataset.nvar > keep_nvar) dataset.nvar = keep_nvar;
+        else keep_nvar = dataset.nvar;
+        dataset.i_nvar = dataset.nvar;
         if (rc == 2000 || rc == 2001) rc = 0;
         if (rc0 && rc > 1) {
             sayretcodewas(rc);

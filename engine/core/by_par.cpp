@@ -39,7 +39,7 @@ std::int32_t group_end_upto(std::int32_t first, std::int32_t cap) {
 
 // A failed parallel run: the variables the parse made go.
 int abandon(int rc) {
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     bynvaronexit = -1;
     return rc;
 }
@@ -60,7 +60,7 @@ int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B
     const smpsplitdf s = smp_split(nobs, kGenSplit);
     if (!rec.usable || s.T <= 1) {
         bynvaronexit = -1;
-        nvar = i_nvar;
+        dataset.nvar = dataset.i_nvar;
         resettok(&pos);
         return 0;
     }
@@ -154,7 +154,7 @@ int byxeq_bi_rep(int* did) {
     // Values changed also when a break stopped the run part-way.
     const repcountdf total = repforby_commit(rec, counts);
     if (rc != 0) return abandon(rc);
-    bynvaronexit = nvar;
+    bynvaronexit = dataset.nvar;
     if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
     *did = 1;
     return 0;

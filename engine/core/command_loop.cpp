@@ -88,7 +88,7 @@ std::uint32_t cmdhash(const char* text) {
 void resetparse() { prsperm = prspermdf{}; }
 
 void cmdinit() {
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     resetparse();
     dynmattype = 5;
     c_outlev = 0;
@@ -99,11 +99,11 @@ void cmdinit_plus_byvar() {
     byvar = 0;
 }
 
-void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{i_nvar, prsperm, dynmattype, c_outlev, byvar}; }
+void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, dynmattype, c_outlev, byvar}; }
 
 void restore_cmd_state(const cmdstatedf* st) {
     const parinfodf fv = prsperm.parinfo;
-    i_nvar = st->i_nvar;
+    dataset.i_nvar = st->i_nvar;
     prsperm = st->perm;
     prsperm.parinfo.fvable = fv.fvable;
     prsperm.parinfo.toc = fv.toc;
@@ -208,7 +208,7 @@ int doreq() {
         stccpy(cmd, gettok(prsestd), sizeof cmd);
         rc = selreq();
         globalrc = static_cast<std::uint32_t>(rc);
-        nvar = i_nvar;
+        dataset.nvar = dataset.i_nvar;
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;

@@ -174,7 +174,7 @@ int confvar(const std::string& q) {
         if (int rc = chkopt(); rc != 0) return rc;
         resettok(&start);
     }
-    const bool noab = exact || talvo_varabbrev == 0;
+    const bool noab = exact || datastate.talvo_varabbrev == 0;
 
     const char* w = gettok(kBlankComma);
     if (w[0] == '\0' || w[0] == ',') return saybad("varname", 7);

@@ -184,9 +184,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"maxstrvarlen", [](const char**, double* n) { return num(n, 244); }},
         // current dataset
         {"N", [](const char**, double* n) { return num(n, nobs); }},
-        {"k", [](const char**, double* n) { return num(n, nvar); }},
-        {"width", [](const char**, double* n) { return num(n, nvar > 0 ? usedwidth() : 0); }},
-        {"changed", [](const char**, double* n) { return num(n, updata != 0 ? 1 : 0); }},
+        {"k", [](const char**, double* n) { return num(n, dataset.nvar); }},
+        {"width", [](const char**, double* n) { return num(n, dataset.nvar > 0 ? usedwidth() : 0); }},
+        {"changed", [](const char**, double* n) { return num(n, datastate.updata != 0 ? 1 : 0); }},
         {"filename", [](const char** s, double*) { return mac(s, "S_FN"); }},
         {"filedate", [](const char** s, double*) { return mac(s, "S_FNDATE"); }},
         // memory settings
@@ -245,7 +245,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"kovamofirst", [](const char** s, double*) { return ono(s, m_mofirst); }},
         {"kovadebug", [](const char** s, double*) { return ono(s, m_dbugflg); }},
         // other settings
-        {"type", [](const char** s, double*) { return str(s, exvtype(deftype)); }},
+        {"type", [](const char** s, double*) { return str(s, exvtype(datastate.deftype)); }},
         {"level", [](const char**, double* n) { return num(n, conflev.dflt_cilevel); }},
         {"maxiter", [](const char**, double* n) { return num(n, maxiter); }},
         {"searchdefault", [](const char** s, double*) { return str(s, searchtext()); }},
@@ -255,7 +255,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
              geturnseed(buf, sizeof buf);
              return built(s, buf);
          }},
-        {"varabbrev", [](const char** s, double*) { return ono(s, talvo_varabbrev); }},
+        {"varabbrev", [](const char** s, double*) { return ono(s, datastate.talvo_varabbrev); }},
         {"odbcmgr", [](const char** s, double*) { return str(s, talvo_odbcmgr == 1 ? "iodbc" : "unixodbc"); }},
         {"odbc_libpath", [](const char** s, double*) { return str(s, odbc_libpath); }},
         // other

@@ -241,7 +241,7 @@ int goexit() {
     if (interactive || whole) prefs = findopt("prefs", 4, savewinpref);
     if (const int rc = chkopt(); rc != 0) return rc;
 
-    if ((interactive || whole) && updata != 0 && !clear) return error(4);
+    if ((interactive || whole) && datastate.updata != 0 && !clear) return error(4);
 
     if (wgt.weclause) {
         const double v = xeq(weprogram(), ifin.nobs1);

@@ -347,7 +347,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
     std::string copy = text;
     tokhold_guard hold;
     settok(copy.data());
-    const std::int32_t nvar0 = nvar, invar0 = i_nvar;
+    const std::int32_t nvar0 = dataset.nvar, invar0 = dataset.i_nvar;
     if (newnames) {
         prsperm.vexists = 0;
     } else {
@@ -366,8 +366,8 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
         }
     }
     if (newnames) {
-        nvar = nvar0;
-        i_nvar = invar0;
+        dataset.nvar = nvar0;
+        dataset.i_nvar = invar0;
     }
     if (rc != 0) return rc;
     if (static_cast<long>(out.size()) > macrolen - 5) return error(103);
@@ -579,7 +579,7 @@ int doonecmd() {
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
     globalrc = static_cast<std::uint32_t>(rc);
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     syselseflg = else0;
     if (exitflg) return 0;
     if (globalrc != 0) procflg = 0;

@@ -250,7 +250,7 @@ int doprolog(doframedf* f, int type) {
     f->breakallowed = breakallowed;
     f->hastmp[0] = hastmp_fhopened;
     f->hastmp[1] = hastmp_class;
-    f->hastmp[2] = hastmp_vars;
+    f->hastmp[2] = datastate.hastmp_vars;
     f->hastmp[3] = hastmp_hreturn;
     f->syselseflg = syselseflg;
     f->breakdetail = breakdetail;
@@ -294,7 +294,7 @@ int doprolog(doframedf* f, int type) {
     }
 
     if (type != kLevelInclude) {
-        hastmp_fhopened = hastmp_class = hastmp_vars = hastmp_hreturn = 0;
+        hastmp_fhopened = hastmp_class = datastate.hastmp_vars = hastmp_hreturn = 0;
         ls_outlev = s_outlev;
         if (type == kLevelRun) s_outlev = 3;
     }
@@ -365,7 +365,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         tmpctr.tmpvctr = f->tmpvctr;
         if (!hastmp_fhopened) hastmp_fhopened = f->hastmp[0];
         if (!hastmp_class) hastmp_class = f->hastmp[1];
-        if (!hastmp_vars) hastmp_vars = f->hastmp[2];
+        if (!datastate.hastmp_vars) datastate.hastmp_vars = f->hastmp[2];
         if (!hastmp_hreturn) hastmp_hreturn = f->hastmp[3];
     }
 

@@ -68,7 +68,7 @@ int (*kova_is_free_hook)() = nullptr;
 int kova_is_free() { return kova_is_free_hook ? kova_is_free_hook() : 0; }
 
 int talvo_is_free() {
-    if (nobs > 0 || nvar > 0) return error(4);
+    if (nobs > 0 || dataset.nvar > 0) return error(4);
     return kova_is_free();
 }
 
@@ -181,14 +181,14 @@ int set_obs() {
     const std::int32_t old = nobs;
     const double mv = misval_code(0);
     for (std::int32_t j = old + 1; j <= n; ++j) {
-        for (std::int32_t v = 1; v <= nvar; ++v) {
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             if (isstrtype(typlist[v - 1]))
                 sstore(v, j, "");
             else
                 store(v, j, mv);
         }
     }
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (is_hidden_marker(varlist[v - 1]))
             for (std::int32_t j = old + 1; j <= n; ++j) store(v, j, 0.0);
     char buf[96];

@@ -78,7 +78,7 @@ const char* owner_of(void* p) {
 std::int32_t listvar(int idx) {
     if (idx < 1 || static_cast<std::size_t>(idx) > g_ctx.vr.size()) return 0;
     const std::int32_t v = g_ctx.vr[static_cast<std::size_t>(idx) - 1];
-    return v >= 1 && v <= nvar ? v : 0;
+    return v >= 1 && v <= dataset.nvar ? v : 0;
 }
 
 bool obs_ok(int obs) { return obs >= 1 && obs <= nobs; }
@@ -226,18 +226,18 @@ int tvpl_stmatrixel(const char* name, int i, int j, double* where) {
 }
 double tvpl_stdata(int var, int obs) { return talvo_data(var, obs); }
 double tvpl_stsafedata(int var, int obs) {
-    if (var < 1 || var > nvar || !obs_ok(obs)) return misval_code(0);
+    if (var < 1 || var > dataset.nvar || !obs_ok(obs)) return misval_code(0);
     return talvo_data(var, obs);
 }
 int tvpl_stgetnobs() { return nobs; }
-int tvpl_stgetnvar() { return nvar; }
+int tvpl_stgetnvar() { return dataset.nvar; }
 int tvpl_stismissing(double v) { return v >= misval_code(0) ? 1 : 0; }
 int tvpl_stfindvar(const char* name, int len) {
     if (!name || len < 1 || len > 32) return 0;
     const std::string nm(name, strnlen(name, static_cast<std::size_t>(len)));
     int v = sysfindvar(nm.c_str());
-    if (v == 0 && talvo_varabbrev) {
-        for (int k = 1; k <= nvar; ++k) {
+    if (v == 0 && datastate.talvo_varabbrev) {
+        for (int k = 1; k <= dataset.nvar; ++k) {
             if (!strhit(nm.c_str(), varlist[k - 1])) continue;
             if (v != 0) return 0;  // ambiguous
             v = k;
@@ -249,7 +249,7 @@ int tvpl_stfindvar(const char* name, int len) {
     return g_ctx.vr[static_cast<std::size_t>(v) - 1];
 }
 int tvpl_stisstr(int var) {
-    if (var < 1 || var > nvar) return 0;
+    if (var < 1 || var > dataset.nvar) return 0;
     return isstrtype(typlist[var - 1]) ? 1 : 0;
 }
 const char* tvpl_abvarfcn(const char* name, int len) {

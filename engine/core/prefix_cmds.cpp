@@ -36,7 +36,7 @@ int quietly(int flag) {
     }
     prefix_word(true);
     int rc = selreq();
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     if (s_outlev == set) s_outlev = s0;
     return rc;
 }
@@ -47,7 +47,7 @@ int capture() {
     s_outlev = 5;
     int rc = selreq();
     s_outlev = s0;
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     if (procflg) {
         captrc = rc;
         stopflag.store(0, std::memory_order_relaxed);
@@ -60,7 +60,7 @@ int breakon(int flag) {
     prefix_word(false);
     int old = setbreak(flag);
     int rc = selreq();
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     setbreak(old);
     return rc;
 }

@@ -250,13 +250,13 @@ int kova_settings() {
 int other_settings() {
     char buf[40];
     dispheader("Other settings");
-    dispsetting(1, "generate", "type", exvtype(deftype), "may be {res:float} or {res:double}");
+    dispsetting(1, "generate", "type", exvtype(datastate.deftype), "may be {res:float} or {res:double}");
     dispsetting(1, "level", "level", levelstr(buf), "percent confidence intervals");
     dispintsetting(1, "maxiter", "maxiter", maxiter, "max iterations for estimation commands");
     dispsetting(1, "searchdefault", "searchdefault", searchtext(), "may be {res:local}, {res:net}, or {res:all}");
     geturnseed(buf, sizeof buf);
     dispsetting(1, "seed", "seed", buf, nullptr);
-    disponoffsetting(1, "varabbrev", "varabbrev", talvo_varabbrev, nullptr);
+    disponoffsetting(1, "varabbrev", "varabbrev", datastate.talvo_varabbrev, nullptr);
     dispintsetting(1, "processors", "processors", smpprocs_avail, nullptr);
     dispsetting(1, "odbc", "odbcmgr", talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
                 "may be {res:iodbc} or {res:unixodbc}");
@@ -466,7 +466,7 @@ int macsetfcn(char* buf, std::size_t size) {
     else if (w == "level")
         text = levelstr(tmp);
     else if (w == "type")
-        text = exvtype(deftype);
+        text = exvtype(datastate.deftype);
     else if (w == "logtype")
         text = logtypetext();
     else if (w == "dp")

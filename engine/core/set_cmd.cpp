@@ -293,7 +293,7 @@ int set_type(const char*) {
         errtext(("-set type- may not be set to " + w + "; float and double are allowed\n").c_str());
         return 198;
     }
-    deftype = code;
+    datastate.deftype = code;
     setpref_nint(perm, "type", code);
     return 0;
 }
@@ -404,8 +404,8 @@ int set_prefix(const char*) {
         v = name;
     }
     if (const int rc = vereol(1); rc != 0) return rc;
-    if (v.size() >= sizeof filepf) return error(198);
-    stccpy(filepf, v.c_str(), sizeof filepf);
+    if (v.size() >= sizeof filesearch.filepf) return error(198);
+    stccpy(filesearch.filepf, v.c_str(), sizeof filesearch.filepf);
     return 0;
 }
 
@@ -595,7 +595,7 @@ const setrow kSetTable[] = {
     {"update_prompt", 0, when::always, 0, irrel},
     {"use_qd_text", 11, when::always, 0, irrel},
     {"use_atsui_graph", 15, when::always, 0, irrel},
-    {"varabbrev", 0, when::always, 0, [](const char*) { return onoffp("varabbrev", &talvo_varabbrev); }},
+    {"varabbrev", 0, when::always, 0, [](const char*) { return onoffp("varabbrev", &datastate.talvo_varabbrev); }},
     {"varlabelpos", 6, when::always, 0, irrel},
     {"varwindow", 6, when::always, 0, irrel},
     {"varkeyboard", 6, when::always, 0, irrel},

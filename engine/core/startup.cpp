@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
@@ -108,31 +107,6 @@ bool optnumber(const char* s, long long* out) {
         return false;
     *out = v;
     return true;
-}
-
-double dbl_of_bits(std::uint64_t b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-void set_constants() {
-    fltmis = static_cast<float>(dbl_of_bits(hexfloat_bits("1.0x+7f")));
-    fltmis_107 = fltmis;
-    fltmis_110 = fltmis;
-    misval = dbl_of_bits(hexfloat_bits("1.0x+3ff"));
-    misval_110 = misval;
-    misval_z = dbl_of_bits(hexfloat_bits("1.01ax+3ff"));
-    misval_107 = dbl_of_bits(hexfloat_bits("1.0x+14d"));
-    max_stdouble = dbl_of_bits(hexfloat_bits("1.fffffffffffffX+3fe"));
-    min_stdouble = dbl_of_bits(hexfloat_bits("-1.fffffffffffffX+3fe"));
-    min_realdouble = dbl_of_bits(hexfloat_bits("-1.fffffffffffffX+3ff"));
-    smallest_stdouble = dbl_of_bits(hexfloat_bits("1.0000000000000X-3fe"));
-    eps_stdouble = dbl_of_bits(hexfloat_bits("1.0X-34"));
-    smallest_dndouble = dbl_of_bits(hexfloat_bits("1.0000000000001X-3ff"));
-    max_stfloat = dbl_of_bits(hexfloat_bits("1.fffffeX+7e"));
-    min_stfloat = dbl_of_bits(hexfloat_bits("-1.fffffeX+7e"));
-    eps_stfloat = dbl_of_bits(hexfloat_bits("1.0X-17"));
 }
 
 // Start-up notes (state 13).
@@ -342,13 +316,11 @@ int sinit(const startoptdf& opts) {
     m1 = 0;
     m2 = 0;
     m4 = 0;
-    set_constants();
     killus();
-    double2p = 2 * std::numbers::pi;
-    ifpgm = pmem1;
-    wepgm = pmem2;
+    pgmbuf.ifpgm = pgmbuf.pmem1;
+    pgmbuf.wepgm = pgmbuf.pmem2;
     const char* path = std::getenv("PATH");
-    filepath = path ? path : "";
+    filesearch.filepath = path ? path : "";
     return 0;
 }
 

@@ -203,7 +203,7 @@ int charlist() {
     case spec::all_of_owner: return listowner(owner.c_str());
     case spec::nothing:
         if (const int brk = listowner(kDta); brk != 0) return brk;
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (const int brk = listowner(varlist[v - 1]); brk != 0) return brk;
         return 0;
     }
@@ -244,9 +244,9 @@ int notenumber(const char* name) {
 // or a unique abbreviation when abbreviations are on. 0 when none.
 std::int32_t memory_owner(const char* owner) {
     if (const std::int32_t v = sysfindvar(owner); v != 0) return v;
-    if (!talvo_varabbrev) return 0;
+    if (!datastate.talvo_varabbrev) return 0;
     std::int32_t hit = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (!strhit(owner, varlist[v - 1])) continue;
         if (hit != 0) return 0;
         hit = v;

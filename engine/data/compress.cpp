@@ -53,7 +53,7 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
     const std::int64_t ow = bytlenc(old);
     const std::int64_t nw = bytlenc(t);
     const std::int64_t newu = static_cast<std::int64_t>(usedwidth()) - ow + nw;
-    const std::int64_t spare = sysflag ? 0 : 1;
+    const std::int64_t spare = datastate.sysflag ? 0 : 1;
     if (nw > ow && newu + spare > syslrecl) {
         if (const int rc = repartvar(newu + spare - syslrecl); rc != 0) return error(rc);
     }
@@ -83,7 +83,7 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
         strformat(fmt, fmtlist[i - 1], t);
         std::memcpy(fmtlist[i - 1], fmt, kFmtSize);
     }
-    newdata = 1;
+    datastate.newdata = 1;
     return 0;
 }
 
@@ -142,7 +142,7 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
             }
         }
     }
-    newdata = 1;
+    datastate.newdata = 1;
     return 0;
 }
 
@@ -153,18 +153,18 @@ int vorder() {
 }
 
 std::int32_t mvesvartoend(int keepcurrent) {
-    if (const int v = sysfindvarfromend(esamplename); v > 0) mvvar(v, nvar, 0);
+    if (const int v = sysfindvarfromend(esamplename); v > 0) mvvar(v, dataset.nvar, 0);
     std::int32_t held = 0;
-    for (std::int32_t v = 1; v <= nvar - held;) {
+    for (std::int32_t v = 1; v <= dataset.nvar - held;) {
         if (is_held_marker(varlist[v - 1])) {
-            mvvar(v, nvar, 0);
+            mvvar(v, dataset.nvar, 0);
             ++held;
         } else {
             ++v;
         }
     }
-    const bool current = nvar - held > 0 && std::strcmp(varlist[nvar - held - 1], esamplename) == 0;
-    return nvar - held - (current && !keepcurrent ? 1 : 0);
+    const bool current = dataset.nvar - held > 0 && std::strcmp(varlist[dataset.nvar - held - 1], esamplename) == 0;
+    return dataset.nvar - held - (current && !keepcurrent ? 1 : 0);
 }
 
 // ===================================================================================

@@ -19,11 +19,7 @@
 
 namespace talvo {
 
-unsigned char* cddaptr = nullptr;
-unsigned char* vlblptr = nullptr;
-std::int64_t memorysize = 0;
-std::int32_t repart_cnt = 0;
-std::int32_t shift_cnt = 0;
+dataareadf dataarea;
 
 namespace {
 
@@ -125,8 +121,8 @@ int alloc_data_area(std::int64_t size) {
         maxobs = static_cast<std::int32_t>(m);
         tmaxobs = static_cast<std::int32_t>(n);
     }
-    cddaptr = vlblptr = p + recend;
-    memorysize = recend - recstart;
+    dataarea.cddaptr = dataarea.vlblptr = p + recend;
+    dataarea.memorysize = recend - recstart;
     maxvar = w == kInitialWidth ? static_cast<std::int32_t>(kInitialWidth) : maxmaxvar;
     syslrecl = static_cast<std::int32_t>(w);
     mapj_identity = true;
@@ -137,24 +133,24 @@ void free_data_area() {
     block.reset();
     mapj = nullptr;
     xtraptr = nullptr;
-    cddaptr = vlblptr = nullptr;
-    memorysize = 0;
+    dataarea.cddaptr = dataarea.vlblptr = nullptr;
+    dataarea.memorysize = 0;
     maxobs = tmaxobs = 0;
     syslrecl = 0;
     nobs = 0;
-    nvar = 0;
+    dataset.nvar = 0;
     mapj_identity = true;
 }
 
 void setmparms(mparmsdf* p) {
-    p->A = cddaptr - base() - 16;
-    p->B = vlblptr - cddaptr;
-    p->total = vlblptr - base() - 16;
+    p->A = dataarea.cddaptr - base() - 16;
+    p->B = dataarea.vlblptr - dataarea.cddaptr;
+    p->total = dataarea.vlblptr - base() - 16;
     p->u = usedwidth();
 }
 
 int setnewvals(layoutdf* out, std::int64_t w) {
-    return layout_candidate(out, cddaptr - base(), vlblptr - base(), w, maxmaxvar);
+    return layout_candidate(out, dataarea.cddaptr - base(), dataarea.vlblptr - base(), w, maxmaxvar);
 }
 
 std::int32_t reparmaxwidth() {
@@ -242,9 +238,9 @@ int repart(std::int64_t dw, std::int64_t dn) {
     if (w < p.u) return 901;
     if (c.maxobs < nobs) return 902;
 
-    ++repart_cnt;
+    ++dataarea.repart_cnt;
     unsigned char* newstart = base() + c.records;
-    if (nvar > 0) {
+    if (dataset.nvar > 0) {
         const int rc = shiftdata(xtraptr, newstart, syslrecl, w, p.u);
         if (rc != 0) return rc;
         const std::int64_t from = c.slots > tmaxobs ? tmaxobs : nobs;
@@ -255,17 +251,17 @@ int repart(std::int64_t dw, std::int64_t dn) {
     xtraptr = newstart;
     syslrecl = static_cast<std::int32_t>(w);
     tmaxobs = static_cast<std::int32_t>(c.slots);
-    memorysize = c.memorysize;
+    dataarea.memorysize = c.memorysize;
     maxobs = static_cast<std::int32_t>(c.maxobs);
     maxvar = c.maxvar;
-    mapj_identity = nvar == 0 || map_is_identity();
+    mapj_identity = dataset.nvar == 0 || map_is_identity();
     return 0;
 }
 
 int shiftdata(unsigned char* oldstart, unsigned char* newstart, std::int64_t oldwidth, std::int64_t newwidth,
               std::int32_t u) {
-    if (nvar == 0 || nobs == 0) return 0;
-    ++shift_cnt;
+    if (dataset.nvar == 0 || nobs == 0) return 0;
+    ++dataarea.shift_cnt;
     if (packmem(nobs) != 0) return 9999;
     const std::int64_t c = std::min({static_cast<std::int64_t>(u) + 32, oldwidth, newwidth});
     const std::int64_t n = nobs;

@@ -8,13 +8,17 @@
 
 namespace talvo {
 
-// End of the part of the block that may hold records, and end of the block
-// (equal in this design: the dynamic area between them is empty).
-extern unsigned char* cddaptr;
-extern unsigned char* vlblptr;
-extern std::int64_t memorysize;    // bytes from xtraptr to vlblptr
-extern std::int32_t repart_cnt;    // repartitions since start-up
-extern std::int32_t shift_cnt;     // record moves since start-up
+// The block's ends and size, and its counters.
+struct dataareadf {
+    // End of the part of the block that may hold records, and end of the block
+    // (equal in this design: the dynamic area between them is empty).
+    unsigned char* cddaptr = nullptr;
+    unsigned char* vlblptr = nullptr;
+    std::int64_t memorysize = 0;    // bytes from xtraptr to vlblptr
+    std::int32_t repart_cnt = 0;    // repartitions since start-up
+    std::int32_t shift_cnt = 0;     // record moves since start-up
+};
+extern dataareadf dataarea;
 
 // A layout candidate for a record width, as byte offsets from the block
 // start (mapj).

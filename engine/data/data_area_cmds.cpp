@@ -68,9 +68,9 @@ int memrptcmd() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const std::int64_t u = usedwidth();
     const std::int64_t n = nobs;
-    const std::int64_t M_total = vlblptr - reinterpret_cast<unsigned char*>(mapj);
-    const std::int64_t M_data = cddaptr - reinterpret_cast<unsigned char*>(mapj);
-    const std::int64_t M_dyn = vlblptr - cddaptr;
+    const std::int64_t M_total = dataarea.vlblptr - reinterpret_cast<unsigned char*>(mapj);
+    const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(mapj);
+    const std::int64_t M_dyn = dataarea.vlblptr - dataarea.cddaptr;
     const std::int64_t M_oh = set_cur_fixed();
     const std::int64_t M_matsize = cur_matmem;
     std::uint64_t dmcap = 0, dmused = 0;
@@ -86,9 +86,9 @@ int memrptcmd() {
         {"k_cur", static_cast<double>(maxvar)},   {"w_cur", static_cast<double>(syslrecl)},
         {"M_total", static_cast<double>(M_total)}, {"M_data", static_cast<double>(M_data)},
         {"M_dyn", static_cast<double>(M_dyn)},     {"size_ptr", 4},
-        {"k", static_cast<double>(nvar)},          {"width", static_cast<double>(u)},
+        {"k", static_cast<double>(dataset.nvar)},          {"width", static_cast<double>(u)},
         {"adosize", kAdosize},                     {"matsize", static_cast<double>(matsize)},
-        {"n_repart", static_cast<double>(repart_cnt)}, {"n_shift", static_cast<double>(shift_cnt)},
+        {"n_repart", static_cast<double>(dataarea.repart_cnt)}, {"n_shift", static_cast<double>(dataarea.shift_cnt)},
         {"M_oh", static_cast<double>(M_oh)},       {"M_matsize", static_cast<double>(M_matsize)},
         {"M_dm", static_cast<double>(M_dm)},
     };

@@ -19,15 +19,7 @@
 namespace talvo {
 
 datasetdf dataset;
-std::int32_t nvar = 0;
-std::int32_t i_nvar = 0;
-char datalbl[kDataLabelSize] = {};
-std::int32_t updata = 0;
-unsigned char newdata = 0;
-unsigned char hastmp_vars = 0;
-unsigned char deftype = kTypeFloat;
-unsigned char talvo_varabbrev = 1;
-unsigned char sysflag = 0;
+datastatedf datastate;
 
 namespace {
 
@@ -117,7 +109,7 @@ int alloc_vararrays(std::int32_t mmv) {
         fmtlist = nullptr;
         varlist = nullptr;
         typlist = nullptr;
-        nvar = nobs = 0;
+        dataset.nvar = nobs = 0;
         return 909;
     }
     std::memset(arrays.mapi, 0, 4 * n);
@@ -134,7 +126,7 @@ int alloc_vararrays(std::int32_t mmv) {
     typlist = static_cast<unsigned char*>(arrays.typ);
     maxmaxvar = mmv;
     maxlrecl = 12 * mmv;
-    nvar = nobs = 0;
+    dataset.nvar = nobs = 0;
     return 0;
 }
 
@@ -156,11 +148,11 @@ std::int32_t bytlen(std::int32_t first, std::int32_t last) {
     return w;
 }
 
-std::int32_t usedwidth() { return nvar == 0 ? 0 : mapi[nvar - 1] + bytlenc(typlist[nvar - 1]); }
+std::int32_t usedwidth() { return dataset.nvar == 0 ? 0 : mapi[dataset.nvar - 1] + bytlenc(typlist[dataset.nvar - 1]); }
 
 void setmap() {
     std::int32_t off = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         mapi[v - 1] = off;
         off += bytlenc(typlist[v - 1]);
     }
@@ -217,15 +209,15 @@ int talvo_findvar(const char* name, int mode, int noab) {
     const bool tolerant = mode >= 10;
     if (tolerant) mode -= 10;
     if (const int rc = chkname(name, 1); rc != 0) return -rc;
-    if (nvar == 0) {
+    if (dataset.nvar == 0) {
         if (mode == 0 || tolerant) return 1;
         error(111);
         return -111;
     }
-    const bool abbrev = mode != 0 && !noab && talvo_varabbrev;
+    const bool abbrev = mode != 0 && !noab && datastate.talvo_varabbrev;
     std::int32_t hit = 0;
     bool ambiguous = false;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (std::strcmp(varlist[v - 1], name) == 0) {
             if (mode == 0 && !tolerant) return -error2(3, name);
             return v;
@@ -235,33 +227,33 @@ int talvo_findvar(const char* name, int mode, int noab) {
             else hit = v;
         }
     }
-    if (mode == 0) return nvar + 1;
+    if (mode == 0) return dataset.nvar + 1;
     if (ambiguous) return -error2(4, name);
     if (hit) return hit;
-    if (tolerant) return nvar + 1;
+    if (tolerant) return dataset.nvar + 1;
     return -varnotfound(name);
 }
 
 int findvarnoab(const char* name, int report) {
     if (const int rc = chkname(name, report); rc != 0) return -rc;
-    if (nvar == 0) {
+    if (dataset.nvar == 0) {
         if (report) error(111);
         return -111;
     }
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (std::strcmp(varlist[v - 1], name) == 0) return v;
     if (report) varnotfound(name);
     return -111;
 }
 
 int sysfindvar(const char* name) {
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (std::strcmp(varlist[v - 1], name) == 0) return v;
     return 0;
 }
 
 int sysfindvarfromend(const char* name) {
-    for (std::int32_t v = nvar; v >= 1; --v)
+    for (std::int32_t v = dataset.nvar; v >= 1; --v)
         if (std::strcmp(varlist[v - 1], name) == 0) return v;
     return 0;
 }
@@ -270,25 +262,25 @@ int sysfindvarfromend(const char* name) {
 
 int alcvar(unsigned char type) {
     // User variables always leave one byte of record and one variable slot.
-    const std::int32_t spare = sysflag ? 0 : 1;
-    if (nvar >= maxmaxvar - spare) return 900;  // no widening can help
+    const std::int32_t spare = datastate.sysflag ? 0 : 1;
+    if (dataset.nvar >= maxmaxvar - spare) return 900;  // no widening can help
     const std::int64_t start = usedwidth();
     const std::int64_t w = bytlenc(type);
     const std::int64_t need = start + w + spare - syslrecl;
     if (need > 0) {
         if (const int rc = repartvar(std::max(need, w)); rc != 0) return rc;
     }
-    if (nvar >= maxvar - spare) return 900;
-    typlist[nvar] = type;
-    mapi[nvar] = static_cast<std::int32_t>(start);
-    ++nvar;
+    if (dataset.nvar >= maxvar - spare) return 900;
+    typlist[dataset.nvar] = type;
+    mapi[dataset.nvar] = static_cast<std::int32_t>(start);
+    ++dataset.nvar;
     return 0;
 }
 
 int addvar(const char* name, unsigned char type) {
     if (std::strlen(name) > 32) return error2(2, name);
-    if (!sysflag) {
-        const int r = talvo_findvar(name, 0, !talvo_varabbrev);
+    if (!datastate.sysflag) {
+        const int r = talvo_findvar(name, 0, !datastate.talvo_varabbrev);
         if (r < 0) return -r;
         for (const char* w : kNotNames)
             if (std::strcmp(name, w) == 0) return error2(2, name);
@@ -302,8 +294,8 @@ int addvar(const char* name, unsigned char type) {
         }
     }
     if (const int rc = alcvar(type); rc != 0) return error(rc);
-    if (!sysflag && name[0] == '_' && name[1] == '_') hastmp_vars = 1;
-    const std::int32_t v = nvar;
+    if (!datastate.sysflag && name[0] == '_' && name[1] == '_') datastate.hastmp_vars = 1;
+    const std::int32_t v = dataset.nvar;
     copyname(varlist[v - 1], name, kVarNameSize);
     putvarlab(v, "");
     lbllist[v - 1][0] = '\0';
@@ -318,7 +310,7 @@ int addvar(const char* name, unsigned char type) {
         default: std::strcpy(fmt, "%10.0g"); break;
         }
     }
-    newdata = 1;
+    datastate.newdata = 1;
     return 0;
 }
 
@@ -328,27 +320,27 @@ int addwrkvar(unsigned char type, int force) {
         return 0;
     }
     if (!force && addwrk_rc != 0) return -addwrk_rc;
-    const unsigned char old = sysflag;
-    sysflag = 1;
+    const unsigned char old = datastate.sysflag;
+    datastate.sysflag = 1;
     const int rc = addvar("_delete", type);
-    sysflag = old;
+    datastate.sysflag = old;
     addwrk_rc = rc;
-    return rc != 0 ? -rc : nvar;
+    return rc != 0 ? -rc : dataset.nvar;
 }
 
 // --- removing variables ------------------------------------------------------
 
 void remvar() {
     --nobs;  // the marker row is again observation nobs+1
-    nvar = skipbk(1, nvar);
-    if (nvar == 0) return;
+    dataset.nvar = skipbk(1, dataset.nvar);
+    if (dataset.nvar == 0) return;
     for (;;) {
-        const std::int32_t a = skipbk(0, nvar);
+        const std::int32_t a = skipbk(0, dataset.nvar);
         if (a == 0) break;
         const std::int32_t b = skipbk(1, a - 1);
         const std::int32_t gone = a - b;
         const std::int32_t to = mapi[b];  // start of variable b+1
-        const std::int32_t from = a < nvar ? mapi[a] : usedwidth();
+        const std::int32_t from = a < dataset.nvar ? mapi[a] : usedwidth();
         const std::int64_t tail = usedwidth() - from;
         if (tail > 0) {
             for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -356,24 +348,24 @@ void remvar() {
                 std::memmove(rec + to, rec + from, static_cast<std::size_t>(tail));
             }
         }
-        for (std::int32_t v = a + 1; v <= nvar; ++v) {
+        for (std::int32_t v = a + 1; v <= dataset.nvar; ++v) {
             const std::int32_t d = v - gone;
             std::memcpy(varlist[d - 1], varlist[v - 1], kVarNameSize);
             std::memcpy(lbllist[d - 1], lbllist[v - 1], kVarNameSize);
             std::memcpy(fmtlist[d - 1], fmtlist[v - 1], kFmtSize);
             typlist[d - 1] = typlist[v - 1];
         }
-        nvar -= gone;
+        dataset.nvar -= gone;
         setmap();
-        for (std::int32_t v = b + 1; v <= nvar; ++v) setmarker0(v);
+        for (std::int32_t v = b + 1; v <= dataset.nvar; ++v) setmarker0(v);
     }
-    newdata = 1;
+    datastate.newdata = 1;
 }
 
 // --- old storage types -------------------------------------------------------
 
 int fix_old_vartypes() {
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const unsigned char t = typlist[v - 1];
         if (t < 246 || t > 250) continue;
         if (t <= 248) {
@@ -420,13 +412,13 @@ int fix_old_vartypes() {
 void s_updata(std::int32_t v) {
     const char c = varlist[v - 1][0];
     if (c == '_' || c == '(') return;
-    updata = updata + 1 >= 32767 ? 1 : updata + 1;
+    datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
 }
 
 void i_nvar_eq(std::int32_t n) {
-    if (updata == 0)
-        for (std::int32_t v = i_nvar + 1; v <= n; ++v) s_updata(v);
-    i_nvar = n;
+    if (datastate.updata == 0)
+        for (std::int32_t v = dataset.i_nvar + 1; v <= n; ++v) s_updata(v);
+    dataset.i_nvar = n;
 }
 
 }  // namespace talvo

@@ -48,6 +48,7 @@ struct alignas(64) datasetdf {
     unsigned char* typlist = nullptr;  // storage type of variable i at i-1
     std::int32_t syslrecl = 0;         // record width in bytes (even)
     std::int32_t nobs = 0;             // observations
+    std::int32_t nvar = 0;             // variables
     // true while mapj[k] == k for every k below tmaxobs: records can then be
     // walked in observation order at stride syslrecl
     bool mapj_identity = true;
@@ -59,13 +60,11 @@ struct alignas(64) datasetdf {
     char (*fmtlist)[kFmtSize] = nullptr;      // display formats
     char (*lbllist)[kVarNameSize] = nullptr;  // value-label names ("" for none)
     std::int16_t* srtlist = nullptr;  // sort key, ended by 0; first 0 = not sorted
+    // the variables the running command started from (those above it are
+    // the command's own work variables)
+    std::int32_t i_nvar = 0;
 };
 extern datasetdf dataset;
-
-// The variables in the dataset, and the count the running command started
-// from (those above it are the command's own work variables).
-extern std::int32_t nvar;
-extern std::int32_t i_nvar;
 
 inline std::int32_t& nobs = dataset.nobs;
 inline std::int32_t& syslrecl = dataset.syslrecl;
@@ -82,16 +81,20 @@ inline char (*&lbllist)[kVarNameSize] = dataset.lbllist;
 inline std::int16_t*& srtlist = dataset.srtlist;
 inline bool& mapj_identity = dataset.mapj_identity;
 
-// Other dataset state.
-extern char datalbl[kDataLabelSize];  // data label
-extern std::int32_t updata;           // 0 unchanged since loaded or saved, else 1..32766
-extern unsigned char newdata;         // the variable list changed; displays refresh
-extern unsigned char hastmp_vars;     // a variable named "__..." was added
-extern unsigned char deftype;         // default numeric type of new variables (254)
-extern unsigned char talvo_varabbrev; // 1: variable names may be abbreviated
-// While set, variables are added as system variables: no name checks, and
-// they may use the slot and the record byte kept free for them.
-extern unsigned char sysflag;
+// The rest of the dataset's state: its label, whether it changed, and how
+// variables are added and found.
+struct datastatedf {
+    char datalbl[kDataLabelSize] = {};        // data label
+    std::int32_t updata = 0;                  // 0 unchanged since loaded or saved, else 1..32766
+    unsigned char newdata = 0;                // the variable list changed; displays refresh
+    unsigned char hastmp_vars = 0;            // a variable named "__..." was added
+    unsigned char deftype = kTypeFloat;       // default numeric type of new variables (254)
+    unsigned char talvo_varabbrev = 1;        // 1: variable names may be abbreviated
+    // While set, variables are added as system variables: no name checks, and
+    // they may use the slot and the record byte kept free for them.
+    unsigned char sysflag = 0;
+};
+extern datastatedf datastate;
 
 // --- addresses -------------------------------------------------------------
 
@@ -105,7 +108,7 @@ constexpr std::int64_t cell_offset(std::int32_t slot, std::int32_t lrecl, std::i
 // record slot the area holds (the one after the last observation is the
 // scratch row); variable i one that exists.
 inline bool obs_in_area(std::int32_t j) noexcept { return j >= 1 && j <= dataset.maxobs; }
-inline bool var_exists(std::int32_t i) noexcept { return i >= 1 && i <= nvar; }
+inline bool var_exists(std::int32_t i) noexcept { return i >= 1 && i <= dataset.nvar; }
 // Width of a field of storage code t (the code for strings, else 1 to 8).
 constexpr int cell_width(unsigned char t) noexcept {
     return t <= 245 ? t : (t == 246 || t == 251) ? 1 : (t == 247 || t == 252) ? 2 : (t == 250 || t == 255) ? 8 : 4;

@@ -89,10 +89,10 @@ int stdesccmd() {
     // The sample markers are left out of the counts and the listing, and
     // the variables after them keep the numbers users see.
     const bool hidemarker = !all;
-    std::vector<std::int32_t> shown(static_cast<std::size_t>(nvar) + 1, 0);
-    std::int64_t k = nvar;
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(dataset.nvar) + 1, 0);
+    std::int64_t k = dataset.nvar;
     std::int64_t width = usedwidth();
-    for (std::int32_t v = 1, n = 0; v <= nvar; ++v) {
+    for (std::int32_t v = 1, n = 0; v <= dataset.nvar; ++v) {
         if (hidemarker && is_hidden_marker(varlist[v - 1])) {
             --k;
             width -= bytlenc(typlist[v - 1]);
@@ -114,7 +114,7 @@ int stdesccmd() {
     res[0] = nobs;
     res[1] = static_cast<double>(k);
     res[2] = static_cast<double>(width);
-    res[6] = updata != 0 ? 1 : 0;
+    res[6] = datastate.updata != 0 ? 1 : 0;
     killus();
     const char* names[7] = {"N", "k", "width", "N_max", "k_max", "widthmax", "changed"};
     for (int i = 0; i < 7; ++i) {
@@ -140,14 +140,14 @@ int stdesccmd() {
         newline();
         const int lw = outpage.talvo_linewidth;
         std::vector<std::string> pieces;
-        if (static_cast<int>(std::strlen(datalbl)) >= lw - 46) {
+        if (static_cast<int>(std::strlen(datastate.datalbl)) >= lw - 46) {
             for (int n = 1;; ++n) {
-                std::string p = stringpiece(n, std::max(1, lw - 48), datalbl, true);
+                std::string p = stringpiece(n, std::max(1, lw - 48), datastate.datalbl, true);
                 if (p.empty()) break;
                 pieces.push_back(p);
             }
-        } else if (datalbl[0] != '\0') {
-            pieces.push_back(datalbl);
+        } else if (datastate.datalbl[0] != '\0') {
+            pieces.push_back(datastate.datalbl);
         }
         descline("  obs:", nobs, detail, nmax, pieces.empty() ? nullptr : pieces[0].c_str());
         for (std::size_t i = 1; i < pieces.size(); ++i) {
@@ -164,7 +164,7 @@ int stdesccmd() {
         const std::int64_t size = static_cast<std::int64_t>(nobs) * (w + 8);
         if (detail) {
             descline("width:", width, detail, static_cast<std::int64_t>(res[5]), nullptr);
-            descline(" size:", size, detail, memorysize, notes);
+            descline(" size:", size, detail, dataarea.memorysize, notes);
         } else {
             c_outlev = 1;
             spout21(" size:");
@@ -173,7 +173,7 @@ int stdesccmd() {
             c_outlev = 0;
             spout21(buf);
             double pct = totalmemory > 0
-                             ? (static_cast<double>(memorysize) - static_cast<double>(width + 4) * nobs) * 100.0 /
+                             ? (static_cast<double>(dataarea.memorysize) - static_cast<double>(width + 4) * nobs) * 100.0 /
                                    static_cast<double>(totalmemory)
                              : 0.0;
             pct = std::max(pct, 0.0);
@@ -196,7 +196,7 @@ int stdesccmd() {
     std::string vl;
     bool vlfull = false;
     bool anynotes = false;
-    if ((!isshort || wantlist) && nvar > 0 && vlist.lnvar > 0) {
+    if ((!isshort || wantlist) && dataset.nvar > 0 && vlist.lnvar > 0) {
         if (!isshort) descheader(numbers ? 1 : 0);
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(e)];
@@ -234,7 +234,7 @@ int stdesccmd() {
             spoutnotml(varlist[srtlist[i] - 1]);
         }
         newline();
-        if (updata != 0) {
+        if (datastate.updata != 0) {
             c_outlev = 1;
             spout21("     Note:  dataset has changed since last saved\n");
         }

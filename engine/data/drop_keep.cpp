@@ -32,7 +32,7 @@ std::int32_t tokeep = 0;       // observations that stay, over the by-groups
 std::int32_t cnttoreport = 0;  // observations deleted, over the by-groups
 
 // One more change of the data; the counter wraps to 1 at 32767.
-void count_change() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+void count_change() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 
 // Removes the variables whose flag is set (flags indexed by variable
 // number); "(e)" follows the rules of the callers. 0 or a return code.
@@ -41,19 +41,19 @@ int remove_flagged(std::vector<unsigned char>& flag) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
     const std::int32_t row = nobs + 1;
-    for (std::int32_t v = 1; v <= nvar; ++v) gstore(v, row, flag[static_cast<std::size_t>(v)]);
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) gstore(v, row, flag[static_cast<std::size_t>(v)]);
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (flag[static_cast<std::size_t>(v)]) charrm(varlist[v - 1]);
     // The sort order keeps the keys before the first removed one (chksort
     // ended it there); the rest get their new numbers.
-    std::vector<std::int32_t> newno(static_cast<std::size_t>(nvar) + 1, 0);
-    for (std::int32_t v = 1, k = 0; v <= nvar; ++v)
+    std::vector<std::int32_t> newno(static_cast<std::size_t>(dataset.nvar) + 1, 0);
+    for (std::int32_t v = 1, k = 0; v <= dataset.nvar; ++v)
         if (!flag[static_cast<std::size_t>(v)]) newno[static_cast<std::size_t>(v)] = ++k;
     for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(newno[static_cast<std::size_t>(srtlist[k])]);
     ++nobs;  // remvar takes the flag row as observation nobs
     remvar();
-    if (nvar == 0) drop_all(0);
-    if (i_nvar > nvar) i_nvar = nvar;
+    if (dataset.nvar == 0) drop_all(0);
+    if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
     return 0;
 }
 
@@ -78,30 +78,30 @@ int drop_all(int zap) {
         for (std::int32_t k = 0; k < tmaxobs; ++k) mapj[k] = k;
         mapj_identity = true;
     }
-    nvar = 0;
+    dataset.nvar = 0;
     nobs = 0;
-    if (i_nvar > 0) i_nvar = 0;
-    updata = 0;
-    newdata = 1;
-    datalbl[0] = '\0';
+    if (dataset.i_nvar > 0) dataset.i_nvar = 0;
+    datastate.updata = 0;
+    datastate.newdata = 1;
+    datastate.datalbl[0] = '\0';
     if (srtlist) srtlist[0] = 0;
     return 0;
 }
 
 int drop2(int keep) {
-    std::vector<unsigned char> flag(static_cast<std::size_t>(nvar) + 1, 0);
+    std::vector<unsigned char> flag(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     std::int32_t nhidden = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) nhidden += is_hidden_marker(varlist[v - 1]) ? 1 : 0;
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) nhidden += is_hidden_marker(varlist[v - 1]) ? 1 : 0;
     if (keep) {
-        std::vector<unsigned char> listed(static_cast<std::size_t>(nvar) + 1, 0);
+        std::vector<unsigned char> listed(static_cast<std::size_t>(dataset.nvar) + 1, 0);
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (v > 0 && v <= nvar) listed[static_cast<std::size_t>(v)] = 1;
+            if (v > 0 && v <= dataset.nvar) listed[static_cast<std::size_t>(v)] = 1;
         }
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (is_hidden_marker(varlist[v - 1])) listed[static_cast<std::size_t>(v)] = 1;
         vlist.varlist_vr.clear();
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (!listed[static_cast<std::size_t>(v)]) vlist.varlist_vr.push_back(v);
         vlist.lnvar = static_cast<std::int32_t>(vlist.varlist_vr.size());
         if (vlist.lnvar == 0) return 0;
@@ -110,14 +110,14 @@ int drop2(int keep) {
     std::int32_t marked = 0;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v <= 0 || v > nvar) continue;
+        if (v <= 0 || v > dataset.nvar) continue;
         if (!flag[static_cast<std::size_t>(v)]) ++marked;
         flag[static_cast<std::size_t>(v)] = 1;
         s_updata(v);
     }
     // The markers go only with the last of the other variables.
-    if (nhidden > 0 && marked == nvar - nhidden)
-        for (std::int32_t v = 1; v <= nvar; ++v)
+    if (nhidden > 0 && marked == dataset.nvar - nhidden)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (is_hidden_marker(varlist[v - 1])) flag[static_cast<std::size_t>(v)] = 1;
     return remove_flagged(flag);
 }
@@ -149,14 +149,14 @@ int stdelete(int keep) {
     std::int32_t w;
     if (byvar != 0) {
         if (byvar == 1) {
-            bynvaronexit = nvar;
+            bynvaronexit = dataset.nvar;
             const int r = addwrkvar(kTypeLong, 1);
             if (r < 0) return -r;
-            i_nvar = nvar;  // the marks stay for the later groups
+            dataset.i_nvar = dataset.nvar;  // the marks stay for the later groups
             tokeep = 0;
             cnttoreport = 0;
         }
-        w = nvar;
+        w = dataset.nvar;
     } else {
         const int r = addwrkvar(kTypeLong, 1);
         if (r < 0) return -r;

@@ -29,7 +29,7 @@ constexpr std::int32_t kLastCode = 2147483620;
 
 int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
-void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+void bump_updata() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 
 // The parse shared by both words: one existing variable, if and in, options.
 int parse_one(std::int32_t& var) {
@@ -118,7 +118,7 @@ int encode() {
     if (gen.empty()) return errmsgline("option generate() required", 198);
 
     if (const int rc = addvar(gen.c_str(), kTypeLong); rc != 0) return rc;
-    const std::int32_t nv = nvar;
+    const std::int32_t nv = dataset.nvar;
     const std::string labname = lab[0] != '\0' ? std::string(lab) : gen;
     const bool existed = vlfind(labname.c_str()) != nullptr;
     if (const int rc = encode_doit(sv, nv, labname.c_str(), extend); rc != 0) {
@@ -150,7 +150,7 @@ int decode() {
     const int longest = std::clamp(vlmaxlen(vlfind(labname.c_str())), 1, static_cast<int>(kStrMax));
     if (const int rc = addvar(gen.c_str(), static_cast<unsigned char>(std::min(maxlen, longest))); rc != 0)
         return rc;
-    const std::int32_t nv = nvar;
+    const std::int32_t nv = dataset.nvar;
     const vallabdf* t = vlfind(labname.c_str());
     std::string text(kVlMaxText + 1, '\0');
     for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -168,7 +168,7 @@ int decode() {
     }
     if (const char* vl = ptrvarlab(varlist[v - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
     bump_updata();
-    i_nvar_eq(nvar);
+    i_nvar_eq(dataset.nvar);
     return 0;
 }
 

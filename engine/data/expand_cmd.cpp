@@ -83,7 +83,7 @@ int expand() {
             if (const int rc = repartobs(nobs + total - maxobs); rc != 0) return error(rc);
         const std::int32_t n0 = nobs;
         std::vector<std::int32_t> markers;
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
         std::int32_t j = n0;
         for (std::int32_t b = 1; b <= n0; ++b) {
@@ -101,7 +101,7 @@ int expand() {
             }
         }
         nobs = j;
-        updata = updata + 1 >= 32767 ? 1 : updata + 1;
+        datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         srtlist[0] = 0;
     }
 

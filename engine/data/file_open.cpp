@@ -28,11 +28,8 @@
 
 namespace talvo {
 
-char filepf[481] = {};
-std::string filepath;
-int tmpfds[kWebSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-webdf web;
-std::string archive_prefix;
+filesearchdf filesearch;
+webslotsdf webslots;
 
 namespace {
 
@@ -105,7 +102,7 @@ std::string slotname(int k) {
 }
 
 void free_slot(int k) {
-    tmpfds[k] = -1;
+    webslots.tmpfds[k] = -1;
     ::unlink(slotname(k).c_str());
 }
 
@@ -168,7 +165,7 @@ int splitaddr(const char* a, webaddr& out) {
     const char* h = p;
     while (*p && *p != ':' && *p != '/') ++p;
     out.host.assign(h, p);
-    if (out.host.empty() || out.host.size() >= sizeof web.host) return kWebNotUrl;
+    if (out.host.empty() || out.host.size() >= sizeof webslots.web.host) return kWebNotUrl;
     if (*p == ':') {
         ++p;
         long port = 0;
@@ -186,7 +183,7 @@ int splitaddr(const char* a, webaddr& out) {
         return kWebBadPath;
     } else {
         out.path = encodepath(p);
-        if (out.path.size() >= sizeof web.path) return kWebNotUrl;
+        if (out.path.size() >= sizeof webslots.web.path) return kWebNotUrl;
     }
     return 0;
 }
@@ -263,8 +260,8 @@ bool pfilewpd(std::string& out, const char* name, const char*& cursor) {
 }
 
 void dfltprfx(char* name, std::size_t size) {
-    if (name[0] == '/' || filepf[0] == '\0') return;
-    std::string full = filepf;
+    if (name[0] == '/' || filesearch.filepf[0] == '\0') return;
+    std::string full = filesearch.filepf;
     if (full.back() != '/') full += '/';
     full += name;
     const std::size_t keep = std::min<std::size_t>(497, size - 1);
@@ -300,7 +297,7 @@ bool srchfile(const char* name, std::string& found, int sysfirst) {
         if (pfilewcd(buf.data(), buf.size()) == 0 && hit(buf.c_str())) return true;
     }
     std::string candidate;
-    for (const char* cursor = filepath.c_str(); pfilewpd(candidate, name, cursor);)
+    for (const char* cursor = filesearch.filepath.c_str(); pfilewpd(candidate, name, cursor);)
         if (hit(candidate)) return true;
     if (hit(expandhome(std::string(kUserFolder) + name))) return true;
     return hit(std::string(sysdir_talvo) + name);
@@ -449,7 +446,7 @@ int tv_close(int fd) {
     const int rc = ::close(fd);
     if (fd >= 0)
         for (int k = 0; k < kWebSlots; ++k)
-            if (tmpfds[k] == fd) free_slot(k);
+            if (webslots.tmpfds[k] == fd) free_slot(k);
     return rc;
 }
 
@@ -462,20 +459,20 @@ int tv_open(const char* name, unsigned flags) {
 // ---------------------------------------------------------------- the web
 
 int web1_copyfile(const char* address, const char* destination, unsigned flags) {
-    int rc = initwebdownload(web);
+    int rc = initwebdownload(webslots.web);
     if (rc) return rc;
     webaddr a;
     if ((rc = splitaddr(address, a)) != 0) return rc;
-    std::snprintf(web.scheme, sizeof web.scheme, "%s", a.scheme.c_str());
-    std::snprintf(web.host, sizeof web.host, "%s", a.host.c_str());
-    std::snprintf(web.path, sizeof web.path, "%s", a.path.c_str());
-    web.port = a.port;
+    std::snprintf(webslots.web.scheme, sizeof webslots.web.scheme, "%s", a.scheme.c_str());
+    std::snprintf(webslots.web.host, sizeof webslots.web.host, "%s", a.host.c_str());
+    std::snprintf(webslots.web.path, sizeof webslots.web.path, "%s", a.path.c_str());
+    webslots.web.port = a.port;
     const int fd = tv_open2(destination, flags);
     if (fd < 0) return fd;
-    web.output = fd;
-    rc = syswebget(web, quiet(flags) ? 0 : 1);
+    webslots.web.output = fd;
+    rc = syswebget(webslots.web, quiet(flags) ? 0 : 1);
     ::close(fd);
-    web.output = -1;
+    webslots.web.output = -1;
     if (rc) unlink_name(destination);
     return rc;
 }
@@ -484,8 +481,8 @@ int tv_copyfile(const char* source, const char* destination, unsigned flags) {
     flags |= kOpenWrite;
     if (!iswebfilename(source)) return real_copyfile(source, destination, flags);
     seriousweberror = 0;
-    const bool archive = !archive_prefix.empty() &&
-                         std::strncmp(source, archive_prefix.c_str(), archive_prefix.size()) == 0;
+    const bool archive = !webslots.archive_prefix.empty() &&
+                         std::strncmp(source, webslots.archive_prefix.c_str(), webslots.archive_prefix.size()) == 0;
     const int attempts = archive ? 10 : 1;
     int rc = web1_copyfile(source, destination, flags);
     for (int n = 1; rc == kWebReadError && n < attempts; ++n) {
@@ -569,17 +566,17 @@ int web_open(const char* address, unsigned flags) {
         return -632;
     }
     int k = 0;
-    while (k < kWebSlots && tmpfds[k] != -1) ++k;
+    while (k < kWebSlots && webslots.tmpfds[k] != -1) ++k;
     if (k == kWebSlots) {
         if (!quiet(flags)) error(681);
         return -681;
     }
     const std::string tmp = slotname(k);
     ::unlink(tmp.c_str());
-    tmpfds[k] = -2;
+    webslots.tmpfds[k] = -2;
     int rc = tv_copyfile(address, tmp.c_str(), flags);
     if (rc) {
-        tmpfds[k] = -1;
+        webslots.tmpfds[k] = -1;
         return -rc;
     }
     if (!(flags & kOpenNoCksum) && (rc = verifycksum(address, tmp.c_str(), quiet(flags) ? 0 : 1)) != 0) {
@@ -596,7 +593,7 @@ int web_open(const char* address, unsigned flags) {
         free_slot(k);
         return fd;
     }
-    tmpfds[k] = fd;
+    webslots.tmpfds[k] = fd;
     return fd;
 }
 

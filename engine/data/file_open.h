@@ -32,13 +32,22 @@ inline constexpr unsigned kOpenExec = 0x1000;     // executable permissions
 // Number of temporary slots for web files.
 inline constexpr int kWebSlots = 10;
 
-extern char filepf[481];          // the file prefix (the prefix setting); empty: none
-extern std::string filepath;      // the value of PATH, read at start-up
-extern int tmpfds[kWebSlots];     // slot descriptors: -1 free, -2 download in progress
-extern webdf web;                 // the one download record
-// The address prefix of the community archive, whose fetches are retried on
-// read errors; empty: none.
-extern std::string archive_prefix;
+// Where relative names are looked for.
+struct filesearchdf {
+    char filepf[481] = {};      // the file prefix (the prefix setting); empty: none
+    std::string filepath;       // the value of PATH, read at start-up
+};
+extern filesearchdf filesearch;
+
+// The temporary slots of web files and the download that fills them.
+struct webslotsdf {
+    int tmpfds[kWebSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 free, -2 download in progress
+    webdf web;                  // the one download record
+    // The address prefix of the community archive, whose fetches are retried
+    // on read errors; empty: none.
+    std::string archive_prefix;
+};
+extern webslotsdf webslots;
 
 // Opens a file, a device or a web address. Descriptor >= 0, or -rc after
 // the message of rc (none with kOpenQuiet).

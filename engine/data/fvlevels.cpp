@@ -410,8 +410,8 @@ double fv_parinfo_sumw() {
 
 namespace {
 int setinfo_current(fvtocdf& toc) {
-    const std::int32_t weight = (wgt.weclause && wgt.wgttype != 0) ? fastaccess2 : 0;
-    return fv_setinfo(toc, fastaccess0, weight);
+    const std::int32_t weight = (wgt.weclause && wgt.wgttype != 0) ? estsample.fastaccess2 : 0;
+    return fv_setinfo(toc, estsample.fastaccess0, weight);
 }
 }  // namespace
 

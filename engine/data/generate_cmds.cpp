@@ -231,7 +231,7 @@ int rep_promote(int& promote) {
 
 int gen() {
     const bool noisy = s_outlev < 3;
-    if (byvar == 1) bynvaronexit = nvar;
+    if (byvar == 1) bynvaronexit = dataset.nvar;
     if (byvar <= 1) {
         tokposdf pos;
         stattok(&pos);
@@ -257,9 +257,9 @@ int gen() {
         autostr = 1;
         char name[kVarNameSize];
         std::memcpy(name, varlist[v - 1], kVarNameSize);
-        --nvar;
+        --dataset.nvar;
         if (const int rc = addvar(name, 1); rc != 0) return rc;
-        v = nvar;
+        v = dataset.nvar;
         vlist.varlist_vr[0] = v;
     }
     const bool isstring = isstrtype(typlist[v - 1]);
@@ -289,10 +289,10 @@ int gen() {
     gencnt += n;
     if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
 
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     if (byvar != 0) {
         if (!lastby) return 0;
-        bynvaronexit = nvar;
+        bynvaronexit = dataset.nvar;
     }
     if (noisy) missmsg(gencnt, 1);
     return 0;

@@ -399,7 +399,7 @@ int genforby_parse(forbydf& rec) {
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;
-    bynvaronexit = nvar;
+    bynvaronexit = dataset.nvar;
     {
         // "str" and a name: a variable sized to fit its longest value, which
         // only the general path can widen.
@@ -551,8 +551,8 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
 void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts) {
     std::int32_t n = 0;
     for (const std::int32_t c : counts) n += c;
-    i_nvar = nvar;
-    bynvaronexit = nvar;
+    dataset.i_nvar = dataset.nvar;
+    bynvaronexit = dataset.nvar;
     if (rec.noisy) missmsg(n, 1);
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
 
-void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+void bump_updata() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 
 // The elements of the input list are the parsed variable list.
 int listvar(int i) { return vlist.varlist_vr[static_cast<std::size_t>(i)]; }
@@ -79,16 +79,16 @@ int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
     // The sample markers go last, after the variables typed in.
     mvesvartoend(1);
-    const std::int32_t nvar0 = nvar, nobs0 = nobs;
+    const std::int32_t nvar0 = dataset.nvar, nobs0 = nobs;
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
                               .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const bool label = findopt("label", 1, 0) == 1;
     const bool automatic = findopt("automatic", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
 
-    const bool fresh = nvar > nvar0;
+    const bool fresh = dataset.nvar > nvar0;
     const std::int32_t first = fresh ? nvar0 + 1 : 1;
-    std::int32_t last = nvar;
+    std::int32_t last = dataset.nvar;
     while (!fresh && last > 0 && is_hidden_marker(varlist[last - 1])) --last;
     if (last < first) return error(104);
     if (const int rc = pr_hdr(first, last); rc != 0) return rc;
@@ -96,7 +96,7 @@ int input_u(std::vector<vallabdf*>& labels) {
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
     labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
     std::vector<std::int32_t> markers;
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
 
     int rc = 0;
@@ -120,16 +120,16 @@ int input_u(std::vector<vallabdf*>& labels) {
                     if (isstrtype(typlist[v - 1])) sstore(v, k, "");
                     else store(v, k, misval_code(0));
                 }
-            i_nvar_eq(nvar);
+            i_nvar_eq(dataset.nvar);
             if (automatic) fixfmts(first, last);
         } else {
             std::int32_t j = 0;
             while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
             if (nobs == 0) {
-                updata = 0;
+                datastate.updata = 0;
             } else {
-                i_nvar_eq(nvar);
-                if (automatic) fixfmts(1, nvar);
+                i_nvar_eq(dataset.nvar);
+                if (automatic) fixfmts(1, dataset.nvar);
             }
             srtlist[0] = 0;
         }

@@ -119,7 +119,7 @@ int setvarnames(insheetdf& d) {
         const std::string name = fixname(cand, i, d.keepcase, &rc);
         if (rc != 0) return error(rc);
         if (const int arc = addvar(name.c_str(), convtype(d.types[k])); arc != 0) return arc;
-        if (name != cand) putvarlab(nvar, cand.c_str());
+        if (name != cand) putvarlab(dataset.nvar, cand.c_str());
         if (breakpending()) return static_cast<int>(stopflag.load());
     }
     return 0;
@@ -179,13 +179,13 @@ int doinsheet(insheetdf& d) {
 int insheet_u() {
     if (byvar != 0) return error(190);
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || nobs > 0) return error(18);
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
                               .oable = perm_notallowed, .uable = perm_required, .byable = perm_notallowed,
                               .opable = perm_allowed}); rc != 0) return rc;
     insheetdf d;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
-        if (typlist[v - 1] != deftype) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
+        if (typlist[v - 1] != datastate.deftype) {
             drop_all(0);
             return errmsgline("may not specify variable types", 198);
         }
@@ -200,7 +200,7 @@ int insheet_u() {
     std::string delim = dl;
     if (delim.size() >= 2 && delim.front() == '"' && delim.back() == '"') delim = delim.substr(1, delim.size() - 2);
     d.names = findopt("names", 1, 3);
-    d.dbl = findopt("double", 1, deftype == kTypeDouble ? 1 : 0) == 1;
+    d.dbl = findopt("double", 1, datastate.deftype == kTypeDouble ? 1 : 0) == 1;
     findopt("clear", 5, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     if (!delim.empty()) {
@@ -226,16 +226,16 @@ int insheet_u() {
         }
         if (nobs == 0 || !d.stored) drop_all(0);
         else {
-            updata = updata + 1 >= 32767 ? 1 : updata + 1;
-            i_nvar_eq(nvar);
+            datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+            i_nvar_eq(dataset.nvar);
         }
         return rc;
     }
-    updata = updata + 1 >= 32767 ? 1 : updata + 1;
-    i_nvar_eq(nvar);
+    datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+    i_nvar_eq(dataset.nvar);
     const outlev_keeper k;
     c_outlev = 1;
-    spout21(("(" + std::to_string(nvar) + " var" + (nvar >= 2 ? "s" : "") + ", " + std::to_string(nobs) + " obs)\n")
+    spout21(("(" + std::to_string(dataset.nvar) + " var" + (dataset.nvar >= 2 ? "s" : "") + ", " + std::to_string(nobs) + " obs)\n")
                 .c_str());
     return 0;
 }

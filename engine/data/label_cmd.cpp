@@ -127,7 +127,7 @@ int labvar() {
 int labdat() {
     std::string text;
     if (const int rc = read_label(text); rc != 0) return rc;
-    stccpy(datalbl, text.c_str(), kDataLabelSize);
+    stccpy(datastate.datalbl, text.c_str(), kDataLabelSize);
     return 0;
 }
 
@@ -158,7 +158,7 @@ int labvls() {
 
 // Widens the display formats of the variables that use table name.
 void fixvars(const char* name) {
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (std::strcmp(lbllist[v - 1], name) == 0) fixfmts(v, v);
 }
 

@@ -565,8 +565,8 @@ int show(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel)
 
 // Reads a summary option (bare or with a list) into the request bits.
 int sumopt(const char* name, int min, unsigned char bit, bool& row, listsetdf& s) {
-    std::vector<int> vars(static_cast<std::size_t>(std::max(nvar, 1)));
-    const int n = findvlist(name, min, vars.data(), std::max(nvar, 1));
+    std::vector<int> vars(static_cast<std::size_t>(std::max(dataset.nvar, 1)));
+    const int n = findvlist(name, min, vars.data(), std::max(dataset.nvar, 1));
     const bool bare = findopt(name, min, 0) == 1;
     if (n == 0 && !bare) return 0;
     row = true;
@@ -673,8 +673,8 @@ int listcmd(int fastdefault) {
     if (const int rc = sumopt("sum", 3, kReqSum, o.sumrow, s); rc) return rc;
     if (const int rc = sumopt("mean", 4, kReqMean, o.meanrow, s); rc) return rc;
     if (const int rc = sumopt("N", 1, kReqN, o.nrow, s); rc) return rc;
-    std::vector<int> cvars(static_cast<std::size_t>(std::max(nvar, 1)));
-    const int ncvars = findvlist("constant", 3, cvars.data(), std::max(nvar, 1));
+    std::vector<int> cvars(static_cast<std::size_t>(std::max(dataset.nvar, 1)));
+    const int ncvars = findvlist("constant", 3, cvars.data(), std::max(dataset.nvar, 1));
     const bool constbare = findopt("constant", 3, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
 
@@ -713,7 +713,7 @@ int listcmd(int fastdefault) {
         const std::string want = trim(labvarname);
         for (int k = 0; k < static_cast<int>(s.cols.size()); ++k) {
             const listcoldf& c = s.cols[static_cast<std::size_t>(k)];
-            if (realrcp(c.elem) == nullptr && (want == c.name || (talvo_varabbrev && strhit(want.c_str(), c.name.c_str())))) {
+            if (realrcp(c.elem) == nullptr && (want == c.name || (datastate.talvo_varabbrev && strhit(want.c_str(), c.name.c_str())))) {
                 s.labvar = k;
                 break;
             }

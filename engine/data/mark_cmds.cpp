@@ -202,7 +202,7 @@ int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_
 int markcmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
-    const std::int32_t var = nvar;
+    const std::int32_t var = dataset.nvar;
     if (const int rc = parse({.vable = 3, .wgtable = 0,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
                               .opable = 0}); rc != 0) return rc;
@@ -217,8 +217,8 @@ int markcmd() {
     const int rc = smpprocs_avail != 1 ? markcmd_smp(var, zeroweight, byv, group)
                                        : markcmd_nsmp(var, zeroweight, byv, group);
     if (rc != 0) return rc;
-    s_updata(nvar);
-    i_nvar = nvar;
+    s_updata(dataset.nvar);
+    dataset.i_nvar = dataset.nvar;
     return 0;
 }
 

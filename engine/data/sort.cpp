@@ -46,9 +46,7 @@
 
 namespace talvo {
 
-std::int32_t rseed = 1001;
-unsigned char bParallel = 0;
-std::int32_t sortvarm = 0;
+sortstatedf sortstate;
 
 namespace {
 
@@ -693,7 +691,7 @@ void skip_draws(std::int64_t m) {
         if ((e & 1) != 0) mult = (mult * a) & 0x7fffffffu;
         a = (a * a) & 0x7fffffffu;
     }
-    rseed = static_cast<std::int32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(rseed)) * mult) & 0x7fffffffu);
+    sortstate.rseed = static_cast<std::int32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortstate.rseed)) * mult) & 0x7fffffffu);
 }
 
 // --- ordering a list ------------------------------------------------------------------
@@ -925,7 +923,7 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
     const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
     if (n > 1) {
         const sortplan plan = make_plan(vars, nvars, stable);
-        const bool parallel = bParallel != 0;
+        const bool parallel = sortstate.bParallel != 0;
         const bool identity = mapj_identity;
         listorder how = listorder::equal;
         bool moved = false;
@@ -1040,8 +1038,8 @@ void rename_objects(const char* oldname, const char* newname, int type) {
 // ===================================================================================
 // The seed and its draws
 
-std::int32_t sortseed() { return rseed; }
-void setsortseed(std::int32_t seed) { rseed = seed; }
+std::int32_t sortseed() { return sortstate.rseed; }
+void setsortseed(std::int32_t seed) { sortstate.rseed = seed; }
 
 void srndobs(std::int32_t a, std::int32_t b) {
     rnd_base = a;
@@ -1049,8 +1047,8 @@ void srndobs(std::int32_t a, std::int32_t b) {
 }
 
 std::int32_t rndobs() {
-    rseed = static_cast<std::int32_t>((static_cast<std::uint32_t>(rseed) * 68969u) & 0x7fffffffu);
-    return rnd_base + static_cast<std::int32_t>(static_cast<double>(rseed) / 2147483646.0 * rnd_diff + 0.5);
+    sortstate.rseed = static_cast<std::int32_t>((static_cast<std::uint32_t>(sortstate.rseed) * 68969u) & 0x7fffffffu);
+    return rnd_base + static_cast<std::int32_t>(static_cast<double>(sortstate.rseed) / 2147483646.0 * rnd_diff + 0.5);
 }
 
 // ===================================================================================
@@ -1103,7 +1101,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
 int mkidxvar(char* name) {
     mktmpvn(name);
     if (const int rc = addvar(name, kTypeLong); rc != 0) return rc;
-    for (std::int32_t j = 1; j <= nobs; ++j) istore(nvar, j, j);
+    for (std::int32_t j = 1; j <= nobs; ++j) istore(dataset.nvar, j, j);
     return 0;
 }
 
@@ -1127,7 +1125,7 @@ int sortvar(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t l
         if (sel) istore(idx, lo++, i);
         else istore(idx, hi--, i);
     }
-    sortvarm = lo - 1;
+    sortstate.sortvarm = lo - 1;
     if (lo - 1 <= first) return 0;
     return sortvar0(v, idx, first, lo - 1);
 }
@@ -1168,14 +1166,14 @@ void reset_sort(int k) {
 int sysrenam(std::int32_t v, const char* newname) {
     if (const int rc = addvar(newname, kTypeByte); rc != 0) return rc;
     s_updata(v);
-    s_updata(nvar);
+    s_updata(dataset.nvar);
     char oldname[kVarNameSize];
     std::memcpy(oldname, varlist[v - 1], kVarNameSize);
     rename_objects(oldname, newname, kDmVarLabel);
     rename_objects(oldname, newname, kDmChar);
-    --nvar;
-    std::memcpy(varlist[v - 1], varlist[nvar], kVarNameSize);
-    newdata = 1;
+    --dataset.nvar;
+    std::memcpy(varlist[v - 1], varlist[dataset.nvar], kVarNameSize);
+    datastate.newdata = 1;
     return 0;
 }
 

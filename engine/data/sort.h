@@ -11,9 +11,15 @@
 namespace talvo {
 
 
+// --- the sort engine's state ------------------------------------------------
+struct sortstatedf {
+    std::int32_t rseed = 1001;        // sort seed
+    unsigned char bParallel = 0;      // the sort command allows the parallel engine
+    std::int32_t sortvarm = 0;        // sortvar: last index entry holding a selected observation
+};
+extern sortstatedf sortstate;
+
 // --- the sort seed and its random draws ------------------------------------
-extern std::int32_t rseed;        // sort seed, 1001 at start-up
-extern unsigned char bParallel;   // the sort command allows the parallel engine
 std::int32_t sortseed();
 void setsortseed(std::int32_t seed);
 // Sets the range a..b of rndobs.
@@ -42,7 +48,6 @@ int sortcmpr(std::int32_t a, std::int32_t b);
 
 // --- index sorts: entries first..last of the long variable idx hold
 // observation numbers, which are reordered; the data do not move ----------
-extern std::int32_t sortvarm;  // sortvar: last entry holding a selected observation
 // By one variable v. 0, 1 (break) or 909.
 int sortvar0(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t last);
 // Fills entries first..last with observations first..last, those selected by

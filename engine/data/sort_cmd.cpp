@@ -29,10 +29,10 @@ int sort() {
     if (hasidx && (ifin.orange || byvar != 0 || stable)) return error(198);
 
     struct parallel_scope {
-        unsigned char saved = bParallel;
-        ~parallel_scope() { bParallel = saved; }
+        unsigned char saved = sortstate.bParallel;
+        ~parallel_scope() { sortstate.bParallel = saved; }
     } scope;
-    bParallel = vernum >= 700 && !noparallel ? 1 : 0;
+    sortstate.bParallel = vernum >= 700 && !noparallel ? 1 : 0;
     if (!hasidx) return syssort(stable);
 
     char* name = arg;

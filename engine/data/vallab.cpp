@@ -448,7 +448,7 @@ int deflaba(int flag, std::vector<vallabdf*>& out) {
     if (!flag) return 0;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v >= 1 && v <= nvar) out[static_cast<std::size_t>(k)] = vlfind(lbllist[v - 1]);
+        if (v >= 1 && v <= dataset.nvar) out[static_cast<std::size_t>(k)] = vlfind(lbllist[v - 1]);
     }
     return 0;
 }
@@ -483,7 +483,7 @@ void getvarlabshort(std::int32_t i, char* buf, std::size_t size) {
 int putvarlab(std::int32_t i, const char* text) {
     const char* name = varlist[i - 1];
     dmrm(dmfind0(name, kDmVarLabel));
-    newdata = 1;
+    datastate.newdata = 1;
     if (text == nullptr || text[0] == '\0') return 0;
     const std::size_t n = std::strlen(text) + 1;
     return dmsave(name, kDmVarLabel, static_cast<int>(n), text, n) != nullptr ? 0 : 950;

@@ -265,7 +265,7 @@ int findusb2(const char* text, const char* end, int which, int eq, int cls, doub
     if (!eqname.empty()) key = eqname + ":" + key;
     const auto* s = static_cast<const mstripedf*>(dmfind0("colnames", kDmEstNames));
     std::int32_t idx = -1;
-    const int mode = !talvo_varabbrev ? 0 : !eqname.empty() ? 1 : 2;
+    const int mode = !datastate.talvo_varabbrev ? 0 : !eqname.empty() ? 1 : 2;
     if (!s || idx_first_mstripe(s, dm_length(s), key.c_str(), mode, 1, &idx) != 0 || idx < 0) {
         errline(all + " not found\n");
         return 111;

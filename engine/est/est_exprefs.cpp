@@ -41,7 +41,7 @@ void procretval(int kind, const char* b, const char* e) {
     }
     // The posted coefficients and variance: a copy made when evaluated.
     if (kind == kFamilyE && (name == "b" || name == "V")) {
-        if (!allowmatops) aborterror(509);
+        if (!compstate.allowmatops) aborterror(509);
         const char* sys = name == "b" ? "_b" : "VCE";
         eqsavop(op_strlit, eqaddsl(sys, std::strlen(sys)), ty_str);
         changestr2mat();
@@ -106,7 +106,7 @@ int proccoef(int form, const char* b, const char* e) {
     if (const int rc = findusb(tb, te, which, eq, &v, &idx); rc) return rc;
     if (which == 1) {
         eqsavop(op_coefmark, idx, ty_nothing);
-        lit(compile_for_algebra_only ? 0 : v);
+        lit(compstate.compile_for_algebra_only ? 0 : v);
     } else {
         lit(v);
     }

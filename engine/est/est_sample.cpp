@@ -36,16 +36,12 @@
 
 namespace talvo {
 
-std::int32_t fastaccess0 = 0;
-std::int32_t fastaccess1 = 0;
-std::int32_t fastaccess2 = 0;
-std::int32_t useraccess3 = 0, useraccess4 = 0, useraccess5 = 0, useraccess6 = 0, useraccess7 = 0;
-unsigned char anysumok = 0;
+estsampledf estsample;
 samplelistdf samplelist;
 
 namespace {
 bool samplelist_matches(const samplelistdf& s) noexcept {
-    return s.nobs1 == ifin.nobs1 && s.nobs2 == ifin.nobs2 && s.fa0 == fastaccess0 && s.fa1 == fastaccess1;
+    return s.nobs1 == ifin.nobs1 && s.nobs2 == ifin.nobs2 && s.fa0 == estsample.fastaccess0 && s.fa1 == estsample.fastaccess1;
 }
 }  // namespace
 
@@ -131,7 +127,7 @@ void drop_named(const char* name) {
     if (v <= 0) return;
     if (nobs >= maxobs && repartobs(1) != 0) return;
     const std::int32_t row = nobs + 1;
-    for (std::int32_t k = 1; k <= nvar; ++k) {
+    for (std::int32_t k = 1; k <= dataset.nvar; ++k) {
         const bool gone = k == v;
         if (isstrtype(typlist[k - 1]))
             *dtaptr(k, row) = static_cast<unsigned char>(gone ? '1' : '0');
@@ -140,26 +136,26 @@ void drop_named(const char* name) {
     }
     ++nobs;
     remvar();
-    if (v <= i_nvar) --i_nvar;
-    if (i_nvar > nvar) i_nvar = nvar;
-    if (fastaccess0 == v) fastaccess0 = 0;
-    else if (fastaccess0 > v) --fastaccess0;
+    if (v <= dataset.i_nvar) --dataset.i_nvar;
+    if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
+    if (estsample.fastaccess0 == v) estsample.fastaccess0 = 0;
+    else if (estsample.fastaccess0 > v) --estsample.fastaccess0;
 }
 
 // Finds or makes the kept byte marker of that name (made filled with 0).
 // Its number, or minus the code of making it.
 std::int32_t kept_marker(const char* name) {
     if (const std::int32_t v = sysfindvar(name); v > 0) return v;
-    const unsigned char old = sysflag;
-    sysflag = 1;
+    const unsigned char old = datastate.sysflag;
+    datastate.sysflag = 1;
     const int rc = addvar(name, kTypeByte);
-    sysflag = old;
+    datastate.sysflag = old;
     if (rc) return -rc;
-    const std::int32_t v = nvar;
+    const std::int32_t v = dataset.nvar;
     for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
     // The marker outlives the command: it is no work variable, which
     // the command loop drops at the end of the command.
-    if (i_nvar == v - 1) i_nvar = v;
+    if (dataset.i_nvar == v - 1) dataset.i_nvar = v;
     return v;
 }
 
@@ -183,7 +179,7 @@ int dclestcmd() {
     // rewrites every observation: a replay, or a command refused before
     // its sample is set up, leaves e(sample) of the current results as
     // it was.
-    fastaccess0 = v;
+    estsample.fastaccess0 = v;
     return 0;
 }
 
@@ -194,7 +190,7 @@ int hold_esample(int slot, bool copy) {
     if (e <= 0) return 0;
     if (!copy) {
         rename_marker(e, held);
-        if (fastaccess0 == e) fastaccess0 = 0;
+        if (estsample.fastaccess0 == e) estsample.fastaccess0 = 0;
         return 0;
     }
     const std::int32_t h = kept_marker(held.c_str());
@@ -223,8 +219,8 @@ int restore_esample(int slot, bool copy) {
 
 void drop_held_esample(int slot) {
     if (slot >= 0) return drop_named(heldmarkername(slot).c_str());
-    for (std::int32_t v = nvar; v >= 1; --v)
-        if (v <= nvar && is_held_marker(varlist[v - 1])) drop_named(std::string(varlist[v - 1]).c_str());
+    for (std::int32_t v = dataset.nvar; v >= 1; --v)
+        if (v <= dataset.nvar && is_held_marker(varlist[v - 1])) drop_named(std::string(varlist[v - 1]).c_str());
 }
 
 int estvars_numeric() {
@@ -237,7 +233,7 @@ int estvars_numeric() {
 
 int createfa0(int keepmarker) {
     if (keepmarker) return 0;
-    return addwork(kTypeByte, &fastaccess0);
+    return addwork(kTypeByte, &estsample.fastaccess0);
 }
 
 int ret2000(int rc) {
@@ -281,13 +277,13 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
              std::int32_t* count) {
     // The outcome and weight work variables of an earlier command are gone:
     // a sample without an outcome variable must not read them.
-    fastaccess1 = 0;
-    fastaccess2 = 0;
+    estsample.fastaccess1 = 0;
+    estsample.fastaccess2 = 0;
     if (const int rc = createfa0(keepmarker); rc) return rc;
     if (mode == 3)
-        if (const int rc = addwork(kTypeLong, &fastaccess1); rc) return rc;
-    if (const int rc = addwork(kTypeDouble, &fastaccess2); rc) return rc;
-    const std::int32_t m = fastaccess0, l = mode == 3 ? fastaccess1 : 0, w = fastaccess2;
+        if (const int rc = addwork(kTypeLong, &estsample.fastaccess1); rc) return rc;
+    if (const int rc = addwork(kTypeDouble, &estsample.fastaccess2); rc) return rc;
+    const std::int32_t m = estsample.fastaccess0, l = mode == 3 ? estsample.fastaccess1 : 0, w = estsample.fastaccess2;
     const bool weighted = wgt.weclause && wgt.wgttype != 0;
     const unsigned char wt = wgt.wgttype;
     exppgmdf* ifp = ifprogram();
@@ -442,11 +438,11 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     // The sum of the weights in the sample, in observation order (iweights
     // only: their sum must be positive).
     double wsum = 0;
-    if (!anysumok && weighted && wt == kWgtIweight)
+    if (!estsample.anysumok && weighted && wt == kWgtIweight)
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
             if (talvo_data(m, j) == 1) wsum += talvo_data(w, j);
     if (count) *count = cnt;
-    if (!anysumok) {
+    if (!estsample.anysumok) {
         const bool few = cnt < 2 || (weighted && wt == kWgtIweight && !(wsum > 0));
         if (few) {
             const int rc = cnt == 0 ? 2000 : 2001;

@@ -12,15 +12,19 @@
 
 namespace talvo {
 
-// Variable numbers of the sample marker (byte), the observation-list or
-// outcome work variable (long) and the weight work variable (double); 0 none.
-extern std::int32_t fastaccess0;
-extern std::int32_t fastaccess1;
-extern std::int32_t fastaccess2;
-// Further per-estimator work-variable slots.
-extern std::int32_t useraccess3, useraccess4, useraccess5, useraccess6, useraccess7;
-// While set, the set-up skips its observation-count checks.
-extern unsigned char anysumok;
+// The work variables of the estimation sample and the set-up's switch.
+struct estsampledf {
+    // Variable numbers of the sample marker (byte), the observation-list or
+    // outcome work variable (long) and the weight work variable (double); 0 none.
+    std::int32_t fastaccess0 = 0;
+    std::int32_t fastaccess1 = 0;
+    std::int32_t fastaccess2 = 0;
+    // Further per-estimator work-variable slots.
+    std::int32_t useraccess3 = 0, useraccess4 = 0, useraccess5 = 0, useraccess6 = 0, useraccess7 = 0;
+    // While set, the set-up skips its observation-count checks.
+    unsigned char anysumok = 0;
+};
+extern estsampledf estsample;
 
 // Finds or makes the hidden byte variable "(e)" (made filled with 0, and
 // kept when the command ends) and remembers it in fastaccess0. 0 or the

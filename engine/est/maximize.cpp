@@ -271,7 +271,7 @@ void qdvinit(mlprobdf* ctx, double* f, double* g, double* H, int mode) {
 
 int qdvidx(mlprobdf* ctx, const double* b, std::int32_t obs, double* y, double* x, double* xb, double* w,
            double thresh) {
-    const bool success = talvo_data(fastaccess1, obs) == 2;
+    const bool success = talvo_data(estsample.fastaccess1, obs) == 2;
     const int nreg = vlist.lnvar - 1;
     double eta = 0;
     for (int j = 0; j < nreg; ++j) {
@@ -284,7 +284,7 @@ int qdvidx(mlprobdf* ctx, const double* b, std::int32_t obs, double* y, double* 
     }
     if (ctx->offset > 0) eta += talvo_data(ctx->offset, obs);
     *y = success ? 1 : 0;
-    *w = ctx->weighted ? talvo_data(fastaccess2, obs) : 1;
+    *w = ctx->weighted ? talvo_data(estsample.fastaccess2, obs) : 1;
     const int cell = (success ? 2 : 0) + (eta >= 0 ? 1 : 0);
     ++ctx->ncell[cell];
     if (ctx->weighted) ctx->wcell[cell] += *w;

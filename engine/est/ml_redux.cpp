@@ -41,21 +41,21 @@ inline std::size_t at(int r, int c) {
 }
 
 bool in_sample(std::int32_t obs) {
-    if (fastaccess1 > 0) return idata(fastaccess1, obs) > 0;
-    return fastaccess0 > 0 && talvo_data(fastaccess0, obs) == 1;
+    if (estsample.fastaccess1 > 0) return idata(estsample.fastaccess1, obs) > 0;
+    return estsample.fastaccess0 > 0 && talvo_data(estsample.fastaccess0, obs) == 1;
 }
 
 void leave_sample(std::int32_t obs) {
-    if (fastaccess1 > 0) store(fastaccess1, obs, 0);
-    if (fastaccess0 > 0) bstore(fastaccess0, obs, 0);
+    if (estsample.fastaccess1 > 0) store(estsample.fastaccess1, obs, 0);
+    if (estsample.fastaccess0 > 0) bstore(estsample.fastaccess0, obs, 0);
 }
 
-double weight_at(std::int32_t obs) { return wgt.weclause && fastaccess2 > 0 ? talvo_data(fastaccess2, obs) : 1.0; }
+double weight_at(std::int32_t obs) { return wgt.weclause && estsample.fastaccess2 > 0 ? talvo_data(estsample.fastaccess2, obs) : 1.0; }
 
 // The variable name and operator text of element i.
 void element_parts(int i, char* name, std::size_t nsize, char* op, std::size_t osize) {
     const int v = realvarlist(i);
-    stccpy(name, v > 0 && v <= nvar ? varlist[v - 1] : "", nsize);
+    stccpy(name, v > 0 && v <= dataset.nvar ? varlist[v - 1] : "", nsize);
     const recipedf* r = realrcp(i);
     stccpy(op, r ? rcpstr(r, 0) : "", osize);
 }
@@ -126,7 +126,7 @@ rangesdf scan_ranges(int first) {
     }
     for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!in_sample(obs)) continue;
-        const int o = idata(fastaccess1, obs) == 2 ? 1 : 0;
+        const int o = idata(estsample.fastaccess1, obs) == 2 ? 1 : 0;
         double* mn = g.mn[o].data();
         double* mx = g.mx[o].data();
         for (std::size_t i = 0; i < m; ++i) {
@@ -222,10 +222,10 @@ int collin(int first, int cons, int announce, int* ndropped, sweepwork& w, int* 
         return error(909);
     }
     int n = 0;
-    const unsigned char saved_anysumok = anysumok;
-    anysumok = 1;
+    const unsigned char saved_anysumok = estsample.anysumok;
+    estsample.anysumok = 1;
     const int rc = buildraw(&n, w.M.data(), w.mn.data(), w.mx.data(), 0, 1, static_cast<unsigned char>(cons != 0));
-    anysumok = saved_anysumok;
+    estsample.anysumok = saved_anysumok;
     if (rc) return rc;
     *nobsout = n;
     if (n == 0) return -2000;
@@ -289,7 +289,7 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     if (ctx->model == 22) ctx->model = 4;
     ctx->weighted = wgt.weclause;
     ctx->nonfw = static_cast<unsigned char>(wgt.weclause && wgt.wgttype != wgt_fweight);
-    if (rules && fastaccess1 > 0)
+    if (rules && estsample.fastaccess1 > 0)
         if (const int rc = apply_rules(announce); rc) return rc;
     int ndropped = 0, n = 0;
     sweepwork w;
@@ -306,13 +306,13 @@ int qdvredux(int clear, mlprobdf* ctx, int announce) {
     ctx->noreg = static_cast<unsigned char>(ctx->nkept == 0);
     if (ctx->k == 0) return error(102);
     // Counts by outcome and the outcome's moments.
-    const bool binary = fastaccess1 > 0 && (ctx->model == 3 || ctx->model == 4);
+    const bool binary = estsample.fastaccess1 > 0 && (ctx->model == 3 || ctx->model == 4);
     double N1 = 0, N0 = 0, sw = 0, sy = 0, syy = 0;
     std::int64_t count = 0;
     for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
         if (!in_sample(obs)) continue;
         const double wt = weight_at(obs);
-        const double y = binary ? (idata(fastaccess1, obs) == 2 ? 1.0 : 0.0) : rtalvo_data(0, obs);
+        const double y = binary ? (idata(estsample.fastaccess1, obs) == 2 ? 1.0 : 0.0) : rtalvo_data(0, obs);
         (y != 0 ? N1 : N0) += wt;
         sw += wt;
         sy += wt * y;

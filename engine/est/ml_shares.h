@@ -119,7 +119,7 @@ inline int ml_sample_list(std::vector<std::int32_t>* list, int D, std::int64_t* 
         return error(909);
     }
     *n = collect_obs(list->data(), ifin.nobs1, ifin.nobs2,
-                     [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; });
+                     [](std::int32_t j) { return talvo_data(estsample.fastaccess0, j) == 1; });
     *split = smp_split(*n, D);
     return 0;
 }
@@ -130,7 +130,7 @@ template <class Share, class Obs>
 int ml_run_shares(std::vector<Share>& acc, const smpsplitdf& split, std::int64_t n, const std::int32_t* list,
                   Obs&& obs) {
     return ml_run_blocks(
-        acc, split.T, n, list, [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; },
+        acc, split.T, n, list, [](std::int32_t j) { return talvo_data(estsample.fastaccess0, j) == 1; },
         std::forward<Obs>(obs));
 }
 

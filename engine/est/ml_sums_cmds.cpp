@@ -197,7 +197,7 @@ int mleval() {
     if (const int rc = addvar(newvar, kTypeDouble); rc) return rc;
     const std::int32_t nv = sysfindvar(newvar);
     for (std::int32_t j = 1; j <= nobs; ++j) store(nv, j, v[static_cast<std::size_t>(j - 1)]);
-    i_nvar_eq(nvar);  // the new variable outlives the command
+    i_nvar_eq(dataset.nvar);  // the new variable outlives the command
     return 0;
 }
 

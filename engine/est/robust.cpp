@@ -33,7 +33,7 @@ constexpr unsigned char kWgtPweight = 4;
 double dot() { return misval_code(0); }
 
 bool in_sample(const robdf& r, std::int32_t j) {
-    if (fastaccess0 > 0) return talvo_data(fastaccess0, j) == 1;
+    if (estsample.fastaccess0 > 0) return talvo_data(estsample.fastaccess0, j) == 1;
     if (r.obslist > 0) return talvo_data(r.obslist, j) != 0;
     return true;
 }
@@ -88,9 +88,9 @@ private:
 
 void resetrobust(robdf* r) {
     std::memset(r, 0, sizeof *r);
-    r->obslist = fastaccess1;
+    r->obslist = estsample.fastaccess1;
     r->nobslist = 0;
-    r->wgtvar = fastaccess2;
+    r->wgtvar = estsample.fastaccess2;
     r->k = vlist.lnvar - 1;
     r->hascons = 1;
     r->N = 0;
@@ -135,8 +135,8 @@ int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
             // Under by the variable is made only for the last group.
             if (!byvar || lastby) {
                 if (const int rc = addvar(name, kTypeDouble); rc) return rc;
-                for (std::int32_t j = 1; j <= nobs; ++j) store(nvar, j, dot());
-                r->scorevar = nvar;
+                for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
+                r->scorevar = dataset.nvar;
                 r->scoregiven = 1;
             }
         }

@@ -135,10 +135,10 @@ int rmcoll() {
     const bool cons = findopt("constant", 3, 1) == 1;
     if (const int rc = chkopt(); rc) return rc;
     if (vlist.lnvar + 2 > matsize) return error(908);
-    const unsigned char saved = anysumok;
-    anysumok = 1;
+    const unsigned char saved = estsample.anysumok;
+    estsample.anysumok = 1;
     int rc = setfa(0, 3, 0, 0, 0);
-    anysumok = saved;
+    estsample.anysumok = saved;
     if (rc) return rc;
     int nd = 0;
     rc = rmcollwrk(0, cons, 1, &nd);

@@ -50,7 +50,7 @@ void robustsvyinit(svydesigndf* d) { *d = svydesigndf{}; }
 
 int callrobust(svydesigndf* d, double* V, int K) {
     const std::size_t ms = static_cast<std::size_t>(matsize);
-    const bool wt = wgt.weclause && wgt.wgttype != 0 && fastaccess2 > 0;
+    const bool wt = wgt.weclause && wgt.wgttype != 0 && estsample.fastaccess2 > 0;
     const bool scalew = wt && (wgt.wgttype == wgt_aweight || wgt.wgttype == wgt_pweight);
     // Sums by stratum and PSU (an observation is its own PSU without one).
     struct psu {
@@ -65,7 +65,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
     const bool grouped = d->cluster > 0 || d->svy;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-        if (fastaccess0 > 0 && talvo_data(fastaccess0, j) != 1) continue;
+        if (estsample.fastaccess0 > 0 && talvo_data(estsample.fastaccess0, j) != 1) continue;
         bool ok = true;
         for (int c = 0; c < K && ok; ++c) {
             const std::int32_t v = d->colvar[static_cast<std::size_t>(c)];
@@ -78,7 +78,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
         const double st = d->strata > 0 ? talvo_data(d->strata, j) : 0;
         const double f = d->fpc > 0 ? talvo_data(d->fpc, j) : 0;
         if (!ok || missing(cl) || missing(st) || missing(f)) continue;
-        const double w = wt ? talvo_data(fastaccess2, j) : 1.0;
+        const double w = wt ? talvo_data(estsample.fastaccess2, j) : 1.0;
         if (scalew)
             for (double& v : z) v *= w;
         const double count = wt && !scalew ? w : 1.0;
@@ -187,7 +187,7 @@ int setscorevars(std::int32_t* first, int robust, int count, const char* scorete
         for (const auto& n : names)
             if (const int rc = addvar(n.c_str(), kTypeDouble); rc) return rc;
         // Kept by makescorevarsreal once the estimation has succeeded.
-        *first = nvar - count + 1;
+        *first = dataset.nvar - count + 1;
     } else if (robust) {
         for (int k = 0; k < count; ++k) {
             const int v = addwrkvar(kTypeDouble, 1);
@@ -206,9 +206,9 @@ void makescorevarsreal(int count, const char* scoretext) {
     // before them still go with the command.
     for (const std::string& n : score_names(scoretext, count)) {
         const std::int32_t v = sysfindvar(n.c_str());
-        if (v <= i_nvar) continue;
-        if (v != i_nvar + 1) mvvar(v, i_nvar + 1, 1);
-        i_nvar_eq(i_nvar + 1);
+        if (v <= dataset.i_nvar) continue;
+        if (v != dataset.i_nvar + 1) mvvar(v, dataset.i_nvar + 1, 1);
+        i_nvar_eq(dataset.i_nvar + 1);
     }
 }
 

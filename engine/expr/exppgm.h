@@ -39,7 +39,7 @@ struct exppgmdf {
 };
 static_assert(std::is_trivially_copyable_v<exppgmdf>);
 static_assert(std::is_standard_layout_v<exppgmdf>);
-static_assert(sizeof(exppgmdf) <= sizeof(pmem1) && sizeof(exppgmdf) <= sizeof(pmem2));
+static_assert(sizeof(exppgmdf) <= sizeof(pgmbuf.pmem1) && sizeof(exppgmdf) <= sizeof(pgmbuf.pmem2));
 
 // The program stored in one of the program buffers (pmem1, pmem2).
 inline exppgmdf* exppgm_at(unsigned char* mem) noexcept {
@@ -49,7 +49,7 @@ inline exppgmdf* exppgm_at(unsigned char* mem) noexcept {
 
 // The if program and the weight / "=exp" program of the current command.
 // Both buffers are used directly until start-up points ifpgm and wepgm at them.
-inline exppgmdf* ifprogram() noexcept { return exppgm_at(ifpgm ? ifpgm : pmem1); }
-inline exppgmdf* weprogram() noexcept { return exppgm_at(wepgm ? wepgm : pmem2); }
+inline exppgmdf* ifprogram() noexcept { return exppgm_at(pgmbuf.ifpgm ? pgmbuf.ifpgm : pgmbuf.pmem1); }
+inline exppgmdf* weprogram() noexcept { return exppgm_at(pgmbuf.wepgm ? pgmbuf.wepgm : pgmbuf.pmem2); }
 
 }  // namespace talvo

@@ -3,9 +3,6 @@
 
 namespace talvo {
 
-alignas(16) unsigned char pmem1[8192];
-alignas(16) unsigned char pmem2[8192];
-unsigned char* ifpgm = nullptr;
-unsigned char* wepgm = nullptr;
+pgmbufdf pgmbuf;
 
 }  // namespace talvo

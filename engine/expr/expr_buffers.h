@@ -4,9 +4,12 @@
 
 namespace talvo {
 
-alignas(16) extern unsigned char pmem1[8192];
-alignas(16) extern unsigned char pmem2[8192];
-extern unsigned char* ifpgm;
-extern unsigned char* wepgm;
+struct pgmbufdf {
+    alignas(16) unsigned char pmem1[8192];
+    alignas(16) unsigned char pmem2[8192];
+    unsigned char* ifpgm = nullptr;  // the buffer of the if program, once start-up set it
+    unsigned char* wepgm = nullptr;  // the buffer of the weight / "=exp" program
+};
+extern pgmbufdf pgmbuf;
 
 }  // namespace talvo

@@ -28,20 +28,8 @@
 
 namespace talvo {
 
-double systak[systak_max];
-int nsystak = 0;
-char ssystak[ssystak_size];
-int nssystak = 0;
-
-unsigned char allowvn = 1;
-unsigned char allowvn_explicit = 0;
-unsigned char allowmatops = 0;
-unsigned char commaisop = 0;
-unsigned char inmissing = 0;
-unsigned char rcp_initialized = 0;
-unsigned char compile_for_algebra_only = 0;
-
-compctxdf* ct = nullptr;
+litpooldf litpool;
+compstatedf compstate;
 
 namespace {
 
@@ -153,7 +141,7 @@ std::string span(const char* b, const char* e) { return std::string(b, static_ca
 
 // Emits one code word.
 void emit(int word) {
-    exppgmdf* pgm = ct->pgm;
+    exppgmdf* pgm = compstate.ct->pgm;
     if (pgm->lastcode + 1 >= exppgm_maxcode) aborterror(130);
     pgm->code[++pgm->lastcode] = static_cast<std::int16_t>(word);
 }
@@ -183,7 +171,7 @@ private:
 int findvar(const char* name) {
     const int v = talvo_findvar(name, 11, 0);
     if (v < 0) abortout(-v);
-    return v <= i_nvar && v <= nvar ? v : 0;
+    return v <= dataset.i_nvar && v <= dataset.nvar ? v : 0;
 }
 
 [[noreturn]] void notfound(const char* name) { abortout(gnrnotfound(name)); }
@@ -193,11 +181,11 @@ void tsvar(const char* name) {
     recipedf recipe{};
     int v = 0;
     if (const int rc = rcpfindvar(&recipe, &v, name); rc != 0) abortout(rc);
-    if (!rcp_initialized) {
+    if (!compstate.rcp_initialized) {
         if (const int rc = rcpxeqinit(); rc != 0) abortout(rc);
-        rcp_initialized = 1;
+        compstate.rcp_initialized = 1;
     }
-    if (v < 1 || v > nvar || v > i_nvar) notfound(name);
+    if (v < 1 || v > dataset.nvar || v > dataset.i_nvar) notfound(name);
     const char* ops = rcpstr(&recipe, 0);
     if (ops[0] == '\0') {
         eqsavop(op_numvar, v, ty_num);
@@ -212,7 +200,7 @@ void tsvar(const char* name) {
 void subscripted(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     if (!eqstrip(b, e)) aborterror(198);
     const int n = eqaprse(pgm, b, e, 0);
-    if (n == 1 && (allowvn || !allowvn_explicit)) {
+    if (n == 1 && (compstate.allowvn || !compstate.allowvn_explicit)) {
         const int v = findvar(name);
         if (v == 0) notfound(name);
         eqparse(pgm, b + 1, e - 1);
@@ -245,12 +233,12 @@ void compilename(exppgmdf* pgm, const char* b, const char* e) {
 
     if (bracket && *p == '(') {
         if (name.empty()) aborterror(198);
-        switch_guard keep(commaisop);
-        commaisop = 0;
+        switch_guard keep(compstate.commaisop);
+        compstate.commaisop = 0;
         compilefcn(pgm, name.c_str(), p, e);
         return;
     }
-    for (const bins_row& r : bins) {
+    for (const bins_row& r : fntables.bins) {
         if (name == r.name) {
             if (bracket) aborterror(198);
             eqsavop(r.opcode, -1, ty_num);
@@ -275,11 +263,11 @@ void compilename(exppgmdf* pgm, const char* b, const char* e) {
         return;
     }
     if (name.empty()) aborterror(198);
-    if (allowvn && name.find('.') != std::string::npos) {
+    if (compstate.allowvn && name.find('.') != std::string::npos) {
         tsvar(name.c_str());
         return;
     }
-    if (allowvn) {
+    if (compstate.allowvn) {
         if (const int v = findvar(name.c_str()); v != 0) {
             if (isstrtype(typlist[v - 1]))
                 eqsavop(op_strvar, v, ty_str);
@@ -441,29 +429,29 @@ int isnot(int c, const char* set) { return c == '\0' || std::strchr(set, c) == n
 
 void eqpush(int type) {
     if (type == ty_nothing) return;
-    if (ct->depth >= numstack_size) aborterror(130);
+    if (compstate.ct->depth >= numstack_size) aborterror(130);
     if (type == ty_str) {
-        if (ct->nstr >= strstack_slots) aborterror(130);
-        ++ct->nstr;
+        if (compstate.ct->nstr >= strstack_slots) aborterror(130);
+        ++compstate.ct->nstr;
     } else if (type == ty_mat) {
-        if (ct->nmat >= matstack_size) aborterror(130);
-        ++ct->nmat;
+        if (compstate.ct->nmat >= matstack_size) aborterror(130);
+        ++compstate.ct->nmat;
     }
-    ct->types[ct->depth++] = static_cast<std::uint8_t>(type);
+    compstate.ct->types[compstate.ct->depth++] = static_cast<std::uint8_t>(type);
 }
 
 void pop(int type, int count) {
     for (int k = 0; k < count; ++k) {
-        if (ct->depth == 0) aborterror(198);
-        const int t = ct->types[ct->depth - 1];
+        if (compstate.ct->depth == 0) aborterror(198);
+        const int t = compstate.ct->types[compstate.ct->depth - 1];
         if (t != type) aborterror(109);
-        --ct->depth;
-        if (t == ty_str) --ct->nstr;
-        if (t == ty_mat) --ct->nmat;
+        --compstate.ct->depth;
+        if (t == ty_str) --compstate.ct->nstr;
+        if (t == ty_mat) --compstate.ct->nmat;
     }
 }
 
-int toptype(int k) { return ct->depth - 1 - k >= 0 ? ct->types[ct->depth - 1 - k] : -1; }
+int toptype(int k) { return compstate.ct->depth - 1 - k >= 0 ? compstate.ct->types[compstate.ct->depth - 1 - k] : -1; }
 
 void eqsavword(int word) { emit(word); }
 
@@ -471,7 +459,7 @@ void eqsavop(int op, int operand, int type) {
     refuse_placeholder(op, fcnname);
     emit(op);
     if (operand != -1) emit(operand);
-    exppgmdf* pgm = ct->pgm;
+    exppgmdf* pgm = compstate.ct->pgm;
     if (op_clears_parallelok(op)) pgm->parallelok = 0;
     // The leap-second tables are read on first use; until then the program
     // runs serially, so that the reading and its messages stay on this
@@ -488,24 +476,24 @@ void toomanyliterals() {
 }
 
 int eqaddlt(double x) {
-    for (int k = 0; k < nsystak; ++k)
-        if (systak[k] == x) return k + 1;
-    if (nsystak >= systak_max) toomanyliterals();
-    systak[nsystak++] = x;
-    return nsystak;
+    for (int k = 0; k < litpool.nsystak; ++k)
+        if (litpool.systak[k] == x) return k + 1;
+    if (litpool.nsystak >= systak_max) toomanyliterals();
+    litpool.systak[litpool.nsystak++] = x;
+    return litpool.nsystak;
 }
 
 int eqaddsl(const char* text, std::size_t n) {
-    for (int off = 0; off < nssystak;) {
-        const std::size_t len = std::strlen(ssystak + off);
-        if (len == n && std::memcmp(ssystak + off, text, n) == 0) return off;
+    for (int off = 0; off < litpool.nssystak;) {
+        const std::size_t len = std::strlen(litpool.ssystak + off);
+        if (len == n && std::memcmp(litpool.ssystak + off, text, n) == 0) return off;
         off += static_cast<int>(len) + 1;
     }
-    if (static_cast<std::size_t>(nssystak) + n + 1 > static_cast<std::size_t>(ssystak_size)) toomanyliterals();
-    const int off = nssystak;
-    std::memcpy(ssystak + off, text, n);
-    ssystak[off + static_cast<int>(n)] = '\0';
-    nssystak += static_cast<int>(n) + 1;
+    if (static_cast<std::size_t>(litpool.nssystak) + n + 1 > static_cast<std::size_t>(ssystak_size)) toomanyliterals();
+    const int off = litpool.nssystak;
+    std::memcpy(litpool.ssystak + off, text, n);
+    litpool.ssystak[off + static_cast<int>(n)] = '\0';
+    litpool.nssystak += static_cast<int>(n) + 1;
     return off;
 }
 
@@ -654,27 +642,27 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
         ++b;
         --e;
     }
-    if (allowmatops && paren && !commaisop) {
-        commaisop = 1;
+    if (compstate.allowmatops && paren && !compstate.commaisop) {
+        compstate.commaisop = 1;
         try {
             eqparse(pgm, b, e);
         } catch (...) {
-            commaisop = 0;
+            compstate.commaisop = 0;
             throw;
         }
-        commaisop = 0;
+        compstate.commaisop = 0;
         return;
     }
     // 2. empty
     if (b >= e) aborterror(198);
 
     // 3. joins in matrix expressions
-    if (commaisop) {
+    if (compstate.commaisop) {
         const join_row* j = nullptr;
         const char* at = nullptr;
         for (const char* op : {"\\", ","}) {
             if ((at = eqsplr(b, e, op)) != nullptr) {
-                for (const join_row& r : join)
+                for (const join_row& r : fntables.join)
                     if (std::strcmp(r.op, op) == 0) j = &r;
                 break;
             }
@@ -708,14 +696,14 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
     scan_top(b, e, [&](const char* p) {
         if (p < b + 1 || p > e - 2) return;
         for (int k = 0; k < dyd_count; ++k) {
-            const char* op = dyd[k].op;
+            const char* op = fntables.dyd[k].op;
             if (p[0] != op[0] || (op[1] != '\0' && p[1] != op[1])) continue;
             if ((op[0] == '+' || op[0] == '-') && !nefmt(p, b, e)) continue;
             rightmost[k] = p;
         }
     });
     for (int k = 0; k < dyd_count; ++k) {
-        const dyd_row& d = dyd[k];
+        const dyd_row& d = fntables.dyd[k];
         const char* at = rightmost[k];
         if (at == nullptr) continue;
         eqparse(pgm, b, at);
@@ -735,7 +723,7 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
     }
 
     // 5. Kronecker product
-    if (allowmatops) {
+    if (compstate.allowmatops) {
         if (const char* at = eqsplr(b, e, "#"); at != nullptr) {
             eqparse(pgm, b, at);
             eqparse(pgm, at + 1, e);
@@ -761,7 +749,7 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
                 pop(ty_num, 1);
                 eqsavop(op_neg, -1, ty_num);
             } else if (t == ty_mat) {
-                if (!allowmatops) aborterror(509);
+                if (!compstate.allowmatops) aborterror(509);
                 pop(ty_mat, 1);
                 eqsavop(op_mneg, -1, ty_mat);
             } else {
@@ -782,7 +770,7 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
     if (vernum < 500 && unary()) return;
 
     // 9. transpose
-    if (allowmatops && e[-1] == '\'' && !(e - b >= 2 && e[-2] == '"')) {
+    if (compstate.allowmatops && e[-1] == '\'' && !(e - b >= 2 && e[-2] == '"')) {
         eqparse(pgm, b, e - 1);
         if (toptype() == ty_num) return;
         pop(ty_mat, 1);
@@ -850,7 +838,7 @@ int literal_op(char letter) {
 
 void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e) {
     // 1. fixed arity
-    for (const cl1_row* r = cl1_f; r->opcode != 0; ++r) {
+    for (const cl1_row* r = fntables.cl1_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         int op = r->opcode;
         if (op == op_uniform && vernum < 320) op = op_uniform0;
@@ -859,14 +847,14 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     }
     // 2. names of older versions
     if (vernum < 700) {
-        for (const oldcl1_row* r = oldcl1_f; r->opcode != 0; ++r) {
+        for (const oldcl1_row* r = fntables.oldcl1_f; r->opcode != 0; ++r) {
             if (std::strcmp(r->name, name) != 0 || vernum > r->lastver) continue;
             fixedcall(pgm, b, e, r->opcode, r->nargs, r->argtype, r->restype);
             return;
         }
     }
     // 3. variable arity
-    for (const cl2_row* r = cl2_f; r->opcode != 0; ++r) {
+    for (const cl2_row* r = fntables.cl2_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         const int n = compileargs(pgm, b, e, r->minargs, r->maxargs == 255 ? 255 : r->maxargs);
         pop(r->argtype, n);
@@ -874,13 +862,13 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
         return;
     }
     // 4. functions of one matrix giving a number
-    for (const cl3_row* r = cl3_f; r->opcode != 0; ++r) {
+    for (const cl3_row* r = fntables.cl3_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         if (argcount(pgm, b, e) != 1) aborterror(198);
         {
-            switch_guard k1(allowvn), k2(allowvn_explicit);
-            allowvn = 0;
-            allowvn_explicit = 1;
+            switch_guard k1(compstate.allowvn), k2(compstate.allowvn_explicit);
+            compstate.allowvn = 0;
+            compstate.allowvn_explicit = 1;
             compileone(pgm, b, e);
         }
         changestr2mat();
@@ -889,8 +877,8 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
         return;
     }
     // 5. matrix-valued functions (matrix context only)
-    if (allowmatops) {
-        for (const cl4_row* r = cl4_f; r->opcode != 0; ++r) {
+    if (compstate.allowmatops) {
+        for (const cl4_row* r = fntables.cl4_f; r->opcode != 0; ++r) {
             if (std::strcmp(r->name, name) != 0) continue;
             compileargs(pgm, b, e, r->nargs, r->nargs);
             pop(r->argtype == argtype_mat ? ty_mat : ty_num, r->nargs);
@@ -989,9 +977,9 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     // 12. scalar(), matrix(), variable()
     if (is_one_of(name, {"scalar", "matrix", "variable"})) {
         if (argcount(pgm, b, e) != 1) aborterror(198);
-        switch_guard k1(allowvn), k2(allowvn_explicit);
-        allowvn = name[0] == 'v' ? 1 : 0;
-        allowvn_explicit = 1;
+        switch_guard k1(compstate.allowvn), k2(compstate.allowvn_explicit);
+        compstate.allowvn = name[0] == 'v' ? 1 : 0;
+        compstate.allowvn_explicit = 1;
         compileone(pgm, b, e);
         return;
     }
@@ -1006,14 +994,14 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     if (std::strcmp(name, "has_eprop") == 0) return has_eprop(b, e);
     // 16. missing(), mi()
     if (is_one_of(name, {"missing", "mi"})) {
-        if (inmissing) {
+        if (compstate.inmissing) {
             errtext("missing() may not be nested within missing()\n");
             abortout(198);
         }
         int n = 0;
         {
-            switch_guard keep(inmissing);
-            inmissing = 1;
+            switch_guard keep(compstate.inmissing);
+            compstate.inmissing = 1;
             n = argcount(pgm, b, e);
             eqaprse(pgm, b, e, 1);
         }
@@ -1129,9 +1117,9 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     // 31. mreldif
     if (std::strcmp(name, "mreldif") == 0) {
         {
-            switch_guard k1(allowvn), k2(allowvn_explicit);
-            allowvn = 0;
-            allowvn_explicit = 1;
+            switch_guard k1(compstate.allowvn), k2(compstate.allowvn_explicit);
+            compstate.allowvn = 0;
+            compstate.allowvn_explicit = 1;
             compileargs(pgm, b, e, 2, 2);
         }
         pop(ty_mat, 2);
@@ -1245,20 +1233,20 @@ int compexp_u(const char* text, exppgmdf* pgm, int typereq) {
     pgm->parallelok = 1;
     pgm->bygroupok = 1;
     pgm->restype = restype_num;
-    inmissing = 0;
-    rcp_initialized = 0;
+    compstate.inmissing = 0;
+    compstate.rcp_initialized = 0;
     if (typereq == 4 || typereq == 5) {
-        allowmatops = 1;
-        allowvn = 0;
-        allowvn_explicit = 0;
+        compstate.allowmatops = 1;
+        compstate.allowvn = 0;
+        compstate.allowvn_explicit = 0;
     } else {
-        allowvn = 1;
-        allowmatops = 0;
-        allowvn_explicit = 0;
+        compstate.allowvn = 1;
+        compstate.allowmatops = 0;
+        compstate.allowvn_explicit = 0;
     }
     compctxdf ctx{};
     ctx.pgm = pgm;
-    ct = &ctx;
+    compstate.ct = &ctx;
     eqdepth = 0;
     int rc = 0;
     try {
@@ -1282,11 +1270,11 @@ int compexp_u(const char* text, exppgmdf* pgm, int typereq) {
     } catch (const compile_abort& x) {
         rc = x.rc;
     }
-    ct = nullptr;
-    allowvn = 1;
-    allowvn_explicit = 0;
-    allowmatops = 0;
-    inmissing = 0;
+    compstate.ct = nullptr;
+    compstate.allowvn = 1;
+    compstate.allowvn_explicit = 0;
+    compstate.allowmatops = 0;
+    compstate.inmissing = 0;
     if (rc != 0) {
         pgm->lastcode = -1;
         pgm->lastsum = -1;
@@ -1307,9 +1295,9 @@ int compmatexp(exppgmdf* pgm, int typereq, int closebracket, int skiponly, int c
     const int rc = cpyexp(buf, closebracket, commaop);
     pgm->textend = copyend != nullptr && copyend >= start ? copyend : start;
     if (rc != 0 || skiponly) return rc;
-    commaisop = commaop ? 1 : 0;
+    compstate.commaisop = commaop ? 1 : 0;
     const int crc = compexp_u(buf, pgm, typereq);
-    commaisop = 0;
+    compstate.commaisop = 0;
     return crc;
 }
 
@@ -1318,9 +1306,9 @@ int compexp(exppgmdf* pgm, int typereq, int closebracket, int skiponly) {
 }
 
 int compalgonly(exppgmdf* pgm, int typereq, int closebracket, int skiponly) {
-    compile_for_algebra_only = 1;
+    compstate.compile_for_algebra_only = 1;
     const int rc = compexp(pgm, typereq, closebracket, skiponly);
-    compile_for_algebra_only = 0;
+    compstate.compile_for_algebra_only = 0;
     return rc;
 }
 

@@ -16,19 +16,13 @@
 namespace talvo {
 
 // --- literal pools, emptied per command ---------------------------------------
-extern double systak[systak_max];   // numeric literals; operand = 1-based index
-extern int nsystak;
-extern char ssystak[ssystak_size];  // string literals with their NULs; operand = byte offset
-extern int nssystak;
-
-// --- switches of the compiler ----------------------------------------------------
-extern unsigned char allowvn;           // names may be variables
-extern unsigned char allowvn_explicit;  // a name with one subscript is a matrix, not a variable
-extern unsigned char allowmatops;       // matrix operators and matrix results allowed
-extern unsigned char commaisop;         // a top-level comma joins columns
-extern unsigned char inmissing;         // inside the arguments of missing()
-extern unsigned char rcp_initialized;   // time-series operators set up for this compilation
-extern unsigned char compile_for_algebra_only;  // coefficient references compile as 0
+struct litpooldf {
+    double systak[systak_max];   // numeric literals; operand = 1-based index
+    int nsystak = 0;
+    char ssystak[ssystak_size];  // string literals with their NULs; operand = byte offset
+    int nssystak = 0;
+};
+extern litpooldf litpool;
 
 // --- entry points ------------------------------------------------------------------
 
@@ -65,7 +59,20 @@ struct compctxdf {
     int nmat;                         // matrix entries (at most 20)
     std::uint8_t types[numstack_size];  // ty_num, ty_str, ty_mat per value
 };
-extern compctxdf* ct;
+
+// The compiler's switches, which callers set around a compilation, and the
+// context of the compilation that runs.
+struct compstatedf {
+    unsigned char allowvn = 1;                   // names may be variables
+    unsigned char allowvn_explicit = 0;          // a name with one subscript is a matrix, not a variable
+    unsigned char allowmatops = 0;               // matrix operators and matrix results allowed
+    unsigned char commaisop = 0;                 // a top-level comma joins columns
+    unsigned char inmissing = 0;                 // inside the arguments of missing()
+    unsigned char rcp_initialized = 0;           // time-series operators set up for this compilation
+    unsigned char compile_for_algebra_only = 0;  // coefficient references compile as 0
+    compctxdf* ct = nullptr;                     // the running compilation; null between them
+};
+extern compstatedf compstate;
 
 // Prints the standard message of rc and leaves with the code error() returns.
 [[noreturn]] void aborterror(int rc);

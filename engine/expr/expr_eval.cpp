@@ -29,9 +29,7 @@
 
 namespace talvo {
 
-int tmpmatctr = 0;
-double* wkmat = nullptr;
-unsigned char xeqstom = 0;
+matevaldf mateval;
 
 namespace {
 
@@ -201,8 +199,8 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         switch (op) {
         // --- values --------------------------------------------------------------
         case op_numvar: *sp++ = talvo_data(code[pc++], obs); break;
-        case op_numlit: *sp++ = systak[code[pc++] - 1]; break;
-        case op_strlit: putstr(st.str[ns++], ssystak + code[pc++], strlit_maxlen); break;
+        case op_numlit: *sp++ = litpool.systak[code[pc++] - 1]; break;
+        case op_strlit: putstr(st.str[ns++], litpool.ssystak + code[pc++], strlit_maxlen); break;
         case op_strvar: stalvo_data(code[pc++], obs, st.str[ns++]); break;
         case op_numvarsub: {
             const int v = code[pc++];
@@ -221,7 +219,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         }
         case op_tsvar: {
             recipedf recipe;
-            rcpnormalize(&recipe, ssystak + code[pc]);
+            rcpnormalize(&recipe, litpool.ssystak + code[pc]);
             *sp++ = rcpxeq(&recipe, code[pc + 1], obs);
             pc += 2;
             break;
@@ -545,7 +543,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         case op_matname: case op_ematname: case op_rmatname: case op_returnmatname: {
             char* m = st.mat[st.nm++];
             m[0] = op == op_matname ? 'm' : op == op_ematname ? 'e' : op == op_rmatname ? 'r' : 'R';
-            stccpy(m + 1, ssystak + code[pc++], matentry_size - 1);
+            stccpy(m + 1, litpool.ssystak + code[pc++], matentry_size - 1);
             break;
         }
         case op_trace: case op_det: case op_mreldif: case op_rowsof: case op_colsof: case op_rownumb:
@@ -808,7 +806,7 @@ void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
         const int op = code[pc++];
         switch (op) {
         case op_numvar: loadvar(code[pc++], j0, n, st.push()); break;
-        case op_numlit: st.pushk(systak[code[pc++] - 1]); break;
+        case op_numlit: st.pushk(litpool.systak[code[pc++] - 1]); break;
         case op_n: {
             double* a = st.push();
             for (int i = 0; i < n; ++i) a[i] = j0 + i - pgm->nobss1 + 1;
@@ -975,11 +973,11 @@ void xeqmatabort(int rc) { throw xeqmat_abort_ex{rc}; }
 
 void killtmpmats() {
     char name[16];
-    for (int k = 1; k <= tmpmatctr; ++k) {
+    for (int k = 1; k <= mateval.tmpmatctr; ++k) {
         std::snprintf(name, sizeof name, "1%d", k);
         umaterase(name, 'm');
     }
-    tmpmatctr = 0;
+    mateval.tmpmatctr = 0;
 }
 
 int mk1x1(const char* name, int kind, double x) {
@@ -989,26 +987,26 @@ int mk1x1(const char* name, int kind, double x) {
 }
 
 int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
-    tmpmatctr = 0;
+    mateval.tmpmatctr = 0;
     // The work area and the running flag are given back on every path.
     struct holder {
         ~holder() {
-            safefree(wkmat);
-            wkmat = nullptr;
+            safefree(mateval.wkmat);
+            mateval.wkmat = nullptr;
             xeqmat_running = false;
         }
     } hold;
     if (pgm->hasmatop) {
         const std::size_t m = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
-        wkmat = static_cast<double*>(safemalloc(m * m * sizeof(double)));
-        if (wkmat == nullptr) return error(909);
+        mateval.wkmat = static_cast<double*>(safemalloc(m * m * sizeof(double)));
+        if (mateval.wkmat == nullptr) return error(909);
     }
     xeqmat_running = true;
     double x = kDot;
     char entry[strslot_size] = {};
     try {
         xeqrange(pgm);
-        xeqstom = 0;
+        mateval.xeqstom = 0;
         tv_fpeerror = 0;
         std::feclearexcept(fpe_flags);
         genxeq(pgm, 1, &x, entry);
@@ -1017,8 +1015,8 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
         killtmpmats();
         return a.rc;
     }
-    safefree(wkmat);
-    wkmat = nullptr;
+    safefree(mateval.wkmat);
+    mateval.wkmat = nullptr;
     xeqmat_running = false;
     if (tv_fpeerror) {
         killtmpmats();
@@ -1032,7 +1030,7 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
         } else {
             if (const int rc = umatcopy(entry, dest); rc != 0) return rc;
         }
-        if (xeqstom) umatfixstripe(dest);
+        if (mateval.xeqstom) umatfixstripe(dest);
         return 0;
     }
     if (num) *num = x;
@@ -1056,8 +1054,8 @@ void initialize_xeq() {
 }
 
 void initialize_compexp_shared() {
-    nsystak = 0;
-    nssystak = 0;
+    litpool.nsystak = 0;
+    litpool.nssystak = 0;
     dynmattype = 5;
 }
 

@@ -63,9 +63,13 @@ int pbyselobs(exppgmdf* pgm, std::int32_t obs);    // pselobs through xeqforby
 int selobs_p(exppgmdf* pgm, std::int32_t obs);     // null or lastcode 0: true
 
 // --- matrix evaluation ----------------------------------------------------------------
-extern int tmpmatctr;            // temporaries made by the current matrix evaluation
-extern double* wkmat;            // the matsize x matsize work area while one runs
-extern unsigned char xeqstom;    // a number became a matrix during the evaluation
+// The state of the matrix evaluation that runs.
+struct matevaldf {
+    int tmpmatctr = 0;            // temporaries made by the current matrix evaluation
+    double* wkmat = nullptr;      // the matsize x matsize work area while one runs
+    unsigned char xeqstom = 0;    // a number became a matrix during the evaluation
+};
+extern matevaldf mateval;
 
 // kind: 'm' user matrix, 'r' r(), 'e' e(). A numeric result goes to *num.
 // 0 or a return code (message printed).

@@ -71,8 +71,8 @@ bool eqsubmat_range(exppgmdf* pgm, const char* name, const char* b, const char* 
 }  // namespace
 
 void compilematrixop(int numop) {
-    if (!allowmatops) aborterror(509);
-    ct->pgm->hasmatop = 1;
+    if (!compstate.allowmatops) aborterror(509);
+    compstate.ct->pgm->hasmatop = 1;
     const bool rnum = toptype(0) == ty_num;
     const bool lnum = toptype(1) == ty_num;
     switch (numop) {
@@ -132,7 +132,7 @@ void eqsubmat(exppgmdf* pgm, const char* name, const char* b, const char* e) {
         eqsavop(op_matel, -1, ty_num);
         return;
     }
-    if (!allowmatops) aborterror(509);
+    if (!compstate.allowmatops) aborterror(509);
     eqsavop(op_submat, -1, ty_mat);
     pgm->hasmatop = 1;
 }
@@ -146,8 +146,8 @@ void erasetmp(const char* entry) {
 }
 
 void newtmp(char* entry) {
-    ++tmpmatctr;
-    std::snprintf(entry, matentry_size, tmpmatfmt, tmpmatctr);
+    ++mateval.tmpmatctr;
+    std::snprintf(entry, matentry_size, tmpmatfmt, mateval.tmpmatctr);
 }
 
 void check(int rc) {
@@ -239,21 +239,21 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
     case op_I: {
         const double n = popn();
         newtmp(dest);
-        check(umatmkid(dest, wkmat, n));
+        check(umatmkid(dest, mateval.wkmat, n));
         pushm(dest);
         return;
     }
     case op_J: {
         const double r = popn(), c = popn(), z = popn();
         newtmp(dest);
-        check(umatmkj(dest, wkmat, r, c, z));
+        check(umatmkj(dest, mateval.wkmat, r, c, z));
         pushm(dest);
         return;
     }
     case op_matuniform: {
         const double r = popn(), c = popn();
         newtmp(dest);
-        check(umatunif(dest, wkmat, r, c));
+        check(umatunif(dest, mateval.wkmat, r, c));
         pushm(dest);
         return;
     }
@@ -261,7 +261,7 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
         newtmp(dest);
         check(umatmk1x1(dest, 1, 1, popn()));
         pushm(dest);
-        xeqstom = 1;
+        mateval.xeqstom = 1;
         return;
     }
     case op_nplusm: {
@@ -269,24 +269,24 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
         newtmp(one);
         check(umatmk1x1(one, 1, 1, popn()));
         if (istmp(top(0))) {
-            check(umatadd(top(0), one, top(0), 0, wkmat));
+            check(umatadd(top(0), one, top(0), 0, mateval.wkmat));
             erasetmp(one);
         } else {
-            check(umatadd(one, one, top(0), 0, wkmat));
+            check(umatadd(one, one, top(0), 0, mateval.wkmat));
             std::memcpy(top(0), one, matentry_size);
         }
         return;
     }
     case op_get: {
         newtmp(dest);
-        check(umatget(dest, top(0) + 1, wkmat));
+        check(umatget(dest, top(0) + 1, mateval.wkmat));
         replace_top();
         return;
     }
     case op_submat: {
         const double ra = popn(), rb = popn(), ca = popn(), cb = popn();
         onedest();
-        check(umatextract(dest, top(0), wkmat, ra, rb, ca, cb));
+        check(umatextract(dest, top(0), mateval.wkmat, ra, rb, ca, cb));
         replace_top();
         return;
     }
@@ -298,7 +298,7 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
             k = 1 / k;
         }
         onedest();
-        check(op == op_sweep ? umatsweep(dest, top(0), 0, wkmat, k) : umatmults(dest, top(0), 0, wkmat, k));
+        check(op == op_sweep ? umatsweep(dest, top(0), 0, mateval.wkmat, k) : umatmults(dest, top(0), 0, mateval.wkmat, k));
         replace_top();
         return;
     }
@@ -308,14 +308,14 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
         const char* src = top(0);
         int rc = 0;
         switch (op) {
-        case op_transpose: rc = umattranspose(dest, src, 0, wkmat); break;
-        case op_syminv: rc = umatsyminv(dest, src, wkmat); break;
-        case op_corr: rc = umatcorr(dest, src, 0, wkmat); break;
-        case op_diag: rc = umatdiag(dest, src, 0, wkmat); break;
-        case op_vecdiag: rc = umatvecdiag(dest, src, 0, wkmat); break;
-        case op_cholesky: rc = umatcholesky(dest, src, 0, wkmat); break;
-        case op_inv: rc = umatnsinv(dest, src, 0, wkmat); break;
-        default: rc = umatvec(dest, src, 0, wkmat); break;
+        case op_transpose: rc = umattranspose(dest, src, 0, mateval.wkmat); break;
+        case op_syminv: rc = umatsyminv(dest, src, mateval.wkmat); break;
+        case op_corr: rc = umatcorr(dest, src, 0, mateval.wkmat); break;
+        case op_diag: rc = umatdiag(dest, src, 0, mateval.wkmat); break;
+        case op_vecdiag: rc = umatvecdiag(dest, src, 0, mateval.wkmat); break;
+        case op_cholesky: rc = umatcholesky(dest, src, 0, mateval.wkmat); break;
+        case op_inv: rc = umatnsinv(dest, src, 0, mateval.wkmat); break;
+        default: rc = umatvec(dest, src, 0, mateval.wkmat); break;
         }
         check(rc);
         replace_top();
@@ -334,12 +334,12 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
             newtmp(dest);
         int rc = 0;
         switch (op) {
-        case op_mplusm: rc = umatadd(dest, left, right, 0, wkmat); break;
-        case op_mtimesm: rc = umatmult(dest, left, right, 0, wkmat); break;
-        case op_joincol: rc = umatcomma(dest, left, right, 0, wkmat); break;
-        case op_joinrow: rc = umatslash(dest, left, right, 0, wkmat); break;
-        case op_kron: rc = umatkron(dest, left, right, 0, wkmat); break;
-        default: rc = umathadam(dest, left, right, 0, wkmat); break;
+        case op_mplusm: rc = umatadd(dest, left, right, 0, mateval.wkmat); break;
+        case op_mtimesm: rc = umatmult(dest, left, right, 0, mateval.wkmat); break;
+        case op_joincol: rc = umatcomma(dest, left, right, 0, mateval.wkmat); break;
+        case op_joinrow: rc = umatslash(dest, left, right, 0, mateval.wkmat); break;
+        case op_kron: rc = umatkron(dest, left, right, 0, mateval.wkmat); break;
+        default: rc = umathadam(dest, left, right, 0, mateval.wkmat); break;
         }
         check(rc);
         if (istmp(left) && istmp(right) && std::strcmp(left, right) != 0) erasetmp(right);

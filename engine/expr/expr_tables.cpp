@@ -22,150 +22,152 @@ constexpr std::uint8_t rs = ty_str;
 // ---------------------------------------------------------------------------
 // cl1_f: name, opcode, number of arguments, argument type, result type.
 
-const cl1_row cl1_f[cl1_f_count + 1] = {
-    // computed by the evaluator itself
-    {"abs", 19, 1, N, rn}, {"sign", 63, 1, N, rn}, {"int", 72, 1, N, rn}, {"trunc", 72, 1, N, rn},
-    {"mod", 90, 2, N, rn}, {"group", 73, 1, N, rn}, {"autocode", 86, 4, N, rn},
-    {"_result", 92, 1, N, rn}, {"length", 24, 1, S, rn}, {"strlen", 24, 1, S, rn},
-    {"real", 25, 1, S, rn}, {"char", 205, 1, N, rs}, {"floor", 196, 1, N, rn},
-    {"ceil", 197, 1, N, rn}, {"log10", 65, 1, N, rn},
-    // mathematical wrappers
-    {"log", 55, 1, N, rn}, {"ln", 55, 1, N, rn}, {"exp", 56, 1, N, rn}, {"sqrt", 57, 1, N, rn},
-    {"sin", 61, 1, N, rn}, {"cos", 62, 1, N, rn}, {"tan", 66, 1, N, rn}, {"asin", 67, 1, N, rn},
-    {"acos", 68, 1, N, rn}, {"atan", 60, 1, N, rn}, {"atan2", 248, 2, N, rn},
-    {"tanh", 239, 1, N, rn}, {"atanh", 240, 1, N, rn}, {"logit", 235, 1, N, rn},
-    {"invlogit", 236, 1, N, rn}, {"cloglog", 237, 1, N, rn}, {"invcloglog", 238, 1, N, rn},
-    {"uniform0", 20, 0, Z, rn},
-    // storage-type and numeric utilities
-    {"float", 53, 1, N, rn}, {"comb", 105, 2, N, rn}, {"lnfactorial", 106, 1, N, rn},
-    {"lngamma", 64, 1, N, rn},
-    // normal distribution
-    {"normal", 58, 1, N, rn}, {"normprob", 58, 1, N, rn}, {"invnormal", 59, 1, N, rn},
-    {"lnnormal", 253, 1, N, rn}, {"lnormal", 253, 1, N, rn}, {"binorm", 107, 3, N, rn},
-    {"binormal", 107, 3, N, rn}, {"_Eabsk", 174, 3, N, rn},
-    // gamma, chi-squared and Poisson
-    {"chi2", 292, 2, N, rn}, {"chi2tail", 293, 2, N, rn}, {"invchi2", 294, 2, N, rn},
-    {"invchi2tail", 295, 2, N, rn}, {"chiprob", 14, 2, N, rn}, {"_chi2_old", 187, 2, N, rn},
-    {"_chi2tail_old", 14, 2, N, rn}, {"_invchi2_old", 188, 2, N, rn},
-    {"_invchi2tail_old", 193, 2, N, rn}, {"gammap", 296, 2, N, rn},
-    {"gammaptail", 297, 2, N, rn}, {"invgammap", 298, 2, N, rn},
-    {"invgammaptail", 299, 2, N, rn}, {"_gammap_old", 15, 2, N, rn},
-    {"_invgammap_old", 102, 2, N, rn}, {"dgammapda", 230, 2, N, rn},
-    {"dgammapdx", 231, 2, N, rn}, {"dgammapdada", 232, 2, N, rn},
-    {"dgammapdadx", 233, 2, N, rn}, {"dgammapdxdx", 234, 2, N, rn}, {"digamma", 70, 1, N, rn},
-    {"trigamma", 71, 1, N, rn}, {"gammaden", 219, 4, N, rn}, {"poisson", 344, 2, N, rn},
-    {"poissontail", 345, 2, N, rn}, {"poissonp", 346, 2, N, rn}, {"invpoisson", 347, 2, N, rn},
-    {"invpoissontail", 348, 2, N, rn},
-    // beta, t, F and binomial
-    {"ibeta", 257, 3, N, rn}, {"ibetatail", 267, 3, N, rn}, {"invibeta", 262, 3, N, rn},
-    {"invibetatail", 268, 3, N, rn}, {"_ibeta_old", 81, 3, N, rn},
-    {"_invibeta_old", 221, 3, N, rn}, {"betaden", 220, 3, N, rn}, {"tprob", 16, 2, N, rn},
-    {"ttail", 261, 2, N, rn}, {"invttail", 266, 2, N, rn}, {"_ttail_old", 189, 2, N, rn},
-    {"_invttail_old", 190, 2, N, rn}, {"tden", 243, 2, N, rn}, {"F", 259, 3, N, rn},
-    {"Ftail", 258, 3, N, rn}, {"fprob", 258, 3, N, rn}, {"invF", 264, 3, N, rn},
-    {"invFtail", 263, 3, N, rn}, {"invfprob", 263, 3, N, rn}, {"_F_old", 191, 3, N, rn},
-    {"_Ftail_old", 80, 3, N, rn}, {"_invF_old", 192, 3, N, rn},
-    {"_invFtail_old", 101, 3, N, rn}, {"Fden", 222, 3, N, rn}, {"binomial", 269, 3, N, rn},
-    {"binomialtail", 260, 3, N, rn}, {"invbinomial", 270, 3, N, rn},
-    {"invbinomialtail", 265, 3, N, rn}, {"binomialp", 349, 3, N, rn},
-    {"_Binomial_old", 82, 3, N, rn}, {"_invbinomial_old", 83, 3, N, rn},
-    {"nbinomial", 350, 3, N, rn}, {"nbinomialtail", 351, 3, N, rn},
-    {"nbinomialp", 352, 3, N, rn}, {"invnbinomial", 353, 3, N, rn},
-    {"invnbinomialtail", 354, 3, N, rn},
-    // noncentral distributions
-    {"nchi", 99, 3, N, rn}, {"nchi2", 99, 3, N, rn}, {"invnchi", 280, 3, N, rn},
-    {"invnchi2", 280, 3, N, rn}, {"_invnchi2_old", 100, 3, N, rn}, {"npnchi", 103, 3, N, rn},
-    {"npnchi2", 281, 3, N, rn}, {"_npnchi2_old", 103, 3, N, rn}, {"nbetaden", 223, 4, N, rn},
-    {"nibeta", 224, 4, N, rn}, {"invnibeta", 271, 4, N, rn}, {"_invnibeta_old", 225, 4, N, rn},
-    {"nFden", 226, 4, N, rn}, {"nFtail", 227, 4, N, rn}, {"invnFtail", 272, 4, N, rn},
-    {"_invnFtail_old", 228, 4, N, rn},
-    // hypergeometric and expected reciprocals
-    {"hypergeometric", 355, 4, N, rn}, {"hypergeometricp", 356, 4, N, rn},
-    {"E1overkBin", 249, 3, N, rn}, {"E1overkHyp", 250, 3, N, rn},
-    // special functions
-    {"_hyp2f1", 241, 1, N, rn}, {"_lnbk", 215, 2, N, rn}, {"_dibk", 216, 2, N, rn},
-    {"_tribk", 217, 2, N, rn},
-    // random numbers
-    {"uniform", 98, 0, Z, rn}, {"runiform", 98, 0, Z, rn}, {"rbeta", 336, 2, N, rn},
-    {"rgamma", 337, 2, N, rn}, {"rpoisson", 338, 1, N, rn}, {"rbinomial", 339, 2, N, rn},
-    {"rhypergeometric", 340, 3, N, rn}, {"rnbinomial", 341, 2, N, rn}, {"rt", 342, 1, N, rn},
-    {"rchi2", 343, 1, N, rn},
-    // strings
-    {"lower", 30, 1, S, rs}, {"upper", 31, 1, S, rs}, {"proper", 242, 1, S, rs},
-    {"strlower", 30, 1, S, rs}, {"strupper", 31, 1, S, rs}, {"strproper", 242, 1, S, rs},
-    {"ltrim", 32, 1, S, rs}, {"rtrim", 33, 1, S, rs}, {"trim", 34, 1, S, rs},
-    {"itrim", 252, 1, S, rs}, {"strltrim", 32, 1, S, rs}, {"strrtrim", 33, 1, S, rs},
-    {"strtrim", 34, 1, S, rs}, {"stritrim", 252, 1, S, rs}, {"reverse", 175, 1, S, rs},
-    {"strreverse", 175, 1, S, rs}, {"strsubdp", 251, 1, S, rs}, {"strpos", 27, 2, S, rn},
-    {"index", 27, 2, S, rn}, {"indexnot", 244, 2, S, rn}, {"match", 182, 2, S, rn},
-    {"strmatch", 182, 2, S, rn}, {"wordcount", 214, 1, S, rn},
-    // regular expressions
-    {"regex", 245, 2, S, rn}, {"regexm", 245, 2, S, rn}, {"regexr", 246, 3, S, rs},
-    {"regexs", 247, 1, N, rs},
-    // calendar dates
-    {"mdy", 93, 3, N, rn}, {"dow", 94, 1, N, rn}, {"day", 95, 1, N, rn}, {"month", 96, 1, N, rn},
-    {"year", 97, 1, N, rn}, {"yofd", 97, 1, N, rn}, {"dofy", 146, 1, N, rn},
-    {"dofh", 147, 1, N, rn}, {"dofq", 148, 1, N, rn}, {"dofm", 149, 1, N, rn},
-    {"dofw", 150, 1, N, rn}, {"dofd", 151, 1, N, rn}, {"hofd", 152, 1, N, rn},
-    {"qofd", 153, 1, N, rn}, {"mofd", 154, 1, N, rn}, {"wofd", 155, 1, N, rn},
-    {"halfyear", 156, 1, N, rn}, {"quarter", 157, 1, N, rn}, {"week", 158, 1, N, rn},
-    {"doy", 159, 1, N, rn}, {"yw", 170, 2, N, rn}, {"ym", 171, 2, N, rn}, {"yq", 172, 2, N, rn},
-    {"yh", 173, 2, N, rn},
-    // clock values
-    {"Cofc", 302, 1, N, rn}, {"cofC", 303, 1, N, rn}, {"hours", 310, 1, N, rn},
-    {"minutes", 311, 1, N, rn}, {"seconds", 312, 1, N, rn}, {"hh", 313, 1, N, rn},
-    {"mm", 314, 1, N, rn}, {"ss", 315, 1, N, rn}, {"hhC", 316, 1, N, rn}, {"mmC", 317, 1, N, rn},
-    {"ssC", 318, 1, N, rn}, {"dofc", 319, 1, N, rn}, {"dofC", 320, 1, N, rn},
-    {"cofd", 321, 1, N, rn}, {"Cofd", 322, 1, N, rn}, {"dhms", 324, 4, N, rn},
-    {"Cdhms", 325, 4, N, rn}, {"mdyhms", 326, 6, N, rn}, {"Cmdyhms", 327, 6, N, rn},
-    {"msofhours", 328, 1, N, rn}, {"msofminutes", 329, 1, N, rn},
-    {"msofseconds", 330, 1, N, rn}, {"hms", 331, 3, N, rn}, {"Chms", 332, 3, N, rn},
-    // programming functions
-    {"reldif", 108, 2, N, rn}, {"clip", 198, 3, N, rn}, {"chop", 199, 2, N, rn},
-    {"replay", 140, 0, Z, rn},
-    // services of other subsystems
-    {"fmtwidth", 323, 1, S, rn}, {"cls", 200, 1, S, rn}, {"scls", 201, 1, S, rs},
-    {"serset", 194, 2, N, rn}, {"strserset", 195, 2, N, rs}, {"_by", 184, 0, Z, rn},
-    {"_bylastcall", 185, 0, Z, rn}, {"_byindex", 186, 0, Z, rn}, {"_byn1", 300, 0, Z, rn},
-    {"_byn2", 301, 0, Z, rn},
-    {nullptr, 0, 0, 0, 0},
+const fntablesdf fntables = {
+    .cl1_f = {
+        // computed by the evaluator itself
+        {"abs", 19, 1, N, rn}, {"sign", 63, 1, N, rn}, {"int", 72, 1, N, rn}, {"trunc", 72, 1, N, rn},
+        {"mod", 90, 2, N, rn}, {"group", 73, 1, N, rn}, {"autocode", 86, 4, N, rn},
+        {"_result", 92, 1, N, rn}, {"length", 24, 1, S, rn}, {"strlen", 24, 1, S, rn},
+        {"real", 25, 1, S, rn}, {"char", 205, 1, N, rs}, {"floor", 196, 1, N, rn},
+        {"ceil", 197, 1, N, rn}, {"log10", 65, 1, N, rn},
+        // mathematical wrappers
+        {"log", 55, 1, N, rn}, {"ln", 55, 1, N, rn}, {"exp", 56, 1, N, rn}, {"sqrt", 57, 1, N, rn},
+        {"sin", 61, 1, N, rn}, {"cos", 62, 1, N, rn}, {"tan", 66, 1, N, rn}, {"asin", 67, 1, N, rn},
+        {"acos", 68, 1, N, rn}, {"atan", 60, 1, N, rn}, {"atan2", 248, 2, N, rn},
+        {"tanh", 239, 1, N, rn}, {"atanh", 240, 1, N, rn}, {"logit", 235, 1, N, rn},
+        {"invlogit", 236, 1, N, rn}, {"cloglog", 237, 1, N, rn}, {"invcloglog", 238, 1, N, rn},
+        {"uniform0", 20, 0, Z, rn},
+        // storage-type and numeric utilities
+        {"float", 53, 1, N, rn}, {"comb", 105, 2, N, rn}, {"lnfactorial", 106, 1, N, rn},
+        {"lngamma", 64, 1, N, rn},
+        // normal distribution
+        {"normal", 58, 1, N, rn}, {"normprob", 58, 1, N, rn}, {"invnormal", 59, 1, N, rn},
+        {"lnnormal", 253, 1, N, rn}, {"lnormal", 253, 1, N, rn}, {"binorm", 107, 3, N, rn},
+        {"binormal", 107, 3, N, rn}, {"_Eabsk", 174, 3, N, rn},
+        // gamma, chi-squared and Poisson
+        {"chi2", 292, 2, N, rn}, {"chi2tail", 293, 2, N, rn}, {"invchi2", 294, 2, N, rn},
+        {"invchi2tail", 295, 2, N, rn}, {"chiprob", 14, 2, N, rn}, {"_chi2_old", 187, 2, N, rn},
+        {"_chi2tail_old", 14, 2, N, rn}, {"_invchi2_old", 188, 2, N, rn},
+        {"_invchi2tail_old", 193, 2, N, rn}, {"gammap", 296, 2, N, rn},
+        {"gammaptail", 297, 2, N, rn}, {"invgammap", 298, 2, N, rn},
+        {"invgammaptail", 299, 2, N, rn}, {"_gammap_old", 15, 2, N, rn},
+        {"_invgammap_old", 102, 2, N, rn}, {"dgammapda", 230, 2, N, rn},
+        {"dgammapdx", 231, 2, N, rn}, {"dgammapdada", 232, 2, N, rn},
+        {"dgammapdadx", 233, 2, N, rn}, {"dgammapdxdx", 234, 2, N, rn}, {"digamma", 70, 1, N, rn},
+        {"trigamma", 71, 1, N, rn}, {"gammaden", 219, 4, N, rn}, {"poisson", 344, 2, N, rn},
+        {"poissontail", 345, 2, N, rn}, {"poissonp", 346, 2, N, rn}, {"invpoisson", 347, 2, N, rn},
+        {"invpoissontail", 348, 2, N, rn},
+        // beta, t, F and binomial
+        {"ibeta", 257, 3, N, rn}, {"ibetatail", 267, 3, N, rn}, {"invibeta", 262, 3, N, rn},
+        {"invibetatail", 268, 3, N, rn}, {"_ibeta_old", 81, 3, N, rn},
+        {"_invibeta_old", 221, 3, N, rn}, {"betaden", 220, 3, N, rn}, {"tprob", 16, 2, N, rn},
+        {"ttail", 261, 2, N, rn}, {"invttail", 266, 2, N, rn}, {"_ttail_old", 189, 2, N, rn},
+        {"_invttail_old", 190, 2, N, rn}, {"tden", 243, 2, N, rn}, {"F", 259, 3, N, rn},
+        {"Ftail", 258, 3, N, rn}, {"fprob", 258, 3, N, rn}, {"invF", 264, 3, N, rn},
+        {"invFtail", 263, 3, N, rn}, {"invfprob", 263, 3, N, rn}, {"_F_old", 191, 3, N, rn},
+        {"_Ftail_old", 80, 3, N, rn}, {"_invF_old", 192, 3, N, rn},
+        {"_invFtail_old", 101, 3, N, rn}, {"Fden", 222, 3, N, rn}, {"binomial", 269, 3, N, rn},
+        {"binomialtail", 260, 3, N, rn}, {"invbinomial", 270, 3, N, rn},
+        {"invbinomialtail", 265, 3, N, rn}, {"binomialp", 349, 3, N, rn},
+        {"_Binomial_old", 82, 3, N, rn}, {"_invbinomial_old", 83, 3, N, rn},
+        {"nbinomial", 350, 3, N, rn}, {"nbinomialtail", 351, 3, N, rn},
+        {"nbinomialp", 352, 3, N, rn}, {"invnbinomial", 353, 3, N, rn},
+        {"invnbinomialtail", 354, 3, N, rn},
+        // noncentral distributions
+        {"nchi", 99, 3, N, rn}, {"nchi2", 99, 3, N, rn}, {"invnchi", 280, 3, N, rn},
+        {"invnchi2", 280, 3, N, rn}, {"_invnchi2_old", 100, 3, N, rn}, {"npnchi", 103, 3, N, rn},
+        {"npnchi2", 281, 3, N, rn}, {"_npnchi2_old", 103, 3, N, rn}, {"nbetaden", 223, 4, N, rn},
+        {"nibeta", 224, 4, N, rn}, {"invnibeta", 271, 4, N, rn}, {"_invnibeta_old", 225, 4, N, rn},
+        {"nFden", 226, 4, N, rn}, {"nFtail", 227, 4, N, rn}, {"invnFtail", 272, 4, N, rn},
+        {"_invnFtail_old", 228, 4, N, rn},
+        // hypergeometric and expected reciprocals
+        {"hypergeometric", 355, 4, N, rn}, {"hypergeometricp", 356, 4, N, rn},
+        {"E1overkBin", 249, 3, N, rn}, {"E1overkHyp", 250, 3, N, rn},
+        // special functions
+        {"_hyp2f1", 241, 1, N, rn}, {"_lnbk", 215, 2, N, rn}, {"_dibk", 216, 2, N, rn},
+        {"_tribk", 217, 2, N, rn},
+        // random numbers
+        {"uniform", 98, 0, Z, rn}, {"runiform", 98, 0, Z, rn}, {"rbeta", 336, 2, N, rn},
+        {"rgamma", 337, 2, N, rn}, {"rpoisson", 338, 1, N, rn}, {"rbinomial", 339, 2, N, rn},
+        {"rhypergeometric", 340, 3, N, rn}, {"rnbinomial", 341, 2, N, rn}, {"rt", 342, 1, N, rn},
+        {"rchi2", 343, 1, N, rn},
+        // strings
+        {"lower", 30, 1, S, rs}, {"upper", 31, 1, S, rs}, {"proper", 242, 1, S, rs},
+        {"strlower", 30, 1, S, rs}, {"strupper", 31, 1, S, rs}, {"strproper", 242, 1, S, rs},
+        {"ltrim", 32, 1, S, rs}, {"rtrim", 33, 1, S, rs}, {"trim", 34, 1, S, rs},
+        {"itrim", 252, 1, S, rs}, {"strltrim", 32, 1, S, rs}, {"strrtrim", 33, 1, S, rs},
+        {"strtrim", 34, 1, S, rs}, {"stritrim", 252, 1, S, rs}, {"reverse", 175, 1, S, rs},
+        {"strreverse", 175, 1, S, rs}, {"strsubdp", 251, 1, S, rs}, {"strpos", 27, 2, S, rn},
+        {"index", 27, 2, S, rn}, {"indexnot", 244, 2, S, rn}, {"match", 182, 2, S, rn},
+        {"strmatch", 182, 2, S, rn}, {"wordcount", 214, 1, S, rn},
+        // regular expressions
+        {"regex", 245, 2, S, rn}, {"regexm", 245, 2, S, rn}, {"regexr", 246, 3, S, rs},
+        {"regexs", 247, 1, N, rs},
+        // calendar dates
+        {"mdy", 93, 3, N, rn}, {"dow", 94, 1, N, rn}, {"day", 95, 1, N, rn}, {"month", 96, 1, N, rn},
+        {"year", 97, 1, N, rn}, {"yofd", 97, 1, N, rn}, {"dofy", 146, 1, N, rn},
+        {"dofh", 147, 1, N, rn}, {"dofq", 148, 1, N, rn}, {"dofm", 149, 1, N, rn},
+        {"dofw", 150, 1, N, rn}, {"dofd", 151, 1, N, rn}, {"hofd", 152, 1, N, rn},
+        {"qofd", 153, 1, N, rn}, {"mofd", 154, 1, N, rn}, {"wofd", 155, 1, N, rn},
+        {"halfyear", 156, 1, N, rn}, {"quarter", 157, 1, N, rn}, {"week", 158, 1, N, rn},
+        {"doy", 159, 1, N, rn}, {"yw", 170, 2, N, rn}, {"ym", 171, 2, N, rn}, {"yq", 172, 2, N, rn},
+        {"yh", 173, 2, N, rn},
+        // clock values
+        {"Cofc", 302, 1, N, rn}, {"cofC", 303, 1, N, rn}, {"hours", 310, 1, N, rn},
+        {"minutes", 311, 1, N, rn}, {"seconds", 312, 1, N, rn}, {"hh", 313, 1, N, rn},
+        {"mm", 314, 1, N, rn}, {"ss", 315, 1, N, rn}, {"hhC", 316, 1, N, rn}, {"mmC", 317, 1, N, rn},
+        {"ssC", 318, 1, N, rn}, {"dofc", 319, 1, N, rn}, {"dofC", 320, 1, N, rn},
+        {"cofd", 321, 1, N, rn}, {"Cofd", 322, 1, N, rn}, {"dhms", 324, 4, N, rn},
+        {"Cdhms", 325, 4, N, rn}, {"mdyhms", 326, 6, N, rn}, {"Cmdyhms", 327, 6, N, rn},
+        {"msofhours", 328, 1, N, rn}, {"msofminutes", 329, 1, N, rn},
+        {"msofseconds", 330, 1, N, rn}, {"hms", 331, 3, N, rn}, {"Chms", 332, 3, N, rn},
+        // programming functions
+        {"reldif", 108, 2, N, rn}, {"clip", 198, 3, N, rn}, {"chop", 199, 2, N, rn},
+        {"replay", 140, 0, Z, rn},
+        // services of other subsystems
+        {"fmtwidth", 323, 1, S, rn}, {"cls", 200, 1, S, rn}, {"scls", 201, 1, S, rs},
+        {"serset", 194, 2, N, rn}, {"strserset", 195, 2, N, rs}, {"_by", 184, 0, Z, rn},
+        {"_bylastcall", 185, 0, Z, rn}, {"_byindex", 186, 0, Z, rn}, {"_byn1", 300, 0, Z, rn},
+        {"_byn2", 301, 0, Z, rn},
+        {nullptr, 0, 0, 0, 0},
+    },
+
+    .cl2_f = {
+        {"recode", 78, 3, 255, N, rn}, {"irecode", 204, 2, 255, N, rn}, {"max", 87, 2, 255, N, rn},
+        {"min", 88, 2, 255, N, rn},    {"round", 89, 1, 2, N, rn},      {nullptr, 0, 0, 0, 0, 0},
+    },
+
+    .oldcl1_f = {
+        {"invchi", 104, 2, N, rn, 0, 600},
+        {"invt", 17, 2, N, rn, 0, 600},
+        {nullptr, 0, 0, 0, 0, 0, 0},
+    },
+
+    .cl3_f = {
+        {"trace", 44},     {"det", 45},      {"rowsof", 47},       {"colsof", 48},  {"diag0cnt", 52},
+        {"matmissing", 208}, {"issym", 229}, {"issymmetric", 229}, {nullptr, 0},
+    },
+
+    .cl4_f = {
+        {"I", 113, 1, argtype_num},        {"J", 114, 3, argtype_num},
+        {"matuniform", 115, 2, argtype_num}, {"syminv", 127, 1, argtype_mat},
+        {"invsym", 127, 1, argtype_mat},   {"corr", 128, 1, argtype_mat},
+        {"diag", 129, 1, argtype_mat},     {"vecdiag", 130, 1, argtype_mat},
+        {"cholesky", 131, 1, argtype_mat}, {"inv", 132, 1, argtype_mat},
+        {"hadamard", 206, 2, argtype_mat}, {"vec", 207, 1, argtype_mat},
+        {nullptr, 0, 0, 0},
+    },
+
+    .bins = {{"_n", 76}, {"_N", 77}, {"_cons", 84}, {"_rc", 85}},
+
+    .dyd = {
+        {"|", 1, 0},  {"&", 2, 0},  {"==", 3, 38}, {">=", 5, 39}, {"<=", 6, 40},
+        {"<", 7, 41}, {">", 8, 42}, {"!=", 4, 43}, {"~=", 4, 43}, {"+", 9, 23},
+        {"-", 10, 0}, {"*", 11, 0}, {"/", 13, 0},
+    },
+
+    .join = {{"\\", 125}, {",", 124}},
 };
-
-const cl2_row cl2_f[cl2_f_count + 1] = {
-    {"recode", 78, 3, 255, N, rn}, {"irecode", 204, 2, 255, N, rn}, {"max", 87, 2, 255, N, rn},
-    {"min", 88, 2, 255, N, rn},    {"round", 89, 1, 2, N, rn},      {nullptr, 0, 0, 0, 0, 0},
-};
-
-const oldcl1_row oldcl1_f[oldcl1_f_count + 1] = {
-    {"invchi", 104, 2, N, rn, 0, 600},
-    {"invt", 17, 2, N, rn, 0, 600},
-    {nullptr, 0, 0, 0, 0, 0, 0},
-};
-
-const cl3_row cl3_f[cl3_f_count + 1] = {
-    {"trace", 44},     {"det", 45},      {"rowsof", 47},       {"colsof", 48},  {"diag0cnt", 52},
-    {"matmissing", 208}, {"issym", 229}, {"issymmetric", 229}, {nullptr, 0},
-};
-
-const cl4_row cl4_f[cl4_f_count + 1] = {
-    {"I", 113, 1, argtype_num},        {"J", 114, 3, argtype_num},
-    {"matuniform", 115, 2, argtype_num}, {"syminv", 127, 1, argtype_mat},
-    {"invsym", 127, 1, argtype_mat},   {"corr", 128, 1, argtype_mat},
-    {"diag", 129, 1, argtype_mat},     {"vecdiag", 130, 1, argtype_mat},
-    {"cholesky", 131, 1, argtype_mat}, {"inv", 132, 1, argtype_mat},
-    {"hadamard", 206, 2, argtype_mat}, {"vec", 207, 1, argtype_mat},
-    {nullptr, 0, 0, 0},
-};
-
-const bins_row bins[bins_count] = {{"_n", 76}, {"_N", 77}, {"_cons", 84}, {"_rc", 85}};
-
-const dyd_row dyd[dyd_count] = {
-    {"|", 1, 0},  {"&", 2, 0},  {"==", 3, 38}, {">=", 5, 39}, {"<=", 6, 40},
-    {"<", 7, 41}, {">", 8, 42}, {"!=", 4, 43}, {"~=", 4, 43}, {"+", 9, 23},
-    {"-", 10, 0}, {"*", 11, 0}, {"/", 13, 0},
-};
-
-const join_row join[join_count] = {{"\\", 125}, {",", 124}};
 
 // ---------------------------------------------------------------------------
 // Opcode properties.

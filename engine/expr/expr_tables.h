@@ -247,14 +247,19 @@ inline constexpr int bins_count = 4;
 inline constexpr int dyd_count = 13;
 inline constexpr int join_count = 2;
 
-extern const cl1_row cl1_f[cl1_f_count + 1];
-extern const cl2_row cl2_f[cl2_f_count + 1];
-extern const oldcl1_row oldcl1_f[oldcl1_f_count + 1];
-extern const cl3_row cl3_f[cl3_f_count + 1];
-extern const cl4_row cl4_f[cl4_f_count + 1];
-extern const bins_row bins[bins_count];
-extern const dyd_row dyd[dyd_count];
-extern const join_row join[join_count];
+// The names the compiler knows: functions by class (each table ended by a
+// row with a null name), reserved names, binary and join operators.
+struct fntablesdf {
+    cl1_row cl1_f[cl1_f_count + 1];
+    cl2_row cl2_f[cl2_f_count + 1];
+    oldcl1_row oldcl1_f[oldcl1_f_count + 1];
+    cl3_row cl3_f[cl3_f_count + 1];
+    cl4_row cl4_f[cl4_f_count + 1];
+    bins_row bins[bins_count];
+    dyd_row dyd[dyd_count];
+    join_row join[join_count];
+};
+extern const fntablesdf fntables;
 
 // ---------------------------------------------------------------------------
 // Per-opcode routines of the table functions (cl1_f and oldcl1_f rows).

@@ -15,9 +15,6 @@
 
 namespace talvo {
 
-const char* const months[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                "July",    "August",   "September", "October", "November", "December"};
-
 namespace {
 
 constexpr double kDot = stmissing;

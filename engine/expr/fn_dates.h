@@ -16,7 +16,8 @@ inline constexpr std::int32_t firstday = -679350;
 inline constexpr std::int32_t lastday = 2936549;
 
 // Month names "January" ... "December".
-extern const char* const months[12];
+inline constexpr const char* months[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
 
 // floor(x) as an int32; false for a missing value or one outside int32.
 bool int4floor(double x, std::int32_t* out) noexcept;

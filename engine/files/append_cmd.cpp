@@ -43,7 +43,7 @@ int append() {
     const int label = findopt("label", 1, 1);
     const int notes = findopt("notes", 4, 1);
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (nvar == 0) return error(3);
+    if (dataset.nvar == 0) return error(3);
     mfiledf s;
     s.keep = 1;
     s.keepnotes = notes;

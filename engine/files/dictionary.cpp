@@ -173,7 +173,7 @@ int vardesc(dictlexer& lx, dicttok t, sreaddf& sd, int line, std::int32_t col, s
         return 614;
     }
     if (addvar(t.text.c_str(), type) != 0) return 614;
-    const int v = nvar;
+    const int v = dataset.nvar;
     sreaditem it;
     it.fmt = isstrtype(type) ? 's' : 'f';
     it.line = line;
@@ -419,10 +419,10 @@ int compilerclose(fbufdf& fb, sreaddf& sd) {
 int loaddata(fbufdf& fb, sreaddf& sd) {
     // Value labels by list element, the list being all variables.
     vlist.lnvar = 0;
-    for (int v = 1; v <= nvar; ++v) varlist_append(v);
+    for (int v = 1; v <= dataset.nvar; ++v) varlist_append(v);
     std::vector<vallabdf*> lablist;
     deflaba(1, lablist);
-    lablist.resize(static_cast<std::size_t>(nvar), nullptr);
+    lablist.resize(static_cast<std::size_t>(dataset.nvar), nullptr);
     const std::int32_t first = ifin.orange ? ifin.nobs1 : 1;
     const std::int32_t last = ifin.orange ? ifin.nobs2 : 2147483646;
     for (int k = 0; k < sd.firstline; ++k) {
@@ -513,8 +513,8 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
         std::snprintf(line, sizeof line, "(%d observations read)\n", nobs - n0);
         spout21(line);
     }
-    if (nvar > 0 || nobs > 0) updata = updata + 1 >= 32767 ? 1 : updata + 1;
-    if (sd.automatic) fixfmts(1, nvar);
+    if (dataset.nvar > 0 || nobs > 0) datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+    if (sd.automatic) fixfmts(1, dataset.nvar);
     srtlist[0] = 0;
     return rc == 0 || rc == 1 ? rc : error(rc);
 }

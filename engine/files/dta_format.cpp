@@ -49,12 +49,12 @@ bool validletter(unsigned char c) {
 bool validmodern(unsigned char c) { return (c >= 1 && c <= kStrMax) || c >= kTypeByte; }
 
 // The name fields of a release: one read per field into 33-byte slots.
-bool readslots(int fd, int nvar, int width, std::vector<dtaname>& out) {
-    out.assign(static_cast<std::size_t>(nvar), dtaname{});
-    if (nvar == 0) return true;
-    std::vector<char> raw(static_cast<std::size_t>(nvar) * width);
+bool readslots(int fd, int nv, int width, std::vector<dtaname>& out) {
+    out.assign(static_cast<std::size_t>(nv), dtaname{});
+    if (nv == 0) return true;
+    std::vector<char> raw(static_cast<std::size_t>(nv) * width);
     if (!readexact(fd, raw.data(), static_cast<std::int64_t>(raw.size()))) return false;
-    for (int i = 0; i < nvar; ++i) {
+    for (int i = 0; i < nv; ++i) {
         std::memcpy(out[i].data(), raw.data() + static_cast<std::size_t>(i) * width, width);
         out[i][width - 1] = '\0';
         out[i][32] = '\0';
@@ -192,13 +192,13 @@ bool readdta_srtlist(int fd, const dtahdrdf& h, std::vector<std::int16_t>& srt) 
     return true;
 }
 
-bool getfmts(int fd, int release, int nvar, std::vector<dtafmt>& fmts) {
+bool getfmts(int fd, int release, int nv, std::vector<dtafmt>& fmts) {
     const int w = dta_fmtwidth(release);
-    fmts.assign(static_cast<std::size_t>(nvar), dtafmt{});
-    if (nvar == 0) return true;
-    std::vector<char> raw(static_cast<std::size_t>(nvar) * w);
+    fmts.assign(static_cast<std::size_t>(nv), dtafmt{});
+    if (nv == 0) return true;
+    std::vector<char> raw(static_cast<std::size_t>(nv) * w);
     if (!readexact(fd, raw.data(), static_cast<std::int64_t>(raw.size()))) return false;
-    for (int i = 0; i < nvar; ++i) {
+    for (int i = 0; i < nv; ++i) {
         std::memcpy(fmts[i].data(), raw.data() + static_cast<std::size_t>(i) * w, w);
         fmts[i][w - 1] = '\0';
     }
@@ -294,7 +294,7 @@ int getgchar(int fd, const dtahdrdf& h, int mode, const char* name, int keepnote
             if (std::strcmp(owner, "_dta") != 0) {
                 const int v = talvo_findvar(owner, 11, 1);
                 if (v < 0) return -v;
-                if (v > nvar) continue;
+                if (v > dataset.nvar) continue;
             }
             if (charfind(owner, cname, nullptr) != nullptr) continue;
             rc = charsave(owner, cname, contents);

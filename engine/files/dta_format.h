@@ -67,7 +67,7 @@ bool readdta_typlist(int fd, const dtahdrdf& h, int markold, std::vector<unsigne
                      std::int64_t* width);
 bool readdta_names(int fd, const dtahdrdf& h, std::vector<dtaname>& names);
 bool readdta_srtlist(int fd, const dtahdrdf& h, std::vector<std::int16_t>& srt);
-bool getfmts(int fd, int release, int nvar, std::vector<dtafmt>& fmts);
+bool getfmts(int fd, int release, int nv, std::vector<dtafmt>& fmts);
 bool readdta_lblnames(int fd, const dtahdrdf& h, std::vector<dtaname>& lbls);
 bool readdta_varlabs(int fd, const dtahdrdf& h, std::vector<std::string>& labs);
 // Reads and discards count items of size bytes.

@@ -222,7 +222,7 @@ int wrstdhdr(int fd, dtahdrdf& h, int takelabel) {
     h.filetype = 1;
     h.unused = 0;
     if (takelabel) {
-        std::memcpy(h.data_label, datalbl, sizeof h.data_label);
+        std::memcpy(h.data_label, datastate.datalbl, sizeof h.data_label);
         h.data_label[sizeof h.data_label - 1] = '\0';
     }
     unsigned char a[6] = {h.ds_format, h.byteorder, h.filetype, h.unused, 0, 0};

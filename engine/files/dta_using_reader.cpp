@@ -148,8 +148,8 @@ int merfinish(mfiledf& s, int rc, std::int32_t m, int label) {
     if (rc != 0) {
         nobs = m;
     } else {
-        i_nvar = nvar;
-        updata = updata >= 32766 ? 1 : updata + 1;
+        dataset.i_nvar = dataset.nvar;
+        datastate.updata = datastate.updata >= 32766 ? 1 : datastate.updata + 1;
         srtlist[0] = 0;
         if (label) loadlab(s.fd, s.swap, 0, s.release);
     }
@@ -173,7 +173,7 @@ int willfit(unsigned char m, unsigned char u) {
 }
 
 int mersetup(mfiledf& s, const std::string& keeplist) {
-    s.nvar0 = nvar;
+    s.nvar0 = dataset.nvar;
     dtadesc& d = s.desc;
     if (const int rc = rdhdr(s.fd, d.h, s.fname.c_str()); rc != 0) {
         s.fd = -1;
@@ -230,21 +230,21 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
             const unsigned char type = modernvartype(s.types[i]);
             int rc;
             if (is_hidden_marker(name) && type == kTypeByte) {
-                const unsigned char old = sysflag;
-                sysflag = 1;
+                const unsigned char old = datastate.sysflag;
+                datastate.sysflag = 1;
                 rc = addvar(name, type);
-                sysflag = old;
+                datastate.sysflag = old;
             } else {
                 rc = addvar(name, type);
             }
             if (rc != 0) {
-                nvar = s.nvar0;
+                dataset.nvar = s.nvar0;
                 return rc;
             }
-            s.target[i] = nvar;
+            s.target[i] = dataset.nvar;
             for (std::int32_t j = 1; j <= m0; ++j) {
-                if (isstrtype(type)) sstore(nvar, j, "");
-                else store(nvar, j, misval_code(0));
+                if (isstrtype(type)) sstore(dataset.nvar, j, "");
+                else store(dataset.nvar, j, misval_code(0));
             }
         } else {
             s.target[i] = t;
@@ -373,7 +373,7 @@ int bump() {
 }
 
 void fixesvar(const mfiledf& s, std::int32_t firstnew) {
-    for (std::int32_t e = 1; e <= nvar; ++e) {
+    for (std::int32_t e = 1; e <= dataset.nvar; ++e) {
         if (!is_hidden_marker(varlist[e - 1])) continue;
         const std::int32_t from = e > s.nvar0 ? 1 : firstnew;
         for (std::int32_t j = from; j <= nobs; ++j) store(e, j, 0);

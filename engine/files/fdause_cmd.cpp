@@ -49,12 +49,12 @@ int load_member(xpfile& f, const std::string& member, bool vallabels) {
             }
         }
         if (const int rc = addvar(v.name.c_str(), type); rc) return rc;
-        if (!v.label.empty()) putvarlab(nvar, v.label.c_str());
+        if (!v.label.empty()) putvarlab(dataset.nvar, v.label.c_str());
         if (!v.vlname.empty()) {
             if (const int rc = chkname(v.vlname.c_str(), 1); rc) return rc;
-            std::snprintf(lbllist[nvar - 1], kVarNameSize, "%s", v.vlname.c_str());
+            std::snprintf(lbllist[dataset.nvar - 1], kVarNameSize, "%s", v.vlname.c_str());
         }
-        if (v.kind == 2) std::strcpy(fmtlist[nvar - 1], "%d");
+        if (v.kind == 2) std::strcpy(fmtlist[dataset.nvar - 1], "%d");
     }
     const std::int64_t n = f.nobs(m);
     if (n > 2147483646) return error(900);
@@ -95,13 +95,13 @@ int notvalid(const std::string& file) {
 // longest text.
 void widen(const std::string& name, int longest) {
     if (name.empty()) return;
-    for (std::int32_t v = 1; v <= nvar; ++v)
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (name == lbllist[v - 1] && !isstrtype(typlist[v - 1])) fixfmt(fmtlist[v - 1], longest);
 }
 
 int load_labels(const std::string& data) {
     bool any = false;
-    for (std::int32_t v = 1; v <= nvar; ++v) any = any || lbllist[v - 1][0] != '\0';
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) any = any || lbllist[v - 1][0] != '\0';
     if (!any) return 0;
     const std::size_t slash = data.find_last_of("/\\:");
     const std::string dir = slash == std::string::npos ? std::string() : data.substr(0, slash + 1);
@@ -204,7 +204,7 @@ int fdause_u() {
     if (std::strlen(member) > 8) member[0] = '\0';
     const bool vallabels = findopt("vallabels", 3, 1) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (!clear && updata) return error(4);
+    if (!clear && datastate.updata) return error(4);
     dflttype("xpt");
     const std::string fname = filesp;
     xpfile f;
@@ -222,7 +222,7 @@ int fdause_u() {
             drop_all(1);
             return rc;
         }
-    updata = updata + 1 >= 32767 ? 1 : updata + 1;
+    datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     return 0;
 }
 
@@ -230,7 +230,7 @@ int fdause_u() {
 
 int fdause() {
     const int rc = fdause_u();
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return rc;
 }
 

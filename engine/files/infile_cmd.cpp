@@ -111,7 +111,7 @@ struct freereader {
     }
 };
 
-void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+void bump_updata() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 
 struct infilectx {
     std::vector<vallabdf*> labels;
@@ -184,7 +184,7 @@ int infile1(infilectx& cx, freereader& r, std::int32_t& kept) {
         if (end) {
             if (e > 0) {
                 noteeof();
-                for (int w = v + 1; w <= nvar; ++w) setmissing(w, i);
+                for (int w = v + 1; w <= dataset.nvar; ++w) setmissing(w, i);
                 nobs = i;
                 if (selobs(i)) ++i;
             }
@@ -203,7 +203,7 @@ int infile1(infilectx& cx, freereader& r, std::int32_t& kept) {
 int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
     nobs = n;
     for (std::int32_t j = 1; j <= n; ++j)
-        for (int v = 1; v <= nvar; ++v) setmissing(v, j);
+        for (int v = 1; v <= dataset.nvar; ++v) setmissing(v, j);
     const std::int32_t first = ifin.orange ? ifin.nobs1 : 1;
     const std::int32_t last = ifin.orange ? ifin.nobs2 : n;
     std::int32_t most = 0;
@@ -234,11 +234,11 @@ int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
 
 int infile_u(infilectx& cx) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || nobs > 0) return error(18);
     const char* t = gettok(prsestd);
     if (std::strcmp(t, "using") == 0) {
         const int rc = infile3();
-        i_nvar_eq(nvar);
+        i_nvar_eq(dataset.nvar);
         return rc;
     }
     ungettok();
@@ -264,7 +264,7 @@ int infile_u(infilectx& cx) {
         drop_all(1);
         return rc;
     }
-    if (nvar == 0) return error(102);
+    if (dataset.nvar == 0) return error(102);
     if (const int rc = deflaba(1, cx.labels); rc != 0) {
         drop_all(1);
         return rc;
@@ -288,8 +288,8 @@ int infile_u(infilectx& cx) {
     src.close();
     if (kept == 0) {
         drop_all(1);
-        updata = 0;
-        newdata = 1;
+        datastate.updata = 0;
+        datastate.newdata = 1;
     } else {
         nobs = kept;
         bump_updata();
@@ -302,8 +302,8 @@ int infile_u(infilectx& cx) {
         std::snprintf(line, sizeof line, "(%d observations read)\n", kept);
         spout21(line);
     }
-    i_nvar_eq(nvar);
-    if (kept > 0 && cx.automatic) fixfmts(1, nvar);
+    i_nvar_eq(dataset.nvar);
+    if (kept > 0 && cx.automatic) fixfmts(1, dataset.nvar);
     return rc;
 }
 

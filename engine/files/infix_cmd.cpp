@@ -123,7 +123,7 @@ int vardirec(dictlexer& lx, dicttok t, sreaddf& sd, int curline) {
         it.width = each;
         it.col = start - 1 + k * each;
         it.line = line;
-        it.var = nvar;
+        it.var = dataset.nvar;
         sd.items.push_back(it);
     }
     sd.maxline = std::max(sd.maxline, line);
@@ -186,7 +186,7 @@ int compdirecs(dictlexer& lx, sreaddf& sd, bool dict, dicttok* stop) {
 
 int infix_u(fbufdf& fb, sreaddf& sd) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || nobs > 0) return error(18);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     auto fail = [&](int code, bool print) {
         fb.src.close();
@@ -255,9 +255,9 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         std::snprintf(line, sizeof line, "(%d observations read)\n", nobs - n0);
         spout21(line);
     }
-    if (nvar > 0 || nobs > 0) {
-        updata = updata + 1 >= 32767 ? 1 : updata + 1;
-        i_nvar_eq(nvar);
+    if (dataset.nvar > 0 || nobs > 0) {
+        datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+        i_nvar_eq(dataset.nvar);
     }
     srtlist[0] = 0;
     return rc == 0 || rc == 1 ? rc : error(rc);

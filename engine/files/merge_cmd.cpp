@@ -282,7 +282,7 @@ int merwrk_u(mergejob& jb) {
 
 int merwrk(mergejob& jb, const char* resultname) {
     if (const int rc = addvar(resultname, kTypeByte); rc != 0) return rc;
-    jb.result = nvar;
+    jb.result = dataset.nvar;
     for (std::int32_t j = 1; j <= nobs; ++j) store(jb.result, j, 0);
     int rc = merwrk_u(jb);
     if (rc == 0 && jb.s.release < 112) rc = fix_old_vartypes();
@@ -316,7 +316,7 @@ int merge() {
     while (!rname.empty() && rname.back() == ' ') rname.pop_back();
     if (rname.empty()) rname = "_merge";
     if (const int v = talvo_findvar(rname.c_str(), 0, 1); v < 0) return -v;
-    if (nvar == 0) return error(3);
+    if (dataset.nvar == 0) return error(3);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (srtlist[k] != keys[k]) {
             outlev_keeper keep3;

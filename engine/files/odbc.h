@@ -50,8 +50,6 @@ struct odbcbindingdf {
     bool foundAllFuncs = false;
     odbcapidf api;
 };
-extern odbcbindingdf odbcbind;
-inline const odbcapidf& odbcapi() { return odbcbind.api; }
 
 // The name every message about the driver manager gives.
 inline constexpr const char* kOdbcLib = "libodbc.so.2";
@@ -64,7 +62,6 @@ struct connoptdf {
     char password[246] = "";
     SQLUSMALLINT mode = SQL_DRIVER_NOPROMPT;
 };
-extern connoptdf copt;
 
 // The handles of one command: environment and connection from odbc_cmd, the
 // statement from the subcommand.
@@ -74,8 +71,14 @@ struct odbchandlesdf {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
 };
 
-// The return code of the last ODBC call.
-extern SQLRETURN sqlerr;
+// The process-wide state of the ODBC layer.
+struct odbcstatedf {
+    odbcbindingdf odbcbind;          // the binding to the driver manager
+    connoptdf copt;                  // the connection options remembered
+    SQLRETURN sqlerr = SQL_SUCCESS;  // the return code of the last ODBC call
+};
+extern odbcstatedf odbcstate;
+inline const odbcapidf& odbcapi() { return odbcstate.odbcbind.api; }
 
 inline bool sql_ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 

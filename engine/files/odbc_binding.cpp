@@ -28,9 +28,7 @@
 
 namespace talvo {
 
-odbcbindingdf odbcbind;
-connoptdf copt;
-SQLRETURN sqlerr = SQL_SUCCESS;
+odbcstatedf odbcstate;
 
 namespace {
 
@@ -57,7 +55,7 @@ int runtime_testfunc(void* p, const char* name) {
 // Looks up one entry point into its pointer: true when found.
 template <class F>
 bool bindone(F& slot, const char* name) {
-    void* p = dlsym(odbcbind.hMod, name);
+    void* p = dlsym(odbcstate.odbcbind.hMod, name);
     if (runtime_testfunc(p, name) != 0) return false;
     slot = reinterpret_cast<F>(p);
     return true;
@@ -119,15 +117,15 @@ void debugline(const char* label, const std::string& conn) {
 void odbc_first_use() {
     if (!firstcon) return;
     firstcon = false;
-    copt = connoptdf{};
+    odbcstate.copt = connoptdf{};
 }
 
 int odbc_bind(bool uselibpath) {
-    if (odbcbind.foundAllFuncs) return 0;
-    if (odbcbind.hMod != nullptr) return 680;
-    odbcbind.hMod = open_manager(uselibpath);
-    if (runtime_testdll(odbcbind.hMod) != 0) return 680;
-    odbcapidf& a = odbcbind.api;
+    if (odbcstate.odbcbind.foundAllFuncs) return 0;
+    if (odbcstate.odbcbind.hMod != nullptr) return 680;
+    odbcstate.odbcbind.hMod = open_manager(uselibpath);
+    if (runtime_testdll(odbcstate.odbcbind.hMod) != 0) return 680;
+    odbcapidf& a = odbcstate.odbcbind.api;
     const bool ok = bindone(a.pSQLDataSources, "SQLDataSources") && bindone(a.pSQLDisconnect, "SQLDisconnect") &&
                     bindone(a.pSQLAllocHandle, "SQLAllocHandle") && bindone(a.pSQLFreeHandle, "SQLFreeHandle") &&
                     bindone(a.pSQLBindCol, "SQLBindCol") && bindone(a.pSQLColumns, "SQLColumns") &&
@@ -144,25 +142,25 @@ int odbc_bind(bool uselibpath) {
                     bindone(a.pSQLBindParameter, "SQLBindParameter") && bindone(a.pSQLExecute, "SQLExecute") &&
                     bindone(a.pSQLSetConnectAttr, "SQLSetConnectAttr") && bindone(a.pSQLEndTran, "SQLEndTran");
     if (!ok) return 680;
-    odbcbind.foundAllFuncs = true;
+    odbcstate.odbcbind.foundAllFuncs = true;
     return 0;
 }
 
 int sql_init(odbchandlesdf& h) {
     const odbcapidf& a = odbcapi();
-    sqlerr = a.pSQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env);
-    if (!sql_ok(sqlerr)) {
+    odbcstate.sqlerr = a.pSQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env);
+    if (!sql_ok(odbcstate.sqlerr)) {
         h.env = SQL_NULL_HENV;
         errline("failed to allocate environment handle\n");
         return 682;
     }
-    sqlerr = a.pSQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), SQL_IS_INTEGER);
-    if (!sql_ok(sqlerr)) {
+    odbcstate.sqlerr = a.pSQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), SQL_IS_INTEGER);
+    if (!sql_ok(odbcstate.sqlerr)) {
         errline("failed to set the odbc application version to 3.x\n");
         return 682;
     }
-    sqlerr = a.pSQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc);
-    if (!sql_ok(sqlerr)) {
+    odbcstate.sqlerr = a.pSQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc);
+    if (!sql_ok(odbcstate.sqlerr)) {
         h.dbc = SQL_NULL_HDBC;
         errline("failed to allocate connection handle\n");
         return 682;
@@ -179,15 +177,15 @@ void sql_free(odbchandlesdf& h) {
 }
 
 void wipe_secrets() {
-    explicit_bzero(copt.user, sizeof copt.user);
-    explicit_bzero(copt.password, sizeof copt.password);
+    explicit_bzero(odbcstate.copt.user, sizeof odbcstate.copt.user);
+    explicit_bzero(odbcstate.copt.password, sizeof odbcstate.copt.password);
 }
 
 int get_connectopt() {
     wipe_secrets();
-    copt.mode = SQL_DRIVER_NOPROMPT;
-    findargn("user", 1, copt.user, sizeof copt.user, 1);
-    findargn("password", 1, copt.password, sizeof copt.password, 1);
+    odbcstate.copt.mode = SQL_DRIVER_NOPROMPT;
+    findargn("user", 1, odbcstate.copt.user, sizeof odbcstate.copt.user, 1);
+    findargn("password", 1, odbcstate.copt.password, sizeof odbcstate.copt.password, 1);
     char d[246] = "";
     findargn("dialog", 1, d, sizeof d, 1);
     if (d[0] == '\0') return 0;
@@ -196,7 +194,7 @@ int get_connectopt() {
                                          SQL_DRIVER_COMPLETE_REQUIRED};
     for (int i = 0; i < 4; ++i)
         if (std::strcmp(d, words[i]) == 0) {
-            copt.mode = modes[i];
+            odbcstate.copt.mode = modes[i];
             return 0;
         }
     const outlev_keeper k;
@@ -259,13 +257,13 @@ std::string odbc_maskpwd(const std::string& s) {
 SQLRETURN odbc_driver_connect(odbchandlesdf& h, conndebug dbg) {
     std::string in;
     in.reserve(2048);
-    putkey(in, "DSN", copt.dsn);
-    if (copt.user[0] != '\0') putkey(in, "UID", copt.user);
-    if (copt.password[0] != '\0') putkey(in, "PWD", copt.password);
+    putkey(in, "DSN", odbcstate.copt.dsn);
+    if (odbcstate.copt.user[0] != '\0') putkey(in, "UID", odbcstate.copt.user);
+    if (odbcstate.copt.password[0] != '\0') putkey(in, "PWD", odbcstate.copt.password);
     SQLCHAR out[1024] = {};
     SQLSMALLINT outlen = 0;
-    sqlerr = odbcapi().pSQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
-                                         sizeof out, &outlen, copt.mode);
+    odbcstate.sqlerr = odbcapi().pSQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
+                                         sizeof out, &outlen, odbcstate.copt.mode);
     if (talvo_debug) {
         const std::string o(reinterpret_cast<char*>(out));
         if (dbg == conndebug::inout) {
@@ -279,13 +277,13 @@ SQLRETURN odbc_driver_connect(odbchandlesdf& h, conndebug dbg) {
     }
     wipe(in);
     explicit_bzero(out, sizeof out);
-    return sqlerr;
+    return odbcstate.sqlerr;
 }
 
 SQLRETURN odbc_alloc_stmt(odbchandlesdf& h) {
-    sqlerr = odbcapi().pSQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &h.stmt);
-    if (!sql_ok(sqlerr)) h.stmt = SQL_NULL_HSTMT;
-    return sqlerr;
+    odbcstate.sqlerr = odbcapi().pSQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &h.stmt);
+    if (!sql_ok(odbcstate.sqlerr)) h.stmt = SQL_NULL_HSTMT;
+    return odbcstate.sqlerr;
 }
 
 void odbc_release(odbchandlesdf& h) {
@@ -303,7 +301,7 @@ int failed(odbchandlesdf& h, SQLSMALLINT type, bool envrecs) {
     {
         const outlev_keeper k;
         c_outlev = 3;
-        get_driver_errmsg(type, type == SQL_HANDLE_DBC ? SQLHANDLE{h.dbc} : SQLHANDLE{h.stmt}, sqlerr);
+        get_driver_errmsg(type, type == SQL_HANDLE_DBC ? SQLHANDLE{h.dbc} : SQLHANDLE{h.stmt}, odbcstate.sqlerr);
         if (envrecs) ODBC_Errors(h.env, h.dbc);
     }
     odbc_release(h);
@@ -402,10 +400,10 @@ int odbc_connection_open(odbchandlesdf& h, const char* dsn, const char* user, co
         std::strncpy(dest, src != nullptr ? src : "", n);
         dest[n] = '\0';
     };
-    copy(copt.dsn, dsn, 128);
-    copy(copt.user, user, 245);
-    copy(copt.password, password, 245);
-    copt.mode = SQL_DRIVER_COMPLETE;
+    copy(odbcstate.copt.dsn, dsn, 128);
+    copy(odbcstate.copt.user, user, 245);
+    copy(odbcstate.copt.password, password, 245);
+    odbcstate.copt.mode = SQL_DRIVER_COMPLETE;
     const bool ok = sql_ok(odbc_driver_connect(h, conndebug::plain)) && sql_ok(odbc_alloc_stmt(h));
     wipe_secrets();
     if (ok) return 0;
@@ -426,26 +424,26 @@ int odbc_fetch(odbchandlesdf& h, char* out, const char* table, int kind) {
             std::string t = table != nullptr ? table : "";
             if (kind == 1) {
                 std::string types = "TABLE", all = "%";
-                sqlerr = odbc_servername(h.dbc) == "EXCEL"
+                odbcstate.sqlerr = odbc_servername(h.dbc) == "EXCEL"
                              ? a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(all.data()),
                                             SQL_NTS, nullptr, 0)
                              : a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0,
                                             reinterpret_cast<SQLCHAR*>(types.data()), SQL_NTS);
-                if (sql_ok(sqlerr)) sqlerr = a.pSQLBindCol(h.stmt, 3, SQL_C_CHAR, name, sizeof name, &ind);
+                if (sql_ok(odbcstate.sqlerr)) odbcstate.sqlerr = a.pSQLBindCol(h.stmt, 3, SQL_C_CHAR, name, sizeof name, &ind);
             } else {
-                sqlerr = a.pSQLBindCol(h.stmt, 4, SQL_C_CHAR, name, sizeof name, &ind);
-                if (sql_ok(sqlerr))
-                    sqlerr = a.pSQLColumns(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()),
+                odbcstate.sqlerr = a.pSQLBindCol(h.stmt, 4, SQL_C_CHAR, name, sizeof name, &ind);
+                if (sql_ok(odbcstate.sqlerr))
+                    odbcstate.sqlerr = a.pSQLColumns(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()),
                                            SQL_NTS, nullptr, 0);
             }
-            if (!sql_ok(sqlerr)) {
+            if (!sql_ok(odbcstate.sqlerr)) {
                 ODBC_Errors(h.env, h.dbc);
                 return 0;
             }
         }
-        sqlerr = a.pSQLFetch(h.stmt);
-        if (!sql_ok(sqlerr)) {
-            if (sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
+        odbcstate.sqlerr = a.pSQLFetch(h.stmt);
+        if (!sql_ok(odbcstate.sqlerr)) {
+            if (odbcstate.sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
             return 0;
         }
         if (ind != SQL_NULL_DATA) std::snprintf(out, 129, "%s", reinterpret_cast<char*>(name));
@@ -453,9 +451,9 @@ int odbc_fetch(odbchandlesdf& h, char* out, const char* table, int kind) {
     }
     SQLCHAR d[256] = {};
     SQLSMALLINT nl = 0, dl = 0;
-    sqlerr = a.pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, d, sizeof d, &dl);
-    if (!sql_ok(sqlerr)) {
-        if (sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
+    odbcstate.sqlerr = a.pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, d, sizeof d, &dl);
+    if (!sql_ok(odbcstate.sqlerr)) {
+        if (odbcstate.sqlerr != SQL_NO_DATA) ODBC_Errors(h.env, h.dbc);
         return 0;
     }
     std::snprintf(out, 129, "%s", reinterpret_cast<char*>(name));
@@ -463,10 +461,10 @@ int odbc_fetch(odbchandlesdf& h, char* out, const char* table, int kind) {
 }
 
 void odbc_connection_close(odbchandlesdf& h, bool keep) {
-    if (!keep && odbcbind.api.pSQLFreeHandle != nullptr && odbcbind.api.pSQLDisconnect != nullptr &&
+    if (!keep && odbcstate.odbcbind.api.pSQLFreeHandle != nullptr && odbcstate.odbcbind.api.pSQLDisconnect != nullptr &&
         h.dbc != SQL_NULL_HDBC)
         odbc_release(h);
-    if (odbcbind.api.pSQLFreeHandle != nullptr) sql_free(h);
+    if (odbcstate.odbcbind.api.pSQLFreeHandle != nullptr) sql_free(h);
     first_fetch = true;
 }
 

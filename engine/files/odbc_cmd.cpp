@@ -70,8 +70,8 @@ int odbc_list(odbchandlesdf& h) {
         SQLCHAR name[33] = {};
         SQLCHAR d[256] = {};
         SQLSMALLINT nl = 0, dl = 0;
-        sqlerr = odbcapi().pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, d, sizeof d, &dl);
-        if (!sql_ok(sqlerr)) break;
+        odbcstate.sqlerr = odbcapi().pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, d, sizeof d, &dl);
+        if (!sql_ok(odbcstate.sqlerr)) break;
         const std::string n = reinterpret_cast<char*>(name);
         const std::string dd = reinterpret_cast<char*>(d);
         label[0] = "<Select one>";
@@ -94,11 +94,11 @@ int odbc_query(odbchandlesdf& h) {
     if (t[0] != '\0' && std::strcmp(t, ",") != 0) {
         const char* name = t[0] == '"' ? t + 1 : t;
         if (std::strlen(name) > 128) return errline("DataSourceName too long\n", 198);
-        std::strcpy(copt.dsn, name);
+        std::strcpy(odbcstate.copt.dsn, name);
     } else if (t[0] != '\0') {
         ungettok();
     }
-    if (copt.dsn[0] == '\0') return errline("no DataSourceName specified\n", 198);
+    if (odbcstate.copt.dsn[0] == '\0') return errline("no DataSourceName specified\n", 198);
     if (const int rc = parse_catalogue(); rc != 0) return rc;
     const bool verbose = findopt("verbose", 4, 0) == 1;
     const bool schema = findopt("schema", 4, 0) == 1;
@@ -111,7 +111,7 @@ int odbc_query(odbchandlesdf& h) {
             const outlev_keeper k;
             c_outlev = 3;
             ODBC_Errors(h.env, h.dbc);
-            get_driver_errmsg(type, handle, sqlerr);
+            get_driver_errmsg(type, handle, odbcstate.sqlerr);
         }
         odbc_release(h);
         return 682;
@@ -121,9 +121,9 @@ int odbc_query(odbchandlesdf& h) {
     if (!sql_ok(crc)) return queryfail(SQL_HANDLE_DBC, h.dbc);
     SQLCHAR path[256] = {};
     SQLSMALLINT pl = 0;
-    sqlerr = a.pSQLGetInfo(h.dbc, SQL_DATABASE_NAME, path, 255, &pl);
-    if (!sql_ok(sqlerr)) {
-        get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, sqlerr);
+    odbcstate.sqlerr = a.pSQLGetInfo(h.dbc, SQL_DATABASE_NAME, path, 255, &pl);
+    if (!sql_ok(odbcstate.sqlerr)) {
+        get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, odbcstate.sqlerr);
         odbc_release(h);
         return 682;
     }
@@ -132,27 +132,27 @@ int odbc_query(odbchandlesdf& h) {
     std::string types = "TABLE";
     if (verbose) types = "'ALIAS','NICKNAME','TABLE','TYPED TABLE','TYPED VIEW','VIEW'";
     if (odbc_servername(h.dbc) == "EXCEL")
-        sqlerr = a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("%")),
+        odbcstate.sqlerr = a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("%")),
                               SQL_NTS, nullptr, 0);
     else
-        sqlerr = a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(types.data()),
+        odbcstate.sqlerr = a.pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(types.data()),
                               SQL_NTS);
-    if (!sql_ok(sqlerr)) return stmtfail();
+    if (!sql_ok(odbcstate.sqlerr)) return stmtfail();
     SQLCHAR tab[129] = {}, sch[129] = {};
     SQLLEN ti = 0, si = SQL_NULL_DATA;
-    sqlerr = a.pSQLBindCol(h.stmt, 3, SQL_C_CHAR, tab, sizeof tab, &ti);
-    if (sql_ok(sqlerr) && schema) sqlerr = a.pSQLBindCol(h.stmt, 2, SQL_C_CHAR, sch, sizeof sch, &si);
-    if (!sql_ok(sqlerr)) return stmtfail();
+    odbcstate.sqlerr = a.pSQLBindCol(h.stmt, 3, SQL_C_CHAR, tab, sizeof tab, &ti);
+    if (sql_ok(odbcstate.sqlerr) && schema) odbcstate.sqlerr = a.pSQLBindCol(h.stmt, 2, SQL_C_CHAR, sch, sizeof sch, &si);
+    if (!sql_ok(odbcstate.sqlerr)) return stmtfail();
     newline();
     tml("{txt}DataSource: ");
-    result(copt.dsn);
+    result(odbcstate.copt.dsn);
     txt("\n");
     tml("Path      : ");
     result(reinterpret_cast<char*>(path));
     txt("\n");
     hline();
     odbc_info_set("TABLE", {});
-    while (sql_ok(sqlerr = a.pSQLFetch(h.stmt))) {
+    while (sql_ok(odbcstate.sqlerr = a.pSQLFetch(h.stmt))) {
         const std::string tn = colstr(tab, ti), sn = schema ? colstr(sch, si) : "";
         const std::string full = sn.empty() ? tn : sn + "." + tn;
         link("odbc desc \"" + full + "\"", full);
@@ -175,8 +175,8 @@ int odbc_describe(odbchandlesdf& h) {
     if (const int rc = parse_catalogue(); rc != 0) return rc;
     char dsn[129] = "";
     findargn("dsn", 3, dsn, sizeof dsn, 1);
-    if (dsn[0] != '\0') std::strcpy(copt.dsn, dsn);
-    if (copt.dsn[0] == '\0') return errline("dsn() required\n", 198);
+    if (dsn[0] != '\0') std::strcpy(odbcstate.copt.dsn, dsn);
+    if (odbcstate.copt.dsn[0] == '\0') return errline("dsn() required\n", 198);
     if (const int rc = get_connectopt(); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
     const odbcapidf& a = odbcapi();
@@ -192,21 +192,21 @@ int odbc_describe(odbchandlesdf& h) {
     }
     auto stmtfail = [&]() { return odbc_stmt_failed_only(h); };
     if (!sql_ok(odbc_alloc_stmt(h))) return stmtfail();
-    sqlerr = a.pSQLColumns(h.stmt, nullptr, 0,
+    odbcstate.sqlerr = a.pSQLColumns(h.stmt, nullptr, 0,
                            schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data()),
                            schema.empty() ? 0 : SQL_NTS, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS, nullptr,
                            0);
-    if (!sql_ok(sqlerr)) return stmtfail();
+    if (!sql_ok(odbcstate.sqlerr)) return stmtfail();
     SQLCHAR col[129] = {}, type[129] = {};
     SQLLEN ci = 0, ti = 0;
     a.pSQLBindCol(h.stmt, 4, SQL_C_CHAR, col, sizeof col, &ci);
-    sqlerr = a.pSQLBindCol(h.stmt, 6, SQL_C_CHAR, type, sizeof type, &ti);
-    if (!sql_ok(sqlerr)) return stmtfail();
+    odbcstate.sqlerr = a.pSQLBindCol(h.stmt, 6, SQL_C_CHAR, type, sizeof type, &ti);
+    if (!sql_ok(odbcstate.sqlerr)) return stmtfail();
     newline();
     tml("{txt}DataSource: ");
-    result(copt.dsn);
+    result(odbcstate.copt.dsn);
     txt(" (");
-    link(std::string("odbc query \"") + copt.dsn + "\", dialog(complete)", "query");
+    link(std::string("odbc query \"") + odbcstate.copt.dsn + "\", dialog(complete)", "query");
     txt(")\n");
     tml("Table:      ");
     result(whole);
@@ -219,7 +219,7 @@ int odbc_describe(odbchandlesdf& h) {
     hline();
     std::vector<std::string> vars, labels;
     int counter = 1;
-    while (sql_ok(sqlerr = a.pSQLFetch(h.stmt))) {
+    while (sql_ok(odbcstate.sqlerr = a.pSQLFetch(h.stmt))) {
         const std::string cn = colstr(col, ci), tn = colstr(type, ti);
         const std::string shown = cn.size() > 32 ? cn.substr(0, 32) + ".." : cn;
         result(shown);

@@ -97,23 +97,23 @@ int show_result(odbchandlesdf& h, SQLSMALLINT ncols, int* rows) {
         SQLCHAR name[128] = {};
         SQLSMALLINT nl = 0, type = 0, dec = 0, nullable = 0;
         SQLULEN size = 0;
-        sqlerr = a.pSQLDescribeCol(h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dec,
+        odbcstate.sqlerr = a.pSQLDescribeCol(h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dec,
                                    &nullable);
-        if (sqlerr == SQL_SUCCESS) {
+        if (odbcstate.sqlerr == SQL_SUCCESS) {
             const SQLLEN width = size == 0 || size > 244 ? 244 : static_cast<SQLLEN>(size);
-            sqlerr = a.pSQLBindCol(h.stmt, static_cast<SQLUSMALLINT>(i), SQL_C_CHAR, c.buf, width + 1, &c.ind);
+            odbcstate.sqlerr = a.pSQLBindCol(h.stmt, static_cast<SQLUSMALLINT>(i), SQL_C_CHAR, c.buf, width + 1, &c.ind);
         }
-        if (!sql_ok(sqlerr)) {
+        if (!sql_ok(odbcstate.sqlerr)) {
             const outlev_keeper k;
             c_outlev = 3;
-            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, sqlerr);
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
             return 683;
         }
         c.name = reinterpret_cast<char*>(name);
         n = std::max(n, static_cast<int>(c.name.size()) + 1);
     }
     int r = 0;
-    while (sql_ok(sqlerr = a.pSQLFetch(h.stmt))) {
+    while (sql_ok(odbcstate.sqlerr = a.pSQLFetch(h.stmt))) {
         list_row(++r, cols, n);
         newline();
     }
@@ -141,7 +141,7 @@ int parse_tail(bool* loud) {
     findargn("dsn", 3, dsn, sizeof dsn, 1);
     if (loud != nullptr) *loud = findopt("loud", 4, 0) == 1;
     if (dsn[0] == '\0') return errline("Dsn is required.\n", 198);
-    std::strcpy(copt.dsn, dsn);
+    std::strcpy(odbcstate.copt.dsn, dsn);
     if (const int rc = get_connectopt(); rc != 0) return rc;
     return chkopt();
 }
@@ -151,8 +151,8 @@ SQLRETURN run(odbchandlesdf& h, const std::string& sql) {
     const odbcapidf& a = odbcapi();
     a.pSQLCloseCursor(h.stmt);
     std::string s = sql;
-    sqlerr = a.pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(s.data()), SQL_NTS);
-    return sqlerr;
+    odbcstate.sqlerr = a.pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(s.data()), SQL_NTS);
+    return odbcstate.sqlerr;
 }
 
 // The statements of a file, split at semicolons outside quoted strings. A

@@ -112,7 +112,7 @@ struct loadtable {
 int stmt_diag(odbchandlesdf& h) {
     const outlev_keeper k;
     c_outlev = 3;
-    get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, sqlerr);
+    get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
     return 683;
 }
 
@@ -127,29 +127,29 @@ int add_var(odbchandlesdf& h, loadtable& t, SQLUSMALLINT col, const convdf& c, c
     auto r = std::make_unique<loadinfodf>();
     r->kind = c.kind;
     switch (c.kind) {
-    case k_char: sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_CHAR, r->cval, c.type + 1, &r->ind); break;
-    case k_double: sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_DOUBLE, &r->dval, sizeof r->dval, &r->ind); break;
-    case k_date: sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_DATE, &r->date, sizeof r->date, &r->ind); break;
-    case k_time: sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_TIME, &r->time, sizeof r->time, &r->ind); break;
+    case k_char: odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_CHAR, r->cval, c.type + 1, &r->ind); break;
+    case k_double: odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_DOUBLE, &r->dval, sizeof r->dval, &r->ind); break;
+    case k_date: odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_DATE, &r->date, sizeof r->date, &r->ind); break;
+    case k_time: odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_TIME, &r->time, sizeof r->time, &r->ind); break;
     case k_timestamp:
-        sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_TIMESTAMP, &r->ts, sizeof r->ts, &r->ind);
+        odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_TYPE_TIMESTAMP, &r->ts, sizeof r->ts, &r->ind);
         break;
-    case k_int: sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_LONG, &r->ival, sizeof r->ival, &r->ind); break;
-    default: sqlerr = SQL_SUCCESS; break;
+    case k_int: odbcstate.sqlerr = a.pSQLBindCol(h.stmt, col, SQL_C_LONG, &r->ival, sizeof r->ival, &r->ind); break;
+    default: odbcstate.sqlerr = SQL_SUCCESS; break;
     }
-    if (!sql_ok(sqlerr)) return stmt_diag(h);
+    if (!sql_ok(odbcstate.sqlerr)) return stmt_diag(h);
     const unsigned char type = c.type == 0 ? kTypeByte : c.type;
     if (const int rc = addvar(name.c_str(), type); rc != 0) return rc;
     t.rec.push_back(std::move(r));
-    if (c.fmt != nullptr) std::strcpy(fmtlist[nvar - 1], c.fmt);
+    if (c.fmt != nullptr) std::strcpy(fmtlist[dataset.nvar - 1], c.fmt);
     if (c.kind == k_none) return 0;
     SQLCHAR label[246] = {};
     SQLSMALLINT len = 0;
-    sqlerr = a.pSQLColAttribute(h.stmt, col, SQL_DESC_LABEL, label, sizeof label, &len, nullptr);
-    if (!sql_ok(sqlerr)) return stmt_diag(h);
+    odbcstate.sqlerr = a.pSQLColAttribute(h.stmt, col, SQL_DESC_LABEL, label, sizeof label, &len, nullptr);
+    if (!sql_ok(odbcstate.sqlerr)) return stmt_diag(h);
     std::string lab = reinterpret_cast<char*>(label);
     if (lab.size() > 80) lab.resize(80);
-    if (lab != name) putvarlab(nvar, lab.c_str());
+    if (lab != name) putvarlab(dataset.nvar, lab.c_str());
     return 0;
 }
 
@@ -164,17 +164,17 @@ SQLRETURN describe(odbchandlesdf& h, SQLUSMALLINT i, std::size_t namebuf, coldes
     const odbcapidf& a = odbcapi();
     SQLCHAR name[128] = {};
     SQLSMALLINT nl = 0, dec = 0, nullable = 0;
-    sqlerr = a.pSQLDescribeCol(h.stmt, i, name, static_cast<SQLSMALLINT>(namebuf), &nl, &d.type, &d.size, &dec,
+    odbcstate.sqlerr = a.pSQLDescribeCol(h.stmt, i, name, static_cast<SQLSMALLINT>(namebuf), &nl, &d.type, &d.size, &dec,
                                &nullable);
-    if (!sql_ok(sqlerr)) return sqlerr;
+    if (!sql_ok(odbcstate.sqlerr)) return odbcstate.sqlerr;
     d.name = reinterpret_cast<char*>(name);
     if (d.type == 0) {
         SQLLEN t = 0;
-        sqlerr = a.pSQLColAttribute(h.stmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &t);
-        if (!sql_ok(sqlerr)) return sqlerr;
+        odbcstate.sqlerr = a.pSQLColAttribute(h.stmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &t);
+        if (!sql_ok(odbcstate.sqlerr)) return odbcstate.sqlerr;
         d.type = static_cast<SQLSMALLINT>(t);
     }
-    return sqlerr;
+    return odbcstate.sqlerr;
 }
 
 std::string lowered(const std::string& s, bool lower) {
@@ -191,8 +191,8 @@ std::string spaces_to_underscores(std::string s) {
 
 int fetch_all(odbchandlesdf& h, loadtable& t, const loadopts& o) {
     SQLSMALLINT n = 0;
-    sqlerr = odbcapi().pSQLNumResultCols(h.stmt, &n);
-    if (!sql_ok(sqlerr)) return stmt_diag(h);
+    odbcstate.sqlerr = odbcapi().pSQLNumResultCols(h.stmt, &n);
+    if (!sql_ok(odbcstate.sqlerr)) return stmt_diag(h);
     for (SQLSMALLINT i = 1; i <= n; ++i) {
         coldesc d;
         if (!sql_ok(describe(h, static_cast<SQLUSMALLINT>(i), 116, d))) return stmt_diag(h);
@@ -214,8 +214,8 @@ int fetch_all(odbchandlesdf& h, loadtable& t, const loadopts& o) {
 
 int fetch_list(odbchandlesdf& h, loadtable& t, const std::vector<extitem>& items, const loadopts& o) {
     SQLSMALLINT n = 0;
-    sqlerr = odbcapi().pSQLNumResultCols(h.stmt, &n);
-    if (!sql_ok(sqlerr)) return stmt_diag(h);
+    odbcstate.sqlerr = odbcapi().pSQLNumResultCols(h.stmt, &n);
+    if (!sql_ok(odbcstate.sqlerr)) return stmt_diag(h);
     std::vector<coldesc> cols(static_cast<std::size_t>(n));
     for (SQLSMALLINT i = 1; i <= n; ++i)
         if (!sql_ok(describe(h, static_cast<SQLUSMALLINT>(i), 128, cols[static_cast<std::size_t>(i - 1)])))
@@ -284,7 +284,7 @@ int fetch_rows(odbchandlesdf& h, const loadtable& t, bool selection) {
     }
     std::int64_t row = 0;
     std::int32_t i = 1;
-    while (sql_ok(sqlerr = odbcapi().pSQLFetch(h.stmt))) {
+    while (sql_ok(odbcstate.sqlerr = odbcapi().pSQLFetch(h.stmt))) {
         ++row;
         if (row < f) continue;
         if (row > l) break;
@@ -310,11 +310,11 @@ int fetch_rows(odbchandlesdf& h, const loadtable& t, bool selection) {
 int sql_fetch(odbchandlesdf& h, const std::vector<extitem>& items, const loadopts& o, bool selection,
               const tokposdf& tail) {
     loadtable t;
-    t.first = nvar + 1;
+    t.first = dataset.nvar + 1;
     int rc = items.empty() ? fetch_all(h, t, o) : fetch_list(h, t, items, o);
     if (rc == 0 && selection) {
         resettok(&tail);
-        i_nvar_eq(nvar);
+        i_nvar_eq(dataset.nvar);
         rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_special, .opable = perm_allowed});
         if (rc != 0) drop_all(0);
     }
@@ -322,11 +322,11 @@ int sql_fetch(odbchandlesdf& h, const std::vector<extitem>& items, const loadopt
     // The buffers go with the table: no binding may outlive them.
     for (SQLSMALLINT c = 1; c <= static_cast<SQLSMALLINT>(t.rec.size()) + 1; ++c)
         odbcapi().pSQLBindCol(h.stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, nullptr, 0, nullptr);
-    if (nvar > 0) {
-        updata = updata + 1 >= 32767 ? 1 : updata + 1;
-        newdata = 1;
+    if (dataset.nvar > 0) {
+        datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+        datastate.newdata = 1;
     }
-    i_nvar_eq(nvar);
+    i_nvar_eq(dataset.nvar);
     return rc;
 }
 
@@ -368,7 +368,7 @@ std::string quotedarg(const char* name, int min, char* buf, std::size_t size) {
 
 int odbc_load(odbchandlesdf& h, char* buf) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || nobs > 0) return error(18);
     std::vector<extitem> items;
     if (const int rc = getextvarlist(items); rc != 0) return rc;
     tokposdf tail{};
@@ -380,7 +380,7 @@ int odbc_load(odbchandlesdf& h, char* buf) {
     const bool selection = ifin.ifclause || ifin.orange;
     const bool cleared = findopt("clear", 5, 0) == 1;
     const bool replaced = findopt("replace", 7, 0) == 1;
-    if (!cleared && !replaced && updata != 0) return error(4);
+    if (!cleared && !replaced && datastate.updata != 0) return error(4);
     char tb[600];
     const std::string table = quotedarg("table", 1, tb, sizeof tb);
     const std::string exec = quotedarg("exec", 1, buf, static_cast<std::size_t>(macrolen));
@@ -389,8 +389,8 @@ int odbc_load(odbchandlesdf& h, char* buf) {
     if (table.size() > 128) return odbc_errline("table() invalid\n", 198);
     char dsn[129] = "";
     findargn("dsn", 3, dsn, sizeof dsn, 1);
-    if (dsn[0] != '\0') std::strcpy(copt.dsn, dsn);
-    if (copt.dsn[0] == '\0') return odbc_errline("dsn() required\n", 198);
+    if (dsn[0] != '\0') std::strcpy(odbcstate.copt.dsn, dsn);
+    if (odbcstate.copt.dsn[0] == '\0') return odbc_errline("dsn() required\n", 198);
     loadopts o;
     o.lower = findopt("lowercase", 3, 0) == 1;
     o.noquote = findopt("noquote", 3, 0) == 1;
@@ -412,8 +412,8 @@ int odbc_load(odbchandlesdf& h, char* buf) {
         }
     }
     if (o.sqlshow) odbc_show(sql);
-    sqlerr = odbcapi().pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    if (!sql_ok(sqlerr)) return odbc_stmt_failed(h);
+    odbcstate.sqlerr = odbcapi().pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (!sql_ok(odbcstate.sqlerr)) return odbc_stmt_failed(h);
     const int rc = sql_fetch(h, items, o, selection, tail);
     odbc_release(h);
     return rc;

@@ -159,7 +159,7 @@ int start(std::int32_t& first, std::int32_t& last, int& rc) {
         rc = 0;
         return 1;
     }
-    if (nvar == 0) {
+    if (dataset.nvar == 0) {
         rc = error(111);
         return 1;
     }
@@ -177,7 +177,7 @@ bool table_and_dsn(std::string& table) {
     char dsn[129] = "";
     findargn("dsn", 3, dsn, sizeof dsn, 1);
     table = tb.data();
-    if (dsn[0] != '\0') std::strcpy(copt.dsn, dsn);
+    if (dsn[0] != '\0') std::strcpy(odbcstate.copt.dsn, dsn);
     if (table.empty() || dsn[0] == '\0' || table.size() > 128) {
         odbc_errline("Both a table and dsn are required.\n", 198);
         return false;
@@ -190,21 +190,21 @@ bool table_and_dsn(std::string& table) {
 bool direct(odbchandlesdf& h, std::string sql, bool show) {
     if (show) odbc_show(sql);
     odbcapi().pSQLCloseCursor(h.stmt);
-    sqlerr = odbcapi().pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    return sql_ok(sqlerr) || sqlerr == SQL_NO_DATA;
+    odbcstate.sqlerr = odbcapi().pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    return sql_ok(odbcstate.sqlerr) || odbcstate.sqlerr == SQL_NO_DATA;
 }
 
 // Prepares sql and binds one parameter per variable of vars (then the
 // key): false on failure.
 bool prepare(odbchandlesdf& h, std::string sql, const std::vector<std::int32_t>& vars,
              std::vector<std::unique_ptr<param>>& ps, bool quoted) {
-    sqlerr = odbcapi().pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    if (!sql_ok(sqlerr)) return false;
+    odbcstate.sqlerr = odbcapi().pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (!sql_ok(odbcstate.sqlerr)) return false;
     SQLUSMALLINT n = 0;
     for (const std::int32_t v : vars) {
         ps.push_back(std::make_unique<param>());
-        sqlerr = bindparam(h, ++n, *ps.back(), v, quoted);
-        if (!sql_ok(sqlerr)) return false;
+        odbcstate.sqlerr = bindparam(h, ++n, *ps.back(), v, quoted);
+        if (!sql_ok(odbcstate.sqlerr)) return false;
     }
     return true;
 }
@@ -236,8 +236,8 @@ int each_obs(odbchandlesdf& h, const std::string& sql, std::vector<std::unique_p
     auto ok = [&](SQLRETURN r) { return sql_ok(r) || (nodata_ok && r == SQL_NO_DATA); };
     auto run = [&](std::int32_t j) {
         for (auto& p : ps) setparam(*p, j);
-        sqlerr = a.pSQLExecute(h.stmt);
-        return ok(sqlerr);
+        odbcstate.sqlerr = a.pSQLExecute(h.stmt);
+        return ok(odbcstate.sqlerr);
     };
     const bool tx = sql_ok(a.pSQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
@@ -255,18 +255,18 @@ int each_obs(odbchandlesdf& h, const std::string& sql, std::vector<std::unique_p
         {
             const outlev_keeper k;
             c_outlev = 3;
-            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, sqlerr);
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
             ODBC_Errors(h.env, h.dbc);
         }
         if (tx) {
-            const SQLRETURN failed = sqlerr;
+            const SQLRETURN failed = odbcstate.sqlerr;
             endtran(h, SQL_ROLLBACK);
             std::string text = sql;
             a.pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
             for (const std::int32_t p : pending) run(p);
             endtran(h, SQL_COMMIT);
             autocommit(h, true);
-            sqlerr = failed;
+            odbcstate.sqlerr = failed;
         }
         odbc_release(h);
         return 682;

@@ -112,7 +112,7 @@ void rmhdr() { dmrm(dmfind0(recname(psvfctr).c_str(), kDmPreserve)); }
 // or a load changed them.
 void putback(std::int32_t n) {
     const psvhdr h = rstrhdr(n, true);
-    updata = h.updata;
+    datastate.updata = h.updata;
 }
 
 int loaddata(const psvhdr& h) {
@@ -149,7 +149,7 @@ int syspreserve(int writedata) {
     const std::int32_t n = tmpctr.tmpfctr;
     psvhdr h{};
     h.memory = totalmemory;
-    h.updata = updata;
+    h.updata = datastate.updata;
     h.written = h.written2 = static_cast<unsigned char>(writedata ? 1 : 0);
     if (const char* d = macptr("S_FNDATE")) stccpy(h.fndate, d, sizeof h.fndate);
     char scratch[kTmpfnSize];
@@ -210,12 +210,12 @@ int restore_work(int how) {
                 spoutflush();
                 drop_all(1);
                 nobs = 0;
-                nvar = 0;
-                i_nvar = 0;
+                dataset.nvar = 0;
+                dataset.i_nvar = 0;
             }
         }
         putback(psvfctr);
-        updata = h.updata;
+        datastate.updata = h.updata;
     }
     if (keep) return rc;
     if (h.written) ::unlink(h.tmpfile);

@@ -149,7 +149,7 @@ bool follow_links(std::string& path) {
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
     // Held sample markers stay in the session: only the private copy of
     // preserve (all 2) carries them.
-    const std::int32_t h = all == 2 ? nvar : mvesvartoend(all);
+    const std::int32_t h = all == 2 ? dataset.nvar : mvesvartoend(all);
     const std::string name = filesp;
     std::string target;
     cleanfn(name.c_str(), target);
@@ -193,7 +193,7 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     }
     forget_guarded_tmp();
     fierr(697, name.c_str());
-    updata = 0;
+    datastate.updata = 0;
     macresave("S_FN", name.c_str());
     stamp[17] = '\0';
     if (stamp[0] != '\0') macresave("S_FNDATE", stamp);
@@ -234,7 +234,7 @@ int save() {
     const int emptyok = findopt("emptyok", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (fromfn) stccpy(filesp, sfn.c_str(), sizeof filesp);
-    if (nvar == 0 && !emptyok) {
+    if (dataset.nvar == 0 && !emptyok) {
         outlev_keeper keep;
         c_outlev = 3;
         spout21("no variables defined\n");

@@ -46,7 +46,7 @@ void clear_all() {
     dmzap(kDmValLabel);
     macerase("S_FN");
     macerase("S_FNDATE");
-    nvar = 0;
+    dataset.nvar = 0;
     nobs = 0;
 }
 
@@ -93,7 +93,7 @@ int parse_use_tail(bool skip_varlist) {
 // file's observation count as _N. The tokenizer is put at args first.
 int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
     settok(args);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     const std::int32_t saved = nobs;
     nobs = filenobs;
     const int rc = parse({.vable = varlist_ok ? perm_allowed : perm_notallowed, .ifable = perm_allowed,
@@ -143,8 +143,8 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
                 for (std::size_t s = 0; s < cmp->from.size(); ++s)
                     std::memmove(rec + cmp->to[s], rec + cmp->from[s], static_cast<std::size_t>(cmp->len[s]));
             }
-            if (swap) swaprecord(rec, typlist, mapi, nvar);
-            fixrecord(rec, typlist, mapi, nvar);
+            if (swap) swaprecord(rec, typlist, mapi, dataset.nvar);
+            fixrecord(rec, typlist, mapi, dataset.nvar);
             const std::int32_t j = nobs + 1;
             if (j > maxobs - 1)
                 if (const int rc = repartobs(1); rc != 0) return error(rc);
@@ -170,8 +170,8 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
 
 // The end of a successful load: file name macros, flags, old releases.
 int finishload(const dtahdrdf& h, const std::string& fname) {
-    updata = 0;
-    newdata = 1;
+    datastate.updata = 0;
+    datastate.newdata = 1;
     macresave("S_FN", fname.c_str());
     if (h.time_stamp[0] != '\0') {
         char stamp[18];
@@ -202,14 +202,14 @@ void putall(const dtadesc& d) {
     std::vector<int> all(d.h.nvar);
     for (int i = 0; i < d.h.nvar; ++i) all[i] = i;
     putdescriptors(d, all);
-    nvar = d.h.nvar;
-    std::memcpy(datalbl, d.h.data_label, kDataLabelSize);
-    datalbl[kDataLabelSize - 1] = '\0';
-    echo_label(datalbl);
+    dataset.nvar = d.h.nvar;
+    std::memcpy(datastate.datalbl, d.h.data_label, kDataLabelSize);
+    datastate.datalbl[kDataLabelSize - 1] = '\0';
+    echo_label(datastate.datalbl);
 }
 
 int sysuse_u(int clear, int label, int selection) {
-    if (!clear && updata) return error(4);
+    if (!clear && datastate.updata) return error(4);
     char* args = wheretok();
     dtafile f;
     std::string fname;
@@ -224,7 +224,7 @@ int sysuse_u(int clear, int label, int selection) {
     for (std::size_t k = 0; k < d.srt.size(); ++k) srtlist[k] = d.srt[k];
     srtlist[d.srt.size()] = 0;
     setmap();
-    for (int i = 0; i < nvar; ++i)
+    for (int i = 0; i < dataset.nvar; ++i)
         if (!d.varlabs[i].empty())
             if (const int rc = putvarlab(i + 1, d.varlabs[i].c_str()); rc != 0) return fail_clear(rc);
     if (const int rc = getgchar(f.fd, d.h, 0, fname.c_str()); rc != 0) return fail_clear(rc);
@@ -254,7 +254,7 @@ int lcluse_vl(int label) {
     putall(d);
 
     // The variable list against the file's names.
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     nobs = 0;
     settok(args);
     int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
@@ -263,9 +263,9 @@ int lcluse_vl(int label) {
     if (rc == 0)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (v >= 1 && v <= nvar) sel.push_back(v - 1);
+            if (v >= 1 && v <= dataset.nvar) sel.push_back(v - 1);
         }
-    nvar = 0;
+    dataset.nvar = 0;
     if (rc != 0) return fail_clear(rc);
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
@@ -301,7 +301,7 @@ int lcluse_vl(int label) {
         srtlist[ns++] = static_cast<std::int16_t>(it - sel.begin() + 1);
     }
     srtlist[ns] = 0;
-    nvar = static_cast<std::int32_t>(sel.size());
+    dataset.nvar = static_cast<std::int32_t>(sel.size());
     setmap();
     if ((rc = reparse(args, d.h.nobs, true)) != 0) return fail_clear(rc);
     for (std::size_t k = 0; k < sel.size(); ++k)
@@ -346,7 +346,7 @@ int dovluse() {
         if (const int rc = parse_use_tail(true); rc != 0) return rc;
         if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     }
-    if (!clear && updata) return error(4);
+    if (!clear && datastate.updata) return error(4);
     settok(args);
     return lcluse_vl(label);
 }
@@ -371,7 +371,7 @@ bool is_u_if_in() {
 
 int sysuse(int clear, int label, int selection) {
     const int rc = sysuse_u(clear, label, selection);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return rc;
 }
 
@@ -398,12 +398,12 @@ int use() {
     }
     settok(args);
     const int rc = later ? dovluse() : douse(true);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return rc;
 }
 
 int fixperiodvars() {
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (std::strchr(varlist[v - 1], '.') == nullptr) continue;
         const std::string old = varlist[v - 1];
         const std::string nn = getnewname(old.c_str());
@@ -419,15 +419,15 @@ int fixperiodvars() {
         spoutnotml(nn.c_str());
         spout21("\n");
     }
-    updata = 0;
-    newdata = 1;
+    datastate.updata = 0;
+    datastate.newdata = 1;
     return 0;
 }
 
 int fixmissvals107() {
     const double old = std::ldexp(1.0, 333);
     bool sortedhit = false;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (typlist[v - 1] != kTypeOldDouble) continue;
         bool changed = false;
         for (std::int32_t j = 1; j <= nobs; ++j) {

@@ -243,7 +243,7 @@ int xml_save_dta(int fd) {
     w.line(2, "<filetype>1</filetype>\n");
     w.line(2, "<nvar>" + std::to_string(vars.size()) + "</nvar>\n");
     w.line(2, "<nobs>" + std::to_string(nsave) + "</nobs>\n");
-    w.line(2, "<data_label>" + xml_escape(datalbl) + "</data_label>\n");
+    w.line(2, "<data_label>" + xml_escape(datastate.datalbl) + "</data_label>\n");
     w.line(2, "<time_stamp>" + xml_escape(ts) + "</time_stamp>\n");
     w.line(1, "</header>\n");
     w.line(1, "<descriptors>\n");
@@ -346,7 +346,7 @@ int each_child(xmlnodedf* node, F f) {
 std::int32_t named_var(const std::string& name) {
     if (name.empty() || name.size() > 32) return 0;
     const int v = talvo_findvar(name.c_str(), 11, 0);
-    return v >= 1 && v <= nvar ? v : 0;
+    return v >= 1 && v <= dataset.nvar ? v : 0;
 }
 
 int cb_header(xmldocdf* doc, xmlnodedf* node, xmlcbdf* cb) {
@@ -375,7 +375,7 @@ int cb_header(xmldocdf* doc, xmlnodedf* node, xmlcbdf* cb) {
         return file610();
     }
     const std::string label = xml_tag_text(dl, kDataLabelSize - 1);
-    std::snprintf(datalbl, sizeof datalbl, "%s", label.c_str());
+    std::snprintf(datastate.datalbl, sizeof datastate.datalbl, "%s", label.c_str());
     if (!label.empty()) noteline("(" + label + ")");
     xmlnodedf* ts = xml_find_child(node, "time_stamp", kXmlElement);
     if (!ts) {
@@ -426,8 +426,8 @@ int cb_varlist(xmldocdf* doc, xmlnodedf* node, xmlcbdf*) {
         }
         if (const int rc = addvar(name.c_str(), type); rc) return rc;
         for (std::int32_t j = 1; j <= nobs; ++j) {
-            if (isstrtype(type)) sstore(nvar, j, "");
-            else store(nvar, j, misval_code(0));
+            if (isstrtype(type)) sstore(dataset.nvar, j, "");
+            else store(dataset.nvar, j, misval_code(0));
         }
         return 0;
     });
@@ -441,7 +441,7 @@ int cb_srtlist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
         const std::string name = attrval(c, "varname", &f);
         if (!f) return xml_error_msg(102, "varname", "sort");
         const std::int32_t v = named_var(name);
-        if (v == 0 || k >= nvar) return -1;
+        if (v == 0 || k >= dataset.nvar) return -1;
         for (int i = 0; i < k; ++i)
             if (srtlist[i] == v) return -1;
         srtlist[k++] = static_cast<std::int16_t>(v);
@@ -516,7 +516,7 @@ int cb_o(xmldocdf*, xmlnodedf* node, xmlcbdf* cb) {
         if ((c->kind != kXmlElement && c->kind != kXmlEmpty) || c->name != "v") continue;
         if (const xmlattrdf* a = xml_find_attribute(c, "varname")) v = named_var(a->value);
         else ++v;
-        if (v < 1 || v > nvar) continue;
+        if (v < 1 || v > dataset.nvar) continue;
         const std::string t = xml_tag_text(c, kStrMax);
         if (isstrtype(typlist[v - 1])) {
             sstore(v, j, t.c_str());
@@ -576,7 +576,7 @@ int xml_read_dta(const char* path) {
     const int rc = xml_parse_doc(path, &doc);
     if (rc) return rc;
     macresave("S_FN", path);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return 0;
 }
 

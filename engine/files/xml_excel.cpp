@@ -353,11 +353,11 @@ int gen_vars(excelreader& st, xmlnodedf* row) {
             if (rc != 0) return rc;
         }
         if (const int r = addvar(name.c_str(), static_cast<unsigned char>(code)); r != 0) return r;
-        if (code == kCellNumber && isdate) std::snprintf(fmtlist[nvar - 1], kFmtSize, "%%td");
+        if (code == kCellNumber && isdate) std::snprintf(fmtlist[dataset.nvar - 1], kFmtSize, "%%td");
         ++created;
     }
     st.created = true;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const bool s = isstrtype(typlist[v - 1]);
         for (std::int32_t j = 1; j <= nobs; ++j) {
             if (s) sstore(v, j, "");
@@ -417,7 +417,7 @@ int load_row(const excelreader& st, xmlnodedf* row, std::int32_t j) {
     for (const colcell& cc : row_cells(row)) {
         if (st.ranged && (cc.col < st.range.col1 || cc.col > st.range.col2)) continue;
         const std::int64_t v = st.base + cc.col - lo + 1;
-        if (v > nvar) break;  // past the variables made
+        if (v > dataset.nvar) break;  // past the variables made
         xmlnodedf* d = data_of(cc.cell);
         if (!d) continue;  // left missing
         int rc = 0;
@@ -469,7 +469,7 @@ int cb_discard(xmldocdf*, xmlnodedf*, xmlcbdf*) { return 0; }
 int xml_read_excel_worksheet(const char* path) {
     excelreader st;
     st.sheet = xmlsettings.sheet;
-    st.base = nvar;
+    st.base = dataset.nvar;
     xmlsettings.sheetfound = false;
     if (!xmlsettings.cells.empty()) {
         if (!excel_cell_range(xmlsettings.cells, &st.range)) return xml_error_msg(114);
@@ -485,14 +485,14 @@ int xml_read_excel_worksheet(const char* path) {
         nobs = static_cast<std::int32_t>(st.loaded);
     }
     macresave("S_FN", path);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     if (!st.found) return xml_error_msg(112, st.sheet);
     if (xmlsettings.nocompress) return 0;
     // The narrowest types, quietly.
     const unsigned char saved = s_outlev;
     s_outlev = std::max<unsigned char>(s_outlev, 3);
     int rc = 0;
-    for (std::int32_t v = st.base + 1; v <= nvar && rc == 0; ++v) {
+    for (std::int32_t v = st.base + 1; v <= dataset.nvar && rc == 0; ++v) {
         const std::string name = varlist[v - 1];
         rc = isstrtype(typlist[v - 1]) ? dostr(name.c_str()) : donum(name.c_str());
     }

@@ -72,7 +72,7 @@ int xmluse_u() {
         rc != 0)
         return rc;
     xmlsettings = xmlsettingsdf{};
-    if (findopt("clear", 5, 0) == 1 && (nvar > 0 || nobs > 0)) drop_all(1);
+    if (findopt("clear", 5, 0) == 1 && (dataset.nvar > 0 || nobs > 0)) drop_all(1);
     if (nobs > 0) return error(18);
     char buf[40] = {};
     findargn("doctype", 3, buf, 33, 1);
@@ -133,7 +133,7 @@ int xmluse_u() {
 
 int xmluse() {
     const int rc = xmluse_u();
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return rc;
 }
 

@@ -469,10 +469,10 @@ int serset_varnum(const char* text, int report) {
         // Longer than a variable name can be: refused without a message.
         if (std::strlen(var) > 32) return -198;
         recipedf r{};
-        const unsigned char oldsys = sysflag;
-        sysflag = 1;
+        const unsigned char oldsys = datastate.sysflag;
+        datastate.sysflag = 1;
         const int rc = rcpnormalize(&r, prefix.c_str());
-        sysflag = oldsys;
+        datastate.sysflag = oldsys;
         if (rc != 0) {
             if (report) errmsgline(std::string("serset variable ") + text + " not found", 111);
             return -111;
@@ -489,12 +489,12 @@ int serset_varnum(const char* text, int report) {
 
 void side_store(sidedf* s) {
     s->nobs = nobs;
-    s->nvar = nvar;
+    s->nvar = dataset.nvar;
 }
 
 void side_restore(const sidedf* s) {
     nobs = s->nobs;
-    nvar = s->nvar;
+    dataset.nvar = s->nvar;
 }
 
 namespace {
@@ -517,15 +517,15 @@ int load_list(sidedf* s, int count, const int* list) {
     side_store(s);
     std::int32_t first = 0;
     for (int k = 0; k < count; ++k) {
-        const unsigned char old = sysflag;
-        sysflag = 1;
+        const unsigned char old = datastate.sysflag;
+        datastate.sysflag = 1;
         const int rc = addvar("_delete", H.type[list[k]]);
-        sysflag = old;
+        datastate.sysflag = old;
         if (rc != 0) {
             side_restore(s);
             return rc;
         }
-        if (k == 0) first = nvar;
+        if (k == 0) first = dataset.nvar;
     }
     const std::int32_t no = H.no;
     if (no >= maxobs) {
@@ -577,7 +577,7 @@ int side_load_vars(sidedf* s, int count, const int* list) { return load_list(s, 
 
 void side_unload(const sidedf* s, std::int32_t order) {
     const std::int32_t first = s->nvar + 1;
-    const int count = std::min<int>(H.nv, nvar - s->nvar);
+    const int count = std::min<int>(H.nv, dataset.nvar - s->nvar);
     const bool whole = cells_match(first, count);
     const std::size_t lrecl = static_cast<std::size_t>(S.lrecl);
     const std::int32_t no = H.no;

@@ -115,7 +115,7 @@ int write_unsorted_data(int mode) {
 }
 
 int write_sorted_data(int mode, const std::int32_t* keys) {
-    const std::int32_t top = nvar;
+    const std::int32_t top = dataset.nvar;
     const int idx = addwrkvar(kTypeLong, 1);
     if (idx < 0) return -idx;
     obstest test(mode);
@@ -141,7 +141,7 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
             ser_storecells(addobs(), scatteredrow(idata(idx, r)), from.data());
         });
     }
-    nvar = top;
+    dataset.nvar = top;
     return rc;
 }
 
@@ -227,7 +227,7 @@ int serset_use_cmd() {
     const int clear = findopt("clear", 5, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
     if (const int rc = chk_inuse(); rc != 0) return rc;
-    if (updata != 0 && !clear) return error(4);
+    if (datastate.updata != 0 && !clear) return error(4);
     drop_all(0);
     const int nv = serset_nv();
     const std::int32_t no = serset_no();
@@ -238,7 +238,7 @@ int serset_use_cmd() {
             drop_all(0);
             return rc;
         }
-        stccpy(fmtlist[nvar - 1], serstore.serhdr.format[v], kFmtSize);
+        stccpy(fmtlist[dataset.nvar - 1], serstore.serhdr.format[v], kFmtSize);
     }
     if (no >= maxobs) {
         if (const int rc = repartobs(static_cast<std::int64_t>(no) - maxobs + 1); rc != 0) {
@@ -256,9 +256,9 @@ int serset_use_cmd() {
         for (int v = 0; v < nv; ++v)
             std::memcpy(dtaptr(v + 1, i + 1), rec + serstore.offsets[v], static_cast<std::size_t>(bytlenc(serset_vartype(v))));
     }
-    i_nvar_eq(nvar);
+    i_nvar_eq(dataset.nvar);
     std::string names;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (v > 1) names += ' ';
         names += varlist[v - 1];
     }
@@ -395,8 +395,8 @@ int serset_summ_cmd() {
     sidedf side{};
     if (const int rc = side_load_var(&side, v); rc != 0) return rc;
     vlist.lnvar = 1;
-    vlist.varlist_vr.assign(1, nvar);
-    vlist.varlist_rcp.assign(1, rcpslotdf{nullptr, nvar});
+    vlist.varlist_vr.assign(1, dataset.nvar);
+    vlist.varlist_rcp.assign(1, rcpslotdf{nullptr, dataset.nvar});
     rcpstore.recipeheap_next = 0;
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = serset_no();

@@ -28,7 +28,7 @@ int stu_varindex(const char* name, bool abbrev, bool noisy) {
         v = talvo_findvar(name, 1, 0);
     } else {
         v = talvo_findvar(name, 11, 0);
-        if (v > nvar) v = -111;
+        if (v > dataset.nvar) v = -111;
     }
     if (v < 0 && noisy) m_xrc = 3500;
     return v;
@@ -37,7 +37,7 @@ int stu_varindex(const char* name, bool abbrev, bool noisy) {
 bool stu_tsvarindex(recipedf* recipe, int* varno, const char* name, bool noisy) {
     if (!noisy) return sysrcpfindvar(recipe, varno, name) != 0;
     const int rc = rcpfindvar(recipe, varno, name);
-    if (rc == 0 && *varno >= 1 && *varno <= nvar) return false;
+    if (rc == 0 && *varno >= 1 && *varno <= dataset.nvar) return false;
     // An absent variable comes back as nvar + 1 without a message.
     if (rc == 0) {
         const char* dot = std::strrchr(name, '.');
@@ -50,7 +50,7 @@ bool stu_tsvarindex(recipedf* recipe, int* varno, const char* name, bool noisy) 
 int getvarnum(const mobjdf* spec, i64 k, int mode) {
     if (isreal(spec)) {
         const double v = rel(spec, k);
-        if (v >= 1.0 && v <= static_cast<double>(nvar)) return static_cast<int>(v);
+        if (v >= 1.0 && v <= static_cast<double>(dataset.nvar)) return static_cast<int>(v);
         if (mode != kVarList && miss(v)) return kSelNone;
         if (mode == kReadSel && v == 0.0) return kSelDropMissing;
         m_xrc = 3300;
@@ -335,7 +335,7 @@ void bitv_sstore(int n) { tv_store_u(n, true); }
 // Observation and variable of the scalar forms when both are in the data.
 bool scalarcell(const mobjdf* i, const mobjdf* j, i32* obs, i32* var) {
     const double o = std::trunc(first(i)), v = std::trunc(first(j));
-    if (!(o >= 1.0 && o <= nobs && v >= 1.0 && v <= nvar)) return false;
+    if (!(o >= 1.0 && o <= nobs && v >= 1.0 && v <= dataset.nvar)) return false;
     *obs = static_cast<i32>(o);
     *var = static_cast<i32>(v);
     return true;

@@ -27,14 +27,14 @@ namespace {
 // A real 1 by 1 argument (views read through): 3102, 3253, 3204.
 bool notreal1(const mobjdf* m) { return notmat(m) || notrealarg(m) || not1x1(m); }
 
-void count_change() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
+void count_change() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 
 // Observations nobs+1 ... nobs+k receive . and "" unless nofill; the
 // estimation-sample marker receives 0 in them.
 void fillnewobs(i32 k, bool nofill) {
     const i32 first = nobs + 1, last = nobs + k;
     if (!nofill)
-        for (i32 v = 1; v <= nvar; ++v)
+        for (i32 v = 1; v <= dataset.nvar; ++v)
             for (i32 j = first; j <= last; ++j) {
                 if (isstrtype(typlist[v - 1])) safe_sstore(v, j, "");
                 else store(v, j, kKovaMisval);
@@ -110,8 +110,8 @@ int addvar_u(int n, i32* oldnvar) {
     const i64 k = names->cols;
     // Types of several columns must name every variable.
     if (types->cols != 1 && types->cols < k) return fail(3200) ? -1 : 0;
-    *oldnvar = nvar;
-    const std::int32_t oldupdata = updata;
+    *oldnvar = dataset.nvar;
+    const std::int32_t oldupdata = datastate.updata;
     int rc = 0;
     for (i64 i = 0; i < k && rc == 0; ++i) {
         const unsigned char t = getvartype(types, i);
@@ -121,16 +121,16 @@ int addvar_u(int n, i32* oldnvar) {
             m_xrc = 3300;
             rc = -1;
         } else if ((rc = addvar(name.c_str(), t)) == 0) {
-            s_updata(nvar);
+            s_updata(dataset.nvar);
         }
     }
     if (rc != 0) {
-        nvar = *oldnvar;
-        updata = oldupdata;
+        dataset.nvar = *oldnvar;
+        datastate.updata = oldupdata;
         return rc;
     }
     if (!nofill)
-        for (i32 v = *oldnvar + 1; v <= nvar; ++v)
+        for (i32 v = *oldnvar + 1; v <= dataset.nvar; ++v)
             for (i32 j = 1; j <= nobs; ++j) {
                 if (isstrtype(typlist[v - 1])) sstore(v, j, "");
                 else store(v, j, kKovaMisval);
@@ -139,9 +139,9 @@ int addvar_u(int n, i32* oldnvar) {
 }
 
 void addvar_result(int n, i32 oldnvar) {
-    mobjdf* r = m_mktmpnz(kElReal, 1, nvar - oldnvar);
+    mobjdf* r = m_mktmpnz(kElReal, 1, dataset.nvar - oldnvar);
     if (!r) return;
-    for (i32 v = oldnvar + 1; v <= nvar; ++v) dbl(r)[v - oldnvar - 1] = v;
+    for (i32 v = oldnvar + 1; v <= dataset.nvar; ++v) dbl(r)[v - oldnvar - 1] = v;
     result(n, r);
 }
 
@@ -177,7 +177,7 @@ void dropvar_u(int n, bool keep) {
         if (isreal(x)) {
             const double d = dbl(x)[k];
             v = miss(d) ? 0 : int4ofdouble(d);
-            if (v < 1 || v > nvar || std::strcmp(varlist[v - 1], "(e)") == 0) v = -1;
+            if (v < 1 || v > dataset.nvar || std::strcmp(varlist[v - 1], "(e)") == 0) v = -1;
         } else {
             v = stu_varindex(ctext(cells(x)[k]), false, false);
         }
@@ -210,7 +210,7 @@ void dropmarked(int n, F del) {
     if (w < 0) return void(fail(-w));
     for (i32 j = 1; j <= nobs; ++j) store(w, j, del(j) ? 1.0 : 0.0);
     dropobsifmarked(w);
-    nvar = w - 1;
+    dataset.nvar = w - 1;
     resultvoid(n);
 }
 
@@ -259,14 +259,14 @@ void bitv_keepobsif(int n) { dropobsif_u(n, true); }
 
 void bitv_updata(int n) {
     mvm.m_xeqerrid = "tv_updata()";
-    if (n == 0) return resultdbl(n, updata);
+    if (n == 0) return resultdbl(n, datastate.updata);
     const mobjdf* v = arg(n, 0);
     if (notmat(v) || notarray(v) || notrealarg(v) || not1x1(v)) return;
     if (dbl(v)[0] != 0.0) {
         count_change();
     } else {
-        updata = 0;
-        newdata = 1;
+        datastate.updata = 0;
+        datastate.newdata = 1;
     }
     resultvoid(n);
 }
@@ -305,7 +305,7 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
     char tmp[kTmpvnSize];
     mktmpvn(tmp);
     if (addvar(tmp, rcptype(typlist[src - 1], &recipe)) != 0) return -1;
-    const i32 v = nvar;
+    const i32 v = dataset.nvar;
     std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
     // Lags and leads may reach any observation.
     const i32 s1 = ifin.nobss1, s2 = ifin.nobss2;
@@ -321,8 +321,8 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
 // Drops the variables this call made (with their characteristics and
 // labels) and fails with 3598.
 void tsrevarabort(i32 before) {
-    for (i32 v = before + 1; v <= nvar; ++v) charrm(varlist[v - 1]);
-    nvar = before;
+    for (i32 v = before + 1; v <= dataset.nvar; ++v) charrm(varlist[v - 1]);
+    dataset.nvar = before;
     m_xrc = 3598;
 }
 
@@ -332,7 +332,7 @@ void bitv_tsrevar(int n) {
     if (notmat(x) || strarg(x) || (x->rows != 1 && fail(3202))) return;
     mobjdf* r = m_mktmpnz(kElReal, 1, x->cols);
     if (!r) return;
-    const i32 before = nvar;
+    const i32 before = dataset.nvar;
     for (i64 k = 0; k < nel(x); ++k) {
         const strel s(x, k);
         const std::string text(s.text, static_cast<std::size_t>(s.len));
@@ -354,7 +354,7 @@ void bitv_tsrevar(int n) {
         }
         dbl(r)[k] = v;
     }
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     result(n, r);
 }
 

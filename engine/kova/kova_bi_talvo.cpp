@@ -61,7 +61,7 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     if (q) s_outlev = 5;
     *rc = selreq();
     if (q) s_outlev = saved;
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     if (fcnuse.m_sysclock >= 0x7FFFFFFE)
         m_resetclock();
     else

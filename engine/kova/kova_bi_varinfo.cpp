@@ -36,7 +36,7 @@ i32 getsinglevar(const mobjdf* m) {
     if (notmat(m) || notarray(m) || not1x1(m) || (!isreal(m) && !isstr(m) && fail(3255))) return 0;
     if (isreal(m)) {
         const double r = std::floor(first(m) + 0.5);
-        if (!(r >= 1.0 && r <= nvar)) {
+        if (!(r >= 1.0 && r <= dataset.nvar)) {
             m_xrc = 3300;
             return 0;
         }
@@ -87,7 +87,7 @@ void bitv_varname(int n) {
     std::vector<i32> vars;
     for (i64 c = 0; c < nel(k); ++c) {
         const double v = rel(k, c);
-        if (!(v >= 1.0 && v <= nvar)) {
+        if (!(v >= 1.0 && v <= dataset.nvar)) {
             m_xrc = 3300;
             return;
         }

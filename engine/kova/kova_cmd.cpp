@@ -206,7 +206,7 @@ int runhost(const std::string& word, const std::string& args) {
     settok(console);
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     restore_kova_state(s);
     if (++fcnuse.m_sysclock > 2147483645) m_resetclock();
     return rc;
@@ -411,7 +411,7 @@ int kovacmd() {
     }
     restore_kova_state(s);
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", cmdline.c_str());
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return rc;
 }
 

@@ -606,11 +606,11 @@ class exppgm_keeper {
 public:
     exppgm_keeper()
         : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), vlist_(vlist), optl_(optl),
-          nsystak_(nsystak), nssystak_(nssystak) {
+          nsystak_(litpool.nsystak), nssystak_(litpool.nssystak) {
         save_cmd_state(&state_);
         std::memcpy(filesp_, filesp, sizeof filesp_);
-        std::memcpy(systak_, systak, sizeof systak_);
-        std::memcpy(ssystak_, ssystak, sizeof ssystak_);
+        std::memcpy(systak_, litpool.systak, sizeof systak_);
+        std::memcpy(ssystak_, litpool.ssystak, sizeof ssystak_);
     }
     ~exppgm_keeper() {
         restore_cmd_state(&state_);
@@ -621,10 +621,10 @@ public:
         vlist = std::move(vlist_);
         optl = optl_;
         std::memcpy(filesp, filesp_, sizeof filesp_);
-        std::memcpy(systak, systak_, sizeof systak_);
-        std::memcpy(ssystak, ssystak_, sizeof ssystak_);
-        nsystak = nsystak_;
-        nssystak = nssystak_;
+        std::memcpy(litpool.systak, systak_, sizeof systak_);
+        std::memcpy(litpool.ssystak, ssystak_, sizeof ssystak_);
+        litpool.nsystak = nsystak_;
+        litpool.nssystak = nssystak_;
     }
     exppgm_keeper(const exppgm_keeper&) = delete;
     exppgm_keeper& operator=(const exppgm_keeper&) = delete;

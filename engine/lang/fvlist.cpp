@@ -311,7 +311,7 @@ int getvarlistel(fvtocdf& toc) {
             if (c == '~') c = '*';
     }
     int found = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (!wildmatch(pattern.c_str(), static_cast<int>(pattern.size()), varlist[v - 1],
                        static_cast<int>(std::strlen(varlist[v - 1]))))
             continue;

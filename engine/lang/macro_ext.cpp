@@ -134,7 +134,7 @@ int sortedby(char* buf) {
 int datalabelfcn(char* buf) {
     if (!cmdcmp(gettok(prsestd), "label", 1)) return error(198);
     if (!at_end()) return error(198);
-    setresult(buf, datalbl);
+    setresult(buf, datastate.datalbl);
     return 0;
 }
 
@@ -373,8 +373,8 @@ int macpermnamefcn(char* buf) {
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     auto used = [](const std::string& n) {
         if (sysfindvar(n.c_str()) > 0) return true;
-        if (talvo_varabbrev)
-            for (std::int32_t v = 1; v <= nvar; ++v)
+        if (datastate.talvo_varabbrev)
+            for (std::int32_t v = 1; v <= dataset.nvar; ++v)
                 if (strhit(n.c_str(), varlist[v - 1])) return true;
         return false;
     };

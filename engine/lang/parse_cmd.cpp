@@ -67,7 +67,7 @@ std::string pgm_text(const exppgmdf* pgm) {
 }
 
 int fill_new_vars() {
-    for (std::int32_t v = i_nvar + 1; v <= nvar; ++v) {
+    for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
         const bool str = isstrtype(typlist[v - 1]);
         for (std::int32_t j = 1; j <= nobs; ++j) {
             if (breakpending()) return static_cast<int>(stopflag.load());
@@ -75,7 +75,7 @@ int fill_new_vars() {
             else store(v, j, misval_code(0));
         }
     }
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return 0;
 }
 
@@ -233,9 +233,9 @@ int stdfmt(char* buf) {
         if (macset("varlist", text.c_str()) != 0) return 950;
         if (syntaxrun.issyntaxcmd && !dv.existing) {
             if (macset("typlist", cptyplist().c_str()) != 0) return 950;
-            if (!dv.generate && nvar > i_nvar) {
-                nvar = i_nvar;
-                newdata = 1;
+            if (!dv.generate && dataset.nvar > dataset.i_nvar) {
+                dataset.nvar = dataset.i_nvar;
+                datastate.newdata = 1;
             }
         }
     }
@@ -259,10 +259,10 @@ int stdfmt(char* buf) {
         const bool prefix = dexp.status != 3 ? dexp.prefix : dw.prefix;
         if (macset("exp", (preset("=", prefix) + pgm_text(weprogram())).c_str()) != 0) return 950;
         if (dw.status != 3) {
-            const unsigned char sf = sysflag;
-            sysflag = 1;
+            const unsigned char sf = datastate.sysflag;
+            datastate.sysflag = 1;
             wgtdflt(dw.wgtdefault);
-            sysflag = sf;
+            datastate.sysflag = sf;
             if (wgt.wgttype != 0) {
                 char kw[8];
                 wgtkeyword(kw, wgt.wgttype);

@@ -57,10 +57,10 @@ void note(const std::string& text) {
 // The if qualifier after its keyword (parse1 and parse_ifinopts).
 int prif(bool unloaded_obs, bool recordonly) {
     ifin.ifclause = 1;
-    const std::int32_t saved = i_nvar;
-    if (unloaded_obs) i_nvar = nvar;
+    const std::int32_t saved = dataset.i_nvar;
+    if (unloaded_obs) dataset.i_nvar = dataset.nvar;
     const int rc = compexp(ifprogram(), 0, 0, recordonly ? 1 : 0);
-    i_nvar = saved;
+    dataset.i_nvar = saved;
     return rc;
 }
 
@@ -138,7 +138,7 @@ int parse1() {
         ifin.nobs2 = ifin.nobss2 = nobs;
         ifin.orange = 0;
     }
-    nssystak = nsystak = 0;
+    litpool.nssystak = litpool.nsystak = 0;
     ifin.ifclause = wgt.weclause = vlist.vrange = 0;
     filesp[0] = '\0';
     optl.noptn = 0;
@@ -316,7 +316,7 @@ int prbexp() {
 void wgtdflt(int type) {
     if (byvar == 2 || wgt.wgttype != 0) return;
     wgt.wgttype = wgt.origwgttype = static_cast<unsigned char>(type);
-    if (wgt.weclause && !wgt.wgtold && (!runprog || sysflag))
+    if (wgt.weclause && !wgt.wgtold && (!runprog || datastate.sysflag))
         note(std::string("(") + wgtword() + " weights assumed)\n");
 }
 
@@ -376,7 +376,7 @@ int lookforclear() {
 }
 
 int optionallyclear() {
-    if ((nvar != 0 || nobs != 0) && lookforclear()) drop_all(0);
+    if ((dataset.nvar != 0 || nobs != 0) && lookforclear()) drop_all(0);
     return 0;
 }
 

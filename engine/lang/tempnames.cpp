@@ -40,18 +40,18 @@ int drop_variables(const std::vector<std::int32_t>& vars) {
     if (nobs >= maxobs) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
-    std::vector<unsigned char> drop(static_cast<std::size_t>(nvar) + 1, 0);
+    std::vector<unsigned char> drop(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     for (const std::int32_t v : vars) drop[static_cast<std::size_t>(v)] = 1;
     const std::int32_t row = nobs + 1;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const bool gone = drop[static_cast<std::size_t>(v)] != 0;
         if (isstrtype(typlist[v - 1])) *dtaptr(v, row) = static_cast<unsigned char>(gone ? '1' : '0');
         else store(v, row, gone ? 1.0 : 0.0);
     }
     ++nobs;  // the flag row is observation nobs for the remover
     remvar();
-    if (nvar == 0) drop_all(0);
-    if (i_nvar > nvar) i_nvar = nvar;
+    if (dataset.nvar == 0) drop_all(0);
+    if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
     return 0;
 }
 
@@ -131,7 +131,7 @@ int rmtmpfn(std::int32_t n) {
 }
 
 int rmtmpvn(std::int32_t n) {
-    if (tmpctr.tmpvctr == n || nvar == 0) return 0;
+    if (tmpctr.tmpvctr == n || dataset.nvar == 0) return 0;
     std::vector<std::int32_t> found;
     const std::int64_t made = static_cast<std::int64_t>(tmpctr.tmpvctr) - n;
     if (made == 1 || made == 2) {
@@ -144,7 +144,7 @@ int rmtmpvn(std::int32_t n) {
             if (const int v = sysfindvar(name); v > 0) found.push_back(v);
         }
     } else {
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (istmpvn(varlist[v - 1], n)) found.push_back(v);
     }
     return drop_variables(found);

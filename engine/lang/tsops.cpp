@@ -204,7 +204,7 @@ int append_name(std::string& out, const char* name) {
 // normalising and storing
 
 int rcpnormalize(recipedf* recipe, const char* text) {
-    if (sysflag) return normalize(recipe, text, false) != 0 ? 1 : 0;
+    if (datastate.sysflag) return normalize(recipe, text, false) != 0 ? 1 : 0;
     return normalize(recipe, text, true);
 }
 
@@ -578,7 +578,7 @@ const char* tsabvar(const char* name, int width) {
 // tsrevar
 
 int revarfind(char* name, const char* operatedname) {
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         int len = 0;
         const chardf* c = charfind(varlist[v - 1], "tsrevar", &len);
         if (c == nullptr || static_cast<std::size_t>(len) > kTsrevarMark) continue;
@@ -590,18 +590,18 @@ int revarfind(char* name, const char* operatedname) {
 }
 
 int revarabort(int code) {
-    for (std::int32_t v = i_nvar + 1; v <= nvar; ++v) charsave(varlist[v - 1], "tsrevar", "");
+    for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) charsave(varlist[v - 1], "tsrevar", "");
     return code;
 }
 
 int revarlist_u(char* buf, unsigned char* marks) {
-    std::memset(marks, 0, static_cast<std::size_t>(nvar) + 1);
+    std::memset(marks, 0, static_cast<std::size_t>(dataset.nvar) + 1);
     for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
-        if (v >= 1 && v <= nvar) marks[v] = 1;
+        if (v >= 1 && v <= dataset.nvar) marks[v] = 1;
     }
     std::string out;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (!marks[v]) continue;
         if (const int rc = append_name(out, varlist[v - 1]); rc != 0) return rc;
     }
@@ -610,7 +610,7 @@ int revarlist_u(char* buf, unsigned char* marks) {
 }
 
 int revarlist(char* buf) {
-    auto* marks = static_cast<unsigned char*>(safemalloc(static_cast<std::size_t>(nvar) + 1));
+    auto* marks = static_cast<unsigned char*>(safemalloc(static_cast<std::size_t>(dataset.nvar) + 1));
     if (marks == nullptr) return error(909);
     const int rc = revarlist_u(buf, marks);
     safefree(marks);
@@ -633,7 +633,7 @@ int revarsub_smp(char* buf) {
                 char tmp[kTmpvnSize];
                 mktmpvn(tmp);
                 if ((rc = addvar(tmp, rcptype(typlist[src - 1], r))) != 0) break;
-                const std::int32_t v = nvar;
+                const std::int32_t v = dataset.nvar;
                 std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
                 fill_operated(v, r, src);
                 if ((rc = charsave(tmp, "tsrevar", opname.c_str())) != 0) break;
@@ -645,7 +645,7 @@ int revarsub_smp(char* buf) {
     }
     if (rc != 0) return revarabort(rc);
     std::memcpy(buf, out.c_str(), out.size() + 1);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return retval_set_local("varlist", buf);
 }
 

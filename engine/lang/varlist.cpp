@@ -54,7 +54,7 @@ int append(std::int32_t v) { return varlist_append(v) ? error(103) : 0; }
 
 template <class Add>
 int add_all(Add add) {
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (is_esample(v)) continue;
         if (const int rc = add(v); rc != 0) return rc;
     }
@@ -101,7 +101,7 @@ int existing_element(const std::string& typed, Add add) {
         for (char& c : pattern)
             if (c == '~') c = '*';
         std::int32_t hit = 0;
-        for (std::int32_t v = 1; v <= nvar; ++v) {
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             if (!wildmatch_str(pattern, varlist[v - 1])) continue;
             if (hit != 0) return ambiguous(name.c_str());
             hit = v;
@@ -109,7 +109,7 @@ int existing_element(const std::string& typed, Add add) {
         if (hit != 0) return add(hit);
     } else {
         bool any = false;
-        for (std::int32_t v = 1; v <= nvar; ++v) {
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             if (!wildmatch_str(pattern, varlist[v - 1])) continue;
             any = true;
             if (const int rc = add(v); rc != 0) return rc;
@@ -172,7 +172,7 @@ int new_range(std::int32_t first, unsigned char type) {
     for (std::int64_t k = a + 1; k <= b; ++k) {
         const std::string next = stub + std::to_string(k);
         if (const int rc = addvar(next.c_str(), type); rc != 0) return rc;
-        if (const int rc = append(nvar); rc != 0) return rc;
+        if (const int rc = append(dataset.nvar); rc != 0) return rc;
     }
     if (!tokis(gettok(prsestd), ":")) {
         ungettok();
@@ -299,7 +299,7 @@ int genfindvar(const char* name) {
     for (char& c : pattern)
         if (c == '~') c = '*';
     std::int32_t hit = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (!wildmatch_str(pattern, varlist[v - 1])) continue;
         if (hit != 0) return -ambiguous(name);
         hit = v;
@@ -345,7 +345,7 @@ int ssvlist_nofv() {
     vlist.lnvar = 0;
 
     bool ingroup = false;
-    unsigned char type = deftype;
+    unsigned char type = datastate.deftype;
     while (!iskeyorb(t)) {
         const std::string w = t;
         int rc = 0;
@@ -369,7 +369,7 @@ int ssvlist_nofv() {
             if (!ingroup) rc = notalow(")");
             else rc = close_group();
             ingroup = false;
-            type = deftype;
+            type = datastate.deftype;
         } else if (const unsigned char ty = cvtype(w.c_str()); ty != 0) {
             if (ingroup) {
                 rc = notalow(w.c_str());
@@ -384,7 +384,7 @@ int ssvlist_nofv() {
             }
         } else {
             rc = ssvlist0(type);
-            if (!ingroup) type = deftype;
+            if (!ingroup) type = datastate.deftype;
         }
         if (rc != 0) return rc;
         t = gettok(delims);
@@ -422,7 +422,7 @@ int ssvlist0(unsigned char type) {
     }
     if (name[0] == '-') return error(198);
     if (const int rc = addvar(name.c_str(), type); rc != 0) return rc;
-    const std::int32_t v = nvar;
+    const std::int32_t v = dataset.nvar;
     if (const int rc = append(v); rc != 0) return rc;
 
     if (tokis(gettok(prsestd), ":")) {
@@ -629,7 +629,7 @@ namespace {
 // characters with the same beginning and end.
 bool abvar_try(const std::string& name, std::size_t p, std::size_t t) {
     int hits = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const char* o = varlist[v - 1];
         const std::size_t ol = std::strlen(o);
         if (ol < p + t) continue;
@@ -648,7 +648,7 @@ std::string abvar_mk(const std::string& name, std::size_t p, std::size_t t) {
 // shares with another variable, "~", last character; empty when unusable.
 std::string abvar_spec(const std::string& name, std::size_t width) {
     std::size_t h = 0;
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const char* o = varlist[v - 1];
         if (name == o) continue;
         std::size_t k = 0;
@@ -659,7 +659,7 @@ std::string abvar_spec(const std::string& name, std::size_t width) {
     const std::string mid = name.substr(h, width - 4);
     const std::string form = name.substr(0, 1) + "~" + mid + "~" + name.back();
     const std::string pattern = name.substr(0, 1) + "*" + mid + "*" + name.back();
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const char* o = varlist[v - 1];
         if (name != o && wildmatch_str(pattern, o)) return {};
     }
@@ -667,7 +667,7 @@ std::string abvar_spec(const std::string& name, std::size_t width) {
 }
 
 bool other_starts_with(const std::string& name, const std::string& prefix) {
-    for (std::int32_t v = 1; v <= nvar; ++v) {
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const char* o = varlist[v - 1];
         if (name != o && std::strncmp(o, prefix.c_str(), prefix.size()) == 0) return true;
     }

@@ -302,11 +302,11 @@ int matdefine() {
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
-    const unsigned char saved = allowmatops;
-    allowmatops = 1;
+    const unsigned char saved = compstate.allowmatops;
+    compstate.allowmatops = 1;
     auto pgm = std::make_unique<exppgmdf>();
     const int crc = compmatexp(pgm.get(), 5, 0, 0, 1);
-    allowmatops = saved;
+    compstate.allowmatops = saved;
     if (crc) return crc;
     if (gettok(prsestd)[0] != '\0') return error(198);
     return xeqmat_mat(pgm.get(), name.c_str(), 'm');

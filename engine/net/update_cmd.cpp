@@ -236,7 +236,7 @@ int update_swap() {
     if (const int rc = parse_opts(); rc != 0) return rc;
     const bool clear = findopt("clear", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (updata != 0 && !clear) return error(4);
+    if (datastate.updata != 0 && !clear) return error(4);
     if (swap_dir[0] == '\0') std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdir_talvo);
     outlev_keeper keep;
     c_outlev = 1;

@@ -516,7 +516,7 @@ int setformatcmd() {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v >= 1) std::strcpy(fmtlist[v - 1], fmt);
     }
-    newdata = 1;
+    datastate.newdata = 1;
     return 0;
 }
 

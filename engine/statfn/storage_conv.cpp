@@ -5,11 +5,6 @@
 
 namespace talvo {
 
-float fltmis, fltmis_107, fltmis_110;
-double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble, min_realdouble,
-    smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat, min_stfloat, eps_stfloat,
-    double2p;
-
 int int4ofdouble(double x) noexcept {
     const double r = std::floor(x + 0.5);
     if (!(r < 2147483647.0)) return 2147483647;  // also missing values and NaN

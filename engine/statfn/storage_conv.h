@@ -11,13 +11,23 @@
 
 namespace talvo {
 
-// The missing-value and range constants of the storage types, set once at
-// start-up (set_constants) and read-only afterwards.
-extern float fltmis, fltmis_107, fltmis_110;
-extern double misval, misval_110, misval_z, misval_107, max_stdouble, min_stdouble,
-    min_realdouble, smallest_stdouble, eps_stdouble, smallest_dndouble, max_stfloat,
-    min_stfloat, eps_stfloat, double2p;
-
+// The missing-value and range constants of the storage types.
+inline constexpr float fltmis = 0x1p127f;                         // `.` of float
+inline constexpr float fltmis_107 = fltmis, fltmis_110 = fltmis;  // the same under older versions
+inline constexpr double misval = 0x1p1023;                        // `.` of double
+inline constexpr double misval_110 = misval;
+inline constexpr double misval_z = 0x1.01ap1023;                  // `.z`
+inline constexpr double misval_107 = 0x1p333;
+inline constexpr double max_stdouble = 0x1.fffffffffffffp1022;    // largest double datum
+inline constexpr double min_stdouble = -0x1.fffffffffffffp1022;   // smallest double datum
+inline constexpr double min_realdouble = -0x1.fffffffffffffp1023;
+inline constexpr double smallest_stdouble = 0x1p-1022;            // smallest normal magnitude
+inline constexpr double eps_stdouble = 0x1p-52;
+inline constexpr double smallest_dndouble = 0x0.0000000000001p-1022;  // smallest denormal
+inline constexpr double max_stfloat = 0x1.fffffep126;              // largest float datum
+inline constexpr double min_stfloat = -0x1.fffffep126;
+inline constexpr double eps_stfloat = 0x1p-23;
+inline constexpr double double2p = 0x1.921fb54442d18p2;            // 2 pi
 
 // Missing-value codes of the storage types.
 inline constexpr std::int8_t kByteMissing = 101;            // `.` of byte; `.a`.. add 1..26

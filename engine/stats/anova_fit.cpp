@@ -346,7 +346,7 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
     }
     if (const int rc = alloc_work(X); rc) return rc;
     for (std::int32_t j = 1; j <= nobs; ++j)
-        if (j < n1 || j > n2) store(fastaccess0, j, 0);
+        if (j < n1 || j > n2) store(estsample.fastaccess0, j, 0);
     // The terms: offsets are re-found after every new cell.
     const int T = r.nterms;
     std::vector<int> nv(static_cast<std::size_t>(T));
@@ -370,11 +370,11 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
     for (std::int32_t j = n1; j <= n2; ++j) {
         if (brk()) return brk();
         if (!touse(r, j, wep, v)) {
-            store(fastaccess0, j, 0);
+            store(estsample.fastaccess0, j, 0);
             continue;
         }
         if (wtd && wgt.wgttype == wgt_fweight && v.w != std::floor(v.w)) return error(401);
-        store(fastaccess0, j, 1);
+        store(estsample.fastaccess0, j, 1);
         for (int t = 0; t < T; ++t) {
             double prod = 1.0;
             const auto& vars = tv[static_cast<std::size_t>(t)];

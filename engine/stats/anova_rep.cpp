@@ -161,7 +161,7 @@ int getsample(std::vector<obsrec>& s) {
     }
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (brk()) return brk();
-        if (talvo_data(fastaccess0, j) == 0.0) continue;
+        if (talvo_data(estsample.fastaccess0, j) == 0.0) continue;
         obsrec o;
         o.obs = j;
         o.w = wep ? xeq(wep, j) : 1.0;

@@ -76,11 +76,11 @@ int buildobslist2(std::int32_t* list, std::int32_t first, std::int32_t last) {
     for (std::int32_t j = first; j <= last; ++j) {
         if (selobs(j)) {
             list[n++] = j;
-            store(fastaccess0, j, 1);
-            store(fastaccess1, j, y > 0 && talvo_data(y, j) == 0 ? 1 : 2);
+            store(estsample.fastaccess0, j, 1);
+            store(estsample.fastaccess1, j, y > 0 && talvo_data(y, j) == 0 ? 1 : 2);
         } else {
-            store(fastaccess0, j, 0);
-            store(fastaccess1, j, 0);
+            store(estsample.fastaccess0, j, 0);
+            store(estsample.fastaccess1, j, 0);
         }
     }
     return n;
@@ -102,9 +102,9 @@ int buildobswgtlist2(std::int32_t* list, double* weights, std::int32_t first, st
             if (!(w < stmissing) || (t == wgt_iweight ? w == 0 : w <= 0)) in = false;
             else if (t == wgt_fweight && w != std::floor(w)) return error(401);
         }
-        store(fastaccess0, j, in ? 1 : 0);
-        store(fastaccess1, j, in ? (y > 0 && talvo_data(y, j) == 0 ? 1 : 2) : 0);
-        store(fastaccess2, j, in && t != wgt_aweight ? w : 0.0);
+        store(estsample.fastaccess0, j, in ? 1 : 0);
+        store(estsample.fastaccess1, j, in ? (y > 0 && talvo_data(y, j) == 0 ? 1 : 2) : 0);
+        store(estsample.fastaccess2, j, in && t != wgt_aweight ? w : 0.0);
         if (!in) continue;
         s += w;
         weights[n] = w;
@@ -124,16 +124,16 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     {
         const int l = addwrkvar(kTypeLong, 1);
         if (l < 0) return -l;
-        fastaccess1 = l;
+        estsample.fastaccess1 = l;
         const int w = addwrkvar(kTypeDouble, 1);
         if (w < 0) return -w;
-        fastaccess2 = w;
+        estsample.fastaccess2 = w;
     }
     for (std::int32_t j = 1; j <= nobs; ++j)
         if (j < ifin.nobs1 || j > ifin.nobs2) {
-            store(fastaccess0, j, 0);
-            store(fastaccess1, j, 0);
-            store(fastaccess2, j, 0);
+            store(estsample.fastaccess0, j, 0);
+            store(estsample.fastaccess1, j, 0);
+            store(estsample.fastaccess2, j, 0);
         }
     for (int i = 0; i <= V; ++i) {
         for (int j = 0; j <= i; ++j) M[i * ms + j] = 0.0;
@@ -208,14 +208,14 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
             if (brk()) return;
             const std::int32_t obs = list[static_cast<std::size_t>(k)];
             if (!fetch(c, obs, x.data())) {
-                store(fastaccess0, obs, 0);
-                store(fastaccess1, obs, 0);
-                store(fastaccess2, obs, 0.0);
+                store(estsample.fastaccess0, obs, 0);
+                store(estsample.fastaccess1, obs, 0);
+                store(estsample.fastaccess2, obs, 0.0);
                 continue;
             }
             if (c.setcode) {
-                store(fastaccess0, obs, 1);
-                store(fastaccess1, obs, y > 0 && x[1] == 0 ? 1 : 2);
+                store(estsample.fastaccess0, obs, 1);
+                store(estsample.fastaccess1, obs, y > 0 && x[1] == 0 ? 1 : 2);
             }
             kept[static_cast<std::size_t>(k)] = 1;
             const double w = c.wt ? wl[static_cast<std::size_t>(k)] : 1.0;
@@ -290,7 +290,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
         scale = static_cast<double>(nkept) / sumraw;
         for (std::int32_t k = 0; k < n; ++k) {
             const std::int32_t obs = list[static_cast<std::size_t>(k)];
-            store(fastaccess2, obs, kept[static_cast<std::size_t>(k)] ? wl[static_cast<std::size_t>(k)] * scale : 0.0);
+            store(estsample.fastaccess2, obs, kept[static_cast<std::size_t>(k)] ? wl[static_cast<std::size_t>(k)] * scale : 0.0);
         }
     }
     M[0] = sum[0];
@@ -300,7 +300,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     }
     for (std::size_t i = 1; i < L; ++i)
         for (std::size_t j = 0; j < i; ++j) M[j * ms + i] = M[i * ms + j];
-    if (!anysumok) {
+    if (!estsample.anysumok) {
         const double W = M[0];
         if (iw ? !(W > 0) : nkept == 0) {
             error(2000);

@@ -61,7 +61,7 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
     const std::int32_t yv = vlist.varlist_vr[0];
     std::vector<std::int32_t> obs;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(fastaccess0, j) == 1) obs.push_back(j);
+        if (talvo_data(estsample.fastaccess0, j) == 1) obs.push_back(j);
     if (obs.size() < 2) {
         say("{txt}insufficient observations\n");
         return -2;
@@ -118,13 +118,13 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
         std::size_t e = a + 1;
         while (e < N0 && key.same(ord[a], ord[e])) ++e;
         const std::int32_t j0 = obs[ord[a]];
-        const double w0 = weighted ? talvo_data(fastaccess2, j0) : 1;
+        const double w0 = weighted ? talvo_data(estsample.fastaccess2, j0) : 1;
         int npos = 0;
         std::vector<bool> gv(static_cast<std::size_t>(nreg), false);
         bool goff = false;
         for (std::size_t i = a; i < e; ++i) {
             const std::int32_t j = obs[ord[i]];
-            if (weighted && talvo_data(fastaccess2, j) != w0)
+            if (weighted && talvo_data(estsample.fastaccess2, j) != w0)
                 return errmsgline("weights must be the same for all observations in a group", 407);
             for (int r = 0; r < nreg; ++r)
                 if (talvo_data(vlist.varlist_vr[static_cast<std::size_t>(r + 1)], j) !=
@@ -139,7 +139,7 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
             ++ndropgrp;
             dropw += w0 * n;
             dropobs += static_cast<std::size_t>(n);
-            for (std::size_t i = a; i < e; ++i) bstore(fastaccess0, obs[ord[i]], 0);
+            for (std::size_t i = a; i < e; ++i) bstore(estsample.fastaccess0, obs[ord[i]], 0);
         } else {
             *ll0 -= w0 * logcomb(n, npos);
             *wkept += w0 * n;

@@ -158,10 +158,10 @@ int clogit_lf_wrk(clogitlfdf& rq) {
         if (const int rc = chkname(rq.h, 1); rc) return rc;
     if (rq.score[0]) {
         if (const int rc = addvar(rq.score, kTypeDouble); rc) return rc;
-        rq.scorevar = nvar;
+        rq.scorevar = dataset.nvar;
         for (std::int32_t j = 1; j <= nobs; ++j) store(rq.scorevar, j, stmissing);
     }
-    const std::int32_t nkeep = nvar;
+    const std::int32_t nkeep = dataset.nvar;
     if (wgt.weclause) wgtdflt(wgt_fweight);
     if (const int rc = setfa(0, 1, 0, rq.grpvar, rq.offset); rc) return ret2000(rc);
     clrundf R;

@@ -271,7 +271,7 @@ int exact_wrk(exnetdf& net, const msaopts& op) {
     for (std::int64_t i = 0; i < E; ++i)
         for (int j = 0; j <= k; ++j)
             store(j + 1, static_cast<std::int32_t>(i + 1), out[static_cast<std::size_t>(i) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(j)]);
-    i_nvar_eq(nvar);
+    i_nvar_eq(dataset.nvar);
     s_updata(1);
     // r().
     retval_clear();

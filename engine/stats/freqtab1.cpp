@@ -285,7 +285,7 @@ void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
         }
     }
     if (lab.size() > 80) lab.resize(80);
-    putvarlab(nvar, lab.c_str());
+    putvarlab(dataset.nvar, lab.c_str());
 }
 
 int tab1(unsigned char* resultsflag) {
@@ -447,7 +447,7 @@ int tab1(unsigned char* resultsflag) {
         for (int r = 0; r < K; ++r)
             h.data[r] = talvo_data(var, list[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])]);
     }
-    const std::int32_t firstnew = nvar + 1;
+    const std::int32_t firstnew = dataset.nvar + 1;
     if (gen[0]) {
         const vallabdf* vltab = (!isstr && lbllist[var - 1][0]) ? vlfind(lbllist[var - 1]) : nullptr;
         for (int r = 0; r < K; ++r) {
@@ -455,22 +455,22 @@ int tab1(unsigned char* resultsflag) {
             if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
             tlabset(var, list[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])], vltab);
         }
-        s_updata(nvar);
+        s_updata(dataset.nvar);
     }
     std::int32_t cgenvar = 0;
     if (cgen[0]) {
         if (const int rc = addvar(cgen, kTypeInt); rc != 0) return rc;
-        cgenvar = nvar;
-        if (cgen[0] != '_') s_updata(nvar);
+        cgenvar = dataset.nvar;
+        if (cgen[0] != '_') s_updata(dataset.nvar);
     }
     if ((gen[0] || cgen[0]) && K > 0) {
-        const std::int32_t lastnew = nvar;
+        const std::int32_t lastnew = dataset.nvar;
         auto setmissing = [&](std::int32_t j) {
             for (std::int32_t v = firstnew; v <= lastnew; ++v) store(v, j, stmissing);
         };
         for (std::int32_t j = 1; j <= nobs; ++j)
             if (j < ifin.nobs1 || j > ifin.nobs2) setmissing(j);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         // The row of each value, by display position.
         std::vector<int> rowof(static_cast<std::size_t>(K));
         for (int r = 0; r < K; ++r) rowof[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])] = r;

@@ -190,8 +190,8 @@ int kdwork(bool squared) {
     if (isstrtype(typlist[c.xvar - 1])) return numvar_expected(varlist[c.xvar - 1]);
     wgtdflt(wgt_fweight);
     if (const int rc = setfa(0, 0, 0, 0, 0); rc) return ret2000(rc);
-    c.marker = fastaccess0;
-    c.wvar = fastaccess2;
+    c.marker = estsample.fastaccess0;
+    c.wvar = estsample.fastaccess2;
     c.weighted = wgt.weclause && wgt.wgttype != 0;
     struct kerndf {
         const char* name;

@@ -112,7 +112,7 @@ int lowess() {
     for (std::int32_t v : {yv, xv})
         if (isstrtype(typlist[v - 1])) return numvar_expected(varlist[v - 1]);
     if (const int rc = setfa(0, 3, 0, 0, 0); rc) return ret2000(rc);
-    const std::int32_t marker = fastaccess0;
+    const std::int32_t marker = estsample.fastaccess0;
     int out[2] = {0, 0};
     if (findvlist("lowess", 3, out, 2) != 1 || isstrtype(typlist[out[0] - 1])) return invalid("lowess()");
     double b = 0;

@@ -91,8 +91,8 @@ int outcomes(const mlprobdf& ctx, mlogitdf* rec) {
     rec->ibase = rec->kout = 0;
     std::int64_t nobs = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (talvo_data(fastaccess0, j) != 1) continue;
-        const double w = ctx.weighted ? talvo_data(fastaccess2, j) : 1.0;
+        if (talvo_data(estsample.fastaccess0, j) != 1) continue;
+        const double w = ctx.weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         const double y = talvo_data(vlist.varlist_vr[0], j);
         int o = 0;
         while (o < rec->kout && rec->val[o] < y) ++o;

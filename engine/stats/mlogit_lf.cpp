@@ -55,7 +55,7 @@ void mlobs(const mlprobdf* ctx, const mlogitrun& run, const double* beta, std::i
     double* x = a.x.data();
     for (int c = 0; c < nreg; ++c) x[c] = talvo_data(run.vars[static_cast<std::size_t>(c)], j);
     if (ctx->cons) x[nreg] = 1;
-    const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+    const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     const int yo = outpos(rec, talvo_data(vlist.varlist_vr[0], j));
     double* p = a.p.data();
     double S = 1, ey = yo == rec.ibase ? 1 : 0;
@@ -114,7 +114,7 @@ int mlpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     }
     *f = 0;
     if (const int rc = ml_run_blocks(
-            acc, run.T, run.n, run.list, [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; },
+            acc, run.T, run.n, run.list, [](std::int32_t j) { return talvo_data(estsample.fastaccess0, j) == 1; },
             [&](mlacc& a, std::int32_t j) { mlobs(ctx, run, beta.data(), j, mode, a); });
         rc)
         return rc;
@@ -201,7 +201,7 @@ int mlogscore(const mlogitrun& run, const double* b, std::int32_t first) {
         std::vector<double> eta(static_cast<std::size_t>(neq));
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             if (breakpending()) return brk();
-            if (talvo_data(fastaccess0, j) == 1) one(j, eta.data());
+            if (talvo_data(estsample.fastaccess0, j) == 1) one(j, eta.data());
         }
         return 0;
     }

@@ -100,13 +100,13 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
     // the constant.
     if (vlist.lnvar >= matsize || xprod_nterms() + 1 > matsize) return error(908);
     const bool iw = wgt.weclause && wgt.wgttype == wgt_iweight;
-    if (!(iw && *dev == 0)) anysumok = 0;
+    if (!(iw && *dev == 0)) estsample.anysumok = 0;
     M[0] = 0;
     std::int32_t n = 0;
     if (const int rc = setfa_mp(keepmarker, 3, 0, extravar, 0, &n); rc) return rc;
     if (const int rc = buildraw_mp(nullptr, M, minv, maxv, table, 1, *dev, n); rc) return rc;
     const double W = M[0];
-    if (!anysumok && (iw ? W <= 0 : W <= 1)) {
+    if (!estsample.anysumok && (iw ? W <= 0 : W <= 1)) {
         error(2000);
         return 2000;
     }
@@ -122,7 +122,7 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
         const std::string line = "(obs=" + t + ")\n";
         if (spout21(line.c_str())) return 1;
     }
-    if (table && !iw && !anysumok)
+    if (table && !iw && !estsample.anysumok)
         if (table_out(M, minv, maxv, usefmt != 0, *dev != 0)) return 1;
     return brk();
 }

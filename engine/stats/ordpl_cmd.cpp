@@ -126,7 +126,7 @@ void docalc(const mlprobdf* ctx, const ordrun& run, const double* b, std::int32_
         xb += x[c] * b[c];
     }
     if (ctx->offset > 0) xb += talvo_data(ctx->offset, j);
-    const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+    const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     const int m = ordcat_index(run.cat, talvo_data(vlist.varlist_vr[0], j));
     double P = 0, lam = 0, l = 0;
     double* H = a.H.data();
@@ -343,7 +343,7 @@ void calcscores(const mlprobdf* ctx, const ordrun& run, const double* b, std::in
         return;
     }
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(fastaccess0, j) == 1) one(j);
+        if (talvo_data(estsample.fastaccess0, j) == 1) one(j);
 }
 
 struct ordopts {
@@ -373,8 +373,8 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     const std::int32_t yv = vlist.varlist_vr[0];
     double tot = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (talvo_data(fastaccess0, j) != 1) continue;
-        const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+        if (talvo_data(estsample.fastaccess0, j) != 1) continue;
+        const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         if (const int rc = ordcat_add(&cat, talvo_data(yv, j), w); rc) return rc;
         if (vlist.lnvar + cat.J > matsize) return error(908);
         tot += w;

@@ -484,12 +484,12 @@ int univar(int fmtflag) {
         sum_clear_r();
         return notalow("iweights");
     }
-    const std::int32_t start = nvar;
+    const std::int32_t start = dataset.nvar;
     addwrkvar(0, 0);
     for (int i = 0; i < vlist.lnvar; ++i) {
         int rc = rcpfixvarlistvar(i);
         if (rc == 0) rc = dovar(i, fmtflag);
-        nvar = start;
+        dataset.nvar = start;
         if (rc != 0) {
             sum_clear_r();
             return rc;

@@ -331,7 +331,7 @@ int predict_wrk() {
         if (const char* l = stat_label(rq.reqstat, rq.model))
             if (const int lrc = putvarlab(v, l); lrc) return lrc;
     if (s_outlev < 3) missmsg(static_cast<std::int32_t>(rq.nmiss > 2147483647 ? 2147483647 : rq.nmiss), 1);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     return 0;
 }
 

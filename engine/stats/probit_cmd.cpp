@@ -92,7 +92,7 @@ void binobs(const mlprobdf* ctx, const double* b, const std::int32_t* vars, int 
             binacc& a) {
     const bool logit = ctx->model == kLogit;
     const double thresh = logit ? 18 : 6;
-    const bool success = idata(fastaccess1, j) == 2;
+    const bool success = idata(estsample.fastaccess1, j) == 2;
     double* x = a.x.data();
     double eta = 0;
     for (int c = 0; c < nreg; ++c) {
@@ -104,7 +104,7 @@ void binobs(const mlprobdf* ctx, const double* b, const std::int32_t* vars, int 
         eta += b[nreg];
     }
     if (ctx->offset > 0) eta += talvo_data(ctx->offset, j);
-    const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+    const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     const int cell = 2 + (success ? 2 : 0) + (eta >= 0 ? 1 : 0);
     ++a.n[cell];
     if (ctx->weighted) a.w[cell] += w;
@@ -154,7 +154,7 @@ int binpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode,
     if (mlshares_alloc(acc, 1, k, mode)) return error(909);
     qdvinit(ctx, f, g, H, mode);
     if (const int rc = ml_run_blocks(
-            acc, split.T, n, list, [](std::int32_t j) { return idata(fastaccess1, j) != 0; },
+            acc, split.T, n, list, [](std::int32_t j) { return idata(estsample.fastaccess1, j) != 0; },
             [&](binacc& a, std::int32_t j) { binobs(ctx, b, vars.data(), nreg, j, mode, a); });
         rc)
         return rc;
@@ -187,11 +187,11 @@ int binlf_smp(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mod
 // without the threshold rule.
 double binscore(const mlprobdf* ctx, const double* b, const std::int32_t* vars, int nreg, std::int32_t j) {
     const bool logit = ctx->model == kLogit;
-    const std::int32_t code = idata(fastaccess1, j);
+    const std::int32_t code = idata(estsample.fastaccess1, j);
     double eta = ctx->cons ? b[nreg] : 0;
     for (int a = 0; a < nreg; ++a) eta += talvo_data(vars[a], j) * b[a];
     if (ctx->offset > 0) eta += talvo_data(ctx->offset, j);
-    const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+    const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     double s = 0;
     if (logit) {
         const double P = 1 / (1 + std::exp(-eta));
@@ -211,7 +211,7 @@ int scores(const mlprobdf* ctx, const double* b, std::int32_t sv, std::int64_t n
     if (!list) {
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-            if (idata(fastaccess1, j) != 0) store(sv, j, binscore(ctx, b, vars.data(), nreg, j));
+            if (idata(estsample.fastaccess1, j) != 0) store(sv, j, binscore(ctx, b, vars.data(), nreg, j));
         }
         return 0;
     }
@@ -368,7 +368,7 @@ int estimate_binary(int which, robdf* rob) {
         double so = 0;
         std::int64_t n = 0;
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-            if (talvo_data(fastaccess0, j) == 1) {
+            if (talvo_data(estsample.fastaccess0, j) == 1) {
                 so += talvo_data(ctx.offset, j);
                 ++n;
             }
@@ -391,7 +391,7 @@ int estimate_binary(int which, robdf* rob) {
             return ab_est(0), error(909);
         }
         nlist = collect_obs(list.data(), ifin.nobs1, ifin.nobs2,
-                            [](std::int32_t j) { return idata(fastaccess1, j) > 0; });
+                            [](std::int32_t j) { return idata(estsample.fastaccess1, j) > 0; });
         g_binsplit = smp_split(nlist, kBinSplit);
     }
     const std::int32_t* lp = g_binsplit.T > 1 ? list.data() : nullptr;

@@ -518,7 +518,7 @@ int quant1(mlprobdf& ctx) {
     const std::int32_t yv = vlist.varlist_vr[0];
     try {
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-            if (talvo_data(fastaccess0, j) == 1) S.obs.push_back(j);
+            if (talvo_data(estsample.fastaccess0, j) == 1) S.obs.push_back(j);
         const std::size_t n = S.n();
         S.y.resize(n);
         S.w.resize(n);
@@ -529,7 +529,7 @@ int quant1(mlprobdf& ctx) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t j = S.obs[i];
             S.y[i] = talvo_data(yv, j);
-            S.w[i] = S.weighted ? talvo_data(fastaccess2, j) : 1.0;
+            S.w[i] = S.weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
             double* xi = S.x.data() + i * static_cast<std::size_t>(S.k);
             for (int a = 0; a < nreg; ++a) xi[a] = talvo_data(vlist.varlist_vr[static_cast<std::size_t>(a + 1)], j);
             if (ctx.cons) xi[nreg] = 1;

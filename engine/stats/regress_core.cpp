@@ -216,13 +216,13 @@ fitdata make_fitdata(const double* b, int k, bool cons) {
     f.bcons = cons ? b[k - 1] : 0.0;
     f.wt = wgt.weclause != 0;
     if (f.wt) {
-        f.woff = dataset.mapi[fastaccess2 - 1];
-        f.wtype = dataset.typlist[fastaccess2 - 1];
+        f.woff = dataset.mapi[estsample.fastaccess2 - 1];
+        f.wtype = dataset.typlist[estsample.fastaccess2 - 1];
     }
     return f;
 }
 
-inline bool insample(std::int32_t obs) { return idata(fastaccess1, obs) != 0; }
+inline bool insample(std::int32_t obs) { return idata(estsample.fastaccess1, obs) != 0; }
 
 int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     if (const int rc = decide(pl); rc) return rc;

@@ -181,7 +181,7 @@ int score_wrk() {
             store(newv[k], j, s);
         }
     }
-    i_nvar_eq(i_nvar + static_cast<std::int32_t>(newv.size()));
+    i_nvar_eq(dataset.i_nvar + static_cast<std::int32_t>(newv.size()));
     return 0;
 }
 

@@ -664,12 +664,12 @@ int stats1(int fmtflag, int meanonly, int separator) {
         }
     }
     for (int i = 0; i < vlist.lnvar; ++i) {
-        const std::int32_t before = nvar;
+        const std::int32_t before = dataset.nvar;
         int rc = rcpfixvarlistvar(i);
         if (rc == 0)
             rc = doavar(i, fmtflag, meanonly, separator, os, wl, vlist.lnvar == 1,
                         plain ? &pre[static_cast<std::size_t>(i)] : nullptr);
-        nvar = before;
+        dataset.nvar = before;
         if (rc != 0) {
             sum_clear_r();
             return rc;

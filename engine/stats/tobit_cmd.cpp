@@ -145,7 +145,7 @@ void docalc(const mlprobdf* ctx, const tobrun& run, const double* b, std::int32_
         eta += b[run.nreg];
     }
     if (ctx->offset > 0) eta += talvo_data(ctx->offset, j);
-    const double wt = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+    const double wt = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     double si = sigma, m = 1, w = wt;
     if (aweighted()) {
         const double wn = wt * run.awscale;
@@ -293,11 +293,11 @@ int ols_start(const mlprobdf* ctx, const tobrun& run, double* b, double* W) {
     const std::int32_t yv = vlist.varlist_vr[0];
     double sw = 0, syy = 0;
     const auto uncensored = [&](std::int32_t j) {
-        return talvo_data(fastaccess0, j) == 1 && tobcat(run.rec, j, talvo_data(yv, j)) == 1;
+        return talvo_data(estsample.fastaccess0, j) == 1 && tobcat(run.rec, j, talvo_data(yv, j)) == 1;
     };
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!uncensored(j)) continue;
-        const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+        const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         const double y = talvo_data(yv, j) - (ctx->offset > 0 ? talvo_data(ctx->offset, j) : 0);
         for (int r = 0; r < p; ++r) x[static_cast<std::size_t>(r)] = talvo_data(run.vars[static_cast<std::size_t>(r)], j);
         for (int r = 0; r < p; ++r) {
@@ -316,7 +316,7 @@ int ols_start(const mlprobdf* ctx, const tobrun& run, double* b, double* W) {
     double rss = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!uncensored(j)) continue;
-        const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+        const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         double e = talvo_data(yv, j) - (ctx->offset > 0 ? talvo_data(ctx->offset, j) : 0);
         for (int r = 0; r < p; ++r) e -= b[r] * talvo_data(run.vars[static_cast<std::size_t>(r)], j);
         rss += w * e * e;
@@ -343,7 +343,7 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     const std::int32_t yv = vlist.varlist_vr[0];
     const auto visit = [&](std::int32_t j) {
         const double y = talvo_data(yv, j);
-        const double w = ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+        const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         const int c = tobcat(&rec, j, y);
         rec.count[c] += aweighted() ? 1 : w;
         if (c == 1) {
@@ -355,7 +355,7 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     };
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-        if (talvo_data(fastaccess0, j) == 1) visit(j);
+        if (talvo_data(estsample.fastaccess0, j) == 1) visit(j);
     }
     run.awscale = aweighted() && sw > 0 ? static_cast<double>(n) / sw : 1;
     if (n <= ctx->nkept + (ctx->cons ? 1 : 0) + 1) {
@@ -367,8 +367,8 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     // weights, also under aweights).
     double Uw = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(fastaccess0, j) == 1 && tobcat(&rec, j, talvo_data(yv, j)) == 1)
-            Uw += ctx->weighted ? talvo_data(fastaccess2, j) : 1.0;
+        if (talvo_data(estsample.fastaccess0, j) == 1 && tobcat(&rec, j, talvo_data(yv, j)) == 1)
+            Uw += ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
     mlworkdf wk;
     if (const int rc = wk.alloc(); rc) return rc;
     std::vector<double>&b = wk.b, &g = wk.g, &H = wk.H;
@@ -443,7 +443,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
                 return error(909);
             }
             run.n = collect_obs(list.data(), ifin.nobs1, ifin.nobs2,
-                                [](std::int32_t j) { return talvo_data(fastaccess0, j) == 1; });
+                                [](std::int32_t j) { return talvo_data(estsample.fastaccess0, j) == 1; });
             run.split = smp_split(run.n, kTobSplit);
             if (run.split.T > 1) run.list = list.data();
         }
@@ -452,7 +452,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     const std::int32_t yv = vlist.varlist_vr[0];
     double lo = dmiss(), hi = -dmiss();
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (talvo_data(fastaccess0, j) != 1) continue;
+        if (talvo_data(estsample.fastaccess0, j) != 1) continue;
         const double y = talvo_data(yv, j);
         if (y < lo) lo = y;
         if (y > hi) hi = y;
@@ -461,7 +461,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     if (rec->ulflag && rec->upper >= dmiss()) rec->upper = hi;
     std::int64_t unc = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(fastaccess0, j) == 1 && tobcat(rec, j, talvo_data(yv, j)) == 1) ++unc;
+        if (talvo_data(estsample.fastaccess0, j) == 1 && tobcat(rec, j, talvo_data(yv, j)) == 1) ++unc;
     if (unc == 0) {
         const outlev_keeper keep;
         c_outlev = 1;

@@ -89,7 +89,7 @@ protected:
     AnovaNist() : DatasetTest(16 << 20) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
     }
@@ -144,7 +144,7 @@ TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
         for (const auto& row : f.rows)
             if (std::find(levels.begin(), levels.end(), row[0]) == levels.end()) levels.push_back(row[0]);
         ASSERT_EQ(static_cast<int>(levels.size()), ref.groups);
-        nvar = i_nvar = 0;
+        dataset.nvar = dataset.i_nvar = 0;
         nobs = 0;
         ASSERT_EQ(addvar("y", kTypeDouble), 0);
         std::string cmd = "y";
@@ -184,7 +184,7 @@ int oneway_handler() { return tabulate(1); }
 
 TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
     each([&](const anovaref& ref, const testsup::nist_file& f) {
-        nvar = i_nvar = 0;
+        dataset.nvar = dataset.i_nvar = 0;
         nobs = 0;
         ASSERT_EQ(addvar("y", kTypeDouble), 0);
         ASSERT_EQ(addvar("g", kTypeDouble), 0);

@@ -25,7 +25,6 @@ protected:
     AnovaUsb() : CommandLoopTest(8 << 20, testsup::no_input_readcons) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
         estval_clear();
     }
     void TearDown() override {

@@ -62,9 +62,9 @@ int probe() {
     g_res.marker.clear();
     g_res.wgt.clear();
     for (std::int32_t j = 1; j <= nobs; ++j) {
-        const bool in = talvo_data(fastaccess0, j) == 1;
+        const bool in = talvo_data(estsample.fastaccess0, j) == 1;
         g_res.marker.push_back(in);
-        g_res.wgt.push_back(in && wgt.weclause ? talvo_data(fastaccess2, j) : 0.0);
+        g_res.wgt.push_back(in && wgt.weclause ? talvo_data(estsample.fastaccess2, j) : 0.0);
     }
     return rc;
 }
@@ -73,11 +73,10 @@ class Buildraw2 : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
         dynmattype = 5;
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
         testsup::set_procs(1);
         // y, x1, x2 with missing values, a string s (empty in places), a
         // numeric extra e (missing in places), weights w (integer) and a

@@ -127,7 +127,7 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
                 ASSERT_EQ(at("q", j), x + q) << j;
                 ASSERT_EQ(at("k", j), ++k) << j;
             }
-            EXPECT_EQ(nvar, 7);
+            EXPECT_EQ(dataset.nvar, 7);
             EXPECT_EQ(byvar, 0);
             drop_all(0);
             testsup::set_procs(1);
@@ -149,7 +149,7 @@ TEST_F(ByPrefix, SmallDataStaysSerial) {
         int did = -1;
         ASSERT_EQ(byxeq_bi_gen(&did), 0);
         EXPECT_EQ(did, want) << n;
-        EXPECT_EQ(nvar, want ? 3 : 2);
+        EXPECT_EQ(dataset.nvar, want ? 3 : 2);
         byvar = 0;
         drop_all(0);
         testsup::set_procs(1);
@@ -178,7 +178,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
     ASSERT_NO_FATAL_FAILURE(groups(200));
     ASSERT_EQ(line("program define bad, byable(recall)", {"if _byindex() == 3 error 459", "generate tmp = 1", "end"}),
               0);
-    const std::int32_t nv = nvar;
+    const std::int32_t nv = dataset.nvar;
     struct row {
         std::int64_t limit;
         int rc;
@@ -186,7 +186,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
     for (const row c : {row{-1, 459}, row{0, 909}}) {
         by_table_limit = c.limit;
         EXPECT_EQ(line("by g: bad"), c.rc);
-        EXPECT_EQ(nvar, nv);
+        EXPECT_EQ(dataset.nvar, nv);
         EXPECT_EQ(byvar, 0);
         EXPECT_EQ(talvo_adobycontext, 0);
         EXPECT_EQ(bylevel, 0);
@@ -194,7 +194,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         EXPECT_EQ(macptr("!BYc1"), nullptr);
         EXPECT_EQ(pbs_msg.mode, 0);
         EXPECT_EQ(curbsd.marker[0], '\0');
-        for (std::int32_t v = 1; v <= nvar; ++v) EXPECT_NE(std::strncmp(varlist[v - 1], "__", 2), 0) << varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) EXPECT_NE(std::strncmp(varlist[v - 1], "__", 2), 0) << varlist[v - 1];
     }
 }
 

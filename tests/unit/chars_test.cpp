@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         saved_width_ = outpage.talvo_linewidth;
         outpage.talvo_linewidth = 80;
         saved_macrolen_ = macrolen;

@@ -36,7 +36,7 @@ protected:
         saved_macrolen_ = macrolen;
         macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(10485760));
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
     }
     void TearDown() override {
@@ -48,14 +48,14 @@ protected:
     std::int32_t num(const char* name, unsigned char type, const std::vector<double>& xs) {
         if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
         EXPECT_EQ(addvar(name, type), 0);
-        for (std::size_t j = 0; j < xs.size(); ++j) store(nvar, static_cast<std::int32_t>(j + 1), xs[j]);
-        return nvar;
+        for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
+        return dataset.nvar;
     }
     std::int32_t str(const char* name, unsigned char width, const std::vector<std::string>& xs) {
         if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
         EXPECT_EQ(addvar(name, width), 0);
-        for (std::size_t j = 0; j < xs.size(); ++j) sstore(nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
-        return nvar;
+        for (std::size_t j = 0; j < xs.size(); ++j) sstore(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
+        return dataset.nvar;
     }
     // Every cell of a variable as bytes of its double or its text.
     std::vector<std::string> cells(const char* name) const {
@@ -74,7 +74,7 @@ protected:
     }
     std::string names() const {
         std::string out;
-        for (std::int32_t v = 1; v <= nvar; ++v) out += std::string(v > 1 ? " " : "") + varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(v > 1 ? " " : "") + varlist[v - 1];
         return out;
     }
     int run(int (*handler)(), const char* args) { return testsup::run_handler(line_, handler, args); }
@@ -135,7 +135,7 @@ TEST_F(Compress, EdgesOfTheRanges) {
         {kTypeInt, {-1, misval_code(25)}, kTypeByte},
     };
     for (const Case& c : cases) {
-        nvar = 0;
+        dataset.nvar = 0;
         nobs = 0;
         num("x", c.type, c.xs);
         const auto before = cells("x");
@@ -175,7 +175,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
         std::vector<std::vector<unsigned char>> recs;
         for (std::int32_t j = 1; j <= nobs; ++j) {
             std::vector<unsigned char> rec;
-            for (int k = 1; k <= nvar; ++k) {
+            for (int k = 1; k <= dataset.nvar; ++k) {
                 const unsigned char type = k == v ? t : typlist[k - 1];
                 std::vector<unsigned char> field(static_cast<std::size_t>(bytlenc(type)), 0);
                 if (isstrtype(type)) {
@@ -254,9 +254,9 @@ TEST_F(Compress, OrderAndMoveKeepEverythingUnderItsName) {
     EXPECT_EQ(messages(), "too many variables specified\n");
     EXPECT_EQ(names(), "a b c");
 
-    sysflag = 1;
+    datastate.sysflag = 1;
     ASSERT_EQ(addvar("(e)", kTypeByte), 0);
-    sysflag = 0;
+    datastate.sysflag = 0;
     ASSERT_EQ(mvvar(4, 2, 0), 0);
     EXPECT_EQ(mvesvartoend(), 3);
     EXPECT_EQ(names(), "a b c (e)");

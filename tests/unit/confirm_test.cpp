@@ -33,11 +33,11 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
         saved_byvar_ = byvar;
-        saved_prefix_ = filepf;
+        saved_prefix_ = filesearch.filepf;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         macrolen = 33 * maxmaxvar + 200;
-        talvo_varabbrev = 1;
-        filepf[0] = '\0';
+        datastate.talvo_varabbrev = 1;
+        filesearch.filepf[0] = '\0';
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
             {{"price", kTypeFloat}, {"weight", kTypeInt}, {"make", 10}, {"model", 20}}));
     }
@@ -45,7 +45,7 @@ protected:
         testsup::close_dataset();
         macrolen = saved_macrolen_;
         byvar = saved_byvar_;
-        std::snprintf(filepf, sizeof filepf, "%s", saved_prefix_.c_str());
+        std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", saved_prefix_.c_str());
         RoutedStreamTest::TearDown();
     }
 
@@ -214,11 +214,11 @@ TEST_F(Confirm, Files) {
     EXPECT_EQ(printed(), "'extra' found where nothing expected\n");
 
     // A relative name is taken in the default file directory.
-    std::snprintf(filepf, sizeof filepf, "%s/", dir.string().c_str());
+    std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s/", dir.string().c_str());
     EXPECT_EQ(run("file there.txt"), 0);
     EXPECT_EQ(run("new file there.txt"), 602);
     printed();
-    filepf[0] = '\0';
+    filesearch.filepf[0] = '\0';
 
     fs::remove_all(dir);
 }

@@ -28,7 +28,7 @@ class DataArea : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        repart_cnt = shift_cnt = 0;
+        dataarea.repart_cnt = dataarea.shift_cnt = 0;
     }
     void TearDown() override {
         testsup::close_dataset();
@@ -82,9 +82,9 @@ TEST_F(DataArea, InitialLayout) {
     auto* start = reinterpret_cast<unsigned char*>(mapj);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 16, 0u);
     EXPECT_EQ(xtraptr - start, 8 * 50412);  // both maps, already on a 16-byte boundary
-    EXPECT_EQ(vlblptr - start, 10485760);
-    EXPECT_EQ(cddaptr, vlblptr);
-    EXPECT_EQ(memorysize, 10485760 - 8 * 50412);
+    EXPECT_EQ(dataarea.vlblptr - start, 10485760);
+    EXPECT_EQ(dataarea.cddaptr, dataarea.vlblptr);
+    EXPECT_EQ(dataarea.memorysize, 10485760 - 8 * 50412);
     EXPECT_TRUE(mapj_identity);
     for (std::int32_t k = 0; k < tmaxobs; ++k) ASSERT_EQ(mapj[k], k);
     EXPECT_EQ(alloc_data_area(1000), 3);
@@ -268,7 +268,7 @@ TEST_F(DataArea, RepartitionKeepsOrderOfObservations) {
     std::vector<double> before(static_cast<std::size_t>(nobs) + 1);
     for (std::int32_t j = 1; j <= nobs; ++j) before[static_cast<std::size_t>(j)] = talvo_data(1, j);
     ASSERT_EQ(repartvar(1000), 0);
-    EXPECT_EQ(shift_cnt, 1);
+    EXPECT_EQ(dataarea.shift_cnt, 1);
     for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
     // Map entries beyond the data are free slots of the new layout.
     for (std::int32_t k = nobs; k < tmaxobs; ++k) ASSERT_EQ(mapj[k], k);

@@ -34,9 +34,9 @@ class Dataset : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
-        updata = 0;
-        repart_cnt = shift_cnt = 0;
+        datastate.talvo_varabbrev = 1;
+        datastate.updata = 0;
+        dataarea.repart_cnt = dataarea.shift_cnt = 0;
     }
     void TearDown() override {
         testsup::close_dataset();
@@ -185,7 +185,7 @@ TEST_F(Dataset, SstoreBoundedBySource) {
 TEST_F(Dataset, AddvarNamesAndFormats) {
     for (const char* bad : {"str12", "_n", "byte", "using", "1x", "a.b", "abcdefghijabcdefghijabcdefghijabc"})
         EXPECT_EQ(addvar(bad, kTypeFloat), 198) << bad;
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
     struct Case {
         const char* name;
         unsigned char type;
@@ -195,23 +195,23 @@ TEST_F(Dataset, AddvarNamesAndFormats) {
         {"i", kTypeInt, "%8.0g"},     {"l", kTypeLong, "%12.0g"},      {"s3", 3, "%9s"},
         {"s20", 20, "%20s"},          {"__tmp", kTypeFloat, "%9.0g"},
     };
-    hastmp_vars = 0;
+    datastate.hastmp_vars = 0;
     for (const Case& c : cases) {
         add(c.name, c.type);
-        EXPECT_STREQ(fmtlist[nvar - 1], c.fmt) << c.name;
-        EXPECT_STREQ(lbllist[nvar - 1], "");
+        EXPECT_STREQ(fmtlist[dataset.nvar - 1], c.fmt) << c.name;
+        EXPECT_STREQ(lbllist[dataset.nvar - 1], "");
     }
-    EXPECT_EQ(hastmp_vars, 1);
+    EXPECT_EQ(datastate.hastmp_vars, 1);
     EXPECT_EQ(addvar("str", kTypeFloat), 110);  // already defined
-    EXPECT_EQ(mapi[nvar - 1], usedwidth() - 4);
+    EXPECT_EQ(mapi[dataset.nvar - 1], usedwidth() - 4);
     EXPECT_EQ(usedwidth(), 4 + 8 + 1 + 2 + 4 + 3 + 20 + 4);
     // System variables skip the name checks.
-    sysflag = 1;
+    datastate.sysflag = 1;
     EXPECT_EQ(addvar("_n", kTypeByte), 0);
     EXPECT_EQ(addvar("_n", kTypeByte), 0);
-    sysflag = 0;
-    EXPECT_EQ(sysfindvar("_n"), nvar - 1);
-    EXPECT_EQ(sysfindvarfromend("_n"), nvar);
+    datastate.sysflag = 0;
+    EXPECT_EQ(sysfindvar("_n"), dataset.nvar - 1);
+    EXPECT_EQ(sysfindvarfromend("_n"), dataset.nvar);
 }
 
 TEST_F(Dataset, FindvarAbbreviations) {
@@ -235,10 +235,10 @@ TEST_F(Dataset, FindvarAbbreviations) {
         {"1abc", 1, 0, 1, -198},
     };
     for (const Case& c : cases) {
-        talvo_varabbrev = c.abbrev;
+        datastate.talvo_varabbrev = c.abbrev;
         EXPECT_EQ(talvo_findvar(c.name, c.mode, c.noab), c.want) << c.name << " mode " << c.mode;
     }
-    talvo_varabbrev = 1;
+    datastate.talvo_varabbrev = 1;
     EXPECT_EQ(findvarnoab("weight", 1), 3);
     EXPECT_EQ(findvarnoab("wei", 0), -111);
     EXPECT_TRUE(strhit("pri", "price"));
@@ -253,12 +253,12 @@ TEST_F(Dataset, MaxvarLimitsUserButNotSystemVariables) {
     }
     EXPECT_EQ(maxvar, 5000);
     EXPECT_EQ(addvar("v5000", kTypeByte), 900);
-    EXPECT_EQ(nvar, 4999);
-    sysflag = 1;
+    EXPECT_EQ(dataset.nvar, 4999);
+    datastate.sysflag = 1;
     EXPECT_EQ(addvar("(e)", kTypeByte), 0);
     EXPECT_EQ(addvar("(f)", kTypeByte), 900);
-    sysflag = 0;
-    EXPECT_EQ(nvar, 5000);
+    datastate.sysflag = 0;
+    EXPECT_EQ(dataset.nvar, 5000);
 }
 
 TEST_F(Dataset, RemvarKeepsUnmarked) {
@@ -281,7 +281,7 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
     ++nobs;
     remvar();
     EXPECT_EQ(nobs, 3);
-    ASSERT_EQ(nvar, 1);
+    ASSERT_EQ(dataset.nvar, 1);
     EXPECT_STREQ(varlist[0], "b");
     EXPECT_EQ(typlist[0], 7);
     EXPECT_EQ(mapi[0], 0);
@@ -298,7 +298,7 @@ TEST_F(Dataset, RemvarMiddleMovesTail) {
     for (int v = 1; v <= 5; ++v) store(v, 3, marks[v - 1]);
     ++nobs;
     remvar();
-    ASSERT_EQ(nvar, 2);
+    ASSERT_EQ(dataset.nvar, 2);
     EXPECT_STREQ(varlist[1], "d");
     EXPECT_EQ(talvo_data(2, 1), 41);
     EXPECT_EQ(talvo_data(2, 2), 42);
@@ -312,7 +312,7 @@ TEST_F(Dataset, WideningByHalfTheHeadroom) {
     int rc = 0;
     for (int k = 1; k <= 2000 && rc == 0; ++k) {
         const std::int32_t before = syslrecl;
-        const std::int32_t cnt = repart_cnt;
+        const std::int32_t cnt = dataarea.repart_cnt;
         const std::int32_t headroom = (reparmaxwidth() - syslrecl) / 2;
         const std::int32_t need = usedwidth() + 8 + 1 - syslrecl;
         std::snprintf(name, sizeof name, "d%d", k);
@@ -324,7 +324,7 @@ TEST_F(Dataset, WideningByHalfTheHeadroom) {
             EXPECT_EQ(syslrecl, before);
         } else if (need > 0) {
             ++widenings;
-            EXPECT_EQ(repart_cnt, cnt + 1);
+            EXPECT_EQ(dataarea.repart_cnt, cnt + 1);
             std::int32_t want = std::max({need, 8, headroom});
             want += want % 2;
             EXPECT_EQ(syslrecl - before, want) << "variable " << k;
@@ -333,9 +333,9 @@ TEST_F(Dataset, WideningByHalfTheHeadroom) {
         }
     }
     EXPECT_EQ(rc, 902);
-    EXPECT_EQ(repart_cnt, widenings);
+    EXPECT_EQ(dataarea.repart_cnt, widenings);
     EXPECT_GE(widenings, 3);
-    EXPECT_LT(widenings, nvar / 10);  // far fewer repartitions than variables
+    EXPECT_LT(widenings, dataset.nvar / 10);  // far fewer repartitions than variables
     EXPECT_GE(maxobs, 1000);
 }
 
@@ -409,13 +409,13 @@ TEST_F(Dataset, TypeNamesAndWidths) {
 TEST_F(Dataset, ChangeCounter) {
     add("x", kTypeFloat);
     add("_t", kTypeFloat);
-    updata = 32765;
+    datastate.updata = 32765;
     s_updata(1);
-    EXPECT_EQ(updata, 32766);
+    EXPECT_EQ(datastate.updata, 32766);
     s_updata(1);
-    EXPECT_EQ(updata, 1);
+    EXPECT_EQ(datastate.updata, 1);
     s_updata(2);
-    EXPECT_EQ(updata, 1);
+    EXPECT_EQ(datastate.updata, 1);
 }
 
 TEST(DatasetLayout, OffsetsAreSixtyFourBit) {
@@ -445,7 +445,7 @@ protected:
         }
         nobs = n;
         for (std::int32_t j = 1; j <= n; ++j)
-            for (std::int32_t v = 1; v <= nvar; ++v) {
+            for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
                 if (isstrtype(typlist[v - 1])) {
                     std::string s(rng() % (typlist[v - 1] + 1), 'a');
                     for (char& c : s) c = static_cast<char>('a' + rng() % 26);
@@ -458,10 +458,10 @@ protected:
         snapshot();
     }
     void snapshot() {
-        num.assign(nvar, std::vector<std::uint64_t>(nobs + 1));
-        str.assign(nvar, std::vector<std::string>(nobs + 1));
+        num.assign(dataset.nvar, std::vector<std::uint64_t>(nobs + 1));
+        str.assign(dataset.nvar, std::vector<std::string>(nobs + 1));
         char buf[250];
-        for (std::int32_t v = 1; v <= nvar; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             for (std::int32_t j = 1; j <= nobs; ++j) {
                 num[v - 1][j] = bits(talvo_data(v, j));
                 str[v - 1][j] = stalvo_data(v, j, buf);
@@ -470,7 +470,7 @@ protected:
     void expect_unchanged(const char* when) {
         char buf[250];
         int bad = 0;
-        for (std::int32_t v = 1; v <= nvar && bad < 5; ++v)
+        for (std::int32_t v = 1; v <= dataset.nvar && bad < 5; ++v)
             for (std::int32_t j = 1; j <= nobs && bad < 5; ++j) {
                 if (bits(talvo_data(v, j)) != num[v - 1][j] || str[v - 1][j] != stalvo_data(v, j, buf)) {
                     ADD_FAILURE() << when << ": variable " << v << " observation " << j;
@@ -480,7 +480,7 @@ protected:
     }
     void expect_fast_path_agrees() {
         ASSERT_TRUE(mapj_identity);
-        for (std::int32_t v = 1; v <= nvar; ++v) {
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             const datacolumn col = data_column(v);
             for (std::int32_t j = 1; j <= nobs; ++j) {
                 ASSERT_EQ(bits(col.get(j)), bits(talvo_data(v, j))) << v << "," << j;

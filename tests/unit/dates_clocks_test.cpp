@@ -107,7 +107,7 @@ TEST_F(LeapFile, MissingFileIsReportedOnEveryUse) {
 TEST_F(LeapFile, ExpressionsRunSeriallyUntilTheTablesAreBuilt) {
     ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
     ASSERT_EQ(addvar("x", kTypeDouble), 0);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     const testsup::leapfile f({"31dec1998"});
     exppgmdf pgm{};
     std::string line;

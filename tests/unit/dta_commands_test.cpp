@@ -54,19 +54,19 @@ protected:
         DtaDirTest::TearDown();
     }
     void clear() {
-        nvar = 0;
+        dataset.nvar = 0;
         nobs = 0;
         srtlist[0] = 0;
-        updata = 0;
+        datastate.updata = 0;
         charrm(nullptr);
         dmzap(kDmValLabel);
     }
     // Numeric variables of the given values (all of one length).
     void nums(std::initializer_list<std::pair<const char*, std::vector<double>>> vars, unsigned char type = kTypeDouble) {
         for (const auto& [name, xs] : vars) {
-            if (nvar == 0 || nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
+            if (dataset.nvar == 0 || nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
             ASSERT_EQ(addvar(name, type), 0);
-            for (std::size_t j = 0; j < xs.size(); ++j) store(nvar, static_cast<std::int32_t>(j + 1), xs[j]);
+            for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
         }
     }
     std::vector<double> col(const char* name) {
@@ -78,7 +78,7 @@ protected:
     }
     std::string names() {
         std::string s;
-        for (std::int32_t v = 1; v <= nvar; ++v) s += std::string(s.empty() ? "" : " ") + varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) s += std::string(s.empty() ? "" : " ") + varlist[v - 1];
         return s;
     }
     std::string rmac(const char* name) {
@@ -178,7 +178,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     sortby({1});
     ASSERT_EQ(macresave("S_FN", "orig.dta"), 0);
     ASSERT_EQ(macresave("S_FNDATE", " 1 Jan 2020 10:00"), 0);
-    updata = 7;
+    datastate.updata = 7;
     ASSERT_EQ(run(preserve, ""), 0);
     EXPECT_EQ(run(preserve, ""), 621);
     EXPECT_NE(printed().find("already preserved"), std::string::npos);
@@ -200,7 +200,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     EXPECT_STREQ(lab, "ex");
     EXPECT_STREQ(macptr("S_FN"), "orig.dta");
     EXPECT_STREQ(macptr("S_FNDATE"), " 1 Jan 2020 10:00");
-    EXPECT_EQ(updata, 7);
+    EXPECT_EQ(datastate.updata, 7);
     EXPECT_EQ(run(restorecmd, ""), 622);
     // restore, preserve restores the same copy twice; restore, not drops it.
     ASSERT_EQ(run(preserve, ""), 0);
@@ -303,7 +303,7 @@ TEST_F(DtaCmd, MergeUpdateCodesAndPositions) {
     sortby({1});
     EXPECT_EQ(run(merge, "id using u, _merge(id)"), 110);
     EXPECT_EQ(run(merge, "id using u, keep(nosuch)"), 111);
-    EXPECT_EQ(nvar, 1);
+    EXPECT_EQ(dataset.nvar, 1);
     EXPECT_EQ(nobs, 2);
     clear();
     EXPECT_EQ(run(merge, "using u"), 3);

@@ -78,13 +78,13 @@ struct sections {
 sections readsections(const bytes& f) {
     sections s;
     if (f.size() < 109) return s;
-    const int nvar = f[4] | (f[5] << 8);
+    const int nv = f[4] | (f[5] << 8);
     const std::int32_t nobs = le32(f, 6);
     s.head.assign(f.begin(), f.begin() + 91);
     std::size_t p = 109;
-    const std::size_t desclen = nvar + 33 * nvar + 2 * nvar + 2 + 49 * nvar + 33 * nvar + 81 * nvar;
+    const std::size_t desclen = nv + 33 * nv + 2 * nv + 2 + 49 * nv + 33 * nv + 81 * nv;
     s.desc.assign(f.begin() + p, f.begin() + p + desclen);
-    s.typ.assign(f.begin() + p, f.begin() + p + nvar);
+    s.typ.assign(f.begin() + p, f.begin() + p + nv);
     p += desclen;
     for (;;) {
         const unsigned char type = f.at(p);
@@ -112,14 +112,14 @@ sections readsections(const bytes& f) {
 bytes tohilo(const bytes& f) {
     bytes h = f;
     auto rev = [&h](std::size_t at, int n) { std::reverse(h.begin() + at, h.begin() + at + n); };
-    const int nvar = f[4] | (f[5] << 8);
+    const int nv = f[4] | (f[5] << 8);
     const std::int32_t nobs = le32(f, 6);
     h[1] = 1;
     rev(4, 2);
     rev(6, 4);
-    std::size_t p = 109 + nvar + 33 * nvar;
-    for (int k = 0; k <= nvar; ++k) rev(p + 2 * k, 2);
-    p += 2 * nvar + 2 + 49 * nvar + 33 * nvar + 81 * nvar;
+    std::size_t p = 109 + nv + 33 * nv;
+    for (int k = 0; k <= nv; ++k) rev(p + 2 * k, 2);
+    p += 2 * nv + 2 + 49 * nv + 33 * nv + 81 * nv;
     for (;;) {
         const unsigned char type = f[p];
         const std::int32_t len = le32(f, p + 1);
@@ -128,7 +128,7 @@ bytes tohilo(const bytes& f) {
         if (type == 0) break;
         p += len;
     }
-    std::vector<unsigned char> typ(f.begin() + 109, f.begin() + 109 + nvar);
+    std::vector<unsigned char> typ(f.begin() + 109, f.begin() + 109 + nv);
     for (std::int32_t j = 0; j < nobs; ++j)
         for (unsigned char t : typ) {
             if (t > 244) rev(p, width_of(t));
@@ -163,16 +163,16 @@ protected:
         };
         for (const auto& n : nums) {
             ASSERT_EQ(addvar(n.name, n.type), 0);
-            store(nvar, 1, n.lo);
-            store(nvar, 2, n.hi);
-            for (int k = 0; k <= 26; ++k) store(nvar, 3 + k, misval_code(k));
+            store(dataset.nvar, 1, n.lo);
+            store(dataset.nvar, 2, n.hi);
+            for (int k = 0; k <= 26; ++k) store(dataset.nvar, 3 + k, misval_code(k));
         }
         ASSERT_EQ(addvar("s1", 1), 0);
         ASSERT_EQ(addvar("s244", 244), 0);
         const std::string full(244, 'x');
         for (std::int32_t j = 1; j <= nobs; ++j) {
-            sstore(nvar - 1, j, j % 2 ? "a" : "");
-            sstore(nvar, j, j == 1 ? full.c_str() : "short");
+            sstore(dataset.nvar - 1, j, j % 2 ? "a" : "");
+            sstore(dataset.nvar, j, j == 1 ? full.c_str() : "short");
         }
         vallabdf* t = vlallocate("bl", 0, 0);
         ASSERT_NE(t, nullptr);
@@ -187,8 +187,8 @@ protected:
         ASSERT_EQ(charsave("d", "big", std::string(67783, 'c').c_str()), 0);
         srtlist[0] = 1;
         srtlist[1] = 0;
-        std::strcpy(datalbl, "limits");
-        updata = 1;
+        std::strcpy(datastate.datalbl, "limits");
+        datastate.updata = 1;
     }
 
     std::string printedall() { return printed(); }
@@ -198,12 +198,12 @@ protected:
 TEST_F(DtaFile, RoundTripKeepsEverySection) {
     ASSERT_NO_FATAL_FAILURE(build());
     ASSERT_EQ(run(save, "k"), 0);
-    EXPECT_EQ(updata, 0);
+    EXPECT_EQ(datastate.updata, 0);
     ASSERT_EQ(run(use, "e, clear") != 0, true);  // no such file: the data stay
-    EXPECT_EQ(nvar, 7);
+    EXPECT_EQ(dataset.nvar, 7);
     ASSERT_EQ(run(use, "k, clear"), 0);
     EXPECT_EQ(nobs, 29);
-    EXPECT_EQ(std::string(datalbl), "limits");
+    EXPECT_EQ(std::string(datastate.datalbl), "limits");
     ASSERT_EQ(run(save, "k2"), 0);
     const sections a = readsections(slurp("k.dta")), b = readsections(slurp("k2.dta"));
     ASSERT_TRUE(a.ok);
@@ -259,7 +259,7 @@ TEST_F(DtaFile, EmptyDatasetFileIs116Bytes) {
     EXPECT_EQ(slurp("e.dta").size(), 116u);
     ASSERT_EQ(run(use, "e, clear"), 0);
     EXPECT_EQ(nobs, 0);
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
 }
 
 // Foreign headers are refused and the data in memory stay.
@@ -267,7 +267,7 @@ TEST_F(DtaFile, RefusedHeadersKeepTheData) {
     ASSERT_NO_FATAL_FAILURE(build());
     ASSERT_EQ(run(save, "k"), 0);
     const bytes k = slurp("k.dta");
-    updata = 1;
+    datastate.updata = 1;
     EXPECT_EQ(run(use, "k"), 4);
     EXPECT_NE(printed().find("no; data in memory would be lost"), std::string::npos);
     EXPECT_EQ(run(use, "nosuchfile"), 4);
@@ -288,7 +288,7 @@ TEST_F(DtaFile, RefusedHeadersKeepTheData) {
         for (auto& ch : out)
             if (ch == '\n') ch = ' ';
         EXPECT_NE(out.find(c.text), std::string::npos) << out;
-        EXPECT_EQ(nvar, 7);
+        EXPECT_EQ(dataset.nvar, 7);
         EXPECT_EQ(nobs, 29);
     }
 }
@@ -330,7 +330,7 @@ TEST_F(DtaFile, DamagedFilesAreRefused) {
             EXPECT_EQ(vlgetcount("bl"), -1) << c.what;
             EXPECT_EQ(nobs, 29) << c.what;
         } else if (c.rc == 688) {
-            EXPECT_EQ(nvar, 0) << c.what;
+            EXPECT_EQ(dataset.nvar, 0) << c.what;
         }
         printed();
     }
@@ -393,13 +393,13 @@ TEST_F(DtaFile, RandomDamageNeverCrashes) {
         case 0: run(use, "z, clear"); break;
         case 1: run(contfile, "using z"); break;
         case 2:
-            if (nvar == 0) {
+            if (dataset.nvar == 0) {
             ASSERT_EQ(run(use, "k, clear"), 0);
         }
             run(append, "using z");
             break;
         default:
-            if (nvar == 0 || sysfindvar("_merge") != 0) {
+            if (dataset.nvar == 0 || sysfindvar("_merge") != 0) {
             ASSERT_EQ(run(use, "k, clear"), 0);
         }
             run(merge, "using z");

@@ -45,20 +45,20 @@ void addtext(Bytes& b, const char* text, std::size_t width) {
 const char kStamp[] = " 5 Mar 2009 14:07";
 
 // A header of the layout of release `release`.
-Bytes header(unsigned char release, unsigned char order, std::uint16_t nvar, std::uint32_t nobs,
+Bytes header(unsigned char release, unsigned char order, std::uint16_t nv, std::uint32_t nobs,
              const char* label, unsigned char filetype = 1) {
     Bytes b{release};
     const bool hilo = order == 1;
     if (release == 102) {
         b.push_back(0);
         add16(b, filetype, false);
-        add16(b, nvar, false);
+        add16(b, nv, false);
         add16(b, static_cast<std::uint16_t>(nobs), false);
         addtext(b, label, 32);
         return b;
     }
     b.insert(b.end(), {order, filetype, 0});
-    add16(b, nvar, hilo);
+    add16(b, nv, hilo);
     add32(b, nobs, hilo);
     if (release <= 106) {
         addtext(b, label, 32);
@@ -196,7 +196,7 @@ TEST_F(DtaHeader, NewerReleasesGetAdvice) {
 }
 
 TEST_F(DtaHeader, WritesTheSavedReleases) {
-    std::snprintf(datalbl, sizeof datalbl, "%s", "saved label");
+    std::snprintf(datastate.datalbl, sizeof datastate.datalbl, "%s", "saved label");
     for (unsigned char release : {110, 111, 113, 114}) {
         std::FILE* f = std::tmpfile();
         ASSERT_NE(f, nullptr);
@@ -240,7 +240,7 @@ TEST_F(DtaHeader, WritesTheSavedReleases) {
         EXPECT_STREQ(back.data_label, "own");
         std::fclose(f);
     }
-    datalbl[0] = '\0';
+    datastate.datalbl[0] = '\0';
     // Other releases are refused without writing; a write error is 1.
     for (unsigned char release : {102, 105, 108, 112, 115}) {
         dtahdrdf h;

@@ -61,13 +61,13 @@ unsigned char modern(unsigned char letter) {
 // A whole file of the release, its numbers in the given order.
 bytes makefile(int release, bool hilo, const std::vector<oldvar>& vars, int nobs, const std::string& stamp) {
     bytes b;
-    const int nvar = static_cast<int>(vars.size());
+    const int nv = static_cast<int>(vars.size());
     b.push_back(static_cast<unsigned char>(release));
     if (release == 102) {
         b.push_back(0);
         b.push_back(1);
         b.push_back(0);
-        put(b, nvar, 2, false);
+        put(b, nv, 2, false);
         put(b, static_cast<std::uint16_t>(nobs), 2, false);
         field(b, "old", 32);
         hilo = false;
@@ -75,7 +75,7 @@ bytes makefile(int release, bool hilo, const std::vector<oldvar>& vars, int nobs
         b.push_back(hilo ? 1 : 2);
         b.push_back(1);
         b.push_back(0);
-        put(b, nvar, 2, hilo);
+        put(b, nv, 2, hilo);
         put(b, static_cast<std::uint32_t>(nobs), 4, hilo);
         if (release < 107) {
             field(b, "old", 32);
@@ -90,11 +90,11 @@ bytes makefile(int release, bool hilo, const std::vector<oldvar>& vars, int nobs
     const std::size_t nw = release >= 110 ? 33 : 9;
     for (const auto& v : vars) field(b, v.name, nw);
     put(b, 1, 2, hilo);  // sorted by the first variable
-    for (int k = 0; k < nvar; ++k) put(b, 0, 2, hilo);
+    for (int k = 0; k < nv; ++k) put(b, 0, 2, hilo);
     const std::size_t fw = release >= 114 ? 49 : release >= 105 ? 12 : 7;
     for (const auto& v : vars) field(b, v.type >= 128 ? "%9s" : "%9.0g", fw);
-    for (int k = 0; k < nvar; ++k) field(b, "", nw);
-    for (int k = 0; k < nvar; ++k) field(b, "lab", release >= 107 ? 81 : 32);
+    for (int k = 0; k < nv; ++k) field(b, "", nw);
+    for (int k = 0; k < nv; ++k) field(b, "lab", release >= 107 ? 81 : 32);
     if (release >= 105) b.insert(b.end(), release >= 110 ? 5 : 3, 0);
     for (int j = 0; j < nobs; ++j)
         for (const auto& v : vars) {
@@ -118,10 +118,10 @@ protected:
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         maxvar = 5000;
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
         vernum = 1010;
-        updata = 0;
+        datastate.updata = 0;
     }
     void TearDown() override {
         unlink(path_.c_str());
@@ -156,7 +156,7 @@ TEST_F(DtaOld, EveryReleaseLoads) {
                 {"s", 127 + 4, {}, "abcd"},
             };
             ASSERT_EQ(load(makefile(release, hilo, vars, 2, " 5 Mar 2001 10:20")), 0) << release << hilo;
-            ASSERT_EQ(nvar, 6) << release;
+            ASSERT_EQ(dataset.nvar, 6) << release;
             ASSERT_EQ(nobs, 2) << release;
             EXPECT_EQ(talvo_data(1, 1), 1) << release;
             EXPECT_EQ(talvo_data(2, 1), -5) << release;

@@ -19,7 +19,6 @@ protected:
         builtin_binder b;
         register_est(b);
         register_stats(b);
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
         estval_clear();
     }
     void TearDown() override {

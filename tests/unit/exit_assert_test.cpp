@@ -33,17 +33,17 @@ class ExitAssert : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
         exitflg = gexitflg = 0;
-        updata = 0;
+        datastate.updata = 0;
     }
     void TearDown() override {
         exitflg = gexitflg = 0;
         talvo_level = 0;
         sys_is_cls = 0;
-        updata = 0;
+        datastate.updata = 0;
         clsrtn_clear();
         DatasetTest::TearDown();
     }
@@ -51,7 +51,7 @@ protected:
     template <class F>
     void fill(const char* name, F f) {
         ASSERT_EQ(addvar(name, kTypeDouble), 0);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         const std::int32_t v = sysfindvar(name);
         for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, f(j));
     }
@@ -149,7 +149,7 @@ TEST_F(ExitAssert, ConstantPrograms) {
 
 TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
     talvo_level = 0;
-    updata = 1;
+    datastate.updata = 1;
     EXPECT_EQ(run(goexit, ""), 4);
     EXPECT_EQ(printed(), "no; data in memory would be lost\n");
     EXPECT_EQ(exitflg, 0);

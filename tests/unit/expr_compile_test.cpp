@@ -38,11 +38,11 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
         ASSERT_EQ(addvar("x2e", kTypeDouble), 0);
         ASSERT_EQ(addvar("s", 10), 0);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         nobs = 3;
         for (int j = 1; j <= 3; ++j) {
             store(1, j, 10.0 * j);
@@ -312,13 +312,13 @@ TEST_F(ExprCompile, SumCallsAndLiteralPools) {
     // can be repeated.
     for (int rep = 0; rep < 3; ++rep) {
         EXPECT_EQ(compile(literals(300, 1)), 0);
-        EXPECT_EQ(nsystak, 300);
+        EXPECT_EQ(litpool.nsystak, 300);
         EXPECT_EQ(xeq(&pgm_, 1), 300.0 * 301 / 2);
     }
     EXPECT_EQ(compile(literals(301, 1)), 130);
     EXPECT_EQ(messages(), "too many literals\n");
     EXPECT_EQ(compile(literals(300, 1) + "+1+2+300"), 0);
-    EXPECT_EQ(nsystak, 300);
+    EXPECT_EQ(litpool.nsystak, 300);
 
     // Expressions of one command share the pools: the if program and the
     // main program together stay within 300 numbers.

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         ifin.ifclause = 0;
     }
@@ -55,7 +55,7 @@ protected:
     void tenobs() {
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
         ASSERT_EQ(addvar("s", 4), 0);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         nobs = 10;
         const double xs[10] = {3, dot, 4, 4, 5, 6, 7, 8, 9, 10};
         for (int j = 1; j <= 10; ++j) {
@@ -203,7 +203,7 @@ TEST_F(ExprEval, MatrixEvaluationOfNumbers) {
     EXPECT_EQ(xeqmat_g(&pgm_, "A", 'm', &v), 0);
     EXPECT_EQ(v, 3);
     EXPECT_EQ(xeqmat_mat(&pgm_, "A", 'm'), 0);
-    EXPECT_EQ(wkmat, nullptr);
+    EXPECT_EQ(mateval.wkmat, nullptr);
     ASSERT_EQ(compile(&pgm_, ".", 5), 0);
     setvernum(700);
     EXPECT_EQ(xeqmat_mat(&pgm_, "A", 'm'), 504);
@@ -231,7 +231,7 @@ TEST_F(ExprEval, BreakStopsAColumn) {
 TEST_F(ExprEval, ColumnMatchesObservationByObservation) {
     tenobs();
     ASSERT_EQ(addvar("y", kTypeDouble), 0);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     const double ys[10] = {1, misval_code(1), dot, -2, 0, 1e200, 0.5, misval_code(2), -0.0, 7};
     for (int j = 1; j <= 10; ++j) store(3, j, ys[j - 1]);
     const char* texts[] = {
@@ -270,7 +270,7 @@ TEST_F(ExprEval, ParallelMatchesSerial) {
     constexpr std::int32_t n = 1000000;
     constexpr std::int32_t bad = 612345;
     ASSERT_EQ(addvar("x", kTypeDouble), 0);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     if (maxobs < n) {
         ASSERT_EQ(repartobs(n - maxobs), 0);
     }

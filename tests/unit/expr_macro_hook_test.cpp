@@ -35,7 +35,7 @@ protected:
         setvernum(1010);
         // x: 7, 8, 9, and a command working on observations 2..3.
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         nobs = 3;
         for (int j = 1; j <= 3; ++j) store(1, j, 6.0 + j);
         ifin.nobs1 = ifin.nobss1 = 2;

@@ -15,7 +15,7 @@ namespace talvo {
 namespace {
 
 const cl1_row* find_cl1(const char* name) {
-    for (const cl1_row* r = cl1_f; r->opcode != 0; ++r)
+    for (const cl1_row* r = fntables.cl1_f; r->opcode != 0; ++r)
         if (std::strcmp(r->name, name) == 0) return r;
     return nullptr;
 }
@@ -23,24 +23,24 @@ const cl1_row* find_cl1(const char* name) {
 TEST(ExprTables, ShapesAndEndRows) {
     int n = 0;
     std::set<std::string> names;
-    for (const cl1_row* r = cl1_f; r->opcode != 0; ++r, ++n) {
+    for (const cl1_row* r = fntables.cl1_f; r->opcode != 0; ++r, ++n) {
         ASSERT_NE(r->name, nullptr);
         EXPECT_TRUE(names.insert(r->name).second) << "duplicate " << r->name;
         EXPECT_TRUE(op_assigned(r->opcode)) << r->name;
         EXPECT_EQ(r->argtype == argtype_none, r->nargs == 0) << r->name;
     }
     EXPECT_EQ(n, cl1_f_count);
-    EXPECT_EQ(cl1_f[cl1_f_count].name, nullptr);
+    EXPECT_EQ(fntables.cl1_f[cl1_f_count].name, nullptr);
 
     auto count = [](const auto* t) {
         int k = 0;
         while (t[k].opcode != 0) ++k;
         return k;
     };
-    EXPECT_EQ(count(cl2_f), cl2_f_count);
-    EXPECT_EQ(count(oldcl1_f), oldcl1_f_count);
-    EXPECT_EQ(count(cl3_f), cl3_f_count);
-    EXPECT_EQ(count(cl4_f), cl4_f_count);
+    EXPECT_EQ(count(fntables.cl2_f), cl2_f_count);
+    EXPECT_EQ(count(fntables.oldcl1_f), oldcl1_f_count);
+    EXPECT_EQ(count(fntables.cl3_f), cl3_f_count);
+    EXPECT_EQ(count(fntables.cl4_f), cl4_f_count);
 
     // Names compiled by special rules or known only to older versions are
     // not plain table functions.
@@ -70,15 +70,15 @@ TEST(ExprTables, SelectedRows) {
         EXPECT_EQ(r->argtype, c.argtype) << c.name;
         EXPECT_EQ(r->restype, c.restype) << c.name;
     }
-    EXPECT_STREQ(oldcl1_f[0].name, "invchi");
-    EXPECT_STREQ(oldcl1_f[1].name, "invt");
-    EXPECT_EQ(oldcl1_f[1].opcode, 17);
-    EXPECT_EQ(oldcl1_f[1].lastver, 600);
-    EXPECT_EQ(cl2_f[4].opcode, op_round);
-    EXPECT_EQ(cl2_f[4].minargs, 1);
-    EXPECT_EQ(cl2_f[4].maxargs, 2);
-    EXPECT_EQ(cl2_f[0].minargs, 3);  // recode
-    EXPECT_EQ(cl2_f[0].maxargs, 255);
+    EXPECT_STREQ(fntables.oldcl1_f[0].name, "invchi");
+    EXPECT_STREQ(fntables.oldcl1_f[1].name, "invt");
+    EXPECT_EQ(fntables.oldcl1_f[1].opcode, 17);
+    EXPECT_EQ(fntables.oldcl1_f[1].lastver, 600);
+    EXPECT_EQ(fntables.cl2_f[4].opcode, op_round);
+    EXPECT_EQ(fntables.cl2_f[4].minargs, 1);
+    EXPECT_EQ(fntables.cl2_f[4].maxargs, 2);
+    EXPECT_EQ(fntables.cl2_f[0].minargs, 3);  // recode
+    EXPECT_EQ(fntables.cl2_f[0].maxargs, 255);
 }
 
 TEST(ExprTables, OperatorsInPrecedenceOrder) {
@@ -86,15 +86,15 @@ TEST(ExprTables, OperatorsInPrecedenceOrder) {
     const int numop[] = {1, 2, 3, 5, 6, 7, 8, 4, 4, 9, 10, 11, 13};
     const int strop[] = {0, 0, 38, 39, 40, 41, 42, 43, 43, 23, 0, 0, 0};
     for (int i = 0; i < dyd_count; ++i) {
-        EXPECT_STREQ(dyd[i].op, order[i]);
-        EXPECT_EQ(dyd[i].numop, numop[i]) << order[i];
-        EXPECT_EQ(dyd[i].strop, strop[i]) << order[i];
+        EXPECT_STREQ(fntables.dyd[i].op, order[i]);
+        EXPECT_EQ(fntables.dyd[i].numop, numop[i]) << order[i];
+        EXPECT_EQ(fntables.dyd[i].strop, strop[i]) << order[i];
     }
-    EXPECT_STREQ(join[0].op, "\\");
-    EXPECT_EQ(join[0].opcode, op_joinrow);
-    EXPECT_EQ(join[1].opcode, op_joincol);
-    EXPECT_STREQ(bins[1].name, "_N");
-    EXPECT_EQ(bins[1].opcode, op_N);
+    EXPECT_STREQ(fntables.join[0].op, "\\");
+    EXPECT_EQ(fntables.join[0].opcode, op_joinrow);
+    EXPECT_EQ(fntables.join[1].opcode, op_joincol);
+    EXPECT_STREQ(fntables.bins[1].name, "_N");
+    EXPECT_EQ(fntables.bins[1].opcode, op_N);
 }
 
 // Every table function either has a routine whose form fits the row's
@@ -122,8 +122,8 @@ TEST(ExprTables, RoutinesAgreeWithRows) {
         EXPECT_EQ(f.form, expected(nargs, argtype, restype)) << name;
         EXPECT_NE(f.fn.n0, nullptr) << name;
     };
-    for (const cl1_row* r = cl1_f; r->opcode != 0; ++r) check(r->name, r->opcode, r->nargs, r->argtype, r->restype);
-    for (const oldcl1_row* r = oldcl1_f; r->opcode != 0; ++r)
+    for (const cl1_row* r = fntables.cl1_f; r->opcode != 0; ++r) check(r->name, r->opcode, r->nargs, r->argtype, r->restype);
+    for (const oldcl1_row* r = fntables.oldcl1_f; r->opcode != 0; ++r)
         check(r->name, r->opcode, r->nargs, r->argtype, r->restype);
     for (int op = 0; op <= op_max; ++op)
         if (!table_ops.count(op)) {

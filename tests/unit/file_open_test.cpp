@@ -97,25 +97,25 @@ protected:
         saved_tmpdir_ = tmpdir;
         tmpdir = root_;
         unix_pid = 4242;
-        saved_path_ = filepath;
-        filepf[0] = '\0';
+        saved_path_ = filesearch.filepath;
+        filesearch.filepf[0] = '\0';
         fetch = fetchlog{};
         syswebget_double = fetch_double;
         verifycksum_double = cksum_double;
         cksum_result = 0;
         talvo_checksum = 0;
-        archive_prefix.clear();
+        webslots.archive_prefix.clear();
         wrinit();
         stopflag = 0;
     }
     void TearDown() override {
-        for (int& fd : tmpfds)
+        for (int& fd : webslots.tmpfds)
             if (fd >= 0) tv_close(fd);
         syswebget_double = nullptr;
         verifycksum_double = nullptr;
         talvo_checksum = 0;
-        archive_prefix.clear();
-        filepath = saved_path_;
+        webslots.archive_prefix.clear();
+        filesearch.filepath = saved_path_;
         tmpdir = saved_tmpdir_;
         usermask = saved_mask_;
         ::umask(saved_umask_);
@@ -275,7 +275,7 @@ TEST_F(FileOpen, AppendAndDevices) {
 TEST_F(FileOpen, SearchAlongPath) {
     ASSERT_EQ(::mkdir("bin", 0755), 0);
     spit("bin/prog.txt", "found");
-    filepath = " /no/such/dir :: " + at("bin") + " ";
+    filesearch.filepath = " /no/such/dir :: " + at("bin") + " ";
     EXPECT_EQ(tv_open("prog.txt", kOpenQuiet), -601);
     int fd = tv_open("prog.txt", kOpenSearch);
     ASSERT_GE(fd, 0);
@@ -381,13 +381,13 @@ TEST_F(FileOpen, TenSlotsThenTooManyOpenFiles) {
     // Closing gives the slot back and deletes its file.
     EXPECT_EQ(tv_close(fds[4]), 0);
     EXPECT_EQ(slotfiles(), kWebSlots - 1);
-    EXPECT_EQ(tmpfds[4], -1);
+    EXPECT_EQ(webslots.tmpfds[4], -1);
     fds[4] = tv_open("http://example.org/g", 0);
     ASSERT_GE(fds[4], 0);
-    EXPECT_EQ(tmpfds[4], fds[4]);
+    EXPECT_EQ(webslots.tmpfds[4], fds[4]);
     for (int fd : fds) tv_close(fd);
     EXPECT_EQ(slotfiles(), 0);
-    for (int fd : tmpfds) EXPECT_EQ(fd, -1);
+    for (int fd : webslots.tmpfds) EXPECT_EQ(fd, -1);
 }
 
 TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
@@ -427,7 +427,7 @@ TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
     const int fd = tv_open("http://example.org/f", 0);
     ASSERT_GE(fd, 0);
     tv_close(fd);
-    for (int slot : tmpfds) EXPECT_EQ(slot, -1);
+    for (int slot : webslots.tmpfds) EXPECT_EQ(slot, -1);
 
     // A name planted in the slot's place is removed before the download.
     spit(root_ + "/SW04242.000000", "planted");
@@ -471,7 +471,7 @@ TEST_F(FileOpen, AddressChecks) {
 }
 
 TEST_F(FileOpen, CopiesRetryOnlyTheArchive) {
-    archive_prefix = "http://archive.test";
+    webslots.archive_prefix = "http://archive.test";
     fetch.results = {7, 7, 0};
     EXPECT_EQ(tv_copyfile("http://archive.test/p/a.pkg", "a.pkg", kOpenReplace | kOpenQuiet), 0);
     EXPECT_EQ(fetch.calls, 3);
@@ -561,17 +561,17 @@ TEST_F(FileOpen, DefaultSuffixAndPrefix) {
         {"pre", "/abs/auto", "/abs/auto.dta"},
     };
     for (const auto& c : cases) {
-        std::snprintf(filepf, sizeof filepf, "%s", c.prefix);
+        std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", c.prefix);
         std::snprintf(filesp, sizeof filesp, "%s", c.name);
         dflttype("dta");
         EXPECT_STREQ(filesp, c.result) << c.prefix << " " << c.name;
     }
     // The prefix is cut to 497 characters.
-    std::snprintf(filepf, sizeof filepf, "%s", std::string(480, 'p').c_str());
+    std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", std::string(480, 'p').c_str());
     std::snprintf(filesp, sizeof filesp, "%s", std::string(30, 'n').c_str());
     dfltprfx(filesp);
     EXPECT_EQ(std::strlen(filesp), 497u);
-    filepf[0] = '\0';
+    filesearch.filepf[0] = '\0';
     filesp[0] = '\0';
 }
 

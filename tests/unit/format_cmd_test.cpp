@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
             {{"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeDouble}, {"s", 8}, {"t", 20}}));
         vernum = 1010;
@@ -74,10 +74,10 @@ protected:
 using FormatCmd = CmdTest;
 
 TEST_F(FormatCmd, SetsFormats) {
-    newdata = 0;
+    datastate.newdata = 0;
     EXPECT_EQ(run(formatcmd, "x %12.0g"), 0);
     EXPECT_EQ(fmt(1), "%12.0g");
-    EXPECT_EQ(newdata, 1);
+    EXPECT_EQ(datastate.newdata, 1);
     EXPECT_EQ(run(formatcmd, "%-9.2fc y z"), 0);  // the format may come first
     EXPECT_EQ(fmt(2), "%-9.2fc");
     EXPECT_EQ(fmt(3), "%-9.2fc");

@@ -28,7 +28,7 @@ protected:
         RoutedStreamTest::SetUp();
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
     }
     void TearDown() override {
@@ -40,7 +40,7 @@ protected:
     void num(const char* name, const std::vector<double>& xs) {
         if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
         ASSERT_EQ(addvar(name, kTypeDouble), 0);
-        for (std::size_t j = 0; j < xs.size(); ++j) store(nvar, static_cast<std::int32_t>(j + 1), xs[j]);
+        for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
     }
     int run(int (*h)(), const char* args) { return testsup::run_handler(text_, h, args); }
     std::vector<std::string> plain() const {
@@ -128,9 +128,9 @@ TEST_F(FvList, BasePreferences) {
 TEST_F(FvList, RangeSkipsSampleMarker) {
     num("x1", {1});
     num("x2", {1});
-    sysflag = 1;
+    datastate.sysflag = 1;
     ASSERT_EQ(addvar("(e)", kTypeByte), 0);
-    sysflag = 0;
+    datastate.sysflag = 0;
     num("x3", {1});
     ASSERT_EQ(run(testfv, "x1-x3"), 0);
     EXPECT_EQ(plain(), (std::vector<std::string>{"x1", "x2", "x3"}));

@@ -37,7 +37,7 @@ class Generate : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
     }
@@ -133,13 +133,13 @@ TEST_F(Generate, Refusals) {
     };
     for (const row& r : rows) {
         EXPECT_EQ(run(gen, r.args), r.rc) << r.args;
-        EXPECT_EQ(nvar, 0) << r.args;  // nothing committed
+        EXPECT_EQ(dataset.nvar, 0) << r.args;  // nothing committed
     }
     messages();
     setvernum(700);
     EXPECT_EQ(run(gen, "t = \"x\""), 109);
     setvernum(1010);
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +288,7 @@ protected:
         line_ = args;
         cmdinit();
         c_outlev = 0;
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         bynvaronexit = -1;
         byvar = 1;
         lastby = 0;
@@ -303,7 +303,7 @@ protected:
         } else if (rc == 0) {
             // The general loop: the command once per group.
             resettok(&start);
-            if (bynvaronexit >= 0) nvar = bynvaronexit;
+            if (bynvaronexit >= 0) dataset.nvar = bynvaronexit;
             for (std::int32_t g = 0; g < ngroups && rc == 0; ++g) {
                 cmdinit();
                 byvar = g == 0 ? 1 : 2;
@@ -314,8 +314,8 @@ protected:
                 rc = handler();
             }
         }
-        if (bynvaronexit >= 0) i_nvar = bynvaronexit;
-        nvar = i_nvar;
+        if (bynvaronexit >= 0) dataset.i_nvar = bynvaronexit;
+        dataset.nvar = dataset.i_nvar;
         byvar = 0;
         lastby = 1;
         return rc;
@@ -336,7 +336,7 @@ protected:
             store(1, j, group);
             store(2, j, first && group % 3 == 0 ? 1.0 : static_cast<double>((j * 13) % 10));
         }
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
     }
     // Running sums of x > 2 within each group, `.` where not selected.
     std::vector<double> expected_sums() {
@@ -393,7 +393,7 @@ TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
     for (double v : want) unselected += v == dot;
     EXPECT_EQ(report[0], "(" + std::to_string(unselected) + " missing values generated)\n(" +
                              std::to_string(nobs - unselected) + " real changes made)\n");
-    EXPECT_EQ(nvar, 6);
+    EXPECT_EQ(dataset.nvar, 6);
 }
 
 TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
@@ -417,7 +417,7 @@ TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
         if (v == dot) v = 0;
     EXPECT_EQ(column("k"), want);
     EXPECT_EQ(messages(), "(" + std::to_string(nobs - unselected) + " real changes made)\n");
-    EXPECT_EQ(nvar, 4);
+    EXPECT_EQ(dataset.nvar, 4);
 }
 
 // ---------------------------------------------------------------------------

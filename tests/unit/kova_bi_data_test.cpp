@@ -35,7 +35,7 @@ protected:
         nobs = 5;
         for (const char* name : {"a", "b", "c"}) {
             ASSERT_EQ(addvar(name, kTypeDouble), 0);
-            for (std::int32_t j = 1; j <= nobs; ++j) store(nvar, j, 10.0 * j + nvar);
+            for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, 10.0 * j + dataset.nvar);
         }
     }
     void TearDown() override {

@@ -29,7 +29,7 @@ protected:
         RoutedStreamTest::SetUp();
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
         nobs = 1;
         ASSERT_EQ(addvar("x", kTypeDouble), 0);

@@ -80,8 +80,8 @@ TEST_F(ListDm, KeepUnderByCompactsOnceWithOneReport) {
     ASSERT_EQ(line("generate g = 1 + (_n > 3) + (_n > 6)"), 0);
     ASSERT_EQ(line("generate x = _n"), 0);
     ASSERT_EQ(line("sort g"), 0);
-    const std::int32_t vars = nvar;
-    const std::int32_t changes = updata;
+    const std::int32_t vars = dataset.nvar;
+    const std::int32_t changes = datastate.updata;
     printed();
     ASSERT_EQ(line("by g: keep if x > 5"), 0);
     EXPECT_EQ(printed(), "(5 observations deleted)\n");
@@ -90,8 +90,8 @@ TEST_F(ListDm, KeepUnderByCompactsOnceWithOneReport) {
         EXPECT_EQ(at("x", j), 5 + j);
         EXPECT_EQ(at("g", j), j == 1 ? 2 : 3);
     }
-    EXPECT_EQ(nvar, vars);  // the work variable is gone
-    EXPECT_EQ(updata, changes + 1);
+    EXPECT_EQ(dataset.nvar, vars);  // the work variable is gone
+    EXPECT_EQ(datastate.updata, changes + 1);
 }
 
 // keep never removes the marker; drop removes it with the last other variable.
@@ -100,9 +100,9 @@ TEST_F(ListDm, EstimationMarkerRules) {
     ASSERT_EQ(line("generate x = _n"), 0);
     ASSERT_EQ(line("generate y = 2*_n"), 0);
     ASSERT_EQ(dclestcmd(), 0);
-    i_nvar = nvar;
+    dataset.i_nvar = dataset.nvar;
     ASSERT_EQ(line("keep x"), 0);
-    ASSERT_EQ(nvar, 2);
+    ASSERT_EQ(dataset.nvar, 2);
     EXPECT_GT(sysfindvar("x"), 0);
     EXPECT_GT(sysfindvar(esamplename), 0);
     EXPECT_EQ(at("x", 3), 3);
@@ -124,7 +124,7 @@ TEST_F(ListDm, EstimationMarkerRules) {
     EXPECT_NE(out.find("    2. y"), std::string::npos) << out;
 
     ASSERT_EQ(line("drop x y"), 0);
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
     EXPECT_EQ(nobs, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ListDm, DropAllKeepsValueLabels) {
     ASSERT_EQ(charsave("x", "note0", "1"), 0);
     ASSERT_EQ(macresave("S_FN", "f.dta"), 0);
     ASSERT_EQ(line("drop _all"), 0);
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
     EXPECT_EQ(nobs, 0);
     EXPECT_NE(vlfind("yn"), nullptr);
     EXPECT_EQ(stcharptr("x", "note0"), nullptr);
@@ -169,12 +169,12 @@ TEST_F(ListDm, DropRefusals) {
     ASSERT_EQ(line("sort g"), 0);
     for (const char* cmd : {"drop", "drop x in 1", "keep x if x > 1"}) EXPECT_EQ(line(cmd), 198) << cmd;
     EXPECT_EQ(line("by g: drop x"), 190);
-    EXPECT_EQ(nvar, 2);
+    EXPECT_EQ(dataset.nvar, 2);
     EXPECT_EQ(nobs, 4);
 }
 
 TEST_F(ListDm, EmptyDatasetDescription) {
-    updata = 0;  // unchanged: no note line
+    datastate.updata = 0;  // unchanged: no note line
     printed();
     ASSERT_EQ(line("_describe"), 0);
     const std::vector<std::string> l = split(printed());
@@ -192,7 +192,7 @@ TEST_F(ListDm, EmptyDatasetDescription) {
 TEST_F(ListDm, LongDataLabelWraps) {
     ASSERT_EQ(line("set obs 1"), 0);
     const char* lab = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
-    std::snprintf(datalbl, sizeof datalbl, "%s", lab);
+    std::snprintf(datastate.datalbl, sizeof datastate.datalbl, "%s", lab);
     printed();
     ASSERT_EQ(line("_describe"), 0);
     const std::vector<std::string> l = split(printed());

@@ -32,7 +32,6 @@ protected:
         builtin_binder b;
         register_est(b);
         register_stats(b);
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;
         estval_clear();
         // 36 observations: a 2 levels, b 3 (every cell six times), c 2
         // levels nested in a, x continuous, y1 and y2 unrelated to them.

@@ -37,10 +37,10 @@ protected:
     EstFixture() : DatasetTest(16 << 20) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        anysumok = 0;
+        estsample.anysumok = 0;
     }
     void TearDown() override {
-        anysumok = 0;
+        estsample.anysumok = 0;
         estres.lastest = 0;
         DatasetTest::TearDown();
     }
@@ -123,9 +123,9 @@ TEST_F(EstFixture, SampleSetupTable) {
         printed();
         EXPECT_EQ(setup(c.args, 3, c.e1, c.e2, c.e3), c.rc);
         if (c.rc == 0) {
-            EXPECT_EQ(col(fastaccess0), c.marker);
-            EXPECT_EQ(col(fastaccess1), c.list);
-            EXPECT_EQ(col(fastaccess2), c.weight);
+            EXPECT_EQ(col(estsample.fastaccess0), c.marker);
+            EXPECT_EQ(col(estsample.fastaccess1), c.list);
+            EXPECT_EQ(col(estsample.fastaccess2), c.weight);
         }
         if (c.rc == 2000) { EXPECT_EQ(printed(), "no observations\n"); }
         if (c.rc == 2001) { EXPECT_EQ(printed(), "insufficient observations\n"); }
@@ -137,10 +137,10 @@ TEST_F(EstFixture, CountChecksAndByGroups) {
     ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"y", kTypeDouble}}));
     ASSERT_NO_FATAL_FAILURE(obs(3));
     column("y", {1, 2, 3});
-    anysumok = 1;
+    estsample.anysumok = 1;
     EXPECT_EQ(setup("y in 1/1", 0), 0);
     EXPECT_EQ(setup("y if y > 5", 0), 0);
-    anysumok = 0;
+    estsample.anysumok = 0;
     EXPECT_EQ(ret2000(-3), 2000);
     EXPECT_EQ(ret2000(2001), 2001);
     byvar = 1;
@@ -164,12 +164,12 @@ TEST_F(EstFixture, SerialAndParallelSetupsAgree) {
     column("x", x);
     column("w", w);
     ASSERT_EQ(setup("y x if x > 2 [aweight=w]", 3), 0);
-    const V m1 = col(fastaccess0), l1 = col(fastaccess1), w1 = col(fastaccess2);
+    const V m1 = col(estsample.fastaccess0), l1 = col(estsample.fastaccess1), w1 = col(estsample.fastaccess2);
     procs(2);
     ASSERT_EQ(setup("y x if x > 2 [aweight=w]", 3), 0);
-    EXPECT_EQ(col(fastaccess0), m1);
-    EXPECT_EQ(col(fastaccess1), l1);
-    EXPECT_EQ(col(fastaccess2), w1);
+    EXPECT_EQ(col(estsample.fastaccess0), m1);
+    EXPECT_EQ(col(estsample.fastaccess1), l1);
+    EXPECT_EQ(col(estsample.fastaccess2), w1);
 }
 
 // OLS of y on x1, x2 and a constant (12 observations, 4 clusters): the

@@ -32,13 +32,13 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
         lastby = 1;
         smpprocs_avail = 1;
         bVarProcs = false;
         for (const char* n : {"t", "x", "y"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         nobs = 6;
         const double t[] = {1, 2, 3, 4, 5, 6}, x[] = {1, 4, 9, 16, 25, 36}, y[] = {2, 3, 5, 7, 11, 13};
         for (std::int32_t j = 1; j <= nobs; ++j) {

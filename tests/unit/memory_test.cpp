@@ -105,7 +105,7 @@ TEST_F(Memory, SetMemoryKeepsTheStoreAndRefusesTooLittle) {
     EXPECT_EQ(totalmemory, 10485760);
     ASSERT_EQ(news_realloc(20971520), 0);
     EXPECT_EQ(totalmemory, 20971520);
-    EXPECT_EQ(vlblptr - reinterpret_cast<unsigned char*>(mapj), 20971520);
+    EXPECT_EQ(dataarea.vlblptr - reinterpret_cast<unsigned char*>(mapj), 20971520);
     ASSERT_NE(macptr("keep"), nullptr);
     EXPECT_STREQ(macptr("keep"), "this value");
 }
@@ -146,7 +146,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     EXPECT_STREQ(console, "set maxvar 2048");
     EXPECT_EQ(tokstate.c_ptr - console, at);
     EXPECT_STREQ(gettok(prsestd), "maxvar");
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
     EXPECT_GT(maxobs, 0);
 }
 

@@ -67,7 +67,7 @@ int loglf_smp(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mod
             double xb = 0;
             for (int j = 0; j < k; ++j) xb += x[j] * b[j];
             const double p = 1 / (1 + std::exp(-xb));
-            const bool y = talvo_data(fastaccess1, obs) == 2;
+            const bool y = talvo_data(estsample.fastaccess1, obs) == 2;
             acc[0] -= std::log(y ? p : 1 - p);
             const double r = y ? 1 - p : -p;
             for (int j = 0; j < k; ++j) {
@@ -116,8 +116,8 @@ protected:
         vlist.lnvar = 3;
         vlist.varlist_vr = {1, 2, 3};
         vlist.varlist_rcp.assign(3, rcpslotdf{nullptr, 0});
-        fastaccess1 = 4;
-        fastaccess2 = 0;
+        estsample.fastaccess1 = 4;
+        estsample.fastaccess2 = 0;
         mlinit(&ctx);
         ctx.k = 3;
         ctx.cons = 1;
@@ -129,7 +129,7 @@ protected:
     }
     void TearDown() override {
         vlist.lnvar = 0;
-        fastaccess1 = 0;
+        estsample.fastaccess1 = 0;
         doopt_alloc = safemalloc;
         DatasetTest::TearDown();
     }

@@ -66,16 +66,16 @@ protected:
             store(10, j, kY[static_cast<std::size_t>(j - 1)] != 0 ? 2 : 1);
             store(11, j, 1);
         }
-        fastaccess0 = 9;
-        fastaccess1 = 10;
-        fastaccess2 = 11;
+        estsample.fastaccess0 = 9;
+        estsample.fastaccess1 = 10;
+        estsample.fastaccess2 = 11;
         ifin.nobs1 = ifin.nobss1 = 1;
         ifin.nobs2 = ifin.nobss2 = 10;
         wgt.weclause = 0;
         estval_clear();
     }
     void TearDown() override {
-        fastaccess0 = fastaccess1 = fastaccess2 = 0;
+        estsample.fastaccess0 = estsample.fastaccess1 = estsample.fastaccess2 = 0;
         vlist.lnvar = 0;
         estval_clear();
         DatasetTest::TearDown();

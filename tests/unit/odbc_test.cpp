@@ -84,8 +84,8 @@ TEST(OdbcFrontEnd, BrowsesSourcesTablesAndColumns) {
     while (odbc_fetch(h, out, nullptr, 0) == 1) sources.insert(out);
     EXPECT_EQ(sources.count("fedsn"), 1u);
     odbc_connection_close(h, true);
-    EXPECT_EQ(copt.user[0], '\0');
-    EXPECT_EQ(copt.password[0], '\0');
+    EXPECT_EQ(odbcstate.copt.user[0], '\0');
+    EXPECT_EQ(odbcstate.copt.password[0], '\0');
 }
 
 }  // namespace

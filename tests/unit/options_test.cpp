@@ -29,7 +29,7 @@ protected:
         saved_macrolen_ = macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         macrolen = 33 * maxmaxvar + 200;
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
     }
     void TearDown() override {

@@ -68,7 +68,7 @@ protected:
         c_outlev = 0;
         settok(line_.data());
         const int rc = handler();
-        nvar = i_nvar;
+        dataset.nvar = dataset.i_nvar;
         return rc;
     }
     static std::string local(const char* name) {

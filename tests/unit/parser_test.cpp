@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
         vernum = 1010;
         runprog = 0;
@@ -269,8 +269,8 @@ TEST_F(Parser, IfSeesNewVariablesOnlyForUnloadedRanges) {
     prsperm.vexists = 0;
     prsperm.oable = 2;
     ASSERT_EQ(parse(), 0);
-    EXPECT_EQ(ifprogram()->code[1], nvar);
-    EXPECT_EQ(i_nvar, nvar - 1);  // restored after the if
+    EXPECT_EQ(ifprogram()->code[1], dataset.nvar);
+    EXPECT_EQ(dataset.i_nvar, dataset.nvar - 1);  // restored after the if
     EXPECT_EQ(ifin.nobs2, 2147483646);
 }
 
@@ -346,7 +346,7 @@ TEST_F(Parser, LookForClear) {
     }
     begin("using x, clear", 0);
     ASSERT_EQ(optionallyclear(), 0);
-    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(dataset.nvar, 0);
 }
 
 TEST_F(Parser, IfInOptionsOnly) {

@@ -126,14 +126,14 @@ TEST_F(PredictKernels, SameResultsOnOneAndFourProcessors) {
 TEST_F(PredictKernels, BreakLeavesNothing) {
     ASSERT_NO_FATAL_FAILURE(binary_data(500));
     ASSERT_EQ(line("_logit y x1 x2, nolog"), 0);
-    const std::int32_t before = nvar;
+    const std::int32_t before = dataset.nvar;
     std::string cmdline;
     for (int procs : {1, 4}) {
         testsup::set_procs(procs);
         stopflag = 1;
         EXPECT_EQ(testsup::run_command(cmdline, predict, "z"), 1);
         stopflag = 0;
-        EXPECT_EQ(nvar, before);
+        EXPECT_EQ(dataset.nvar, before);
         EXPECT_EQ(sysfindvar("z"), 0);
         estval_clear();
         stopflag = 1;

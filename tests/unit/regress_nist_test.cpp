@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         saved_tol_ = matrind;
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
     }
@@ -81,7 +81,7 @@ TEST_F(RegNist, NineDigitsOnEveryCertifiedDataset) {
         SCOPED_TRACE(m.file);
         const testsup::nist_file f = testsup::read_nist(dir + "/" + m.file + ".dat");
         ASSERT_FALSE(f.rows.empty());
-        nvar = i_nvar = 0;
+        dataset.nvar = dataset.i_nvar = 0;
         nobs = 0;
         const int n = static_cast<int>(f.rows.size());
         const int ncol = m.degree > 0 ? m.degree + 1 : static_cast<int>(f.rows[0].size());

@@ -72,7 +72,7 @@ protected:
         saved_macrolen_ = macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         macrolen = 33 * maxmaxvar + 200;
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         byvar = 0;
         runprog = 0;
@@ -90,10 +90,10 @@ protected:
         cmdinit();
         c_outlev = 0;
         dynmattype = 5;
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         settok(line_.data());
         const int rc = regress();
-        nvar = i_nvar;
+        dataset.nvar = dataset.i_nvar;
         printed();
         return rc;
     }

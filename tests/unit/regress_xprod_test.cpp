@@ -62,8 +62,8 @@ int probe() {
     double s = 0;
     int c = 0;
     for (std::int32_t j = 1; j <= nobs; ++j)
-        if (idata(fastaccess1, j) != 0) {
-            s += talvo_data(fastaccess2, j);
+        if (idata(estsample.fastaccess1, j) != 0) {
+            s += talvo_data(estsample.fastaccess2, j);
             ++c;
         }
     g_probe.wmean = c > 0 ? s / c : 0;
@@ -74,11 +74,10 @@ class RegXprod : public testsup::DatasetTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
         dynmattype = 5;
-        if (fltmis == 0.0f) fltmis = 0x1p+127f;  // the float missing value
         procs(1, false);
     }
     void TearDown() override {

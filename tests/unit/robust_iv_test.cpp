@@ -84,7 +84,7 @@ protected:
         for (int i = 0; i < 4; ++i) vlist.varlist_rcp[static_cast<std::size_t>(i)].varno = i + 1;
         ifin.nobs1 = ifin.nobss1 = 1;
         ifin.nobs2 = ifin.nobss2 = nobs;
-        fastaccess0 = fastaccess1 = fastaccess2 = 0;
+        estsample.fastaccess0 = estsample.fastaccess1 = estsample.fastaccess2 = 0;
         saved_family_ = dynmattype;
         dynmattype = kDmMatrix;
         ASSERT_NE(matstorx("z'z", kMatFull, kP.data(), 3, 0, 2, 0, 2), nullptr);

@@ -271,11 +271,11 @@ TEST_F(Settings, MemoryReportColumns) {
 }
 
 TEST_F(Settings, DataInMemoryBlocksResizing) {
-    const std::int32_t saved = nvar;
-    nvar = 1;
+    const std::int32_t saved = dataset.nvar;
+    dataset.nvar = 1;
     EXPECT_EQ(talvo_is_free(), 4);
     EXPECT_EQ(resetmemory(20971520), 4);
-    nvar = saved;
+    dataset.nvar = saved;
     EXPECT_EQ(printed(), "no; data in memory would be lost\nno; data in memory would be lost\n");
 }
 

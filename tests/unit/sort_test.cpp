@@ -42,10 +42,10 @@ protected:
         saved_macrolen_ = macrolen;
         macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
         vernum = 1010;
-        rseed = 1001;
+        sortstate.rseed = 1001;
         smpprocs_avail = smpprocs_inuse = 1;
         bVarProcs = false;
     }
@@ -66,14 +66,14 @@ protected:
     std::int32_t num(const char* name, const std::vector<double>& xs, unsigned char type = kTypeDouble) {
         if (nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
         EXPECT_EQ(addvar(name, type), 0);
-        for (std::size_t j = 0; j < xs.size(); ++j) store(nvar, static_cast<std::int32_t>(j + 1), xs[j]);
-        return nvar;
+        for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
+        return dataset.nvar;
     }
     std::int32_t str(const char* name, const std::vector<std::string>& xs, unsigned char width) {
         if (nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
         EXPECT_EQ(addvar(name, width), 0);
-        for (std::size_t j = 0; j < xs.size(); ++j) sstore(nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
-        return nvar;
+        for (std::size_t j = 0; j < xs.size(); ++j) sstore(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
+        return dataset.nvar;
     }
     std::vector<double> col(std::int32_t v) const {
         std::vector<double> out;
@@ -108,7 +108,7 @@ TEST_F(Sort, NumbersMissingValuesAndStrings) {
     for (std::size_t j = 0; j < want.size(); ++j) EXPECT_EQ(std::memcmp(&got[j], &want[j], 8), 0) << j;
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
 
-    nvar = 0;
+    dataset.nvar = 0;
     nobs = 0;
     // Bytes compare unsigned: upper case first, a prefix before its
     // extensions, also past the first eight bytes; bytes after a NUL do
@@ -128,11 +128,11 @@ TEST_F(Sort, StableKeepsTiesAndUnstableFollowsTheSeed) {
     ASSERT_EQ(run(sort, "x, stable"), 0);
     EXPECT_EQ(col(id), (std::vector<double>{2, 4, 1, 3}));
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
-    EXPECT_EQ(nvar, 2);  // no work variable left behind
+    EXPECT_EQ(dataset.nvar, 2);  // no work variable left behind
 
     // Many ties: stable equals a stable sort of the previous order; the
     // unstable order of ties is the same for the same seed.
-    nvar = 0;
+    dataset.nvar = 0;
     nobs = 0;
     const int n = 3000;
     std::vector<double> g(n), ids(n);
@@ -153,15 +153,15 @@ TEST_F(Sort, StableKeepsTiesAndUnstableFollowsTheSeed) {
             store(gid, j + 1, ids[j]);
             store(gv, j + 1, g[j]);
         }
-        rseed = seed;
+        sortstate.rseed = seed;
         EXPECT_EQ(run(sort, "g"), 0);
         return col(gid);
     };
     const std::vector<double> first = unstable(1001);
-    const std::int32_t after = rseed;
+    const std::int32_t after = sortstate.rseed;
     EXPECT_NE(after, 1001);  // the shuffle advanced the seed
     EXPECT_EQ(unstable(1001), first);
-    EXPECT_EQ(rseed, after);
+    EXPECT_EQ(sortstate.rseed, after);
     const std::vector<double> other = unstable(77);
     EXPECT_NE(other, first);
     for (int j = 1; j < n; ++j) ASSERT_LE(talvo_data(gv, j), talvo_data(gv, j + 1));
@@ -181,7 +181,7 @@ TEST_F(Sort, OrderedReversedAndEqualInputDoNotShuffle) {
         {{2, std::nan(""), 1}, {2, std::nan(""), 1}},  // NaN compares equal to all: nothing moves
     };
     for (const Case& c : cases) {
-        nvar = 0;
+        dataset.nvar = 0;
         nobs = 0;
         std::vector<double> ids(c.x.size());
         std::iota(ids.begin(), ids.end(), 1.0);
@@ -189,7 +189,7 @@ TEST_F(Sort, OrderedReversedAndEqualInputDoNotShuffle) {
         const std::int32_t x = num("x", c.x);
         srtlist[0] = 0;
         ASSERT_EQ(run(sort, "x"), 0);
-        EXPECT_EQ(rseed, 1001);
+        EXPECT_EQ(sortstate.rseed, 1001);
         for (std::size_t j = 0; j < c.want.size(); ++j) {
             const double got = talvo_data(x, static_cast<std::int32_t>(j + 1));
             EXPECT_TRUE(got == c.want[j] || (std::isnan(got) && std::isnan(c.want[j]))) << j;
@@ -244,7 +244,7 @@ TEST_F(Sort, RefusalsChangeNothing) {
         EXPECT_EQ(col(x), (std::vector<double>{3, 1, 2})) << c.args;
         EXPECT_TRUE(order().empty()) << c.args;
     }
-    EXPECT_EQ(bParallel, 0);
+    EXPECT_EQ(sortstate.bParallel, 0);
     // stable needs room for one more key
     maxmaxvar = 2;
     EXPECT_EQ(run(sort, "x, stable"), 103);
@@ -269,17 +269,17 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
     srtlist[2] = 0;
     vlist.lnvar = 1;
     vlist.varlist_vr.assign(1, x);
-    const std::int32_t seed = rseed;
+    const std::int32_t seed = sortstate.rseed;
     ASSERT_EQ(sysidxsort("ix", 0), 0);
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
-    EXPECT_EQ(rseed, seed);
+    EXPECT_EQ(sortstate.rseed, seed);
 
     // mkidxvar records the current order.
     char name[33];
     ASSERT_EQ(mkidxvar(name), 0);
     EXPECT_EQ(std::string(name, 2), "__");
-    EXPECT_EQ(col(nvar), (std::vector<double>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(typlist[nvar - 1], kTypeLong);
+    EXPECT_EQ(col(dataset.nvar), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeLong);
 }
 
 // The sort on several threads against the serial sort: the same result,
@@ -313,7 +313,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
         for (int procs : {1, 4}) {
             reset();
             smpprocs_avail = procs;
-            rseed = 1001;
+            sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, args), 0) << args;
             out[procs == 4] = col(id);
         }
@@ -328,7 +328,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
             for (int p : {1, procs}) {
                 reset();
                 smpprocs_avail = p;
-                rseed = 1001;
+                sortstate.rseed = 1001;
                 ASSERT_EQ(run(sort, args), 0);
                 out[p != 1] = col(id);
                 for (int j = 1; j < n && args[0] == 'g'; ++j) ASSERT_LE(talvo_data(gv, j), talvo_data(gv, j + 1));
@@ -343,7 +343,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
             reset();
             smpprocs_avail = procs;
             vernum = args[1] == ',' ? 1010 : 600;
-            rseed = 1001;
+            sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, args), 0) << args;
             out[procs == 4] = col(id);
         }
@@ -441,10 +441,10 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
         for (int procs : {1, 4}) {
             reset();
             smpprocs_avail = procs;
-            rseed = 1001;
+            sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, c.args), 0) << c.args;
             for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), want[j]) << c.args << " at " << procs << ", " << j;
-            EXPECT_EQ(rseed, after) << c.args;
+            EXPECT_EQ(sortstate.rseed, after) << c.args;
         }
     }
     // An index sort of a shuffled list of the observations: the same order,
@@ -456,20 +456,20 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
     std::iota(want.begin(), want.end(), 1);
     std::sort(want.begin(), want.end(), [&](int a, int z) { return g[a - 1] != g[z - 1] ? talvo_data(gv, a) < talvo_data(gv, z) : t[a - 1] < t[z - 1]; });
     const std::int32_t keys[] = {gv, tv, 0};
-    rseed = 1001;
+    sortstate.rseed = 1001;
     ASSERT_EQ(sortvar1(keys, ix, 1, n, 0), 0);
     for (int j = 0; j < n; ++j) ASSERT_EQ(idata(ix, j + 1), want[j]) << j;
     std::int32_t half = 1001;
     for (int k = 0; k < 2 * ((n - 1) / 2); ++k) half = static_cast<std::int32_t>((static_cast<std::uint64_t>(half) * 68969u) % 2147483648u);
-    EXPECT_EQ(rseed, half);
+    EXPECT_EQ(sortstate.rseed, half);
     // Input in reverse order is reversed and sorted input stays, without draws.
     for (int j = 0; j < n; ++j) store(xv, j + 1, n - j);
-    rseed = 5;
+    sortstate.rseed = 5;
     ASSERT_EQ(run(sort, "x"), 0);
     for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), n - j) << j;
     ASSERT_EQ(run(sort, "x"), 0);
     for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), n - j) << j;
-    EXPECT_EQ(rseed, 5);
+    EXPECT_EQ(sortstate.rseed, 5);
 }
 
 // 6401 items on 64 threads: more threads than the list has parts to share.
@@ -513,7 +513,7 @@ TEST_F(Sort, ShortChunksStaySerial) {
             store(gv, j + 1, g[j]);
         }
         smpprocs_avail = procs;
-        rseed = 1001;
+        sortstate.rseed = 1001;
         ASSERT_EQ(run(sort, "g"), 0);
         out[procs == 4] = col(id);
     }
@@ -545,7 +545,7 @@ TEST_F(Sort, IndexSorts) {
     ifin.ifclause = 0;
     // Selected (marker not missing) first, sorted by x; the rest after.
     ASSERT_EQ(sortvar(x, ix, 1, 6, m), 0);
-    EXPECT_EQ(sortvarm, 5);
+    EXPECT_EQ(sortstate.sortvarm, 5);
     std::vector<double> keys;
     for (std::int32_t e : entries(1, 5)) keys.push_back(talvo_data(x, e));
     EXPECT_EQ(keys, (std::vector<double>{2, 3, 3, 5, dot}));
@@ -567,12 +567,12 @@ TEST_F(Sort, IndexSorts) {
     // Reverse-ordered entries are reversed without a shuffle.
     srtlist[0] = 0;
     for (std::int32_t j = 1; j <= 6; ++j) istore(ix, j, 7 - j);
-    const std::int32_t seed = rseed;
+    const std::int32_t seed = sortstate.rseed;
     ASSERT_EQ(sortvar0(m, ix, 1, 3), 0);  // entries 6 5 4: m is 1 1 .
     EXPECT_EQ(entries(1, 3), (std::vector<std::int32_t>{6, 5, 4}));
     ASSERT_EQ(sortvar0(z, ix, 1, 6), 0);
     EXPECT_EQ(entries(1, 6), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(rseed, seed);
+    EXPECT_EQ(sortstate.rseed, seed);
 }
 
 TEST_F(Sort, SortOrderBookkeeping) {
@@ -593,7 +593,7 @@ TEST_F(Sort, SortOrderBookkeeping) {
     reset_sort(maxmaxvar);
     EXPECT_EQ(order(), (std::vector<std::int16_t>{2}));
     // sortcmpr on the parsed list
-    nvar = 0;
+    dataset.nvar = 0;
     nobs = 0;
     num("p", {1, 1, 2});
     str("q", {"b", "a", "a"}, 3);
@@ -605,13 +605,13 @@ TEST_F(Sort, SortOrderBookkeeping) {
 }
 
 TEST_F(Sort, SeedDraws) {
-    rseed = 1001;
+    sortstate.rseed = 1001;
     srndobs(1, 10);
     std::int32_t s = 1001;
     for (int k = 0; k < 1000; ++k) {
         s = static_cast<std::int32_t>((static_cast<std::uint64_t>(s) * 68969u) % 2147483648u);
         const std::int32_t d = rndobs();
-        ASSERT_EQ(rseed, s);
+        ASSERT_EQ(sortstate.rseed, s);
         ASSERT_EQ(d, 1 + static_cast<std::int32_t>(s / 2147483646.0 * 9 + 0.5));
         ASSERT_GE(d, 1);
         ASSERT_LE(d, 10);
@@ -648,7 +648,7 @@ TEST_F(Sort, Rename) {
     for (const Case& c : cases) {
         EXPECT_EQ(run(renam, c.args), c.rc) << c.args;
         EXPECT_EQ(messages(), c.message) << c.args;
-        EXPECT_EQ(nvar, 3) << c.args;
+        EXPECT_EQ(dataset.nvar, 3) << c.args;
         EXPECT_STREQ(varlist[0], "x");
     }
     byvar = 1;
@@ -658,7 +658,7 @@ TEST_F(Sort, Rename) {
 
     ASSERT_EQ(run(renam, "x  y"), 0);
     EXPECT_STREQ(varlist[0], "y");
-    EXPECT_EQ(nvar, 3);
+    EXPECT_EQ(dataset.nvar, 3);
     EXPECT_EQ(col(1), (std::vector<double>{1, 2}));
     EXPECT_EQ(order(), std::vector<std::int16_t>({1}));
     EXPECT_STREQ(static_cast<const char*>(dmfind0("y", kDmVarLabel)), "label");

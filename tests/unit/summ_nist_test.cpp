@@ -90,7 +90,7 @@ protected:
     SummNist() : DatasetTest(16 << 20) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         runprog = 0;
     }
@@ -115,8 +115,8 @@ TEST_F(SummNist, NineDigitsOnEveryCertifiedDataset) {
         const auto rows = testsup::read_nist(dir + "/" + ref.file + ".dat").rows;
         ASSERT_EQ(static_cast<int>(rows.size()), ref.n);
         if (loaded != ref.file) {
-            nvar = 0;
-            i_nvar = 0;
+            dataset.nvar = 0;
+            dataset.i_nvar = 0;
             nobs = 0;
             for (std::size_t c = 0; c < rows[0].size(); ++c)
                 ASSERT_EQ(addvar(("c" + std::to_string(c + 1)).c_str(), kTypeDouble), 0);

@@ -220,7 +220,7 @@ TEST_F(TempNames, LevelEndDropsTemporaryVariables) {
     const auto add = [](const char* name) { ASSERT_EQ(addvar(name, kTypeFloat), 0) << name; };
     const auto names = [] {
         std::string out;
-        for (std::int32_t v = 1; v <= nvar; ++v) out += std::string(varlist[v - 1]) + " ";
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(varlist[v - 1]) + " ";
         return out;
     };
     nobs = 2;

@@ -351,7 +351,7 @@ inline void open_dataset(std::int64_t bytes = 10485760) {
     matsize = 400;
     ASSERT_EQ(alloc_vararrays(5000), 0);
     ASSERT_EQ(alloc_data_area(bytes), 0);
-    sysflag = 0;
+    datastate.sysflag = 0;
 }
 
 // Undoes open_dataset.
@@ -374,7 +374,7 @@ inline int run_handler(std::string& line, int (*handler)(), const char* args) {
 // the command loop does after every command.
 inline int run_command(std::string& line, int (*handler)(), const char* args) {
     const int rc = run_handler(line, handler, args);
-    nvar = i_nvar;
+    dataset.nvar = dataset.i_nvar;
     return rc;
 }
 
@@ -521,7 +521,7 @@ protected:
         register_builtins_args(b);
         register_builtins_version(b);
         register_builtins_error(b);
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         setvernum(1010);
         byvar = 0;
         lastby = 1;
@@ -607,10 +607,10 @@ protected:
         line_.install();
         ASSERT_NO_FATAL_FAILURE(open_dataset(64 << 20));
         maxvar = 5000;
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         byvar = 0;
         vernum = 1010;
-        updata = 0;
+        datastate.updata = 0;
         std::string tmpl = "/tmp/" + prefix_ + "_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;

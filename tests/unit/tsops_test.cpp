@@ -45,7 +45,7 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
+        datastate.talvo_varabbrev = 1;
         saved_macrolen_ = macrolen;
         saved_conslen_ = conslen;
         macrolen = 33 * 5000 + 200;
@@ -58,7 +58,7 @@ protected:
         tmpctr.tmpvctr = 0;
         for (const char* n : {"t", "x", "p"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
         ASSERT_EQ(addvar("b", kTypeByte), 0);
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
     }
     void TearDown() override {
         smpprocs_avail = 1;
@@ -113,11 +113,11 @@ protected:
         line_.assign(text.begin(), text.end());
         line_.push_back('\0');
         cmdinit();
-        i_nvar = nvar;
+        dataset.i_nvar = dataset.nvar;
         c_outlev = 0;
         settok(line_.data());
         const int rc = revar();
-        if (rc == 0) i_nvar = nvar;
+        if (rc == 0) dataset.i_nvar = dataset.nvar;
         return rc;
     }
     static std::string rvarlist() {
@@ -186,11 +186,11 @@ TEST_F(Tsops, Normalising) {
         EXPECT_TRUE(r1 == r2) << t;
     }
     // While a system program runs nothing is printed and any error is 1.
-    sysflag = 1;
+    datastate.sysflag = 1;
     recipedf r{};
     EXPECT_EQ(rcpnormalize(&r, "D21"), 1);
     EXPECT_EQ(rcpnormalize(&r, "SSSSSSSSS"), 1);
-    sysflag = 0;
+    datastate.sysflag = 0;
     EXPECT_EQ(printed(), "");
 }
 
@@ -441,9 +441,9 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     EXPECT_STREQ(realopvarname(2), "x");
     EXPECT_EQ(rtalvo_data(0, 2), 10);
     EXPECT_EQ(rtalvo_data(2, 2), 20);
-    const std::int32_t before = nvar;
+    const std::int32_t before = dataset.nvar;
     ASSERT_EQ(rcpfixvarlist(), 0);
-    EXPECT_EQ(nvar, before + 2);
+    EXPECT_EQ(dataset.nvar, before + 2);
     const int w0 = vlist.varlist_vr[0], w1 = vlist.varlist_vr[1];
     EXPECT_EQ(w0, before + 1);
     EXPECT_EQ(typlist[w1 - 1], kTypeFloat);  // a difference of a byte
@@ -495,13 +495,13 @@ TEST_F(Tsops, TsrevarCommand) {
     ASSERT_EQ(tsrevar("L.x"), 0);
     const std::string first = rvarlist();
     EXPECT_EQ(first, "__000000");
-    const int v = nvar;
+    const int v = dataset.nvar;
     EXPECT_STREQ(varlist[v - 1], "__000000");
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(v, j), (std::vector<double>{kDot, 10, 20, kDot})[j - 1]);
     EXPECT_STREQ(stcharptr("__000000", "tsrevar"), "L.x");
     ASSERT_EQ(tsrevar("L.x"), 0);
     EXPECT_EQ(rvarlist(), first);  // reused
-    EXPECT_EQ(nvar, v);
+    EXPECT_EQ(dataset.nvar, v);
     ASSERT_EQ(tsrevar("L.x t D.x, list"), 0);
     EXPECT_EQ(rvarlist(), "t x");
     ASSERT_EQ(tsrevar("t L.x"), 0);
@@ -522,7 +522,7 @@ TEST_F(Tsops, TsrevarCommand) {
     ASSERT_EQ(charsave("_dta", "_TSdelta", "1"), 0);
 
     // Refused operators; nothing is made.
-    const std::int32_t made = nvar;
+    const std::int32_t made = dataset.nvar;
     struct Bad {
         const char* line;
         int rc;
@@ -538,17 +538,17 @@ TEST_F(Tsops, TsrevarCommand) {
         EXPECT_EQ(tsrevar(c.line), c.rc) << c.line;
         EXPECT_EQ(printed(), c.message) << c.line;
     }
-    EXPECT_EQ(nvar, made);
+    EXPECT_EQ(dataset.nvar, made);
 
     // in: observations outside the range are `.`; a break forgets the marks.
     ASSERT_EQ(tsrevar("F.x in 2/3"), 0);
-    const int f = nvar;
+    const int f = dataset.nvar;
     EXPECT_EQ(rvarlist(), varlist[f - 1]);
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(f, j), (std::vector<double>{kDot, 30, kDot, kDot})[j - 1]);
     stopflag = 1;
     EXPECT_EQ(tsrevar("D.x"), 1);
     stopflag = 0;
-    EXPECT_EQ(stcharptr(varlist[nvar - 1], "tsrevar"), nullptr);
+    EXPECT_EQ(stcharptr(varlist[dataset.nvar - 1], "tsrevar"), nullptr);
 }
 
 // tsrevar computes in blocks on several threads; the values equal the
@@ -562,11 +562,11 @@ TEST_F(Tsops, TsrevarParallelEqualsSerial) {
     }
     data(t, x, p);
     ASSERT_EQ(tsrevar("L2D.x"), 0);
-    const int serial = nvar;
+    const int serial = dataset.nvar;
     smpprocs_avail = 4;
     ASSERT_EQ(charsave(varlist[serial - 1], "tsrevar", ""), 0);  // force a new variable
     ASSERT_EQ(tsrevar("L2D.x"), 0);
-    const int parallel = nvar;
+    const int parallel = dataset.nvar;
     ASSERT_EQ(parallel, serial + 1);
     int missing = 0;
     for (std::int32_t j = 1; j <= nobs; ++j) {

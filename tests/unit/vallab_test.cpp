@@ -365,9 +365,9 @@ protected:
 };
 
 TEST_F(VarLabels, StoreAndCut) {
-    newdata = 0;
+    datastate.newdata = 0;
     ASSERT_EQ(putvarlab(1, "weight in kg"), 0);
-    EXPECT_EQ(newdata, 1);
+    EXPECT_EQ(datastate.newdata, 1);
     char buf[100];
     getvarlab(1, buf);
     EXPECT_STREQ(buf, "weight in kg");
@@ -380,10 +380,10 @@ TEST_F(VarLabels, StoreAndCut) {
 
     ASSERT_EQ(putvarlab(1, "new"), 0);
     EXPECT_STREQ(ptrvarlab("weight"), "new");
-    newdata = 0;
+    datastate.newdata = 0;
     ASSERT_EQ(putvarlab(1, ""), 0);
     EXPECT_EQ(ptrvarlab("weight"), nullptr);
-    EXPECT_EQ(newdata, 1);
+    EXPECT_EQ(datastate.newdata, 1);
 }
 
 }  // namespace

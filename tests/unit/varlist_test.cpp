@@ -31,13 +31,13 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        talvo_varabbrev = 1;
-        deftype = kTypeFloat;
+        datastate.talvo_varabbrev = 1;
+        datastate.deftype = kTypeFloat;
         for (const char* n : {"price", "mpg", "weight", "(e)", "make", "turn"}) {
-            sysflag = n[0] == '(';  // the marker can only be made as a system variable
+            datastate.sysflag = n[0] == '(';  // the marker can only be made as a system variable
             ASSERT_EQ(addvar(n, std::strcmp(n, "make") == 0 ? 8 : kTypeFloat), 0) << n;
         }
-        sysflag = 0;
+        datastate.sysflag = 0;
     }
     void TearDown() override {
         testsup::close_dataset();
@@ -164,7 +164,7 @@ TEST_F(Varlist, LongWordsAreCutTo32Characters) {
     const std::string typed = name32 + "xxxxxxxx";
     ASSERT_EQ(read(typed.c_str()), 0);
     ASSERT_EQ(vlist.lnvar, 1);
-    EXPECT_EQ(vlist.varlist_vr[0], nvar);
+    EXPECT_EQ(vlist.varlist_vr[0], dataset.nvar);
 }
 
 TEST_F(Varlist, Groups) {
@@ -190,32 +190,32 @@ TEST_F(Varlist, Groups) {
 TEST_F(Varlist, NewVariables) {
     ASSERT_EQ(readnew("double (x y) z"), 0);
     EXPECT_EQ(names(), "x y z");
-    EXPECT_EQ(typlist[nvar - 3], kTypeDouble);
-    EXPECT_EQ(typlist[nvar - 2], kTypeDouble);
-    EXPECT_EQ(typlist[nvar - 1], kTypeFloat);  // after the group the default type again
+    EXPECT_EQ(typlist[dataset.nvar - 3], kTypeDouble);
+    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeDouble);
+    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);  // after the group the default type again
     EXPECT_EQ(vlist.nblist, 1);
 
     ASSERT_EQ(readnew("int a2 b2"), 0);  // a type word applies to the next name only
-    EXPECT_EQ(typlist[nvar - 2], kTypeInt);
-    EXPECT_EQ(typlist[nvar - 1], kTypeFloat);
+    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeInt);
+    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);
 
     ASSERT_EQ(readnew("byte x1-x3 q"), 0);
     EXPECT_EQ(names(), "x1 x2 x3 q");
-    EXPECT_EQ(typlist[nvar - 2], kTypeByte);  // x3 has the type of x1
-    EXPECT_EQ(typlist[nvar - 1], kTypeFloat);
+    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeByte);  // x3 has the type of x1
+    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);
 
     ASSERT_EQ(readnew("c08-c10"), 0);  // numbers written without leading zeros
     EXPECT_EQ(names(), "c08 c9 c10");
 
     ASSERT_EQ(readnew("n1:yesno r1-r3:lbl"), 0);
-    EXPECT_STREQ(lbllist[nvar - 4], "yesno");
-    for (int k = 1; k <= 3; ++k) EXPECT_STREQ(lbllist[nvar - k], "lbl") << k;
+    EXPECT_STREQ(lbllist[dataset.nvar - 4], "yesno");
+    for (int k = 1; k <= 3; ++k) EXPECT_STREQ(lbllist[dataset.nvar - k], "lbl") << k;
 
     begin("_skip(2) k1 _skip");
     prsperm.vexists = 0;
     prsperm.allowskip = 1;
     ASSERT_EQ(ssvlist(), 0);
-    EXPECT_EQ(elements(), (std::vector<int>{-1, -1, nvar, -1}));
+    EXPECT_EQ(elements(), (std::vector<int>{-1, -1, dataset.nvar, -1}));
     EXPECT_EQ(messages(), "");
 }
 
@@ -400,7 +400,7 @@ TEST_F(Varlist, ByCopyKeepsGroups) {
 
 TEST(VarlistAbbrev, DisplayForms) {
     maxmaxvar = 5000;
-    sysflag = 0;
+    datastate.sysflag = 0;
     struct Case {
         std::vector<const char*> others;  // the dataset besides the name
         const char* name;

@@ -285,15 +285,15 @@ void load_set_prefs() {
     talvo_printcolor = prefgetnint(s, "printcolor", talvo_printcolor);
     flag("rmsg", talvo_rmsg);
     talvo_searchdefault = prefgetnint(s, "searchdefault", talvo_searchdefault);
-    flag("varabbrev", talvo_varabbrev);
+    flag("varabbrev", datastate.talvo_varabbrev);
     hosttimeout = prefgetnint(s, "timeout1", hosttimeout);
     readtimeout = prefgetnint(s, "timeout2", readtimeout);
     flag("traceindent", talvo_trace_ind);
     flag("traceexpand", talvo_trace_exp);
     flag("tracenumber", talvo_trace_num);
     flag("tracesep", talvo_trace_sep);
-    const int t = prefgetnint(s, "type", deftype);
-    deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
+    const int t = prefgetnint(s, "type", datastate.deftype);
+    datastate.deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
     talvo_odbcmgr = prefgetnint(s, "odbcmgr", talvo_odbcmgr);
     char buf[kSettingText];
     prefget(prefH, s, "odbc_libpath", odbc_libpath, buf, sizeof buf);
