@@ -18,10 +18,9 @@ namespace talvo {
 
 namespace {
 
-// Items per thread before a share of the observation or weight list pays.
-constexpr int kWeightSplit = 100;
-// Observations whose if or weight is evaluated together.
-constexpr std::int64_t kWeightBlock = 4096;
+// Observations whose if or weight is evaluated together; a share of the
+// observation or weight list takes more than one such block.
+constexpr int kWeightBlock = 4096;
 
 int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
     for (std::int64_t k = lo; k < hi; ++k) {
@@ -97,18 +96,18 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
     // A parallel-safe if is tested a block at a time by the block evaluator
     // (the values xeq gives one at a time), by shares when the program allows.
     smpsplitdf s{1, n};
-    if (smpprocs_avail != 1) s = smp_split(n, kWeightSplit);
+    if (smpprocs_avail != 1) s = smp_split(n, kWeightBlock);
     xeqrange(pgm);
     std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
-        std::vector<double> v(static_cast<std::size_t>(std::min(kWeightBlock, hi - lo)));
+        double v[kWeightBlock];
         std::int64_t c = lo;
         for (std::int64_t k0 = lo; k0 < hi && !breakpending(); k0 += kWeightBlock) {
             const std::int64_t k1 = std::min(hi, k0 + kWeightBlock);
             xeq_block_column(mine, static_cast<std::int32_t>(first + k0), static_cast<std::int32_t>(first + k1 - 1),
-                             v.data());
+                             v);
             for (std::int64_t k = k0; k < k1; ++k)
-                if (v[static_cast<std::size_t>(k - k0)] != 0)
+                if (v[k - k0] != 0)
                     list[static_cast<std::size_t>(c++)] = static_cast<std::int32_t>(first + k);
         }
         got[static_cast<std::size_t>(t)] = c - lo;
@@ -128,7 +127,7 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
 int buildweightlist(double* out, const obsset& os) {
     exppgmdf* pgm = weprogram();
     smpsplitdf s{1, os.n};
-    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightSplit);
+    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightBlock);
     xeqrange(pgm);
     std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
