@@ -15,6 +15,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/describe_cmd.h"
@@ -273,6 +274,79 @@ void append_obs(Out& out, const listoptdf& o, std::int32_t j) {
 // Room for the kept cell texts of one set.
 constexpr std::size_t kKeptTexts = std::size_t{32} << 20;
 
+// Keeps the text of a numeric cell while the set's room lasts (kept counts
+// the bytes kept so far).
+void keep_text(listcoldf& c, std::string_view t, std::size_t& kept) {
+    if (kept >= kKeptTexts) return;
+    c.texts.append(t);
+    c.ends.push_back(static_cast<std::uint32_t>(c.texts.size()));
+    kept += t.size() + sizeof(std::uint32_t);
+}
+
+// Bounds of the formatting by shares: the fewest cells a share takes, and
+// the most bytes of texts held while the shares are joined.
+constexpr int kFormatShare = 4096;
+constexpr std::size_t kFormatShareBytes = std::size_t{64} << 20;
+
+// A value the formatter writes from its own digits alone: not missing, not
+// infinite (those go through the shared text of missing values).
+bool formats_alone(double z) { return z < misval_code(0) && !std::isinf(z); }
+
+// The texts of a numeric column measured (and kept, as setdesc keeps them)
+// with the cells formatted by shares of the listed observations: the values
+// are read in order first, each share formats its cells into a buffer of
+// its own, and the texts are joined in order, the missing values formatted
+// there. The widest text, or -1 when the column is left to the serial pass
+// (labels, dates, hexadecimal formats, one share, or too many bytes).
+int format_by_shares(listcoldf& c, const listoptdf& o, const std::vector<std::int32_t>& sel, std::size_t& kept) {
+    if (c.str || c.vl != nullptr || c.plan.kind != 0) return -1;
+    const auto n = static_cast<std::int64_t>(sel.size());
+    const smpsplitdf split = smp_split(n, kFormatShare);
+    const std::size_t wide = static_cast<std::size_t>(strfmtwid(c.fmt.c_str())) + sizeof(std::uint32_t);
+    if (split.T <= 1 || sel.size() * wide > kFormatShareBytes) return -1;
+    struct sharetexts {
+        std::string texts;
+        std::vector<std::uint32_t> ends;
+        bool failed = false;
+    };
+    std::vector<double> zs(sel.size());
+    for (std::size_t i = 0; i < sel.size(); ++i) zs[i] = numval(c, sel[i]);
+    std::vector<sharetexts> parts(static_cast<std::size_t>(split.T));
+    for_each_share(split, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        sharetexts& p = parts[static_cast<std::size_t>(t)];
+        try {
+            p.ends.reserve(static_cast<std::size_t>(hi - lo));
+            p.texts.reserve(static_cast<std::size_t>(hi - lo) * wide);
+            char buf[kCellBuf];
+            for (std::int64_t i = lo; i < hi; ++i) {
+                const double z = zs[static_cast<std::size_t>(i)];
+                if (formats_alone(z)) p.texts.append(trimmed(reforms_plan_into(buf, c.plan, z)));
+                p.ends.push_back(static_cast<std::uint32_t>(p.texts.size()));
+            }
+        } catch (...) {
+            p.failed = true;
+        }
+    });
+    for (const sharetexts& p : parts)
+        if (p.failed) return -1;
+    int data = 0;
+    char buf[kCellBuf];
+    for (int t = 0; t < split.T; ++t) {
+        const sharetexts& p = parts[static_cast<std::size_t>(t)];
+        const smpsharedf sh = smp_share(split, t, n);
+        for (std::int64_t i = sh.lo; i < sh.hi; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i - sh.lo);
+            const std::uint32_t a = k == 0 ? 0 : p.ends[k - 1];
+            const std::string_view v = formats_alone(zs[static_cast<std::size_t>(i)])
+                                           ? std::string_view(p.texts).substr(a, p.ends[k] - a)
+                                           : cell_view(c, sel[static_cast<std::size_t>(i)], o, buf);
+            data = std::max(data, static_cast<int>(v.size()));
+            keep_text(c, v, kept);
+        }
+    }
+    return data;
+}
+
 // Column widths of a set.
 void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
     std::size_t kept = 0;
@@ -296,14 +370,19 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
             char buf[kCellBuf];
             c.texts.clear();
             c.ends.clear();
-            for (const std::int32_t j : sel) {
-                const std::string_view t = cell_view(c, j, o, buf);
+            if (!c.str && kept < kKeptTexts) {
+                // Room for texts as wide as the format, without regrowing.
+                const std::size_t cells = std::min(sel.size(), (kKeptTexts - kept) / sizeof(std::uint32_t));
+                c.ends.reserve(cells);
+                const auto wide = static_cast<std::size_t>(strfmtwid(c.fmt.c_str()));
+                c.texts.reserve(std::min(cells * wide, kKeptTexts - kept));
+            }
+            const int widest = format_by_shares(c, o, sel, kept);
+            if (widest >= 0) data = widest;
+            for (std::size_t i = 0; widest < 0 && i < sel.size(); ++i) {
+                const std::string_view t = cell_view(c, sel[i], o, buf);
                 data = std::max(data, static_cast<int>(t.size()));
-                if (!c.str && kept < kKeptTexts) {
-                    c.texts.append(t);
-                    c.ends.push_back(static_cast<std::uint32_t>(c.texts.size()));
-                    kept += t.size() + sizeof(std::uint32_t);
-                }
+                if (!c.str) keep_text(c, t, kept);
             }
             for (const unsigned char w : {kReqMean, kReqSum, kReqN})
                 data = std::max(data, static_cast<int>(summary_text(c, w).size()));

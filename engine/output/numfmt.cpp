@@ -504,6 +504,46 @@ const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf
 
 }  // namespace
 
+namespace {
+
+// The decimal digits of 0 ... 99 in pairs.
+constexpr auto kPairs = [] {
+    std::array<char, 200> t{};
+    for (int v = 0; v < 100; ++v) {
+        t[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+        t[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+    }
+    return t;
+}();
+
+void put2(char* p, unsigned v) {
+    p[0] = kPairs[2 * v];
+    p[1] = kPairs[2 * v + 1];
+}
+
+// The eight digits of v < 10^8, with leading zeros.
+void put8(char* p, std::uint32_t v) {
+    const std::uint32_t hi = v / 10000, lo = v % 10000;
+    put2(p, hi / 100);
+    put2(p + 2, hi % 100);
+    put2(p + 4, lo / 100);
+    put2(p + 6, lo % 100);
+}
+
+// The 19 digits of 10^18 <= n < 10^19 (as std::to_chars writes them, with
+// fewer divisions of the 64-bit number).
+void put19(char* p, std::uint64_t n) {
+    constexpr std::uint64_t e16 = 10000000000000000ull;
+    const auto top = static_cast<unsigned>(n / e16);  // below 1000
+    const std::uint64_t rest = n % e16;
+    p[0] = static_cast<char>('0' + top / 100);
+    put2(p + 1, top % 100);
+    put8(p + 3, static_cast<std::uint32_t>(rest / 100000000));
+    put8(p + 11, static_cast<std::uint32_t>(rest % 100000000));
+}
+
+}  // namespace
+
 int decexpand19(double z, char* digits) {
     const double a = std::fabs(z);
     if (a < 0x1p53 && a == std::trunc(a)) {
@@ -551,7 +591,7 @@ int decexpand19(double z, char* digits) {
                 n = lo19;
                 ++x;
             }
-            std::to_chars(digits, digits + 19, static_cast<std::uint64_t>(n));
+            put19(digits, static_cast<std::uint64_t>(n));
             digits[19] = '\0';
             return x;
         }
