@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/startup.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
@@ -187,7 +186,7 @@ void entertainend() {
 }
 
 void sysmore() {
-    if (nokbrd || outpage.moretime == 1) return;
+    if (outpage.moretime == 1) return;
     if (sysmore_hook) sysmore_hook();
 }
 

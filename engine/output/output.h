@@ -75,7 +75,8 @@ void syssetmore(int state);
 void sysinitmore(int state);
 
 // The console's --more-- prompt (the terminal renderer); sysmore calls it.
-// Until a front end installs one, sysmore shows nothing.
+// Until a front end installs one, sysmore shows nothing. The hook shows
+// nothing either when there is no keyboard to answer (batch mode).
 extern int (*sysmore_hook)();
 
 void consout(const char* bytes, int len);

@@ -3,12 +3,12 @@
 // numbers.
 #include "engine/output/print_renderer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/base/clock.h"
-#include "engine/expr/expr_tables.h"
 
 namespace talvo {
 
@@ -67,6 +67,15 @@ void gpst_close(pinfodf* p) {
     p->rpren(p->user, nullptr, prq_closejob);
 }
 
+// The day of the week of a date, 0 Sunday to 6 Saturday; -1 when it is no
+// date.
+int day_of_week(int year, int month, int day) {
+    using namespace std::chrono;
+    const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                             std::chrono::day{static_cast<unsigned>(day)}};
+    return ymd.ok() ? static_cast<int>(weekday{sys_days{ymd}}.c_encoding()) : -1;
+}
+
 void send_markup_line(pinfodf* p, const std::string& markup) {
     measure(p, markup);
     if (tpl_total(p->workarea) > 0) ask(p, p->workarea, tmlrq_line);
@@ -80,8 +89,7 @@ void dotopheader(pinfodf* p) {
     if (p->plen > 0) {
         timerecdf t;
         gettime(&t, 1);
-        const double d = stdow(stedate(t.month, t.day, t.year));
-        const int dow = d >= 0 && d <= 6 ? static_cast<int>(d) : -1;
+        const int dow = day_of_week(t.year, t.month, t.day);
         char line[400];
         pren_header_text(line, sizeof line, p->hdr.header, dow, t, p->npages + 1, p->llen);
         measure(p, std::string(line) + "\n");
