@@ -197,17 +197,17 @@ int efficiency_settings() {
 
 int network_settings() {
     dispheader("Network settings");
-    disponoffsetting(1, "checksum", "checksum", talvo_checksum, nullptr);
-    dispintsetting(1, "timeout1", "timeout1", hosttimeout, "seconds");
-    dispintsetting(1, "timeout2", "timeout2", readtimeout, "seconds");
+    disponoffsetting(1, "checksum", "checksum", netset.talvo_checksum, nullptr);
+    dispintsetting(1, "timeout1", "timeout1", netset.hosttimeout, "seconds");
+    dispintsetting(1, "timeout2", "timeout2", netset.readtimeout, "seconds");
     divider();
-    disponoffsetting(1, "httpproxy", "httpproxy", usehttpproxy, nullptr);
-    dispsetting(1, "httpproxyhost", "httpproxyhost", httpproxyhost.c_str(), nullptr);
-    dispintsetting(1, "httpproxyport", "httpproxyport", httpproxyport, nullptr);
+    disponoffsetting(1, "httpproxy", "httpproxy", netset.usehttpproxy, nullptr);
+    dispsetting(1, "httpproxyhost", "httpproxyhost", netset.httpproxyhost.c_str(), nullptr);
+    dispintsetting(1, "httpproxyport", "httpproxyport", netset.httpproxyport, nullptr);
     divider();
-    disponoffsetting(1, "httpproxyauth", "httpproxyauth", usehttpproxyauth, nullptr);
-    dispsetting(1, "httpproxyuser", "httpproxyuser", httpproxyuser.c_str(), nullptr);
-    dispsetting(1, "httpproxypw", "httpproxypw", stars(httpproxypw).c_str(), nullptr);
+    disponoffsetting(1, "httpproxyauth", "httpproxyauth", netset.usehttpproxyauth, nullptr);
+    dispsetting(1, "httpproxyuser", "httpproxyuser", netset.httpproxyuser.c_str(), nullptr);
+    dispsetting(1, "httpproxypw", "httpproxypw", stars(netset.httpproxypw).c_str(), nullptr);
     return brk();
 }
 
@@ -277,7 +277,7 @@ int query_debug() {
     disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
     dispsetting(0, nullptr, "pollrate", "", "(not relevant)");
     dispsetting(0, nullptr, "polltime", "", "(not relevant)");
-    disponoffsetting(1, nullptr, "getsockopt", gsoison, nullptr);
+    disponoffsetting(1, nullptr, "getsockopt", netset.gsoison, nullptr);
     dispsetting(0, nullptr, "cmdtitle", "", "(not relevant)");
     dispsetting(0, nullptr, "unlinktimeout", "", "(not relevant)");
     disponoffsetting(1, nullptr, "helpcolor", helpcolorunix, nullptr);

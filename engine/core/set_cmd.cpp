@@ -337,7 +337,7 @@ int set_proxytext(void (*setter)(const char*)) {
     return 0;
 }
 
-int set_httpproxyport(const char*) { return intsetting("httpproxyport", nullptr, 1, 32000, httpproxyport); }
+int set_httpproxyport(const char*) { return intsetting("httpproxyport", nullptr, 1, 32000, netset.httpproxyport); }
 
 int onoff_bool(bool& target) {
     unsigned char f = target ? 1 : 0;
@@ -484,7 +484,7 @@ const setrow kSetTable[] = {
     {"beep", 1, when::always, 0, onoffrow<&beepflg>},
     {"bmat", 0, when::always, 0, onoffrow<&bmatflg>},
     {"charset", 0, when::always, 0, set_charset},
-    {"checksum", 8, when::always, 0, [](const char*) { return onoffp("checksum", &talvo_checksum); }},
+    {"checksum", 8, when::always, 0, [](const char*) { return onoffp("checksum", &netset.talvo_checksum); }},
     {"conren", 6, when::always, 0, [](const char*) { return terminal_hook(frontend().setrendition); }},
     {"copycolor", 0, when::always, 0, irrel},
     {"curscm", 0, when::always, 0, set_curscm},
@@ -496,15 +496,15 @@ const setrow kSetTable[] = {
     {"di_g", 0, when::always, 0, onoffrow<&talvo_di_g>},
     {"eolchar", 5, when::always, 0, irrel},
     {"fastscroll", 0, when::always, 0, irrel},
-    {"getsockopt", 0, when::always, 0, onoffrow<&gsoison>},
+    {"getsockopt", 0, when::always, 0, onoffrow<&netset.gsoison>},
     {"graphics", 1, when::always, 0, onoffrow<&graphics>},
     {"guixeqcmd", 0, when::always, 0, onoffrow<&talvo_guixeqcmd>},
     {"help", 1, when::before, 900, out_of_date},
     {"helpcolor", 0, when::always, 0, onoffrow<&helpcolorunix>},
-    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(usehttpproxy); }},
+    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxy); }},
     {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyhost); }},
     {"httpproxyport", 0, when::always, 0, set_httpproxyport},
-    {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(usehttpproxyauth); }},
+    {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxyauth); }},
     {"httpproxyuser", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyuser); }},
     {"httpproxypw", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxypw); }},
     {"IBM", 0, when::before, 800, out_of_date},
@@ -574,8 +574,8 @@ const setrow kSetTable[] = {
     {"smalldlg", 8, when::always, 0, irrel},
     {"term", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().settalvoterm); }},
     {"textsize", 2, when::always, 0, set_textsize},
-    {"timeout1", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout1", 1, 32000, hosttimeout); }},
-    {"timeout2", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout2", 1, 32000, readtimeout); }},
+    {"timeout1", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout1", 1, 32000, netset.hosttimeout); }},
+    {"timeout2", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout2", 1, 32000, netset.readtimeout); }},
     {"tol", 0, when::debug, 0, set_tol},
     {"trace", 2, when::always, 0, set_trace},
     {"tracecode", 0, when::always, 0, onoffrow<&talvo_trace_code>},

@@ -35,7 +35,7 @@ void copydir(char* dest, const char* src) { std::snprintf(dest, kSysdirSize, "%s
 
 bool found(const char* dir) {
     if (!is_talvo_dir(dir)) return false;
-    copydir(sysdir_talvo, dir);
+    copydir(sysdirs.sysdir_talvo, dir);
     return true;
 }
 
@@ -111,7 +111,7 @@ int get_talvo_dir() {
     if (search_path()) return 0;
     current_dir(dir);
     if (found(dir)) return 0;
-    copydir(sysdir_talvo, dir);
+    copydir(sysdirs.sysdir_talvo, dir);
     return 1;
 }
 
@@ -143,19 +143,19 @@ void setplusdir(char* dest, const char* first, const char* second) {
 void defaultado(char* dest) { std::strcpy(dest, kDefaultAdo); }
 
 int setsysdirs() {
-    if (std::strlen(sysdir_talvo) + kLongestSub > kDirMax) return 1;
-    setadir(sysdir_updates, sysdir_talvo, "ado/updates/");
-    setadir(sysdir_base, sysdir_talvo, "ado/base/");
+    if (std::strlen(sysdirs.sysdir_talvo) + kLongestSub > kDirMax) return 1;
+    setadir(sysdirs.sysdir_updates, sysdirs.sysdir_talvo, "ado/updates/");
+    setadir(sysdirs.sysdir_base, sysdirs.sysdir_talvo, "ado/base/");
     char parent[kSysdirSize];
-    removeadir(parent, sysdir_talvo);
-    setadir(sysdir_site, parent, "ado/");
+    removeadir(parent, sysdirs.sysdir_talvo);
+    setadir(sysdirs.sysdir_site, parent, "ado/");
     const std::string user = mac_get_sysdir();
     char plus[kSysdirSize], tvbplus[kSysdirSize];
     setadir(tvbplus, user.c_str(), "/ado/tvbplus/");
     setadir(plus, user.c_str(), "/ado/plus/");
-    setplusdir(sysdir_plus, tvbplus, plus);
-    setadir(sysdir_personal, user.c_str(), "/ado/personal/");
-    copydir(sysdir_oldplace, "~/ado/");
+    setplusdir(sysdirs.sysdir_plus, tvbplus, plus);
+    setadir(sysdirs.sysdir_personal, user.c_str(), "/ado/personal/");
+    copydir(sysdirs.sysdir_oldplace, "~/ado/");
     return 0;
 }
 
@@ -191,6 +191,6 @@ int loadfkey(int k, char* buf) {
     return static_cast<int>(std::strlen(buf));
 }
 
-std::string athome(const char* name) { return std::string(sysdir_talvo) + name; }
+std::string athome(const char* name) { return std::string(sysdirs.sysdir_talvo) + name; }
 
 }  // namespace talvo

@@ -21,6 +21,7 @@
 #include "engine/core/base/workdir.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
+#include "engine/net/proxy.h"
 #include "engine/net/sysdir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -290,7 +291,7 @@ bool srchfile(const char* name, std::string& found, int sysfirst) {
         found = path;
         return true;
     };
-    if (sysfirst && isourrelfn(name) && hit(std::string(sysdir_talvo) + name)) return true;
+    if (sysfirst && isourrelfn(name) && hit(std::string(sysdirs.sysdir_talvo) + name)) return true;
     {
         std::string buf(name);
         buf.resize(buf.size() + kNameMax + 2);
@@ -300,7 +301,7 @@ bool srchfile(const char* name, std::string& found, int sysfirst) {
     for (const char* cursor = filesearch.filepath.c_str(); pfilewpd(candidate, name, cursor);)
         if (hit(candidate)) return true;
     if (hit(expandhome(std::string(kUserFolder) + name))) return true;
-    return hit(std::string(sysdir_talvo) + name);
+    return hit(std::string(sysdirs.sysdir_talvo) + name);
 }
 
 int srchfile(char* name, std::size_t size, int sysfirst) {
@@ -527,7 +528,7 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
         unlink_name(part.c_str());
         return rc;
     }
-    if (talvo_checksum && !(flags & kOpenNoCksum) && (rc = verifycksum(source, part.c_str(), 1)) != 0) {
+    if (netset.talvo_checksum && !(flags & kOpenNoCksum) && (rc = verifycksum(source, part.c_str(), 1)) != 0) {
         outlev_keeper keep;
         spouterr(source);
         spout21(" not copied\n");
@@ -556,7 +557,7 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
 }
 
 int web_open(const char* address, unsigned flags) {
-    if (!talvo_checksum) flags |= kOpenNoCksum;
+    if (!netset.talvo_checksum) flags |= kOpenNoCksum;
     if (flags & (kOpenWrite | kOpenAppend)) {
         if (!quiet(flags)) error(633);
         return -633;

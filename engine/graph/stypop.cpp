@@ -295,9 +295,10 @@ stylefiledf stypopstylefile(const std::string& c, const std::string& n) {
         const char* dir;
         bool official;
     };
-    const place places[] = {{sysdir_updates, true}, {sysdir_base, true},     {sysdir_site, false},
-                            {".", false},           {sysdir_personal, false}, {sysdir_plus, false},
-                            {sysdir_oldplace, false}};
+    const place places[] = {{sysdirs.sysdir_updates, true},   {sysdirs.sysdir_base, true},
+                            {sysdirs.sysdir_site, false},     {".", false},
+                            {sysdirs.sysdir_personal, false}, {sysdirs.sysdir_plus, false},
+                            {sysdirs.sysdir_oldplace, false}};
     stylefiledf r;
     for (const place& pl : places) {
         char dir[kPathElemSize];
@@ -312,7 +313,7 @@ stylefiledf stypopstylefile(const std::string& c, const std::string& n) {
         }
     }
     char personal[kPathElemSize];
-    stccpy(personal, sysdir_personal, sizeof personal);
+    stccpy(personal, sysdirs.sysdir_personal, sizeof personal);
     prochome(personal, sizeof personal, 1);
     if (dirwriteable(personal, 0) != 0) {
         tv_r_mkdir(personal, 0);

@@ -144,7 +144,7 @@ void cksumfilename(const char* url, char* out) {
 }
 
 int verifycksum(const char* url, const char* file, int noisy) {
-    if (verifycksum_double) return verifycksum_double(url, file, noisy);
+    if (webhooks.verifycksum_double) return webhooks.verifycksum_double(url, file, noisy);
     std::vector<char> sum(std::strlen(url) + 8);
     cksumfilename(url, sum.data());
     if (sum[0] == '\0') return 0;

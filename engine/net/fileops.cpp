@@ -6,18 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "engine/net/net_site.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
 namespace talvo {
 
-bool isnetorado = false;
-
 int fnamecpy(char* out, const char* token) {
     if (token[0] == '"') ++token;
     const std::size_t n = std::strlen(token);
     if (n == 0 || n > 498) {
-        if (!isnetorado) return error(198);
+        if (!netstate.isnetorado) return error(198);
         const std::string t = token;
         const std::string shown = n == 0 ? "<nothing>" : t.substr(0, 19) + "..." + t.substr(n - 15);
         return errmsgline("The file or URL specified, " + shown + ", is invalid", 198);

@@ -5,12 +5,10 @@
 
 namespace talvo {
 
-// Set while net, ado or news runs: a bad file-name argument is then
-// reported with its own message.
-extern bool isnetorado;
 // Copies a file-name argument (a leading '"' dropped) into out (at least
 // 499 bytes): 0, or 198 with its message when it is empty or longer than
-// 498 characters.
+// 498 characters; while net, ado or news runs (netstate.isnetorado) the
+// message names the argument.
 int fnamecpy(char* out, const char* token);
 // Renames oldpath to newpath by making newpath a hard link and then
 // deleting oldpath; with replace newpath is deleted first. 0, or 699 (with

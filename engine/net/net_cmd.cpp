@@ -155,7 +155,7 @@ int stnet_tvb(bool journal) {
     char base[500];
     macuseshort(journal ? "S_TJ" : "S_TVB", base, sizeof base);
     if (std::strlen(base) > 431) return error(198);
-    std::string site = base[0] ? std::string(base) : default_download_site + (journal ? "/tj" : "/tvb");
+    std::string site = base[0] ? std::string(base) : dlsite.default_download_site + (journal ? "/tj" : "/tvb");
     std::string arg = filetoken();
     for (char& c : arg) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     char issue[64];
@@ -194,7 +194,7 @@ int stnet_u() {
     if (!started) {
         started = true;
         if (netstate.fromdir[0] == '\0')
-            std::snprintf(netstate.fromdir, sizeof netstate.fromdir, "%s", default_download_site.c_str());
+            std::snprintf(netstate.fromdir, sizeof netstate.fromdir, "%s", dlsite.default_download_site.c_str());
     }
     const std::string w = gettok(prsestd);
     const char* t = w.c_str();

@@ -56,13 +56,13 @@ bool isseparator(char c) { return c == '/' || c == ':' || c == '\\'; }
 int run_netorado(int (*sub)()) {
     outlev_keeper keep;
     c_outlev = 1;
-    isnetorado = true;
+    netstate.isnetorado = true;
     const std::int32_t saved = tmpctr.tmpfctr;
     const int rc = sub();
     rmtmpfn(saved);
     spoutsettmclweak();
     curver = 2;
-    isnetorado = false;
+    netstate.isnetorado = false;
     return rc;
 }
 

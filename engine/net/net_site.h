@@ -19,6 +19,9 @@ struct netstatedf {
     bool user_set_adodir = false;   // net set ado gave a directory
     char otherdir[kNetPath] = {};   // where ancillary files go; empty: the current directory
     bool user_set_otherdir = false; // net set other gave a directory
+    // Set while net, ado or news runs: a bad file-name argument is then
+    // reported with its own message.
+    bool isnetorado = false;
 };
 extern netstatedf netstate;
 

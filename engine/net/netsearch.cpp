@@ -101,7 +101,7 @@ int netsearch(int header, const char* keywords, char stop, const char* engine, c
     outlev_keeper keep;
     c_outlev = 1;
     myspoutsetver(2);
-    const std::string site = engine && *engine ? engine : default_download_site;
+    const std::string site = engine && *engine ? engine : dlsite.default_download_site;
     if (header) {
         spoutdiv(2);
         spouttml(site.c_str());

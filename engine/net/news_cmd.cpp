@@ -32,8 +32,8 @@ int stnews() {
 }  // namespace
 
 int stnews_u() {
-    std::string url(default_download_site.size() + 20, '\0');
-    pathjoin(url.data(), default_download_site.c_str(), talvonewsfn);
+    std::string url(dlsite.default_download_site.size() + 20, '\0');
+    pathjoin(url.data(), dlsite.default_download_site.c_str(), talvonewsfn);
     url.resize(std::char_traits<char>::length(url.c_str()));
     char tmp[kTmpfnSize];
     mktmpfn(tmp);

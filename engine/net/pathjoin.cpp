@@ -172,7 +172,7 @@ char* tv_rel2abs(char* rel, const char* base, char* out, std::size_t size, int k
 void subtalvo(char* buf, std::size_t size) {
     const char* t = buf[0] == '"' ? buf + 1 : buf;
     if (std::strncmp(t, "TALVO", 5) != 0 || (t[5] != '\0' && t[5] != '/')) return;
-    const std::string result = default_download_site + (t + 5);
+    const std::string result = dlsite.default_download_site + (t + 5);
     if (result.size() >= size) return;
     std::strcpy(buf, result.c_str());
 }

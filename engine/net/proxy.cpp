@@ -9,17 +9,8 @@
 
 namespace talvo {
 
-bool usehttpproxy = false;
-bool usehttpproxyauth = false;
-std::string httpproxyhost;
-std::int32_t httpproxyport = 80;
-std::string httpproxyuser;
-std::string httpproxypw;
-std::int32_t hosttimeout = 120;
-std::int32_t readtimeout = 300;
-unsigned char gsoison = 1;
-std::string default_download_site = "http://www.talvo.example";
-std::string official_update_site = "http://www.talvo.example/updates/";
+netsetdf netset;
+dlsitedf dlsite;
 
 namespace {
 
@@ -29,30 +20,30 @@ std::string cut(const char* text) { return std::string(text ? text : "").substr(
 
 void initproxy() {
     // Tests point the download site at a local server.
-    if (const char* site = std::getenv("TALVO_DOWNLOAD_SITE"); site && *site) default_download_site = cut(site);
-    if (const char* site = std::getenv("TALVO_UPDATE_SITE"); site && *site) official_update_site = cut(site);
-    httpproxyhost.clear();
-    httpproxyuser.clear();
-    httpproxypw.clear();
-    usehttpproxy = false;
-    usehttpproxyauth = false;
-    httpproxyport = 80;
+    if (const char* site = std::getenv("TALVO_DOWNLOAD_SITE"); site && *site) dlsite.default_download_site = cut(site);
+    if (const char* site = std::getenv("TALVO_UPDATE_SITE"); site && *site) dlsite.official_update_site = cut(site);
+    netset.httpproxyhost.clear();
+    netset.httpproxyuser.clear();
+    netset.httpproxypw.clear();
+    netset.usehttpproxy = false;
+    netset.usehttpproxyauth = false;
+    netset.httpproxyport = 80;
 }
 
-void sethttpproxyhost(const char* text) { httpproxyhost = cut(text); }
-void sethttpproxyuser(const char* text) { httpproxyuser = cut(text); }
-void sethttpproxypw(const char* text) { httpproxypw = cut(text); }
-void sethttpproxyport(std::int32_t port) { httpproxyport = port; }
+void sethttpproxyhost(const char* text) { netset.httpproxyhost = cut(text); }
+void sethttpproxyuser(const char* text) { netset.httpproxyuser = cut(text); }
+void sethttpproxypw(const char* text) { netset.httpproxypw = cut(text); }
+void sethttpproxyport(std::int32_t port) { netset.httpproxyport = port; }
 
 int gethttpproxy(std::string* host, std::int32_t* port) {
-    if (!usehttpproxy) return 0;
-    *host = httpproxyhost;
-    *port = httpproxyport;
+    if (!netset.usehttpproxy) return 0;
+    *host = netset.httpproxyhost;
+    *port = netset.httpproxyport;
     return 1;
 }
 
 bool need_update_swap() {
-    const std::string name = std::string(sysdir_talvo) + "talvo-px.bin.Z";
+    const std::string name = std::string(sysdirs.sysdir_talvo) + "talvo-px.bin.Z";
     return ::access(name.c_str(), F_OK) == 0;
 }
 

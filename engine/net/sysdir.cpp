@@ -5,13 +5,7 @@
 
 namespace talvo {
 
-char sysdir_talvo[kSysdirSize];
-char sysdir_updates[kSysdirSize];
-char sysdir_base[kSysdirSize];
-char sysdir_site[kSysdirSize];
-char sysdir_plus[kSysdirSize];
-char sysdir_personal[kSysdirSize];
-char sysdir_oldplace[kSysdirSize];
+sysdirdf sysdirs;
 
 char* sysdir_of(const char* word) {
     struct entry {
@@ -19,9 +13,10 @@ char* sysdir_of(const char* word) {
         char* dir;
     };
     static const entry table[] = {
-        {"TALVO", sysdir_talvo}, {"UPDATES", sysdir_updates},   {"BASE", sysdir_base},
-        {"SITE", sysdir_site},   {"TVBPLUS", sysdir_plus},      {"PLUS", sysdir_plus},
-        {"PERSONAL", sysdir_personal}, {"OLDPLACE", sysdir_oldplace},
+        {"TALVO", sysdirs.sysdir_talvo},       {"UPDATES", sysdirs.sysdir_updates},
+        {"BASE", sysdirs.sysdir_base},         {"SITE", sysdirs.sysdir_site},
+        {"TVBPLUS", sysdirs.sysdir_plus},      {"PLUS", sysdirs.sysdir_plus},
+        {"PERSONAL", sysdirs.sysdir_personal}, {"OLDPLACE", sysdirs.sysdir_oldplace},
     };
     for (const entry& e : table)
         if (std::strcmp(word, e.word) == 0) return e.dir;

@@ -13,13 +13,18 @@ inline constexpr std::size_t kSysdirSize = 500;
 // Longest directory text a buffer takes.
 inline constexpr std::size_t kSysdirMax = 498;
 
-extern char sysdir_talvo[kSysdirSize];     // TALVO: the installation directory
-extern char sysdir_updates[kSysdirSize];   // UPDATES: TALVO + "ado/updates/"
-extern char sysdir_base[kSysdirSize];      // BASE: TALVO + "ado/base/"
-extern char sysdir_site[kSysdirSize];      // SITE: the parent of TALVO + "ado/"
-extern char sysdir_plus[kSysdirSize];      // PLUS (also TVBPLUS): user packages
-extern char sysdir_personal[kSysdirSize];  // PERSONAL: the user's own ado-files
-extern char sysdir_oldplace[kSysdirSize];  // OLDPLACE: "~/ado/"
+// The system directories, each a buffer of kSysdirSize bytes; set at
+// start-up and by the sysdir command.
+struct sysdirdf {
+    char sysdir_talvo[kSysdirSize];     // TALVO: the installation directory
+    char sysdir_updates[kSysdirSize];   // UPDATES: TALVO + "ado/updates/"
+    char sysdir_base[kSysdirSize];      // BASE: TALVO + "ado/base/"
+    char sysdir_site[kSysdirSize];      // SITE: the parent of TALVO + "ado/"
+    char sysdir_plus[kSysdirSize];      // PLUS (also TVBPLUS): user packages
+    char sysdir_personal[kSysdirSize];  // PERSONAL: the user's own ado-files
+    char sysdir_oldplace[kSysdirSize];  // OLDPLACE: "~/ado/"
+};
+extern sysdirdf sysdirs;
 
 // The buffer of a code word (matched exactly, case-sensitively; TVBPLUS is
 // PLUS); null for any other text.

@@ -37,9 +37,10 @@ int stsysdir_list() {
         const char* dir;
     };
     const line lines[] = {
-        {3, "TALVO", sysdir_talvo}, {1, "UPDATES", sysdir_updates}, {4, "BASE", sysdir_base},
-        {4, "SITE", sysdir_site},   {4, "PLUS", sysdir_plus},       {0, "PERSONAL", sysdir_personal},
-        {0, "OLDPLACE", sysdir_oldplace},
+        {3, "TALVO", sysdirs.sysdir_talvo},       {1, "UPDATES", sysdirs.sysdir_updates},
+        {4, "BASE", sysdirs.sysdir_base},         {4, "SITE", sysdirs.sysdir_site},
+        {4, "PLUS", sysdirs.sysdir_plus},         {0, "PERSONAL", sysdirs.sysdir_personal},
+        {0, "OLDPLACE", sysdirs.sysdir_oldplace},
     };
     int brk = 0;
     for (const line& l : lines) brk = listdir(l.blanks, l.word, l.dir);

@@ -99,8 +99,8 @@ int stupdate_query(bool compare, bool optsread) {
     };
     newline();
     spout21("Talvo executable\n");
-    field("    folder:", sysdir_talvo);
-    setmac("dir_exe", sysdir_talvo);
+    field("    folder:", sysdirs.sysdir_talvo);
+    setmac("dir_exe", sysdirs.sysdir_talvo);
     if (cls) {
         field("    class:", exec_class);
         field("    generic class:", exec_genclass);
@@ -119,8 +119,8 @@ int stupdate_query(bool compare, bool optsread) {
     }
     newline();
     spout21("Ado-file updates\n");
-    field("    folder:", sysdir_updates);
-    setmac("dir_ado", sysdir_updates);
+    field("    folder:", sysdirs.sysdir_updates);
+    setmac("dir_ado", sysdirs.sysdir_updates);
     field("    names of files:", "(various)");
     const std::string instado = get_local_adodate();
     field("    currently installed:", instado);
@@ -176,7 +176,7 @@ int intoopt(char* dir, bool* given) {
     findargn("into", 4, buf, kLoc, 1);
     *given = buf[0] != '\0';
     if (!*given) {
-        std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdir_talvo);
+        std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdirs.sysdir_talvo);
         return 0;
     }
     if (const int rc = cpdirname(dir, buf, false); rc != 0) return rc;
@@ -210,7 +210,7 @@ int stupdate_ado() {
     if (into) lettered = findopt("lettered", 1, 0) == 1;
     const bool force = findopt("force", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (!into) std::snprintf(dir, sizeof dir, "%s", sysdir_updates);
+    if (!into) std::snprintf(dir, sizeof dir, "%s", sysdirs.sysdir_updates);
     return stupdate_ado_u(site, dir, force, lettered);
 }
 
@@ -227,7 +227,7 @@ int stupdate_all() {
         newline();
     };
     heading("> update ado");
-    if (const int rc = stupdate_ado_u(site, sysdir_updates, false, true); rc != 0) return rc;
+    if (const int rc = stupdate_ado_u(site, sysdirs.sysdir_updates, false, true); rc != 0) return rc;
     heading("> update executable");
     return exec_step();
 }
@@ -237,7 +237,7 @@ int update_swap() {
     const bool clear = findopt("clear", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (datastate.updata != 0 && !clear) return error(4);
-    if (swap_dir[0] == '\0') std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdir_talvo);
+    if (swap_dir[0] == '\0') std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdirs.sysdir_talvo);
     outlev_keeper keep;
     c_outlev = 1;
     spout21("\n    1.  Verifying new executables\n");

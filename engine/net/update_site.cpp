@@ -119,7 +119,7 @@ std::string sitedate(const std::string& rel) {
 
 const char* update_fromdir() {
     if (upstate.fromdir[0] == '\0')
-        std::snprintf(upstate.fromdir, sizeof upstate.fromdir, "%s", default_download_site.c_str());
+        std::snprintf(upstate.fromdir, sizeof upstate.fromdir, "%s", dlsite.default_download_site.c_str());
     return upstate.fromdir;
 }
 
@@ -193,7 +193,7 @@ int setfrom(const char* location) {
     std::string directed;
     if (url) {
         directed = pathisurl(dir.c_str()) ? dir : pathjoined(site, dir.c_str());
-        std::string official = official_update_site;
+        std::string official = dlsite.official_update_site;
         const bool slash = !directed.empty() && directed.back() == '/';
         if (!official.empty() && official.back() == '/' && !slash) official.pop_back();
         else if (slash && (official.empty() || official.back() != '/')) official += '/';
@@ -256,13 +256,13 @@ int mapdate(const std::string& text) {
 }
 
 std::string get_local_adodate() {
-    if (FILE* f = std::fopen((std::string(sysdir_updates) + "update").c_str(), "rb")) {
+    if (FILE* f = std::fopen((std::string(sysdirs.sysdir_updates) + "update").c_str(), "rb")) {
         std::fclose(f);
-        return filedate(std::string(sysdir_updates) + "update");
+        return filedate(std::string(sysdirs.sysdir_updates) + "update");
     }
-    if (FILE* f = std::fopen((std::string(sysdir_base) + "update").c_str(), "rb")) {
+    if (FILE* f = std::fopen((std::string(sysdirs.sysdir_base) + "update").c_str(), "rb")) {
         std::fclose(f);
-        return filedate(std::string(sysdir_base) + "update");
+        return filedate(std::string(sysdirs.sysdir_base) + "update");
     }
     return "(none)";
 }

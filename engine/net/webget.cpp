@@ -27,14 +27,12 @@
 namespace talvo {
 
 std::int32_t seriousweberror = 0;
-unsigned char talvo_checksum = 0;
-char weberrtxt[500] = {};
-
-int (*syswebget_double)(webdf& w, int noisy) = nullptr;
-int (*verifycksum_double)(const char* url, const char* file, int noisy) = nullptr;
-int (*webresolve_hook)(const char* host, std::uint32_t* addr) = nullptr;
+webhooksdf webhooks;
 
 namespace {
+
+// The redirect location of the last redirect response (lower case).
+char weberrtxt[500] = {};
 
 // The host name last resolved, its address and how often it was reused.
 struct hostcache {
@@ -74,7 +72,7 @@ int fail(int code) {
 }
 
 int resolve(const char* host, std::uint32_t* addr) {
-    if (webresolve_hook) return webresolve_hook(host, addr);
+    if (webhooks.webresolve_hook) return webhooks.webresolve_hook(host, addr);
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -117,15 +115,15 @@ int sendtoserver(int sock, const std::string& text) {
         if (n >= 0) {
             if (static_cast<std::size_t>(n) == text.size()) return 0;
             tracef("send failed with %d", static_cast<int>(n));
-            return fail(usehttpproxy ? kWebProxySend : kWebSendFailed);
+            return fail(netset.usehttpproxy ? kWebProxySend : kWebSendFailed);
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             tracef("send: SOCKET_ERROR: %d", errno);
-            return fail(usehttpproxy ? kWebProxySend : kWebSendFailed);
+            return fail(netset.usehttpproxy ? kWebProxySend : kWebSendFailed);
         }
         if (breakpending()) return fail(kWebBreak);
-        if (seconds_since(t0) >= readtimeout) return fail(kWebTimeout);
+        if (seconds_since(t0) >= netset.readtimeout) return fail(kWebTimeout);
         pollfd p{sock, POLLOUT, 0};
         ::poll(&p, 1, kPollSliceMs);
     }
@@ -143,7 +141,7 @@ long NBRead(int sock, unsigned char* buf, std::size_t size) {
             return -1;
         }
         if (breakpending()) return -2;
-        if (seconds_since(t0) >= readtimeout) return -3;
+        if (seconds_since(t0) >= netset.readtimeout) return -3;
         pollfd p{sock, POLLIN, 0};
         ::poll(&p, 1, kPollSliceMs);
     }
@@ -330,7 +328,7 @@ int downloadfile(webdf& w) {
 // Connects sock to addr:port, waiting in slices for the break key and the
 // connect time-out: 0, 1, 21, or 18/4.
 int connect_wait(int sock, std::uint32_t addr, int port) {
-    const int failcode = usehttpproxy ? kWebProxyConnect : kWebConnectFailed;
+    const int failcode = netset.usehttpproxy ? kWebProxyConnect : kWebConnectFailed;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -345,7 +343,7 @@ int connect_wait(int sock, std::uint32_t addr, int port) {
     const clock::time_point t0 = clock::now();
     for (;;) {
         if (breakpending()) return kWebBreak;
-        if (seconds_since(t0) >= hosttimeout) return kWebTimeout;
+        if (seconds_since(t0) >= netset.hosttimeout) return kWebTimeout;
         pollfd p{sock, POLLOUT, 0};
         rc = ::poll(&p, 1, kPollSliceMs);
         if (rc < 0 && errno == EINTR) continue;
@@ -355,7 +353,7 @@ int connect_wait(int sock, std::uint32_t addr, int port) {
         }
         if (rc == 0) continue;
         tracef("select(%d,...) = %d", sock + 1, rc);
-        if (gsoison) {
+        if (netset.gsoison) {
             int err = 0;
             socklen_t len = sizeof err;
             const int g = ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &err, &len);
@@ -393,12 +391,12 @@ int initwebdownload(webdf& w) {
 }
 
 int syswebget(webdf& w, int noisy) {
-    if (syswebget_double) return syswebget_double(w, noisy);
+    if (webhooks.syswebget_double) return webhooks.syswebget_double(w, noisy);
     if (seriousweberror) return seriousweberror;
     entertain("looking up host...");
-    const bool viaproxy = usehttpproxy;
-    const std::string host = viaproxy ? httpproxyhost : std::string(w.host);
-    const int port = viaproxy ? httpproxyport : w.port;
+    const bool viaproxy = netset.usehttpproxy;
+    const std::string host = viaproxy ? netset.httpproxyhost : std::string(w.host);
+    const int port = viaproxy ? netset.httpproxyport : w.port;
     if (viaproxy && host.empty()) return fail(kWebProxyNotFound);
     std::uint32_t addr = 0;
     if (lookup(host.c_str(), &addr) != 0) return fail(viaproxy ? kWebProxyNotFound : kWebHostNotFound);
@@ -431,9 +429,9 @@ int syswebget(webdf& w, int noisy) {
     else std::snprintf(line, sizeof line, "GET %s HTTP/1.0\r\n", w.path);
     trace("send 1:");
     int rc = sendtoserver(sock, line);
-    if (rc == 0 && viaproxy && usehttpproxyauth) {
+    if (rc == 0 && viaproxy && netset.usehttpproxyauth) {
         trace("send proxyauth:");
-        rc = sendtoserver(sock, "Proxy-Authorization: Basic " + uucodeit(httpproxyuser + ":" + httpproxypw) + "\r\n");
+        rc = sendtoserver(sock, "Proxy-Authorization: Basic " + uucodeit(netset.httpproxyuser + ":" + netset.httpproxypw) + "\r\n");
     }
     if (rc == 0) {
         trace("send 2:");
@@ -535,7 +533,7 @@ int rcofwc(int code, const char* url, int quiet) {
     case 400: return standard(672, quiet);
     case 401: return standard(673, quiet);
     case 404: {
-        const int rc = usehttpproxy ? 661 : 601;
+        const int rc = netset.usehttpproxy ? 661 : 601;
         if (!quiet) fierr(rc, url);
         return rc;
     }

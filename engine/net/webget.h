@@ -48,10 +48,6 @@ inline constexpr int kWebTimeout = 21;
 
 // The code of the first failure of the current transfer; 0 when none.
 extern std::int32_t seriousweberror;
-// The checksum setting: verify downloads against their checksum files (off).
-extern unsigned char talvo_checksum;
-// The redirect location of the last redirect response (lower case).
-extern char weberrtxt[500];
 
 // Forgets the cached host name, so the next request looks it up again.
 void clear_cached_hostname();
@@ -75,8 +71,11 @@ std::string uucodeit(const std::string& text);
 // Test hooks: when set, syswebget and verifycksum call the doubles instead,
 // and host names are resolved through the resolver (0 with the IPv4
 // address in network order, nonzero when the host is not found).
-extern int (*syswebget_double)(webdf& w, int noisy);
-extern int (*verifycksum_double)(const char* url, const char* file, int noisy);
-extern int (*webresolve_hook)(const char* host, std::uint32_t* addr);
+struct webhooksdf {
+    int (*syswebget_double)(webdf& w, int noisy) = nullptr;
+    int (*verifycksum_double)(const char* url, const char* file, int noisy) = nullptr;
+    int (*webresolve_hook)(const char* host, std::uint32_t* addr) = nullptr;
+};
+extern webhooksdf webhooks;
 
 }  // namespace talvo

@@ -68,8 +68,8 @@ TEST(AutoloadPath, ElementTooLongEndsTheSearch) {
 
 TEST(AutoloadPath, MapDirNameAndSubdir) {
     char saved[kSysdirSize];
-    std::strcpy(saved, sysdir_personal);
-    std::strcpy(sysdir_personal, "/p/ado/personal/");
+    std::strcpy(saved, sysdirs.sysdir_personal);
+    std::strcpy(sysdirs.sysdir_personal, "/p/ado/personal/");
     struct Case {
         const char* in;
         const char* out;
@@ -83,7 +83,7 @@ TEST(AutoloadPath, MapDirNameAndSubdir) {
         mapdirname(buf);
         EXPECT_STREQ(buf, c.out) << c.in;
     }
-    std::strcpy(sysdir_personal, saved);
+    std::strcpy(sysdirs.sysdir_personal, saved);
 
     char sub[8];
     pathgetadosubdir("foo.ado", sub);
@@ -105,14 +105,14 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldcwd_ = cwd;
         ASSERT_EQ(chdir(root_.c_str()), 0);
-        std::strcpy(saved_updates_, sysdir_updates);
-        std::strcpy(saved_personal_, sysdir_personal);
+        std::strcpy(saved_updates_, sysdirs.sysdir_updates);
+        std::strcpy(saved_personal_, sysdirs.sysdir_personal);
         dminit();
     }
     void TearDown() override {
         dmshutdown();
-        std::strcpy(sysdir_updates, saved_updates_);
-        std::strcpy(sysdir_personal, saved_personal_);
+        std::strcpy(sysdirs.sysdir_updates, saved_updates_);
+        std::strcpy(sysdirs.sysdir_personal, saved_personal_);
         EXPECT_EQ(chdir(oldcwd_.c_str()), 0);
         fs::remove_all(root_);
     }
@@ -151,7 +151,7 @@ TEST_F(AutoloadSearch, DirectoryThenLetterSubdirectoryInPathOrder) {
 TEST_F(AutoloadSearch, QuotedAndCodewordElements) {
     touch("my dir;2/g/gee.ado");
     touch("pers/h.ado");
-    std::snprintf(sysdir_personal, kSysdirSize, "%s/pers/", root_.c_str());
+    std::snprintf(sysdirs.sysdir_personal, kSysdirSize, "%s/pers/", root_.c_str());
     set_path("nowhere; \"my dir;2\"");
     EXPECT_EQ(search("gee", "ado"), "my dir;2/g/gee.ado");
     set_path("`\"my dir;2\"';PERSONAL");
@@ -187,7 +187,7 @@ TEST_F(AutoloadSearch, PluginSearchMapsCodewords) {
     // shadow the installed plug-in.
     touch("UPDATES/p.plugin");
     touch("inst/p/p.plugin");
-    std::snprintf(sysdir_updates, kSysdirSize, "%s/inst/", root_.c_str());
+    std::snprintf(sysdirs.sysdir_updates, kSysdirSize, "%s/inst/", root_.c_str());
     set_path("UPDATES");
     ASSERT_EQ(srchplugin("p", "plugin"), 1);
     EXPECT_EQ(std::string(filesp), root_ + "/inst/p/p.plugin");

@@ -82,12 +82,12 @@ TEST_F(CValues, KindsAndUnknownNames) {
 }
 
 TEST_F(CValues, ProxyPasswordIsNeverGivenOut) {
-    const std::string saved = httpproxypw;
-    httpproxypw = "secret";
+    const std::string saved = netset.httpproxypw;
+    netset.httpproxypw = "secret";
     EXPECT_EQ(text("httpproxypw", 50), "*");
-    httpproxypw.clear();
+    netset.httpproxypw.clear();
     EXPECT_EQ(text("httpproxypw", 50), "");
-    httpproxypw = saved;
+    netset.httpproxypw = saved;
 }
 
 TEST_F(CValues, LongTextsAreCutExceptAtMacroLength) {

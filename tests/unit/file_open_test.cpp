@@ -23,6 +23,7 @@
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"
+#include "engine/net/proxy.h"
 #include "engine/net/webget.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
@@ -100,10 +101,10 @@ protected:
         saved_path_ = filesearch.filepath;
         filesearch.filepf[0] = '\0';
         fetch = fetchlog{};
-        syswebget_double = fetch_double;
-        verifycksum_double = cksum_double;
+        webhooks.syswebget_double = fetch_double;
+        webhooks.verifycksum_double = cksum_double;
         cksum_result = 0;
-        talvo_checksum = 0;
+        netset.talvo_checksum = 0;
         webslots.archive_prefix.clear();
         wrinit();
         stopflag = 0;
@@ -111,9 +112,9 @@ protected:
     void TearDown() override {
         for (int& fd : webslots.tmpfds)
             if (fd >= 0) tv_close(fd);
-        syswebget_double = nullptr;
-        verifycksum_double = nullptr;
-        talvo_checksum = 0;
+        webhooks.syswebget_double = nullptr;
+        webhooks.verifycksum_double = nullptr;
+        netset.talvo_checksum = 0;
         webslots.archive_prefix.clear();
         filesearch.filepath = saved_path_;
         tmpdir = saved_tmpdir_;
@@ -295,13 +296,13 @@ TEST_F(FileOpen, SearchAlongPath) {
     ASSERT_TRUE(srchfile("prog.txt", found, 0));
     EXPECT_EQ(found, at("prog.txt"));
     char saved[kSysdirSize];
-    std::memcpy(saved, sysdir_talvo, sizeof saved);
-    std::snprintf(sysdir_talvo, sizeof sysdir_talvo, "%s/", at("bin").c_str());
+    std::memcpy(saved, sysdirs.sysdir_talvo, sizeof saved);
+    std::snprintf(sysdirs.sysdir_talvo, sizeof sysdirs.sysdir_talvo, "%s/", at("bin").c_str());
     ASSERT_TRUE(srchfile("prog.txt", found, 1));
     EXPECT_EQ(found, at("bin/prog.txt"));
     ASSERT_TRUE(srchfile("./prog.txt", found, 1));
     EXPECT_EQ(found, at("prog.txt"));
-    std::memcpy(sysdir_talvo, saved, sizeof saved);
+    std::memcpy(sysdirs.sysdir_talvo, saved, sizeof saved);
     EXPECT_FALSE(srchfile("nothing.txt", found, 0));
 }
 
@@ -392,12 +393,12 @@ TEST_F(FileOpen, TenSlotsThenTooManyOpenFiles) {
 
 TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
     // The client itself, with a host the resolver does not know.
-    syswebget_double = nullptr;
-    webresolve_hook = [](const char*, std::uint32_t*) { return 1; };
+    webhooks.syswebget_double = nullptr;
+    webhooks.webresolve_hook = [](const char*, std::uint32_t*) { return 1; };
     EXPECT_EQ(tv_open("http://example.org/f", 0), -631);
     EXPECT_EQ(lines(), V{"host not found"});
-    webresolve_hook = nullptr;
-    syswebget_double = fetch_double;
+    webhooks.webresolve_hook = nullptr;
+    webhooks.syswebget_double = fetch_double;
     // A failed fetch of another kind.
     fetch.results = {404};
     EXPECT_EQ(tv_open("http://example.org/f", 0), -601);
@@ -405,14 +406,14 @@ TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
     EXPECT_EQ(slotfiles(), 0);
 
     // A checksum mismatch when checking is on.
-    talvo_checksum = 1;
+    netset.talvo_checksum = 1;
     cksum_result = 639;
     EXPECT_EQ(tv_open("http://example.org/f", 0), -639);
     EXPECT_EQ(lines(), V{"http://example.org/f not downloaded"});
     EXPECT_EQ(slotfiles(), 0);
     // A download whose checksum file cannot be had is refused as well, with
     // the code of the failed fetch.
-    verifycksum_double = nullptr;
+    webhooks.verifycksum_double = nullptr;
     fetch = fetchlog{};
     fetch.results = {0, 404};
     EXPECT_EQ(tv_open("http://example.org/d/f.dta", 0), -601);
@@ -421,9 +422,9 @@ TEST_F(FileOpen, FailedDownloadsFreeTheirSlot) {
                           "http://example.org/d/f.dta not downloaded"}));
     EXPECT_EQ(slotfiles(), 0);
     EXPECT_EQ(verifycksum("http://example.org/d/f.sum", "x", 0), 0);  // checksum files themselves
-    verifycksum_double = cksum_double;
+    webhooks.verifycksum_double = cksum_double;
     // Checking off (or 0x100) skips the check.
-    talvo_checksum = 0;
+    netset.talvo_checksum = 0;
     const int fd = tv_open("http://example.org/f", 0);
     ASSERT_GE(fd, 0);
     tv_close(fd);
@@ -484,7 +485,7 @@ TEST_F(FileOpen, CopiesRetryOnlyTheArchive) {
     EXPECT_FALSE(present(at("b.pkg")));
 
     // Checksums of a user copy.
-    talvo_checksum = 1;
+    netset.talvo_checksum = 1;
     cksum_result = 639;
     EXPECT_EQ(tv_usercopyfile("http://other.test/c.pkg", "c.pkg", 0), 639);
     EXPECT_EQ(lines(), V{"http://other.test/c.pkg not copied"});

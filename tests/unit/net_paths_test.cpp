@@ -194,10 +194,10 @@ TEST(NetPaths, RelativeToAbsolute) {
 TEST(NetPaths, PseudoDirectoriesAndCodeWords) {
     char buf[512] = "TALVO/x/y";
     subtalvo(buf, sizeof buf);
-    EXPECT_EQ(std::string(buf), default_download_site + "/x/y");
+    EXPECT_EQ(std::string(buf), dlsite.default_download_site + "/x/y");
     std::strcpy(buf, "\"TALVO");
     subtalvo(buf, sizeof buf);
-    EXPECT_EQ(std::string(buf), default_download_site);
+    EXPECT_EQ(std::string(buf), dlsite.default_download_site);
     std::strcpy(buf, "TALVOX");
     subtalvo(buf, sizeof buf);
     EXPECT_STREQ(buf, "TALVOX");
@@ -208,7 +208,7 @@ TEST(NetPaths, PseudoDirectoriesAndCodeWords) {
     testsup::fd_capture err(1);
     EXPECT_EQ(subdiskette("\"DISKETTE", 1), 603);
 
-    std::strcpy(sysdir_site, "/s/ado/");
+    std::strcpy(sysdirs.sysdir_site, "/s/ado/");
     std::strcpy(buf, "SITE");
     EXPECT_STREQ(mapdirname(buf), "/s/ado/");
     std::strcpy(buf, "mydir");

@@ -21,7 +21,7 @@ std::vector<std::string> elements(const char* list) {
 
 TEST(PathList, SplitsQuotesAndEnds) {
     const testsup::env_guard home("HOME", "/home/u");
-    std::string dir = sysdir_personal;
+    std::string dir = sysdirs.sysdir_personal;
     const std::string longname(500, 'x');
     const std::string longlist = "a;" + longname + ";b";
     const std::string justfits = std::string(499, 'y');

@@ -39,12 +39,12 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldcwd_ = cwd;
-        std::strcpy(saved_talvo_, sysdir_talvo);
+        std::strcpy(saved_talvo_, sysdirs.sysdir_talvo);
         dminit();
     }
     void TearDown() override {
         dmshutdown();
-        std::strcpy(sysdir_talvo, saved_talvo_);
+        std::strcpy(sysdirs.sysdir_talvo, saved_talvo_);
         if (chdir(oldcwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldcwd_;
         fs::remove_all(root_);
     }
@@ -99,16 +99,16 @@ TEST_F(Sysdirs, SearchOrder) {
     for (const auto& c : cases) {
         env_guard s("SYSDIR_TALVO", c.sysdir.empty() ? nullptr : c.sysdir.c_str());
         env_guard p("PATH", c.path.c_str());
-        sysdir_talvo[0] = '\0';
+        sysdirs.sysdir_talvo[0] = '\0';
         EXPECT_EQ(get_talvo_dir(), c.rc) << c.what;
-        EXPECT_EQ(std::string(sysdir_talvo), c.found) << c.what;
+        EXPECT_EQ(std::string(sysdirs.sysdir_talvo), c.found) << c.what;
     }
     // The current directory is the last place looked at.
     std::fclose(std::fopen((root_ + "/cwd/istalvo.100").c_str(), "w"));
     env_guard s("SYSDIR_TALVO", nullptr);
     env_guard p("PATH", empty.c_str());
     EXPECT_EQ(get_talvo_dir(), 0);
-    EXPECT_EQ(std::string(sysdir_talvo), root_ + "/cwd/");
+    EXPECT_EQ(std::string(sysdirs.sysdir_talvo), root_ + "/cwd/");
 }
 
 TEST_F(Sysdirs, PathElementsAndSuffixes) {
@@ -137,31 +137,31 @@ TEST_F(Sysdirs, PathElementsAndSuffixes) {
 TEST_F(Sysdirs, DerivedDirectories) {
     const std::string home = dir("home", false);
     env_guard h("HOME", home.c_str());
-    std::strcpy(sysdir_talvo, "/usr/local/talvo10/");
+    std::strcpy(sysdirs.sysdir_talvo, "/usr/local/talvo10/");
     ASSERT_EQ(setsysdirs(), 0);
     const std::string user = home + "/Library/Application Support/Talvo";
     EXPECT_TRUE(fs::is_directory(user));
     const std::string tilde = "~/Library/Application Support/Talvo";
-    EXPECT_STREQ(sysdir_base, "/usr/local/talvo10/ado/base/");
-    EXPECT_STREQ(sysdir_site, "/usr/local/ado/");
-    EXPECT_STREQ(sysdir_updates, "/usr/local/talvo10/ado/updates/");
-    EXPECT_EQ(std::string(sysdir_plus), tilde + "/ado/plus/");
-    EXPECT_EQ(std::string(sysdir_personal), tilde + "/ado/personal/");
-    EXPECT_STREQ(sysdir_oldplace, "~/ado/");
+    EXPECT_STREQ(sysdirs.sysdir_base, "/usr/local/talvo10/ado/base/");
+    EXPECT_STREQ(sysdirs.sysdir_site, "/usr/local/ado/");
+    EXPECT_STREQ(sysdirs.sysdir_updates, "/usr/local/talvo10/ado/updates/");
+    EXPECT_EQ(std::string(sysdirs.sysdir_plus), tilde + "/ado/plus/");
+    EXPECT_EQ(std::string(sysdirs.sysdir_personal), tilde + "/ado/personal/");
+    EXPECT_STREQ(sysdirs.sysdir_oldplace, "~/ado/");
     // The tvbplus directory is taken only when it exists.
     fs::create_directories(user + "/ado/tvbplus");
     ASSERT_EQ(setsysdirs(), 0);
-    EXPECT_EQ(std::string(sysdir_plus), tilde + "/ado/tvbplus/");
+    EXPECT_EQ(std::string(sysdirs.sysdir_plus), tilde + "/ado/tvbplus/");
 
     // The installation directory may have 486 characters, not 487.
     std::string t = "/" + std::string(484, 't') + "/";
-    std::strcpy(sysdir_talvo, t.c_str());
+    std::strcpy(sysdirs.sysdir_talvo, t.c_str());
     EXPECT_EQ(setsysdirs(), 0);
     t.insert(1, "t");
-    std::strcpy(sysdir_talvo, t.c_str());
-    sysdir_base[0] = '\0';
+    std::strcpy(sysdirs.sysdir_talvo, t.c_str());
+    sysdirs.sysdir_base[0] = '\0';
     EXPECT_EQ(setsysdirs(), 1);
-    EXPECT_STREQ(sysdir_base, "");
+    EXPECT_STREQ(sysdirs.sysdir_base, "");
 
     char parent[kSysdirSize];
     removeadir(parent, "/a/b/c");
@@ -173,7 +173,7 @@ TEST_F(Sysdirs, DerivedDirectories) {
 TEST_F(Sysdirs, SystemMacros) {
     env_guard h("HOME", (root_ + "/home").c_str());
     const unsigned char oldkb = nokbrd;
-    std::strcpy(sysdir_talvo, "/usr/local/talvo10/");
+    std::strcpy(sysdirs.sysdir_talvo, "/usr/local/talvo10/");
     {
         env_guard a("S_ADO", nullptr);
         nokbrd = 1;
@@ -201,7 +201,7 @@ TEST_F(Sysdirs, SystemMacros) {
     // No macros when the directories cannot be set.
     dmshutdown();
     dminit();
-    std::strcpy(sysdir_talvo, ("/" + std::string(490, 't') + "/").c_str());
+    std::strcpy(sysdirs.sysdir_talvo, ("/" + std::string(490, 't') + "/").c_str());
     EXPECT_EQ(initkeys(), 1);
     EXPECT_EQ(value("S_OS"), "<undefined>");
     nokbrd = oldkb;

@@ -276,7 +276,7 @@ void load_set_prefs() {
     flag("kovastrict", m_strict);
     flag("kovamofirst", m_mofirst);
     tmlcharset = prefgetnint(s, "charset", tmlcharset);
-    flag("checksum", talvo_checksum);
+    flag("checksum", netset.talvo_checksum);
     flag("dp", talvo_dpc);
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
     maxiter = prefgetnint(s, "maxiter", maxiter);
@@ -286,8 +286,8 @@ void load_set_prefs() {
     flag("rmsg", talvo_rmsg);
     talvo_searchdefault = prefgetnint(s, "searchdefault", talvo_searchdefault);
     flag("varabbrev", datastate.talvo_varabbrev);
-    hosttimeout = prefgetnint(s, "timeout1", hosttimeout);
-    readtimeout = prefgetnint(s, "timeout2", readtimeout);
+    netset.hosttimeout = prefgetnint(s, "timeout1", netset.hosttimeout);
+    netset.readtimeout = prefgetnint(s, "timeout2", netset.readtimeout);
     flag("traceindent", talvo_trace_ind);
     flag("traceexpand", talvo_trace_exp);
     flag("tracenumber", talvo_trace_num);
