@@ -170,8 +170,8 @@ void install_console_frontend() {
         tv_inp_prompt = text;
         return old;
     };
-    kbgetc = eofgetc;
-    kbbuffered = inbuffered;
+    kbhooks.kbgetc = eofgetc;
+    kbhooks.kbbuffered = inbuffered;
     install_batch_frontend();
 }
 

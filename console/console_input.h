@@ -6,9 +6,6 @@
 
 namespace talvo {
 
-// 0 when do-file lines end at the line end, 1 when they end at ";" (set by
-// "#delimit"; read by the do-file reader).
-extern int delimit;
 // The prompt text, ". " unless a command loop of its own replaces it.
 extern const char* tv_inp_prompt;
 

@@ -26,10 +26,7 @@
 namespace talvo {
 
 lineeditdf lineed;
-char fkeybuf[kFkeyBufSize];
-int fkeypos = 0;
-int (*edgetkey)() = getvkey;
-void (*edwrite)(const char* bytes, int len) = consout;
+edhooksdf edhooks = {getvkey, consout};
 
 namespace {
 
@@ -50,7 +47,7 @@ void takewidth() { rowlen = stterm.columns - 3 < 1 ? 1 : stterm.columns - 3; }
 bool echo_deferred = false;
 
 void put(const char* s, int n) {
-    if (n > 0 && !echo_deferred) edwrite(s, n);
+    if (n > 0 && !echo_deferred) edhooks.edwrite(s, n);
 }
 void puts_(const char* s) { put(s, static_cast<int>(std::strlen(s))); }
 
@@ -275,16 +272,16 @@ void recall(int pos) {
 // becomes Enter.
 void loadfkey(int n) {
     const std::string name = "F" + std::to_string(n);
-    macuseshort(name.c_str(), fkeybuf, kFkeyBufSize);
-    const std::size_t len = std::strlen(fkeybuf);
-    if (len > 0 && fkeybuf[len - 1] == ';') fkeybuf[len - 1] = '\n';
-    fkeypos = 0;
+    macuseshort(name.c_str(), lineed.fkeybuf, kFkeyBufSize);
+    const std::size_t len = std::strlen(lineed.fkeybuf);
+    if (len > 0 && lineed.fkeybuf[len - 1] == ';') lineed.fkeybuf[len - 1] = '\n';
+    lineed.fkeypos = 0;
 }
 
 int nextkey() {
-    if (fkeybuf[fkeypos] != '\0') return static_cast<unsigned char>(fkeybuf[fkeypos++]);
-    if (!kbbuffered()) consflushreal();
-    return edgetkey();
+    if (lineed.fkeybuf[lineed.fkeypos] != '\0') return static_cast<unsigned char>(lineed.fkeybuf[lineed.fkeypos++]);
+    if (!kbhooks.kbbuffered()) consflushreal();
+    return edhooks.edgetkey();
 }
 
 void cs_init(char* buf, int length) {
@@ -300,7 +297,7 @@ void cs_init(char* buf, int length) {
     le.srow = 0;
     le.scol = 2;
     takewidth();
-    echo_deferred = !isatty(STDIN_FILENO) && edwrite == consout;
+    echo_deferred = !isatty(STDIN_FILENO) && edhooks.edwrite == consout;
     if (tmlstreams.tml_cur) tmlset_useroff(tmlstreams.tml_cur);
 }
 

@@ -13,6 +13,9 @@
 
 namespace talvo {
 
+// Bytes of the function-key text buffer.
+inline constexpr int kFkeyBufSize = 302;
+
 // The editor's state. The line is edited in buf; the text always ends with a
 // NUL at vc_eol, and holds at most buflen - 1 characters.
 struct lineeditdf {
@@ -27,22 +30,23 @@ struct lineeditdf {
     int srow = 0;         // where the terminal's cursor is: row of the line
     int scol = 2;         // and screen column
     int overflow = 0;     // a byte was dropped because the line was full
+    // The function-key text fed to the editor as if typed, and how much of
+    // it has been taken; what is left carries over to the next line.
+    char fkeybuf[kFkeyBufSize] = {};
+    int fkeypos = 0;
 };
 extern lineeditdf lineed;
-
-// The function-key text fed to the editor as if typed, and how much of it
-// has been taken.
-inline constexpr int kFkeyBufSize = 302;
-extern char fkeybuf[kFkeyBufSize];
-extern int fkeypos;
 
 // The completion buffer: at most 32 characters, a blank and the NUL.
 inline constexpr int kComplBufSize = 34;
 
 // Where the editor takes its keys (getvkey) and where it writes to the
 // terminal (consout); tests plug in their own.
-extern int (*edgetkey)();
-extern void (*edwrite)(const char* bytes, int len);
+struct edhooksdf {
+    int (*edgetkey)();
+    void (*edwrite)(const char* bytes, int len);
+};
+extern edhooksdf edhooks;
 
 // Reads one line from the keyboard into buf (length bytes) with the editor;
 // the number of characters in the line, or kLineTooLong when bytes were

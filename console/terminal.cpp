@@ -27,14 +27,8 @@
 namespace talvo {
 
 termdf stterm;
-const char* sterm = nullptr;
-char stermbuf[512];
-char initstr[50];
-char closstr[50];
-unsigned char tinted = 0;
-rendf fcmap[3][7];
-rendf ulmap[2];
-rendf resetmap;
+termstatedf termstate;
+rendtabdf rendtab;
 
 namespace {
 
@@ -110,7 +104,7 @@ void set_width(int columns) {
 
 int readkey() {
     termsize_apply();
-    return kbgetc();
+    return kbhooks.kbgetc();
 }
 
 // Virtual key of a control byte (and DEL); 0 when it has none.
@@ -235,7 +229,7 @@ void set_ulavail() {
     if (!tmlstreams.tml_reswin) return;
     tmlcharsdf c;
     tmlquery_chars(tmlstreams.tml_reswin, &c);
-    c.charmode = ulmap[1].len != 0 && (ulmap[0].len != 0 || resetmap.len != 0) ? 1 : 0;
+    c.charmode = rendtab.ulmap[1].len != 0 && (rendtab.ulmap[0].len != 0 || rendtab.resetmap.len != 0) ? 1 : 0;
     tmlset_chars(tmlstreams.tml_reswin, &c);
 }
 
@@ -285,13 +279,13 @@ void queryrendition() {
     spout_setcoloroflev();
     spouttml("\n");
     for (int f = 0; f < 3; ++f) {
-        for (int k : kOrder) listrow(kFontWords[f], kClassWords[k], fcmap[f][k]);
+        for (int k : kOrder) listrow(kFontWords[f], kClassWords[k], rendtab.fcmap[f][k]);
         spouttml("\n");
     }
-    listrow(nullptr, "uloff", ulmap[0]);
-    listrow(nullptr, "ulon", ulmap[1]);
+    listrow(nullptr, "uloff", rendtab.ulmap[0]);
+    listrow(nullptr, "ulon", rendtab.ulmap[1]);
     spouttml("\n");
-    listrow(nullptr, "reset", resetmap);
+    listrow(nullptr, "reset", rendtab.resetmap);
     spouttml("\n");
     spouttml("{txt}{p}\n");
     spouttml("See help {help conren} for information ");
@@ -314,8 +308,7 @@ constexpr keyname kKeyNames[] = {
 
 }  // namespace
 
-int (*kbgetc)() = fd0getc;
-int (*kbbuffered)() = nobuffer;
+kbhooksdf kbhooks = {fd0getc, nobuffer};
 
 int qfd(int fd) {
     struct stat st;
@@ -344,25 +337,25 @@ void qterm0() {
     stterm.columns = 80;
     stterm.lines = 25;
     stterm.bc[0] = 8;
-    sterm = nullptr;
-    stermbuf[0] = '\0';
+    termstate.sterm = nullptr;
+    termstate.stermbuf[0] = '\0';
     if (nokbrd) return;
     const char* name = std::getenv("TERM");
     if (const char* t = std::getenv("TALVOTERM")) name = t;
     if (name) {
-        stccpy(stermbuf, name, sizeof stermbuf);
-        sterm = stermbuf;
+        stccpy(termstate.stermbuf, name, sizeof termstate.stermbuf);
+        termstate.sterm = termstate.stermbuf;
     }
 }
 
 int qterm() {
-    if (nokbrd || !sterm || sterm[0] == '\0') return 0;
+    if (nokbrd || !termstate.sterm || termstate.sterm[0] == '\0') return 0;
     char buf[1024];
-    if (tgetent(buf, sterm) != 1) return 0;
+    if (tgetent(buf, termstate.sterm) != 1) return 0;
     int co = tgetnum("co"), li = tgetnum("li");
     if (co != -1) stterm.columns = co;
     if (li != -1) stterm.lines = li;
-    if (std::strcmp(sterm, "sun-cmd") == 0) {
+    if (std::strcmp(termstate.sterm, "sun-cmd") == 0) {
         static const char msg[] = "\nTalvo works better under shelltool.\n";
         termwrite(msg, static_cast<int>(sizeof msg - 1));
         return 0;
@@ -380,7 +373,7 @@ int qterm() {
         const char cap[3] = {'k', static_cast<char>('0' + i), '\0'};
         postkey(vk_f1 + i - 1, cap);
     }
-    if (std::strcmp(sterm, "sun") == 0 || std::strcmp(sterm, "sunkbrd") == 0) {
+    if (std::strcmp(termstate.sterm, "sun") == 0 || std::strcmp(termstate.sterm, "sunkbrd") == 0) {
         addkey(vk_home, "\033[214z");
         addkey(vk_eol, "\033[220z");
         addkey(vk_ins, "\033[247z");
@@ -405,11 +398,11 @@ int qterm() {
     gstrcap("cm", stterm.cm, sizeof stterm.cm);
     gstrcap("up", stterm.up, sizeof stterm.up);
 
-    initstr[0] = '\0';
-    gstrcap("ks", initstr, sizeof initstr);
-    if (initstr[0] != '\0') {
-        termwrite(initstr, static_cast<int>(std::strlen(initstr)));
-        gstrcap("ke", closstr, sizeof closstr);
+    termstate.initstr[0] = '\0';
+    gstrcap("ks", termstate.initstr, sizeof termstate.initstr);
+    if (termstate.initstr[0] != '\0') {
+        termwrite(termstate.initstr, static_cast<int>(std::strlen(termstate.initstr)));
+        gstrcap("ke", termstate.closstr, sizeof termstate.closstr);
     }
     if (stterm.so[0] == '\0' || stterm.se[0] == '\0') {
         stterm.so[0] = '\0';
@@ -465,11 +458,11 @@ int binarykb(int on) {
 }
 
 void kbopen() {
-    if (initstr[0] != '\0') termwrite(initstr, static_cast<int>(std::strlen(initstr)));
+    if (termstate.initstr[0] != '\0') termwrite(termstate.initstr, static_cast<int>(std::strlen(termstate.initstr)));
 }
 
 void kbclose() {
-    if (closstr[0] != '\0') termwrite(closstr, static_cast<int>(std::strlen(closstr)));
+    if (termstate.closstr[0] != '\0') termwrite(termstate.closstr, static_cast<int>(std::strlen(termstate.closstr)));
 }
 
 void tinit() {
@@ -481,24 +474,24 @@ void tinit() {
     install_console_handlers();
     stopflag.store(0, std::memory_order_relaxed);
     binarykb(1);
-    tinted = 1;
+    termstate.tinted = 1;
 }
 
 void tstop() {
-    if (!tinted) return;
+    if (!termstate.tinted) return;
     kbclose();
     restore_default_handlers();
     binarykb(0);
-    tinted = 0;
+    termstate.tinted = 0;
 }
 
 int termsize_apply() {
     // A plain read first: the exchange costs a locked write on every line.
     if (winresized.load(std::memory_order_relaxed) == 0) return 0;
     if (winresized.exchange(0, std::memory_order_relaxed) == 0) return 0;
-    if (!sterm || sterm[0] == '\0') return 1;
+    if (!termstate.sterm || termstate.sterm[0] == '\0') return 1;
     char buf[1024];
-    if (tgetent(buf, sterm) != 1) return 1;
+    if (tgetent(buf, termstate.sterm) != 1) return 1;
     int li = tgetnum("li");
     if (li != -1) stterm.lines = li;
     if (stterm.lines >= 5) set_pagelen(stterm.lines);
@@ -519,9 +512,7 @@ int setrendition() {
     }
     if (w[0] == "clear") {
         if (w.size() != 1) return error(198);
-        std::memset(fcmap, 0, sizeof fcmap);
-        std::memset(ulmap, 0, sizeof ulmap);
-        std::memset(&resetmap, 0, sizeof resetmap);
+        rendtab = rendtabdf{};
         return 0;
     }
     std::size_t i = 0;
@@ -537,14 +528,14 @@ int setrendition() {
     if (!parsevalue(w, i + 1, 19, false, v)) return error(198);
     switch (cls) {
     case cls_off: return 0;
-    case cls_uloff: setentry(ulmap[0], v); break;
-    case cls_ulon: setentry(ulmap[1], v); break;
-    case cls_reset: setentry(resetmap, v); break;
+    case cls_uloff: setentry(rendtab.ulmap[0], v); break;
+    case cls_ulon: setentry(rendtab.ulmap[1], v); break;
+    case cls_reset: setentry(rendtab.resetmap, v); break;
     default:
         if (font >= 0) {
-            setentry(fcmap[font][cls], v);
+            setentry(rendtab.fcmap[font][cls], v);
         } else {
-            for (auto& row : fcmap) setentry(row[cls], v);
+            for (auto& row : rendtab.fcmap) setentry(row[cls], v);
         }
         return 0;
     }

@@ -43,24 +43,37 @@ constexpr int vk_up = 328, vk_dn = 329, vk_rgt = 330, vk_lft = 331, vk_home = 33
               vk_f10 = 360, vk_pgup = 370, vk_pgdn = 371;
 
 extern termdf stterm;
-extern const char* sterm;     // the terminal name in use (stermbuf), or null
-extern char stermbuf[512];
-extern char initstr[50];      // keypad transmit (ks)
-extern char closstr[50];      // keypad local (ke)
-extern unsigned char tinted;  // the terminal has been set up by tinit
 
-// Renditions: fcmap[font][class] with font 0 sf, 1 it, 2 bf and class 0
-// result, 1 text, 2 blue, 3 error, 4 input, 5 link, 6 hilite; ulmap[0]
-// underline off, ulmap[1] underline on; resetmap.
-extern rendf fcmap[3][7];
-extern rendf ulmap[2];
-extern rendf resetmap;
+// The terminal in use beside its capabilities: its name, the keypad
+// strings and whether it has been set up.
+struct termstatedf {
+    const char* sterm = nullptr;   // the terminal name in use (stermbuf), or null
+    char stermbuf[512] = {};
+    char initstr[50] = {};         // keypad transmit (ks)
+    char closstr[50] = {};         // keypad local (ke)
+    unsigned char tinted = 0;      // the terminal has been set up by tinit
+};
+extern termstatedf termstate;
+
+// The rendition table: fcmap[font][class] with font 0 sf, 1 it, 2 bf and
+// class 0 result, 1 text, 2 blue, 3 error, 4 input, 5 link, 6 hilite;
+// ulmap[0] underline off, ulmap[1] underline on; resetmap. All empty at
+// start.
+struct rendtabdf {
+    rendf fcmap[3][7];
+    rendf ulmap[2];
+    rendf resetmap;
+};
+extern rendtabdf rendtab;
 
 // The keyboard's byte source (the console input's eofgetc) and a test of
 // whether it already holds bytes read from descriptor 0. Set by the console
 // front end; tests plug in their own.
-extern int (*kbgetc)();
-extern int (*kbbuffered)();
+struct kbhooksdf {
+    int (*kbgetc)();
+    int (*kbbuffered)();
+};
+extern kbhooksdf kbhooks;
 
 // File type of a descriptor: 1 character device, 2 block device, 3 FIFO,
 // 4 directory, 5 regular file, 0 anything else or failure.

@@ -28,15 +28,15 @@ void send(const rendf& e) {
 bool fc_empty(int attr) {
     const int colour = attr & tmlattr_colour;
     const int font = (attr & tmlattr_font) >> 3;
-    return colour < 1 || font > 2 || fcmap[font][colour - 1].len == 0;
+    return colour < 1 || font > 2 || rendtab.fcmap[font][colour - 1].len == 0;
 }
 
 // True when rdrsetren(attr) would send no bytes: the attribute is current,
 // or every entry it would send is empty (the default table).
 bool ren_silent(int attr) {
     if (attr == current_ren) return true;
-    if ((current_ul && ulmap[0].len > 0) || resetmap.len > 0) return false;
-    return fc_empty(attr) && (!(attr & tmlattr_ul) || ulmap[1].len == 0);
+    if ((current_ul && rendtab.ulmap[0].len > 0) || rendtab.resetmap.len > 0) return false;
+    return fc_empty(attr) && (!(attr & tmlattr_ul) || rendtab.ulmap[1].len == 0);
 }
 
 // One walk over the runs from the start column: each run's renditions, then
@@ -54,7 +54,7 @@ void drawline(unsigned char* tpl, int code) {
     const int n = tpl_nruns(runs);
     // With the underline and reset entries empty, only the font and class
     // entry decides whether a change of attribute sends anything.
-    const bool plain = ulmap[0].len == 0 && ulmap[1].len == 0 && resetmap.len == 0;
+    const bool plain = rendtab.ulmap[0].len == 0 && rendtab.ulmap[1].len == 0 && rendtab.resetmap.len == 0;
     for (int i = 0, start = runs[1]; i < n; ++i) {
         const int end = runs[3 + 2 * i];
         // Empty runs are skipped, as tpl_renpiece skips them.
@@ -121,13 +121,13 @@ void bind_terminal_renderer(tmldf* stream) {
 void rdrsetren(int attr) {
     if (attr == current_ren) return;
     current_ren = attr;
-    if (current_ul) send(ulmap[0]);
-    send(resetmap);
+    if (current_ul) send(rendtab.ulmap[0]);
+    send(rendtab.resetmap);
     const int colour = attr & tmlattr_colour;
     const int font = (attr & tmlattr_font) >> 3;
     // Colour 0 and font code 3 have no entry: they send only the reset.
-    if (colour >= 1 && font <= 2) send(fcmap[font][colour - 1]);
-    if (attr & tmlattr_ul) send(ulmap[1]);
+    if (colour >= 1 && font <= 2) send(rendtab.fcmap[font][colour - 1]);
+    if (attr & tmlattr_ul) send(rendtab.ulmap[1]);
     current_ul = attr & tmlattr_ul;
 }
 
@@ -143,16 +143,16 @@ int renlblmore() {
 }
 
 int keywait(int seconds) {
-    if (seconds <= 0 || kbbuffered()) return kbgetc();
+    if (seconds <= 0 || kbhooks.kbbuffered()) return kbhooks.kbgetc();
     const long long deadline = now_ms() + 1000LL * seconds;
     for (;;) {
         const long long left = deadline - now_ms();
         if (left <= 0) return 0;
         pollfd p{0, POLLIN, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
-        if (r > 0) return kbgetc();
+        if (r > 0) return kbhooks.kbgetc();
         if (r == 0) return 0;
-        if (errno != EINTR) return kbgetc();
+        if (errno != EINTR) return kbhooks.kbgetc();
         if (breakpending()) return 3;
     }
 }

@@ -19,6 +19,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/dofile.h"
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
@@ -81,17 +82,17 @@ protected:
         s_outlev = 0;
         c_outlev = 0;
         terminal(80, false);
-        edgetkey = fakekey;
-        edwrite = fakewrite;
+        edhooks.edgetkey = fakekey;
+        edhooks.edwrite = fakewrite;
         keyq.clear();
         randry = false;
         screen.clear();
-        fkeybuf[0] = '\0';
-        fkeypos = 0;
+        lineed.fkeybuf[0] = '\0';
+        lineed.fkeypos = 0;
     }
     void TearDown() override {
-        edgetkey = getvkey;
-        edwrite = consout;
+        edhooks.edgetkey = getvkey;
+        edhooks.edwrite = consout;
         dmshutdown();
         qfree_console();
         console = saved_console_;
@@ -405,8 +406,8 @@ TEST_F(Completion, TabInTheEditor) {
     stterm.bc[0] = '\b';
     std::strcpy(stterm.up, "\033[A");
     stterm.editflag = 1;
-    edgetkey = fakekey;
-    edwrite = fakewrite;
+    edhooks.edgetkey = fakekey;
+    edhooks.edwrite = fakewrite;
     std::vector<char> buf(100);
     keyq = {'s', 'u', ' ', 'p', 'r', kFwd, 'x', kEnter};
     cs_edit(buf.data(), 100);
@@ -414,8 +415,8 @@ TEST_F(Completion, TabInTheEditor) {
     keyq = {'s', 'u', ' ', 'w', ' ', 'p', kLft, kLft, kFwd, kEnter};  // inserted before the cursor
     cs_edit(buf.data(), 100);
     EXPECT_STREQ(buf.data(), "su weight  p");
-    edgetkey = getvkey;
-    edwrite = consout;
+    edhooks.edgetkey = getvkey;
+    edhooks.edwrite = consout;
     stterm = saved;
 }
 

@@ -119,7 +119,7 @@ TEST_F(WindowSize, HandlerOnlySetsTheFlag) {
 
 TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRead) {
     std::raise(SIGWINCH);
-    kbgetc = recording_getc;
+    kbhooks.kbgetc = recording_getc;
     EXPECT_EQ(getvkey(), 'a');
     EXPECT_EQ(seen_columns, 100);
     EXPECT_EQ(seen_linewidth, 99);
@@ -167,7 +167,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
     EXPECT_EQ(tv_fpeerror, 0);
     EXPECT_EQ(current_handler(SIGINT), &setbrk);
     EXPECT_EQ(current_handler(SIGWINCH), &settermsize);
-    EXPECT_EQ(tinted, 1);
+    EXPECT_EQ(termstate.tinted, 1);
     EXPECT_EQ(stopflag.load(), 0u);
 
     // A floating-point division by zero raises a flag, not a signal.
@@ -188,7 +188,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
         ::testing::KilledBySignal(SIGFPE), "");
 
     tstop();
-    EXPECT_EQ(tinted, 0);
+    EXPECT_EQ(termstate.tinted, 0);
     EXPECT_EQ(current_handler(SIGINT), SIG_DFL);
     EXPECT_EQ(current_handler(SIGWINCH), SIG_DFL);
     dup2(saved0, 0);

@@ -135,8 +135,8 @@ protected:
         saved_pagesize_ = outpage.talvo_pagesize;
         saved_linewidth_ = outpage.talvo_linewidth;
         nokbrd = 0;
-        kbgetc = fakegetc;
-        kbbuffered = fakebuffered;
+        kbhooks.kbgetc = fakegetc;
+        kbhooks.kbbuffered = fakebuffered;
         keys.clear();
         keypos = 0;
         compile_fixtures();
@@ -232,7 +232,7 @@ TEST_F(Terminal, NoNameMeansDefaultsAndNoTermcap) {
     env_guard term("TERM", nullptr);
     env_guard tt("TALVOTERM", nullptr);
     qterm0();
-    EXPECT_EQ(sterm, nullptr);
+    EXPECT_EQ(termstate.sterm, nullptr);
     EXPECT_EQ(qterm(), 0);
     EXPECT_EQ(stterm.columns, 80);
     EXPECT_EQ(stterm.lines, 25);
@@ -246,15 +246,15 @@ TEST_F(Terminal, TalvotermWinsOverTerm) {
     {
         env_guard tt("TALVOTERM", "dumb");
         qterm0();
-        ASSERT_NE(sterm, nullptr);
-        EXPECT_STREQ(sterm, "dumb");
+        ASSERT_NE(termstate.sterm, nullptr);
+        EXPECT_STREQ(termstate.sterm, "dumb");
         EXPECT_EQ(qterm(), 0);  // dumb cannot move the cursor
     }
     qterm0();
-    EXPECT_STREQ(sterm, "xterm");
+    EXPECT_STREQ(termstate.sterm, "xterm");
     nokbrd = 1;
     qterm0();
-    EXPECT_EQ(sterm, nullptr);  // no keyboard: no terminal name is read
+    EXPECT_EQ(termstate.sterm, nullptr);  // no keyboard: no terminal name is read
     EXPECT_EQ(qterm(), 0);
 }
 
@@ -283,8 +283,8 @@ TEST_F(Terminal, Vt100CapabilitiesMatchInfocmpWithoutPadding) {
     EXPECT_STREQ(stterm.bc, "\b");
     // The keypad-transmit string is written at once and ke is kept.
     EXPECT_EQ(written, "\033[?1h\033=");
-    EXPECT_STREQ(initstr, "\033[?1h\033=");
-    EXPECT_STREQ(closstr, "\033[?1l\033>");
+    EXPECT_STREQ(termstate.initstr, "\033[?1h\033=");
+    EXPECT_STREQ(termstate.closstr, "\033[?1l\033>");
 }
 
 TEST_F(Terminal, StandoutNeedsBothStrings) {
@@ -403,16 +403,8 @@ TEST_F(Terminal, SetTerm) {
 
 // Snapshot of the whole rendition table.
 struct rentable {
-    rendf f[3][7], u[2], r;
-    rentable() {
-        std::memcpy(f, fcmap, sizeof f);
-        std::memcpy(u, ulmap, sizeof u);
-        r = resetmap;
-    }
-    bool operator==(const rentable& o) const {
-        return std::memcmp(f, o.f, sizeof f) == 0 && std::memcmp(u, o.u, sizeof u) == 0 &&
-               std::memcmp(&r, &o.r, sizeof r) == 0;
-    }
+    rendtabdf t = rendtab;
+    bool operator==(const rentable& o) const { return std::memcmp(&t, &o.t, sizeof t) == 0; }
 };
 
 std::string entry(const rendf& e) { return std::string(reinterpret_cast<const char*>(e.seq), static_cast<std::size_t>(e.len)); }
@@ -421,27 +413,27 @@ TEST_F(Terminal, SetConrenStoresOneEntryOrAClass) {
     ASSERT_EQ(run_sub(setrendition, "clear"), "0");
     ASSERT_EQ(run_sub(setrendition, "txt <1>"), "0");  // text in all three fonts
     ASSERT_EQ(run_sub(setrendition, "sf result <27> [ 1 m"), "0");
-    EXPECT_EQ(entry(fcmap[0][0]), "\033[1m");
-    EXPECT_EQ(fcmap[1][0].len, 0);
-    EXPECT_EQ(fcmap[2][0].len, 0);
-    for (int f = 0; f < 3; ++f) EXPECT_EQ(entry(fcmap[f][1]), "\x01");
+    EXPECT_EQ(entry(rendtab.fcmap[0][0]), "\033[1m");
+    EXPECT_EQ(rendtab.fcmap[1][0].len, 0);
+    EXPECT_EQ(rendtab.fcmap[2][0].len, 0);
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(entry(rendtab.fcmap[f][1]), "\x01");
     ASSERT_EQ(run_sub(setrendition, "bf hi <0> < >"), "0");  // "<" and ">" stand for themselves
-    EXPECT_EQ(entry(fcmap[2][6]), std::string("\0<>", 3));
+    EXPECT_EQ(entry(rendtab.fcmap[2][6]), std::string("\0<>", 3));
     // A class without a font word and without a value empties it everywhere.
     ASSERT_EQ(run_sub(setrendition, "text"), "0");
-    for (int f = 0; f < 3; ++f) EXPECT_EQ(fcmap[f][1].len, 0);
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(rendtab.fcmap[f][1].len, 0);
     // 19 bytes are the most.
     ASSERT_EQ(run_sub(setrendition, "it et a b c d e f g h i j k l m n o p q r s"), "0");
-    EXPECT_EQ(entry(fcmap[1][3]), "abcdefghijklmnopqrs");
+    EXPECT_EQ(entry(rendtab.fcmap[1][3]), "abcdefghijklmnopqrs");
     ASSERT_EQ(run_sub(setrendition, "ulon <27> [ 4 m"), "0");
     ASSERT_EQ(run_sub(setrendition, "reset <27> [ m"), "0");
-    EXPECT_EQ(entry(ulmap[1]), "\033[4m");
-    EXPECT_EQ(entry(resetmap), "\033[m");
+    EXPECT_EQ(entry(rendtab.ulmap[1]), "\033[4m");
+    EXPECT_EQ(entry(rendtab.resetmap), "\033[m");
     ASSERT_EQ(run_sub(setrendition, "off"), "0");
     ASSERT_EQ(run_sub(setrendition, "clear"), "0");
-    EXPECT_TRUE(rentable() == rentable{});
-    EXPECT_EQ(fcmap[0][0].len, 0);
-    EXPECT_EQ(resetmap.len, 0);
+    EXPECT_TRUE(rentable() == rentable{rendtabdf{}});  // every entry empty
+    EXPECT_EQ(rendtab.fcmap[0][0].len, 0);
+    EXPECT_EQ(rendtab.resetmap.len, 0);
 }
 
 TEST_F(Terminal, SetConrenRefusalsChangeNothing) {
@@ -472,7 +464,7 @@ TEST_F(Terminal, SetConrenWithoutKeyboardDoesNothing) {
     nokbrd = 1;
     EXPECT_EQ(run_sub(setrendition, "result a"), "0");
     EXPECT_EQ(run_sub(setrendition, "result <999>"), "0");
-    EXPECT_EQ(fcmap[0][0].len, 0);
+    EXPECT_EQ(rendtab.fcmap[0][0].len, 0);
 }
 
 TEST_F(Terminal, SetConrenUnderlineAvailability) {
@@ -584,9 +576,7 @@ class Renderer : public Terminal {
 protected:
     void SetUp() override {
         Terminal::SetUp();
-        std::memset(fcmap, 0, sizeof fcmap);
-        std::memset(ulmap, 0, sizeof ulmap);
-        std::memset(&resetmap, 0, sizeof resetmap);
+        rendtab = rendtabdf{};
         lastlen = 0;
         current_ren = 9999;
         current_ul = 9999;
@@ -631,12 +621,12 @@ TEST_F(Renderer, LineDrawingBecomesAscii) {
 }
 
 TEST_F(Renderer, RenditionsAreSentWhenTheAttributeChanges) {
-    setren(fcmap[0][1], "T");
-    setren(fcmap[0][0], "R");
-    setren(fcmap[2][0], "B");
-    setren(ulmap[0], "u");
-    setren(ulmap[1], "U");
-    setren(resetmap, "Z");
+    setren(rendtab.fcmap[0][1], "T");
+    setren(rendtab.fcmap[0][0], "R");
+    setren(rendtab.fcmap[2][0], "B");
+    setren(rendtab.ulmap[0], "u");
+    setren(rendtab.ulmap[1], "U");
+    setren(rendtab.resetmap, "Z");
     fd1_capture cap;
     render(make_tpl("abcdefgh", {{tmlcol_text, 2}, {tmlcol_result, 4}, {tmlcol_result | tmlattr_ul, 6},
                                  {tmlcol_result | tmlattr_bold, 8}}),
@@ -690,8 +680,8 @@ TEST_F(Renderer, MorePromptOffAnswersBlank) {
 
 TEST_F(Renderer, TimedPromptRunsOut) {
     fd0_pipe in;
-    kbgetc = fd0byte;
-    kbbuffered = nothing_buffered;
+    kbhooks.kbgetc = fd0byte;
+    kbhooks.kbbuffered = nothing_buffered;
     outpage.moretime = 2;
     fd1_capture cap;
     const auto t0 = std::chrono::steady_clock::now();
@@ -714,8 +704,8 @@ TEST_F(Renderer, TimedWaitReadsInThisProcess) {
     std::fputs("pending", f);
     fd0_pipe in;
     in.write("k");
-    kbgetc = fd0byte;
-    kbbuffered = nothing_buffered;
+    kbhooks.kbgetc = fd0byte;
+    kbhooks.kbbuffered = nothing_buffered;
     EXPECT_EQ(keywait(2), 'k');
     std::fclose(f);
     std::string got;
@@ -725,8 +715,8 @@ TEST_F(Renderer, TimedWaitReadsInThisProcess) {
     close(p[0]);
     EXPECT_EQ(got, "pending");
     // Keys already read from the descriptor are taken without waiting.
-    kbgetc = fakegetc;
-    kbbuffered = fakebuffered;
+    kbhooks.kbgetc = fakegetc;
+    kbhooks.kbbuffered = fakebuffered;
     keys = "x";
     keypos = 0;
     const auto t0 = std::chrono::steady_clock::now();
