@@ -288,7 +288,6 @@ int est_display(int eform) {
     return oo_close();
 }
 
-bool (*anova_coef_label_hook)(int col, std::string* above, std::string* name) = nullptr;
 
 int reg3(int beta, int header, const char* eform, int plus) {
     const regsumdf* r = est_regress();
@@ -336,7 +335,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
         const double se = vi * sc >= 0 ? std::sqrt(vi * sc) : dot();
         std::string name = coefname(s, n, i);
         std::string above;
-        if (estres.lastest == kEstAnova && anova_coef_label_hook && anova_coef_label_hook(i, &above, &name) &&
+        if (estres.lastest == kEstAnova && anovahooks.anova_coef_label_hook && anovahooks.anova_coef_label_hook(i, &above, &name) &&
             !above.empty()) {
             if (const int rc = divarstub(above.c_str(), 14); rc) return rc;
             if (const int rc = out("\n"); rc) return rc;

@@ -79,10 +79,6 @@ int oo_row(const char* name, double b, double se, double df, int eform);
 // variance label precede the table; the interval is at the level() the
 // command read. 0, 301, or the break flag.
 int reg3(int beta, int header, const char* eform, int plus);
-// The row labels of a coefficient of anova results (the analysis-of-
-// variance code supplies it): the term's name on a line of its own above
-// its first level, then the level line; false when it has none.
-extern bool (*anova_coef_label_hook)(int col, std::string* above, std::string* name);
 
 // The table of the posted e(b) and e(V) (ereturn display).
 int est_display(int eform);

@@ -20,7 +20,6 @@
 
 namespace talvo {
 
-bool (*usb_load_model)(int cls, usbmodel* m) = [](int, usbmodel*) { return false; };
 
 namespace {
 
@@ -232,7 +231,7 @@ int findusb1(const char* text, const char* end, int which, int eq, int cls, doub
         return ldvalue(which, cls, e, idx, index, value);
     }
     usbmodel m;
-    if (!usb_load_model(cls, &m)) return error(909);
+    if (!anovahooks.usb_load_model(cls, &m)) return error(909);
     if (cls == 9 && e >= std::max(m.ndep, 1) && e != kLastOutcome) return eqnf(e);
     std::int32_t col = 0;
     if (const int rc = findusb_term(m, text, end, &col); rc) return rc;

@@ -44,9 +44,7 @@ struct usbmodel {
 // For `_cons` alone the column is 0.
 int findusb_term(const usbmodel& m, const char* text, const char* end, std::int32_t* col);
 
-// The saved model of the analysis-of-variance results (class 2 anova, 9
-// manova); false when none is kept. The analysis-of-variance module puts its
-// loader here.
-extern bool (*usb_load_model)(int cls, usbmodel* m);
+// The saved model of the analysis-of-variance results comes from
+// anovahooks.usb_load_model (engine/est/est_state.h).
 
 }  // namespace talvo

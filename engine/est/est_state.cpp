@@ -19,6 +19,7 @@
 namespace talvo {
 
 estresdf estres;
+anovahooksdf anovahooks;
 
 namespace {
 

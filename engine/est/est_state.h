@@ -32,6 +32,23 @@ struct estresdf {
 };
 extern estresdf estres;
 
+struct usbmodel;
+// The entries of the analysis-of-variance subsystem into the estimation
+// layer, which that subsystem installs.
+struct anovahooksdf {
+    // The saved model of the analysis-of-variance results (class 2 anova, 9
+    // manova); false when none is kept.
+    bool (*usb_load_model)(int cls, usbmodel* m) = [](int, usbmodel*) { return false; };
+    // The row labels of a coefficient of anova results: the term's name on a
+    // line of its own above its first level, then the level line; false
+    // when it has none.
+    bool (*anova_coef_label_hook)(int col, std::string* above, std::string* name) = nullptr;
+    // The term tests after analysis of variance: the command's result, or -1
+    // when no term was typed.
+    int (*anova_test_hook)(const char* text) = nullptr;
+};
+extern anovahooksdf anovahooks;
+
 // Codes of lastest used here.
 inline constexpr std::int32_t kEstRegress = 1;
 inline constexpr std::int32_t kEstAnova = 2;

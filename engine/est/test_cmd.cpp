@@ -43,7 +43,6 @@
 
 namespace talvo {
 
-int (*anova_test_hook)(const char* text) = nullptr;
 
 namespace {
 
@@ -183,8 +182,8 @@ int test() {
     // After anova a term list is tested term by term; nothing typed
     // before the options leaves the ordinary test.
     if (leclass() == 9) return not_available("test after manova");
-    if (leclass() == 2 && anova_test_hook)
-        if (const int rc = anova_test_hook(whole.c_str()); rc != -1) return rc;
+    if (leclass() == 2 && anovahooks.anova_test_hook)
+        if (const int rc = anovahooks.anova_test_hook(whole.c_str()); rc != -1) return rc;
     // Options after the comma.
     settok(const_cast<char*>(opts));
     if (const int rc = parse_ifinopts({.vable = perm_notallowed, .ifable = perm_notallowed,

@@ -268,8 +268,8 @@ int anova() {
 
 void register_builtins_anova(builtin_binder& b) {
     b.bind("anova", anova);
-    anova_test_hook = anova_term_test;
-    anova_coef_label_hook = ano_coef_label;
+    anovahooks.anova_test_hook = anova_term_test;
+    anovahooks.anova_coef_label_hook = ano_coef_label;
 }
 
 }  // namespace talvo
