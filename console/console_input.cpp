@@ -40,12 +40,12 @@ int inbuffered() { return inpos < inlen ? 1 : 0; }
 
 // One logical line of the running do-file, under the #delimit state.
 int rddofile_line(char* buf, int length) {
-    if (!dofilep) {
+    if (!pgmrun.dofilep) {
         buf[0] = '\0';
-        doeof = 1;
+        pgmrun.doeof = 1;
         return 0;
     }
-    return rddofile(buf, static_cast<dofdf*>(dofilep), length, delimit, &doeof);
+    return rddofile(buf, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
 }
 
 const char* skipblanks(const char* p) {
@@ -130,7 +130,7 @@ int setstr(const char* line, int fromdo, int passhash) {
 
 int readcons(int length, int fromdo, int passhash, int nlprompt) {
     const unsigned char old = c_outlev;
-    const int dofile = dofilep != nullptr && fromdo ? 1 : 0;
+    const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
     c_outlev = dofile ? 2 : 4;
     termsize_apply();
     int n = getcons(length, dofile, nlprompt);

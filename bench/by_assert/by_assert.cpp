@@ -46,7 +46,7 @@ int run(const std::string& text) {
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
     doreq();
     tmlflush(tmlstreams.tml_cur);
-    return static_cast<int>(globalrc);
+    return static_cast<int>(cmdloop.globalrc);
 }
 
 double timed(const std::string& text, int& rc) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     g_console.assign(static_cast<std::size_t>(conslen), '\0');
     console = g_console.data();
     benchsup::results_to_stdout();
-    procflg = 1;
+    cmdloop.procflg = 1;
     setvernum(1010);
     install_builtins();
     const int all = machine_processors();

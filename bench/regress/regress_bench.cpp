@@ -41,7 +41,7 @@ int run(const std::string& text) {
     std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
     doreq();
     tmlflush(tmlstreams.tml_cur);
-    return static_cast<int>(globalrc);
+    return static_cast<int>(cmdloop.globalrc);
 }
 
 void procs(int n) {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     tmlstreams.tml_cur = tmlopen();
     tmlset_user(tmlstreams.tml_cur, render, nullptr);
     s_outlev = 0;
-    procflg = 1;
+    cmdloop.procflg = 1;
     setvernum(1010);
     install_builtins();
     const int all = machine_processors();

@@ -135,7 +135,7 @@ int assert_range(assertcounts& out) {
     }
     if (ifin.nobs2 < ifin.nobs1) return 0;
     const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
-    const bool parallel = smpprocs_avail > 1 && byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
+    const bool parallel = smpprocs_avail > 1 && bystate.byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
     const smpsplitdf s = parallel ? smp_split(n, kAssertSplit) : smpsplitdf{1, n};
     if (s.T <= 1) {
         const assertcounts c = assert_share(*we, ifp, ifin.nobs1, ifin.nobs2);
@@ -184,7 +184,7 @@ void report_assert() {
 }  // namespace
 
 int stassert() {
-    const bool later = byvar > 1;
+    const bool later = bystate.byvar > 1;
     if (!later) pfixeq();
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_allowed,
                               .wable = perm_required, .wprogtype = 0, .byable = perm_allowed,
@@ -206,7 +206,7 @@ int stassert() {
     g_assert.evaluated += c.evaluated;
     g_assert.contradicted += c.contradicted;
     if (rc != 0) return rc;
-    if (byvar != 0 && !lastby) return 0;
+    if (bystate.byvar != 0 && !bystate.lastby) return 0;
 
     if (s_outlev < 3) report_assert();
     if (g_assert.contradicted > 0) return g_assert.rc0 ? 0 : 9;

@@ -230,7 +230,7 @@ int alprolog(int level, int clsflag) {
     st.c_raw = hold.c_ptr;
     st.lc_raw = hold.lc_ptr;
     std::memcpy(st.token, hold.token, sizeof st.token);
-    std::memcpy(st.pgmclass, sys_pgmclass, sizeof st.pgmclass);
+    std::memcpy(st.pgmclass, pgmrun.sys_pgmclass, sizeof st.pgmclass);
     std::memcpy(st.cmd, cmd, sizeof st.cmd);
     std::memcpy(p, &st, sizeof st);
     char* line = static_cast<char*>(p) + sizeof st;
@@ -238,12 +238,12 @@ int alprolog(int level, int clsflag) {
     if (len) std::memcpy(line, console, len);
 
     // Every program the file defines becomes a subprogram of the word.
-    stccpy(sys_pgmclass, cmd, sizeof sys_pgmclass);
+    stccpy(pgmrun.sys_pgmclass, cmd, sizeof pgmrun.sys_pgmclass);
     const std::string quoted = "\"" + std::string(filesp) + "\"";
     stccpy(console, quoted.c_str(), static_cast<std::size_t>(conslen));
     settok(console);
     reading_cls_pgm = clsflag ? 1 : 0;
-    sysldtime = sysclock;
+    sysldtime = cmdloop.sysclock;
     return 1;
 }
 
@@ -267,7 +267,7 @@ int alepilog(int level) {
     hold.ugotflg = st.ugotflg;
     std::memcpy(hold.token, st.token, sizeof hold.token);
     return_gettok(&hold);
-    std::memcpy(sys_pgmclass, st.pgmclass, sizeof sys_pgmclass);
+    std::memcpy(pgmrun.sys_pgmclass, st.pgmclass, sizeof pgmrun.sys_pgmclass);
     std::memcpy(cmd, st.cmd, sizeof cmd);
     rmoldal(sysldtime);
     reading_cls_pgm = st.clsflag;
@@ -281,7 +281,7 @@ void rmoldal(std::int32_t keep) {
     for (;;) {
         std::uint64_t total = 0;
         void* best = nullptr;
-        std::int32_t bestclock = sysclock;
+        std::int32_t bestclock = cmdloop.sysclock;
         // The class group being scanned.
         bool ingroup = false;
         bool group_inuse = false;
@@ -350,7 +350,7 @@ int autoload(const char* ext, int check) {
         return rc;
     }
     if (!check) return 0;
-    const void* pgm = ado ? pgmfind(cmd, sys_pgmclass, kFindPrograms) : cls_pgmfind(cmd, cmd, nullptr);
+    const void* pgm = ado ? pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms) : cls_pgmfind(cmd, cmd, nullptr);
     if (pgm) return 0;
     const std::string tail = std::string(" not defined by ") + cmd + "." + ext + "\n";
     return unrecognized_command(cmd, tail.c_str());

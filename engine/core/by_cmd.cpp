@@ -38,12 +38,7 @@
 
 namespace talvo {
 
-std::vector<std::int16_t> sysbylist;
-int nby = 0;
-int bylevel = 0;
-unsigned char by_is_locked = 0;
-unsigned char talvo_adobycontext = 0;
-std::int32_t sortcounter = 0;
+bystatedf bystate;
 bsddf curbsd{};
 std::int64_t by_table_limit = -1;
 
@@ -88,9 +83,9 @@ std::string byc_macro(int l) { return "!BYc" + std::to_string(l); }
 // The by variables' names separated by single blanks.
 std::string byvar_names() {
     std::string s;
-    for (int k = 0; k < nby; ++k) {
+    for (int k = 0; k < bystate.nby; ++k) {
         if (k) s += ' ';
-        s += varlist[sysbylist[static_cast<std::size_t>(k)] - 1];
+        s += varlist[bystate.sysbylist[static_cast<std::size_t>(k)] - 1];
     }
     return s;
 }
@@ -124,11 +119,11 @@ void drop_tmpvar(const char* name) {
 // Everything a by prefix changes, put back on every way out.
 class by_state_guard {
 public:
-    by_state_guard() : byvar_(byvar), adoby_(talvo_adobycontext) {}
+    by_state_guard() : byvar_(bystate.byvar), adoby_(bystate.talvo_adobycontext) {}
     ~by_state_guard() {
-        byvar = byvar_;
-        talvo_adobycontext = adoby_;
-        lastby = 1;
+        bystate.byvar = byvar_;
+        bystate.talvo_adobycontext = adoby_;
+        bystate.lastby = 1;
     }
     by_state_guard(const by_state_guard&) = delete;
     by_state_guard& operator=(const by_state_guard&) = delete;
@@ -160,7 +155,7 @@ const char* g_cmdline = nullptr;
 // --- the recall loop's header step ------------------------------------------
 
 int displayheader(std::int32_t g, int mode) {
-    const char* saved = macptr(by_macro(bylevel).c_str());
+    const char* saved = macptr(by_macro(bystate.bylevel).c_str());
     std::vector<std::int16_t> vars;
     if (saved && saved[0]) {
         std::string names = saved + 1;
@@ -179,8 +174,8 @@ int displayheader(std::int32_t g, int mode) {
         }
     }
     if (vars.empty()) return gnrnotfound("by variables");
-    sysbylist = vars;
-    nby = static_cast<int>(vars.size());
+    bystate.sysbylist = vars;
+    bystate.nby = static_cast<int>(vars.size());
     const int mv = sysfindvar(curbsd.marker);
     if (mv <= 0) return errsay(std::string("by marker variable ") + curbsd.marker + " not found\n", 111);
     std::int32_t at = 0;
@@ -224,8 +219,8 @@ const char* findbuiltin(const char* word) {
 
 bool same_bygroup(std::int32_t a, std::int32_t b) {
     if (a < 1 || b < 1 || a > nobs || b > nobs) return false;
-    for (int k = 0; k < nby; ++k) {
-        const std::int32_t v = sysbylist[static_cast<std::size_t>(k)];
+    for (int k = 0; k < bystate.nby; ++k) {
+        const std::int32_t v = bystate.sysbylist[static_cast<std::size_t>(k)];
         const unsigned char t = typlist[v - 1];
         if (isstrtype(t)) {
             if (std::memcmp(dtaptr(v, a), dtaptr(v, b), t) != 0) return false;
@@ -276,14 +271,14 @@ int parseby(int sortflag, int* rc0) {
         const std::int16_t s = srtlist[k];
         if (s == 0 || s != vlist.varlist_vr[static_cast<std::size_t>(k)]) return error(5);
     }
-    sysbylist.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + nbyv);
-    nby = nbyv;
+    bystate.sysbylist.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + nbyv);
+    bystate.nby = nbyv;
     settok(colon + 1);
     return 0;
 }
 
 int byprefix(int sortflag) {
-    if (byvar != 0 || by_is_locked) return errsay("multiple by's not allowed\n", 198);
+    if (bystate.byvar != 0 || bystate.by_is_locked) return errsay("multiple by's not allowed\n", 198);
     by_state_guard guard;
     int rc0 = 0;
     if (const int rc = parseby(sortflag, &rc0); rc != 0) return rc;
@@ -293,7 +288,7 @@ int byprefix(int sortflag) {
 
     if (const char* word = findbyablebuiltin(cmd)) {
         const int rc = byxeq_bi(rc0, word);
-        byvar = 0;
+        bystate.byvar = 0;
         return rc;
     }
     if (const char* word = findbuiltin(cmd))
@@ -301,18 +296,18 @@ int byprefix(int sortflag) {
 
     int mode = byability(cmd);
     if (mode == 9) {
-        by_is_locked = 1;
+        bystate.by_is_locked = 1;
         const int rc = autoload("ado", 0);
-        by_is_locked = 0;
+        bystate.by_is_locked = 0;
         if (rc != 0) return rc;
         mode = byability(cmd);
         if (mode == 9) return 9733;
     }
     if (mode == 0) return errsay(std::string(cmd) + " may not be combined with by\n", 190);
-    if (bylevel >= kMaxByLevel) return errsay("too many nested by's\n", 920);
-    ++bylevel;
+    if (bystate.bylevel >= kMaxByLevel) return errsay("too many nested by's\n", 920);
+    ++bystate.bylevel;
     const int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
-    --bylevel;
+    --bystate.bylevel;
     pbs_msg.last = 0;
     return rc;
 }
@@ -337,7 +332,7 @@ int byxeq_bi(int rc0, const char* word) {
     tokposdf pos;
     stattok(&pos);
     bynvaronexit = -1;
-    byvar = 1;
+    bystate.byvar = 1;
     std::int32_t end = 0;
     int rc = 0;
     for (;;) {
@@ -352,7 +347,7 @@ int byxeq_bi(int rc0, const char* word) {
         end = group_end(first);
         ifin.nobs1 = ifin.nobss1 = first;
         ifin.nobs2 = ifin.nobss2 = end;
-        lastby = end == nobs ? 1 : 0;
+        bystate.lastby = end == nobs ? 1 : 0;
         resettok(&pos);
         const int r = selreq();
         putback_nvar();
@@ -364,7 +359,7 @@ int byxeq_bi(int rc0, const char* word) {
                 break;
             }
         }
-        byvar = 2;
+        bystate.byvar = 2;
     }
     if (bynvaronexit != -1) {
         dataset.nvar = bynvaronexit;
@@ -383,7 +378,7 @@ int byxeq_bi(int rc0, const char* word) {
 // programs
 
 int byxeq_ado1(int rc0) {
-    const std::string mac = by_macro(bylevel);
+    const std::string mac = by_macro(bystate.bylevel);
     if (const int rc = macresave(mac.c_str(), ((rc0 ? "1" : "0") + byvar_names()).c_str()); rc != 0) return rc;
     pbs_msg = pbsdf{1, 1, nobs, 1, 1};
     const int rc = selreq();
@@ -394,8 +389,8 @@ int byxeq_ado1(int rc0) {
 }
 
 int byxeq_ado2(int mode, int rc0) {
-    const std::string mac = by_macro(bylevel);
-    const std::string macc = byc_macro(bylevel);
+    const std::string mac = by_macro(bystate.bylevel);
+    const std::string macc = byc_macro(bystate.bylevel);
     const std::string line = g_cmdline ? g_cmdline : cmd;
     struct macro_guard {
         const std::string& a;
@@ -447,10 +442,10 @@ int byxeq_ado2(int mode, int rc0) {
     table.groups = g;
 
     struct adoby_guard {
-        unsigned char saved = talvo_adobycontext;
-        ~adoby_guard() { talvo_adobycontext = saved; }
+        unsigned char saved = bystate.talvo_adobycontext;
+        ~adoby_guard() { bystate.talvo_adobycontext = saved; }
     } adoby;
-    talvo_adobycontext = 1;
+    bystate.talvo_adobycontext = 1;
 
     int rc = 0;
     for (std::int32_t k = 1; k <= table.groups && rc == 0; ++k) {
@@ -493,8 +488,8 @@ int dsplhdr(std::int32_t obs) {
     spouttml("{txt}{hline}");
     newline();
     std::string text = "-> ";
-    for (int k = 0; k < nby; ++k) {
-        const std::int32_t v = sysbylist[static_cast<std::size_t>(k)];
+    for (int k = 0; k < bystate.nby; ++k) {
+        const std::int32_t v = bystate.sysbylist[static_cast<std::size_t>(k)];
         if (k) text += ", ";
         text += varlist[v - 1];
         text += " = ";
@@ -529,7 +524,7 @@ void sayretcodewas(int code) {
 
 void set_by_env() {
     macerase("__byvars");
-    if (const char* saved = macptr(by_macro(bylevel).c_str()); saved && saved[0]) {
+    if (const char* saved = macptr(by_macro(bystate.bylevel).c_str()); saved && saved[0]) {
         const std::string names = saved + 1;
         const bool rc0 = saved[0] == '1';
         macresave("__byvars", names.c_str());
@@ -566,14 +561,14 @@ int sort_preserve() {
     const std::int32_t c0 = tmpctr.tmpvctr;
     char idx[kNameField] = {};
     if (const int rc = mkidxvar(idx); rc != 0) return rc;
-    ++sortcounter;
-    const std::string name = counter_name(sortcounter);
+    ++bystate.sortcounter;
+    const std::string name = counter_name(bystate.sortcounter);
     int nsort = 0;
     while (nsort < maxmaxvar && srtlist[nsort] != 0) ++nsort;
     const std::uint64_t size = static_cast<std::uint64_t>(nsort + 1) * kNameField;
     auto* p = static_cast<char*>(dmadd2(name.c_str(), kDmBySortVarlist, nsort, c0, size));
     if (!p) {
-        --sortcounter;
+        --bystate.sortcounter;
         drop_tmpvar(idx);
         return error(950);
     }
@@ -582,7 +577,7 @@ int sort_preserve() {
     std::memcpy(p + nsort * kNameField, idx, kNameField);
     if (const int rc = macresave("__sortindex", idx); rc != 0) {
         dmrm(p);
-        --sortcounter;
+        --bystate.sortcounter;
         drop_tmpvar(idx);
         return rc;
     }
@@ -590,10 +585,10 @@ int sort_preserve() {
 }
 
 int sort_restore(int resort) {
-    const std::string name = counter_name(sortcounter);
+    const std::string name = counter_name(bystate.sortcounter);
     int nsort = 0;
     auto* p = static_cast<char*>(dmfind(name.c_str(), kDmBySortVarlist, &nsort));
-    if (sortcounter > 0) --sortcounter;
+    if (bystate.sortcounter > 0) --bystate.sortcounter;
     int rc = 0;
     if (!p) {
         if (resort) rc = errsay("could not restore sort index -- system header not found\n", 9196);
@@ -631,7 +626,7 @@ int sort_restore(int resort) {
     }
     // The level's return code carries a failed restore when nothing failed
     // before it.
-    if (rc != 0 && globalrc == 0) globalrc = static_cast<std::uint32_t>(rc);
+    if (rc != 0 && cmdloop.globalrc == 0) cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     return rc;
 }
 

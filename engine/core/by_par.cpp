@@ -51,7 +51,7 @@ int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B
     T = 0;
     B = 0;
     bynvaronexit = -1;
-    byvar = 1;
+    bystate.byvar = 1;
     tokposdf pos;
     stattok(&pos);
     cmdinit();  // i_nvar = nvar; fresh parse permissions

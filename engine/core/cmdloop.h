@@ -1,44 +1,49 @@
-// Process-wide interpreter state of the command loop: the command-line buffer,
-// the command word, return codes, level flags and the per-command parse
-// permissions reset before every command. The break flags have a header of
+// Process-wide interpreter state of the command loop: return codes, the
+// execute/skip switch, the running program and do-file, and the per-command
+// parse permissions reset before every command. The break flags have a header of
 // their own (breakflags.h).
 #pragma once
 #include <cstdint>
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/by.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
 
 namespace talvo {
 
-// --- command line (the buffer, its sizes and the command word: cmdstate.h) --
-extern std::uint32_t globalrc; // return code of the last command run by doreq
-extern std::int32_t captrc;    // return code kept by capture (the value of _rc)
+// --- the command loop's own state ----------------------------------------
+// (the command-line buffer, its sizes and the command word: cmdstate.h; the
+// by state: by.h; the trace settings: timers.h)
+struct cmdloopdf {
+    std::uint32_t globalrc = 0;      // return code of the last command run by doreq
+    std::int32_t captrc = 0;         // return code kept by capture (the value of _rc)
+    unsigned char procflg = 1;       // 1 commands are executed; 0 a block is only scanned
+    unsigned char mac_expanded = 0;  // the keyboard or do-file line was macro-expanded
+    unsigned char exitflg = 0;       // the command asked to leave the current level
+    unsigned char gexitflg = 0;      // the command asked to end the whole program
+    unsigned char talvo_rmsg = 0;    // set rmsg: time every command
+    double rmsgtime = 0;             // seconds taken by the last command (under rmsg)
+    std::int32_t sysclock = 0;       // command counter, stamps programs when used
+    unsigned char realbusy = 0;      // 0 while the main loop waits for input
+};
+extern cmdloopdf cmdloop;
 
-// --- levels and flow ----------------------------------------------------
-extern std::int32_t byvar;
-extern unsigned char lastby;
-extern unsigned char bydprogram;  // set while syntax parses for a program run under by
-extern unsigned char runprog;
-extern unsigned char procflg;
-extern void* dofilep;
-extern unsigned char doeof;
-extern char sys_pgmname[33];
-extern char sys_pgmclass[33];
-extern unsigned char sys_is_cls;
-extern void* sys_pgmloc;
-extern std::int32_t sys_upline;
-extern std::int32_t my_nlines;
-extern unsigned char mac_expanded;
-extern unsigned char exitflg;
-extern unsigned char gexitflg;
-extern unsigned char talvo_rmsg;
-extern double rmsgtime;
-extern unsigned char talvo_trace_flg;
-extern unsigned char talvo_trace_exp;
-extern std::int32_t sysclock;
-extern unsigned char realbusy;
+// --- the line source: the running program or the do-file being read -------
+struct pgmrundf {
+    unsigned char runprog = 0;       // a program (not a do-file) is running
+    void* dofilep = nullptr;         // the do-file being read, null at the keyboard
+    unsigned char doeof = 0;         // the do-file reached its end
+    char sys_pgmname[33] = {};       // name, class and class-program flag of
+    char sys_pgmclass[33] = {};      // the running program
+    unsigned char sys_is_cls = 0;
+    void* sys_pgmloc = nullptr;      // its stored form, found on first use
+    std::int32_t sys_upline = 0;     // index of its next line
+    std::int32_t my_nlines = 0;      // number of lines of the cached program
+};
+extern pgmrundf pgmrun;
 
 // The saved per-command state around a nested command: the parse
 // permissions (of prsperm.parinfo only tsable: the factor-variable switch and list

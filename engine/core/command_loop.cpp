@@ -41,7 +41,7 @@ bool blank_or_comment(const char* s) {
 void present(double start) {
     long elapsed_s = 0, elapsed_h = 0;
     std::tm now{};
-    if (talvo_rmsg) {
+    if (cmdloop.talvo_rmsg) {
         double t = wallclock();
         time_t secs = static_cast<time_t>(t);
         localtime_r(&secs, &now);
@@ -51,29 +51,29 @@ void present(double start) {
             elapsed_h = hundredths % 100;
         }
     }
-    if (runprog) {
+    if (pgmrun.runprog) {
         c_outlev = 2;
         return;
     }
     char buf[128];
-    if (globalrc == 1) {
+    if (cmdloop.globalrc == 1) {
         c_outlev = 3;
         spout20("");
         spouttml("{hline 2}Break{hline 2}\n");
     }
     c_outlev = 2;
-    if (globalrc != 0) {
-        std::snprintf(buf, sizeof buf, "{search r(%u):r(%u);}", globalrc, globalrc);
+    if (cmdloop.globalrc != 0) {
+        std::snprintf(buf, sizeof buf, "{search r(%u):r(%u);}", cmdloop.globalrc, cmdloop.globalrc);
         spouttml(buf);
-        if (!talvo_rmsg) newline();
-    } else if (talvo_rmsg) {
+        if (!cmdloop.talvo_rmsg) newline();
+    } else if (cmdloop.talvo_rmsg) {
         spout21("r;");
     }
-    if (talvo_rmsg) {
+    if (cmdloop.talvo_rmsg) {
         std::snprintf(buf, sizeof buf, " t=%ld.%02ld %d:%02d:%02d\n", elapsed_s, elapsed_h,
                       now.tm_hour, now.tm_min, now.tm_sec);
         spout21(buf);
-        rmsgtime = static_cast<double>(elapsed_s * 100 + elapsed_h) / 100.0;
+        cmdloop.rmsgtime = static_cast<double>(elapsed_s * 100 + elapsed_h) / 100.0;
     }
 }
 
@@ -96,10 +96,10 @@ void cmdinit() {
 
 void cmdinit_plus_byvar() {
     cmdinit();
-    byvar = 0;
+    bystate.byvar = 0;
 }
 
-void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, dynmattype, c_outlev, byvar}; }
+void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, dynmattype, c_outlev, bystate.byvar}; }
 
 void restore_cmd_state(const cmdstatedf* st) {
     const parinfodf fv = prsperm.parinfo;
@@ -109,37 +109,37 @@ void restore_cmd_state(const cmdstatedf* st) {
     prsperm.parinfo.toc = fv.toc;
     dynmattype = st->dynmattype;
     c_outlev = st->c_outlev;
-    byvar = st->byvar;
+    bystate.byvar = st->byvar;
 }
 
 int next_program_line() {
-    if (!sys_pgmloc) {
-        sys_pgmloc = pgmfind(sys_pgmname, sys_pgmclass, 0);
-        if (!sys_pgmloc) return 1;
-        my_nlines = pgm_nlines(sys_pgmloc);
+    if (!pgmrun.sys_pgmloc) {
+        pgmrun.sys_pgmloc = pgmfind(pgmrun.sys_pgmname, pgmrun.sys_pgmclass, 0);
+        if (!pgmrun.sys_pgmloc) return 1;
+        pgmrun.my_nlines = pgm_nlines(pgmrun.sys_pgmloc);
     }
-    if (sys_upline >= my_nlines) return 1;
+    if (pgmrun.sys_upline >= pgmrun.my_nlines) return 1;
     int len = 0;
-    const char* line = pgm_line(sys_pgmloc, sys_upline, &len);
+    const char* line = pgm_line(pgmrun.sys_pgmloc, pgmrun.sys_upline, &len);
     if (len >= conslen) len = conslen - 1;
     std::memcpy(console, line, static_cast<std::size_t>(len));
     console[len] = '\0';
     if (len > 0) console[0] = ' ';
-    if (talvo_trace_flg) tracepgm(0);
-    ++sys_upline;
+    if (traceset.talvo_trace_flg) tracepgm(0);
+    ++pgmrun.sys_upline;
     return 0;
 }
 
 int getreq(int frompgm, int prompt) {
     for (;;) {
-        if (frompgm && runprog) {
+        if (frompgm && pgmrun.runprog) {
             if (next_program_line()) return 1;
         } else {
-            if (dofilep && breakpending()) return 1;
+            if (pgmrun.dofilep && breakpending()) return 1;
             auto readcons = frontend().readcons;
             if (!readcons) return 1;
             const int n = readcons(conslen, 1, 0, prompt);
-            if (doeof) return 1;
+            if (pgmrun.doeof) return 1;
             if (n == kLineTooLong) {
                 // The line is refused, never run cut: the command loop
                 // reports it as the command's outcome; a reader of a block
@@ -174,21 +174,21 @@ bool is_while() {
 int doreq() {
     altstopflag.store(0, std::memory_order_relaxed);
     stopflag.store(0, std::memory_order_relaxed);
-    byvar = 0;
-    exitflg = 0;
-    lastby = 1;
-    double start = talvo_rmsg ? wallclock() : -1.0;
+    bystate.byvar = 0;
+    cmdloop.exitflg = 0;
+    bystate.lastby = 1;
+    double start = cmdloop.talvo_rmsg ? wallclock() : -1.0;
 
     int rc = 0;
     if (line_refused) {
         line_refused = false;
-        globalrc = static_cast<std::uint32_t>(error(1004));
+        cmdloop.globalrc = static_cast<std::uint32_t>(error(1004));
         present(start);
         return 1;
     }
-    if (runprog) {
-        if (procflg) {
-            const bool tracing = talvo_trace_flg && talvo_trace_exp;
+    if (pgmrun.runprog) {
+        if (cmdloop.procflg) {
+            const bool tracing = traceset.talvo_trace_flg && traceset.talvo_trace_exp;
             std::uint32_t before = tracing ? cmdhash(console) : 0;
             rc = macexp();
             if (tracing && cmdhash(console) != before) tracepgm(1);
@@ -196,22 +196,22 @@ int doreq() {
     } else {
         settok(console);
         if (is_while()) {
-            mac_expanded = 0;
+            cmdloop.mac_expanded = 0;
         } else {
-            mac_expanded = 1;
+            cmdloop.mac_expanded = 1;
             rc = macexp();
         }
     }
-    globalrc = static_cast<std::uint32_t>(rc);
+    cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     if (rc == 0) {
         settok(console);
         stccpy(cmd, gettok(prsestd), sizeof cmd);
         rc = selreq();
-        globalrc = static_cast<std::uint32_t>(rc);
+        cmdloop.globalrc = static_cast<std::uint32_t>(rc);
         dataset.nvar = dataset.i_nvar;
-        if (exitflg) {
-            if (gexitflg) sexit(0);
-            exitflg = 0;
+        if (cmdloop.exitflg) {
+            if (cmdloop.gexitflg) sexit(0);
+            cmdloop.exitflg = 0;
             return 0;
         }
     }

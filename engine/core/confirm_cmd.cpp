@@ -288,7 +288,7 @@ int conffmt(const std::string& q) {
 }  // namespace
 
 int confirm() {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     const std::string w = gettok(prsestd);
     const char* c = w.c_str();
     if (abbrev(c, "existence", 1)) {

@@ -13,7 +13,7 @@ namespace {
 
 // Commands that take nothing after their word.
 int noargs() {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     if (gettok(prsestd)[0] != '\0') return error(198);
     return 0;
 }

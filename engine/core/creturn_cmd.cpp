@@ -116,7 +116,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         // system values
         {"current_date", [](const char** s, double*) { return built(s, today()); }},
         {"current_time", [](const char** s, double*) { return built(s, now()); }},
-        {"rmsg_time", [](const char**, double* n) { return num(n, rmsgtime); }},
+        {"rmsg_time", [](const char**, double* n) { return num(n, cmdloop.rmsgtime); }},
         {"talvo_version", [](const char**, double* n) { return num(n, kVersionMax / 100.0); }},
         {"version", [](const char**, double* n) { return num(n, vernum / 100.0); }},
         {"born_date", [](const char** s, double*) { return str(s, borndate); }},
@@ -195,7 +195,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"matsize", [](const char**, double* n) { return num(n, matsize); }},
         // output settings
         {"more", [](const char** s, double*) { return ono(s, outpage.moretime != 1); }},
-        {"rmsg", [](const char** s, double*) { return ono(s, talvo_rmsg); }},
+        {"rmsg", [](const char** s, double*) { return ono(s, cmdloop.talvo_rmsg); }},
         {"dp", [](const char** s, double*) { return str(s, talvo_dpc ? "comma" : "period"); }},
         {"linesize", [](const char**, double* n) { return num(n, outpage.talvo_linewidth); }},
         {"pagesize", [](const char**, double* n) { return num(n, outpage.talvo_pagesize); }},
@@ -225,15 +225,15 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         // The password itself is never given out.
         {"httpproxypw", [](const char** s, double*) { return str(s, netset.httpproxypw.empty() ? "" : "*"); }},
         // trace settings
-        {"trace", [](const char** s, double*) { return ono(s, talvo_trace_flg); }},
-        {"tracedepth", [](const char**, double* n) { return num(n, talvo_trace_l1 - talvo_trace_l0); }},
-        {"tracesep", [](const char** s, double*) { return ono(s, talvo_trace_sep); }},
-        {"traceindent", [](const char** s, double*) { return ono(s, talvo_trace_ind); }},
-        {"traceexpand", [](const char** s, double*) { return ono(s, talvo_trace_exp); }},
-        {"tracenumber", [](const char** s, double*) { return ono(s, talvo_trace_num); }},
+        {"trace", [](const char** s, double*) { return ono(s, traceset.talvo_trace_flg); }},
+        {"tracedepth", [](const char**, double* n) { return num(n, traceset.talvo_trace_l1 - traceset.talvo_trace_l0); }},
+        {"tracesep", [](const char** s, double*) { return ono(s, traceset.talvo_trace_sep); }},
+        {"traceindent", [](const char** s, double*) { return ono(s, traceset.talvo_trace_ind); }},
+        {"traceexpand", [](const char** s, double*) { return ono(s, traceset.talvo_trace_exp); }},
+        {"tracenumber", [](const char** s, double*) { return ono(s, traceset.talvo_trace_num); }},
         {"tracehilite",
          [](const char** s, double*) {
-             return built(s, std::string(talvo_trace_hilite) + (talvo_trace_word ? ", word" : ""));
+             return built(s, std::string(traceset.talvo_trace_hilite) + (traceset.talvo_trace_word ? ", word" : ""));
          }},
         // Kova settings
         {"kovastrict", [](const char** s, double*) { return ono(s, m_strict); }},
@@ -273,7 +273,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
          [](const char** s, double*) {
              return str(s, "Sunday Monday Tuesday Wednesday Thursday Friday Saturday");
          }},
-        {"rc", [](const char**, double* n) { return num(n, captrc); }},
+        {"rc", [](const char**, double* n) { return num(n, cmdloop.captrc); }},
         // debug settings
         {"compile_number", [](const char** s, double*) { return str(s, compilenumber); }},
         {"debug", [](const char** s, double*) { return ono(s, talvo_debug); }},
@@ -290,8 +290,8 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"cmdtitle", [](const char** s, double*) { return str(s, "on"); }},
         {"unlinktimeout", [](const char**, double* n) { return num(n, 0); }},
         {"helpcolor", [](const char** s, double*) { return ono(s, helpcolorunix); }},
-        {"tracecode", [](const char** s, double*) { return ono(s, talvo_trace_code); }},
-        {"tracetime", [](const char** s, double*) { return ono(s, talvo_trace_time); }},
+        {"tracecode", [](const char** s, double*) { return ono(s, traceset.talvo_trace_code); }},
+        {"tracetime", [](const char** s, double*) { return ono(s, traceset.talvo_trace_time); }},
         {"tol_0", [](const char**, double* n) { return num(n, matrind.tol_0); }},
         {"tol_1", [](const char**, double* n) { return num(n, matrind.tol_1); }},
         {"tol_2", [](const char**, double* n) { return num(n, matrind.tol_2); }},

@@ -46,7 +46,7 @@ void list_basics() {
     group_header("Basics");
     pr_nint("version", kVersion);
     pr_nint("lastest", estres.lastest);
-    pr_nint("sysclock", sysclock);
+    pr_nint("sysclock", cmdloop.sysclock);
     pr_nint("break", breakpending() ? 1 : 0);
 }
 

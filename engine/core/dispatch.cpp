@@ -21,7 +21,7 @@ namespace {
 
 int selreq_fallback() {
     if (cmd[0] == '.') return cls_clscmd();
-    if (void* pgm = pgmfind(cmd, sys_pgmclass, 0)) {
+    if (void* pgm = pgmfind(cmd, pgmrun.sys_pgmclass, 0)) {
         if (dm_type(pgm) == kDmProgram) return godo(3);
         return plugin_run_as_command(pgm);
     }
@@ -32,9 +32,9 @@ int selreq_fallback() {
 
 int selreq_work() {
     cmdinit();
-    sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
+    cmdloop.sysclock = cmdloop.sysclock >= 2147483646 ? 1 : cmdloop.sysclock + 1;
     if (cmd[0] == '\0' || cmd[0] == '*') return 0;
-    if (!procflg) {
+    if (!cmdloop.procflg) {
         const builtin_entry* e = find_skip(cmd, vernum);
         if (!e || !builtin_bound(e)) return 0;
         return run_builtin(e);

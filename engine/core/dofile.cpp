@@ -270,7 +270,7 @@ void ungetdofc(dofdf* d, int c) {
 }
 
 int rddofile(char* buf, dofdf* d, int maxlen, int delim, unsigned char* endflag) {
-    line_builder line(buf, maxlen, delim, d == dofilep);
+    line_builder line(buf, maxlen, delim, d == pgmrun.dofilep);
     buf[0] = '\0';
     int col = 0;
     for (;;) {
@@ -299,7 +299,7 @@ int rddofile(char* buf, dofdf* d, int maxlen, int delim, unsigned char* endflag)
             line.echo().finish();
             const unsigned char old = c_outlev;
             c_outlev = 3;
-            if (d == dofilep) spout21("input too long\n");
+            if (d == pgmrun.dofilep) spout21("input too long\n");
             c_outlev = old;
             line.clear();
             d->toolong = 1;

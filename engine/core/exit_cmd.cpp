@@ -196,7 +196,7 @@ int post_expression(const char* rest) {
 }  // namespace
 
 int cexitcmd() {
-    if (!sys_is_cls) return wrongcontext();
+    if (!pgmrun.sys_is_cls) return wrongcontext();
     clsrtn_clear();
     const char* p = peektok_chr();
     while (*p == ' ') ++p;
@@ -223,7 +223,7 @@ int cexitcmd() {
         rc = post_expression(p);
     }
     if (rc != 0) return rc;
-    exitflg = 1;
+    cmdloop.exitflg = 1;
     return 0;
 }
 
@@ -248,18 +248,18 @@ int goexit() {
         if (v != 0) {
             int rc = v >= 2147483647.0 || v <= -2147483648.0 || v != v ? 2147483647 : static_cast<int>(v);
             if ((rc == 2000 || rc == 2001) && by_fcn()) rc = 0;
-            if (!interactive || whole) exitflg = 1;
+            if (!interactive || whole) cmdloop.exitflg = 1;
             return rc;
         }
     }
     if (interactive || whole) {
         levelhooks().cls_discard();
-        exitflg = 1;
-        if (whole) gexitflg = 1;
+        cmdloop.exitflg = 1;
+        if (whole) cmdloop.gexitflg = 1;
         savewinpref = static_cast<unsigned char>(prefs != 0);
         return 0;
     }
-    exitflg = 1;
+    cmdloop.exitflg = 1;
     return 0;
 }
 

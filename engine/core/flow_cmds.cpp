@@ -85,14 +85,14 @@ unsigned char condition_value() { return selobs(1) ? 1 : 0; }
 // error of the block goes into result and turns procflg off.
 bool block_line(int& result, unsigned char else0, unsigned char proc0) {
     if (!doreq()) {
-        exitflg = 1;
+        cmdloop.exitflg = 1;
         syselseflg = else0;
-        procflg = proc0;
+        cmdloop.procflg = proc0;
         return false;
     }
-    if (globalrc != 0 && result == 0) {
-        result = static_cast<int>(globalrc);
-        procflg = 0;
+    if (cmdloop.globalrc != 0 && result == 0) {
+        result = static_cast<int>(cmdloop.globalrc);
+        cmdloop.procflg = 0;
     }
     return true;
 }
@@ -100,11 +100,11 @@ bool block_line(int& result, unsigned char else0, unsigned char proc0) {
 // Runs (or, with procflg off, scans) the lines of a block up to its close
 // brace.
 int brace_block8() {
-    const unsigned char else0 = syselseflg, proc0 = procflg;
+    const unsigned char else0 = syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
     for (;;) {
         if (breakpending()) {
-            procflg = 0;
+            cmdloop.procflg = 0;
             if (result == 0) result = 1;
         }
         if (getreq(1, 0)) {
@@ -119,23 +119,23 @@ int brace_block8() {
             }
             break;
         }
-        if (!block_line(result, else0, proc0)) return static_cast<int>(globalrc);
+        if (!block_line(result, else0, proc0)) return static_cast<int>(cmdloop.globalrc);
     }
     syselseflg = else0;
-    if (!breakdetail) procflg = proc0;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return result;
 }
 
 // The block of the earlier versions: the first "{" of console becomes a
 // blank and the text after it is the block's first line.
 int brace_block7() {
-    const unsigned char else0 = syselseflg, proc0 = procflg;
+    const unsigned char else0 = syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
     if (char* b = std::strchr(console, '{')) *b = ' ';
     for (bool first = true;; first = false) {
         if (!first) {
             if (breakpending()) {
-                procflg = 0;
+                cmdloop.procflg = 0;
                 if (result == 0) result = 1;
             }
             if (getreq(1, 0)) break;
@@ -146,12 +146,12 @@ int brace_block7() {
             ends = true;
         }
         if (*skipb(console) != '\0') {
-            if (!block_line(result, else0, proc0)) return static_cast<int>(globalrc);
+            if (!block_line(result, else0, proc0)) return static_cast<int>(cmdloop.globalrc);
         }
         if (ends) break;
     }
     syselseflg = else0;
-    if (!breakdetail) procflg = proc0;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return result;
 }
 
@@ -169,10 +169,10 @@ int if_onecmd(int flag, unsigned char cond) {
     syselseflg = cond;
     if (cond) return doonecmd();
     if (endsinbrace(cmdpos)) {
-        const unsigned char proc0 = procflg;
-        procflg = 0;
+        const unsigned char proc0 = cmdloop.procflg;
+        cmdloop.procflg = 0;
         const int rc = doonecmd();
-        if (!exitflg && !breakdetail) procflg = proc0;
+        if (!cmdloop.exitflg && !breakdetail) cmdloop.procflg = proc0;
         syselseflg = 0;
         return rc;
     }
@@ -183,20 +183,20 @@ int if_onecmd(int flag, unsigned char cond) {
 // --- while in a program ----------------------------------------------------------------
 
 int while_pass(unsigned char cond, std::int32_t whileline, int (*block)()) {
-    const unsigned char ba0 = breakallowed, bd0 = breakdetail, proc0 = procflg;
+    const unsigned char ba0 = breakallowed, bd0 = breakdetail, proc0 = cmdloop.procflg;
     breakallowed = 1;
     breakdetail = 0;
     if (proc0) {
-        procflg = cond;
+        cmdloop.procflg = cond;
         syselseflg = cond;
     }
     const int rc = block();
-    const bool again = proc0 && cond && rc == 0 && breakdetail != 2 && !exitflg;
+    const bool again = proc0 && cond && rc == 0 && breakdetail != 2 && !cmdloop.exitflg;
     breakallowed = ba0;
     breakdetail = bd0;
-    if (exitflg) return rc;
-    procflg = proc0;
-    if (again) sys_upline = whileline;
+    if (cmdloop.exitflg) return rc;
+    cmdloop.procflg = proc0;
+    if (again) pgmrun.sys_upline = whileline;
     return rc;
 }
 
@@ -247,14 +247,14 @@ int brace_last() {
 int loop_pass(bool old, std::int32_t loopline, unsigned char proc) {
     breakallowed = 1;
     breakdetail = 0;
-    procflg = proc;
+    cmdloop.procflg = proc;
     if (!old) {
-        sys_upline = loopline + 1;
+        pgmrun.sys_upline = loopline + 1;
         return brace_block8();
     }
     // The loop line is read again so that the text after its brace runs with
     // the new value.
-    sys_upline = loopline;
+    pgmrun.sys_upline = loopline;
     if (getreq(1, 0)) return 0;
     char* br = findobrace(console, 0);
     if (!br) return 0;
@@ -264,11 +264,11 @@ int loop_pass(bool old, std::int32_t loopline, unsigned char proc) {
 
 struct loop_state {
     unsigned char ba, bd, proc;
-    loop_state() : ba(breakallowed), bd(breakdetail), proc(procflg) {}
+    loop_state() : ba(breakallowed), bd(breakdetail), proc(cmdloop.procflg) {}
     void put_back() const {
         breakallowed = ba;
         breakdetail = bd;
-        procflg = proc;
+        cmdloop.procflg = proc;
     }
 };
 
@@ -287,9 +287,9 @@ int skipped_loop(bool old) {
 void numtext(double v, char* dest) { macrohooks().numtext(v, dest); }
 
 int forvals_run(bool old) {
-    if (procflg && !runprog) return runwhile();
-    if (!procflg) return skipped_loop(old);
-    const std::int32_t loopline = sys_upline - 1;
+    if (cmdloop.procflg && !pgmrun.runprog) return runwhile();
+    if (!cmdloop.procflg) return skipped_loop(old);
+    const std::int32_t loopline = pgmrun.sys_upline - 1;
     char mac[34];
     double a = 0, b = 0, d = 0;
     if (old) {
@@ -321,7 +321,7 @@ int forvals_run(bool old) {
             break;
         }
         result = loop_pass(old, loopline, saved.proc);
-        if (exitflg) {
+        if (cmdloop.exitflg) {
             saved.put_back();
             return result;
         }
@@ -331,7 +331,7 @@ int forvals_run(bool old) {
         }
     }
     if (passes == 0) skip_body(old, loopline);
-    if (exitflg) return result;
+    if (cmdloop.exitflg) return result;
     saved.put_back();
     return result;
 }
@@ -463,10 +463,10 @@ bool next_element(const char* text, std::int32_t* loc, std::string& elem) {
 }
 
 int foreach_run(bool old) {
-    if (procflg && !runprog) return runwhile();
-    if (!procflg) return skipped_loop(old);
+    if (cmdloop.procflg && !pgmrun.runprog) return runwhile();
+    if (!cmdloop.procflg) return skipped_loop(old);
     if (foreachlevel >= kMaxForeach) return error(198);
-    const std::int32_t loopline = sys_upline - 1;
+    const std::int32_t loopline = pgmrun.sys_upline - 1;
     char* br = old ? findobrace(wheretok(), 1) : nullptr;
     if (old && !br) return 100;
     if (!old) {
@@ -502,18 +502,18 @@ int foreach_run(bool old) {
         fe_loc = loc;
         result = loop_pass(old, loopline, saved.proc);
         ++passes;
-        if (exitflg || result != 0 || breakdetail == 2) break;
+        if (cmdloop.exitflg || result != 0 || breakdetail == 2) break;
     }
     if (hidden) macerase(listmac.c_str());
     stccpy(fe_mname, outer_name, sizeof fe_mname);
     fe_loc = outer_loc;
     --foreachlevel;
-    if (exitflg) {
+    if (cmdloop.exitflg) {
         saved.put_back();
         return result;
     }
     if (passes == 0) skip_body(old, loopline);
-    if (exitflg) return result;
+    if (cmdloop.exitflg) return result;
     saved.put_back();
     return result;
 }
@@ -575,15 +575,15 @@ bool endsinbrace(const char* text) {
 }
 
 int doonecmd() {
-    const unsigned char proc0 = procflg, else0 = syselseflg;
+    const unsigned char proc0 = cmdloop.procflg, else0 = syselseflg;
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
-    globalrc = static_cast<std::uint32_t>(rc);
+    cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     dataset.nvar = dataset.i_nvar;
     syselseflg = else0;
-    if (exitflg) return 0;
-    if (globalrc != 0) procflg = 0;
-    if (!breakdetail) procflg = proc0;
+    if (cmdloop.exitflg) return 0;
+    if (cmdloop.globalrc != 0) cmdloop.procflg = 0;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
@@ -601,10 +601,10 @@ void foreachrest(char* dest, std::size_t size) {
 // --- the commands ------------------------------------------------------------------------
 
 int ifcmd8(int flag) {
-    if (flag == 1 && procflg && !runprog) return runwhile();
-    const std::int32_t whileline = sys_upline - 1;
+    if (flag == 1 && cmdloop.procflg && !pgmrun.runprog) return runwhile();
+    const std::int32_t whileline = pgmrun.sys_upline - 1;
     unsigned char cond = 0;
-    if (procflg) {
+    if (cmdloop.procflg) {
         if (int rc = parse_condition(); rc != 0) return rc;
         char* after = peektok_chr();
         if (*after == '\0') return obrace_nf(console);
@@ -615,19 +615,19 @@ int ifcmd8(int flag) {
         return 0;
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block8);
-    const unsigned char proc0 = procflg;
-    if (proc0) procflg = syselseflg = cond;
+    const unsigned char proc0 = cmdloop.procflg;
+    if (proc0) cmdloop.procflg = syselseflg = cond;
     const int rc = brace_block8();
-    if (exitflg) return rc;
-    if (!breakdetail) procflg = proc0;
+    if (cmdloop.exitflg) return rc;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
 int ifcmd7(int flag) {
-    if (flag == 1 && procflg && !runprog) return runwhile();
-    const std::int32_t whileline = sys_upline - 1;
+    if (flag == 1 && cmdloop.procflg && !pgmrun.runprog) return runwhile();
+    const std::int32_t whileline = pgmrun.sys_upline - 1;
     unsigned char cond = 0;
-    if (procflg) {
+    if (cmdloop.procflg) {
         char* br = findobrace(wheretok(), 0);
         if (!br) {
             if (int rc = parse_condition(); rc != 0) return rc;
@@ -647,16 +647,16 @@ int ifcmd7(int flag) {
         blank_before(console, br);
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block7);
-    const unsigned char proc0 = procflg;
-    if (proc0) procflg = syselseflg = cond;
+    const unsigned char proc0 = cmdloop.procflg;
+    if (proc0) cmdloop.procflg = syselseflg = cond;
     const int rc = brace_block7();
-    if (exitflg) return rc;
-    if (!breakdetail) procflg = proc0;
+    if (cmdloop.exitflg) return rc;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
 int opbrace8() {
-    if (procflg && *peektok_chr() != '\0') return braceerror('{');
+    if (cmdloop.procflg && *peektok_chr() != '\0') return braceerror('{');
     return brace_block8();
 }
 
@@ -673,12 +673,12 @@ int forvals() { return v8() ? forvals8() : forvals7(); }
 int foreach() { return v8() ? foreach8() : foreach7(); }
 
 int elsecmd() {
-    const unsigned char proc0 = procflg;
-    if (syselseflg) procflg = 0;
+    const unsigned char proc0 = cmdloop.procflg;
+    if (syselseflg) cmdloop.procflg = 0;
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
-    if (exitflg) return rc;
-    if (!breakdetail) procflg = proc0;
+    if (cmdloop.exitflg) return rc;
+    if (!breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
@@ -688,13 +688,13 @@ int continuecmd() {
                         .opable = perm_allowed}); rc != 0) return rc;
     const int brk = findopt("break", 2, 0);
     if (int rc = chkopt(); rc != 0) return rc;
-    procflg = 0;
+    cmdloop.procflg = 0;
     breakdetail = brk ? 2 : 1;
     return 0;
 }
 
 int runwhile() {
-    if (mac_expanded) {
+    if (cmdloop.mac_expanded) {
         std::string text = cmd;
         text += " command may not result from a macro expansion ";
         text += "interactively or in do files\n";
@@ -709,53 +709,53 @@ int runwhile() {
     std::snprintf(name, sizeof name, "%dwhile", runwhilelevel);
     const std::string text = console;
     if (int rc = pgmdefine(name, 0, 0, 0, nullptr, text.c_str()); rc != 0) return rc;
-    void* pgm = pgmfind(name, sys_pgmclass, kFindPrograms);
+    void* pgm = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms);
     if (!pgm) return 0;
 
-    const unsigned char runprog0 = runprog, is_cls0 = sys_is_cls;
+    const unsigned char runprog0 = pgmrun.runprog, is_cls0 = pgmrun.sys_is_cls;
     char pgmname0[33], pgmclass0[33];
-    stccpy(pgmname0, sys_pgmname, sizeof pgmname0);
-    stccpy(pgmclass0, sys_pgmclass, sizeof pgmclass0);
-    const std::int32_t upline0 = sys_upline, nlines0 = my_nlines;
-    void* loc0 = sys_pgmloc;
+    stccpy(pgmname0, pgmrun.sys_pgmname, sizeof pgmname0);
+    stccpy(pgmclass0, pgmrun.sys_pgmclass, sizeof pgmclass0);
+    const std::int32_t upline0 = pgmrun.sys_upline, nlines0 = pgmrun.my_nlines;
+    void* loc0 = pgmrun.sys_pgmloc;
 
     pgmhdr(pgm)->inuse = 1;
-    pgmhdr(pgm)->lastuse = sysclock;
+    pgmhdr(pgm)->lastuse = cmdloop.sysclock;
     ++runwhilelevel;
-    runprog = 1;
-    stccpy(sys_pgmname, name, sizeof sys_pgmname);
-    sys_upline = 0;
-    sys_pgmloc = nullptr;
-    sys_is_cls = 0;
-    globalrc = 0;
+    pgmrun.runprog = 1;
+    stccpy(pgmrun.sys_pgmname, name, sizeof pgmrun.sys_pgmname);
+    pgmrun.sys_upline = 0;
+    pgmrun.sys_pgmloc = nullptr;
+    pgmrun.sys_is_cls = 0;
+    cmdloop.globalrc = 0;
     for (;;) {
         const int none = getreq(1, 0);
         if (breakpending()) {
-            globalrc = 1;
+            cmdloop.globalrc = 1;
             break;
         }
         if (none) break;
         if (!doreq()) {
-            exitflg = 1;
+            cmdloop.exitflg = 1;
             break;
         }
-        if (globalrc != 0) break;
+        if (cmdloop.globalrc != 0) break;
     }
-    const std::uint32_t rc = globalrc;
+    const std::uint32_t rc = cmdloop.globalrc;
 
-    runprog = runprog0;
-    stccpy(sys_pgmname, pgmname0, sizeof sys_pgmname);
-    stccpy(sys_pgmclass, pgmclass0, sizeof sys_pgmclass);
-    sys_upline = upline0;
-    sys_is_cls = is_cls0;
-    sys_pgmloc = loc0;
-    my_nlines = nlines0;
+    pgmrun.runprog = runprog0;
+    stccpy(pgmrun.sys_pgmname, pgmname0, sizeof pgmrun.sys_pgmname);
+    stccpy(pgmrun.sys_pgmclass, pgmclass0, sizeof pgmrun.sys_pgmclass);
+    pgmrun.sys_upline = upline0;
+    pgmrun.sys_is_cls = is_cls0;
+    pgmrun.sys_pgmloc = loc0;
+    pgmrun.my_nlines = nlines0;
     --runwhilelevel;
-    if (void* p = pgmfind(name, sys_pgmclass, kFindPrograms)) {
+    if (void* p = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms)) {
         pgmhdr(p)->inuse = 0;
         dmrm(p);
     }
-    globalrc = rc;
+    cmdloop.globalrc = rc;
     return static_cast<int>(rc);
 }
 

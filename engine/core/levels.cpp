@@ -197,12 +197,12 @@ int doprolog(doframedf* f, int type) {
         if (!f->dofile) return rc;
     } else {
         if (profiling_flg) {
-            if (runprog)
-                profiler_charge(sys_pgmclass, sys_pgmname, 0);
+            if (pgmrun.runprog)
+                profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 0);
             else
                 profiler_mark();
         }
-        pgm = cls_loc ? cls_loc : pgmfind(cmd, sys_pgmclass, kFindPrograms);
+        pgm = cls_loc ? cls_loc : pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms);
         cls_loc = nullptr;
         if (!pgm) return unrecognized_command(cmd, "\n");
     }
@@ -219,7 +219,7 @@ int doprolog(doframedf* f, int type) {
             return rc;
         }
     }
-    if (talvo_trace_flg) {
+    if (traceset.talvo_trace_flg) {
         if (type == kLevelProgram) {
             const pgmdf* h = pgmhdr(pgm);
             tracepgmdiv(0, h->owner, cmd);
@@ -228,25 +228,25 @@ int doprolog(doframedf* f, int type) {
         }
     }
 
-    f->outer_dofile = dofilep;
+    f->outer_dofile = pgmrun.dofilep;
     f->tmpvctr = tmpv0;
     f->delimit = delimit;
-    f->sys_upline = sys_upline;
+    f->sys_upline = pgmrun.sys_upline;
     f->tmpfctr = tmpctr.tmpfctr;
     f->psvfctr = psvfctr;
     f->moretime = outpage.moretime;
-    f->trace_l0 = talvo_trace_l0;
-    f->trace_l1 = talvo_trace_l1;
+    f->trace_l0 = traceset.talvo_trace_l0;
+    f->trace_l1 = traceset.talvo_trace_l1;
     f->vernum = vernum;
     f->caller_vernum = caller_vernum;
     f->s_outlev = s_outlev;
     f->ls_outlev = ls_outlev;
-    setcopy(f->sys_pgmname, sys_pgmname);
-    setcopy(f->sys_pgmclass, sys_pgmclass);
-    f->trace_flg = talvo_trace_flg;
+    setcopy(f->sys_pgmname, pgmrun.sys_pgmname);
+    setcopy(f->sys_pgmclass, pgmrun.sys_pgmclass);
+    f->trace_flg = traceset.talvo_trace_flg;
     f->mvmodern = mvmodern;
-    f->runprog = runprog;
-    f->sys_is_cls = sys_is_cls;
+    f->runprog = pgmrun.runprog;
+    f->sys_is_cls = pgmrun.sys_is_cls;
     f->breakallowed = breakallowed;
     f->hastmp[0] = hastmp_fhopened;
     f->hastmp[1] = hastmp_class;
@@ -259,37 +259,37 @@ int doprolog(doframedf* f, int type) {
     f->gstate = gstate;
     f->pbs_sys = pbs_sys;
     f->resort_on_exit = resort_on_exit;
-    sys_pgmloc = nullptr;
-    sys_upline = 0;
+    pgmrun.sys_pgmloc = nullptr;
+    pgmrun.sys_upline = 0;
     if (type != kLevelInclude) psvfctr = -1;
 
     if (type == kLevelProgram) {
-        f->rmsg = talvo_rmsg;
-        talvo_rmsg = 0;
-        runprog = 1;
-        setcopy(sys_pgmname, cmd);
+        f->rmsg = cmdloop.talvo_rmsg;
+        cmdloop.talvo_rmsg = 0;
+        pgmrun.runprog = 1;
+        setcopy(pgmrun.sys_pgmname, cmd);
         pgmdf* h = pgmhdr(pgm);
-        setcopy(sys_pgmclass, h->owner[0] ? h->owner : dm_name(pgm));
+        setcopy(pgmrun.sys_pgmclass, h->owner[0] ? h->owner : dm_name(pgm));
         f->pgm_inuse = h->inuse;
         h->inuse = 1;
-        h->lastuse = sysclock;
+        h->lastuse = cmdloop.sysclock;
         program_class = h->rclass;
-        sys_is_cls = h->clspgm;
+        pgmrun.sys_is_cls = h->clspgm;
         // The order is restored at the end only when it could be saved.
         resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
         pbs_sys.mode = pbs_msg.mode;
         if (pbs_msg.mode) g_hooks.set_by_env();
     } else {
-        dofilep = f->dofile;
-        doeof = 0;
+        pgmrun.dofilep = f->dofile;
+        pgmrun.doeof = 0;
         delimit = 0;
-        runprog = 0;
+        pgmrun.runprog = 0;
         resort_on_exit = 0;
-        sys_is_cls = 0;
+        pgmrun.sys_is_cls = 0;
         pbs_sys.mode = 0;
         if (type != kLevelInclude) {
             program_class = kClassN;
-            if (not_autoload) sys_pgmclass[0] = '\0';
+            if (not_autoload) pgmrun.sys_pgmclass[0] = '\0';
         }
     }
 
@@ -311,16 +311,16 @@ void doepilog(doframedf* f, int type, int keepret) {
     const bool include = type == kLevelInclude;
     const unsigned char ending_class = program_class;
     if (type == kLevelProgram) {
-        if (profiling_flg) profiler_charge(sys_pgmclass, sys_pgmname, 1);
-        talvo_rmsg = f->rmsg;
+        if (profiling_flg) profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 1);
+        cmdloop.talvo_rmsg = f->rmsg;
         if (!f->pgm_inuse) {
-            if (void* pgm = pgmfind(sys_pgmname, sys_pgmclass, kFindPrograms)) pgmhdr(pgm)->inuse = 0;
+            if (void* pgm = pgmfind(pgmrun.sys_pgmname, pgmrun.sys_pgmclass, kFindPrograms)) pgmhdr(pgm)->inuse = 0;
         }
     } else {
         dofclos(f->dofile);
         f->dofile = nullptr;
-        dofilep = f->outer_dofile;
-        doeof = 0;
+        pgmrun.dofilep = f->outer_dofile;
+        pgmrun.doeof = 0;
         delimit = f->delimit;
     }
 
@@ -329,9 +329,9 @@ void doepilog(doframedf* f, int type, int keepret) {
         ls_outlev = f->ls_outlev;
         if (hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
         if (vernum >= 310) rmtmpfn(f->tmpfctr);
-        talvo_trace_flg = f->trace_flg;
-        talvo_trace_l0 = f->trace_l0;
-        talvo_trace_l1 = f->trace_l1;
+        traceset.talvo_trace_flg = f->trace_flg;
+        traceset.talvo_trace_l0 = f->trace_l0;
+        traceset.talvo_trace_l1 = f->trace_l1;
         vernum = f->vernum;
         mvmodern = f->mvmodern;
         caller_vernum = f->caller_vernum;
@@ -341,9 +341,9 @@ void doepilog(doframedf* f, int type, int keepret) {
         if (outpage.moretime != f->moretime) syssetmore(f->moretime);
     }
 
-    runprog = f->runprog;
-    sys_upline = f->sys_upline;
-    sys_is_cls = f->sys_is_cls;
+    pgmrun.runprog = f->runprog;
+    pgmrun.sys_upline = f->sys_upline;
+    pgmrun.sys_is_cls = f->sys_is_cls;
     syselseflg = f->syselseflg;
     pbs_sys = f->pbs_sys;
 
@@ -356,9 +356,9 @@ void doepilog(doframedf* f, int type, int keepret) {
         g_hooks.cleanhret(f->tmpvctr);
         psvfctr = f->psvfctr;
         rmtmpvn(f->tmpvctr);
-        const std::uint32_t rc = globalrc;
+        const std::uint32_t rc = cmdloop.globalrc;
         g_hooks.rmtmpclass(f->tmpvctr);
-        if (rc != 0) globalrc = rc;
+        if (rc != 0) cmdloop.globalrc = rc;
         const int rclass = type == kLevelProgram && ending_class == kClassR ? 1 : 0;
         if (!rclass) results_move_pending(typelmac - typelmac_base, 0);
         rmtmpdyn(f->tmpvctr, rclass);
@@ -369,13 +369,13 @@ void doepilog(doframedf* f, int type, int keepret) {
         if (!hastmp_hreturn) hastmp_hreturn = f->hastmp[3];
     }
 
-    const std::string name = sys_pgmname;
-    const std::string owner = sys_pgmclass;
-    setcopy(sys_pgmname, f->sys_pgmname);
-    setcopy(sys_pgmclass, f->sys_pgmclass);
-    sys_pgmloc = nullptr;
+    const std::string name = pgmrun.sys_pgmname;
+    const std::string owner = pgmrun.sys_pgmclass;
+    setcopy(pgmrun.sys_pgmname, f->sys_pgmname);
+    setcopy(pgmrun.sys_pgmclass, f->sys_pgmclass);
+    pgmrun.sys_pgmloc = nullptr;
     --talvo_level;
-    if (talvo_trace_flg) {
+    if (traceset.talvo_trace_flg) {
         if (type == kLevelProgram)
             tracepgmdiv(1, owner == name ? "" : owner.c_str(), name.c_str());
         else
@@ -391,7 +391,7 @@ void doepilog(doframedf* f, int type, int keepret) {
 }
 
 int godo(int type, int keepret) {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     doframedf f;
     if (int rc = doprolog(&f, type); rc != 0) return rc;
     {
@@ -407,21 +407,21 @@ int godo(int type, int keepret) {
             }
             const int none = getreq(1, 0);
             if (breakpending()) {
-                globalrc = 1;
+                cmdloop.globalrc = 1;
                 break;
             }
             if (none) {
-                globalrc = 0;
-                if (f.dofile && f.dofile->ioerr) globalrc = static_cast<std::uint32_t>(fierr(f.dofile->ioerr, f.filename));
+                cmdloop.globalrc = 0;
+                if (f.dofile && f.dofile->ioerr) cmdloop.globalrc = static_cast<std::uint32_t>(fierr(f.dofile->ioerr, f.filename));
                 // A line too long for the buffer ended the file: its message is out.
-                if (f.dofile && f.dofile->toolong) globalrc = 1004;
+                if (f.dofile && f.dofile->toolong) cmdloop.globalrc = 1004;
                 break;
             }
             if (!doreq()) break;
-            if (f.stoperr && globalrc != 0) break;
+            if (f.stoperr && cmdloop.globalrc != 0) break;
         }
     }
-    return static_cast<int>(globalrc);
+    return static_cast<int>(cmdloop.globalrc);
 }
 
 // ---------------------------------------------------------------------------------

@@ -459,7 +459,7 @@ private:
 int plugingen(const char* name, int rclass, const char* file) {
     const std::string fn = file ? std::string(file) : std::string(name) + ".plugin";
     if (fn.empty() || fn.size() >= sizeof(plugindf::file)) return fierr(601, fn.c_str());
-    const char* owner = std::strcmp(sys_pgmclass, name) == 0 ? "" : sys_pgmclass;
+    const char* owner = std::strcmp(pgmrun.sys_pgmclass, name) == 0 ? "" : pgmrun.sys_pgmclass;
     if (void* old = pgmfind(name, owner, kFindBoth); old && std::strcmp(owner_of(old), owner) == 0)
         return error2(3, name);
 
@@ -493,7 +493,7 @@ int plugingen(const char* name, int rclass, const char* file) {
     if (!p) return 950;
     plugindf rec{};
     rec.ldtime = sysldtime;
-    rec.clock = sysclock;
+    rec.clock = cmdloop.sysclock;
     rec.library = lib.release();
     rec.major = static_cast<std::int16_t>(major);
     rec.minor = static_cast<std::int16_t>(minor);
@@ -590,7 +590,7 @@ namespace {
 plugindf* next_plugin() {
     const std::string name = gettok(prsestd);
     if (name.empty()) return nullptr;
-    return static_cast<plugindf*>(pgmfind(name.c_str(), sys_pgmclass, kFindPlugins));
+    return static_cast<plugindf*>(pgmfind(name.c_str(), pgmrun.sys_pgmclass, kFindPlugins));
 }
 
 // Puts back the call context of an outer call.
@@ -648,7 +648,7 @@ int pluginxeq() {
 }
 
 int plugin() {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     const std::string w = gettok(prsestd);
     if (cmdcmp(w.c_str(), "xeq", 3)) return pluginxeq();
     if (cmdcmp(w.c_str(), "call", 4)) return plugincall();

@@ -29,7 +29,7 @@ int push_cmd() { return 0; }
 int quietly(int flag) {
     const unsigned char s0 = s_outlev;
     unsigned char set = s0;
-    if (procflg) {
+    if (cmdloop.procflg) {
         if (flag) set = s0 == 5 ? 5 : 3;
         else set = vernum < 220 ? 0 : ls_outlev;
         s_outlev = set;
@@ -48,8 +48,8 @@ int capture() {
     int rc = selreq();
     s_outlev = s0;
     dataset.nvar = dataset.i_nvar;
-    if (procflg) {
-        captrc = rc;
+    if (cmdloop.procflg) {
+        cmdloop.captrc = rc;
         stopflag.store(0, std::memory_order_relaxed);
         altstopflag.store(0, std::memory_order_relaxed);
     }

@@ -264,10 +264,10 @@ int read_properties(char* out) {
 // Restores the class context changed for a class.name definition.
 class clsctx_guard {
 public:
-    clsctx_guard() : reading_(reading_cls_pgm) { std::memcpy(cls_, sys_pgmclass, sizeof cls_); }
+    clsctx_guard() : reading_(reading_cls_pgm) { std::memcpy(cls_, pgmrun.sys_pgmclass, sizeof cls_); }
     ~clsctx_guard() {
         reading_cls_pgm = reading_;
-        std::memcpy(sys_pgmclass, cls_, sizeof cls_);
+        std::memcpy(pgmrun.sys_pgmclass, cls_, sizeof cls_);
     }
     clsctx_guard(const clsctx_guard&) = delete;
     clsctx_guard& operator=(const clsctx_guard&) = delete;
@@ -289,7 +289,7 @@ int pgmgen() {
         }
         if (member) settok(p);
     }
-    const bool class_context = reading_cls_pgm && sys_pgmclass[0] != '\0';
+    const bool class_context = reading_cls_pgm && pgmrun.sys_pgmclass[0] != '\0';
     char name[33];
     {
         const char* t = gettok(class_context ? prsestd : prsestdot);
@@ -307,7 +307,7 @@ int pgmgen() {
         if ((rc = cls_chkreserved(0, name, 1)) != 0) return rc;
         const char* t = gettok(prsestdot);
         if ((rc = cls_chkname(1, t, 1)) != 0) return rc;
-        stccpy(sys_pgmclass, name, sizeof sys_pgmclass);
+        stccpy(pgmrun.sys_pgmclass, name, sizeof pgmrun.sys_pgmclass);
         stccpy(name, t, sizeof name);
         reading_cls_pgm = 1;
     }
@@ -315,7 +315,7 @@ int pgmgen() {
     if ((rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                      .uable = perm_notallowed, .opable = perm_allowed})) != 0) return rc;
 
-    const char* owner = std::strcmp(sys_pgmclass, name) == 0 ? "" : sys_pgmclass;
+    const char* owner = std::strcmp(pgmrun.sys_pgmclass, name) == 0 ? "" : pgmrun.sys_pgmclass;
     if (findopt("plugin", 4, 0) == 1) {
         char file[500];
         const bool given = findusg(5, file, 0) != 0;
@@ -593,7 +593,7 @@ void* cls_pgmfind(const char* name, const char* cls, int* found) {
 }
 
 int byability(const char* name) {
-    void* p = pgmfind(name, sys_pgmclass, kFindPrograms);
+    void* p = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms);
     return p ? pgmhdr(p)->byable : 9;
 }
 
@@ -641,13 +641,13 @@ int pgmdefine(const char* name, int rclass, int byable, int sortpreserve, const 
     if (!p) return 950;
     pgmdf h{};
     h.ldtime = sysldtime;
-    h.lastuse = sysclock;
+    h.lastuse = cmdloop.sysclock;
     h.sortpreserve = sortpreserve ? 1 : 0;
     h.clspgm = cls ? 1 : 0;
     h.rclass = static_cast<std::uint8_t>(rclass);
     h.byable = static_cast<std::uint8_t>(byable);
     h.version = vernum;
-    if (std::strcmp(sys_pgmclass, name) != 0) stccpy(h.owner, sys_pgmclass, sizeof h.owner);
+    if (std::strcmp(pgmrun.sys_pgmclass, name) != 0) stccpy(h.owner, pgmrun.sys_pgmclass, sizeof h.owner);
     if (props) {
         while (*props == ' ') ++props;
         stccpy(h.props, props, sizeof h.props);
@@ -718,7 +718,7 @@ void discardal() {
 }
 
 int pgm() {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     const char* t = gettok(prsestd);
     if (cmdcmp(t, "dir", 2)) return pgmdir();
     if (cmdcmp(t, "list", 1)) return pgmlist();

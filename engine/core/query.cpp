@@ -159,7 +159,7 @@ int output_settings() {
     char buf[16];
     dispheader("Output settings");
     dispsetting(1, "more", "more", moretext(buf, sizeof buf), nullptr);
-    disponoffsetting(1, "rmsg", "rmsg", talvo_rmsg, nullptr);
+    disponoffsetting(1, "rmsg", "rmsg", cmdloop.talvo_rmsg, nullptr);
     dispsetting(1, "dp", "dp", dptext(), "may be {res:period} or {res:comma}");
     dispintsetting(1, "linesize", "linesize", outpage.talvo_linewidth, "characters");
     dispintsetting(1, "pagesize", "pagesize", outpage.talvo_pagesize, "lines");
@@ -221,14 +221,14 @@ int update_settings() {
 
 int trace_settings() {
     dispheader("Trace (programming debugging) settings");
-    disponoffsetting(1, "trace", "trace", talvo_trace_flg, nullptr);
-    dispintsetting(1, "trace", "tracedepth", talvo_trace_l1 - talvo_trace_l0, nullptr);
-    disponoffsetting(1, "trace", "traceexpand", talvo_trace_exp, nullptr);
-    disponoffsetting(1, "trace", "tracesep", talvo_trace_sep, nullptr);
-    disponoffsetting(1, "trace", "traceindent", talvo_trace_ind, nullptr);
-    disponoffsetting(1, "trace", "tracenumber", talvo_trace_num, nullptr);
-    std::string hl = talvo_trace_hilite;
-    if (talvo_trace_word) hl += ", word";
+    disponoffsetting(1, "trace", "trace", traceset.talvo_trace_flg, nullptr);
+    dispintsetting(1, "trace", "tracedepth", traceset.talvo_trace_l1 - traceset.talvo_trace_l0, nullptr);
+    disponoffsetting(1, "trace", "traceexpand", traceset.talvo_trace_exp, nullptr);
+    disponoffsetting(1, "trace", "tracesep", traceset.talvo_trace_sep, nullptr);
+    disponoffsetting(1, "trace", "traceindent", traceset.talvo_trace_ind, nullptr);
+    disponoffsetting(1, "trace", "tracenumber", traceset.talvo_trace_num, nullptr);
+    std::string hl = traceset.talvo_trace_hilite;
+    if (traceset.talvo_trace_word) hl += ", word";
     dispsetting(1, "tracehilite", "tracehilite", hl.c_str(), nullptr);
     return brk();
 }
@@ -282,8 +282,8 @@ int query_debug() {
     dispsetting(0, nullptr, "unlinktimeout", "", "(not relevant)");
     disponoffsetting(1, nullptr, "helpcolor", helpcolorunix, nullptr);
     dispsetting(1, nullptr, "curscm", talvo_curscm, "");
-    disponoffsetting(0, nullptr, "tracecode", talvo_trace_code, nullptr);
-    disponoffsetting(0, nullptr, "tracetime", talvo_trace_time, nullptr);
+    disponoffsetting(0, nullptr, "tracecode", traceset.talvo_trace_code, nullptr);
+    disponoffsetting(0, nullptr, "tracetime", traceset.talvo_trace_time, nullptr);
     divider();
     dispsetting(1, nullptr, "tol 0", tolstr(matrind.tol_0).c_str(), nullptr);
     dispsetting(1, nullptr, "tol 1", tolstr(matrind.tol_1).c_str(), nullptr);
@@ -443,8 +443,8 @@ int macsetfcn(char* buf, std::size_t size) {
         {"beep", [] { return static_cast<int>(beepflg); }},
         {"graphics", [] { return static_cast<int>(graphics); }},
         {"profiling", [] { return static_cast<int>(profiling_flg); }},
-        {"rmsg", [] { return static_cast<int>(talvo_rmsg); }},
-        {"trace", [] { return static_cast<int>(talvo_trace_flg); }},
+        {"rmsg", [] { return static_cast<int>(cmdloop.talvo_rmsg); }},
+        {"trace", [] { return static_cast<int>(traceset.talvo_trace_flg); }},
         {"virtual", [] { return static_cast<int>(virtualflg); }},
     };
     for (const intword& e : ints) {

@@ -299,7 +299,7 @@ int set_type(const char*) {
 }
 
 int set_trace(const char*) {
-    unsigned char f = talvo_trace_flg;
+    unsigned char f = traceset.talvo_trace_flg;
     if (const int rc = onoffwrk(&f, 1); rc != 0) return rc;
     settrace(f);
     return 0;
@@ -312,7 +312,7 @@ int set_tracedepth(const char*) {
         errtext("-set tracedepth- must be between 1 and 32000\n");
         return 198;
     }
-    talvo_trace_l1 = talvo_trace_l0 + static_cast<std::int32_t>(v);
+    traceset.talvo_trace_l1 = traceset.talvo_trace_l0 + static_cast<std::int32_t>(v);
     return 0;
 }
 
@@ -323,8 +323,8 @@ int set_tracehilite(const char*) {
                                .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const int word = findopt("word", 4, 0);
     if (const int rc = chkopt(); rc != 0) return rc;
-    talvo_trace_word = word != 0;
-    stccpy(talvo_trace_hilite, pat.c_str(), sizeof talvo_trace_hilite);
+    traceset.talvo_trace_word = word != 0;
+    stccpy(traceset.talvo_trace_hilite, pat.c_str(), sizeof traceset.talvo_trace_hilite);
     return 0;
 }
 
@@ -557,7 +557,7 @@ const setrow kSetTable[] = {
     {"prefix", 1, when::before, 800, set_prefix},
     {"printcolor", 0, when::always, 0, set_printcolor},
     {"profiling", 9, when::always, 0, set_profiling},
-    {"rmsg", 1, when::always, 0, [](const char*) { return onoffp("rmsg", &talvo_rmsg); }},
+    {"rmsg", 1, when::always, 0, [](const char*) { return onoffp("rmsg", &cmdloop.talvo_rmsg); }},
     {"rssmat", 0, when::always, 0, onoffrow<&rssmatflg>},
     {"reventries", 7, when::always, 0, irrel},
     {"revwindow", 6, when::always, 0, irrel},
@@ -578,14 +578,14 @@ const setrow kSetTable[] = {
     {"timeout2", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout2", 1, 32000, netset.readtimeout); }},
     {"tol", 0, when::debug, 0, set_tol},
     {"trace", 2, when::always, 0, set_trace},
-    {"tracecode", 0, when::always, 0, onoffrow<&talvo_trace_code>},
-    {"tracetime", 0, when::always, 0, onoffrow<&talvo_trace_time>},
+    {"tracecode", 0, when::always, 0, onoffrow<&traceset.talvo_trace_code>},
+    {"tracetime", 0, when::always, 0, onoffrow<&traceset.talvo_trace_time>},
     {"tracedepth", 6, when::always, 0, set_tracedepth},
     {"tracehilite", 6, when::always, 0, set_tracehilite},
-    {"traceindent", 6, when::always, 0, [](const char*) { return onoffp("traceindent", &talvo_trace_ind); }},
-    {"traceexpand", 6, when::always, 0, [](const char*) { return onoffp("traceexpand", &talvo_trace_exp); }},
-    {"tracenumber", 6, when::always, 0, [](const char*) { return onoffp("tracenumber", &talvo_trace_num); }},
-    {"tracesep", 6, when::always, 0, [](const char*) { return onoffp("tracesep", &talvo_trace_sep); }},
+    {"traceindent", 6, when::always, 0, [](const char*) { return onoffp("traceindent", &traceset.talvo_trace_ind); }},
+    {"traceexpand", 6, when::always, 0, [](const char*) { return onoffp("traceexpand", &traceset.talvo_trace_exp); }},
+    {"tracenumber", 6, when::always, 0, [](const char*) { return onoffp("tracenumber", &traceset.talvo_trace_num); }},
+    {"tracesep", 6, when::always, 0, [](const char*) { return onoffp("tracesep", &traceset.talvo_trace_sep); }},
     {"type", 2, when::always, 0, set_type},
     {"uncompress", 10, when::always, 0, set_uncompress},
     {"unlinktimeout", 0, when::always, 0, irrel},
@@ -627,7 +627,7 @@ const setrow* findsetword(const char* w) {
 }  // namespace
 
 int set() {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     const std::string w = gettok(prsestd);
     if (w.empty()) return query();
     const setrow* r = findsetword(w.c_str());

@@ -44,7 +44,7 @@ int command() {
 }
 
 int real_command() {
-    if (byvar != 0) return fail(190);
+    if (bystate.byvar != 0) return fail(190);
     const char* text = rest_of_line();
     const auto& fe = frontend();
     if (nokbrd) {
@@ -57,14 +57,14 @@ int real_command() {
 }
 
 int xcommand() {
-    if (byvar != 0) return fail(190);
+    if (bystate.byvar != 0) return fail(190);
     const char* text = rest_of_line();
     const auto& fe = frontend();
     return fe.xtermshell ? fe.xtermshell(*text ? text : nullptr) : no_frontend();
 }
 
 int xwinexec() {
-    if (byvar != 0) return fail(190);
+    if (bystate.byvar != 0) return fail(190);
     const char* text = rest_of_line();
     if (*text == '\0') return fail(198);
     const auto& fe = frontend();

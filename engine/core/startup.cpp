@@ -497,9 +497,9 @@ void talvo_main(int argc, char** argv) {
 
     newline();
     do {
-        realbusy = 0;
+        cmdloop.realbusy = 0;
         getreq(0, 1);
-        realbusy = 1;
+        cmdloop.realbusy = 1;
     } while (doreq() != 0);
     sexit(0);
 }

@@ -97,7 +97,7 @@ int stchdir_wrk(char* path, std::size_t size, int quiet) {
 }
 
 int stchdir() {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     std::vector<char> path(kPathBuf);
     if (gettokfn(path.data()) != 0 && path[0] != '\0') return error(7197);
     if (gettok(prsestd)[0] != '\0') return error(7197);
@@ -105,7 +105,7 @@ int stchdir() {
 }
 
 int stpwd() {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     if (gettok(prsestd)[0] != '\0') return error(198);
     std::vector<char> buf(kPathBuf);
     if (!getcwd(buf.data(), buf.size())) {

@@ -159,7 +159,7 @@ int clistcmd() {
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
                               .byable = perm_allowed, .opable = perm_allowed,
                               .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
-    if (byvar != 0) resetopt();
+    if (bystate.byvar != 0) resetopt();
     clistoptdf o;
     o.label = findopt("label", 1, 1) != 0;
     o.obs = findopt("obs", 1, 1) != 0;

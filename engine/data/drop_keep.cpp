@@ -147,8 +147,8 @@ int stdelete(int keep) {
     const double sel = keep ? 0.0 : 1.0;  // mark of a selected observation
     const double notsel = keep ? 1.0 : 0.0;
     std::int32_t w;
-    if (byvar != 0) {
-        if (byvar == 1) {
+    if (bystate.byvar != 0) {
+        if (bystate.byvar == 1) {
             bynvaronexit = dataset.nvar;
             const int r = addwrkvar(kTypeLong, 1);
             if (r < 0) return -r;
@@ -176,11 +176,11 @@ int stdelete(int keep) {
         }
     }
     if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-    const std::int32_t size = byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : nobs;
+    const std::int32_t size = bystate.byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : nobs;
     const std::int32_t deleted = keep ? size - m : m;
     tokeep += size - deleted;
     cnttoreport += deleted;
-    if (byvar != 0 && !lastby) return 0;
+    if (bystate.byvar != 0 && !bystate.lastby) return 0;
     if (tokeep != nobs) {
         lclcmprs(w, tokeep);
         nobs = tokeep;

@@ -22,7 +22,7 @@ int drop(int keep) {
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
                               .byable = perm_allowed}); rc != 0) return rc;
     if (vlist.vrange && (vlist.lnvar > 0 || all)) {
-        if (byvar != 0) return error(190);
+        if (bystate.byvar != 0) return error(190);
         if (ifin.ifclause || ifin.orange) return error(198);
         if (!keep && all) return drop_all(0);
         return drop2(keep);

@@ -221,7 +221,7 @@ int doupstr(std::int32_t var, int len, std::int32_t n) {
 // The promote option
 
 int rep_promote(int& promote) {
-    if (byvar != 0) resetopt();
+    if (bystate.byvar != 0) resetopt();
     promote = findopt("promote", 1, vernum >= 320 ? 1 : 0);
     return chkopt();
 }
@@ -231,8 +231,8 @@ int rep_promote(int& promote) {
 
 int gen() {
     const bool noisy = s_outlev < 3;
-    if (byvar == 1) bynvaronexit = dataset.nvar;
-    if (byvar <= 1) {
+    if (bystate.byvar == 1) bynvaronexit = dataset.nvar;
+    if (bystate.byvar <= 1) {
         tokposdf pos;
         stattok(&pos);
         const char* first = gettok(prsestd);
@@ -252,7 +252,7 @@ int gen() {
     std::int32_t v = vlist.varlist_vr[0];
     const exppgmdf* we = weprogram();
     const bool strexp = we->restype == restype_str;
-    if (byvar <= 1 &&
+    if (bystate.byvar <= 1 &&
         (autostr || (!explicit_type && isnumtype(typlist[v - 1]) && strexp && vernum >= 800))) {
         autostr = 1;
         char name[kVarNameSize];
@@ -266,7 +266,7 @@ int gen() {
     if (isstring != strexp) return error(109);
     s_updata(v);
 
-    if (byvar == 0) {
+    if (bystate.byvar == 0) {
         gencnt = 0;
         for (std::int32_t j = 1; j < ifin.nobs1; ++j, ++gencnt) {
             if (isstring)
@@ -280,7 +280,7 @@ int gen() {
             else
                 store(v, j, kMis);
         }
-    } else if (byvar == 1) {
+    } else if (bystate.byvar == 1) {
         gencnt = 0;
     }
 
@@ -290,8 +290,8 @@ int gen() {
     if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
 
     dataset.i_nvar = dataset.nvar;
-    if (byvar != 0) {
-        if (!lastby) return 0;
+    if (bystate.byvar != 0) {
+        if (!bystate.lastby) return 0;
         bynvaronexit = dataset.nvar;
     }
     if (noisy) missmsg(gencnt, 1);
@@ -314,16 +314,16 @@ int replace() {
     char name[kVarNameSize];
     std::memcpy(name, varlist[v - 1], kVarNameSize);
     const unsigned char oldtype = typlist[v - 1];
-    if (byvar <= 1) repcnt = repcountdf{};
+    if (bystate.byvar <= 1) repcnt = repcountdf{};
 
     const int final_rc = isstring ? rep_str(v, promote, repcnt) : rep_num(v, promote, repcnt);
     if (repcnt.cntrc != 0) {
         s_updata(v);
         chksort();
     }
-    if (noisy && (byvar == 0 || lastby)) repreport(name, oldtype, typlist[v - 1], repcnt);
+    if (noisy && (bystate.byvar == 0 || bystate.lastby)) repreport(name, oldtype, typlist[v - 1], repcnt);
     if (final_rc != 0) return final_rc;
-    return runprog ? static_cast<int>(stopflag.load(std::memory_order_relaxed)) : 0;
+    return pgmrun.runprog ? static_cast<int>(stopflag.load(std::memory_order_relaxed)) : 0;
 }
 
 // ===================================================================================

@@ -545,7 +545,7 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
     cntm += c.cntm;
     cntt += c.cntt;
     cntcm += c.cntcm;
-    return runprog ? breakflag() : 0;
+    return pgmrun.runprog ? breakflag() : 0;
 }
 
 void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts) {
@@ -604,7 +604,7 @@ int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
     });
     const repcountdf total = repforby_commit(rec, counts);
     if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
-    return runprog ? breakflag() : 0;
+    return pgmrun.runprog ? breakflag() : 0;
 }
 
 }  // namespace talvo

@@ -177,7 +177,7 @@ int doinsheet(insheetdf& d) {
 }  // namespace
 
 int insheet_u() {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     if (const int rc = optionallyclear(); rc != 0) return rc;
     if (dataset.nvar > 0 || nobs > 0) return error(18);
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,

@@ -703,7 +703,7 @@ int listcmd(int fastdefault) {
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
                               .byable = perm_allowed, .opable = perm_allowed,
                               .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
-    if (byvar != 0) resetopt();
+    if (bystate.byvar != 0) resetopt();
 
     listoptdf o;
     listsetdf s;

@@ -17,7 +17,7 @@
 namespace talvo {
 
 int renam() {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     const char* t = gettok(prsevar);
     if (t[0] == '\0') return required("varname");
     const int v = genfindvar(t);

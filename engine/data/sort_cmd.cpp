@@ -26,7 +26,7 @@ int sort() {
     findargasis("index", 5, arg, sizeof arg);
     const bool hasidx = optl.lastio != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (hasidx && (ifin.orange || byvar != 0 || stable)) return error(198);
+    if (hasidx && (ifin.orange || bystate.byvar != 0 || stable)) return error(198);
 
     struct parallel_scope {
         unsigned char saved = sortstate.bParallel;

@@ -238,7 +238,7 @@ int createfa0(int keepmarker) {
 
 int ret2000(int rc) {
     if (rc < 0) return 2000;
-    if (byvar && (rc == 2000 || rc == 2001)) return 0;
+    if (bystate.byvar && (rc == 2000 || rc == 2001)) return 0;
     return rc;
 }
 
@@ -255,22 +255,22 @@ int est_cmd_start(unsigned char wgts, bool* hasvl) {
         rc)
         return rc;
     *hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
-    if (byvar && !*hasvl) return error(190);
-    if (byvar) resetopt();
+    if (bystate.byvar && !*hasvl) return error(190);
+    if (bystate.byvar) resetopt();
     if (*hasvl) return estvars_numeric();
     return 0;
 }
 
 void bynoconvdf::start() {
-    if (byvar != 2) flag = 0;
+    if (bystate.byvar != 2) flag = 0;
 }
 
-int bynoconvdf::skipped() const { return byvar && lastby && flag ? 430 : 0; }
+int bynoconvdf::skipped() const { return bystate.byvar && bystate.lastby && flag ? 430 : 0; }
 
 int bynoconvdf::finish(int rc) {
     if (rc == 430) flag = 1;
     else if (rc) return rc;
-    return flag && lastby ? 430 : 0;
+    return flag && bystate.lastby ? 430 : 0;
 }
 
 int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3,

@@ -133,7 +133,7 @@ int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
             if (const int rc = chkname(name, 1); rc) return rc;
             if (sysfindvar(name) > 0) return error2(3, name);
             // Under by the variable is made only for the last group.
-            if (!byvar || lastby) {
+            if (!bystate.byvar || bystate.lastby) {
                 if (const int rc = addvar(name, kTypeDouble); rc) return rc;
                 for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
                 r->scorevar = dataset.nvar;

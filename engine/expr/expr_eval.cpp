@@ -227,7 +227,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         case op_n: *sp++ = obs - pgm->nobss1 + 1; break;
         case op_N: *sp++ = static_cast<double>(pgm->nobss2) - pgm->nobss1 + 1; break;
         case op_cons: *sp++ = 1.0; break;
-        case op_rc: *sp++ = captrc; break;
+        case op_rc: *sp++ = cmdloop.captrc; break;
         case op_sum: {
             double& acc = pgm->sumacc[code[pc++] - 1];
             const double x = sp[-1];
@@ -814,7 +814,7 @@ void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
         }
         case op_N: st.pushk(static_cast<double>(pgm->nobss2) - pgm->nobss1 + 1); break;
         case op_cons: st.pushk(1.0); break;
-        case op_rc: st.pushk(captrc); break;
+        case op_rc: st.pushk(cmdloop.captrc); break;
         case op_coefmark: ++pc; break;
         case op_add: st.binary(e_add); break;
         case op_sub: st.binary(e_sub); break;

@@ -59,7 +59,7 @@ void bifindexternal(int n) {
     if (chksinglename(name.c_str(), 0) != 0 && fail(3300)) return;
     mobjdf* t;
     if (fcn) {
-        t = mo_findfcn(name.c_str(), sys_pgmclass[0] ? sys_pgmclass : nullptr);
+        t = mo_findfcn(name.c_str(), pgmrun.sys_pgmclass[0] ? pgmrun.sys_pgmclass : nullptr);
         if (!t) t = m_autoload(name.c_str());
     } else {
         t = findglobalmat(name.c_str());

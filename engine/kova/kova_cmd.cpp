@@ -62,24 +62,24 @@ void markup(const char* text, unsigned char level) {
 // Reads one input line into console (macros expanded); false at the end
 // of input.
 bool m_getline(std::string* out, bool colon, bool nlfirst) {
-    if (!runprog) setprompt(colon ? ": " : "> ");
+    if (!pgmrun.runprog) setprompt(colon ? ": " : "> ");
     ++ktok.m_linenum;
-    if (runprog) {
+    if (pgmrun.runprog) {
         if (next_program_line()) return false;
     } else {
-        if (dofilep && breakpending()) return false;
-        if (!dofilep && nokbrd) return false;  // no keyboard to read from
+        if (pgmrun.dofilep && breakpending()) return false;
+        if (!pgmrun.dofilep && nokbrd) return false;  // no keyboard to read from
         auto readcons = frontend().readcons;
         if (!readcons) return false;
         const int n = readcons(conslen, 1, 0, nlfirst ? 1 : 0);
-        if (doeof) return false;
+        if (pgmrun.doeof) return false;
         if (n == kLineTooLong) {
             error(1004);
             return false;
         }
     }
-    if (procflg) {
-        const bool tracing = talvo_trace_flg && talvo_trace_exp;
+    if (cmdloop.procflg) {
+        const bool tracing = traceset.talvo_trace_flg && traceset.talvo_trace_exp;
         const std::uint32_t before = tracing ? cmdhash(console) : 0;
         if (macexp() != 0) console[0] = '\0';
         if (tracing && cmdhash(console) != before) tracepgm(1);
@@ -128,8 +128,8 @@ void closebanner() {
 
 // Skips lines up to the next `end` (do-files and programs only).
 void skip_to_end() {
-    const bool dofile = !runprog && dofilep;
-    if (!runprog && !dofilep) return;
+    const bool dofile = !pgmrun.runprog && pgmrun.dofilep;
+    if (!pgmrun.runprog && !pgmrun.dofilep) return;
     int n = 0;
     const unsigned char saved = s_outlev;
     if (dofile) s_outlev = 5;
@@ -317,7 +317,7 @@ void cleanup() {
 }
 
 int kovacmd13(int form, const std::string& text) {
-    if (!procflg) return 0;
+    if (!cmdloop.procflg) return 0;
     ktok.m_mayreadcons = form == 1;
     ktok.m_abort_on_end = 0;
     try {
@@ -330,11 +330,11 @@ int kovacmd13(int form, const std::string& text) {
 }
 
 int kovacmd24(int form) {
-    if (!procflg) {
+    if (!cmdloop.procflg) {
         skip_to_end();
         return 0;
     }
-    if (!runprog && s_outlev <= 2) {
+    if (!pgmrun.runprog && s_outlev <= 2) {
         markup("{hline 49} kova (type {cmd:end} to exit) {hline}\n", 1);
         banner_open = true;
     }
@@ -349,7 +349,7 @@ int kovacmd24(int form) {
                 return 0;
             }
             if (g == 2) {
-                if (banner_open && dofilep && !runprog) {
+                if (banner_open && pgmrun.dofilep && !pgmrun.runprog) {
                     outlev_keeper keep;
                     c_outlev = 1;
                     newline();

@@ -327,12 +327,12 @@ mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int3
                 int eltype, const std::int32_t* code) {
     char istmt[33];
     name_istmt(istmt);
-    const bool priv = interactive && sys_pgmclass[0] && std::strcmp(name, istmt) != 0;
-    mobjdf* f = mo_allocfcn(priv ? sys_pgmclass : name, static_cast<std::uint64_t>(words) * 4);
+    const bool priv = interactive && pgmrun.sys_pgmclass[0] && std::strcmp(name, istmt) != 0;
+    mobjdf* f = mo_allocfcn(priv ? pgmrun.sys_pgmclass : name, static_cast<std::uint64_t>(words) * 4);
     if (!f) {
         char msg[120];
         std::snprintf(msg, sizeof msg, "cannot create %s%s%s():  insufficient memory\n",
-                      priv ? sys_pgmclass : "", priv ? "." : "", name);
+                      priv ? pgmrun.sys_pgmclass : "", priv ? "." : "", name);
         outlev_keeper keep;
         spouterr(msg);
         return nullptr;

@@ -137,7 +137,7 @@ int match_type() {
 void m_tokenis_valid_function_name() {
     m_tokenis(kTokName);
     char existing[67];
-    if (!fcnnameavbl(ktok.m_tokstr, sys_pgmclass, existing)) failf("%s() already exists\n", existing);
+    if (!fcnnameavbl(ktok.m_tokstr, pgmrun.sys_pgmclass, existing)) failf("%s() already exists\n", existing);
     if (m_findbuiltin(ktok.m_tokstr) >= 0) failf("%s() is built-in\n", ktok.m_tokstr);
 }
 

@@ -97,7 +97,7 @@ void opfindf() {
 
 mobjdf* emo_find(const char* name, int kind) {
     if (kind == ',') {
-        mobjdf* f = mo_findfcn(name, m_rt.useclass ? sys_pgmclass : nullptr);
+        mobjdf* f = mo_findfcn(name, m_rt.useclass ? pgmrun.sys_pgmclass : nullptr);
         return f ? f : m_autoload(name);
     }
     return m_rt.level == 0 ? findlvl0mat(name) : findglobalmat(name);

@@ -123,7 +123,7 @@ int rebuild(const i32* code, i32 off) {
 
 // The structure definition of a name, or null.
 mobjdf* findstruct(const char* name) {
-    mobjdf* f = mo_findfcn(name, sys_pgmclass[0] ? sys_pgmclass : nullptr);
+    mobjdf* f = mo_findfcn(name, pgmrun.sys_pgmclass[0] ? pgmrun.sys_pgmclass : nullptr);
     return f ? f : m_autoload(name);
 }
 

@@ -210,14 +210,14 @@ int cls_parse_compound(const std::string& first, bool declaring, clskey ct, std:
                 *tail = line.substr(close + 1);
             }
         }
-        if (rc == 0 && procflg && !cls_trim(body).empty()) {
+        if (rc == 0 && cmdloop.procflg && !cls_trim(body).empty()) {
             rc = declaring ? parse_declaration(body, ct, &classwide) : cls_parse_command(body);
             if (rc == -1) rc = 0;
         }
         if (ends) break;
         if (getreq(1, 0) != 0) {
             if (breakpending()) return 1;
-            if (rc == 0 && !runprog) rc = error(612);
+            if (rc == 0 && !pgmrun.runprog) rc = error(612);
             break;
         }
         if (const int m = macexp(); m != 0 && rc == 0) rc = m;
@@ -268,32 +268,32 @@ int parse_inherit(const std::string& tail, std::vector<std::string>* names) {
 // The placeholder program named like the class: its presence marks the
 // class as loaded.
 int cls_mk_dummy_pgm(const std::string& name) {
-    char saved[sizeof sys_pgmclass];
-    std::memcpy(saved, sys_pgmclass, sizeof saved);
-    stccpy(sys_pgmclass, name.c_str(), sizeof sys_pgmclass);
+    char saved[sizeof pgmrun.sys_pgmclass];
+    std::memcpy(saved, pgmrun.sys_pgmclass, sizeof saved);
+    stccpy(pgmrun.sys_pgmclass, name.c_str(), sizeof pgmrun.sys_pgmclass);
     const unsigned char was = reading_cls_pgm;
     reading_cls_pgm = 1;
     const std::string text = "_a_cls_msg " + name;
     const int rc = pgmdefine(name.c_str(), 0, 0, 0, nullptr, text.c_str());
     reading_cls_pgm = was;
-    std::memcpy(sys_pgmclass, saved, sizeof saved);
+    std::memcpy(pgmrun.sys_pgmclass, saved, sizeof saved);
     return rc;
 }
 
 int define_class(std::string name, const std::string& first) {
     if (name.empty()) {
-        if (not_autoload || !reading_cls_pgm || !*sys_pgmclass) {
+        if (not_autoload || !reading_cls_pgm || !*pgmrun.sys_pgmclass) {
             outlev_keeper keep;
             c_outlev = 3;
             spout21("class command must be followed by a\n");
             spout21("name or command must appear in an class-file.\n");
             return 198;
         }
-        name = sys_pgmclass;
+        name = pgmrun.sys_pgmclass;
     }
     if (const int rc = cls_chkreserved(0, name.c_str(), 1); rc != 0) return rc;
-    const unsigned char scanning = !procflg;
-    const unsigned char oldproc = procflg;
+    const unsigned char scanning = !cmdloop.procflg;
+    const unsigned char oldproc = cmdloop.procflg;
     clskey ct = find_classtype_at_top(name.c_str());
     const bool existed = ct != nullkey;
     int pre = 0;
@@ -305,11 +305,11 @@ int define_class(std::string name, const std::string& first) {
         ct = cls_newclasstype(name);
         cls_set_active(ct);
     } else {
-        procflg = 0;
+        cmdloop.procflg = 0;
     }
     std::string tail;
     int rc = cls_parse_compound(first, true, ct, &tail);
-    procflg = oldproc;
+    cmdloop.procflg = oldproc;
     if (!existed && pre == 0) cls_set_active(prev);
     if (pre != 0) return pre;
     if (rc != 0) {

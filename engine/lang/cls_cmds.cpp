@@ -172,7 +172,7 @@ void add_to_log(const std::string& line) {
 
 void check_log(const std::string& line) {
     const int level = cls_log_level();
-    if (level == 2 || (level == 1 && !runprog)) add_to_log(line);
+    if (level == 2 || (level == 1 && !pgmrun.runprog)) add_to_log(line);
 }
 
 }  // namespace
@@ -413,7 +413,7 @@ int cmd_inspect(const std::vector<std::string>& w) {
 }
 
 int parse_command_line(const std::string& line) {
-    if (!procflg) return 0;
+    if (!cmdloop.procflg) return 0;
     const std::string t = cls_trim(line);
     if (t.empty()) return 0;
     if (t[0] == '.') return cls_clscmd_line(t);
@@ -564,7 +564,7 @@ void prof_set_num(void* key, double value) { cls_set_num(as_key(key), value); }
 int cls_parse_command(const std::string& line) { return parse_command_line(line); }
 
 int cls_clscmd() {
-    if (!procflg) return 0;
+    if (!cmdloop.procflg) return 0;
     // The command word holds at most 32 characters; the line is read again
     // from the word's start, so that a longer name is seen whole.
     const char* word = lwheretok();
@@ -581,7 +581,7 @@ int cls_clscmd() {
 }
 
 int cls_cmd() {
-    if (!procflg) return 0;
+    if (!cmdloop.procflg) return 0;
     const std::string line = cls_trim(rest_of_line());
     if (!line.empty() && line[0] == '{') {
         std::string tail;

@@ -403,7 +403,7 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
     if (name.compare(0, 6, "Super.") == 0 || name.compare(0, 6, "Super(") == 0) {
         std::string cname;
         if (name[5] == '.') {
-            cname = sys_pgmclass;
+            cname = pgmrun.sys_pgmclass;
             skipown = true;
             name = cls_trim(name.substr(6));
         } else {
@@ -430,26 +430,26 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
     const std::string saved_console = console;
     char saved_cmd[sizeof cmd];
     std::memcpy(saved_cmd, cmd, sizeof cmd);
-    char saved_class[sizeof sys_pgmclass];
-    std::memcpy(saved_class, sys_pgmclass, sizeof saved_class);
+    char saved_class[sizeof pgmrun.sys_pgmclass];
+    std::memcpy(saved_class, pgmrun.sys_pgmclass, sizeof saved_class);
     int rc = 0;
     {
         tokpos_guard keep;
         std::vector<char> line(args.begin(), args.end());
         line.push_back('\0');
         stccpy(cmd, name.c_str(), sizeof cmd);
-        stccpy(sys_pgmclass, owner.c_str(), sizeof sys_pgmclass);
+        stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
         settok(line.data());
         cls_loc = pgm;
-        sys_pgmloc = nullptr;
+        pgmrun.sys_pgmloc = nullptr;
         clsrtn_clear();
         rc = godo(kLevelProgram, 1);
         cls_loc = nullptr;
-        sys_pgmloc = nullptr;
+        pgmrun.sys_pgmloc = nullptr;
         stccpy(console, saved_console.c_str(), static_cast<std::size_t>(conslen));
     }
     std::memcpy(cmd, saved_cmd, sizeof cmd);
-    std::memcpy(sys_pgmclass, saved_class, sizeof saved_class);
+    std::memcpy(pgmrun.sys_pgmclass, saved_class, sizeof saved_class);
     cls_set_active(prev_active);
     if (rc == 0) take_return(out);
     else clsrtn_clear();
@@ -639,7 +639,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         };
         // The record of this very command, when it was logged.
         const int level = cls_log_level();
-        if (level == 2 || (level == 1 && !runprog)) droplast();
+        if (level == 2 || (level == 1 && !pgmrun.runprog)) droplast();
         if (lastword() == "<EndCmd>") {
             for (;;) {
                 const std::string w = lastword();

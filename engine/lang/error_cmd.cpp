@@ -47,7 +47,7 @@ int extended_error(double x) {
     case 2000: case 2001:
         if (by_fcn()) {
             error(rc);
-            exitflg = 1;
+            cmdloop.exitflg = 1;
             return 0;
         }
         break;

@@ -211,10 +211,10 @@ int stdfmt(char* buf) {
     prsperm.parinfo.tsable = dv.ts ? 0 : 3;
 
     resettok(&pos);
-    bydprogram = static_cast<unsigned char>(by_fcn() != 0);
+    bystate.bydprogram = static_cast<unsigned char>(by_fcn() != 0);
     initialize_xeq();
     int rc = parse1();
-    bydprogram = 0;
+    bystate.bydprogram = 0;
     if (rc != 0) return rc;
 
     if (!vlist.vrange && (dv.status == 3 || dv.none)) vlist.lnvar = 0;
@@ -241,7 +241,7 @@ int stdfmt(char* buf) {
     }
     if (rcpstore.recipeheap_next > 0 && vlist.lnvar > 0 && sretval_reset_local("tsops", "true") != 0) return 950;
 
-    if (ifin.orange && byvar == 0) {
+    if (ifin.orange && bystate.byvar == 0) {
         char range[48];
         std::snprintf(range, sizeof range, "%d/%d", ifin.nobs1, ifin.nobs2);
         if (macset("in", (preset("in", din.prefix) + range).c_str()) != 0) return 950;

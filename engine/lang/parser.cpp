@@ -99,13 +99,13 @@ const char* wgtword() {
 int parse() {
     reset_sums(ifprogram());
     reset_sums(weprogram());
-    if (byvar == 2) {
+    if (bystate.byvar == 2) {
         loadvlist();
-        if (lastby) rmvlist();
+        if (bystate.lastby) rmvlist();
         return 0;
     }
     const int rc = parse1();
-    if (rc == 0 && byvar == 1) return savevlist();
+    if (rc == 0 && bystate.byvar == 1) return savevlist();
     return rc;
 }
 
@@ -130,7 +130,7 @@ int parse1() {
     wgt.wgtold = wgt.wgttype = wgt.origwgttype = 0;
 
     if (prsperm.ifable == perm_special) prsperm.ifable = perm_allowed;
-    if (byvar != 0) {
+    if (bystate.byvar != 0) {
         if (prsperm.byable == perm_notallowed) return error(190);
         ifin.orange = 1;
     } else {
@@ -196,7 +196,7 @@ int parse1() {
     if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
     if (wgt.wgtold) {
         if (vernum >= 300) return error(198);
-        if (!runprog) note("(please avoid =exp old-style weight syntax)\n");
+        if (!pgmrun.runprog) note("(please avoid =exp old-style weight syntax)\n");
     }
     c_outlev = saved_outlev;
     return 0;
@@ -254,7 +254,7 @@ int mkobsno() {
 
 int prin() {
     if (prsperm.oable == perm_notallowed) return notalow("in range");
-    if (byvar != 0 || bydprogram) return errtext("'in' may not be combined with 'by'\n", 190);
+    if (bystate.byvar != 0 || bystate.bydprogram) return errtext("'in' may not be combined with 'by'\n", 190);
     if (ifin.orange) return error(198);
     ifin.orange = 1;
     gettok(prsenum);
@@ -314,9 +314,9 @@ int prbexp() {
 }
 
 void wgtdflt(int type) {
-    if (byvar == 2 || wgt.wgttype != 0) return;
+    if (bystate.byvar == 2 || wgt.wgttype != 0) return;
     wgt.wgttype = wgt.origwgttype = static_cast<unsigned char>(type);
-    if (wgt.weclause && !wgt.wgtold && (!runprog || datastate.sysflag))
+    if (wgt.weclause && !wgt.wgtold && (!pgmrun.runprog || datastate.sysflag))
         note(std::string("(") + wgtword() + " weights assumed)\n");
 }
 

@@ -180,7 +180,7 @@ int postfile_3(const postview& v, bool replace) {
 int get_handle_and_find(void** payload, std::string& handle) {
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     handle = gettok(prsestd);
     if (const int rc = chkname(handle.c_str(), 1); rc != 0) return rc;
     *payload = dmfind0(handle.c_str(), kDmPostfile);

@@ -250,7 +250,7 @@ int versioncolon(int version, int modern) {
 }
 
 int vercmd() {
-    if (!procflg) return vercmd_skipping();
+    if (!cmdloop.procflg) return vercmd_skipping();
     const char* t = gettok(prsenum);
     if (t[0] == '\0') {
         killus();

@@ -67,7 +67,7 @@ int stsysdir_set() {
 }
 
 int stsysdir() {
-    if (byvar) return error(190);
+    if (bystate.byvar) return error(190);
     const std::string word = gettok(prsestd);
     if (word.empty()) return stsysdir_list();
     if (std::strncmp(word.c_str(), "list", word.size()) == 0 && word.size() <= 4) {

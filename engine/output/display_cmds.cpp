@@ -390,7 +390,7 @@ int dispu(char* dest) {
         tmclmode = 0;
     } else {
         tmclmode = 2;
-        if (!runprog) spout_setcoloroflev();
+        if (!pgmrun.runprog) spout_setcoloroflev();
     }
     dispstate st;
     st.dest = dest;
@@ -413,7 +413,7 @@ int dispu(char* dest) {
 }
 
 int displaycmd(char* dest) {
-    if (byvar != 0) return error(190);
+    if (bystate.byvar != 0) return error(190);
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
     initialize_compexp_xeq();

@@ -532,7 +532,7 @@ int error(int rc) {
     case 2000:
     case 2001:
         // Inside a by-group run an empty group is news, not an error.
-        if (byvar != 0) c_outlev = 1;
+        if (bystate.byvar != 0) c_outlev = 1;
         spout21(rc == 2000 ? "no observations\n" : "insufficient observations\n");
         return rc == 2000 ? 0 : rc;
     default:

@@ -169,7 +169,7 @@ int anoprse_u(std::unique_ptr<R>& rec, bool* replay) {
                               .opable = perm_allowed});
         rc)
         return rc;
-    if (byvar) resetopt();
+    if (bystate.byvar) resetopt();
     resettok(&start);
     return 0;
 }

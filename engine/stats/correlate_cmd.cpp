@@ -326,7 +326,7 @@ int corrwrk() {
 int correlat() {
     if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
                               .opable = 0, .parinfo = {.tsable = 0}}); rc) return rc;
-    if (byvar) resetopt();
+    if (bystate.byvar) resetopt();
     return corrwrk();
 }
 

@@ -43,7 +43,7 @@ int countcmd() {
     if (!ifin.ifclause) {
         // Every observation of the range counts; the break flag still stops.
         total = n;
-    } else if (byvar == 0 && pgm->parallelok) {
+    } else if (bystate.byvar == 0 && pgm->parallelok) {
         // Block evaluation of the if-program (shared over threads when the
         // processors allow), a chunk of the range at a time.
         constexpr std::int32_t chunk = 1 << 20;
@@ -68,7 +68,7 @@ int countcmd() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%5lld", static_cast<long long>(total));
     spout21(buf);
-    if (byvar == 0) newline();
+    if (bystate.byvar == 0) newline();
     return 0;
 }
 

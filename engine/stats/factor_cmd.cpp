@@ -416,8 +416,8 @@ int factorcmd() {
     if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
                               .opable = 0}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
-    if (byvar && !hasvl) return error(190);
-    if (byvar) resetopt();
+    if (bystate.byvar && !hasvl) return error(190);
+    if (bystate.byvar) resetopt();
     if (!hasvl) return replay();
     if (const int rc = estvars_numeric(); rc) return rc;
 

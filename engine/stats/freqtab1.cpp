@@ -308,7 +308,7 @@ int tab1(unsigned char* resultsflag) {
     if (!isstr)
         if (const int rc = nameopt("matrow", 6, matrow, sizeof matrow); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if ((gen[0] || cgen[0]) && byvar != 0) return error(190);
+    if ((gen[0] || cgen[0]) && bystate.byvar != 0) return error(190);
 
     std::vector<double> counts(kTab1Limit + 1, 0.0);
     std::vector<std::int32_t> list(kTab1Limit + 1, 0);

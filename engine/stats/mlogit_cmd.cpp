@@ -365,7 +365,7 @@ int mlogit() {
         if (findoptv("baseoutcome", 1, &v, 1, 0) == 1) op.base = v;
         findargn("constraints", 1, op.cns, sizeof op.cns, 20);
         findargn("score", 2, op.score, sizeof op.score, 49);
-        if (op.score[0] && byvar) return errmsgline("option score may not be combined with by", 190);
+        if (op.score[0] && bystate.byvar) return errmsgline("option score may not be combined with by", 190);
         ctx.mlint1 = kMlogit;
         ctx.mlint2 = 0;
         ctx.model = kMlogit;

@@ -464,9 +464,9 @@ int probit(int which) {
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
                               .opable = perm_allowed, .parinfo = {.tsable = 0}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
-    if (byvar && !hasvl) return error(190);
+    if (bystate.byvar && !hasvl) return error(190);
     // Every by-group reads its options afresh.
-    if (byvar) resetopt();
+    if (bystate.byvar) resetopt();
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
     if (wgt.weclause) wgtdflt(vernum < 500 ? wgt_aweight : wgt_fweight);

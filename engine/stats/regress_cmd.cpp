@@ -72,8 +72,8 @@ int regress() {
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
-    if (byvar && !hasvl) return error(190);
-    if (byvar) resetopt();
+    if (bystate.byvar && !hasvl) return error(190);
+    if (bystate.byvar) resetopt();
     // Options read always.
     findopt("format", 1, 1);
     const int beta = findopt("beta", 1, 0);

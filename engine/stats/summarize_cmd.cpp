@@ -280,7 +280,7 @@ int take(const obsset& os, const colreader& get, const double* wl, std::int64_t 
 
 // The split of one accumulator over the set: T threads of B items, or serial.
 smpsplitdf accsplit(std::int64_t n) {
-    if (smpprocs_avail == 1 || byvar != 0) return {1, n};
+    if (smpprocs_avail == 1 || bystate.byvar != 0) return {1, n};
     return smp_split(n, kSplitD);
 }
 
@@ -685,7 +685,7 @@ int summariz() {
         sum_clear_r();
         return rc;
     }
-    if (byvar != 0) resetopt();
+    if (bystate.byvar != 0) resetopt();
     const int detail = findopt("detail", 1, 0);
     const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
     const int fmtflag = findopt("format", 1, 0);

@@ -170,7 +170,7 @@ int sttable_u() {
     if (const int rc = parse({.vable = perm_required, .byable = perm_allowed, .opable = perm_allowed}); rc)
         return rc;
     if (vlist.lnvar > 3) return error(103);
-    if (byvar) resetopt();
+    if (bystate.byvar) resetopt();
     tabdispdf t;
     t.nby = findvlopt(t.by, "by", 2, 4);
     t.ncell = findvlopt(t.cell, "cellvar", 1, 5);

@@ -220,7 +220,7 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
 }
 
 int tabulate_u(int oneway, unsigned char* resultsflag) {
-    if (byvar != 0) resetopt();
+    if (bystate.byvar != 0) resetopt();
     if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
                               .opable = 0}); rc != 0) return rc;

@@ -91,7 +91,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
     }
     int run(int (*handler)(), const std::string& args) {
         dynmattype = 5;

@@ -214,7 +214,7 @@ protected:
         adosize = 10;  // the smallest setting
         sysldtime = 0;
         reading_cls_pgm = 0;
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
         allvl = 0;
     }
     void TearDown() override {
@@ -222,22 +222,22 @@ protected:
         adosize = 1000;
         sysldtime = 0;
         reading_cls_pgm = 0;
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
         console = saved_console_;
         conslen = saved_conslen_;
     }
     // Defines an ado program of one line of the given length, owned by
     // owner, stamped and last used at the current clock.
     void define(const char* name, std::size_t bytes, const char* owner = "") {
-        std::strcpy(sys_pgmclass, owner);
+        std::strcpy(pgmrun.sys_pgmclass, owner);
         const std::string text(bytes, 'x');
         ASSERT_EQ(pgmdefine(name, 0, 0, 0, nullptr, text.c_str()), 0);
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
     }
     // Loads a file: the state is saved, the file's programs defined, the
     // state put back.
     void load(const char* word, std::int32_t clock, std::size_t bytes) {
-        sysclock = clock;
+        cmdloop.sysclock = clock;
         std::strcpy(cmd, word);
         std::strcpy(console, word);
         settok(console);
@@ -255,8 +255,8 @@ protected:
 
 TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     sysldtime = 7;
-    sysclock = 40;
-    std::strcpy(sys_pgmclass, "outer");
+    cmdloop.sysclock = 40;
+    std::strcpy(pgmrun.sys_pgmclass, "outer");
     std::strcpy(cmd, "foo");
     std::strcpy(console, "foo a \"b c\"");
     settok(console);
@@ -265,7 +265,7 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     ASSERT_EQ(alprolog(2, 1), 1);
     EXPECT_STREQ(console, "\"d/f/foo.ado\"");
     EXPECT_EQ(wheretok(), console);
-    EXPECT_STREQ(sys_pgmclass, "foo");
+    EXPECT_STREQ(pgmrun.sys_pgmclass, "foo");
     EXPECT_EQ(sysldtime, 40);
     EXPECT_EQ(reading_cls_pgm, 1);
     int len = 0;
@@ -278,7 +278,7 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     EXPECT_STREQ(console, "foo a \"b c\"");
     EXPECT_STREQ(gettok(prsestd), "a");  // the tokenizer stands after the word again
     EXPECT_STREQ(cmd, "foo");
-    EXPECT_STREQ(sys_pgmclass, "outer");
+    EXPECT_STREQ(pgmrun.sys_pgmclass, "outer");
     EXPECT_EQ(sysldtime, 7);
     EXPECT_EQ(reading_cls_pgm, 0);
     EXPECT_EQ(dmfind0("2", kDmAdoState), nullptr);
@@ -310,7 +310,7 @@ TEST_F(AutoloadState, SecondLoadEvictsTheFirstButNeverItself) {
 }
 
 TEST_F(AutoloadState, EvictionPicksLeastRecentlyUsedAndSparesRunning) {
-    sysclock = 100;
+    cmdloop.sysclock = 100;
     sysldtime = 1;
     define("a", 4000);
     sysldtime = 2;
@@ -342,7 +342,7 @@ TEST_F(AutoloadState, EvictionPicksLeastRecentlyUsedAndSparesRunning) {
 }
 
 TEST_F(AutoloadState, ClassFileIsEvictedAsOneGroup) {
-    sysclock = 100;
+    cmdloop.sysclock = 100;
     sysldtime = 1;
     reading_cls_pgm = 1;
     define("shape", 4000);

@@ -90,7 +90,7 @@ protected:
         fe.xtermshell = rec_xterm;
         fe.newwinexec = rec_winexec;
         saved_nokbrd_ = nokbrd;
-        procflg = 1;
+        cmdloop.procflg = 1;
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_shell(b);
@@ -100,7 +100,7 @@ protected:
         reset_builtin_bindings();
         frontend() = saved_fe_;
         nokbrd = saved_nokbrd_;
-        byvar = 0;
+        bystate.byvar = 0;
         RoutedStreamTest::TearDown();
     }
     int run(const char* line) {
@@ -156,7 +156,7 @@ TEST_F(ShellCmds, WhatReachesTheFrontEnd) {
 }
 
 TEST_F(ShellCmds, NothingRunsUnderBy) {
-    byvar = 1;
+    bystate.byvar = 1;
     for (const char* line : {"shell echo hi", "!echo hi", "!", "!!", "xshell x", "winexec x", "winexec"}) {
         calls.clear();
         EXPECT_EQ(run(line), 190) << line;

@@ -75,7 +75,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
         dynmattype = 5;
         testsup::set_procs(1);
         // y, x1, x2 with missing values, a string s (empty in places), a

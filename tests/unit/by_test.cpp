@@ -44,7 +44,7 @@ std::deque<std::string> queued;
 int queued_readcons(int, int, int, int) {
     if (queued.empty()) {
         console[0] = '\0';
-        doeof = 1;
+        pgmrun.doeof = 1;
         return 0;
     }
     std::strcpy(console, queued.front().c_str());
@@ -128,7 +128,7 @@ TEST_F(ByPrefix, ThreadsGiveTheSerialValues) {
                 ASSERT_EQ(at("k", j), ++k) << j;
             }
             EXPECT_EQ(dataset.nvar, 7);
-            EXPECT_EQ(byvar, 0);
+            EXPECT_EQ(bystate.byvar, 0);
             drop_all(0);
             testsup::set_procs(1);
         }
@@ -141,8 +141,8 @@ TEST_F(ByPrefix, SmallDataStaysSerial) {
     for (const auto& [n, want] : {std::pair{129, 0}, std::pair{1000, 1}}) {
         ASSERT_NO_FATAL_FAILURE(groups(n));
         testsup::set_procs(4);
-        sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
-        nby = 1;
+        bystate.sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
+        bystate.nby = 1;
         std::string text = "double s = sum(x)";
         cmdinit();
         settok(text.data());
@@ -150,7 +150,7 @@ TEST_F(ByPrefix, SmallDataStaysSerial) {
         ASSERT_EQ(byxeq_bi_gen(&did), 0);
         EXPECT_EQ(did, want) << n;
         EXPECT_EQ(dataset.nvar, want ? 3 : 2);
-        byvar = 0;
+        bystate.byvar = 0;
         drop_all(0);
         testsup::set_procs(1);
     }
@@ -162,8 +162,8 @@ TEST_F(ByPrefix, ThreadStartsSkipStraddlingGroups) {
     ASSERT_NO_FATAL_FAILURE(testsup::set_obs(500));
     // groups 1..150, 151..400, 401..450, 451..500
     ASSERT_EQ(line("generate g = 1 + (_n > 150) + (_n > 400) + (_n > 450)"), 0);
-    sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
-    nby = 1;
+    bystate.sysbylist = {static_cast<std::int16_t>(sysfindvar("g"))};
+    bystate.nby = 1;
     const std::int32_t want[] = {1, 151, 401, 401, 401};
     for (int t = 0; t < 5; ++t) EXPECT_EQ(by_thread_start(t, 100), want[t]) << t;
     EXPECT_EQ(by_thread_start(5, 100), 501);
@@ -187,9 +187,9 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         by_table_limit = c.limit;
         EXPECT_EQ(line("by g: bad"), c.rc);
         EXPECT_EQ(dataset.nvar, nv);
-        EXPECT_EQ(byvar, 0);
-        EXPECT_EQ(talvo_adobycontext, 0);
-        EXPECT_EQ(bylevel, 0);
+        EXPECT_EQ(bystate.byvar, 0);
+        EXPECT_EQ(bystate.talvo_adobycontext, 0);
+        EXPECT_EQ(bystate.bylevel, 0);
         EXPECT_EQ(macptr("!BY1"), nullptr);
         EXPECT_EQ(macptr("!BYc1"), nullptr);
         EXPECT_EQ(pbs_msg.mode, 0);

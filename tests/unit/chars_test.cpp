@@ -42,7 +42,7 @@ protected:
         for (const char* n : {"x", "y", kLong30}) ASSERT_EQ(addvar(n, kTypeFloat), 0) << n;
     }
     void TearDown() override {
-        byvar = 0;
+        bystate.byvar = 0;
         testsup::close_dataset();
         outpage.talvo_linewidth = saved_width_;
         macrolen = saved_macrolen_;
@@ -53,7 +53,7 @@ protected:
         line_.assign(text.begin(), text.end());
         line_.push_back('\0');
         cmdinit();
-        byvar = 0;
+        bystate.byvar = 0;
         c_outlev = 0;
         settok(line_.data());
         return charcmd();
@@ -244,7 +244,7 @@ TEST_F(Chars, MacroExpansionHook) {
     const int saved_conslen = conslen;
     console = buf.data();
     conslen = static_cast<int>(buf.size());
-    procflg = 1;
+    cmdloop.procflg = 1;
     const std::string line = "display \"`_dta[note1]'\" `x[none]'.";
     std::memcpy(console, line.c_str(), line.size() + 1);
     const int rc = macexp();

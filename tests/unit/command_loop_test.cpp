@@ -65,17 +65,17 @@ TEST(CommandLoop, CmdStateRoundTrip) {
     EXPECT_EQ(dynmattype, 5);
     prsperm.opable = 0;
     prsperm.vable = 1;
-    byvar = 2;
+    bystate.byvar = 2;
     c_outlev = 3;
     cmdstatedf st;
     save_cmd_state(&st);
     cmdinit_plus_byvar();
-    EXPECT_EQ(byvar, 0);
+    EXPECT_EQ(bystate.byvar, 0);
     EXPECT_EQ(prsperm.opable, 3);
     restore_cmd_state(&st);
     EXPECT_EQ(prsperm.opable, 0);
     EXPECT_EQ(prsperm.vable, 1);
-    EXPECT_EQ(byvar, 2);
+    EXPECT_EQ(bystate.byvar, 2);
     EXPECT_EQ(c_outlev, 3);
     cmdinit_plus_byvar();
 }

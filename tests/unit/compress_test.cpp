@@ -37,7 +37,7 @@ protected:
         macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(10485760));
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
     }
     void TearDown() override {
         macrolen = saved_macrolen_;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         saved_macrolen_ = macrolen;
-        saved_byvar_ = byvar;
+        saved_byvar_ = bystate.byvar;
         saved_prefix_ = filesearch.filepf;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         macrolen = 33 * maxmaxvar + 200;
@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         testsup::close_dataset();
         macrolen = saved_macrolen_;
-        byvar = saved_byvar_;
+        bystate.byvar = saved_byvar_;
         std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", saved_prefix_.c_str());
         RoutedStreamTest::TearDown();
     }
@@ -172,7 +172,7 @@ TEST_F(Confirm, MatricesAndScalarsByFamily) {
 }
 
 TEST_F(Confirm, RefusedUnderBy) {
-    byvar = 1;
+    bystate.byvar = 1;
     EXPECT_EQ(run("e x"), 190);
     EXPECT_FALSE(printed().empty());
 }

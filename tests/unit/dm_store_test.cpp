@@ -362,11 +362,11 @@ TEST_F(DmStore, CopyFromAbsentSourceDropsTargetOnlyWithFlag) {
 TEST_F(DmStore, RemovingTheRunningProgramClearsItsPointer) {
     void* p = dmadd("prog", kDmProgram, 0, 16);
     void* q = dmadd("other", kDmProgram, 0, 16);
-    sys_pgmloc = p;
+    pgmrun.sys_pgmloc = p;
     dmrm(q);
-    EXPECT_EQ(sys_pgmloc, p);
+    EXPECT_EQ(pgmrun.sys_pgmloc, p);
     dmrm(p);
-    EXPECT_EQ(sys_pgmloc, nullptr);
+    EXPECT_EQ(pgmrun.sys_pgmloc, nullptr);
     dmrm(nullptr);
 }
 

@@ -46,7 +46,7 @@ protected:
         c_outlev = 2;
     }
     void TearDown() override {
-        dofilep = nullptr;
+        pgmrun.dofilep = nullptr;
         RoutedStreamTest::TearDown();
     }
 
@@ -58,7 +58,7 @@ protected:
         dofdf* d = dofopen(f.name(), &rc);
         EXPECT_EQ(rc, 0);
         if (!d) return {};
-        dofilep = d;
+        pgmrun.dofilep = d;
         Lines out;
         std::vector<char> buf(static_cast<std::size_t>(maxlen));
         unsigned char end = 0;
@@ -71,7 +71,7 @@ protected:
             }
             out.emplace_back(buf.data());
         }
-        dofilep = nullptr;
+        pgmrun.dofilep = nullptr;
         dofclos(d);
         return out;
     }

@@ -119,7 +119,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         maxvar = 5000;
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
         vernum = 1010;
         datastate.updata = 0;
     }

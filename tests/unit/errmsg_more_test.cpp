@@ -33,7 +33,7 @@ protected:
         tmlstreams.tml_cur = s;
         s_outlev = 0;
         c_outlev = 0;
-        byvar = 0;
+        bystate.byvar = 0;
         saved_matsize_ = matsize;
     }
     void TearDown() override {

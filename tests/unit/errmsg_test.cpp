@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         c_outlev = 0;
-        byvar = 0;
+        bystate.byvar = 0;
     }
     void TearDown() override {
         RoutedStreamTest::TearDown();

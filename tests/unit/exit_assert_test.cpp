@@ -35,14 +35,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
-        exitflg = gexitflg = 0;
+        pgmrun.runprog = 0;
+        cmdloop.exitflg = cmdloop.gexitflg = 0;
         datastate.updata = 0;
     }
     void TearDown() override {
-        exitflg = gexitflg = 0;
+        cmdloop.exitflg = cmdloop.gexitflg = 0;
         talvo_level = 0;
-        sys_is_cls = 0;
+        pgmrun.sys_is_cls = 0;
         datastate.updata = 0;
         clsrtn_clear();
         DatasetTest::TearDown();
@@ -68,15 +68,15 @@ protected:
         const std::size_t groups = st.size() - 1;
         for (std::size_t g = 0; g < groups && rc == 0; ++g) {
             cmdinit();
-            byvar = g == 0 ? 1 : 2;
-            lastby = g + 1 == groups;
+            bystate.byvar = g == 0 ? 1 : 2;
+            bystate.lastby = g + 1 == groups;
             ifin.nobs1 = ifin.nobss1 = st[g];
             ifin.nobs2 = ifin.nobss2 = st[g + 1] - 1;
             settok(line_.data());
             rc = stassert();
         }
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         return rc;
     }
 
@@ -152,23 +152,23 @@ TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
     datastate.updata = 1;
     EXPECT_EQ(run(goexit, ""), 4);
     EXPECT_EQ(printed(), "no; data in memory would be lost\n");
-    EXPECT_EQ(exitflg, 0);
+    EXPECT_EQ(cmdloop.exitflg, 0);
     EXPECT_EQ(run(goexit, ", clear"), 0);
-    EXPECT_EQ(exitflg, 1);
-    EXPECT_EQ(gexitflg, 0);
+    EXPECT_EQ(cmdloop.exitflg, 1);
+    EXPECT_EQ(cmdloop.gexitflg, 0);
 
-    exitflg = 0;
+    cmdloop.exitflg = 0;
     talvo_level = 1;  // inside a program or do-file the data are no concern
     EXPECT_EQ(run(goexit, "459"), 459);
-    EXPECT_EQ(exitflg, 1);
-    exitflg = 0;
+    EXPECT_EQ(cmdloop.exitflg, 1);
+    cmdloop.exitflg = 0;
     EXPECT_EQ(run(goexit, ""), 0);
-    EXPECT_EQ(exitflg, 1);
-    exitflg = 0;
+    EXPECT_EQ(cmdloop.exitflg, 1);
+    cmdloop.exitflg = 0;
     EXPECT_EQ(run(goexit, ", TALVO"), 4);  // ending the system still guards the data
     EXPECT_EQ(run(goexit, ", TALVO clear"), 0);
-    EXPECT_EQ(gexitflg, 1);
-    exitflg = gexitflg = 0;
+    EXPECT_EQ(cmdloop.gexitflg, 1);
+    cmdloop.exitflg = cmdloop.gexitflg = 0;
     EXPECT_EQ(run(goexit, ", clear prefs"), 198);  // prefs only at the keyboard or with TALVO
     printed();
 }
@@ -178,7 +178,7 @@ TEST_F(ExitAssert, ClassExitPostsTheValue) {
     EXPECT_EQ(run(cexitcmd, "3"), 198);
     EXPECT_EQ(printed(), "command -class exit- can only be used in a class program\n");
 
-    sys_is_cls = 1;
+    pgmrun.sys_is_cls = 1;
     struct row {
         const char* args;
         int kind;
@@ -193,9 +193,9 @@ TEST_F(ExitAssert, ClassExitPostsTheValue) {
         {"\"a\" + \"b\"", kClsrtnString, "ab"},
     };
     for (const row& r : rows) {
-        exitflg = 0;
+        cmdloop.exitflg = 0;
         EXPECT_EQ(run(cexitcmd, r.args), 0) << r.args;
-        EXPECT_EQ(exitflg, 1) << r.args;
+        EXPECT_EQ(cmdloop.exitflg, 1) << r.args;
         EXPECT_EQ(talvo_clsrtn.kind, r.kind) << r.args;
         EXPECT_STREQ(clsrtn_str(), r.text) << r.args;
     }

@@ -109,10 +109,10 @@ TEST_F(ExprMacroHook, ExpansionThroughTheHook) {
     register_expr_macro_hooks();
     char* const saved_console = console;
     const int saved_conslen = conslen, saved_macrolen = macrolen;
-    const auto saved_procflg = procflg;
+    const auto saved_procflg = cmdloop.procflg;
     conslen = 33 * 5000 + 216;
     macrolen = 33 * 5000 + 200;
-    procflg = 1;
+    cmdloop.procflg = 1;
     std::string line(static_cast<std::size_t>(conslen), '\0');
     const char typed[] = "display \"`=1/4'|`=\"x\"+\"y\"'|`=(1'|`=1e300*1e300'\"";
     std::memcpy(line.data(), typed, sizeof typed);
@@ -122,7 +122,7 @@ TEST_F(ExprMacroHook, ExpansionThroughTheHook) {
     console = saved_console;
     conslen = saved_conslen;
     macrolen = saved_macrolen;
-    procflg = saved_procflg;
+    cmdloop.procflg = saved_procflg;
     EXPECT_EQ(messages(), "too few ')' or ']'\n");
 }
 

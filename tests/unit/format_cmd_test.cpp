@@ -38,14 +38,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
             {{"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeDouble}, {"s", 8}, {"t", 20}}));
         vernum = 1010;
-        runprog = 0;
-        byvar = 0;
+        pgmrun.runprog = 0;
+        bystate.byvar = 0;
         saved_macrolen_ = macrolen;
     }
     void TearDown() override {
         macrolen = saved_macrolen_;
         vernum = 1010;
-        byvar = 0;
+        bystate.byvar = 0;
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -158,7 +158,7 @@ TEST_F(FormatCmd, ListsFormats) {
 using DisplayCmd = CmdTest;
 
 TEST_F(DisplayCmd, RefusedUnderBy) {
-    byvar = 1;
+    bystate.byvar = 1;
     EXPECT_EQ(run([] { return displaycmd(nullptr); }, "\"x\""), 190);
     EXPECT_EQ(lines(), V{"request may not be combined with by"});
 }

@@ -29,7 +29,7 @@ protected:
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
     }
     void TearDown() override {
         fv_cleanup();

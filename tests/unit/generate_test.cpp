@@ -39,7 +39,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
     }
     void TearDown() override {
         setvernum(1010);
@@ -290,8 +290,8 @@ protected:
         c_outlev = 0;
         dataset.i_nvar = dataset.nvar;
         bynvaronexit = -1;
-        byvar = 1;
-        lastby = 0;
+        bystate.byvar = 1;
+        bystate.lastby = 0;
         settok(line_.data());
         tokposdf start;
         stattok(&start);
@@ -306,8 +306,8 @@ protected:
             if (bynvaronexit >= 0) dataset.nvar = bynvaronexit;
             for (std::int32_t g = 0; g < ngroups && rc == 0; ++g) {
                 cmdinit();
-                byvar = g == 0 ? 1 : 2;
-                lastby = g == ngroups - 1;
+                bystate.byvar = g == 0 ? 1 : 2;
+                bystate.lastby = g == ngroups - 1;
                 ifin.nobs1 = ifin.nobss1 = st[static_cast<std::size_t>(g)];
                 ifin.nobs2 = ifin.nobss2 = st[static_cast<std::size_t>(g) + 1] - 1;
                 resettok(&start);
@@ -316,8 +316,8 @@ protected:
         }
         if (bynvaronexit >= 0) dataset.i_nvar = bynvaronexit;
         dataset.nvar = dataset.i_nvar;
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         return rc;
     }
     // Groups of sizes 1..37 over n observations; x such that the first

@@ -228,7 +228,7 @@ TEST_F(KovaCompile, LineNumbersTurnTheOptimiserOff) {
 }
 
 TEST_F(KovaCompile, AdoPrivateFunctionsAndProgramDrop) {
-    std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "myado");
+    std::snprintf(pgmrun.sys_pgmclass, sizeof pgmrun.sys_pgmclass, "myado");
     ASSERT_EQ(compile("function f() return(1)"), 0);
     mobjdf* f = mo_findfcn("f", "myado");
     ASSERT_NE(f, nullptr);

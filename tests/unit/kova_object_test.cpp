@@ -132,7 +132,7 @@ TEST_F(KovaObject, RemovedGlobalStillReadThroughAPointer) {
 TEST_F(KovaObject, AdoPrivateFunctionsAreFoundByClass) {
     mobjdf* global = m_mkfcn(1, "f", 4, 0, 0, nullptr);
     ASSERT_NE(global, nullptr);
-    std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "c");
+    std::snprintf(pgmrun.sys_pgmclass, sizeof pgmrun.sys_pgmclass, "c");
     char out[67] = {};
     EXPECT_EQ(fcnnameavbl("f", "c", out), 1);  // a global f does not block c's f
     mobjdf* priv = m_mkfcn(1, "f", 4, 0, 0, nullptr);

@@ -77,7 +77,7 @@ protected:
         m_strict = 0;
         fcnuse.m_albytes = 0;
         kovarun.kova_xeq_depth = 0;
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
         m_rt = m_rtdf{};
         m_xrc = m_xrc_first = 0;
     }
@@ -93,7 +93,7 @@ protected:
         m_xeq_hook = nullptr;
         cchooks.m_findbuiltin_hook = nullptr;
         fnames().clear();
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
         m_strict = 0;
         m_optimise = 1;
         macrolen = saved_macrolen_;

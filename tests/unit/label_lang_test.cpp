@@ -30,7 +30,7 @@ protected:
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
         nobs = 1;
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
     }

@@ -41,7 +41,7 @@ std::vector<std::string> calls;
 int fake_readcons(int, int, int, int) {
     if (input_lines.empty()) {
         console[0] = '\0';
-        doeof = 1;
+        pgmrun.doeof = 1;
         return 0;
     }
     std::strcpy(console, input_lines.front().c_str());
@@ -74,7 +74,7 @@ int mark_temporaries() {
 }
 bool loop_program_seen = false;
 int look_for_loop_program() {
-    loop_program_seen = pgmfind("0while", "", kFindPrograms) != nullptr && runwhilelevel == 1 && runprog == 1;
+    loop_program_seen = pgmfind("0while", "", kFindPrograms) != nullptr && runwhilelevel == 1 && pgmrun.runprog == 1;
     return 0;
 }
 int press_break() {
@@ -92,7 +92,7 @@ level_hooks recording_hooks() {
     h.sort_restore = [](int r) { calls.push_back("sort_restore " + std::to_string(r)); return 0; };
     h.cleanhret = [](std::int32_t) { calls.push_back("cleanhret"); };
     h.rmtmpclass = [](std::int32_t) {
-        globalrc = 0;  // a class destructor that ran a command
+        cmdloop.globalrc = 0;  // a class destructor that ran a command
         calls.push_back("rmtmpclass");
     };
     h.gciclose = [] { calls.push_back("gciclose"); };
@@ -129,16 +129,16 @@ protected:
         b.bind("preserve", mark_temporaries);
         b.bind("cbeep", press_break);
         b.bind("stsleep", look_for_loop_program);
-        doeof = 0;
-        runprog = 0;
-        procflg = 1;
-        dofilep = nullptr;
+        pgmrun.doeof = 0;
+        pgmrun.runprog = 0;
+        cmdloop.procflg = 1;
+        pgmrun.dofilep = nullptr;
         delimit = 0;
         talvo_level = 0;
         typelmac = typelmac_base;
-        sys_pgmname[0] = sys_pgmclass[0] = '\0';
-        sys_pgmloc = nullptr;
-        sys_upline = 0;
+        pgmrun.sys_pgmname[0] = pgmrun.sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmloc = nullptr;
+        pgmrun.sys_upline = 0;
         runwhilelevel = foreachlevel = 0;
         breakallowed = breakdetail = syselseflg = 0;
         psvfctr = -1;
@@ -152,7 +152,7 @@ protected:
         reset_level_hooks();
         dmshutdown();
         input_lines.clear();
-        doeof = 0;
+        pgmrun.doeof = 0;
         stopflag.store(0, std::memory_order_relaxed);
         frontend().readcons = saved_readcons_;
         con_.restore();
@@ -165,7 +165,7 @@ protected:
         input_lines.emplace_back("end");
         ASSERT_EQ(pgmdefine(name, 0, 0, 0, nullptr, nullptr), 0);
         input_lines.clear();
-        doeof = 0;
+        pgmrun.doeof = 0;
         printed();
     }
     // Runs a typed line with the lines that follow it queued as input, as
@@ -174,8 +174,8 @@ protected:
         input_lines.assign(following.begin(), following.end());
         std::strcpy(console, line.c_str());
         doreq();
-        doeof = 0;
-        return static_cast<int>(globalrc);
+        pgmrun.doeof = 0;
+        return static_cast<int>(cmdloop.globalrc);
     }
     Lines printed() {
         tmlflush(s);
@@ -188,10 +188,10 @@ protected:
     void expect_keyboard_state() {
         EXPECT_EQ(talvo_level, 0);
         EXPECT_EQ(typelmac, typelmac_base);
-        EXPECT_EQ(runprog, 0);
-        EXPECT_EQ(procflg, 1);
-        EXPECT_EQ(dofilep, nullptr);
-        EXPECT_EQ(sys_pgmname[0], '\0');
+        EXPECT_EQ(pgmrun.runprog, 0);
+        EXPECT_EQ(cmdloop.procflg, 1);
+        EXPECT_EQ(pgmrun.dofilep, nullptr);
+        EXPECT_EQ(pgmrun.sys_pgmname[0], '\0');
         EXPECT_EQ(breakallowed, 0);
         EXPECT_EQ(breakdetail, 0);
         EXPECT_EQ(runwhilelevel, 0);
@@ -212,7 +212,7 @@ TEST_F(Levels, EndOfLevelCleanUpRunsInOrderAfterAnError) {
     EXPECT_EQ(calls, (Lines{"sort_preserve", "restore 1", "stfile_autoclose", "estirestore 2", "cleanesti",
                              "sort_restore 1", "cleanhret", "rmtmpclass", "gciclose", "clsrtn_clear"}));
     // the error code survives the removal of class temporaries
-    EXPECT_EQ(globalrc, 199u);
+    EXPECT_EQ(cmdloop.globalrc, 199u);
     expect_keyboard_state();
     EXPECT_EQ(estrestore, 0);
     EXPECT_EQ(gstate, 0);

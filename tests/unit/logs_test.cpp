@@ -38,7 +38,7 @@ protected:
         saved_vernum_ = vernum;
         con_.install();
         vernum = 1010;
-        procflg = 1;
+        cmdloop.procflg = 1;
         char dir[] = "/tmp/talvo_logsXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;

@@ -199,9 +199,9 @@ TEST_F(Macros, LineReachingConslenIsRefused) {
 TEST_F(Macros, SkippedBlockAndOldStyleLines) {
     macresave("x", "v");
     macresave("_y", "w");
-    procflg = 0;
+    cmdloop.procflg = 0;
     EXPECT_EQ(expand("$x"), "$x");
-    procflg = 1;
+    cmdloop.procflg = 1;
     vernum = 310;
     EXPECT_EQ(expand("a%x b%_y `c"), "av bw c");
     EXPECT_EQ(expand("%x $x"), "%x v");  // a modern substitution: no old-style pass

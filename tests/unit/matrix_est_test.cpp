@@ -143,11 +143,11 @@ TEST_F(EstFixture, CountChecksAndByGroups) {
     estsample.anysumok = 0;
     EXPECT_EQ(ret2000(-3), 2000);
     EXPECT_EQ(ret2000(2001), 2001);
-    byvar = 1;
+    bystate.byvar = 1;
     EXPECT_EQ(ret2000(2000), 0);
     EXPECT_EQ(ret2000(2001), 0);
     EXPECT_EQ(ret2000(198), 198);
-    byvar = 0;
+    bystate.byvar = 0;
 }
 
 TEST_F(EstFixture, SerialAndParallelSetupsAgree) {

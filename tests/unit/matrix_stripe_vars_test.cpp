@@ -33,8 +33,8 @@ protected:
         c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         smpprocs_avail = 1;
         bVarProcs = false;
         for (const char* n : {"t", "x", "y"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;

@@ -232,7 +232,7 @@ TEST_F(LayerTest, QuitAtMoreBreaksTheCommand) {
     console = saved_console;
     conslen = saved_len;
     reset_builtin_bindings();
-    EXPECT_EQ(globalrc, 1u);
+    EXPECT_EQ(cmdloop.globalrc, 1u);
     EXPECT_EQ(r.codes(), "111511");
     EXPECT_EQ(r.lines(), (Lines{"line", "line", "line", "--Break--", "r(1);"}));
     // The break flag took stopflag_val, so every writer now reports it.

@@ -37,8 +37,8 @@ protected:
         typelmac = typelmac_base;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         setvernum(1010);
-        byvar = 0;
-        runprog = 0;
+        bystate.byvar = 0;
+        pgmrun.runprog = 0;
         procs(1);
     }
     void TearDown() override {

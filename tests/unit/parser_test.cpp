@@ -33,11 +33,11 @@ protected:
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
         vernum = 1010;
-        runprog = 0;
+        pgmrun.runprog = 0;
     }
     void TearDown() override {
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -47,8 +47,8 @@ protected:
     void begin(const char* text, std::int32_t n) {
         line_ = text;
         nobs = n;
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         cmdinit();
         c_outlev = 0;
         settok(line_.data());
@@ -206,9 +206,9 @@ TEST_F(Parser, LinesAndPermissions) {
         {"in 1 )", 5, none, 198, "invalid ')' \n", none},
         {"in 1 ) x", 5, [] { prsperm.lvxtra = 1; }, 0, "", [] { EXPECT_STREQ(tokstate.token, ")"); }},
         // by
-        {"in 1", 5, [] { byvar = 1; }, 190, "request may not be combined with by\n",
+        {"in 1", 5, [] { bystate.byvar = 1; }, 190, "request may not be combined with by\n",
          [] { EXPECT_EQ(wheretok()[0], 'i'); }},  // nothing read
-        {"in 1", 5, [] { byvar = 1; prsperm.byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
+        {"in 1", 5, [] { bystate.byvar = 1; prsperm.byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
         // the first error stops the parse, with its code
         {"in 0 if 1", 5, none, 198, "'0' invalid obs no\n", [] { EXPECT_EQ(ifin.ifclause, 0); }},
         {"if nosuch in 1", 5, none, 111, "nosuch not found\n", [] { EXPECT_EQ(ifin.orange, 0); }},
@@ -220,24 +220,24 @@ TEST_F(Parser, LinesAndPermissions) {
         EXPECT_EQ(messages(), c.message) << c.line;
         SCOPED_TRACE(c.line);
         c.check();
-        byvar = 0;
+        bystate.byvar = 0;
     }
 }
 
 
 TEST_F(Parser, ByGroupsReuseTheFirstParse) {
     begin("make price if 1", 5);
-    byvar = 1;
+    bystate.byvar = 1;
     prsperm.byable = 0;
-    lastby = 0;
+    bystate.lastby = 0;
     ASSERT_EQ(parse(), 0);
     ASSERT_EQ(vlist.lnvar, 2);
     EXPECT_EQ(ifin.orange, 1);  // under by the range is the group's
 
     // A later group parses nothing: the list comes back from the copy.
     begin("this is not parsed", 5);
-    byvar = 2;
-    lastby = 0;
+    bystate.byvar = 2;
+    bystate.lastby = 0;
     vlist.lnvar = 0;
     vlist.varlist_vr.assign(vlist.varlist_vr.size(), 0);
     ifprogram()->sumacc[2] = 7;
@@ -251,8 +251,8 @@ TEST_F(Parser, ByGroupsReuseTheFirstParse) {
     EXPECT_NE(dmfind0("symbol", 3), nullptr);
 
     // The last group removes the copy.
-    byvar = 2;
-    lastby = 1;
+    bystate.byvar = 2;
+    bystate.lastby = 1;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(vlist.lnvar, 2);
     EXPECT_EQ(dmfind0("symbol", 3), nullptr);

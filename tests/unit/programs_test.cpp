@@ -39,7 +39,7 @@ int fake_readcons(int, int, int, int) {
         newline();
         c_outlev = old;
         console[0] = '\0';
-        doeof = 1;
+        pgmrun.doeof = 1;
         return 0;
     }
     std::strcpy(console, input_lines.front().c_str());
@@ -59,19 +59,19 @@ protected:
         con_.install();
         frontend().readcons = fake_readcons;
         input_lines.clear();
-        doeof = 0;
-        runprog = 0;
-        procflg = 1;
+        pgmrun.doeof = 0;
+        pgmrun.runprog = 0;
+        cmdloop.procflg = 1;
         sysldtime = 0;
         reading_cls_pgm = 0;
-        sys_pgmclass[0] = '\0';
-        sysclock = 5;
+        pgmrun.sys_pgmclass[0] = '\0';
+        cmdloop.sysclock = 5;
         dminit();
     }
     void TearDown() override {
         dmshutdown();
         input_lines.clear();
-        doeof = 0;
+        pgmrun.doeof = 0;
         sysldtime = 0;
         frontend().readcons = saved_readcons_;
         con_.restore();
@@ -82,12 +82,12 @@ protected:
     // that follow queued as the next input.
     int program(const std::string& rest, const Lines& following = {}) {
         input_lines.assign(following.begin(), following.end());
-        doeof = 0;
+        pgmrun.doeof = 0;
         std::strcpy(console, rest.c_str());
         settok(console);
         cmdinit();
         const int rc = pgm();
-        doeof = 0;
+        pgmrun.doeof = 0;
         return rc;
     }
     Lines printed() {
@@ -270,11 +270,11 @@ protected:
     void SetUp() override {
         Programs::SetUp();
         sysldtime = 3;
-        std::strcpy(sys_pgmclass, "main");
+        std::strcpy(pgmrun.sys_pgmclass, "main");
         ASSERT_EQ(program("define sub", {"display 2", "end"}), 0);
         ASSERT_EQ(program("define main", {"sub", "end"}), 0);
         sysldtime = 0;
-        sys_pgmclass[0] = '\0';
+        pgmrun.sys_pgmclass[0] = '\0';
         ASSERT_EQ(program("define typed", {"display 3", "end"}), 0);
         printed();
     }
@@ -343,9 +343,9 @@ TEST_F(ProgramsWithAdo, Drop) {
 
 TEST_F(ProgramsWithAdo, KovaFunctionsOfTheAdoFileAreListedAndDropped) {
     mo_init();
-    std::strcpy(sys_pgmclass, "main");
+    std::strcpy(pgmrun.sys_pgmclass, "main");
     mobjdf* priv = m_mkfcn(1, "helper", 5, 0, 0, nullptr);
-    sys_pgmclass[0] = '\0';
+    pgmrun.sys_pgmclass[0] = '\0';
     mobjdf* global = m_mkfcn(1, "helper", 3, 0, 0, nullptr);
     ASSERT_NE(priv, nullptr);
     ASSERT_NE(global, nullptr);
@@ -381,10 +381,10 @@ TEST_F(ProgramsWithAdo, DropAllAndAllado) {
 TEST_F(ProgramsWithAdo, DiscardalDropsAdoProgramsNotInUse) {
     // An ado-file that never defined its main program leaves an orphan.
     sysldtime = 4;
-    std::strcpy(sys_pgmclass, "bar");
+    std::strcpy(pgmrun.sys_pgmclass, "bar");
     ASSERT_EQ(program("define baz", {"display 5", "end"}), 0);
     sysldtime = 0;
-    sys_pgmclass[0] = '\0';
+    pgmrun.sys_pgmclass[0] = '\0';
     discardal();
     EXPECT_EQ(pgmfind("main", "", kFindBoth), nullptr);
     EXPECT_EQ(pgmfind("baz", "bar", kFindBoth), nullptr);
@@ -405,7 +405,7 @@ TEST_F(Programs, ClassMemberPrograms) {
     EXPECT_STREQ(first + 1, "version 10.1");
     vernum = saved_version;
     EXPECT_EQ(pgm_nlines(p), 2);
-    EXPECT_STREQ(sys_pgmclass, "");  // the context is put back
+    EXPECT_STREQ(pgmrun.sys_pgmclass, "");  // the context is put back
     EXPECT_EQ(reading_cls_pgm, 0);
     int found = 0;
     EXPECT_EQ(cls_pgmfind("area", "shape", &found), p);
@@ -415,14 +415,14 @@ TEST_F(Programs, ClassMemberPrograms) {
 
     // While a class file is read, a second definition of a member is skipped.
     reading_cls_pgm = 1;
-    std::strcpy(sys_pgmclass, "shape");
+    std::strcpy(pgmrun.sys_pgmclass, "shape");
     EXPECT_EQ(program("define area", {"display 2", "end", "after"}), 0);
     EXPECT_EQ(input_lines, std::deque<std::string>{"after"});
     int n = 0;
     const char* l = pgm_line(pgmfind("area", "shape", 1), 1, &n);
     EXPECT_STREQ(l + 1, "display 1");
     reading_cls_pgm = 0;
-    sys_pgmclass[0] = '\0';
+    pgmrun.sys_pgmclass[0] = '\0';
 }
 
 }  // namespace

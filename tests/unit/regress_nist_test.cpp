@@ -48,7 +48,7 @@ protected:
         saved_tol_ = matrind;
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
     }
     void TearDown() override {
         matrind = saved_tol_;

@@ -74,8 +74,8 @@ protected:
         macrolen = 33 * maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
-        runprog = 0;
+        bystate.byvar = 0;
+        pgmrun.runprog = 0;
         smpprocs_avail = smpprocs_inuse = 1;
         bVarProcs = false;
     }

@@ -76,7 +76,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
         dynmattype = 5;
         procs(1, false);
     }

@@ -38,7 +38,7 @@ protected:
         typelmac = typelmac_base;
         outpage.talvo_linewidth = 79;
         program_class = kClassN;
-        procflg = 1;
+        cmdloop.procflg = 1;
         dminit();
         retval_zap();
         estval_clear();
@@ -583,7 +583,7 @@ TEST_F(ResultStoreFull, LostResultFailsTheCommand) {
     dm_refuse_new_nodes(true);
     EXPECT_EQ(line("_label language"), 950);
     EXPECT_EQ(line("capture _label language"), 0);
-    EXPECT_EQ(captrc, 950);
+    EXPECT_EQ(cmdloop.captrc, 950);
     dm_refuse_new_nodes(false);
     EXPECT_EQ(line("_label language"), 0);
 }

@@ -36,7 +36,7 @@ protected:
         revbuf = saved_revbuf_;
         revloc = saved_revloc_;
         conslen = saved_conslen_;
-        byvar = 0;
+        bystate.byvar = 0;
         RoutedStreamTest::TearDown();
     }
     void make(int len) {
@@ -182,12 +182,12 @@ TEST_F(Review, MoreAndBeep) {
         for (const auto& c : cases) {
             std::string rest = c.rest;
             settok(rest.data());
-            byvar = c.by;
+            bystate.byvar = c.by;
             stopflag = 0;
             EXPECT_EQ(cmdfn(), c.rc) << c.rest << " by " << c.by;
         }
     }
-    byvar = 0;
+    bystate.byvar = 0;
     lines();
 }
 

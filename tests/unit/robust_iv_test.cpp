@@ -58,8 +58,8 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         smpprocs_avail = smpprocs_inuse = 1;
         bVarProcs = false;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"y", kTypeDouble},

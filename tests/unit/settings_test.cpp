@@ -155,23 +155,23 @@ TEST_F(Settings, WordsReachTheirRows) {
 
 // The trace depth stays relative to the level where tracing was switched on.
 TEST_F(Settings, TraceDepthRebased) {
-    const std::int32_t l0 = talvo_trace_l0, l1 = talvo_trace_l1, lev = talvo_level;
-    const unsigned char flg = talvo_trace_flg;
-    talvo_trace_l0 = 0;
+    const std::int32_t l0 = traceset.talvo_trace_l0, l1 = traceset.talvo_trace_l1, lev = talvo_level;
+    const unsigned char flg = traceset.talvo_trace_flg;
+    traceset.talvo_trace_l0 = 0;
     talvo_level = 0;
     ASSERT_EQ(run(set, "tracedepth 3"), 0);
-    EXPECT_EQ(talvo_trace_l1, 3);
+    EXPECT_EQ(traceset.talvo_trace_l1, 3);
     talvo_level = 2;
     ASSERT_EQ(run(set, "trace on"), 0);
-    EXPECT_EQ(talvo_trace_l0, 2);
-    EXPECT_EQ(talvo_trace_l1, 5);
-    EXPECT_EQ(talvo_trace_flg, 1);
+    EXPECT_EQ(traceset.talvo_trace_l0, 2);
+    EXPECT_EQ(traceset.talvo_trace_l1, 5);
+    EXPECT_EQ(traceset.talvo_trace_flg, 1);
     EXPECT_EQ(run(set, "tracedepth -1"), 198);
-    EXPECT_EQ(talvo_trace_l1, 5);
-    talvo_trace_l0 = l0;
-    talvo_trace_l1 = l1;
+    EXPECT_EQ(traceset.talvo_trace_l1, 5);
+    traceset.talvo_trace_l0 = l0;
+    traceset.talvo_trace_l1 = l1;
     talvo_level = lev;
-    talvo_trace_flg = flg;
+    traceset.talvo_trace_flg = flg;
     printed();
 }
 

@@ -43,7 +43,7 @@ protected:
         macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
         vernum = 1010;
         sortstate.rseed = 1001;
         smpprocs_avail = smpprocs_inuse = 1;
@@ -651,10 +651,10 @@ TEST_F(Sort, Rename) {
         EXPECT_EQ(dataset.nvar, 3) << c.args;
         EXPECT_STREQ(varlist[0], "x");
     }
-    byvar = 1;
+    bystate.byvar = 1;
     EXPECT_EQ(run(renam, "x y"), 190);
     EXPECT_EQ(messages(), "request may not be combined with by\n");
-    byvar = 0;
+    bystate.byvar = 0;
 
     ASSERT_EQ(run(renam, "x  y"), 0);
     EXPECT_STREQ(varlist[0], "y");

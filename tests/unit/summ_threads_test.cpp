@@ -33,7 +33,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        runprog = 0;
+        pgmrun.runprog = 0;
     }
     void TearDown() override {
         stopflag.store(0);

@@ -53,7 +53,7 @@ protected:
         tmpctr.tmpfctr = 0;
         con_.install();
         typelmac = typelmac_base;
-        procflg = 1;
+        cmdloop.procflg = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         reset_builtin_bindings();
         builtin_binder b;

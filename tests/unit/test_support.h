@@ -381,11 +381,11 @@ inline int run_command(std::string& line, int (*handler)(), const char* args) {
 // Runs one command line through the command loop (the console buffer must
 // be installed); its return code.
 inline int run_line(const std::string& text) {
-    doeof = 0;
+    pgmrun.doeof = 0;
     std::strcpy(console, text.c_str());
     doreq();
-    doeof = 0;
-    return static_cast<int>(globalrc);
+    pgmrun.doeof = 0;
+    return static_cast<int>(cmdloop.globalrc);
 }
 
 // Runs one command line through the command selector from the console
@@ -427,13 +427,13 @@ protected:
         saved_macrolen_ = macrolen;
         ASSERT_NO_FATAL_FAILURE(open_dataset(bytes_));
         macrolen = 33 * maxmaxvar + 200;
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         set_procs(1);
     }
     void TearDown() override {
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         ifin = ifindf{};
         set_procs(1);
         nobs = 0;
@@ -483,7 +483,7 @@ private:
 // A console with nothing to read: every read finds the end of input.
 inline int no_input_readcons(int, int, int, int) {
     console[0] = '\0';
-    doeof = 1;
+    pgmrun.doeof = 1;
     return 0;
 }
 
@@ -523,11 +523,11 @@ protected:
         register_builtins_error(b);
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
-        byvar = 0;
-        lastby = 1;
-        runprog = 0;
-        procflg = 1;
-        doeof = 0;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
+        pgmrun.runprog = 0;
+        cmdloop.procflg = 1;
+        pgmrun.doeof = 0;
         s_outlev = 0;
     }
     void TearDown() override {
@@ -535,10 +535,10 @@ protected:
         reset_fcnsub_bindings();
         reset_level_hooks();
         tmpctr.tmpvctr = 0;
-        sortcounter = 0;
-        byvar = 0;
+        bystate.sortcounter = 0;
+        bystate.byvar = 0;
         nobs = 0;
-        doeof = 0;
+        pgmrun.doeof = 0;
         frontend().readcons = saved_readcons_;
         con_.restore();
         close_dataset();
@@ -566,10 +566,10 @@ protected:
         c_outlev = 0;
         saved_vernum_ = vernum;
         saved_typelmac_ = typelmac;
-        saved_procflg_ = procflg;
+        saved_procflg_ = cmdloop.procflg;
         con_.install();
         vernum = static_cast<std::int16_t>(version_);
-        procflg = 1;
+        cmdloop.procflg = 1;
         typelmac = typelmac_base;
         dminit();
     }
@@ -579,7 +579,7 @@ protected:
         con_.restore();
         vernum = saved_vernum_;
         typelmac = saved_typelmac_;
-        procflg = saved_procflg_;
+        cmdloop.procflg = saved_procflg_;
         RoutedStreamTest::TearDown();
     }
     // The value of a macro, or `none` when it is not defined.
@@ -608,7 +608,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_dataset(64 << 20));
         maxvar = 5000;
         datastate.talvo_varabbrev = 1;
-        byvar = 0;
+        bystate.byvar = 0;
         vernum = 1010;
         datastate.updata = 0;
         std::string tmpl = "/tmp/" + prefix_ + "_XXXXXX";

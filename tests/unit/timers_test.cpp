@@ -35,30 +35,30 @@ protected:
         s_outlev = 0;
         c_outlev = 0;
         outpage.talvo_linewidth = 79;
-        talvo_trace_flg = 1;
-        talvo_trace_code = 1;
-        talvo_trace_ind = 1;
-        talvo_trace_num = 0;
-        talvo_trace_sep = 1;
-        talvo_trace_time = 0;
-        talvo_trace_word = 0;
-        talvo_trace_hilite[0] = '\0';
-        talvo_trace_l0 = 0;
-        talvo_trace_l1 = 32000;
+        traceset.talvo_trace_flg = 1;
+        traceset.talvo_trace_code = 1;
+        traceset.talvo_trace_ind = 1;
+        traceset.talvo_trace_num = 0;
+        traceset.talvo_trace_sep = 1;
+        traceset.talvo_trace_time = 0;
+        traceset.talvo_trace_word = 0;
+        traceset.talvo_trace_hilite[0] = '\0';
+        traceset.talvo_trace_l0 = 0;
+        traceset.talvo_trace_l1 = 32000;
         talvo_level = 0;
-        procflg = 1;
+        cmdloop.procflg = 1;
     }
     void TearDown() override {
-        talvo_trace_flg = 0;
-        talvo_trace_code = 1;
-        talvo_trace_ind = 1;
-        talvo_trace_num = 0;
-        talvo_trace_sep = 1;
-        talvo_trace_time = 0;
-        talvo_trace_word = 0;
-        talvo_trace_hilite[0] = '\0';
-        talvo_trace_l0 = 0;
-        talvo_trace_l1 = 32000;
+        traceset.talvo_trace_flg = 0;
+        traceset.talvo_trace_code = 1;
+        traceset.talvo_trace_ind = 1;
+        traceset.talvo_trace_num = 0;
+        traceset.talvo_trace_sep = 1;
+        traceset.talvo_trace_time = 0;
+        traceset.talvo_trace_word = 0;
+        traceset.talvo_trace_hilite[0] = '\0';
+        traceset.talvo_trace_l0 = 0;
+        traceset.talvo_trace_l1 = 32000;
         talvo_level = 0;
         console = saved_console_;
         tmlstreams.tml_cur = saved_cur_;
@@ -100,34 +100,34 @@ protected:
 };
 
 TEST_F(Trace, DepthWindowMarkersAndLayout) {
-    talvo_trace_l0 = 1;
-    talvo_trace_l1 = 1;
+    traceset.talvo_trace_l0 = 1;
+    traceset.talvo_trace_l1 = 1;
     trace(1, " local a `b'");
     trace(1, " local a x", 1);
     trace(2, " display 1");  // an inner program: outside the window
     trace(0, " display 1");
-    procflg = 0;
+    cmdloop.procflg = 0;
     trace(1, " skipped");
-    procflg = 1;
+    cmdloop.procflg = 1;
     EXPECT_EQ(printed(), (Lines{"- local a `b'", "= local a x", "  skipped"}));
 
-    talvo_trace_l1 = 32000;
-    talvo_trace_num = 1;
+    traceset.talvo_trace_l1 = 32000;
+    traceset.talvo_trace_num = 1;
     trace(3, " x");
     trace(3, " y", 1);
-    talvo_trace_ind = 0;
+    traceset.talvo_trace_ind = 0;
     trace(3, " z");
     EXPECT_EQ(printed(), (Lines{"03     - x", "       = y", "03 - z"}));
 
-    talvo_trace_code = 0;
+    traceset.talvo_trace_code = 0;
     trace(1, " hidden");
-    talvo_trace_code = 1;
-    talvo_trace_flg = 0;
+    traceset.talvo_trace_code = 1;
+    traceset.talvo_trace_flg = 0;
     trace(1, " hidden");
     EXPECT_TRUE(printed().empty());
 
     // The line shows even under quietly, and the threshold comes back.
-    talvo_trace_flg = 1;
+    traceset.talvo_trace_flg = 1;
     s_outlev = 3;
     trace(1, " quiet");
     EXPECT_EQ(s_outlev, 3);
@@ -149,8 +149,8 @@ TEST_F(Trace, Highlight) {
     };
     talvo_level = 1;
     for (const auto& c : cases) {
-        std::strcpy(talvo_trace_hilite, c.pattern);
-        talvo_trace_word = static_cast<unsigned char>(c.word);
+        std::strcpy(traceset.talvo_trace_hilite, c.pattern);
+        traceset.talvo_trace_word = static_cast<unsigned char>(c.word);
         trace(1, c.line);
         EXPECT_EQ(highlights(), c.want) << c.pattern << " in " << c.line;
     }
@@ -170,19 +170,19 @@ TEST_F(Trace, DividersAndTiming) {
 
     // Indentation by the caller's level, the window on the program's level.
     talvo_level = 2;
-    talvo_trace_num = 1;
+    traceset.talvo_trace_num = 1;
     tracepgmdiv(1, "", "bar");
     got = printed();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].substr(0, 8), std::string(7, ' ') + "-");
     EXPECT_EQ(got[0].size(), 79u);
-    talvo_trace_l1 = 2;
+    traceset.talvo_trace_l1 = 2;
     tracepgmdiv(1, "", "bar");
     EXPECT_TRUE(printed().empty());
 
     // Timing lines read a clock that gives zero.
-    talvo_trace_sep = 0;
-    talvo_trace_time = 1;
+    traceset.talvo_trace_sep = 0;
+    traceset.talvo_trace_time = 1;
     talvo_level = 0;
     tracepgmdiv(0, "", "outer");
     tracepgmdiv(1, "", "outer");
@@ -256,7 +256,7 @@ class Timers : public Trace {
 protected:
     void SetUp() override {
         Trace::SetUp();
-        talvo_trace_flg = 0;
+        traceset.talvo_trace_flg = 0;
         dminit();
         retval_zap();
         stintvtimer_clear(-1);

@@ -51,8 +51,8 @@ protected:
         macrolen = 33 * 5000 + 200;
         conslen = 33 * 5000 + 216;
         stopflag = 0;
-        byvar = 0;
-        lastby = 1;
+        bystate.byvar = 0;
+        bystate.lastby = 1;
         smpprocs_avail = 1;
         bVarProcs = false;
         tmpctr.tmpvctr = 0;

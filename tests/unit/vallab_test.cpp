@@ -260,7 +260,7 @@ TEST_F(Vallab, DollarSurvivesMacroExpansion) {
     console = buf.data();
     conslen = static_cast<int>(buf.size());
     macrolen = 33 * 5000 + 200;
-    procflg = 1;
+    cmdloop.procflg = 1;
     ASSERT_EQ(macresave("US", "dollars"), 0);
     std::memcpy(console, line.c_str(), line.size() + 1);
     const int rc = macexp();

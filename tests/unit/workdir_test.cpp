@@ -151,11 +151,11 @@ TEST_F(WorkdirChange, CommandsUnderByAndWithExtraWords) {
         char line[64];
         stccpy(line, c.args, sizeof line);
         settok(line);
-        byvar = c.by;
+        bystate.byvar = c.by;
         EXPECT_EQ(c.cmd(), c.rc) << c.args;
         EXPECT_EQ(cwd(), dir_) << c.args;
     }
-    byvar = 0;
+    bystate.byvar = 0;
     s_outlev = saved;
 }
 

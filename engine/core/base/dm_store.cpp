@@ -373,7 +373,7 @@ void dmrm(void* payload) {
     dmnodedf* n = node_of(payload);
     unlink_bucket(n);
     unlink_type(n);
-    if (sys_pgmloc == payload) sys_pgmloc = nullptr;
+    if (pgmrun.sys_pgmloc == payload) pgmrun.sys_pgmloc = nullptr;
     n->~dmnodedf();
     safefree(n);
 }

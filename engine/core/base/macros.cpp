@@ -758,7 +758,7 @@ void killus() {
 }
 
 int macexp() {
-    if (!procflg || !console) return 0;
+    if (!cmdloop.procflg || !console) return 0;
     try {
         return macexp_work();
     } catch (const std::bad_alloc&) {

@@ -251,9 +251,9 @@ char* levelstr(char* out) {
 }
 
 void settrace(unsigned char on) {
-    talvo_trace_flg = on;
-    talvo_trace_l1 = talvo_trace_l1 + talvo_level - talvo_trace_l0;
-    talvo_trace_l0 = talvo_level;
+    traceset.talvo_trace_flg = on;
+    traceset.talvo_trace_l1 = traceset.talvo_trace_l1 + talvo_level - traceset.talvo_trace_l0;
+    traceset.talvo_trace_l0 = talvo_level;
 }
 
 void reset_gprefs() {
@@ -283,15 +283,15 @@ void load_set_prefs() {
     sysinitmore(prefgetnint(s, "more", outpage.moretime));
     flag("netdebug", entertainflg);
     talvo_printcolor = prefgetnint(s, "printcolor", talvo_printcolor);
-    flag("rmsg", talvo_rmsg);
+    flag("rmsg", cmdloop.talvo_rmsg);
     talvo_searchdefault = prefgetnint(s, "searchdefault", talvo_searchdefault);
     flag("varabbrev", datastate.talvo_varabbrev);
     netset.hosttimeout = prefgetnint(s, "timeout1", netset.hosttimeout);
     netset.readtimeout = prefgetnint(s, "timeout2", netset.readtimeout);
-    flag("traceindent", talvo_trace_ind);
-    flag("traceexpand", talvo_trace_exp);
-    flag("tracenumber", talvo_trace_num);
-    flag("tracesep", talvo_trace_sep);
+    flag("traceindent", traceset.talvo_trace_ind);
+    flag("traceexpand", traceset.talvo_trace_exp);
+    flag("tracenumber", traceset.talvo_trace_num);
+    flag("tracesep", traceset.talvo_trace_sep);
     const int t = prefgetnint(s, "type", datastate.deftype);
     datastate.deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
     talvo_odbcmgr = prefgetnint(s, "odbcmgr", talvo_odbcmgr);

@@ -18,15 +18,7 @@
 
 namespace talvo {
 
-unsigned char talvo_trace_code = 1;
-unsigned char talvo_trace_time = 0;
-unsigned char talvo_trace_ind = 1;
-unsigned char talvo_trace_num = 0;
-unsigned char talvo_trace_sep = 1;
-unsigned char talvo_trace_word = 0;
-char talvo_trace_hilite[kTraceHiliteSize] = "";
-std::int32_t talvo_trace_l0 = 0;
-std::int32_t talvo_trace_l1 = 32000;
+tracesetdf traceset;
 std::int32_t talvo_level = 0;
 unsigned char profiling_flg = 0;
 
@@ -47,7 +39,7 @@ private:
     unsigned char c_, s_;
 };
 
-bool in_window(std::int32_t level) { return level >= talvo_trace_l0 && level <= talvo_trace_l1; }
+bool in_window(std::int32_t level) { return level >= traceset.talvo_trace_l0 && level <= traceset.talvo_trace_l1; }
 
 bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -68,7 +60,7 @@ std::string markup_text(const std::string& text) {
 // The line with every occurrence of the highlight text marked; with whole
 // words only, an occurrence that touches a letter or digit stays plain.
 void spout_highlighted(const char* line) {
-    const std::size_t hl = std::strlen(talvo_trace_hilite);
+    const std::size_t hl = std::strlen(traceset.talvo_trace_hilite);
     if (hl == 0) {
         spout21(line);
         return;
@@ -76,9 +68,9 @@ void spout_highlighted(const char* line) {
     const std::string s(line);
     std::size_t from = 0;  // start of the text not yet written
     std::size_t at = 0;
-    while ((at = s.find(talvo_trace_hilite, at)) != std::string::npos) {
+    while ((at = s.find(traceset.talvo_trace_hilite, at)) != std::string::npos) {
         const bool touches = (at > 0 && is_alnum(s[at - 1])) || (at + hl < s.size() && is_alnum(s[at + hl]));
-        if (talvo_trace_word && touches) {
+        if (traceset.talvo_trace_word && touches) {
             at += hl;
             continue;
         }
@@ -152,12 +144,12 @@ int timer_list_one(int n) {
 // --- trace ---------------------------------------------------------------------------
 
 void tracepgm(int expanded) {
-    if (!talvo_trace_flg || !talvo_trace_code || !in_window(talvo_level) || !console) return;
+    if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(talvo_level) || !console) return;
     outstate_keeper keep;
     s_outlev = 0;
     c_outlev = 1;
     std::string head;
-    if (talvo_trace_num) {
+    if (traceset.talvo_trace_num) {
         if (expanded) {
             head = "   ";
         } else {
@@ -166,8 +158,8 @@ void tracepgm(int expanded) {
             head = num;
         }
     }
-    if (talvo_trace_ind && talvo_level > 1) head.append(static_cast<std::size_t>(2 * talvo_level - 2), ' ');
-    head += expanded ? '=' : (procflg ? '-' : ' ');
+    if (traceset.talvo_trace_ind && talvo_level > 1) head.append(static_cast<std::size_t>(2 * talvo_level - 2), ' ');
+    head += expanded ? '=' : (cmdloop.procflg ? '-' : ' ');
     spout21(head.c_str());
     spout_highlighted(hide_secrets(console).c_str());
     newline();
@@ -188,17 +180,17 @@ char* fullpgmname(char* buf, const char* owner, const char* name) {
 }
 
 void tracepgmdiv(int endflag, const char* owner, const char* name) {
-    if (!talvo_trace_flg) return;
-    if (talvo_trace_time) {
+    if (!traceset.talvo_trace_flg) return;
+    if (traceset.talvo_trace_time) {
         if (endflag)
             tracetimeoff(owner, name);
         else
             tracetimeon();
     }
-    if (!talvo_trace_code || !talvo_trace_sep || !name || !in_window(talvo_level + 1)) return;
+    if (!traceset.talvo_trace_code || !traceset.talvo_trace_sep || !name || !in_window(talvo_level + 1)) return;
     char full[80];
     const std::string text = std::string(endflag ? " end " : " begin ") + fullpgmname(full, owner, name) + " ";
-    const int indent = (talvo_trace_ind ? 2 * talvo_level : 0) + (talvo_trace_num ? 3 : 0);
+    const int indent = (traceset.talvo_trace_ind ? 2 * talvo_level : 0) + (traceset.talvo_trace_num ? 3 : 0);
     int n = outpage.talvo_linewidth - static_cast<int>(text.size()) - indent - 3;
     if (n <= 0) n = 3;
     const unsigned char saved = c_outlev;

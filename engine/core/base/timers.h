@@ -12,19 +12,22 @@
 namespace talvo {
 
 // --- trace settings (the set command changes them) -----------------------------
-// talvo_trace_flg (trace on) and talvo_trace_exp (show expanded lines) are
-// in cmdloop.h with the other command-loop state.
-extern unsigned char talvo_trace_code;  // show the program lines (on)
-extern unsigned char talvo_trace_time;  // timing lines at the end of a program (off)
-extern unsigned char talvo_trace_ind;   // indent by depth (on)
-extern unsigned char talvo_trace_num;   // number lines by depth (off)
-extern unsigned char talvo_trace_sep;   // dividers at program begin and end (on)
-extern unsigned char talvo_trace_word;  // highlight whole words only (off)
 inline constexpr int kTraceHiliteSize = 499;
-extern char talvo_trace_hilite[kTraceHiliteSize];  // text to highlight; empty for none
-// Program levels l0 through l1 are traced.
-extern std::int32_t talvo_trace_l0;     // 0
-extern std::int32_t talvo_trace_l1;     // 32000
+struct tracesetdf {
+    unsigned char talvo_trace_flg = 0;   // set trace: trace program lines (off)
+    unsigned char talvo_trace_exp = 1;   // set traceexpand: show expanded lines (on)
+    unsigned char talvo_trace_code = 1;  // show the program lines (on)
+    unsigned char talvo_trace_time = 0;  // timing lines at the end of a program (off)
+    unsigned char talvo_trace_ind = 1;   // indent by depth (on)
+    unsigned char talvo_trace_num = 0;   // number lines by depth (off)
+    unsigned char talvo_trace_sep = 1;   // dividers at program begin and end (on)
+    unsigned char talvo_trace_word = 0;  // highlight whole words only (off)
+    char talvo_trace_hilite[kTraceHiliteSize] = "";  // text to highlight; empty for none
+    // Program levels l0 through l1 are traced.
+    std::int32_t talvo_trace_l0 = 0;
+    std::int32_t talvo_trace_l1 = 32000;
+};
+extern tracesetdf traceset;
 
 // The number of active program and do-file levels: 0 at the keyboard, at
 // most 64. The level code raises it when a level starts and lowers it when
