@@ -35,7 +35,7 @@ std::string source(int n) {
 double seconds(const std::string& src, int reps, int optimise, int* words) {
     double best = 1e300;
     for (int r = 0; r < reps; ++r) {
-        m_optimise = static_cast<unsigned char>(optimise);
+        kovaset.m_optimise = static_cast<unsigned char>(optimise);
         m_token0(src.c_str());
         const auto t0 = std::chrono::steady_clock::now();
         const int rc = cc_compile();

@@ -101,7 +101,7 @@ std::string now() {
 }
 
 const char* searchtext() {
-    return talvo_searchdefault == 1 ? "local" : talvo_searchdefault == 2 ? "net" : "all";
+    return uiset.talvo_searchdefault == 1 ? "local" : uiset.talvo_searchdefault == 2 ? "net" : "all";
 }
 
 double max_width_current() { return mapj ? reparmaxwidth() : 0; }
@@ -207,9 +207,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"maxdb", [](const char**, double* n) { return num(n, misval); }},
         // graphics settings
         {"graphics", [](const char** s, double*) { return ono(s, graphics); }},
-        {"scheme", [](const char** s, double*) { return str(s, talvo_grscheme); }},
-        {"printcolor", [](const char** s, double*) { return str(s, printcolorvalue(talvo_printcolor)); }},
-        {"textsize", [](const char**, double* n) { return num(n, textsize); }},
+        {"scheme", [](const char** s, double*) { return str(s, graphset.talvo_grscheme); }},
+        {"printcolor", [](const char** s, double*) { return str(s, printcolorvalue(graphset.talvo_printcolor)); }},
+        {"textsize", [](const char**, double* n) { return num(n, graphset.textsize); }},
         // efficiency settings
         {"adosize", [](const char**, double* n) { return num(n, adosize); }},
         {"virtual", [](const char** s, double*) { return ono(s, virtualflg); }},
@@ -236,18 +236,18 @@ const std::unordered_map<std::string_view, getter>& lookup() {
              return built(s, std::string(traceset.talvo_trace_hilite) + (traceset.talvo_trace_word ? ", word" : ""));
          }},
         // Kova settings
-        {"kovastrict", [](const char** s, double*) { return ono(s, m_strict); }},
-        {"kovalnum", [](const char** s, double*) { return ono(s, m_lnumflg); }},
-        {"kovaoptimize", [](const char** s, double*) { return ono(s, m_optimise); }},
-        {"kovafavor", [](const char** s, double*) { return str(s, m_speed ? "speed" : "space"); }},
-        {"kovacache", [](const char**, double* n) { return num(n, kovasize); }},
-        {"kovalibs", [](const char** s, double*) { return str(s, m_libpath); }},
-        {"kovamofirst", [](const char** s, double*) { return ono(s, m_mofirst); }},
-        {"kovadebug", [](const char** s, double*) { return ono(s, m_dbugflg); }},
+        {"kovastrict", [](const char** s, double*) { return ono(s, kovaset.m_strict); }},
+        {"kovalnum", [](const char** s, double*) { return ono(s, kovaset.m_lnumflg); }},
+        {"kovaoptimize", [](const char** s, double*) { return ono(s, kovaset.m_optimise); }},
+        {"kovafavor", [](const char** s, double*) { return str(s, kovaset.m_speed ? "speed" : "space"); }},
+        {"kovacache", [](const char**, double* n) { return num(n, kovaset.kovasize); }},
+        {"kovalibs", [](const char** s, double*) { return str(s, kovaset.m_libpath); }},
+        {"kovamofirst", [](const char** s, double*) { return ono(s, kovaset.m_mofirst); }},
+        {"kovadebug", [](const char** s, double*) { return ono(s, kovaset.m_dbugflg); }},
         // other settings
         {"type", [](const char** s, double*) { return str(s, exvtype(datastate.deftype)); }},
         {"level", [](const char**, double* n) { return num(n, conflev.dflt_cilevel); }},
-        {"maxiter", [](const char**, double* n) { return num(n, maxiter); }},
+        {"maxiter", [](const char**, double* n) { return num(n, estset.maxiter); }},
         {"searchdefault", [](const char** s, double*) { return str(s, searchtext()); }},
         {"seed",
          [](const char** s, double*) {
@@ -256,8 +256,8 @@ const std::unordered_map<std::string_view, getter>& lookup() {
              return built(s, buf);
          }},
         {"varabbrev", [](const char** s, double*) { return ono(s, datastate.talvo_varabbrev); }},
-        {"odbcmgr", [](const char** s, double*) { return str(s, talvo_odbcmgr == 1 ? "iodbc" : "unixodbc"); }},
-        {"odbc_libpath", [](const char** s, double*) { return str(s, odbc_libpath); }},
+        {"odbcmgr", [](const char** s, double*) { return str(s, extset.talvo_odbcmgr == 1 ? "iodbc" : "unixodbc"); }},
+        {"odbc_libpath", [](const char** s, double*) { return str(s, extset.odbc_libpath); }},
         // other
         {"pi", [](const char**, double* n) { return num(n, std::numbers::pi); }},
         {"alpha", [](const char** s, double*) { return str(s, "a b c d e f g h i j k l m n o p q r s t u v w x y z"); }},
@@ -277,10 +277,10 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         // debug settings
         {"compile_number", [](const char** s, double*) { return str(s, compilenumber); }},
         {"debug", [](const char** s, double*) { return ono(s, talvo_debug); }},
-        {"guixeqcmd", [](const char** s, double*) { return ono(s, talvo_guixeqcmd); }},
+        {"guixeqcmd", [](const char** s, double*) { return ono(s, uiset.talvo_guixeqcmd); }},
         {"di_g", [](const char** s, double*) { return ono(s, talvo_di_g); }},
-        {"loghelp", [](const char** s, double*) { return ono(s, logthehelp); }},
-        {"update_oride", [](const char** s, double*) { return ono(s, update_override); }},
+        {"loghelp", [](const char** s, double*) { return ono(s, uiset.logthehelp); }},
+        {"update_oride", [](const char** s, double*) { return ono(s, extset.update_override); }},
         {"charset", [](const char** s, double*) { return str(s, tmlcharset ? "latin1" : "mac"); }},
         {"profiling", [](const char** s, double*) { return ono(s, profiling_flg); }},
         {"netdebug", [](const char** s, double*) { return ono(s, entertainflg); }},
@@ -289,7 +289,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"getsockopt", [](const char** s, double*) { return ono(s, netset.gsoison); }},
         {"cmdtitle", [](const char** s, double*) { return str(s, "on"); }},
         {"unlinktimeout", [](const char**, double* n) { return num(n, 0); }},
-        {"helpcolor", [](const char** s, double*) { return ono(s, helpcolorunix); }},
+        {"helpcolor", [](const char** s, double*) { return ono(s, uiset.helpcolorunix); }},
         {"tracecode", [](const char** s, double*) { return ono(s, traceset.talvo_trace_code); }},
         {"tracetime", [](const char** s, double*) { return ono(s, traceset.talvo_trace_time); }},
         {"tol_0", [](const char**, double* n) { return num(n, matrind.tol_0); }},
@@ -300,7 +300,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"filenamelen", [](const char**, double* n) { return num(n, 499); }},
         {"maxoptions", [](const char**, double* n) { return num(n, 70); }},
         {"jitterseed", [](const char**, double* n) { return num(n, jseed()); }},
-        {"curscm", [](const char** s, double*) { return str(s, talvo_curscm); }},
+        {"curscm", [](const char** s, double*) { return str(s, graphset.talvo_curscm); }},
     };
     return table;
 }

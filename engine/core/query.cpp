@@ -69,9 +69,9 @@ const char* moretext(char* buf, std::size_t size) {
 }
 const char* dptext() { return talvo_dpc ? "comma" : "period"; }
 const char* logtypetext() { return logs.talvo_log_default == 1 ? "text" : "tmcl"; }
-const char* favortext() { return m_speed ? "speed" : "space"; }
+const char* favortext() { return kovaset.m_speed ? "speed" : "space"; }
 const char* searchtext() {
-    return talvo_searchdefault == 2 ? "net" : talvo_searchdefault == 3 ? "all" : "local";
+    return uiset.talvo_searchdefault == 2 ? "net" : uiset.talvo_searchdefault == 3 ? "all" : "local";
 }
 
 std::string tolstr(double v) {
@@ -181,10 +181,10 @@ int interface_settings() {
 int graphics_settings() {
     dispheader("Graphics settings");
     disponoffsetting(1, "set_graphics", "graphics", graphics, nullptr);
-    dispsetting(1, "set_scheme", "scheme", talvo_grscheme, nullptr);
-    dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(talvo_printcolor),
+    dispsetting(1, "set_scheme", "scheme", graphset.talvo_grscheme, nullptr);
+    dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(graphset.talvo_printcolor),
                 "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
-    if (vernum < 800) dispintsetting(1, "textsize", "textsize", textsize, "percent; graph7 command");
+    if (vernum < 800) dispintsetting(1, "textsize", "textsize", graphset.textsize, "percent; graph7 command");
     return brk();
 }
 
@@ -236,14 +236,14 @@ int trace_settings() {
 int kova_settings() {
     const char* h = "kova_set";
     dispheader("Kova settings");
-    disponoffsetting(1, h, "kovastrict", m_strict, nullptr);
-    disponoffsetting(1, h, "kovalnum", m_lnumflg, nullptr);
-    disponoffsetting(1, h, "kovaoptimize", m_optimise, nullptr);
+    disponoffsetting(1, h, "kovastrict", kovaset.m_strict, nullptr);
+    disponoffsetting(1, h, "kovalnum", kovaset.m_lnumflg, nullptr);
+    disponoffsetting(1, h, "kovaoptimize", kovaset.m_optimise, nullptr);
     dispsetting(1, h, "kovafavor", favortext(), "may be {res:space} or {res:speed}");
-    dispintsetting(1, h, "kovacache", kovasize, "kilobytes");
+    dispintsetting(1, h, "kovacache", kovaset.kovasize, "kilobytes");
     init_m_libpath();
-    dispsetting(1, h, "kovalibs", m_libpath, nullptr);
-    disponoffsetting(1, h, "kovamofirst", m_mofirst, nullptr);
+    dispsetting(1, h, "kovalibs", kovaset.m_libpath, nullptr);
+    disponoffsetting(1, h, "kovamofirst", kovaset.m_mofirst, nullptr);
     return brk();
 }
 
@@ -252,26 +252,26 @@ int other_settings() {
     dispheader("Other settings");
     dispsetting(1, "generate", "type", exvtype(datastate.deftype), "may be {res:float} or {res:double}");
     dispsetting(1, "level", "level", levelstr(buf), "percent confidence intervals");
-    dispintsetting(1, "maxiter", "maxiter", maxiter, "max iterations for estimation commands");
+    dispintsetting(1, "maxiter", "maxiter", estset.maxiter, "max iterations for estimation commands");
     dispsetting(1, "searchdefault", "searchdefault", searchtext(), "may be {res:local}, {res:net}, or {res:all}");
     geturnseed(buf, sizeof buf);
     dispsetting(1, "seed", "seed", buf, nullptr);
     disponoffsetting(1, "varabbrev", "varabbrev", datastate.talvo_varabbrev, nullptr);
     dispintsetting(1, "processors", "processors", smpprocs_avail, nullptr);
-    dispsetting(1, "odbc", "odbcmgr", talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
+    dispsetting(1, "odbc", "odbcmgr", extset.talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
                 "may be {res:iodbc} or {res:unixodbc}");
-    dispsetting(1, "odbc", "odbc_libpath", odbc_libpath, nullptr);
+    dispsetting(1, "odbc", "odbc_libpath", extset.odbc_libpath, nullptr);
     return brk();
 }
 
 int query_debug() {
     dispheader("Debug");
     disponoffsetting(1, nullptr, "debug", talvo_debug, nullptr);
-    disponoffsetting(1, nullptr, "kovadebug", m_dbugflg, nullptr);
-    disponoffsetting(1, nullptr, "guixeqcmd", talvo_guixeqcmd, nullptr);
+    disponoffsetting(1, nullptr, "kovadebug", kovaset.m_dbugflg, nullptr);
+    disponoffsetting(1, nullptr, "guixeqcmd", uiset.talvo_guixeqcmd, nullptr);
     disponoffsetting(1, nullptr, "di_g", talvo_di_g, nullptr);
-    disponoffsetting(1, nullptr, "loghelp", logthehelp, nullptr);
-    disponoffsetting(1, nullptr, "update_oride", update_override, nullptr);
+    disponoffsetting(1, nullptr, "loghelp", uiset.logthehelp, nullptr);
+    disponoffsetting(1, nullptr, "update_oride", extset.update_override, nullptr);
     dispsetting(1, nullptr, "charset", tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
     disponoffsetting(1, nullptr, "profiling", profiling_flg, nullptr);
     disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
@@ -280,8 +280,8 @@ int query_debug() {
     disponoffsetting(1, nullptr, "getsockopt", netset.gsoison, nullptr);
     dispsetting(0, nullptr, "cmdtitle", "", "(not relevant)");
     dispsetting(0, nullptr, "unlinktimeout", "", "(not relevant)");
-    disponoffsetting(1, nullptr, "helpcolor", helpcolorunix, nullptr);
-    dispsetting(1, nullptr, "curscm", talvo_curscm, "");
+    disponoffsetting(1, nullptr, "helpcolor", uiset.helpcolorunix, nullptr);
+    dispsetting(1, nullptr, "curscm", graphset.talvo_curscm, "");
     disponoffsetting(0, nullptr, "tracecode", traceset.talvo_trace_code, nullptr);
     disponoffsetting(0, nullptr, "tracetime", traceset.talvo_trace_time, nullptr);
     divider();
@@ -433,14 +433,14 @@ int macsetfcn(char* buf, std::size_t size) {
     static const intword ints[] = {
         {"adosize", [] { return adosize; }},
         {"matsize", [] { return static_cast<int>(matsize); }},
-        {"kovacache", [] { return static_cast<int>(kovasize); }},
-        {"maxiter", [] { return static_cast<int>(maxiter); }},
-        {"textsize", [] { return static_cast<int>(textsize); }},
+        {"kovacache", [] { return static_cast<int>(kovaset.kovasize); }},
+        {"maxiter", [] { return static_cast<int>(estset.maxiter); }},
+        {"textsize", [] { return static_cast<int>(graphset.textsize); }},
         {"linesize", [] { return outpage.talvo_linewidth; }},
         {"pagesize", [] { return outpage.talvo_pagesize; }},
     };
     static const intword flags[] = {
-        {"beep", [] { return static_cast<int>(beepflg); }},
+        {"beep", [] { return static_cast<int>(uiset.beepflg); }},
         {"graphics", [] { return static_cast<int>(graphics); }},
         {"profiling", [] { return static_cast<int>(profiling_flg); }},
         {"rmsg", [] { return static_cast<int>(cmdloop.talvo_rmsg); }},

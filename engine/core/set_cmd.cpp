@@ -114,7 +114,7 @@ int set_curscm(const char*) {
     const std::string w = gettok(prsestd);
     if (w.size() > 32) return error(198);
     if (const int rc = vereol(1); rc != 0) return rc;
-    stccpy(talvo_curscm, w.c_str(), sizeof talvo_curscm);
+    stccpy(graphset.talvo_curscm, w.c_str(), sizeof graphset.talvo_curscm);
     return 0;
 }
 
@@ -141,7 +141,7 @@ int set_dp(const char*) {
 
 int set_kovafavor(const char*) {
     static const int codes[] = {0, 1};
-    return choicesetting("kovafavor", {{"space", 0}, {"speed", 0}}, codes, m_speed, bad198);
+    return choicesetting("kovafavor", {{"space", 0}, {"speed", 0}}, codes, kovaset.m_speed, bad198);
 }
 
 int set_logtype(const char*) {
@@ -155,14 +155,14 @@ int set_logtype(const char*) {
 
 int set_odbcmgr(const char*) {
     static const int codes[] = {1, 2};
-    return choicesetting("odbcmgr", {{"iodbc", 0}, {"unixodbc", 0}}, codes, talvo_odbcmgr, [](const std::string& w) {
+    return choicesetting("odbcmgr", {{"iodbc", 0}, {"unixodbc", 0}}, codes, extset.talvo_odbcmgr, [](const std::string& w) {
         return experr(w.c_str(), 1, "{cmd:iodbc} or {cmd:unixodbc}", 0);
     });
 }
 
 int set_searchdefault(const char*) {
     static const int codes[] = {1, 2, 3};
-    return choicesetting("searchdefault", {{"local", 0}, {"net", 0}, {"all", 0}}, codes, talvo_searchdefault,
+    return choicesetting("searchdefault", {{"local", 0}, {"net", 0}, {"all", 0}}, codes, uiset.talvo_searchdefault,
                          [](const std::string& w) {
                              return experr(w.c_str(), 1, "{cmd:local}, {cmd:net}, or {cmd:all}", 0);
                          });
@@ -172,7 +172,7 @@ int set_printcolor(const char*) {
     if (*peektok_chr() == '\0') return error(198);
     static const int codes[] = {0, 1, 2, 3, 4};
     return choicesetting("printcolor", {{"automatic", 4}, {"asis", 4}, {"gs1", 0}, {"gs2", 0}, {"gs3", 0}}, codes,
-                         talvo_printcolor, [](const std::string&) {
+                         graphset.talvo_printcolor, [](const std::string&) {
                              errtext("invalid printcolor value\n");
                              spout21("    printcolor may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-\n");
                              return 198;
@@ -278,8 +278,8 @@ int set_scheme(const char*) {
     }
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
-    stccpy(talvo_grscheme, w.c_str(), sizeof talvo_grscheme);
-    setpref_str(perm, "scheme", "scheme", talvo_grscheme);
+    stccpy(graphset.talvo_grscheme, w.c_str(), sizeof graphset.talvo_grscheme);
+    setpref_str(perm, "scheme", "scheme", graphset.talvo_grscheme);
     return 0;
 }
 
@@ -351,8 +351,8 @@ int set_odbc_libpath(const char*) {
     if (const int rc = readtext(v); rc != 0) return rc;
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
-    stccpy(odbc_libpath, v.c_str(), sizeof odbc_libpath);
-    setpref_str(perm, "odbc_libpath", "odbc_libpath", odbc_libpath);
+    stccpy(extset.odbc_libpath, v.c_str(), sizeof extset.odbc_libpath);
+    setpref_str(perm, "odbc_libpath", "odbc_libpath", extset.odbc_libpath);
     return 0;
 }
 
@@ -365,7 +365,7 @@ int setuncompress_wrk(const char* path) {
         spout21(" is not a valid path.\n");
         return 601;
     }
-    stccpy(uncompress_path, path, sizeof uncompress_path);
+    stccpy(extset.uncompress_path, path, sizeof extset.uncompress_path);
     return 0;
 }
 
@@ -374,7 +374,7 @@ int set_uncompress(const char*) {
     if (const int rc = readtext(v); rc != 0) return rc;
     if (const int rc = vereol(1); rc != 0) return rc;
     if (v.empty()) {
-        stccpy(uncompress_path, "uncompress", sizeof uncompress_path);
+        stccpy(extset.uncompress_path, "uncompress", sizeof extset.uncompress_path);
         return 0;
     }
     return setuncompress_wrk(v.c_str());
@@ -391,7 +391,7 @@ int set_kovalibs(const char*) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     if (t.size() >= static_cast<std::size_t>(kKovaLibpathSize)) return error(198);
     init_m_libpath();
-    stccpy(m_libpath, t.c_str(), sizeof m_libpath);
+    stccpy(kovaset.m_libpath, t.c_str(), sizeof kovaset.m_libpath);
     return 0;
 }
 
@@ -429,7 +429,7 @@ int set_textsize(const char*) {
     if (const int rc = getnumb(&v, nullptr, 11); rc != 0) return rc;
     const int n = v > 401 ? 401 : v < 0 ? 0 : static_cast<int>(v);
     if (const int rc = chkrange("textsize", n, 1, 400); rc != 0) return rc;
-    textsize = n;
+    graphset.textsize = n;
     return 0;
 }
 
@@ -481,8 +481,8 @@ struct setrow {
 const setrow kSetTable[] = {
     {"ANSI", 1, when::before, 800, out_of_date},
     {"adosize", 1, when::always, 0, [](const char* w) { return intsetting(w, "adosize", 10, 10000, adosize); }},
-    {"beep", 1, when::always, 0, onoffrow<&beepflg>},
-    {"bmat", 0, when::always, 0, onoffrow<&bmatflg>},
+    {"beep", 1, when::always, 0, onoffrow<&uiset.beepflg>},
+    {"bmat", 0, when::always, 0, onoffrow<&estset.bmatflg>},
     {"charset", 0, when::always, 0, set_charset},
     {"checksum", 8, when::always, 0, [](const char*) { return onoffp("checksum", &netset.talvo_checksum); }},
     {"conren", 6, when::always, 0, [](const char*) { return terminal_hook(frontend().setrendition); }},
@@ -498,9 +498,9 @@ const setrow kSetTable[] = {
     {"fastscroll", 0, when::always, 0, irrel},
     {"getsockopt", 0, when::always, 0, onoffrow<&netset.gsoison>},
     {"graphics", 1, when::always, 0, onoffrow<&graphics>},
-    {"guixeqcmd", 0, when::always, 0, onoffrow<&talvo_guixeqcmd>},
+    {"guixeqcmd", 0, when::always, 0, onoffrow<&uiset.talvo_guixeqcmd>},
     {"help", 1, when::before, 900, out_of_date},
-    {"helpcolor", 0, when::always, 0, onoffrow<&helpcolorunix>},
+    {"helpcolor", 0, when::always, 0, onoffrow<&uiset.helpcolorunix>},
     {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxy); }},
     {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyhost); }},
     {"httpproxyport", 0, when::always, 0, set_httpproxyport},
@@ -514,11 +514,11 @@ const setrow kSetTable[] = {
     {"linegap", 5, when::always, 0, irrel},
     {"linesize", 2, when::always, 0, [](const char*) { return set_size(true); }},
     {"log", 2, when::before, 700, set_oldsize},
-    {"loghelp", 0, when::always, 0, onoffrow<&logthehelp>},
+    {"loghelp", 0, when::always, 0, onoffrow<&uiset.logthehelp>},
     {"logtype", 4, when::always, 0, set_logtype},
     {"matsize", 3, when::always, 0, [](const char*) { return setmat(); }},
     {"maxdb", 5, when::always, 0, irrel},
-    {"maxiter", 7, when::always, 0, [](const char* w) { return intsetting(w, "maxiter", 0, 16000, maxiter); }},
+    {"maxiter", 7, when::always, 0, [](const char* w) { return intsetting(w, "maxiter", 0, 16000, estset.maxiter); }},
     {"maxobs", 4, when::always, 0, [](const char*) {
          ungettok();  // the old syntax reads from the word that selected it
          return set_oldmaxvarobs();
@@ -527,12 +527,12 @@ const setrow kSetTable[] = {
     {"maxvar", 6, when::always, 0, [](const char*) { return set_maxmaxvar(); }},
     {"more", 2, when::always, 0, set_more},
     {"macgphengine", 6, when::always, 0, irrel},
-    {"kovacache", 4, when::always, 0, [](const char* w) { return intsetting(w, "kovacache", 10, 1000, kovasize); }},
-    {"kovalnum", 0, when::always, 0, [](const char*) { return onoffp("kovalnum", &m_lnumflg); }},
-    {"kovadebug", 0, when::always, 0, [](const char*) { return onoffp("kovadebug", &m_dbugflg); }},
-    {"kovastrict", 0, when::always, 0, [](const char*) { return onoffp("kovastrict", &m_strict); }},
-    {"kovamofirst", 0, when::always, 0, [](const char*) { return onoffp("kovamofirst", &m_mofirst); }},
-    {"kovaoptimize", 0, when::always, 0, [](const char*) { return onoffp("kovaoptimize", &m_optimise); }},
+    {"kovacache", 4, when::always, 0, [](const char* w) { return intsetting(w, "kovacache", 10, 1000, kovaset.kovasize); }},
+    {"kovalnum", 0, when::always, 0, [](const char*) { return onoffp("kovalnum", &kovaset.m_lnumflg); }},
+    {"kovadebug", 0, when::always, 0, [](const char*) { return onoffp("kovadebug", &kovaset.m_dbugflg); }},
+    {"kovastrict", 0, when::always, 0, [](const char*) { return onoffp("kovastrict", &kovaset.m_strict); }},
+    {"kovamofirst", 0, when::always, 0, [](const char*) { return onoffp("kovamofirst", &kovaset.m_mofirst); }},
+    {"kovaoptimize", 0, when::always, 0, [](const char*) { return onoffp("kovaoptimize", &kovaset.m_optimise); }},
     {"kovafavor", 4, when::always, 0, set_kovafavor},
     {"kovalibs", 0, when::always, 0, set_kovalibs},
     {"netdebug", 8, when::always, 0, [](const char*) { return onoffp("netdebug", &entertainflg); }},
@@ -549,7 +549,7 @@ const setrow kSetTable[] = {
     {"pagesize", 2, when::always, 0, [](const char*) { return set_size(false); }},
     {"processors", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
     {"procs_use", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
-    {"plot", 0, when::before, 800, onoffrow<&plotispl>},
+    {"plot", 0, when::before, 800, onoffrow<&graphset.plotispl>},
     {"pollrate", 0, when::always, 0, irrel},
     {"polltime", 0, when::always, 0, irrel},
     {"piccomments", 6, when::always, 0, irrel},
@@ -558,7 +558,7 @@ const setrow kSetTable[] = {
     {"printcolor", 0, when::always, 0, set_printcolor},
     {"profiling", 9, when::always, 0, set_profiling},
     {"rmsg", 1, when::always, 0, [](const char*) { return onoffp("rmsg", &cmdloop.talvo_rmsg); }},
-    {"rssmat", 0, when::always, 0, onoffrow<&rssmatflg>},
+    {"rssmat", 0, when::always, 0, onoffrow<&estset.rssmatflg>},
     {"reventries", 7, when::always, 0, irrel},
     {"revwindow", 6, when::always, 0, irrel},
     {"revkeyboard", 6, when::always, 0, irrel},
@@ -589,7 +589,7 @@ const setrow kSetTable[] = {
     {"type", 2, when::always, 0, set_type},
     {"uncompress", 10, when::always, 0, set_uncompress},
     {"unlinktimeout", 0, when::always, 0, irrel},
-    {"update_oride", 0, when::debug, 0, onoffrow<&update_override>},
+    {"update_oride", 0, when::debug, 0, onoffrow<&extset.update_override>},
     {"update_query", 0, when::always, 0, irrel},
     {"update_interval", 0, when::always, 0, irrel},
     {"update_prompt", 0, when::always, 0, irrel},

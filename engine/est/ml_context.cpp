@@ -21,17 +21,17 @@ void mlinit(mlprobdf* ctx) {
     ctx->tolerance = 1e-4;
     ctx->ltolerance = 0;
     ctx->nrtolerance = 1e-5;
-    ctx->iterlim = maxiter;
+    ctx->iterlim = estset.maxiter;
     stccpy(ctx->crit, kCritLL, sizeof ctx->crit);
 }
 
 int mlopts(mlprobdf* ctx, int itmin, int tolmin, int ltolmin, int trmin, int logmin, int offmin) {
     if (itmin > 0) {
-        const int it = findopta("iterate", itmin, maxiter);
+        const int it = findopta("iterate", itmin, estset.maxiter);
         if (const int rc = chkrange("iterate", it, 0, 16000); rc) return rc;
         ctx->iterlim = it;
     } else {
-        ctx->iterlim = maxiter;
+        ctx->iterlim = estset.maxiter;
     }
     double v = 0;
     ctx->tolerance = 1e-4;

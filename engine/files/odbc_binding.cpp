@@ -66,7 +66,7 @@ bool first_fetch = true;
 
 void* open_manager(bool uselibpath) {
     void* h = nullptr;
-    if (uselibpath && odbc_libpath[0] != '\0') h = dlopen(odbc_libpath, RTLD_NOW);
+    if (uselibpath && extset.odbc_libpath[0] != '\0') h = dlopen(extset.odbc_libpath, RTLD_NOW);
     if (h == nullptr) h = dlopen("libodbc.so.2", RTLD_NOW);
     if (h == nullptr) h = dlopen("libiodbc.so.2", RTLD_NOW);
     if (h != nullptr && talvo_debug) {

@@ -264,8 +264,8 @@ namespace {
 // .system.naturally_white beginning with "1" is naturally white (1), with
 // "0" naturally black (2); anything else, or no such object, unknown (0).
 unsigned char scheme_colortype() {
-    if (talvo_curscm[0] == '\0') return 0;
-    const std::string name(talvo_curscm);
+    if (graphset.talvo_curscm[0] == '\0') return 0;
+    const std::string name(graphset.talvo_curscm);
     const clsnode* n = cls_string_at((name[0] == '.' ? "" : ".") + name + ".system.naturally_white");
     if (n == nullptr || n->str.empty()) return 0;
     return n->str[0] == '1' ? 1 : n->str[0] == '0' ? 2 : 0;

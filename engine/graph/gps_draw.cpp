@@ -90,7 +90,7 @@ void gpsmaprgb(const gpsdf* ps, int pen, int r, int g, int b, double out[3]) {
     if (pen < 0) pen = 0;
     if (pen > 9) pen = 9;
     if (ps->gi->reg.usepens == 0) {
-        maprgb(ps->gi, &r, &g, &b, talvo_printcolor);
+        maprgb(ps->gi, &r, &g, &b, graphset.talvo_printcolor);
     } else {
         r = static_cast<int>(ps->rpen[pen].pred);
         g = static_cast<int>(ps->rpen[pen].pgreen);

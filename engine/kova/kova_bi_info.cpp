@@ -76,7 +76,7 @@ void bisys_linkcount(int n) {
 
 void bifavorspeed(int n) {
     mvm.m_xeqerrid = "favorspeed()";
-    resultdbl(n, m_speed ? 1 : 0);
+    resultdbl(n, kovaset.m_speed ? 1 : 0);
 }
 
 void bimissingof(int n) {

@@ -163,7 +163,7 @@ struct kova_state_saved {
 
 kova_state_saved save_kova_state() {
     kova_state_saved s{kovarun.kova_xeq_depth, kovarun.kova_state, kovarun.kova_cmdtype,
-                       ktok.m_mayreadcons,     ktok.m_abort_on_end, m_strict,
+                       ktok.m_mayreadcons,     ktok.m_abort_on_end, kovaset.m_strict,
                        delimit,                nullptr,             banner_open};
     s.prompt = setprompt(". ");
     setprompt(s.prompt ? s.prompt : ". ");
@@ -177,7 +177,7 @@ void restore_kova_state(const kova_state_saved& s) {
     kovarun.kova_cmdtype = s.cmdtype;
     ktok.m_mayreadcons = s.mayread;
     ktok.m_abort_on_end = s.abort_on_end;
-    m_strict = s.strict;
+    kovaset.m_strict = s.strict;
     delimit = s.delim;
     if (s.prompt) setprompt(s.prompt);
     banner_open = s.banner;
@@ -398,7 +398,7 @@ int kovacmd() {
     const kova_state_saved s = save_kova_state();
     // Code in an ado-file being loaded compiles without strict mode (the
     // state kept above brings the setting back).
-    if (!not_autoload) m_strict = 0;
+    if (!not_autoload) kovaset.m_strict = 0;
     // Block lines are read into the command-line buffer: its text comes back.
     const std::string cmdline = console;
     ++kovarun.kova_xeq_depth;

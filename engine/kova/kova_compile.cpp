@@ -250,7 +250,7 @@ int getlibnum(double v) {
 }
 
 void addlinenum() {
-    if (!m_lnumflg) return;
+    if (!kovaset.m_lnumflg) return;
     mop_add(op_linum);
     mop_add(ktok.m_linenum);
 }
@@ -318,7 +318,7 @@ void cc_istmt() {
     if (structs) insert_call_structure_scalar_functions();
     emit_jumpaddr(op_jump, 4);
     fu_fixtags();
-    if (m_optimise && !m_lnumflg) cc_optimize();
+    if (kovaset.m_optimise && !kovaset.m_lnumflg) cc_optimize();
     insert_literals();
     if (!isfn) name_istmt(compws.m_pgm->name);
 }

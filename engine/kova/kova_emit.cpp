@@ -75,7 +75,7 @@ void freepgm() {
 }
 
 void epipgm() {
-    if (m_dbugflg && cchooks.pgmdump) cchooks.pgmdump();
+    if (kovaset.m_dbugflg && cchooks.pgmdump) cchooks.pgmdump();
 }
 
 std::int32_t mop_add(std::int32_t word) {

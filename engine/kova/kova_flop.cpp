@@ -89,15 +89,15 @@ int slow_flopout_re(mobjdf* m) {
 int flopin(mobjdf* m) {
     if (checkable(m)) return 1;
     if (m->rows == 0 || m->cols == 0) return 0;
-    if (kovaop::iscx(m)) return m_speed ? speedy_flopin_cx(m) : slow_flopin_cx(m);
-    return m_speed ? speedy_flopin_re(m) : slow_flopin_re(m);
+    if (kovaop::iscx(m)) return kovaset.m_speed ? speedy_flopin_cx(m) : slow_flopin_cx(m);
+    return kovaset.m_speed ? speedy_flopin_re(m) : slow_flopin_re(m);
 }
 
 int flopout(mobjdf* m) {
     if (checkable(m)) return 1;
     if (m->rows == 0 || m->cols == 0) return 0;
-    if (kovaop::iscx(m)) return m_speed ? speedy_flopout_cx(m) : slow_flopout_cx(m);
-    return m_speed ? speedy_flopout_re(m) : slow_flopout_re(m);
+    if (kovaop::iscx(m)) return kovaset.m_speed ? speedy_flopout_cx(m) : slow_flopout_cx(m);
+    return kovaset.m_speed ? speedy_flopout_re(m) : slow_flopout_re(m);
 }
 
 }  // namespace talvo

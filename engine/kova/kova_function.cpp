@@ -393,7 +393,7 @@ void function_warning_messages() {
     for (int i = nargs; i < n; ++i) {
         symdf& s = compws.m_symtab->s[i];
         if (s.declared || s.kind == kKindFcn) continue;
-        if (m_strict) {
+        if (kovaset.m_strict) {
             char msg[80];
             std::snprintf(msg, sizeof msg, "variable %s undeclared\n", s.name);
             outlev_keeper keep;

@@ -65,7 +65,7 @@ int ixeq_u(mobjdf* stmt) {
     m_rt.useclass = 1;
     m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
     kovarun.m_morechanged = 0;
-    if (m_dbugflg) {
+    if (kovaset.m_dbugflg) {
         spout21("\n");
         spout21("execution begins..\n");
     }

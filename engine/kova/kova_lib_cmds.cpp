@@ -309,7 +309,7 @@ int kova_mlib() {
     if (index || cmdcmp(w.c_str(), "query", 1)) {
         if (!nothingfollows()) return error(198);
         if (index) kovarehash();
-        kova_out(1, std::string(".mlib libraries to be searched are") + (index ? " now" : "") + "\n    " + m_libpath + "\n");
+        kova_out(1, std::string(".mlib libraries to be searched are") + (index ? " now" : "") + "\n    " + kovaset.m_libpath + "\n");
         return 0;
     }
     if (w == "OFFICIAL" || w == "USER") {

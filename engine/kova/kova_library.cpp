@@ -131,7 +131,7 @@ void src_load_mo(loadstate& s, const char* name, bool load) {
 }
 
 void search_load_mlib(loadstate& s, const char* name, bool load) {
-    const std::string list = m_libpath;
+    const std::string list = kovaset.m_libpath;
     std::size_t i = 0;
     while (i < list.size() && s.status != kLoadFound) {
         if (breakpending()) return;
@@ -172,7 +172,7 @@ void explainwhy(const loadstate& s, const char* name) {
 
 loadstate search_load(const char* name, bool load) {
     loadstate s;
-    if (m_mofirst) {
+    if (kovaset.m_mofirst) {
         src_load_mo(s, name, load);
         if (s.status != kLoadFound && !breakpending()) search_load_mlib(s, name, load);
     } else {
@@ -199,7 +199,7 @@ kova_libreader& kova_reader() { return reader; }
 void kovarehash() {
     const char* ado = macptr("S_ADO");
     if (!ado) {
-        stccpy(m_libpath, kDefaultLibs, sizeof m_libpath);
+        stccpy(kovaset.m_libpath, kDefaultLibs, sizeof kovaset.m_libpath);
         return;
     }
     mlibnamesdf list;
@@ -211,7 +211,7 @@ void kovarehash() {
         if (mlibofficial(n) && n != "lkovabase") addtopath(out, n);
     for (const std::string& n : list.names)
         if (!mlibofficial(n)) addtopath(out, n);
-    stccpy(m_libpath, out.c_str(), sizeof m_libpath);
+    stccpy(kovaset.m_libpath, out.c_str(), sizeof kovaset.m_libpath);
 }
 
 mobjdf* m_autoload(const char* name) {
@@ -236,7 +236,7 @@ mobjdf* oldest_alfcn() {
 }
 
 void m_dropoldfcns() {
-    while (fcnuse.m_albytes > static_cast<std::int64_t>(kovasize) * 1024) {
+    while (fcnuse.m_albytes > static_cast<std::int64_t>(kovaset.kovasize) * 1024) {
         mobjdf* f = oldest_alfcn();
         if (!f) break;
         mo_freefcn(f);

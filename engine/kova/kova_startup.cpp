@@ -28,8 +28,8 @@ void kovainit() {
     kovarun.kova_unusable = init_reswords() != 0 || init_bis() != 0;
     fcnuse.m_sysclock = 2;
     if (const char* env = std::getenv("KOVALIB"); env && *env) {
-        stccpy(m_libpath, env, sizeof m_libpath);
-        m_libpath_notinited = 0;
+        stccpy(kovaset.m_libpath, env, sizeof kovaset.m_libpath);
+        kovaset.m_libpath_notinited = 0;
     }
     mo_init();
     m_rtfidx_init();

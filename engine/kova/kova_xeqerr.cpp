@@ -156,7 +156,7 @@ void m_xeqerr(const char* message, bool with_code) {
         std::snprintf(buf, sizeof buf, " [%d]", m_rt.line);
         line += buf;
     }
-    if (m_dbugflg) {
+    if (kovaset.m_dbugflg) {
         std::snprintf(buf, sizeof buf, " {%ld}", static_cast<long>(m_rt.ip));
         line += buf;
     }

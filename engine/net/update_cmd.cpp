@@ -251,15 +251,15 @@ int update_swap() {
     }
     // The decompression program gets the file name as its one argument; no
     // shell reads either.
-    char* const argv[] = {uncompress_path, const_cast<char*>(packed.c_str()), nullptr};
+    char* const argv[] = {extset.uncompress_path, const_cast<char*>(packed.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, uncompress_path, nullptr, nullptr, argv, environ) == 0) {
+    if (posix_spawnp(&pid, extset.uncompress_path, nullptr, nullptr, argv, environ) == 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
     if (::access(packed.c_str(), F_OK) == 0) {
-        spouterr(("\n" + std::string(uncompress_path) + " failed to decompress: " + packed + "\n").c_str());
+        spouterr(("\n" + std::string(extset.uncompress_path) + " failed to decompress: " + packed + "\n").c_str());
         spout21("Try setting uncompress's path with: \n");
         spouttml("{col 8}{cmd:set uncompress {it:new-path}}\n");
         return 601;

@@ -56,7 +56,7 @@ int loadupdatefile(stsiodf* s, std::string& out, const char* site, bool url) {
     int got;
     while ((got = stsio_get(s, line, sizeof line)) > 0) {
         const std::string l = cleanbuf(line);
-        if (url && l == "OFF" && !update_override) {
+        if (url && l == "OFF" && !extset.update_override) {
             outlev_keeper keep;
             spouterr(site);
             spout21(" is temporarily unavailable\n");

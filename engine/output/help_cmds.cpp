@@ -274,7 +274,7 @@ int help(int checkonly) {
     tmldf* const cur = tmlstreams.tml_cur;
     tmldf* priv = nullptr;
     helppage page;
-    if (!logthehelp) {
+    if (!uiset.logthehelp) {
         if (nokbrd) return error(8002);
         page.buf = infbufopen(kHelpRecord);
         priv = page.buf ? tmlopen() : nullptr;

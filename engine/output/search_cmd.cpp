@@ -370,10 +370,10 @@ int mycmdlookup() {
         dofiles = false;
         donet = true;
     } else if (!local) {
-        if (talvo_searchdefault == 2) {
+        if (uiset.talvo_searchdefault == 2) {
             dofiles = false;
             donet = true;
-        } else if (talvo_searchdefault == 3) {
+        } else if (uiset.talvo_searchdefault == 3) {
             donet = true;
         }
     }

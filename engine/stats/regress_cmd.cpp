@@ -92,8 +92,8 @@ int regress() {
             if (!(d > 0 && d < 2147483647.0)) return error(198);
             ro.dof = static_cast<std::int32_t>(d);
         }
-        ro.rssmat = static_cast<unsigned char>(findopt("rssmat", 6, rssmatflg) == 1);
-        ro.bmat = static_cast<unsigned char>(findopt("bmat", 4, bmatflg) == 1);
+        ro.rssmat = static_cast<unsigned char>(findopt("rssmat", 6, estset.rssmatflg) == 1);
+        ro.bmat = static_cast<unsigned char>(findopt("bmat", 4, estset.bmatflg) == 1);
         ro.means = static_cast<unsigned char>(findopt("means", 1, 0) == 1);
         findscal(wgt_aweight, 1);
         ro.constant = static_cast<unsigned char>(findopt("constant", 1, 1) == 1);

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(KovaCompile, UnitLayout) {
-    m_optimise = 0;
+    kovaset.m_optimise = 0;
     const words w = istmt("x");
     ASSERT_GE(w.size(), 6u);
     EXPECT_EQ(w[0], 1010);
@@ -48,17 +48,17 @@ TEST_F(KovaCompile, UnitLayout) {
 
 TEST_F(KovaCompile, StoreThenReloadInAFunction) {
     const words plain = {op_load, 0, op_store, 1, op_pop, op_load, 1, op_store, 2, op_pop};
-    m_optimise = 0;
+    kovaset.m_optimise = 0;
     EXPECT_TRUE(contains(fn("function f() {\nx = y\nz = x\n}"), plain));
     mo_freefcn(mo_findfcn("f", nullptr));
-    m_optimise = 1;
+    kovaset.m_optimise = 1;
     const words w = fn("function f() {\nx = y\nz = x\n}");
     EXPECT_TRUE(contains(w, {op_load, 0, op_store, 1, op_storepop, 2}));
     EXPECT_FALSE(contains(w, {op_pop, op_load, 1}));
 }
 
 TEST_F(KovaCompile, Prologues) {
-    m_optimise = 0;
+    kovaset.m_optimise = 0;
     words w = fn("function f(real a, | real b) return(a)");
     EXPECT_TRUE(contains(w, cat({{op_arg2, 1, 2, op_olc_rm, 2}, str("b")})));
     mo_freefcn(mo_findfcn("f", nullptr));
@@ -80,7 +80,7 @@ TEST_F(KovaCompile, Prologues) {
 }
 
 TEST_F(KovaCompile, ReturnTypeChecksAtTheSingleReturnPoint) {
-    m_optimise = 0;
+    kovaset.m_optimise = 0;
     const words w = fn("real scalar function f() return(1)");
     // [1 B] retaddr: [1 E] B: body ... [42] E: checks [3]
     EXPECT_EQ(w[4], op_jump);
@@ -94,7 +94,7 @@ TEST_F(KovaCompile, ReturnTypeChecksAtTheSingleReturnPoint) {
 }
 
 TEST_F(KovaCompile, LoopsAndConditions) {
-    m_optimise = 0;
+    kovaset.m_optimise = 0;
     // for without init and step: T: cond, [28 B], [1 D], C: [1 T], D: stmt, [1 C], B:
     words w = istmt("for (; a; ) b");
     EXPECT_EQ(words(w.begin() + 4, w.begin() + 19),
@@ -213,18 +213,18 @@ TEST_F(KovaCompile, NotesAndStrictness) {
     EXPECT_EQ(printed(), "note: variable y may be used before set\nnote: variable z unused\n");
     ASSERT_EQ(compile("function h(a) {\nreal z\npragma unused a\npragma unused z\nreturn(1)\n}"), 0);
     EXPECT_EQ(printed(), "");
-    m_strict = 1;
+    kovaset.m_strict = 1;
     EXPECT_EQ(compile("function k(a) { y = 1; return(2); }"), 1);
     EXPECT_EQ(printed(), "variable y undeclared\n");
     EXPECT_EQ(mo_findfcn("k", nullptr), nullptr);
 }
 
 TEST_F(KovaCompile, LineNumbersTurnTheOptimiserOff) {
-    m_lnumflg = 1;
+    kovaset.m_lnumflg = 1;
     const words w = istmt("x = 1");
     EXPECT_EQ(at(w, 4), op_linum);
     EXPECT_EQ(at(w, 5), 1);
-    m_lnumflg = 0;
+    kovaset.m_lnumflg = 0;
 }
 
 TEST_F(KovaCompile, AdoPrivateFunctionsAndProgramDrop) {

@@ -110,7 +110,7 @@ class KovaPrecedence : public KovaFront {
 protected:
     void SetUp() override {
         KovaFront::SetUp();
-        m_optimise = 0;
+        kovaset.m_optimise = 0;
     }
     std::vector<int> ops(const std::string& expr) {
         const std::string stmt = "x = " + expr;
@@ -247,14 +247,14 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "d1" / "l");
         std::filesystem::create_directories(dir_ / "d2");
-        saved_ = m_libpath;
+        saved_ = kovaset.m_libpath;
         reader_ = kova_reader();
     }
     void TearDown() override {
         macerase("S_ADO");
-        stccpy(m_libpath, saved_.c_str(), sizeof m_libpath);
+        stccpy(kovaset.m_libpath, saved_.c_str(), sizeof kovaset.m_libpath);
         kova_reader() = reader_;
-        m_mofirst = 0;
+        kovaset.m_mofirst = 0;
         std::filesystem::remove_all(dir_);
         KovaTest::TearDown();
     }
@@ -273,19 +273,19 @@ TEST_F(KovaLibraries, ListFromTheAdoPath) {
     touch("d1/lx.mlib.bak");
     adopath((dir_ / "d1").string() + ";" + (dir_ / "d2").string());
     kovarehash();
-    EXPECT_STREQ(m_libpath, "lkovamath;lsub;lmylib");
+    EXPECT_STREQ(kovaset.m_libpath, "lkovamath;lsub;lmylib");
     touch("d2/lkovabase.mlib");
     touch("d1/lkovabase.mlib");
     kovarehash();
-    EXPECT_STREQ(m_libpath, "lkovabase;lkovamath;lsub;lmylib");
+    EXPECT_STREQ(kovaset.m_libpath, "lkovabase;lkovamath;lsub;lmylib");
     // Names that would reach 255 characters are left out.
     for (int k = 0; k < 12; ++k) touch("d2/l" + std::string(28, static_cast<char>('a' + k)) + ".mlib");
     kovarehash();
-    EXPECT_LT(std::strlen(m_libpath), 255u);
-    EXPECT_NE(std::string(m_libpath).find("lmylib"), std::string::npos);
+    EXPECT_LT(std::strlen(kovaset.m_libpath), 255u);
+    EXPECT_NE(std::string(kovaset.m_libpath).find("lmylib"), std::string::npos);
     macerase("S_ADO");
     kovarehash();
-    EXPECT_STREQ(m_libpath, "base;math;stat;io;eispack");
+    EXPECT_STREQ(kovaset.m_libpath, "base;math;stat;io;eispack");
 }
 
 // A fake file reader: every file holds f, of the release its name says
@@ -319,13 +319,13 @@ TEST_F(KovaLibraries, AutoloaderSourcesAndReleases) {
     touch("d1/lone.mlib");
     touch("d1/f.mo");
     adopath((dir_ / "d1").string());
-    stccpy(m_libpath, "lone", sizeof m_libpath);
+    stccpy(kovaset.m_libpath, "lone", sizeof kovaset.m_libpath);
     const struct {
         bool mofirst;
         int stamp;
     } order[] = {{false, 8}, {true, 7}};
     for (const auto& o : order) {
-        m_mofirst = o.mofirst;
+        kovaset.m_mofirst = o.mofirst;
         mobjdf* f = m_autoload("f");
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->stamp, o.stamp);
@@ -338,8 +338,8 @@ TEST_F(KovaLibraries, AutoloaderSourcesAndReleases) {
     std::filesystem::remove(dir_ / "d1/f.mo");
     std::filesystem::rename(dir_ / "d1/lone.mlib", dir_ / "d1/r1100.mlib");
     touch("d1/r850.mlib");
-    stccpy(m_libpath, "r850;r1100", sizeof m_libpath);
-    m_mofirst = 0;
+    stccpy(kovaset.m_libpath, "r850;r1100", sizeof kovaset.m_libpath);
+    kovaset.m_mofirst = 0;
     EXPECT_EQ(m_autoload("f"), nullptr);
     auto flat = [](std::string t) {
         for (char& ch : t)
@@ -350,7 +350,7 @@ TEST_F(KovaLibraries, AutoloaderSourcesAndReleases) {
     EXPECT_NE(note.find("(f() in " + (dir_ / "d1/r1100.mlib").string()), std::string::npos) << note;
     EXPECT_NE(note.find("compiled by Talvo 11.0"), std::string::npos) << note;
     EXPECT_NE(note.find("is too new to be run by this version of Talvo"), std::string::npos);
-    stccpy(m_libpath, "r850", sizeof m_libpath);
+    stccpy(kovaset.m_libpath, "r850", sizeof kovaset.m_libpath);
     EXPECT_EQ(m_autoload("f"), nullptr);
     note = flat(printed());
     EXPECT_NE(note.find("compiled by Talvo 8.5"), std::string::npos) << note;
@@ -358,8 +358,8 @@ TEST_F(KovaLibraries, AutoloaderSourcesAndReleases) {
 }
 
 TEST_F(KovaLibraries, EvictionKeepsTheBudgetAndWhatIsHeld) {
-    const std::int32_t saved = kovasize;
-    kovasize = 10;
+    const std::int32_t saved = kovaset.kovasize;
+    kovaset.kovasize = 10;
     // Four autoloaded functions of 4,000 bytes used at clocks 3, 1, 2, 4;
     // the least recently used go first, and one held elsewhere stays.
     const int stamps[] = {3, 1, 2, 4};
@@ -374,7 +374,7 @@ TEST_F(KovaLibraries, EvictionKeepsTheBudgetAndWhatIsHeld) {
     EXPECT_EQ(fcnuse.m_albytes, 8000);
     for (const char* gone : {"g0", "g2"}) EXPECT_EQ(mo_findfcn(gone, nullptr), nullptr) << gone;
     for (const char* kept : {"g1", "g3"}) EXPECT_NE(mo_findfcn(kept, nullptr), nullptr) << kept;
-    kovasize = saved;
+    kovaset.kovasize = saved;
     mo_findfcn("g1", nullptr)->refcount = 1;
     while (mobjdf* f = mo_nextfcn(nullptr)) mo_free(f);
 }

@@ -161,9 +161,9 @@ TEST_F(KovaLapack, StorageOrderBothWays) {
         {1, 2, true, {1, 2, 3, 4}, {1, 3, 2, 4}},
         {2, 3, true, {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}, {1, 11, 4, 14, 2, 12, 5, 15, 3, 13, 6, 16}},
     };
-    testsup::value_guard<unsigned char> keep(m_speed);
+    testsup::value_guard<unsigned char> keep(kovaset.m_speed);
     for (unsigned char speed : {0, 1}) {
-        m_speed = speed;
+        kovaset.m_speed = speed;
         for (const row& r : rows) {
             mobjdf* m = mat(r.r, r.c, r.kova, r.cx);
             ASSERT_EQ(flopin(m), 0);

@@ -72,9 +72,9 @@ protected:
         kova_unary_install();
         cchooks.cc_exprtok_hook = exprtok_double;
         m_xeq_hook = xeq_double;
-        m_optimise = 1;
-        m_lnumflg = 0;
-        m_strict = 0;
+        kovaset.m_optimise = 1;
+        kovaset.m_lnumflg = 0;
+        kovaset.m_strict = 0;
         fcnuse.m_albytes = 0;
         kovarun.kova_xeq_depth = 0;
         pgmrun.sys_pgmclass[0] = '\0';
@@ -94,8 +94,8 @@ protected:
         cchooks.m_findbuiltin_hook = nullptr;
         fnames().clear();
         pgmrun.sys_pgmclass[0] = '\0';
-        m_strict = 0;
-        m_optimise = 1;
+        kovaset.m_strict = 0;
+        kovaset.m_optimise = 1;
         macrolen = saved_macrolen_;
         stopflag = 0;
         RoutedStreamTest::TearDown();

@@ -65,12 +65,12 @@ protected:
         coplist[138] = findf_double;
         cbilist[kRowsId] = bi_rowsish;
         cbilist[kTwiceId] = bi_twice;
-        m_dbugflg = 0;
+        kovaset.m_dbugflg = 0;
     }
     void TearDown() override {
         coplist[138] = saved138_;
         kova_builtins_install();
-        m_dbugflg = 0;
+        kovaset.m_dbugflg = 0;
         KovaTest::TearDown();
     }
     // A function with body after the two header words; declared result
@@ -129,7 +129,7 @@ TEST_F(KovaVmTest, TracebackNamesTheBuiltinEachFunctionAndTheStatement) {
                   uncoded("<istmt>", "function returned error {8}")}};
     for (const auto& c : cases) {
         fcn("f", fbody);
-        m_dbugflg = c.debug ? 1 : 0;
+        kovaset.m_dbugflg = c.debug ? 1 : 0;
         printed();
         const int rc = run(cat({find("f"), {op_call, 0, 0, op_pop, op_stop}}));
         EXPECT_EQ(rc, 3102);

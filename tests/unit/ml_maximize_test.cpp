@@ -160,7 +160,7 @@ TEST_F(Maximiser, LogitMeetsReference) {
 }
 
 TEST_F(Maximiser, StoppingRules) {
-    struct {
+    struct mlcase {
         const char* what;
         int iterlim;
         double tol, ltol, nrtol;
@@ -347,8 +347,8 @@ int opthandler() {
 
 TEST_F(Maximiser, Options) {
     std::string line;
-    const std::int32_t saved = maxiter;
-    maxiter = 250;
+    const std::int32_t saved = estset.maxiter;
+    estset.maxiter = 250;
     ASSERT_EQ(testsup::run_handler(line, opthandler, ""), 0);
     EXPECT_EQ(optctx.iterlim, 250);
     EXPECT_EQ(optctx.tolerance, 1e-4);
@@ -368,7 +368,7 @@ TEST_F(Maximiser, Options) {
     ASSERT_EQ(testsup::run_handler(line, opthandler, ", offset(x2) crittype(log quasi)"), 0);
     EXPECT_EQ(optctx.offset, 3);
     EXPECT_STREQ(optctx.crit, "log quasi");
-    maxiter = saved;
+    estset.maxiter = saved;
 
     struct {
         int robust, given;

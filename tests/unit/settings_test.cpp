@@ -91,8 +91,8 @@ TEST_F(Settings, NumberReaderFlags) {
 // Which setting a typed word reaches: abbreviations, whole words, rows
 // limited to older versions or to debug mode.
 TEST_F(Settings, WordsReachTheirRows) {
-    const unsigned char saved_beep = beepflg, saved_debug = talvo_debug, saved_virtual = virtualflg;
-    const std::int32_t saved_maxiter = maxiter;
+    const unsigned char saved_beep = uiset.beepflg, saved_debug = talvo_debug, saved_virtual = virtualflg;
+    const std::int32_t saved_maxiter = estset.maxiter;
     const int saved_width = outpage.talvo_linewidth;
     const double saved_level = conflev.dflt_cilevel;
     const double saved_tol = matrind.tol_1;
@@ -127,10 +127,10 @@ TEST_F(Settings, WordsReachTheirRows) {
         vernum = static_cast<std::int16_t>(c.ver);
         EXPECT_EQ(run(set, c.line), c.rc) << c.ver << ": " << c.line;
     }
-    EXPECT_EQ(beepflg, 1);
-    EXPECT_EQ(bmatflg, 1);
+    EXPECT_EQ(uiset.beepflg, 1);
+    EXPECT_EQ(estset.bmatflg, 1);
     EXPECT_EQ(virtualflg, 1);
-    EXPECT_EQ(maxiter, 5);
+    EXPECT_EQ(estset.maxiter, 5);
     EXPECT_EQ(outpage.talvo_linewidth, 90);
     EXPECT_EQ(conflev.dflt_cilevel, 97.5);
     vernum = 1000;
@@ -144,10 +144,10 @@ TEST_F(Settings, WordsReachTheirRows) {
     matrind.tol_1 = saved_tol;
     matrind.tol_r = 1;
     talvo_debug = saved_debug;
-    beepflg = saved_beep;
-    bmatflg = 0;
+    uiset.beepflg = saved_beep;
+    estset.bmatflg = 0;
     virtualflg = saved_virtual;
-    maxiter = saved_maxiter;
+    estset.maxiter = saved_maxiter;
     outpage.talvo_linewidth = saved_width;
     conflev.dflt_cilevel = saved_level;
     printed();
@@ -288,11 +288,11 @@ TEST(SettingsPrefs, ResetGraphPreferences) {
     tmpdir = dir.path();
     open_prefs();
     ASSERT_NE(prefH, nullptr);
-    std::snprintf(talvo_grscheme, sizeof talvo_grscheme, "%s", "mine");
-    talvo_printcolor = 3;
+    std::snprintf(graphset.talvo_grscheme, sizeof graphset.talvo_grscheme, "%s", "mine");
+    graphset.talvo_printcolor = 3;
     reset_gprefs();
-    EXPECT_STREQ(talvo_grscheme, "s2color");
-    EXPECT_EQ(talvo_printcolor, 0);
+    EXPECT_STREQ(graphset.talvo_grscheme, "s2color");
+    EXPECT_EQ(graphset.talvo_printcolor, 0);
     char buf[40];
     EXPECT_STREQ(prefget(prefH, "set_c", "scheme", "absent", buf, sizeof buf), "s2color");
     EXPECT_EQ(prefgetnint("set_c", "printcolor", -1), 0);

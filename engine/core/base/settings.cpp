@@ -31,32 +31,12 @@
 
 namespace talvo {
 
-unsigned char beepflg = 0;
-unsigned char bmatflg = 0;
-unsigned char rssmatflg = 0;
-char talvo_curscm[33] = "";
-unsigned char talvo_guixeqcmd = 1;
-unsigned char helpcolorunix = 0;
-unsigned char logthehelp = 0;
-std::int32_t maxiter = 16000;
-std::int32_t kovasize = 400;
-unsigned char m_lnumflg = 0;
-unsigned char m_dbugflg = 0;
-unsigned char m_strict = 0;
-unsigned char m_mofirst = 0;
-unsigned char m_optimise = 1;
-unsigned char m_speed = 0;
-char m_libpath[kKovaLibpathSize] = "base;math;stat;io;eispack";
-std::int32_t talvo_odbcmgr = 1;
-char odbc_libpath[kSettingText] = "";
-unsigned char plotispl = 1;
-std::int32_t talvo_printcolor = 0;
-char talvo_grscheme[33] = "s2color";
-std::int32_t talvo_searchdefault = 1;
-std::int32_t textsize = 100;
-unsigned char update_override = 0;
+uisetdf uiset;
+estsetdf estset;
+kovasetdf kovaset;
+graphsetdf graphset;
+extsetdf extset;
 unsigned char virtualflg = 0;
-char uncompress_path[kSettingText] = "uncompress";
 matrinddf matrind;
 
 namespace {
@@ -116,11 +96,10 @@ int setseed() {
     return 0;
 }
 
-unsigned char m_libpath_notinited = 1;
 
 void init_m_libpath() {
-    if (!m_libpath_notinited) return;
-    m_libpath_notinited = 0;
+    if (!kovaset.m_libpath_notinited) return;
+    kovaset.m_libpath_notinited = 0;
     kovarehash();
 }
 
@@ -257,10 +236,10 @@ void settrace(unsigned char on) {
 }
 
 void reset_gprefs() {
-    stccpy(talvo_grscheme, "s2color", sizeof talvo_grscheme);
-    talvo_printcolor = 0;
-    prefsave(prefH, pref_sec_set, "scheme", talvo_grscheme);
-    prefsavenint(pref_sec_set, "printcolor", talvo_printcolor);
+    stccpy(graphset.talvo_grscheme, "s2color", sizeof graphset.talvo_grscheme);
+    graphset.talvo_printcolor = 0;
+    prefsave(prefH, pref_sec_set, "scheme", graphset.talvo_grscheme);
+    prefsavenint(pref_sec_set, "printcolor", graphset.talvo_printcolor);
 }
 
 // --- start-up ---------------------------------------------------------------------------
@@ -271,20 +250,20 @@ void load_set_prefs() {
         f = static_cast<unsigned char>(prefgetnint(s, key, f));
     };
     adosize = prefgetnint(s, "adosize", adosize);
-    kovasize = prefgetnint(s, "kovacache", kovasize);
-    flag("kovafavor", m_speed);
-    flag("kovastrict", m_strict);
-    flag("kovamofirst", m_mofirst);
+    kovaset.kovasize = prefgetnint(s, "kovacache", kovaset.kovasize);
+    flag("kovafavor", kovaset.m_speed);
+    flag("kovastrict", kovaset.m_strict);
+    flag("kovamofirst", kovaset.m_mofirst);
     tmlcharset = prefgetnint(s, "charset", tmlcharset);
     flag("checksum", netset.talvo_checksum);
     flag("dp", talvo_dpc);
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
-    maxiter = prefgetnint(s, "maxiter", maxiter);
+    estset.maxiter = prefgetnint(s, "maxiter", estset.maxiter);
     sysinitmore(prefgetnint(s, "more", outpage.moretime));
     flag("netdebug", entertainflg);
-    talvo_printcolor = prefgetnint(s, "printcolor", talvo_printcolor);
+    graphset.talvo_printcolor = prefgetnint(s, "printcolor", graphset.talvo_printcolor);
     flag("rmsg", cmdloop.talvo_rmsg);
-    talvo_searchdefault = prefgetnint(s, "searchdefault", talvo_searchdefault);
+    uiset.talvo_searchdefault = prefgetnint(s, "searchdefault", uiset.talvo_searchdefault);
     flag("varabbrev", datastate.talvo_varabbrev);
     netset.hosttimeout = prefgetnint(s, "timeout1", netset.hosttimeout);
     netset.readtimeout = prefgetnint(s, "timeout2", netset.readtimeout);
@@ -294,12 +273,12 @@ void load_set_prefs() {
     flag("tracesep", traceset.talvo_trace_sep);
     const int t = prefgetnint(s, "type", datastate.deftype);
     datastate.deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
-    talvo_odbcmgr = prefgetnint(s, "odbcmgr", talvo_odbcmgr);
+    extset.talvo_odbcmgr = prefgetnint(s, "odbcmgr", extset.talvo_odbcmgr);
     char buf[kSettingText];
-    prefget(prefH, s, "odbc_libpath", odbc_libpath, buf, sizeof buf);
-    std::memcpy(odbc_libpath, buf, sizeof odbc_libpath);
-    prefget(prefH, s, "scheme", talvo_grscheme, buf, sizeof talvo_grscheme);
-    stccpy(talvo_grscheme, buf, sizeof talvo_grscheme);
+    prefget(prefH, s, "odbc_libpath", extset.odbc_libpath, buf, sizeof buf);
+    std::memcpy(extset.odbc_libpath, buf, sizeof extset.odbc_libpath);
+    prefget(prefH, s, "scheme", graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
+    stccpy(graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
 }
 
 void load_set_prefs_late() {

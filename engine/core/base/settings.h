@@ -9,35 +9,64 @@ namespace talvo {
 
 class builtin_binder;
 
-// --- settings kept here until their owners exist -----------------------------
-extern unsigned char beepflg;           // set beep (off)
-extern unsigned char bmatflg;           // default of regress's bmat option (off)
-extern unsigned char rssmatflg;         // default of regress's rssmat option (off)
-extern char talvo_curscm[33];           // set curscm: current scheme file (empty)
-extern unsigned char talvo_guixeqcmd;   // set guixeqcmd (on)
-extern unsigned char helpcolorunix;     // set helpcolor (off)
-extern unsigned char logthehelp;        // set loghelp (off)
-extern std::int32_t maxiter;            // set maxiter: default iteration limit (16000)
-extern std::int32_t kovasize;           // set kovacache, kilobytes (400)
-extern unsigned char m_lnumflg;         // set kovalnum (off)
-extern unsigned char m_dbugflg;         // set kovadebug (off)
-extern unsigned char m_strict;          // set kovastrict (off)
-extern unsigned char m_mofirst;         // set kovamofirst (off)
-extern unsigned char m_optimise;        // set kovaoptimize (on)
-extern unsigned char m_speed;           // set kovafavor: 0 space, 1 speed
+// --- settings kept here until their owners exist, one record per concern ------
 inline constexpr int kKovaLibpathSize = 255;
-extern char m_libpath[kKovaLibpathSize];  // set kovalibs ("base;math;stat;io;eispack")
-extern std::int32_t talvo_odbcmgr;      // set odbcmgr: 1 iodbc, 2 unixodbc
 inline constexpr int kSettingText = 499;  // 498 characters and the NUL
-extern char odbc_libpath[kSettingText]; // set odbc_libpath (empty)
-extern unsigned char plotispl;          // set plot (on)
-extern std::int32_t talvo_printcolor;   // set printcolor: 0 automatic, 1 asis, 2-4 gs1-gs3
-extern char talvo_grscheme[33];         // set scheme ("s2color")
-extern std::int32_t talvo_searchdefault;  // set searchdefault: 1 local, 2 net, 3 all
-extern std::int32_t textsize;           // set textsize, percent (100)
-extern unsigned char update_override;   // set update_oride (off)
-extern unsigned char virtualflg;        // set virtual (off)
-extern char uncompress_path[kSettingText];  // set uncompress ("uncompress")
+
+// The user interface: the bell, the GUI's command echo, help and search.
+struct uisetdf {
+    unsigned char beepflg = 0;              // set beep (off)
+    unsigned char talvo_guixeqcmd = 1;      // set guixeqcmd (on)
+    unsigned char helpcolorunix = 0;        // set helpcolor (off)
+    unsigned char logthehelp = 0;           // set loghelp (off)
+    std::int32_t talvo_searchdefault = 1;   // set searchdefault: 1 local, 2 net, 3 all
+};
+extern uisetdf uiset;
+
+// Estimation defaults.
+struct estsetdf {
+    unsigned char bmatflg = 0;              // default of regress's bmat option (off)
+    unsigned char rssmatflg = 0;            // default of regress's rssmat option (off)
+    std::int32_t maxiter = 16000;           // set maxiter: default iteration limit
+};
+extern estsetdf estset;
+
+// Kova's settings.
+struct kovasetdf {
+    std::int32_t kovasize = 400;            // set kovacache, kilobytes
+    unsigned char m_lnumflg = 0;            // set kovalnum (off)
+    unsigned char m_dbugflg = 0;            // set kovadebug (off)
+    unsigned char m_strict = 0;             // set kovastrict (off)
+    unsigned char m_mofirst = 0;            // set kovamofirst (off)
+    unsigned char m_optimise = 1;           // set kovaoptimize (on)
+    unsigned char m_speed = 0;              // set kovafavor: 0 space, 1 speed
+    char m_libpath[kKovaLibpathSize] = "base;math;stat;io;eispack";  // set kovalibs
+    // Builds the library list from the ado path once (not after KOVALIB or
+    // a user setting gave one): see init_m_libpath.
+    unsigned char m_libpath_notinited = 1;
+};
+extern kovasetdf kovaset;
+
+// Graphs and printing.
+struct graphsetdf {
+    char talvo_curscm[33] = "";             // set curscm: current scheme file (empty)
+    char talvo_grscheme[33] = "s2color";    // set scheme
+    unsigned char plotispl = 1;             // set plot (on)
+    std::int32_t talvo_printcolor = 0;      // set printcolor: 0 automatic, 1 asis, 2-4 gs1-gs3
+    std::int32_t textsize = 100;            // set textsize, percent
+};
+extern graphsetdf graphset;
+
+// External programs and libraries: the ODBC driver manager, updates.
+struct extsetdf {
+    std::int32_t talvo_odbcmgr = 1;         // set odbcmgr: 1 iodbc, 2 unixodbc
+    char odbc_libpath[kSettingText] = "";   // set odbc_libpath (empty)
+    unsigned char update_override = 0;      // set update_oride (off)
+    char uncompress_path[kSettingText] = "uncompress";  // set uncompress
+};
+extern extsetdf extset;
+
+extern unsigned char virtualflg;          // set virtual (off)
 
 // The tolerances of the sweep inverse (set tol, debug only).
 struct matrinddf {
@@ -53,10 +82,7 @@ extern matrinddf matrind;
 void geturnseed(char* out, int size);
 int setseed();
 
-// The Kova library path, initialised once.
-// Builds the library list from the ado path once (not after KOVALIB or a
-// user setting gave one).
-extern unsigned char m_libpath_notinited;
+// The Kova library path, initialised once (kovaset.m_libpath_notinited).
 void init_m_libpath();
 
 // --- the command ----------------------------------------------------------------
