@@ -179,7 +179,7 @@ int inibatch(const char* cmdline, int markup) {
         return 1;
     }
     pfilewcd(name, sizeof name);
-    const mode_t mode = static_cast<mode_t>(0666 & ~usermask);
+    const mode_t mode = static_cast<mode_t>(0666 & ~procenv.usermask);
     int fd;
     do {
         fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -258,7 +258,7 @@ int set_nonblock(int fd) {
 // --- the escapes ----------------------------------------------------------------------------
 
 int ishell(const char* text) {
-    if (nokbrd) return fail(8002);
+    if (startup.nokbrd) return fail(8002);
     spoutflush();
     consflushreal();
     char sh[kShellBuf];

@@ -339,7 +339,7 @@ void qterm0() {
     stterm.bc[0] = 8;
     termstate.sterm = nullptr;
     termstate.stermbuf[0] = '\0';
-    if (nokbrd) return;
+    if (startup.nokbrd) return;
     const char* name = std::getenv("TERM");
     if (const char* t = std::getenv("TALVOTERM")) name = t;
     if (name) {
@@ -349,7 +349,7 @@ void qterm0() {
 }
 
 int qterm() {
-    if (nokbrd || !termstate.sterm || termstate.sterm[0] == '\0') return 0;
+    if (startup.nokbrd || !termstate.sterm || termstate.sterm[0] == '\0') return 0;
     char buf[1024];
     if (tgetent(buf, termstate.sterm) != 1) return 0;
     int co = tgetnum("co"), li = tgetnum("li");
@@ -470,7 +470,7 @@ void tinit() {
     if (done) return;
     done = true;
     fpe_setup();
-    if (nokbrd) return;
+    if (startup.nokbrd) return;
     install_console_handlers();
     stopflag.store(0, std::memory_order_relaxed);
     binarykb(1);
@@ -505,7 +505,7 @@ int termsize_apply() {
 
 int setrendition() {
     std::vector<std::string> w = restwords();
-    if (nokbrd) return 0;
+    if (startup.nokbrd) return 0;
     if (w.empty()) {
         queryrendition();
         return 0;

@@ -132,7 +132,7 @@ void rdrsetren(int attr) {
 }
 
 int renlblmore() {
-    if (nokbrd || outpage.moretime == 1) return 32;
+    if (startup.nokbrd || outpage.moretime == 1) return 32;
     rdrsetren(tmlcol_link);
     consouti("--more--", 8);
     int key = keywait(outpage.moretime);

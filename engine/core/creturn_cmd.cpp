@@ -147,7 +147,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"sysdir_tjplus", [](const char** s, double*) { return str(s, sysdirs.sysdir_plus); }},
         {"sysdir_personal", [](const char** s, double*) { return str(s, sysdirs.sysdir_personal); }},
         {"sysdir_oldplace", [](const char** s, double*) { return str(s, sysdirs.sysdir_oldplace); }},
-        {"tmpdir", [](const char** s, double*) { return built(s, tmpdir); }},
+        {"tmpdir", [](const char** s, double*) { return built(s, procenv.tmpdir); }},
         {"adopath", [](const char** s, double*) { return mac(s, "S_ADO"); }},
         {"pwd", [](const char** s, double*) { return built(s, workdir()); }},
         {"dirsep", [](const char** s, double*) { return str(s, "/"); }},
@@ -206,7 +206,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"varlabelpos", [](const char**, double* n) { return num(n, misval); }},
         {"maxdb", [](const char**, double* n) { return num(n, misval); }},
         // graphics settings
-        {"graphics", [](const char** s, double*) { return ono(s, graphics); }},
+        {"graphics", [](const char** s, double*) { return ono(s, startup.graphics); }},
         {"scheme", [](const char** s, double*) { return str(s, graphset.talvo_grscheme); }},
         {"printcolor", [](const char** s, double*) { return str(s, printcolorvalue(graphset.talvo_printcolor)); }},
         {"textsize", [](const char**, double* n) { return num(n, graphset.textsize); }},

@@ -237,8 +237,8 @@ int goexit() {
         return rc;
     const bool clear = findopt("clear", 5, 0) == 1;
     const bool whole = findopt("TALVO", 5, 0) == 1;
-    int prefs = savewinpref;
-    if (interactive || whole) prefs = findopt("prefs", 4, savewinpref);
+    int prefs = startup.savewinpref;
+    if (interactive || whole) prefs = findopt("prefs", 4, startup.savewinpref);
     if (const int rc = chkopt(); rc != 0) return rc;
 
     if ((interactive || whole) && datastate.updata != 0 && !clear) return error(4);
@@ -256,7 +256,7 @@ int goexit() {
         levelhooks().cls_discard();
         cmdloop.exitflg = 1;
         if (whole) cmdloop.gexitflg = 1;
-        savewinpref = static_cast<unsigned char>(prefs != 0);
+        startup.savewinpref = static_cast<unsigned char>(prefs != 0);
         return 0;
     }
     cmdloop.exitflg = 1;

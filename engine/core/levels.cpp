@@ -110,7 +110,7 @@ void end_of_do() {
     c_outlev = 1;
     newline();
     spout21("end of do-file\n");
-    if (talvo_level == 0 && batchmode == 0) newline();
+    if (talvo_level == 0 && startup.batchmode == 0) newline();
     c_outlev = old;
 }
 

@@ -180,7 +180,7 @@ int interface_settings() {
 
 int graphics_settings() {
     dispheader("Graphics settings");
-    disponoffsetting(1, "set_graphics", "graphics", graphics, nullptr);
+    disponoffsetting(1, "set_graphics", "graphics", startup.graphics, nullptr);
     dispsetting(1, "set_scheme", "scheme", graphset.talvo_grscheme, nullptr);
     dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(graphset.talvo_printcolor),
                 "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
@@ -332,7 +332,7 @@ int query_cnumber() {
 int query_graphics() {
     killus();
     const int b = graphics_settings();
-    usresult[1] = graphics;
+    usresult[1] = startup.graphics;
     return b;
 }
 
@@ -441,7 +441,7 @@ int macsetfcn(char* buf, std::size_t size) {
     };
     static const intword flags[] = {
         {"beep", [] { return static_cast<int>(uiset.beepflg); }},
-        {"graphics", [] { return static_cast<int>(graphics); }},
+        {"graphics", [] { return static_cast<int>(startup.graphics); }},
         {"profiling", [] { return static_cast<int>(profiling_flg); }},
         {"rmsg", [] { return static_cast<int>(cmdloop.talvo_rmsg); }},
         {"trace", [] { return static_cast<int>(traceset.talvo_trace_flg); }},

@@ -15,8 +15,7 @@
 
 namespace talvo {
 
-char* revbuf = nullptr;
-std::int32_t revloc = 0;
+revringdf revring;
 
 namespace {
 
@@ -41,38 +40,38 @@ int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
 
 int findsol(int i) {
     i = bumpb(bumpb(i));
-    while (revbuf[i] != '\0') i = bumpb(i);
+    while (revring.revbuf[i] != '\0') i = bumpb(i);
     return bumpf(i);
 }
 
 void rollin(const char* line) {
-    if (!revbuf || conslen < 3) return;
+    if (!revring.revbuf || conslen < 3) return;
     const std::string kept = hide_secrets(line);
     std::size_t n = kept.size();
     if (n > static_cast<std::size_t>(conslen) - 2) n = static_cast<std::size_t>(conslen) - 2;
-    int i = revloc;
+    int i = revring.revloc;
     for (std::size_t k = 0; k < n; ++k) {
         const char c = kept[k];
-        revbuf[i] = c == kRevEnd ? ' ' : c;
+        revring.revbuf[i] = c == kRevEnd ? ' ' : c;
         i = bumpf(i);
     }
-    revbuf[i] = '\0';
+    revring.revbuf[i] = '\0';
     i = bumpf(i);
-    revbuf[i] = kRevEnd;
-    revloc = i;
+    revring.revbuf[i] = kRevEnd;
+    revring.revloc = i;
 }
 
 int rolloutb(int n, char* buf, int len) {
     if (len > 0) buf[0] = '\0';
-    if (!revbuf || n < 0 || len <= 0) return 0;
-    int i = revloc;
+    if (!revring.revbuf || n < 0 || len <= 0) return 0;
+    int i = revring.revloc;
     for (int k = 0; k <= n; ++k) {
         i = findsol(i);
-        if (revbuf[i] == kRevEnd) return 0;
+        if (revring.revbuf[i] == kRevEnd) return 0;
     }
     int out = 0;
-    while (revbuf[i] != '\0' && out < len - 1) {
-        buf[out++] = revbuf[i];
+    while (revring.revbuf[i] != '\0' && out < len - 1) {
+        buf[out++] = revring.revbuf[i];
         i = bumpf(i);
     }
     buf[out] = '\0';

@@ -2,16 +2,19 @@
 // and listed by "#review"), and the short commands more and beep.
 //
 // The ring is `revbuf` (conslen + 1 cells, made by alloc_console) with the
-// write position `revloc`; both are declared in startup.h. Lines are stored
-// one after another, each ended by a NUL; the cell at revloc holds the end
-// mark 1; positions wrap from conslen to 0.
+// write position `revloc`, held in the record revring. Lines are stored one
+// after another, each ended by a NUL; the cell at revloc holds the end mark
+// 1; positions wrap from conslen to 0.
 #pragma once
 #include <cstdint>
 
 namespace talvo {
 
-extern char* revbuf;
-extern std::int32_t revloc;
+struct revringdf {
+    char* revbuf = nullptr;
+    std::int32_t revloc = 0;
+};
+extern revringdf revring;
 
 // The end mark that follows the newest line.
 inline constexpr char kRevEnd = 1;

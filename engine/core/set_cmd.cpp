@@ -497,7 +497,7 @@ const setrow kSetTable[] = {
     {"eolchar", 5, when::always, 0, irrel},
     {"fastscroll", 0, when::always, 0, irrel},
     {"getsockopt", 0, when::always, 0, onoffrow<&netset.gsoison>},
-    {"graphics", 1, when::always, 0, onoffrow<&graphics>},
+    {"graphics", 1, when::always, 0, onoffrow<&startup.graphics>},
     {"guixeqcmd", 0, when::always, 0, onoffrow<&uiset.talvo_guixeqcmd>},
     {"help", 1, when::before, 900, out_of_date},
     {"helpcolor", 0, when::always, 0, onoffrow<&uiset.helpcolorunix>},

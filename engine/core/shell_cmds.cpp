@@ -47,7 +47,7 @@ int real_command() {
     if (bystate.byvar != 0) return fail(190);
     const char* text = rest_of_line();
     const auto& fe = frontend();
-    if (nokbrd) {
+    if (startup.nokbrd) {
         if (*text == '\0') return fail(8002);
         return fe.nishell ? fe.nishell(text) : no_frontend();
     }

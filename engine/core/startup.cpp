@@ -17,6 +17,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/exit_signals.h"
+#include "engine/core/review.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
@@ -43,19 +44,8 @@
 
 namespace talvo {
 
-std::int32_t sinit_state = 0;
-std::int32_t batchmode = 0;
-unsigned char nokbrd = 0;
-unsigned char updatetalvo = 0;
-char swap_dir[500];
-const char* exec_name = "talvo-px";
-unsigned char needs_execl = 0;
-std::int32_t usermask = 0;
-std::string tmpdir;
-std::int32_t unix_pid = 0;
-unsigned char graphics = 0;
-unsigned char savewinpref = 0;
-std::string first_command;
+startupdf startup;
+procenvdf procenv;
 
 namespace {
 
@@ -123,7 +113,7 @@ void startup_notes() {
         note(&counter, "New executable previously downloaded; type -{talvo update swap}- to install");
     std::snprintf(line, sizeof line, "Command line editing %sabled", editing_enabled ? "en" : "dis");
     note(&counter, line);
-    if (nokbrd) note(&counter, "Talvo running in batch mode");
+    if (startup.nokbrd) note(&counter, "Talvo running in batch mode");
     std::string msg = athome("talvo.msg");
     if (FILE* f = std::fopen(msg.c_str(), "rb")) {
         newline();
@@ -194,8 +184,8 @@ std::uint64_t hexfloat_bits(const char* text) {
 void init_tmp() {
     const char* t = std::getenv("TALVOTMP");
     if (!t) t = std::getenv("TMPDIR");
-    tmpdir = t ? t : "/tmp";
-    unix_pid = static_cast<std::int32_t>(getpid());
+    procenv.tmpdir = t ? t : "/tmp";
+    procenv.unix_pid = static_cast<std::int32_t>(getpid());
 }
 
 int syndiag() {
@@ -285,16 +275,16 @@ bool build_first_command(int argc, char** argv, int first, std::string& out) {
 int alloc_console(std::int64_t* bytes) {
     qfree_console();
     console = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen), "console"));
-    revbuf = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen) + 1, "revbuf"));
-    if (!console || !revbuf) {
+    revring.revbuf = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen) + 1, "revbuf"));
+    if (!console || !revring.revbuf) {
         qfree_console();
         return 1;
     }
-    revbuf[0] = '\0';
-    revbuf[1] = ' ';
-    revbuf[2] = '\0';
-    std::memset(revbuf + 3, 1, static_cast<std::size_t>(conslen) - 2);
-    revloc = 3;
+    revring.revbuf[0] = '\0';
+    revring.revbuf[1] = ' ';
+    revring.revbuf[2] = '\0';
+    std::memset(revring.revbuf + 3, 1, static_cast<std::size_t>(conslen) - 2);
+    revring.revloc = 3;
     console[0] = '\0';
     settok(console);
     if (bytes) *bytes = 2 * static_cast<std::int64_t>(conslen) + 1;
@@ -302,8 +292,8 @@ int alloc_console(std::int64_t* bytes) {
 }
 
 void qfree_console() {
-    safefree(revbuf);
-    revbuf = nullptr;
+    safefree(revring.revbuf);
+    revring.revbuf = nullptr;
     safefree(console);
     console = nullptr;
 }
@@ -328,13 +318,13 @@ int sinit0(int argc, char** argv) {
     startoptdf opts;
     auto& fe = frontend();
 
-    sinit_state = 1;
+    startup.sinit_state = 1;
     smpprocs_avail = 1;
     smpprocs_inuse = 1;
     ompc_set_num_threads(1);
     bVarProcs = false;
-    batchmode = 0;
-    updatetalvo = 0;
+    startup.batchmode = 0;
+    startup.updatetalvo = 0;
     initproxy();
     get_user_mem_pref();
     int i = 1;
@@ -344,7 +334,7 @@ int sinit0(int argc, char** argv) {
     }
 
     if (opts.installupdate) {
-        sinit_state = 2;
+        startup.sinit_state = 2;
         // Installing a downloaded executable runs code nobody has checked;
         // it is refused until downloads carry verified checksums.
         to_stderr("talvo-px: -u refused: a downloaded executable is not installed "
@@ -352,7 +342,7 @@ int sinit0(int argc, char** argv) {
         return -1;
     }
 
-    sinit_state = 3;
+    startup.sinit_state = 3;
     load_set_prefs();
     tmlstreams.tml_reswin = tmlopen();
     if (!tmlstreams.tml_reswin) return -1;
@@ -361,20 +351,20 @@ int sinit0(int argc, char** argv) {
     tmlset_pagelen(tmlstreams.tml_reswin, outpage.talvo_pagesize);
     sysinitmore(outpage.moretime);
 
-    sinit_state = 4;
-    if (!build_first_command(argc, argv, i, first_command)) {
+    startup.sinit_state = 4;
+    if (!build_first_command(argc, argv, i, startup.first_command)) {
         to_stderr("talvo-px: the command given on the command line is longer than 999 characters\n");
         return -1;
     }
     mode_t old = umask(022);
-    usermask = static_cast<std::int32_t>(old);
+    procenv.usermask = static_cast<std::int32_t>(old);
     umask(old);
-    nokbrd = fe.stdin_is_terminal ? !fe.stdin_is_terminal() : 1;
-    batchmode = opts.batch;
-    if (batchmode) {
-        if (fe.inibatch && fe.inibatch(first_command.c_str(), opts.markuplog) != 0) return -1;
-        nokbrd = 1;
-        if (!opts.shownotes) batchmode = 2;
+    startup.nokbrd = fe.stdin_is_terminal ? !fe.stdin_is_terminal() : 1;
+    startup.batchmode = opts.batch;
+    if (startup.batchmode) {
+        if (fe.inibatch && fe.inibatch(startup.first_command.c_str(), opts.markuplog) != 0) return -1;
+        startup.nokbrd = 1;
+        if (!opts.shownotes) startup.batchmode = 2;
     }
     if (fe.qterm0) fe.qterm0();
     if (get_talvo_dir() != 0) {
@@ -382,67 +372,67 @@ int sinit0(int argc, char** argv) {
         return -1;
     }
 
-    sinit_state = 5;
-    if (batchmode == 0 && fe.bind_results) fe.bind_results(tmlstreams.tml_reswin);
+    startup.sinit_state = 5;
+    if (startup.batchmode == 0 && fe.bind_results) fe.bind_results(tmlstreams.tml_reswin);
 
-    sinit_state = 7;
+    startup.sinit_state = 7;
     if (sinit(opts) != 0) return sys0err(1);
 
-    sinit_state = 8;
+    startup.sinit_state = 8;
     if (fe.tinit) fe.tinit();
     editing_enabled = fe.qterm ? fe.qterm() != 0 : false;
     smpprocs_avail = smpprocs_inuse = machine_processors();
     bVarProcs = smpprocs_avail > 2;
     ompc_set_num_threads(smpprocs_avail);
 
-    sinit_state = 12;
+    startup.sinit_state = 12;
     if (news_alloc() != 0) return sys0err(2);
 
-    sinit_state = 13;
+    startup.sinit_state = 13;
     if (opts.shownotes) startup_notes();
 
-    sinit_state = 14;
-    graphics = 1;
+    startup.sinit_state = 14;
+    startup.graphics = 1;
     initkeys();
 
-    sinit_state = 15;
+    startup.sinit_state = 15;
     serset_init();
 
-    sinit_state = 16;
+    startup.sinit_state = 16;
     if (!check_matrix_assumptions()) sexit(kStartupFailed);
     c_outlev = 0;
 
-    sinit_state = 17;
+    startup.sinit_state = 17;
     kovainit();
 
-    sinit_state = 18;
+    startup.sinit_state = 18;
     trouble_at_startup_msg();
-    stccpy(console, first_command.c_str(), static_cast<std::size_t>(conslen));
+    stccpy(console, startup.first_command.c_str(), static_cast<std::size_t>(conslen));
     settok(console);
-    savewinpref = 1;
+    startup.savewinpref = 1;
     if (console[0] != '\0') {
         if (opts.shownotes) newline();
         return 1;
     }
 
-    sinit_state = 19;
+    startup.sinit_state = 19;
     load_set_prefs_late();
     return 0;
 }
 
 void sexit_undo() {
-    if (sinit_state > 18) post_shutdown();
+    if (startup.sinit_state > 18) post_shutdown();
     // Handles still open are flushed and closed, so buffered output is kept.
-    if (sinit_state > 18) stfile_closeall();
-    if (sinit_state > 17) kovashutdown();
-    if (sinit_state > 15) serset_discard();
-    if (sinit_state > 3 && tmlstreams.tml_reswin) tmlflush(tmlstreams.tml_reswin);
+    if (startup.sinit_state > 18) stfile_closeall();
+    if (startup.sinit_state > 17) kovashutdown();
+    if (startup.sinit_state > 15) serset_discard();
+    if (startup.sinit_state > 3 && tmlstreams.tml_reswin) tmlflush(tmlstreams.tml_reswin);
     close_gio();
-    if (sinit_state > 8 && frontend().tstop) frontend().tstop();
-    if (sinit_state > 11) qfree_allocchar();
-    if (sinit_state > 0) {
+    if (startup.sinit_state > 8 && frontend().tstop) frontend().tstop();
+    if (startup.sinit_state > 11) qfree_allocchar();
+    if (startup.sinit_state > 0) {
         sprefs_save();
-        if (savewinpref) write_prefs();
+        if (startup.savewinpref) write_prefs();
         close_prefs();
         prefshutdown();
     }
@@ -453,11 +443,11 @@ void sexit(int status) {
     exiting = true;
     sexit_undo();
     std::fflush(stdout);
-    if (needs_execl) {
-        needs_execl = 0;
-        std::string prog = std::string(swap_dir) + exec_name + ".old";
+    if (startup.needs_execl) {
+        startup.needs_execl = 0;
+        std::string prog = std::string(procenv.swap_dir) + procenv.exec_name + ".old";
         if (prog.size() < 500 && prog[0] == '/') {
-            char* const args[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("-u"), swap_dir, nullptr};
+            char* const args[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("-u"), procenv.swap_dir, nullptr};
             execv(prog.c_str(), args);
         }
     }
@@ -483,7 +473,7 @@ void talvo_main(int argc, char** argv) {
     run_profiles(r);
 
     if (r == 1) {
-        if (batchmode != 2) {
+        if (startup.batchmode != 2) {
             unsigned char old = c_outlev;
             c_outlev = 4;
             spout21(". ");
@@ -493,7 +483,7 @@ void talvo_main(int argc, char** argv) {
         }
         doreq();
     }
-    if (batchmode != 0) sexit(0);
+    if (startup.batchmode != 0) sexit(0);
 
     newline();
     do {

@@ -13,21 +13,28 @@ struct startoptdf {
     std::int32_t installupdate = 0;
 };
 
-extern std::int32_t sinit_state;
-extern std::int32_t batchmode;      // 0 interactive, 1 batch, 2 batch with -q
-extern unsigned char nokbrd;
-extern unsigned char updatetalvo;
-extern char swap_dir[500];
-extern const char* exec_name;
-extern unsigned char needs_execl;
-extern std::int32_t usermask;
-extern std::string tmpdir;
-extern std::int32_t unix_pid;
-extern char* revbuf;
-extern std::int32_t revloc;
-extern unsigned char graphics;
-extern unsigned char savewinpref;
-extern std::string first_command;   // the command built from the arguments
+// The run's mode and how far start-up got.
+struct startupdf {
+    std::int32_t sinit_state = 0;     // the last start-up state reached (sexit undoes them)
+    std::int32_t batchmode = 0;       // 0 interactive, 1 batch, 2 batch with -q
+    unsigned char nokbrd = 0;         // no keyboard: batch mode or input not a terminal
+    unsigned char updatetalvo = 0;    // -u: install a downloaded executable
+    unsigned char needs_execl = 0;    // the program is to be run again at the end
+    unsigned char graphics = 0;       // set graphics
+    unsigned char savewinpref = 0;
+    std::string first_command;        // the command built from the arguments
+};
+extern startupdf startup;
+
+// The process and its environment.
+struct procenvdf {
+    const char* exec_name = "talvo-px";  // the program's name
+    char swap_dir[500] = {};
+    std::int32_t usermask = 0;        // the file-creation mask
+    std::string tmpdir;               // the temporary directory
+    std::int32_t unix_pid = 0;        // the process id
+};
+extern procenvdf procenv;
 
 // Bits of a hexadecimal floating text: sign, implicit "1.", up to 13 hex
 // mantissa digits, "x" or "X", signed hex exponent.

@@ -161,7 +161,7 @@ int setsysdirs() {
 
 int initkeys() {
     if (setsysdirs() != 0) return 1;
-    if (nokbrd) macresave("S_MODE", "batch");
+    if (startup.nokbrd) macresave("S_MODE", "batch");
     macresave("S_level", "95");
     macresave("S_MACH", "Macintosh (Intel 64-bit)");
     macresave("S_OS", "Unix");

@@ -68,7 +68,7 @@ int access_mode(unsigned flags) { return (flags & kOpenReadWrite) ? O_RDWR : O_W
 // The permissions of a file created under flags.
 mode_t create_mode(unsigned flags) {
     mode_t mode = (flags & kOpenExec) ? 0777 : 0666;
-    mode &= static_cast<mode_t>(~static_cast<mode_t>(usermask));
+    mode &= static_cast<mode_t>(~static_cast<mode_t>(procenv.usermask));
     if (flags & kOpenPublic) mode |= (flags & kOpenExec) ? 0555 : 0444;
     return mode;
 }

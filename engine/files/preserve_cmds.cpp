@@ -133,7 +133,7 @@ int loaddata(const psvhdr& h) {
 
 const std::string& privtmpdir() {
     if (g_priv.path.empty()) {
-        std::string templ = (tmpdir.empty() ? std::string("/tmp") : tmpdir) + "/talvo_psv_XXXXXX";
+        std::string templ = (procenv.tmpdir.empty() ? std::string("/tmp") : procenv.tmpdir) + "/talvo_psv_XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data()) != nullptr) {

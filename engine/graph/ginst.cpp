@@ -80,7 +80,7 @@ void disp_graph_now() {}
 
 int gwin_renderer(void* data, int message) {
     auto* gi = static_cast<ginfodf*>(data);
-    const bool shown = graphics != 0;
+    const bool shown = startup.graphics != 0;
     switch (message) {
     case gop_close:
         if (!gi->printing && !gi->exporting) gi_finished_graph(gi);

@@ -68,7 +68,7 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
         if (next_program_line()) return false;
     } else {
         if (pgmrun.dofilep && breakpending()) return false;
-        if (!pgmrun.dofilep && nokbrd) return false;  // no keyboard to read from
+        if (!pgmrun.dofilep && startup.nokbrd) return false;  // no keyboard to read from
         auto readcons = frontend().readcons;
         if (!readcons) return false;
         const int n = readcons(conslen, 1, 0, nlfirst ? 1 : 0);

@@ -101,7 +101,7 @@ void base34(char* out, std::int32_t number) {
 void gettmpfn(char* buf, char kind, std::int32_t number) {
     char digits[7];
     base34(digits, number);
-    std::snprintf(buf, kTmpfnSize, "%s/S%c%05d.%s", tmpdir.c_str(), kind, static_cast<int>(unix_pid), digits);
+    std::snprintf(buf, kTmpfnSize, "%s/S%c%05d.%s", procenv.tmpdir.c_str(), kind, static_cast<int>(procenv.unix_pid), digits);
 }
 
 void mktmpfn(char* buf) {

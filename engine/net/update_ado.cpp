@@ -123,7 +123,7 @@ int verify_dirs_are_writeable(const std::string& dir, bool lettered) {
 class workdir {
 public:
     workdir() {
-        std::string t = pathjoined(tmpdir.c_str(), "talvoupdXXXXXX");
+        std::string t = pathjoined(procenv.tmpdir.c_str(), "talvoupdXXXXXX");
         if (::mkdtemp(t.data()) != nullptr) path_ = t;
     }
     ~workdir() {

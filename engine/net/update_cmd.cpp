@@ -107,8 +107,8 @@ int stupdate_query(bool compare, bool optsread) {
         setmac("class_exe", exec_class);
         setmac("genclass_exe", exec_genclass);
     }
-    field("    name of file:", exec_name);
-    setmac("name_exe", exec_name);
+    field("    name of file:", procenv.exec_name);
+    setmac("name_exe", procenv.exec_name);
     field("    currently installed:", kBuildDate);
     setnum("inst_exe", mapdate(kBuildDate));
     std::string avexe, avado;
@@ -176,11 +176,11 @@ int intoopt(char* dir, bool* given) {
     findargn("into", 4, buf, kLoc, 1);
     *given = buf[0] != '\0';
     if (!*given) {
-        std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdirs.sysdir_talvo);
+        std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
         return 0;
     }
     if (const int rc = cpdirname(dir, buf, false); rc != 0) return rc;
-    std::snprintf(swap_dir, sizeof swap_dir, "%s%s", dir, dir[std::strlen(dir) - 1] == '/' ? "" : "/");
+    std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s%s", dir, dir[std::strlen(dir) - 1] == '/' ? "" : "/");
     return 0;
 }
 
@@ -237,12 +237,12 @@ int update_swap() {
     const bool clear = findopt("clear", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (datastate.updata != 0 && !clear) return error(4);
-    if (swap_dir[0] == '\0') std::snprintf(swap_dir, sizeof swap_dir, "%s", sysdirs.sysdir_talvo);
+    if (procenv.swap_dir[0] == '\0') std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
     outlev_keeper keep;
     c_outlev = 1;
     spout21("\n    1.  Verifying new executables\n");
     spoutflush();
-    const std::string n = std::string(swap_dir) + exec_name;
+    const std::string n = std::string(procenv.swap_dir) + procenv.exec_name;
     const std::string packed = n + ".bin.Z";
     ::unlink((n + ".bin").c_str());
     if (::access(packed.c_str(), F_OK) != 0) {

@@ -188,7 +188,7 @@ int request(dispstate& st, bool* endnow) {
     if (const int rc = chkname(name, 1); rc != 0) return rc;
 
     std::string reply;
-    if (nokbrd || frontend().readcons == nullptr || console == nullptr) {
+    if (startup.nokbrd || frontend().readcons == nullptr || console == nullptr) {
         error(8002);
     } else {
         // The console line is the command being run: read the reply into it

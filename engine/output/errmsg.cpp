@@ -411,7 +411,7 @@ void matsizeshortage() {
 void tmpdirmsg() {
     c_outlev = 3;
     spout21("op. sys. refused to allow Talvo to open temporary file.\n");
-    std::string line = "    Unix told Talvo the temporary directory is \"" + tmpdir + "\".\n";
+    std::string line = "    Unix told Talvo the temporary directory is \"" + procenv.tmpdir + "\".\n";
     spout21(line.c_str());
     spout21("    Verify the directory exists and is writeable by you.\n");
     spout21("    You can change the identity of this directory by setting the\n");

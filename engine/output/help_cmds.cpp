@@ -275,7 +275,7 @@ int help(int checkonly) {
     tmldf* priv = nullptr;
     helppage page;
     if (!uiset.logthehelp) {
-        if (nokbrd) return error(8002);
+        if (startup.nokbrd) return error(8002);
         page.buf = infbufopen(kHelpRecord);
         priv = page.buf ? tmlopen() : nullptr;
         if (priv) {

@@ -89,7 +89,7 @@ protected:
         fe.nishell = rec_nishell;
         fe.xtermshell = rec_xterm;
         fe.newwinexec = rec_winexec;
-        saved_nokbrd_ = nokbrd;
+        saved_nokbrd_ = startup.nokbrd;
         cmdloop.procflg = 1;
         reset_builtin_bindings();
         builtin_binder b;
@@ -99,7 +99,7 @@ protected:
     void TearDown() override {
         reset_builtin_bindings();
         frontend() = saved_fe_;
-        nokbrd = saved_nokbrd_;
+        startup.nokbrd = saved_nokbrd_;
         bystate.byvar = 0;
         RoutedStreamTest::TearDown();
     }
@@ -142,7 +142,7 @@ TEST_F(ShellCmds, WhatReachesTheFrontEnd) {
     };
     for (const auto& c : cases) {
         calls.clear();
-        nokbrd = c.kbd ? 0 : 1;
+        startup.nokbrd = c.kbd ? 0 : 1;
         EXPECT_EQ(run(c.line), c.rc) << c.line;
         if (c.hook) {
             ASSERT_EQ(calls.size(), 1u) << c.line;

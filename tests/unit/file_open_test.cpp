@@ -92,12 +92,12 @@ protected:
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         oldcwd_ = cwd;
         ASSERT_EQ(::chdir(root_.c_str()), 0);
-        saved_mask_ = usermask;
-        usermask = 022;
+        saved_mask_ = procenv.usermask;
+        procenv.usermask = 022;
         saved_umask_ = ::umask(022);
-        saved_tmpdir_ = tmpdir;
-        tmpdir = root_;
-        unix_pid = 4242;
+        saved_tmpdir_ = procenv.tmpdir;
+        procenv.tmpdir = root_;
+        procenv.unix_pid = 4242;
         saved_path_ = filesearch.filepath;
         filesearch.filepf[0] = '\0';
         fetch = fetchlog{};
@@ -117,8 +117,8 @@ protected:
         netset.talvo_checksum = 0;
         webslots.archive_prefix.clear();
         filesearch.filepath = saved_path_;
-        tmpdir = saved_tmpdir_;
-        usermask = saved_mask_;
+        procenv.tmpdir = saved_tmpdir_;
+        procenv.usermask = saved_mask_;
         ::umask(saved_umask_);
         stopflag = 0;
         if (::chdir(oldcwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldcwd_;
@@ -214,7 +214,7 @@ TEST_F(FileOpen, NoWritingThroughPlantedNames) {
 }
 
 TEST_F(FileOpen, PermissionsFollowMaskPublicAndExec) {
-    usermask = 077;
+    procenv.usermask = 077;
     ::umask(077);
     struct Case {
         const char* name;

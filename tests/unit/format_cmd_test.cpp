@@ -235,10 +235,10 @@ TEST_F(DisplayCmd, RequestReadsALineIntoAMacro) {
     // itself; the command goes on after the request.
     std::vector<char> line(512, '\0');
     char* const saved_console = console;
-    const unsigned char saved_nokbrd = nokbrd;
+    const unsigned char saved_nokbrd = startup.nokbrd;
     const auto saved_readcons = frontend().readcons;
     console = line.data();
-    nokbrd = 0;
+    startup.nokbrd = 0;
     macrolen = 500;
     frontend().readcons = [](int, int, int, int) {
         std::strcpy(console, "  the reply  ");
@@ -258,7 +258,7 @@ TEST_F(DisplayCmd, RequestReadsALineIntoAMacro) {
 
     // Without a keyboard the reply is empty and the note says why; nothing
     // after the request: the command ends without its new line.
-    nokbrd = 1;
+    startup.nokbrd = 1;
     std::strcpy(console, "_request(x)");
     settok(console);
     EXPECT_EQ(displaycmd(nullptr), 0);
@@ -271,7 +271,7 @@ TEST_F(DisplayCmd, RequestReadsALineIntoAMacro) {
     lines();
 
     frontend().readcons = saved_readcons;
-    nokbrd = saved_nokbrd;
+    startup.nokbrd = saved_nokbrd;
     console = saved_console;
 }
 

@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         ASSERT_TRUE(dir_.make("gdi"));
-        saved_tmp_ = tmpdir;
-        tmpdir = dir_.path();
+        saved_tmp_ = procenv.tmpdir;
+        procenv.tmpdir = dir_.path();
         gi_zap_wins();
         gi_set_renderer(&gwnds, counting_renderer, nullptr);
         seen = &msgs_;
@@ -43,7 +43,7 @@ protected:
         seen = nullptr;
         close_gio(&gwnds.gio);
         gi_zap_wins();
-        tmpdir = saved_tmp_;
+        procenv.tmpdir = saved_tmp_;
         DatasetTest::TearDown();
     }
     int run(const char* args) { return testsup::run_handler(line_, gdi, args); }

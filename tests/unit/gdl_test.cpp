@@ -25,7 +25,7 @@ class Gdl : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.make("gdl"));
-        tmpdir = dir_.path();
+        procenv.tmpdir = dir_.path();
         gi_ = std::make_unique<ginfodf>();
         gi_->winno = 0;
         seen = &msgs_;
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         seen = nullptr;
         close_gio(&gi_->gio);
-        tmpdir = saved_;
+        procenv.tmpdir = saved_;
     }
     // The bytes recorded so far, read back through a rewind.
     std::vector<int> recorded() {
@@ -54,7 +54,7 @@ protected:
         // the stream keeps its fill in write mode
         start_ = static_cast<std::size_t>(gi_->gio.gioend);
     }
-    std::string saved_ = tmpdir;
+    std::string saved_ = procenv.tmpdir;
     testsup::scratch_dir dir_;
     std::unique_ptr<ginfodf> gi_;
     std::vector<int> msgs_;
@@ -126,8 +126,8 @@ TEST_F(Gdl, RecordingAndDrawingSwitches) {
 }
 
 TEST_F(Gdl, ClosedGraphWithGraphicsOffIsFinishedAndReplaysTheSame) {
-    const unsigned char old = graphics;
-    graphics = 0;
+    const unsigned char old = startup.graphics;
+    startup.graphics = 0;
     gi_zap_ginfo(gi_.get());
     gi_->winno = 0;
     gdl_set_renderer(gi_->winrender, gi_->winrenderdata, gi_.get());
@@ -137,7 +137,7 @@ TEST_F(Gdl, ClosedGraphWithGraphicsOffIsFinishedAndReplaysTheSame) {
     EXPECT_EQ(gi_->finished, 0);
     gdlclos(gi_.get());
     gdl_end_renderer(gi_.get());
-    graphics = old;
+    startup.graphics = old;
     EXPECT_EQ(gi_->finished, 1);
     std::vector<int> first, second;
     for (auto* out : {&first, &second}) {

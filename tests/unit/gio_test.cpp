@@ -22,18 +22,18 @@ class Gio : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.make("gio"));
-        tmpdir = dir_.path();
+        procenv.tmpdir = dir_.path();
         g_ = std::make_unique<giodf>();
     }
     void TearDown() override {
         close_gio(g_.get());
-        tmpdir = saved_;
+        procenv.tmpdir = saved_;
     }
     off_t filesize() {
         struct stat st {};
         return ::stat(g_->filename, &st) == 0 ? st.st_size : -1;
     }
-    std::string saved_ = tmpdir;
+    std::string saved_ = procenv.tmpdir;
     testsup::scratch_dir dir_;
     std::unique_ptr<giodf> g_;
 };

@@ -345,9 +345,9 @@ TEST(GpsRender, WriteErrorIsSticky) {
 TEST(GpsRender, SersetOpcodes) {
     testsup::scratch_dir dir;
     ASSERT_TRUE(dir.make("gps-serset"));
-    const std::string saved = tmpdir;
-    tmpdir = dir.path();
-    unix_pid = static_cast<std::int32_t>(getpid());
+    const std::string saved = procenv.tmpdir;
+    procenv.tmpdir = dir.path();
+    procenv.unix_pid = static_cast<std::int32_t>(getpid());
     serset_discard();
     serinit_begin();
     for (const char* v : {"x", "y", "lab"}) serinit_addvar(v, "%9.0g", kTypeDouble);
@@ -397,7 +397,7 @@ TEST(GpsRender, SersetOpcodes) {
     EXPECT_TRUE(p.take().empty());
     EXPECT_EQ(serstore.serstat, id);
     serset_discard();
-    tmpdir = saved;
+    procenv.tmpdir = saved;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         testsup::RoutedStreamTest::SetUp();
         ASSERT_TRUE(dir_.make("greplay"));
-        tmpdir = dir_.path();
+        procenv.tmpdir = dir_.path();
         gi_ = std::make_unique<ginfodf>();
         gi_->winno = 0;
         log_to = &msgs_;
@@ -72,7 +72,7 @@ protected:
         log_to = nullptr;
         close_gio(&gi_->gio);
         close_gio(&file_);
-        tmpdir = saved_;
+        procenv.tmpdir = saved_;
         testsup::RoutedStreamTest::TearDown();
     }
     // Opens bytes as a saved graph file: a zeroed stream on its descriptor.
@@ -95,7 +95,7 @@ protected:
         return rc;
     }
 
-    std::string saved_ = tmpdir;
+    std::string saved_ = procenv.tmpdir;
     testsup::scratch_dir dir_;
     std::unique_ptr<ginfodf> gi_;
     giodf file_;

@@ -70,11 +70,11 @@ protected:
         saved_term_ = stterm;
         saved_cur_ = tmlstreams.tml_cur;
         saved_console_ = console;
-        saved_revbuf_ = revbuf;
-        saved_revloc_ = revloc;
+        saved_revbuf_ = revring.revbuf;
+        saved_revloc_ = revring.revloc;
         saved_conslen_ = conslen;
         console = nullptr;
-        revbuf = nullptr;
+        revring.revbuf = nullptr;
         conslen = 1000;
         ASSERT_EQ(alloc_console(nullptr), 0);
         dminit();
@@ -96,8 +96,8 @@ protected:
         dmshutdown();
         qfree_console();
         console = saved_console_;
-        revbuf = saved_revbuf_;
-        revloc = saved_revloc_;
+        revring.revbuf = saved_revbuf_;
+        revring.revloc = saved_revloc_;
         conslen = saved_conslen_;
         stterm = saved_term_;
         tmlstreams.tml_cur = saved_cur_;

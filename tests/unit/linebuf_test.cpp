@@ -139,18 +139,18 @@ TEST(CircBuf, MatchesAModel) {
 class InfBuf : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_tmpdir_ = tmpdir;
-        saved_pid_ = unix_pid;
+        saved_tmpdir_ = procenv.tmpdir;
+        saved_pid_ = procenv.unix_pid;
         char dir[] = "/tmp/talvo_infbXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
-        tmpdir = dir_;
-        unix_pid = 4242;
+        procenv.tmpdir = dir_;
+        procenv.unix_pid = 4242;
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
-        tmpdir = saved_tmpdir_;
-        unix_pid = saved_pid_;
+        procenv.tmpdir = saved_tmpdir_;
+        procenv.unix_pid = saved_pid_;
     }
     static std::string filename(const infbufdf* b) {
         char name[kTmpfnSize];
@@ -251,7 +251,7 @@ TEST_F(InfBuf, PlantedLinkIsNeverFollowed) {
 }
 
 TEST_F(InfBuf, UnusableDirectoryFails) {
-    tmpdir = dir_ + "/missing";
+    procenv.tmpdir = dir_ + "/missing";
     EXPECT_EQ(infbufopen(100), nullptr);
 }
 

@@ -154,8 +154,8 @@ int note_renderer(void* data, int message) {
 TEST(LineStyle, DrawsThroughGdiWithoutCallbacks) {
     testsup::scratch_dir dir;
     ASSERT_TRUE(dir.make("linestyle"));
-    const std::string saved = tmpdir;
-    tmpdir = dir.path();
+    const std::string saved = procenv.tmpdir;
+    procenv.tmpdir = dir.path();
     gi_zap_wins();
     gi_set_renderer(&gwnds, note_renderer, &gwnds);
     std::vector<std::array<int, 5>> got;
@@ -177,7 +177,7 @@ TEST(LineStyle, DrawsThroughGdiWithoutCallbacks) {
     EXPECT_EQ(got, want);
     close_gio(&gwnds.gio);
     gi_zap_wins();
-    tmpdir = saved;
+    procenv.tmpdir = saved;
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ protected:
         char tmpl[] = "/tmp/talvo_memory_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
-        saved_tmpdir_ = tmpdir;
-        tmpdir = root_;
+        saved_tmpdir_ = procenv.tmpdir;
+        procenv.tmpdir = root_;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
     }
     void TearDown() override {
         testsup::close_dataset();
-        tmpdir = saved_tmpdir_;
+        procenv.tmpdir = saved_tmpdir_;
         fs::remove_all(root_);
         RoutedStreamTest::TearDown();
     }
@@ -187,7 +187,7 @@ TEST_F(Memory, SnapshotFileIsPrivateExclusiveAndSkipsTakenNames) {
 }
 
 TEST_F(Memory, SnapshotWithoutAWritableDirectory) {
-    tmpdir = root_ + "/missing";
+    procenv.tmpdir = root_ + "/missing";
     char path[kTmpfnSize];
     EXPECT_EQ(save_memory(path), 7);
 }

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(scratch_.make("prefs_test"));
         root_ = scratch_.path();
         home_.set(root_.c_str());
-        tmpdir = root_;
+        procenv.tmpdir = root_;
         dir_ = root_ + "/.talvo10/console";
         rc_ = dir_ + "/talvo10.rc";
     }
@@ -66,7 +66,7 @@ protected:
     // Members go in reverse order: tmpdir and HOME back, then the directory.
     testsup::scratch_dir scratch_;
     testsup::env_guard home_{"HOME", nullptr};
-    testsup::value_guard<std::string> keep_tmpdir_{tmpdir};
+    testsup::value_guard<std::string> keep_tmpdir_{procenv.tmpdir};
     std::string root_, dir_, rc_;
 };
 
@@ -272,7 +272,7 @@ protected:
         RoutedStreamTest::SetUp();
         ASSERT_TRUE(scratch_.make("prefcmd_test"));
         root_ = scratch_.path();
-        tmpdir = root_;
+        procenv.tmpdir = root_;
     }
     void TearDown() override {
         for (auto*& h : indir) {
@@ -294,7 +294,7 @@ protected:
         return out;
     }
     testsup::scratch_dir scratch_;
-    testsup::value_guard<std::string> keep_tmpdir_{tmpdir};
+    testsup::value_guard<std::string> keep_tmpdir_{procenv.tmpdir};
     std::string root_, line_;
 };
 

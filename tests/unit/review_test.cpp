@@ -23,18 +23,18 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         saved_console_ = console;
-        saved_revbuf_ = revbuf;
-        saved_revloc_ = revloc;
+        saved_revbuf_ = revring.revbuf;
+        saved_revloc_ = revring.revloc;
         saved_conslen_ = conslen;
         console = nullptr;
-        revbuf = nullptr;
+        revring.revbuf = nullptr;
         make(1000);
     }
     void TearDown() override {
         qfree_console();
         console = saved_console_;
-        revbuf = saved_revbuf_;
-        revloc = saved_revloc_;
+        revring.revbuf = saved_revbuf_;
+        revring.revloc = saved_revloc_;
         conslen = saved_conslen_;
         bystate.byvar = 0;
         RoutedStreamTest::TearDown();

@@ -54,8 +54,8 @@ class Scatter : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.make("scatter"));
-        tmpdir = dir_.path();
-        unix_pid = static_cast<std::int32_t>(getpid());
+        procenv.tmpdir = dir_.path();
+        procenv.unix_pid = static_cast<std::int32_t>(getpid());
         serset_discard();
         gi_ = std::make_unique<ginfodf>();
         gi_->winno = 0;
@@ -67,7 +67,7 @@ protected:
         drawn_to = nullptr;
         close_gio(&gi_->gio);
         serset_discard();
-        tmpdir = saved_;
+        procenv.tmpdir = saved_;
     }
     // A serset of numeric columns (doubles), rows given column by column.
     int make(const std::vector<std::vector<double>>& cols) {
@@ -88,7 +88,7 @@ protected:
         return out;
     }
 
-    std::string saved_ = tmpdir;
+    std::string saved_ = procenv.tmpdir;
     testsup::scratch_dir dir_;
     std::unique_ptr<ginfodf> gi_;
     std::vector<drawn_msg> drawn_;

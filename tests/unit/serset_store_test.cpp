@@ -20,15 +20,15 @@ protected:
     // Serset files in a folder of this test's own.
     void SetUp() override {
         ASSERT_TRUE(dir_.make("serset"));
-        tmpdir = dir_.path();
-        unix_pid = static_cast<std::int32_t>(getpid());
+        procenv.tmpdir = dir_.path();
+        procenv.unix_pid = static_cast<std::int32_t>(getpid());
         serset_discard();
     }
     void TearDown() override {
         serset_discard();
-        tmpdir = saved_;
+        procenv.tmpdir = saved_;
     }
-    std::string saved_ = tmpdir;
+    std::string saved_ = procenv.tmpdir;
     testsup::scratch_dir dir_;
     // A new serset of variables of the given types.
     int make(std::initializer_list<unsigned char> types) {

@@ -284,8 +284,8 @@ TEST(SettingsPrefs, ResetGraphPreferences) {
     testsup::scratch_dir dir;
     ASSERT_TRUE(dir.make("settings_test"));
     const testsup::env_guard home("HOME", dir.c_str());
-    const testsup::value_guard keep_tmpdir(tmpdir);
-    tmpdir = dir.path();
+    const testsup::value_guard keep_tmpdir(procenv.tmpdir);
+    procenv.tmpdir = dir.path();
     open_prefs();
     ASSERT_NE(prefH, nullptr);
     std::snprintf(graphset.talvo_grscheme, sizeof graphset.talvo_grscheme, "%s", "mine");

@@ -65,7 +65,7 @@ protected:
         saved_ = {outpage.talvo_pagesize, outpage.talvo_linewidth};
         setenv("COLUMNS", "100", 1);
         setenv("LINES", "30", 1);
-        nokbrd = 0;
+        startup.nokbrd = 0;
         {
             const char* t = std::getenv("TALVOTERM");
             if (t) oldterm_ = t;
@@ -84,7 +84,7 @@ protected:
         tmlstreams.tml_reswin = stream_;
         unsetenv("COLUMNS");
         unsetenv("LINES");
-        nokbrd = 1;
+        startup.nokbrd = 1;
         qterm0();
         outpage.talvo_pagesize = saved_[0];
         outpage.talvo_linewidth = saved_[1];
@@ -160,7 +160,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
     const int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
     close(devnull);
-    nokbrd = 0;
+    startup.nokbrd = 0;
     tinit();
     EXPECT_EQ(current_handler(SIGFPE), SIG_DFL);
     EXPECT_EQ(fegetexcept(), 0);
@@ -193,7 +193,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
     EXPECT_EQ(current_handler(SIGWINCH), SIG_DFL);
     dup2(saved0, 0);
     close(saved0);
-    nokbrd = 1;
+    startup.nokbrd = 1;
 }
 
 }  // namespace

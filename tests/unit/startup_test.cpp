@@ -113,14 +113,14 @@ TEST(StartupSexit, UndoesOnlyTheStatesReached) {
         rendered.clear();
         tstops = 0;
         tmlsendraw(tmlstreams.tml_reswin, "pending", 7);
-        sinit_state = c.state;
+        startup.sinit_state = c.state;
         sexit_undo();
         EXPECT_EQ(rendered == "pending", c.flushed) << "state " << c.state;
         EXPECT_EQ(tstops, c.tstop) << "state " << c.state;
         tmlset_user(tmlstreams.tml_reswin, nullptr, nullptr);
         tmlclose(tmlstreams.tml_reswin);
     }
-    sinit_state = 0;
+    startup.sinit_state = 0;
     tmlstreams.tml_reswin = saved;
     fe.tstop = old_tstop;
 }

@@ -172,11 +172,11 @@ TEST_F(Sysdirs, DerivedDirectories) {
 
 TEST_F(Sysdirs, SystemMacros) {
     env_guard h("HOME", (root_ + "/home").c_str());
-    const unsigned char oldkb = nokbrd;
+    const unsigned char oldkb = startup.nokbrd;
     std::strcpy(sysdirs.sysdir_talvo, "/usr/local/talvo10/");
     {
         env_guard a("S_ADO", nullptr);
-        nokbrd = 1;
+        startup.nokbrd = 1;
         ASSERT_EQ(initkeys(), 0);
     }
     EXPECT_EQ(value("S_OS"), "Unix");
@@ -192,7 +192,7 @@ TEST_F(Sysdirs, SystemMacros) {
     dminit();
     {
         env_guard a("S_ADO", "  mine;BASE ");
-        nokbrd = 0;
+        startup.nokbrd = 0;
         ASSERT_EQ(initkeys(), 0);
     }
     EXPECT_EQ(value("S_ADO"), "  mine;BASE ");
@@ -204,7 +204,7 @@ TEST_F(Sysdirs, SystemMacros) {
     std::strcpy(sysdirs.sysdir_talvo, ("/" + std::string(490, 't') + "/").c_str());
     EXPECT_EQ(initkeys(), 1);
     EXPECT_EQ(value("S_OS"), "<undefined>");
-    nokbrd = oldkb;
+    startup.nokbrd = oldkb;
 }
 
 TEST_F(Sysdirs, FunctionKeyTextsAreCut) {

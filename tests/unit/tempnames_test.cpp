@@ -42,13 +42,13 @@ class TempNames : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_tmpdir_ = tmpdir;
-        saved_pid_ = unix_pid;
+        saved_tmpdir_ = procenv.tmpdir;
+        saved_pid_ = procenv.unix_pid;
         char dir[] = "/tmp/talvo_tmpnXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
-        tmpdir = dir_;
-        unix_pid = 4242;
+        procenv.tmpdir = dir_;
+        procenv.unix_pid = 4242;
         tmpctr.tmpvctr = 0;
         tmpctr.tmpfctr = 0;
         con_.install();
@@ -71,8 +71,8 @@ protected:
         tmpctr.tmpvctr = tmpctr.tmpfctr = 0;
         std::string rm = "rm -rf '" + dir_ + "'";
         EXPECT_EQ(std::system(rm.c_str()), 0);
-        tmpdir = saved_tmpdir_;
-        unix_pid = saved_pid_;
+        procenv.tmpdir = saved_tmpdir_;
+        procenv.unix_pid = saved_pid_;
         con_.restore();
         RoutedStreamTest::TearDown();
     }
@@ -147,9 +147,9 @@ TEST_F(TempNames, FileNames) {
     EXPECT_EQ(filename(33, 'Q'), dir_ + "/SQ04242.00000x");
     EXPECT_EQ(filename(34), dir_ + "/St04242.000010");
     EXPECT_EQ(filename(maxtmpf), dir_ + "/St04242.xxdi4o");
-    unix_pid = 1234567;
+    procenv.unix_pid = 1234567;
     EXPECT_EQ(filename(2), dir_ + "/St1234567.000002");
-    unix_pid = 4242;
+    procenv.unix_pid = 4242;
 
     char buf[kTmpfnSize];
     tmpctr.tmpfctr = maxtmpf - 1;

@@ -134,7 +134,7 @@ protected:
         tmlstreams.tml_reswin = nullptr;
         saved_pagesize_ = outpage.talvo_pagesize;
         saved_linewidth_ = outpage.talvo_linewidth;
-        nokbrd = 0;
+        startup.nokbrd = 0;
         kbhooks.kbgetc = fakegetc;
         kbhooks.kbbuffered = fakebuffered;
         keys.clear();
@@ -142,7 +142,7 @@ protected:
         compile_fixtures();
     }
     void TearDown() override {
-        nokbrd = 1;
+        startup.nokbrd = 1;
         qterm0();
         tmlstreams.tml_reswin = saved_stream_;
         outpage.talvo_pagesize = saved_pagesize_;
@@ -252,7 +252,7 @@ TEST_F(Terminal, TalvotermWinsOverTerm) {
     }
     qterm0();
     EXPECT_STREQ(termstate.sterm, "xterm");
-    nokbrd = 1;
+    startup.nokbrd = 1;
     qterm0();
     EXPECT_EQ(termstate.sterm, nullptr);  // no keyboard: no terminal name is read
     EXPECT_EQ(qterm(), 0);
@@ -461,7 +461,7 @@ TEST_F(Terminal, SetConrenRefusalsChangeNothing) {
 
 TEST_F(Terminal, SetConrenWithoutKeyboardDoesNothing) {
     ASSERT_EQ(run_sub(setrendition, "clear"), "0");
-    nokbrd = 1;
+    startup.nokbrd = 1;
     EXPECT_EQ(run_sub(setrendition, "result a"), "0");
     EXPECT_EQ(run_sub(setrendition, "result <999>"), "0");
     EXPECT_EQ(rendtab.fcmap[0][0].len, 0);
@@ -669,7 +669,7 @@ TEST_F(Renderer, MorePromptWritesAndErases) {
 
 TEST_F(Renderer, MorePromptOffAnswersBlank) {
     for (int off : {0, 1}) {
-        nokbrd = off == 0 ? 1 : 0;
+        startup.nokbrd = off == 0 ? 1 : 0;
         outpage.moretime = off == 1 ? 1 : 0;
         fd1_capture cap;
         EXPECT_EQ(renlblmore(), 32);
