@@ -139,12 +139,12 @@ void list_os() {
 
 void retval_debug() {
     group_header("Retvals");
-    std::snprintf(outbuf, sizeof outbuf, "retval_flag = %d  local_retval_n = %d\n", retval_flag, local_retval_n);
+    std::snprintf(outbuf, sizeof outbuf, "retval_flag = %d  local_retval_n = %d\n", retarrays.retval_flag, retarrays.local_retval_n);
     spout21o();
-    for (int i = 0; i < local_retval_n && i < kRetvalSlots; ++i) {
-        const std::string head = std::to_string(i) + ".  |" + local_retval_name[i] + "| ";
+    for (int i = 0; i < retarrays.local_retval_n && i < kRetvalSlots; ++i) {
+        const std::string head = std::to_string(i) + ".  |" + retarrays.local_retval_name[i] + "| ";
         spout21(head.c_str());
-        reforms("%18.0g", local_retval[i]);
+        reforms("%18.0g", retarrays.local_retval[i]);
         newline();
     }
 }

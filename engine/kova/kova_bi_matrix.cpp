@@ -108,7 +108,7 @@ bool makematrix(const char* name, int family, const mobjdf* x, bool stripes) {
     const familyscope fs(family);
     const int kind = issymonly(x) ? kMatSym : kMatFull;
     if (!matstorx(name, kind, dbl(x), x->cols, 0, x->rows - 1, 0, x->cols - 1)) return true;
-    if (family == kFamR) retval_flag |= 2;
+    if (family == kFamR) retarrays.retval_flag |= 2;
     return stripes && make_std_mstripe(name, family) != 0;
 }
 

@@ -71,7 +71,7 @@ int find_free_slot() {
 void set_retval_flag() {
     for (int t : {kDmRScalar, kDmRMacro, kDmRMatrix})
         if (dmnext(nullptr, nullptr, t, nullptr) != nullptr) {
-            retval_flag |= 2;
+            retarrays.retval_flag |= 2;
             return;
         }
 }
@@ -109,7 +109,7 @@ int us_hold() {
         return error(950);
     }
     for (const auto& p : kPairs) dmretypeall(p.rtype, p.base + slot);
-    retval_flag = 0;
+    retarrays.retval_flag = 0;
     return 0;
 }
 

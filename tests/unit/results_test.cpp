@@ -42,7 +42,7 @@ protected:
         dminit();
         retval_zap();
         estval_clear();
-        local_estval_n = 0;
+        retarrays.local_estval_n = 0;
     }
     void TearDown() override {
         retval_zap();
@@ -103,10 +103,10 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 TEST_F(Results, TwentyOneScalarsListInPostingOrder) {
     for (int i = 1; i <= 21; ++i) ASSERT_EQ(retval_set_scalar(("a" + std::to_string(i)).c_str(), i), 0);
-    EXPECT_EQ(local_retval_n, 20);
+    EXPECT_EQ(retarrays.local_retval_n, 20);
     EXPECT_EQ(dmfind0("a21", kDmRScalar) != nullptr, true);
     EXPECT_EQ(dmfind0("a20", kDmRScalar), nullptr);
-    EXPECT_EQ(retval_flag, 3);
+    EXPECT_EQ(retarrays.retval_flag, 3);
 
     ASSERT_EQ(list(kFamilyR), 0);
     Lines want{"", "scalars:"};
@@ -146,8 +146,8 @@ TEST_F(Results, LookupOrderAndGetters) {
     retval_clear();
     for (const char* n : {"p", "q", "t"}) retval_set_scalar(n, n[0]);
     retval_erase("q");
-    EXPECT_EQ(local_retval_n, 2);
-    EXPECT_STREQ(local_retval_name[1], "t");
+    EXPECT_EQ(retarrays.local_retval_n, 2);
+    EXPECT_STREQ(retarrays.local_retval_name[1], "t");
     retval_reset_scalar("t", 9);
     double v = 0;
     EXPECT_TRUE(retval_get_scalar("t", &v));
@@ -165,7 +165,7 @@ TEST_F(Results, LookupOrderAndGetters) {
 
     // Unknown families find nothing.
     EXPECT_EQ(gretval_find(7, "t"), kFoundNothing);
-    EXPECT_EQ(retval_found_class, kFoundClassNone);
+    EXPECT_EQ(retfound.retval_found_class, kFoundClassNone);
 }
 
 TEST_F(Results, RefusedObjectsGive950) {
@@ -186,7 +186,7 @@ TEST_F(Results, RefusedObjectsGive950) {
 TEST_F(Results, InternalToDynamicKeepsSlotOrder) {
     for (const char* n : {"a", "b", "c"}) retval_set_scalar(n, 1);
     ASSERT_EQ(retval_internal_to_dynamic(), 0);
-    EXPECT_EQ(local_retval_n, 0);
+    EXPECT_EQ(retarrays.local_retval_n, 0);
     char buf[64];
     ASSERT_EQ(retvals_dir(kFamilyR, 1, buf), 0);
     EXPECT_STREQ(buf, "c b a");  // objects are listed newest first
@@ -252,7 +252,7 @@ TEST_F(Results, NamedListing) {
 
 TEST_F(Results, EstimationResults) {
     for (int i = 1; i <= 21; ++i) ASSERT_EQ(estval_set_scalar(("e" + std::to_string(i)).c_str(), i), 0);
-    EXPECT_EQ(local_estval_n, 20);
+    EXPECT_EQ(retarrays.local_estval_n, 20);
     EXPECT_NE(dmfind0("e21", kDmEScalar), nullptr);
     EXPECT_EQ(estval_get_double("e21"), 21);
     EXPECT_GT(estval_get_double("nosuch"), 1e300);
@@ -345,7 +345,7 @@ TEST_F(Results, RClassLevelMovesPendingIntoR) {
     EXPECT_EQ(rtext(kFamilyPending, "s"), "4");
     leave(1, 1);
 
-    EXPECT_EQ(retval_flag, 2);
+    EXPECT_EQ(retarrays.retval_flag, 2);
     EXPECT_EQ(rtext(kFamilyR, "s"), "4");
     EXPECT_EQ(rtext(kFamilyR, "m"), "hi");
     EXPECT_EQ(retval_find("N"), kFoundNothing);
@@ -363,7 +363,7 @@ TEST_F(Results, LevelEndByClass) {
     retval_set_scalar("N", 10);
     enter(1);
     leave(1, 1);
-    EXPECT_EQ(retval_flag, 0);
+    EXPECT_EQ(retarrays.retval_flag, 0);
     EXPECT_EQ(retval_find("N"), kFoundNothing);
 
     // Any other class leaves r() alone, and nothing pending survives the level.
@@ -399,7 +399,7 @@ TEST_F(Results, PendingMatricesMoveWithTheirNames) {
     dmsave("A", dm_pend_matrix_colnames_type(lev), 0, &one, sizeof one);
     dmsave("lost", dm_pend_matrix_rownames_type(lev), 0, &one, sizeof one);  // no matrix
     leave(lev, 1);
-    EXPECT_EQ(retval_flag, 2);
+    EXPECT_EQ(retarrays.retval_flag, 2);
     EXPECT_NE(dmfind0("A", kDmRMatrix), nullptr);
     EXPECT_NE(dmfind0("A", kDmRMatrixRowNames), nullptr);
     EXPECT_NE(dmfind0("A", kDmRMatrixColNames), nullptr);
@@ -418,7 +418,7 @@ TEST_F(Results, ReturnAddCopiesRIntoPending) {
     retval_set_scalar("y", 2);
     retval_set_local("z", "new");  // an object: replaces the pending z
     ASSERT_EQ(myretval_add(), 0);
-    EXPECT_EQ(retval_flag, 0);
+    EXPECT_EQ(retarrays.retval_flag, 0);
     EXPECT_EQ(retval_find("y"), kFoundNothing);
     EXPECT_EQ(rtext(kFamilyPending, "x"), "mine");
     EXPECT_EQ(rtext(kFamilyPending, "y"), "2");

@@ -27,17 +27,8 @@
 
 namespace talvo {
 
-double local_retval[kRetvalSlots];
-char local_retval_name[kRetvalSlots][33];
-int local_retval_n = 0;
-unsigned char retval_flag = 0;
-double local_estval[kRetvalSlots];
-char local_estval_name[kRetvalSlots][33];
-int local_estval_n = 0;
-
-int retval_found_class = kFoundClassNone;
-int retval_found_i = 0;
-void* retval_found_loc = nullptr;
+retarraysdf retarrays;
+retfounddf retfound;
 
 namespace {
 
@@ -139,8 +130,8 @@ struct fastarray {
     char (*name)[33];
     int* n;
 };
-const fastarray kRArray{local_retval, local_retval_name, &local_retval_n};
-const fastarray kEArray{local_estval, local_estval_name, &local_estval_n};
+const fastarray kRArray{retarrays.local_retval, retarrays.local_retval_name, &retarrays.local_retval_n};
+const fastarray kEArray{retarrays.local_estval, retarrays.local_estval_name, &retarrays.local_estval_n};
 
 int slot_of(const fastarray& a, const char* name) {
     for (int i = 0; i < *a.n; ++i)
@@ -269,7 +260,7 @@ int scalar_entry(char letter, const char* name, double value) {
 }
 
 int list_scalars(int family, const famtypes& t) {
-    const fastarray* a = family == kFamilyR ? ((retval_flag & 1) ? &kRArray : nullptr)
+    const fastarray* a = family == kFamilyR ? ((retarrays.retval_flag & 1) ? &kRArray : nullptr)
                          : family == kFamilyE ? &kEArray
                                               : nullptr;
     const bool any = (a && *a->n > 0) || dmnext(nullptr, nullptr, t.scalar, nullptr);
@@ -442,31 +433,31 @@ void fcn_result(const char* arg, char* dest, std::size_t size) {
 // --- r() ------------------------------------------------------------------------------
 
 int retval_set_scalar(const char* name, double value) {
-    if (!(retval_flag & 1)) {
-        retval_flag |= 1;
-        local_retval_n = 0;
+    if (!(retarrays.retval_flag & 1)) {
+        retarrays.retval_flag |= 1;
+        retarrays.local_retval_n = 0;
     }
-    if (local_retval_n < kRetvalSlots) {
+    if (retarrays.local_retval_n < kRetvalSlots) {
         slot_store(kRArray, name, value);
         return 0;
     }
-    retval_flag |= 2;
+    retarrays.retval_flag |= 2;
     return save_scalar(name, kDmRScalar, value) ? 0 : store_fault(950);
 }
 
 void retval_reset_scalar(const char* name, double value) {
-    if (!(retval_flag & 1)) return;
-    if (const int i = slot_of(kRArray, name); i >= 0) local_retval[i] = value;
+    if (!(retarrays.retval_flag & 1)) return;
+    if (const int i = slot_of(kRArray, name); i >= 0) retarrays.local_retval[i] = value;
 }
 
 int retval_set_local(const char* name, const char* text) {
     if (text[0] == '\0') return 0;
-    retval_flag |= 2;
+    retarrays.retval_flag |= 2;
     return save_macro(name, kDmRMacro, text) ? 0 : store_fault(950);
 }
 
 void retval_erase(const char* name) {
-    if (retval_flag & 1) {
+    if (retarrays.retval_flag & 1) {
         if (const int i = slot_of(kRArray, name); i >= 0) {
             slot_remove(kRArray, i);
             return;
@@ -476,16 +467,16 @@ void retval_erase(const char* name) {
 }
 
 int retval_clear() {
-    if (retval_flag & 2) zap_family(kRTypes);
-    local_retval_n = 0;
-    retval_flag = 0;
+    if (retarrays.retval_flag & 2) zap_family(kRTypes);
+    retarrays.local_retval_n = 0;
+    retarrays.retval_flag = 0;
     return 0;
 }
 
 void retval_zap() {
     zap_family(kRTypes);
-    local_retval_n = 0;
-    retval_flag = 0;
+    retarrays.local_retval_n = 0;
+    retarrays.retval_flag = 0;
 }
 
 int retval_internal_to_dynamic() { return array_to_dynamic(kRArray, kDmRScalar); }
@@ -499,7 +490,7 @@ bool retval_get_scalar(const char* name, double* value) {
 // --- e() ------------------------------------------------------------------------------
 
 int estval_set_scalar(const char* name, double value) {
-    if (local_estval_n < kRetvalSlots) {
+    if (retarrays.local_estval_n < kRetvalSlots) {
         slot_store(kEArray, name, value);
         return 0;
     }
@@ -534,7 +525,7 @@ int estval_internal_to_dynamic() { return array_to_dynamic(kEArray, kDmEScalar);
 void estval_clear() {
     estres.lastest = 0;
     estres.lastest_op = 0;
-    local_estval_n = 0;
+    retarrays.local_estval_n = 0;
     dmzap(kDmEstResult);
     dmzap(kDmEstNames);
     zap_family(kETypes);
@@ -559,7 +550,7 @@ void estval_partial_clear_for_post() {
 }
 
 void estval_partial_clear_for_huber() {
-    local_estval_n = 0;
+    retarrays.local_estval_n = 0;
     dmzap(kDmEScalar);
     dmzap(kDmEMacro);
 }
@@ -675,16 +666,16 @@ int myretval_find(const char* name) {
 int myretval_add() {
     const famtypes pend = pending_types(pending_level());
     // The array scalars: an existing pending result of the name wins.
-    if (retval_flag & 1) {
-        for (int i = 0; i < local_retval_n; ++i) {
-            const char* name = local_retval_name[i];
+    if (retarrays.retval_flag & 1) {
+        for (int i = 0; i < retarrays.local_retval_n; ++i) {
+            const char* name = retarrays.local_retval_name[i];
             if (val_find(name, pend.scalar, pend.macro, pend.matrix) != kFoundNothing) continue;
-            if (!save_scalar(name, pend.scalar, local_retval[i])) return store_fault(950);
+            if (!save_scalar(name, pend.scalar, retarrays.local_retval[i])) return store_fault(950);
         }
     }
     // The objects replace pending objects of the same name and type, so that
     // no two pending objects share a name and a type.
-    if (retval_flag & 2) {
+    if (retarrays.retval_flag & 2) {
         const int from[5] = {kRTypes.scalar, kRTypes.macro, kRTypes.matrix, kRTypes.rownames, kRTypes.colnames};
         const int to[5] = {pend.scalar, pend.macro, pend.matrix, pend.rownames, pend.colnames};
         for (int k = 0; k < 5; ++k) {
@@ -724,7 +715,7 @@ void results_move_pending(int level, int rclass) {
         dmretypeall(pend.colnames, kDmRMatrixColNames);
         moved = true;
     }
-    retval_flag = moved ? 2 : 0;
+    retarrays.retval_flag = moved ? 2 : 0;
 }
 
 // --- finding and reading -----------------------------------------------------------------
@@ -738,8 +729,8 @@ int val_find(const char* name, int scalartype, int macrotype, int matrixtype) {
     for (const auto& o : order) {
         if (o.type == kNever) continue;
         if (void* p = dmfind(name, o.type, nullptr)) {
-            retval_found_class = o.cls;
-            retval_found_loc = p;
+            retfound.retval_found_class = o.cls;
+            retfound.retval_found_loc = p;
             return o.kind;
         }
     }
@@ -748,10 +739,10 @@ int val_find(const char* name, int scalartype, int macrotype, int matrixtype) {
 }
 
 int retval_find(const char* name) {
-    if (retval_flag & 1) {
+    if (retarrays.retval_flag & 1) {
         if (const int i = slot_of(kRArray, name); i >= 0) {
-            retval_found_class = kFoundClassRSlot;
-            retval_found_i = i;
+            retfound.retval_found_class = kFoundClassRSlot;
+            retfound.retval_found_i = i;
             return kFoundScalar;
         }
     }
@@ -760,8 +751,8 @@ int retval_find(const char* name) {
 
 int estval_find(const char* name) {
     if (const int i = slot_of(kEArray, name); i >= 0) {
-        retval_found_class = kFoundClassESlot;
-        retval_found_i = i;
+        retfound.retval_found_class = kFoundClassESlot;
+        retfound.retval_found_i = i;
         return kFoundScalar;
     }
     return val_find(name, kDmEScalar, kDmEMacro, kDmEMatrix);
@@ -780,18 +771,18 @@ int gretval_find(int family, const char* name) {
 }
 
 void retval_not_found() {
-    retval_found_class = kFoundClassNone;
-    retval_found_i = 0;
-    retval_found_loc = nullptr;
+    retfound.retval_found_class = kFoundClassNone;
+    retfound.retval_found_i = 0;
+    retfound.retval_found_loc = nullptr;
 }
 
 double retval_get_as_double() {
-    switch (retval_found_class) {
-    case kFoundClassRSlot: return local_retval[retval_found_i];
-    case kFoundClassESlot: return local_estval[retval_found_i];
+    switch (retfound.retval_found_class) {
+    case kFoundClassRSlot: return retarrays.local_retval[retfound.retval_found_i];
+    case kFoundClassESlot: return retarrays.local_estval[retfound.retval_found_i];
     case kFoundClassScalar: {
         double v;
-        std::memcpy(&v, retval_found_loc, sizeof v);
+        std::memcpy(&v, retfound.retval_found_loc, sizeof v);
         return v;
     }
     default: return missing();
@@ -799,13 +790,13 @@ double retval_get_as_double() {
 }
 
 int retval_get_as_double_any(double* out) {
-    switch (retval_found_class) {
+    switch (retfound.retval_found_class) {
     case kFoundClassRSlot:
     case kFoundClassESlot:
     case kFoundClassScalar: *out = retval_get_as_double(); return 0;
     case kFoundClassMacro: {
         char text[kUseSize];
-        copy_text(text, sizeof text, static_cast<const char*>(retval_found_loc));
+        copy_text(text, sizeof text, static_cast<const char*>(retfound.retval_found_loc));
         std::size_t n = std::strlen(text);
         while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
         return cnvstoz(text, out, 1) == 0 ? 0 : 1;
@@ -816,18 +807,18 @@ int retval_get_as_double_any(double* out) {
 
 void retval_get_as_string(char* buf, std::size_t size) {
     if (size == 0) return;
-    switch (retval_found_class) {
+    switch (retfound.retval_found_class) {
     case kFoundClassRSlot:
     case kFoundClassESlot:
     case kFoundClassScalar: copy_text(buf, size, sendbackasstr(retval_get_as_double()).c_str()); return;
-    case kFoundClassMacro: copy_text(buf, size, static_cast<const char*>(retval_found_loc)); return;
+    case kFoundClassMacro: copy_text(buf, size, static_cast<const char*>(retfound.retval_found_loc)); return;
     case kFoundClassMatrix: copy_text(buf, size, "matrix"); return;
     default: buf[0] = '\0'; return;
     }
 }
 
 const char* retval_get_strptr() {
-    return retval_found_class == kFoundClassMacro ? static_cast<const char*>(retval_found_loc) : nullptr;
+    return retfound.retval_found_class == kFoundClassMacro ? static_cast<const char*>(retfound.retval_found_loc) : nullptr;
 }
 
 void lhs_bind(char* buf, int family, const char* name) {
@@ -844,7 +835,7 @@ int retvals_dir(int family, int kind, char* buf) {
     switch (kind) {
     case 1: {
         if (family == kFamilyS) return 0;
-        const fastarray* a = family == kFamilyR ? ((retval_flag & 1) ? &kRArray : nullptr) : &kEArray;
+        const fastarray* a = family == kFamilyR ? ((retarrays.retval_flag & 1) ? &kRArray : nullptr) : &kEArray;
         if (a)
             for (int i = 0; i < *a->n; ++i)
                 if (const int rc = dir_add(buf, &len, a->name[i]); rc) return rc;

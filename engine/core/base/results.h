@@ -42,19 +42,25 @@ inline constexpr int kRetvalSlots = 20;
 // --- state ---------------------------------------------------------------------
 
 // The fast arrays of the current r() and e() sets.
-extern double local_retval[kRetvalSlots];
-extern char local_retval_name[kRetvalSlots][33];
-extern int local_retval_n;
-// Bit 0: the r() array is in use; bit 1: r() objects of types 20 to 24 may exist.
-extern unsigned char retval_flag;
-extern double local_estval[kRetvalSlots];
-extern char local_estval_name[kRetvalSlots][33];
-extern int local_estval_n;
+struct retarraysdf {
+    double local_retval[kRetvalSlots] = {};
+    char local_retval_name[kRetvalSlots][33] = {};
+    int local_retval_n = 0;
+    // Bit 0: the r() array is in use; bit 1: r() objects of types 20 to 24 may exist.
+    unsigned char retval_flag = 0;
+    double local_estval[kRetvalSlots] = {};
+    char local_estval_name[kRetvalSlots][33] = {};
+    int local_estval_n = 0;
+};
+extern retarraysdf retarrays;
 
 // The lookup state set by the find routines.
-extern int retval_found_class;
-extern int retval_found_i;
-extern void* retval_found_loc;
+struct retfounddf {
+    int retval_found_class = kFoundClassNone;
+    int retval_found_i = 0;
+    void* retval_found_loc = nullptr;
+};
+extern retfounddf retfound;
 
 // The hidden byte variable that marks the estimation sample.
 inline constexpr const char* esamplename = "(e)";
