@@ -308,7 +308,7 @@ int byprefix(int sortflag) {
     ++bystate.bylevel;
     const int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
     --bystate.bylevel;
-    pbs_msg.last = 0;
+    levelstate.pbs_msg.last = 0;
     return rc;
 }
 
@@ -380,10 +380,10 @@ int byxeq_bi(int rc0, const char* word) {
 int byxeq_ado1(int rc0) {
     const std::string mac = by_macro(bystate.bylevel);
     if (const int rc = macresave(mac.c_str(), ((rc0 ? "1" : "0") + byvar_names()).c_str()); rc != 0) return rc;
-    pbs_msg = pbsdf{1, 1, nobs, 1, 1};
+    levelstate.pbs_msg = pbsdf{1, 1, nobs, 1, 1};
     const int rc = selreq();
     putback_nvar();
-    pbs_msg.mode = 0;
+    levelstate.pbs_msg.mode = 0;
     macerase(mac.c_str());
     return rc;
 }
@@ -463,7 +463,7 @@ int byxeq_ado2(int mode, int rc0) {
         curbsd = table;
         curbsd.call = k;
         if ((rc = displayheader(k, mode)) != 0) break;
-        pbs_msg = pbsdf{k, table.bounds[2 * (k - 1)], table.bounds[2 * (k - 1) + 1], static_cast<std::uint8_t>(mode),
+        levelstate.pbs_msg = pbsdf{k, table.bounds[2 * (k - 1)], table.bounds[2 * (k - 1) + 1], static_cast<std::uint8_t>(mode),
                         static_cast<std::uint8_t>(k == table.groups ? 1 : 0)};
         rc = selreq();
         if (dataset.nvar > keep_nvar) dataset.nvar = keep_nvar;
@@ -475,7 +475,7 @@ int byxeq_ado2(int mode, int rc0) {
             rc = 0;
         }
     }
-    pbs_msg.mode = 0;
+    levelstate.pbs_msg.mode = 0;
     return rc;
 }
 
@@ -530,22 +530,22 @@ void set_by_env() {
         macresave("__byvars", names.c_str());
         if (rc0) macresave("__byrc0", ", rc0");
     }
-    pbs_sys = pbs_msg;
-    if (pbs_msg.mode == 2 || pbs_msg.mode == 3) macresave("__byindex", curbsd.marker);
-    pbs_msg.mode = 0;
+    levelstate.pbs_sys = levelstate.pbs_msg;
+    if (levelstate.pbs_msg.mode == 2 || levelstate.pbs_msg.mode == 3) macresave("__byindex", curbsd.marker);
+    levelstate.pbs_msg.mode = 0;
 }
 
-int by_fcn() { return pbs_sys.mode != 0 ? 1 : 0; }
+int by_fcn() { return levelstate.pbs_sys.mode != 0 ? 1 : 0; }
 
 namespace {
-bool recall_mode() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
+bool recall_mode() { return levelstate.pbs_sys.mode == 2 || levelstate.pbs_sys.mode == 3; }
 }  // namespace
 
-int by_lastcall() { return recall_mode() ? pbs_sys.last : 1; }
-int by_call() { return recall_mode() ? pbs_sys.call : 1; }
+int by_lastcall() { return recall_mode() ? levelstate.pbs_sys.last : 1; }
+int by_call() { return recall_mode() ? levelstate.pbs_sys.call : 1; }
 double by_fromto(int which) {
     if (!recall_mode()) return 1.0;
-    return which ? pbs_sys.from : pbs_sys.to;
+    return which ? levelstate.pbs_sys.from : levelstate.pbs_sys.to;
 }
 
 double ef_by() { return by_fcn(); }

@@ -33,16 +33,7 @@
 
 namespace talvo {
 
-std::int32_t psvfctr = -1;
-std::int32_t estrestore = 0;
-unsigned char gstate = 0;
-unsigned char resort_on_exit = 0;
-unsigned char hastmp_fhopened = 0;
-unsigned char hastmp_class = 0;
-void* cls_loc = nullptr;
-unsigned char hastmp_hreturn = 0;
-pbsdf pbs_msg{};
-pbsdf pbs_sys{};
+levelstatedf levelstate;
 
 namespace {
 
@@ -54,8 +45,8 @@ int zero() { return 0; }
 
 // Without the by prefix: the message becomes the program's and is used up.
 void set_by_env_default() {
-    pbs_sys = pbs_msg;
-    pbs_msg.mode = 0;
+    levelstate.pbs_sys = levelstate.pbs_msg;
+    levelstate.pbs_msg.mode = 0;
 }
 
 // Without the estimation layer: e() is cleared.
@@ -119,7 +110,7 @@ class level_guard {
 public:
     level_guard(doframedf* f, int type, int keepret) : f_(f), type_(type), keepret_(keepret) {}
     ~level_guard() {
-        if (type_ != kLevelInclude && psvfctr != -1) g_hooks.restore(1);
+        if (type_ != kLevelInclude && levelstate.psvfctr != -1) g_hooks.restore(1);
         doepilog(f_, type_, keepret_);
     }
     level_guard(const level_guard&) = delete;
@@ -202,8 +193,8 @@ int doprolog(doframedf* f, int type) {
             else
                 profiler_mark();
         }
-        pgm = cls_loc ? cls_loc : pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms);
-        cls_loc = nullptr;
+        pgm = levelstate.cls_loc ? levelstate.cls_loc : pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms);
+        levelstate.cls_loc = nullptr;
         if (!pgm) return unrecognized_command(cmd, "\n");
     }
 
@@ -233,7 +224,7 @@ int doprolog(doframedf* f, int type) {
     f->delimit = delimit;
     f->sys_upline = pgmrun.sys_upline;
     f->tmpfctr = tmpctr.tmpfctr;
-    f->psvfctr = psvfctr;
+    f->psvfctr = levelstate.psvfctr;
     f->moretime = outpage.moretime;
     f->trace_l0 = traceset.talvo_trace_l0;
     f->trace_l1 = traceset.talvo_trace_l1;
@@ -248,20 +239,20 @@ int doprolog(doframedf* f, int type) {
     f->runprog = pgmrun.runprog;
     f->sys_is_cls = pgmrun.sys_is_cls;
     f->breakallowed = breakallowed;
-    f->hastmp[0] = hastmp_fhopened;
-    f->hastmp[1] = hastmp_class;
+    f->hastmp[0] = levelstate.hastmp_fhopened;
+    f->hastmp[1] = levelstate.hastmp_class;
     f->hastmp[2] = datastate.hastmp_vars;
-    f->hastmp[3] = hastmp_hreturn;
+    f->hastmp[3] = levelstate.hastmp_hreturn;
     f->syselseflg = syselseflg;
     f->breakdetail = breakdetail;
-    f->estrestore = estrestore;
+    f->estrestore = levelstate.estrestore;
     f->program_class = program_class;
-    f->gstate = gstate;
-    f->pbs_sys = pbs_sys;
-    f->resort_on_exit = resort_on_exit;
+    f->gstate = levelstate.gstate;
+    f->pbs_sys = levelstate.pbs_sys;
+    f->resort_on_exit = levelstate.resort_on_exit;
     pgmrun.sys_pgmloc = nullptr;
     pgmrun.sys_upline = 0;
-    if (type != kLevelInclude) psvfctr = -1;
+    if (type != kLevelInclude) levelstate.psvfctr = -1;
 
     if (type == kLevelProgram) {
         f->rmsg = cmdloop.talvo_rmsg;
@@ -276,17 +267,17 @@ int doprolog(doframedf* f, int type) {
         program_class = h->rclass;
         pgmrun.sys_is_cls = h->clspgm;
         // The order is restored at the end only when it could be saved.
-        resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
-        pbs_sys.mode = pbs_msg.mode;
-        if (pbs_msg.mode) g_hooks.set_by_env();
+        levelstate.resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
+        levelstate.pbs_sys.mode = levelstate.pbs_msg.mode;
+        if (levelstate.pbs_msg.mode) g_hooks.set_by_env();
     } else {
         pgmrun.dofilep = f->dofile;
         pgmrun.doeof = 0;
         delimit = 0;
         pgmrun.runprog = 0;
-        resort_on_exit = 0;
+        levelstate.resort_on_exit = 0;
         pgmrun.sys_is_cls = 0;
-        pbs_sys.mode = 0;
+        levelstate.pbs_sys.mode = 0;
         if (type != kLevelInclude) {
             program_class = kClassN;
             if (not_autoload) pgmrun.sys_pgmclass[0] = '\0';
@@ -294,14 +285,14 @@ int doprolog(doframedf* f, int type) {
     }
 
     if (type != kLevelInclude) {
-        hastmp_fhopened = hastmp_class = datastate.hastmp_vars = hastmp_hreturn = 0;
+        levelstate.hastmp_fhopened = levelstate.hastmp_class = datastate.hastmp_vars = levelstate.hastmp_hreturn = 0;
         ls_outlev = s_outlev;
         if (type == kLevelRun) s_outlev = 3;
     }
     ++talvo_level;
     if (type == kLevelInclude) return 0;
     caller_vernum = vernum;
-    estrestore = 0;
+    levelstate.estrestore = 0;
     breakallowed = 0;
     breakdetail = 0;
     return 0;
@@ -327,7 +318,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     if (!include) {
         s_outlev = f->s_outlev;
         ls_outlev = f->ls_outlev;
-        if (hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
+        if (levelstate.hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
         if (vernum >= 310) rmtmpfn(f->tmpfctr);
         traceset.talvo_trace_flg = f->trace_flg;
         traceset.talvo_trace_l0 = f->trace_l0;
@@ -345,16 +336,16 @@ void doepilog(doframedf* f, int type, int keepret) {
     pgmrun.sys_upline = f->sys_upline;
     pgmrun.sys_is_cls = f->sys_is_cls;
     syselseflg = f->syselseflg;
-    pbs_sys = f->pbs_sys;
+    levelstate.pbs_sys = f->pbs_sys;
 
     if (!include) {
-        if (estrestore) g_hooks.estirestore(estrestore - 1);
-        estrestore = f->estrestore;
+        if (levelstate.estrestore) g_hooks.estirestore(levelstate.estrestore - 1);
+        levelstate.estrestore = f->estrestore;
         g_hooks.cleanesti(f->tmpvctr);
-        if (resort_on_exit) g_hooks.sort_restore(1);
-        resort_on_exit = f->resort_on_exit;
+        if (levelstate.resort_on_exit) g_hooks.sort_restore(1);
+        levelstate.resort_on_exit = f->resort_on_exit;
         g_hooks.cleanhret(f->tmpvctr);
-        psvfctr = f->psvfctr;
+        levelstate.psvfctr = f->psvfctr;
         rmtmpvn(f->tmpvctr);
         const std::uint32_t rc = cmdloop.globalrc;
         g_hooks.rmtmpclass(f->tmpvctr);
@@ -363,10 +354,10 @@ void doepilog(doframedf* f, int type, int keepret) {
         if (!rclass) results_move_pending(typelmac - typelmac_base, 0);
         rmtmpdyn(f->tmpvctr, rclass);
         tmpctr.tmpvctr = f->tmpvctr;
-        if (!hastmp_fhopened) hastmp_fhopened = f->hastmp[0];
-        if (!hastmp_class) hastmp_class = f->hastmp[1];
+        if (!levelstate.hastmp_fhopened) levelstate.hastmp_fhopened = f->hastmp[0];
+        if (!levelstate.hastmp_class) levelstate.hastmp_class = f->hastmp[1];
         if (!datastate.hastmp_vars) datastate.hastmp_vars = f->hastmp[2];
-        if (!hastmp_hreturn) hastmp_hreturn = f->hastmp[3];
+        if (!levelstate.hastmp_hreturn) levelstate.hastmp_hreturn = f->hastmp[3];
     }
 
     const std::string name = pgmrun.sys_pgmname;
@@ -383,8 +374,8 @@ void doepilog(doframedf* f, int type, int keepret) {
     }
 
     if (include) return;
-    if (gstate == 1) g_hooks.gciclose();
-    gstate = f->gstate;
+    if (levelstate.gstate == 1) g_hooks.gciclose();
+    levelstate.gstate = f->gstate;
     --typelmac;
     if (!keepret) g_hooks.clsrtn_clear();
     if (type == kLevelDo) end_of_do();

@@ -23,22 +23,6 @@ inline constexpr int kLevelInclude = 4;
 // At most this many levels are active (talvo_level, timers.h, counts them).
 inline constexpr int kMaxLevels = 64;
 
-// --- level state ---------------------------------------------------------------
-// psvfctr: -1 while no preserve was done at the current level (the preserve
-// command sets it).
-extern std::int32_t psvfctr;
-// Held estimation results to restore when the level ends (slot + 1; 0 none).
-extern std::int32_t estrestore;
-// 1 while an old-style graph is being drawn.
-extern unsigned char gstate;
-// The running program asked for its sort order to be restored.
-extern unsigned char resort_on_exit;
-// Temporaries made at this level: file handles, class objects, _return holds
-// (temporary variables: hastmp_vars, dataset.h).
-extern unsigned char hastmp_fhopened;
-extern unsigned char hastmp_class;
-extern unsigned char hastmp_hreturn;
-
 // The by message of a byable program: what the by loop prepares for the next
 // program (pbs_msg) and what the running program sees (pbs_sys).
 struct pbsdf {
@@ -49,8 +33,33 @@ struct pbsdf {
     std::uint8_t last;   // 1 on the last call
 };
 static_assert(sizeof(pbsdf) == 16);
-extern pbsdf pbs_msg;
-extern pbsdf pbs_sys;
+
+// --- level state ---------------------------------------------------------------
+struct levelstatedf {
+    // -1 while no preserve was done at the current level (the preserve
+    // command sets it).
+    std::int32_t psvfctr = -1;
+    // Held estimation results to restore when the level ends (slot + 1; 0 none).
+    std::int32_t estrestore = 0;
+    // 1 while an old-style graph is being drawn.
+    unsigned char gstate = 0;
+    // The running program asked for its sort order to be restored.
+    unsigned char resort_on_exit = 0;
+    // Temporaries made at this level: file handles, class objects, _return
+    // holds (temporary variables: hastmp_vars, dataset.h).
+    unsigned char hastmp_fhopened = 0;
+    unsigned char hastmp_class = 0;
+    unsigned char hastmp_hreturn = 0;
+    // The by message: what the by loop prepares for the next program and
+    // what the running program sees.
+    pbsdf pbs_msg{};
+    pbsdf pbs_sys{};
+    // A stored program that the next program level runs instead of looking
+    // the command word up (class member programs); cleared when the level
+    // starts.
+    void* cls_loc = nullptr;
+};
+extern levelstatedf levelstate;
 
 // The caller's state kept by one level, on godo's frame.
 struct doframedf {
@@ -97,9 +106,6 @@ struct doframedf {
 // code when the level stops on errors; 190 under by, 1000 past the level
 // limit.
 int godo(int type, int keepret);
-// A stored program that the next program level runs instead of looking the
-// command word up (class member programs); cleared when the level starts.
-extern void* cls_loc;
 // godo with keepret 0: the handler of do, run and include (do_cmd.cpp).
 int godo(int type);
 // The parts of godo: 0 or a return code (the level was not entered).

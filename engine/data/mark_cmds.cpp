@@ -40,7 +40,7 @@ void errprint(const std::string& text) {
 int breakcode() { return static_cast<int>(stopflag.load()); }
 
 // Whether the running program is called once per by-group (by modes 2 and 3).
-bool by_grouped() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
+bool by_grouped() { return levelstate.pbs_sys.mode == 2 || levelstate.pbs_sys.mode == 3; }
 
 // The marker value of observation j, or a return code through rc.
 struct markctx {
@@ -170,7 +170,7 @@ int getbyinfo(std::int32_t& byv, std::int32_t& group) {
         return 197;
     }
     byv = v;
-    group = pbs_sys.call;
+    group = levelstate.pbs_sys.call;
     return 0;
 }
 

@@ -157,7 +157,7 @@ int es_hold() {
         }
         estval_clear();
     }
-    if (restore) estrestore = slot + 1;
+    if (restore) levelstate.estrestore = slot + 1;
     return 0;
 }
 
@@ -170,7 +170,7 @@ int es_restore() {
     if (const int rc = chkopt(); rc) return rc;
     const int slot = find_slot(name);
     if (slot < 0) return msg(name, " not found\n", 111);
-    if (estrestore == slot + 1) estrestore = 0;
+    if (levelstate.estrestore == slot + 1) levelstate.estrestore = 0;
     if (!hold) return estirestore(slot);
     const void* entry = dmfind0(kEntry, kDmHeldEstResult + slot);
     const int code = dm_length(entry), op = dm_subtype(entry);
@@ -193,12 +193,12 @@ int es_drop() {
         for (int s = 0; s < kDmHeldSlots; ++s)
             if (dmfind0(kEntry, kDmHeldEstResult + s)) removeall(s);
         drop_held_esample(-1);
-        estrestore = 0;
+        levelstate.estrestore = 0;
         return 0;
     }
     const int slot = find_slot(name);
     if (slot < 0) return msg(name, " not found\n", 111);
-    if (estrestore == slot + 1) estrestore = 0;
+    if (levelstate.estrestore == slot + 1) levelstate.estrestore = 0;
     removeall(slot);
     drop_held_esample(slot);
     return 0;

@@ -100,7 +100,7 @@ int stfile_open() {
     h->mode = mode;
     h->type = type;
     h->isappend = append ? 1 : 0;
-    if (name.compare(0, 2, "__") == 0) hastmp_fhopened = 1;
+    if (name.compare(0, 2, "__") == 0) levelstate.hastmp_fhopened = 1;
     return 0;
 }
 

@@ -106,7 +106,7 @@ psvhdr rstrhdr(std::int32_t n, bool macros) {
     return h;
 }
 
-void rmhdr() { dmrm(dmfind0(recname(psvfctr).c_str(), kDmPreserve)); }
+void rmhdr() { dmrm(dmfind0(recname(levelstate.psvfctr).c_str(), kDmPreserve)); }
 
 // Puts the macros and the changed flag back from the record after a save
 // or a load changed them.
@@ -145,7 +145,7 @@ const std::string& privtmpdir() {
 }
 
 int syspreserve(int writedata) {
-    if (psvfctr != -1) return error(621);
+    if (levelstate.psvfctr != -1) return error(621);
     const std::int32_t n = tmpctr.tmpfctr;
     psvhdr h{};
     h.memory = totalmemory;
@@ -172,11 +172,11 @@ int syspreserve(int writedata) {
         s_outlev = olds;
         std::memcpy(filesp, oldfn, sizeof oldfn);
     }
-    psvfctr = n;
+    levelstate.psvfctr = n;
     putback(n);
     if (rc != 0) {
         rmhdr();
-        psvfctr = -1;
+        levelstate.psvfctr = -1;
     }
     return rc;
 }
@@ -194,8 +194,8 @@ namespace {
 int restore_work(int how) {
     const bool isnot = (how & 2) != 0;
     const bool keep = (how & 4) != 0;
-    if (psvfctr == -1) return error(622);
-    const psvhdr h = rstrhdr(psvfctr, !isnot);
+    if (levelstate.psvfctr == -1) return error(622);
+    const psvhdr h = rstrhdr(levelstate.psvfctr, !isnot);
     int rc = 0;
     if (!isnot) {
         if (h.written) {
@@ -214,13 +214,13 @@ int restore_work(int how) {
                 dataset.i_nvar = 0;
             }
         }
-        putback(psvfctr);
+        putback(levelstate.psvfctr);
         datastate.updata = h.updata;
     }
     if (keep) return rc;
     if (h.written) ::unlink(h.tmpfile);
     rmhdr();
-    psvfctr = -1;
+    levelstate.psvfctr = -1;
     return rc;
 }
 

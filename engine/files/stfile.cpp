@@ -215,7 +215,7 @@ int stfile_readsetup(stfiledf** h, std::string& name) {
 }
 
 void stfile_autoclose(std::int32_t counter) {
-    if (!hastmp_fhopened) return;
+    if (!levelstate.hastmp_fhopened) return;
     char name[40];
     bool again = true;
     while (again) {
@@ -229,10 +229,10 @@ void stfile_autoclose(std::int32_t counter) {
             }
         }
     }
-    hastmp_fhopened = 0;
+    levelstate.hastmp_fhopened = 0;
     for (void* p = dmnext(nullptr, name, kDmFileHandle, nullptr); p != nullptr;
          p = dmnext(p, name, kDmFileHandle, nullptr))
-        if (std::strncmp(dm_name(p), "__", 2) == 0) hastmp_fhopened = 1;
+        if (std::strncmp(dm_name(p), "__", 2) == 0) levelstate.hastmp_fhopened = 1;
 }
 
 void stfile_closeall() {

@@ -55,7 +55,7 @@ int new_global(const std::string& name, clskey value) {
         return error2part(name.c_str(), 4031, 1);
     }
     cls_make_named_keyref(name.c_str(), value);
-    if (name.compare(0, 2, "__") == 0) hastmp_class = 1;
+    if (name.compare(0, 2, "__") == 0) levelstate.hastmp_class = 1;
     return 0;
 }
 
@@ -510,8 +510,8 @@ void run_destructor(clskey obj) {
 
 // A temporary-name global drawn by the ending level goes with it.
 void rmtmpclass_hook(std::int32_t from) {
-    if (!hastmp_class) return;
-    hastmp_class = 0;
+    if (!levelstate.hastmp_class) return;
+    levelstate.hastmp_class = 0;
     for (const std::string& n : cls_toplevel_names(false))
         if (istmpvn(n.c_str(), from)) cls_unlink_name(n.c_str());
 }

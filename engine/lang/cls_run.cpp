@@ -440,11 +440,11 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         stccpy(cmd, name.c_str(), sizeof cmd);
         stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
         settok(line.data());
-        cls_loc = pgm;
+        levelstate.cls_loc = pgm;
         pgmrun.sys_pgmloc = nullptr;
         clsrtn_clear();
         rc = godo(kLevelProgram, 1);
-        cls_loc = nullptr;
+        levelstate.cls_loc = nullptr;
         pgmrun.sys_pgmloc = nullptr;
         stccpy(console, saved_console.c_str(), static_cast<std::size_t>(conslen));
     }

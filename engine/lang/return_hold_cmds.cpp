@@ -103,7 +103,7 @@ int us_hold() {
     if (slot < 0) return errtext("too many _returns held\n", 1000);
     void* entry = dmadd(name.c_str(), kDmReturnHoldName, slot, 1);
     if (entry == nullptr) return error(950);
-    if (istmpvn(name.c_str(), 0)) hastmp_hreturn = 1;
+    if (istmpvn(name.c_str(), 0)) levelstate.hastmp_hreturn = 1;
     if (retval_internal_to_dynamic() != 0) {
         dmrm(entry);
         return error(950);
@@ -182,7 +182,7 @@ int usreturn() {
 }  // namespace
 
 void cleanhret(std::int32_t n) {
-    if (!hastmp_hreturn) return;
+    if (!levelstate.hastmp_hreturn) return;
     std::vector<void*> gone;
     for (void* e = dmnext(nullptr, nullptr, kDmReturnHoldName, nullptr); e != nullptr;
          e = dmnext(e, nullptr, kDmReturnHoldName, nullptr))

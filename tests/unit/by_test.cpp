@@ -192,7 +192,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         EXPECT_EQ(bystate.bylevel, 0);
         EXPECT_EQ(macptr("!BY1"), nullptr);
         EXPECT_EQ(macptr("!BYc1"), nullptr);
-        EXPECT_EQ(pbs_msg.mode, 0);
+        EXPECT_EQ(levelstate.pbs_msg.mode, 0);
         EXPECT_EQ(curbsd.marker[0], '\0');
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) EXPECT_NE(std::strncmp(varlist[v - 1], "__", 2), 0) << varlist[v - 1];
     }

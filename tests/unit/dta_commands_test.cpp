@@ -47,10 +47,10 @@ protected:
     DtaCmd() : DtaDirTest("dta_cmd") {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DtaDirTest::SetUp());
-        psvfctr = -1;
+        levelstate.psvfctr = -1;
     }
     void TearDown() override {
-        psvfctr = -1;
+        levelstate.psvfctr = -1;
         DtaDirTest::TearDown();
     }
     void clear() {
@@ -190,7 +190,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     install_level_restore();
     ASSERT_EQ(levelhooks().restore(1), 0);  // the end of a level
     reset_level_hooks();
-    EXPECT_EQ(psvfctr, -1);
+    EXPECT_EQ(levelstate.psvfctr, -1);
     EXPECT_EQ(col("x"), (std::vector<double>{3, 1, 2}));
     EXPECT_EQ(srtlist[0], 1);
     EXPECT_EQ(vlgetcount("xl"), 1);
@@ -214,7 +214,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     store(1, 1, 9);
     ASSERT_EQ(run(restorecmd, ", not"), 0);
     EXPECT_EQ(col("x")[0], 9);
-    EXPECT_EQ(psvfctr, -1);
+    EXPECT_EQ(levelstate.psvfctr, -1);
     int files = 0;
     if (DIR* d = opendir(priv.c_str())) {
         while (dirent* e = readdir(d))

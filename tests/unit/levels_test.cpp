@@ -66,10 +66,10 @@ bool echoed(const std::string& l) {
 // Stand-ins bound to table words for these tests: "preserve" marks every
 // kind of level temporary; "beep" is a break typed while a command runs.
 int mark_temporaries() {
-    psvfctr = 1;
-    hastmp_fhopened = 1;
-    estrestore = 3;
-    gstate = 1;
+    levelstate.psvfctr = 1;
+    levelstate.hastmp_fhopened = 1;
+    levelstate.estrestore = 3;
+    levelstate.gstate = 1;
     return 0;
 }
 bool loop_program_seen = false;
@@ -141,10 +141,10 @@ protected:
         pgmrun.sys_upline = 0;
         runwhilelevel = foreachlevel = 0;
         breakallowed = breakdetail = syselseflg = 0;
-        psvfctr = -1;
-        estrestore = 0;
-        gstate = 0;
-        hastmp_fhopened = 0;
+        levelstate.psvfctr = -1;
+        levelstate.estrestore = 0;
+        levelstate.gstate = 0;
+        levelstate.hastmp_fhopened = 0;
         stopflag.store(0, std::memory_order_relaxed);
     }
     void TearDown() override {
@@ -195,7 +195,7 @@ protected:
         EXPECT_EQ(breakallowed, 0);
         EXPECT_EQ(breakdetail, 0);
         EXPECT_EQ(runwhilelevel, 0);
-        EXPECT_EQ(psvfctr, -1);
+        EXPECT_EQ(levelstate.psvfctr, -1);
     }
 
     testsup::console_line con_;
@@ -214,9 +214,9 @@ TEST_F(Levels, EndOfLevelCleanUpRunsInOrderAfterAnError) {
     // the error code survives the removal of class temporaries
     EXPECT_EQ(cmdloop.globalrc, 199u);
     expect_keyboard_state();
-    EXPECT_EQ(estrestore, 0);
-    EXPECT_EQ(gstate, 0);
-    EXPECT_EQ(resort_on_exit, 0);
+    EXPECT_EQ(levelstate.estrestore, 0);
+    EXPECT_EQ(levelstate.gstate, 0);
+    EXPECT_EQ(levelstate.resort_on_exit, 0);
     EXPECT_EQ(pgmhdr(pgmfind("p", "", kFindPrograms))->inuse, 0);
     for (const auto& l : printed()) EXPECT_EQ(l.find("not reached"), std::string::npos);
 }
