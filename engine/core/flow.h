@@ -13,13 +13,16 @@ namespace talvo {
 class builtin_binder;
 
 // --- state ------------------------------------------------------------------------
-extern unsigned char syselseflg;    // the condition of the last if at this block level
-extern unsigned char breakallowed;  // 1 while a loop body runs (continue is legal)
-extern unsigned char breakdetail;   // 0 none; 1 continue pending; 2 continue, break
-extern std::int32_t runwhilelevel;  // loops run as temporary programs, 0 to 999
-extern std::int32_t foreachlevel;   // active foreach loops, at most 9998
-extern char fe_mname[34];           // list macro of the innermost foreach ("" none)
-extern std::int32_t fe_loc;         // offset of its next element
+struct flowdf {
+    unsigned char syselseflg = 0;    // the condition of the last if at this block level
+    unsigned char breakallowed = 0;  // 1 while a loop body runs (continue is legal)
+    unsigned char breakdetail = 0;   // 0 none; 1 continue pending; 2 continue, break
+    std::int32_t runwhilelevel = 0;  // loops run as temporary programs, 0 to 999
+    std::int32_t foreachlevel = 0;   // active foreach loops, at most 9998
+    char fe_mname[34] = "";          // list macro of the innermost foreach ("" none)
+    std::int32_t fe_loc = 0;         // offset of its next element
+};
+extern flowdf flow;
 
 // --- the commands (the forms of version 8 and later, or of earlier versions,
 // chosen by vernum) ----------------------------------------------------------------

@@ -27,13 +27,7 @@
 
 namespace talvo {
 
-unsigned char syselseflg = 0;
-unsigned char breakallowed = 0;
-unsigned char breakdetail = 0;
-std::int32_t runwhilelevel = 0;
-std::int32_t foreachlevel = 0;
-char fe_mname[34] = "";
-std::int32_t fe_loc = 0;
+flowdf flow;
 
 namespace {
 
@@ -86,7 +80,7 @@ unsigned char condition_value() { return selobs(1) ? 1 : 0; }
 bool block_line(int& result, unsigned char else0, unsigned char proc0) {
     if (!doreq()) {
         cmdloop.exitflg = 1;
-        syselseflg = else0;
+        flow.syselseflg = else0;
         cmdloop.procflg = proc0;
         return false;
     }
@@ -100,7 +94,7 @@ bool block_line(int& result, unsigned char else0, unsigned char proc0) {
 // Runs (or, with procflg off, scans) the lines of a block up to its close
 // brace.
 int brace_block8() {
-    const unsigned char else0 = syselseflg, proc0 = cmdloop.procflg;
+    const unsigned char else0 = flow.syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
     for (;;) {
         if (breakpending()) {
@@ -121,15 +115,15 @@ int brace_block8() {
         }
         if (!block_line(result, else0, proc0)) return static_cast<int>(cmdloop.globalrc);
     }
-    syselseflg = else0;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    flow.syselseflg = else0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return result;
 }
 
 // The block of the earlier versions: the first "{" of console becomes a
 // blank and the text after it is the block's first line.
 int brace_block7() {
-    const unsigned char else0 = syselseflg, proc0 = cmdloop.procflg;
+    const unsigned char else0 = flow.syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
     if (char* b = std::strchr(console, '{')) *b = ' ';
     for (bool first = true;; first = false) {
@@ -150,8 +144,8 @@ int brace_block7() {
         }
         if (ends) break;
     }
-    syselseflg = else0;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    flow.syselseflg = else0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return result;
 }
 
@@ -166,34 +160,34 @@ int if_onecmd(int flag, unsigned char cond) {
         if (std::strcmp(gettok(prsestd), "else") == 0)
             return errmsg("if may not be immedately followed by else\n", 198);
     }
-    syselseflg = cond;
+    flow.syselseflg = cond;
     if (cond) return doonecmd();
     if (endsinbrace(cmdpos)) {
         const unsigned char proc0 = cmdloop.procflg;
         cmdloop.procflg = 0;
         const int rc = doonecmd();
-        if (!cmdloop.exitflg && !breakdetail) cmdloop.procflg = proc0;
-        syselseflg = 0;
+        if (!cmdloop.exitflg && !flow.breakdetail) cmdloop.procflg = proc0;
+        flow.syselseflg = 0;
         return rc;
     }
-    syselseflg = 0;
+    flow.syselseflg = 0;
     return 0;
 }
 
 // --- while in a program ----------------------------------------------------------------
 
 int while_pass(unsigned char cond, std::int32_t whileline, int (*block)()) {
-    const unsigned char ba0 = breakallowed, bd0 = breakdetail, proc0 = cmdloop.procflg;
-    breakallowed = 1;
-    breakdetail = 0;
+    const unsigned char ba0 = flow.breakallowed, bd0 = flow.breakdetail, proc0 = cmdloop.procflg;
+    flow.breakallowed = 1;
+    flow.breakdetail = 0;
     if (proc0) {
         cmdloop.procflg = cond;
-        syselseflg = cond;
+        flow.syselseflg = cond;
     }
     const int rc = block();
-    const bool again = proc0 && cond && rc == 0 && breakdetail != 2 && !cmdloop.exitflg;
-    breakallowed = ba0;
-    breakdetail = bd0;
+    const bool again = proc0 && cond && rc == 0 && flow.breakdetail != 2 && !cmdloop.exitflg;
+    flow.breakallowed = ba0;
+    flow.breakdetail = bd0;
     if (cmdloop.exitflg) return rc;
     cmdloop.procflg = proc0;
     if (again) pgmrun.sys_upline = whileline;
@@ -245,8 +239,8 @@ int brace_last() {
 // One pass over the body of a loop of a running program whose command
 // stands on program line loopline.
 int loop_pass(bool old, std::int32_t loopline, unsigned char proc) {
-    breakallowed = 1;
-    breakdetail = 0;
+    flow.breakallowed = 1;
+    flow.breakdetail = 0;
     cmdloop.procflg = proc;
     if (!old) {
         pgmrun.sys_upline = loopline + 1;
@@ -264,10 +258,10 @@ int loop_pass(bool old, std::int32_t loopline, unsigned char proc) {
 
 struct loop_state {
     unsigned char ba, bd, proc;
-    loop_state() : ba(breakallowed), bd(breakdetail), proc(cmdloop.procflg) {}
+    loop_state() : ba(flow.breakallowed), bd(flow.breakdetail), proc(cmdloop.procflg) {}
     void put_back() const {
-        breakallowed = ba;
-        breakdetail = bd;
+        flow.breakallowed = ba;
+        flow.breakdetail = bd;
         cmdloop.procflg = proc;
     }
 };
@@ -325,7 +319,7 @@ int forvals_run(bool old) {
             saved.put_back();
             return result;
         }
-        if (result != 0 || breakdetail == 2) {
+        if (result != 0 || flow.breakdetail == 2) {
             ++passes;
             break;
         }
@@ -380,7 +374,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
 int foreachsetup(char* mac, std::string& listmac, bool* hidden, char* br, bool old) {
     if (int rc = chklmname(mac, gettok(prsestd)); rc != 0) return rc;
     const std::string how = gettok(prsestd);
-    listmac = hidden_list(foreachlevel + 1);
+    listmac = hidden_list(flow.foreachlevel + 1);
     *hidden = true;
     const char saved = *br;
     *br = '\0';
@@ -465,7 +459,7 @@ bool next_element(const char* text, std::int32_t* loc, std::string& elem) {
 int foreach_run(bool old) {
     if (cmdloop.procflg && !pgmrun.runprog) return runwhile();
     if (!cmdloop.procflg) return skipped_loop(old);
-    if (foreachlevel >= kMaxForeach) return error(198);
+    if (flow.foreachlevel >= kMaxForeach) return error(198);
     const std::int32_t loopline = pgmrun.sys_upline - 1;
     char* br = old ? findobrace(wheretok(), 1) : nullptr;
     if (old && !br) return 100;
@@ -483,9 +477,9 @@ int foreach_run(bool old) {
 
     const loop_state saved;
     char outer_name[34];
-    stccpy(outer_name, fe_mname, sizeof outer_name);
-    const std::int32_t outer_loc = fe_loc;
-    ++foreachlevel;
+    stccpy(outer_name, flow.fe_mname, sizeof outer_name);
+    const std::int32_t outer_loc = flow.fe_loc;
+    ++flow.foreachlevel;
     std::int32_t loc = 0;
     int result = 0;
     long passes = 0;
@@ -498,16 +492,16 @@ int foreach_run(bool old) {
             result = rc;
             break;
         }
-        stccpy(fe_mname, listmac.c_str(), sizeof fe_mname);
-        fe_loc = loc;
+        stccpy(flow.fe_mname, listmac.c_str(), sizeof flow.fe_mname);
+        flow.fe_loc = loc;
         result = loop_pass(old, loopline, saved.proc);
         ++passes;
-        if (cmdloop.exitflg || result != 0 || breakdetail == 2) break;
+        if (cmdloop.exitflg || result != 0 || flow.breakdetail == 2) break;
     }
     if (hidden) macerase(listmac.c_str());
-    stccpy(fe_mname, outer_name, sizeof fe_mname);
-    fe_loc = outer_loc;
-    --foreachlevel;
+    stccpy(flow.fe_mname, outer_name, sizeof flow.fe_mname);
+    flow.fe_loc = outer_loc;
+    --flow.foreachlevel;
     if (cmdloop.exitflg) {
         saved.put_back();
         return result;
@@ -575,27 +569,27 @@ bool endsinbrace(const char* text) {
 }
 
 int doonecmd() {
-    const unsigned char proc0 = cmdloop.procflg, else0 = syselseflg;
+    const unsigned char proc0 = cmdloop.procflg, else0 = flow.syselseflg;
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
     cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     dataset.nvar = dataset.i_nvar;
-    syselseflg = else0;
+    flow.syselseflg = else0;
     if (cmdloop.exitflg) return 0;
     if (cmdloop.globalrc != 0) cmdloop.procflg = 0;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
 void foreachrest(char* dest, std::size_t size) {
     if (size == 0) return;
     dest[0] = '\0';
-    if (foreachlevel == 0 || fe_mname[0] == '\0') return;
-    const char* text = macptr(fe_mname);
+    if (flow.foreachlevel == 0 || flow.fe_mname[0] == '\0') return;
+    const char* text = macptr(flow.fe_mname);
     if (!text) return;
     const std::size_t len = std::strlen(text);
-    if (fe_loc < 0 || static_cast<std::size_t>(fe_loc) > len) return;
-    stccpy(dest, skipb(text + fe_loc), size);
+    if (flow.fe_loc < 0 || static_cast<std::size_t>(flow.fe_loc) > len) return;
+    stccpy(dest, skipb(text + flow.fe_loc), size);
 }
 
 // --- the commands ------------------------------------------------------------------------
@@ -616,10 +610,10 @@ int ifcmd8(int flag) {
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block8);
     const unsigned char proc0 = cmdloop.procflg;
-    if (proc0) cmdloop.procflg = syselseflg = cond;
+    if (proc0) cmdloop.procflg = flow.syselseflg = cond;
     const int rc = brace_block8();
     if (cmdloop.exitflg) return rc;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
@@ -648,10 +642,10 @@ int ifcmd7(int flag) {
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block7);
     const unsigned char proc0 = cmdloop.procflg;
-    if (proc0) cmdloop.procflg = syselseflg = cond;
+    if (proc0) cmdloop.procflg = flow.syselseflg = cond;
     const int rc = brace_block7();
     if (cmdloop.exitflg) return rc;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
@@ -674,22 +668,22 @@ int foreach() { return v8() ? foreach8() : foreach7(); }
 
 int elsecmd() {
     const unsigned char proc0 = cmdloop.procflg;
-    if (syselseflg) cmdloop.procflg = 0;
+    if (flow.syselseflg) cmdloop.procflg = 0;
     stccpy(cmd, gettok(prsestd), sizeof cmd);
     const int rc = selreq();
     if (cmdloop.exitflg) return rc;
-    if (!breakdetail) cmdloop.procflg = proc0;
+    if (!flow.breakdetail) cmdloop.procflg = proc0;
     return rc;
 }
 
 int continuecmd() {
-    if (!breakallowed) return error(119);
+    if (!flow.breakallowed) return error(119);
     if (int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                         .opable = perm_allowed}); rc != 0) return rc;
     const int brk = findopt("break", 2, 0);
     if (int rc = chkopt(); rc != 0) return rc;
     cmdloop.procflg = 0;
-    breakdetail = brk ? 2 : 1;
+    flow.breakdetail = brk ? 2 : 1;
     return 0;
 }
 
@@ -700,13 +694,13 @@ int runwhile() {
         text += "interactively or in do files\n";
         return errmsg(text.c_str(), 198);
     }
-    if (runwhilelevel > kMaxRunwhile) return error(198);
+    if (flow.runwhilelevel > kMaxRunwhile) return error(198);
     char* br = findobrace(console, 1);
     if (!br) return 100;
     if (v8() && *skipb(br + 1) != '\0') return braceerror('{');
 
     char name[24];
-    std::snprintf(name, sizeof name, "%dwhile", runwhilelevel);
+    std::snprintf(name, sizeof name, "%dwhile", flow.runwhilelevel);
     const std::string text = console;
     if (int rc = pgmdefine(name, 0, 0, 0, nullptr, text.c_str()); rc != 0) return rc;
     void* pgm = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms);
@@ -721,7 +715,7 @@ int runwhile() {
 
     pgmhdr(pgm)->inuse = 1;
     pgmhdr(pgm)->lastuse = cmdloop.sysclock;
-    ++runwhilelevel;
+    ++flow.runwhilelevel;
     pgmrun.runprog = 1;
     stccpy(pgmrun.sys_pgmname, name, sizeof pgmrun.sys_pgmname);
     pgmrun.sys_upline = 0;
@@ -750,7 +744,7 @@ int runwhile() {
     pgmrun.sys_is_cls = is_cls0;
     pgmrun.sys_pgmloc = loc0;
     pgmrun.my_nlines = nlines0;
-    --runwhilelevel;
+    --flow.runwhilelevel;
     if (void* p = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms)) {
         pgmhdr(p)->inuse = 0;
         dmrm(p);

@@ -238,13 +238,13 @@ int doprolog(doframedf* f, int type) {
     f->mvmodern = mvmodern;
     f->runprog = pgmrun.runprog;
     f->sys_is_cls = pgmrun.sys_is_cls;
-    f->breakallowed = breakallowed;
+    f->breakallowed = flow.breakallowed;
     f->hastmp[0] = levelstate.hastmp_fhopened;
     f->hastmp[1] = levelstate.hastmp_class;
     f->hastmp[2] = datastate.hastmp_vars;
     f->hastmp[3] = levelstate.hastmp_hreturn;
-    f->syselseflg = syselseflg;
-    f->breakdetail = breakdetail;
+    f->syselseflg = flow.syselseflg;
+    f->breakdetail = flow.breakdetail;
     f->estrestore = levelstate.estrestore;
     f->program_class = program_class;
     f->gstate = levelstate.gstate;
@@ -293,8 +293,8 @@ int doprolog(doframedf* f, int type) {
     if (type == kLevelInclude) return 0;
     caller_vernum = vernum;
     levelstate.estrestore = 0;
-    breakallowed = 0;
-    breakdetail = 0;
+    flow.breakallowed = 0;
+    flow.breakdetail = 0;
     return 0;
 }
 
@@ -327,15 +327,15 @@ void doepilog(doframedf* f, int type, int keepret) {
         mvmodern = f->mvmodern;
         caller_vernum = f->caller_vernum;
         program_class = f->program_class;
-        breakallowed = f->breakallowed;
-        breakdetail = f->breakdetail;
+        flow.breakallowed = f->breakallowed;
+        flow.breakdetail = f->breakdetail;
         if (outpage.moretime != f->moretime) syssetmore(f->moretime);
     }
 
     pgmrun.runprog = f->runprog;
     pgmrun.sys_upline = f->sys_upline;
     pgmrun.sys_is_cls = f->sys_is_cls;
-    syselseflg = f->syselseflg;
+    flow.syselseflg = f->syselseflg;
     levelstate.pbs_sys = f->pbs_sys;
 
     if (!include) {

@@ -74,7 +74,7 @@ int mark_temporaries() {
 }
 bool loop_program_seen = false;
 int look_for_loop_program() {
-    loop_program_seen = pgmfind("0while", "", kFindPrograms) != nullptr && runwhilelevel == 1 && pgmrun.runprog == 1;
+    loop_program_seen = pgmfind("0while", "", kFindPrograms) != nullptr && flow.runwhilelevel == 1 && pgmrun.runprog == 1;
     return 0;
 }
 int press_break() {
@@ -139,8 +139,8 @@ protected:
         pgmrun.sys_pgmname[0] = pgmrun.sys_pgmclass[0] = '\0';
         pgmrun.sys_pgmloc = nullptr;
         pgmrun.sys_upline = 0;
-        runwhilelevel = foreachlevel = 0;
-        breakallowed = breakdetail = syselseflg = 0;
+        flow.runwhilelevel = flow.foreachlevel = 0;
+        flow.breakallowed = flow.breakdetail = flow.syselseflg = 0;
         levelstate.psvfctr = -1;
         levelstate.estrestore = 0;
         levelstate.gstate = 0;
@@ -192,9 +192,9 @@ protected:
         EXPECT_EQ(cmdloop.procflg, 1);
         EXPECT_EQ(pgmrun.dofilep, nullptr);
         EXPECT_EQ(pgmrun.sys_pgmname[0], '\0');
-        EXPECT_EQ(breakallowed, 0);
-        EXPECT_EQ(breakdetail, 0);
-        EXPECT_EQ(runwhilelevel, 0);
+        EXPECT_EQ(flow.breakallowed, 0);
+        EXPECT_EQ(flow.breakdetail, 0);
+        EXPECT_EQ(flow.runwhilelevel, 0);
         EXPECT_EQ(levelstate.psvfctr, -1);
     }
 
