@@ -120,28 +120,28 @@ TEST_F(CValues, ListingColumnsAndSections) {
     }
     EXPECT_GT(entries, 100);
     EXPECT_EQ(last_title, "Other");
-    bool cut = false, graphset.textsize = false;
+    bool cut = false, textsize = false;
     for (const auto& l : lines) {
         cut |= l.find("c(Months) = \"January February ..\"") != std::string::npos;
-        graphset.textsize |= l.find("c(textsize)") != std::string::npos;
+        textsize |= l.find("c(textsize)") != std::string::npos;
     }
     EXPECT_TRUE(cut);
-    EXPECT_FALSE(graphset.textsize);
+    EXPECT_FALSE(textsize);
 
     talvo_debug = 1;
     vernum = 700;
     lines = listing(&rc);
     ASSERT_EQ(rc, 0);
     bool debug_title = false, tol = false;
-    graphset.textsize = false;
+    textsize = false;
     for (const auto& l : lines) {
         debug_title |= l == "Debug settings";
         tol |= l.find("               c(tol_r) = 1") == 0;
-        graphset.textsize |= l.find("c(textsize)") != std::string::npos;
+        textsize |= l.find("c(textsize)") != std::string::npos;
     }
     EXPECT_TRUE(debug_title);
     EXPECT_TRUE(tol);
-    EXPECT_TRUE(graphset.textsize);
+    EXPECT_TRUE(textsize);
 }
 
 TEST_F(CValues, CreturnWords) {
