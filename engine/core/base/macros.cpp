@@ -29,12 +29,13 @@ namespace talvo {
 
 std::int32_t typelmac = typelmac_base;
 double usresult[21];
-int xpand_depth = 0;
-int skip_len = 0;
-int doold = 0;
-char shortstr[40];
-
 namespace {
+
+// Expansion state.
+int xpand_depth = 0;   // nesting depth of the reference being expanded (1: in the line)
+int skip_len = 0;      // length of a substituted text that is not to be scanned again
+int doold = 0;         // the line also gets the old-style pass (versions before 3.2)
+char shortstr[40];     // the text an increment reference leaves in the line
 
 // A 21st successful expansion at one position is refused.
 constexpr int kMaxRepeat = 20;

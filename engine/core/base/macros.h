@@ -27,12 +27,6 @@ extern std::int32_t typelmac;
 // The 21 numbered results that old commands leave; `killus` sets them missing.
 extern double usresult[21];
 
-// Expansion state.
-extern int xpand_depth;   // nesting depth of the reference being expanded (1: in the line)
-extern int skip_len;      // length of a substituted text that is not to be scanned again
-extern int doold;         // the line also gets the old-style pass (versions before 3.2)
-extern char shortstr[40]; // the text an increment reference leaves in the line
-
 // --- the store -----------------------------------------------------------------
 
 // Address of the stored text, or null.
