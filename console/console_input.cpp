@@ -76,7 +76,7 @@ int eofgetc() {
         if (n < 0 && errno == EINTR) {
             if (breakpending()) return 3;
             if (termsize_apply()) continue;
-            if (stopflag_val.load(std::memory_order_relaxed) == 0) return ' ';
+            if (breakflags.stopflag_val.load(std::memory_order_relaxed) == 0) return ' ';
             continue;
         }
         end_of_input();

@@ -28,9 +28,9 @@ void handle(int sig, void (*fn)(int)) {
 }  // namespace
 
 void setbrk(int sig) {
-    stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
+    breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.stopflag_val.load(std::memory_order_relaxed)),
                    std::memory_order_relaxed);
-    altstopflag.store(altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    breakflags.altstopflag.store(breakflags.altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
     lapack_onbreak(sig);  // a library call in progress is left at once
 }
 

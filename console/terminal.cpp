@@ -472,7 +472,7 @@ void tinit() {
     fpe_setup();
     if (startup.nokbrd) return;
     install_console_handlers();
-    stopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
     binarykb(1);
     termstate.tinted = 1;
 }

@@ -45,7 +45,7 @@ void errline(const char* text) {
     spout21(text);
 }
 
-int break_code() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int break_code() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace talvo {
 
 namespace {
 
-int breakflag() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The last observation of chunk t.
 std::int32_t chunk_end(int t, std::int64_t B) {

@@ -172,8 +172,8 @@ bool is_while() {
 }
 
 int doreq() {
-    altstopflag.store(0, std::memory_order_relaxed);
-    stopflag.store(0, std::memory_order_relaxed);
+    breakflags.altstopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
     bystate.byvar = 0;
     cmdloop.exitflg = 0;
     bystate.lastby = 1;
@@ -221,20 +221,20 @@ int doreq() {
 }
 
 int setbreak(int on) {
-    const int was = stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    const int was = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
     if ((on != 0) == (was != 0)) return was;
     if (on) {
-        stopflag_val.store(1, std::memory_order_relaxed);
-        altstopflag_val.store(0, std::memory_order_relaxed);
-        stopflag.store(static_cast<std::uint32_t>(altstopflag.load(std::memory_order_relaxed)),
+        breakflags.stopflag_val.store(1, std::memory_order_relaxed);
+        breakflags.altstopflag_val.store(0, std::memory_order_relaxed);
+        breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.altstopflag.load(std::memory_order_relaxed)),
                        std::memory_order_relaxed);
-        altstopflag.store(0, std::memory_order_relaxed);
+        breakflags.altstopflag.store(0, std::memory_order_relaxed);
     } else {
-        stopflag_val.store(0, std::memory_order_relaxed);
-        altstopflag_val.store(1, std::memory_order_relaxed);
-        altstopflag.store(static_cast<std::int32_t>(stopflag.load(std::memory_order_relaxed)),
+        breakflags.stopflag_val.store(0, std::memory_order_relaxed);
+        breakflags.altstopflag_val.store(1, std::memory_order_relaxed);
+        breakflags.altstopflag.store(static_cast<std::int32_t>(breakflags.stopflag.load(std::memory_order_relaxed)),
                           std::memory_order_relaxed);
-        stopflag.store(0, std::memory_order_relaxed);
+        breakflags.stopflag.store(0, std::memory_order_relaxed);
     }
     return was;
 }

@@ -478,7 +478,7 @@ std::string ctext(const char* name) {
     }
 }
 
-int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void rule() {
     c_outlev = 1;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kVersion = 1010;
 
-int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void pr_nint(const char* name, long value) {
     std::snprintf(outbuf, sizeof outbuf, "%20s = %ld\n", name, value);

@@ -388,8 +388,8 @@ int godo(int type, int keepret) {
     {
         level_guard guard(&f, type, keepret);
         for (;;) {
-            stopflag.store(0, std::memory_order_relaxed);
-            altstopflag.store(0, std::memory_order_relaxed);
+            breakflags.stopflag.store(0, std::memory_order_relaxed);
+            breakflags.altstopflag.store(0, std::memory_order_relaxed);
             if (type != kLevelProgram) {
                 const unsigned char old = c_outlev;
                 c_outlev = 1;

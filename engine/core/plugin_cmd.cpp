@@ -127,7 +127,7 @@ int tvpl_get_input(char* buf, int prompt) {
     std::strcpy(buf, line.c_str());
     return empty;
 }
-int tvpl_stpoll() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int tvpl_stpoll() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 char* tvpl_stsafereforms(char* buf, const char* fmt, double v) {
     if (!buf) return nullptr;
     if (!fmt || chkfmt(fmt, 1) != 0) {
@@ -376,7 +376,7 @@ void initpluginstruct(plugin_table* t) {
     t->stisstr = tvpl_stisstr;
     t->abvarfcn = tvpl_abvarfcn;
     // The break flag is a lock-free 32-bit atomic; the plug-in polls it.
-    t->breakflag = reinterpret_cast<volatile std::int32_t*>(&stopflag);
+    t->breakflag = reinterpret_cast<volatile std::int32_t*>(&breakflags.stopflag);
     t->stround = tvpl_stround;
     t->stsqrt = tvpl_stsqrt;
     t->stpow = tvpl_stpow;

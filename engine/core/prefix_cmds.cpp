@@ -50,8 +50,8 @@ int capture() {
     dataset.nvar = dataset.i_nvar;
     if (cmdloop.procflg) {
         cmdloop.captrc = rc;
-        stopflag.store(0, std::memory_order_relaxed);
-        altstopflag.store(0, std::memory_order_relaxed);
+        breakflags.stopflag.store(0, std::memory_order_relaxed);
+        breakflags.altstopflag.store(0, std::memory_order_relaxed);
     }
     return 0;
 }

@@ -88,7 +88,7 @@ std::vector<void*> all_programs() {
     return out;
 }
 
-bool break_flag() { return stopflag.load(std::memory_order_relaxed) != 0; }
+bool break_flag() { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
 
 // ----------------------------------------------------------------- defining
 

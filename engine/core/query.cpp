@@ -39,7 +39,7 @@ const char* const compilenumber = "Compile number 1";
 
 namespace {
 
-int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int tml1(const std::string& text) {
     c_outlev = 1;

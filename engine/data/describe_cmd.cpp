@@ -211,8 +211,8 @@ int stdesccmd() {
             anynotes = anynotes || hasnotes;
             if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(typlist[v - 1]),
                          fmtlist[v - 1], lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
-                return static_cast<int>(stopflag.load(std::memory_order_relaxed));
-            if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+                return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+            if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
         }
         if (anynotes && header && !isshort) {
             c_outlev = 1;

@@ -120,7 +120,7 @@ int setvarnames(insheetdf& d) {
         if (rc != 0) return error(rc);
         if (const int arc = addvar(name.c_str(), convtype(d.types[k])); arc != 0) return arc;
         if (name != cand) putvarlab(dataset.nvar, cand.c_str());
-        if (breakpending()) return static_cast<int>(stopflag.load());
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
     }
     return 0;
 }

@@ -220,7 +220,7 @@ int lablist() {
     retval_clear();
     const vallabdf* last = nullptr;
     for (const auto& n : names) {
-        if (breakpending()) return static_cast<int>(stopflag.load());
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         const vallabdf* t = vlfind(n.c_str());
         label_say(1, n + ":\n");
         c_outlev = 0;

@@ -80,7 +80,7 @@ int lablang_query() {
     } else {
         spouttml("{txt}    Available languages:\n");
         for (const auto& l : langs) {
-            if (breakpending()) return static_cast<int>(stopflag.load());
+            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
             spouttml(("{res}            " + l + "\n").c_str());
         }
         spouttml("\n");

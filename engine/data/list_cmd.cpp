@@ -99,7 +99,7 @@ int say(const std::string& text, int rc) {
     return rc;
 }
 
-int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 std::string trim(const char* s) {
     std::string t = s;

@@ -128,7 +128,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     }
     std::string line, cell;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return fail(static_cast<int>(stopflag.load()));
+        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
         if (!selobs(j)) continue;
         line.clear();
         std::size_t e = 0;

@@ -49,7 +49,7 @@ safe_ptr<T> safe_big_array(std::int64_t n) {
 }
 
 // The value of the break flag (0 when no break is pending).
-inline int obsbreak() noexcept { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int obsbreak() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // --- walks ------------------------------------------------------------------
 // Calls f(j) for j = first ... last in order, testing the break flag before

@@ -110,7 +110,7 @@ int readcell(chstreamdf& s, char sep, celldf& c) {
         c.eol = c.eof = c.none = true;
         return 0;
     }
-    if (breakpending()) return static_cast<int>(stopflag.load());
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
     bool inquote = false, any = false;
     const int sepc = static_cast<unsigned char>(sep);
     for (;;) {

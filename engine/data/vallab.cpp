@@ -381,7 +381,7 @@ int vlwrite(int fd, const vallabdf* table) {
         }
         line += '\n';
         if (!write_all(fd, line)) return 693;
-        if (const std::uint32_t brk = stopflag.load(std::memory_order_relaxed); brk != 0)
+        if (const std::uint32_t brk = breakflags.stopflag.load(std::memory_order_relaxed); brk != 0)
             return static_cast<int>(brk);
     }
     return 0;

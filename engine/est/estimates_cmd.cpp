@@ -215,7 +215,7 @@ int es_dir() {
         spout21(n.c_str());
         spout21("\n");
     }
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }
 
 }  // namespace

@@ -59,19 +59,19 @@ void bisetbreak(int n) {
 
 void biquerybreak(int n) {
     mvm.m_xeqerrid = "querybreakintr()";
-    resultdbl(n, stopflag_val.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
+    resultdbl(n, breakflags.stopflag_val.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
 }
 
 void bibreakkey(int n) {
     mvm.m_xeqerrid = "breakkey()";
-    const bool handled = stopflag_val.load(std::memory_order_relaxed) != 0;
-    resultdbl(n, !handled && altstopflag.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
+    const bool handled = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0;
+    resultdbl(n, !handled && breakflags.altstopflag.load(std::memory_order_relaxed) != 0 ? 1.0 : 0.0);
 }
 
 void bibreakkeyreset(int n) {
     mvm.m_xeqerrid = "breakkeyreset()";
-    altstopflag.store(0, std::memory_order_relaxed);
-    stopflag.store(0, std::memory_order_relaxed);
+    breakflags.altstopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
     resultvoid(n);
 }
 

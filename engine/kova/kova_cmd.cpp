@@ -213,8 +213,8 @@ int runhost(const std::string& word, const std::string& args) {
 }
 
 int doappline(const std::string& line, bool skip_first, bool skip, bool close) {
-    stopflag.store(0, std::memory_order_relaxed);
-    altstopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
+    breakflags.altstopflag.store(0, std::memory_order_relaxed);
     std::string buf = line;
     buf.push_back('\0');
     tokholddf hold;

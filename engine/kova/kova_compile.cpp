@@ -40,8 +40,8 @@ void breakout() {
 namespace {
 
 void intr_reset() {
-    stopflag.store(0, std::memory_order_relaxed);
-    altstopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
+    breakflags.altstopflag.store(0, std::memory_order_relaxed);
 }
 
 bool isstructdef() {

@@ -69,8 +69,8 @@ int ixeq_u(mobjdf* stmt) {
         spout21("\n");
         spout21("execution begins..\n");
     }
-    stopflag.store(0, std::memory_order_relaxed);
-    altstopflag.store(0, std::memory_order_relaxed);
+    breakflags.stopflag.store(0, std::memory_order_relaxed);
+    breakflags.altstopflag.store(0, std::memory_order_relaxed);
     kovarun.kova_state = 3;
     m_xeq(stmt, 0);
     kovarun.kova_state = -1;
@@ -98,10 +98,10 @@ int ixeq() {
     const int s_cond = mvm.m_condflag;
     const std::int32_t* s_ops = mvm.m_ops;
     mobjdf** s_top = mvm.m_stak;
-    const int s_break = stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    const int s_break = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
     stmt->refcount += 1;
     int rc = ixeq_u(stmt);
-    if (rc == 0 && breakpending()) rc = static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    if (rc == 0 && breakpending()) rc = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     m_rtfidx_autoclosexeq();
     clearstack(s_top);
     stmt->refcount -= 1;

@@ -542,7 +542,7 @@ int cls_rekey(clskey s, clskey t) {
                 c_outlev = 3;
                 spout21(msg);
             }
-            stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
+            breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.stopflag_val.load(std::memory_order_relaxed)),
                            std::memory_order_relaxed);
             drop_unheld(s);
             return 4050;

@@ -70,7 +70,7 @@ int fill_new_vars() {
     for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
         const bool str = isstrtype(typlist[v - 1]);
         for (std::int32_t j = 1; j <= nobs; ++j) {
-            if (breakpending()) return static_cast<int>(stopflag.load());
+            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
             if (str) sstore(v, j, "");
             else store(v, j, misval_code(0));
         }

@@ -384,7 +384,7 @@ int post() {
             return rc;
         }
     }
-    return static_cast<int>(stopflag.load());
+    return static_cast<int>(breakflags.stopflag.load());
 }
 
 int postclos() {
@@ -400,7 +400,7 @@ int postutil_dir() {
     const outlev_keeper keep;
     c_outlev = 1;
     for (dmnodedf* nd = dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
-        if (breakpending()) return static_cast<int>(stopflag.load());
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         spout21(nd->name);
         spout21("\n");
     }
@@ -463,7 +463,7 @@ int flushbuf(void* payload) {
         return write_error(fd, name);
     tv_close(fd);
     v.h->nbuf = 0;
-    return static_cast<int>(stopflag.load());
+    return static_cast<int>(breakflags.stopflag.load());
 }
 
 void post_shutdown() {

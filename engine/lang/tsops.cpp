@@ -528,7 +528,7 @@ int rcpfixvarlist() {
     for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
         if (realrcp(i) == nullptr) continue;
         if (const int rc = rcpfixvarlistvar(i); rc != 0) return rc;
-        if (const std::uint32_t brk = stopflag.load(std::memory_order_relaxed); brk != 0) return static_cast<int>(brk);
+        if (const std::uint32_t brk = breakflags.stopflag.load(std::memory_order_relaxed); brk != 0) return static_cast<int>(brk);
     }
     return 0;
 }

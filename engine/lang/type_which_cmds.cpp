@@ -101,7 +101,7 @@ int display_file(const char* name, bool all, bool showtabs, bool markup) {
     for (;;) {
         if (breakpending()) {
             tv_close(fd);
-            return static_cast<int>(stopflag.load());
+            return static_cast<int>(breakflags.stopflag.load());
         }
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n <= 0) break;
@@ -162,7 +162,7 @@ int vernum_plugin(const char* path) {
     }
     scan.finish();
     tv_close(fd);
-    return static_cast<int>(stopflag.load());
+    return static_cast<int>(breakflags.stopflag.load());
 }
 
 int display_tmcl(const char* name) {
@@ -180,7 +180,7 @@ int display_tmcl(const char* name) {
         }
     }
     tv_close(fd);
-    return static_cast<int>(stopflag.load());
+    return static_cast<int>(breakflags.stopflag.load());
 }
 
 bool suffix_is(const std::string& s, std::initializer_list<const char*> kinds) {
@@ -289,7 +289,7 @@ int vers_other(const std::string& name, bool all) {
             rc = vernum_plugin(path);
         }
         if (rc != 0) return rc;
-        if (breakpending()) return static_cast<int>(stopflag.load());
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         if (!all) break;
     }
     if (!found) return errtext("file " + name + " not found along adopath\n", 111);

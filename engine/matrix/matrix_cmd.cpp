@@ -165,7 +165,7 @@ int matdir() {
         if (dm_length(p) == kMatSym)
             if (const int rc = spout21(" symmetric"); rc) return rc;
         if (const int rc = newline(); rc) return rc;
-        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     }
     return 0;
 }
@@ -340,7 +340,7 @@ int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstr
     line += '\n';
     if (const int rc = spout21(line.c_str()); rc) return rc;
     for (std::int32_t i = 0; i < h.rows; ++i) {
-        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
         std::string r = el_text(rows, i, "r");
         line = r + std::string(stub - r.size(), ' ');
         const std::int32_t last = h.kind == kMatSym ? i + 1 : h.cols;

@@ -34,7 +34,7 @@ inline std::size_t at(std::size_t ld, int r, int c) {
 }
 inline std::size_t at(int r, int c) { return at(static_cast<std::size_t>(matsize), r, c); }
 
-std::uint32_t brk() { return stopflag.load(std::memory_order_relaxed); }
+std::uint32_t brk() { return breakflags.stopflag.load(std::memory_order_relaxed); }
 
 // Frees the work buffers of one call on every path.
 struct sweepbufs {

@@ -39,7 +39,7 @@ struct pkgiddf {
     char source[kNetPath] = {};
 };
 
-int brkcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 bool strmatch(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)

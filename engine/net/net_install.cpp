@@ -37,7 +37,7 @@ namespace talvo {
 
 namespace {
 
-int brkcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void hi(const std::string& text) { spouthi(2, text.c_str()); }
 

@@ -29,7 +29,7 @@ int (*sysmore_hook)() = nullptr;
 
 namespace {
 
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 enum class outmode { plain, markup, plain_keep_colour };
 

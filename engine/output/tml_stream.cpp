@@ -1040,9 +1040,9 @@ int tmlmore(tmldf* s) {
     const int key = s->user(s->udata, tpltemplates.tpl_more, tmlrq_more);
     s->morekey = key;
     if (key == 3 || key == 'q') {
-        stopflag.store(static_cast<std::uint32_t>(stopflag_val.load(std::memory_order_relaxed)),
+        breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.stopflag_val.load(std::memory_order_relaxed)),
                        std::memory_order_relaxed);
-        altstopflag.store(altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        breakflags.altstopflag.store(breakflags.altstopflag_val.load(std::memory_order_relaxed), std::memory_order_relaxed);
         s->morecount = 0;
         return 'q';
     }

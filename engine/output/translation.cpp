@@ -90,7 +90,7 @@ int run(trrun& r) {
             tmlclose(s);
             pren_close(job.get());
             fail_out();
-            return static_cast<int>(stopflag.load());
+            return static_cast<int>(breakflags.stopflag.load());
         }
         ssize_t n;
         do {

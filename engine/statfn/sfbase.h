@@ -27,7 +27,7 @@ inline constexpr double sqrt2pi = 2.5066282746310007;
 
 inline bool miss(double x) noexcept { return !(x < stmissing); }  // NaN counts as missing
 // Searches and mixture sums give `.` while a break is pending.
-inline bool brk() noexcept { return stopflag.load(std::memory_order_relaxed) != 0; }
+inline bool brk() noexcept { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
 // `.` for NaN, infinities and values at or above `.`.
 inline double clean(double x) noexcept { return std::isfinite(x) && x < stmissing ? x : stmissing; }
 

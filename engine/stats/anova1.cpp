@@ -219,7 +219,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
             }
         }
     }
-    return stopflag.load(std::memory_order_relaxed) ? 1 : 0;
+    return breakflags.stopflag.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 }  // namespace
@@ -346,7 +346,7 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         if (!want) continue;
         if (const int rc = tasmc(method, t, o, dfr, msw); rc) return rc;
     }
-    return stopflag.load(std::memory_order_relaxed) ? 1 : 0;
+    return breakflags.stopflag.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 }  // namespace talvo

@@ -92,7 +92,7 @@ int addterm_u(Rec& r, int e, const float* keys, int col) {
     const int p = e + 3 * n + 14 + c * cellw;
     int t = e;
     while (anold32(list + t) != 0) {
-        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
+        if (const std::uint32_t b = breakflags.stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
         t += anold32(list + t);
     }
     if (t + cellw >= r.termcap || t + cellw + 4 > static_cast<int>(r.termlist.size())) return -error(146);
@@ -101,7 +101,7 @@ int addterm_u(Rec& r, int e, const float* keys, int col) {
     anostovn(list + e + 11, c + 1);
     std::memset(list + p, 0, static_cast<std::size_t>(cellw));
     for (int i = 0; i < n; ++i) {
-        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
+        if (const std::uint32_t b = breakflags.stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
         put<float>(list, static_cast<std::size_t>(p + 4 + 6 * i), keys[i]);
     }
     if (col >= matsize) return -error(146);

@@ -28,7 +28,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The decimal comma is off while levels are formatted, restored on every path.
 struct dpc_off {

@@ -49,7 +49,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int note(const std::string& t) {
     const outlev_keeper keep;

@@ -31,7 +31,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void text(const char* s) {
     c_outlev = 1;

@@ -114,7 +114,7 @@ struct fepooldf {
     }
 };
 
-inline bool stop() { return stopflag.load(std::memory_order_relaxed) != 0; }
+inline bool stop() { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
 
 struct fexactdf {
     int R = 0, C = 0;

@@ -355,7 +355,7 @@ int tab1(unsigned char* resultsflag) {
         return noobsnoerr();
     }
     const bool show = freq && s_outlev < 3;
-    if (freq && newline() != 0 && stopflag.load(std::memory_order_relaxed)) return 1;
+    if (freq && newline() != 0 && breakflags.stopflag.load(std::memory_order_relaxed)) return 1;
     if (sortflag)
         tbsrtbycnt(var, isstr, list.data(), order.data(), count, counts.data());
     else

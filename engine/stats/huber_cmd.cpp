@@ -89,7 +89,7 @@ void r1r2_block(const huberaccdf& acc, const std::vector<std::int32_t>& xvar, ex
     const bool fw = wt && wgt.wgttype == wgt_fweight;
     std::vector<double> x(K);
     for (std::int64_t jj = lo; jj < hi; ++jj) {
-        if (stopflag.load(std::memory_order_relaxed)) return;
+        if (breakflags.stopflag.load(std::memory_order_relaxed)) return;
         const auto j = static_cast<std::int32_t>(jj);
         const double psi0 = talvo_data(acc.psivar, j), dpsi0 = talvo_data(acc.dpsivar, j);
         const double y = talvo_data(acc.depvar, j);
@@ -148,7 +148,7 @@ int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, dou
             const smpsharedf r = ob.obs(b);
             r1r2_block(acc, xvar, &mi, &mw, r.lo, r.hi, parts[static_cast<std::size_t>(b)]);
         });
-        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
+        if (const std::uint32_t b = breakflags.stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
         compsum sy;
         for (const auto& P : parts) {
             acc.sumw += P.sumw;
@@ -171,7 +171,7 @@ int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, dou
     auto groupval = [&](std::int32_t j) { return talvo_data(acc.groupvar, j); };
     double prevg = stmissing * 2;  // differs from every value
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (const std::uint32_t b = stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
+        if (const std::uint32_t b = breakflags.stopflag.load(std::memory_order_relaxed); b) return static_cast<int>(b);
         double psi = talvo_data(acc.psivar, j), dpsi = talvo_data(acc.dpsivar, j);
         const double y = talvo_data(acc.depvar, j);
         const double w = wt ? xeq(weprogram(), j) : 1.0;

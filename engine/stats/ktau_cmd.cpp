@@ -28,7 +28,7 @@ namespace talvo {
 
 namespace {
 
-inline int breakcode() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The transformation lives for one manovatest only, whatever the outcome.
 struct ytransform_guard {

@@ -56,7 +56,7 @@ namespace {
 constexpr int kClogit = 6;
 
 inline double dmiss() { return misval_code(0); }
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int poollf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     const clrundf& R = *static_cast<const clrundf*>(ctx->own);

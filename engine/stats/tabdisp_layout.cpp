@@ -20,7 +20,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
 

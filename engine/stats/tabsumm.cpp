@@ -32,7 +32,7 @@ namespace talvo {
 
 namespace {
 
-inline bool stopped() { return stopflag.load(std::memory_order_relaxed) != 0; }
+inline bool stopped() { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
 
 std::string strval(std::int32_t var, std::int32_t obs) {
     const char* p = reinterpret_cast<const char*>(dtaptr(var, obs));

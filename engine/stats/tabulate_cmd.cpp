@@ -118,7 +118,7 @@ int tbuse(int missing, std::int32_t obs, double* w) {
     } else {
         *w = 1;
     }
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }
 
 int tbadd(std::int32_t var, std::int32_t obs, int isstr, std::int32_t* list, int& count, int limit, tbindex* idx) {

@@ -64,7 +64,7 @@ protected:
         s_outlev = 0;
     }
     void TearDown() override {
-        stopflag = 0;
+        breakflags.stopflag = 0;
         tmlstreams.tml_cur = saved_;
         StreamTest::TearDown();
     }

@@ -83,11 +83,11 @@ TEST_F(ClsRekey, TargetWithoutRoomForAKeyIsRefusedWithABreak) {
     cls_incref(code);
     ASSERT_EQ(cls_node(code)->length, 1);
     const clskey s = cls_newnumber(nullptr, 3);
-    stopflag = 0;
+    breakflags.stopflag = 0;
     EXPECT_EQ(cls_rekey(s, code), 4050);
     EXPECT_EQ(lines(), std::vector<std::string>{"cls_rekey, target (" + hex(code) + ") too small for source (" +
                                                 hex(s) + ")"});
-    EXPECT_NE(stopflag.load(), 0u);
+    EXPECT_NE(breakflags.stopflag.load(), 0u);
     EXPECT_EQ(cls_node(s), nullptr) << "the source no one holds is removed";
     ASSERT_NE(cls_node(code), nullptr);
     EXPECT_EQ(cls_node(code)->type, cls_code);

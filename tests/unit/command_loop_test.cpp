@@ -43,19 +43,19 @@ TEST(CommandLoop, CmdHash) {
 }
 
 TEST(CommandLoop, SetBreakParksAndReleases) {
-    stopflag = 0;
-    altstopflag = 0;
+    breakflags.stopflag = 0;
+    breakflags.altstopflag = 0;
     EXPECT_EQ(setbreak(1), 1);  // already on: nothing changes
-    stopflag = 1;
+    breakflags.stopflag = 1;
     EXPECT_EQ(setbreak(0), 1);
-    EXPECT_EQ(stopflag.load(), 0u);
-    EXPECT_EQ(altstopflag.load(), 1);
+    EXPECT_EQ(breakflags.stopflag.load(), 0u);
+    EXPECT_EQ(breakflags.altstopflag.load(), 1);
     EXPECT_EQ(setbreak(0), 0);
-    EXPECT_EQ(altstopflag.load(), 1);
+    EXPECT_EQ(breakflags.altstopflag.load(), 1);
     EXPECT_EQ(setbreak(1), 0);
-    EXPECT_EQ(stopflag.load(), 1u);
-    EXPECT_EQ(altstopflag.load(), 0);
-    stopflag = 0;
+    EXPECT_EQ(breakflags.stopflag.load(), 1u);
+    EXPECT_EQ(breakflags.altstopflag.load(), 0);
+    breakflags.stopflag = 0;
 }
 
 TEST(CommandLoop, CmdStateRoundTrip) {

@@ -220,9 +220,9 @@ TEST_F(ExprEval, BreakStopsAColumn) {
     tenobs();
     ASSERT_EQ(compile(&pgm_, "x", 0), 0);
     std::vector<double> out(10, -1);
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     xeq_column(&pgm_, 1, 10, out.data());
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
     EXPECT_EQ(out, std::vector<double>(10, -1));
 }
 

@@ -107,7 +107,7 @@ protected:
         netset.talvo_checksum = 0;
         webslots.archive_prefix.clear();
         wrinit();
-        stopflag = 0;
+        breakflags.stopflag = 0;
     }
     void TearDown() override {
         for (int& fd : webslots.tmpfds)
@@ -120,7 +120,7 @@ protected:
         procenv.tmpdir = saved_tmpdir_;
         procenv.usermask = saved_mask_;
         ::umask(saved_umask_);
-        stopflag = 0;
+        breakflags.stopflag = 0;
         if (::chdir(oldcwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldcwd_;
         std::string cmd = "chmod -R u+w '" + root_ + "' && rm -rf '" + root_ + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root_;
@@ -507,10 +507,10 @@ TEST_F(FileOpen, LocalCopies) {
     EXPECT_EQ(tv_copyfile("src", "dst", kOpenAppend), 0);
     EXPECT_EQ(slurp("dst").size(), 2 * big.size());
     // A break removes the partial copy.
-    stopflag = 1;
+    breakflags.stopflag = 1;
     EXPECT_EQ(real_copyfile("src", "dst3", kOpenWrite), 1);
     EXPECT_FALSE(present(at("dst3")));
-    stopflag = 0;
+    breakflags.stopflag = 0;
 }
 
 TEST_F(FileOpen, NameClasses) {

@@ -21,19 +21,19 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(KovaBuiltinTest::SetUp());
         setbreak(1);
-        stopflag.store(0);
-        altstopflag.store(0);
+        breakflags.stopflag.store(0);
+        breakflags.altstopflag.store(0);
     }
     void TearDown() override {
         setbreak(1);
-        stopflag.store(0);
-        altstopflag.store(0);
+        breakflags.stopflag.store(0);
+        breakflags.altstopflag.store(0);
         KovaBuiltinTest::TearDown();
     }
     // What the interrupt handler does when the break key is pressed.
     static void press_break() {
-        stopflag.store(static_cast<std::uint32_t>(stopflag_val.load()));
-        altstopflag.store(altstopflag_val.load());
+        breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.stopflag_val.load()));
+        breakflags.altstopflag.store(breakflags.altstopflag_val.load());
     }
     static mobjdf* real(double x) {
         mobjdf* m = m_mkmat(m_tname, kElReal, 1, 1);

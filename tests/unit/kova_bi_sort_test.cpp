@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(init_bis(), 0);
     }
     void TearDown() override {
-        stopflag.store(0);
+        breakflags.stopflag.store(0);
         KovaViewTest::TearDown();
     }
     static double* d(mobjdf* m) { return static_cast<double*>(m->data); }
@@ -181,12 +181,12 @@ TEST_F(KovaBiSort, CollateFollowsCyclesOnManyRows) {
 // A pending break stops order() (no result), _collate(), display() and
 // printf() with return code 1.
 TEST_F(KovaBiSort, ABreakStopsWithReturnCode1) {
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     EXPECT_EQ(run("order", {reals(3, 1, {3, 1, 2}), reals(1, 1, {1})}), 1);
     EXPECT_EQ(run("_collate", {reals(3, 1, {3, 1, 2}), reals(3, 1, {2, 3, 1})}), 1);
     EXPECT_EQ(run("display", {strs(2, 1, {"a", "b"})}), 1);
     EXPECT_EQ(run("printf", {strs(1, 1, {""})}), 1);
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
     EXPECT_EQ(run("order", {reals(3, 1, {3, 1, 2}), reals(1, 1, {1})}), 0);
 }
 

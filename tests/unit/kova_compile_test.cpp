@@ -198,7 +198,7 @@ TEST_F(KovaCompile, BreakAbandonsTheUnit) {
     // A break noticed after the last token still abandons the unit.
     cchooks.cc_exprtok_hook = [](exprtoklistdf* b, int first, int end) {
         kovatest::exprtok_double(b, first, end);
-        stopflag = 1;
+        breakflags.stopflag = 1;
     };
     EXPECT_EQ(compile("x = 1"), 1);
     EXPECT_EQ(printed(), "--Break--\n");

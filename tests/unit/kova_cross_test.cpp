@@ -407,22 +407,22 @@ TEST_F(KovaCross, BreakLeavesNoResult) {
             j.k = j.l = k;
             for (bool quad : {false, true}) {
                 j.quad = quad;
-                stopflag.store(1);
+                breakflags.stopflag.store(1);
                 m_xrc = 0;
                 EXPECT_EQ(xprod_sym(j, R.data()), 1);
                 EXPECT_EQ(m_xrc, 1);
                 m_xrc = 0;
                 EXPECT_EQ(xprod_general(j, R.data()), 1);
                 EXPECT_EQ(m_xrc, 1);
-                stopflag.store(0);
+                breakflags.stopflag.store(0);
             }
         }
     m_xrc = 0;
     // Through the built-in: the row mask notices it first.
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     int rc = 0;
     call("cross", {X, X}, &rc);
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
     EXPECT_EQ(rc, 1);
 }
 

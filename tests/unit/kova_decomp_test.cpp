@@ -159,7 +159,7 @@ protected:
             m->refcount = 0;
             mo_freemat(m);
         }
-        stopflag = 0;
+        breakflags.stopflag = 0;
         KovaBuiltinTest::TearDown();
     }
     // A matrix held by the test (as by a name) across built-in calls.
@@ -447,7 +447,7 @@ TEST_F(KovaLapackDecomp, BreakStopsEachBuiltInWithItsOutputsSpent) {
         ASSERT_EQ(call("_hqrdp_la", {a, tau, p}), 0);
         mobjdf* h = kova(of(a), cplx);
         mobjdf* y = kova(a0, cplx);
-        stopflag = 1;
+        breakflags.stopflag = 1;
         EXPECT_EQ(call("_hqrdq1", {h, tau}), 1);
         EXPECT_TRUE(allmissing(h));
         EXPECT_EQ(call("_hqrdmult", {a, tau, y, scalar(1)}), 1);
@@ -470,7 +470,7 @@ TEST_F(KovaLapackDecomp, BreakStopsEachBuiltInWithItsOutputsSpent) {
         e = kova(s0, cplx);
         EXPECT_EQ(call("_eigen_la", {scalar(1), e, x, l, scalar(0), scalar(0)}), 1);
         EXPECT_EQ(e->rows + x->rows + x->cols + l->cols, 0);
-        stopflag = 0;
+        breakflags.stopflag = 0;
     }
 }
 
@@ -481,7 +481,7 @@ TEST_F(KovaLapackDecomp, BreakDuringLongSvd) {
     sa.sa_handler = setbrk;
     sigemptyset(&sa.sa_mask);
     ASSERT_EQ(sigaction(SIGINT, &sa, &old), 0);
-    const std::int32_t keepval = stopflag_val.exchange(1);
+    const std::int32_t keepval = breakflags.stopflag_val.exchange(1);
     mobjdf* a = kova(fixture(oracle_case{"", "real", 700, 700, 1, 0, {}}, false), false);
     mobjdf* u = scalar(0);
     mobjdf* s = scalar(0);
@@ -496,8 +496,8 @@ TEST_F(KovaLapackDecomp, BreakDuringLongSvd) {
     done = true;
     sender.join();
     sigaction(SIGINT, &old, nullptr);
-    stopflag_val = keepval;
-    stopflag = 0;
+    breakflags.stopflag_val = keepval;
+    breakflags.stopflag = 0;
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(allmissing(u) && allmissing(s) && allmissing(vt));
     EXPECT_EQ(s->rows, 700);

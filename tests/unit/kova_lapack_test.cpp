@@ -201,7 +201,7 @@ TEST_F(KovaLapack, BreakDuringLongCholesky) {
     sa.sa_handler = setbrk;
     sigemptyset(&sa.sa_mask);
     ASSERT_EQ(sigaction(SIGINT, &sa, &old), 0);
-    const std::int32_t keepval = stopflag_val.exchange(1);
+    const std::int32_t keepval = breakflags.stopflag_val.exchange(1);
     const int n = 1500;
     mobjdf* A = m_mkmat(m_tname, kElReal, n, n);
     auto* d = static_cast<double*>(A->data);
@@ -219,13 +219,13 @@ TEST_F(KovaLapack, BreakDuringLongCholesky) {
     done = true;
     sender.join();
     EXPECT_EQ(m_xrc, 1);
-    stopflag = 0;
+    breakflags.stopflag = 0;
     m_xrc = 0;
     EXPECT_EQ(d[0], dot);
     EXPECT_EQ(d[n * n - 1], dot);
     EXPECT_EQ(d[1], 0.0);
     sigaction(SIGINT, &old, nullptr);
-    stopflag_val = keepval;
+    breakflags.stopflag_val = keepval;
     clearstack(mvm.m_stakbase);
     mobjdf* B = mat(1, 1, {4});
     m_push(B);

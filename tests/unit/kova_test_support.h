@@ -97,7 +97,7 @@ protected:
         kovaset.m_strict = 0;
         kovaset.m_optimise = 1;
         macrolen = saved_macrolen_;
-        stopflag = 0;
+        breakflags.stopflag = 0;
         RoutedStreamTest::TearDown();
     }
 

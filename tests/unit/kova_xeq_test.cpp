@@ -459,12 +459,12 @@ TEST_F(KovaVmTest, BreakEndsWithOneAndNoMessage) {
     for (const auto& c : cases) {
         mobjdf* f = fcn("h", c.body);
         printed();
-        stopflag = 1;
+        breakflags.stopflag = 1;
         m_rt = m_rtdf{};
         m_rt.level = -1;
         m_xrc = m_xrc_first = 0;
         m_xeq(f, 0);
-        stopflag = 0;
+        breakflags.stopflag = 0;
         EXPECT_EQ(m_xrc, 1);
         EXPECT_EQ(m_xrc_first, 1);
         EXPECT_EQ(printed(), "");

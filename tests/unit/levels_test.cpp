@@ -78,7 +78,7 @@ int look_for_loop_program() {
     return 0;
 }
 int press_break() {
-    stopflag.store(1, std::memory_order_relaxed);
+    breakflags.stopflag.store(1, std::memory_order_relaxed);
     return 0;
 }
 
@@ -145,7 +145,7 @@ protected:
         levelstate.estrestore = 0;
         levelstate.gstate = 0;
         levelstate.hastmp_fhopened = 0;
-        stopflag.store(0, std::memory_order_relaxed);
+        breakflags.stopflag.store(0, std::memory_order_relaxed);
     }
     void TearDown() override {
         reset_builtin_bindings();
@@ -153,7 +153,7 @@ protected:
         dmshutdown();
         input_lines.clear();
         pgmrun.doeof = 0;
-        stopflag.store(0, std::memory_order_relaxed);
+        breakflags.stopflag.store(0, std::memory_order_relaxed);
         frontend().readcons = saved_readcons_;
         con_.restore();
         RoutedStreamTest::TearDown();

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         reset_builtin_bindings();
-        stopflag.store(0);
+        breakflags.stopflag.store(0);
         talvo_dpc = 0;
         mvmodern = saved_mvmodern_;
         MacroTest::TearDown();
@@ -193,7 +193,7 @@ TEST_F(MacroCmds, ListChecksEveryNameBeforePrinting) {
     EXPECT_EQ(printed(), "local macro `nosuch' not found\n");
     EXPECT_EQ(run("macro list _all _a"), 198);
     EXPECT_EQ(run("macro list a.b"), 198);
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     EXPECT_EQ(run("macro list _a"), 1);
 }
 
@@ -265,7 +265,7 @@ TEST_F(MacroCmds, ShiftRenumbersTheLocals) {
     for (const char* bad : {"macro shift -1", "macro shift x", "macro shift 1 2", "macro shift 1.5"})
         EXPECT_EQ(run(bad), 198) << bad;
     set({"a", "b"});
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     EXPECT_EQ(run("macro shift"), 1);
     EXPECT_EQ(value("_1"), "a");
 }

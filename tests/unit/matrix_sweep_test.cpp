@@ -32,7 +32,7 @@ struct SweepSettings {
         smpprocs_inuse = inuse;
         bVarProcs = var;
         talvo_debug = dbg;
-        stopflag.store(0);
+        breakflags.stopflag.store(0);
         sweep_alloc = safemalloc_default();
     }
     static sweep_alloc_fn safemalloc_default() {
@@ -143,9 +143,9 @@ TEST(MatrixSweep, BreakReturnsTheFlag) {
     matsize = 2;
     matrind = matrinddf{};
     std::vector<double> a = {4, 2, 2, 3};
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     EXPECT_EQ(matrin(a.data(), 0, 1, -1), 1);
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
 
 }
 

@@ -31,8 +31,8 @@ protected:
         tmlstreams.tml_cur = s;
         c_outlev = 0;
         s_outlev = 0;
-        stopflag = 0;
-        altstopflag = 0;
+        breakflags.stopflag = 0;
+        breakflags.altstopflag = 0;
         char name[] = "/tmp/talvo_layerXXXXXX";
         logfd = ::mkstemp(name);
         ::unlink(name);
@@ -44,8 +44,8 @@ protected:
         tmlstreams.tml_cur = saved_cur;
         c_outlev = 0;
         s_outlev = 0;
-        stopflag = 0;
-        altstopflag = 0;
+        breakflags.stopflag = 0;
+        breakflags.altstopflag = 0;
         StreamTest::TearDown();
     }
     // What the markup log received since the last call (the header excluded).
@@ -85,7 +85,7 @@ TEST_F(LayerTest, ColourFollowsTheLevel) {
 
 TEST_F(LayerTest, CaptureSuppressesEverything) {
     s_outlev = 5;
-    stopflag = 1;
+    breakflags.stopflag = 1;
     for (int lev : {0, 3, 4}) {
         c_outlev = static_cast<unsigned char>(lev);
         EXPECT_EQ(spout21("a\n"), 1);
@@ -245,7 +245,7 @@ TEST_F(LayerTest, QuitUnderNobreakIsParked) {
     tmlset_pagelen(s, 1);
     r.keys = {3};  // Ctrl-C
     EXPECT_EQ(spout21("x\n"), 0);
-    EXPECT_EQ(altstopflag.load(), 1);
+    EXPECT_EQ(breakflags.altstopflag.load(), 1);
     setbreak(was);
 }
 

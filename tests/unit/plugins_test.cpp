@@ -72,7 +72,7 @@ TEST_F(Plugins, ValueSlots) {
     initpluginstruct(&stp);
     EXPECT_EQ(stp.matsize, matsize);
     EXPECT_EQ(stp.missval, misval_code(0));
-    EXPECT_EQ(reinterpret_cast<const volatile void*>(stp.breakflag), reinterpret_cast<const volatile void*>(&stopflag));
+    EXPECT_EQ(reinterpret_cast<const volatile void*>(stp.breakflag), reinterpret_cast<const volatile void*>(&breakflags.stopflag));
     // Every function slot is filled.
     const auto* slots = reinterpret_cast<const unsigned char*>(&stp);
     for (int k = 0; k < 53; ++k) {

@@ -40,7 +40,7 @@ protected:
         estval_clear();
     }
     void TearDown() override {
-        stopflag = 0;
+        breakflags.stopflag = 0;
         estval_clear();
         testsup::set_procs(1);
         CommandLoopTest::TearDown();
@@ -130,15 +130,15 @@ TEST_F(PredictKernels, BreakLeavesNothing) {
     std::string cmdline;
     for (int procs : {1, 4}) {
         testsup::set_procs(procs);
-        stopflag = 1;
+        breakflags.stopflag = 1;
         EXPECT_EQ(testsup::run_command(cmdline, predict, "z"), 1);
-        stopflag = 0;
+        breakflags.stopflag = 0;
         EXPECT_EQ(dataset.nvar, before);
         EXPECT_EQ(sysfindvar("z"), 0);
         estval_clear();
-        stopflag = 1;
+        breakflags.stopflag = 1;
         EXPECT_EQ(testsup::run_command(cmdline, +[] { return probit(1); }, "y x1 x2, nolog"), 1);
-        stopflag = 0;
+        breakflags.stopflag = 0;
         EXPECT_EQ(estres.lastest, 0);
         EXPECT_EQ(dmfind0("_b", kDmEstResult), nullptr);
         ASSERT_EQ(line("_logit y x1 x2, nolog"), 0);

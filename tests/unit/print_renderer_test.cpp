@@ -303,9 +303,9 @@ TEST(Translation, BreakRemovesTheOutput) {
     ASSERT_GE(infd, 0);
     trtextdf copy;
     translator_reset_tmcl2txt(&copy);
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     const int rc = tr_2text(infd, out.c_str(), 1, copy, tr_tmcl2txt, printsel{});
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
     ::close(infd);
     EXPECT_EQ(rc, 1);
     EXPECT_NE(::access(out.c_str(), F_OK), 0);

@@ -81,7 +81,7 @@ protected:
         procs(1, false);
     }
     void TearDown() override {
-        stopflag.store(0);
+        breakflags.stopflag.store(0);
         procs(1, false);
         matsize = 400;
         DatasetTest::TearDown();

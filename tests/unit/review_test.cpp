@@ -183,7 +183,7 @@ TEST_F(Review, MoreAndBeep) {
             std::string rest = c.rest;
             settok(rest.data());
             bystate.byvar = c.by;
-            stopflag = 0;
+            breakflags.stopflag = 0;
             EXPECT_EQ(cmdfn(), c.rc) << c.rest << " by " << c.by;
         }
     }

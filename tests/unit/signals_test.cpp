@@ -43,18 +43,18 @@ TEST(Signals, BreakHandlerCopiesTheBreakValues) {
     } kCases[] = {{1, 1, 0}, {0, 0, 1}};
     for (const auto& c : kCases) {
         setbreak(1);
-        stopflag.store(0);
-        altstopflag.store(0);
+        breakflags.stopflag.store(0);
+        breakflags.altstopflag.store(0);
         setbreak(c.on);
         std::raise(SIGINT);
-        EXPECT_EQ(stopflag.load(), c.stop) << c.on;
-        EXPECT_EQ(altstopflag.load(), c.parked) << c.on;
+        EXPECT_EQ(breakflags.stopflag.load(), c.stop) << c.on;
+        EXPECT_EQ(breakflags.altstopflag.load(), c.parked) << c.on;
         // Leaving nobreak turns the parked break into a real one.
         setbreak(1);
-        EXPECT_EQ(stopflag.load(), 1u) << c.on;
+        EXPECT_EQ(breakflags.stopflag.load(), 1u) << c.on;
     }
-    stopflag.store(0);
-    altstopflag.store(0);
+    breakflags.stopflag.store(0);
+    breakflags.altstopflag.store(0);
     restore_default_handlers();
     EXPECT_EQ(current_handler(SIGINT), SIG_DFL);
 }
@@ -168,7 +168,7 @@ TEST(Signals, TinitInstallsNoReturningFpeHandler) {
     EXPECT_EQ(current_handler(SIGINT), &setbrk);
     EXPECT_EQ(current_handler(SIGWINCH), &settermsize);
     EXPECT_EQ(termstate.tinted, 1);
-    EXPECT_EQ(stopflag.load(), 0u);
+    EXPECT_EQ(breakflags.stopflag.load(), 0u);
 
     // A floating-point division by zero raises a flag, not a signal.
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         smpprocs_avail = smpprocs_inuse = 1;
-        stopflag = 0;
+        breakflags.stopflag = 0;
         macrolen = saved_macrolen_;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -522,9 +522,9 @@ TEST_F(Sort, ShortChunksStaySerial) {
 
 TEST_F(Sort, BreakStopsBeforeAnythingMoves) {
     const std::int32_t x = num("x", {3, 1, 2});
-    stopflag = 1;
+    breakflags.stopflag = 1;
     EXPECT_EQ(run(sort, "x"), 1);
-    stopflag = 0;
+    breakflags.stopflag = 0;
     EXPECT_EQ(col(x), (std::vector<double>{3, 1, 2}));
     EXPECT_TRUE(order().empty());
 }

@@ -81,10 +81,10 @@ TEST(StatfnKernels, SearchGuards) {
 }
 
 TEST(StatfnKernels, BreakStopsSearchesAndSums) {
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     const double v[] = {invttail2(10, .01), invgammap2(3, .2), invnchi2(4, 2, .5), nibeta(2, 3, 50, .5),
                         E1overkHyp(100, 30, 20), invnibeta(2, 3, 4, .5)};
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
     for (double x : v) EXPECT_EQ(x, stmissing);
     EXPECT_LT(invttail2(10, .01), stmissing);
 }

@@ -144,9 +144,9 @@ TEST(Regex, BreakEndsAPathologicalSearch) {
     auto re = stregcomp("(a+)+b");
     ASSERT_NE(re, nullptr);
     const std::string subj(60, 'a');
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     EXPECT_EQ(stregexec(re.get(), subj.c_str()), 0);
-    stopflag.store(0);
+    breakflags.stopflag.store(0);
 }
 
 TEST(StringPiece, Wrapping) {

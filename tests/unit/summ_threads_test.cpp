@@ -36,7 +36,7 @@ protected:
         pgmrun.runprog = 0;
     }
     void TearDown() override {
-        stopflag.store(0);
+        breakflags.stopflag.store(0);
         DatasetTest::TearDown();
     }
     int run(int (*handler)(), const char* args) {
@@ -160,9 +160,9 @@ TEST_F(SummThreads, BreakStopsAndClearsResults) {
         for (const auto& [handler, args] : std::vector<std::pair<int (*)(), const char*>>{
                  {summariz, "x v"}, {summariz, "x [aw=w]"}, {summariz, "x if v > 0"}, {countcmd, "if v > 0"}}) {
             ASSERT_EQ(run(summariz, "x"), 0);
-            stopflag.store(1);
+            breakflags.stopflag.store(1);
             EXPECT_EQ(run(handler, args), 1) << args;
-            stopflag.store(0);
+            breakflags.stopflag.store(0);
             EXPECT_EQ(r("N"), stmissing_) << args;
         }
     }

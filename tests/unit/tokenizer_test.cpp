@@ -27,12 +27,12 @@ protected:
     void SetUp() override {
         saved_macrolen_ = macrolen;
         if (macrolen == 0) macrolen = 165200;
-        saved_stop_ = stopflag.load();
-        stopflag.store(0);
+        saved_stop_ = breakflags.stopflag.load();
+        breakflags.stopflag.store(0);
     }
     void TearDown() override {
         macrolen = saved_macrolen_;
-        stopflag.store(saved_stop_);
+        breakflags.stopflag.store(saved_stop_);
         settok(empty_);
     }
 
@@ -509,7 +509,7 @@ TEST_F(TokenizerTest, Gtokis) {
         use(c.line);
         EXPECT_EQ(gtokis(c.c), c.rc) << c.line;
     }
-    stopflag.store(1);
+    breakflags.stopflag.store(1);
     use(")");
     EXPECT_EQ(gtokis(')'), 1);
 }

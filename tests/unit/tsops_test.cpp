@@ -50,7 +50,7 @@ protected:
         saved_conslen_ = conslen;
         macrolen = 33 * 5000 + 200;
         conslen = 33 * 5000 + 216;
-        stopflag = 0;
+        breakflags.stopflag = 0;
         bystate.byvar = 0;
         bystate.lastby = 1;
         smpprocs_avail = 1;
@@ -545,9 +545,9 @@ TEST_F(Tsops, TsrevarCommand) {
     const int f = dataset.nvar;
     EXPECT_EQ(rvarlist(), varlist[f - 1]);
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(f, j), (std::vector<double>{kDot, 30, kDot, kDot})[j - 1]);
-    stopflag = 1;
+    breakflags.stopflag = 1;
     EXPECT_EQ(tsrevar("D.x"), 1);
-    stopflag = 0;
+    breakflags.stopflag = 0;
     EXPECT_EQ(stcharptr(varlist[dataset.nvar - 1], "tsrevar"), nullptr);
 }
 

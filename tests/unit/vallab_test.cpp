@@ -37,7 +37,7 @@ protected:
         c_outlev = 0;
         saved_vernum_ = vernum;
         vernum = 1010;
-        stopflag = 0;
+        breakflags.stopflag = 0;
         dminit();
     }
     void TearDown() override {

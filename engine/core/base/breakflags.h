@@ -9,13 +9,17 @@
 
 namespace talvo {
 
-extern std::atomic<std::uint32_t> stopflag;
-extern std::atomic<std::int32_t> altstopflag;
-extern std::atomic<std::int32_t> stopflag_val;
-extern std::atomic<std::int32_t> altstopflag_val;
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(sizeof(std::atomic<std::int32_t>) == 4 && std::atomic<std::int32_t>::is_always_lock_free);
 
-inline bool breakpending() { return stopflag.load(std::memory_order_relaxed) != 0; }
+struct breakflagsdf {
+    std::atomic<std::uint32_t> stopflag{0};
+    std::atomic<std::int32_t> altstopflag{0};
+    std::atomic<std::int32_t> stopflag_val{1};
+    std::atomic<std::int32_t> altstopflag_val{0};
+};
+extern breakflagsdf breakflags;
+
+inline bool breakpending() { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
 
 }  // namespace talvo

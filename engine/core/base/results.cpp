@@ -287,7 +287,7 @@ int list_macros(int family, const famtypes& t, char* scratch) {
     for (void* p = dmnext(nullptr, nullptr, t.macro, nullptr); p; p = dmnext(p, nullptr, t.macro, nullptr)) {
         if (int rc = display_name(letter, dm_name(p), ':'); rc) return rc;
         if (int rc = display_string(scratch_copy(p, scratch)); rc) return rc;
-        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     }
     return 0;
 }
@@ -374,7 +374,7 @@ int list_named(int family, const std::vector<std::string>& names, char* scratch)
         }
     }
     for (const auto& nm : names) {
-        if (breakpending()) return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
         const char* name = nm.c_str();
         switch (gretval_find(family, name)) {
         case kFoundScalar: {
@@ -685,7 +685,7 @@ int myretval_add() {
         }
     }
     retval_clear();
-    return static_cast<int>(stopflag.load(std::memory_order_relaxed));
+    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }
 
 void results_move_pending(int level, int rclass) {
