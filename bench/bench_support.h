@@ -56,8 +56,8 @@ inline void results_to_stdout() {
 
 // The processor setting as set processors leaves it.
 inline void set_procs(int n) {
-    smpprocs_avail = smpprocs_inuse = n;
-    bVarProcs = n > 2;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = n;
+    smpprocs.bVarProcs = n > 2;
     ompc_set_num_threads(n);
 }
 
@@ -94,8 +94,8 @@ inline int time_steps(const benchstepdf* steps, std::size_t count) {
         const benchstepdf& s = steps[i];
         double first = 0;
         for (int procs : {1, all}) {
-            smpprocs_avail = smpprocs_inuse = procs;
-            bVarProcs = false;
+            smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = procs;
+            smpprocs.bVarProcs = false;
             ompc_set_num_threads(procs);
             const auto t0 = std::chrono::steady_clock::now();
             if (const int rc = run_line(s.handler, s.args); rc != 0) {

@@ -90,7 +90,7 @@ void BM_expr(benchmark::State& state) {
         state.SkipWithError("does not compile");
         return;
     }
-    smpprocs_avail = threads;
+    smpprocs.smpprocs_avail = threads;
     const bool condition = which == 2;
     auto pass = [&] {
         if (condition)
@@ -119,7 +119,7 @@ void BM_expr(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
     state.counters["check"] = check;
     state.SetLabel(kExprs[which]);
-    smpprocs_avail = 1;
+    smpprocs.smpprocs_avail = 1;
 }
 
 int setup(const char* datafile) {

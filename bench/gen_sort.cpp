@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     for (const char* args : {"x", "g x", "x, stable"}) {
         std::vector<std::int32_t> first;
         for (int procs : {1, all}) {
-            smpprocs_avail = smpprocs_inuse = procs;
-            bVarProcs = false;
+            smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = procs;
+            smpprocs.bVarProcs = false;
             ompc_set_num_threads(procs);
             if (run_sort("id") != 0) return 1;
             const auto t0 = std::chrono::steady_clock::now();

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         }
     }
     // All-processor results against serial ones.
-    smpprocs_avail = smpprocs_inuse = 1;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
     for (const char* check : {"byte bad = 1 if y1 != yN", "byte badz = 1 if z1 != zN"}) {
         std::printf("check: generate %s\n", check);
         if (run(gen, check) != 0) return 1;

@@ -58,7 +58,7 @@ void Product_real_2000(benchmark::State& st) {
     setup();
     static mobjdf* A = named("A", kElReal, 2000, 2000);
     static mobjdf* B = named("B", kElReal, 2000, 2000);
-    smpprocs_avail = static_cast<std::int32_t>(st.range(0));
+    smpprocs.smpprocs_avail = static_cast<std::int32_t>(st.range(0));
     binary(st, opmult, A, B);
 }
 
@@ -66,7 +66,7 @@ void Product_complex_1000(benchmark::State& st) {
     setup();
     static mobjdf* A = named("Ac", kElComplex, 1000, 1000);
     static mobjdf* B = named("Bc", kElComplex, 1000, 1000);
-    smpprocs_avail = static_cast<std::int32_t>(st.range(0));
+    smpprocs.smpprocs_avail = static_cast<std::int32_t>(st.range(0));
     binary(st, opmult, A, B);
 }
 

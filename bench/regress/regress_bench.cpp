@@ -45,8 +45,8 @@ int run(const std::string& text) {
 }
 
 void procs(int n) {
-    smpprocs_avail = smpprocs_inuse = n;
-    bVarProcs = n > 2;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = n;
+    smpprocs.bVarProcs = n > 2;
     ompc_set_num_threads(n);
 }
 

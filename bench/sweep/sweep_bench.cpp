@@ -32,8 +32,8 @@ std::vector<double> spd(int n) {
 }
 
 double run(const std::vector<double>& in, int n, int procs, std::vector<double>* out) {
-    talvo::smpprocs_avail = talvo::smpprocs_inuse = procs;
-    talvo::bVarProcs = false;
+    talvo::smpprocs.smpprocs_avail = talvo::smpprocs.smpprocs_inuse = procs;
+    talvo::smpprocs.bVarProcs = false;
     talvo::ompc_set_num_threads(procs);
     double best = 1e300;
     for (int r = 0; r < 3; ++r) {

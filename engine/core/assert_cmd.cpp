@@ -135,7 +135,7 @@ int assert_range(assertcounts& out) {
     }
     if (ifin.nobs2 < ifin.nobs1) return 0;
     const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
-    const bool parallel = smpprocs_avail > 1 && bystate.byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
+    const bool parallel = smpprocs.smpprocs_avail > 1 && bystate.byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
     const smpsplitdf s = parallel ? smp_split(n, kAssertSplit) : smpsplitdf{1, n};
     if (s.T <= 1) {
         const assertcounts c = assert_share(*we, ifp, ifin.nobs1, ifin.nobs2);

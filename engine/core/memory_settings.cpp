@@ -240,25 +240,25 @@ int set_avail_proc() {
     char buf[96];
     const std::string word = gettok(prsenum);
     if (word.empty()) {
-        std::snprintf(buf, sizeof buf, "number of available processor(s): %d\n", static_cast<int>(smpprocs_avail));
+        std::snprintf(buf, sizeof buf, "number of available processor(s): %d\n", static_cast<int>(smpprocs.smpprocs_avail));
         say(buf);
         return 0;
     }
     int want = 0;
     if (cnvstoi(word.c_str(), &want) != 0) return experr(word.c_str(), 1, "number", 0);
     if (const int rc = vereol(1); rc != 0) return rc;
-    if (want == smpprocs_avail) {
-        std::snprintf(buf, sizeof buf, "number of available processor(s): %d\n", static_cast<int>(smpprocs_avail));
+    if (want == smpprocs.smpprocs_avail) {
+        std::snprintf(buf, sizeof buf, "number of available processor(s): %d\n", static_cast<int>(smpprocs.smpprocs_avail));
         say(buf);
         return 0;
     }
     if (const int rc = chkrange("processors", want, 1, machine_processors()); rc != 0) return rc;
-    const int old = smpprocs_avail;
-    smpprocs_avail = smpprocs_inuse = want;
-    bVarProcs = want > 2;
-    ompc_set_num_threads(smpprocs_avail);
+    const int old = smpprocs.smpprocs_avail;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = want;
+    smpprocs.bVarProcs = want > 2;
+    ompc_set_num_threads(smpprocs.smpprocs_avail);
     std::snprintf(buf, sizeof buf, "number of available processor(s) changed from %d to %d\n", old,
-                  static_cast<int>(smpprocs_avail));
+                  static_cast<int>(smpprocs.smpprocs_avail));
     say(buf);
     return 0;
 }

@@ -257,7 +257,7 @@ int other_settings() {
     geturnseed(buf, sizeof buf);
     dispsetting(1, "seed", "seed", buf, nullptr);
     disponoffsetting(1, "varabbrev", "varabbrev", datastate.talvo_varabbrev, nullptr);
-    dispintsetting(1, "processors", "processors", smpprocs_avail, nullptr);
+    dispintsetting(1, "processors", "processors", smpprocs.smpprocs_avail, nullptr);
     dispsetting(1, "odbc", "odbcmgr", extset.talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
                 "may be {res:iodbc} or {res:unixodbc}");
     dispsetting(1, "odbc", "odbc_libpath", extset.odbc_libpath, nullptr);

@@ -233,8 +233,8 @@ int procopt(const char* text, startoptdf& opts) {
         totalmemory = v * 1048576;
         return 0;
     case 'p':
-        if (!optnumber(rest, &v) || v < 1 || v > smpprocs_avail) return 1;
-        smpprocs_avail = static_cast<std::int32_t>(v);
+        if (!optnumber(rest, &v) || v < 1 || v > smpprocs.smpprocs_avail) return 1;
+        smpprocs.smpprocs_avail = static_cast<std::int32_t>(v);
         return 0;
     case 'v':
         if (!optnumber(rest, &v) || v < 2048 || v > 32767) return 1;
@@ -319,10 +319,10 @@ int sinit0(int argc, char** argv) {
     auto& fe = frontend();
 
     startup.sinit_state = 1;
-    smpprocs_avail = 1;
-    smpprocs_inuse = 1;
+    smpprocs.smpprocs_avail = 1;
+    smpprocs.smpprocs_inuse = 1;
     ompc_set_num_threads(1);
-    bVarProcs = false;
+    smpprocs.bVarProcs = false;
     startup.batchmode = 0;
     startup.updatetalvo = 0;
     initproxy();
@@ -381,9 +381,9 @@ int sinit0(int argc, char** argv) {
     startup.sinit_state = 8;
     if (fe.tinit) fe.tinit();
     editing_enabled = fe.qterm ? fe.qterm() != 0 : false;
-    smpprocs_avail = smpprocs_inuse = machine_processors();
-    bVarProcs = smpprocs_avail > 2;
-    ompc_set_num_threads(smpprocs_avail);
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = machine_processors();
+    smpprocs.bVarProcs = smpprocs.smpprocs_avail > 2;
+    ompc_set_num_threads(smpprocs.smpprocs_avail);
 
     startup.sinit_state = 12;
     if (news_alloc() != 0) return sys0err(2);

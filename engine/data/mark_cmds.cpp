@@ -214,7 +214,7 @@ int markcmd() {
     if (by_grouped() && by) {
         if (const int rc = getbyinfo(byv, group); rc != 0) return rc;
     }
-    const int rc = smpprocs_avail != 1 ? markcmd_smp(var, zeroweight, byv, group)
+    const int rc = smpprocs.smpprocs_avail != 1 ? markcmd_smp(var, zeroweight, byv, group)
                                        : markcmd_nsmp(var, zeroweight, byv, group);
     if (rc != 0) return rc;
     s_updata(dataset.nvar);
@@ -257,7 +257,7 @@ int markout() {
     if (vlist.lnvar == 1) return 0;
     if (const int rc = rcpfixvarlist(); rc != 0) return rc;
     s_updata(m);
-    return smpprocs_avail != 1 ? markout_smp(strok) : markout_nsmp(strok);
+    return smpprocs.smpprocs_avail != 1 ? markout_smp(strok) : markout_nsmp(strok);
 }
 
 // --- marksample ----------------------------------------------------------------------
@@ -369,7 +369,7 @@ int markin() {
     if (ifin.nobs2 >= ifin.nobs1) {
         std::int32_t first = 0, last = -1;
         std::vector<unsigned char> flags(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
-        const int rc = smpprocs_avail != 1 ? markin_smp(byv, group, flags.data(), first, last)
+        const int rc = smpprocs.smpprocs_avail != 1 ? markin_smp(byv, group, flags.data(), first, last)
                                            : markin_nsmp(byv, group, flags.data(), first, last);
         if (rc != 0) return rc;
         if (first > 0) {

@@ -96,7 +96,7 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
     // A parallel-safe if is tested a block at a time by the block evaluator
     // (the values xeq gives one at a time), by shares when the program allows.
     smpsplitdf s{1, n};
-    if (smpprocs_avail != 1) s = smp_split(n, kWeightBlock);
+    if (smpprocs.smpprocs_avail != 1) s = smp_split(n, kWeightBlock);
     xeqrange(pgm);
     std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
@@ -127,7 +127,7 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
 int buildweightlist(double* out, const obsset& os) {
     exppgmdf* pgm = weprogram();
     smpsplitdf s{1, os.n};
-    if (smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightBlock);
+    if (smpprocs.smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightBlock);
     xeqrange(pgm);
     std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {

@@ -112,7 +112,7 @@ int ml_run_blocks(std::vector<Share>& acc, int T, std::int64_t n, const std::int
 inline int ml_sample_list(std::vector<std::int32_t>* list, int D, std::int64_t* n, smpsplitdf* split) {
     *n = 0;
     *split = smpsplitdf{1, 0};
-    if (smpprocs_avail <= 1 || ifin.nobs2 < ifin.nobs1) return 0;
+    if (smpprocs.smpprocs_avail <= 1 || ifin.nobs2 < ifin.nobs1) return 0;
     try {
         list->resize(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
     } catch (const std::bad_alloc&) {

@@ -64,7 +64,7 @@ void lapack_set_threads(int n) {
 
 int lapack_trap(void (*call)(void*), void* ctx) {
     if (breakpending()) return kStatusBreak;
-    lapack_set_threads(smpprocs_avail);
+    lapack_set_threads(smpprocs.smpprocs_avail);
     const bool jumpable = !lapack_threaded();
     lapack_thread = pthread_self();
     const int status = sigsetjmp(lapack_env, 1);

@@ -369,7 +369,7 @@ int general(const shape& s, double* R, double* E) {
                                 });
                             });
     }
-    const smpsplitdf sp = smpprocs_avail > 1 ? smp_split(s.m, kColD) : smpsplitdf{1, s.m};
+    const smpsplitdf sp = smpprocs.smpprocs_avail > 1 ? smp_split(s.m, kColD) : smpsplitdf{1, s.m};
     xprod_last = {xprod_order::col, sp.T, 1};
     work bufs;
     if (!bufs.get(i64{sp.T} * scratch)) return 1;
@@ -399,8 +399,8 @@ int symmetric(const shape& s, double* S, double* E) {
                             });
     }
     int blk = 1, flag = 0;
-    if (smpprocs_avail > 1) get_curprocs2(k, kSymMinBlock, &blk, &flag);
-    const int T = flag ? smpprocs_cur : 1;
+    if (smpprocs.smpprocs_avail > 1) get_curprocs2(k, kSymMinBlock, &blk, &flag);
+    const int T = flag ? smpprocs.smpprocs_cur : 1;
     const i32 c = flag ? blk : k;
     xprod_last = {xprod_order::col, T, 1};
     work bufs;
@@ -424,7 +424,7 @@ int symmetric(const shape& s, double* S, double* E) {
 }  // namespace
 
 int xprod_obs_threads(i64 n, i64 nused) {
-    if (smpprocs_avail <= 1) return 1;
+    if (smpprocs.smpprocs_avail <= 1) return 1;
     if (smp_split(n, kObsD).T <= 1) return 1;
     return smp_split(nused, kObsD).T;
 }

@@ -38,7 +38,7 @@ constexpr int kLapackFailed = 3930;
 // model, so they are decomposed on one thread; the team size comes back
 // after.
 struct one_thread_call {
-    const int saved = smpprocs_inuse;
+    const int saved = smpprocs.smpprocs_inuse;
     one_thread_call() { ompc_set_num_threads(1); }
     ~one_thread_call() { ompc_set_num_threads(saved); }
     one_thread_call(const one_thread_call&) = delete;

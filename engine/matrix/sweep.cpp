@@ -98,7 +98,7 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
             for (int j = (k >= i ? k + 1 : i); j < n; ++j) ri[j] = ri[j] - rowk[j] * h;
         }
     };
-    const int p = smpprocs_avail > 1 ? smp_split(n, kSweepD).T : 1;
+    const int p = smpprocs.smpprocs_avail > 1 ? smp_split(n, kSweepD).T : 1;
     if (p <= 1) {
         rows(0, n);
     } else {

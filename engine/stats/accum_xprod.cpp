@@ -225,10 +225,10 @@ namespace {
 // observations; serial (T = 1) when there is one processor or b <= kObsD.
 smpsplitdf obslist_split(std::int32_t first, std::int32_t last) {
     const std::int64_t tot = static_cast<std::int64_t>(last) - first + 1;
-    if (smpprocs_avail <= 1 || tot <= 0) return {1, tot};
-    const std::int64_t b = (tot + smpprocs_avail - 1) / smpprocs_avail;
+    if (smpprocs.smpprocs_avail <= 1 || tot <= 0) return {1, tot};
+    const std::int64_t b = (tot + smpprocs.smpprocs_avail - 1) / smpprocs.smpprocs_avail;
     if (b <= kObsD) return {1, tot};
-    return {smpprocs_avail, b};
+    return {smpprocs.smpprocs_avail, b};
 }
 
 }  // namespace
@@ -262,17 +262,17 @@ int get_curprocs2(int n, int minblock, int* blk, int* flag) {
         return *b > minblock && *b > 1 && static_cast<std::int64_t>(2 * p - 1) * *b < n;
     };
     int b = 1;
-    if (bVarProcs) {
-        for (int p = smpprocs_avail; p >= 2; --p)
+    if (smpprocs.bVarProcs) {
+        for (int p = smpprocs.smpprocs_avail; p >= 2; --p)
             if (fits(p, &b)) {
                 *blk = b;
-                smpprocs_cur = p;
+                smpprocs.smpprocs_cur = p;
                 *flag = 1;
                 return 1;
             }
     } else {
-        const int p = smpprocs_avail;
-        smpprocs_cur = p;
+        const int p = smpprocs.smpprocs_avail;
+        smpprocs.smpprocs_cur = p;
         if (p >= 2 && fits(p, &b)) {
             *blk = b;
             *flag = 1;
@@ -280,7 +280,7 @@ int get_curprocs2(int n, int minblock, int* blk, int* flag) {
         }
     }
     *blk = 1;
-    smpprocs_cur = 1;
+    smpprocs.smpprocs_cur = 1;
     *flag = 0;
     return 0;
 }
@@ -293,7 +293,7 @@ int buildraw(int* nobsout, double* M, float* minv, float* maxv, unsigned char mi
 
 int buildraw_mp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                 unsigned char dev, int expected) {
-    if (smpprocs_avail <= 1) return buildraw_nsmp(nobsout, M, minv, maxv, minmax, mode, dev);
+    if (smpprocs.smpprocs_avail <= 1) return buildraw_nsmp(nobsout, M, minv, maxv, minmax, mode, dev);
     return buildraw_smp(nobsout, M, minv, maxv, minmax, mode, dev, expected);
 }
 
@@ -622,7 +622,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     if (const int rc = make_lists(L, &expected); rc) return rc;
     const int n = static_cast<int>(L.os.n);
     const smpsplitdf sp = smp_split(n, static_cast<int>(kObsD));
-    smpprocs_cur = sp.T;
+    smpprocs.smpprocs_cur = sp.T;
     if (sp.T <= 1) {
         L = sampledf{};
         return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x);
@@ -760,7 +760,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
         return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x, expected);
     }
     xprod_last_path = xprod_path::by_rows;
-    const int p = smpprocs_cur;
+    const int p = smpprocs.smpprocs_cur;
     const int n = static_cast<int>(L.os.n);
     init_m(M, minv, maxv, V);
     if (nobsout) *nobsout = 0;

@@ -178,7 +178,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     // The kernels: pass 1 marks, counts and sums (raw: all products); pass 2
     // (about the means) the centred products over the observations kept.
     const smpsplitdf sp = smp_split(n, kObsD);
-    smpprocs_cur = sp.T;
+    smpprocs.smpprocs_cur = sp.T;
     const int T = sp.T;
     const std::size_t L = static_cast<std::size_t>(V) + 1;
     // The sums are formed in the fixed blocks of the observation range and

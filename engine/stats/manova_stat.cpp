@@ -38,9 +38,9 @@ inline std::size_t pk(int i, int j) { return static_cast<std::size_t>(i) * (i + 
 template <class Row>
 int mirrored_rows(int rows, int len, bool breakrows, Row&& row) {
     int chunk = 1, parallel = 0;
-    if (smpprocs_avail > 1) get_curprocs2(rows, 5, &chunk, &parallel);
-    const int T = parallel ? smpprocs_cur : 1;
-    smpprocs_cur = smpprocs_avail;
+    if (smpprocs.smpprocs_avail > 1) get_curprocs2(rows, 5, &chunk, &parallel);
+    const int T = parallel ? smpprocs.smpprocs_cur : 1;
+    smpprocs.smpprocs_cur = smpprocs.smpprocs_avail;
     if (T <= 1) {
         std::vector<double> t(static_cast<std::size_t>(std::max(len, 1)));
         for (int i = 0; i < rows; ++i) {

@@ -69,7 +69,7 @@ int collect(std::int32_t v, collected& c) {
 // Values per thread before a share of the gathering or of the sums pays.
 constexpr int kGatherD = 100000;
 
-smpsplitdf gather_split(std::int64_t n) { return smpprocs_avail > 1 ? smp_split(n, kGatherD) : smpsplitdf{1, n}; }
+smpsplitdf gather_split(std::int64_t n) { return smpprocs.smpprocs_avail > 1 ? smp_split(n, kGatherD) : smpsplitdf{1, n}; }
 
 // Without weights: c.v.x receives the non-missing values of v at the
 // selected observations of ifin.nobs1..nobs2 in observation order, by

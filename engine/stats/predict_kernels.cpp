@@ -101,7 +101,7 @@ int run_slice(std::int32_t v, const std::int32_t* list, std::int64_t lo, std::in
 template <class Calc>
 int run_kernel(std::int32_t v, predreqdf* rq, std::size_t xlen, Calc&& calc) {
     if (ifin.nobs2 < ifin.nobs1) return 0;
-    if (smpprocs_avail == 1) {
+    if (smpprocs.smpprocs_avail == 1) {
         std::vector<double> x(xlen, 0.0);
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));

@@ -179,7 +179,7 @@ int binlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     return binpass(ctx, b, f, g, H, mode, smpsplitdf{1, 0}, 0, nullptr);
 }
 int binlf_smp(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode, int n, const std::int32_t* list) {
-    if (g_binsplit.T < 1 || g_binsplit.T > smpprocs_avail) return error(909);
+    if (g_binsplit.T < 1 || g_binsplit.T > smpprocs.smpprocs_avail) return error(909);
     return binpass(ctx, b, f, g, H, mode, g_binsplit, n, list);
 }
 
@@ -384,7 +384,7 @@ int estimate_binary(int which, robdf* rob) {
     } reset_split;
     std::vector<std::int32_t> list;
     std::int64_t nlist = 0;
-    if (smpprocs_avail > 1 && ifin.nobs2 >= ifin.nobs1) {
+    if (smpprocs.smpprocs_avail > 1 && ifin.nobs2 >= ifin.nobs1) {
         try {
             list.resize(static_cast<std::size_t>(ifin.nobs2 - ifin.nobs1 + 1));
         } catch (const std::bad_alloc&) {

@@ -61,8 +61,8 @@ int regress() {
     // The passes set the team size of the region at hand; outside the
     // command it is one again.
     struct cur_keeper {
-        int saved = smpprocs_cur;
-        ~cur_keeper() { smpprocs_cur = saved; }
+        int saved = smpprocs.smpprocs_cur;
+        ~cur_keeper() { smpprocs.smpprocs_cur = saved; }
     } keep_cur;
     killus();
     if (const int rc = dclestcmd(); rc) return rc;

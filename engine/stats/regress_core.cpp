@@ -88,7 +88,7 @@ int decide(passplan& pl) {
     pl.decided = true;
     const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1);
     smpsplitdf sp = smp_split(n, kPassD);
-    smpprocs_cur = sp.T;
+    smpprocs.smpprocs_cur = sp.T;
     if (sp.T <= 1) return 0;
     std::int64_t c = 0;
     if (const std::int32_t* kept = samplelist.get(&c); kept) {
@@ -104,7 +104,7 @@ int decide(passplan& pl) {
         pl.list = pl.own.data();
     }
     sp = smp_split(c, kPassD);
-    smpprocs_cur = sp.T;
+    smpprocs.smpprocs_cur = sp.T;
     if (sp.T <= 1) {
         obsvec().swap(pl.own);
         pl.list = nullptr;

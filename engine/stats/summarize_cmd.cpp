@@ -280,7 +280,7 @@ int take(const obsset& os, const colreader& get, const double* wl, std::int64_t 
 
 // The split of one accumulator over the set: T threads of B items, or serial.
 smpsplitdf accsplit(std::int64_t n) {
-    if (smpprocs_avail == 1 || bystate.byvar != 0) return {1, n};
+    if (smpprocs.smpprocs_avail == 1 || bystate.byvar != 0) return {1, n};
     return smp_split(n, kSplitD);
 }
 

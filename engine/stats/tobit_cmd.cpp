@@ -434,7 +434,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     run.rec = rec;
     ctx->own = &run;
     std::vector<std::int32_t> list;
-    if (smpprocs_avail > 1 && ifin.nobs2 >= ifin.nobs1) {
+    if (smpprocs.smpprocs_avail > 1 && ifin.nobs2 >= ifin.nobs1) {
         const std::int64_t range = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
         if (smp_split(range, kTobSplit).T > 1) {
             try {

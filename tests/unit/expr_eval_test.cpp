@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         ifin.ifclause = 0;
         setvernum(1010);
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
         nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -284,12 +284,12 @@ TEST_F(ExprEval, ParallelMatchesSerial) {
         ASSERT_EQ(compile(&pgm_, text, 0), 0);
         ASSERT_EQ(pgm_.parallelok, 1);
         std::vector<double> serial(n), parallel(n);
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
         xeq_column(&pgm_, 1, n, serial.data());
-        smpprocs_avail = 4;
+        smpprocs.smpprocs_avail = 4;
         ASSERT_EQ(smp_split(n, 100).T, 4);
         xeq_column(&pgm_, 1, n, parallel.data());
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
         EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), n * sizeof(double)), 0) << text;
         int dots = 0;
         for (std::int32_t j = 1; j <= n; ++j)

@@ -164,8 +164,8 @@ TEST_F(KovaCross, AgreesWithNumpyAndFsum) {
         {"quadcross_big_z", "quadcross", {XB, c1, Z, c0}, true},
     };
     for (int procs : {1, 4}) {
-        value_guard<std::int32_t> g(smpprocs_avail);
-        smpprocs_avail = procs;
+        value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
+        smpprocs.smpprocs_avail = procs;
         for (const kase& k : cases) {
             SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(procs) + " processors");
             const mat& want = ref.at(k.name);
@@ -232,9 +232,9 @@ TEST_F(KovaCross, InvsymNaturalOrderUnderTolR0) {
 // The same sums, bit for bit, at one processor and at several, where the
 // kernels change their work order or start to open a region.
 TEST_F(KovaCross, ProcessorsGiveTheSameSums) {
-    value_guard<std::int32_t> g(smpprocs_avail);
-    value_guard<bool> gv(bVarProcs);
-    bVarProcs = false;
+    value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
+    value_guard<bool> gv(smpprocs.bVarProcs);
+    smpprocs.bVarProcs = false;
     struct kase {
         int n, p;
         int T2;
@@ -272,12 +272,12 @@ TEST_F(KovaCross, ProcessorsGiveTheSameSums) {
         for (const form& f : forms) {
             SCOPED_TRACE(std::string(f.fn) + " n=" + std::to_string(k.n) + " p=" + std::to_string(k.p) +
                          " args=" + std::to_string(f.args.size()));
-            smpprocs_avail = 1;
+            smpprocs.smpprocs_avail = 1;
             const mat one_proc = call(f.fn, f.args);
             ASSERT_EQ(m_xrc, 0);
             const xprod_order order = f.rows > kXprodObsMax ? xprod_order::col : xprod_order::obs;
             for (int procs : {2, 3, 8}) {
-                smpprocs_avail = procs;
+                smpprocs.smpprocs_avail = procs;
                 const mat many = call(f.fn, f.args);
                 ASSERT_EQ(many.v.size(), one_proc.v.size());
                 for (std::size_t e = 0; e < many.v.size(); ++e)
@@ -306,8 +306,8 @@ TEST_F(KovaCross, ViewsAreRead) {
 // The thread count of the observation order: over all rows, then again over
 // the used ones.
 TEST(KovaCrossRule, ObservationThreads) {
-    value_guard<std::int32_t> g(smpprocs_avail);
-    value_guard<bool> gv(bVarProcs);
+    value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
+    value_guard<bool> gv(smpprocs.bVarProcs);
     struct kase {
         int procs;
         bool var;
@@ -326,8 +326,8 @@ TEST(KovaCrossRule, ObservationThreads) {
         {4, false, 1000, 600, 4},
     };
     for (const kase& k : cases) {
-        smpprocs_avail = k.procs;
-        bVarProcs = k.var;
+        smpprocs.smpprocs_avail = k.procs;
+        smpprocs.bVarProcs = k.var;
         EXPECT_EQ(xprod_obs_threads(k.n, k.used), k.T) << k.procs << " " << k.var << " " << k.n << " " << k.used;
     }
     // Blocks of at least 101 rows, at most 16, fewer when the partials are large.
@@ -340,14 +340,14 @@ TEST(KovaCrossRule, ObservationThreads) {
 // A team smaller than the thread count asked for (here one thread, inside
 // an outer region that allows no nesting) still sums every share.
 TEST_F(KovaCross, SmallerTeamSumsEveryShare) {
-    value_guard<std::int32_t> g(smpprocs_avail);
+    value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
     mobjdf* X = obj(xdata(3000, 4));
     mobjdf* Xw = obj(xdata(40, 260));
     for (mobjdf* o : {X, Xw}) o->refcount += 1;
-    smpprocs_avail = 1;
+    smpprocs.smpprocs_avail = 1;
     const mat a1 = call("quadcross", {X, X});
     const mat b1 = call("cross", {Xw, Xw});
-    smpprocs_avail = 4;
+    smpprocs.smpprocs_avail = 4;
     const int levels = omp_get_max_active_levels();
     omp_set_max_active_levels(1);
     mat a4, b4;
@@ -368,7 +368,7 @@ TEST_F(KovaCross, SmallerTeamSumsEveryShare) {
 // 1, a million times 1e-16, then -1: the compensated sums keep 1e-10, the
 // plain ones lose part of it, at one processor and at several.
 TEST_F(KovaCross, CompensatedSumsKeepTinyTerms) {
-    value_guard<std::int32_t> g(smpprocs_avail);
+    value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
     const int n = 1000002;
     mat x{n, 1, std::vector<double>(n, 1e-16)};
     x.v.front() = 1.0;
@@ -378,7 +378,7 @@ TEST_F(KovaCross, CompensatedSumsKeepTinyTerms) {
     mobjdf* m0 = obj(one(0));
     for (mobjdf* o : {X, Z, m0}) o->refcount += 1;
     for (int procs : {1, 4}) {
-        smpprocs_avail = procs;
+        smpprocs.smpprocs_avail = procs;
         const mat q = call("quadcrossdev", {X, m0, Z, m0});
         ASSERT_EQ(q.v.size(), 1u);
         EXPECT_NEAR(q.v[0], 1e-10, 1e-22);
@@ -392,7 +392,7 @@ TEST_F(KovaCross, CompensatedSumsKeepTinyTerms) {
 // A break stops every kernel with 1 and leaves no result, serially and in a
 // region, in both work orders.
 TEST_F(KovaCross, BreakLeavesNoResult) {
-    value_guard<std::int32_t> g(smpprocs_avail);
+    value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
     const mat xs = xdata(1000, 260);
     mobjdf* X = obj(xs);
     std::vector<unsigned char> touse(1000, 1);
@@ -403,7 +403,7 @@ TEST_F(KovaCross, BreakLeavesNoResult) {
     std::vector<double> R(261 * 261);
     for (int procs : {1, 4})
         for (int k : {3, 260}) {
-            smpprocs_avail = procs;
+            smpprocs.smpprocs_avail = procs;
             j.k = j.l = k;
             for (bool quad : {false, true}) {
                 j.quad = quad;

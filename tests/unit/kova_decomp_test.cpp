@@ -151,7 +151,7 @@ protected:
         KovaBuiltinTest::SetUp();
         // One processor: these orders are too small to gain from a threaded
         // library's team, which costs minutes spinning on a loaded machine.
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
     }
     void TearDown() override {
         clearstack(mvm.m_stakbase);
@@ -205,7 +205,7 @@ protected:
         return rc;
     }
     std::vector<mobjdf*> held_;
-    testsup::value_guard<std::int32_t> procs_{smpprocs_avail};
+    testsup::value_guard<std::int32_t> procs_{smpprocs.smpprocs_avail};
 };
 
 std::string label(const oracle_case& c) {

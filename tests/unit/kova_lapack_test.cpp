@@ -186,9 +186,9 @@ TEST_F(KovaLapack, ProcessorsSetTheLibraryThreads) {
     const auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
     EXPECT_EQ(get != nullptr, lapack_threaded());
     if (!get) GTEST_SKIP() << "the reference library has no threads";
-    testsup::value_guard<std::int32_t> keep(smpprocs_avail);
+    testsup::value_guard<std::int32_t> keep(smpprocs.smpprocs_avail);
     for (int p : {2, 1, 3}) {
-        smpprocs_avail = p;
+        smpprocs.smpprocs_avail = p;
         EXPECT_EQ(lapack_run([] {}), 0);
         EXPECT_EQ(get(), p);
     }

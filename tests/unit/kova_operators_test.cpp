@@ -276,8 +276,8 @@ TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
             SCOPED_TRACE(std::to_string(s.n) + "x" + std::to_string(s.k) + " times " + std::to_string(s.k) + "x" +
                          std::to_string(s.m) + " at " + std::to_string(procs) + " processors, " +
                          (run < 2 ? "wide" : "narrow") + " tiles");
-            testsup::value_guard<std::int32_t> g(smpprocs_avail);
-            smpprocs_avail = procs;
+            testsup::value_guard<std::int32_t> g(smpprocs.smpprocs_avail);
+            smpprocs.smpprocs_avail = procs;
             mobjdf* a = m_mkmat(m_tname, kElReal, s.n, s.k);
             mobjdf* b = m_mkmat(m_tname, kElReal, s.k, s.m);
             std::copy(A.begin(), A.end(), static_cast<double*>(a->data));

@@ -209,7 +209,7 @@ TEST_F(ManovaTwins, ProductsAreTheSameOnOneAndFourProcessors) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) N[static_cast<std::size_t>(i) * n + j] = N[static_cast<std::size_t>(j) * n + i] = u(g);
     auto run = [&](int procs) {
-        smpprocs_avail = procs;
+        smpprocs.smpprocs_avail = procs;
         std::vector<double> o1(static_cast<std::size_t>(n) * (n + 1) / 2), o2(static_cast<std::size_t>(m) * (m + 1) / 2),
             o3(static_cast<std::size_t>(n) * (n + 1) / 2);
         EXPECT_EQ(matabamult(o1.data(), A.data(), m, S.data(), m, n, m), 0);
@@ -217,9 +217,9 @@ TEST_F(ManovaTwins, ProductsAreTheSameOnOneAndFourProcessors) {
         EXPECT_EQ(matzazmult(o3.data(), A.data(), m, S.data(), m, n, m), 0);
         return std::vector<std::vector<double>>{o1, o2, o3};
     };
-    const int saved = smpprocs_avail;
+    const int saved = smpprocs.smpprocs_avail;
     const auto one = run(1), four = run(4);
-    smpprocs_avail = saved;
+    smpprocs.smpprocs_avail = saved;
     EXPECT_EQ(one, four);
     // And they are the products: A S A' at (5, 3) by hand.
     double want = 0;

@@ -35,8 +35,8 @@ protected:
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
         bystate.lastby = 1;
-        smpprocs_avail = 1;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = 1;
+        smpprocs.bVarProcs = false;
         for (const char* n : {"t", "x", "y"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
         dataset.i_nvar = dataset.nvar;
         nobs = 6;

@@ -22,15 +22,15 @@ namespace {
 struct SweepSettings {
     std::int32_t ms = matsize;
     matrinddf tol = matrind;
-    std::int32_t avail = smpprocs_avail, inuse = smpprocs_inuse;
-    bool var = bVarProcs;
+    std::int32_t avail = smpprocs.smpprocs_avail, inuse = smpprocs.smpprocs_inuse;
+    bool var = smpprocs.bVarProcs;
     unsigned char dbg = talvo_debug;
     ~SweepSettings() {
         matsize = ms;
         matrind = tol;
-        smpprocs_avail = avail;
-        smpprocs_inuse = inuse;
-        bVarProcs = var;
+        smpprocs.smpprocs_avail = avail;
+        smpprocs.smpprocs_inuse = inuse;
+        smpprocs.bVarProcs = var;
         talvo_debug = dbg;
         breakflags.stopflag.store(0);
         sweep_alloc = safemalloc_default();
@@ -85,7 +85,7 @@ TEST(MatrixSweep, BlocksByHand) {
         matrind.tol_r = c.tolr;
         matrind.tol_1 = c.tol1;
         matrind.tol_0 = 1e-19;
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
         std::vector<double> a = c.in;
         std::vector<int> order = c.order;
         order.push_back(-1);
@@ -115,17 +115,17 @@ TEST(MatrixSweep, LargeBlockMatchesNumpyOnAnyThreadCount) {
     SweepSettings keep;
     matsize = 300;
     matrind = matrinddf{};
-    bVarProcs = false;
+    smpprocs.bVarProcs = false;
     const std::vector<double> in = spd300();
-    smpprocs_avail = smpprocs_inuse = 1;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
     std::vector<double> one = in;
     ASSERT_EQ(matrin(one.data(), 0, 299, -1), 0);
     const int many = machine_processors() >= 4 ? 4 : 2;
-    smpprocs_avail = smpprocs_inuse = many;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = many;
     std::vector<double> par = in;
     ASSERT_EQ(matrin(par.data(), 0, 299, -1), 0);
     EXPECT_EQ(std::memcmp(one.data(), par.data(), one.size() * sizeof(double)), 0) << "threads change the result";
-    EXPECT_EQ(smpprocs_avail, many);
+    EXPECT_EQ(smpprocs.smpprocs_avail, many);
     const struct { int r, c; double v; } ref[] = {
         {0, 0, 0.010519610982145336},       {0, 1, 1.9893082596586073e-07},
         {5, 17, -4.7325857633585477e-06},   {100, 200, -8.9799468158833013e-07},

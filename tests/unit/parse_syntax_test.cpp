@@ -53,8 +53,8 @@ protected:
         RoutedStreamTest::TearDown();
     }
     static void procs(int n) {
-        smpprocs_avail = smpprocs_inuse = n;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = n;
+        smpprocs.bVarProcs = false;
     }
     void obs(std::int32_t n) {
         if (n >= maxobs) {

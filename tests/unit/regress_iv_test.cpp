@@ -161,7 +161,7 @@ TEST_F(RegressIV, ScoresWithoutRobustAreTheResiduals) {
 TEST_F(RegressIV, ProcessorsAgree) {
     std::vector<double> first;
     for (int procs : {1, 4}) {
-        smpprocs_avail = smpprocs_inuse = procs;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = procs;
         ASSERT_EQ(line("_regress y x1 x2 x3 (x3 z1 z2 z3), cluster(g)"), 0);
         printed();
         std::vector<double> got = mat("_b");
@@ -174,7 +174,7 @@ TEST_F(RegressIV, ProcessorsAgree) {
         ASSERT_EQ(got.size(), first.size());
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_PRED3(near, got[i], first[i], 1e-12) << i;
     }
-    smpprocs_avail = smpprocs_inuse = 1;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
 }
 
 TEST_F(RegressIV, HuberMatchesR) {
@@ -226,7 +226,7 @@ TEST_F(RegressIV, HuberProcessorsAgree) {
     ASSERT_EQ(addvar("one", kTypeDouble), 0);
     std::vector<double> first;
     for (int procs : {1, 4}) {
-        smpprocs_avail = smpprocs_inuse = procs;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = procs;
         ASSERT_EQ(line("_regress y x1 x2 [fw=w]"), 0);
         const auto b = mat("_b");
         for (std::int32_t j = 1; j <= 400; ++j) {
@@ -243,7 +243,7 @@ TEST_F(RegressIV, HuberProcessorsAgree) {
         ASSERT_EQ(V.size(), first.size());
         for (std::size_t i = 0; i < V.size(); ++i) EXPECT_PRED3(near, V[i], first[i], 1e-12) << i;
     }
-    smpprocs_avail = smpprocs_inuse = 1;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
 }
 
 TEST_F(RegressIV, SizeChecksAndSumOfTheSample) {

@@ -76,8 +76,8 @@ protected:
         setvernum(1010);
         bystate.byvar = 0;
         pgmrun.runprog = 0;
-        smpprocs_avail = smpprocs_inuse = 1;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
+        smpprocs.bVarProcs = false;
     }
     void TearDown() override {
         nobs = 0;

@@ -88,8 +88,8 @@ protected:
     }
     static void procs(int n, bool var) {
         testsup::set_procs(n);
-        smpprocs_cur = 1;
-        bVarProcs = var;
+        smpprocs.smpprocs_cur = 1;
+        smpprocs.bVarProcs = var;
     }
     int run(int (*handler)(), const char* args) {
         dynmattype = 5;
@@ -131,20 +131,20 @@ TEST(RegXprodSplit, BlockSplitOfRows) {
         {10, 2, false, 0, 1, 1},
         {10, 1, false, 0, 1, 1},
     };
-    const int saved_avail = smpprocs_avail, saved_cur = smpprocs_cur;
-    const bool saved_var = bVarProcs;
+    const int saved_avail = smpprocs.smpprocs_avail, saved_cur = smpprocs.smpprocs_cur;
+    const bool saved_var = smpprocs.bVarProcs;
     for (const tcase& c : cases) {
-        smpprocs_avail = c.procs;
-        bVarProcs = c.var;
+        smpprocs.smpprocs_avail = c.procs;
+        smpprocs.bVarProcs = c.var;
         int blk = -1, flag = -1;
         EXPECT_EQ(get_curprocs2(c.n, 5, &blk, &flag), c.flag) << c.n << " " << c.procs;
         EXPECT_EQ(flag, c.flag);
         EXPECT_EQ(blk, c.blk) << c.n << " " << c.procs;
-        EXPECT_EQ(smpprocs_cur, c.cur) << c.n << " " << c.procs;
+        EXPECT_EQ(smpprocs.smpprocs_cur, c.cur) << c.n << " " << c.procs;
     }
-    smpprocs_avail = saved_avail;
-    smpprocs_cur = saved_cur;
-    bVarProcs = saved_var;
+    smpprocs.smpprocs_avail = saved_avail;
+    smpprocs.smpprocs_cur = saved_cur;
+    smpprocs.bVarProcs = saved_var;
 }
 
 TEST(RegXprodSplit, CompensatedStepRecoversTheLostOnes) {

@@ -60,8 +60,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         bystate.byvar = 0;
         bystate.lastby = 1;
-        smpprocs_avail = smpprocs_inuse = 1;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
+        smpprocs.bVarProcs = false;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"y", kTypeDouble},
                                                    {"x1", kTypeDouble},
                                                    {"x2", kTypeDouble},

@@ -46,11 +46,11 @@ protected:
         bystate.byvar = 0;
         vernum = 1010;
         sortstate.rseed = 1001;
-        smpprocs_avail = smpprocs_inuse = 1;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
+        smpprocs.bVarProcs = false;
     }
     void TearDown() override {
-        smpprocs_avail = smpprocs_inuse = 1;
+        smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
         breakflags.stopflag = 0;
         macrolen = saved_macrolen_;
         testsup::close_dataset();
@@ -312,13 +312,13 @@ TEST_F(Sort, ParallelEqualsSerial) {
         std::vector<double> out[2];
         for (int procs : {1, 4}) {
             reset();
-            smpprocs_avail = procs;
+            smpprocs.smpprocs_avail = procs;
             sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, args), 0) << args;
             out[procs == 4] = col(id);
         }
         EXPECT_EQ(out[0], out[1]) << args;
-        EXPECT_EQ(smpprocs_cur, 1);
+        EXPECT_EQ(smpprocs.smpprocs_cur, 1);
     }
     // With ties too: the parallel sort gives the serial order item for item,
     // on both sides of the size at which it shares its work.
@@ -327,7 +327,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
             std::vector<double> out[2];
             for (int p : {1, procs}) {
                 reset();
-                smpprocs_avail = p;
+                smpprocs.smpprocs_avail = p;
                 sortstate.rseed = 1001;
                 ASSERT_EQ(run(sort, args), 0);
                 out[p != 1] = col(id);
@@ -341,7 +341,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
         std::vector<double> out[2];
         for (int procs : {1, 4}) {
             reset();
-            smpprocs_avail = procs;
+            smpprocs.smpprocs_avail = procs;
             vernum = args[1] == ',' ? 1010 : 600;
             sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, args), 0) << args;
@@ -440,7 +440,7 @@ TEST_F(Sort, LongListsMatchAReferenceOrder) {
         });
         for (int procs : {1, 4}) {
             reset();
-            smpprocs_avail = procs;
+            smpprocs.smpprocs_avail = procs;
             sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, c.args), 0) << c.args;
             for (int j = 0; j < n; ++j) ASSERT_EQ(talvo_data(id, j + 1), want[j]) << c.args << " at " << procs << ", " << j;
@@ -488,7 +488,7 @@ TEST_F(Sort, ManyThreadsOnAShortList) {
             store(id, j + 1, ids[j]);
             store(xv, j + 1, x[j]);
         }
-        smpprocs_avail = procs;
+        smpprocs.smpprocs_avail = procs;
         ASSERT_EQ(run(sort, "x"), 0);
         EXPECT_EQ(messages(), "");
         out[procs == 64] = col(id);
@@ -512,7 +512,7 @@ TEST_F(Sort, ShortChunksStaySerial) {
             store(id, j + 1, ids[j]);
             store(gv, j + 1, g[j]);
         }
-        smpprocs_avail = procs;
+        smpprocs.smpprocs_avail = procs;
         sortstate.rseed = 1001;
         ASSERT_EQ(run(sort, "g"), 0);
         out[procs == 4] = col(id);
@@ -694,39 +694,39 @@ TEST(WorkSplit, RuleAndGuard) {
         {50, 10, 8, true, 4, 13},      // min(8, 4, 7)
         {30, 1, 64, false, 1, 30},     // shares of 1 do not exceed T
     };
-    const int saved = smpprocs_avail;
-    const bool savedvar = bVarProcs;
+    const int saved = smpprocs.smpprocs_avail;
+    const bool savedvar = smpprocs.bVarProcs;
     for (const Case& c : cases) {
-        smpprocs_avail = c.avail;
-        bVarProcs = c.var;
+        smpprocs.smpprocs_avail = c.avail;
+        smpprocs.bVarProcs = c.var;
         const smpsplitdf s = smp_split(c.n, c.D);
         EXPECT_EQ(s.T, c.T) << c.n;
         EXPECT_EQ(s.B, c.B) << c.n;
     }
-    smpprocs_avail = smpprocs_inuse = 4;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 4;
     ompc_set_num_threads(4);
     omp_set_dynamic(1);
     std::vector<int> done(3, 0);
     smp_run_shares(3, [&](int t) {
-        done[static_cast<std::size_t>(t)] = smpprocs_cur;
+        done[static_cast<std::size_t>(t)] = smpprocs.smpprocs_cur;
     });
     EXPECT_EQ(done, (std::vector<int>{3, 3, 3}));
-    EXPECT_EQ(smpprocs_cur, 1);
-    EXPECT_EQ(smpprocs_inuse, 4);
+    EXPECT_EQ(smpprocs.smpprocs_cur, 1);
+    EXPECT_EQ(smpprocs.smpprocs_inuse, 4);
     EXPECT_EQ(omp_get_max_threads(), 4);
     EXPECT_EQ(omp_get_dynamic(), 1);
     {
         const smp_team_guard g(2);
-        EXPECT_EQ(smpprocs_inuse, 2);
+        EXPECT_EQ(smpprocs.smpprocs_inuse, 2);
         EXPECT_EQ(omp_get_max_threads(), 2);
         EXPECT_EQ(omp_get_dynamic(), 0);
     }
-    EXPECT_EQ(smpprocs_inuse, 4);
+    EXPECT_EQ(smpprocs.smpprocs_inuse, 4);
     EXPECT_EQ(omp_get_max_threads(), 4);
     omp_set_dynamic(0);
-    smpprocs_avail = smpprocs_inuse = saved;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = saved;
     ompc_set_num_threads(saved);
-    bVarProcs = savedvar;
+    smpprocs.bVarProcs = savedvar;
 }
 
 }  // namespace

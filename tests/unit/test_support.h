@@ -401,8 +401,8 @@ inline int run_selected(const std::string& line) {
 
 // The processor setting as set processors leaves it.
 inline void set_procs(int n) {
-    smpprocs_avail = smpprocs_inuse = n;
-    bVarProcs = n > 2;
+    smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = n;
+    smpprocs.bVarProcs = n > 2;
     ompc_set_num_threads(n);
 }
 

@@ -53,15 +53,15 @@ protected:
         breakflags.stopflag = 0;
         bystate.byvar = 0;
         bystate.lastby = 1;
-        smpprocs_avail = 1;
-        bVarProcs = false;
+        smpprocs.smpprocs_avail = 1;
+        smpprocs.bVarProcs = false;
         tmpctr.tmpvctr = 0;
         for (const char* n : {"t", "x", "p"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
         ASSERT_EQ(addvar("b", kTypeByte), 0);
         dataset.i_nvar = dataset.nvar;
     }
     void TearDown() override {
-        smpprocs_avail = 1;
+        smpprocs.smpprocs_avail = 1;
         rcpstore.recipeheap_next = 0;
         vlist.lnvar = 0;
         nobs = 0;
@@ -563,7 +563,7 @@ TEST_F(Tsops, TsrevarParallelEqualsSerial) {
     data(t, x, p);
     ASSERT_EQ(tsrevar("L2D.x"), 0);
     const int serial = dataset.nvar;
-    smpprocs_avail = 4;
+    smpprocs.smpprocs_avail = 4;
     ASSERT_EQ(charsave(varlist[serial - 1], "tsrevar", ""), 0);  // force a new variable
     ASSERT_EQ(tsrevar("L2D.x"), 0);
     const int parallel = dataset.nvar;

@@ -9,10 +9,7 @@
 
 namespace talvo {
 
-std::int32_t smpprocs_avail = 1;
-std::int32_t smpprocs_inuse = 1;
-std::int32_t smpprocs_cur = 1;
-bool bVarProcs = false;
+smpprocsdf smpprocs;
 
 void ompc_set_num_threads(int n) { omp_set_num_threads(n < 1 ? 1 : n); }
 

@@ -5,10 +5,13 @@
 
 namespace talvo {
 
-extern std::int32_t smpprocs_avail;  // processors the engine may use
-extern std::int32_t smpprocs_inuse;  // team size now set
-extern std::int32_t smpprocs_cur;    // team size of the region at hand
-extern bool bVarProcs;               // team size scales with the problem
+struct smpprocsdf {
+    std::int32_t smpprocs_avail = 1;  // processors the engine may use
+    std::int32_t smpprocs_inuse = 1;  // team size now set
+    std::int32_t smpprocs_cur = 1;    // team size of the region at hand
+    bool bVarProcs = false;           // team size scales with the problem
+};
+extern smpprocsdf smpprocs;
 
 void ompc_set_num_threads(int n);
 int machine_processors();

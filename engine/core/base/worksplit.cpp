@@ -7,8 +7,8 @@
 namespace talvo {
 
 smpsplitdf smp_split(std::int64_t n, int D) {
-    std::int64_t T = smpprocs_avail;
-    if (bVarProcs) {
+    std::int64_t T = smpprocs.smpprocs_avail;
+    if (smpprocs.bVarProcs) {
         const std::int64_t a = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(static_cast<double>(n) / D - 1)));
         const std::int64_t b = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(n)))) - 1);
         T = std::min({T, a, b});
@@ -34,27 +34,27 @@ int smp_blocks_for(std::size_t partial_bytes) {
 }
 
 int smpprocs_cur_set(int T) noexcept {
-    const int old = smpprocs_cur;
-    smpprocs_cur = T;
+    const int old = smpprocs.smpprocs_cur;
+    smpprocs.smpprocs_cur = T;
     return old;
 }
 
 smp_team_guard::smp_team_guard(int T) noexcept
-    : saved_cur_(smpprocs_cur_set(T)), saved_dynamic_(omp_get_dynamic()), set_team_(T > 1 && T < smpprocs_avail) {
+    : saved_cur_(smpprocs_cur_set(T)), saved_dynamic_(omp_get_dynamic()), set_team_(T > 1 && T < smpprocs.smpprocs_avail) {
     omp_set_dynamic(0);
     if (set_team_) {
         ompc_set_num_threads(T);
-        smpprocs_inuse = T;
+        smpprocs.smpprocs_inuse = T;
     }
 }
 
 smp_team_guard::~smp_team_guard() {
     if (set_team_) {
-        ompc_set_num_threads(smpprocs_avail);
-        smpprocs_inuse = smpprocs_avail;
+        ompc_set_num_threads(smpprocs.smpprocs_avail);
+        smpprocs.smpprocs_inuse = smpprocs.smpprocs_avail;
     }
     omp_set_dynamic(saved_dynamic_);
-    smpprocs_cur = saved_cur_;
+    smpprocs.smpprocs_cur = saved_cur_;
 }
 
 }  // namespace talvo
