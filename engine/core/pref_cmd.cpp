@@ -28,12 +28,14 @@
 
 namespace talvo {
 
-prefhdldf* prefH = nullptr;
-prefhdldf* indir[3] = {nullptr, nullptr, nullptr};
-std::int32_t tmpficnt = 0;
-std::uint32_t pfmixkey = 0x5a3c96e1u;
+preffilesdf preffiles;
 
 namespace {
+
+// Temporary files numbered so far for preference rewrites.
+std::int32_t tmpficnt = 0;
+// Mixing key of the scrambler.
+constexpr std::uint32_t pfmixkey = 0x5a3c96e1u;
 
 constexpr std::size_t kWindow = 1394;
 constexpr std::size_t kMaxLine = 695;  // with its line end
@@ -440,7 +442,7 @@ char* prefget(prefhdldf* h, const char* section, const char* key, const char* df
 
 int prefgetnint(const char* section, const char* key, int dflt) {
     char buf[500];
-    if (prefget(prefH, section, key, nullptr, buf, sizeof buf) == nullptr) return dflt;
+    if (prefget(preffiles.prefH, section, key, nullptr, buf, sizeof buf) == nullptr) return dflt;
     char* end = nullptr;
     const long v = std::strtol(buf, &end, 10);
     if (end == buf || *end != '\0') return dflt;
@@ -449,7 +451,7 @@ int prefgetnint(const char* section, const char* key, int dflt) {
 
 unsigned long prefgetupint(const char* section, const char* key, unsigned long dflt) {
     char buf[500];
-    if (prefget(prefH, section, key, nullptr, buf, sizeof buf) == nullptr) return dflt;
+    if (prefget(preffiles.prefH, section, key, nullptr, buf, sizeof buf) == nullptr) return dflt;
     char* end = nullptr;
     const unsigned long v = std::strtoul(buf, &end, 10);
     if (end == buf || *end != '\0' || buf[0] == '-') return dflt;
@@ -475,13 +477,13 @@ int prefsave(prefhdldf* h, const char* section, const char* key, const char* val
 int prefsavenint(const char* section, const char* key, int value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d", value);
-    return prefsave(prefH, section, key, buf);
+    return prefsave(preffiles.prefH, section, key, buf);
 }
 
 int prefsaveupint(const char* section, const char* key, unsigned long value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lu", value);
-    return prefsave(prefH, section, key, buf);
+    return prefsave(preffiles.prefH, section, key, buf);
 }
 
 int prefdel(prefhdldf* h, const char* section, const char* key) {
@@ -553,12 +555,12 @@ void prefclose(prefhdldf* h) {
 
 int open_prefs() {
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') { prefH = nullptr; return 0; }
+    if (home == nullptr || home[0] == '\0') { preffiles.prefH = nullptr; return 0; }
     std::string dir = std::string(home) + "/.talvo10";
     tv_mkdir(dir.c_str(), 0);  // under the user's mask; an existing one is fine
     dir += "/console";
     tv_mkdir(dir.c_str(), 0);
-    prefH = prefopen(dir.c_str(), "talvo10.rc");
+    preffiles.prefH = prefopen(dir.c_str(), "talvo10.rc");
     return 0;
 }
 
@@ -580,11 +582,11 @@ void sprefs_reinit() {
     sprefs_init();
 }
 
-int write_prefs() { return prefwrite(prefH); }
+int write_prefs() { return prefwrite(preffiles.prefH); }
 
 void close_prefs() {
-    prefclose(prefH);
-    prefH = nullptr;
+    prefclose(preffiles.prefH);
+    preffiles.prefH = nullptr;
 }
 
 void prefshutdown() {
@@ -734,7 +736,7 @@ int prefcmd() {
     int slot = 0;
     if (sub == "dump" || sub == "close" || sub == "write" || sub == "cache") {
         if (getslot(slot) || !atend()) return error(198);
-        prefhdldf* h = indir[slot];
+        prefhdldf* h = preffiles.indir[slot];
         if (sub == "dump") return pref_dump(h) ? 1 : 0;
         if (sub == "cache") return pref_cache(h);
         if (sub == "write") {
@@ -742,7 +744,7 @@ int prefcmd() {
             return 0;
         }
         prefclose(h);
-        for (auto*& p : indir) if (p == h) p = nullptr;
+        for (auto*& p : preffiles.indir) if (p == h) p = nullptr;
         return 0;
     }
     if (sub == "open") {
@@ -750,13 +752,13 @@ int prefcmd() {
         if (gettokfn(dir) != 0 || gettokfn(file) != 0 || dir[0] == '\0' || file[0] == '\0' || !atend())
             return error(198);
         int free_slot = -1;
-        for (int i = 0; i < 3 && free_slot < 0; ++i) if (indir[i] == nullptr) free_slot = i;
+        for (int i = 0; i < 3 && free_slot < 0; ++i) if (preffiles.indir[i] == nullptr) free_slot = i;
         if (free_slot < 0) {
             sayln("too many stored values");
             return error(198);
         }
         prefhdldf* h = prefopen(dir, file);
-        indir[free_slot] = h;
+        preffiles.indir[free_slot] = h;
         char b[64];
         std::snprintf(b, sizeof b, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(h)));
         say("prefopen(basedir, basename) = ");
@@ -768,7 +770,7 @@ int prefcmd() {
         std::string s, k, v;
         if (getslot(slot) || !getname(s) || !getname(k) || !nextword(v) || v.size() > kPrefMaxValue || !atend())
             return error(198);
-        if (prefsave(indir[slot], s.c_str(), k.c_str(), v.c_str()) != 0) sayln("failed");
+        if (prefsave(preffiles.indir[slot], s.c_str(), k.c_str(), v.c_str()) != 0) sayln("failed");
         return 0;
     }
     if (sub == "get") {
@@ -776,7 +778,7 @@ int prefcmd() {
         if (getslot(slot) || !getname(s) || !getname(k) || !atend()) return error(198);
         retval_clear();
         char buf[500];
-        const char* v = prefget(indir[slot], s.c_str(), k.c_str(), "", buf, sizeof buf);
+        const char* v = prefget(preffiles.indir[slot], s.c_str(), k.c_str(), "", buf, sizeof buf);
         retval_set_local("s", v);
         return sayln(prstr(v)) ? 1 : 0;
     }

@@ -78,7 +78,7 @@ void trps_save_ascheme(const char* sec, const char* prefix, const winschemedf* p
             if (i) v += ',';
             v += std::to_string(k.comp ? pens[i].*k.comp : pens[i].*k.flag);
         }
-        prefsave(prefH, sec, (std::string(prefix) + k.suffix).c_str(), v.c_str());
+        prefsave(preffiles.prefH, sec, (std::string(prefix) + k.suffix).c_str(), v.c_str());
     }
 }
 

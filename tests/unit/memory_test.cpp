@@ -73,9 +73,9 @@ TEST_F(Memory, StartupTakesTheStoredPreferencesWithinTheirBounds) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(open_prefs(), 0);
-        ASSERT_NE(prefH, nullptr);
-        ASSERT_EQ(prefsave(prefH, "mem_lx_c", "memory", c.memory), 0);
-        ASSERT_EQ(prefsave(prefH, "mem_lx_c", "maxvar", c.maxvar), 0);
+        ASSERT_NE(preffiles.prefH, nullptr);
+        ASSERT_EQ(prefsave(preffiles.prefH, "mem_lx_c", "memory", c.memory), 0);
+        ASSERT_EQ(prefsave(preffiles.prefH, "mem_lx_c", "maxvar", c.maxvar), 0);
         get_user_mem_pref();
         ASSERT_EQ(news_alloc(), 0) << c.memory;
         EXPECT_EQ(totalmemory, c.area) << c.memory;

@@ -39,7 +39,7 @@ protected:
     void restart() {
         close_prefs();
         open_prefs();
-        ASSERT_NE(prefH, nullptr);
+        ASSERT_NE(preffiles.prefH, nullptr);
     }
     void writefile(const std::string& path, const std::string& text) {
         fs::create_directories(fs::path(path).parent_path());
@@ -53,7 +53,7 @@ protected:
     }
     static std::string get(const char* s, const char* k) {
         char buf[600];
-        const char* v = prefget(prefH, s, k, nullptr, buf, sizeof buf);
+        const char* v = prefget(preffiles.prefH, s, k, nullptr, buf, sizeof buf);
         return v ? v : "<absent>";
     }
     // Files of the working copies left in the temporary directory.
@@ -72,19 +72,19 @@ protected:
 
 TEST_F(PrefsTest, RoundTripSortedThroughHome) {
     open_prefs();
-    ASSERT_NE(prefH, nullptr);
+    ASSERT_NE(preffiles.prefH, nullptr);
     EXPECT_TRUE(fs::is_directory(dir_));
     EXPECT_EQ(get("set_c", "adosize"), "<absent>");
-    EXPECT_EQ(prefsave(prefH, "set_c", "adosize", "20"), 0);
-    EXPECT_EQ(prefsave(prefH, "b", "my key", "two words"), 0);
-    EXPECT_EQ(prefsave(prefH, "b", "a", "x"), 0);
+    EXPECT_EQ(prefsave(preffiles.prefH, "set_c", "adosize", "20"), 0);
+    EXPECT_EQ(prefsave(preffiles.prefH, "b", "my key", "two words"), 0);
+    EXPECT_EQ(prefsave(preffiles.prefH, "b", "a", "x"), 0);
     EXPECT_EQ(prefsavenint("a", "n", -5), 0);
     EXPECT_EQ(get("set_c", "adosize"), "20");  // from the cache
-    EXPECT_EQ(prefH->cache.n, 4);
+    EXPECT_EQ(preffiles.prefH->cache.n, 4);
     EXPECT_EQ(write_prefs(), 0);
     EXPECT_EQ(readfile(rc_), "a n -5\nb a x\nb my_key two words\nset_c adosize 20\n");
     restart();
-    EXPECT_EQ(prefH->cache.n, 0);
+    EXPECT_EQ(preffiles.prefH->cache.n, 0);
     EXPECT_EQ(get("set_c", "adosize"), "20");  // from the file
     EXPECT_EQ(get("b", "my key"), "two words");
     EXPECT_EQ(get("b", "my_key"), "two words");
@@ -104,15 +104,15 @@ TEST_F(PrefsTest, RoundTripSortedThroughHome) {
 TEST_F(PrefsTest, DeletionIsPendingUntilFlush) {
     writefile(rc_, "s a 1\ns b 2\nt c 3\n");
     open_prefs();
-    EXPECT_EQ(prefdel(prefH, "s", "a"), 0);
+    EXPECT_EQ(prefdel(preffiles.prefH, "s", "a"), 0);
     EXPECT_EQ(get("s", "a"), "");  // pending deletion in the cache
     EXPECT_EQ(write_prefs(), 0);
     EXPECT_EQ(get("s", "a"), "<absent>");
     EXPECT_EQ(readfile(rc_), "s b 2\nt c 3\n");
     // Whole section; a missing section fails.
-    EXPECT_EQ(prefsave(prefH, "s", "z", "9"), 0);
-    EXPECT_EQ(prefdel(prefH, "s", ""), 0);
-    EXPECT_EQ(prefdel(prefH, "nosuch", ""), 1);
+    EXPECT_EQ(prefsave(preffiles.prefH, "s", "z", "9"), 0);
+    EXPECT_EQ(prefdel(preffiles.prefH, "s", ""), 0);
+    EXPECT_EQ(prefdel(preffiles.prefH, "nosuch", ""), 1);
     EXPECT_EQ(write_prefs(), 0);
     EXPECT_EQ(readfile(rc_), "t c 3\n");
     EXPECT_EQ(readfile(rc_ + ".bak"), "s b 2\nt c 3\n");
@@ -128,7 +128,7 @@ TEST_F(PrefsTest, NameAndValueLimits) {
         {"v", "long", v498, 0},  {"v", "longer", v499, 1}, {"v", "lf", "a\nb", 1},
         {"v", "cr", "a\rb", 1},  {"v", "k\n", "x", 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(prefsave(prefH, c.s, c.k.c_str(), c.v.c_str()), c.rc) << c.s << " " << c.k.size();
+    for (const auto& c : cases) EXPECT_EQ(prefsave(preffiles.prefH, c.s, c.k.c_str(), c.v.c_str()), c.rc) << c.s << " " << c.k.size();
     EXPECT_EQ(prefsave(nullptr, "a", "b", "c"), 1);
     EXPECT_EQ(write_prefs(), 0);
     restart();
@@ -136,8 +136,8 @@ TEST_F(PrefsTest, NameAndValueLimits) {
     EXPECT_EQ(get("v", "long"), v498);
     EXPECT_EQ(get("v", "longer"), "<absent>");
     char small[4];
-    EXPECT_STREQ(prefget(prefH, "v", "long", nullptr, small, sizeof small), "vvv");
-    EXPECT_STREQ(prefget(prefH, "v", "none", "dflt", small, sizeof small), "dfl");
+    EXPECT_STREQ(prefget(preffiles.prefH, "v", "long", nullptr, small, sizeof small), "vvv");
+    EXPECT_STREQ(prefget(preffiles.prefH, "v", "none", "dflt", small, sizeof small), "dfl");
 }
 
 TEST_F(PrefsTest, FullCacheFlushesAndMerges) {
@@ -145,10 +145,10 @@ TEST_F(PrefsTest, FullCacheFlushesAndMerges) {
     for (int i = 200; i >= 0; --i) {  // 201 distinct saves, in reverse order
         char k[16];
         std::snprintf(k, sizeof k, "k%03d", i);
-        ASSERT_EQ(prefsave(prefH, i % 2 ? "odd" : "even", k, "v"), 0);
+        ASSERT_EQ(prefsave(preffiles.prefH, i % 2 ? "odd" : "even", k, "v"), 0);
     }
-    EXPECT_EQ(prefH->updated, 1);  // a flush happened
-    EXPECT_EQ(prefH->cache.n, 1);
+    EXPECT_EQ(preffiles.prefH->updated, 1);  // a flush happened
+    EXPECT_EQ(preffiles.prefH->cache.n, 1);
     EXPECT_EQ(write_prefs(), 0);
     const std::string text = readfile(rc_);
     std::vector<std::string> lines;
@@ -167,9 +167,9 @@ TEST_F(PrefsTest, ManyLongRecordsReadBackAcrossWindows) {
     auto value = [](int i) { return std::string(300 + i % 150, static_cast<char>('a' + i % 26)); };
     for (int i = 0; i < 120; ++i) {
         const std::string k = "key" + std::to_string(i * 7919 % 120);
-        ASSERT_EQ(prefsave(prefH, "sec", k.c_str(), value(i * 7919 % 120).c_str()), 0);
+        ASSERT_EQ(prefsave(preffiles.prefH, "sec", k.c_str(), value(i * 7919 % 120).c_str()), 0);
     }
-    ASSERT_EQ(prefsave(prefH, "sec", "key5", "replaced"), 0);
+    ASSERT_EQ(prefsave(preffiles.prefH, "sec", "key5", "replaced"), 0);
     ASSERT_EQ(write_prefs(), 0);
     restart();
     for (int i = 0; i < 120; ++i) {
@@ -193,11 +193,11 @@ TEST_F(PrefsTest, DamagedFileSetAside) {
     for (const auto& text : damaged) {
         writefile(rc_, text);
         open_prefs();
-        ASSERT_NE(prefH, nullptr);
+        ASSERT_NE(preffiles.prefH, nullptr);
         EXPECT_FALSE(fs::exists(rc_));
         EXPECT_EQ(readfile(rc_ + ".bad"), text);
         EXPECT_EQ(get("a", "x"), "<absent>");
-        EXPECT_EQ(prefsave(prefH, "new", "k", "v"), 0);
+        EXPECT_EQ(prefsave(preffiles.prefH, "new", "k", "v"), 0);
         EXPECT_EQ(write_prefs(), 0);
         EXPECT_EQ(readfile(rc_), "new k v\n");
         close_prefs();
@@ -209,7 +209,7 @@ TEST_F(PrefsTest, LineEndsAndEmptyFile) {
         writefile(rc_, text);
         open_prefs();
         EXPECT_EQ(get("b", "y"), "2");
-        EXPECT_EQ(prefsave(prefH, "a", "z", "3"), 0);
+        EXPECT_EQ(prefsave(preffiles.prefH, "a", "z", "3"), 0);
         EXPECT_EQ(write_prefs(), 0);
         EXPECT_EQ(readfile(rc_), "a x 1\na z 3\nb y 2\n");
         close_prefs();
@@ -228,7 +228,7 @@ TEST_F(PrefsTest, LineEndsAndEmptyFile) {
 TEST_F(PrefsTest, NoHomeMeansNoStore) {
     unsetenv("HOME");
     open_prefs();
-    EXPECT_EQ(prefH, nullptr);
+    EXPECT_EQ(preffiles.prefH, nullptr);
     EXPECT_EQ(prefsavenint("a", "b", 1), 1);
     EXPECT_EQ(prefgetnint("a", "b", 42), 42);
     EXPECT_EQ(write_prefs(), 1);
@@ -275,7 +275,7 @@ protected:
         procenv.tmpdir = root_;
     }
     void TearDown() override {
-        for (auto*& h : indir) {
+        for (auto*& h : preffiles.indir) {
             if (h) prefclose(h);
             h = nullptr;
         }
@@ -332,7 +332,7 @@ TEST_F(PrefCmd, SlotsSaveGetWrite) {
     std::getline(in, line);
     EXPECT_EQ(line, "sec my_key a value");
     EXPECT_EQ(run("close 0"), 0);
-    EXPECT_EQ(indir[0], nullptr);
+    EXPECT_EQ(preffiles.indir[0], nullptr);
     for (const char* bad : {"", "nosuch", "get 3 a b", "get 0 a", "dump 0 extra"}) EXPECT_EQ(run(bad), 198) << bad;
 }
 

@@ -287,14 +287,14 @@ TEST(SettingsPrefs, ResetGraphPreferences) {
     const testsup::value_guard keep_tmpdir(procenv.tmpdir);
     procenv.tmpdir = dir.path();
     open_prefs();
-    ASSERT_NE(prefH, nullptr);
+    ASSERT_NE(preffiles.prefH, nullptr);
     std::snprintf(graphset.talvo_grscheme, sizeof graphset.talvo_grscheme, "%s", "mine");
     graphset.talvo_printcolor = 3;
     reset_gprefs();
     EXPECT_STREQ(graphset.talvo_grscheme, "s2color");
     EXPECT_EQ(graphset.talvo_printcolor, 0);
     char buf[40];
-    EXPECT_STREQ(prefget(prefH, "set_c", "scheme", "absent", buf, sizeof buf), "s2color");
+    EXPECT_STREQ(prefget(preffiles.prefH, "set_c", "scheme", "absent", buf, sizeof buf), "s2color");
     EXPECT_EQ(prefgetnint("set_c", "printcolor", -1), 0);
     close_prefs();
     prefshutdown();

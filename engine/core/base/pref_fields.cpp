@@ -14,7 +14,7 @@ constexpr const char* kMissing = "\x01";
 }  // namespace
 
 const char* pref_value(const char* section, const char* key, char* buf, std::size_t size) {
-    prefget(prefH, section, key, kMissing, buf, size);
+    prefget(preffiles.prefH, section, key, kMissing, buf, size);
     return std::strcmp(buf, kMissing) == 0 ? nullptr : buf;
 }
 
@@ -71,8 +71,8 @@ void pref_save_int(const char* sec, const char* key, int v) { prefsavenint(sec, 
 void pref_save_double(const char* sec, const char* key, double v) {
     char b[64];
     std::snprintf(b, sizeof b, "%.3f", v);
-    prefsave(prefH, sec, key, b);
+    prefsave(preffiles.prefH, sec, key, b);
 }
-void pref_save_text(const char* sec, const char* key, const char* v) { prefsave(prefH, sec, key, v); }
+void pref_save_text(const char* sec, const char* key, const char* v) { prefsave(preffiles.prefH, sec, key, v); }
 
 }  // namespace talvo

@@ -36,9 +36,13 @@ struct prefhdldf {
     prefcachedf cache;
 };
 
-extern prefhdldf* prefH;
-extern prefhdldf* indir[3];
-extern std::int32_t tmpficnt;
+// The open preference files: the user's, and the three slots of the pref
+// command.
+struct preffilesdf {
+    prefhdldf* prefH = nullptr;
+    prefhdldf* indir[3] = {nullptr, nullptr, nullptr};
+};
+extern preffilesdf preffiles;
 
 prefhdldf* prefopen(const char* dir, const char* file);
 char* prefget(prefhdldf* h, const char* section, const char* key, const char* dflt, char* out, std::size_t size);
@@ -66,8 +70,6 @@ void prefshutdown();
 // 171); pfdecrypt's out needs 81 bytes. 0, or 1 on a bad input.
 int pfencrypt(char* out, const char* value);
 int pfdecrypt(char* out, const char* scrambled);
-// Mixing key of the scrambler.
-extern std::uint32_t pfmixkey;
 
 int prefcmd();
 void register_builtins_prefs(builtin_binder& b);

@@ -190,7 +190,7 @@ void setpref_nint(int perm, const char* key, int value) {
 
 void setpref_str(int perm, const char* key, const char* name, const char* text) {
     if (!perm) return;
-    recordedmsg(name, prefsave(prefH, pref_sec_set, key, text));
+    recordedmsg(name, prefsave(preffiles.prefH, pref_sec_set, key, text));
 }
 
 // --- notices ----------------------------------------------------------------------------
@@ -238,7 +238,7 @@ void settrace(unsigned char on) {
 void reset_gprefs() {
     stccpy(graphset.talvo_grscheme, "s2color", sizeof graphset.talvo_grscheme);
     graphset.talvo_printcolor = 0;
-    prefsave(prefH, pref_sec_set, "scheme", graphset.talvo_grscheme);
+    prefsave(preffiles.prefH, pref_sec_set, "scheme", graphset.talvo_grscheme);
     prefsavenint(pref_sec_set, "printcolor", graphset.talvo_printcolor);
 }
 
@@ -275,15 +275,15 @@ void load_set_prefs() {
     datastate.deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
     extset.talvo_odbcmgr = prefgetnint(s, "odbcmgr", extset.talvo_odbcmgr);
     char buf[kSettingText];
-    prefget(prefH, s, "odbc_libpath", extset.odbc_libpath, buf, sizeof buf);
+    prefget(preffiles.prefH, s, "odbc_libpath", extset.odbc_libpath, buf, sizeof buf);
     std::memcpy(extset.odbc_libpath, buf, sizeof extset.odbc_libpath);
-    prefget(prefH, s, "scheme", graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
+    prefget(preffiles.prefH, s, "scheme", graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
     stccpy(graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
 }
 
 void load_set_prefs_late() {
     char buf[33];
-    prefget(prefH, pref_sec_set, "cilevel", "95", buf, sizeof buf);
+    prefget(preffiles.prefH, pref_sec_set, "cilevel", "95", buf, sizeof buf);
     setlevel(buf);
 }
 
