@@ -32,9 +32,7 @@
 
 namespace talvo {
 
-int adosize = 1000;
-int allvl = 0;
-unsigned char not_autoload = 1;
+adoloaddf adoload;
 
 namespace {
 
@@ -219,8 +217,8 @@ int alprolog(int level, int clsflag) {
         return 0;
     }
     alstatedf st{};
-    st.ldtime = sysldtime;
-    st.clsflag = reading_cls_pgm;
+    st.ldtime = pgmdef.sysldtime;
+    st.clsflag = pgmdef.reading_cls_pgm;
     tokholddf hold;
     borrow_gettok(&hold);
     st.ugetflg = hold.ugetflg;
@@ -242,8 +240,8 @@ int alprolog(int level, int clsflag) {
     const std::string quoted = "\"" + std::string(filesp) + "\"";
     stccpy(console, quoted.c_str(), static_cast<std::size_t>(conslen));
     settok(console);
-    reading_cls_pgm = clsflag ? 1 : 0;
-    sysldtime = cmdloop.sysclock;
+    pgmdef.reading_cls_pgm = clsflag ? 1 : 0;
+    pgmdef.sysldtime = cmdloop.sysclock;
     return 1;
 }
 
@@ -252,7 +250,7 @@ int alepilog(int level) {
     level_name(level, nm, sizeof nm);
     void* p = dmfind0(nm, kDmAdoState);
     if (!p) {
-        sysldtime = 0;
+        pgmdef.sysldtime = 0;
         return 0;
     }
     alstatedf st;
@@ -269,9 +267,9 @@ int alepilog(int level) {
     return_gettok(&hold);
     std::memcpy(pgmrun.sys_pgmclass, st.pgmclass, sizeof pgmrun.sys_pgmclass);
     std::memcpy(cmd, st.cmd, sizeof cmd);
-    rmoldal(sysldtime);
-    reading_cls_pgm = st.clsflag;
-    sysldtime = st.ldtime;
+    rmoldal(pgmdef.sysldtime);
+    pgmdef.reading_cls_pgm = st.clsflag;
+    pgmdef.sysldtime = st.ldtime;
     return 1;
 }
 
@@ -314,7 +312,7 @@ void rmoldal(std::int32_t keep) {
                 }
             }
         }
-        if (total < static_cast<std::uint64_t>(adosize) * 1000u || !best || pgmhdr(best)->ldtime == keep)
+        if (total < static_cast<std::uint64_t>(adoload.adosize) * 1000u || !best || pgmhdr(best)->ldtime == keep)
             return;
         const std::string nm = dm_name(best);
         if (!pgmkill(nm.c_str())) return;
@@ -330,13 +328,13 @@ int autoload(const char* ext, int check) {
         return unrecognized_command(cmd, " invalid command name\n");
     }
     if (!srchado(cmd, ext, 1, filesp, sizeof filesp)) return unrecognized_command(cmd, "\n");
-    if (!alprolog(allvl, ado ? 0 : 1)) return error(199);
-    ++allvl;
-    not_autoload = 0;
+    if (!alprolog(adoload.allvl, ado ? 0 : 1)) return error(199);
+    ++adoload.allvl;
+    adoload.not_autoload = 0;
     const int rc = godo(1);
-    not_autoload = 1;
-    --allvl;
-    if (!alepilog(allvl)) return error(9403);
+    adoload.not_autoload = 1;
+    --adoload.allvl;
+    if (!alepilog(adoload.allvl)) return error(9403);
     if (rc != 0) {
         const unsigned char old = c_outlev;
         c_outlev = 4;

@@ -12,13 +12,16 @@
 
 namespace talvo {
 
-// Limit on the total payload size of ado-loaded programs, in units of 1000
-// bytes (set adosize).
-extern int adosize;
-// Number of autoloads in progress.
-extern int allvl;
-// 1 except while the autoloader runs an ado-file.
-extern unsigned char not_autoload;
+struct adoloaddf {
+    // Limit on the total payload size of ado-loaded programs, in units of
+    // 1000 bytes (set adosize).
+    int adosize = 1000;
+    // Number of autoloads in progress.
+    int allvl = 0;
+    // 1 except while the autoloader runs an ado-file.
+    unsigned char not_autoload = 1;
+};
+extern adoloaddf adoload;
 
 // Characters of S_ADO that are read.
 inline constexpr std::size_t kAdoPathMax = 5399;

@@ -211,7 +211,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"printcolor", [](const char** s, double*) { return str(s, printcolorvalue(graphset.talvo_printcolor)); }},
         {"textsize", [](const char**, double* n) { return num(n, graphset.textsize); }},
         // efficiency settings
-        {"adosize", [](const char**, double* n) { return num(n, adosize); }},
+        {"adosize", [](const char**, double* n) { return num(n, adoload.adosize); }},
         {"virtual", [](const char** s, double*) { return ono(s, virtualflg); }},
         // network settings
         {"checksum", [](const char** s, double*) { return ono(s, netset.talvo_checksum); }},

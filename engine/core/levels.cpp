@@ -280,7 +280,7 @@ int doprolog(doframedf* f, int type) {
         levelstate.pbs_sys.mode = 0;
         if (type != kLevelInclude) {
             program_class = kClassN;
-            if (not_autoload) pgmrun.sys_pgmclass[0] = '\0';
+            if (adoload.not_autoload) pgmrun.sys_pgmclass[0] = '\0';
         }
     }
 

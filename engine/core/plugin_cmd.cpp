@@ -492,7 +492,7 @@ int plugingen(const char* name, int rclass, const char* file) {
     void* p = dmadd(name, kDmPlugin, 0, sizeof(plugindf));
     if (!p) return 950;
     plugindf rec{};
-    rec.ldtime = sysldtime;
+    rec.ldtime = pgmdef.sysldtime;
     rec.clock = cmdloop.sysclock;
     rec.library = lib.release();
     rec.major = static_cast<std::int16_t>(major);

@@ -28,8 +28,7 @@
 
 namespace talvo {
 
-std::int32_t sysldtime = 0;
-unsigned char reading_cls_pgm = 0;
+pgmdefdf pgmdef;
 
 namespace {
 
@@ -264,9 +263,9 @@ int read_properties(char* out) {
 // Restores the class context changed for a class.name definition.
 class clsctx_guard {
 public:
-    clsctx_guard() : reading_(reading_cls_pgm) { std::memcpy(cls_, pgmrun.sys_pgmclass, sizeof cls_); }
+    clsctx_guard() : reading_(pgmdef.reading_cls_pgm) { std::memcpy(cls_, pgmrun.sys_pgmclass, sizeof cls_); }
     ~clsctx_guard() {
-        reading_cls_pgm = reading_;
+        pgmdef.reading_cls_pgm = reading_;
         std::memcpy(pgmrun.sys_pgmclass, cls_, sizeof cls_);
     }
     clsctx_guard(const clsctx_guard&) = delete;
@@ -289,7 +288,7 @@ int pgmgen() {
         }
         if (member) settok(p);
     }
-    const bool class_context = reading_cls_pgm && pgmrun.sys_pgmclass[0] != '\0';
+    const bool class_context = pgmdef.reading_cls_pgm && pgmrun.sys_pgmclass[0] != '\0';
     char name[33];
     {
         const char* t = gettok(class_context ? prsestd : prsestdot);
@@ -298,10 +297,10 @@ int pgmgen() {
     }
     // "new" is a reserved member name, but a class defines its constructor
     // as the member program of that name.
-    const bool constructor = reading_cls_pgm && std::strcmp(name, "new") == 0;
-    int rc = (member || reading_cls_pgm) && !constructor ? cls_chkname(1, name, 1) : chkname(name, 1);
+    const bool constructor = pgmdef.reading_cls_pgm && std::strcmp(name, "new") == 0;
+    int rc = (member || pgmdef.reading_cls_pgm) && !constructor ? cls_chkname(1, name, 1) : chkname(name, 1);
     if (rc != 0) return rc;
-    if (!reading_cls_pgm && gettok_next_char() == '.') {
+    if (!pgmdef.reading_cls_pgm && gettok_next_char() == '.') {
         // class.name: a member program of that class.
         gettok(prsestdot);
         if ((rc = cls_chkreserved(0, name, 1)) != 0) return rc;
@@ -309,7 +308,7 @@ int pgmgen() {
         if ((rc = cls_chkname(1, t, 1)) != 0) return rc;
         stccpy(pgmrun.sys_pgmclass, name, sizeof pgmrun.sys_pgmclass);
         stccpy(name, t, sizeof name);
-        reading_cls_pgm = 1;
+        pgmdef.reading_cls_pgm = 1;
     }
 
     if ((rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
@@ -349,7 +348,7 @@ int pgmgen() {
     if ((rc = chkopt()) != 0) return rc;
 
     if (void* old = find_exact(name, owner, kFindBoth)) {
-        if (dm_type(old) == kDmProgram && reading_cls_pgm && pgmhdr(old)->clspgm) return discard_definition();
+        if (dm_type(old) == kDmProgram && pgmdef.reading_cls_pgm && pgmhdr(old)->clspgm) return discard_definition();
         return error2(3, name);
     }
     return pgmdefine(name, rclass, byablek, sortpreserve, hasprops ? props : nullptr, nullptr);
@@ -610,7 +609,7 @@ int pgmdefine(const char* name, int rclass, int byable, int sortpreserve, const 
     pgmtext def;
     def.buf = allocchar(kPgmTextMax);
     if (!def.buf) return 9710;
-    const bool cls = reading_cls_pgm != 0;
+    const bool cls = pgmdef.reading_cls_pgm != 0;
     if (cls) {
         const std::string v = std::string(8, ' ') + "version " + version_text();
         if (const int rc = def.add(v.c_str()); rc != 0) return rc;
@@ -640,7 +639,7 @@ int pgmdefine(const char* name, int rclass, int byable, int sortpreserve, const 
     void* p = dmadd(name, kDmProgram, n, kHeader + table + def.used);
     if (!p) return 950;
     pgmdf h{};
-    h.ldtime = sysldtime;
+    h.ldtime = pgmdef.sysldtime;
     h.lastuse = cmdloop.sysclock;
     h.sortpreserve = sortpreserve ? 1 : 0;
     h.clspgm = cls ? 1 : 0;

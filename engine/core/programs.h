@@ -55,8 +55,12 @@ inline constexpr int kFindPrograms = 1;
 inline constexpr int kFindPlugins = 2;
 inline constexpr int kFindBoth = 3;
 
-extern std::int32_t sysldtime;        // load stamp given to programs defined now
-extern unsigned char reading_cls_pgm; // a class file is being read
+// The reading of definitions.
+struct pgmdefdf {
+    std::int32_t sysldtime = 0;         // load stamp given to programs defined now
+    unsigned char reading_cls_pgm = 0;  // a class file is being read
+};
+extern pgmdefdf pgmdef;
 
 // The header of a program payload.
 inline pgmdf* pgmhdr(void* pgm) { return static_cast<pgmdf*>(pgm); }

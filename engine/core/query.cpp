@@ -190,7 +190,7 @@ int graphics_settings() {
 
 int efficiency_settings() {
     dispheader("Efficiency settings");
-    dispintsetting(1, "adosize", "adosize", adosize, "kilobytes");
+    dispintsetting(1, "adosize", "adosize", adoload.adosize, "kilobytes");
     disponoffsetting(1, "virtual", "virtual", virtualflg, nullptr);
     return brk();
 }
@@ -431,7 +431,7 @@ int macsetfcn(char* buf, std::size_t size) {
         int (*get)();
     };
     static const intword ints[] = {
-        {"adosize", [] { return adosize; }},
+        {"adosize", [] { return adoload.adosize; }},
         {"matsize", [] { return static_cast<int>(matsize); }},
         {"kovacache", [] { return static_cast<int>(kovaset.kovasize); }},
         {"maxiter", [] { return static_cast<int>(estset.maxiter); }},

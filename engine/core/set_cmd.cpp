@@ -480,7 +480,7 @@ struct setrow {
 
 const setrow kSetTable[] = {
     {"ANSI", 1, when::before, 800, out_of_date},
-    {"adosize", 1, when::always, 0, [](const char* w) { return intsetting(w, "adosize", 10, 10000, adosize); }},
+    {"adosize", 1, when::always, 0, [](const char* w) { return intsetting(w, "adosize", 10, 10000, adoload.adosize); }},
     {"beep", 1, when::always, 0, onoffrow<&uiset.beepflg>},
     {"bmat", 0, when::always, 0, onoffrow<&estset.bmatflg>},
     {"charset", 0, when::always, 0, set_charset},

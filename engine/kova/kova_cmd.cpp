@@ -398,7 +398,7 @@ int kovacmd() {
     const kova_state_saved s = save_kova_state();
     // Code in an ado-file being loaded compiles without strict mode (the
     // state kept above brings the setting back).
-    if (!not_autoload) kovaset.m_strict = 0;
+    if (!adoload.not_autoload) kovaset.m_strict = 0;
     // Block lines are read into the command-line buffer: its text comes back.
     const std::string cmdline = console;
     ++kovarun.kova_xeq_depth;

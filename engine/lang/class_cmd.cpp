@@ -271,18 +271,18 @@ int cls_mk_dummy_pgm(const std::string& name) {
     char saved[sizeof pgmrun.sys_pgmclass];
     std::memcpy(saved, pgmrun.sys_pgmclass, sizeof saved);
     stccpy(pgmrun.sys_pgmclass, name.c_str(), sizeof pgmrun.sys_pgmclass);
-    const unsigned char was = reading_cls_pgm;
-    reading_cls_pgm = 1;
+    const unsigned char was = pgmdef.reading_cls_pgm;
+    pgmdef.reading_cls_pgm = 1;
     const std::string text = "_a_cls_msg " + name;
     const int rc = pgmdefine(name.c_str(), 0, 0, 0, nullptr, text.c_str());
-    reading_cls_pgm = was;
+    pgmdef.reading_cls_pgm = was;
     std::memcpy(pgmrun.sys_pgmclass, saved, sizeof saved);
     return rc;
 }
 
 int define_class(std::string name, const std::string& first) {
     if (name.empty()) {
-        if (not_autoload || !reading_cls_pgm || !*pgmrun.sys_pgmclass) {
+        if (adoload.not_autoload || !pgmdef.reading_cls_pgm || !*pgmrun.sys_pgmclass) {
             outlev_keeper keep;
             c_outlev = 3;
             spout21("class command must be followed by a\n");
@@ -297,7 +297,7 @@ int define_class(std::string name, const std::string& first) {
     clskey ct = find_classtype_at_top(name.c_str());
     const bool existed = ct != nullkey;
     int pre = 0;
-    if (existed && not_autoload) pre = error2(3, name.c_str());
+    if (existed && adoload.not_autoload) pre = error2(3, name.c_str());
     else if (!existed && cls_find_top(name.c_str()) != nullkey)
         pre = error2part(name.c_str(), 4031, 1);
     clskey prev = cls_active();

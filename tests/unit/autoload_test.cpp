@@ -211,17 +211,17 @@ protected:
         line_.assign(static_cast<std::size_t>(conslen), '\0');
         console = line_.data();
         dminit();
-        adosize = 10;  // the smallest setting
-        sysldtime = 0;
-        reading_cls_pgm = 0;
+        adoload.adosize = 10;  // the smallest setting
+        pgmdef.sysldtime = 0;
+        pgmdef.reading_cls_pgm = 0;
         pgmrun.sys_pgmclass[0] = '\0';
-        allvl = 0;
+        adoload.allvl = 0;
     }
     void TearDown() override {
         dmshutdown();
-        adosize = 1000;
-        sysldtime = 0;
-        reading_cls_pgm = 0;
+        adoload.adosize = 1000;
+        pgmdef.sysldtime = 0;
+        pgmdef.reading_cls_pgm = 0;
         pgmrun.sys_pgmclass[0] = '\0';
         console = saved_console_;
         conslen = saved_conslen_;
@@ -254,7 +254,7 @@ protected:
 };
 
 TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
-    sysldtime = 7;
+    pgmdef.sysldtime = 7;
     cmdloop.sysclock = 40;
     std::strcpy(pgmrun.sys_pgmclass, "outer");
     std::strcpy(cmd, "foo");
@@ -266,8 +266,8 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     EXPECT_STREQ(console, "\"d/f/foo.ado\"");
     EXPECT_EQ(wheretok(), console);
     EXPECT_STREQ(pgmrun.sys_pgmclass, "foo");
-    EXPECT_EQ(sysldtime, 40);
-    EXPECT_EQ(reading_cls_pgm, 1);
+    EXPECT_EQ(pgmdef.sysldtime, 40);
+    EXPECT_EQ(pgmdef.reading_cls_pgm, 1);
     int len = 0;
     ASSERT_NE(dmfind("2", kDmAdoState, &len), nullptr);
     EXPECT_EQ(len, static_cast<int>(std::strlen("foo a \"b c\"")) + 11);
@@ -279,13 +279,13 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     EXPECT_STREQ(gettok(prsestd), "a");  // the tokenizer stands after the word again
     EXPECT_STREQ(cmd, "foo");
     EXPECT_STREQ(pgmrun.sys_pgmclass, "outer");
-    EXPECT_EQ(sysldtime, 7);
-    EXPECT_EQ(reading_cls_pgm, 0);
+    EXPECT_EQ(pgmdef.sysldtime, 7);
+    EXPECT_EQ(pgmdef.reading_cls_pgm, 0);
     EXPECT_EQ(dmfind0("2", kDmAdoState), nullptr);
 
     // No saved state.
     EXPECT_EQ(alepilog(2), 0);
-    EXPECT_EQ(sysldtime, 0);
+    EXPECT_EQ(pgmdef.sysldtime, 0);
 }
 
 TEST_F(AutoloadState, ProgramsDefinedWhileLoadingCarryTheStamp) {
@@ -294,7 +294,7 @@ TEST_F(AutoloadState, ProgramsDefinedWhileLoadingCarryTheStamp) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(pgmhdr(p)->ldtime, 12);
     EXPECT_STREQ(pgmhdr(p)->owner, "");
-    EXPECT_EQ(sysldtime, 0);
+    EXPECT_EQ(pgmdef.sysldtime, 0);
 }
 
 TEST_F(AutoloadState, SecondLoadEvictsTheFirstButNeverItself) {
@@ -311,14 +311,14 @@ TEST_F(AutoloadState, SecondLoadEvictsTheFirstButNeverItself) {
 
 TEST_F(AutoloadState, EvictionPicksLeastRecentlyUsedAndSparesRunning) {
     cmdloop.sysclock = 100;
-    sysldtime = 1;
+    pgmdef.sysldtime = 1;
     define("a", 4000);
-    sysldtime = 2;
+    pgmdef.sysldtime = 2;
     define("b", 4000);
     define("bsub", 500, "b");
-    sysldtime = 3;
+    pgmdef.sysldtime = 3;
     define("c", 4000);
-    sysldtime = 0;
+    pgmdef.sysldtime = 0;
     define("typed", 20000);  // not from an ado-file: neither counted nor dropped
     pgmhdr(pgmfind("a", "", 1))->lastuse = 50;
     pgmhdr(pgmfind("b", "", 1))->lastuse = 40;
@@ -334,7 +334,7 @@ TEST_F(AutoloadState, EvictionPicksLeastRecentlyUsedAndSparesRunning) {
     EXPECT_TRUE(has("typed"));
     // With the limit lower still, everything goes but the spared stamp.
     pgmhdr(pgmfind("b", "", 1))->inuse = 0;
-    adosize = 1;
+    adoload.adosize = 1;
     rmoldal(3);
     EXPECT_FALSE(has("b"));
     EXPECT_EQ(pgmfind("bsub", "b", 1), nullptr);
@@ -343,12 +343,12 @@ TEST_F(AutoloadState, EvictionPicksLeastRecentlyUsedAndSparesRunning) {
 
 TEST_F(AutoloadState, ClassFileIsEvictedAsOneGroup) {
     cmdloop.sysclock = 100;
-    sysldtime = 1;
-    reading_cls_pgm = 1;
+    pgmdef.sysldtime = 1;
+    pgmdef.reading_cls_pgm = 1;
     define("shape", 4000);
     define("area", 4000, "shape");
-    reading_cls_pgm = 0;
-    sysldtime = 2;
+    pgmdef.reading_cls_pgm = 0;
+    pgmdef.sysldtime = 2;
     define("plain", 4000);
     pgmhdr(pgmfind("shape", "", 1))->lastuse = 10;
     pgmhdr(pgmfind("area", "shape", 1))->lastuse = 90;  // the group is as recent as its newest member
@@ -358,9 +358,9 @@ TEST_F(AutoloadState, ClassFileIsEvictedAsOneGroup) {
     EXPECT_TRUE(has("shape"));
     EXPECT_NE(pgmfind("area", "shape", 1), nullptr);
     // A member in use keeps the whole group.
-    sysldtime = 3;
+    pgmdef.sysldtime = 3;
     define("more", 6000);
-    sysldtime = 0;
+    pgmdef.sysldtime = 0;
     pgmhdr(pgmfind("more", "", 1))->lastuse = 95;
     pgmhdr(pgmfind("area", "shape", 1))->inuse = 1;
     rmoldal(0);

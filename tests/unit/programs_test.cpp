@@ -62,8 +62,8 @@ protected:
         pgmrun.doeof = 0;
         pgmrun.runprog = 0;
         cmdloop.procflg = 1;
-        sysldtime = 0;
-        reading_cls_pgm = 0;
+        pgmdef.sysldtime = 0;
+        pgmdef.reading_cls_pgm = 0;
         pgmrun.sys_pgmclass[0] = '\0';
         cmdloop.sysclock = 5;
         dminit();
@@ -72,7 +72,7 @@ protected:
         dmshutdown();
         input_lines.clear();
         pgmrun.doeof = 0;
-        sysldtime = 0;
+        pgmdef.sysldtime = 0;
         frontend().readcons = saved_readcons_;
         con_.restore();
         RoutedStreamTest::TearDown();
@@ -269,11 +269,11 @@ class ProgramsWithAdo : public Programs {
 protected:
     void SetUp() override {
         Programs::SetUp();
-        sysldtime = 3;
+        pgmdef.sysldtime = 3;
         std::strcpy(pgmrun.sys_pgmclass, "main");
         ASSERT_EQ(program("define sub", {"display 2", "end"}), 0);
         ASSERT_EQ(program("define main", {"sub", "end"}), 0);
-        sysldtime = 0;
+        pgmdef.sysldtime = 0;
         pgmrun.sys_pgmclass[0] = '\0';
         ASSERT_EQ(program("define typed", {"display 3", "end"}), 0);
         printed();
@@ -380,10 +380,10 @@ TEST_F(ProgramsWithAdo, DropAllAndAllado) {
 
 TEST_F(ProgramsWithAdo, DiscardalDropsAdoProgramsNotInUse) {
     // An ado-file that never defined its main program leaves an orphan.
-    sysldtime = 4;
+    pgmdef.sysldtime = 4;
     std::strcpy(pgmrun.sys_pgmclass, "bar");
     ASSERT_EQ(program("define baz", {"display 5", "end"}), 0);
-    sysldtime = 0;
+    pgmdef.sysldtime = 0;
     pgmrun.sys_pgmclass[0] = '\0';
     discardal();
     EXPECT_EQ(pgmfind("main", "", kFindBoth), nullptr);
@@ -406,7 +406,7 @@ TEST_F(Programs, ClassMemberPrograms) {
     vernum = saved_version;
     EXPECT_EQ(pgm_nlines(p), 2);
     EXPECT_STREQ(pgmrun.sys_pgmclass, "");  // the context is put back
-    EXPECT_EQ(reading_cls_pgm, 0);
+    EXPECT_EQ(pgmdef.reading_cls_pgm, 0);
     int found = 0;
     EXPECT_EQ(cls_pgmfind("area", "shape", &found), p);
     EXPECT_EQ(found, 1);
@@ -414,14 +414,14 @@ TEST_F(Programs, ClassMemberPrograms) {
     EXPECT_EQ(found, 0);
 
     // While a class file is read, a second definition of a member is skipped.
-    reading_cls_pgm = 1;
+    pgmdef.reading_cls_pgm = 1;
     std::strcpy(pgmrun.sys_pgmclass, "shape");
     EXPECT_EQ(program("define area", {"display 2", "end", "after"}), 0);
     EXPECT_EQ(input_lines, std::deque<std::string>{"after"});
     int n = 0;
     const char* l = pgm_line(pgmfind("area", "shape", 1), 1, &n);
     EXPECT_STREQ(l + 1, "display 1");
-    reading_cls_pgm = 0;
+    pgmdef.reading_cls_pgm = 0;
     pgmrun.sys_pgmclass[0] = '\0';
 }
 

@@ -249,7 +249,7 @@ void load_set_prefs() {
     auto flag = [s](const char* key, unsigned char& f) {
         f = static_cast<unsigned char>(prefgetnint(s, key, f));
     };
-    adosize = prefgetnint(s, "adosize", adosize);
+    adoload.adosize = prefgetnint(s, "adosize", adoload.adosize);
     kovaset.kovasize = prefgetnint(s, "kovacache", kovaset.kovasize);
     flag("kovafavor", kovaset.m_speed);
     flag("kovastrict", kovaset.m_strict);
