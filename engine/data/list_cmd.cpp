@@ -174,11 +174,13 @@ public:
 private:
     // k more bytes at the end: where they go.
     char* room(std::size_t k) {
-        if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
+        if (n_ + k > buf_.size()) [[unlikely]]
+            grow(k);
         char* d = buf_.data() + n_;
         n_ += k;
         return d;
     }
+    [[gnu::noinline]] void grow(std::size_t k) { buf_.resize(std::max(2 * buf_.size(), n_ + k + 256)); }
     std::string buf_;
     std::size_t n_ = 0;
 };

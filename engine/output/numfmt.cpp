@@ -43,6 +43,7 @@ struct decnumdf {
     std::int32_t exponent;
     char digits[26];        // NUL-terminated
     unsigned char sign;     // 1 when negative
+    std::int32_t ndigits;   // digits before the NUL
 };
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
@@ -97,17 +98,19 @@ bool unloadf(const char* fmt, numfmtdf* f) {
 void unloadz(double z, decnumdf* out) {
     out->sign = z < 0 ? 1 : 0;
     out->exponent = decexpand19(z, out->digits) + 1;
+    out->ndigits = 19;
 }
 
 // The first n digits of in (1 <= n <= 25), rounded half-up on the digit
 // after them; a carry out of the first digit raises the exponent.
 void refround(const decnumdf& in, int n, decnumdf* out) {
     n = std::clamp(n, 1, 25);
-    int have = 0;
-    while (have < 25 && in.digits[have] != '\0') ++have;
+    const int have = in.ndigits;
     out->sign = in.sign;
     out->exponent = in.exponent;
-    for (int k = 0; k < n; ++k) out->digits[k] = k < have ? in.digits[k] : '0';
+    out->ndigits = n;
+    for (int k = 0; k < n && k < have; ++k) out->digits[k] = in.digits[k];
+    for (int k = have; k < n; ++k) out->digits[k] = '0';
     out->digits[n] = '\0';
     if (n < have && in.digits[n] >= '5') {
         int k = n - 1;
@@ -279,12 +282,12 @@ bool gfixed(char* out, const decnumdf& z, int wc, bool commas, int just) {
     char text[kWorkBuf];
     int k = 0;
     if (just >= 0 || z.sign) text[k++] = z.sign ? '-' : ' ';
-    copy_bytes(text + k, ipart, static_cast<std::size_t>(il));
+    std::memcpy(text + k, ipart, static_cast<std::size_t>(il));
     k += il;
     if (fl > 0) {
         text[k++] = '.';
         for (int q = 0; q < zeros; ++q) text[k++] = '0';
-        copy_bytes(text + k, r.digits + fstart, static_cast<std::size_t>(fl));
+        std::memcpy(text + k, r.digits + fstart, static_cast<std::size_t>(fl));
         k += fl;
     }
     place(out, text, k, wc, just);
