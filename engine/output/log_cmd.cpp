@@ -1,6 +1,7 @@
 // The log and cmdlog commands: opening, pausing, resuming, closing and
 // querying the main log, named logs and the command log, the message blocks
-// that mark those events in the results, r() of the commands, and the
+// that mark those events in the results, r() of the commands, the parse of
+// the translate subcommands (log translate|texman|html|webhtml), and the
 // writing of typed lines to the command log.
 #include "engine/output/logs.h"
 
@@ -24,6 +25,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/path_suffix.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/log_translate.h"
 #include "engine/output/output.h"
@@ -180,6 +182,87 @@ int cmdlog_manip(const std::string& word) {
     }
     setretvals(nullptr, 1);
     return breakflag();
+}
+
+// Reads a file name token; false (with 198) when there is none.
+bool read_name(char* dest) {
+    if (gettokfn(dest) != 0) return false;
+    return dest[0] != '\0';
+}
+
+// log translate|texman|html|webhtml: the source and target names, the
+// options, the default suffixes, then the translation into the target file.
+int logtrans(int kind) {
+    char src[500], tgt[500];
+    if (!read_name(src)) return error(198);
+    const char next = *peektok_chr();
+    if (next != ',' && next != '\0') {
+        if (!read_name(tgt)) return error(198);
+    } else {
+        if (!pathgetsuffix(src, sizeof src).empty()) {
+            outlev_keeper keep;
+            c_outlev = 3;
+            spout21("must specify file to be written if source has .suffix\n");
+            return 198;
+        }
+        std::strcpy(tgt, src);
+    }
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .uable = perm_notallowed, .wable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
+    const bool replace = findopt("replace", 7, 0) == 1;
+    texmanopts o;
+    o.kind = kind;
+    o.linelen = findopta("ll", 2, 79);
+    o.book = findopt("book", 4, 0) == 1;
+    if (kind != kTransText) {
+        o.yebf = findopt("yebf", 4, 0) == 1;
+        o.whbf = findopt("whbf", 4, 0) == 1;
+    }
+    if (kind == kTransTexman) o.links = findopt("links", 4, 0) == 1;
+    if (kind == kTransWebhtml) {
+        char a[500];
+        findargasis("helpcgi", 7, a, sizeof a);
+        if (optl.lastio) o.helpcgi = std::string(a).substr(0, 498);
+        findargasis("searchcgi", 9, a, sizeof a);
+        if (optl.lastio) o.searchcgi = std::string(a).substr(0, 498);
+    }
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (const int rc = chkrange("ll", o.linelen, 40, 255); rc != 0) return rc;
+
+    // default suffixes, then "~"
+    const bool html = kind == kTransHtml || kind == kTransWebhtml;
+    stccpy(filesp, src, sizeof filesp);
+    dflttype("tmcl");
+    stccpy(src, filesp, sizeof src);
+    stccpy(filesp, tgt, sizeof filesp);
+    dflttype(html ? "html" : "log");
+    stccpy(tgt, filesp, sizeof tgt);
+    prochome(src, sizeof src, 1);
+    prochome(tgt, sizeof tgt, 1);
+
+    const int sfd = tv_open(src, 0);
+    if (sfd < 0) return -sfd;
+    const int tfd = tv_open(tgt, kOpenWrite | (replace ? kOpenReplace : 0));
+    if (tfd < 0) {
+        tv_close(sfd);
+        return -tfd;
+    }
+    const int rc = kind == kTransText ? log_translate(sfd, tfd, o.linelen) : log_texman(sfd, tfd, o);
+    tv_close(sfd);
+    tv_close(tfd);
+    if (rc == 1) {
+        ::unlink(tgt);
+        return 1;
+    }
+    if (rc == 693) return fierr(693, tgt);
+    if (rc != 0) return error(rc);
+    outlev_keeper keep;
+    c_outlev = 1;
+    spout21("(file ");
+    spout21(tgt);
+    spout21(" written)\n");
+    return 0;
 }
 
 }  // namespace

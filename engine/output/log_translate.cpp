@@ -10,13 +10,6 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/workdir.h"
-#include "engine/data/file_open.h"
-#include "engine/lang/options.h"
-#include "engine/lang/parser.h"
-#include "engine/lang/tokenizer.h"
-#include "engine/net/path_suffix.h"
-#include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
@@ -177,12 +170,6 @@ int feed(int srcfd, tmldf* s) {
     return breakpending() ? 1 : 0;
 }
 
-// Reads a file name token; false (with 198) when there is none.
-bool read_name(char* dest) {
-    if (gettokfn(dest) != 0) return false;
-    return dest[0] != '\0';
-}
-
 }  // namespace
 
 std::string html_attr(const std::string& s) {
@@ -329,79 +316,6 @@ int log_texman(int srcfd, int tgtfd, const texmanopts& opt) {
     if (html) o.put("</pre>");
     tmlclose(s);
     return o.failed ? 693 : 0;
-}
-
-int logtrans(int kind) {
-    char src[500], tgt[500];
-    if (!read_name(src)) return error(198);
-    const char next = *peektok_chr();
-    if (next != ',' && next != '\0') {
-        if (!read_name(tgt)) return error(198);
-    } else {
-        if (!pathgetsuffix(src, sizeof src).empty()) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spout21("must specify file to be written if source has .suffix\n");
-            return 198;
-        }
-        std::strcpy(tgt, src);
-    }
-    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
-                              .uable = perm_notallowed, .wable = perm_notallowed,
-                              .opable = perm_allowed}); rc != 0) return rc;
-    const bool replace = findopt("replace", 7, 0) == 1;
-    texmanopts o;
-    o.kind = kind;
-    o.linelen = findopta("ll", 2, 79);
-    o.book = findopt("book", 4, 0) == 1;
-    if (kind != kTransText) {
-        o.yebf = findopt("yebf", 4, 0) == 1;
-        o.whbf = findopt("whbf", 4, 0) == 1;
-    }
-    if (kind == kTransTexman) o.links = findopt("links", 4, 0) == 1;
-    if (kind == kTransWebhtml) {
-        char a[500];
-        findargasis("helpcgi", 7, a, sizeof a);
-        if (optl.lastio) o.helpcgi = std::string(a).substr(0, 498);
-        findargasis("searchcgi", 9, a, sizeof a);
-        if (optl.lastio) o.searchcgi = std::string(a).substr(0, 498);
-    }
-    if (const int rc = chkopt(); rc != 0) return rc;
-    if (const int rc = chkrange("ll", o.linelen, 40, 255); rc != 0) return rc;
-
-    // default suffixes, then "~"
-    const bool html = kind == kTransHtml || kind == kTransWebhtml;
-    stccpy(filesp, src, sizeof filesp);
-    dflttype("tmcl");
-    stccpy(src, filesp, sizeof src);
-    stccpy(filesp, tgt, sizeof filesp);
-    dflttype(html ? "html" : "log");
-    stccpy(tgt, filesp, sizeof tgt);
-    prochome(src, sizeof src, 1);
-    prochome(tgt, sizeof tgt, 1);
-
-    const int sfd = tv_open(src, 0);
-    if (sfd < 0) return -sfd;
-    const int tfd = tv_open(tgt, kOpenWrite | (replace ? kOpenReplace : 0));
-    if (tfd < 0) {
-        tv_close(sfd);
-        return -tfd;
-    }
-    const int rc = kind == kTransText ? log_translate(sfd, tfd, o.linelen) : log_texman(sfd, tfd, o);
-    tv_close(sfd);
-    tv_close(tfd);
-    if (rc == 1) {
-        ::unlink(tgt);
-        return 1;
-    }
-    if (rc == 693) return fierr(693, tgt);
-    if (rc != 0) return error(rc);
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21("(file ");
-    spout21(tgt);
-    spout21(" written)\n");
-    return 0;
 }
 
 }  // namespace talvo

@@ -1,6 +1,7 @@
 // Translation of markup files (typically markup logs) into plain text, HTML
-// and TeX: the `log translate|texman|html|webhtml` subcommands and the
-// renderers that turn packaged lines into HTML and TeX.
+// and TeX (the `log translate|texman|html|webhtml` subcommands, which parse
+// in the log command's file), and the renderers that turn packaged lines
+// into HTML and TeX.
 #pragma once
 #include <string>
 
@@ -8,9 +9,6 @@ namespace talvo {
 
 // Kinds of logtrans.
 inline constexpr int kTransText = 1, kTransTexman = 2, kTransHtml = 3, kTransWebhtml = 4;
-
-// The subcommand: the rest of the command line after its word.
-int logtrans(int kind);
 
 // Plain text: 0, 9813 (no stream), 9814 (target refused as a text log),
 // 693 when a write to the target failed, or 1 after a break.
