@@ -14,9 +14,7 @@
 
 namespace talvo {
 
-int lastlen = 0;
-int current_ren = 9999;
-int current_ul = 9999;
+renstatedf renstate;
 
 namespace {
 
@@ -34,8 +32,8 @@ bool fc_empty(int attr) {
 // True when rdrsetren(attr) would send no bytes: the attribute is current,
 // or every entry it would send is empty (the default table).
 bool ren_silent(int attr) {
-    if (attr == current_ren) return true;
-    if ((current_ul && rendtab.ulmap[0].len > 0) || rendtab.resetmap.len > 0) return false;
+    if (attr == renstate.current_ren) return true;
+    if ((renstate.current_ul && rendtab.ulmap[0].len > 0) || rendtab.resetmap.len > 0) return false;
     return fc_empty(attr) && (!(attr & tmlattr_ul) || rendtab.ulmap[1].len == 0);
 }
 
@@ -47,7 +45,7 @@ void drawline(unsigned char* tpl, int code) {
     unsigned char* text = tpl_text(tpl);
     const int len = tpl_runs_textlen(runs);
     if (tpl_has_wide(runs)) tpl_make_ascii(runs, text);
-    int col = lastlen == 0 || lastlen > len ? 0 : lastlen;
+    int col = renstate.lastlen == 0 || renstate.lastlen > len ? 0 : renstate.lastlen;
     const char* pending = reinterpret_cast<const char*>(text + col);
     int ends[tpl_maxruns + 1];
     int npieces = 0;
@@ -60,11 +58,11 @@ void drawline(unsigned char* tpl, int code) {
         // Empty runs are skipped, as tpl_renpiece skips them.
         if (end > start && col >= start && col < end) {
             const int attr = runs[2 + 2 * i];
-            if (attr != current_ren) {
+            if (attr != renstate.current_ren) {
                 if (plain ? fc_empty(attr) : ren_silent(attr)) {
                     // What rdrsetren does when it sends nothing.
-                    current_ren = attr;
-                    current_ul = attr & tmlattr_ul;
+                    renstate.current_ren = attr;
+                    renstate.current_ul = attr & tmlattr_ul;
                 } else {
                     if (npieces > 0) consout_pieces(pending, ends, npieces, false);
                     pending = reinterpret_cast<const char*>(text + col);
@@ -78,7 +76,7 @@ void drawline(unsigned char* tpl, int code) {
         start = end;
     }
     consout_pieces(pending, ends, npieces, code == tmlrq_line);
-    lastlen = code == tmlrq_line ? 0 : len;
+    renstate.lastlen = code == tmlrq_line ? 0 : len;
 }
 
 long long now_ms() {
@@ -106,7 +104,7 @@ int unixlblrenderer(void*, unsigned char* tpl, int code) {
         return renlblmore();
     case tmlrq_newline:
         consouti("\n", 1);
-        lastlen = 0;
+        renstate.lastlen = 0;
         return 0;
     default:
         return 0;
@@ -119,16 +117,16 @@ void bind_terminal_renderer(tmldf* stream) {
 }
 
 void rdrsetren(int attr) {
-    if (attr == current_ren) return;
-    current_ren = attr;
-    if (current_ul) send(rendtab.ulmap[0]);
+    if (attr == renstate.current_ren) return;
+    renstate.current_ren = attr;
+    if (renstate.current_ul) send(rendtab.ulmap[0]);
     send(rendtab.resetmap);
     const int colour = attr & tmlattr_colour;
     const int font = (attr & tmlattr_font) >> 3;
     // Colour 0 and font code 3 have no entry: they send only the reset.
     if (colour >= 1 && font <= 2) send(rendtab.fcmap[font][colour - 1]);
     if (attr & tmlattr_ul) send(rendtab.ulmap[1]);
-    current_ul = attr & tmlattr_ul;
+    renstate.current_ul = attr & tmlattr_ul;
 }
 
 int renlblmore() {

@@ -7,12 +7,18 @@ namespace talvo {
 
 struct tmldf;
 
-// Characters of the current partial line already on the screen.
-extern int lastlen;
-// The attribute whose renditions were sent last, and whether underlining is
-// on at the terminal (9999 at start: the first piece sends its sequences).
-extern int current_ren;
-extern int current_ul;
+// What the renderer has put on the terminal; it lives as long as the
+// program.
+struct renstatedf {
+    // Characters of the current partial line already on the screen.
+    int lastlen = 0;
+    // The attribute whose renditions were sent last, and whether underlining
+    // is on at the terminal (9999 at start: the first piece sends its
+    // sequences).
+    int current_ren = 9999;
+    int current_ul = 9999;
+};
+extern renstatedf renstate;
 
 // The renderer callback: codes 1 and 2 draw the line, 3 flushes, 5 shows
 // --more-- and answers the key, 10 ends the screen row; others nothing.

@@ -577,9 +577,7 @@ protected:
     void SetUp() override {
         Terminal::SetUp();
         rendtab = rendtabdf{};
-        lastlen = 0;
-        current_ren = 9999;
-        current_ul = 9999;
+        renstate = renstatedf{};
         outpage.moretime = 0;
     }
     void TearDown() override {
@@ -600,13 +598,13 @@ TEST_F(Renderer, GrowingPartialLineShowsOnce) {
     render(plain("abcd"), tmlrq_partial);
     render(plain("abcdef"), tmlrq_line);
     EXPECT_EQ(cap.text(), "abcdef\n");
-    EXPECT_EQ(lastlen, 0);
+    EXPECT_EQ(renstate.lastlen, 0);
 }
 
 TEST_F(Renderer, ShorterCompletedLineIsWrittenFromColumnZero) {
     fd1_capture cap;
     render(plain("abcdef"), tmlrq_partial);
-    EXPECT_EQ(lastlen, 6);
+    EXPECT_EQ(renstate.lastlen, 6);
     render(plain("abc"), tmlrq_line);
     EXPECT_EQ(cap.text(), "abcdefabc\n");
 }
@@ -655,7 +653,7 @@ TEST_F(Renderer, FlushAndNewlineRequests) {
     EXPECT_EQ(cap.text(), "abc");
     render(plain("xy"), tmlrq_partial);
     EXPECT_EQ(unixlblrenderer(nullptr, nullptr, tmlrq_newline), 0);
-    EXPECT_EQ(lastlen, 0);
+    EXPECT_EQ(renstate.lastlen, 0);
     EXPECT_EQ(unixlblrenderer(nullptr, nullptr, tmlrq_close), 0);
     EXPECT_EQ(cap.text(), "xy\n");
 }
