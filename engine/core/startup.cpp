@@ -31,7 +31,6 @@
 #include "engine/files/stfile.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/kova/kova_startup.h"
-#include "engine/lang/class_cmd.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

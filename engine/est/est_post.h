@@ -14,7 +14,6 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/matrix/matrix_cmd.h"
 
 namespace talvo {
 

@@ -9,8 +9,8 @@
 
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/strmatch.h"
+#include "engine/lang/strutil.h"
 #include "engine/lang/tsops.h"
-#include "engine/lang/version_cmd.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/storage_conv.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/lang/cls_store.h"
-#include "engine/lang/version_cmd.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 
 namespace talvo {

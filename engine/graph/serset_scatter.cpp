@@ -10,7 +10,7 @@
 #include "engine/graph/gcoord.h"
 #include "engine/graph/serset.h"
 #include "engine/lang/cls_run.h"
-#include "engine/lang/version_cmd.h"
+#include "engine/lang/strutil.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_opsupport.h"
-#include "engine/lang/version_cmd.h"
+#include "engine/lang/strutil.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 

@@ -1,4 +1,5 @@
-// String utilities: thousands separators and right alignment.
+// String utilities: thousands separators and right alignment, trimming,
+// plural words.
 #include "engine/lang/strutil.h"
 
 #include <cstdio>
@@ -40,6 +41,70 @@ char* inscomma(char* text, int width) {
 char* sprcomma(char* out, unsigned long n, int width) {
     std::snprintf(out, 80, "%lu", n);
     return inscomma(out, width);
+}
+
+namespace {
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+// --- string utilities ------------------------------------------------------------
+
+char* skipblnk(char* s) {
+    while (*s == ' ') ++s;
+    return s;
+}
+
+const char* skipblnk(const char* s) {
+    while (*s == ' ') ++s;
+    return s;
+}
+
+char* trimblnk(char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
+    return skipblnk(s);
+}
+
+char* skipws(char* s) {
+    while (is_ws(*s)) ++s;
+    return s;
+}
+
+const char* skipws(const char* s) {
+    while (is_ws(*s)) ++s;
+    return s;
+}
+
+char* trimws(char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0 && is_ws(s[n - 1])) s[--n] = '\0';
+    return skipws(s);
+}
+
+char* pluralstrz(char* out, const char* word, const char* rule, double x) {
+    std::string w = word;  // word and rule may live in out
+    if (x == 1.0 || x == -1.0) {
+        std::memcpy(out, w.c_str(), w.size() + 1);
+        return out;
+    }
+    const std::string r = rule ? rule : "+s";
+    if (!r.empty() && r[0] == '+') {
+        w += r.substr(1);
+    } else if (!r.empty() && r[0] == '-') {
+        const std::string end = r.substr(1);
+        if (w.size() >= end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0)
+            w.resize(w.size() - end.size());
+    } else {
+        w = r;
+    }
+    std::memcpy(out, w.c_str(), w.size() + 1);
+    return out;
+}
+
+char* pluralstr(char* out, long n, const char* word, const char* rule) {
+    return pluralstrz(out, word, rule, static_cast<double>(n));
 }
 
 }  // namespace talvo

@@ -1,4 +1,5 @@
-// String utilities: thousands separators and right alignment of integers.
+// String utilities that parsers and printers share: thousands separators and
+// right alignment of integers, blank and white-space trimming, plural words.
 #pragma once
 #include <cstddef>
 
@@ -13,5 +14,24 @@ char* padout(char* out, const char* text, int negative, int width);
 char* inscomma(char* text, int width);
 // The unsigned integer n with separators, right-aligned in width columns.
 char* sprcomma(char* out, unsigned long n, int width);
+
+// The first character of s that is not a blank.
+char* skipblnk(char* s);
+const char* skipblnk(const char* s);
+// Removes the trailing blanks of s in place; answers the position after its
+// leading blanks.
+char* trimblnk(char* s);
+// The same with white space: blank, tab, line feed and carriage return.
+char* skipws(char* s);
+const char* skipws(const char* s);
+char* trimws(char* s);
+
+// The word for a count of n: word itself when n is 1 or -1; otherwise the
+// plural made by rule: "+xx" appends xx, "-xx" removes a final xx (a word
+// not ending in xx stays as it is), any other rule is the plural itself; a
+// null rule is "+s". word and rule may be out itself. Answers out.
+char* pluralstr(char* out, long n, const char* word, const char* rule);
+// The same for a count held as a double.
+char* pluralstrz(char* out, const char* word, const char* rule, double x);
 
 }  // namespace talvo

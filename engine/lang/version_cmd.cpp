@@ -1,5 +1,5 @@
-// The string utilities and the version command with its messages about
-// versions this executable cannot run.
+// The version command with its messages about versions this executable
+// cannot run.
 #include "engine/lang/version_cmd.h"
 
 #include <array>
@@ -30,15 +30,6 @@ namespace {
 // The addresses of the links in the messages about newer versions.
 constexpr const char* kSiteUrl = "https://www.talvo.org/";
 constexpr const char* kUpdateUrl = "https://www.talvo.org/updates/";
-
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// "Mmm dd yyyy" of the compiler's date as "dd Mmm yyyy".
-constexpr std::array<char, 12> make_borndate() {
-    constexpr const char* d = __DATE__;
-    return {d[4] == ' ' ? '0' : d[4], d[5], ' ', d[0], d[1], d[2], ' ', d[7], d[8], d[9], d[10], '\0'};
-}
-constexpr std::array<char, 12> kBorn = make_borndate();
 
 // A version held times 100 as text: 900 "9.0", 1010 "10.1", 1005 "10.05".
 std::string vertext(int version) {
@@ -148,67 +139,7 @@ int vercmd_options(int version) {
 
 }  // namespace
 
-// --- string utilities ------------------------------------------------------------
-
-char* skipblnk(char* s) {
-    while (*s == ' ') ++s;
-    return s;
-}
-
-const char* skipblnk(const char* s) {
-    while (*s == ' ') ++s;
-    return s;
-}
-
-char* trimblnk(char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
-    return skipblnk(s);
-}
-
-char* skipws(char* s) {
-    while (is_ws(*s)) ++s;
-    return s;
-}
-
-const char* skipws(const char* s) {
-    while (is_ws(*s)) ++s;
-    return s;
-}
-
-char* trimws(char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0 && is_ws(s[n - 1])) s[--n] = '\0';
-    return skipws(s);
-}
-
-char* pluralstrz(char* out, const char* word, const char* rule, double x) {
-    std::string w = word;  // word and rule may live in out
-    if (x == 1.0 || x == -1.0) {
-        std::memcpy(out, w.c_str(), w.size() + 1);
-        return out;
-    }
-    const std::string r = rule ? rule : "+s";
-    if (!r.empty() && r[0] == '+') {
-        w += r.substr(1);
-    } else if (!r.empty() && r[0] == '-') {
-        const std::string end = r.substr(1);
-        if (w.size() >= end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0)
-            w.resize(w.size() - end.size());
-    } else {
-        w = r;
-    }
-    std::memcpy(out, w.c_str(), w.size() + 1);
-    return out;
-}
-
-char* pluralstr(char* out, long n, const char* word, const char* rule) {
-    return pluralstrz(out, word, rule, static_cast<double>(n));
-}
-
 // --- version -------------------------------------------------------------------------
-
-const char* const borndate = kBorn.data();
 
 int prver(int version) { return spout21(vertext(version).c_str()); }
 

@@ -1,11 +1,8 @@
-// String utilities that parsers and printers share (blank and white-space
-// trimming, plural words), the version command, which sets the language
-// version for the rest of a program or for one command after a colon, and
-// the error command, which raises a return code with its standard message.
-//
-// The thousands-separator and right-alignment routines (inscomma, sprcomma,
-// padout) are declared in strutil.h, included below, until they
-// move here.
+// The version command, which sets the language version for the rest of a
+// program or for one command after a colon, and its messages about versions
+// this executable cannot run. The version state (vernum, the version limits
+// and the build date) is in version_state.h; the string utilities that used
+// to live here are in strutil.h (both included for their users).
 #pragma once
 #include <cstdint>
 
@@ -16,35 +13,7 @@ namespace talvo {
 
 class builtin_binder;
 
-// --- string utilities ----------------------------------------------------------
-
-// The first character of s that is not a blank.
-char* skipblnk(char* s);
-const char* skipblnk(const char* s);
-// Removes the trailing blanks of s in place; answers the position after its
-// leading blanks.
-char* trimblnk(char* s);
-// The same with white space: blank, tab, line feed and carriage return.
-char* skipws(char* s);
-const char* skipws(const char* s);
-char* trimws(char* s);
-
-// The word for a count of n: word itself when n is 1 or -1; otherwise the
-// plural made by rule: "+xx" appends xx, "-xx" removes a final xx (a word
-// not ending in xx stays as it is), any other rule is the plural itself; a
-// null rule is "+s". word and rule may be out itself. Answers out.
-char* pluralstr(char* out, long n, const char* word, const char* rule);
-// The same for a count held as a double.
-char* pluralstrz(char* out, const char* word, const char* rule, double x);
-
 // --- the version command --------------------------------------------------------
-
-// Highest and lowest language versions this system runs, times 100.
-inline constexpr int kVersionMax = 1010;
-inline constexpr int kVersionMin = 100;
-
-// The build date of the executable, "dd Mon yyyy".
-extern const char* const borndate;
 
 // The version handler.
 int vercmd();
