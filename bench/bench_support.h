@@ -35,7 +35,7 @@ inline bool open_engine(std::int64_t bytes) {
 // Room for n observations, made untimed; false when the data area cannot
 // hold them.
 inline bool room_for_obs(std::int32_t n) {
-    return maxobs > n || repartobs(static_cast<std::int64_t>(n) - maxobs + 1) == 0;
+    return dataset.maxobs > n || repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1) == 0;
 }
 
 // Writes the lines of the results stream to standard output.

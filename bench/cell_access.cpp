@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
         else std::snprintf(name, sizeof name, "v%zu", v + 1);
         if (addvar(name, types[v]) != 0) return 1;
     }
-    const int rrc = repart(kWidth - syslrecl, 0);
-    if (rrc != 0 || syslrecl != kWidth || maxobs < n) {
-        std::fprintf(stderr, "repart %d: width %d, maxobs %d\n", rrc, syslrecl, maxobs);
+    const int rrc = repart(kWidth - dataset.syslrecl, 0);
+    if (rrc != 0 || dataset.syslrecl != kWidth || dataset.maxobs < n) {
+        std::fprintf(stderr, "repart %d: width %d, maxobs %d\n", rrc, dataset.syslrecl, dataset.maxobs);
         std::fprintf(stderr, "could not lay out %lld records of %d bytes\n", static_cast<long long>(n), kWidth);
         return 1;
     }
@@ -92,16 +92,16 @@ int main(int argc, char** argv) {
     for (std::int32_t j = 1; j <= nobs; ++j)
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) store(v, j, unif(rng));
     std::printf("filled %lld x %d cells in %.2f s; record width %d, used %d bytes\n", static_cast<long long>(n), dataset.nvar,
-                seconds_since(t0), syslrecl, usedwidth());
+                seconds_since(t0), dataset.syslrecl, usedwidth());
 
     // The layout for the numpy side, then the records.
     if (FILE* f = std::fopen((dump + ".layout").c_str(), "w")) {
-        std::fprintf(f, "%lld %d\n", static_cast<long long>(n), syslrecl);
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], mapi[v - 1], exvtype(typlist[v - 1]));
+        std::fprintf(f, "%lld %d\n", static_cast<long long>(n), dataset.syslrecl);
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], dataset.mapi[v - 1], exvtype(typlist[v - 1]));
         std::fclose(f);
     }
     if (FILE* f = std::fopen(dump.c_str(), "wb")) {
-        std::fwrite(xtraptr, static_cast<std::size_t>(syslrecl), static_cast<std::size_t>(n), f);
+        std::fwrite(dataset.xtraptr, static_cast<std::size_t>(dataset.syslrecl), static_cast<std::size_t>(n), f);
         std::fclose(f);
     }
 

@@ -130,7 +130,7 @@ int setup(const char* datafile) {
     if (alloc_data_area(bytes) != 0) return 1;
     if (addvar("x", kTypeDouble) != 0) return 1;
     dataset.i_nvar = dataset.nvar;
-    if (maxobs < g_n && repartobs(g_n - maxobs) != 0) return 1;
+    if (dataset.maxobs < g_n && repartobs(g_n - dataset.maxobs) != 0) return 1;
     nobs = g_n;
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = g_n;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     // widening the records of 10^7 observations later would move them all,
     // a cost of the data area's layout, not of generate.
     const std::int64_t need = usedwidth() + 2 * (8 + 4) + 2 + 8;
-    if (need > syslrecl && repartvar(need - syslrecl) != 0) return 1;
+    if (need > dataset.syslrecl && repartvar(need - dataset.syslrecl) != 0) return 1;
     const int all = machine_processors();
     std::printf("N = %d, processors = %d\n", n, all);
     for (int procs : {1, all}) {

@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
         store(2, j, x);
         store(3, j, x);
     }
-    srtlist[0] = 1;
-    srtlist[1] = 0;
+    dataset.srtlist[0] = 1;
+    dataset.srtlist[1] = 0;
     std::printf("B1: N = %d, groups = 10000, processors = %d\n", n, all);
     std::vector<double> s1, x1;
     for (const int p : counts) {

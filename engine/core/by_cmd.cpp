@@ -257,7 +257,7 @@ int parseby(int sortflag, int* rc0) {
     if (sortflag) {
         bool ok = true;
         for (std::int32_t k = 0; k < vlist.lnvar && ok; ++k) {
-            const std::int16_t s = srtlist[k];
+            const std::int16_t s = dataset.srtlist[k];
             ok = s != 0 && s == vlist.varlist_vr[static_cast<std::size_t>(k)];
         }
         if (!ok) {
@@ -268,7 +268,7 @@ int parseby(int sortflag, int* rc0) {
     }
     if (nbyv > maxvar) return error(1002);
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-        const std::int16_t s = srtlist[k];
+        const std::int16_t s = dataset.srtlist[k];
         if (s == 0 || s != vlist.varlist_vr[static_cast<std::size_t>(k)]) return error(5);
     }
     bystate.sysbylist.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + nbyv);
@@ -499,8 +499,8 @@ int dsplhdr(std::int32_t obs) {
             value = stalvo_data(v, obs, buf);
         } else {
             char buf[512];
-            const vallabdf* lab = lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
-            value = safereforml(buf, fmtlist[v - 1], lab, talvo_data(v, obs));
+            const vallabdf* lab = dataset.lbllist[v - 1][0] ? vlfind(dataset.lbllist[v - 1]) : nullptr;
+            value = safereforml(buf, dataset.fmtlist[v - 1], lab, talvo_data(v, obs));
             const std::size_t b = value.find_first_not_of(' ');
             const std::size_t e = value.find_last_not_of(' ');
             value = b == std::string::npos ? std::string() : value.substr(b, e - b + 1);
@@ -564,7 +564,7 @@ int sort_preserve() {
     ++bystate.sortcounter;
     const std::string name = counter_name(bystate.sortcounter);
     int nsort = 0;
-    while (nsort < maxmaxvar && srtlist[nsort] != 0) ++nsort;
+    while (nsort < maxmaxvar && dataset.srtlist[nsort] != 0) ++nsort;
     const std::uint64_t size = static_cast<std::uint64_t>(nsort + 1) * kNameField;
     auto* p = static_cast<char*>(dmadd2(name.c_str(), kDmBySortVarlist, nsort, c0, size));
     if (!p) {
@@ -573,7 +573,7 @@ int sort_preserve() {
         return error(950);
     }
     std::memset(p, 0, size);
-    for (int k = 0; k < nsort; ++k) std::memcpy(p + k * kNameField, varlist[srtlist[k] - 1], kNameField);
+    for (int k = 0; k < nsort; ++k) std::memcpy(p + k * kNameField, varlist[dataset.srtlist[k] - 1], kNameField);
     std::memcpy(p + nsort * kNameField, idx, kNameField);
     if (const int rc = macresave("__sortindex", idx); rc != 0) {
         dmrm(p);

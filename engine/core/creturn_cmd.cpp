@@ -104,7 +104,7 @@ const char* searchtext() {
     return uiset.talvo_searchdefault == 1 ? "local" : uiset.talvo_searchdefault == 2 ? "net" : "all";
 }
 
-double max_width_current() { return mapj ? reparmaxwidth() : 0; }
+double max_width_current() { return dataset.mapj ? reparmaxwidth() : 0; }
 
 std::string ctext(const char* name);
 
@@ -156,8 +156,8 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"max_k_theory", [](const char**, double* n) { return num(n, maxmaxvar); }},
         {"max_width_theory",
          [](const char**, double* n) { return num(n, std::max(kMaxWidthTheory, max_width_current())); }},
-        {"max_N_current", [](const char**, double* n) { return num(n, mapj ? reparmaxobs() - 1.0 : 0.0); }},
-        {"max_k_current", [](const char**, double* n) { return num(n, mapj ? reparmaxvar() : 0); }},
+        {"max_N_current", [](const char**, double* n) { return num(n, dataset.mapj ? reparmaxobs() - 1.0 : 0.0); }},
+        {"max_k_current", [](const char**, double* n) { return num(n, dataset.mapj ? reparmaxvar() : 0); }},
         {"max_width_current", [](const char**, double* n) { return num(n, max_width_current()); }},
         {"max_matsize", [](const char**, double* n) { return num(n, 11000); }},
         {"min_matsize", [](const char**, double* n) { return num(n, 10); }},

@@ -84,7 +84,7 @@ int list_term() {
 
 void list_memory() {
     group_header("Memory");
-    std::snprintf(outbuf, sizeof outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(maxlrecl));
+    std::snprintf(outbuf, sizeof outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(dataset.maxlrecl));
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", conslen, macrolen);
     spout21o();
@@ -92,21 +92,21 @@ void list_memory() {
     newline();
     std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", dataset.nvar, nobs);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "mvar %d mobs %d tobs %d\n", maxvar, maxobs, tmaxobs);
+    std::snprintf(outbuf, sizeof outbuf, "mvar %d mobs %d tobs %d\n", maxvar, dataset.maxobs, dataset.tmaxobs);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "lrecl %d\n", syslrecl);
+    std::snprintf(outbuf, sizeof outbuf, "lrecl %d\n", dataset.syslrecl);
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "%8x memsize\n", static_cast<unsigned>(dataarea.memorysize));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx xtraptr\n", addr(xtraptr));
+    std::snprintf(outbuf, sizeof outbuf, "%8lx xtraptr\n", addr(dataset.xtraptr));
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "%8lx vlblptr\n", addr(dataarea.vlblptr));
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "%8lx cddaptr\n", addr(dataarea.cddaptr));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx begin_of_memory\n", addr(mapj));
+    std::snprintf(outbuf, sizeof outbuf, "%8lx begin_of_memory\n", addr(dataset.mapj));
     spout21o();
-    const unsigned char* top = mapj ? reinterpret_cast<const unsigned char*>(mapj) + totalmemory : nullptr;
+    const unsigned char* top = dataset.mapj ? reinterpret_cast<const unsigned char*>(dataset.mapj) + totalmemory : nullptr;
     std::snprintf(outbuf, sizeof outbuf, "%8lx cur_tm\n", addr(top));
     spout21o();
     // Where a fresh block lands relative to the data area.
@@ -115,7 +115,7 @@ void list_memory() {
     safefree(probe);
     std::snprintf(outbuf, sizeof outbuf, "matsize=%d\n", matsize);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "unfree %lx - %lx = %lx\n", at, addr(mapj), at - addr(mapj));
+    std::snprintf(outbuf, sizeof outbuf, "unfree %lx - %lx = %lx\n", at, addr(dataset.mapj), at - addr(dataset.mapj));
     spout21o();
 }
 
@@ -198,10 +198,10 @@ int group_header(const char* title) {
 }
 
 int chk_obsptrs() {
-    for (std::int32_t k = 0; k < maxobs; ++k)
-        if (mapj[k] < 0 || mapj[k] >= maxobs) return error(9998);
-    for (std::int32_t k = maxobs; k < tmaxobs; ++k)
-        if (mapj[k] < maxobs || mapj[k] >= tmaxobs) return error(9997);
+    for (std::int32_t k = 0; k < dataset.maxobs; ++k)
+        if (dataset.mapj[k] < 0 || dataset.mapj[k] >= dataset.maxobs) return error(9998);
+    for (std::int32_t k = dataset.maxobs; k < dataset.tmaxobs; ++k)
+        if (dataset.mapj[k] < dataset.maxobs || dataset.mapj[k] >= dataset.tmaxobs) return error(9997);
     spout21("(obsptrs checked)\n");
     return 0;
 }

@@ -175,8 +175,8 @@ int set_obs() {
     if (const int rc = chkrange("obs", clamp_int(want), nobs, hi); rc != 0) return rc;
     const auto n = static_cast<std::int32_t>(want);
     // Observation nobs + 1 is the marker row: n observations need n + 1 records.
-    if (n >= maxobs) {
-        if (const int rc = repartobs(static_cast<std::int64_t>(n) - maxobs + 1); rc != 0) return error(rc);
+    if (n >= dataset.maxobs) {
+        if (const int rc = repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1); rc != 0) return error(rc);
     }
     const std::int32_t old = nobs;
     const double mv = misval_code(0);

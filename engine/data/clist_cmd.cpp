@@ -81,7 +81,7 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
         std::string s;
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = realvarlist(i);
-            const char* fmt = fmtlist[v - 1];
+            const char* fmt = dataset.fmtlist[v - 1];
             char f[16];
             strfmt(fmt, f, 0);
             bool isstr = false;
@@ -133,7 +133,7 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
                 bool isstr = false;
                 char rf[kFmtSize];
                 const bool isfloat = typlist[v - 1] == kTypeFloat;
-                suformd(fmtlist[v - 1], isfloat ? "%9.0g" : "%12.0g", rf);
+                suformd(dataset.fmtlist[v - 1], isfloat ? "%9.0g" : "%12.0g", rf);
                 std::string t = cell(i, j, rf, labs[static_cast<std::size_t>(i)], &isstr);
                 cut = false;
                 if (isstr) {
@@ -187,7 +187,7 @@ int clistcmd() {
     labs.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
 
     std::vector<int> widths;
-    for (int i = 0; i < vlist.lnvar; ++i) widths.push_back(strfmtwid(fmtlist[realvarlist(i) - 1]));
+    for (int i = 0; i < vlist.lnvar; ++i) widths.push_back(strfmtwid(dataset.fmtlist[realvarlist(i) - 1]));
     const bool block = clist_blocks(o.obs ? obscolwidth(ifin.nobs2) : 0, widths, outpage.talvo_linewidth, o.display);
     return block ? blocks(o, labs) : lines(o, labs, ifin.nobs2);
 }

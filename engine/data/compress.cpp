@@ -54,12 +54,12 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
     const std::int64_t nw = bytlenc(t);
     const std::int64_t newu = static_cast<std::int64_t>(usedwidth()) - ow + nw;
     const std::int64_t spare = datastate.sysflag ? 0 : 1;
-    if (nw > ow && newu + spare > syslrecl) {
-        if (const int rc = repartvar(newu + spare - syslrecl); rc != 0) return error(rc);
+    if (nw > ow && newu + spare > dataset.syslrecl) {
+        if (const int rc = repartvar(newu + spare - dataset.syslrecl); rc != 0) return error(rc);
     }
-    const std::int64_t start = mapi[i - 1];
+    const std::int64_t start = dataset.mapi[i - 1];
     const std::int64_t tail = static_cast<std::int64_t>(usedwidth()) - (start + ow);
-    const std::int32_t m = std::min(std::max(n, nobs), maxobs);
+    const std::int32_t m = std::min(std::max(n, nobs), dataset.maxobs);
     for (std::int32_t j = 1; j <= m; ++j) {
         unsigned char* p = obsptr(j) + start;
         if (isstrtype(old)) {
@@ -80,8 +80,8 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
     setmap();
     if (isstrtype(t)) {
         char fmt[kFmtSize];
-        strformat(fmt, fmtlist[i - 1], t);
-        std::memcpy(fmtlist[i - 1], fmt, kFmtSize);
+        strformat(fmt, dataset.fmtlist[i - 1], t);
+        std::memcpy(dataset.fmtlist[i - 1], fmt, kFmtSize);
     }
     datastate.newdata = 1;
     return 0;
@@ -95,8 +95,8 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
     const std::size_t w = static_cast<std::size_t>(bytlenc(typlist[from - 1]));
     const std::int32_t lo = std::min(from, to), hi = std::max(from, to);
     // The bytes of variables lo..hi, rotated by one field.
-    const std::size_t a = static_cast<std::size_t>(mapi[lo - 1]);
-    const std::size_t span = static_cast<std::size_t>(mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(typlist[hi - 1])) - a;
+    const std::size_t a = static_cast<std::size_t>(dataset.mapi[lo - 1]);
+    const std::size_t span = static_cast<std::size_t>(dataset.mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(typlist[hi - 1])) - a;
     unsigned char hold[256];
     for (std::int32_t j = 1; j <= nobs; ++j) {
         unsigned char* r = obsptr(j) + a;
@@ -127,11 +127,11 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
         }
     };
     rotate(varlist);
-    rotate(lbllist);
-    rotate(fmtlist);
+    rotate(dataset.lbllist);
+    rotate(dataset.fmtlist);
     rotate(typlist);
     setmap();
-    for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(moved(srtlist[k], from, to));
+    for (int k = 0; dataset.srtlist[k] != 0; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(moved(dataset.srtlist[k], from, to));
     if (adjust) {
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             std::int32_t& v = vlist.varlist_vr[static_cast<std::size_t>(k)];

@@ -40,7 +40,7 @@ void advise_large_pages(unsigned char* p, std::int64_t size) {
     if (e > a + (2u << 20)) madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);  // advice only
 }
 
-unsigned char* base() { return reinterpret_cast<unsigned char*>(mapj); }
+unsigned char* base() { return reinterpret_cast<unsigned char*>(dataset.mapj); }
 
 unsigned char* slotptr(unsigned char* start, std::int64_t slot, std::int64_t width) {
     return start + slot * width;
@@ -48,8 +48,8 @@ unsigned char* slotptr(unsigned char* start, std::int64_t slot, std::int64_t wid
 
 // True when every map entry is its own slot.
 bool map_is_identity() {
-    for (std::int32_t k = 0; k < tmaxobs; ++k)
-        if (mapj[k] != k) return false;
+    for (std::int32_t k = 0; k < dataset.tmaxobs; ++k)
+        if (dataset.mapj[k] != k) return false;
     return true;
 }
 
@@ -92,7 +92,7 @@ int alloc_data_area(std::int64_t size) {
     std::int64_t n = (size - 16) / (w + 8);
     if (n < 20) return 3;
     if (n > kMaxCount) {
-        w = maxlrecl;
+        w = dataset.maxlrecl;
         n = (size - 16) / (w + 8);
         if (n > kMaxCount) return 4;
     }
@@ -108,38 +108,38 @@ int alloc_data_area(std::int64_t size) {
     advise_large_pages(p, size);
     totalmemory = size;
 
-    mapj = reinterpret_cast<std::int32_t*>(p);
-    for (std::int64_t k = 0; k < n; ++k) mapj[k] = static_cast<std::int32_t>(k);
+    dataset.mapj = reinterpret_cast<std::int32_t*>(p);
+    for (std::int64_t k = 0; k < n; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
     const std::int64_t recstart = static_cast<std::int64_t>(adv0mod16(static_cast<std::uintptr_t>(8 * n)));
     std::int64_t recend = size & ~static_cast<std::int64_t>(15);
-    xtraptr = p + recstart;
+    dataset.xtraptr = p + recstart;
     const std::int64_t m = (recend - recstart) / w;
     if (m > n) {
         recend = recstart + ((n * w) & ~static_cast<std::int64_t>(15));
-        maxobs = tmaxobs = static_cast<std::int32_t>((recend - recstart) / w);
+        dataset.maxobs = dataset.tmaxobs = static_cast<std::int32_t>((recend - recstart) / w);
     } else {
-        maxobs = static_cast<std::int32_t>(m);
-        tmaxobs = static_cast<std::int32_t>(n);
+        dataset.maxobs = static_cast<std::int32_t>(m);
+        dataset.tmaxobs = static_cast<std::int32_t>(n);
     }
     dataarea.cddaptr = dataarea.vlblptr = p + recend;
     dataarea.memorysize = recend - recstart;
     maxvar = w == kInitialWidth ? static_cast<std::int32_t>(kInitialWidth) : maxmaxvar;
-    syslrecl = static_cast<std::int32_t>(w);
-    mapj_identity = true;
+    dataset.syslrecl = static_cast<std::int32_t>(w);
+    dataset.mapj_identity = true;
     return 0;
 }
 
 void free_data_area() {
     block.reset();
-    mapj = nullptr;
-    xtraptr = nullptr;
+    dataset.mapj = nullptr;
+    dataset.xtraptr = nullptr;
     dataarea.cddaptr = dataarea.vlblptr = nullptr;
     dataarea.memorysize = 0;
-    maxobs = tmaxobs = 0;
-    syslrecl = 0;
+    dataset.maxobs = dataset.tmaxobs = 0;
+    dataset.syslrecl = 0;
     nobs = 0;
     dataset.nvar = 0;
-    mapj_identity = true;
+    dataset.mapj_identity = true;
 }
 
 void setmparms(mparmsdf* p) {
@@ -159,12 +159,12 @@ std::int32_t reparmaxwidth() {
     const double n = std::max(nobs, 1);
     const double b = 8.0 * (n + 1) - static_cast<double>(p.A);
     const double D = b * b - 32.0 * n * static_cast<double>(p.B);
-    if (D < 0) return syslrecl;
+    if (D < 0) return dataset.syslrecl;
     double w = (std::sqrt(D) - b) / (2.0 * n);
-    if (w > maxlrecl) w = maxlrecl;
+    if (w > dataset.maxlrecl) w = dataset.maxlrecl;
     std::int64_t wi = w < 0 ? 0 : static_cast<std::int64_t>(w);
     if (wi % 2 != 0) --wi;
-    if (wi < syslrecl) wi = syslrecl;
+    if (wi < dataset.syslrecl) wi = dataset.syslrecl;
     return static_cast<std::int32_t>(wi);
 }
 
@@ -173,14 +173,14 @@ std::int32_t reparmaxvar() { return std::min(maxmaxvar, reparmaxwidth()); }
 std::int32_t reparmaxobs() {
     mparmsdf p;
     setmparms(&p);
-    return static_cast<std::int32_t>(std::max<std::int64_t>(maxobs_for(p.A, p.B, p.u), maxobs));
+    return static_cast<std::int32_t>(std::max<std::int64_t>(maxobs_for(p.A, p.B, p.u), dataset.maxobs));
 }
 
 int repartobs(std::int64_t k) {
     if (k <= 0) return 0;
-    const std::int64_t h = (static_cast<std::int64_t>(reparmaxobs()) - maxobs) / 2;
+    const std::int64_t h = (static_cast<std::int64_t>(reparmaxobs()) - dataset.maxobs) / 2;
     std::int64_t want = std::max(k, h);
-    const std::int64_t before = maxobs;
+    const std::int64_t before = dataset.maxobs;
     int rc = repart(0, want);
     if (rc != 0) {
         if (rc >= 9000 || h < k) return rc;
@@ -188,15 +188,15 @@ int repartobs(std::int64_t k) {
         rc = repart(0, k);
         if (rc != 0) return rc;
     }
-    return maxobs - before < want ? 9996 : 0;
+    return dataset.maxobs - before < want ? 9996 : 0;
 }
 
 int repartvar(std::int64_t k) {
     if (k <= 0) return 0;
-    const std::int64_t h = (static_cast<std::int64_t>(reparmaxwidth()) - syslrecl) / 2;
+    const std::int64_t h = (static_cast<std::int64_t>(reparmaxwidth()) - dataset.syslrecl) / 2;
     if (k == 1) k = 2;
     std::int64_t want = std::max(k, h);
-    const std::int64_t before = syslrecl;
+    const std::int64_t before = dataset.syslrecl;
     int rc = repart(want, 0);
     if (rc != 0) {
         if (rc >= 9000 || h < k) return rc;
@@ -204,7 +204,7 @@ int repartvar(std::int64_t k) {
         rc = repart(k, 0);
         if (rc != 0) return rc;
     }
-    return syslrecl - before < want ? 9997 : 0;
+    return dataset.syslrecl - before < want ? 9997 : 0;
 }
 
 int repart(std::int64_t dw, std::int64_t dn) {
@@ -214,11 +214,11 @@ int repart(std::int64_t dw, std::int64_t dn) {
     layoutdf c;
     std::int64_t w;
     if (dw != 0) {
-        w = syslrecl + dw;
+        w = dataset.syslrecl + dw;
         if (w % 2 != 0) ++w;
         if (setnewvals(&c, w) != 0) return 901;
     } else {
-        const std::int64_t target = static_cast<std::int64_t>(maxobs) + dn;
+        const std::int64_t target = static_cast<std::int64_t>(dataset.maxobs) + dn;
         if (target > kMaxCount) return 901;
         // No observations at all is never a layout: the computation for a
         // single observation already asks for more than the widest record.
@@ -232,29 +232,29 @@ int repart(std::int64_t dw, std::int64_t dn) {
             if (w < p.u || w <= 0 || setnewvals(&c, w) != 0) return 901;
         }
     }
-    if (w > maxlrecl) return 1010;
+    if (w > dataset.maxlrecl) return 1010;
     if (c.maxobs < 1) return 902;
-    if (w == syslrecl) return 0;
+    if (w == dataset.syslrecl) return 0;
     if (w < p.u) return 901;
     if (c.maxobs < nobs) return 902;
 
     ++dataarea.repart_cnt;
     unsigned char* newstart = base() + c.records;
     if (dataset.nvar > 0) {
-        const int rc = shiftdata(xtraptr, newstart, syslrecl, w, p.u);
+        const int rc = shiftdata(dataset.xtraptr, newstart, dataset.syslrecl, w, p.u);
         if (rc != 0) return rc;
-        const std::int64_t from = c.slots > tmaxobs ? tmaxobs : nobs;
-        for (std::int64_t k = from; k < c.slots; ++k) mapj[k] = static_cast<std::int32_t>(k);
+        const std::int64_t from = c.slots > dataset.tmaxobs ? dataset.tmaxobs : nobs;
+        for (std::int64_t k = from; k < c.slots; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
     } else {
-        for (std::int64_t k = 0; k < c.slots; ++k) mapj[k] = static_cast<std::int32_t>(k);
+        for (std::int64_t k = 0; k < c.slots; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
     }
-    xtraptr = newstart;
-    syslrecl = static_cast<std::int32_t>(w);
-    tmaxobs = static_cast<std::int32_t>(c.slots);
+    dataset.xtraptr = newstart;
+    dataset.syslrecl = static_cast<std::int32_t>(w);
+    dataset.tmaxobs = static_cast<std::int32_t>(c.slots);
     dataarea.memorysize = c.memorysize;
-    maxobs = static_cast<std::int32_t>(c.maxobs);
+    dataset.maxobs = static_cast<std::int32_t>(c.maxobs);
     maxvar = c.maxvar;
-    mapj_identity = dataset.nvar == 0 || map_is_identity();
+    dataset.mapj_identity = dataset.nvar == 0 || map_is_identity();
     return 0;
 }
 
@@ -296,15 +296,15 @@ int shiftdata(unsigned char* oldstart, unsigned char* newstart, std::int64_t old
 
 std::int32_t findhigh(std::int32_t start, std::int32_t end) {
     for (std::int32_t k = start; k < end; ++k)
-        if (mapj[k] >= end) return k;
+        if (dataset.mapj[k] >= end) return k;
     return -1;
 }
 
 int packmem(std::int32_t n) {
     const std::int64_t u = usedwidth();
     std::int32_t j = 0;
-    for (std::int32_t i = n; i < maxobs; ++i) {
-        const std::int32_t s = mapj[i];
+    for (std::int32_t i = n; i < dataset.maxobs; ++i) {
+        const std::int32_t s = dataset.mapj[i];
         if (s >= n) continue;
         j = findhigh(j, n);
         if (j < 0) {
@@ -315,10 +315,10 @@ int packmem(std::int32_t n) {
             return 1;
         }
         if (j < nobs)
-            std::memcpy(slotptr(xtraptr, s, syslrecl), slotptr(xtraptr, mapj[j], syslrecl), static_cast<std::size_t>(u));
-        mapj[i] = mapj[j];
-        mapj[j] = s;
-        mapj_identity = false;
+            std::memcpy(slotptr(dataset.xtraptr, s, dataset.syslrecl), slotptr(dataset.xtraptr, dataset.mapj[j], dataset.syslrecl), static_cast<std::size_t>(u));
+        dataset.mapj[i] = dataset.mapj[j];
+        dataset.mapj[j] = s;
+        dataset.mapj_identity = false;
     }
     return 0;
 }
@@ -329,22 +329,22 @@ int sortmapj() {
     std::unique_ptr<unsigned char[]> hold(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(u, 1))]);
     if (!hold) return error(909);
     for (std::int32_t i = 0; i < nobs; ++i) {
-        if (mapj[i] == i) continue;
-        std::memcpy(hold.get(), slotptr(xtraptr, i, syslrecl), static_cast<std::size_t>(u));
+        if (dataset.mapj[i] == i) continue;
+        std::memcpy(hold.get(), slotptr(dataset.xtraptr, i, dataset.syslrecl), static_cast<std::size_t>(u));
         std::int32_t k = i;
         for (;;) {
-            const std::int32_t src = mapj[k];
-            mapj[k] = k;
+            const std::int32_t src = dataset.mapj[k];
+            dataset.mapj[k] = k;
             if (src == i) {
-                std::memcpy(slotptr(xtraptr, k, syslrecl), hold.get(), static_cast<std::size_t>(u));
+                std::memcpy(slotptr(dataset.xtraptr, k, dataset.syslrecl), hold.get(), static_cast<std::size_t>(u));
                 break;
             }
-            std::memcpy(slotptr(xtraptr, k, syslrecl), slotptr(xtraptr, src, syslrecl), static_cast<std::size_t>(u));
+            std::memcpy(slotptr(dataset.xtraptr, k, dataset.syslrecl), slotptr(dataset.xtraptr, src, dataset.syslrecl), static_cast<std::size_t>(u));
             k = src;
         }
     }
-    for (std::int32_t k = nobs; k < tmaxobs; ++k) mapj[k] = k;
-    mapj_identity = true;
+    for (std::int32_t k = nobs; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
+    dataset.mapj_identity = true;
     return 0;
 }
 

@@ -68,8 +68,8 @@ int memrptcmd() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const std::int64_t u = usedwidth();
     const std::int64_t n = nobs;
-    const std::int64_t M_total = dataarea.vlblptr - reinterpret_cast<unsigned char*>(mapj);
-    const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(mapj);
+    const std::int64_t M_total = dataarea.vlblptr - reinterpret_cast<unsigned char*>(dataset.mapj);
+    const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(dataset.mapj);
     const std::int64_t M_dyn = dataarea.vlblptr - dataarea.cddaptr;
     const std::int64_t M_oh = set_cur_fixed();
     const std::int64_t M_matsize = cur_matmem;
@@ -82,8 +82,8 @@ int memrptcmd() {
         const char* name;
         double value;
     } results[] = {
-        {"N_cur", static_cast<double>(maxobs)},   {"N_curmax", static_cast<double>(tmaxobs)},
-        {"k_cur", static_cast<double>(maxvar)},   {"w_cur", static_cast<double>(syslrecl)},
+        {"N_cur", static_cast<double>(dataset.maxobs)},   {"N_curmax", static_cast<double>(dataset.tmaxobs)},
+        {"k_cur", static_cast<double>(maxvar)},   {"w_cur", static_cast<double>(dataset.syslrecl)},
         {"M_total", static_cast<double>(M_total)}, {"M_data", static_cast<double>(M_data)},
         {"M_dyn", static_cast<double>(M_dyn)},     {"size_ptr", 4},
         {"k", static_cast<double>(dataset.nvar)},          {"width", static_cast<double>(u)},
@@ -132,18 +132,18 @@ int repartcmd() {
     int value = 0;  // held to the 32-bit range
     if (cnvstoi(t, &value) != 0) return error(198);
     if (gettok(prsestd)[0] != '\0') return error(198);
-    const std::int64_t current = bywidth ? syslrecl : maxobs;
+    const std::int64_t current = bywidth ? dataset.syslrecl : dataset.maxobs;
     const std::int64_t change = sign != 0 ? sign * static_cast<std::int64_t>(value) : value - current;
     const int rc = bywidth ? repart(change, 0) : repart(0, change);
     return rc != 0 ? error(rc) : 0;
 }
 
 int showpointers() {
-    std::snprintf(outbuf, sizeof outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", maxobs, tmaxobs);
+    std::snprintf(outbuf, sizeof outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", dataset.maxobs, dataset.tmaxobs);
     if (spout21o()) return 1;
-    for (std::int32_t i = 1; i <= tmaxobs - 2; ++i) {
-        if (mapj[i] == mapj[i - 1] + 1) continue;
-        std::snprintf(outbuf, sizeof outbuf, "%6d -> %6d\n", i, mapj[i]);
+    for (std::int32_t i = 1; i <= dataset.tmaxobs - 2; ++i) {
+        if (dataset.mapj[i] == dataset.mapj[i - 1] + 1) continue;
+        std::snprintf(outbuf, sizeof outbuf, "%6d -> %6d\n", i, dataset.mapj[i]);
         if (spout21o()) return 1;
     }
     return 0;

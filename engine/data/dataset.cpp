@@ -103,10 +103,10 @@ int alloc_vararrays(std::int32_t mmv) {
     arrays.typ = allocfixed(n, "typ");
     if (!arrays.mapi || !arrays.srt || !arrays.lbl || !arrays.fmt || !arrays.names || !arrays.typ) {
         arrays.release();
-        mapi = nullptr;
-        srtlist = nullptr;
-        lbllist = nullptr;
-        fmtlist = nullptr;
+        dataset.mapi = nullptr;
+        dataset.srtlist = nullptr;
+        dataset.lbllist = nullptr;
+        dataset.fmtlist = nullptr;
         varlist = nullptr;
         typlist = nullptr;
         dataset.nvar = nobs = 0;
@@ -118,14 +118,14 @@ int alloc_vararrays(std::int32_t mmv) {
     std::memset(arrays.fmt, 0, kFmtSize * n);
     std::memset(arrays.names, 0, kVarNameSize * n);
     std::memset(arrays.typ, 0, n);
-    mapi = static_cast<std::int32_t*>(arrays.mapi);
-    srtlist = static_cast<std::int16_t*>(arrays.srt);
-    lbllist = static_cast<char(*)[kVarNameSize]>(arrays.lbl);
-    fmtlist = static_cast<char(*)[kFmtSize]>(arrays.fmt);
+    dataset.mapi = static_cast<std::int32_t*>(arrays.mapi);
+    dataset.srtlist = static_cast<std::int16_t*>(arrays.srt);
+    dataset.lbllist = static_cast<char(*)[kVarNameSize]>(arrays.lbl);
+    dataset.fmtlist = static_cast<char(*)[kFmtSize]>(arrays.fmt);
     varlist = static_cast<char(*)[kVarNameSize]>(arrays.names);
     typlist = static_cast<unsigned char*>(arrays.typ);
     maxmaxvar = mmv;
-    maxlrecl = 12 * mmv;
+    dataset.maxlrecl = 12 * mmv;
     dataset.nvar = nobs = 0;
     return 0;
 }
@@ -148,12 +148,12 @@ std::int32_t bytlen(std::int32_t first, std::int32_t last) {
     return w;
 }
 
-std::int32_t usedwidth() { return dataset.nvar == 0 ? 0 : mapi[dataset.nvar - 1] + bytlenc(typlist[dataset.nvar - 1]); }
+std::int32_t usedwidth() { return dataset.nvar == 0 ? 0 : dataset.mapi[dataset.nvar - 1] + bytlenc(typlist[dataset.nvar - 1]); }
 
 void setmap() {
     std::int32_t off = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        mapi[v - 1] = off;
+        dataset.mapi[v - 1] = off;
         off += bytlenc(typlist[v - 1]);
     }
 }
@@ -266,13 +266,13 @@ int alcvar(unsigned char type) {
     if (dataset.nvar >= maxmaxvar - spare) return 900;  // no widening can help
     const std::int64_t start = usedwidth();
     const std::int64_t w = bytlenc(type);
-    const std::int64_t need = start + w + spare - syslrecl;
+    const std::int64_t need = start + w + spare - dataset.syslrecl;
     if (need > 0) {
         if (const int rc = repartvar(std::max(need, w)); rc != 0) return rc;
     }
     if (dataset.nvar >= maxvar - spare) return 900;
     typlist[dataset.nvar] = type;
-    mapi[dataset.nvar] = static_cast<std::int32_t>(start);
+    dataset.mapi[dataset.nvar] = static_cast<std::int32_t>(start);
     ++dataset.nvar;
     return 0;
 }
@@ -298,8 +298,8 @@ int addvar(const char* name, unsigned char type) {
     const std::int32_t v = dataset.nvar;
     copyname(varlist[v - 1], name, kVarNameSize);
     putvarlab(v, "");
-    lbllist[v - 1][0] = '\0';
-    char* fmt = fmtlist[v - 1];
+    dataset.lbllist[v - 1][0] = '\0';
+    char* fmt = dataset.fmtlist[v - 1];
     if (isstrtype(type)) {
         std::snprintf(fmt, kFmtSize, "%%%ds", type < 9 ? 9 : static_cast<int>(type));
     } else {
@@ -339,8 +339,8 @@ void remvar() {
         if (a == 0) break;
         const std::int32_t b = skipbk(1, a - 1);
         const std::int32_t gone = a - b;
-        const std::int32_t to = mapi[b];  // start of variable b+1
-        const std::int32_t from = a < dataset.nvar ? mapi[a] : usedwidth();
+        const std::int32_t to = dataset.mapi[b];  // start of variable b+1
+        const std::int32_t from = a < dataset.nvar ? dataset.mapi[a] : usedwidth();
         const std::int64_t tail = usedwidth() - from;
         if (tail > 0) {
             for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -351,8 +351,8 @@ void remvar() {
         for (std::int32_t v = a + 1; v <= dataset.nvar; ++v) {
             const std::int32_t d = v - gone;
             std::memcpy(varlist[d - 1], varlist[v - 1], kVarNameSize);
-            std::memcpy(lbllist[d - 1], lbllist[v - 1], kVarNameSize);
-            std::memcpy(fmtlist[d - 1], fmtlist[v - 1], kFmtSize);
+            std::memcpy(dataset.lbllist[d - 1], dataset.lbllist[v - 1], kVarNameSize);
+            std::memcpy(dataset.fmtlist[d - 1], dataset.fmtlist[v - 1], kFmtSize);
             typlist[d - 1] = typlist[v - 1];
         }
         dataset.nvar -= gone;

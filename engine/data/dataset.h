@@ -38,8 +38,8 @@ inline bool isstrtype(unsigned char t) noexcept { return t >= 1 && t <= kStrMax;
 inline bool isnumtype(unsigned char t) noexcept { return t >= kTypeOldByte; }
 
 // The layout of the data in memory: everything the accessors read, together
-// in one cache-line-aligned record. The loose names below (nobs, typlist,
-// varlist, ...) refer into it.
+// in one cache-line-aligned record. The three names below (nobs, typlist,
+// varlist) still refer into it.
 struct alignas(64) datasetdf {
     // read by every accessor
     unsigned char* xtraptr = nullptr;  // first record (16-byte aligned)
@@ -67,19 +67,8 @@ struct alignas(64) datasetdf {
 extern datasetdf dataset;
 
 inline std::int32_t& nobs = dataset.nobs;
-inline std::int32_t& syslrecl = dataset.syslrecl;
-inline std::int32_t& maxobs = dataset.maxobs;
-inline std::int32_t& tmaxobs = dataset.tmaxobs;
-inline std::int32_t& maxlrecl = dataset.maxlrecl;
-inline unsigned char*& xtraptr = dataset.xtraptr;
-inline std::int32_t*& mapj = dataset.mapj;
-inline std::int32_t*& mapi = dataset.mapi;
 inline unsigned char*& typlist = dataset.typlist;
 inline char (*&varlist)[kVarNameSize] = dataset.varlist;
-inline char (*&fmtlist)[kFmtSize] = dataset.fmtlist;
-inline char (*&lbllist)[kVarNameSize] = dataset.lbllist;
-inline std::int16_t*& srtlist = dataset.srtlist;
-inline bool& mapj_identity = dataset.mapj_identity;
 
 // The rest of the dataset's state: its label, whether it changed, and how
 // variables are added and found.

@@ -100,12 +100,12 @@ int stdesccmd() {
         }
         shown[static_cast<std::size_t>(v)] = ++n;
     }
-    const std::int64_t nmax = std::max<std::int64_t>(maxobs - 1, nobs);
+    const std::int64_t nmax = std::max<std::int64_t>(dataset.maxobs - 1, nobs);
     double res[7];
     if (vernum <= 400) {
-        res[3] = maxobs - 1;
+        res[3] = dataset.maxobs - 1;
         res[4] = maxvar - 1;
-        res[5] = syslrecl;
+        res[5] = dataset.syslrecl;
     } else {
         res[3] = static_cast<double>(nmax);
         res[4] = maxvar;
@@ -210,7 +210,7 @@ int stdesccmd() {
             const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;
             anynotes = anynotes || hasnotes;
             if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(typlist[v - 1]),
-                         fmtlist[v - 1], lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
+                         dataset.fmtlist[v - 1], dataset.lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
                 return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
         }
@@ -223,15 +223,15 @@ int stdesccmd() {
 
     std::string sl;
     bool slfull = false;
-    for (int i = 0; srtlist != nullptr && srtlist[i] != 0; ++i) addname(sl, varlist[srtlist[i] - 1], slfull);
+    for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) addname(sl, varlist[dataset.srtlist[i] - 1], slfull);
     if (header) {
         if (!isshort && k > 0) divline();
         c_outlev = 1;
         spout21("Sorted by:  ");
         c_outlev = 0;
-        for (int i = 0; srtlist != nullptr && srtlist[i] != 0; ++i) {
+        for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) {
             if (i > 0) spout21("  ");
-            spoutnotml(varlist[srtlist[i] - 1]);
+            spoutnotml(varlist[dataset.srtlist[i] - 1]);
         }
         newline();
         if (datastate.updata != 0) {

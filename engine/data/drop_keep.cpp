@@ -37,7 +37,7 @@ void count_change() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : dat
 // Removes the variables whose flag is set (flags indexed by variable
 // number); "(e)" follows the rules of the callers. 0 or a return code.
 int remove_flagged(std::vector<unsigned char>& flag) {
-    if (nobs >= maxobs) {
+    if (nobs >= dataset.maxobs) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
     const std::int32_t row = nobs + 1;
@@ -49,7 +49,7 @@ int remove_flagged(std::vector<unsigned char>& flag) {
     std::vector<std::int32_t> newno(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     for (std::int32_t v = 1, k = 0; v <= dataset.nvar; ++v)
         if (!flag[static_cast<std::size_t>(v)]) newno[static_cast<std::size_t>(v)] = ++k;
-    for (int k = 0; srtlist[k] != 0; ++k) srtlist[k] = static_cast<std::int16_t>(newno[static_cast<std::size_t>(srtlist[k])]);
+    for (int k = 0; dataset.srtlist[k] != 0; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(newno[static_cast<std::size_t>(dataset.srtlist[k])]);
     ++nobs;  // remvar takes the flag row as observation nobs
     remvar();
     if (dataset.nvar == 0) drop_all(0);
@@ -75,8 +75,8 @@ int drop_all(int zap) {
     macerase("S_FN");
     macerase("S_FNDATE");
     if (nobs > 0) {
-        for (std::int32_t k = 0; k < tmaxobs; ++k) mapj[k] = k;
-        mapj_identity = true;
+        for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
+        dataset.mapj_identity = true;
     }
     dataset.nvar = 0;
     nobs = 0;
@@ -84,7 +84,7 @@ int drop_all(int zap) {
     datastate.updata = 0;
     datastate.newdata = 1;
     datastate.datalbl[0] = '\0';
-    if (srtlist) srtlist[0] = 0;
+    if (dataset.srtlist) dataset.srtlist[0] = 0;
     return 0;
 }
 

@@ -101,7 +101,7 @@ int encode_doit(std::int32_t strvar, std::int32_t newvar, const char* labname, b
         store(newvar, j, code);
     }
     if (unexpected) return 459;
-    std::snprintf(fmtlist[newvar - 1], kFmtSize, "%%%d.0g", static_cast<int>(std::max<std::size_t>(8, longest)));
+    std::snprintf(dataset.fmtlist[newvar - 1], kFmtSize, "%%%d.0g", static_cast<int>(std::max<std::size_t>(8, longest)));
     return 0;
 }
 
@@ -126,7 +126,7 @@ int encode() {
             if (vallabdf* t = vlfind(labname.c_str()); t != nullptr) dmrm(t);
         return rc;
     }
-    std::snprintf(lbllist[nv - 1], kVarNameSize, "%s", labname.c_str());
+    std::snprintf(dataset.lbllist[nv - 1], kVarNameSize, "%s", labname.c_str());
     i_nvar_eq(nv);
     if (const char* vl = ptrvarlab(varlist[sv - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
     bump_updata();
@@ -137,8 +137,8 @@ int decode() {
     std::int32_t v = 0;
     if (const int rc = parse_one(v); rc != 0) return rc;
     if (isstrtype(typlist[v - 1])) return error(108);
-    if (lbllist[v - 1][0] == '\0') return errmsgline(std::string(varlist[v - 1]) + " not labeled", 182);
-    const std::string labname = lbllist[v - 1];
+    if (dataset.lbllist[v - 1][0] == '\0') return errmsgline(std::string(varlist[v - 1]) + " not labeled", 182);
+    const std::string labname = dataset.lbllist[v - 1];
     if (vlfind(labname.c_str()) == nullptr) return errmsgline("value label " + labname + " not found", 111);
     const std::string gen = generate_name();
     const int maxlen = findopta("maxlength", 4, kStrMax);

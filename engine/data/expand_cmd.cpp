@@ -79,8 +79,8 @@ int expand() {
     }
     if (total > 0) {
         if (static_cast<std::int64_t>(nobs) + total > 2147483647 - 1) return error(901);
-        if (nobs + total > maxobs)
-            if (const int rc = repartobs(nobs + total - maxobs); rc != 0) return error(rc);
+        if (nobs + total > dataset.maxobs)
+            if (const int rc = repartobs(nobs + total - dataset.maxobs); rc != 0) return error(rc);
         const std::int32_t n0 = nobs;
         std::vector<std::int32_t> markers;
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
@@ -96,13 +96,13 @@ int expand() {
             const unsigned char* src = obsptr(b);
             for (std::int32_t i = 0; i < m; ++i) {
                 ++j;
-                std::memcpy(obsptr(j), src, static_cast<std::size_t>(syslrecl));
+                std::memcpy(obsptr(j), src, static_cast<std::size_t>(dataset.syslrecl));
                 for (const std::int32_t m : markers) store(m, j, 0.0);
             }
         }
         nobs = j;
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
-        srtlist[0] = 0;
+        dataset.srtlist[0] = 0;
     }
 
     const outlev_keeper k;

@@ -148,7 +148,7 @@ int fv_fixrcp(fvtocdf& toc) {
         const std::int32_t src = e.srcvar;
         const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
         if (v < 0) return -v;
-        std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
+        std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq_smp(r, src, j));
         toc.term(t).varnum = v;
         if (const int b = brk(); b != 0) return b;

@@ -55,7 +55,7 @@ struct cellio {
             store(var, j, x);
     }
 };
-cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), mapj_identity}; }
+cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), dataset.mapj_identity}; }
 
 // The end of run starting at j0: at most kChunk observations, not past last.
 inline std::int32_t run_end(std::int32_t j0, std::int32_t last) noexcept {

@@ -38,7 +38,7 @@ int listvar(int i) { return vlist.varlist_vr[static_cast<std::size_t>(i)]; }
 }  // namespace
 
 int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
-    if (obs >= maxobs - 1)
+    if (obs >= dataset.maxobs - 1)
         if (const int rc = repartobs(1); rc != 0) return rc;
     for (;;) {
         {
@@ -105,7 +105,7 @@ int input_u(std::vector<vallabdf*>& labels) {
         while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
         if (nobs > nobs0) {
             bump_updata();
-            srtlist[0] = 0;
+            dataset.srtlist[0] = 0;
             for (const std::int32_t m : markers)
                 for (std::int32_t k = nobs0 + 1; k <= nobs; ++k) store(m, k, 0.0);
         }
@@ -131,7 +131,7 @@ int input_u(std::vector<vallabdf*>& labels) {
                 i_nvar_eq(dataset.nvar);
                 if (automatic) fixfmts(1, dataset.nvar);
             }
-            srtlist[0] = 0;
+            dataset.srtlist[0] = 0;
         }
     }
     if (rc == -1 || rc == 0) return 0;

@@ -133,13 +133,13 @@ int readfile(insheetdf& d) {
     if (d.names == 1)
         if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
     if (const int rc = setvarnames(d); rc != 0) return rc;
-    if (d.nlines > maxobs)
-        if (const int rc = repartobs(d.nlines - maxobs); rc != 0) return error(rc);
+    if (d.nlines > dataset.maxobs)
+        if (const int rc = repartobs(d.nlines - dataset.maxobs); rc != 0) return error(rc);
     const double dot = misval_code(0);
     for (;;) {
         if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
         if (!more) break;
-        if (nobs >= maxobs)
+        if (nobs >= dataset.maxobs)
             if (const int rc = repartobs(1); rc != 0) return error(rc);
         const std::int32_t j = nobs + 1;
         for (int i = 0; i < d.ncols; ++i) {

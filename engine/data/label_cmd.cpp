@@ -137,7 +137,7 @@ int labvls() {
     if (isstrtype(typlist[v - 1])) return label_fail("may not label strings", 181);
     const std::string name = gettok(prsestd);
     if (name.empty()) {
-        lbllist[v - 1][0] = '\0';
+        dataset.lbllist[v - 1][0] = '\0';
         return 0;
     }
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
@@ -151,7 +151,7 @@ int labvls() {
         const std::string more = gettok(prsestd);
         if (!more.empty()) return notalow(more.c_str());
     }
-    stccpy(lbllist[v - 1], name.c_str(), kVarNameSize);
+    stccpy(dataset.lbllist[v - 1], name.c_str(), kVarNameSize);
     if (fix) fixfmts(v, v);
     return 0;
 }
@@ -159,7 +159,7 @@ int labvls() {
 // Widens the display formats of the variables that use table name.
 void fixvars(const char* name) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (std::strcmp(lbllist[v - 1], name) == 0) fixfmts(v, v);
+        if (std::strcmp(dataset.lbllist[v - 1], name) == 0) fixfmts(v, v);
 }
 
 int labdir() {

@@ -242,7 +242,7 @@ int mlc_post(const std::string& lang) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const char* lab = ptrvarlab(varlist[v - 1]);
         if (const int rc = charsave(varlist[v - 1], vname.c_str(), lab == nullptr ? "" : lab); rc != 0) return rc;
-        if (const int rc = charsave(varlist[v - 1], lname.c_str(), lbllist[v - 1]); rc != 0) return rc;
+        if (const int rc = charsave(varlist[v - 1], lname.c_str(), dataset.lbllist[v - 1]); rc != 0) return rc;
     }
     return charsave(kDta, vname.c_str(), datastate.datalbl);
 }
@@ -253,7 +253,7 @@ int mlc_copy(const std::string& lang) {
         const std::string lab = charstr(varlist[v - 1], vname);
         if (const int rc = putvarlab(v, lab.size() <= 80 ? lab.c_str() : ""); rc != 0) return rc;
         const std::string tab = charstr(varlist[v - 1], lname);
-        stccpy(lbllist[v - 1], tab.size() <= 32 ? tab.c_str() : "", kVarNameSize);
+        stccpy(dataset.lbllist[v - 1], tab.size() <= 32 ? tab.c_str() : "", kVarNameSize);
     }
     const std::string dl = charstr(kDta, vname);
     stccpy(datastate.datalbl, dl.size() <= 80 ? dl.c_str() : "", kDataLabelSize);
@@ -272,14 +272,14 @@ void mlc_clear(const std::string& lang) {
 void mlc_clear_current() {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         putvarlab(v, "");
-        lbllist[v - 1][0] = '\0';
+        dataset.lbllist[v - 1][0] = '\0';
     }
     datastate.datalbl[0] = '\0';
 }
 
 bool vallabinuse(const char* table) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (std::strcmp(lbllist[v - 1], table) == 0) return true;
+        if (std::strcmp(dataset.lbllist[v - 1], table) == 0) return true;
     if (words(charstr(kDta, kLangs)).size() < 2) return false;
     char owner[kDmNameField], name[kDmNameField];
     const std::size_t plen = std::strlen(kLPrefix);

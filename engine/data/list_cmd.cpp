@@ -685,10 +685,10 @@ listcoldf makecol(int elem, int var, const listoptdf& o) {
     c.var = var;
     c.str = isstrtype(typlist[var - 1]);
     c.name = elem >= 0 ? realopvarname(elem) : varlist[var - 1];
-    c.fmt = fmtlist[var - 1];
+    c.fmt = dataset.fmtlist[var - 1];
     c.left = c.fmt.size() > 1 && c.fmt[1] == '-';
-    if (!c.str && o.label && lbllist[var - 1][0] != '\0') {
-        c.vl = vlfind(lbllist[var - 1]);
+    if (!c.str && o.label && dataset.lbllist[var - 1][0] != '\0') {
+        c.vl = vlfind(dataset.lbllist[var - 1]);
         if (c.vl != nullptr) {
             char f[kFmtSize];
             std::snprintf(f, sizeof f, "%s", c.fmt.c_str());
@@ -748,7 +748,7 @@ int listcmd(int fastdefault) {
     if (!o.label) {
         for (listcoldf& c : s.cols) {
             c.vl = nullptr;
-            c.fmt = fmtlist[c.var - 1];
+            c.fmt = dataset.fmtlist[c.var - 1];
         }
     }
     if (const int rc = sumopt("sum", 3, kReqSum, o.sumrow, s); rc) return rc;
@@ -817,7 +817,7 @@ int listcmd(int fastdefault) {
             listcoldf c = makecol(-1, v, o);
             if (!o.label) {
                 c.vl = nullptr;
-                c.fmt = fmtlist[v - 1];
+                c.fmt = dataset.fmtlist[v - 1];
             }
             if (!sel.empty() && !isconstant(c, sel)) return say(std::string(varlist[v - 1]) + " not constant", 459);
             cs.cols.push_back(c);

@@ -50,11 +50,11 @@ int mkfltno(const char* text, double* value, std::vector<vallabdf*>& labels, int
 
     const int var = listidx >= 0 && listidx < vlist.lnvar ? realvarlist(listidx) : 0;
     if (*value >= misval_code(0) && automatic && var > 0 && !key.empty()) {
-        if (lbllist[var - 1][0] == '\0') std::snprintf(lbllist[var - 1], kVarNameSize, "%s", varlist[var - 1]);
-        const vallabdf* cur = vlfind(lbllist[var - 1]);
+        if (dataset.lbllist[var - 1][0] == '\0') std::snprintf(dataset.lbllist[var - 1], kVarNameSize, "%s", varlist[var - 1]);
+        const vallabdf* cur = vlfind(dataset.lbllist[var - 1]);
         std::int32_t code = 0;
         if (cur == nullptr || cur->n == 0 || vlval(cur)[cur->n - 1] < kLastCode)
-            code = vladdcode(lbllist[var - 1], key.c_str());
+            code = vladdcode(dataset.lbllist[var - 1], key.c_str());
         deflaba(1, labels);
         if (code != 0) {
             *value = code;

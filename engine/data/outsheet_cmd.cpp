@@ -51,7 +51,7 @@ struct sheetwriter {
 
 bool lreforml(int var, std::int32_t obs, bool quote, const vallabdf* vl, std::string& out) {
     char pfmt[kFmtSize + 8];
-    portablefmt(pfmt, fmtlist[var - 1]);
+    portablefmt(pfmt, dataset.fmtlist[var - 1]);
     if (isstrtype(typlist[var - 1])) {
         char buf[kStrMax + 1];
         stalvo_data(var, obs, buf);

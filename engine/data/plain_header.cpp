@@ -54,7 +54,7 @@ int pr_hdr2(bool withobs, int obswidth) {
         if (r == nullptr || rcpstr(r, 1)[0] == '\0') continue;
         ops = true;
         const int v = realvarlist(i);
-        const int w = strfmtwid(fmtlist[v - 1]);
+        const int w = strfmtwid(dataset.fmtlist[v - 1]);
         if (static_cast<int>(std::strlen(rcpstr(r, 1)) + std::strlen(varlist[v - 1])) > w) horiz = false;
     }
     // The observation column is followed by a blank and values by two, so
@@ -64,9 +64,9 @@ int pr_hdr2(bool withobs, int obswidth) {
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = realvarlist(i);
             if (v <= 0) continue;
-            const int w = strfmtwid(fmtlist[v - 1]);
+            const int w = strfmtwid(dataset.fmtlist[v - 1]);
             if (i > 0) s += "  ";
-            s += setin(fmtlist[v - 1], text_of(i, v, w), w);
+            s += setin(dataset.fmtlist[v - 1], text_of(i, v, w), w);
         }
         return s + "\n";
     };

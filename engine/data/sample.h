@@ -99,7 +99,7 @@ int sumgetwgt(double* w, std::int32_t obs);
 template <class F>
 int for_each_valued(std::int32_t v, F&& f) {
     const datacolumn col = data_column(v);
-    const bool ident = mapj_identity;
+    const bool ident = dataset.mapj_identity;
     return for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
         const double x = ident ? col.get(j) : talvo_data(v, j);
         if (!(x < stmissing)) return 0;

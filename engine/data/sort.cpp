@@ -124,12 +124,12 @@ struct sortplan {
 sortplan make_plan(const std::int32_t* vars, std::size_t n, bool stable) {
     sortplan p;
     p.stable = stable;
-    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({mapi[vars[k] - 1], typlist[vars[k] - 1]});
+    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({dataset.mapi[vars[k] - 1], typlist[vars[k] - 1]});
     return p;
 }
 
 inline const unsigned char* cellof(std::int32_t slot, const keyspec& key) noexcept {
-    return xtraptr + cell_offset(slot, syslrecl, key.off);
+    return dataset.xtraptr + cell_offset(slot, dataset.syslrecl, key.off);
 }
 
 // The cached form of a key: the double of a number; for a string its first
@@ -789,7 +789,7 @@ int with_cmp(const sortplan& plan, F&& f) {
 
 template <int K>
 void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
-    e.slot = mapj[obs - 1];
+    e.slot = dataset.mapj[obs - 1];
     e.obs = obs;
     for (int i = 0; i < K; ++i) e.k[i] = i < static_cast<int>(plan.keys.size()) ? cachekey(plan.keys[i], cellof(e.slot, plan.keys[i])) : 0;
 }
@@ -802,9 +802,9 @@ void fill_entry(sortent<K>& e, const sortplan& plan, std::int32_t obs) {
 template <int W>
 void rx_move(std::int32_t f, std::int64_t n, const rxitem<W>* src, const rxtop& way, const smpsplitdf& s, unsigned char* hold) {
     const std::int64_t u = usedwidth();
-    const std::int64_t lrecl = syslrecl;
+    const std::int64_t lrecl = dataset.syslrecl;
     std::vector<std::int64_t> place = way.place;
-    unsigned char* const rec = xtraptr + cell_offset(f - 1, syslrecl, 0);
+    unsigned char* const rec = dataset.xtraptr + cell_offset(f - 1, dataset.syslrecl, 0);
     for_each_share(s, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         std::int64_t* c = place.data() + static_cast<std::size_t>(t) * kBuckets;
         for (std::int64_t k = lo; k < hi; ++k)
@@ -834,11 +834,11 @@ template <int W>
 int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, bool parallel, listorder* how, bool* moved) {
     const std::int64_t n = static_cast<std::int64_t>(l) - f + 1;
     const smpsplitdf s = parallel ? smp_split(n, kSortSplit) : smpsplitdf{1, n};
-    std::int32_t* const mj = mapj + (f - 1);
+    std::int32_t* const mj = dataset.mapj + (f - 1);
     // With the map the identity, the items live at the start of a block with
     // room for the records too, which take it over once the items are sorted
     // (pages never touched cost nothing).
-    const bool canmove = mapj_identity;
+    const bool canmove = dataset.mapj_identity;
     const std::int64_t items = n * static_cast<std::int64_t>(sizeof(rxitem<W>));
     const biglist<unsigned char> blk(canmove ? std::max(items, n * usedwidth()) : items);
     if (!blk) return -1;
@@ -876,7 +876,7 @@ int radix_observations(const sortplan& plan, std::int32_t f, std::int32_t l, boo
     }
     // The map: slot of the k-th item's record.
     std::vector<std::int32_t> old;
-    if (!mapj_identity) old.assign(mj, mj + n);
+    if (!dataset.mapj_identity) old.assign(mj, mj + n);
     const std::int32_t base = f - 1;
     for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
         if (old.empty()) {
@@ -902,18 +902,18 @@ bool compact_range(std::int32_t f, std::int32_t l, bool parallel) {
     for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
         constexpr std::int64_t kAhead = 32;
         for (std::int64_t k = lo; k < hi; ++k) {
-            if (k + kAhead < hi) __builtin_prefetch(xtraptr + cell_offset(mapj[first + k + kAhead], syslrecl, 0));
-            std::memcpy(hold.get() + k * static_cast<std::int64_t>(u), xtraptr + cell_offset(mapj[first + k], syslrecl, 0), u);
+            if (k + kAhead < hi) __builtin_prefetch(dataset.xtraptr + cell_offset(dataset.mapj[first + k + kAhead], dataset.syslrecl, 0));
+            std::memcpy(hold.get() + k * static_cast<std::int64_t>(u), dataset.xtraptr + cell_offset(dataset.mapj[first + k], dataset.syslrecl, 0), u);
         }
     });
     for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) {
             const std::int32_t slot = static_cast<std::int32_t>(first + k);
-            std::memcpy(xtraptr + cell_offset(slot, syslrecl, 0), hold.get() + k * static_cast<std::int64_t>(u), u);
-            mapj[slot] = slot;
+            std::memcpy(dataset.xtraptr + cell_offset(slot, dataset.syslrecl, 0), hold.get() + k * static_cast<std::int64_t>(u), u);
+            dataset.mapj[slot] = slot;
         }
     });
-    mapj_identity = true;
+    dataset.mapj_identity = true;
     return true;
 }
 
@@ -924,7 +924,7 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
     if (n > 1) {
         const sortplan plan = make_plan(vars, nvars, stable);
         const bool parallel = sortstate.bParallel != 0;
-        const bool identity = mapj_identity;
+        const bool identity = dataset.mapj_identity;
         listorder how = listorder::equal;
         bool moved = false;
         int rc = -1;
@@ -940,13 +940,13 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
             const int rc = order_list(L.get(), n, cmp, nullptr, f, l, n, parallel, true, &how);
             if (rc == 0 && (how == listorder::reversed || how == listorder::sorted)) {
                 for_shares(n, parallel, [&](std::int64_t lo, std::int64_t hi) {
-                    for (std::int64_t k = lo; k < hi; ++k) mapj[f - 1 + k] = L[k].slot;
+                    for (std::int64_t k = lo; k < hi; ++k) dataset.mapj[f - 1 + k] = L[k].slot;
                 });
                 mapj_changed();
             }
             return rc;
         });
-        if (how != listorder::equal) srtlist[0] = 0;
+        if (how != listorder::equal) dataset.srtlist[0] = 0;
         if (rc != 0) return rc;
         if ((how == listorder::reversed || how == listorder::sorted) && !moved) {
             if (!identity || !compact_range(f, l, parallel)) sortmapj();
@@ -955,8 +955,8 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
         }
     }
     if (f == 1 && l == nobs) {
-        for (std::size_t k = 0; k < nvars; ++k) srtlist[k] = static_cast<std::int16_t>(vars[k]);
-        srtlist[nvars] = 0;
+        for (std::size_t k = 0; k < nvars; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(vars[k]);
+        dataset.srtlist[nvars] = 0;
     }
     return 0;
 }
@@ -990,7 +990,7 @@ std::vector<std::int32_t> parsed_keys() {
 // True when the sort order begins with keys[0..n-1].
 bool sorted_by(const std::int32_t* keys, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k)
-        if (srtlist[k] == 0 || srtlist[k] != keys[k]) return false;
+        if (dataset.srtlist[k] == 0 || dataset.srtlist[k] != keys[k]) return false;
     return true;
 }
 
@@ -1086,7 +1086,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
         bool identity = true;
         for (std::int32_t j = 1; j <= nobs && identity; ++j) identity = idata(idx, j) == j;
         if (identity) {
-            srtlist[keys.size()] = 0;
+            dataset.srtlist[keys.size()] = 0;
             return 0;
         }
     }
@@ -1094,7 +1094,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
     const std::size_t n = keys.size();
     keys.push_back(idx);
     const int rc = sort_observations(keys.data(), keys.size(), false, 1, nobs);
-    if (rc == 0) srtlist[n] = 0;
+    if (rc == 0) dataset.srtlist[n] = 0;
     return rc;
 }
 
@@ -1109,7 +1109,7 @@ int mkidxvar(char* name) {
 // Index sorts
 
 int sortvar0(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t last) {
-    if (srtlist[0] == v) return 0;
+    if (dataset.srtlist[0] == v) return 0;
     const sortplan plan = make_plan(&v, 1, false);
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
     return sort_index(plan, idx, first, last, n / 2);
@@ -1142,22 +1142,22 @@ int sortvar1(const std::int32_t* keys, std::int32_t idx, std::int32_t first, std
 // The recorded sort order
 
 void chksort() {
-    for (int k = 0; srtlist[k] != 0; ++k)
+    for (int k = 0; dataset.srtlist[k] != 0; ++k)
         for (std::int32_t e = 0; e < vlist.lnvar; ++e)
-            if (vlist.varlist_vr[static_cast<std::size_t>(e)] == srtlist[k]) {
-                srtlist[k] = 0;
+            if (vlist.varlist_vr[static_cast<std::size_t>(e)] == dataset.srtlist[k]) {
+                dataset.srtlist[k] = 0;
                 return;
             }
 }
 
 int var_in_sort(std::int32_t v) {
-    for (int k = 0; srtlist[k] != 0; ++k)
-        if (srtlist[k] == v) return k;
+    for (int k = 0; dataset.srtlist[k] != 0; ++k)
+        if (dataset.srtlist[k] == v) return k;
     return -1;
 }
 
 void reset_sort(int k) {
-    if (k >= 0 && k < maxmaxvar) srtlist[k] = 0;
+    if (k >= 0 && k < maxmaxvar) dataset.srtlist[k] = 0;
 }
 
 // ===================================================================================

@@ -448,7 +448,7 @@ int deflaba(int flag, std::vector<vallabdf*>& out) {
     if (!flag) return 0;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v >= 1 && v <= dataset.nvar) out[static_cast<std::size_t>(k)] = vlfind(lbllist[v - 1]);
+        if (v >= 1 && v <= dataset.nvar) out[static_cast<std::size_t>(k)] = vlfind(dataset.lbllist[v - 1]);
     }
     return 0;
 }

@@ -125,7 +125,7 @@ namespace {
 void drop_named(const char* name) {
     const std::int32_t v = sysfindvar(name);
     if (v <= 0) return;
-    if (nobs >= maxobs && repartobs(1) != 0) return;
+    if (nobs >= dataset.maxobs && repartobs(1) != 0) return;
     const std::int32_t row = nobs + 1;
     for (std::int32_t k = 1; k <= dataset.nvar; ++k) {
         const bool gone = k == v;

@@ -128,7 +128,7 @@ void setusben(std::int32_t depvar) {
     const std::int64_t n = static_cast<std::int64_t>(bv.rows) * bv.cols;
     mstripedf* bn = make_mstripe("_bn", kDmEstNames, static_cast<std::int32_t>(n));
     if (!bn) return;
-    const vallabdf* t = depvar > 0 && depvar <= dataset.nvar && lbllist[depvar - 1][0] ? vlfind(lbllist[depvar - 1]) : nullptr;
+    const vallabdf* t = depvar > 0 && depvar <= dataset.nvar && dataset.lbllist[depvar - 1][0] ? vlfind(dataset.lbllist[depvar - 1]) : nullptr;
     for (std::int64_t i = 0; i < n; ++i) {
         const double v = bv.rows == 1 ? matel(bv, 0, i) : matel(bv, i, 0);
         char text[33];

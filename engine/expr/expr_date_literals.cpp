@@ -104,7 +104,7 @@ void dopseudoinfcn(int within, const char* b, const char* e) {
     const int v = talvo_findvar(tvar, 1, 0);
     if (v < 0) abortout(-v);
     if (isstrtype(typlist[v - 1])) aborterror(109);
-    const char kind = timekind(fmtlist[v - 1]);
+    const char kind = timekind(dataset.fmtlist[v - 1]);
     const std::string t = bracket_text(b, e);
     if (t.empty()) {
         eqsavop(op_numlit, eqaddlt(1), ty_num);

@@ -706,7 +706,7 @@ bool blockable(const exppgmdf* pgm) {
 
 // Loads variable v for observations j0 .. j0+n-1.
 void loadvar(int v, std::int32_t j0, int n, double* out) {
-    if (mapj_identity) {
+    if (dataset.mapj_identity) {
         const datacolumn c = data_column(v);
         const unsigned char* p = c.ptr(j0);
         if (c.type == kTypeDouble) {

@@ -189,7 +189,7 @@ int vardesc(dictlexer& lx, dicttok t, sreaddf& sd, int line, std::int32_t col, s
             errmsgline("may not label strings", 181);
             return 614;
         }
-        stccpy(lbllist[v - 1], t.text.substr(0, 32).c_str(), kVarNameSize);
+        stccpy(dataset.lbllist[v - 1], t.text.substr(0, 32).c_str(), kVarNameSize);
         t = lx.next();
     }
     if (t.kind == dicttok::format) {
@@ -310,7 +310,7 @@ void trimblanks(std::string& s) {
 
 // One observation into slot i. *stop is set at the end of the input.
 int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lablist, bool* stop) {
-    if (i >= maxobs - 1)
+    if (i >= dataset.maxobs - 1)
         if (const int rc = repartobs(1); rc != 0) return rc;
     int cur = 1;
     std::size_t prevend = 0;
@@ -515,7 +515,7 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
     }
     if (dataset.nvar > 0 || nobs > 0) datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     if (sd.automatic) fixfmts(1, dataset.nvar);
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     return rc == 0 || rc == 1 ? rc : error(rc);
 }
 

@@ -150,7 +150,7 @@ int merfinish(mfiledf& s, int rc, std::int32_t m, int label) {
     } else {
         dataset.i_nvar = dataset.nvar;
         datastate.updata = datastate.updata >= 32766 ? 1 : datastate.updata + 1;
-        srtlist[0] = 0;
+        dataset.srtlist[0] = 0;
         if (label) loadlab(s.fd, s.swap, 0, s.release);
     }
     s.close();
@@ -193,7 +193,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
         o += bytlenc(s.types[i]);
     }
     s.width = o;
-    if (s.width >= maxlrecl) return error(902);
+    if (s.width >= dataset.maxlrecl) return error(902);
     if (s.width == 0) s.nobs = 0;  // a file without variables holds no records
     std::vector<char> in;
     if (const int rc = set_keeplist(in, d.names, keeplist); rc != 0) return rc;
@@ -217,7 +217,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
     const std::int64_t left = dta_bytesleft(s.fd);
     if (left >= 0 && left < static_cast<std::int64_t>(s.nobs) * s.width) return dtacorrupt(s.fname.c_str());
     if (s.keep) {
-        const std::int64_t need = static_cast<std::int64_t>(s.nobs) - (maxobs - 1);
+        const std::int64_t need = static_cast<std::int64_t>(s.nobs) - (dataset.maxobs - 1);
         if (need > 0)
             if (const int rc = repartobs(need); rc != 0) return error(rc);
     }
@@ -260,11 +260,11 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
         const std::int32_t t = s.target[i];
         if (t == 0) continue;
         if (t > s.nvar0) {
-            std::memcpy(fmtlist[t - 1], d.fmts[i].data(), kFmtSize);
-            std::memcpy(lbllist[t - 1], d.lbls[i].data(), kVarNameSize);
+            std::memcpy(dataset.fmtlist[t - 1], d.fmts[i].data(), kFmtSize);
+            std::memcpy(dataset.lbllist[t - 1], d.lbls[i].data(), kVarNameSize);
             if (!d.varlabs[i].empty()) putvarlab(t, d.varlabs[i].c_str());
         } else if (s.update) {
-            if (lbllist[t - 1][0] == '\0') std::memcpy(lbllist[t - 1], d.lbls[i].data(), kVarNameSize);
+            if (dataset.lbllist[t - 1][0] == '\0') std::memcpy(dataset.lbllist[t - 1], d.lbls[i].data(), kVarNameSize);
             char cur[84];
             getvarlabshort(t, cur, sizeof cur);
             if (cur[0] == '\0' && !d.varlabs[i].empty()) putvarlab(t, d.varlabs[i].c_str());
@@ -362,11 +362,11 @@ int addobs(std::int32_t obs, const unsigned char* rec, mfiledf& s) {
 }
 
 void copyd(std::int32_t from, std::int32_t to) {
-    std::memcpy(obsptr(to), obsptr(from), static_cast<std::size_t>(syslrecl));
+    std::memcpy(obsptr(to), obsptr(from), static_cast<std::size_t>(dataset.syslrecl));
 }
 
 int bump() {
-    if (nobs >= maxobs - 1)
+    if (nobs >= dataset.maxobs - 1)
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     ++nobs;
     return 0;

@@ -93,7 +93,7 @@ int loadthelab(int fd, bool swap, const char* name, std::int64_t len, int* refus
 
 bool chkifused(const char* name) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (std::strcmp(lbllist[v - 1], name) == 0) return true;
+        if (std::strcmp(dataset.lbllist[v - 1], name) == 0) return true;
     return false;
 }
 

@@ -216,7 +216,7 @@ std::string unique_label(const std::string& base, const std::vector<std::string>
 
 int label_names(fdajob& job) {
     for (const auto v : job.vars) {
-        const std::string l = lbllist[v - 1];
+        const std::string l = dataset.lbllist[v - 1];
         if (!l.empty() && !isstrtype(typlist[v - 1]) && !taken(job.labels, l)) job.labels.push_back(l);
     }
     if (job.xpf || job.sascode)
@@ -286,11 +286,11 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
         std::string format;
         int width = 0;
         if (!str) {
-            if (is_date_format(fmtlist[v - 1])) {
+            if (is_date_format(dataset.fmtlist[v - 1])) {
                 format = "MMDDYY";
                 width = 10;
-            } else if (lbllist[v - 1][0] != '\0') {
-                format = lname_of(job, lbllist[v - 1]);
+            } else if (dataset.lbllist[v - 1][0] != '\0') {
+                format = lname_of(job, dataset.lbllist[v - 1]);
             } else {
                 format = "BEST";
                 width = 12;

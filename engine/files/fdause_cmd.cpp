@@ -52,14 +52,14 @@ int load_member(xpfile& f, const std::string& member, bool vallabels) {
         if (!v.label.empty()) putvarlab(dataset.nvar, v.label.c_str());
         if (!v.vlname.empty()) {
             if (const int rc = chkname(v.vlname.c_str(), 1); rc) return rc;
-            std::snprintf(lbllist[dataset.nvar - 1], kVarNameSize, "%s", v.vlname.c_str());
+            std::snprintf(dataset.lbllist[dataset.nvar - 1], kVarNameSize, "%s", v.vlname.c_str());
         }
-        if (v.kind == 2) std::strcpy(fmtlist[dataset.nvar - 1], "%d");
+        if (v.kind == 2) std::strcpy(dataset.fmtlist[dataset.nvar - 1], "%d");
     }
     const std::int64_t n = f.nobs(m);
     if (n > 2147483646) return error(900);
-    if (n > maxobs - 1)
-        if (const int rc = repartobs(n - (maxobs - 1)); rc) return error(rc);
+    if (n > dataset.maxobs - 1)
+        if (const int rc = repartobs(n - (dataset.maxobs - 1)); rc) return error(rc);
     char sbuf[kStrMax + 1];
     for (std::int64_t k = 0; k < n; ++k) {
         if (breakpending()) return 1;
@@ -96,12 +96,12 @@ int notvalid(const std::string& file) {
 void widen(const std::string& name, int longest) {
     if (name.empty()) return;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (name == lbllist[v - 1] && !isstrtype(typlist[v - 1])) fixfmt(fmtlist[v - 1], longest);
+        if (name == dataset.lbllist[v - 1] && !isstrtype(typlist[v - 1])) fixfmt(dataset.fmtlist[v - 1], longest);
 }
 
 int load_labels(const std::string& data) {
     bool any = false;
-    for (std::int32_t v = 1; v <= dataset.nvar; ++v) any = any || lbllist[v - 1][0] != '\0';
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) any = any || dataset.lbllist[v - 1][0] != '\0';
     if (!any) return 0;
     const std::size_t slash = data.find_last_of("/\\:");
     const std::string dir = slash == std::string::npos ? std::string() : data.substr(0, slash + 1);

@@ -164,7 +164,7 @@ int infile1(infilectx& cx, freereader& r, std::int32_t& kept) {
                 continue;
             }
         }
-        if (i >= maxobs - 1)
+        if (i >= dataset.maxobs - 1)
             if (const int rc = repartobs(1); rc != 0) {
                 kept = i - 1;
                 return error(rc);
@@ -270,8 +270,8 @@ int infile_u(infilectx& cx) {
         return rc;
     }
     cx.labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
-    if (byvar > 0 && maxobs < byvar + 1)
-        if (const int rc = repartobs(byvar + 1 - maxobs); rc != 0) {
+    if (byvar > 0 && dataset.maxobs < byvar + 1)
+        if (const int rc = repartobs(byvar + 1 - dataset.maxobs); rc != 0) {
             drop_all(1);
             return error(rc);
         }
@@ -294,7 +294,7 @@ int infile_u(infilectx& cx) {
         nobs = kept;
         bump_updata();
     }
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     {
         const outlev_keeper k;
         c_outlev = 1;

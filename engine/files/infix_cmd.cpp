@@ -259,7 +259,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         i_nvar_eq(dataset.nvar);
     }
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     return rc == 0 || rc == 1 ? rc : error(rc);
 }
 

@@ -318,7 +318,7 @@ int merge() {
     if (const int v = talvo_findvar(rname.c_str(), 0, 1); v < 0) return -v;
     if (dataset.nvar == 0) return error(3);
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (srtlist[k] != keys[k]) {
+        if (dataset.srtlist[k] != keys[k]) {
             outlev_keeper keep3;
             c_outlev = 3;
             spout21("master data ");

@@ -141,7 +141,7 @@ int add_var(odbchandlesdf& h, loadtable& t, SQLUSMALLINT col, const convdf& c, c
     const unsigned char type = c.type == 0 ? kTypeByte : c.type;
     if (const int rc = addvar(name.c_str(), type); rc != 0) return rc;
     t.rec.push_back(std::move(r));
-    if (c.fmt != nullptr) std::strcpy(fmtlist[dataset.nvar - 1], c.fmt);
+    if (c.fmt != nullptr) std::strcpy(dataset.fmtlist[dataset.nvar - 1], c.fmt);
     if (c.kind == k_none) return 0;
     SQLCHAR label[246] = {};
     SQLSMALLINT len = 0;
@@ -296,8 +296,8 @@ int fetch_rows(odbchandlesdf& h, const loadtable& t, bool selection) {
             nobs = 0;
             return 198;
         }
-        if (i > maxobs)
-            if (const int rc = repartobs(i - maxobs); rc != 0) return error(rc);
+        if (i > dataset.maxobs)
+            if (const int rc = repartobs(i - dataset.maxobs); rc != 0) return error(rc);
         store_row(t, i);
         if (!selection || !ifin.ifclause || selobs(i)) {
             nobs = i;

@@ -62,7 +62,7 @@ struct outvar {
 outvar makeoutvar(int v, const outopts& o) {
     outvar ov;
     ov.v = v;
-    portablefmt(ov.pfmt, fmtlist[v - 1]);
+    portablefmt(ov.pfmt, dataset.fmtlist[v - 1]);
     ov.width = fmtlen(ov.pfmt);
     ov.isstr = isstrtype(typlist[v - 1]);
     ov.right = o.rjs || (o.fjs && ov.pfmt[1] != '-');
@@ -150,7 +150,7 @@ void dohdr(linewriter& w, const std::vector<int>& vars, std::vector<char>& brk) 
     for (std::size_t k = 0; k < vars.size(); ++k) {
         const int v = vars[k];
         char pfmt[kFmtSize + 8];
-        portablefmt(pfmt, fmtlist[v - 1]);
+        portablefmt(pfmt, dataset.fmtlist[v - 1]);
         const int width = fmtlen(pfmt) + (isstrtype(typlist[v - 1]) ? 4 : 2);
         if (k == 0) {
             running = width;
@@ -163,7 +163,7 @@ void dohdr(linewriter& w, const std::vector<int>& vars, std::vector<char>& brk) 
             running += width;
         }
         line = std::string(8, ' ') + padto(exvtype(typlist[v - 1]), 7) + padto(varlist[v - 1], 8);
-        if (lbllist[v - 1][0] != '\0') line += ":" + padto(lbllist[v - 1], 10);
+        if (dataset.lbllist[v - 1][0] != '\0') line += ":" + padto(dataset.lbllist[v - 1], 10);
         else line += std::string(10, ' ');
         if (const char* lab = ptrvarlab(varlist[v - 1]); lab != nullptr && lab[0] != '\0')
             line += std::string("`\"") + lab + "\"'";

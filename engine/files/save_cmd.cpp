@@ -68,19 +68,19 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, varlist[v - 1], 33);
     {
         std::vector<std::int16_t> s(static_cast<std::size_t>(h) + 1, 0);
-        for (std::int32_t k = 0; k < h && srtlist[k] != 0 && srtlist[k] <= h; ++k) s[k] = srtlist[k];
+        for (std::int32_t k = 0; k < h && dataset.srtlist[k] != 0 && dataset.srtlist[k] <= h; ++k) s[k] = dataset.srtlist[k];
         wr(fd, s.data(), static_cast<long>(s.size() * 2));
     }
     for (std::int32_t v = 1; v <= h; ++v) {
         if (release == 113) {
             char f[49];
-            get113fmt(f, fmtlist[v - 1]);
+            get113fmt(f, dataset.fmtlist[v - 1]);
             wrfield(fd, f, 12);
         } else {
-            wrfield(fd, fmtlist[v - 1], 49);
+            wrfield(fd, dataset.fmtlist[v - 1], 49);
         }
     }
-    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, lbllist[v - 1], 33);
+    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, dataset.lbllist[v - 1], 33);
     for (std::int32_t v = 1; v <= h; ++v) {
         char lab[81];
         getvarlabshort(v, lab, sizeof lab);
@@ -88,7 +88,7 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     }
     if (wrhaderror()) return 1;
     if (putgchar(fd)) return 1;
-    const std::int64_t w = h == 0 ? 0 : mapi[h - 1] + bytlenc(typlist[h - 1]);
+    const std::int64_t w = h == 0 ? 0 : dataset.mapi[h - 1] + bytlenc(typlist[h - 1]);
     if (w > 0 && nobs > 0) {
         const std::int64_t per = std::max<std::int64_t>(2, kBlockBytes / w);
         std::vector<unsigned char> buf(static_cast<std::size_t>(per * w + 2));

@@ -124,7 +124,7 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
         last = std::min<std::int64_t>(ifin.nobs2, h.nobs);
     }
     if (!useif && last >= first) {
-        const std::int64_t need = (last - first + 1) - (maxobs - 1);
+        const std::int64_t need = (last - first + 1) - (dataset.maxobs - 1);
         if (need > 0)
             if (const int rc = repartobs(need); rc != 0) return error(rc);
     }
@@ -143,10 +143,10 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
                 for (std::size_t s = 0; s < cmp->from.size(); ++s)
                     std::memmove(rec + cmp->to[s], rec + cmp->from[s], static_cast<std::size_t>(cmp->len[s]));
             }
-            if (swap) swaprecord(rec, typlist, mapi, dataset.nvar);
-            fixrecord(rec, typlist, mapi, dataset.nvar);
+            if (swap) swaprecord(rec, typlist, dataset.mapi, dataset.nvar);
+            fixrecord(rec, typlist, dataset.mapi, dataset.nvar);
             const std::int32_t j = nobs + 1;
-            if (j > maxobs - 1)
+            if (j > dataset.maxobs - 1)
                 if (const int rc = repartobs(1); rc != 0) return error(rc);
             putdtaobs(rec, j, outw);
             nobs = j;
@@ -192,8 +192,8 @@ void putdescriptors(const dtadesc& d, const std::vector<int>& sel) {
         const int i = sel[k];
         typlist[k] = d.typ[i];
         std::memcpy(varlist[k], d.names[i].data(), kVarNameSize);
-        std::memcpy(fmtlist[k], d.fmts[i].data(), kFmtSize);
-        std::memcpy(lbllist[k], d.lbls[i].data(), kVarNameSize);
+        std::memcpy(dataset.fmtlist[k], d.fmts[i].data(), kFmtSize);
+        std::memcpy(dataset.lbllist[k], d.lbls[i].data(), kVarNameSize);
     }
 }
 
@@ -217,12 +217,12 @@ int sysuse_u(int clear, int label, int selection) {
     if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
     if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
     const std::int64_t w = d.width;
-    if (w > maxlrecl) return fail_clear(error(1000));
-    if (w > syslrecl)
-        if (const int rc = repartvar(w - syslrecl + 2); rc != 0) return fail_clear(error(rc));
+    if (w > dataset.maxlrecl) return fail_clear(error(1000));
+    if (w > dataset.syslrecl)
+        if (const int rc = repartvar(w - dataset.syslrecl + 2); rc != 0) return fail_clear(error(rc));
     putall(d);
-    for (std::size_t k = 0; k < d.srt.size(); ++k) srtlist[k] = d.srt[k];
-    srtlist[d.srt.size()] = 0;
+    for (std::size_t k = 0; k < d.srt.size(); ++k) dataset.srtlist[k] = d.srt[k];
+    dataset.srtlist[d.srt.size()] = 0;
     setmap();
     for (int i = 0; i < dataset.nvar; ++i)
         if (!d.varlabs[i].empty())
@@ -289,18 +289,18 @@ int lcluse_vl(int label) {
         }
         m += len;
     }
-    if (m > maxlrecl) return fail_clear(error(1000));
-    if (m > syslrecl)
-        if (const int r = repartvar(m - syslrecl + 2); r != 0) return fail_clear(error(r));
+    if (m > dataset.maxlrecl) return fail_clear(error(1000));
+    if (m > dataset.syslrecl)
+        if (const int r = repartvar(m - dataset.syslrecl + 2); r != 0) return fail_clear(error(r));
     putdescriptors(d, sel);
     // The sort order: the loaded prefix of the file's.
     std::size_t ns = 0;
     for (std::int16_t key : d.srt) {
         const auto it = std::find(sel.begin(), sel.end(), key - 1);
         if (it == sel.end()) break;
-        srtlist[ns++] = static_cast<std::int16_t>(it - sel.begin() + 1);
+        dataset.srtlist[ns++] = static_cast<std::int16_t>(it - sel.begin() + 1);
     }
-    srtlist[ns] = 0;
+    dataset.srtlist[ns] = 0;
     dataset.nvar = static_cast<std::int32_t>(sel.size());
     setmap();
     if ((rc = reparse(args, d.h.nobs, true)) != 0) return fail_clear(rc);
@@ -440,21 +440,21 @@ int fixmissvals107() {
             }
         }
         if (changed)
-            for (int k = 0; srtlist[k] != 0; ++k)
-                if (srtlist[k] == v) sortedhit = true;
+            for (int k = 0; dataset.srtlist[k] != 0; ++k)
+                if (dataset.srtlist[k] == v) sortedhit = true;
     }
     if (!sortedhit) return 0;
     outlev_keeper keep;
     c_outlev = 1;
     spout21("Warning:  old-format data was sorted by ");
-    for (int k = 0; srtlist[k] != 0; ++k) {
-        spoutnotml(varlist[srtlist[k] - 1]);
+    for (int k = 0; dataset.srtlist[k] != 0; ++k) {
+        spoutnotml(varlist[dataset.srtlist[k] - 1]);
         spout21(" ");
     }
     spout21("\n");
     spout21("          because of changes in Talvo, the sort information had to be cleared\n");
     spout21("          in this case; you must reissue the sort command if you care\n");
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     return 0;
 }
 

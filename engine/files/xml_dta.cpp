@@ -134,8 +134,8 @@ int xml_set_nobs(long long v) {
         errline("As a possible solution, try increasing memory using -set memory-");
         return 198;
     }
-    if (v > maxobs - 1)
-        if (const int rc = repartobs(v - (maxobs - 1)); rc != 0) return error(rc);
+    if (v > dataset.maxobs - 1)
+        if (const int rc = repartobs(v - (dataset.maxobs - 1)); rc != 0) return error(rc);
     nobs = static_cast<std::int32_t>(v);
     return 0;
 }
@@ -253,15 +253,15 @@ int xml_save_dta(int fd) {
     w.line(2, "</varlist>\n");
     w.line(2, "<srtlist>\n");
     // The leading sort keys that are saved.
-    for (int k = 0; srtlist[k] != 0; ++k) {
+    for (int k = 0; dataset.srtlist[k] != 0; ++k) {
         bool saved = false;
-        for (const auto v : vars) saved = saved || v == srtlist[k];
+        for (const auto v : vars) saved = saved || v == dataset.srtlist[k];
         if (!saved) break;
-        w.line(3, "<sort " + attr("varname", varlist[srtlist[k] - 1]) + "/>\n");
+        w.line(3, "<sort " + attr("varname", varlist[dataset.srtlist[k] - 1]) + "/>\n");
     }
     w.line(2, "</srtlist>\n");
-    perlist(w, 2, "fmtlist", "fmt", vars, [](std::int32_t v) { return xml_escape(fmtlist[v - 1]); });
-    perlist(w, 2, "lbllist", "lblname", vars, [](std::int32_t v) { return xml_escape(lbllist[v - 1]); });
+    perlist(w, 2, "fmtlist", "fmt", vars, [](std::int32_t v) { return xml_escape(dataset.fmtlist[v - 1]); });
+    perlist(w, 2, "lbllist", "lblname", vars, [](std::int32_t v) { return xml_escape(dataset.lbllist[v - 1]); });
     w.line(1, "</descriptors>\n");
     perlist(w, 1, "variable_labels", "vlabel", vars, [](std::int32_t v) {
         std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
@@ -435,7 +435,7 @@ int cb_varlist(xmldocdf* doc, xmlnodedf* node, xmlcbdf*) {
 
 int cb_srtlist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
     int k = 0;
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     each_child(node, [&](xmlnodedf* c) {
         bool f = false;
         const std::string name = attrval(c, "varname", &f);
@@ -443,9 +443,9 @@ int cb_srtlist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
         const std::int32_t v = named_var(name);
         if (v == 0 || k >= dataset.nvar) return -1;
         for (int i = 0; i < k; ++i)
-            if (srtlist[i] == v) return -1;
-        srtlist[k++] = static_cast<std::int16_t>(v);
-        srtlist[k] = 0;
+            if (dataset.srtlist[i] == v) return -1;
+        dataset.srtlist[k++] = static_cast<std::int16_t>(v);
+        dataset.srtlist[k] = 0;
         return 0;
     });
     return 0;
@@ -470,7 +470,7 @@ int cb_fmtlist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
         const std::string t = xml_tag_text(c, 64);
         if (t.size() > 48) return xml_error_msg(110);
         if (chkfmt(t.c_str(), isstrtype(typlist[v - 1]) ? 2 : 1) != 0) return xml_error_msg(107, name);
-        std::snprintf(fmtlist[v - 1], kFmtSize, "%s", t.c_str());
+        std::snprintf(dataset.fmtlist[v - 1], kFmtSize, "%s", t.c_str());
         return 0;
     });
 }
@@ -479,7 +479,7 @@ int cb_lbllist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
     return each_named(node, "lblname", 106, [](std::int32_t v, xmlnodedf* c, const std::string& name) {
         const std::string t = xml_tag_text(c, 32);
         if (!t.empty() && chkname(t.c_str(), 0) != 0) return xml_error_msg(106, name);
-        std::snprintf(lbllist[v - 1], kVarNameSize, "%s", t.c_str());
+        std::snprintf(dataset.lbllist[v - 1], kVarNameSize, "%s", t.c_str());
         return 0;
     });
 }

@@ -353,7 +353,7 @@ int gen_vars(excelreader& st, xmlnodedf* row) {
             if (rc != 0) return rc;
         }
         if (const int r = addvar(name.c_str(), static_cast<unsigned char>(code)); r != 0) return r;
-        if (code == kCellNumber && isdate) std::snprintf(fmtlist[dataset.nvar - 1], kFmtSize, "%%td");
+        if (code == kCellNumber && isdate) std::snprintf(dataset.fmtlist[dataset.nvar - 1], kFmtSize, "%%td");
         ++created;
     }
     st.created = true;
@@ -399,7 +399,7 @@ int load_data(std::int32_t v, std::int32_t j, int code, const std::string& text)
     } else if (code == kCellNumber) {
         double z = misval_code(0);
         if (trim_blanks(text).empty()) ok = true;
-        else if (is_datefmt(fmtlist[v - 1])) ok = convert_to_stdate(text, &z);
+        else if (is_datefmt(dataset.fmtlist[v - 1])) ok = convert_to_stdate(text, &z);
         else ok = read_number(text, &z);
         if (ok) {
             store(v, j, z);

@@ -504,9 +504,9 @@ namespace {
 // (offsets[0..count-1]), so that a record moves with one copy.
 bool cells_match(std::int32_t first, int count) {
     if (count != H.nv) return false;
-    const std::int32_t base = mapi[first - 1];
+    const std::int32_t base = dataset.mapi[first - 1];
     for (int v = 0; v < count; ++v)
-        if (mapi[first - 1 + v] != base + S.offsets[v] || typlist[first - 1 + v] != H.type[v]) return false;
+        if (dataset.mapi[first - 1 + v] != base + S.offsets[v] || typlist[first - 1 + v] != H.type[v]) return false;
     return true;
 }
 
@@ -528,8 +528,8 @@ int load_list(sidedf* s, int count, const int* list) {
         if (k == 0) first = dataset.nvar;
     }
     const std::int32_t no = H.no;
-    if (no >= maxobs) {
-        if (const int rc = repartobs(static_cast<std::int64_t>(no) - maxobs + 1); rc != 0) {
+    if (no >= dataset.maxobs) {
+        if (const int rc = repartobs(static_cast<std::int64_t>(no) - dataset.maxobs + 1); rc != 0) {
             side_restore(s);
             return error(rc);
         }
@@ -584,7 +584,7 @@ void side_unload(const sidedf* s, std::int32_t order) {
     auto rowof = [&](std::int32_t k) { return order > 0 ? idata(order, k + 1) : k + 1; };
     // The rows are read in the sorted order, scattered over the data area.
     constexpr std::int32_t kAhead = 16;
-    const std::int32_t from = count > 0 ? mapi[first - 1] : 0;
+    const std::int32_t from = count > 0 ? dataset.mapi[first - 1] : 0;
     for (std::int32_t k = 0; k < no; ++k) {
         fetchrows(k + 2 * kAhead < no ? rowof(k + 2 * kAhead) : 0, k + kAhead < no ? rowof(k + kAhead) : 0, from,
                   S.lrecl);
@@ -596,7 +596,7 @@ void side_unload(const sidedf* s, std::int32_t order) {
             std::memcpy(rec, src + from, lrecl);
         } else {
             for (int v = 0; v < count; ++v)
-                std::memcpy(rec + S.offsets[v], src + mapi[first - 1 + v], static_cast<std::size_t>(bytlenc(H.type[v])));
+                std::memcpy(rec + S.offsets[v], src + dataset.mapi[first - 1 + v], static_cast<std::size_t>(bytlenc(H.type[v])));
         }
         S.dirty = 1;
     }

@@ -70,7 +70,7 @@ struct obstest {
     explicit obstest(int m) : mode(m) {
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (!isstrtype(typlist[v - 1])) cells.push_back({mapi[v - 1], typlist[v - 1]});
+            if (!isstrtype(typlist[v - 1])) cells.push_back({dataset.mapi[v - 1], typlist[v - 1]});
         }
     }
 
@@ -101,7 +101,7 @@ struct obstest {
 // added).
 std::vector<std::int32_t> cellplan() {
     std::vector<std::int32_t> from;
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k) from.push_back(mapi[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) from.push_back(dataset.mapi[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
     return from;
 }
 
@@ -129,11 +129,11 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
         // data area.
         constexpr std::int32_t kAhead = 16;
         const std::vector<std::int32_t> from = cellplan();
-        std::int32_t lo = syslrecl, hi = 0;
+        std::int32_t lo = dataset.syslrecl, hi = 0;
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(e)];
-            lo = std::min(lo, mapi[v - 1]);
-            hi = std::max(hi, mapi[v - 1] + cell_width(typlist[v - 1]));
+            lo = std::min(lo, dataset.mapi[v - 1]);
+            hi = std::max(hi, dataset.mapi[v - 1] + cell_width(typlist[v - 1]));
         }
         if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
             fetchrows(r + 2 * kAhead <= k ? idata(idx, r + 2 * kAhead) : 0, r + kAhead <= k ? idata(idx, r + kAhead) : 0,
@@ -175,7 +175,7 @@ int serset_create_cmd() {
     serinit_begin();
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        serinit_addvar(realopvarname(k), fmtlist[v - 1], typlist[v - 1]);
+        serinit_addvar(realopvarname(k), dataset.fmtlist[v - 1], typlist[v - 1]);
     }
     if (const int rc = serinit_finish_addvar(); rc != 0) return rc;
     int rc = nsort > 0 ? write_sorted_data(mode, keys) : write_unsorted_data(mode);
@@ -238,10 +238,10 @@ int serset_use_cmd() {
             drop_all(0);
             return rc;
         }
-        stccpy(fmtlist[dataset.nvar - 1], serstore.serhdr.format[v], kFmtSize);
+        stccpy(dataset.fmtlist[dataset.nvar - 1], serstore.serhdr.format[v], kFmtSize);
     }
-    if (no >= maxobs) {
-        if (const int rc = repartobs(static_cast<std::int64_t>(no) - maxobs + 1); rc != 0) {
+    if (no >= dataset.maxobs) {
+        if (const int rc = repartobs(static_cast<std::int64_t>(no) - dataset.maxobs + 1); rc != 0) {
             drop_all(0);
             return error(rc);
         }

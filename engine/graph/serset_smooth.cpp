@@ -136,10 +136,10 @@ void closout(const bandvars& bv, std::int32_t o, std::int32_t b, std::int32_t fi
         return ov.usable;
     });
     // The sort by y must not be skipped because the dataset claims an order.
-    const std::int16_t keep = srtlist[0];
-    srtlist[0] = 0;
+    const std::int16_t keep = dataset.srtlist[0];
+    dataset.srtlist[0] = 0;
     const int rc = sortvar0(bv.y, b, 1, count);
-    srtlist[0] = keep;
+    dataset.srtlist[0] = keep;
     if (rc != 0) return;
     const double ymed = getmed(1, count, half, [&](std::int32_t k, double* v, double* w) {
         const obsval ov = observe(bv, idata(b, k));

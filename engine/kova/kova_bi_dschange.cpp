@@ -60,8 +60,8 @@ int addobs_u(int n) {
     // The new count, in 64 bits; one record beyond the last stays free.
     const i64 total = i64{nobs} + k;
     if (total >= 2147483647) return fail(3300) ? -1 : 0;
-    if (total >= maxobs)
-        if (const int rc = repartobs(total - maxobs + 1); rc != 0) return rc;
+    if (total >= dataset.maxobs)
+        if (const int rc = repartobs(total - dataset.maxobs + 1); rc != 0) return rc;
     fillnewobs(static_cast<i32>(k), nofill);
     nobs = static_cast<i32>(total);
     return 0;
@@ -306,7 +306,7 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
     mktmpvn(tmp);
     if (addvar(tmp, rcptype(typlist[src - 1], &recipe)) != 0) return -1;
     const i32 v = dataset.nvar;
-    std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
+    std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
     // Lags and leads may reach any observation.
     const i32 s1 = ifin.nobss1, s2 = ifin.nobss2;
     ifin.nobss1 = 1;

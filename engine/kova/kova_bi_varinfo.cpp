@@ -142,13 +142,13 @@ void bitv_varformat(int n) {
     mvm.m_xeqerrid = "tv_varformat()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
-    if (n == 1) return resultstr(n, fmtlist[v - 1]);
+    if (n == 1) return resultstr(n, dataset.fmtlist[v - 1]);
     const mobjdf* f = arg(n, 1);
     if (notstr1(f)) return;
     const std::string fmt = text1(f);
     if (fmt.size() >= kFmtSize || chkfmt(fmt.c_str(), isstrtype(typlist[v - 1]) ? 2 : 1) != 0)
         return void(fail(3300));
-    stccpy(fmtlist[v - 1], fmt.c_str(), kFmtSize);
+    stccpy(dataset.fmtlist[v - 1], fmt.c_str(), kFmtSize);
     resultvoid(n);
 }
 
@@ -184,13 +184,13 @@ void bitv_varvaluelabel(int n) {
     mvm.m_xeqerrid = "tv_varvaluelabel()";
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
-    if (n == 1) return resultstr(n, lbllist[v - 1]);
+    if (n == 1) return resultstr(n, dataset.lbllist[v - 1]);
     const mobjdf* s = arg(n, 1);
     if (notstr1(s)) return;
     if (isstrtype(typlist[v - 1])) return void(fail(181));
     const std::string name = text1(s);
     if (!name.empty() && chksinglename(name.c_str(), 0) != 0) return void(fail(3300));
-    stccpy(lbllist[v - 1], name.c_str(), kVarNameSize);
+    stccpy(dataset.lbllist[v - 1], name.c_str(), kVarNameSize);
     resultvoid(n);
 }
 

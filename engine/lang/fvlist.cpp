@@ -144,7 +144,7 @@ int getbasecat(fvfactorinfodf& info, std::int32_t v, char* after_paren) {
         } else if (t == "none") {
             info.basepref = 3;
         } else {
-            const char* lab = lbllist[v - 1];
+            const char* lab = dataset.lbllist[v - 1];
             if (lab[0] == '\0')
                 return errtext(std::string("variable ") + varlist[v - 1] + " does not have a value label\n", 111);
             const vallabdf* tab = vlfind(lab);

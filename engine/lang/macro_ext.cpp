@@ -86,8 +86,8 @@ int varattr(char* buf, int what) {  // 0 type, 1 format, 2 value label, 3 variab
     if (const char* t = gettok(prsestd); t[0] != '\0') return notalow(t);
     switch (what) {
     case 0: setresult(buf, exvtype(typlist[v - 1])); break;
-    case 1: setresult(buf, fmtlist[v - 1]); break;
-    case 2: setresult(buf, lbllist[v - 1]); break;
+    case 1: setresult(buf, dataset.fmtlist[v - 1]); break;
+    case 2: setresult(buf, dataset.lbllist[v - 1]); break;
     default: {
         const char* lab = ptrvarlab(varlist[v - 1]);
         setresult(buf, lab ? lab : "");
@@ -122,7 +122,7 @@ int tempfcn(char* buf, bool file) {
 int sortedby(char* buf) {
     if (!at_end()) return error(198);
     std::string out;
-    for (const std::int16_t* s = srtlist; s && *s != 0; ++s) {
+    for (const std::int16_t* s = dataset.srtlist; s && *s != 0; ++s) {
         const std::string add = (out.empty() ? "" : " ") + std::string(varlist[*s - 1]);
         if (out.size() + add.size() >= buflen()) break;
         out += add;

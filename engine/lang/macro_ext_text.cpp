@@ -127,7 +127,7 @@ int labelfcn(char* buf) {
         const int v = genfindvar(gettok(prsevar));
         if (v < 0) return -v;
         if (!tokis(gettok(prsestd), ")")) return error(198);
-        lblname = lbllist[v - 1];
+        lblname = dataset.lbllist[v - 1];
     } else {
         lblname = t;
         if (const int rc = chkname(lblname.c_str(), 1); rc != 0) return rc;

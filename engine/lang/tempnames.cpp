@@ -37,7 +37,7 @@ std::int32_t next_file_number(std::int32_t n) { return n >= maxtmpf ? 1 : n + 1;
 // column remover drops the flagged ones.
 int drop_variables(const std::vector<std::int32_t>& vars) {
     if (vars.empty()) return 0;
-    if (nobs >= maxobs) {
+    if (nobs >= dataset.maxobs) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
     std::vector<unsigned char> drop(static_cast<std::size_t>(dataset.nvar) + 1, 0);

@@ -369,7 +369,7 @@ int rcpxeqinit() {
         i = talvo_findvar(pname, 1, 0);
         if (i < 0) return -i;
     }
-    const bool sorted = i != 0 ? srtlist[0] == i && srtlist[1] == t : srtlist[0] == t;
+    const bool sorted = i != 0 ? dataset.srtlist[0] == i && dataset.srtlist[1] == t : dataset.srtlist[0] == t;
     if (!sorted) return error(5);
     rcpctx.rcp_tvar = t;
     rcpctx.rcp_ivar = i;
@@ -516,7 +516,7 @@ int rcpfixvarlistvar(int i) {
     const int src = vlist.varlist_rcp[k].varno;
     const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
     if (v < 0) return -v;
-    std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
+    std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq(r, src, j));
     vlist.varlist_vr[k] = v;
     return 0;
@@ -634,7 +634,7 @@ int revarsub_smp(char* buf) {
                 mktmpvn(tmp);
                 if ((rc = addvar(tmp, rcptype(typlist[src - 1], r))) != 0) break;
                 const std::int32_t v = dataset.nvar;
-                std::memcpy(fmtlist[v - 1], fmtlist[src - 1], kFmtSize);
+                std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
                 fill_operated(v, r, src);
                 if ((rc = charsave(tmp, "tsrevar", opname.c_str())) != 0) break;
                 stccpy(name, tmp, sizeof name);

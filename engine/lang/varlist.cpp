@@ -149,7 +149,7 @@ std::int64_t digits_value(const std::string& digits) {
 }
 
 void set_label(std::int32_t v, const std::string& label) {
-    stccpy(lbllist[v - 1], label.c_str(), kVarNameSize);
+    stccpy(dataset.lbllist[v - 1], label.c_str(), kVarNameSize);
 }
 
 // The rest of a numbered range of new names after "-": x1-x3 creates x2

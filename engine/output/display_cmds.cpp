@@ -376,7 +376,7 @@ bool fmtrow(std::int32_t v, int n) {
     spout21(varlist[v - 1]);
     dupblnk(n + 2 - static_cast<int>(std::strlen(varlist[v - 1])));
     c_outlev = 0;
-    spout21(fmtlist[v - 1]);
+    spout21(dataset.fmtlist[v - 1]);
     return newline() == 0;
 }
 
@@ -514,7 +514,7 @@ int setformatcmd() {
     }
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v >= 1) std::strcpy(fmtlist[v - 1], fmt);
+        if (v >= 1) std::strcpy(dataset.fmtlist[v - 1], fmt);
     }
     datastate.newdata = 1;
     return 0;
@@ -527,13 +527,13 @@ int queryformatcmd() {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v < 1) continue;
-        if (vlist.vrange || std::strlen(fmtlist[v - 1]) > 11) list.push_back(v);
+        if (vlist.vrange || std::strlen(dataset.fmtlist[v - 1]) > 11) list.push_back(v);
     }
     if (list.empty()) return 0;
     int n = 13, f = 14;
     for (const std::int32_t v : list) {
         n = std::max(n, static_cast<int>(std::strlen(varlist[v - 1])));
-        f = std::max(f, static_cast<int>(std::strlen(fmtlist[v - 1])));
+        f = std::max(f, static_cast<int>(std::strlen(dataset.fmtlist[v - 1])));
     }
     c_outlev = 1;
     newline();

@@ -467,7 +467,7 @@ void maxwidthshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have increased\n",
            " the memory required to store an observation beyond\n"});
-    std::snprintf(outbuf, sizeof outbuf, "%d", maxlrecl);
+    std::snprintf(outbuf, sizeof outbuf, "%d", dataset.maxlrecl);
     spouttml(outbuf);
     lines({" bytes, the maximum width allowed.\n", "You have the following alternatives:\n",
            "\n", "{p 5 9}\n", "1.  Store existing variables more efficiently;\n",

@@ -150,12 +150,12 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
     c_outlev = 1;
     centre(mname);
     char dfmt[kFmtSize], gfmt[kFmtSize];
-    suform(fmtlist[t->sumv - 1], "%8.0g", dfmt);
-    suformd(fmtlist[t->rowv - 1], "%8.0g", gfmt);
+    suform(dataset.fmtlist[t->sumv - 1], "%8.0g", dfmt);
+    suformd(dataset.fmtlist[t->rowv - 1], "%8.0g", gfmt);
     setwidth(dfmt, 8);
     setwidth(gfmt, 8);
     const vallabdf* vl =
-        (o->f[kTasLabel] && !t->rowstr && lbllist[t->rowv - 1][0]) ? vlfind(lbllist[t->rowv - 1]) : nullptr;
+        (o->f[kTasLabel] && !t->rowstr && dataset.lbllist[t->rowv - 1][0]) ? vlfind(dataset.lbllist[t->rowv - 1]) : nullptr;
     auto glabel = [&](int g) {
         c_outlev = 1;
         if (t->rowstr)

@@ -261,12 +261,12 @@ int exact_wrk(exnetdf& net, const msaopts& op) {
         return 910;
     };
     if (E >= 2147483647) return cant();
-    if (E >= maxobs && repartobs(E - maxobs + 1) != 0) return cant();
+    if (E >= dataset.maxobs && repartobs(E - dataset.maxobs + 1) != 0) return cant();
     drop_all(0);
     if (const int rc = addvar(op.f, kTypeDouble); rc) return rc;
     for (int j = 0; j < k; ++j)
         if (const int rc = addvar(names[static_cast<std::size_t>(j)].c_str(), kTypeDouble); rc) return rc;
-    if (E >= maxobs && repartobs(E - maxobs + 1) != 0) return cant();
+    if (E >= dataset.maxobs && repartobs(E - dataset.maxobs + 1) != 0) return cant();
     nobs = static_cast<std::int32_t>(E);
     for (std::int64_t i = 0; i < E; ++i)
         for (int j = 0; j <= k; ++j)

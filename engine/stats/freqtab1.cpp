@@ -125,7 +125,7 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
     if (const int rc = sample_build(s, false); rc != 0) return rc;
     const obsset os = s.os;
     if (os.n == 0) return -1;
-    const bool ident = mapj_identity;
+    const bool ident = dataset.mapj_identity;
     const datacolumn col = data_column(var);
     auto value = [&](std::int32_t j) { return ident ? col.get(j) : talvo_data(var, j); };
     const smpsplitdf split = smp_split(os.n, kDirectSplit);
@@ -378,11 +378,11 @@ int tab1(unsigned char* resultsflag) {
 
     if (show) {
         outlev_keeper keep;
-        const vallabdf* vltab = (!isstr && label && lbllist[var - 1][0]) ? vlfind(lbllist[var - 1]) : nullptr;
+        const vallabdf* vltab = (!isstr && label && dataset.lbllist[var - 1][0]) ? vlfind(dataset.lbllist[var - 1]) : nullptr;
         int J = isstr ? typlist[var - 1] : (vltab ? vlmaxlen(vltab) : 0);
         J = std::clamp(J + 1, 12, 40);
         char fmt[kFmtSize];
-        suformd(fmtlist[var - 1], "%9.0g", fmt);
+        suformd(dataset.fmtlist[var - 1], "%9.0g", fmt);
         tabstub(var, J, "", 0);
         c_outlev = 1;
         dupblnk(6);
@@ -449,7 +449,7 @@ int tab1(unsigned char* resultsflag) {
     }
     const std::int32_t firstnew = dataset.nvar + 1;
     if (gen[0]) {
-        const vallabdf* vltab = (!isstr && lbllist[var - 1][0]) ? vlfind(lbllist[var - 1]) : nullptr;
+        const vallabdf* vltab = (!isstr && dataset.lbllist[var - 1][0]) ? vlfind(dataset.lbllist[var - 1]) : nullptr;
         for (int r = 0; r < K; ++r) {
             const std::string name = std::string(gen) + std::to_string(r + 1);
             if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;

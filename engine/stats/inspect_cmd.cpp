@@ -255,7 +255,7 @@ int report(std::int32_t v, const inspectdf& d) {
 
 int dovar(std::int32_t v, std::int32_t marker) {
     inspectdf d;
-    if (lbllist[v - 1][0]) d.vltab = vlfind(lbllist[v - 1]);
+    if (dataset.lbllist[v - 1][0]) d.vltab = vlfind(dataset.lbllist[v - 1]);
     if (const int rc = pass1(v, marker, d); rc != 0) return rc;
     d.nbins = std::min(d.nuniq, 5);
     if (d.nuniq == 1)

@@ -34,7 +34,7 @@ void colfmt(char* dest, std::size_t size, std::int32_t v, bool usefmt) {
     std::snprintf(dest, size, "%s", "%9.0g");
     if (!usefmt || v <= 0) return;
     char own[64];
-    std::snprintf(own, sizeof own, "%s", fmtlist[v - 1]);
+    std::snprintf(own, sizeof own, "%s", dataset.fmtlist[v - 1]);
     if (chkfmt(own, 1) != 0) return;
     char d[64] = {0};
     suform(own, "%9.0g", d);

@@ -472,7 +472,7 @@ int dotab(const ordcatdf& cat, const char* depvar) {
     if (const int rc = spouttml(buf); rc) return rc;
     if (const int rc = spouttml("{hline 13}{c +}{hline 37}\n"); rc) return rc;
     const int yv = talvo_findvar(depvar, 1, 0);
-    const vallabdf* vl = yv > 0 && lbllist[yv - 1][0] ? vlfind(lbllist[yv - 1]) : nullptr;
+    const vallabdf* vl = yv > 0 && dataset.lbllist[yv - 1][0] ? vlfind(dataset.lbllist[yv - 1]) : nullptr;
     for (int m = 0; m < cat.J; ++m) {
         std::string value = est_fmt("%12.0g", cat.val[m]);
         if (vl) {

@@ -368,7 +368,7 @@ int dovar(int i, int fmtflag) {
     const double N = (wgt.weclause && wgt.wgttype == wgt_fweight) ? stround(W, 1.0) : static_cast<double>(n);
     title(i, v);
     char f[kFmtSize] = "%9.0g";
-    if (fmtflag) suform(fmtlist[v - 1], "%9.0g", f);
+    if (fmtflag) suform(dataset.fmtlist[v - 1], "%9.0g", f);
     if (n == 0) {
         sum_clear_r();
         sum_post("N", N, 1);

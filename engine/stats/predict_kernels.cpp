@@ -176,7 +176,7 @@ int lookup(predcolsdf* cols, std::int32_t first, std::int32_t last) {
         const int v = talvo_findvar(name.c_str(), 1, 0);
         if (v < 0) return -v;
         cols->var[ui] = v;
-        cols->field[ui] = mapi[v - 1];
+        cols->field[ui] = dataset.mapi[v - 1];
         cols->typ[ui] = typlist[v - 1];
         if (!op.empty()) {
             if (const int rc = rcpnormalize(&cols->rcp[ui], op.c_str()); rc) return rc;

@@ -237,7 +237,7 @@ struct colreader {
     std::int32_t v;
     datacolumn col;
     bool ident;
-    explicit colreader(std::int32_t var) : v(var), col(data_column(var)), ident(mapj_identity) {}
+    explicit colreader(std::int32_t var) : v(var), col(data_column(var)), ident(dataset.mapj_identity) {}
     double operator()(std::int32_t j) const noexcept { return ident ? col.get(j) : talvo_data(v, j); }
 };
 
@@ -602,7 +602,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, double* 
     }
     if (show) {
         char f[kFmtSize] = "%9.0g";
-        if (fmtflag) suform(fmtlist[v - 1], "%9.0g", f);
+        if (fmtflag) suform(dataset.fmtlist[v - 1], "%9.0g", f);
         int pad = 0;
         const bool date = std::strncmp(f, "%d", 2) == 0;
         res("   ");

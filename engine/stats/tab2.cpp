@@ -373,11 +373,11 @@ int tab2(unsigned char* resultsflag) {
 
     labeler rl{rv, rstr, rvals.data(), nullptr, {}}, cl{cv, cstr, cvals.data(), nullptr, {}};
     if (o.label) {
-        if (!rstr && lbllist[rv - 1][0]) rl.vl = vlfind(lbllist[rv - 1]);
-        if (!cstr && lbllist[cv - 1][0]) cl.vl = vlfind(lbllist[cv - 1]);
+        if (!rstr && dataset.lbllist[rv - 1][0]) rl.vl = vlfind(dataset.lbllist[rv - 1]);
+        if (!cstr && dataset.lbllist[cv - 1][0]) cl.vl = vlfind(dataset.lbllist[cv - 1]);
     }
-    suformd(fmtlist[rv - 1], "%9.0g", rl.fmt);
-    suformd(fmtlist[cv - 1], "%9.0g", cl.fmt);
+    suformd(dataset.fmtlist[rv - 1], "%9.0g", rl.fmt);
+    suformd(dataset.fmtlist[cv - 1], "%9.0g", cl.fmt);
     if (o.items != 0)
         if (display(o, T, R, C, ro, co, rl, cl) != 0) return 1;
 

@@ -82,7 +82,7 @@ std::int32_t marginfind(const tabdispdf& t, const tvardf& r, std::int32_t obs) {
 
 // The display format of a numeric variable shaped to width w.
 int makeformat(std::string* out, std::int32_t var, int w, const std::string& ufmt) {
-    std::string f = fmtlist[var - 1];
+    std::string f = dataset.fmtlist[var - 1];
     fmtdescdf d{};
     if (chkfmt(f.c_str(), 1, &d)) return error(120);
     if (!ufmt.empty() && !d.datetype) {
@@ -113,13 +113,13 @@ int fillin(tvardf& r, int w, const std::string& ufmt) {
     if (!r.var) return 0;
     r.isstr = isstrtype(typlist[r.var - 1]);
     if (r.isstr) return 0;
-    if (lbllist[r.var - 1][0]) r.lab = vlfind(lbllist[r.var - 1]);
+    if (dataset.lbllist[r.var - 1][0]) r.lab = vlfind(dataset.lbllist[r.var - 1]);
     return makeformat(&r.fmt, r.var, w, ufmt);
 }
 
 int fmtwidth(std::int32_t var) {
     if (!var || isstrtype(typlist[var - 1])) return 0;
-    return std::max(0, stfmtwidth(fmtlist[var - 1]));
+    return std::max(0, stfmtwidth(dataset.fmtlist[var - 1]));
 }
 
 int lengthofcell(const tabdispdf& t, const tvardf& r, std::int32_t obs, int kind) {

@@ -201,17 +201,17 @@ struct tasfmt {
 
 void setform(tasfmt& f, const tastabdf* t, const tasoptdf* o) {
     f.nstat = o->f[kTasMeans] + o->f[kTasStandard] + o->f[kTasFreq] + o->f[kTasObs];
-    suform(fmtlist[t->sumv - 1], "%10.0g", f.statfmt);
+    suform(dataset.fmtlist[t->sumv - 1], "%10.0g", f.statfmt);
     fixfmt(f.statfmt, 10);
-    suformd(fmtlist[t->rowv - 1], "%9.0g", f.rowfmt);
+    suformd(dataset.fmtlist[t->rowv - 1], "%9.0g", f.rowfmt);
     fixfmt(f.rowfmt, 9);
     if (t->colv) {
-        suformd(fmtlist[t->colv - 1], "%9.0g", f.colfmt);
+        suformd(dataset.fmtlist[t->colv - 1], "%9.0g", f.colfmt);
         fixfmt(f.colfmt, 9);
     }
     if (o->f[kTasLabel]) {
-        if (!t->rowstr && lbllist[t->rowv - 1][0]) f.rowvl = vlfind(lbllist[t->rowv - 1]);
-        if (t->colv && !t->colstr && lbllist[t->colv - 1][0]) f.colvl = vlfind(lbllist[t->colv - 1]);
+        if (!t->rowstr && dataset.lbllist[t->rowv - 1][0]) f.rowvl = vlfind(dataset.lbllist[t->rowv - 1]);
+        if (t->colv && !t->colstr && dataset.lbllist[t->colv - 1][0]) f.colvl = vlfind(dataset.lbllist[t->colv - 1]);
     }
 }
 

@@ -153,8 +153,8 @@ TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
             ASSERT_EQ(addvar(name.c_str(), kTypeByte), 0);
             cmd += " " + name;
         }
-        if (ref.n >= maxobs) {
-            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+        if (ref.n >= dataset.maxobs) {
+            ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
         }
         nobs = ref.n;
         for (int j = 1; j <= ref.n; ++j) {
@@ -188,8 +188,8 @@ TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
         nobs = 0;
         ASSERT_EQ(addvar("y", kTypeDouble), 0);
         ASSERT_EQ(addvar("g", kTypeDouble), 0);
-        if (ref.n >= maxobs) {
-            ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+        if (ref.n >= dataset.maxobs) {
+            ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
         }
         nobs = ref.n;
         for (int j = 1; j <= ref.n; ++j) {

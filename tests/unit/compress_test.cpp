@@ -93,7 +93,7 @@ TEST_F(Compress, DemotesAndShortens) {
     num("l", kTypeLong, {-32768, 1, 1, 1});   // needs a long already
     num("g", kTypeFloat, {2147483621.0, 0, 0, 0});  // beyond the long range: kept
     str("full", 3, {"abc", "a", "", ""});     // as long as its width: kept
-    strcpy(fmtlist[2], "%-20s");
+    strcpy(dataset.fmtlist[2], "%-20s");
     const auto f0 = cells("f"), s0 = cells("s"), big0 = cells("big");
     ASSERT_EQ(run(compress, ""), 0);
     // numbers first (int, long, float), then doubles, then strings
@@ -109,7 +109,7 @@ TEST_F(Compress, DemotesAndShortens) {
     EXPECT_EQ(cells("f"), f0);  // .a stays .a, . stays .
     EXPECT_EQ(cells("s"), s0);
     EXPECT_EQ(cells("big"), big0);
-    EXPECT_STREQ(fmtlist[2], "%-9s");
+    EXPECT_STREQ(dataset.fmtlist[2], "%-9s");
     EXPECT_EQ(names(), "f d s big i l g full");
     // Nothing left to do the second time.
     ASSERT_EQ(run(compress, "f-full"), 0);
@@ -151,13 +151,13 @@ TEST_F(Compress, KeepsSortOrderAndRefusesWithoutData) {
     EXPECT_EQ(messages(), "no dataset in use\n");
     num("a", kTypeDouble, {1, 2});
     num("b", kTypeDouble, {3, 4});
-    srtlist[0] = 2;
-    srtlist[1] = 1;
-    srtlist[2] = 0;
+    dataset.srtlist[0] = 2;
+    dataset.srtlist[1] = 1;
+    dataset.srtlist[2] = 0;
     ASSERT_EQ(run(compress, ""), 0);
-    EXPECT_EQ(srtlist[0], 2);
-    EXPECT_EQ(srtlist[1], 1);
-    EXPECT_EQ(srtlist[2], 0);
+    EXPECT_EQ(dataset.srtlist[0], 2);
+    EXPECT_EQ(dataset.srtlist[1], 1);
+    EXPECT_EQ(dataset.srtlist[2], 0);
     nobs = 0;
     EXPECT_EQ(run(compress, ""), 0);  // no observations: nothing to do
     EXPECT_EQ(messages(), "a was double now byte\nb was double now byte\n");
@@ -170,7 +170,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
     str("s", 6, {"abcdef", "xy", ""});
     num("c", kTypeDouble, {0.25, dot, -1e300});
     str("t", 2, {"q", "rs", ""});
-    strcpy(fmtlist[1], "%~6s");
+    strcpy(dataset.fmtlist[1], "%~6s");
     auto reference = [&](int v, unsigned char t) {
         std::vector<std::vector<unsigned char>> recs;
         for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -206,7 +206,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
         EXPECT_EQ(typlist[c.v - 1], c.t);
         EXPECT_EQ(records(), want) << c.v << " " << int(c.t);
     }
-    EXPECT_STREQ(fmtlist[1], "%~40s");
+    EXPECT_STREQ(dataset.fmtlist[1], "%~40s");
     EXPECT_EQ(change_vartype(1, 5, nobs), 109);
     EXPECT_EQ(messages(), "type mismatch\n");
     EXPECT_EQ(names(), "a s c t");
@@ -216,24 +216,24 @@ TEST_F(Compress, OrderAndMoveKeepEverythingUnderItsName) {
     num("a", kTypeByte, {1, 2, 3});
     str("b", 7, {"one", "two", "three"});
     num("c", kTypeDouble, {0.5, dot, dota});
-    strcpy(fmtlist[0], "%4.0f");
-    strcpy(lbllist[2], "clab");
+    strcpy(dataset.fmtlist[0], "%4.0f");
+    strcpy(dataset.lbllist[2], "clab");
     dmsave("b", kDmVarLabel, 8, "b label", 8);
-    srtlist[0] = 3;
-    srtlist[1] = 1;
-    srtlist[2] = 0;
+    dataset.srtlist[0] = 3;
+    dataset.srtlist[1] = 1;
+    dataset.srtlist[2] = 0;
     const auto a0 = cells("a"), b0 = cells("b"), c0 = cells("c");
     auto unchanged = [&](const char* what) {
         EXPECT_EQ(cells("a"), a0) << what;
         EXPECT_EQ(cells("b"), b0) << what;
         EXPECT_EQ(cells("c"), c0) << what;
-        EXPECT_STREQ(fmtlist[sysfindvar("a") - 1], "%4.0f") << what;
-        EXPECT_STREQ(lbllist[sysfindvar("c") - 1], "clab") << what;
-        EXPECT_STREQ(fmtlist[sysfindvar("b") - 1], "%9s") << what;
+        EXPECT_STREQ(dataset.fmtlist[sysfindvar("a") - 1], "%4.0f") << what;
+        EXPECT_STREQ(dataset.lbllist[sysfindvar("c") - 1], "clab") << what;
+        EXPECT_STREQ(dataset.fmtlist[sysfindvar("b") - 1], "%9s") << what;
         EXPECT_EQ(typlist[sysfindvar("b") - 1], 7) << what;
         EXPECT_STREQ(static_cast<const char*>(dmfind0("b", kDmVarLabel)), "b label") << what;
-        EXPECT_EQ(srtlist[0], sysfindvar("c")) << what;
-        EXPECT_EQ(srtlist[1], sysfindvar("a")) << what;
+        EXPECT_EQ(dataset.srtlist[0], sysfindvar("c")) << what;
+        EXPECT_EQ(dataset.srtlist[1], sysfindvar("a")) << what;
     };
     ASSERT_EQ(run(storder, "c a"), 0);
     EXPECT_EQ(names(), "c a b");

@@ -74,21 +74,21 @@ protected:
 };
 
 TEST_F(DataArea, InitialLayout) {
-    EXPECT_EQ(maxobs, 50412);
-    EXPECT_EQ(tmaxobs, 50412);
-    EXPECT_EQ(syslrecl, 200);
+    EXPECT_EQ(dataset.maxobs, 50412);
+    EXPECT_EQ(dataset.tmaxobs, 50412);
+    EXPECT_EQ(dataset.syslrecl, 200);
     EXPECT_EQ(maxvar, 200);
-    EXPECT_EQ(maxlrecl, 60000);
-    auto* start = reinterpret_cast<unsigned char*>(mapj);
+    EXPECT_EQ(dataset.maxlrecl, 60000);
+    auto* start = reinterpret_cast<unsigned char*>(dataset.mapj);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 16, 0u);
-    EXPECT_EQ(xtraptr - start, 8 * 50412);  // both maps, already on a 16-byte boundary
+    EXPECT_EQ(dataset.xtraptr - start, 8 * 50412);  // both maps, already on a 16-byte boundary
     EXPECT_EQ(dataarea.vlblptr - start, 10485760);
     EXPECT_EQ(dataarea.cddaptr, dataarea.vlblptr);
     EXPECT_EQ(dataarea.memorysize, 10485760 - 8 * 50412);
-    EXPECT_TRUE(mapj_identity);
-    for (std::int32_t k = 0; k < tmaxobs; ++k) ASSERT_EQ(mapj[k], k);
+    EXPECT_TRUE(dataset.mapj_identity);
+    for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) ASSERT_EQ(dataset.mapj[k], k);
     EXPECT_EQ(alloc_data_area(1000), 3);
-    EXPECT_EQ(maxobs, 50412);  // a refused size leaves the area alone
+    EXPECT_EQ(dataset.maxobs, 50412);  // a refused size leaves the area alone
 }
 
 TEST_F(DataArea, CandidatesPastTwoGigabytes) {
@@ -137,10 +137,10 @@ TEST_F(DataArea, RepartCommand) {
         s_outlev = 4;  // the messages are not the point here
         EXPECT_EQ(run(repartcmd, c.args), c.rc) << c.args;
         s_outlev = 0;
-        EXPECT_EQ(maxobs, c.maxobs) << c.args;
-        EXPECT_EQ(tmaxobs, c.maxobs) << c.args;
-        EXPECT_EQ(syslrecl, c.width) << c.args;
-        EXPECT_TRUE(mapj_identity) << c.args;
+        EXPECT_EQ(dataset.maxobs, c.maxobs) << c.args;
+        EXPECT_EQ(dataset.tmaxobs, c.maxobs) << c.args;
+        EXPECT_EQ(dataset.syslrecl, c.width) << c.args;
+        EXPECT_TRUE(dataset.mapj_identity) << c.args;
         EXPECT_EQ(maxvar, std::min(c.width, 5000)) << c.args;
     }
 }
@@ -271,9 +271,9 @@ TEST_F(DataArea, RepartitionKeepsOrderOfObservations) {
     EXPECT_EQ(dataarea.shift_cnt, 1);
     for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
     // Map entries beyond the data are free slots of the new layout.
-    for (std::int32_t k = nobs; k < tmaxobs; ++k) ASSERT_EQ(mapj[k], k);
+    for (std::int32_t k = nobs; k < dataset.tmaxobs; ++k) ASSERT_EQ(dataset.mapj[k], k);
     ASSERT_EQ(repartobs(100000), 0);
-    EXPECT_GE(maxobs, 51412);
+    EXPECT_GE(dataset.maxobs, 51412);
     for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
     EXPECT_EQ(repart(0, 2000000), 901);  // more than the block holds at any width
 }

@@ -143,7 +143,7 @@ TEST_F(MkfltnoTest, NumbersLabelsAndAutomaticCodes) {
     EXPECT_EQ(z, 1.0);
     EXPECT_EQ(mkfltno("\"female", &z, labs, 0, true, 0), 0);
     EXPECT_EQ(z, 2.0);
-    EXPECT_STREQ(lbllist[0], "sex");
+    EXPECT_STREQ(dataset.lbllist[0], "sex");
     ASSERT_NE(labs[0], nullptr);
     EXPECT_EQ(mkfltno("male", &z, labs, 0, false, 0), 0);  // now through the label
     EXPECT_EQ(z, 1.0);

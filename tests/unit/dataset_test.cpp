@@ -198,12 +198,12 @@ TEST_F(Dataset, AddvarNamesAndFormats) {
     datastate.hastmp_vars = 0;
     for (const Case& c : cases) {
         add(c.name, c.type);
-        EXPECT_STREQ(fmtlist[dataset.nvar - 1], c.fmt) << c.name;
-        EXPECT_STREQ(lbllist[dataset.nvar - 1], "");
+        EXPECT_STREQ(dataset.fmtlist[dataset.nvar - 1], c.fmt) << c.name;
+        EXPECT_STREQ(dataset.lbllist[dataset.nvar - 1], "");
     }
     EXPECT_EQ(datastate.hastmp_vars, 1);
     EXPECT_EQ(addvar("str", kTypeFloat), 110);  // already defined
-    EXPECT_EQ(mapi[dataset.nvar - 1], usedwidth() - 4);
+    EXPECT_EQ(dataset.mapi[dataset.nvar - 1], usedwidth() - 4);
     EXPECT_EQ(usedwidth(), 4 + 8 + 1 + 2 + 4 + 3 + 20 + 4);
     // System variables skip the name checks.
     datastate.sysflag = 1;
@@ -284,7 +284,7 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
     ASSERT_EQ(dataset.nvar, 1);
     EXPECT_STREQ(varlist[0], "b");
     EXPECT_EQ(typlist[0], 7);
-    EXPECT_EQ(mapi[0], 0);
+    EXPECT_EQ(dataset.mapi[0], 0);
     char buf[16];
     for (int j = 1; j <= 3; ++j) EXPECT_STREQ(stalvo_data(1, j, buf), ("row" + std::to_string(j)).c_str());
 }
@@ -311,32 +311,32 @@ TEST_F(Dataset, WideningByHalfTheHeadroom) {
     char name[16];
     int rc = 0;
     for (int k = 1; k <= 2000 && rc == 0; ++k) {
-        const std::int32_t before = syslrecl;
+        const std::int32_t before = dataset.syslrecl;
         const std::int32_t cnt = dataarea.repart_cnt;
-        const std::int32_t headroom = (reparmaxwidth() - syslrecl) / 2;
-        const std::int32_t need = usedwidth() + 8 + 1 - syslrecl;
+        const std::int32_t headroom = (reparmaxwidth() - dataset.syslrecl) / 2;
+        const std::int32_t need = usedwidth() + 8 + 1 - dataset.syslrecl;
         std::snprintf(name, sizeof name, "d%d", k);
         rc = addvar(name, kTypeDouble);
         if (rc != 0) {
             // The record cannot grow by the 8 bytes any more.
             EXPECT_EQ(rc, 902);
             EXPECT_LT(headroom, 8);
-            EXPECT_EQ(syslrecl, before);
+            EXPECT_EQ(dataset.syslrecl, before);
         } else if (need > 0) {
             ++widenings;
             EXPECT_EQ(dataarea.repart_cnt, cnt + 1);
             std::int32_t want = std::max({need, 8, headroom});
             want += want % 2;
-            EXPECT_EQ(syslrecl - before, want) << "variable " << k;
+            EXPECT_EQ(dataset.syslrecl - before, want) << "variable " << k;
         } else {
-            EXPECT_EQ(syslrecl, before);
+            EXPECT_EQ(dataset.syslrecl, before);
         }
     }
     EXPECT_EQ(rc, 902);
     EXPECT_EQ(dataarea.repart_cnt, widenings);
     EXPECT_GE(widenings, 3);
     EXPECT_LT(widenings, dataset.nvar / 10);  // far fewer repartitions than variables
-    EXPECT_GE(maxobs, 1000);
+    EXPECT_GE(dataset.maxobs, 1000);
 }
 
 TEST_F(Dataset, FixOldVartypes) {
@@ -479,7 +479,7 @@ protected:
             }
     }
     void expect_fast_path_agrees() {
-        ASSERT_TRUE(mapj_identity);
+        ASSERT_TRUE(dataset.mapj_identity);
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             const datacolumn col = data_column(v);
             for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -506,11 +506,11 @@ TEST_F(DatasetCells, FastPathAgreesAndCellsSurviveReordering) {
     fill(3000, 7);
     expect_fast_path_agrees();
     shuffle(11);
-    EXPECT_FALSE(mapj_identity);
+    EXPECT_FALSE(dataset.mapj_identity);
     expect_unchanged("after exch");
     ASSERT_EQ(sortmapj(), 0);
-    EXPECT_TRUE(mapj_identity);
-    for (std::int32_t k = 0; k < tmaxobs; ++k) ASSERT_EQ(mapj[k], k);
+    EXPECT_TRUE(dataset.mapj_identity);
+    for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) ASSERT_EQ(dataset.mapj[k], k);
     expect_unchanged("after sortmapj");
     expect_fast_path_agrees();
     // Storing through the fast path reads back through the accessor.
@@ -524,22 +524,22 @@ TEST_F(DatasetCells, CellsSurviveEveryRepartition) {
     shuffle(5);  // records out of order: the moves must follow the map
     const std::int64_t steps[][2] = {{300, 0}, {0, 5000}, {-100, 0}, {2000, 0}, {0, 40000}, {0, -30000}, {1, 0}};
     for (const auto& s : steps) {
-        const std::int32_t w = syslrecl;
+        const std::int32_t w = dataset.syslrecl;
         ASSERT_EQ(repart(s[0], s[1]), 0) << s[0] << "," << s[1];
-        EXPECT_NE(syslrecl, w);
+        EXPECT_NE(dataset.syslrecl, w);
         expect_unchanged("after repart");
-        for (std::int32_t k = 0; k < nobs; ++k) ASSERT_LT(mapj[k], maxobs);
+        for (std::int32_t k = 0; k < nobs; ++k) ASSERT_LT(dataset.mapj[k], dataset.maxobs);
     }
     // A refused repartition changes nothing.
-    const std::int32_t w = syslrecl, mo = maxobs, tm = tmaxobs;
-    unsigned char* start = xtraptr;
+    const std::int32_t w = dataset.syslrecl, mo = dataset.maxobs, tm = dataset.tmaxobs;
+    unsigned char* start = dataset.xtraptr;
     EXPECT_EQ(repart(-(w - usedwidth() + 2), 0), 901);  // below the used width
-    EXPECT_EQ(repart(0, -maxobs), 1010);
+    EXPECT_EQ(repart(0, -dataset.maxobs), 1010);
     EXPECT_EQ(repart(0, 2147483647), 901);
-    EXPECT_EQ(syslrecl, w);
-    EXPECT_EQ(maxobs, mo);
-    EXPECT_EQ(tmaxobs, tm);
-    EXPECT_EQ(xtraptr, start);
+    EXPECT_EQ(dataset.syslrecl, w);
+    EXPECT_EQ(dataset.maxobs, mo);
+    EXPECT_EQ(dataset.tmaxobs, tm);
+    EXPECT_EQ(dataset.xtraptr, start);
     expect_unchanged("after refusals");
     ASSERT_EQ(sortmapj(), 0);
     expect_unchanged("after sortmapj");
@@ -559,13 +559,13 @@ TEST_F(Dataset, AccessorsAssertBoundsAndWidthsInDebugBuilds) {
     add("s", 3);
     ASSERT_EQ(repartobs(1), 0);
     nobs = 2;
-    store(2, maxobs, 1.0);  // the last record slot is in the area
+    store(2, dataset.maxobs, 1.0);  // the last record slot is in the area
     EXPECT_DEATH(talvo_data(0, 1), "var_exists");
     EXPECT_DEATH(talvo_data(4, 1), "var_exists");
     EXPECT_DEATH(store(1, 0, 1.0), "obs_in_area");
-    EXPECT_DEATH(store(1, maxobs + 1, 1.0), "obs_in_area");
-    EXPECT_DEATH(sstore(3, maxobs + 1, "ab"), "obs_in_area");
-    EXPECT_DEATH(exch(1, maxobs + 1), "obs_in_area");
+    EXPECT_DEATH(store(1, dataset.maxobs + 1, 1.0), "obs_in_area");
+    EXPECT_DEATH(sstore(3, dataset.maxobs + 1, "ab"), "obs_in_area");
+    EXPECT_DEATH(exch(1, dataset.maxobs + 1), "obs_in_area");
     EXPECT_DEATH(istore(1, 1, 7), "cell_width");  // a byte field holds no 4-byte value
     EXPECT_DEATH(idata(3, 1), "cell_width");
     istore(2, 1, 7);

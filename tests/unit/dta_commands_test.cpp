@@ -56,7 +56,7 @@ protected:
     void clear() {
         dataset.nvar = 0;
         nobs = 0;
-        srtlist[0] = 0;
+        dataset.srtlist[0] = 0;
         datastate.updata = 0;
         charrm(nullptr);
         dmzap(kDmValLabel);
@@ -88,8 +88,8 @@ protected:
     }
     void sortby(std::initializer_list<int> keys) {
         int k = 0;
-        for (int v : keys) srtlist[k++] = static_cast<std::int16_t>(v);
-        srtlist[k] = 0;
+        for (int v : keys) dataset.srtlist[k++] = static_cast<std::int16_t>(v);
+        dataset.srtlist[k] = 0;
     }
     static int restorecmd() { return restore(0); }
     std::string flat() {
@@ -173,7 +173,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     ASSERT_EQ(putvarlab(1, "ex"), 0);
     vallabdf* t = vladdlab(vlallocate("xl", 0, 0), 0, "one", 1);
     ASSERT_NE(t, nullptr);
-    std::strcpy(lbllist[0], "xl");
+    std::strcpy(dataset.lbllist[0], "xl");
     ASSERT_EQ(charsave("x", "c1", "hello"), 0);
     sortby({1});
     ASSERT_EQ(macresave("S_FN", "orig.dta"), 0);
@@ -192,7 +192,7 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     reset_level_hooks();
     EXPECT_EQ(levelstate.psvfctr, -1);
     EXPECT_EQ(col("x"), (std::vector<double>{3, 1, 2}));
-    EXPECT_EQ(srtlist[0], 1);
+    EXPECT_EQ(dataset.srtlist[0], 1);
     EXPECT_EQ(vlgetcount("xl"), 1);
     EXPECT_STREQ(stcharptr("x", "c1"), "hello");
     char lab[84];
@@ -258,7 +258,7 @@ TEST_F(DtaCmd, MergePairsKeys) {
         EXPECT_EQ(col("m"), c.val) << c.what;
         EXPECT_EQ(col("_merge"), c.code) << c.what;
         EXPECT_EQ(col("u"), c.uv) << c.what;
-        EXPECT_EQ(srtlist[0], 0) << c.what;
+        EXPECT_EQ(dataset.srtlist[0], 0) << c.what;
         const std::string out = flat();
         const bool warn = std::string(c.what).find("using dup") == 0 || std::string(c.what) == "both duplicated";
         EXPECT_EQ(out.find("do not uniquely") != std::string::npos || out.find("does not uniquely") != std::string::npos,
@@ -332,7 +332,7 @@ TEST_F(DtaCmd, AppendAddsAndWidens) {
     EXPECT_EQ(typlist[2], 10);
     char buf[16];
     EXPECT_STREQ(stalvo_data(3, 2, buf), "long text");
-    EXPECT_EQ(srtlist[0], 0);
+    EXPECT_EQ(dataset.srtlist[0], 0);
     const std::string out = flat();
     EXPECT_NE(out.find("s was str3 now str10"), std::string::npos) << out;
     EXPECT_NE(out.find("i was int now float"), std::string::npos) << out;
@@ -349,10 +349,10 @@ TEST_F(DtaCmd, AppendAddsAndWidens) {
 // release 113 with its formats; nolabel leaves the names but no tables.
 TEST_F(DtaCmd, SaveOptions) {
     nums({{"x", {1}}, {"t", {2}}});
-    std::strcpy(fmtlist[1], "%tc");
+    std::strcpy(dataset.fmtlist[1], "%tc");
     ASSERT_NE(vladdlab(vlallocate("used", 0, 0), 0, "one", 1), nullptr);
     ASSERT_NE(vladdlab(vlallocate("spare", 0, 0), 0, "two", 2), nullptr);
-    std::strcpy(lbllist[0], "used");
+    std::strcpy(dataset.lbllist[0], "used");
     ASSERT_EQ(run(save, "a"), 0);
     ASSERT_EQ(run(save, "b, orphans"), 0);
     ASSERT_EQ(run(save, "c, oldformat"), 0);
@@ -363,12 +363,12 @@ TEST_F(DtaCmd, SaveOptions) {
         ASSERT_EQ(run(use, (std::string(c.file) + ", clear" + c.opts).c_str()), 0);
         EXPECT_EQ(vlgetcount("used"), c.used) << c.file << c.opts;
         EXPECT_EQ(vlgetcount("spare"), c.spare) << c.file << c.opts;
-        EXPECT_STREQ(lbllist[0], "used");
+        EXPECT_STREQ(dataset.lbllist[0], "used");
     }
     std::ifstream in("c.dta", std::ios::binary);
     EXPECT_EQ(in.get(), 113);
     ASSERT_EQ(run(use, "c, clear"), 0);
-    EXPECT_STREQ(fmtlist[1], "%15.0g");
+    EXPECT_STREQ(dataset.fmtlist[1], "%15.0g");
     // A leading comma saves where the data came from.
     ASSERT_EQ(run(save, ", replace"), 0);
     EXPECT_EQ(std::ifstream("c.dta", std::ios::binary).get(), 114);

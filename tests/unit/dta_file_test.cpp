@@ -180,13 +180,13 @@ protected:
         ASSERT_NE(t, nullptr);
         t = vladdlab(t, 1, "missing a", misval_code(1));
         ASSERT_NE(t, nullptr);
-        std::strcpy(lbllist[0], "bl");
+        std::strcpy(dataset.lbllist[0], "bl");
         ASSERT_EQ(putvarlab(2, "the int"), 0);
         ASSERT_EQ(charsave("_dta", "note0", "1"), 0);
         ASSERT_EQ(charsave("_dta", "note1", "a note"), 0);
         ASSERT_EQ(charsave("d", "big", std::string(67783, 'c').c_str()), 0);
-        srtlist[0] = 1;
-        srtlist[1] = 0;
+        dataset.srtlist[0] = 1;
+        dataset.srtlist[1] = 0;
         std::strcpy(datastate.datalbl, "limits");
         datastate.updata = 1;
     }
@@ -224,8 +224,8 @@ TEST_F(DtaFile, RoundTripKeepsEverySection) {
         for (int k = 0; k <= 26; ++k) EXPECT_EQ(talvo_data(v, 3 + k), misval_code(k)) << v << " " << k;
     char buf[256];
     EXPECT_EQ(std::string(stalvo_data(7, 1, buf)), std::string(244, 'x'));
-    EXPECT_EQ(srtlist[0], 1);
-    EXPECT_EQ(srtlist[1], 0);
+    EXPECT_EQ(dataset.srtlist[0], 1);
+    EXPECT_EQ(dataset.srtlist[1], 0);
     EXPECT_STREQ(stcharptr("d", "big"), std::string(67783, 'c').c_str());
     EXPECT_EQ(vlgetcount("bl"), 2);
     EXPECT_STREQ(macptr("S_FN"), "k2.dta");

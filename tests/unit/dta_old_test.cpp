@@ -167,7 +167,7 @@ TEST_F(DtaOld, EveryReleaseLoads) {
             char buf[8];
             EXPECT_STREQ(stalvo_data(6, 1, buf), "abcd") << release;
             for (std::int32_t v = 1; v <= 6; ++v) EXPECT_TRUE(typlist[v - 1] <= 244 || typlist[v - 1] >= 251) << release;
-            EXPECT_EQ(srtlist[0], 1) << release;
+            EXPECT_EQ(dataset.srtlist[0], 1) << release;
             const char* stamp = macptr("S_FNDATE");
             if (release >= 105) {
                 ASSERT_NE(stamp, nullptr) << release;
@@ -185,7 +185,7 @@ TEST_F(DtaOld, OldConversions) {
     const std::vector<oldvar> dv = {{"d", 'd', {v333, 1}, ""}};
     ASSERT_EQ(load(makefile(107, false, dv, 2, " 1 Jan 2000 00:00")), 0);
     EXPECT_EQ(talvo_data(1, 1), misval_code(0));
-    EXPECT_EQ(srtlist[0], 0);  // the sorted variable changed
+    EXPECT_EQ(dataset.srtlist[0], 0);  // the sorted variable changed
     EXPECT_NE(printed().find("Warning:  old-format data was sorted by d"), std::string::npos);
     ASSERT_EQ(load(makefile(108, false, dv, 2, " 1 Jan 2000 00:00")), 0);
     EXPECT_EQ(talvo_data(1, 1), v333);

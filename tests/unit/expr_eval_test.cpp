@@ -271,10 +271,10 @@ TEST_F(ExprEval, ParallelMatchesSerial) {
     constexpr std::int32_t bad = 612345;
     ASSERT_EQ(addvar("x", kTypeDouble), 0);
     dataset.i_nvar = dataset.nvar;
-    if (maxobs < n) {
-        ASSERT_EQ(repartobs(n - maxobs), 0);
+    if (dataset.maxobs < n) {
+        ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
     }
-    ASSERT_GE(maxobs, n);
+    ASSERT_GE(dataset.maxobs, n);
     nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) store(1, j, j % 100 == 0 ? dot : 0.5 + (j % 1000) / 999.0);
     store(1, bad, 1e200);

@@ -65,7 +65,7 @@ protected:
         r.calls.clear();
         return out;
     }
-    std::string fmt(int v) const { return fmtlist[v - 1]; }
+    std::string fmt(int v) const { return dataset.fmtlist[v - 1]; }
 
     std::string line_;
     int saved_macrolen_ = 0;
@@ -134,9 +134,9 @@ TEST_F(FormatCmd, ListsFormats) {
     // Without a list only formats longer than 11 characters show.
     EXPECT_EQ(run(formatcmd, ""), 0);
     EXPECT_TRUE(lines().empty());
-    std::strcpy(fmtlist[2], "%tdDD/NN/CCYY");
+    std::strcpy(dataset.fmtlist[2], "%tdDD/NN/CCYY");
     ASSERT_EQ(addvar("a_rather_long_variable_name", kTypeByte), 0);
-    std::strcpy(fmtlist[5], "%-20.0fc");
+    std::strcpy(dataset.fmtlist[5], "%-20.0fc");
     EXPECT_EQ(run(formatcmd, ""), 0);
     // Only the listed variables set the widths.
     EXPECT_EQ(lines(), (V{"", "  variable name  display format", rule, "  z              %tdDD/NN/CCYY", rule}));

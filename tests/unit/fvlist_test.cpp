@@ -95,7 +95,7 @@ TEST_F(FvList, RepeatedVariablesAndContinuousMembers) {
 TEST_F(FvList, BasePreferences) {
     num("a", {1, 5});
     ASSERT_EQ(run(labelcmd, "define lab 5 good"), 0);
-    std::strcpy(lbllist[0], "lab");
+    std::strcpy(dataset.lbllist[0], "lab");
     struct Case {
         const char* list;
         int rc, basepref, baseidx;

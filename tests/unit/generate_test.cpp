@@ -428,10 +428,10 @@ TEST_F(Generate, SetObsGrowsWithMissingValues) {
     ASSERT_EQ(run(gen, "str4 s = \"ab\""), 0);
     ASSERT_EQ(run(gen, "byte b = 1"), 0);
     EXPECT_EQ(messages(), "obs was 0, now 2\n");
-    const std::int32_t n = maxobs + 5;  // beyond the records allotted
+    const std::int32_t n = dataset.maxobs + 5;  // beyond the records allotted
     ASSERT_EQ(run(set, ("ob " + std::to_string(n)).c_str()), 0);
     EXPECT_EQ(messages(), "obs was 2, now " + std::to_string(n) + "\n");
-    EXPECT_GT(maxobs, n);  // the marker row fits too
+    EXPECT_GT(dataset.maxobs, n);  // the marker row fits too
     EXPECT_EQ(sat("s", 2), "ab");
     EXPECT_EQ(sat("s", n), "");
     EXPECT_EQ(at("b", 3), dot);

@@ -60,11 +60,11 @@ TEST_F(LabelCmd, TableInUseInAnotherLanguage) {
     ASSERT_EQ(run("values x yn"), 0);
     EXPECT_TRUE(vallabinuse("yn"));
     ASSERT_EQ(run("language fr, new"), 0);
-    EXPECT_STREQ(lbllist[0], "");
+    EXPECT_STREQ(dataset.lbllist[0], "");
     EXPECT_TRUE(vallabinuse("yn"));  // attached only in language default now
     EXPECT_FALSE(vallabinuse("other"));
     ASSERT_EQ(run("language default"), 0);
-    EXPECT_STREQ(lbllist[0], "yn");
+    EXPECT_STREQ(dataset.lbllist[0], "yn");
     // switching back leaves no characteristics of the current language
     EXPECT_EQ(stcharptr("x", "_lang_l_default"), nullptr);
 }

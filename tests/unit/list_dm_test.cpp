@@ -157,7 +157,7 @@ TEST_F(ListDm, SortOrderAfterDroppingAKey) {
         ASSERT_EQ(line("sort a b"), 0);
         ASSERT_EQ(line(c.drop), 0) << c.drop;
         std::vector<std::int16_t> got;
-        for (int k = 0; srtlist[k] != 0; ++k) got.push_back(srtlist[k]);
+        for (int k = 0; dataset.srtlist[k] != 0; ++k) got.push_back(dataset.srtlist[k]);
         EXPECT_EQ(got, c.order) << c.drop;
     }
 }
@@ -209,7 +209,7 @@ TEST_F(ListDm, ValueLabelsInCells) {
     ASSERT_EQ(line("set obs 2"), 0);
     ASSERT_EQ(line("generate x = _n"), 0);
     ASSERT_EQ(vladdcode("yn", "a rather long label text"), 1);
-    std::strcpy(lbllist[sysfindvar("x") - 1], "yn");
+    std::strcpy(dataset.lbllist[sysfindvar("x") - 1], "yn");
     printed();
     ASSERT_EQ(line("list"), 0);
     std::string out = printed();

@@ -210,7 +210,7 @@ TEST_F(MacroExt, ValueLabelTexts) {
     ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"x", kTypeByte}, {"y", kTypeByte}}));
     ASSERT_EQ(vladdcode("yn", "yes  "), 1);
     ASSERT_EQ(vladdcode("yn", "no"), 2);
-    stccpy(lbllist[0], "yn", kVarNameSize);
+    stccpy(dataset.lbllist[0], "yn", kVarNameSize);
     const struct {
         const char* args;
         int rc;

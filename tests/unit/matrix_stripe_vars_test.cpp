@@ -50,8 +50,8 @@ protected:
         ifin.nobs2 = ifin.nobss2 = nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", ""), 0);
-        srtlist[0] = 1;
-        srtlist[1] = 0;
+        dataset.srtlist[0] = 1;
+        dataset.srtlist[1] = 0;
         ASSERT_EQ(rcpxeqinit(), 0) << printed();
         vlist.lnvar = 0;
         rcpstore.recipeheap_next = 0;

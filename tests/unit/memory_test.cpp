@@ -93,9 +93,9 @@ TEST_F(Memory, SmallDataAreas) {
     // rounded down to 16, which holds 22 of them.
     ASSERT_EQ(alloc_data_area(5000), 0);
     EXPECT_EQ(totalmemory, 5000);
-    EXPECT_EQ(maxobs, 22);
-    EXPECT_EQ(tmaxobs, 22);
-    EXPECT_EQ(syslrecl, 200);
+    EXPECT_EQ(dataset.maxobs, 22);
+    EXPECT_EQ(dataset.tmaxobs, 22);
+    EXPECT_EQ(dataset.syslrecl, 200);
 }
 
 TEST_F(Memory, SetMemoryKeepsTheStoreAndRefusesTooLittle) {
@@ -105,7 +105,7 @@ TEST_F(Memory, SetMemoryKeepsTheStoreAndRefusesTooLittle) {
     EXPECT_EQ(totalmemory, 10485760);
     ASSERT_EQ(news_realloc(20971520), 0);
     EXPECT_EQ(totalmemory, 20971520);
-    EXPECT_EQ(dataarea.vlblptr - reinterpret_cast<unsigned char*>(mapj), 20971520);
+    EXPECT_EQ(dataarea.vlblptr - reinterpret_cast<unsigned char*>(dataset.mapj), 20971520);
     ASSERT_NE(macptr("keep"), nullptr);
     EXPECT_STREQ(macptr("keep"), "this value");
 }
@@ -117,7 +117,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     for (const auto& c : clamps) {
         EXPECT_EQ(news_realloc_fixed(c.ask), 0) << c.ask;
         EXPECT_EQ(maxmaxvar, c.got) << c.ask;
-        EXPECT_EQ(maxlrecl, 12 * c.got);
+        EXPECT_EQ(dataset.maxlrecl, 12 * c.got);
         EXPECT_EQ(conslen, 33 * c.got + 216);
         EXPECT_EQ(macrolen, 33 * c.got + 200);
     }
@@ -147,7 +147,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     EXPECT_EQ(tokstate.c_ptr - console, at);
     EXPECT_STREQ(gettok(prsestd), "maxvar");
     EXPECT_EQ(dataset.nvar, 0);
-    EXPECT_GT(maxobs, 0);
+    EXPECT_GT(dataset.maxobs, 0);
 }
 
 TEST_F(Memory, SnapshotFileIsPrivateExclusiveAndSkipsTakenNames) {
@@ -241,16 +241,16 @@ TEST_F(Memory, GroupHeaderOfALongTitleHasEightDashes) {
 
 TEST_F(Memory, ObservationMapCheck) {
     int rc = -1;
-    mapj[0] = maxobs;  // a used slot pointing past the records
+    dataset.mapj[0] = dataset.maxobs;  // a used slot pointing past the records
     std::string out = debug("obstest", &rc);
     EXPECT_EQ(rc, 9998);
-    mapj[0] = 0;
-    mapj[maxobs] = 0;
-    ASSERT_LT(maxobs, tmaxobs + 1);
-    if (maxobs < tmaxobs) {
+    dataset.mapj[0] = 0;
+    dataset.mapj[dataset.maxobs] = 0;
+    ASSERT_LT(dataset.maxobs, dataset.tmaxobs + 1);
+    if (dataset.maxobs < dataset.tmaxobs) {
         out = debug("obstest", &rc);
         EXPECT_EQ(rc, 9997);
-        mapj[maxobs] = maxobs;
+        dataset.mapj[dataset.maxobs] = dataset.maxobs;
     }
     out = debug("obstest", &rc);
     EXPECT_EQ(rc, 0);

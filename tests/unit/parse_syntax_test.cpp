@@ -57,8 +57,8 @@ protected:
         smpprocs.bVarProcs = false;
     }
     void obs(std::int32_t n) {
-        if (n >= maxobs) {
-            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
+        if (n >= dataset.maxobs) {
+            ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0);
         }
         nobs = n;
     }

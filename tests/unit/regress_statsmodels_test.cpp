@@ -101,7 +101,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"y", kTypeDouble}, {"x1", kTypeDouble}, {"x2", kTypeDouble},
                                                   {"x3", kTypeDouble}, {"w", kTypeDouble}, {"g", kTypeDouble}}));
         const std::int32_t n = 60;
-        if (n >= maxobs) { ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0); }
+        if (n >= dataset.maxobs) { ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0); }
         nobs = n;
         for (std::int32_t j = 1; j <= n; ++j) {
             const double x1 = std::sin(0.3 * j) * 3 + j / 50.0;

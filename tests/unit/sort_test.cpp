@@ -58,8 +58,8 @@ protected:
     }
 
     void setobs(std::int32_t n) {
-        if (maxobs < n) {
-            ASSERT_EQ(repartobs(n - maxobs), 0);
+        if (dataset.maxobs < n) {
+            ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
         }
         nobs = n;
     }
@@ -88,7 +88,7 @@ protected:
     }
     std::vector<std::int16_t> order() const {
         std::vector<std::int16_t> out;
-        for (int k = 0; srtlist[k] != 0; ++k) out.push_back(srtlist[k]);
+        for (int k = 0; dataset.srtlist[k] != 0; ++k) out.push_back(dataset.srtlist[k]);
         return out;
     }
 
@@ -187,7 +187,7 @@ TEST_F(Sort, OrderedReversedAndEqualInputDoNotShuffle) {
         std::iota(ids.begin(), ids.end(), 1.0);
         const std::int32_t id = num("id", ids);
         const std::int32_t x = num("x", c.x);
-        srtlist[0] = 0;
+        dataset.srtlist[0] = 0;
         ASSERT_EQ(run(sort, "x"), 0);
         EXPECT_EQ(sortstate.rseed, 1001);
         for (std::size_t j = 0; j < c.want.size(); ++j) {
@@ -264,9 +264,9 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
 
     // An identity index on data sorted by the list only cuts the order.
     for (std::int32_t j = 1; j <= nobs; ++j) istore(ix, j, j);
-    srtlist[0] = static_cast<std::int16_t>(x);
-    srtlist[1] = static_cast<std::int16_t>(id);
-    srtlist[2] = 0;
+    dataset.srtlist[0] = static_cast<std::int16_t>(x);
+    dataset.srtlist[1] = static_cast<std::int16_t>(id);
+    dataset.srtlist[2] = 0;
     vlist.lnvar = 1;
     vlist.varlist_vr.assign(1, x);
     const std::int32_t seed = sortstate.rseed;
@@ -556,8 +556,8 @@ TEST_F(Sort, IndexSorts) {
     EXPECT_EQ(entries(1, 6), (std::vector<std::int32_t>{5, 1, 3, 4, 6, 2}));
     EXPECT_EQ(col(x), (std::vector<double>{5, 3, dot, 1, 3, 2}));
     // A sort order beginning with the keys makes it a no-op.
-    srtlist[0] = static_cast<std::int16_t>(y);
-    srtlist[1] = 0;
+    dataset.srtlist[0] = static_cast<std::int16_t>(y);
+    dataset.srtlist[1] = 0;
     for (std::int32_t j = 1; j <= 6; ++j) istore(ix, j, j);
     const std::int32_t ykey[] = {y, 0};
     ASSERT_EQ(sortvar1(ykey, ix, 1, 6, 1), 0);
@@ -565,7 +565,7 @@ TEST_F(Sort, IndexSorts) {
     ASSERT_EQ(sortvar0(y, ix, 1, 6), 0);
     EXPECT_EQ(entries(1, 6), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
     // Reverse-ordered entries are reversed without a shuffle.
-    srtlist[0] = 0;
+    dataset.srtlist[0] = 0;
     for (std::int32_t j = 1; j <= 6; ++j) istore(ix, j, 7 - j);
     const std::int32_t seed = sortstate.rseed;
     ASSERT_EQ(sortvar0(m, ix, 1, 3), 0);  // entries 6 5 4: m is 1 1 .
@@ -577,10 +577,10 @@ TEST_F(Sort, IndexSorts) {
 
 TEST_F(Sort, SortOrderBookkeeping) {
     for (const char* n : {"a", "b", "c"}) num(n, {1});
-    srtlist[0] = 2;
-    srtlist[1] = 3;
-    srtlist[2] = 1;
-    srtlist[3] = 0;
+    dataset.srtlist[0] = 2;
+    dataset.srtlist[1] = 3;
+    dataset.srtlist[2] = 1;
+    dataset.srtlist[3] = 0;
     EXPECT_EQ(var_in_sort(3), 1);
     EXPECT_EQ(var_in_sort(4), -1);
     vlist.lnvar = 1;
@@ -631,8 +631,8 @@ TEST_F(Sort, Rename) {
     dmsave("x", kDmChar, 2, ch, 35);
     std::strcpy(ch, "note1");
     dmsave("x", kDmChar, 2, ch, 35);
-    srtlist[0] = static_cast<std::int16_t>(x);
-    srtlist[1] = 0;
+    dataset.srtlist[0] = static_cast<std::int16_t>(x);
+    dataset.srtlist[1] = 0;
     struct Case {
         const char* args;
         int rc;

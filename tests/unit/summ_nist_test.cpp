@@ -120,8 +120,8 @@ TEST_F(SummNist, NineDigitsOnEveryCertifiedDataset) {
             nobs = 0;
             for (std::size_t c = 0; c < rows[0].size(); ++c)
                 ASSERT_EQ(addvar(("c" + std::to_string(c + 1)).c_str(), kTypeDouble), 0);
-            if (ref.n >= maxobs) {
-                ASSERT_EQ(repartobs(ref.n - maxobs + 1), 0);
+            if (ref.n >= dataset.maxobs) {
+                ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
             }
             nobs = ref.n;
             for (int j = 1; j <= ref.n; ++j)

@@ -409,8 +409,8 @@ inline void set_procs(int n) {
 // n observations, the data area grown when needed. Call through
 // ASSERT_NO_FATAL_FAILURE.
 inline void set_obs(std::int32_t n) {
-    if (n >= maxobs) {
-        ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - maxobs + 1), 0);
+    if (n >= dataset.maxobs) {
+        ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0);
     }
     nobs = n;
 }

@@ -85,9 +85,9 @@ protected:
         ifin.nobs2 = ifin.nobss2 = nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", p.empty() ? "" : "p"), 0);
-        srtlist[0] = p.empty() ? 1 : 3;
-        srtlist[1] = p.empty() ? 0 : 1;
-        srtlist[2] = 0;
+        dataset.srtlist[0] = p.empty() ? 1 : 3;
+        dataset.srtlist[1] = p.empty() ? 0 : 1;
+        dataset.srtlist[2] = 0;
         ASSERT_EQ(rcpxeqinit(), 0) << printed();
     }
     static recipedf recipe(const char* text) {
@@ -251,16 +251,16 @@ TEST_F(Tsops, TimeContextErrors) {
         charsave("_dta", "_TStvar", c.tvar);
         charsave("_dta", "_TSpanel", c.panel);
         charsave("_dta", "_TSdelta", c.delta);
-        srtlist[0] = c.sort0;
-        srtlist[1] = c.sort1;
-        srtlist[2] = 0;
+        dataset.srtlist[0] = c.sort0;
+        dataset.srtlist[1] = c.sort1;
+        dataset.srtlist[2] = 0;
         EXPECT_EQ(rcpxeqinit(), c.rc) << c.tvar << "/" << c.panel << "/" << c.delta;
         EXPECT_EQ(printed(), c.message) << c.tvar << "/" << c.panel << "/" << c.delta;
     }
     // On success the context is set; a failure leaves it cleared.
     charsave("_dta", "_TStvar", "t");
     charsave("_dta", "_TSdelta", "7");
-    srtlist[0] = 1;
+    dataset.srtlist[0] = 1;
     ASSERT_EQ(rcpxeqinit(), 0);
     EXPECT_EQ(rcpctx.rcp_tvar, 1);
     EXPECT_EQ(rcpctx.rcp_ivar, 0);
@@ -483,8 +483,8 @@ TEST_F(Tsops, TsrevarCommand) {
         store(1, j, (std::vector<double>{1, 2, 3, 5})[j - 1]);
         store(2, j, 10.0 * j);
     }
-    srtlist[0] = 1;
-    srtlist[1] = 0;
+    dataset.srtlist[0] = 1;
+    dataset.srtlist[1] = 0;
     EXPECT_EQ(tsrevar("L.x"), 111);
     EXPECT_EQ(printed(), "time variable not set\n");
 

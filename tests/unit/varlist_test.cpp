@@ -208,8 +208,8 @@ TEST_F(Varlist, NewVariables) {
     EXPECT_EQ(names(), "c08 c9 c10");
 
     ASSERT_EQ(readnew("n1:yesno r1-r3:lbl"), 0);
-    EXPECT_STREQ(lbllist[dataset.nvar - 4], "yesno");
-    for (int k = 1; k <= 3; ++k) EXPECT_STREQ(lbllist[dataset.nvar - k], "lbl") << k;
+    EXPECT_STREQ(dataset.lbllist[dataset.nvar - 4], "yesno");
+    for (int k = 1; k <= 3; ++k) EXPECT_STREQ(dataset.lbllist[dataset.nvar - k], "lbl") << k;
 
     begin("_skip(2) k1 _skip");
     prsperm.vexists = 0;
@@ -247,8 +247,8 @@ TEST_F(Varlist, OperatedElements) {
     // A list with operators ends by reading the time context: turn is the
     // time variable and the data are sorted by it.
     ASSERT_EQ(charsave("_dta", "_TStvar", "turn"), 0);
-    srtlist[0] = 6;
-    srtlist[1] = 0;
+    dataset.srtlist[0] = 6;
+    dataset.srtlist[1] = 0;
     begin("L(1/3).(price mpg) weight");
     prsperm.parinfo.tsable = 0;
     ASSERT_EQ(ssvlist(), 0);

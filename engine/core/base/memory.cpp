@@ -285,7 +285,7 @@ void report_allocfixed() {
         spout21o();
         prevend = end;
     }
-    const auto area = reinterpret_cast<std::uintptr_t>(mapj);
+    const auto area = reinterpret_cast<std::uintptr_t>(dataset.mapj);
     if (mtr > 0 && area > prevend)
         std::snprintf(outbuf, sizeof outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
                       static_cast<unsigned long>(area));
