@@ -421,25 +421,33 @@ int table_width(const listsetdf& s) {
 // --- the table layout --------------------------------------------------------------
 
 // Ends the line in t and sends it.
-int sendline(std::string& t, unsigned char lev) {
-    t += '\n';
+int sendmade(const std::string& t, unsigned char lev);
+
+int putline(std::string markup, unsigned char lev) { return sendmade(markup += '\n', lev); }
+
+// The markup of a rule with its line end.
+std::string rule_markup(const listsetdf& s, const listoptdf& o, const char* l, const char* m, const char* r) {
+    std::string t = "{txt}" + std::string(static_cast<std::size_t>(s.obswidth + 1), ' ') + l;
+    for (std::size_t k = 0; k < s.cols.size(); ++k) {
+        if (k > 0) t += o.divider ? m : "{c -}";
+        t += "{hline " + std::to_string(s.cols[k].width + 2) + "}";
+    }
+    return t + r + '\n';
+}
+
+// Sends a line of markup that holds its line end.
+int sendmade(const std::string& t, unsigned char lev) {
     const outlev_keeper k;
     c_outlev = lev;
     spouttml(t.c_str());
     return breakpending() ? brk() : 0;
 }
 
-int putline(std::string markup, unsigned char lev) { return sendline(markup, lev); }
-
 int rule(const listsetdf& s, const listoptdf& o, const char* l, const char* m, const char* r) {
     if (o.clean) return 0;
-    std::string t = "{txt}" + std::string(static_cast<std::size_t>(s.obswidth + 1), ' ') + l;
-    for (std::size_t k = 0; k < s.cols.size(); ++k) {
-        if (k > 0) t += o.divider ? m : "{c -}";
-        t += "{hline " + std::to_string(s.cols[k].width + 2) + "}";
-    }
-    return putline(t + r, 1);
+    return sendmade(rule_markup(s, o, l, m, r), 1);
 }
+
 
 // A line into t: the observation field (appended by obs(t)) and the cells
 // (cell(k, t) appends cell k as markup already fitted), with the bars of the
@@ -552,6 +560,9 @@ int send_value_line(linetext& t, std::vector<std::size_t>& cuts, std::vector<tml
 
 int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& sel) {
     if (const int rc = theader(s, o); rc) return rc;
+    // The rule between groups of lines, made once.
+    const std::string sepmarkup = o.clean ? std::string() : rule_markup(s, o, "{c LT}", "{c +}", "{c RT}");
+    const auto separate = [&] { return o.clean ? 0 : sendmade(sepmarkup, 1); };
     int shown = 0;
     std::int32_t groupfirst = sel.front();
     linetext line;
@@ -566,11 +577,11 @@ int display1(const listsetdf& s, const listoptdf& o, const std::vector<std::int3
             if (!o.sepby.empty() && !samegroup(o, j, groupfirst)) groupfirst = j;
         } else if (!o.sepby.empty()) {
             if (!samegroup(o, j, groupfirst)) {
-                if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+                if (const int rc = separate(); rc) return rc;
                 groupfirst = j;
             }
         } else if (o.separator > 0 && shown > 0 && shown % o.separator == 0) {
-            if (const int rc = rule(s, o, "{c LT}", "{c +}", "{c RT}"); rc) return rc;
+            if (const int rc = separate(); rc) return rc;
         }
         if (const int rc = send_value_line(line, cuts, pieces, s, o, i, j); rc) return rc;
         ++shown;
