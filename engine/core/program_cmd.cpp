@@ -72,7 +72,7 @@ bool kind_has(int kind, int type) {
 // The program (or plug-in) of that name whose owner is exactly owner.
 void* find_exact(const char* name, const char* owner, int kind) {
     if (!name) return nullptr;
-    for (dmnodedf* n = dm_hname[dmhash(name)]; n; n = n->hnext)
+    for (dmnodedf* n = dmchains.dm_hname[dmhash(name)]; n; n = n->hnext)
         if (kind_has(kind, n->type) && std::strcmp(n->name, name) == 0 &&
             std::strcmp(owner_of(n), owner) == 0)
             return n + 1;
@@ -575,7 +575,7 @@ void* pgmfind(const char* name, const char* owner, int kind) {
     if (!name) return nullptr;
     if (!owner) owner = "";
     void* unowned = nullptr;
-    for (dmnodedf* n = dm_hname[dmhash(name)]; n; n = n->hnext) {
+    for (dmnodedf* n = dmchains.dm_hname[dmhash(name)]; n; n = n->hnext) {
         if (!kind_has(kind, n->type) || std::strcmp(n->name, name) != 0) continue;
         const char* o = owner_of(n);
         if (std::strcmp(o, owner) == 0) return n + 1;

@@ -399,7 +399,7 @@ int postutil_dir() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const outlev_keeper keep;
     c_outlev = 1;
-    for (dmnodedf* nd = dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
+    for (dmnodedf* nd = dmchains.dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         spout21(nd->name);
         spout21("\n");

@@ -31,14 +31,14 @@ protected:
 // Names of a type chain, head first.
 std::vector<std::string> type_chain(int type) {
     std::vector<std::string> names;
-    for (const dmnodedf* n = dm_dtyp[type]; n; n = n->tnext) names.emplace_back(n->name);
+    for (const dmnodedf* n = dmchains.dm_dtyp[type]; n; n = n->tnext) names.emplace_back(n->name);
     return names;
 }
 
 // Position of a payload in its bucket chain, -1 when missing.
 int bucket_pos(void* payload) {
     int pos = 0;
-    for (const dmnodedf* n = dm_hname[dmnode(payload)->bucket]; n; n = n->hnext, ++pos)
+    for (const dmnodedf* n = dmchains.dm_hname[dmnode(payload)->bucket]; n; n = n->hnext, ++pos)
         if (n == dmnode(payload)) return pos;
     return -1;
 }
@@ -305,11 +305,11 @@ TEST_F(DmStore, RetypeAllMovesChainInOrderInFrontOfTarget) {
     dmadd("a2", src, 0, 4);
     dmadd("a3", src, 0, 4);
     dmretypeall(src, dst);
-    EXPECT_EQ(dm_dtyp[src], nullptr);
+    EXPECT_EQ(dmchains.dm_dtyp[src], nullptr);
     EXPECT_EQ(type_chain(dst), (std::vector<std::string>{"a3", "a2", "a1", "b2", "b1"}));
     // Back links of the joined chain.
     std::vector<std::string> back;
-    const dmnodedf* n = dm_dtyp[dst];
+    const dmnodedf* n = dmchains.dm_dtyp[dst];
     while (n->tnext) n = n->tnext;
     for (; n; n = n->tprev) back.emplace_back(n->name);
     EXPECT_EQ(back, (std::vector<std::string>{"b1", "b2", "a1", "a2", "a3"}));
@@ -429,7 +429,7 @@ protected:
     static std::vector<saved> snapshot() {
         std::vector<saved> all;
         for (int t = 0; t < kDmNTypes; ++t)
-            for (const dmnodedf* n = dm_dtyp[t]; n; n = n->tnext)
+            for (const dmnodedf* n = dmchains.dm_dtyp[t]; n; n = n->tnext)
                 all.push_back({n->name, n->type, n->length,
                                std::string(reinterpret_cast<const char*>(n + 1), n->used)});
         return all;

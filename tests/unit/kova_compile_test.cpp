@@ -188,7 +188,7 @@ TEST_F(KovaCompile, ErrorsStoreNothing) {
         EXPECT_EQ(printed(), k.msg) << k.src;
         EXPECT_EQ(mo_findfcn("<istmt0>", nullptr), nullptr) << k.src;
         EXPECT_EQ(mo_findfcn("g", nullptr), nullptr) << k.src;
-        EXPECT_EQ(dm_dtyp[kDmKovaCode], nullptr) << k.src;
+        EXPECT_EQ(dmchains.dm_dtyp[kDmKovaCode], nullptr) << k.src;
         EXPECT_EQ(kovarun.kova_state, -1);
     }
     EXPECT_EQ(code_of("f"), before);
@@ -203,7 +203,7 @@ TEST_F(KovaCompile, BreakAbandonsTheUnit) {
     EXPECT_EQ(compile("x = 1"), 1);
     EXPECT_EQ(printed(), "--Break--\n");
     EXPECT_EQ(mo_findfcn("<istmt0>", nullptr), nullptr);
-    EXPECT_EQ(dm_dtyp[kDmKovaCode], nullptr);
+    EXPECT_EQ(dmchains.dm_dtyp[kDmKovaCode], nullptr);
 }
 
 TEST_F(KovaCompile, NotesAndStrictness) {

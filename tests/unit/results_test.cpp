@@ -404,7 +404,7 @@ TEST_F(Results, PendingMatricesMoveWithTheirNames) {
     EXPECT_NE(dmfind0("A", kDmRMatrixRowNames), nullptr);
     EXPECT_NE(dmfind0("A", kDmRMatrixColNames), nullptr);
     EXPECT_EQ(dmfind0("lost", kDmRMatrixRowNames), nullptr);
-    EXPECT_EQ(dm_dtyp[dm_pend_matrix_rownames_type(lev)], nullptr);
+    EXPECT_EQ(dmchains.dm_dtyp[dm_pend_matrix_rownames_type(lev)], nullptr);
     EXPECT_EQ(rtext(kFamilyR, "A"), "matrix");
     retval_erase("A");
     EXPECT_EQ(dmfind0("A", kDmRMatrixColNames), nullptr);

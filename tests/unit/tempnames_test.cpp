@@ -262,7 +262,7 @@ TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
         ASSERT_NE(dmsave(name.c_str(), kDmScalar, 0, &one, sizeof one), nullptr);
     ASSERT_NE(dmsave(tmpm.c_str(), kDmMatrixColNames, 0, "a", 2), nullptr);
     rmtmpdyn(saved, 1);
-    EXPECT_EQ(dm_dtyp[typelmac], nullptr);  // the level's locals are gone
+    EXPECT_EQ(dmchains.dm_dtyp[typelmac], nullptr);  // the level's locals are gone
     EXPECT_NE(dmfind0("_outer", typelmac_base), nullptr);
     ASSERT_EQ(retval_find("answer"), kFoundMacro);
     EXPECT_STREQ(retval_get_strptr(), "42");

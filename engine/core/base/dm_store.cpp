@@ -20,8 +20,7 @@
 
 namespace talvo {
 
-dmnodedf* dm_hname[kDmBuckets];
-dmnodedf* dm_dtyp[kDmNTypes];
+dmchainsdf dmchains;
 
 namespace {
 
@@ -63,7 +62,7 @@ void set_name(dmnodedf* n, const char* name) {
 }
 
 void link_bucket(dmnodedf* n) {
-    dmnodedf*& head = dm_hname[n->bucket];
+    dmnodedf*& head = dmchains.dm_hname[n->bucket];
     n->hprev = nullptr;
     n->hnext = head;
     if (head) head->hprev = n;
@@ -74,13 +73,13 @@ void unlink_bucket(dmnodedf* n) {
     if (n->hprev)
         n->hprev->hnext = n->hnext;
     else
-        dm_hname[n->bucket] = n->hnext;
+        dmchains.dm_hname[n->bucket] = n->hnext;
     if (n->hnext) n->hnext->hprev = n->hprev;
     n->hprev = n->hnext = nullptr;
 }
 
 void link_type(dmnodedf* n) {
-    dmnodedf*& head = dm_dtyp[n->type];
+    dmnodedf*& head = dmchains.dm_dtyp[n->type];
     n->tprev = nullptr;
     n->tnext = head;
     if (head) head->tprev = n;
@@ -91,14 +90,14 @@ void unlink_type(dmnodedf* n) {
     if (n->tprev)
         n->tprev->tnext = n->tnext;
     else
-        dm_dtyp[n->type] = n->tnext;
+        dmchains.dm_dtyp[n->type] = n->tnext;
     if (n->tnext) n->tnext->tprev = n->tprev;
     n->tprev = n->tnext = nullptr;
 }
 
 dmnodedf* find_node(const char* name, int type) {
     if (!name) return nullptr;
-    for (dmnodedf* n = dm_hname[dmhash(name)]; n; n = n->hnext)
+    for (dmnodedf* n = dmchains.dm_hname[dmhash(name)]; n; n = n->hnext)
         if (n->type == type && same_name(n, name)) return n;
     return nullptr;
 }
@@ -106,7 +105,7 @@ dmnodedf* find_node(const char* name, int type) {
 // The head of the first non-empty type chain at or after this code.
 dmnodedf* dmnext_u(int type) {
     for (int t = type < 0 ? 0 : type; t < kDmNTypes; ++t)
-        if (dm_dtyp[t]) return dm_dtyp[t];
+        if (dmchains.dm_dtyp[t]) return dmchains.dm_dtyp[t];
     return nullptr;
 }
 
@@ -228,7 +227,7 @@ chainstats chain_stats(dmnodedf* const* heads, int nchains, Next next) {
 int bucket_pos(const dmnodedf* node) {
     if (node->bucket < 0 || node->bucket >= kDmBuckets) return -1;
     int pos = 0;
-    for (const dmnodedf* n = dm_hname[node->bucket]; n; n = n->hnext, ++pos)
+    for (const dmnodedf* n = dmchains.dm_hname[node->bucket]; n; n = n->hnext, ++pos)
         if (n == node) return pos;
     return -1;
 }
@@ -236,8 +235,8 @@ int bucket_pos(const dmnodedf* node) {
 }  // namespace
 
 void dminit() {
-    std::memset(dm_hname, 0, sizeof dm_hname);
-    std::memset(dm_dtyp, 0, sizeof dm_dtyp);
+    std::memset(dmchains.dm_hname, 0, sizeof dmchains.dm_hname);
+    std::memset(dmchains.dm_dtyp, 0, sizeof dmchains.dm_dtyp);
 }
 
 int dmhash(const char* name) {
@@ -294,7 +293,7 @@ void* dmsave2(const char* name, int type, int length, int subtype, const void* d
 void* dmfind(const char* name, int type, int* length) {
     if (!name) return nullptr;
     const int b = dmhash(name);
-    for (dmnodedf* n = dm_hname[b]; n; n = n->hnext) {
+    for (dmnodedf* n = dmchains.dm_hname[b]; n; n = n->hnext) {
         if (n->type != type || !same_name(n, name)) continue;
         if (length) *length = n->length;
         if (n->hits >= kHitsBeforeMove) {
@@ -319,7 +318,7 @@ void* dmfind0(const char* name, int type) {
 
 void* dmfindany(const char* name) {
     if (!name) return nullptr;
-    for (dmnodedf* n = dm_hname[dmhash(name)]; n; n = n->hnext)
+    for (dmnodedf* n = dmchains.dm_hname[dmhash(name)]; n; n = n->hnext)
         if (same_name(n, name)) return payload_of(n);
     return nullptr;
 }
@@ -346,7 +345,7 @@ void* dmnext(void* payload, char* namebuf, int type, int* out) {
         if (payload)
             n = node_of(payload)->tnext;
         else if (dm_valid_type(type))
-            n = dm_dtyp[type];
+            n = dmchains.dm_dtyp[type];
     }
     if (!n) return nullptr;
     if (namebuf) std::memcpy(namebuf, n->name, sizeof n->name);
@@ -380,7 +379,7 @@ void dmrm(void* payload) {
 
 void dmzap(int type) {
     if (!dm_valid_type(type)) return;
-    while (dm_dtyp[type]) dmrm(payload_of(dm_dtyp[type]));
+    while (dmchains.dm_dtyp[type]) dmrm(payload_of(dmchains.dm_dtyp[type]));
 }
 
 void dmretype(void* payload, int newtype) {
@@ -393,17 +392,17 @@ void dmretype(void* payload, int newtype) {
 
 void dmretypeall(int type, int newtype) {
     if (!dm_valid_type(type) || !dm_valid_type(newtype) || type == newtype) return;
-    dmnodedf* first = dm_dtyp[type];
+    dmnodedf* first = dmchains.dm_dtyp[type];
     if (!first) return;
     dmnodedf* last = first;
     for (dmnodedf* n = first; n; n = n->tnext) {
         n->type = newtype;
         last = n;
     }
-    last->tnext = dm_dtyp[newtype];
+    last->tnext = dmchains.dm_dtyp[newtype];
     if (last->tnext) last->tnext->tprev = last;
-    dm_dtyp[newtype] = first;
-    dm_dtyp[type] = nullptr;
+    dmchains.dm_dtyp[newtype] = first;
+    dmchains.dm_dtyp[type] = nullptr;
 }
 
 void* dmrename(void* payload, const char* newname) {
@@ -455,7 +454,7 @@ void* dmcp(const char* tname, int ttype, const char* sname, int stype, int dropf
 void dmmemory(std::uint64_t* capacity, std::uint64_t* used) {
     std::uint64_t cap = 0, use = 0;
     for (int t = 0; t < kDmNTypes; ++t)
-        for (const dmnodedf* n = dm_dtyp[t]; n; n = n->tnext) {
+        for (const dmnodedf* n = dmchains.dm_dtyp[t]; n; n = n->tnext) {
             cap += n->capacity;
             use += n->used;
         }
@@ -466,7 +465,7 @@ void dmmemory(std::uint64_t* capacity, std::uint64_t* used) {
 int dmwrite(int fd) {
     unsigned char rec[kRecSize];
     for (int t = 0; t < kDmNTypes; ++t) {
-        for (const dmnodedf* n = dm_dtyp[t]; n; n = n->tnext) {
+        for (const dmnodedf* n = dmchains.dm_dtyp[t]; n; n = n->tnext) {
             // The chain links mean nothing in the file and are left zero.
             std::memset(rec, 0, sizeof rec);
             put_field(rec, kRecCapacity, n->capacity);
@@ -530,12 +529,12 @@ void dmdebug() {
     int n1 = 0, n2 = 0;
     std::uint64_t total1 = 0, total2 = 0;
     for (int b = 0; b < kDmBuckets; ++b)
-        for (const dmnodedf* n = dm_hname[b]; n; n = n->hnext) {
+        for (const dmnodedf* n = dmchains.dm_hname[b]; n; n = n->hnext) {
             ++n1;
             total1 += n->capacity;
         }
     for (int t = 0; t < kDmNTypes; ++t)
-        for (const dmnodedf* n = dm_dtyp[t]; n; n = n->tnext) {
+        for (const dmnodedf* n = dmchains.dm_dtyp[t]; n; n = n->tnext) {
             ++n2;
             total2 += n->capacity;
         }
@@ -548,14 +547,14 @@ void dmdebug() {
     // Back pointers.
     spout21("checking name back pointers\n");
     for (int b = 0; b < kDmBuckets; ++b) {
-        const dmnodedf* head = dm_hname[b];
+        const dmnodedf* head = dmchains.dm_hname[b];
         if (head && head->hprev) spout21("failure 1\n");
         for (const dmnodedf* n = head; n; n = n->hnext)
             if (n->hnext && n->hnext->hprev != n) spout21("failure 2\n");
     }
     spout21("checking type back pointers\n");
     for (int t = 0; t < kDmNTypes; ++t) {
-        const dmnodedf* head = dm_dtyp[t];
+        const dmnodedf* head = dmchains.dm_dtyp[t];
         if (head && head->tprev) spout21("failure 1\n");
         for (const dmnodedf* n = head; n; n = n->tnext)
             if (n->tnext && n->tnext->tprev != n) spout21("failure 2\n");
@@ -564,21 +563,21 @@ void dmdebug() {
     const unsigned char saved = c_outlev;
     c_outlev = 1;
     print_summary("Queue summary:\n",
-                  chain_stats(dm_hname, kDmBuckets, [](dmnodedf* n) { return n->hnext; }),
+                  chain_stats(dmchains.dm_hname, kDmBuckets, [](dmnodedf* n) { return n->hnext; }),
                   kDmBuckets);
     print_summary("Type summary:\n",
-                  chain_stats(dm_dtyp, kDmNTypes, [](dmnodedf* n) { return n->tnext; }),
+                  chain_stats(dmchains.dm_dtyp, kDmNTypes, [](dmnodedf* n) { return n->tnext; }),
                   kDmNTypes);
 
     // The map, type by type; stops at a break.
     spout21("Map:\n");
     bool stop = breakpending();
     for (int t = 0; t < kDmNTypes && !stop; ++t) {
-        if (!dm_dtyp[t]) continue;
+        if (!dmchains.dm_dtyp[t]) continue;
         stop = spouttml("{hline}\n") != 0;
         stop = spouttml("    addr    typ    len   user  pos              name\n") != 0 || stop;
         stop = spouttml("{hline}\n") != 0 || stop;
-        for (const dmnodedf* n = dm_dtyp[t]; n && !stop; n = n->tnext) {
+        for (const dmnodedf* n = dmchains.dm_dtyp[t]; n && !stop; n = n->tnext) {
             int rows = 0, cols = 0;
             char dims[32];
             if (matrix_dims(n + 1, n->type, &rows, &cols))

@@ -30,8 +30,12 @@ struct alignas(16) dmnodedf {
 };
 static_assert(sizeof(dmnodedf) % 16 == 0, "payloads must stay 16-byte aligned");
 
-extern dmnodedf* dm_hname[kDmBuckets];  // bucket chain heads
-extern dmnodedf* dm_dtyp[kDmNTypes];    // type chain heads, newest first
+// The chain heads of the store.
+struct dmchainsdf {
+    dmnodedf* dm_hname[kDmBuckets] = {};  // bucket chain heads
+    dmnodedf* dm_dtyp[kDmNTypes] = {};    // type chain heads, newest first
+};
+extern dmchainsdf dmchains;
 
 void dminit();
 void* dmadd(const char* name, int type, int length, std::uint64_t size);

@@ -128,7 +128,7 @@ bool fits_in(const dmnodedf* n) { return n->length <= macrolen; }
 
 // Removes every node of the type whose stored length exceeds macrolen.
 void drop_long_macros(int type) {
-    dmnodedf* n = dm_dtyp[type];
+    dmnodedf* n = dmchains.dm_dtyp[type];
     while (n) {
         dmnodedf* next = n->tnext;
         if (!fits_in(n)) dmrm(n + 1);

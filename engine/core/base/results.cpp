@@ -697,11 +697,11 @@ void results_move_pending(int level, int rclass) {
     }
     retval_zap();
     bool moved = false;
-    if (dm_dtyp[pend.scalar]) {
+    if (dmchains.dm_dtyp[pend.scalar]) {
         dmretypeall(pend.scalar, kDmRScalar);
         moved = true;
     }
-    if (dm_dtyp[pend.macro]) {
+    if (dmchains.dm_dtyp[pend.macro]) {
         dmretypeall(pend.macro, kDmRMacro);
         moved = true;
     }
@@ -709,7 +709,7 @@ void results_move_pending(int level, int rclass) {
     const auto orphan = [&](const char* name) { return dmfind0(name, pend.matrix) == nullptr; };
     rm_where(pend.rownames, orphan);
     rm_where(pend.colnames, orphan);
-    if (dm_dtyp[pend.matrix]) {
+    if (dmchains.dm_dtyp[pend.matrix]) {
         dmretypeall(pend.matrix, kDmRMatrix);
         dmretypeall(pend.rownames, kDmRMatrixRowNames);
         dmretypeall(pend.colnames, kDmRMatrixColNames);
