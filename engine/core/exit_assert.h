@@ -26,8 +26,6 @@ struct clsrtndf {
     void* key;          // the class object
 };
 extern clsrtndf talvo_clsrtn;
-// The text form of a posted number.
-extern char clsrtn_str_space[40];
 
 // Clears any value, then posts a number.
 void clsrtn_post_z(double z);

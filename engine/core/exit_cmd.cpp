@@ -34,9 +34,10 @@
 namespace talvo {
 
 clsrtndf talvo_clsrtn{kClsrtnNone, 0.0, nullptr, nullptr};
-char clsrtn_str_space[40] = "";
-
 namespace {
+
+// The text form of a posted number.
+char clsrtn_str_space[40] = "";
 
 constexpr const char* kCretName = "cret";
 

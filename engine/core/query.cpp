@@ -35,8 +35,6 @@
 
 namespace talvo {
 
-const char* const compilenumber = "Compile number 1";
-
 namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }

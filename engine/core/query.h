@@ -11,7 +11,7 @@ namespace talvo {
 class builtin_binder;
 
 // "Compile number" and the build's number.
-extern const char* const compilenumber;
+inline constexpr const char* compilenumber = "Compile number 1";
 
 int query_all();
 // One group each; the break flag.
