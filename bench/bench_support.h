@@ -27,7 +27,7 @@ namespace talvo::benchsup {
 inline bool open_engine(std::int64_t bytes) {
     dminit();
     maxmaxvar = 5000;
-    macrolen = 33 * maxmaxvar + 200;
+    curcmd.macrolen = 33 * maxmaxvar + 200;
     if (alloc_vararrays(maxmaxvar) != 0) return false;
     return alloc_data_area(bytes) == 0;
 }

@@ -23,7 +23,7 @@ void setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    macrolen = 33 * 5000 + 200;
+    curcmd.macrolen = 33 * 5000 + 200;
     mo_init();
     kovastakinit(1);
     m_rt = m_rtdf{};

@@ -34,7 +34,7 @@ void setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    macrolen = 33 * 5000 + 200;
+    curcmd.macrolen = 33 * 5000 + 200;
     mo_init();
     kovastakinit(1);
     kova_xeq_install();

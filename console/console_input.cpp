@@ -98,9 +98,9 @@ void prompt(int nl) {
 }
 
 int getcons(int length, int fromdo, int nlprompt) {
-    prompt(nlprompt && console[0] != '\0');
-    if (fromdo) return rddofile_line(console, length);
-    return cs_edit(console, length);
+    prompt(nlprompt && curcmd.console[0] != '\0');
+    if (fromdo) return rddofile_line(curcmd.console, length);
+    return cs_edit(curcmd.console, length);
 }
 
 int setstr(const char* line, int fromdo, int passhash) {
@@ -135,19 +135,19 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     termsize_apply();
     int n = getcons(length, dofile, nlprompt);
     // A line that did not fit is refused whole: not logged, not recalled.
-    if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(console).c_str());
-    while (n != kLineTooLong && *skipblanks(console) == '#') {
-        if (!setstr(console, dofile, passhash)) break;
+    if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(curcmd.console).c_str());
+    while (n != kLineTooLong && *skipblanks(curcmd.console) == '#') {
+        if (!setstr(curcmd.console, dofile, passhash)) break;
         n = getcons(length, dofile, nlprompt);
     }
     c_outlev = old;
     const bool toolong = n == kLineTooLong;
     if (n < 1) {
-        console[0] = '\0';
+        curcmd.console[0] = '\0';
         n = 0;
     }
-    while (n > 0 && console[n - 1] == ' ') console[--n] = '\0';
-    if (!dofile && n > 0) rollin(console);
+    while (n > 0 && curcmd.console[n - 1] == ' ') curcmd.console[--n] = '\0';
+    if (!dofile && n > 0) rollin(curcmd.console);
     consflushreal();
     return toolong ? kLineTooLong : n;
 }

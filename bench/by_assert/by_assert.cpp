@@ -43,7 +43,7 @@ std::string g_console;
 
 // Runs one command line as the command loop does; its return code.
 int run(const std::string& text) {
-    std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "%s", text.c_str());
     doreq();
     tmlflush(tmlstreams.tml_cur);
     return static_cast<int>(cmdloop.globalrc);
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
         std::printf("cannot allocate %lld bytes\n", static_cast<long long>(bytes));
         return 1;
     }
-    conslen = 33 * maxmaxvar + 216;
-    g_console.assign(static_cast<std::size_t>(conslen), '\0');
-    console = g_console.data();
+    curcmd.conslen = 33 * maxmaxvar + 216;
+    g_console.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
+    curcmd.console = g_console.data();
     benchsup::results_to_stdout();
     cmdloop.procflg = 1;
     setvernum(1010);

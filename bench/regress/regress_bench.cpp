@@ -38,7 +38,7 @@ int render(void*, unsigned char*, int code) { return code == tmlrq_more ? ' ' : 
 std::string g_console;
 
 int run(const std::string& text) {
-    std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "%s", text.c_str());
     doreq();
     tmlflush(tmlstreams.tml_cur);
     return static_cast<int>(cmdloop.globalrc);
@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
     dminit();
     maxmaxvar = 5000;
     matsize = 400;
-    macrolen = 33 * maxmaxvar + 200;
-    conslen = 33 * maxmaxvar + 216;
-    g_console.assign(static_cast<std::size_t>(conslen), '\0');
-    console = g_console.data();
+    curcmd.macrolen = 33 * maxmaxvar + 200;
+    curcmd.conslen = 33 * maxmaxvar + 216;
+    g_console.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
+    curcmd.console = g_console.data();
     if (alloc_vararrays(maxmaxvar) != 0) return 1;
     const std::int64_t bytes = std::max<std::int64_t>(std::int64_t{1} << 30, static_cast<std::int64_t>(n) * 150);
     if (alloc_data_area(bytes) != 0) {

@@ -60,11 +60,11 @@ constexpr int kLineExtra = 11;
 void level_name(int level, char* buf, std::size_t size) { std::snprintf(buf, size, "%d", level); }
 
 std::int64_t console_offset(const char* p) {
-    if (!p || !console || p < console || p >= console + conslen) return -1;
-    return p - console;
+    if (!p || !curcmd.console || p < curcmd.console || p >= curcmd.console + curcmd.conslen) return -1;
+    return p - curcmd.console;
 }
 
-char* from_offset(std::int64_t off, char* raw) { return off < 0 ? raw : console + off; }
+char* from_offset(std::int64_t off, char* raw) { return off < 0 ? raw : curcmd.console + off; }
 
 // Copies path into buf (size bytes) with "~" expanded; false when it does
 // not fit.
@@ -206,7 +206,7 @@ int realfilenotro(const char* name) {
 int alprolog(int level, int clsflag) {
     char nm[16];
     level_name(level, nm, sizeof nm);
-    const std::size_t len = console ? std::strlen(console) : 0;
+    const std::size_t len = curcmd.console ? std::strlen(curcmd.console) : 0;
     void* p = dmadd(nm, kDmAdoState, static_cast<int>(len) + kLineExtra,
                     sizeof(alstatedf) + len + kLineExtra);
     if (!p) {
@@ -229,17 +229,17 @@ int alprolog(int level, int clsflag) {
     st.lc_raw = hold.lc_ptr;
     std::memcpy(st.token, hold.token, sizeof st.token);
     std::memcpy(st.pgmclass, pgmrun.sys_pgmclass, sizeof st.pgmclass);
-    std::memcpy(st.cmd, cmd, sizeof st.cmd);
+    std::memcpy(st.cmd, curcmd.cmd, sizeof st.cmd);
     std::memcpy(p, &st, sizeof st);
     char* line = static_cast<char*>(p) + sizeof st;
     std::memset(line, 0, len + kLineExtra);
-    if (len) std::memcpy(line, console, len);
+    if (len) std::memcpy(line, curcmd.console, len);
 
     // Every program the file defines becomes a subprogram of the word.
-    stccpy(pgmrun.sys_pgmclass, cmd, sizeof pgmrun.sys_pgmclass);
+    stccpy(pgmrun.sys_pgmclass, curcmd.cmd, sizeof pgmrun.sys_pgmclass);
     const std::string quoted = "\"" + std::string(filesp) + "\"";
-    stccpy(console, quoted.c_str(), static_cast<std::size_t>(conslen));
-    settok(console);
+    stccpy(curcmd.console, quoted.c_str(), static_cast<std::size_t>(curcmd.conslen));
+    settok(curcmd.console);
     pgmdef.reading_cls_pgm = clsflag ? 1 : 0;
     pgmdef.sysldtime = cmdloop.sysclock;
     return 1;
@@ -256,7 +256,7 @@ int alepilog(int level) {
     alstatedf st;
     std::memcpy(&st, p, sizeof st);
     const char* line = static_cast<const char*>(p) + sizeof st;
-    stccpy(console, line, static_cast<std::size_t>(conslen));
+    stccpy(curcmd.console, line, static_cast<std::size_t>(curcmd.conslen));
     dmrm(p);
     tokholddf hold;
     hold.c_ptr = from_offset(st.c_off, st.c_raw);
@@ -266,7 +266,7 @@ int alepilog(int level) {
     std::memcpy(hold.token, st.token, sizeof hold.token);
     return_gettok(&hold);
     std::memcpy(pgmrun.sys_pgmclass, st.pgmclass, sizeof pgmrun.sys_pgmclass);
-    std::memcpy(cmd, st.cmd, sizeof cmd);
+    std::memcpy(curcmd.cmd, st.cmd, sizeof curcmd.cmd);
     rmoldal(pgmdef.sysldtime);
     pgmdef.reading_cls_pgm = st.clsflag;
     pgmdef.sysldtime = st.ldtime;
@@ -323,11 +323,11 @@ void rmoldal(std::int32_t keep) {
 
 int autoload(const char* ext, int check) {
     const bool ado = std::strcmp(ext, "ado") == 0;
-    if (chkname(cmd, 0) != 0) {
+    if (chkname(curcmd.cmd, 0) != 0) {
         if (!ado) return 199;
-        return unrecognized_command(cmd, " invalid command name\n");
+        return unrecognized_command(curcmd.cmd, " invalid command name\n");
     }
-    if (!srchado(cmd, ext, 1, filesp, sizeof filesp)) return unrecognized_command(cmd, "\n");
+    if (!srchado(curcmd.cmd, ext, 1, filesp, sizeof filesp)) return unrecognized_command(curcmd.cmd, "\n");
     if (!alprolog(adoload.allvl, ado ? 0 : 1)) return error(199);
     ++adoload.allvl;
     adoload.not_autoload = 0;
@@ -339,7 +339,7 @@ int autoload(const char* ext, int check) {
         const unsigned char old = c_outlev;
         c_outlev = 4;
         spout21("(error occurred while loading ");
-        spout21(cmd);
+        spout21(curcmd.cmd);
         spout21(".");
         spout21(ext);
         spout21(")\n");
@@ -348,10 +348,10 @@ int autoload(const char* ext, int check) {
         return rc;
     }
     if (!check) return 0;
-    const void* pgm = ado ? pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms) : cls_pgmfind(cmd, cmd, nullptr);
+    const void* pgm = ado ? pgmfind(curcmd.cmd, pgmrun.sys_pgmclass, kFindPrograms) : cls_pgmfind(curcmd.cmd, curcmd.cmd, nullptr);
     if (pgm) return 0;
-    const std::string tail = std::string(" not defined by ") + cmd + "." + ext + "\n";
-    return unrecognized_command(cmd, tail.c_str());
+    const std::string tail = std::string(" not defined by ") + curcmd.cmd + "." + ext + "\n";
+    return unrecognized_command(curcmd.cmd, tail.c_str());
 }
 
 }  // namespace talvo

@@ -283,27 +283,27 @@ int byprefix(int sortflag) {
     int rc0 = 0;
     if (const int rc = parseby(sortflag, &rc0); rc != 0) return rc;
     g_cmdline = peektok_chr();
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
-    if (cmd[0] == '\0') return error(198);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
+    if (curcmd.cmd[0] == '\0') return error(198);
 
-    if (const char* word = findbyablebuiltin(cmd)) {
+    if (const char* word = findbyablebuiltin(curcmd.cmd)) {
         const int rc = byxeq_bi(rc0, word);
         bystate.byvar = 0;
         return rc;
     }
-    if (const char* word = findbuiltin(cmd))
+    if (const char* word = findbuiltin(curcmd.cmd))
         return errsay(std::string(word) + " may not be combined with by\n", 190);
 
-    int mode = byability(cmd);
+    int mode = byability(curcmd.cmd);
     if (mode == 9) {
         bystate.by_is_locked = 1;
         const int rc = autoload("ado", 0);
         bystate.by_is_locked = 0;
         if (rc != 0) return rc;
-        mode = byability(cmd);
+        mode = byability(curcmd.cmd);
         if (mode == 9) return 9733;
     }
-    if (mode == 0) return errsay(std::string(cmd) + " may not be combined with by\n", 190);
+    if (mode == 0) return errsay(std::string(curcmd.cmd) + " may not be combined with by\n", 190);
     if (bystate.bylevel >= kMaxByLevel) return errsay("too many nested by's\n", 920);
     ++bystate.bylevel;
     const int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
@@ -391,7 +391,7 @@ int byxeq_ado1(int rc0) {
 int byxeq_ado2(int mode, int rc0) {
     const std::string mac = by_macro(bystate.bylevel);
     const std::string macc = byc_macro(bystate.bylevel);
-    const std::string line = g_cmdline ? g_cmdline : cmd;
+    const std::string line = g_cmdline ? g_cmdline : curcmd.cmd;
     struct macro_guard {
         const std::string& a;
         const std::string& b;
@@ -455,11 +455,11 @@ int byxeq_ado2(int mode, int rc0) {
             break;
         }
         std::size_t len = std::strlen(saved);
-        if (len >= static_cast<std::size_t>(conslen)) len = static_cast<std::size_t>(conslen) - 1;
-        std::memcpy(console, saved, len);
-        console[len] = '\0';
-        settok(console);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
+        if (len >= static_cast<std::size_t>(curcmd.conslen)) len = static_cast<std::size_t>(curcmd.conslen) - 1;
+        std::memcpy(curcmd.console, saved, len);
+        curcmd.console[len] = '\0';
+        settok(curcmd.console);
+        stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
         curbsd = table;
         curbsd.call = k;
         if ((rc = displayheader(k, mode)) != 0) break;

@@ -90,7 +90,7 @@ void resetparse() { prsperm = prspermdf{}; }
 void cmdinit() {
     dataset.i_nvar = dataset.nvar;
     resetparse();
-    dynmattype = 5;
+    curcmd.dynmattype = 5;
     c_outlev = 0;
 }
 
@@ -99,7 +99,7 @@ void cmdinit_plus_byvar() {
     bystate.byvar = 0;
 }
 
-void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, dynmattype, c_outlev, bystate.byvar}; }
+void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, curcmd.dynmattype, c_outlev, bystate.byvar}; }
 
 void restore_cmd_state(const cmdstatedf* st) {
     const parinfodf fv = prsperm.parinfo;
@@ -107,7 +107,7 @@ void restore_cmd_state(const cmdstatedf* st) {
     prsperm = st->perm;
     prsperm.parinfo.fvable = fv.fvable;
     prsperm.parinfo.toc = fv.toc;
-    dynmattype = st->dynmattype;
+    curcmd.dynmattype = st->dynmattype;
     c_outlev = st->c_outlev;
     bystate.byvar = st->byvar;
 }
@@ -121,10 +121,10 @@ int next_program_line() {
     if (pgmrun.sys_upline >= pgmrun.my_nlines) return 1;
     int len = 0;
     const char* line = pgm_line(pgmrun.sys_pgmloc, pgmrun.sys_upline, &len);
-    if (len >= conslen) len = conslen - 1;
-    std::memcpy(console, line, static_cast<std::size_t>(len));
-    console[len] = '\0';
-    if (len > 0) console[0] = ' ';
+    if (len >= curcmd.conslen) len = curcmd.conslen - 1;
+    std::memcpy(curcmd.console, line, static_cast<std::size_t>(len));
+    curcmd.console[len] = '\0';
+    if (len > 0) curcmd.console[0] = ' ';
     if (traceset.talvo_trace_flg) tracepgm(0);
     ++pgmrun.sys_upline;
     return 0;
@@ -138,7 +138,7 @@ int getreq(int frompgm, int prompt) {
             if (pgmrun.dofilep && breakpending()) return 1;
             auto readcons = frontend().readcons;
             if (!readcons) return 1;
-            const int n = readcons(conslen, 1, 0, prompt);
+            const int n = readcons(curcmd.conslen, 1, 0, prompt);
             if (pgmrun.doeof) return 1;
             if (n == kLineTooLong) {
                 // The line is refused, never run cut: the command loop
@@ -152,9 +152,9 @@ int getreq(int frompgm, int prompt) {
                 break;
             }
         }
-        if (!blank_or_comment(console)) break;
+        if (!blank_or_comment(curcmd.console)) break;
     }
-    settok(console);
+    settok(curcmd.console);
     return 0;
 }
 
@@ -189,12 +189,12 @@ int doreq() {
     if (pgmrun.runprog) {
         if (cmdloop.procflg) {
             const bool tracing = traceset.talvo_trace_flg && traceset.talvo_trace_exp;
-            std::uint32_t before = tracing ? cmdhash(console) : 0;
+            std::uint32_t before = tracing ? cmdhash(curcmd.console) : 0;
             rc = macexp();
-            if (tracing && cmdhash(console) != before) tracepgm(1);
+            if (tracing && cmdhash(curcmd.console) != before) tracepgm(1);
         }
     } else {
-        settok(console);
+        settok(curcmd.console);
         if (is_while()) {
             cmdloop.mac_expanded = 0;
         } else {
@@ -204,8 +204,8 @@ int doreq() {
     }
     cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     if (rc == 0) {
-        settok(console);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
+        settok(curcmd.console);
+        stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
         rc = selreq();
         cmdloop.globalrc = static_cast<std::uint32_t>(rc);
         dataset.nvar = dataset.i_nvar;

@@ -162,9 +162,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"max_matsize", [](const char**, double* n) { return num(n, 11000); }},
         {"min_matsize", [](const char**, double* n) { return num(n, 10); }},
         {"max_macrolen", [](const char**, double* n) { return num(n, kMaxMacrolen); }},
-        {"macrolen", [](const char**, double* n) { return num(n, macrolen); }},
+        {"macrolen", [](const char**, double* n) { return num(n, curcmd.macrolen); }},
         {"max_cmdlen", [](const char**, double* n) { return num(n, kMaxCmdlen); }},
-        {"cmdlen", [](const char**, double* n) { return num(n, conslen); }},
+        {"cmdlen", [](const char**, double* n) { return num(n, curcmd.conslen); }},
         {"namelen", [](const char**, double* n) { return num(n, 32); }},
         {"min_k", [](const char**, double* n) { return num(n, 2048); }},
         // numerical and string limits
@@ -579,7 +579,7 @@ int cfcn(const char* name, char* text, std::size_t size, double* n) {
 void cfcnstr(const char* name, char* buf, std::size_t size) {
     if (size == 0) return;
     std::string text = ctext(name);
-    if (size != static_cast<std::size_t>(macrolen) && text.size() > size - 1) {
+    if (size != static_cast<std::size_t>(curcmd.macrolen) && text.size() > size - 1) {
         text.resize(size - 1);
         if (text.size() >= 2) text.replace(text.size() - 2, 2, "..");
     }

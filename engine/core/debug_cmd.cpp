@@ -86,7 +86,7 @@ void list_memory() {
     group_header("Memory");
     std::snprintf(outbuf, sizeof outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(dataset.maxlrecl));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", conslen, macrolen);
+    std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", curcmd.conslen, curcmd.macrolen);
     spout21o();
     report_allocfixed();
     newline();

@@ -20,8 +20,8 @@ namespace talvo {
 namespace {
 
 int selreq_fallback() {
-    if (cmd[0] == '.') return cls_clscmd();
-    if (void* pgm = pgmfind(cmd, pgmrun.sys_pgmclass, 0)) {
+    if (curcmd.cmd[0] == '.') return cls_clscmd();
+    if (void* pgm = pgmfind(curcmd.cmd, pgmrun.sys_pgmclass, 0)) {
         if (dm_type(pgm) == kDmProgram) return godo(3);
         return plugin_run_as_command(pgm);
     }
@@ -33,13 +33,13 @@ int selreq_fallback() {
 int selreq_work() {
     cmdinit();
     cmdloop.sysclock = cmdloop.sysclock >= 2147483646 ? 1 : cmdloop.sysclock + 1;
-    if (cmd[0] == '\0' || cmd[0] == '*') return 0;
+    if (curcmd.cmd[0] == '\0' || curcmd.cmd[0] == '*') return 0;
     if (!cmdloop.procflg) {
-        const builtin_entry* e = find_skip(cmd, vernum);
+        const builtin_entry* e = find_skip(curcmd.cmd, vernum);
         if (!e || !builtin_bound(e)) return 0;
         return run_builtin(e);
     }
-    const builtin_entry* e = find_builtin(cmd, vernum);
+    const builtin_entry* e = find_builtin(curcmd.cmd, vernum);
     if (e && builtin_bound(e)) return run_builtin(e);
     return selreq_fallback();
 }

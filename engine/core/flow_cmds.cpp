@@ -105,7 +105,7 @@ int brace_block8() {
             if (result == 0) result = nomatchbrace();
             break;
         }
-        const char* p = skipb(console);
+        const char* p = skipb(curcmd.console);
         if (*p == '}') {
             if (*skipb(p + 1) != '\0') {
                 const int rc = braceerror('}');
@@ -125,7 +125,7 @@ int brace_block8() {
 int brace_block7() {
     const unsigned char else0 = flow.syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
-    if (char* b = std::strchr(console, '{')) *b = ' ';
+    if (char* b = std::strchr(curcmd.console, '{')) *b = ' ';
     for (bool first = true;; first = false) {
         if (!first) {
             if (breakpending()) {
@@ -135,11 +135,11 @@ int brace_block7() {
             if (getreq(1, 0)) break;
         }
         bool ends = false;
-        if (char* q = first_brace(console); q && *q == '}') {
+        if (char* q = first_brace(curcmd.console); q && *q == '}') {
             *q = '\0';
             ends = true;
         }
-        if (*skipb(console) != '\0') {
+        if (*skipb(curcmd.console) != '\0') {
             if (!block_line(result, else0, proc0)) return static_cast<int>(cmdloop.globalrc);
         }
         if (ends) break;
@@ -152,7 +152,7 @@ int brace_block7() {
 // --- the one-command form of if -------------------------------------------------------
 
 int if_onecmd(int flag, unsigned char cond) {
-    if (flag == 1) return obrace_nf(console);
+    if (flag == 1) return obrace_nf(curcmd.console);
     char* cmdpos = peektok_chr();
     settok(cmdpos);
     {
@@ -231,7 +231,7 @@ int forvalsetup(char* mac, double* a, double* b, double* d) {
 // After the range of a version-8 loop: "{" and nothing after it.
 int brace_last() {
     const char* t = gettok(prsestd);
-    if (std::strcmp(t, "{") != 0) return obrace_nf(console);
+    if (std::strcmp(t, "{") != 0) return obrace_nf(curcmd.console);
     if (*peektok_chr() != '\0') return braceerror('{');
     return 0;
 }
@@ -250,9 +250,9 @@ int loop_pass(bool old, std::int32_t loopline, unsigned char proc) {
     // the new value.
     pgmrun.sys_upline = loopline;
     if (getreq(1, 0)) return 0;
-    char* br = findobrace(console, 0);
+    char* br = findobrace(curcmd.console, 0);
     if (!br) return 0;
-    blank_before(console, br);
+    blank_before(curcmd.console, br);
     return brace_block7();
 }
 
@@ -271,10 +271,10 @@ int skip_body(bool old, std::int32_t loopline) { return loop_pass(old, loopline,
 
 // A loop met while a block is skipped: only its block structure counts.
 int skipped_loop(bool old) {
-    if (!old) return endsinbrace(console) ? brace_block8() : 0;
-    char* br = findobrace(console, 0);
+    if (!old) return endsinbrace(curcmd.console) ? brace_block8() : 0;
+    char* br = findobrace(curcmd.console, 0);
     if (!br) return 0;
-    blank_before(console, br);
+    blank_before(curcmd.console, br);
     return brace_block7();
 }
 
@@ -364,7 +364,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
         dataset.i_nvar = invar0;
     }
     if (rc != 0) return rc;
-    if (static_cast<long>(out.size()) > macrolen - 5) return error(103);
+    if (static_cast<long>(out.size()) > curcmd.macrolen - 5) return error(103);
     return macresave(listmac.c_str(), out.c_str());
 }
 
@@ -465,7 +465,7 @@ int foreach_run(bool old) {
     if (old && !br) return 100;
     if (!old) {
         if (!endsinbrace(wheretok())) return obrace_nf(wheretok());
-        br = std::strrchr(console, '{');
+        br = std::strrchr(curcmd.console, '{');
     }
     char mac[34];
     std::string listmac;
@@ -570,7 +570,7 @@ bool endsinbrace(const char* text) {
 
 int doonecmd() {
     const unsigned char proc0 = cmdloop.procflg, else0 = flow.syselseflg;
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
     cmdloop.globalrc = static_cast<std::uint32_t>(rc);
     dataset.nvar = dataset.i_nvar;
@@ -601,11 +601,11 @@ int ifcmd8(int flag) {
     if (cmdloop.procflg) {
         if (int rc = parse_condition(); rc != 0) return rc;
         char* after = peektok_chr();
-        if (*after == '\0') return obrace_nf(console);
+        if (*after == '\0') return obrace_nf(curcmd.console);
         if (*after != '{') return if_onecmd(flag, condition_value());
         *after = '\0';  // the text after the brace is not read
         cond = condition_value();
-    } else if (!endsinbrace(console)) {
+    } else if (!endsinbrace(curcmd.console)) {
         return 0;
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block8);
@@ -625,7 +625,7 @@ int ifcmd7(int flag) {
         char* br = findobrace(wheretok(), 0);
         if (!br) {
             if (int rc = parse_condition(); rc != 0) return rc;
-            if (*peektok_chr() == '\0') return obrace_nf(console);
+            if (*peektok_chr() == '\0') return obrace_nf(curcmd.console);
             return if_onecmd(flag, condition_value());
         }
         *br = '\0';
@@ -634,11 +634,11 @@ int ifcmd7(int flag) {
         *br = '{';
         if (rc != 0) return rc;
         cond = condition_value();
-        blank_before(console, br);
+        blank_before(curcmd.console, br);
     } else {
-        char* br = std::strrchr(console, '{');
+        char* br = std::strrchr(curcmd.console, '{');
         if (!br) return 0;
-        blank_before(console, br);
+        blank_before(curcmd.console, br);
     }
     if (flag == 1) return while_pass(cond, whileline, brace_block7);
     const unsigned char proc0 = cmdloop.procflg;
@@ -669,7 +669,7 @@ int foreach() { return v8() ? foreach8() : foreach7(); }
 int elsecmd() {
     const unsigned char proc0 = cmdloop.procflg;
     if (flow.syselseflg) cmdloop.procflg = 0;
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
     if (cmdloop.exitflg) return rc;
     if (!flow.breakdetail) cmdloop.procflg = proc0;
@@ -689,19 +689,19 @@ int continuecmd() {
 
 int runwhile() {
     if (cmdloop.mac_expanded) {
-        std::string text = cmd;
+        std::string text = curcmd.cmd;
         text += " command may not result from a macro expansion ";
         text += "interactively or in do files\n";
         return errmsg(text.c_str(), 198);
     }
     if (flow.runwhilelevel > kMaxRunwhile) return error(198);
-    char* br = findobrace(console, 1);
+    char* br = findobrace(curcmd.console, 1);
     if (!br) return 100;
     if (v8() && *skipb(br + 1) != '\0') return braceerror('{');
 
     char name[24];
     std::snprintf(name, sizeof name, "%dwhile", flow.runwhilelevel);
-    const std::string text = console;
+    const std::string text = curcmd.console;
     if (int rc = pgmdefine(name, 0, 0, 0, nullptr, text.c_str()); rc != 0) return rc;
     void* pgm = pgmfind(name, pgmrun.sys_pgmclass, kFindPrograms);
     if (!pgm) return 0;

@@ -12,8 +12,8 @@ namespace talvo {
 int inviewer() {
     const char* t = gettok(prsestd);
     if (std::strcmp(t, ":") == 0) t = gettok(prsestd);
-    stccpy(cmd, t, sizeof cmd);
-    if (cmd[0] != '\0') selreq();
+    stccpy(curcmd.cmd, t, sizeof curcmd.cmd);
+    if (curcmd.cmd[0] != '\0') selreq();
     return 0;
 }
 

@@ -86,7 +86,7 @@ int do_options(char* p, unsigned char* stop) {
 // --- arguments --------------------------------------------------------------------
 
 int store_arg(int n, const char* b, const char* e, bool quoted) {
-    if (e - b >= macrolen) return error(198);
+    if (e - b >= curcmd.macrolen) return error(198);
     char name[16];
     std::snprintf(name, sizeof name, "_%d", n);
     const std::string text(b, e);
@@ -137,7 +137,7 @@ int saveargs() {
     while (*rest == ' ') ++rest;
     const std::size_t len = std::strlen(rest);
     if (len == 0) return 0;
-    if (static_cast<long>(len) >= macrolen) return error(1004);
+    if (static_cast<long>(len) >= curcmd.macrolen) return error(1004);
     if (int rc = macsave("_0", rest); rc != 0) return rc;
     const char* p = rest;
     int n = 0;
@@ -193,9 +193,9 @@ int doprolog(doframedf* f, int type) {
             else
                 profiler_mark();
         }
-        pgm = levelstate.cls_loc ? levelstate.cls_loc : pgmfind(cmd, pgmrun.sys_pgmclass, kFindPrograms);
+        pgm = levelstate.cls_loc ? levelstate.cls_loc : pgmfind(curcmd.cmd, pgmrun.sys_pgmclass, kFindPrograms);
         levelstate.cls_loc = nullptr;
-        if (!pgm) return unrecognized_command(cmd, "\n");
+        if (!pgm) return unrecognized_command(curcmd.cmd, "\n");
     }
 
     const std::int32_t tmpv0 = tmpctr.tmpvctr;
@@ -213,7 +213,7 @@ int doprolog(doframedf* f, int type) {
     if (traceset.talvo_trace_flg) {
         if (type == kLevelProgram) {
             const pgmdf* h = pgmhdr(pgm);
-            tracepgmdiv(0, h->owner, cmd);
+            tracepgmdiv(0, h->owner, curcmd.cmd);
         } else {
             tracepgmdiv(0, "", nullptr);
         }
@@ -258,7 +258,7 @@ int doprolog(doframedf* f, int type) {
         f->rmsg = cmdloop.talvo_rmsg;
         cmdloop.talvo_rmsg = 0;
         pgmrun.runprog = 1;
-        setcopy(pgmrun.sys_pgmname, cmd);
+        setcopy(pgmrun.sys_pgmname, curcmd.cmd);
         pgmdf* h = pgmhdr(pgm);
         setcopy(pgmrun.sys_pgmclass, h->owner[0] ? h->owner : dm_name(pgm));
         f->pgm_inuse = h->inuse;

@@ -120,10 +120,10 @@ int tvpl_get_input(char* buf, int prompt) {
     if (!buf) return 1;
     // The line is read through the command-line buffer, which the running
     // command still reads from: it is put back afterwards.
-    const std::string saved = console ? std::string(console) : std::string();
-    std::string line(static_cast<std::size_t>(conslen > 0 ? conslen : 1) + 1, '\0');
+    const std::string saved = curcmd.console ? std::string(curcmd.console) : std::string();
+    std::string line(static_cast<std::size_t>(curcmd.conslen > 0 ? curcmd.conslen : 1) + 1, '\0');
     const int empty = get_input(line.data(), prompt);
-    if (console) std::memcpy(console, saved.c_str(), saved.size() + 1);
+    if (curcmd.console) std::memcpy(curcmd.console, saved.c_str(), saved.size() + 1);
     std::strcpy(buf, line.c_str());
     return empty;
 }

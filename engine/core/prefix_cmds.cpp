@@ -18,7 +18,7 @@ namespace {
 void prefix_word(bool colon) {
     char* t = gettok(prsestd);
     if (colon && std::strcmp(t, ":") == 0) t = gettok(prsestd);
-    stccpy(cmd, t, sizeof cmd);
+    stccpy(curcmd.cmd, t, sizeof curcmd.cmd);
 }
 
 // push: does nothing.

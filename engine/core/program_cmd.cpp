@@ -156,7 +156,7 @@ struct pgmtext {
         if (static_cast<int>(starts.size()) >= maxlines) return error(1000);
         const std::string rec = store_form(line);
         const std::size_t n = rec.size() + 1;
-        if (rec.size() - 1 >= static_cast<std::size_t>(conslen > 0 ? conslen : 1) || n > kPgmTextMax - used)
+        if (rec.size() - 1 >= static_cast<std::size_t>(curcmd.conslen > 0 ? curcmd.conslen : 1) || n > kPgmTextMax - used)
             return error(1000);
         std::memcpy(buf + used, rec.c_str(), n);
         starts.push_back(static_cast<std::int32_t>(used));
@@ -185,7 +185,7 @@ int next_line(int number) {
 // True when the first token of console is exactly "end".
 bool is_end_line() {
     tokpos_guard keep;
-    settok(console);
+    settok(curcmd.console);
     return std::strcmp(gettok(prsestd), "end") == 0;
 }
 
@@ -622,14 +622,14 @@ int pgmdefine(const char* name, int rclass, int byable, int sortpreserve, const 
         while (depth > 0) {
             if (const int rc = next_line(static_cast<int>(def.starts.size()) + 1); rc != 0) return rc;
             if (is_end_line()) return 1;
-            if (const int rc = def.add(console); rc != 0) return rc;
-            count_braces(console, depth);
+            if (const int rc = def.add(curcmd.console); rc != 0) return rc;
+            count_braces(curcmd.console, depth);
         }
     } else {
         for (;;) {
             if (const int rc = next_line(static_cast<int>(def.starts.size()) + 1); rc != 0) return rc;
             if (is_end_line()) break;
-            if (const int rc = def.add(console); rc != 0) return rc;
+            if (const int rc = def.add(curcmd.console); rc != 0) return rc;
         }
     }
     const int n = static_cast<int>(def.starts.size());
@@ -734,7 +734,7 @@ int clspgmdir() {
         const pgmdf* h = pgmhdr(p);
         if (!h->clspgm || std::strcmp(h->owner, cls) != 0) continue;
         std::string w = std::string(names.empty() ? "." : " .") + dm_name(p);
-        if (static_cast<int>(names.size() + w.size()) >= macrolen) break;
+        if (static_cast<int>(names.size() + w.size()) >= curcmd.macrolen) break;
         names += w;
     }
     retval_erase("names");

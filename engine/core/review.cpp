@@ -35,8 +35,8 @@ bool read_int(const char*& p, int* out) {
 
 }  // namespace
 
-int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
-int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
+int bumpf(int i) { return i >= curcmd.conslen ? 0 : i + 1; }
+int bumpb(int i) { return i <= 0 ? curcmd.conslen : i - 1; }
 
 int findsol(int i) {
     i = bumpb(bumpb(i));
@@ -45,10 +45,10 @@ int findsol(int i) {
 }
 
 void rollin(const char* line) {
-    if (!revring.revbuf || conslen < 3) return;
+    if (!revring.revbuf || curcmd.conslen < 3) return;
     const std::string kept = hide_secrets(line);
     std::size_t n = kept.size();
-    if (n > static_cast<std::size_t>(conslen) - 2) n = static_cast<std::size_t>(conslen) - 2;
+    if (n > static_cast<std::size_t>(curcmd.conslen) - 2) n = static_cast<std::size_t>(curcmd.conslen) - 2;
     int i = revring.revloc;
     for (std::size_t k = 0; k < n; ++k) {
         const char c = kept[k];
@@ -78,7 +78,7 @@ int rolloutb(int n, char* buf, int len) {
     return 1;
 }
 
-int rollout(int n) { return rolloutb(n, console, conslen); }
+int rollout(int n) { return rolloutb(n, curcmd.console, curcmd.conslen); }
 
 void revlist(int n, int m) {
     if (n < 0) n = kReviewDefault;
@@ -89,11 +89,11 @@ void revlist(int n, int m) {
     bool printing = false;
     for (int k = n; k > n - m; --k) {
         rollout(k - 1);
-        if (!printing && console[0] == '\0') continue;
+        if (!printing && curcmd.console[0] == '\0') continue;
         printing = true;
         spout21(std::to_string(k).c_str());
         spout21(" ");
-        spout21(console);
+        spout21(curcmd.console);
         newline();
     }
     c_outlev = old;

@@ -64,7 +64,7 @@ int intsetting(const char* word, const char* key, int lo, int hi, std::int32_t& 
 // A text read with the file-name delimiters (a quoted text keeps its
 // blanks): 0, or 198 when longer than 498 characters.
 int readtext(std::string& out) {
-    std::string buf(static_cast<std::size_t>(macrolen > 3 ? macrolen : 3) + 1, '\0');
+    std::string buf(static_cast<std::size_t>(curcmd.macrolen > 3 ? curcmd.macrolen : 3) + 1, '\0');
     gettoklong(buf.data(), prsefls, 0);
     const char* t = buf.c_str();
     if (*t == '"') ++t;
@@ -381,7 +381,7 @@ int set_uncompress(const char*) {
 }
 
 int set_kovalibs(const char*) {
-    std::string buf(static_cast<std::size_t>(macrolen > 3 ? macrolen : 3) + 1, '\0');
+    std::string buf(static_cast<std::size_t>(curcmd.macrolen > 3 ? curcmd.macrolen : 3) + 1, '\0');
     gettoklong(buf.data(), prsefls, 0);
     if (buf[0] != '"') return error(198);
     if (const int rc = vereol(1); rc != 0) return rc;

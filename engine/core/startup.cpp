@@ -129,7 +129,7 @@ void run_profiles(int r) {
     for (const char* prof : {"sysprofile.do", "profile.do"}) {
         std::string path;
         if (!srchfile(prof, path, 1) && !srchadofile(prof, path)) continue;
-        if (r == 1) dmsave("0", kDmConsoleLine, 0, console, std::strlen(console) + 1);
+        if (r == 1) dmsave("0", kDmConsoleLine, 0, curcmd.console, std::strlen(curcmd.console) + 1);
         newline();
         unsigned char old = c_outlev;
         c_outlev = 1;
@@ -137,18 +137,18 @@ void run_profiles(int r) {
         spout21(path.c_str());
         spout21(" ...\n");
         c_outlev = old;
-        std::snprintf(console, static_cast<std::size_t>(conslen), "run \"%s\"", path.c_str());
+        std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "run \"%s\"", path.c_str());
         doreq();
-        settok(console);
+        settok(curcmd.console);
         if (r == 1) {
             void* saved = dmfind0("0", kDmConsoleLine);
             if (saved) {
-                stccpy(console, static_cast<const char*>(saved), static_cast<std::size_t>(conslen));
+                stccpy(curcmd.console, static_cast<const char*>(saved), static_cast<std::size_t>(curcmd.conslen));
                 dmrm(saved);
             } else {
-                console[0] = '\0';
+                curcmd.console[0] = '\0';
             }
-            settok(console);
+            settok(curcmd.console);
         }
         newline();
     }
@@ -273,28 +273,28 @@ bool build_first_command(int argc, char** argv, int first, std::string& out) {
 
 int alloc_console(std::int64_t* bytes) {
     qfree_console();
-    console = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen), "console"));
-    revring.revbuf = static_cast<char*>(allocfixed(static_cast<std::size_t>(conslen) + 1, "revbuf"));
-    if (!console || !revring.revbuf) {
+    curcmd.console = static_cast<char*>(allocfixed(static_cast<std::size_t>(curcmd.conslen), "console"));
+    revring.revbuf = static_cast<char*>(allocfixed(static_cast<std::size_t>(curcmd.conslen) + 1, "revbuf"));
+    if (!curcmd.console || !revring.revbuf) {
         qfree_console();
         return 1;
     }
     revring.revbuf[0] = '\0';
     revring.revbuf[1] = ' ';
     revring.revbuf[2] = '\0';
-    std::memset(revring.revbuf + 3, 1, static_cast<std::size_t>(conslen) - 2);
+    std::memset(revring.revbuf + 3, 1, static_cast<std::size_t>(curcmd.conslen) - 2);
     revring.revloc = 3;
-    console[0] = '\0';
-    settok(console);
-    if (bytes) *bytes = 2 * static_cast<std::int64_t>(conslen) + 1;
+    curcmd.console[0] = '\0';
+    settok(curcmd.console);
+    if (bytes) *bytes = 2 * static_cast<std::int64_t>(curcmd.conslen) + 1;
     return 0;
 }
 
 void qfree_console() {
     safefree(revring.revbuf);
     revring.revbuf = nullptr;
-    safefree(console);
-    console = nullptr;
+    safefree(curcmd.console);
+    curcmd.console = nullptr;
 }
 
 int sinit(const startoptdf& opts) {
@@ -406,10 +406,10 @@ int sinit0(int argc, char** argv) {
 
     startup.sinit_state = 18;
     trouble_at_startup_msg();
-    stccpy(console, startup.first_command.c_str(), static_cast<std::size_t>(conslen));
-    settok(console);
+    stccpy(curcmd.console, startup.first_command.c_str(), static_cast<std::size_t>(curcmd.conslen));
+    settok(curcmd.console);
     startup.savewinpref = 1;
-    if (console[0] != '\0') {
+    if (curcmd.console[0] != '\0') {
         if (opts.shownotes) newline();
         return 1;
     }
@@ -476,7 +476,7 @@ void talvo_main(int argc, char** argv) {
             unsigned char old = c_outlev;
             c_outlev = 4;
             spout21(". ");
-            spout21(console);
+            spout21(curcmd.console);
             spout21("\n");
             c_outlev = old;
         }

@@ -294,7 +294,7 @@ int postprocnote(const char* owner) {
 }
 
 void charload_hook(const char* owner, const char* name, char* dest) {
-    charloadshort(owner, name, dest, static_cast<std::size_t>(macrolen));
+    charloadshort(owner, name, dest, static_cast<std::size_t>(curcmd.macrolen));
 }
 
 }  // namespace
@@ -395,7 +395,7 @@ int charfcn(char* buf) {
     std::string owner, name;
     spec kind{};
     if (const int rc = getcharspec(owner, name, kind, true, false); rc != 0) return rc;
-    const std::size_t limit = static_cast<std::size_t>(macrolen);
+    const std::size_t limit = static_cast<std::size_t>(curcmd.macrolen);
     if (kind == spec::full) {
         charloadshort(owner.c_str(), name.c_str(), buf, limit);
         return 0;

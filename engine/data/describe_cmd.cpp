@@ -40,7 +40,7 @@ void divline() {
 void addname(std::string& list, const char* name, bool& full) {
     if (full) return;
     const std::size_t need = list.size() + (list.empty() ? 0 : 1) + std::strlen(name);
-    if (static_cast<long>(need) >= macrolen) {
+    if (static_cast<long>(need) >= curcmd.macrolen) {
         full = true;
         return;
     }
@@ -205,7 +205,7 @@ int stdesccmd() {
             addname(vl, varlist[v - 1], vlfull);
             if (isshort) continue;
             const int number = shown[static_cast<std::size_t>(v)];
-            std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
+            std::vector<char> lab(static_cast<std::size_t>(curcmd.macrolen) + 1);
             getvarlab(v, lab.data());
             const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;
             anynotes = anynotes || hasnotes;

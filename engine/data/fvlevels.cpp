@@ -271,7 +271,7 @@ int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
         if (e.kind != fvkind_variable)
             return errtext("rebuilding factor variables and interactions not implemented\n", 1);
         const std::size_t len = out.size() + (out.empty() ? 0 : 1) + e.name.size();
-        if (static_cast<long long>(len) + 1 >= macrolen) return errtext("too many terms\n", 103);
+        if (static_cast<long long>(len) + 1 >= curcmd.macrolen) return errtext("too many terms\n", 103);
         if (!out.empty()) out += ' ';
         out += e.name;
     }
@@ -472,7 +472,7 @@ int fv_parinfo_fvlist(std::string& out, int k) {
     out.clear();
     for (int i = k; i < vlist.lnvar; ++i) {
         const std::string n = realopvarname(i);
-        if (static_cast<long long>(out.size() + 1 + n.size()) + 1 >= macrolen) return error(103);
+        if (static_cast<long long>(out.size() + 1 + n.size()) + 1 >= curcmd.macrolen) return error(103);
         if (!out.empty()) out += ' ';
         out += n;
     }

@@ -175,7 +175,7 @@ int labdir() {
         label_say(0, std::string(nm) + "\n");
         if (full) continue;
         const std::size_t add = (names.empty() ? 0 : 1) + std::strlen(nm);
-        if (names.size() + add >= static_cast<std::size_t>(macrolen)) {
+        if (names.size() + add >= static_cast<std::size_t>(curcmd.macrolen)) {
             full = true;
             continue;
         }

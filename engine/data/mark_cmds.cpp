@@ -128,7 +128,7 @@ int first_code(const std::vector<int>& rcs) {
 }
 
 int safecat(std::string& out, const std::string& more) {
-    if (out.size() + more.size() >= static_cast<std::size_t>(macrolen)) return error(198);
+    if (out.size() + more.size() >= static_cast<std::size_t>(curcmd.macrolen)) return error(198);
     out += more;
     return 0;
 }

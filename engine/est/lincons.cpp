@@ -425,10 +425,10 @@ int mkconstr(int model, const char* numlist, std::vector<double>* cns, int* r) {
     }
     while (void* old = dmfind0("Cns", kDmEstResult)) dmrm(old);
     if (rows.empty()) return 0;
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     void* stored = matstorx("Cns", kMatFull, cns->data(), static_cast<std::int32_t>(w), 0, *r - 1, 0, c.K);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return stored ? 0 : error(950);
 }
 

@@ -150,8 +150,8 @@ int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::v
                  const std::vector<double>& tailmns) {
     const std::size_t ms = static_cast<std::size_t>(matsize);
     std::vector<double> mns(static_cast<std::size_t>(k), misval_code(0));
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     if (nreg > 0) {
         std::vector<double> tmp(ms * ms, 0.0);
         if (!matload("mns", tmp.data()))
@@ -162,7 +162,7 @@ int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::v
     while (void* old = dmfind0("mns", kDmEstResult)) dmrm(old);
     const bool stored = vecstor("_b", b, 0, k - 1) && symatstor("VCE", V, 0, k - 1) &&
                         vecstor("mns", mns.data(), 0, k - 1);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     if (!stored) return error(950);
     while (void* old = dmfind0("colnames", kDmEstNames)) dmrm(old);
     mstripedf* s = make_mstripe("colnames", kDmEstNames, k);

@@ -202,10 +202,10 @@ struct sweepwork {
 // A matrix stored into a family other than the current one.
 void* matstorx_f(const char* name, int family, int kind, const double* a, std::int32_t ld, std::int32_t r0,
                  std::int32_t r1, std::int32_t c0, std::int32_t c1) {
-    const std::int32_t saved = dynmattype;
-    dynmattype = family;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = family;
     void* p = matstorx(name, kind, a, ld, r0, r1, c0, c1);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return p;
 }
 

@@ -113,10 +113,10 @@ bool xof(const eqcols& e, std::int32_t j, std::vector<double>* x) {
 
 int store_mat(const std::string& name, const std::vector<double>& a, int rows, int cols, const bvec& b, int eqr,
               int eqc) {
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmMatrix;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmMatrix;
     void* p = matstorx(name.c_str(), kMatFull, a.data(), cols, 0, rows - 1, 0, cols - 1);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     if (!p) return error(950);
     mstripedf* cs = declare_mstripe(name.c_str(), kDmMatrix, 1, cols);
     mstripedf* rs = declare_mstripe(name.c_str(), kDmMatrix, 0, rows);

@@ -1287,7 +1287,7 @@ int compmatexp(exppgmdf* pgm, int typereq, int closebracket, int skiponly, int c
     const char* start = tokstate.ugetflg != 0 && tokstate.lc_ptr != nullptr ? tokstate.lc_ptr : tokstate.c_ptr;
     if (start == nullptr) return error(198);
     while (*start == ' ') ++start;
-    const std::size_t need = std::max<std::size_t>(static_cast<std::size_t>(conslen > 0 ? conslen : 1), std::strlen(start) + 1);
+    const std::size_t need = std::max<std::size_t>(static_cast<std::size_t>(curcmd.conslen > 0 ? curcmd.conslen : 1), std::strlen(start) + 1);
     char* buf = allocchar(need);
     if (buf == nullptr) return 9710;
     pgm->textbeg = start;

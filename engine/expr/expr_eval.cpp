@@ -1056,7 +1056,7 @@ void initialize_xeq() {
 void initialize_compexp_shared() {
     litpool.nsystak = 0;
     litpool.nssystak = 0;
-    dynmattype = 5;
+    curcmd.dynmattype = 5;
 }
 
 void initialize_compexp_xeq() {

@@ -38,7 +38,7 @@ int appwrk(mfiledf& s) {
 int append() {
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
-    std::vector<char> keep(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1024) + 1);
+    std::vector<char> keep(static_cast<std::size_t>(curcmd.macrolen > 0 ? curcmd.macrolen : 1024) + 1);
     findargasis("keep", 4, keep.data(), keep.size());
     const int label = findopt("label", 1, 1);
     const int notes = findopt("notes", 4, 1);

@@ -95,7 +95,7 @@ int setcuse(std::vector<char>& sel, const std::vector<dtaname>& names, const std
 // Appends a name to a blank-separated list; false when it would not fit.
 bool saddtomac(std::string& list, const char* name) {
     const std::size_t need = list.size() + (list.empty() ? 0 : 1) + std::strlen(name);
-    if (static_cast<long>(need) >= macrolen) return false;
+    if (static_cast<long>(need) >= curcmd.macrolen) return false;
     if (!list.empty()) list += ' ';
     list += name;
     return true;

@@ -93,7 +93,7 @@ int fdadescribe_u() {
         killus();
         if (const int r = describe_member(f, m); r) return r;
         ++count;
-        if (static_cast<int>(names.size()) + 15 <= macrolen) names += (names.empty() ? "" : " ") + m.name;
+        if (static_cast<int>(names.size()) + 15 <= curcmd.macrolen) names += (names.empty() ? "" : " ") + m.name;
         if (breakpending()) return 1;
     }
     if (count == 0) return errtext(".xpt library contains no members\n", 612);

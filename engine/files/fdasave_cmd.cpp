@@ -277,7 +277,7 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
     w.member_header(upper(member));
     w.variable_header(static_cast<int>(job.vars.size()));
     std::int32_t pos = 0;
-    std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
+    std::vector<char> lab(static_cast<std::size_t>(curcmd.macrolen) + 1);
     for (std::size_t k = 0; k < job.vars.size(); ++k) {
         const std::int32_t v = job.vars[k];
         const bool str = isstrtype(typlist[v - 1]);

@@ -256,7 +256,7 @@ int read_txt(stfiledf* h, const std::string& hname) {
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (const int rc = gtokis('\0'); rc != 0) return rc;
     std::string line;
-    const std::string status = lineread(h, line, static_cast<std::size_t>(macrolen - 1));
+    const std::string status = lineread(h, line, static_cast<std::size_t>(curcmd.macrolen - 1));
     if (status.empty()) return error(691);
     if (const int rc = macresave(name.c_str(), line.c_str()); rc != 0) return error(rc);
     if (stfile_find(hname.c_str()) == nullptr) return error(9443);
@@ -325,7 +325,7 @@ bool getbinfmt(const char* token, binfmtdf& f) {
     f.width = static_cast<int>(n);
     const std::string rest = p;
     if (rest == "s") {
-        if (n >= macrolen) return false;
+        if (n >= curcmd.macrolen) return false;
         f.kind = 's';
         return true;
     }

@@ -297,7 +297,7 @@ int merge() {
     std::vector<std::int32_t> keys;
     if (vlist.vrange)
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) keys.push_back(vlist.varlist_vr[static_cast<std::size_t>(k)]);
-    std::vector<char> keeplist(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1024) + 1);
+    std::vector<char> keeplist(static_cast<std::size_t>(curcmd.macrolen > 0 ? curcmd.macrolen : 1024) + 1);
     char resname[64];
     findargasis("_merge", 2, resname, sizeof resname);
     findargasis("keep", 4, keeplist.data(), keeplist.size());

@@ -383,7 +383,7 @@ int odbc_load(odbchandlesdf& h, char* buf) {
     if (!cleared && !replaced && datastate.updata != 0) return error(4);
     char tb[600];
     const std::string table = quotedarg("table", 1, tb, sizeof tb);
-    const std::string exec = quotedarg("exec", 1, buf, static_cast<std::size_t>(macrolen));
+    const std::string exec = quotedarg("exec", 1, buf, static_cast<std::size_t>(curcmd.macrolen));
     if (!table.empty() && !exec.empty()) return odbc_errline("table() and exec() are mutually exclusive\n", 198);
     if (table.empty() && exec.empty()) return odbc_errline("table() or exec() is required\n", 198);
     if (table.size() > 128) return odbc_errline("table() invalid\n", 198);

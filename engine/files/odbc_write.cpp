@@ -133,7 +133,7 @@ std::vector<std::int32_t> listvars() {
 
 // The words of as(), split at the standard delimiters.
 std::vector<std::string> aswords() {
-    std::vector<char> buf(static_cast<std::size_t>(macrolen));
+    std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen));
     findargasis("as", 2, buf.data(), buf.size());
     std::vector<std::string> w;
     std::string cur;

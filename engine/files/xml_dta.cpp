@@ -264,7 +264,7 @@ int xml_save_dta(int fd) {
     perlist(w, 2, "lbllist", "lblname", vars, [](std::int32_t v) { return xml_escape(dataset.lbllist[v - 1]); });
     w.line(1, "</descriptors>\n");
     perlist(w, 1, "variable_labels", "vlabel", vars, [](std::int32_t v) {
-        std::vector<char> lab(static_cast<std::size_t>(macrolen) + 1);
+        std::vector<char> lab(static_cast<std::size_t>(curcmd.macrolen) + 1);
         getvarlab(v, lab.data());
         return xml_escape(lab.data());
     });

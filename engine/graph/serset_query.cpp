@@ -27,7 +27,7 @@ namespace talvo {
 namespace {
 
 void setresult(char* buf, const std::string& text) {
-    stccpy(buf, text.c_str(), static_cast<std::size_t>(macrolen > 1 ? macrolen : 1));
+    stccpy(buf, text.c_str(), static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen : 1));
 }
 
 void setint(char* buf, long n) { setresult(buf, std::to_string(n)); }

@@ -138,7 +138,7 @@ void bitv_putlocal(int n) {
         m_xrc = 3300;
         return;
     }
-    if (!stored(macresave(stored_name, cut(c, static_cast<std::size_t>(macrolen)).c_str()))) return;
+    if (!stored(macresave(stored_name, cut(c, static_cast<std::size_t>(curcmd.macrolen)).c_str()))) return;
     resultvoid(n);
 }
 
@@ -180,7 +180,7 @@ void bitv_putglobal(int n) {
     if (notstr1(c)) return;
     idinfodf d;
     if (getid(arg(n, 0), &d) || notputable(kPutMacro, d)) return;
-    const std::string text = cut(c, d.kind == kIdChar ? std::size_t{67784} : static_cast<std::size_t>(macrolen));
+    const std::string text = cut(c, d.kind == kIdChar ? std::size_t{67784} : static_cast<std::size_t>(curcmd.macrolen));
     int rc = 0;
     switch (d.kind) {
     case kIdGlobal: rc = macresave(d.name, text.c_str()); break;

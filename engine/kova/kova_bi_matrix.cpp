@@ -97,9 +97,9 @@ void setbvcecase(bvcecasedf* b, const char* name, int family) {
 
 // The matrix store's current family, set for the length of a scope.
 struct familyscope {
-    i32 saved = dynmattype;
-    explicit familyscope(int family) { dynmattype = family; }
-    ~familyscope() { dynmattype = saved; }
+    i32 saved = curcmd.dynmattype;
+    explicit familyscope(int family) { curcmd.dynmattype = family; }
+    ~familyscope() { curcmd.dynmattype = saved; }
 };
 
 // Stores X under the name in the family, symmetric when X is; with

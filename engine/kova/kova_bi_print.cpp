@@ -28,7 +28,7 @@ public:
             spouttml(std::string(p, len).c_str());
             return true;
         }
-        if (buf_->size() + len >= static_cast<std::size_t>(macrolen)) return !fail(3492);
+        if (buf_->size() + len >= static_cast<std::size_t>(curcmd.macrolen)) return !fail(3492);
         buf_->append(p, len);
         return true;
     }
@@ -40,7 +40,7 @@ public:
             return true;
         }
         // A width past the buffer's room fails before any blank is made.
-        if (k >= macrolen) return !fail(3492);
+        if (k >= curcmd.macrolen) return !fail(3492);
         return put(std::string(static_cast<std::size_t>(k), ' '));
     }
 

@@ -99,7 +99,7 @@ void dir_simple(lister* l, int type, int len = -1, bool local = false) {
 
 // r(), e() or s() names of one class; false with m_xrc set.
 bool dir_retval(lister* l, int family, char letter, int cls, bool adorn) {
-    std::vector<char> buf(static_cast<std::size_t>(macrolen) + 1, '\0');
+    std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen) + 1, '\0');
     if (const int rc = retvals_dir(family, cls, buf.data()); rc != 0) return !fail(rc);
     const std::string text(buf.data());
     std::size_t i = 0;

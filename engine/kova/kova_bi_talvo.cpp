@@ -39,19 +39,19 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     std::size_t from = 0;
     while (from < text.size() && text[from] == ' ') ++from;
     if (from == text.size()) {
-        console[0] = '\0';
+        curcmd.console[0] = '\0';
         return false;
     }
     const std::size_t len = text.size() - from;
-    if (len >= static_cast<std::size_t>(conslen)) return fail(3300);
-    std::memcpy(console, text.data() + from, len);
-    console[len] = '\0';
+    if (len >= static_cast<std::size_t>(curcmd.conslen)) return fail(3300);
+    std::memcpy(curcmd.console, text.data() + from, len);
+    curcmd.console[len] = '\0';
     if (!nx) {
         if ((*rc = macexp()) != 0) return false;
     }
     if (!execute) return false;
-    settok(console);
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    settok(curcmd.console);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     // The per-command state is reset as for a typed line, except the output
     // level of the caller.
     const unsigned char outlev = c_outlev;
@@ -95,7 +95,7 @@ void bitv_macroexpand(int n) {
         m_xrc = 3598;
         return;
     }
-    resultstr(n, console);
+    resultstr(n, curcmd.console);
 }
 
 void bi_tv_macroexpand(int n) {
@@ -105,7 +105,7 @@ void bi_tv_macroexpand(int n) {
     int rc = 0;
     if (runtalvo(&rc, false, arg(n, 1), nullptr, nullptr)) return;
     if (m_remkmat(out, kElString, 0, 1, 1)) return;
-    if (rc == 0 && selreplace(out, 0, console, static_cast<i64>(std::strlen(console)))) return;
+    if (rc == 0 && selreplace(out, 0, curcmd.console, static_cast<i64>(std::strlen(curcmd.console)))) return;
     resultdbl(n, rc);
 }
 

@@ -71,7 +71,7 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
         if (!pgmrun.dofilep && startup.nokbrd) return false;  // no keyboard to read from
         auto readcons = frontend().readcons;
         if (!readcons) return false;
-        const int n = readcons(conslen, 1, 0, nlfirst ? 1 : 0);
+        const int n = readcons(curcmd.conslen, 1, 0, nlfirst ? 1 : 0);
         if (pgmrun.doeof) return false;
         if (n == kLineTooLong) {
             error(1004);
@@ -80,11 +80,11 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
     }
     if (cmdloop.procflg) {
         const bool tracing = traceset.talvo_trace_flg && traceset.talvo_trace_exp;
-        const std::uint32_t before = tracing ? cmdhash(console) : 0;
-        if (macexp() != 0) console[0] = '\0';
-        if (tracing && cmdhash(console) != before) tracepgm(1);
+        const std::uint32_t before = tracing ? cmdhash(curcmd.console) : 0;
+        if (macexp() != 0) curcmd.console[0] = '\0';
+        if (tracing && cmdhash(curcmd.console) != before) tracepgm(1);
     }
-    *out = console;
+    *out = curcmd.console;
     return true;
 }
 
@@ -202,9 +202,9 @@ int runhost(const std::string& word, const std::string& args) {
     kova_state_saved s = save_kova_state();
     --kovarun.kova_xeq_depth;
     const std::string text = word + " " + args;
-    std::snprintf(console, static_cast<std::size_t>(conslen), "%s", text.c_str());
-    settok(console);
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "%s", text.c_str());
+    settok(curcmd.console);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
     dataset.nvar = dataset.i_nvar;
     restore_kova_state(s);
@@ -400,7 +400,7 @@ int kovacmd() {
     // state kept above brings the setting back).
     if (!adoload.not_autoload) kovaset.m_strict = 0;
     // Block lines are read into the command-line buffer: its text comes back.
-    const std::string cmdline = console;
+    const std::string cmdline = curcmd.console;
     ++kovarun.kova_xeq_depth;
     int rc = 0;
     try {
@@ -410,7 +410,7 @@ int kovacmd() {
         throw;
     }
     restore_kova_state(s);
-    std::snprintf(console, static_cast<std::size_t>(conslen), "%s", cmdline.c_str());
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "%s", cmdline.c_str());
     dataset.i_nvar = dataset.nvar;
     return rc;
 }
@@ -423,11 +423,11 @@ int kovaxeq(const char* text) {
     if (std::strlen(text) > 197) return error(1004);
     tokholddf hold;
     borrow_gettok(&hold);
-    std::string saved = console;
-    std::snprintf(console, static_cast<std::size_t>(conslen), ":%s", text);
-    settok(console);
+    std::string saved = curcmd.console;
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), ":%s", text);
+    settok(curcmd.console);
     const int rc = kovacmd();
-    std::snprintf(console, static_cast<std::size_t>(conslen), "%s", saved.c_str());
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "%s", saved.c_str());
     return_gettok(&hold);
     return rc;
 }

@@ -33,7 +33,7 @@ void cc_fail(const char* msg) {
 }
 
 int initpgm(kova_workspace* ws) {
-    compws.m_maxpgmsize = macrolen / 4 + 8000;
+    compws.m_maxpgmsize = curcmd.macrolen / 4 + 8000;
     auto* code = static_cast<std::int32_t*>(
         dmadd("", kDmKovaCode, 0, static_cast<std::uint64_t>(compws.m_maxpgmsize) * 4));
     if (!code) {

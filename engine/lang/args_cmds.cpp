@@ -26,7 +26,7 @@ bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
 
 int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-int bufsize() { return std::max(macrolen, 1); }
+int bufsize() { return std::max(curcmd.macrolen, 1); }
 
 // Sets the permissions of a command whose own syntax ends in options only
 // and parses them; the tokenizer stands before the comma.

@@ -222,7 +222,7 @@ int cls_parse_compound(const std::string& first, bool declaring, clskey ct, std:
         }
         if (const int m = macexp(); m != 0 && rc == 0) rc = m;
         cmdinit();
-        line = console;
+        line = curcmd.console;
     }
     clsrtn_clear();
     return rc;
@@ -347,9 +347,9 @@ clskey cls_findclasstype(const char* name) {
 }
 
 int cls_autoload(const char* name) {
-    const std::string saved_console = console;
-    char saved_cmd[sizeof cmd];
-    std::memcpy(saved_cmd, cmd, sizeof cmd);
+    const std::string saved_console = curcmd.console;
+    char saved_cmd[sizeof curcmd.cmd];
+    std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);
     const int depth = cls_depth();
     const unsigned char s_out = s_outlev;
     int rc = 0;
@@ -361,14 +361,14 @@ int cls_autoload(const char* name) {
         cls_depth_add(-depth);
         c_outlev = 4;
         s_outlev = 4;
-        stccpy(cmd, name, sizeof cmd);
+        stccpy(curcmd.cmd, name, sizeof curcmd.cmd);
         rc = autoload("class", 0);
         restore_cmd_state(&st);
         cls_depth_add(depth);
         s_outlev = s_out;
-        stccpy(console, saved_console.c_str(), static_cast<std::size_t>(conslen));
+        stccpy(curcmd.console, saved_console.c_str(), static_cast<std::size_t>(curcmd.conslen));
     }
-    std::memcpy(cmd, saved_cmd, sizeof cmd);
+    std::memcpy(curcmd.cmd, saved_cmd, sizeof curcmd.cmd);
     return rc;
 }
 

@@ -268,7 +268,7 @@ int cls_toplist(const std::string& opts) {
     for (const std::string& n : cls_toplevel_names(classtype)) {
         if (breakpending()) return 1;
         const std::string word = std::string(list.empty() ? "" : " ") + (dots ? "." : "") + n;
-        if (list.size() + word.size() >= static_cast<std::size_t>(macrolen)) {
+        if (list.size() + word.size() >= static_cast<std::size_t>(curcmd.macrolen)) {
             spout21("names exceed macro length, list truncated\n");
             break;
         }
@@ -355,16 +355,16 @@ int cmd_talvo(const std::string& rest) {
     if (e == 0) return 0;
     std::vector<char> buf(t.begin() + static_cast<std::ptrdiff_t>(e), t.end());
     buf.push_back('\0');
-    char saved[sizeof cmd];
-    std::memcpy(saved, cmd, sizeof cmd);
+    char saved[sizeof curcmd.cmd];
+    std::memcpy(saved, curcmd.cmd, sizeof curcmd.cmd);
     int rc = 0;
     {
         tokpos_guard keep;
-        stccpy(cmd, t.substr(0, std::min<std::size_t>(e, 32)).c_str(), sizeof cmd);
+        stccpy(curcmd.cmd, t.substr(0, std::min<std::size_t>(e, 32)).c_str(), sizeof curcmd.cmd);
         settok(buf.data());
         rc = selreq();
     }
-    std::memcpy(cmd, saved, sizeof cmd);
+    std::memcpy(curcmd.cmd, saved, sizeof curcmd.cmd);
     return rc;
 }
 
@@ -569,11 +569,11 @@ int cls_clscmd() {
     // from the word's start, so that a longer name is seen whole.
     const char* word = lwheretok();
     std::string line;
-    if (word && std::strncmp(word, cmd, std::strlen(cmd)) == 0) {
+    if (word && std::strncmp(word, curcmd.cmd, std::strlen(curcmd.cmd)) == 0) {
         line = word;
         rest_of_line();
     } else {
-        line = std::string(cmd) + rest_of_line();
+        line = std::string(curcmd.cmd) + rest_of_line();
     }
     const int rc = cls_clscmd_line(line);
     clsrtn_clear();

@@ -84,7 +84,7 @@ void inspect_node(clskey k, clskey own) {
             std::string one = it == n->elems.end() || it->second == nullkey ? "null" : hex(it->second);
             one.resize(std::min<std::size_t>(one.size(), 18));
             // The list is built in a buffer of the command line's length.
-            if (static_cast<std::size_t>(conslen) - keys.size() < 20) {
+            if (static_cast<std::size_t>(curcmd.conslen) - keys.size() < 20) {
                 outlev_keeper keep;
                 c_outlev = 2;
                 spout21("note: too many keys for macro\n");

@@ -427,9 +427,9 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
     }
     // The program's lines pass through the command-line buffer, the word
     // and the tokenizer: the caller's are kept and put back.
-    const std::string saved_console = console;
-    char saved_cmd[sizeof cmd];
-    std::memcpy(saved_cmd, cmd, sizeof cmd);
+    const std::string saved_console = curcmd.console;
+    char saved_cmd[sizeof curcmd.cmd];
+    std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);
     char saved_class[sizeof pgmrun.sys_pgmclass];
     std::memcpy(saved_class, pgmrun.sys_pgmclass, sizeof saved_class);
     int rc = 0;
@@ -437,7 +437,7 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         tokpos_guard keep;
         std::vector<char> line(args.begin(), args.end());
         line.push_back('\0');
-        stccpy(cmd, name.c_str(), sizeof cmd);
+        stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
         stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
         settok(line.data());
         levelstate.cls_loc = pgm;
@@ -446,9 +446,9 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         rc = godo(kLevelProgram, 1);
         levelstate.cls_loc = nullptr;
         pgmrun.sys_pgmloc = nullptr;
-        stccpy(console, saved_console.c_str(), static_cast<std::size_t>(conslen));
+        stccpy(curcmd.console, saved_console.c_str(), static_cast<std::size_t>(curcmd.conslen));
     }
-    std::memcpy(cmd, saved_cmd, sizeof cmd);
+    std::memcpy(curcmd.cmd, saved_cmd, sizeof curcmd.cmd);
     std::memcpy(pgmrun.sys_pgmclass, saved_class, sizeof saved_class);
     cls_set_active(prev_active);
     if (rc == 0) take_return(out);

@@ -46,7 +46,7 @@ bool starts_with(const char* s, const std::string& prefix) {
 
 int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-std::size_t bufsize() { return static_cast<std::size_t>(std::max(macrolen, 1)); }
+std::size_t bufsize() { return static_cast<std::size_t>(std::max(curcmd.macrolen, 1)); }
 
 // Copies [b, e) into buf, cut to macrolen - 1 characters.
 void copy_value(char* buf, const char* b, const char* e) {

@@ -53,7 +53,7 @@ namespace {
 
 constexpr int kStringScalarSubtype = 1;  // subtype of a string scalar node
 
-std::size_t buflen() { return static_cast<std::size_t>(macrolen > 1 ? macrolen : 1); }
+std::size_t buflen() { return static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen : 1); }
 
 // Copies text into buf, cut to macrolen - 1 characters.
 void setresult(char* buf, const std::string& text) { stccpy(buf, text.c_str(), buflen()); }
@@ -259,11 +259,11 @@ int mac_propertiesfcn(char* buf) {
     }
     void* pgm = pgmfind(name.c_str(), nullptr, kFindPrograms);
     if (!pgm) {
-        char saved[sizeof cmd];
-        std::memcpy(saved, cmd, sizeof cmd);
-        stccpy(cmd, name.c_str(), sizeof cmd);
+        char saved[sizeof curcmd.cmd];
+        std::memcpy(saved, curcmd.cmd, sizeof curcmd.cmd);
+        stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
         const int rc = autoload("ado", 0);
-        std::memcpy(cmd, saved, sizeof cmd);
+        std::memcpy(curcmd.cmd, saved, sizeof curcmd.cmd);
         if (rc != 0) return rc;
         pgm = pgmfind(name.c_str(), nullptr, kFindPrograms);
         if (!pgm) return gnrnotfound(name.c_str());

@@ -24,7 +24,7 @@ namespace talvo {
 
 namespace {
 
-std::size_t buflen() { return static_cast<std::size_t>(macrolen > 1 ? macrolen : 1); }
+std::size_t buflen() { return static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen : 1); }
 void setresult(char* buf, const std::string& text) { stccpy(buf, text.c_str(), buflen()); }
 bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
 bool at_end() { return gettok(prsestd)[0] == '\0'; }
@@ -147,11 +147,11 @@ int labelfcn(char* buf) {
         setresult(buf, std::to_string(longest));
         return 0;
     }
-    int maxlen = macrolen - 1;
+    int maxlen = curcmd.macrolen - 1;
     bool strict = false;
     const char* x = gettok(prsenum);
     if (x[0] != '\0' && !tokis(x, ",")) {
-        if (!intval(x, &maxlen) || maxlen < 0 || maxlen > macrolen - 1) return error(198);
+        if (!intval(x, &maxlen) || maxlen < 0 || maxlen > curcmd.macrolen - 1) return error(198);
         x = gettok(prsestd);
     }
     if (x[0] != '\0') {
@@ -299,8 +299,8 @@ int macsubfcn(char* buf) {
 
 int macpiecefcn(char* buf) {
     int np = 0, nl = 0;
-    if (!intval(gettok(prsestd), &np) || np < 1 || np > macrolen) return error(198);
-    if (!intval(gettok(prsestd), &nl) || nl < 2 || nl > macrolen) return error(198);
+    if (!intval(gettok(prsestd), &np) || np < 1 || np > curcmd.macrolen) return error(198);
+    if (!intval(gettok(prsestd), &nl) || nl < 2 || nl > curcmd.macrolen) return error(198);
     if (!tokis(gettok(prsestd), "of")) return error(198);
     char* p = peektok_chr();
     std::string text;

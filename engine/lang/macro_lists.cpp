@@ -19,7 +19,7 @@ namespace talvo {
 namespace {
 
 bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
-std::size_t buflen() { return static_cast<std::size_t>(macrolen > 1 ? macrolen : 1); }
+std::size_t buflen() { return static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen : 1); }
 
 // The written form of an element in its quote type.
 std::string quoted(const std::string& text, int quote) {

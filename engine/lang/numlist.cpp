@@ -270,7 +270,7 @@ int sinumlist(const char* text, int* values, int min, int max, int flags, int lo
 
 int makemacnumlist(const char* text, const char* macname, int min, int max, int flags, double lower,
                    double upper) {
-    const std::size_t cap = static_cast<std::size_t>(macrolen > 1 ? macrolen : 1);
+    const std::size_t cap = static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen : 1);
     std::unique_ptr<double, safe_deleter> values(
         static_cast<double*>(safemalloc(sizeof(double) * static_cast<std::size_t>(std::max(max, 1)))));
     std::unique_ptr<char, safe_deleter> out(static_cast<char*>(safemalloc(cap)));

@@ -67,7 +67,7 @@ int numlist() {
     if (*p == '"' || (p[0] == '`' && p[1] == '"')) {
         char *s = nullptr, *e = nullptr, *after = nullptr;
         if (parse_quoted_string(p, &s, &e, &after) != 0) return unmatchedquote();
-        if (e - s >= macrolen) return error(198);
+        if (e - s >= curcmd.macrolen) return error(198);
         list.assign(s, e);
         settok(after);
     } else {

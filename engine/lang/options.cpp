@@ -38,7 +38,7 @@ using scratch_ptr = std::unique_ptr<char, safe_deleter>;
 
 // A scratch buffer of macrolen bytes, or null after "9701" at the error level.
 scratch_ptr scratch_macro() {
-    scratch_ptr p(static_cast<char*>(safemalloc(static_cast<std::size_t>(macrolen > 0 ? macrolen : 1))));
+    scratch_ptr p(static_cast<char*>(safemalloc(static_cast<std::size_t>(curcmd.macrolen > 0 ? curcmd.macrolen : 1))));
     if (!p) {
         const unsigned char old = c_outlev;
         c_outlev = 3;
@@ -222,7 +222,7 @@ char* cpyarg(char* buf) {
     char* const p = wheretok();
     char* end = p;
     if (moveto_opt_arg_end() == 0 && tokstate.lc_ptr != nullptr) end = tokstate.lc_ptr;  // the ")"
-    const std::size_t cap = static_cast<std::size_t>(macrolen > 1 ? macrolen - 1 : 0);
+    const std::size_t cap = static_cast<std::size_t>(curcmd.macrolen > 1 ? curcmd.macrolen - 1 : 0);
     const std::size_t n = std::min(static_cast<std::size_t>(end - p), cap);
     std::memcpy(buf, p, n);
     buf[n] = '\0';

@@ -325,7 +325,7 @@ int collect_rest(std::string& rest) {
                 rest += "(" + words + (words.compare(0, 1, "\"") == 0 ? "\")" : ")");
             }
         }
-        if (rest.size() > static_cast<std::size_t>(macrolen)) return error(1003);
+        if (rest.size() > static_cast<std::size_t>(curcmd.macrolen)) return error(1003);
         optl.optavbl[i] |= opt_consumed | opt_matched;
     }
     return 0;
@@ -412,7 +412,7 @@ int prseop(prsopttabdf& tab) {
 int setuops(const prsopttabdf& tab, const char* si, const char* bi) {
     if (tab.n == 0) return 0;
     bool hasrest = false;
-    std::vector<char> buf(static_cast<std::size_t>(macrolen > 2 ? macrolen : 2));
+    std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen > 2 ? curcmd.macrolen : 2));
     const std::size_t cap = buf.size();
     for (int k = 0; k < tab.n; ++k) {
         const prsoptdf& op = tab.op[k];

@@ -112,7 +112,7 @@ int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, con
         if ((typ == 1 && str) || (typ == 2 && !str)) return typerr(msgname, isoption, v, typ);
         if (!out.empty()) out += ' ';
         out += realrcp(i) != nullptr ? realopvarname(i) : name;
-        if (out.size() > static_cast<std::size_t>(macrolen - 5)) return error(103);
+        if (out.size() > static_cast<std::size_t>(curcmd.macrolen - 5)) return error(103);
     }
     return 0;
 }
@@ -301,7 +301,7 @@ int stparse() {
     }
     char* text = allocmacro();
     if (text == nullptr) return 9710;
-    if (len > static_cast<std::size_t>(macrolen - 1)) len = static_cast<std::size_t>(macrolen - 1);
+    if (len > static_cast<std::size_t>(curcmd.macrolen - 1)) len = static_cast<std::size_t>(curcmd.macrolen - 1);
     std::memcpy(text, from, len);
     text[len] = '\0';
 

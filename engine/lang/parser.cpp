@@ -382,12 +382,12 @@ int optionallyclear() {
 
 int get_input(char* buf, int mode) {
     auto readcons = frontend().readcons;
-    if (readcons == nullptr || console == nullptr) {
+    if (readcons == nullptr || curcmd.console == nullptr) {
         buf[0] = '\0';
         return 1;
     }
-    readcons(conslen, 1, 0, mode);
-    std::strcpy(buf, console);
+    readcons(curcmd.conslen, 1, 0, mode);
+    std::strcpy(buf, curcmd.console);
     return buf[0] == '\0' ? 1 : 0;
 }
 

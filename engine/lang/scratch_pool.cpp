@@ -31,8 +31,8 @@ bool pool_ready() {
 }  // namespace
 
 std::size_t allocchar_size() {
-    const std::size_t m = limit(macrolen);
-    const std::size_t c = limit(conslen);
+    const std::size_t m = limit(curcmd.macrolen);
+    const std::size_t c = limit(curcmd.conslen);
     return std::max({4 * std::max(m, c), m + 2 * c, kMinPool});
 }
 
@@ -81,7 +81,7 @@ char* allocchar(std::size_t n) {
     return p;
 }
 
-char* allocmacro() { return allocchar(limit(macrolen)); }
+char* allocmacro() { return allocchar(limit(curcmd.macrolen)); }
 
 void freechar(char* p) {
     if (p == nullptr || acharpool.allocchar_pool == nullptr) return;

@@ -135,7 +135,7 @@ char* gettok(const delimset& delims) {
 }
 
 char* gettoklong(char* buf, const delimset& delims, int keepbrackets) {
-    const std::size_t cap = static_cast<std::size_t>(std::max(macrolen, 3));
+    const std::size_t cap = static_cast<std::size_t>(std::max(curcmd.macrolen, 3));
     if (tokstate.ugetflg != 0) {
         tokstate.ugetflg = 0;
         tokstate.ugotflg = 1;

@@ -192,7 +192,7 @@ void fill_operated(int v, const recipedf* r, int src) {
 // text would reach the macro length.
 int append_name(std::string& out, const char* name) {
     const std::size_t add = (out.empty() ? 0 : 1) + std::strlen(name);
-    if (out.size() + add >= static_cast<std::size_t>(macrolen)) return error(1000);
+    if (out.size() + add >= static_cast<std::size_t>(curcmd.macrolen)) return error(1000);
     if (!out.empty()) out += ' ';
     out += name;
     return 0;

@@ -208,7 +208,7 @@ std::string macro_text(const std::string& lm) {
 bool macro_defined(const std::string& lm) { return macptr(lm.c_str()) != nullptr; }
 
 void store(const std::string& lm, const std::string& text) {
-    if (static_cast<long>(text.size()) > macrolen) fail(cmdtoolong());
+    if (static_cast<long>(text.size()) > curcmd.macrolen) fail(cmdtoolong());
     if (const int rc = macresave(lm.c_str(), text.c_str()); rc != 0) fail(rc);
 }
 
@@ -571,7 +571,7 @@ int p_canon() {
     std::string result;
     auto add = [&](const std::string& w) {
         if (w.empty()) return;
-        if (static_cast<long>(result.size() + w.size() + 1) > macrolen) fail(cmdtoolong());
+        if (static_cast<long>(result.size() + w.size() + 1) > curcmd.macrolen) fail(cmdtoolong());
         append_word(result, w);
     };
     if (n > 1 || !gop.empty() || !gif.empty() || !gin.empty() || !gwt.empty()) {
@@ -583,7 +583,7 @@ int p_canon() {
         add(trim(gin));
         add(trim(gwt));
         if (!gop.empty()) {
-            if (static_cast<long>(result.size() + gop.size() + 2) > macrolen) fail(cmdtoolong());
+            if (static_cast<long>(result.size() + gop.size() + 2) > curcmd.macrolen) fail(cmdtoolong());
             result += ", " + gop;
         }
     } else {

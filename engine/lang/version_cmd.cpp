@@ -94,7 +94,7 @@ int vercmd_skipping() {
     char* colon = std::strchr(tokstate.c_ptr, ':');
     if (colon == nullptr) return 0;
     settok(colon + 1);
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     return selreq();
 }
 
@@ -173,7 +173,7 @@ int versioncolon(int version, int modern) {
     const unsigned char oldmodern = mvmodern;
     vernum = static_cast<std::int16_t>(version);
     mvmodern = static_cast<unsigned char>(modern);
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
     vernum = oldver;
     mvmodern = oldmodern;

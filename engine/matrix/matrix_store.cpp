@@ -165,7 +165,7 @@ double* matset_f(const char* name, int family, matdf* h) {
     return h->data;
 }
 
-double* matset(const char* name, matdf* h) { return matset_f(name, dynmattype, h); }
+double* matset(const char* name, matdf* h) { return matset_f(name, curcmd.dynmattype, h); }
 
 double matel(const matdf& h, std::int64_t i, std::int64_t j) {
     switch (h.kind) {
@@ -221,7 +221,7 @@ void* matdcl_sparse(const char* name, int family, std::int32_t rows, std::int32_
 }
 
 double* matdcl(matdf* h, const char* name, int kind, std::int32_t rows, std::int32_t cols) {
-    return matdcl_f(h, name, dynmattype, kind, rows, cols);
+    return matdcl_f(h, name, curcmd.dynmattype, kind, rows, cols);
 }
 
 void* matstorx(const char* name, int kind, const double* a, std::int32_t ld, std::int32_t r0, std::int32_t r1,
@@ -233,8 +233,8 @@ void* matstorx(const char* name, int kind, const double* a, std::int32_t ld, std
     if (kind == kMatSym && rows != cols) kind = kMatFull;
     matdf h;
     if (kind == kMatSparse) {
-        rm_type(name, dynmattype);
-        void* p = add_matrix(name, dynmattype, kMatSparse, rows, cols, nnz);
+        rm_type(name, curcmd.dynmattype);
+        void* p = add_matrix(name, curcmd.dynmattype, kMatSparse, rows, cols, nnz);
         if (!p) return nullptr;
         matbind(p, &h);
         auto* e = reinterpret_cast<matspeldf*>(h.data);
@@ -341,7 +341,7 @@ int makeusermat(matdf* h, const char* name, int kind, std::int32_t rows, std::in
     *h = matdf{};
     if (const int rc = chkname(name, 1); rc) return rc;
     killusermat(name);
-    dynmattype = kDmMatrix;
+    curcmd.dynmattype = kDmMatrix;
     void* p = add_matrix(name, kDmMatrix, kind == kMatSparse ? kMatFull : kind, rows, cols, 0);
     if (!p) return 950;
     matbind(p, h);
@@ -421,7 +421,7 @@ int matcopy_f(const char* from, int ffam, const char* to, int tfam) {
 }
 
 int mat_rename(const char* from, const char* to) {
-    return matmove_f(from, dynmattype, to, dynmattype) == 0 ? 0 : 1;
+    return matmove_f(from, curcmd.dynmattype, to, curcmd.dynmattype) == 0 ? 0 : 1;
 }
 
 int umatrename(const char* kfrom, const char* kto) {

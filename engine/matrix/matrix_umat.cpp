@@ -449,10 +449,10 @@ int copy_exmat(const exmatrefdf& r, const std::string& from, int fam, const char
         for (std::int32_t i = 0; i < h.rows; ++i)
             for (std::int32_t j = 0; j < h.cols; ++j) flat[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
         const auto n = static_cast<std::int32_t>(flat.size());
-        const std::int32_t saved = dynmattype;
-        dynmattype = tfam;
+        const std::int32_t saved = curcmd.dynmattype;
+        curcmd.dynmattype = tfam;
         const bool ok = matstorx(to, kMatFull, flat.data(), n, 0, 0, 0, n - 1) != nullptr;
-        dynmattype = saved;
+        curcmd.dynmattype = saved;
         if (!ok) return error(950);
         if (!matset_f(to, tfam, &h)) return error(950);
     }

@@ -339,14 +339,14 @@ int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int 
 int attachestnames(const char* matname, int rows, int cols, std::int32_t n) {
     void* p = dmfind0("colnames", kDmEstNames);
     if (!p || dm_length(p) < n) {
-        if (rows && make_contig_mstripe(matname, dynmattype, 0, "r")) return 950;
-        if (cols && make_contig_mstripe(matname, dynmattype, 1, "c")) return 950;
+        if (rows && make_contig_mstripe(matname, curcmd.dynmattype, 0, "r")) return 950;
+        if (cols && make_contig_mstripe(matname, curcmd.dynmattype, 1, "c")) return 950;
         return -1;
     }
     const auto* src = static_cast<const mstripedf*>(p);
     for (int rc = 0; rc < 2; ++rc) {
         if (rc == 0 ? !rows : !cols) continue;
-        mstripedf* s = declare_mstripe(matname, dynmattype, rc, n);
+        mstripedf* s = declare_mstripe(matname, curcmd.dynmattype, rc, n);
         if (!s && n > 0) return 950;
         for (std::int32_t i = 0; i < n; ++i) s[i] = src[i];
     }

@@ -65,7 +65,7 @@ bool tokis(const char* t, const char* word) { return std::strcmp(t, word) == 0; 
 int outstr(char* dest, const char* text) {
     if (dest != nullptr) {
         const std::size_t have = std::strlen(dest), add = std::strlen(text);
-        if (have + add < static_cast<std::size_t>(macrolen)) std::memcpy(dest + have, text, add + 1);
+        if (have + add < static_cast<std::size_t>(curcmd.macrolen)) std::memcpy(dest + have, text, add + 1);
         return 0;
     }
     switch (tmclmode) {
@@ -78,7 +78,7 @@ int outstr(char* dest, const char* text) {
 int outblnk(char* dest, int n) {
     if (dest != nullptr) {
         std::size_t have = std::strlen(dest);
-        for (; n > 0 && have + 1 < static_cast<std::size_t>(macrolen); --n) dest[have++] = ' ';
+        for (; n > 0 && have + 1 < static_cast<std::size_t>(curcmd.macrolen); --n) dest[have++] = ' ';
         dest[have] = '\0';
         return 0;
     }
@@ -188,21 +188,21 @@ int request(dispstate& st, bool* endnow) {
     if (const int rc = chkname(name, 1); rc != 0) return rc;
 
     std::string reply;
-    if (startup.nokbrd || frontend().readcons == nullptr || console == nullptr) {
+    if (startup.nokbrd || frontend().readcons == nullptr || curcmd.console == nullptr) {
         error(8002);
     } else {
         // The console line is the command being run: read the reply into it
         // and put the command back afterwards.
         charmark mark;
-        const std::size_t len = std::strlen(console) + 1;
+        const std::size_t len = std::strlen(curcmd.console) + 1;
         char* line = allocchar(len);
         if (line == nullptr) return 9710;
-        std::memcpy(line, console, len);
+        std::memcpy(line, curcmd.console, len);
         tokposdf pos;
         stattok(&pos);
-        const int n = frontend().readcons(std::min(macrolen, conslen), 0, 0, 0);
-        reply.assign(console, static_cast<std::size_t>(std::max(n, 0)));
-        std::memcpy(console, line, len);
+        const int n = frontend().readcons(std::min(curcmd.macrolen, curcmd.conslen), 0, 0, 0);
+        reply.assign(curcmd.console, static_cast<std::size_t>(std::max(n, 0)));
+        std::memcpy(curcmd.console, line, len);
         resettok(&pos);
     }
     const std::size_t b = reply.find_first_not_of(' ');

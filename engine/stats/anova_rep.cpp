@@ -446,10 +446,10 @@ int dorep(const anovadf& r, const anovaopts& o) {
     bool computed = false;
     if (const int rc = getS(s, r.depvar, J, S, &computed); rc) return rc;
     {
-        const auto saved = dynmattype;
-        dynmattype = kDmEMatrix;
+        const auto saved = curcmd.dynmattype;
+        curcmd.dynmattype = kDmEMatrix;
         const bool ok = matstorx("Srep", kMatFull, S.data(), J, 0, J - 1, 0, J - 1) != nullptr;
-        dynmattype = saved;
+        curcmd.dynmattype = saved;
         if (!ok || make_std_mstripe("Srep", kDmEMatrix)) return ab_est(0);
     }
     const int nsub = (1 << t) - 1;

@@ -257,7 +257,7 @@ int anoterms(R& r) {
 
 template <class R>
 int settype(R& r) {
-    std::vector<char> buf(static_cast<std::size_t>(macrolen) + 1, '\0');
+    std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen) + 1, '\0');
     const int nw = std::max<int>(r.nvars, 1);
     bool cat = findargn("category", 2, buf.data(), buf.size() - 1, nw)[0] != '\0';
     if (!cat) cat = findargn("class", 2, buf.data(), buf.size() - 1, nw)[0] != '\0';

@@ -138,11 +138,11 @@ int clogit_lf_wrk(clogitlfdf& rq) {
     const int ncov = vlist.lnvar - 1;
     std::vector<double> b(static_cast<std::size_t>(ncov), 0.0);
     if (ncov > 0) {
-        const std::int32_t saved = dynmattype;
-        dynmattype = kDmMatrix;
+        const std::int32_t saved = curcmd.dynmattype;
+        curcmd.dynmattype = kDmMatrix;
         matdf bh;
         const int rc = ismatname(rq.beta, &bh);
-        dynmattype = saved;
+        curcmd.dynmattype = saved;
         if (rc) return rc;
         if (bh.cols != ncov) return errmsgline("dimension of beta incorrect", 503);
         for (int j = 0; j < ncov; ++j) b[static_cast<std::size_t>(j)] = matel(bh, 0, j);

@@ -49,9 +49,9 @@ struct corrnamedf {
 // The family of the matrices that matset and symatstor address, put back on
 // scope exit.
 struct family_keeper {
-    std::int32_t saved = dynmattype;
-    explicit family_keeper(std::int32_t f) { dynmattype = f; }
-    ~family_keeper() { dynmattype = saved; }
+    std::int32_t saved = curcmd.dynmattype;
+    explicit family_keeper(std::int32_t f) { curcmd.dynmattype = f; }
+    ~family_keeper() { curcmd.dynmattype = saved; }
 };
 
 // The names of the parsed varlist elements (taken before operated

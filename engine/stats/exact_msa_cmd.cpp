@@ -67,8 +67,8 @@ int errtml(const std::string& t) {
 // A 1 x n r() matrix with row "r1" and the column names.
 int rmatrix(const char* name, const std::vector<double>& a, const std::vector<std::string>& cols) {
     const auto n = static_cast<std::int32_t>(a.size());
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmRMatrix;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmRMatrix;
     bool ok = matstorx(name, kMatFull, a.data(), n, 0, 0, 0, n - 1) != nullptr;
     if (ok) {
         mstripedf* r = declare_mstripe(name, kDmRMatrix, 0, 1);
@@ -80,7 +80,7 @@ int rmatrix(const char* name, const std::vector<double>& a, const std::vector<st
                 put_simple_mstripe(c, j, nullptr, nullptr, cols[static_cast<std::size_t>(j)].c_str());
         }
     }
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return ok ? 0 : error(950);
 }
 

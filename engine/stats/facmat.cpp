@@ -13,9 +13,9 @@ namespace talvo {
 namespace {
 // The matrices of a solution live among the estimation objects.
 struct family_keeper {
-    std::int32_t saved = dynmattype;
-    family_keeper() { dynmattype = kDmEstResult; }
-    ~family_keeper() { dynmattype = saved; }
+    std::int32_t saved = curcmd.dynmattype;
+    family_keeper() { curcmd.dynmattype = kDmEstResult; }
+    ~family_keeper() { curcmd.dynmattype = saved; }
 };
 }  // namespace
 

@@ -50,9 +50,9 @@ inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_
 
 // The matrices of the solution live among the estimation objects.
 struct family_keeper {
-    std::int32_t saved = dynmattype;
-    family_keeper() { dynmattype = kDmEstResult; }
-    ~family_keeper() { dynmattype = saved; }
+    std::int32_t saved = curcmd.dynmattype;
+    family_keeper() { curcmd.dynmattype = kDmEstResult; }
+    ~family_keeper() { curcmd.dynmattype = saved; }
 };
 
 bool store_row(const char* name, const std::vector<double>& v) {

@@ -229,7 +229,7 @@ int huber() {
     if (const int rc = findlevel(1); rc) return rc;
     std::string eform, group, depname;
     {
-        std::vector<char> buf(static_cast<std::size_t>(macrolen > 600 ? macrolen : 600));
+        std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen > 600 ? curcmd.macrolen : 600));
         if (findopt("eform", 2, 0) == 1) eform = "exp(b)";
         findargasis("eform", 2, buf.data(), buf.size());
         if (buf[0]) eform = buf.data();

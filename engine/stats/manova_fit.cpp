@@ -38,9 +38,9 @@ inline std::size_t at(int r, int c) {
 
 // The matrix family of the stores below, set back to the estimation family.
 struct family_keeper {
-    std::int32_t saved = dynmattype;
-    explicit family_keeper(std::int32_t f) { dynmattype = f; }
-    ~family_keeper() { dynmattype = saved; }
+    std::int32_t saved = curcmd.dynmattype;
+    explicit family_keeper(std::int32_t f) { curcmd.dynmattype = f; }
+    ~family_keeper() { curcmd.dynmattype = saved; }
 };
 
 // out (rows x cols, leading dimension matsize) = A (rows x rows, ld matsize)

@@ -146,14 +146,14 @@ std::vector<double> transform(const mvdata& m, const std::vector<double>& S) {
 // names as stripes when untransformed.
 int savesscp(const manovadf& r, const char* name, int kind, const std::vector<double>& S, int c, bool transformed) {
     materase_f(name, kind);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kind;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kind;
     bool ok = matstorx(name, kMatSym, S.data(), c, 0, c - 1, 0, c - 1) != nullptr;
     if (ok) {
         if (transformed) ok = make_std_mstripe(name, kind) == 0;
         else ok = matstripeyvars(r, name, kind, 0) == 0 && matstripeyvars(r, name, kind, 1) == 0;
     }
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return ok ? 0 : 950;
 }
 
@@ -290,11 +290,11 @@ int savestats(const std::string& suffix, const mvtestdf& o, double vh, double ve
         rc)
         return rc;
     const std::string en = "eigvals_" + suffix;
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEMatrix;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEMatrix;
     const bool ok = matstorx(en.c_str(), kMatFull, o.eig.data(), o.neig, 0, 0, 0, o.neig - 1) != nullptr &&
                     make_std_mstripe(en.c_str(), kDmEMatrix) == 0;
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return ok ? 0 : ab_est(0);
 }
 

@@ -167,11 +167,11 @@ int showtest(const mvtestdf& o, const std::string l[4], const std::string e[4], 
     dupblnk(25);
     c_outlev = 1;
     spout21(kFoot);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmRMatrix;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmRMatrix;
     const bool ok = matstorx("eigvals", kMatFull, o.eig.data(), o.neig, 0, 0, 0, o.neig - 1) != nullptr &&
                     make_std_mstripe("eigvals", kDmRMatrix) == 0;
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     // A test that cannot keep its eigenvalues leaves the estimates alone.
     if (!ok) return 950;
     if (retval_set_scalar("df", o.df) || retval_set_scalar("df_r", dfden)) return 950;

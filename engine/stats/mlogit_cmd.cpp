@@ -78,10 +78,10 @@ struct mlopts_t {
 // A store into the posted-estimation kind.
 template <class F>
 bool estkind(F&& f) {
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     const bool ok = f();
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return ok;
 }
 
@@ -182,11 +182,11 @@ int post_results(const mlprobdf& ctx, const mlogitdf& rec, double df_m) {
         (sc("basecat", rec.basevalue) || sc("ibasecat", rec.ibase + 1) || sc("k_cat", rec.kout)))
         return error(950);
     if (sc("baseout", rec.basevalue) || sc("ibaseout", rec.ibase + 1) || sc("k_out", rec.kout)) return error(950);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEMatrix;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEMatrix;
     bool ok = matstorx("out", kMatFull, rec.val, rec.kout, 0, 0, 0, rec.kout - 1) != nullptr;
     if (ok && vernum < 1000) ok = matstorx("cat", kMatFull, rec.val, rec.kout, 0, 0, 0, rec.kout - 1) != nullptr;
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     return ok ? 0 : error(950);
 }
 

@@ -421,7 +421,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     }
     if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "oprobit", &cat, sizeof cat, J, kUsbOrd); rc) return rc;
     if (const int rc = ml_post(0, ctx->N, nreg, -1, ctx->offset, ctx->ll_0, ctx->ll, dmiss()); rc) return rc;
-    const std::int32_t saved = dynmattype;
+    const std::int32_t saved = curcmd.dynmattype;
     if (op.rob.robust) {
         svydesigndf d;
         robustsvyinit(&d);
@@ -439,9 +439,9 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
             d.coleq.push_back(eq0 + m);
         }
         if (const int rc = callrobust(&d, H.data(), k); rc) return rc;
-        dynmattype = kDmEstResult;
+        curcmd.dynmattype = kDmEstResult;
         const bool ok = symatstor("VCE", H.data(), 0, k - 1) != nullptr;
-        dynmattype = saved;
+        curcmd.dynmattype = saved;
         if (!ok) return error(9803);
     }
     if (op.rob.robust || ctx->offset > 0) {
@@ -451,9 +451,9 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     }
     // e(k_cat) and e(cat).
     if (estval_reset_scalar("k_cat", J)) return error(950);
-    dynmattype = kDmEMatrix;
+    curcmd.dynmattype = kDmEMatrix;
     const bool catok = matstorx("cat", kMatFull, cat.val, J, 0, 0, 0, J - 1) != nullptr;
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     if (!catok) return error(950);
     if (op.score[0]) {
         if (const int rc = ml_post_score(first, J); rc) return rc;

@@ -424,10 +424,10 @@ int estimate_binary(int which, robdf* rob) {
     ctx.ll_0 = ctx.cons && obar == 0 && phat > 0 && phat < 1
                    ? ctx.N1 * std::log(phat) + ctx.N0 * std::log(1 - phat)
                    : misval_code(0);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     const bool stored = vecstor("_b", b.data(), 0, ctx.k - 1) && symatstor("VCE", H.data(), 0, ctx.k - 1);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     if (!stored) return ab_est(0), error(950);
     if (rob->robust || obar != 0) {
         double df = 0, chi2 = 0;

@@ -482,11 +482,11 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
     if (const int rc = ml_store_fit(k, nreg, beta.data(), V.data(), tail, {}); rc) return ab_est(0), rc;
     // The stored variance is not the fit's: the caller forms it.
     while (void* old = dmfind0("VCE", kDmEstResult)) dmrm(old);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     while (void* old = dmfind0("mns", kDmEstResult)) dmrm(old);
     const bool ok = vecstor("mns", d.data(), 0, k - 1) != nullptr;
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     if (!ok) return ab_est(0), error(950);
     regsumdf rs{};
     rs.mse = 1;

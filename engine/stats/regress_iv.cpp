@@ -45,7 +45,7 @@ inline std::size_t at(int r, int c) {
 std::string elkey(int i) { return realopvarname(i); }
 
 void rmobj(const char* name) {
-    while (void* p = dmfind0(name, dynmattype)) dmrm(p);
+    while (void* p = dmfind0(name, curcmd.dynmattype)) dmrm(p);
 }
 
 // Moment-matrix indices of the regressors (ix) and of the instruments (iz);

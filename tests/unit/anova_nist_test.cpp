@@ -94,7 +94,7 @@ protected:
         pgmrun.runprog = 0;
     }
     int run(int (*handler)(), const std::string& args) {
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         const int rc = testsup::run_command(line_, handler, args.c_str());
         printed();
         return rc;

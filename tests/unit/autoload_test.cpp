@@ -205,11 +205,11 @@ TEST_F(AutoloadSearch, RealFileNotRo) {
 class AutoloadState : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        conslen = 33 * 5000 + 216;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        saved_console_ = curcmd.console;
+        saved_conslen_ = curcmd.conslen;
+        curcmd.conslen = 33 * 5000 + 216;
+        line_.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
+        curcmd.console = line_.data();
         dminit();
         adoload.adosize = 10;  // the smallest setting
         pgmdef.sysldtime = 0;
@@ -223,8 +223,8 @@ protected:
         pgmdef.sysldtime = 0;
         pgmdef.reading_cls_pgm = 0;
         pgmrun.sys_pgmclass[0] = '\0';
-        console = saved_console_;
-        conslen = saved_conslen_;
+        curcmd.console = saved_console_;
+        curcmd.conslen = saved_conslen_;
     }
     // Defines an ado program of one line of the given length, owned by
     // owner, stamped and last used at the current clock.
@@ -238,9 +238,9 @@ protected:
     // state put back.
     void load(const char* word, std::int32_t clock, std::size_t bytes) {
         cmdloop.sysclock = clock;
-        std::strcpy(cmd, word);
-        std::strcpy(console, word);
-        settok(console);
+        std::strcpy(curcmd.cmd, word);
+        std::strcpy(curcmd.console, word);
+        settok(curcmd.console);
         gettok(prsestd);
         ASSERT_EQ(alprolog(0, 0), 1);
         define(word, bytes, word);
@@ -257,14 +257,14 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     pgmdef.sysldtime = 7;
     cmdloop.sysclock = 40;
     std::strcpy(pgmrun.sys_pgmclass, "outer");
-    std::strcpy(cmd, "foo");
-    std::strcpy(console, "foo a \"b c\"");
-    settok(console);
+    std::strcpy(curcmd.cmd, "foo");
+    std::strcpy(curcmd.console, "foo a \"b c\"");
+    settok(curcmd.console);
     gettok(prsestd);
     std::strcpy(filesp, "d/f/foo.ado");
     ASSERT_EQ(alprolog(2, 1), 1);
-    EXPECT_STREQ(console, "\"d/f/foo.ado\"");
-    EXPECT_EQ(wheretok(), console);
+    EXPECT_STREQ(curcmd.console, "\"d/f/foo.ado\"");
+    EXPECT_EQ(wheretok(), curcmd.console);
     EXPECT_STREQ(pgmrun.sys_pgmclass, "foo");
     EXPECT_EQ(pgmdef.sysldtime, 40);
     EXPECT_EQ(pgmdef.reading_cls_pgm, 1);
@@ -272,12 +272,12 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     ASSERT_NE(dmfind("2", kDmAdoState, &len), nullptr);
     EXPECT_EQ(len, static_cast<int>(std::strlen("foo a \"b c\"")) + 11);
 
-    std::strcpy(cmd, "other");
-    std::strcpy(console, "something else");
+    std::strcpy(curcmd.cmd, "other");
+    std::strcpy(curcmd.console, "something else");
     ASSERT_EQ(alepilog(2), 1);
-    EXPECT_STREQ(console, "foo a \"b c\"");
+    EXPECT_STREQ(curcmd.console, "foo a \"b c\"");
     EXPECT_STREQ(gettok(prsestd), "a");  // the tokenizer stands after the word again
-    EXPECT_STREQ(cmd, "foo");
+    EXPECT_STREQ(curcmd.cmd, "foo");
     EXPECT_STREQ(pgmrun.sys_pgmclass, "outer");
     EXPECT_EQ(pgmdef.sysldtime, 7);
     EXPECT_EQ(pgmdef.reading_cls_pgm, 0);

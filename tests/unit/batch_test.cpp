@@ -106,7 +106,7 @@ protected:
     int run(const char* line) {
         std::strcpy(buf_, line);
         settok(buf_);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
+        stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
         return selreq();
     }
 

@@ -76,7 +76,7 @@ protected:
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
         pgmrun.runprog = 0;
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         testsup::set_procs(1);
         // y, x1, x2 with missing values, a string s (empty in places), a
         // numeric extra e (missing in places), weights w (integer) and a

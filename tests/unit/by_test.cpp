@@ -43,13 +43,13 @@ std::deque<std::string> queued;
 // The console for program definitions: hands out the queued lines.
 int queued_readcons(int, int, int, int) {
     if (queued.empty()) {
-        console[0] = '\0';
+        curcmd.console[0] = '\0';
         pgmrun.doeof = 1;
         return 0;
     }
-    std::strcpy(console, queued.front().c_str());
+    std::strcpy(curcmd.console, queued.front().c_str());
     queued.pop_front();
-    return static_cast<int>(std::strlen(console));
+    return static_cast<int>(std::strlen(curcmd.console));
 }
 
 class ByPrefix : public testsup::CommandLoopTest {

@@ -37,15 +37,15 @@ protected:
         datastate.talvo_varabbrev = 1;
         saved_width_ = outpage.talvo_linewidth;
         outpage.talvo_linewidth = 80;
-        saved_macrolen_ = macrolen;
-        macrolen = 33 * 5000 + 200;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.macrolen = 33 * 5000 + 200;
         for (const char* n : {"x", "y", kLong30}) ASSERT_EQ(addvar(n, kTypeFloat), 0) << n;
     }
     void TearDown() override {
         bystate.byvar = 0;
         testsup::close_dataset();
         outpage.talvo_linewidth = saved_width_;
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         RoutedStreamTest::TearDown();
     }
     // Runs "char <text>".
@@ -207,7 +207,7 @@ TEST_F(Chars, MacroFunctionAndRemoval) {
     ASSERT_EQ(charsave("x", "a", "one"), 0);
     ASSERT_EQ(charsave("x", "b", "two"), 0);
     ASSERT_EQ(putvarlab(1, "lab"), 0);
-    std::vector<char> buf(static_cast<std::size_t>(macrolen));
+    std::vector<char> buf(static_cast<std::size_t>(curcmd.macrolen));
     line_ = {'x', '[', 'b', ']', '\0'};
     settok(line_.data());
     ASSERT_EQ(charfcn(buf.data()), 0);
@@ -240,17 +240,17 @@ TEST_F(Chars, MacroExpansionHook) {
     builtin_binder b;
     register_builtins_tslabchar(b);
     std::vector<char> buf(static_cast<std::size_t>(33 * 5000 + 216), '\0');
-    char* const saved_console = console;
-    const int saved_conslen = conslen;
-    console = buf.data();
-    conslen = static_cast<int>(buf.size());
+    char* const saved_console = curcmd.console;
+    const int saved_conslen = curcmd.conslen;
+    curcmd.console = buf.data();
+    curcmd.conslen = static_cast<int>(buf.size());
     cmdloop.procflg = 1;
     const std::string line = "display \"`_dta[note1]'\" `x[none]'.";
-    std::memcpy(console, line.c_str(), line.size() + 1);
+    std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
     const int rc = macexp();
-    const std::string expanded = console;
-    console = saved_console;
-    conslen = saved_conslen;
+    const std::string expanded = curcmd.console;
+    curcmd.console = saved_console;
+    curcmd.conslen = saved_conslen;
     reset_macro_hooks();
     reset_builtin_bindings();
     EXPECT_EQ(rc, 0);

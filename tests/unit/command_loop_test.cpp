@@ -62,7 +62,7 @@ TEST(CommandLoop, CmdStateRoundTrip) {
     cmdinit();
     EXPECT_EQ(prsperm.opable, 3);
     EXPECT_EQ(prsperm.vexists, 1);
-    EXPECT_EQ(dynmattype, 5);
+    EXPECT_EQ(curcmd.dynmattype, 5);
     prsperm.opable = 0;
     prsperm.vable = 1;
     bystate.byvar = 2;

@@ -33,14 +33,14 @@ class Compress : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        macrolen = 33 * 5000 + 200;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(10485760));
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
     }
     void TearDown() override {
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

@@ -31,11 +31,11 @@ class Confirm : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
+        saved_macrolen_ = curcmd.macrolen;
         saved_byvar_ = bystate.byvar;
         saved_prefix_ = filesearch.filepf;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         filesearch.filepf[0] = '\0';
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         testsup::close_dataset();
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         bystate.byvar = saved_byvar_;
         std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", saved_prefix_.c_str());
         RoutedStreamTest::TearDown();

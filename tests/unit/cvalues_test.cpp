@@ -94,7 +94,7 @@ TEST_F(CValues, LongTextsAreCutExceptAtMacroLength) {
     const std::string months =
         "January February March April May June July August September October November December";
     EXPECT_EQ(text("Months", 20), "January February ..");
-    EXPECT_EQ(text("Months", static_cast<std::size_t>(macrolen)), months);
+    EXPECT_EQ(text("Months", static_cast<std::size_t>(curcmd.macrolen)), months);
     EXPECT_EQ(text("Months", 200), months);
     EXPECT_EQ(text("dirsep", 20), "/");
     char small[2];

@@ -107,21 +107,21 @@ TEST_F(ExprMacroHook, CompileErrorIsEmptyAfterItsMessage) {
 
 TEST_F(ExprMacroHook, ExpansionThroughTheHook) {
     register_expr_macro_hooks();
-    char* const saved_console = console;
-    const int saved_conslen = conslen, saved_macrolen = macrolen;
+    char* const saved_console = curcmd.console;
+    const int saved_conslen = curcmd.conslen, saved_macrolen = curcmd.macrolen;
     const auto saved_procflg = cmdloop.procflg;
-    conslen = 33 * 5000 + 216;
-    macrolen = 33 * 5000 + 200;
+    curcmd.conslen = 33 * 5000 + 216;
+    curcmd.macrolen = 33 * 5000 + 200;
     cmdloop.procflg = 1;
-    std::string line(static_cast<std::size_t>(conslen), '\0');
+    std::string line(static_cast<std::size_t>(curcmd.conslen), '\0');
     const char typed[] = "display \"`=1/4'|`=\"x\"+\"y\"'|`=(1'|`=1e300*1e300'\"";
     std::memcpy(line.data(), typed, sizeof typed);
-    console = line.data();
+    curcmd.console = line.data();
     EXPECT_EQ(macexp(), 0);
-    EXPECT_STREQ(console, "display \".25|xy||.\"");
-    console = saved_console;
-    conslen = saved_conslen;
-    macrolen = saved_macrolen;
+    EXPECT_STREQ(curcmd.console, "display \".25|xy||.\"");
+    curcmd.console = saved_console;
+    curcmd.conslen = saved_conslen;
+    curcmd.macrolen = saved_macrolen;
     cmdloop.procflg = saved_procflg;
     EXPECT_EQ(messages(), "too few ')' or ']'\n");
 }

@@ -84,7 +84,7 @@ facrecdf setup(const grid& Ld, int kind, double power, bool horst) {
     const auto p = static_cast<int>(Ld.size()), q = static_cast<int>(Ld[0].size());
     std::vector<double> flat;
     for (const auto& row : Ld) flat.insert(flat.end(), row.begin(), row.end());
-    dynmattype = kDmEstResult;
+    curcmd.dynmattype = kDmEstResult;
     EXPECT_NE(matstorx("Ld", kMatFull, flat.data(), q, 0, p - 1, 0, q - 1), nullptr);
     facrecdf f{};
     f.p = p;
@@ -159,7 +159,7 @@ TEST_F(FactorRotate, MaximumLikelihoodAgreesWithFactanal) {
     ASSERT_EQ(facml(&f, co.v, &psi, 2, 300, &ctx), 0);
     EXPECT_EQ(f.q, 2);
     EXPECT_EQ(ctx.stop == 3, false) << "converged";
-    dynmattype = kDmEstResult;
+    curcmd.dynmattype = kDmEstResult;
     const grid got = load("Psi");
     ASSERT_EQ(got.size(), 1u);
     for (int i = 0; i < p; ++i)

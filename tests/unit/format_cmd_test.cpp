@@ -40,10 +40,10 @@ protected:
         vernum = 1010;
         pgmrun.runprog = 0;
         bystate.byvar = 0;
-        saved_macrolen_ = macrolen;
+        saved_macrolen_ = curcmd.macrolen;
     }
     void TearDown() override {
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         vernum = 1010;
         bystate.byvar = 0;
         nobs = 0;
@@ -165,8 +165,8 @@ TEST_F(DisplayCmd, RefusedUnderBy) {
 
 TEST_F(DisplayCmd, FillsAMacro) {
     nobs = 1;
-    macrolen = 1000;
-    std::vector<char> dest(static_cast<std::size_t>(macrolen), 'q');
+    curcmd.macrolen = 1000;
+    std::vector<char> dest(static_cast<std::size_t>(curcmd.macrolen), 'q');
     line_ = R"("a" _dup(2) "b" , %5.2f 1/3 _skip(2) _char(66) _column(12) "c")";
     settok(line_.data());
     EXPECT_EQ(displaycmd(dest.data()), 0);
@@ -181,7 +181,7 @@ TEST_F(DisplayCmd, FillsAMacro) {
     lines();
 
     // Text that would make the macro reach macrolen is dropped whole.
-    macrolen = 10;
+    curcmd.macrolen = 10;
     line_ = R"("12345" "67890" "x" _skip(9))";
     settok(line_.data());
     EXPECT_EQ(displaycmd(dest.data()), 0);
@@ -234,22 +234,22 @@ TEST_F(DisplayCmd, RequestReadsALineIntoAMacro) {
     // The reply is read into the console line, which holds the command
     // itself; the command goes on after the request.
     std::vector<char> line(512, '\0');
-    char* const saved_console = console;
+    char* const saved_console = curcmd.console;
     const unsigned char saved_nokbrd = startup.nokbrd;
     const auto saved_readcons = frontend().readcons;
-    console = line.data();
+    curcmd.console = line.data();
     startup.nokbrd = 0;
-    macrolen = 500;
+    curcmd.macrolen = 500;
     frontend().readcons = [](int, int, int, int) {
-        std::strcpy(console, "  the reply  ");
-        return static_cast<int>(std::strlen(console));
+        std::strcpy(curcmd.console, "  the reply  ");
+        return static_cast<int>(std::strlen(curcmd.console));
     };
-    std::strcpy(console, R"(_request(x) "[" _request(_y) "]")");
+    std::strcpy(curcmd.console, R"(_request(x) "[" _request(_y) "]")");
     cmdinit();
-    settok(console);
+    settok(curcmd.console);
     EXPECT_EQ(displaycmd(nullptr), 0);
     EXPECT_EQ(lines(), V{"[]"});
-    EXPECT_STREQ(console, R"(_request(x) "[" _request(_y) "]")");
+    EXPECT_STREQ(curcmd.console, R"(_request(x) "[" _request(_y) "]")");
     char buf[64];
     macuse("x", buf);
     EXPECT_STREQ(buf, "the reply");
@@ -259,20 +259,20 @@ TEST_F(DisplayCmd, RequestReadsALineIntoAMacro) {
     // Without a keyboard the reply is empty and the note says why; nothing
     // after the request: the command ends without its new line.
     startup.nokbrd = 1;
-    std::strcpy(console, "_request(x)");
-    settok(console);
+    std::strcpy(curcmd.console, "_request(x)");
+    settok(curcmd.console);
     EXPECT_EQ(displaycmd(nullptr), 0);
     EXPECT_EQ(lines(), V{"request ignored because of batch mode"});
     macuse("x", buf);
     EXPECT_STREQ(buf, "");
-    std::strcpy(console, "_request x");
-    settok(console);
+    std::strcpy(curcmd.console, "_request x");
+    settok(curcmd.console);
     EXPECT_EQ(displaycmd(nullptr), 198);
     lines();
 
     frontend().readcons = saved_readcons;
     startup.nokbrd = saved_nokbrd;
-    console = saved_console;
+    curcmd.console = saved_console;
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ class KovaTest : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        macrolen = 33 * 5000 + 200;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.macrolen = 33 * 5000 + 200;
         vernum = 1010;
         mo_init();
         ASSERT_EQ(kovastakinit(1), 0);
@@ -96,7 +96,7 @@ protected:
         pgmrun.sys_pgmclass[0] = '\0';
         kovaset.m_strict = 0;
         kovaset.m_optimise = 1;
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         breakflags.stopflag = 0;
         RoutedStreamTest::TearDown();
     }

@@ -40,20 +40,20 @@ std::vector<std::string> calls;
 // The keyboard: hands out the queued lines; when none are left the input ends.
 int fake_readcons(int, int, int, int) {
     if (input_lines.empty()) {
-        console[0] = '\0';
+        curcmd.console[0] = '\0';
         pgmrun.doeof = 1;
         return 0;
     }
-    std::strcpy(console, input_lines.front().c_str());
+    std::strcpy(curcmd.console, input_lines.front().c_str());
     input_lines.pop_front();
     // the console echoes the line after the prompt
     const unsigned char old = c_outlev;
     c_outlev = 4;
     spout21(". ");
-    spout21(console);
+    spout21(curcmd.console);
     newline();
     c_outlev = old;
-    return static_cast<int>(std::strlen(console));
+    return static_cast<int>(std::strlen(curcmd.console));
 }
 
 // Output lines other than the echo of lines read.
@@ -172,7 +172,7 @@ protected:
     // the keyboard loop does; the command's return code.
     int type(const std::string& line, const Lines& following = {}) {
         input_lines.assign(following.begin(), following.end());
-        std::strcpy(console, line.c_str());
+        std::strcpy(curcmd.console, line.c_str());
         doreq();
         pgmrun.doeof = 0;
         return static_cast<int>(cmdloop.globalrc);
@@ -224,9 +224,9 @@ TEST_F(Levels, EndOfLevelCleanUpRunsInOrderAfterAnError) {
 TEST_F(Levels, KeptReturnValueAndQuietLevelsAskForLess) {
     levelhooks() = recording_hooks();
     define("q", {"display \"x\""});
-    std::strcpy(cmd, "q");
-    std::strcpy(console, "q");
-    settok(console);
+    std::strcpy(curcmd.cmd, "q");
+    std::strcpy(curcmd.console, "q");
+    settok(curcmd.console);
     gettok(prsestd);
     EXPECT_EQ(godo(kLevelProgram, 1), 0);
     // no preserve, no temporaries, no graph, and the class return value kept
@@ -275,8 +275,8 @@ TEST_F(Levels, ArgumentsBecomeLocals) {
     };
     for (const auto& c : cases) {
         ++typelmac;
-        std::strcpy(console, c.text);
-        settok(console);
+        std::strcpy(curcmd.console, c.text);
+        settok(curcmd.console);
         EXPECT_EQ(saveargs(), 0) << c.text;
         const char* zero = macptr("_0");
         if (c.args.empty()) {
@@ -297,13 +297,13 @@ TEST_F(Levels, ArgumentsBecomeLocals) {
         --typelmac;
     }
     // too long for a macro
-    macrolen = 10;
+    curcmd.macrolen = 10;
     ++typelmac;
-    std::strcpy(console, "0123456789");
-    settok(console);
+    std::strcpy(curcmd.console, "0123456789");
+    settok(curcmd.console);
     EXPECT_EQ(saveargs(), 1004);
-    std::strcpy(console, "\"123456789\" a");
-    settok(console);
+    std::strcpy(curcmd.console, "\"123456789\" a");
+    settok(curcmd.console);
     EXPECT_EQ(saveargs(), 1004);
     dmzap(typelmac);
     --typelmac;

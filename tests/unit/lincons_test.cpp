@@ -38,10 +38,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         estval_clear();
         const double b[4] = {1, 2, 3, 4};
-        const std::int32_t saved = dynmattype;
-        dynmattype = kDmEstResult;
+        const std::int32_t saved = curcmd.dynmattype;
+        curcmd.dynmattype = kDmEstResult;
         ASSERT_NE(vecstor("_b", b, 0, 3), nullptr);
-        dynmattype = saved;
+        curcmd.dynmattype = saved;
         mstripedf* s = make_mstripe("colnames", kDmEstNames, 4);
         ASSERT_NE(s, nullptr);
         const char* names[] = {"x1", "x2", "x3", "_cons"};

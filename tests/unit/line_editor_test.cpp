@@ -69,13 +69,13 @@ protected:
         StreamTest::SetUp();
         saved_term_ = stterm;
         saved_cur_ = tmlstreams.tml_cur;
-        saved_console_ = console;
+        saved_console_ = curcmd.console;
         saved_revbuf_ = revring.revbuf;
         saved_revloc_ = revring.revloc;
-        saved_conslen_ = conslen;
-        console = nullptr;
+        saved_conslen_ = curcmd.conslen;
+        curcmd.console = nullptr;
         revring.revbuf = nullptr;
-        conslen = 1000;
+        curcmd.conslen = 1000;
         ASSERT_EQ(alloc_console(nullptr), 0);
         dminit();
         tmlstreams.tml_cur = nullptr;
@@ -95,10 +95,10 @@ protected:
         edhooks.edwrite = consout;
         dmshutdown();
         qfree_console();
-        console = saved_console_;
+        curcmd.console = saved_console_;
         revring.revbuf = saved_revbuf_;
         revring.revloc = saved_revloc_;
-        conslen = saved_conslen_;
+        curcmd.conslen = saved_conslen_;
         stterm = saved_term_;
         tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
@@ -441,10 +441,10 @@ protected:
     // readcons with the keys; the line it returns.
     std::string read(const std::vector<int>& k, int passhash = 0) {
         keyq.assign(k.begin(), k.end());
-        const int got = readcons(conslen, 0, passhash, 1);
+        const int got = readcons(curcmd.conslen, 0, passhash, 1);
         EXPECT_FALSE(randry);
-        EXPECT_EQ(got, static_cast<int>(std::strlen(console)));
-        return console;
+        EXPECT_EQ(got, static_cast<int>(std::strlen(curcmd.console)));
+        return curcmd.console;
     }
     // What the log received since the last call.
     std::string transcript() {

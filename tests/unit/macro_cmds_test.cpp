@@ -97,7 +97,7 @@ TEST_F(MacroCmds, DefinitionTexts) {
 }
 
 TEST_F(MacroCmds, TextsAreCutToTheMacroLength) {
-    macrolen = 50;
+    curcmd.macrolen = 50;
     const std::string fits(49, 'x');
     EXPECT_EQ(run("local a " + fits), 0);
     EXPECT_EQ(value("_a"), fits);
@@ -151,13 +151,13 @@ TEST_F(MacroCmds, ResultAndCallerKinds) {
         int (*find)(const char*);
     } kinds[] = {{kMacReturn, myretval_find}, {kMacEreturn, estval_find}, {kMacSreturn, sretval_find}};
     for (const auto& k : kinds) {
-        std::strcpy(console, "name some text");
-        settok(console);
+        std::strcpy(curcmd.console, "name some text");
+        settok(curcmd.console);
         EXPECT_EQ(macgen(k.kind), 0);
         ASSERT_EQ(k.find("name"), kFoundMacro) << k.kind;
         EXPECT_STREQ(retval_get_strptr(), "some text");
-        std::strcpy(console, "name");
-        settok(console);
+        std::strcpy(curcmd.console, "name");
+        settok(curcmd.console);
         EXPECT_EQ(macgen(k.kind), 0);
         EXPECT_EQ(k.find("name"), kFoundNothing) << k.kind;
     }

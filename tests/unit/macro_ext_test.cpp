@@ -144,7 +144,7 @@ TEST_F(MacroDir, ListsOnlyTheKindAskedThatMatches) {
 TEST_F(MacroDir, TooManyFilenames) {
     // "a.txt" "b.txt" `"q"x.txt"' needs 7 + 1 + 7 + 1 + 11 = 27 characters.
     run("local r previous");
-    macrolen = 27;  // the whole list would reach the macro length
+    curcmd.macrolen = 27;  // the whole list would reach the macro length
     EXPECT_EQ(run("local r : dir \"" + dir_ + "\" files \"*.txt\""), 134);
     EXPECT_EQ(printed(), "too many filenames\n");
     EXPECT_EQ(value("_r"), "previous");  // nothing stored
@@ -153,7 +153,7 @@ TEST_F(MacroDir, TooManyFilenames) {
     const auto got = elements();
     EXPECT_EQ(got.size(), 2u);
     EXPECT_LT(value("_r").size(), 27u);
-    macrolen = 28;
+    curcmd.macrolen = 28;
     ASSERT_EQ(run("local r : dir \"" + dir_ + "\" files \"*.txt\""), 0);
     EXPECT_EQ(elements().size(), 3u);
 }
@@ -166,7 +166,7 @@ TEST_F(MacroExt, RegexReplaceOfEmptyMatchesEnds) {
     ASSERT_EQ(run("local r : regexr \"a1b22c\" \"[0-9]+\" \"#\" 1"), 0);
     EXPECT_EQ(value("_r"), "a#b22c");
     // A result that would pass the macro length stops with 136 instead.
-    macrolen = 12;
+    curcmd.macrolen = 12;
     EXPECT_EQ(run("local r : regexr \"abcdefgh\" \"x*\" \"-\" -1"), 136);
     EXPECT_EQ(run("local r : regexr \"abcdefgh\" \"c\" \"0123456789\""), 136);
     ASSERT_EQ(run("local r : regexr \"abcdefgh\" \"c\" \"012\""), 0);
@@ -178,7 +178,7 @@ TEST_F(MacroExt, ListResultsBoundedByMacroLength) {
     run("local a aaaa bbbb cccc");
     run("local b dddd eeee");
     run("local c eeee dddd cccc bbbb aaaa");
-    macrolen = 19;  // results hold at most 18 characters
+    curcmd.macrolen = 19;  // results hold at most 18 characters
     EXPECT_EQ(run("local r : list a | b"), 920);
     EXPECT_EQ(printed(), "extended macro function list:  resulting macro too long\n");
     EXPECT_EQ(run("local r : list a - b"), 0);  // fits

@@ -31,10 +31,10 @@ protected:
     }
     // Expands a line; the expanded line.
     std::string expand(const std::string& line, int* rc = nullptr) {
-        std::memcpy(console, line.c_str(), line.size() + 1);
+        std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
         const int r = macexp();
         if (rc) *rc = r;
-        return console;
+        return curcmd.console;
     }
     std::string value(const char* name) { return value_or(name, "<undefined>"); }
 };
@@ -174,22 +174,22 @@ TEST_F(Macros, LineReachingConslenIsRefused) {
     macresave("S_ADO", "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE");
     std::string line;
     for (int i = 0; i < 27000; ++i) line += "$S_ADO";
-    ASSERT_LT(line.size(), static_cast<std::size_t>(conslen));
+    ASSERT_LT(line.size(), static_cast<std::size_t>(curcmd.conslen));
     int rc = -1;
     const std::string out = expand(line, &rc);
     EXPECT_EQ(rc, 920);
     EXPECT_EQ(printed(), "too many macros\n");
-    EXPECT_LT(out.size(), static_cast<std::size_t>(conslen));
+    EXPECT_LT(out.size(), static_cast<std::size_t>(curcmd.conslen));
     // The substitution that would not fit left the rest as it was.
     EXPECT_EQ(out.substr(out.size() - 12), "$S_ADO$S_ADO");
 
     // An expanded line of conslen - 1 characters fits; one of conslen does not.
     macresave("one", "xxxxx");
-    std::string fits(static_cast<std::size_t>(conslen) - 6, 'a');
+    std::string fits(static_cast<std::size_t>(curcmd.conslen) - 6, 'a');
     fits += "$one";
-    EXPECT_EQ(expand(fits, &rc).size(), static_cast<std::size_t>(conslen) - 1);
+    EXPECT_EQ(expand(fits, &rc).size(), static_cast<std::size_t>(curcmd.conslen) - 1);
     EXPECT_EQ(rc, 0);
-    std::string over(static_cast<std::size_t>(conslen) - 5, 'a');
+    std::string over(static_cast<std::size_t>(curcmd.conslen) - 5, 'a');
     over += "$one";
     expand(over, &rc);
     EXPECT_EQ(rc, 920);
@@ -367,7 +367,7 @@ TEST_F(Macros, ExtendedFunctionsClassesAndCharacteristics) {
     macrohooks().macexfcn = [](char* dest) {
         std::string words;
         for (char* t = gettok(prsestd); *t; t = gettok(prsestd)) words += std::string("<") + t + ">";
-        std::snprintf(dest, static_cast<std::size_t>(macrolen), "%s v%d o%d", words.c_str(), prsperm.vable, prsperm.opable);
+        std::snprintf(dest, static_cast<std::size_t>(curcmd.macrolen), "%s v%d o%d", words.c_str(), prsperm.vable, prsperm.opable);
         return 0;
     };
     prsperm.vable = 3;
@@ -383,7 +383,7 @@ TEST_F(Macros, ExtendedFunctionsClassesAndCharacteristics) {
     EXPECT_EQ(expand("`macval(.obj.x)'"), "42");
 
     macrohooks().charload = [](const char* owner, const char* name, char* dest) {
-        std::snprintf(dest, static_cast<std::size_t>(macrolen), "%s/%s", owner, name);
+        std::snprintf(dest, static_cast<std::size_t>(curcmd.macrolen), "%s/%s", owner, name);
     };
     EXPECT_EQ(expand("`_dta[ note1 ]' `price[note0]' [`x[open'] "), "_dta/note1 price/note0 [] ");
 }

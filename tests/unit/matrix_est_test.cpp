@@ -358,10 +358,10 @@ TEST_F(EstFixture, EquationLookups) {
     put_simple_mstripe(s, 2, "b", nullptr, "_cons");
     put_simple_mstripe(s, 3, "c", nullptr, "_cons");
     const double bv[3] = {1, 3, 7};
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     ASSERT_NE(vecstor("_bv", bv, 0, 2), nullptr);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     estres.lastest = kEstPostedEq;
     const struct {
         const char* text;
@@ -383,15 +383,15 @@ TEST_F(EstFixture, DivarstubAbbreviatesAndAligns) {
 // A regression record with k = 2 (x and _cons) posted with "_b" and "VCE".
 void post_regress(double bx, double vx, double bc, double vc, unsigned char hascons) {
     estval_clear();
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     const double b[2] = {bx, bc};
     vecstor("_b", b, 0, 1);
     std::vector<double> v(static_cast<std::size_t>(matsize) * 2, 0.0);
     v[0] = vx;
     v[static_cast<std::size_t>(matsize) + 1] = vc;
     symatstor("VCE", v.data(), 0, 1);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     mstripedf* s = make_mstripe("colnames", kDmEstNames, 2);
     put_simple_mstripe(s, 0, nullptr, nullptr, "x");
     put_simple_mstripe(s, 1, nullptr, nullptr, "_cons");

@@ -80,7 +80,7 @@ TEST_F(Memory, StartupTakesTheStoredPreferencesWithinTheirBounds) {
         ASSERT_EQ(news_alloc(), 0) << c.memory;
         EXPECT_EQ(totalmemory, c.area) << c.memory;
         EXPECT_EQ(maxmaxvar, c.mmv) << c.maxvar;
-        EXPECT_EQ(macrolen, 33 * c.mmv + 200);
+        EXPECT_EQ(curcmd.macrolen, 33 * c.mmv + 200);
         EXPECT_FALSE(startup_trouble_due());
         close_prefs();
     }
@@ -118,8 +118,8 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
         EXPECT_EQ(news_realloc_fixed(c.ask), 0) << c.ask;
         EXPECT_EQ(maxmaxvar, c.got) << c.ask;
         EXPECT_EQ(dataset.maxlrecl, 12 * c.got);
-        EXPECT_EQ(conslen, 33 * c.got + 216);
-        EXPECT_EQ(macrolen, 33 * c.got + 200);
+        EXPECT_EQ(curcmd.conslen, 33 * c.got + 216);
+        EXPECT_EQ(curcmd.macrolen, 33 * c.got + 200);
     }
     // At 3000 a macro may hold 99199 characters; at 2048, 67783.
     const std::string longer(70000, 'x'), fits(67783, 'y');
@@ -129,13 +129,13 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     ASSERT_EQ(macresave("_biglocal", longer.c_str()), 0);
     ASSERT_EQ(macresave("_smalllocal", "def"), 0);
     // The command line being run survives, and so does the place in it.
-    std::strcpy(console, "set maxvar 2048");
-    settok(console);
+    std::strcpy(curcmd.console, "set maxvar 2048");
+    settok(curcmd.console);
     gettok(prsestd);
-    const std::ptrdiff_t at = tokstate.c_ptr - console;
+    const std::ptrdiff_t at = tokstate.c_ptr - curcmd.console;
 
     ASSERT_EQ(news_realloc_fixed(2048), 0);
-    EXPECT_EQ(macrolen, 67784);
+    EXPECT_EQ(curcmd.macrolen, 67784);
     EXPECT_EQ(macptr("big"), nullptr);
     EXPECT_EQ(macptr("_biglocal"), nullptr);
     ASSERT_NE(macptr("edge"), nullptr);
@@ -143,8 +143,8 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     ASSERT_NE(macptr("small"), nullptr);
     EXPECT_STREQ(macptr("small"), "abc");
     ASSERT_NE(macptr("_smalllocal"), nullptr);
-    EXPECT_STREQ(console, "set maxvar 2048");
-    EXPECT_EQ(tokstate.c_ptr - console, at);
+    EXPECT_STREQ(curcmd.console, "set maxvar 2048");
+    EXPECT_EQ(tokstate.c_ptr - curcmd.console, at);
     EXPECT_STREQ(gettok(prsestd), "maxvar");
     EXPECT_EQ(dataset.nvar, 0);
     EXPECT_GT(dataset.maxobs, 0);

@@ -236,10 +236,10 @@ TEST_F(Reduction, Failures) {
 
 TEST_F(Reduction, ClearingKeepsStartValues) {
     const double b[2] = {1, 2};
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     ASSERT_NE(vecstor("_b", b, 0, 1), nullptr);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     ASSERT_EQ(estval_set_scalar("N", 5), 0);
     estres.lastest = 4;
     list({1, 2});

@@ -28,13 +28,13 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         dminit();
-        saved_macrolen_ = macrolen;
-        macrolen = 33 * 5000 + 200;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.macrolen = 33 * 5000 + 200;
     }
     void TearDown() override {
         retval_zap();
         dmshutdown();
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         RoutedStreamTest::TearDown();
     }
 
@@ -127,7 +127,7 @@ TEST_F(Numlist, CommandErrors) {
 }
 
 TEST_F(Numlist, TextTooLongForAMacro) {
-    macrolen = 20;
+    curcmd.macrolen = 20;
     EXPECT_EQ(makemacnumlist("1/10", nullptr, 1, 1600, 0, 0, 0), 121);  // "1 2 ... 10" is 20 characters
     EXPECT_EQ(makemacnumlist("1/9", nullptr, 1, 1600, 0, 0, 0), 0);
     EXPECT_EQ(rnumlist(), "1 2 3 4 5 6 7 8 9");

@@ -26,15 +26,15 @@ class Options : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
+        saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
     }
     void TearDown() override {
         testsup::close_dataset();
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         RoutedStreamTest::TearDown();
     }
 

@@ -255,7 +255,7 @@ TEST_F(ParseSyntax, MarksampleBuildsMarkAndMarkoutTexts) {
     ASSERT_EQ(loadmac2(out, "__000007", true), 0);
     EXPECT_EQ(out, "__000007 x y, strok");
 
-    macrolen = 30;  // the text would reach the macro length
+    curcmd.macrolen = 30;  // the text would reach the macro length
     EXPECT_EQ(loadmac1(out, "__000007", false, true), 198);
 }
 

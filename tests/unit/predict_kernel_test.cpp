@@ -157,8 +157,8 @@ TEST_F(PredictKernels, MultinomialKernel) {
                              {0.05, 0.01, 0.2, 0.04}, {0.02, 0.03, 0.04, 0.1}};
     const auto ms = static_cast<std::size_t>(matsize);
     std::vector<double> a(ms * ms, 0.0);
-    const std::int32_t saved = dynmattype;
-    dynmattype = kDmEstResult;
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmEstResult;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) a[static_cast<std::size_t>(r) * ms + static_cast<std::size_t>(c)] = B[r][c];
     ASSERT_NE(gmatstor("_b", a.data(), 2, 2), nullptr);
@@ -167,7 +167,7 @@ TEST_F(PredictKernels, MultinomialKernel) {
     ASSERT_NE(symatstor("VCE", a.data(), 0, 3), nullptr);
     const double bv[3] = {1, 2, 3};
     ASSERT_NE(vecstor("_bv", bv, 0, 2), nullptr);
-    dynmattype = saved;
+    curcmd.dynmattype = saved;
     mstripedf* s = make_mstripe("colnames", kDmEstNames, 2);
     ASSERT_NE(s, nullptr);
     put_simple_mstripe(s, 0, nullptr, nullptr, "x");

@@ -38,16 +38,16 @@ int fake_readcons(int, int, int, int) {
     if (input_lines.empty()) {
         newline();
         c_outlev = old;
-        console[0] = '\0';
+        curcmd.console[0] = '\0';
         pgmrun.doeof = 1;
         return 0;
     }
-    std::strcpy(console, input_lines.front().c_str());
+    std::strcpy(curcmd.console, input_lines.front().c_str());
     input_lines.pop_front();
-    spout21(console);
+    spout21(curcmd.console);
     newline();
     c_outlev = old;
-    return static_cast<int>(std::strlen(console));
+    return static_cast<int>(std::strlen(curcmd.console));
 }
 
 class Programs : public testsup::RoutedStreamTest {
@@ -83,8 +83,8 @@ protected:
     int program(const std::string& rest, const Lines& following = {}) {
         input_lines.assign(following.begin(), following.end());
         pgmrun.doeof = 0;
-        std::strcpy(console, rest.c_str());
-        settok(console);
+        std::strcpy(curcmd.console, rest.c_str());
+        settok(curcmd.console);
         cmdinit();
         const int rc = pgm();
         pgmrun.doeof = 0;

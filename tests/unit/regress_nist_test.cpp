@@ -55,7 +55,7 @@ protected:
         DatasetTest::TearDown();
     }
     int run(const std::string& args) {
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         const int rc = testsup::run_command(line_, regress, args.c_str());
         printed();
         return rc;

@@ -69,9 +69,9 @@ class RegStatsmodels : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
+        saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
         bystate.byvar = 0;
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override {
         nobs = 0;
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -89,7 +89,7 @@ protected:
         line_ = args;
         cmdinit();
         c_outlev = 0;
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         dataset.i_nvar = dataset.nvar;
         settok(line_.data());
         const int rc = regress();

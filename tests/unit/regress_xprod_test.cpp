@@ -77,7 +77,7 @@ protected:
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
         pgmrun.runprog = 0;
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         procs(1, false);
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
         smpprocs.bVarProcs = var;
     }
     int run(int (*handler)(), const char* args) {
-        dynmattype = 5;
+        curcmd.dynmattype = 5;
         const int rc = testsup::run_command(line_, handler, args);
         printed();
         return rc;

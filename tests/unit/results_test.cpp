@@ -60,14 +60,14 @@ protected:
     // Runs a handler on the text after its command word; what it printed
     // goes to printed().
     int run(int (*handler)(), const std::string& rest) {
-        std::memcpy(console, rest.c_str(), rest.size() + 1);
-        settok(console);
+        std::memcpy(curcmd.console, rest.c_str(), rest.size() + 1);
+        settok(curcmd.console);
         cmdinit();
         return handler();
     }
     int list(int family, const std::string& rest = "") {
-        std::memcpy(console, rest.c_str(), rest.size() + 1);
-        settok(console);
+        std::memcpy(curcmd.console, rest.c_str(), rest.size() + 1);
+        settok(curcmd.console);
         return retval_parse_and_list(family);
     }
     Lines printed() {
@@ -448,9 +448,9 @@ TEST_F(Results, NameLists) {
         EXPECT_STREQ(buf, c.want) << c.family << " " << c.kind;
     }
     // A list that would reach the macro length limit.
-    macrolen = 5;
+    curcmd.macrolen = 5;
     EXPECT_EQ(retvals_dir(kFamilyR, 1, buf), 0);  // "a b": 3 bytes
-    macrolen = 3;
+    curcmd.macrolen = 3;
     EXPECT_EQ(retvals_dir(kFamilyR, 1, buf), 1000);
 }
 
@@ -462,9 +462,9 @@ TEST_F(Results, MacroExpansionReferences) {
     enter(1);
     myretval_reset_scalar("p", 3);
     const std::string line = "`r(k)' `e(cmd)' `s(a)' `return(p)' `r(none)'";
-    std::memcpy(console, line.c_str(), line.size() + 1);
+    std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
     ASSERT_EQ(macexp(), 0);
-    EXPECT_STREQ(console, ".5 reg sv 3 ");
+    EXPECT_STREQ(curcmd.console, ".5 reg sv 3 ");
     leave(1, 0);
 }
 

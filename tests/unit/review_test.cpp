@@ -22,26 +22,26 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_console_ = console;
+        saved_console_ = curcmd.console;
         saved_revbuf_ = revring.revbuf;
         saved_revloc_ = revring.revloc;
-        saved_conslen_ = conslen;
-        console = nullptr;
+        saved_conslen_ = curcmd.conslen;
+        curcmd.console = nullptr;
         revring.revbuf = nullptr;
         make(1000);
     }
     void TearDown() override {
         qfree_console();
-        console = saved_console_;
+        curcmd.console = saved_console_;
         revring.revbuf = saved_revbuf_;
         revring.revloc = saved_revloc_;
-        conslen = saved_conslen_;
+        curcmd.conslen = saved_conslen_;
         bystate.byvar = 0;
         RoutedStreamTest::TearDown();
     }
     void make(int len) {
         qfree_console();
-        conslen = len;
+        curcmd.conslen = len;
         ASSERT_EQ(alloc_console(nullptr), 0);
     }
     std::string back(int n, int* rc = nullptr, int len = 2000) {
@@ -81,7 +81,7 @@ TEST_F(Review, LinesComeBackNewestFirst) {
     EXPECT_EQ(back(0, &rc), "");
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(rollout(1), 1);
-    EXPECT_STREQ(console, "b");
+    EXPECT_STREQ(curcmd.console, "b");
 }
 
 TEST_F(Review, WrappingKeepsTheNewestLines) {
@@ -141,7 +141,7 @@ TEST_F(Review, ListingLimits) {
     for (int i = 1; i <= 120; ++i) rollin(("c" + std::to_string(i)).c_str());
     revlist(3, 1);
     EXPECT_EQ(lines(), (std::vector<std::string>{"3 c118"}));
-    EXPECT_STREQ(console, "c118");  // the last entry recalled
+    EXPECT_STREQ(curcmd.console, "c118");  // the last entry recalled
     revlist(2, 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"2 c119", "1 c120"}));
     revlist(2, 5);  // m above n: n

@@ -85,14 +85,14 @@ protected:
         ifin.nobs1 = ifin.nobss1 = 1;
         ifin.nobs2 = ifin.nobss2 = nobs;
         estsample.fastaccess0 = estsample.fastaccess1 = estsample.fastaccess2 = 0;
-        saved_family_ = dynmattype;
-        dynmattype = kDmMatrix;
+        saved_family_ = curcmd.dynmattype;
+        curcmd.dynmattype = kDmMatrix;
         ASSERT_NE(matstorx("z'z", kMatFull, kP.data(), 3, 0, 2, 0, 2), nullptr);
         estval_clear();
     }
     void TearDown() override {
         umaterase("z'z", kDmMatrix);
-        dynmattype = saved_family_;
+        curcmd.dynmattype = saved_family_;
         estval_clear();
         vlist.lnvar = 0;
         nobs = 0;

@@ -22,17 +22,17 @@ class ScratchPool : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        saved_conslen_ = conslen;
-        macrolen = 33 * 5000 + 200;
-        conslen = 33 * 5000 + 216;
+        saved_macrolen_ = curcmd.macrolen;
+        saved_conslen_ = curcmd.conslen;
+        curcmd.macrolen = 33 * 5000 + 200;
+        curcmd.conslen = 33 * 5000 + 216;
         qfree_allocchar();
         ASSERT_EQ(alloc_allocchar(&size_), 0);
     }
     void TearDown() override {
         qfree_allocchar();
-        macrolen = saved_macrolen_;
-        conslen = saved_conslen_;
+        curcmd.macrolen = saved_macrolen_;
+        curcmd.conslen = saved_conslen_;
         RoutedStreamTest::TearDown();
     }
 
@@ -44,15 +44,15 @@ protected:
 TEST_F(ScratchPool, SizeFollowsTheLimits) {
     EXPECT_EQ(size_, 4 * (33 * 5000 + 216));
     EXPECT_EQ(acharpool.allocchar_t - acharpool.allocchar_pool, size_);
-    macrolen = 100;
-    conslen = 116;
+    curcmd.macrolen = 100;
+    curcmd.conslen = 116;
     EXPECT_EQ(allocchar_size(), 271200u);  // the floor
     // An empty pool is made afresh when the limits grow.
-    macrolen = conslen = 200000;
+    curcmd.macrolen = curcmd.conslen = 200000;
     ASSERT_NE(allocchar(1), nullptr);
     EXPECT_EQ(static_cast<std::size_t>(acharpool.allocchar_t - acharpool.allocchar_pool), 800000u);
     // A pool with buffers taken stays as it is.
-    macrolen = conslen = 300000;
+    curcmd.macrolen = curcmd.conslen = 300000;
     EXPECT_EQ(alloc_allocchar(&size_), 0);
     EXPECT_EQ(size_, 800000);
     qfree_allocchar();
@@ -67,7 +67,7 @@ TEST_F(ScratchPool, GivingBackABufferGivesBackThoseTakenAfterIt) {
     char* b = allocchar(10);
     char* c = allocchar(0);  // 0 counts as 1
     ASSERT_TRUE(a && b && c);
-    EXPECT_GE(b - a, macrolen);
+    EXPECT_GE(b - a, curcmd.macrolen);
     EXPECT_GT(c, b);
     freechar(b);  // c goes with it
     EXPECT_EQ(allocchar(5), b);
@@ -88,7 +88,7 @@ TEST_F(ScratchPool, MarksGiveBackOnScopeExit) {
             charmark inner;
             ASSERT_NE(allocmacro(), nullptr);
         }
-        EXPECT_EQ(allocchar_depth(), static_cast<std::size_t>(112 + ((macrolen + 15) / 16) * 16));
+        EXPECT_EQ(allocchar_depth(), static_cast<std::size_t>(112 + ((curcmd.macrolen + 15) / 16) * 16));
     }
     EXPECT_EQ(allocchar_depth(), 112u);
     freechar(outer);
@@ -109,17 +109,17 @@ TEST_F(ScratchPool, ExhaustionReportsAndCommandsReturn9710) {
     EXPECT_EQ(printed(), "unexpectedly out of memory\n");
 
     // A command that needs a buffer ends with 9710 and no further message.
-    std::vector<char> line(static_cast<std::size_t>(conslen), '\0');
-    char* saved_console = console;
-    console = line.data();
-    std::strcpy(console, "local a 1");
-    settok(console + 5);
+    std::vector<char> line(static_cast<std::size_t>(curcmd.conslen), '\0');
+    char* saved_console = curcmd.console;
+    curcmd.console = line.data();
+    std::strcpy(curcmd.console, "local a 1");
+    settok(curcmd.console + 5);
     dminit();
     EXPECT_EQ(macgen(kMacLocal), 9710);
     EXPECT_EQ(printed(), "unexpectedly out of memory\n");
     EXPECT_EQ(macptr("_a"), nullptr);
     dmshutdown();
-    console = saved_console;
+    curcmd.console = saved_console;
     freechar(all);
     EXPECT_EQ(allocchar_depth(), 0u);
 }

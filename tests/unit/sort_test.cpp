@@ -39,8 +39,8 @@ class Sort : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
-        macrolen = 33 * 5000 + 200;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.macrolen = 33 * 5000 + 200;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
         breakflags.stopflag = 0;
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

@@ -78,9 +78,9 @@ protected:
     }
 
     int run(const std::string& line) {
-        std::memcpy(console, line.c_str(), line.size() + 1);
-        settok(console);
-        stccpy(cmd, gettok(prsestd), sizeof cmd);
+        std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
+        settok(curcmd.console);
+        stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
         return selreq();
     }
     static std::string value(const char* name) {

@@ -250,13 +250,13 @@ protected:
         RoutedStreamTest::SetUp();
         dminit();
         saved_ms_ = matsize;
-        saved_dyn_ = dynmattype;
+        saved_dyn_ = curcmd.dynmattype;
         matsize = ms_;
-        dynmattype = kDmMatrix;
+        curcmd.dynmattype = kDmMatrix;
     }
     void TearDown() override {
         matsize = saved_ms_;
-        dynmattype = saved_dyn_;
+        curcmd.dynmattype = saved_dyn_;
         dmshutdown();
         RoutedStreamTest::TearDown();
     }
@@ -382,7 +382,7 @@ inline int run_command(std::string& line, int (*handler)(), const char* args) {
 // be installed); its return code.
 inline int run_line(const std::string& text) {
     pgmrun.doeof = 0;
-    std::strcpy(console, text.c_str());
+    std::strcpy(curcmd.console, text.c_str());
     doreq();
     pgmrun.doeof = 0;
     return static_cast<int>(cmdloop.globalrc);
@@ -391,9 +391,9 @@ inline int run_line(const std::string& text) {
 // Runs one command line through the command selector from the console
 // buffer; every scratch buffer must be back afterwards.
 inline int run_selected(const std::string& line) {
-    std::memcpy(console, line.c_str(), line.size() + 1);
-    settok(console);
-    stccpy(cmd, gettok(prsestd), sizeof cmd);
+    std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
+    settok(curcmd.console);
+    stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
     EXPECT_EQ(allocchar_depth(), 0u) << line;
     return rc;
@@ -424,9 +424,9 @@ protected:
     explicit DatasetTest(std::int64_t bytes = 64 << 20) : bytes_(bytes) {}
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        saved_macrolen_ = macrolen;
+        saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(open_dataset(bytes_));
-        macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * maxmaxvar + 200;
         bystate.byvar = 0;
         bystate.lastby = 1;
         set_procs(1);
@@ -437,7 +437,7 @@ protected:
         ifin = ifindf{};
         set_procs(1);
         nobs = 0;
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -459,18 +459,18 @@ inline void add_vars(std::initializer_list<std::pair<const char*, unsigned char>
 class console_line {
 public:
     void install() {
-        saved_console_ = console;
-        saved_conslen_ = conslen;
-        saved_macrolen_ = macrolen;
-        conslen = 33 * 5000 + 216;
-        macrolen = 33 * 5000 + 200;
-        line_.assign(static_cast<std::size_t>(conslen), '\0');
-        console = line_.data();
+        saved_console_ = curcmd.console;
+        saved_conslen_ = curcmd.conslen;
+        saved_macrolen_ = curcmd.macrolen;
+        curcmd.conslen = 33 * 5000 + 216;
+        curcmd.macrolen = 33 * 5000 + 200;
+        line_.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
+        curcmd.console = line_.data();
     }
     void restore() {
-        console = saved_console_;
-        conslen = saved_conslen_;
-        macrolen = saved_macrolen_;
+        curcmd.console = saved_console_;
+        curcmd.conslen = saved_conslen_;
+        curcmd.macrolen = saved_macrolen_;
     }
 
 private:
@@ -482,7 +482,7 @@ private:
 
 // A console with nothing to read: every read finds the end of input.
 inline int no_input_readcons(int, int, int, int) {
-    console[0] = '\0';
+    curcmd.console[0] = '\0';
     pgmrun.doeof = 1;
     return 0;
 }

@@ -29,9 +29,9 @@ protected:
         StreamTest::SetUp();
         saved_cur_ = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        saved_console_ = console;
+        saved_console_ = curcmd.console;
         line_.assign(1024, '\0');
-        console = line_.data();
+        curcmd.console = line_.data();
         s_outlev = 0;
         c_outlev = 0;
         outpage.talvo_linewidth = 79;
@@ -60,14 +60,14 @@ protected:
         traceset.talvo_trace_l0 = 0;
         traceset.talvo_trace_l1 = 32000;
         talvo_level = 0;
-        console = saved_console_;
+        curcmd.console = saved_console_;
         tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
     }
     // Traces a program line at a level.
     void trace(int level, const char* line, int expanded = 0) {
         talvo_level = level;
-        std::strcpy(console, line);
+        std::strcpy(curcmd.console, line);
         tracepgm(expanded);
     }
     Lines printed() {
@@ -267,8 +267,8 @@ protected:
         Trace::TearDown();
     }
     int timer(const char* rest) {
-        std::strcpy(console, rest);
-        settok(console);
+        std::strcpy(curcmd.console, rest);
+        settok(curcmd.console);
         return stintvtimer();
     }
     double result(const char* name) {

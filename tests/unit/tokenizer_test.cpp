@@ -25,13 +25,13 @@ struct Line {
 class TokenizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_macrolen_ = macrolen;
-        if (macrolen == 0) macrolen = 165200;
+        saved_macrolen_ = curcmd.macrolen;
+        if (curcmd.macrolen == 0) curcmd.macrolen = 165200;
         saved_stop_ = breakflags.stopflag.load();
         breakflags.stopflag.store(0);
     }
     void TearDown() override {
-        macrolen = saved_macrolen_;
+        curcmd.macrolen = saved_macrolen_;
         breakflags.stopflag.store(saved_stop_);
         settok(empty_);
     }
@@ -52,7 +52,7 @@ protected:
         return out;
     }
 
-    std::vector<char> longbuf() { return std::vector<char>(static_cast<std::size_t>(macrolen), 'Z'); }
+    std::vector<char> longbuf() { return std::vector<char>(static_cast<std::size_t>(curcmd.macrolen), 'Z'); }
 
 private:
     int saved_macrolen_ = 0;
@@ -370,7 +370,7 @@ TEST_F(TokenizerTest, GettoklongLimits) {
     EXPECT_EQ(std::strlen(buf.data()), 1000u);
 
     // a small macrolen: words macrolen-1, quoted contents macrolen-2
-    macrolen = 10;
+    curcmd.macrolen = 10;
     buf = longbuf();
     char* line = use("abcdefghijkl m");
     gettoklong(buf.data(), prsestd, 0);

@@ -46,10 +46,10 @@ protected:
         c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
-        saved_macrolen_ = macrolen;
-        saved_conslen_ = conslen;
-        macrolen = 33 * 5000 + 200;
-        conslen = 33 * 5000 + 216;
+        saved_macrolen_ = curcmd.macrolen;
+        saved_conslen_ = curcmd.conslen;
+        curcmd.macrolen = 33 * 5000 + 200;
+        curcmd.conslen = 33 * 5000 + 216;
         breakflags.stopflag = 0;
         bystate.byvar = 0;
         bystate.lastby = 1;
@@ -67,8 +67,8 @@ protected:
         nobs = 0;
         qfree_allocchar();
         testsup::close_dataset();
-        macrolen = saved_macrolen_;
-        conslen = saved_conslen_;
+        curcmd.macrolen = saved_macrolen_;
+        curcmd.conslen = saved_conslen_;
         RoutedStreamTest::TearDown();
     }
 

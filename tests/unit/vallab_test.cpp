@@ -255,19 +255,19 @@ TEST_F(Vallab, DollarSurvivesMacroExpansion) {
     std::string line = written(t);
     line.pop_back();  // the line end
     std::vector<char> buf(static_cast<std::size_t>(33 * 5000 + 216), '\0');
-    char* const saved_console = console;
-    const int saved_conslen = conslen, saved_macrolen = macrolen;
-    console = buf.data();
-    conslen = static_cast<int>(buf.size());
-    macrolen = 33 * 5000 + 200;
+    char* const saved_console = curcmd.console;
+    const int saved_conslen = curcmd.conslen, saved_macrolen = curcmd.macrolen;
+    curcmd.console = buf.data();
+    curcmd.conslen = static_cast<int>(buf.size());
+    curcmd.macrolen = 33 * 5000 + 200;
     cmdloop.procflg = 1;
     ASSERT_EQ(macresave("US", "dollars"), 0);
-    std::memcpy(console, line.c_str(), line.size() + 1);
+    std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
     const int rc = macexp();
-    const std::string expanded = console;
-    console = saved_console;
-    conslen = saved_conslen;
-    macrolen = saved_macrolen;
+    const std::string expanded = curcmd.console;
+    curcmd.console = saved_console;
+    curcmd.conslen = saved_conslen;
+    curcmd.macrolen = saved_macrolen;
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(expanded, "label define t 1 `\"costs in $US\"', modify");
 }

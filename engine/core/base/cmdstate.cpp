@@ -3,10 +3,6 @@
 
 namespace talvo {
 
-char* console = nullptr;
-int conslen = 0;
-int macrolen = 0;
-char cmd[33];
-std::int32_t dynmattype = 5;
+curcmddf curcmd;
 
 }  // namespace talvo

@@ -6,12 +6,13 @@
 
 namespace talvo {
 
-extern char* console;          // the command-line buffer, conslen bytes
-extern int conslen;            // 33 * maxmaxvar + 216
-extern int macrolen;           // 33 * maxvar + 200
-extern char cmd[33];           // the command word, at most 32 characters
-
-// The matrix family of the current command (reset to 5 before each).
-extern std::int32_t dynmattype;
+struct curcmddf {
+    char* console = nullptr;       // the command-line buffer, conslen bytes
+    int conslen = 0;               // 33 * maxmaxvar + 216
+    int macrolen = 0;              // 33 * maxvar + 200
+    char cmd[33] = {};             // the command word, at most 32 characters
+    std::int32_t dynmattype = 5;   // the matrix family (reset to 5 before each command)
+};
+extern curcmddf curcmd;
 
 }  // namespace talvo

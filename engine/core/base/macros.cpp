@@ -279,10 +279,10 @@ int xpand(std::size_t pos);
 // Replaces oldlen characters at pos by the text; 920 when the line would not
 // stay shorter than conslen (the line is then unchanged).
 int subin(std::size_t pos, std::size_t oldlen, const char* text, std::size_t n) {
-    const std::size_t len = std::strlen(console);
-    if (len - oldlen + n >= static_cast<std::size_t>(conslen)) return 920;
-    std::memmove(console + pos + n, console + pos + oldlen, len - pos - oldlen + 1);
-    std::memcpy(console + pos, text, n);
+    const std::size_t len = std::strlen(curcmd.console);
+    if (len - oldlen + n >= static_cast<std::size_t>(curcmd.conslen)) return 920;
+    std::memmove(curcmd.console + pos + n, curcmd.console + pos + oldlen, len - pos - oldlen + 1);
+    std::memcpy(curcmd.console + pos, text, n);
     doold = 0;
     return 0;
 }
@@ -293,15 +293,15 @@ int subin(std::size_t pos, std::size_t oldlen, const std::string& text) {
 
 // Removes the character at pos.
 void drop_char(std::size_t pos) {
-    std::memmove(console + pos, console + pos + 1, std::strlen(console + pos + 1) + 1);
+    std::memmove(curcmd.console + pos, curcmd.console + pos + 1, std::strlen(curcmd.console + pos + 1) + 1);
 }
 
 // The close quote matching the open quote at pos.
 bool find_close(std::size_t pos, std::size_t* close) {
     int depth = 0;
-    for (std::size_t i = pos; console[i]; ++i) {
-        if (console[i] == '`') ++depth;
-        else if (console[i] == '\'' && --depth == 0) {
+    for (std::size_t i = pos; curcmd.console[i]; ++i) {
+        if (curcmd.console[i] == '`') ++depth;
+        else if (curcmd.console[i] == '\'' && --depth == 0) {
             *close = i;
             return true;
         }
@@ -312,9 +312,9 @@ bool find_close(std::size_t pos, std::size_t* close) {
 // The brace matching the "{" at pos.
 bool find_brace(std::size_t pos, std::size_t* close) {
     int depth = 0;
-    for (std::size_t i = pos; console[i]; ++i) {
-        if (console[i] == '{') ++depth;
-        else if (console[i] == '}' && --depth == 0) {
+    for (std::size_t i = pos; curcmd.console[i]; ++i) {
+        if (curcmd.console[i] == '{') ++depth;
+        else if (curcmd.console[i] == '}' && --depth == 0) {
             *close = i;
             return true;
         }
@@ -331,7 +331,7 @@ int expand_inside(std::size_t start, std::size_t* end, Refind refind, bool* clos
     std::size_t q = start;
     *closed = true;
     while (q < *end) {
-        if (!is_ref_start(console[q])) {
+        if (!is_ref_start(curcmd.console[q])) {
             ++q;
             continue;
         }
@@ -345,7 +345,7 @@ int expand_inside(std::size_t start, std::size_t* end, Refind refind, bool* clos
         if (skip_len) {
             q += static_cast<std::size_t>(skip_len);
             skip_len = 0;
-        } else if (is_ref_start(console[q])) {
+        } else if (is_ref_start(curcmd.console[q])) {
             ++q;
         }
     }
@@ -380,7 +380,7 @@ void exp_xpand(const char* text, std::string& val) {
 }
 
 int extended_xpand(const char* text, std::string& val) {
-    scratch buf(buffer_size(macrolen));
+    scratch buf(buffer_size(curcmd.macrolen));
     if (!buf.data()) return 920;
     cmdstatedf st;
     save_cmd_state(&st);
@@ -412,7 +412,7 @@ int macsub(const std::string& name, std::string& val) {
             if (!p) break;
             if (i > 1) val += ' ';
             val += p;
-            if (val.size() > static_cast<std::size_t>(conslen)) return 920;
+            if (val.size() > static_cast<std::size_t>(curcmd.conslen)) return 920;
         }
         return 0;
     }
@@ -449,7 +449,7 @@ void fcnsub(const std::string& fname, const std::string& arg, std::string& val) 
     }
     const fcnrow* row = find_fcn(fname);
     if (!row) return;
-    scratch buf(buffer_size(macrolen));
+    scratch buf(buffer_size(curcmd.macrolen));
     if (!buf.data()) return;
     (row->bound ? row->bound : row->placeholder)(arg.c_str(), buf.data(), buf.size());
     val.assign(buf.data(), strnlen(buf.data(), buf.size() - 1));
@@ -469,14 +469,14 @@ std::string incr_value(const std::string& lname, char op, int when) {
 // A reference that begins with "$" at pos.
 int dlr(std::size_t pos) {
     int any = 0;
-    if (is_ref_start(console[pos + 1])) {
+    if (is_ref_start(curcmd.console[pos + 1])) {
         const int r = xpand(pos + 1);
         if (r == 920) return 920;
         any |= r;
         skip_len = 0;
     }
     std::string val;
-    if (console[pos + 1] == '{') {
+    if (curcmd.console[pos + 1] == '{') {
         std::size_t close;
         auto refind = [pos](std::size_t* e) { return find_brace(pos + 1, e); };
         if (!refind(&close)) return any;
@@ -485,23 +485,23 @@ int dlr(std::size_t pos) {
         if (r == 920) return 920;
         any |= r;
         if (!closed) return any;
-        std::size_t n = name_end(console + pos + 2);
+        std::size_t n = name_end(curcmd.console + pos + 2);
         if (n > name_cut()) n = name_cut();
-        if (n > 0 && macsub(std::string(console + pos + 2, n), val) == 920) return 920;
+        if (n > 0 && macsub(std::string(curcmd.console + pos + 2, n), val) == 920) return 920;
         if (subin(pos, close - pos + 1, val) != 0) return 920;
         return 1;
     }
-    std::size_t n = name_end(console + pos + 1);
+    std::size_t n = name_end(curcmd.console + pos + 1);
     if (n == 0) return any;
     if (n > name_cut()) n = name_cut();
-    if (macsub(std::string(console + pos + 1, n), val) == 920) return 920;
+    if (macsub(std::string(curcmd.console + pos + 1, n), val) == 920) return 920;
     if (subin(pos, n + 1, val) != 0) return 920;
     return 1;
 }
 
 // A reference that begins with an open quote at pos.
 int quote(std::size_t pos) {
-    if (console[pos + 1] == '"') return 0;
+    if (curcmd.console[pos + 1] == '"') return 0;
     std::size_t close;
     auto refind = [pos](std::size_t* e) { return find_close(pos, e); };
     if (!refind(&close)) return 0;
@@ -510,7 +510,7 @@ int quote(std::size_t pos) {
     if (r == 920) return 920;
     if (!closed) return r;
 
-    const std::string text(console + pos + 1, close - pos - 1);
+    const std::string text(curcmd.console + pos + 1, close - pos - 1);
     std::string val;
     const char first = text.empty() ? '\0' : text[0];
     if (first != '\0' && std::strchr("+-.:=", first)) {
@@ -521,7 +521,7 @@ int quote(std::size_t pos) {
             if (lname.size() > name_cut()) lname.resize(name_cut());
             val = incr_value(lname, first, 1);
         } else {
-            const std::size_t limit = macrolen > 1 ? static_cast<std::size_t>(macrolen) - 1 : 0;
+            const std::size_t limit = curcmd.macrolen > 1 ? static_cast<std::size_t>(curcmd.macrolen) - 1 : 0;
             while (n < text.size() && n < limit) {
                 const unsigned char c = static_cast<unsigned char>(text[n]);
                 if (std::iscntrl(c) || c == '$' || c == '`' || c == '\'') break;
@@ -545,7 +545,7 @@ int quote(std::size_t pos) {
         } else if (after[0] == '[') {
             const char* rb = std::strchr(after, ']');
             if (rb) {
-                scratch buf(buffer_size(macrolen));
+                scratch buf(buffer_size(curcmd.macrolen));
                 if (!buf.data()) return 920;
                 const std::string charname = trim(std::string_view(after + 1, static_cast<std::size_t>(rb - after - 1)));
                 g_hooks.charload(lname.c_str() + 1, charname.c_str(), buf.data());
@@ -562,11 +562,11 @@ int quote(std::size_t pos) {
 int xpand(std::size_t pos) {
     int count = 0;
     int any = 0;
-    while (is_ref_start(console[pos])) {
+    while (is_ref_start(curcmd.console[pos])) {
         if (xpand_depth >= kMaxNesting) return 920;
         ++xpand_depth;
         skip_len = 0;
-        const int r = console[pos] == '$' ? dlr(pos) : quote(pos);
+        const int r = curcmd.console[pos] == '$' ? dlr(pos) : quote(pos);
         --xpand_depth;
         if (r == 920) return 920;
         if (r == 0) break;
@@ -582,16 +582,16 @@ int xpand(std::size_t pos) {
 int oldmacexp() {
     int subs = 0;
     std::size_t i = 0;
-    while (console[i]) {
-        if (console[i] == '`') {
+    while (curcmd.console[i]) {
+        if (curcmd.console[i] == '`') {
             drop_char(i);
             continue;
         }
-        if (console[i] == '%' && is_name_first(console[i + 1])) {
+        if (curcmd.console[i] == '%' && is_name_first(curcmd.console[i + 1])) {
             std::size_t n = 1;
-            while (is_name_char(console[i + 1 + n])) ++n;
+            while (is_name_char(curcmd.console[i + 1 + n])) ++n;
             if (n > name_cut()) n = name_cut();
-            const char* p = macptr(std::string(console + i + 1, n).c_str());
+            const char* p = macptr(std::string(curcmd.console + i + 1, n).c_str());
             const std::string val = p ? p : "";
             if (subin(i, n + 1, val) != 0 || ++subs > kMaxOldSubs) return report(920);
             i = 0;
@@ -608,8 +608,8 @@ int macexp_work() {
     doold = vernum < 320 ? 1 : 0;
     int rc = 0;
     std::size_t i = 0;
-    while (console[i]) {
-        const char c = console[i];
+    while (curcmd.console[i]) {
+        const char c = curcmd.console[i];
         if (is_ref_start(c)) {
             const int r = xpand(i);
             if (r == 920) {
@@ -619,14 +619,14 @@ int macexp_work() {
             if (skip_len) {
                 i += static_cast<std::size_t>(skip_len);
                 skip_len = 0;
-            } else if (is_ref_start(console[i])) {
+            } else if (is_ref_start(curcmd.console[i])) {
                 ++i;
             }
-        } else if (c == '\\' && is_ref_start(console[i + 1])) {
+        } else if (c == '\\' && is_ref_start(curcmd.console[i + 1])) {
             drop_char(i);
             ++i;
-        } else if (c == '\\' && console[i + 1] == '\\') {
-            if (vernum < 900 || is_ref_start(console[i + 2])) {
+        } else if (c == '\\' && curcmd.console[i + 1] == '\\') {
+            if (vernum < 900 || is_ref_start(curcmd.console[i + 2])) {
                 drop_char(i);
                 ++i;
             } else {
@@ -638,7 +638,7 @@ int macexp_work() {
     }
     xpand_depth = 0;
     skip_len = 0;
-    settok(console);
+    settok(curcmd.console);
     if (rc == 920) return report(920);
     return doold ? oldmacexp() : 0;
 }
@@ -707,7 +707,7 @@ int macresave_c(const char* name, const char* text) {
 int macresaveq(const char* name, const char* text) {
     macerase(name);
     std::size_t n = std::strlen(text);
-    const std::size_t cap = macrolen > 5 ? static_cast<std::size_t>(macrolen) - 5 : 0;
+    const std::size_t cap = curcmd.macrolen > 5 ? static_cast<std::size_t>(curcmd.macrolen) - 5 : 0;
     if (n > cap) n = cap;
     std::string wrapped = "`\"";
     wrapped.append(text, n);
@@ -759,13 +759,13 @@ void killus() {
 }
 
 int macexp() {
-    if (!cmdloop.procflg || !console) return 0;
+    if (!cmdloop.procflg || !curcmd.console) return 0;
     try {
         return macexp_work();
     } catch (const std::bad_alloc&) {
         xpand_depth = 0;
         skip_len = 0;
-        settok(console);
+        settok(curcmd.console);
         return report(920);
     }
 }

@@ -80,8 +80,8 @@ bool trouble_due = false;
 // `maxmaxvar` = m. 0, or 5 with nothing of them left made.
 int alloc_fixed_u(std::int32_t m) {
     if (alloc_vararrays(m) != 0) return 5;
-    conslen = 33 * m + 216;
-    macrolen = 33 * m + 200;
+    curcmd.conslen = 33 * m + 216;
+    curcmd.macrolen = 33 * m + 200;
     if (alloc_console(nullptr) != 0 || alloc_allocchar(nullptr) != 0) {
         qfree_console();
         qfree_allocchar();
@@ -109,22 +109,22 @@ int news_alloc_u() {
 // of the command line (and the tokenizer's place in it) when it still fits:
 // the command being run may read on after its setting is changed. 0 or 5.
 int remake_fixed(std::int32_t m) {
-    const std::string line = console ? std::string(console) : std::string();
+    const std::string line = curcmd.console ? std::string(curcmd.console) : std::string();
     std::ptrdiff_t at = -1;
-    if (console && std::greater_equal<const char*>{}(tokstate.c_ptr, console) &&
-        std::less_equal<const char*>{}(tokstate.c_ptr, console + line.size()))
-        at = tokstate.c_ptr - console;
+    if (curcmd.console && std::greater_equal<const char*>{}(tokstate.c_ptr, curcmd.console) &&
+        std::less_equal<const char*>{}(tokstate.c_ptr, curcmd.console + line.size()))
+        at = tokstate.c_ptr - curcmd.console;
     const int rc = alloc_fixed_u(m);
     if (rc != 0) return rc;
-    if (line.size() < static_cast<std::size_t>(conslen)) {
-        std::memcpy(console, line.c_str(), line.size() + 1);
-        if (at >= 0) tokstate.c_ptr = console + at;
+    if (line.size() < static_cast<std::size_t>(curcmd.conslen)) {
+        std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
+        if (at >= 0) tokstate.c_ptr = curcmd.console + at;
         tokstate.lc_ptr = nullptr;
     }
     return 0;
 }
 
-bool fits_in(const dmnodedf* n) { return n->length <= macrolen; }
+bool fits_in(const dmnodedf* n) { return n->length <= curcmd.macrolen; }
 
 // Removes every node of the type whose stored length exceeds macrolen.
 void drop_long_macros(int type) {

@@ -249,7 +249,7 @@ int display_string(const char* text) {
 
 // The macro's text copied into the scratch buffer (macrolen bytes).
 const char* scratch_copy(const void* payload, char* scratch) {
-    copy_text(scratch, static_cast<std::size_t>(macrolen), static_cast<const char*>(payload));
+    copy_text(scratch, static_cast<std::size_t>(curcmd.macrolen), static_cast<const char*>(payload));
     return scratch;
 }
 
@@ -405,7 +405,7 @@ int list_named(int family, const std::vector<std::string>& names, char* scratch)
 int dir_add(char* buf, std::size_t* len, const char* name) {
     const std::size_t n = std::strlen(name);
     const std::size_t need = *len + (*len ? 1 : 0) + n;
-    if (need >= static_cast<std::size_t>(macrolen)) return 1000;
+    if (need >= static_cast<std::size_t>(curcmd.macrolen)) return 1000;
     if (*len) buf[(*len)++] = ' ';
     std::memcpy(buf + *len, name, n);
     *len += n;

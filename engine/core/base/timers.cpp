@@ -144,7 +144,7 @@ int timer_list_one(int n) {
 // --- trace ---------------------------------------------------------------------------
 
 void tracepgm(int expanded) {
-    if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(talvo_level) || !console) return;
+    if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(talvo_level) || !curcmd.console) return;
     outstate_keeper keep;
     s_outlev = 0;
     c_outlev = 1;
@@ -161,7 +161,7 @@ void tracepgm(int expanded) {
     if (traceset.talvo_trace_ind && talvo_level > 1) head.append(static_cast<std::size_t>(2 * talvo_level - 2), ' ');
     head += expanded ? '=' : (cmdloop.procflg ? '-' : ' ');
     spout21(head.c_str());
-    spout_highlighted(hide_secrets(console).c_str());
+    spout_highlighted(hide_secrets(curcmd.console).c_str());
     newline();
     spoutflush();
 }
