@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     // The layout for the numpy side, then the records.
     if (FILE* f = std::fopen((dump + ".layout").c_str(), "w")) {
         std::fprintf(f, "%lld %d\n", static_cast<long long>(n), dataset.syslrecl);
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], dataset.mapi[v - 1], exvtype(typlist[v - 1]));
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], dataset.mapi[v - 1], exvtype(dataset.typlist[v - 1]));
         std::fclose(f);
     }
     if (FILE* f = std::fopen(dump.c_str(), "wb")) {

@@ -221,7 +221,7 @@ bool same_bygroup(std::int32_t a, std::int32_t b) {
     if (a < 1 || b < 1 || a > nobs || b > nobs) return false;
     for (int k = 0; k < bystate.nby; ++k) {
         const std::int32_t v = bystate.sysbylist[static_cast<std::size_t>(k)];
-        const unsigned char t = typlist[v - 1];
+        const unsigned char t = dataset.typlist[v - 1];
         if (isstrtype(t)) {
             if (std::memcmp(dtaptr(v, a), dtaptr(v, b), t) != 0) return false;
         } else if (talvo_data(v, a) != talvo_data(v, b)) {
@@ -494,7 +494,7 @@ int dsplhdr(std::int32_t obs) {
         text += varlist[v - 1];
         text += " = ";
         std::string value;
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             char buf[kStrMax + 1];
             value = stalvo_data(v, obs, buf);
         } else {
@@ -653,7 +653,7 @@ int byoptc(std::int32_t var, std::int32_t first, std::int32_t last, std::int32_t
         ends[0] = last;
         return 1;
     }
-    const bool str = isstrtype(typlist[var - 1]);
+    const bool str = isstrtype(dataset.typlist[var - 1]);
     const double mis = misval_code(0);
     auto present = [&](std::int32_t j) {
         return str ? *dtaptr(var, j) != '\0' : talvo_data(var, j) < mis;
@@ -662,7 +662,7 @@ int byoptc(std::int32_t var, std::int32_t first, std::int32_t last, std::int32_t
     auto compare = [&](std::int32_t j, std::int32_t k) {
         if (str) {
             const int c = std::strncmp(reinterpret_cast<const char*>(dtaptr(var, j)),
-                                       reinterpret_cast<const char*>(dtaptr(var, k)), typlist[var - 1]);
+                                       reinterpret_cast<const char*>(dtaptr(var, k)), dataset.typlist[var - 1]);
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         const double a = talvo_data(var, j), b = talvo_data(var, k);

@@ -155,7 +155,7 @@ int byxeq_bi_rep(int* did) {
     const repcountdf total = repforby_commit(rec, counts);
     if (rc != 0) return abandon(rc);
     bynvaronexit = dataset.nvar;
-    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
+    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
     *did = 1;
     return 0;
 }

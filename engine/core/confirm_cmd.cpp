@@ -194,7 +194,7 @@ int confvar(const std::string& q) {
         }
         const int v = talvo_findvar(name.c_str(), 1, noab ? 1 : 0);
         if (v < 0) return -v;
-        const int t = typlist[v - 1];
+        const int t = dataset.typlist[v - 1];
         const bool isstring = t >= 1 && t <= 244;
         if (kind == isstr && !isstring) return saybadty("string", name.c_str());
         if (kind == isnum && isstring) return saybadty("numeric", name.c_str());

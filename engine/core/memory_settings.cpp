@@ -182,7 +182,7 @@ int set_obs() {
     const double mv = misval_code(0);
     for (std::int32_t j = old + 1; j <= n; ++j) {
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-            if (isstrtype(typlist[v - 1]))
+            if (isstrtype(dataset.typlist[v - 1]))
                 sstore(v, j, "");
             else
                 store(v, j, mv);

@@ -250,7 +250,7 @@ int tvpl_stfindvar(const char* name, int len) {
 }
 int tvpl_stisstr(int var) {
     if (var < 1 || var > dataset.nvar) return 0;
-    return isstrtype(typlist[var - 1]) ? 1 : 0;
+    return isstrtype(dataset.typlist[var - 1]) ? 1 : 0;
 }
 const char* tvpl_abvarfcn(const char* name, int len) {
     static thread_local char out[strslot_size];

@@ -50,7 +50,7 @@ std::string trimmed(const char* s) {
 // the format fmt and the label table when there is one.
 std::string cell(int i, std::int32_t j, const char* fmt, const vallabdf* vl, bool* isstr) {
     const int v = realvarlist(i);
-    *isstr = isstrtype(typlist[v - 1]) && realrcp(i) == nullptr;
+    *isstr = isstrtype(dataset.typlist[v - 1]) && realrcp(i) == nullptr;
     if (*isstr) {
         char buf[kStrMax + 1];
         return stalvo_data(v, j, buf);
@@ -132,7 +132,7 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
                 c_outlev = 0;
                 bool isstr = false;
                 char rf[kFmtSize];
-                const bool isfloat = typlist[v - 1] == kTypeFloat;
+                const bool isfloat = dataset.typlist[v - 1] == kTypeFloat;
                 suformd(dataset.fmtlist[v - 1], isfloat ? "%9.0g" : "%12.0g", rf);
                 std::string t = cell(i, j, rf, labs[static_cast<std::size_t>(i)], &isstr);
                 cut = false;

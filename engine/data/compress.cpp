@@ -46,7 +46,7 @@ void strformat(char* out, const char* old, unsigned char t) {
 // Storage-type change
 
 int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
-    const unsigned char old = typlist[i - 1];
+    const unsigned char old = dataset.typlist[i - 1];
     if (old == t) return 0;
     if (isstrtype(old) != isstrtype(t)) return error(109);
     if (breakpending()) return 1;
@@ -76,7 +76,7 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
             encode_cell(t, p, x);
         }
     }
-    typlist[i - 1] = t;
+    dataset.typlist[i - 1] = t;
     setmap();
     if (isstrtype(t)) {
         char fmt[kFmtSize];
@@ -92,11 +92,11 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
 
 int mvvar(std::int32_t from, std::int32_t to, int adjust) {
     if (from == to) return 0;
-    const std::size_t w = static_cast<std::size_t>(bytlenc(typlist[from - 1]));
+    const std::size_t w = static_cast<std::size_t>(bytlenc(dataset.typlist[from - 1]));
     const std::int32_t lo = std::min(from, to), hi = std::max(from, to);
     // The bytes of variables lo..hi, rotated by one field.
     const std::size_t a = static_cast<std::size_t>(dataset.mapi[lo - 1]);
-    const std::size_t span = static_cast<std::size_t>(dataset.mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(typlist[hi - 1])) - a;
+    const std::size_t span = static_cast<std::size_t>(dataset.mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(dataset.typlist[hi - 1])) - a;
     unsigned char hold[256];
     for (std::int32_t j = 1; j <= nobs; ++j) {
         unsigned char* r = obsptr(j) + a;
@@ -129,7 +129,7 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
     rotate(varlist);
     rotate(dataset.lbllist);
     rotate(dataset.fmtlist);
-    rotate(typlist);
+    rotate(dataset.typlist);
     setmap();
     for (int k = 0; dataset.srtlist[k] != 0; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(moved(dataset.srtlist[k], from, to));
     if (adjust) {

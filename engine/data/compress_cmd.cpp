@@ -22,7 +22,7 @@ namespace talvo {
 int donum(const char* name) {
     const int v = sysfindvar(name);
     if (v == 0) return 0;
-    const unsigned char t = typlist[v - 1];
+    const unsigned char t = dataset.typlist[v - 1];
     // The narrowest type that would be no change.
     const unsigned char same = t == kTypeByte ? kTypeByte : t == kTypeInt ? kTypeInt
                              : t == kTypeLong || t == kTypeFloat ? kTypeLong : 0;
@@ -46,7 +46,7 @@ int donum(const char* name) {
 int dostr(const char* name) {
     const int v = sysfindvar(name);
     if (v == 0) return 0;
-    const unsigned char w = typlist[v - 1];
+    const unsigned char w = dataset.typlist[v - 1];
     if (!isstrtype(w) || w == 1) return 0;
     std::size_t longest = 1;
     for (std::int32_t j = 1; j <= nobs; ++j) {
@@ -72,7 +72,7 @@ int compress() {
     std::vector<listed> vars;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0) vars.push_back({varlist[v - 1], typlist[v - 1]});
+        if (v > 0) vars.push_back({varlist[v - 1], dataset.typlist[v - 1]});
     }
     auto pass = [&](auto wanted, auto work) {
         for (const listed& x : vars)

@@ -45,7 +45,7 @@ bool is_strtype_word(const char* name) {
 // The remove marker of variable v in the marker row: 1, 0, or another value.
 int marker(std::int32_t v) {
     const std::int32_t row = nobs + 1;
-    if (isstrtype(typlist[v - 1])) {
+    if (isstrtype(dataset.typlist[v - 1])) {
         const char c = static_cast<char>(*dtaptr(v, row));
         return c == '1' ? 1 : c == '0' ? 0 : -1;
     }
@@ -54,7 +54,7 @@ int marker(std::int32_t v) {
 }
 
 void setmarker0(std::int32_t v) {
-    if (isstrtype(typlist[v - 1])) *dtaptr(v, nobs + 1) = '0';
+    if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, nobs + 1) = '0';
     else store(v, nobs + 1, 0.0);
 }
 
@@ -108,7 +108,7 @@ int alloc_vararrays(std::int32_t mmv) {
         dataset.lbllist = nullptr;
         dataset.fmtlist = nullptr;
         varlist = nullptr;
-        typlist = nullptr;
+        dataset.typlist = nullptr;
         dataset.nvar = nobs = 0;
         return 909;
     }
@@ -123,7 +123,7 @@ int alloc_vararrays(std::int32_t mmv) {
     dataset.lbllist = static_cast<char(*)[kVarNameSize]>(arrays.lbl);
     dataset.fmtlist = static_cast<char(*)[kFmtSize]>(arrays.fmt);
     varlist = static_cast<char(*)[kVarNameSize]>(arrays.names);
-    typlist = static_cast<unsigned char*>(arrays.typ);
+    dataset.typlist = static_cast<unsigned char*>(arrays.typ);
     maxmaxvar = mmv;
     dataset.maxlrecl = 12 * mmv;
     dataset.nvar = nobs = 0;
@@ -144,17 +144,17 @@ int bytlenc(unsigned char t) {
 
 std::int32_t bytlen(std::int32_t first, std::int32_t last) {
     std::int32_t w = 0;
-    for (std::int32_t v = first; v <= last; ++v) w += bytlenc(typlist[v - 1]);
+    for (std::int32_t v = first; v <= last; ++v) w += bytlenc(dataset.typlist[v - 1]);
     return w;
 }
 
-std::int32_t usedwidth() { return dataset.nvar == 0 ? 0 : dataset.mapi[dataset.nvar - 1] + bytlenc(typlist[dataset.nvar - 1]); }
+std::int32_t usedwidth() { return dataset.nvar == 0 ? 0 : dataset.mapi[dataset.nvar - 1] + bytlenc(dataset.typlist[dataset.nvar - 1]); }
 
 void setmap() {
     std::int32_t off = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         dataset.mapi[v - 1] = off;
-        off += bytlenc(typlist[v - 1]);
+        off += bytlenc(dataset.typlist[v - 1]);
     }
 }
 
@@ -271,7 +271,7 @@ int alcvar(unsigned char type) {
         if (const int rc = repartvar(std::max(need, w)); rc != 0) return rc;
     }
     if (dataset.nvar >= maxvar - spare) return 900;
-    typlist[dataset.nvar] = type;
+    dataset.typlist[dataset.nvar] = type;
     dataset.mapi[dataset.nvar] = static_cast<std::int32_t>(start);
     ++dataset.nvar;
     return 0;
@@ -353,7 +353,7 @@ void remvar() {
             std::memcpy(varlist[d - 1], varlist[v - 1], kVarNameSize);
             std::memcpy(dataset.lbllist[d - 1], dataset.lbllist[v - 1], kVarNameSize);
             std::memcpy(dataset.fmtlist[d - 1], dataset.fmtlist[v - 1], kFmtSize);
-            typlist[d - 1] = typlist[v - 1];
+            dataset.typlist[d - 1] = dataset.typlist[v - 1];
         }
         dataset.nvar -= gone;
         setmap();
@@ -366,7 +366,7 @@ void remvar() {
 
 int fix_old_vartypes() {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const unsigned char t = typlist[v - 1];
+        const unsigned char t = dataset.typlist[v - 1];
         if (t < 246 || t > 250) continue;
         if (t <= 248) {
             const double top = t == 246 ? 100.0 : t == 247 ? 32740.0 : 2147483620.0;
@@ -385,7 +385,7 @@ int fix_old_vartypes() {
                 const bool missing = talvo_data(v, j) >= misval_code(0);
                 if (missing) encode_cell(modern, dtaptr(v, j), misval_code(0));
             }
-            typlist[v - 1] = modern;
+            dataset.typlist[v - 1] = modern;
         } else {
             // Old float and double missing values become the modern bit pattern.
             auto remiss = [v](auto value, auto limit, auto bits) {
@@ -397,10 +397,10 @@ int fix_old_vartypes() {
             };
             if (t == 249) {
                 remiss(0.0f, 0x1p127f, std::uint32_t{kFloatMissingBits});
-                typlist[v - 1] = kTypeFloat;
+                dataset.typlist[v - 1] = kTypeFloat;
             } else {
                 remiss(0.0, 0x1p1023, std::uint64_t{kDoubleMissingBits});
-                typlist[v - 1] = kTypeDouble;
+                dataset.typlist[v - 1] = kTypeDouble;
             }
         }
     }

@@ -38,8 +38,8 @@ inline bool isstrtype(unsigned char t) noexcept { return t >= 1 && t <= kStrMax;
 inline bool isnumtype(unsigned char t) noexcept { return t >= kTypeOldByte; }
 
 // The layout of the data in memory: everything the accessors read, together
-// in one cache-line-aligned record. The three names below (nobs, typlist,
-// varlist) still refer into it.
+// in one cache-line-aligned record. The two names below (nobs, varlist)
+// still refer into it.
 struct alignas(64) datasetdf {
     // read by every accessor
     unsigned char* xtraptr = nullptr;  // first record (16-byte aligned)
@@ -67,7 +67,6 @@ struct alignas(64) datasetdf {
 extern datasetdf dataset;
 
 inline std::int32_t& nobs = dataset.nobs;
-inline unsigned char*& typlist = dataset.typlist;
 inline char (*&varlist)[kVarNameSize] = dataset.varlist;
 
 // The rest of the dataset's state: its label, whether it changed, and how

@@ -70,7 +70,7 @@ int datatimer() {
 
     const std::int32_t v = vlist.varlist_vr[0];
     const std::int32_t j = ifin.nobs1;
-    const bool isstring = isstrtype(typlist[v - 1]);
+    const bool isstring = isstrtype(dataset.typlist[v - 1]);
     const std::int64_t n = static_cast<std::int64_t>(rep) * kPerRep;
     if (null) return loop(n, [](std::int64_t) {});
     if (sto) {

@@ -95,7 +95,7 @@ int stdesccmd() {
     for (std::int32_t v = 1, n = 0; v <= dataset.nvar; ++v) {
         if (hidemarker && is_hidden_marker(varlist[v - 1])) {
             --k;
-            width -= bytlenc(typlist[v - 1]);
+            width -= bytlenc(dataset.typlist[v - 1]);
             continue;
         }
         shown[static_cast<std::size_t>(v)] = ++n;
@@ -209,7 +209,7 @@ int stdesccmd() {
             getvarlab(v, lab.data());
             const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;
             anynotes = anynotes || hasnotes;
-            if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(typlist[v - 1]),
+            if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(dataset.typlist[v - 1]),
                          dataset.fmtlist[v - 1], dataset.lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
                 return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));

@@ -60,10 +60,10 @@ int remove_flagged(std::vector<unsigned char>& flag) {
 }  // namespace
 
 void gstore(std::int32_t var, std::int32_t obs, int flag) {
-    if (isstrtype(typlist[var - 1])) {
+    if (isstrtype(dataset.typlist[var - 1])) {
         unsigned char* p = dtaptr(var, obs);
         p[0] = static_cast<unsigned char>(flag ? '1' : '0');
-        if (typlist[var - 1] > 1) p[1] = '\0';
+        if (dataset.typlist[var - 1] > 1) p[1] = '\0';
     } else {
         store(var, obs, flag ? 1.0 : 0.0);
     }

@@ -58,7 +58,7 @@ int encode_doit(std::int32_t strvar, std::int32_t newvar, const char* labname, b
     for (std::int32_t j = 1; j <= nobs; ++j)
         if (j < ifin.nobs1 || j > ifin.nobs2) store(newvar, j, dot);
     std::int32_t n = 0;
-    const unsigned char width = typlist[strvar - 1];
+    const unsigned char width = dataset.typlist[strvar - 1];
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return brk();
         if (selobs(j) && *dtaptr(strvar, j) != '\0') istore(idx, ++n, j);
@@ -108,7 +108,7 @@ int encode_doit(std::int32_t strvar, std::int32_t newvar, const char* labname, b
 int encode() {
     std::int32_t sv = 0;
     if (const int rc = parse_one(sv); rc != 0) return rc;
-    if (!isstrtype(typlist[sv - 1])) return error(107);
+    if (!isstrtype(dataset.typlist[sv - 1])) return error(107);
     const std::string gen = generate_name();
     char lab[kVarNameSize + 2] = "";
     findargn("label", 1, lab, sizeof lab, 1);
@@ -136,7 +136,7 @@ int encode() {
 int decode() {
     std::int32_t v = 0;
     if (const int rc = parse_one(v); rc != 0) return rc;
-    if (isstrtype(typlist[v - 1])) return error(108);
+    if (isstrtype(dataset.typlist[v - 1])) return error(108);
     if (dataset.lbllist[v - 1][0] == '\0') return errmsgline(std::string(varlist[v - 1]) + " not labeled", 182);
     const std::string labname = dataset.lbllist[v - 1];
     if (vlfind(labname.c_str()) == nullptr) return errmsgline("value label " + labname + " not found", 111);

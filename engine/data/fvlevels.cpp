@@ -146,7 +146,7 @@ int fv_fixrcp(fvtocdf& toc) {
         if (e.kind != fvkind_variable || e.recipe < 0) continue;
         const recipedf* r = &rcpstore.recipeheap[e.recipe];
         const std::int32_t src = e.srcvar;
-        const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
+        const int v = addwrkvar(rcptype(dataset.typlist[src - 1], r), 0);
         if (v < 0) return -v;
         std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq_smp(r, src, j));

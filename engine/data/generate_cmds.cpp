@@ -62,7 +62,7 @@ int rep_str(std::int32_t v, int promote, repcountdf& c) {
         stalvo_data(v, j, old);
         if (std::strcmp(now, old) == 0) continue;
         const int len = static_cast<int>(std::strlen(now));
-        if (promote && len > typlist[v - 1]) {
+        if (promote && len > dataset.typlist[v - 1]) {
             const int rc = doupstr(v, len, nobs);
             if (rc > 0) {
                 final_rc = 903;
@@ -85,7 +85,7 @@ int rep_str(std::int32_t v, int promote, repcountdf& c) {
 // (which may run in parallel). 0 or 903.
 int rep_num(std::int32_t v, int promote, repcountdf& c) {
     int final_rc = 0;
-    unsigned char t = typlist[v - 1];
+    unsigned char t = dataset.typlist[v - 1];
     std::int32_t j = ifin.nobs1;
     if (chkint(t)) {
         exppgmdf* we = weprogram();
@@ -253,7 +253,7 @@ int gen() {
     const exppgmdf* we = weprogram();
     const bool strexp = we->restype == restype_str;
     if (bystate.byvar <= 1 &&
-        (autostr || (!explicit_type && isnumtype(typlist[v - 1]) && strexp && vernum >= 800))) {
+        (autostr || (!explicit_type && isnumtype(dataset.typlist[v - 1]) && strexp && vernum >= 800))) {
         autostr = 1;
         char name[kVarNameSize];
         std::memcpy(name, varlist[v - 1], kVarNameSize);
@@ -262,7 +262,7 @@ int gen() {
         v = dataset.nvar;
         vlist.varlist_vr[0] = v;
     }
-    const bool isstring = isstrtype(typlist[v - 1]);
+    const bool isstring = isstrtype(dataset.typlist[v - 1]);
     if (isstring != strexp) return error(109);
     s_updata(v);
 
@@ -308,12 +308,12 @@ int replace() {
     int promote = 0;
     if (const int rc = rep_promote(promote); rc != 0) return rc;
     const std::int32_t v = vlist.varlist_vr[0];
-    const bool isstring = isstrtype(typlist[v - 1]);
+    const bool isstring = isstrtype(dataset.typlist[v - 1]);
     if (isstring != (weprogram()->restype == restype_str)) return error(109);
 
     char name[kVarNameSize];
     std::memcpy(name, varlist[v - 1], kVarNameSize);
-    const unsigned char oldtype = typlist[v - 1];
+    const unsigned char oldtype = dataset.typlist[v - 1];
     if (bystate.byvar <= 1) repcnt = repcountdf{};
 
     const int final_rc = isstring ? rep_str(v, promote, repcnt) : rep_num(v, promote, repcnt);
@@ -321,7 +321,7 @@ int replace() {
         s_updata(v);
         chksort();
     }
-    if (noisy && (bystate.byvar == 0 || bystate.lastby)) repreport(name, oldtype, typlist[v - 1], repcnt);
+    if (noisy && (bystate.byvar == 0 || bystate.lastby)) repreport(name, oldtype, dataset.typlist[v - 1], repcnt);
     if (final_rc != 0) return final_rc;
     return pgmrun.runprog ? static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) : 0;
 }

@@ -161,7 +161,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     exppgmdf* we = weprogram();
     if (isstring) {
         char buf[strslot_size + 10];
-        int w = typlist[var - 1];
+        int w = dataset.typlist[var - 1];
         return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) -> int {
             if (!selobs(j)) {
                 sstore(var, j, "");
@@ -356,7 +356,7 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
 int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcountdf& c) {
     if (last < first) return 0;
     const cellio io = cells_of(var);
-    const bool isdouble = typlist[var - 1] == kTypeDouble;
+    const bool isdouble = dataset.typlist[var - 1] == kTypeDouble;
     exppgmdf* we = weprogram();
     exppgmdf* ifp = ifin.ifclause ? ifprogram() : nullptr;
     if (!parallel_allowed()) {
@@ -419,13 +419,13 @@ int genforby_parse(forbydf& rec) {
     if (vlist.lnvar > 1) return error(103);
     const std::int32_t v = vlist.varlist_vr[0];
     rec.var = v;
-    if (isstrtype(typlist[v - 1])) return error(109);
+    if (isstrtype(dataset.typlist[v - 1])) return error(109);
     s_updata(v);
     std::memset(&rec.ifpgm, 0, sizeof rec.ifpgm);
     rec.ifpgm.lastcode = -1;
     if (ifin.ifclause) rec.ifpgm = *ifprogram();
     rec.wepgm = *we;
-    rec.oldtype = typlist[v - 1];
+    rec.oldtype = dataset.typlist[v - 1];
     return 0;
 }
 
@@ -466,7 +466,7 @@ int repforby_parse(forbydf& rec) {
     int promote = 0;
     if (const int rc = rep_promote(promote); rc != 0) return rc;
     const std::int32_t v = vlist.varlist_vr[0];
-    const unsigned char t = typlist[v - 1];
+    const unsigned char t = dataset.typlist[v - 1];
     if (isstrtype(t)) return error(109);
     if ((chkint(t) && promote) || !we->bygroupok || (ifin.ifclause && !ifprogram()->bygroupok)) {
         rec.usable = 0;
@@ -484,7 +484,7 @@ int repforby_parse(forbydf& rec) {
 int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cntrc, std::int32_t& cntm,
                   std::int32_t& cntt, std::int32_t& cntcm) {
     const std::int32_t v = rec.var;
-    const unsigned char t = typlist[v - 1];
+    const unsigned char t = dataset.typlist[v - 1];
     const bool noisy = rec.noisy != 0;
     repcountdf c;
     // Without a condition the group's values are computed a block at a time
@@ -603,7 +603,7 @@ int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
         }
     });
     const repcountdf total = repforby_commit(rec, counts);
-    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, typlist[rec.var - 1], total);
+    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
     return pgmrun.runprog ? breakflag() : 0;
 }
 

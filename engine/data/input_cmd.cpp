@@ -57,7 +57,7 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
         bool again = false;
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = listvar(i);
-            if (isstrtype(typlist[v - 1])) {
+            if (isstrtype(dataset.typlist[v - 1])) {
                 sstore(v, obs, tokstate.token[0] == '"' ? tokstate.token + 1 : tokstate.token);
             } else {
                 double z = 0;
@@ -117,7 +117,7 @@ int input_u(std::vector<vallabdf*>& labels) {
             while (j < nobs0 && (rc = iline(j + 1, labels, automatic)) == 0) ++j;
             for (std::int32_t k = j + 1; k <= nobs0; ++k)
                 for (std::int32_t v = first; v <= last; ++v) {
-                    if (isstrtype(typlist[v - 1])) sstore(v, k, "");
+                    if (isstrtype(dataset.typlist[v - 1])) sstore(v, k, "");
                     else store(v, k, misval_code(0));
                 }
             i_nvar_eq(dataset.nvar);

@@ -146,7 +146,7 @@ int readfile(insheetdf& d) {
             const int v = i + 1;
             const std::string empty;
             const std::string& t = static_cast<std::size_t>(i) < nc ? cells[static_cast<std::size_t>(i)] : empty;
-            if (isstrtype(typlist[v - 1])) {
+            if (isstrtype(dataset.typlist[v - 1])) {
                 sstore(v, j, t.c_str());
             } else {
                 double z = dot;
@@ -185,7 +185,7 @@ int insheet_u() {
                               .opable = perm_allowed}); rc != 0) return rc;
     insheetdf d;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (typlist[v - 1] != datastate.deftype) {
+        if (dataset.typlist[v - 1] != datastate.deftype) {
             drop_all(0);
             return errmsgline("may not specify variable types", 198);
         }

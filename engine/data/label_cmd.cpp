@@ -134,7 +134,7 @@ int labdat() {
 int labvls() {
     std::int32_t v = 0;
     if (const int rc = find_variable(&v); rc != 0) return rc;
-    if (isstrtype(typlist[v - 1])) return label_fail("may not label strings", 181);
+    if (isstrtype(dataset.typlist[v - 1])) return label_fail("may not label strings", 181);
     const std::string name = gettok(prsestd);
     if (name.empty()) {
         dataset.lbllist[v - 1][0] = '\0';

@@ -135,7 +135,7 @@ std::string_view trimmed(const char* s) {
 std::string_view cell_view(const listcoldf& c, std::int32_t j, const listoptdf& o, char* buf) {
     if (c.str) {
         // The field up to its first NUL, read where it lies.
-        const auto width = static_cast<std::size_t>(typlist[c.var - 1]);
+        const auto width = static_cast<std::size_t>(dataset.typlist[c.var - 1]);
         const char* f = reinterpret_cast<const char*>(dtaptr(c.var, j));
         std::size_t n = 0;
         while (n < width && f[n] != '\0') ++n;
@@ -491,7 +491,7 @@ int theader(const listsetdf& s, const listoptdf& o) {
 
 bool samegroup(const listoptdf& o, std::int32_t a, std::int32_t b) {
     for (const int v : o.sepby) {
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             char x[kStrMax + 1], y[kStrMax + 1];
             if (std::strcmp(stalvo_data(v, a, x), stalvo_data(v, b, y)) != 0) return false;
         } else if (talvo_data(v, a) != talvo_data(v, b)) {
@@ -694,7 +694,7 @@ listcoldf makecol(int elem, int var, const listoptdf& o) {
     listcoldf c;
     c.elem = elem;
     c.var = var;
-    c.str = isstrtype(typlist[var - 1]);
+    c.str = isstrtype(dataset.typlist[var - 1]);
     c.name = elem >= 0 ? realopvarname(elem) : varlist[var - 1];
     c.fmt = dataset.fmtlist[var - 1];
     c.left = c.fmt.size() > 1 && c.fmt[1] == '-';

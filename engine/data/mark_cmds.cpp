@@ -83,7 +83,7 @@ bool missing_in(std::int32_t j, bool strok) {
     for (int k = 1; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v <= 0) continue;
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             if (!strok || *dtaptr(v, j) == '\0') return true;
         } else if (talvo_data(v, j) >= misval_code(0)) {
             return true;
@@ -165,7 +165,7 @@ int getbyinfo(std::int32_t& byv, std::int32_t& group) {
         errprint("variable `" + nm + "' not found\n");
         return 111;
     }
-    if (typlist[v - 1] != kTypeLong) {
+    if (dataset.typlist[v - 1] != kTypeLong) {
         errprint("variable `" + nm + "' does not contain a long\n");
         return 197;
     }
@@ -246,7 +246,7 @@ int markout() {
     const bool strok = findopt("strok", 1, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t m = realvarlist(0);
-    if (typlist[m - 1] != kTypeByte) {
+    if (dataset.typlist[m - 1] != kTypeByte) {
         errprint(std::string(varlist[m - 1]) + " not byte\n");
         return 198;
     }

@@ -52,7 +52,7 @@ struct sheetwriter {
 bool lreforml(int var, std::int32_t obs, bool quote, const vallabdf* vl, std::string& out) {
     char pfmt[kFmtSize + 8];
     portablefmt(pfmt, dataset.fmtlist[var - 1]);
-    if (isstrtype(typlist[var - 1])) {
+    if (isstrtype(dataset.typlist[var - 1])) {
         char buf[kStrMax + 1];
         stalvo_data(var, obs, buf);
         out = quote ? "\"" + std::string(buf) + "\"" : std::string(buf);

@@ -124,7 +124,7 @@ struct sortplan {
 sortplan make_plan(const std::int32_t* vars, std::size_t n, bool stable) {
     sortplan p;
     p.stable = stable;
-    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({dataset.mapi[vars[k] - 1], typlist[vars[k] - 1]});
+    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({dataset.mapi[vars[k] - 1], dataset.typlist[vars[k] - 1]});
     return p;
 }
 
@@ -998,7 +998,7 @@ bool sorted_by(const std::int32_t* keys, std::size_t n) {
 // values allow: it stops at a value outside 1..nobs or a duplicate, and does
 // nothing when the variable is not a long.
 void orderonindex(std::int32_t idx) {
-    if (typlist[idx - 1] != kTypeLong) return;
+    if (dataset.typlist[idx - 1] != kTypeLong) return;
     for (std::int32_t i = 1; i <= nobs; ++i) {
         for (;;) {
             const std::int32_t c = idata(idx, i);
@@ -1059,7 +1059,7 @@ int sortcmpr(std::int32_t a, std::int32_t b) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v <= 0) continue;
         int c;
-        if (isstrtype(typlist[v - 1])) c = cmpstr(dtaptr(v, a), dtaptr(v, b), typlist[v - 1]);
+        if (isstrtype(dataset.typlist[v - 1])) c = cmpstr(dtaptr(v, a), dtaptr(v, b), dataset.typlist[v - 1]);
         else c = cmpnum(talvo_data(v, a), talvo_data(v, b));
         if (c != 0) return c;
     }
@@ -1082,7 +1082,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
     const int idx = findvarnoab(idxname, 1);
     if (idx < 0) return -idx;
     std::vector<std::int32_t> keys = parsed_keys();
-    if (sorted_by(keys.data(), keys.size()) && typlist[idx - 1] == kTypeLong) {
+    if (sorted_by(keys.data(), keys.size()) && dataset.typlist[idx - 1] == kTypeLong) {
         bool identity = true;
         for (std::int32_t j = 1; j <= nobs && identity; ++j) identity = idata(idx, j) == j;
         if (identity) {
@@ -1120,7 +1120,7 @@ int sortvar(std::int32_t v, std::int32_t idx, std::int32_t first, std::int32_t l
     for (std::int32_t i = first; i <= last; ++i) {
         bool sel = i >= ifin.nobs1 && i <= ifin.nobs2 && selobs(i);
         if (sel && marker > 0) {
-            sel = isstrtype(typlist[marker - 1]) ? *dtaptr(marker, i) != 0 : talvo_data(marker, i) < misval_code(0);
+            sel = isstrtype(dataset.typlist[marker - 1]) ? *dtaptr(marker, i) != 0 : talvo_data(marker, i) < misval_code(0);
         }
         if (sel) istore(idx, lo++, i);
         else istore(idx, hi--, i);

@@ -72,7 +72,7 @@ constexpr unsigned char kWgtIweight = 8;
 constexpr unsigned char kWgtFweight = 2;
 
 bool cell_missing(std::int32_t v, std::int32_t j) {
-    if (isstrtype(typlist[v - 1])) {
+    if (isstrtype(dataset.typlist[v - 1])) {
         char buf[kStrMax + 1];
         stalvo_data(v, j, buf);
         return buf[0] == '\0';
@@ -129,7 +129,7 @@ void drop_named(const char* name) {
     const std::int32_t row = nobs + 1;
     for (std::int32_t k = 1; k <= dataset.nvar; ++k) {
         const bool gone = k == v;
-        if (isstrtype(typlist[k - 1]))
+        if (isstrtype(dataset.typlist[k - 1]))
             *dtaptr(k, row) = static_cast<unsigned char>(gone ? '1' : '0');
         else
             store(k, row, gone ? 1.0 : 0.0);
@@ -226,7 +226,7 @@ void drop_held_esample(int slot) {
 int estvars_numeric() {
     for (std::int32_t k = 0; k < vlist.lnvar && static_cast<std::size_t>(k) < vlist.varlist_vr.size(); ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+        if (v > 0 && isstrtype(dataset.typlist[v - 1])) return error(109);
     }
     return 0;
 }
@@ -303,10 +303,10 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     }
     std::atomic<int> badfw{0};
     std::vector<fielddf> fields;
-    for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], typlist[v - 1]});
-    const fielddf mf{dataset.mapi[m - 1], typlist[m - 1]}, wf{dataset.mapi[w - 1], typlist[w - 1]};
-    const fielddf lf{l ? dataset.mapi[l - 1] : 0, l ? typlist[l - 1] : kTypeByte};
-    const fielddf ff{first ? dataset.mapi[first - 1] : 0, first ? typlist[first - 1] : kTypeByte};
+    for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
+    const fielddf mf{dataset.mapi[m - 1], dataset.typlist[m - 1]}, wf{dataset.mapi[w - 1], dataset.typlist[w - 1]};
+    const fielddf lf{l ? dataset.mapi[l - 1] : 0, l ? dataset.typlist[l - 1] : kTypeByte};
+    const fielddf ff{first ? dataset.mapi[first - 1] : 0, first ? dataset.typlist[first - 1] : kTypeByte};
     // Whether observation j is in the sample; its marker, weight and list
     // code written.
     // xv (when set) receives the values of the model's variables.

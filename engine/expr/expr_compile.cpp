@@ -205,7 +205,7 @@ void subscripted(exppgmdf* pgm, const char* name, const char* b, const char* e) 
         if (v == 0) notfound(name);
         eqparse(pgm, b + 1, e - 1);
         pop(ty_num, 1);
-        if (isstrtype(typlist[v - 1]))
+        if (isstrtype(dataset.typlist[v - 1]))
             eqsavop(op_strvarsub, v, ty_str);
         else
             eqsavop(op_numvarsub, v, ty_num);
@@ -269,7 +269,7 @@ void compilename(exppgmdf* pgm, const char* b, const char* e) {
     }
     if (compstate.allowvn) {
         if (const int v = findvar(name.c_str()); v != 0) {
-            if (isstrtype(typlist[v - 1]))
+            if (isstrtype(dataset.typlist[v - 1]))
                 eqsavop(op_strvar, v, ty_str);
             else
                 eqsavop(op_numvar, v, ty_num);

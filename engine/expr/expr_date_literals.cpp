@@ -103,7 +103,7 @@ void dopseudoinfcn(int within, const char* b, const char* e) {
     if (tvar[0] == '\0') abortout(error(6101));  // no time variable set
     const int v = talvo_findvar(tvar, 1, 0);
     if (v < 0) abortout(-v);
-    if (isstrtype(typlist[v - 1])) aborterror(109);
+    if (isstrtype(dataset.typlist[v - 1])) aborterror(109);
     const char kind = timekind(dataset.fmtlist[v - 1]);
     const std::string t = bracket_text(b, e);
     if (t.empty()) {

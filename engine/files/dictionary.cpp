@@ -295,7 +295,7 @@ bool selected(std::int32_t i) { return selobs(i) != 0; }
 
 
 void setmissing(int v, std::int32_t obs) {
-    if (isstrtype(typlist[v - 1])) sstore(v, obs, "");
+    if (isstrtype(dataset.typlist[v - 1])) sstore(v, obs, "");
     else store(v, obs, misval_code(0));
 }
 
@@ -359,7 +359,7 @@ int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lab
         }
         if (it.fmt != 'S') trimblanks(field);
         const int v = it.var;
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             sstore(v, i, field.c_str());
             continue;
         }

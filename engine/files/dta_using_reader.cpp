@@ -88,13 +88,13 @@ void cmpvtyp(const mfiledf& s, int i) {
     msg += " is ";
     msg += exvtype(s.types[i]);
     msg += " in using data but will be ";
-    msg += exvtype(typlist[t - 1]);
+    msg += exvtype(dataset.typlist[t - 1]);
     msg += " now)\n";
     spout21(msg.c_str());
 }
 
 int castup(std::int32_t var, unsigned char type) {
-    const unsigned char old = typlist[var - 1];
+    const unsigned char old = dataset.typlist[var - 1];
     if (const int rc = change_vartype(var, type, nobs); rc != 0) return rc;
     tmsg(varlist[var - 1], old, type);
     return 0;
@@ -102,7 +102,7 @@ int castup(std::int32_t var, unsigned char type) {
 
 int pmtvtyp(mfiledf& s, int i) {
     const std::int32_t t = s.target[i];
-    const unsigned char m = typlist[t - 1];
+    const unsigned char m = dataset.typlist[t - 1];
     const unsigned char u = modernvartype(s.types[i]);
     const int fit = willfit(m, u);
     if (fit == 1) return 0;
@@ -116,7 +116,7 @@ int pmtvtyp(mfiledf& s, int i) {
 }
 
 int p_store(std::int32_t var, std::int32_t obs, double x) {
-    const unsigned char t = typlist[var - 1];
+    const unsigned char t = dataset.typlist[var - 1];
     if ((t == kTypeByte || t == kTypeInt || t == kTypeLong) && x < misval_code(0)) {
         const double top = t == kTypeByte ? 100.0 : t == kTypeInt ? 32740.0 : 2147483620.0;
         const double bottom = t == kTypeByte ? -127.0 : t == kTypeInt ? -32767.0 : -2147483647.0;
@@ -207,7 +207,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
             say3("using data ", 0);
             return error(5);
         }
-        if (isstrtype(typlist[mv - 1]) != isstrtype(s.types[u])) {
+        if (isstrtype(dataset.typlist[mv - 1]) != isstrtype(s.types[u])) {
             return say3(std::string(varlist[mv - 1]) + " is " + exvtype(s.types[u]) + " in using data\n", 106);
         }
         s.keymap.push_back(u);
@@ -249,7 +249,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
         } else {
             s.target[i] = t;
             if (vernum < 500) {
-                if (willfit(typlist[t - 1], s.types[i]) != 1) cmpvtyp(s, i);
+                if (willfit(dataset.typlist[t - 1], s.types[i]) != 1) cmpvtyp(s, i);
             } else if (const int rc = pmtvtyp(s, i); rc != 0) {
                 return rc;
             }
@@ -337,7 +337,7 @@ void stomd(const unsigned char* rec, const mfiledf& s, int i, char* buf) {
 
 int cpyiju(std::int32_t var, std::int32_t obs, const unsigned char* rec, mfiledf& s, int i) {
     const bool ustr = isstrtype(s.types[i]);
-    if (isstrtype(typlist[var - 1])) {
+    if (isstrtype(dataset.typlist[var - 1])) {
         char buf[256];
         if (ustr) stomd(rec, s, i, buf);
         else buf[0] = '\0';
@@ -352,7 +352,7 @@ int cpyiju(std::int32_t var, std::int32_t obs, const unsigned char* rec, mfiledf
 
 int addobs(std::int32_t obs, const unsigned char* rec, mfiledf& s) {
     for (std::int32_t v = 1; v <= s.nvar0; ++v) {
-        if (isstrtype(typlist[v - 1])) sstore(v, obs, "");
+        if (isstrtype(dataset.typlist[v - 1])) sstore(v, obs, "");
         else store(v, obs, misval_code(0));
     }
     for (int i = 0; i < s.nvar; ++i)

@@ -90,7 +90,7 @@ int verify(const fdajob& job) {
         bool first = true;
         int n = 0;
         for (const auto v : job.vars)
-            if (isstrtype(typlist[v - 1]) && typlist[v - 1] > 200) name_list_open(first, varlist[v - 1]), ++n;
+            if (isstrtype(dataset.typlist[v - 1]) && dataset.typlist[v - 1] > 200) name_list_open(first, varlist[v - 1]), ++n;
         if (n) {
             spouttml(":  string variable");
             spouttml(n > 1 ? "s" : "");
@@ -103,7 +103,7 @@ int verify(const fdajob& job) {
         bool first = true;
         int n = 0;
         for (const auto v : job.vars) {
-            if (typlist[v - 1] != kTypeDouble) continue;
+            if (dataset.typlist[v - 1] != kTypeDouble) continue;
             for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
                 const double z = talvo_data(v, j);
                 if (z < misval_code(0) && std::fabs(z) >= xpt_greatest() && selobs(j)) {
@@ -130,7 +130,7 @@ int verify(const fdajob& job) {
         int n = 0;
         char buf[kStrMax + 1];
         for (const auto v : job.vars) {
-            if (!isstrtype(typlist[v - 1])) continue;
+            if (!isstrtype(dataset.typlist[v - 1])) continue;
             for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
                 const std::size_t len = std::strlen(stalvo_data(v, j, buf));
                 if (len > 0 && buf[len - 1] == ' ' && selobs(j)) {
@@ -217,7 +217,7 @@ std::string unique_label(const std::string& base, const std::vector<std::string>
 int label_names(fdajob& job) {
     for (const auto v : job.vars) {
         const std::string l = dataset.lbllist[v - 1];
-        if (!l.empty() && !isstrtype(typlist[v - 1]) && !taken(job.labels, l)) job.labels.push_back(l);
+        if (!l.empty() && !isstrtype(dataset.typlist[v - 1]) && !taken(job.labels, l)) job.labels.push_back(l);
     }
     if (job.xpf || job.sascode)
         for (const auto& l : job.labels)
@@ -280,8 +280,8 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
     std::vector<char> lab(static_cast<std::size_t>(curcmd.macrolen) + 1);
     for (std::size_t k = 0; k < job.vars.size(); ++k) {
         const std::int32_t v = job.vars[k];
-        const bool str = isstrtype(typlist[v - 1]);
-        const int len = str ? typlist[v - 1] : 8;
+        const bool str = isstrtype(dataset.typlist[v - 1]);
+        const int len = str ? dataset.typlist[v - 1] : 8;
         getvarlab(v, lab.data());
         std::string format;
         int width = 0;
@@ -308,10 +308,10 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
         if (!selobs(j)) continue;
         lastblank = true;
         for (const auto v : job.vars) {
-            if (isstrtype(typlist[v - 1])) {
+            if (isstrtype(dataset.typlist[v - 1])) {
                 const std::string s = stalvo_data(v, j, buf);
                 if (s.find_first_not_of(' ') != std::string::npos) lastblank = false;
-                w.str(s, typlist[v - 1]);
+                w.str(s, dataset.typlist[v - 1]);
             } else {
                 double z = talvo_data(v, j);
                 if (z < misval_code(0) && std::fabs(z) < xpt_least()) z = 0;
@@ -328,8 +328,8 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
     int width = 0;
     bool allstr = true;
     for (const auto v : job.vars) {
-        allstr = allstr && isstrtype(typlist[v - 1]);
-        width += isstrtype(typlist[v - 1]) ? typlist[v - 1] : 8;
+        allstr = allstr && isstrtype(dataset.typlist[v - 1]);
+        width += isstrtype(dataset.typlist[v - 1]) ? dataset.typlist[v - 1] : 8;
     }
     if (allstr && width <= 80 && lastblank) {
         const outlev_keeper keep;

@@ -96,7 +96,7 @@ int notvalid(const std::string& file) {
 void widen(const std::string& name, int longest) {
     if (name.empty()) return;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (name == dataset.lbllist[v - 1] && !isstrtype(typlist[v - 1])) fixfmt(dataset.fmtlist[v - 1], longest);
+        if (name == dataset.lbllist[v - 1] && !isstrtype(dataset.typlist[v - 1])) fixfmt(dataset.fmtlist[v - 1], longest);
 }
 
 int load_labels(const std::string& data) {

@@ -121,7 +121,7 @@ struct infilectx {
 // Stores the field into variable v of observation obs; listidx is the
 // element of the variable list (for value labels).
 void storefield(infilectx& cx, const fielddf& f, int v, int listidx, std::int32_t obs) {
-    if (isstrtype(typlist[v - 1])) {
+    if (isstrtype(dataset.typlist[v - 1])) {
         sstore(v, obs, f.text.c_str());
         return;
     }
@@ -139,7 +139,7 @@ void storefield(infilectx& cx, const fielddf& f, int v, int listidx, std::int32_
 }
 
 void setmissing(int v, std::int32_t obs) {
-    if (isstrtype(typlist[v - 1])) sstore(v, obs, "");
+    if (isstrtype(dataset.typlist[v - 1])) sstore(v, obs, "");
     else store(v, obs, misval_code(0));
 }
 

@@ -42,7 +42,7 @@ int compar(const mergejob& jb, const unsigned char* rec, std::int64_t recpos, st
     for (std::size_t k = 0; k < s.mkeys.size(); ++k) {
         const std::int32_t mv = s.mkeys[k];
         const int u = s.keymap[k];
-        if (isstrtype(typlist[mv - 1])) {
+        if (isstrtype(dataset.typlist[mv - 1])) {
             char a[256], b[256];
             stomd(rec, s, u, a);
             stalvo_data(mv, obs, b);
@@ -60,7 +60,7 @@ int compar(const mergejob& jb, const unsigned char* rec, std::int64_t recpos, st
 
 bool notuniq(const std::vector<std::int32_t>& keys, std::int32_t a, std::int32_t b) {
     for (std::int32_t v : keys) {
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             char x[256], y[256];
             if (std::strcmp(stalvo_data(v, a, x), stalvo_data(v, b, y)) != 0) return false;
         } else if (talvo_data(v, a) != talvo_data(v, b)) {
@@ -122,7 +122,7 @@ bool chkuniq(const std::vector<std::int32_t>& keys, std::int32_t first, std::int
 
 // 3 equal or nothing to fill, 4 a missing master value filled, 5 conflict.
 int cmpiju(std::int32_t t, std::int32_t obs, const unsigned char* rec, const mfiledf& s, int i) {
-    const bool mstr = isstrtype(typlist[t - 1]);
+    const bool mstr = isstrtype(dataset.typlist[t - 1]);
     const bool ustr = isstrtype(s.types[i]);
     if (mstr != ustr) return 3;
     if (mstr) {

@@ -260,7 +260,7 @@ void store_row(const loadtable& t, std::int32_t j) {
         case k_double: x = r.dval; break;
         case k_int: {
             x = r.ival;
-            unsigned char type = typlist[v - 1];
+            unsigned char type = dataset.typlist[v - 1];
             const unsigned char old = type;
             const std::int32_t saved = nobs;
             nobs = j;

@@ -60,14 +60,14 @@ std::string sqlquote(const std::string& s) {
 }
 
 std::string strvalue(std::int32_t v, std::int32_t j) {
-    std::vector<char> b(static_cast<std::size_t>(typlist[v - 1]) + 1);
+    std::vector<char> b(static_cast<std::size_t>(dataset.typlist[v - 1]) + 1);
     return stalvo_data(v, j, b.data());
 }
 
 // The literal text of variable v at observation j as sqlshow prints it.
 // key: the WHERE value of update ("%f" for non-integers).
 std::string literal(std::int32_t v, std::int32_t j, bool quoted, bool key) {
-    const unsigned char t = typlist[v - 1];
+    const unsigned char t = dataset.typlist[v - 1];
     if (isstrtype(t)) return sqlquote(strvalue(v, j));
     const double x = talvo_data(v, j);
     if (ismissing(x)) return "NULL";
@@ -78,7 +78,7 @@ std::string literal(std::int32_t v, std::int32_t j, bool quoted, bool key) {
 
 // Binds parameter number n to p, for variable v.
 SQLRETURN bindparam(odbchandlesdf& h, SQLUSMALLINT n, param& p, std::int32_t v, bool quoted) {
-    const unsigned char t = typlist[v - 1];
+    const unsigned char t = dataset.typlist[v - 1];
     p.var = v;
     p.text = isstrtype(t) || quoted;
     const odbcapidf& a = odbcapi();
@@ -95,7 +95,7 @@ SQLRETURN bindparam(odbchandlesdf& h, SQLUSMALLINT n, param& p, std::int32_t v, 
 
 // Puts observation j's value of the parameter's variable into its buffer.
 void setparam(param& p, std::int32_t j) {
-    const unsigned char t = typlist[p.var - 1];
+    const unsigned char t = dataset.typlist[p.var - 1];
     if (isstrtype(t)) {
         stalvo_data(p.var, j, p.cval.data());
         p.ind = SQL_NTS;
@@ -315,7 +315,7 @@ int odbc_insert(odbchandlesdf& h, char*) {
             std::vector<std::string> defs;
             for (std::size_t k = 0; k < vars.size(); ++k) {
                 const std::int32_t v = vars[k];
-                const unsigned char t = typlist[v - 1];
+                const unsigned char t = dataset.typlist[v - 1];
                 std::string d = k < as.size() ? as[k] : std::string(varlist[v - 1]);
                 if (isstrtype(t)) d += " CHAR(" + std::to_string(t) + ")";
                 else if (t == kTypeByte) d += " SMALLINT";

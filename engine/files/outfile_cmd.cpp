@@ -64,7 +64,7 @@ outvar makeoutvar(int v, const outopts& o) {
     ov.v = v;
     portablefmt(ov.pfmt, dataset.fmtlist[v - 1]);
     ov.width = fmtlen(ov.pfmt);
-    ov.isstr = isstrtype(typlist[v - 1]);
+    ov.isstr = isstrtype(dataset.typlist[v - 1]);
     ov.right = o.rjs || (o.fjs && ov.pfmt[1] != '-');
     return ov;
 }
@@ -151,7 +151,7 @@ void dohdr(linewriter& w, const std::vector<int>& vars, std::vector<char>& brk) 
         const int v = vars[k];
         char pfmt[kFmtSize + 8];
         portablefmt(pfmt, dataset.fmtlist[v - 1]);
-        const int width = fmtlen(pfmt) + (isstrtype(typlist[v - 1]) ? 4 : 2);
+        const int width = fmtlen(pfmt) + (isstrtype(dataset.typlist[v - 1]) ? 4 : 2);
         if (k == 0) {
             running = width;
         } else if (running + width > 78) {
@@ -162,7 +162,7 @@ void dohdr(linewriter& w, const std::vector<int>& vars, std::vector<char>& brk) 
         } else {
             running += width;
         }
-        line = std::string(8, ' ') + padto(exvtype(typlist[v - 1]), 7) + padto(varlist[v - 1], 8);
+        line = std::string(8, ' ') + padto(exvtype(dataset.typlist[v - 1]), 7) + padto(varlist[v - 1], 8);
         if (dataset.lbllist[v - 1][0] != '\0') line += ":" + padto(dataset.lbllist[v - 1], 10);
         else line += std::string(10, ' ');
         if (const char* lab = ptrvarlab(varlist[v - 1]); lab != nullptr && lab[0] != '\0')
@@ -190,7 +190,7 @@ int outfile_u() {
         replace = findopt("replace", 7, 0) == 1;
         if (const int rc = chkopt(); rc != 0) return rc;
         for (const int v : vars)
-            if (!isstrtype(typlist[v - 1])) return error(109);
+            if (!isstrtype(dataset.typlist[v - 1])) return error(109);
     } else {
         label = findopt("label", 1, 1) != 0;
         o.dictionary = findopt("dictionary", 1, 0) == 1;

@@ -64,7 +64,7 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     hd.nobs = nobs;
     if (wrhdr(fd, hd, 1)) return 1;
     std::memcpy(stamp, hd.time_stamp, 18);
-    if (h > 0) wr(fd, typlist, h);
+    if (h > 0) wr(fd, dataset.typlist, h);
     for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, varlist[v - 1], 33);
     {
         std::vector<std::int16_t> s(static_cast<std::size_t>(h) + 1, 0);
@@ -88,7 +88,7 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     }
     if (wrhaderror()) return 1;
     if (putgchar(fd)) return 1;
-    const std::int64_t w = h == 0 ? 0 : dataset.mapi[h - 1] + bytlenc(typlist[h - 1]);
+    const std::int64_t w = h == 0 ? 0 : dataset.mapi[h - 1] + bytlenc(dataset.typlist[h - 1]);
     if (w > 0 && nobs > 0) {
         const std::int64_t per = std::max<std::int64_t>(2, kBlockBytes / w);
         std::vector<unsigned char> buf(static_cast<std::size_t>(per * w + 2));

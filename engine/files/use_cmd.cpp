@@ -143,8 +143,8 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
                 for (std::size_t s = 0; s < cmp->from.size(); ++s)
                     std::memmove(rec + cmp->to[s], rec + cmp->from[s], static_cast<std::size_t>(cmp->len[s]));
             }
-            if (swap) swaprecord(rec, typlist, dataset.mapi, dataset.nvar);
-            fixrecord(rec, typlist, dataset.mapi, dataset.nvar);
+            if (swap) swaprecord(rec, dataset.typlist, dataset.mapi, dataset.nvar);
+            fixrecord(rec, dataset.typlist, dataset.mapi, dataset.nvar);
             const std::int32_t j = nobs + 1;
             if (j > dataset.maxobs - 1)
                 if (const int rc = repartobs(1); rc != 0) return error(rc);
@@ -190,7 +190,7 @@ int finishload(const dtahdrdf& h, const std::string& fname) {
 void putdescriptors(const dtadesc& d, const std::vector<int>& sel) {
     for (std::size_t k = 0; k < sel.size(); ++k) {
         const int i = sel[k];
-        typlist[k] = d.typ[i];
+        dataset.typlist[k] = d.typ[i];
         std::memcpy(varlist[k], d.names[i].data(), kVarNameSize);
         std::memcpy(dataset.fmtlist[k], d.fmts[i].data(), kFmtSize);
         std::memcpy(dataset.lbllist[k], d.lbls[i].data(), kVarNameSize);
@@ -428,7 +428,7 @@ int fixmissvals107() {
     const double old = std::ldexp(1.0, 333);
     bool sortedhit = false;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (typlist[v - 1] != kTypeOldDouble) continue;
+        if (dataset.typlist[v - 1] != kTypeOldDouble) continue;
         bool changed = false;
         for (std::int32_t j = 1; j <= nobs; ++j) {
             double x;

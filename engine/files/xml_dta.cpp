@@ -247,7 +247,7 @@ int xml_save_dta(int fd) {
     w.line(2, "<time_stamp>" + xml_escape(ts) + "</time_stamp>\n");
     w.line(1, "</header>\n");
     w.line(1, "<descriptors>\n");
-    perlist(w, 2, "typelist", "type", vars, [](std::int32_t v) { return std::string(exvtype(typlist[v - 1])); });
+    perlist(w, 2, "typelist", "type", vars, [](std::int32_t v) { return std::string(exvtype(dataset.typlist[v - 1])); });
     w.line(2, "<varlist>\n");
     for (const auto v : vars) w.line(3, "<variable " + attr("varname", varlist[v - 1]) + "/>\n");
     w.line(2, "</varlist>\n");
@@ -287,7 +287,7 @@ int xml_save_dta(int fd) {
         ++k;
         w.line(2, xmlsettings.legible ? "<o num='" + std::to_string(k) + "'>\n" : std::string("<o>\n"));
         for (const auto v : vars) {
-            const unsigned char t = typlist[v - 1];
+            const unsigned char t = dataset.typlist[v - 1];
             const std::string val = isstrtype(t) ? std::string(stalvo_data(v, j, sbuf)) : xml_value_text(t, talvo_data(v, j));
             w.line(3, (xmlsettings.legible ? "<v " + attr("varname", varlist[v - 1]) + ">" : std::string("<v>")) +
                           xml_escape(val) + "</v>\n");
@@ -469,7 +469,7 @@ int cb_fmtlist(xmldocdf*, xmlnodedf* node, xmlcbdf*) {
     return each_named(node, "fmt", 107, [](std::int32_t v, xmlnodedf* c, const std::string& name) {
         const std::string t = xml_tag_text(c, 64);
         if (t.size() > 48) return xml_error_msg(110);
-        if (chkfmt(t.c_str(), isstrtype(typlist[v - 1]) ? 2 : 1) != 0) return xml_error_msg(107, name);
+        if (chkfmt(t.c_str(), isstrtype(dataset.typlist[v - 1]) ? 2 : 1) != 0) return xml_error_msg(107, name);
         std::snprintf(dataset.fmtlist[v - 1], kFmtSize, "%s", t.c_str());
         return 0;
     });
@@ -518,7 +518,7 @@ int cb_o(xmldocdf*, xmlnodedf* node, xmlcbdf* cb) {
         else ++v;
         if (v < 1 || v > dataset.nvar) continue;
         const std::string t = xml_tag_text(c, kStrMax);
-        if (isstrtype(typlist[v - 1])) {
+        if (isstrtype(dataset.typlist[v - 1])) {
             sstore(v, j, t.c_str());
         } else {
             double z = misval_code(0);

@@ -168,7 +168,7 @@ int xml_save_excel(int fd) {
         if (!selobs(j)) continue;
         w.line(3, "<Row>\n");
         for (const auto v : vars) {
-            const unsigned char t = typlist[v - 1];
+            const unsigned char t = dataset.typlist[v - 1];
             if (isstrtype(t)) {
                 w.line(4, "<Cell>" + inner + "<Data ss:Type=\"String\">" +
                               xml_escape(trim_blanks(stalvo_data(v, j, sbuf))) + "</Data></Cell>\n");
@@ -358,7 +358,7 @@ int gen_vars(excelreader& st, xmlnodedf* row) {
     }
     st.created = true;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const bool s = isstrtype(typlist[v - 1]);
+        const bool s = isstrtype(dataset.typlist[v - 1]);
         for (std::int32_t j = 1; j <= nobs; ++j) {
             if (s) sstore(v, j, "");
             else store(v, j, misval_code(0));
@@ -391,7 +391,7 @@ bool read_number(const std::string& t, double* z) {
 // variable, unless such cells become missing.
 int load_data(std::int32_t v, std::int32_t j, int code, const std::string& text) {
     bool ok = false;
-    if (isstrtype(typlist[v - 1])) {
+    if (isstrtype(dataset.typlist[v - 1])) {
         if (code != kCellNumber) {
             sstore(v, j, text.c_str());
             return 0;
@@ -407,7 +407,7 @@ int load_data(std::int32_t v, std::int32_t j, int code, const std::string& text)
         }
     }
     if (!xmlsettings.missing) return xml_error_msg(100);
-    if (isstrtype(typlist[v - 1])) sstore(v, j, "");
+    if (isstrtype(dataset.typlist[v - 1])) sstore(v, j, "");
     else store(v, j, misval_code(0));
     return 0;
 }
@@ -425,7 +425,7 @@ int load_row(const excelreader& st, xmlnodedf* row, std::int32_t j) {
         const int code = cell_code(d, false, &rc, &isdate);
         if (rc != 0) return rc;
         // Number texts may be longer than a string cell holds.
-        const std::size_t limit = isstrtype(typlist[v - 1]) ? kStrMax : 400;
+        const std::size_t limit = isstrtype(dataset.typlist[v - 1]) ? kStrMax : 400;
         if (const int r = load_data(static_cast<std::int32_t>(v), j, code, xml_tag_text(d, limit)); r != 0)
             return r;
     }
@@ -494,7 +494,7 @@ int xml_read_excel_worksheet(const char* path) {
     int rc = 0;
     for (std::int32_t v = st.base + 1; v <= dataset.nvar && rc == 0; ++v) {
         const std::string name = varlist[v - 1];
-        rc = isstrtype(typlist[v - 1]) ? dostr(name.c_str()) : donum(name.c_str());
+        rc = isstrtype(dataset.typlist[v - 1]) ? dostr(name.c_str()) : donum(name.c_str());
     }
     s_outlev = saved;
     return rc;

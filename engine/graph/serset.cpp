@@ -506,7 +506,7 @@ bool cells_match(std::int32_t first, int count) {
     if (count != H.nv) return false;
     const std::int32_t base = dataset.mapi[first - 1];
     for (int v = 0; v < count; ++v)
-        if (dataset.mapi[first - 1 + v] != base + S.offsets[v] || typlist[first - 1 + v] != H.type[v]) return false;
+        if (dataset.mapi[first - 1 + v] != base + S.offsets[v] || dataset.typlist[first - 1 + v] != H.type[v]) return false;
     return true;
 }
 

@@ -70,7 +70,7 @@ struct obstest {
     explicit obstest(int m) : mode(m) {
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (!isstrtype(typlist[v - 1])) cells.push_back({dataset.mapi[v - 1], typlist[v - 1]});
+            if (!isstrtype(dataset.typlist[v - 1])) cells.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
         }
     }
 
@@ -133,7 +133,7 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
             const int v = vlist.varlist_vr[static_cast<std::size_t>(e)];
             lo = std::min(lo, dataset.mapi[v - 1]);
-            hi = std::max(hi, dataset.mapi[v - 1] + cell_width(typlist[v - 1]));
+            hi = std::max(hi, dataset.mapi[v - 1] + cell_width(dataset.typlist[v - 1]));
         }
         if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
             fetchrows(r + 2 * kAhead <= k ? idata(idx, r + 2 * kAhead) : 0, r + kAhead <= k ? idata(idx, r + kAhead) : 0,
@@ -175,7 +175,7 @@ int serset_create_cmd() {
     serinit_begin();
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        serinit_addvar(realopvarname(k), dataset.fmtlist[v - 1], typlist[v - 1]);
+        serinit_addvar(realopvarname(k), dataset.fmtlist[v - 1], dataset.typlist[v - 1]);
     }
     if (const int rc = serinit_finish_addvar(); rc != 0) return rc;
     int rc = nsort > 0 ? write_sorted_data(mode, keys) : write_unsorted_data(mode);

@@ -193,7 +193,7 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
         // Each text is copied from its field straight into its cell.
         p.walk([&](i32 obs) {
             for (const i32 v : vars) {
-                const unsigned char t = typlist[v - 1];
+                const unsigned char t = dataset.typlist[v - 1];
                 if (isstrtype(t)) {
                     const auto* f = reinterpret_cast<const char*>(dtaptr(v, obs));
                     const auto len = static_cast<i64>(strnlen(f, t));
@@ -322,7 +322,7 @@ void tv_store_u(int n, bool str) {
         for (i64 c = 0; c < nv; ++c) {
             const i32 v = vars[static_cast<std::size_t>(c)];
             if (str) safe_sstore(v, obs, ctext(cells(X)[r * nv + c]));
-            else if (isnumtype(typlist[v - 1])) store(v, obs, dbl(X)[r * nv + c]);
+            else if (isnumtype(dataset.typlist[v - 1])) store(v, obs, dbl(X)[r * nv + c]);
         }
         ++r;
     });
@@ -350,7 +350,7 @@ void bi_tv_data(int n) {
         return;
     i32 obs, var;
     const bool in = scalarcell(i, j, &obs, &var);
-    resultdbl(n, in && isnumtype(typlist[var - 1]) ? talvo_data(var, obs) : kKovaMisval);
+    resultdbl(n, in && isnumtype(dataset.typlist[var - 1]) ? talvo_data(var, obs) : kKovaMisval);
 }
 
 void bi_tv_sdata(int n) {
@@ -375,7 +375,7 @@ void bi_tv_store(int n) {
         not1x1(i) || not1x1(x) || notrealarg(j) || notrealarg(i) || notrealarg(x))
         return;
     i32 obs, var;
-    if (scalarcell(i, j, &obs, &var) && isnumtype(typlist[var - 1])) store(var, obs, first(x));
+    if (scalarcell(i, j, &obs, &var) && isnumtype(dataset.typlist[var - 1])) store(var, obs, first(x));
     resultvoid(n);
 }
 

@@ -36,7 +36,7 @@ void fillnewobs(i32 k, bool nofill) {
     if (!nofill)
         for (i32 v = 1; v <= dataset.nvar; ++v)
             for (i32 j = first; j <= last; ++j) {
-                if (isstrtype(typlist[v - 1])) safe_sstore(v, j, "");
+                if (isstrtype(dataset.typlist[v - 1])) safe_sstore(v, j, "");
                 else store(v, j, kKovaMisval);
             }
     if (const i32 e = sysfindvar("(e)"))
@@ -132,7 +132,7 @@ int addvar_u(int n, i32* oldnvar) {
     if (!nofill)
         for (i32 v = *oldnvar + 1; v <= dataset.nvar; ++v)
             for (i32 j = 1; j <= nobs; ++j) {
-                if (isstrtype(typlist[v - 1])) sstore(v, j, "");
+                if (isstrtype(dataset.typlist[v - 1])) sstore(v, j, "");
                 else store(v, j, kKovaMisval);
             }
     return 0;
@@ -304,7 +304,7 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
     if (rcpxeqinit() != 0) return -1;
     char tmp[kTmpvnSize];
     mktmpvn(tmp);
-    if (addvar(tmp, rcptype(typlist[src - 1], &recipe)) != 0) return -1;
+    if (addvar(tmp, rcptype(dataset.typlist[src - 1], &recipe)) != 0) return -1;
     const i32 v = dataset.nvar;
     std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
     // Lags and leads may reach any observation.

@@ -110,19 +110,19 @@ void bitv_varname(int n) {
 void bitv_vartype(int n) {
     mvm.m_xeqerrid = "tv_vartype()";
     const i32 v = getsinglevar(arg(n, 0));
-    if (v) resultstr(n, exvtype(typlist[v - 1]));
+    if (v) resultstr(n, exvtype(dataset.typlist[v - 1]));
 }
 
 void bitv_isnumvar(int n) {
     mvm.m_xeqerrid = "tv_isnumvar()";
     const i32 v = getsinglevar(arg(n, 0));
-    if (v) resultdbl(n, typlist[v - 1] > 245 ? 1.0 : 0.0);
+    if (v) resultdbl(n, dataset.typlist[v - 1] > 245 ? 1.0 : 0.0);
 }
 
 void bitv_isstrvar(int n) {
     mvm.m_xeqerrid = "tv_isstrvar()";
     const i32 v = getsinglevar(arg(n, 0));
-    if (v) resultdbl(n, typlist[v - 1] < 245 ? 1.0 : 0.0);
+    if (v) resultdbl(n, dataset.typlist[v - 1] < 245 ? 1.0 : 0.0);
 }
 
 void bitv_varrename(int n) {
@@ -146,7 +146,7 @@ void bitv_varformat(int n) {
     const mobjdf* f = arg(n, 1);
     if (notstr1(f)) return;
     const std::string fmt = text1(f);
-    if (fmt.size() >= kFmtSize || chkfmt(fmt.c_str(), isstrtype(typlist[v - 1]) ? 2 : 1) != 0)
+    if (fmt.size() >= kFmtSize || chkfmt(fmt.c_str(), isstrtype(dataset.typlist[v - 1]) ? 2 : 1) != 0)
         return void(fail(3300));
     stccpy(dataset.fmtlist[v - 1], fmt.c_str(), kFmtSize);
     resultvoid(n);
@@ -187,7 +187,7 @@ void bitv_varvaluelabel(int n) {
     if (n == 1) return resultstr(n, dataset.lbllist[v - 1]);
     const mobjdf* s = arg(n, 1);
     if (notstr1(s)) return;
-    if (isstrtype(typlist[v - 1])) return void(fail(181));
+    if (isstrtype(dataset.typlist[v - 1])) return void(fail(181));
     const std::string name = text1(s);
     if (!name.empty() && chksinglename(name.c_str(), 0) != 0) return void(fail(3300));
     stccpy(dataset.lbllist[v - 1], name.c_str(), kVarNameSize);

@@ -85,7 +85,7 @@ int varattr(char* buf, int what) {  // 0 type, 1 format, 2 value label, 3 variab
     if (v < 0) return -v;
     if (const char* t = gettok(prsestd); t[0] != '\0') return notalow(t);
     switch (what) {
-    case 0: setresult(buf, exvtype(typlist[v - 1])); break;
+    case 0: setresult(buf, exvtype(dataset.typlist[v - 1])); break;
     case 1: setresult(buf, dataset.fmtlist[v - 1]); break;
     case 2: setresult(buf, dataset.lbllist[v - 1]); break;
     default: {

@@ -68,7 +68,7 @@ std::string pgm_text(const exppgmdf* pgm) {
 
 int fill_new_vars() {
     for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
-        const bool str = isstrtype(typlist[v - 1]);
+        const bool str = isstrtype(dataset.typlist[v - 1]);
         for (std::int32_t j = 1; j <= nobs; ++j) {
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
             if (str) sstore(v, j, "");
@@ -108,7 +108,7 @@ int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, con
         const char* name = varlist[v - 1];
         if (si[0] != '\0' && std::strcmp(name, si) == 0) continue;
         if (bi[0] != '\0' && std::strcmp(name, bi) == 0) continue;
-        const bool str = isstrtype(typlist[v - 1]);
+        const bool str = isstrtype(dataset.typlist[v - 1]);
         if ((typ == 1 && str) || (typ == 2 && !str)) return typerr(msgname, isoption, v, typ);
         if (!out.empty()) out += ' ';
         out += realrcp(i) != nullptr ? realopvarname(i) : name;
@@ -123,7 +123,7 @@ std::string cptyplist() {
         const int v = realvarlist(i);
         if (v <= 0) continue;
         if (!out.empty()) out += ' ';
-        out += exvtype(typlist[v - 1]);
+        out += exvtype(dataset.typlist[v - 1]);
     }
     return out;
 }

@@ -45,7 +45,7 @@ int drop_variables(const std::vector<std::int32_t>& vars) {
     const std::int32_t row = nobs + 1;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const bool gone = drop[static_cast<std::size_t>(v)] != 0;
-        if (isstrtype(typlist[v - 1])) *dtaptr(v, row) = static_cast<unsigned char>(gone ? '1' : '0');
+        if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, row) = static_cast<unsigned char>(gone ? '1' : '0');
         else store(v, row, gone ? 1.0 : 0.0);
     }
     ++nobs;  // the flag row is observation nobs for the remover

@@ -514,7 +514,7 @@ int rcpfixvarlistvar(int i) {
     const recipedf* r = realrcp(i);
     if (r == nullptr) return 0;
     const int src = vlist.varlist_rcp[k].varno;
-    const int v = addwrkvar(rcptype(typlist[src - 1], r), 0);
+    const int v = addwrkvar(rcptype(dataset.typlist[src - 1], r), 0);
     if (v < 0) return -v;
     std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) store(v, j, rcpxeq(r, src, j));
@@ -632,7 +632,7 @@ int revarsub_smp(char* buf) {
                 const int src = vlist.varlist_rcp[k].varno;
                 char tmp[kTmpvnSize];
                 mktmpvn(tmp);
-                if ((rc = addvar(tmp, rcptype(typlist[src - 1], r))) != 0) break;
+                if ((rc = addvar(tmp, rcptype(dataset.typlist[src - 1], r))) != 0) break;
                 const std::int32_t v = dataset.nvar;
                 std::memcpy(dataset.fmtlist[v - 1], dataset.fmtlist[src - 1], kFmtSize);
                 fill_operated(v, r, src);

@@ -426,7 +426,7 @@ int ssvlist0(unsigned char type) {
     if (const int rc = append(v); rc != 0) return rc;
 
     if (tokis(gettok(prsestd), ":")) {
-        if (!isnumtype(typlist[v - 1])) return error(181);
+        if (!isnumtype(dataset.typlist[v - 1])) return error(181);
         set_label(v, cut_name(gettok(prsestd)));
     } else {
         ungettok();
@@ -488,7 +488,7 @@ int opervlist() {
         }
         const int v = genfindvar(name.c_str());
         if (v < 0) return -v;
-        if (isstrtype(typlist[v - 1]))
+        if (isstrtype(dataset.typlist[v - 1]))
             return errtext(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
                            109);
         for (std::size_t j = 0; j < nrecipes; ++j) {

@@ -495,7 +495,7 @@ int setformatcmd() {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
         if (v < 1) continue;
-        (isstrtype(typlist[v - 1]) ? nstr : nnum)++;
+        (isstrtype(dataset.typlist[v - 1]) ? nstr : nnum)++;
     }
     if (nstr > 0 && nnum > 0) {
         c_outlev = 3;

@@ -865,7 +865,7 @@ void fixfmt(char* fmt, int width) {
 
 void fixfmts(std::int32_t first, std::int32_t last) {
     for (std::int32_t i = first; i <= last; ++i) {
-        if (typlist[i - 1] <= kStrMax || dataset.lbllist[i - 1][0] == '\0') continue;
+        if (dataset.typlist[i - 1] <= kStrMax || dataset.lbllist[i - 1][0] == '\0') continue;
         const vallabdf* tab = vlfind(dataset.lbllist[i - 1]);
         if (tab == nullptr) continue;
         fixfmt(dataset.fmtlist[i - 1], vlmaxlen(tab));

@@ -67,7 +67,7 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
         return -2;
     }
     gkey key;
-    key.str = isstrtype(typlist[grpvar - 1]);
+    key.str = isstrtype(dataset.typlist[grpvar - 1]);
     const std::size_t N0 = obs.size();
     std::vector<unsigned char> y(N0);
     if (key.str) key.s.resize(N0);

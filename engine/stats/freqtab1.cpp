@@ -135,7 +135,7 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
     // first find the range of the non-missing values and whether all are whole.
     std::int64_t lo = 0;
     std::size_t R = 0;
-    const unsigned char type = typlist[var - 1];
+    const unsigned char type = dataset.typlist[var - 1];
     if (type == kTypeByte || type == kTypeInt) {
         lo = type == kTypeByte ? -127 : -32767;
         R = static_cast<std::size_t>((type == kTypeByte ? 100 : 32740) - lo + 1);
@@ -270,7 +270,7 @@ int drawl2(int plot, int J) {
 
 void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
     std::string lab = std::string(varlist[var - 1]) + "==";
-    if (isstrtype(typlist[var - 1])) {
+    if (isstrtype(dataset.typlist[var - 1])) {
         char buf[kStrMax + 1];
         lab += stalvo_data(var, obs, buf);
     } else {
@@ -290,7 +290,7 @@ void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
 
 int tab1(unsigned char* resultsflag) {
     const std::int32_t var = vlist.varlist_vr[0];
-    const int isstr = isstrtype(typlist[var - 1]) ? 1 : 0;
+    const int isstr = isstrtype(dataset.typlist[var - 1]) ? 1 : 0;
     const int plot = findopt("plot", 1, 0);
     const int label = findopt("label", 1, 1);
     const int missing = findopt("missing", 1, 0);
@@ -379,7 +379,7 @@ int tab1(unsigned char* resultsflag) {
     if (show) {
         outlev_keeper keep;
         const vallabdf* vltab = (!isstr && label && dataset.lbllist[var - 1][0]) ? vlfind(dataset.lbllist[var - 1]) : nullptr;
-        int J = isstr ? typlist[var - 1] : (vltab ? vlmaxlen(vltab) : 0);
+        int J = isstr ? dataset.typlist[var - 1] : (vltab ? vlmaxlen(vltab) : 0);
         J = std::clamp(J + 1, 12, 40);
         char fmt[kFmtSize];
         suformd(dataset.fmtlist[var - 1], "%9.0g", fmt);

@@ -175,7 +175,7 @@ int kde_smp(const kdectxdf& c, double div, bool squared) {
 // One numeric variable of an option, else "invalid <what>" and 198.
 int onevar(const char* name, int min, const char* what, std::int32_t* v) {
     int out[2] = {0, 0};
-    if (findvlist(name, min, out, 2) != 1 || isstrtype(typlist[out[0] - 1])) return invalid(what);
+    if (findvlist(name, min, out, 2) != 1 || isstrtype(dataset.typlist[out[0] - 1])) return invalid(what);
     *v = out[0];
     return 0;
 }
@@ -187,7 +187,7 @@ int kdwork(bool squared) {
     if (vlist.lnvar > 1) return error(103);
     kdectxdf c{};
     c.xvar = vlist.varlist_vr[0];
-    if (isstrtype(typlist[c.xvar - 1])) return numvar_expected(varlist[c.xvar - 1]);
+    if (isstrtype(dataset.typlist[c.xvar - 1])) return numvar_expected(varlist[c.xvar - 1]);
     wgtdflt(wgt_fweight);
     if (const int rc = setfa(0, 0, 0, 0, 0); rc) return ret2000(rc);
     c.marker = estsample.fastaccess0;

@@ -110,11 +110,11 @@ int lowess() {
     if (vlist.lnvar > 2) return error(103);
     const std::int32_t yv = vlist.varlist_vr[0], xv = vlist.varlist_vr[1];
     for (std::int32_t v : {yv, xv})
-        if (isstrtype(typlist[v - 1])) return numvar_expected(varlist[v - 1]);
+        if (isstrtype(dataset.typlist[v - 1])) return numvar_expected(varlist[v - 1]);
     if (const int rc = setfa(0, 3, 0, 0, 0); rc) return ret2000(rc);
     const std::int32_t marker = estsample.fastaccess0;
     int out[2] = {0, 0};
-    if (findvlist("lowess", 3, out, 2) != 1 || isstrtype(typlist[out[0] - 1])) return invalid("lowess()");
+    if (findvlist("lowess", 3, out, 2) != 1 || isstrtype(dataset.typlist[out[0] - 1])) return invalid("lowess()");
     double b = 0;
     if (findoptv("bwidth", 2, &b, 1, 0) != 1 || !(b > 0)) return invalid("bwidth()");
     const bool weighted = findopt("weight", 1, 1) == 1;

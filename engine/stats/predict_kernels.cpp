@@ -177,7 +177,7 @@ int lookup(predcolsdf* cols, std::int32_t first, std::int32_t last) {
         if (v < 0) return -v;
         cols->var[ui] = v;
         cols->field[ui] = dataset.mapi[v - 1];
-        cols->typ[ui] = typlist[v - 1];
+        cols->typ[ui] = dataset.typlist[v - 1];
         if (!op.empty()) {
             if (const int rc = rcpnormalize(&cols->rcp[ui], op.c_str()); rc) return rc;
             if (!rcptrivial(cols->rcp[ui])) {

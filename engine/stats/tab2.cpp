@@ -97,7 +97,7 @@ int tab2prse(tab2optdf& o, int rowstr, int colstr) {
 int dotab(std::int32_t rv, std::int32_t cv, int missing, std::int32_t subpop, double* n, double* t,
           std::int32_t* rvals, std::int32_t* cvals, int& rcount, int& ccount) {
     std::fill(t, t + (kTabMaxRows + 1) * kStride, 0.0);
-    const int rstr = isstrtype(typlist[rv - 1]) ? 1 : 0, cstr = isstrtype(typlist[cv - 1]) ? 1 : 0;
+    const int rstr = isstrtype(dataset.typlist[rv - 1]) ? 1 : 0, cstr = isstrtype(dataset.typlist[cv - 1]) ? 1 : 0;
     tbindex_ptr ri = tbindex_make(), ci = tbindex_make();
     rcount = ccount = -1;
     double used = 0;
@@ -216,7 +216,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
             const std::vector<int>& co, const labeler& rl, const labeler& cl) {
     outlev_keeper keep;
     const tab2view v{t, R, C};
-    int W = rl.isstr ? typlist[rl.var - 1] : (rl.vl ? vlmaxlen(rl.vl) : 0);
+    int W = rl.isstr ? dataset.typlist[rl.var - 1] : (rl.vl ? vlmaxlen(rl.vl) : 0);
     W = std::clamp(W, 10, 21);
     const int L = std::clamp(outpage.talvo_linewidth, 40, 254);
     const int P = o.wrap ? C : std::max(1, (L - W - 14) / 11);
@@ -313,7 +313,7 @@ int inttable(const double* t, int R, int C, std::vector<int>& it) {
 
 int tab2(unsigned char* resultsflag) {
     const std::int32_t rv = vlist.varlist_vr[0], cv = vlist.varlist_vr[1];
-    const int rstr = isstrtype(typlist[rv - 1]) ? 1 : 0, cstr = isstrtype(typlist[cv - 1]) ? 1 : 0;
+    const int rstr = isstrtype(dataset.typlist[rv - 1]) ? 1 : 0, cstr = isstrtype(dataset.typlist[cv - 1]) ? 1 : 0;
     tab2optdf o;
     if (const int rc = tab2prse(o, rstr, cstr); rc) return rc < 0 ? 0 : rc;
     std::vector<double> t(static_cast<std::size_t>(kTabMaxRows + 1) * kStride);

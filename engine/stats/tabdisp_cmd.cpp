@@ -111,14 +111,14 @@ int fillin(tvardf& r, int w, const std::string& ufmt) {
     r.fmt.clear();
     r.isstr = false;
     if (!r.var) return 0;
-    r.isstr = isstrtype(typlist[r.var - 1]);
+    r.isstr = isstrtype(dataset.typlist[r.var - 1]);
     if (r.isstr) return 0;
     if (dataset.lbllist[r.var - 1][0]) r.lab = vlfind(dataset.lbllist[r.var - 1]);
     return makeformat(&r.fmt, r.var, w, ufmt);
 }
 
 int fmtwidth(std::int32_t var) {
-    if (!var || isstrtype(typlist[var - 1])) return 0;
+    if (!var || isstrtype(dataset.typlist[var - 1])) return 0;
     return std::max(0, stfmtwidth(dataset.fmtlist[var - 1]));
 }
 

@@ -36,7 +36,7 @@ inline bool stopped() { return breakflags.stopflag.load(std::memory_order_relaxe
 
 std::string strval(std::int32_t var, std::int32_t obs) {
     const char* p = reinterpret_cast<const char*>(dtaptr(var, obs));
-    return std::string(p, strnlen(p, typlist[var - 1]));
+    return std::string(p, strnlen(p, dataset.typlist[var - 1]));
 }
 
 // -1, 0, 1: the value of var at obs a against its value at obs b.
@@ -257,7 +257,7 @@ int rpt1(tastabdf* t, const tasoptdf* o, tasstatdf* total, double* wss) {
     if (shown) {
         setform(f, t, o);
         A = 12 * f.nstat;
-        if (t->rowstr) S = std::max(12, std::min<int>(typlist[t->rowv - 1], 70 - 12 * f.nstat));
+        if (t->rowstr) S = std::max(12, std::min<int>(dataset.typlist[t->rowv - 1], 70 - 12 * f.nstat));
         if (newline() != 0) return 1;
         const std::string title = "Summary of " + glbl(t->sumv);
         tabstub(t->rowv, S, title.c_str(), A);
@@ -350,7 +350,7 @@ int rpt2(tastabdf* t, const tasoptdf* o) {
         });
         if (it == cols.end() || computil(t->colv, t->colstr, *it, obs) != 0) cols.insert(it, obs);
     }
-    const int R = t->rowstr ? std::clamp<int>(typlist[t->rowv - 1], 10, 40) : 10;
+    const int R = t->rowstr ? std::clamp<int>(dataset.typlist[t->rowv - 1], 10, 40) : 10;
     const int per = o->f[kTasWrap] ? 10 : std::max(1, (66 - R) / 11);
     tabhead(t, o);
     const int nc = static_cast<int>(cols.size());
@@ -527,14 +527,14 @@ int tas(const char* name, unsigned char* resultsflag) {
     auto t = std::make_unique<tastabdf>();
     std::memset(t.get(), 0, sizeof(tastabdf));
     t->rowv = vlist.varlist_vr[0];
-    t->rowstr = isstrtype(typlist[t->rowv - 1]) ? 1 : 0;
+    t->rowstr = isstrtype(dataset.typlist[t->rowv - 1]) ? 1 : 0;
     t->colv = vlist.lnvar > 1 ? vlist.varlist_vr[1] : 0;
-    t->colstr = t->colv && isstrtype(typlist[t->colv - 1]) ? 1 : 0;
+    t->colstr = t->colv && isstrtype(dataset.typlist[t->colv - 1]) ? 1 : 0;
     t->sumv = sumv;
     t->missing = o.f[kTasMissing];
     t->weighted = wgt.weclause ? 1 : 0;
     t->aw = o.f[kTasAweight];
-    if (isstrtype(typlist[sumv - 1])) return clean(error(109));
+    if (isstrtype(dataset.typlist[sumv - 1])) return clean(error(109));
     if (const int rc = tasbuild(t.get()); rc) return clean(rc);
     sum_clear_r();
     *resultsflag = 0;

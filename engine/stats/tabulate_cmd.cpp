@@ -80,7 +80,7 @@ namespace {
 inline std::uint64_t numkey(double x) noexcept { return std::bit_cast<std::uint64_t>(x == 0.0 ? 0.0 : x); }
 
 std::string strcell(std::int32_t var, std::int32_t obs) {
-    const unsigned char t = typlist[var - 1];
+    const unsigned char t = dataset.typlist[var - 1];
     const char* p = reinterpret_cast<const char*>(dtaptr(var, obs));
     return std::string(p, strnlen(p, t));
 }
@@ -102,7 +102,7 @@ int tbuse(int missing, std::int32_t obs, double* w) {
     if (!missing) {
         for (int i = 0; i < vlist.lnvar; ++i) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-            if (isstrtype(typlist[v - 1])) {
+            if (isstrtype(dataset.typlist[v - 1])) {
                 if (*dtaptr(v, obs) == 0) return -1;
             } else if (!(talvo_data(v, obs) < stmissing)) {
                 return -1;

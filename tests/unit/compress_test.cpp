@@ -63,7 +63,7 @@ protected:
         std::vector<std::string> out;
         char buf[kStrMax + 1];
         for (std::int32_t j = 1; j <= nobs; ++j) {
-            if (isstrtype(typlist[v - 1])) {
+            if (isstrtype(dataset.typlist[v - 1])) {
                 out.emplace_back(stalvo_data(v, j, buf));
             } else {
                 const double x = talvo_data(v, j);
@@ -98,14 +98,14 @@ TEST_F(Compress, DemotesAndShortens) {
     ASSERT_EQ(run(compress, ""), 0);
     // numbers first (int, long, float), then doubles, then strings
     EXPECT_EQ(messages(), "f was float now byte\nbig was double now long\ns was str20 now str5\n");
-    EXPECT_EQ(typlist[sysfindvar("f") - 1], kTypeByte);
-    EXPECT_EQ(typlist[sysfindvar("d") - 1], kTypeDouble);
-    EXPECT_EQ(typlist[sysfindvar("s") - 1], 5);
-    EXPECT_EQ(typlist[sysfindvar("big") - 1], kTypeLong);
-    EXPECT_EQ(typlist[sysfindvar("i") - 1], kTypeInt);
-    EXPECT_EQ(typlist[sysfindvar("l") - 1], kTypeLong);
-    EXPECT_EQ(typlist[sysfindvar("g") - 1], kTypeFloat);
-    EXPECT_EQ(typlist[sysfindvar("full") - 1], 3);
+    EXPECT_EQ(dataset.typlist[sysfindvar("f") - 1], kTypeByte);
+    EXPECT_EQ(dataset.typlist[sysfindvar("d") - 1], kTypeDouble);
+    EXPECT_EQ(dataset.typlist[sysfindvar("s") - 1], 5);
+    EXPECT_EQ(dataset.typlist[sysfindvar("big") - 1], kTypeLong);
+    EXPECT_EQ(dataset.typlist[sysfindvar("i") - 1], kTypeInt);
+    EXPECT_EQ(dataset.typlist[sysfindvar("l") - 1], kTypeLong);
+    EXPECT_EQ(dataset.typlist[sysfindvar("g") - 1], kTypeFloat);
+    EXPECT_EQ(dataset.typlist[sysfindvar("full") - 1], 3);
     EXPECT_EQ(cells("f"), f0);  // .a stays .a, . stays .
     EXPECT_EQ(cells("s"), s0);
     EXPECT_EQ(cells("big"), big0);
@@ -140,7 +140,7 @@ TEST_F(Compress, EdgesOfTheRanges) {
         num("x", c.type, c.xs);
         const auto before = cells("x");
         ASSERT_EQ(run(compress, "x"), 0);
-        EXPECT_EQ(typlist[0], c.want) << c.xs[0];
+        EXPECT_EQ(dataset.typlist[0], c.want) << c.xs[0];
         EXPECT_EQ(cells("x"), before) << c.xs[0];
         messages();
     }
@@ -176,7 +176,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
         for (std::int32_t j = 1; j <= nobs; ++j) {
             std::vector<unsigned char> rec;
             for (int k = 1; k <= dataset.nvar; ++k) {
-                const unsigned char type = k == v ? t : typlist[k - 1];
+                const unsigned char type = k == v ? t : dataset.typlist[k - 1];
                 std::vector<unsigned char> field(static_cast<std::size_t>(bytlenc(type)), 0);
                 if (isstrtype(type)) {
                     char buf[kStrMax + 1];
@@ -203,7 +203,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
     for (const Case& c : cases) {
         const auto want = reference(c.v, c.t);
         ASSERT_EQ(change_vartype(c.v, c.t, nobs), 0);
-        EXPECT_EQ(typlist[c.v - 1], c.t);
+        EXPECT_EQ(dataset.typlist[c.v - 1], c.t);
         EXPECT_EQ(records(), want) << c.v << " " << int(c.t);
     }
     EXPECT_STREQ(dataset.fmtlist[1], "%~40s");
@@ -230,7 +230,7 @@ TEST_F(Compress, OrderAndMoveKeepEverythingUnderItsName) {
         EXPECT_STREQ(dataset.fmtlist[sysfindvar("a") - 1], "%4.0f") << what;
         EXPECT_STREQ(dataset.lbllist[sysfindvar("c") - 1], "clab") << what;
         EXPECT_STREQ(dataset.fmtlist[sysfindvar("b") - 1], "%9s") << what;
-        EXPECT_EQ(typlist[sysfindvar("b") - 1], 7) << what;
+        EXPECT_EQ(dataset.typlist[sysfindvar("b") - 1], 7) << what;
         EXPECT_STREQ(static_cast<const char*>(dmfind0("b", kDmVarLabel)), "b label") << what;
         EXPECT_EQ(dataset.srtlist[0], sysfindvar("c")) << what;
         EXPECT_EQ(dataset.srtlist[1], sysfindvar("a")) << what;

@@ -283,7 +283,7 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
     EXPECT_EQ(nobs, 3);
     ASSERT_EQ(dataset.nvar, 1);
     EXPECT_STREQ(varlist[0], "b");
-    EXPECT_EQ(typlist[0], 7);
+    EXPECT_EQ(dataset.typlist[0], 7);
     EXPECT_EQ(dataset.mapi[0], 0);
     char buf[16];
     for (int j = 1; j <= 3; ++j) EXPECT_STREQ(stalvo_data(1, j, buf), ("row" + std::to_string(j)).c_str());
@@ -362,21 +362,21 @@ TEST_F(Dataset, FixOldVartypes) {
     for (int j = 1; j <= 3; ++j) std::memcpy(dtaptr(4, j), &op[j - 1], 1);
 
     ASSERT_EQ(fix_old_vartypes(), 0);
-    EXPECT_EQ(typlist[0], kTypeByte);
+    EXPECT_EQ(dataset.typlist[0], kTypeByte);
     EXPECT_EQ(talvo_data(1, 1), 5);
     EXPECT_EQ(bits(talvo_data(1, 2)), bits(dotcode(0)));
     EXPECT_EQ(*dtaptr(1, 2), 101);
     EXPECT_EQ(talvo_data(1, 3), -3);
-    EXPECT_EQ(typlist[1], kTypeFloat);
+    EXPECT_EQ(dataset.typlist[1], kTypeFloat);
     EXPECT_EQ(talvo_data(2, 1), 2.5);
     EXPECT_EQ(bits(talvo_data(2, 2)), bits(dotcode(0)));
     EXPECT_EQ(bits(talvo_data(2, 3)), bits(dotcode(0)));
-    EXPECT_EQ(typlist[2], kTypeDouble);
+    EXPECT_EQ(dataset.typlist[2], kTypeDouble);
     EXPECT_EQ(talvo_data(3, 1), 1e300);
     EXPECT_EQ(bits(talvo_data(3, 2)), bits(dotcode(0)));
     EXPECT_EQ(bits(talvo_data(3, 3)), bits(dotcode(0)));
     // 120 does not fit a modern byte: the variable is promoted to int.
-    EXPECT_EQ(typlist[3], kTypeInt);
+    EXPECT_EQ(dataset.typlist[3], kTypeInt);
     EXPECT_EQ(talvo_data(4, 1), 120);
     EXPECT_EQ(bits(talvo_data(4, 2)), bits(dotcode(0)));
     EXPECT_EQ(talvo_data(4, 3), 1);
@@ -446,8 +446,8 @@ protected:
         nobs = n;
         for (std::int32_t j = 1; j <= n; ++j)
             for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-                if (isstrtype(typlist[v - 1])) {
-                    std::string s(rng() % (typlist[v - 1] + 1), 'a');
+                if (isstrtype(dataset.typlist[v - 1])) {
+                    std::string s(rng() % (dataset.typlist[v - 1] + 1), 'a');
                     for (char& c : s) c = static_cast<char>('a' + rng() % 26);
                     safe_sstore(v, j, s.c_str());
                 } else {
@@ -570,9 +570,9 @@ TEST_F(Dataset, AccessorsAssertBoundsAndWidthsInDebugBuilds) {
     EXPECT_DEATH(idata(3, 1), "cell_width");
     istore(2, 1, 7);
     EXPECT_EQ(idata(2, 1), 7);
-    typlist[0] = 245;
+    dataset.typlist[0] = 245;
     EXPECT_DEATH(store(1, 1, 1.0), "245");
-    typlist[0] = kTypeByte;
+    dataset.typlist[0] = kTypeByte;
 #endif
 }
 

@@ -328,8 +328,8 @@ TEST_F(DtaCmd, AppendAddsAndWidens) {
     EXPECT_EQ(col("a"), (std::vector<double>{dot, 1, 2}));
     EXPECT_EQ(col("c"), (std::vector<double>{6, dot, dot}));
     EXPECT_EQ(col("i"), (std::vector<double>{7, 1.5, 2.5}));
-    EXPECT_EQ(typlist[3], kTypeFloat);
-    EXPECT_EQ(typlist[2], 10);
+    EXPECT_EQ(dataset.typlist[3], kTypeFloat);
+    EXPECT_EQ(dataset.typlist[2], 10);
     char buf[16];
     EXPECT_STREQ(stalvo_data(3, 2, buf), "long text");
     EXPECT_EQ(dataset.srtlist[0], 0);

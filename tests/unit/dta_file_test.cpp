@@ -371,7 +371,7 @@ TEST_F(DtaFile, OldLabelBlockOverLimitIsCut) {
     ASSERT_EQ(run(use, "o, clear"), 0);
     EXPECT_EQ(nobs, 1);
     EXPECT_EQ(talvo_data(1, 1), 7);
-    EXPECT_EQ(typlist[0], kTypeByte);
+    EXPECT_EQ(dataset.typlist[0], kTypeByte);
     EXPECT_EQ(vlgetcount("L"), -1);
 }
 

@@ -166,7 +166,7 @@ TEST_F(DtaOld, EveryReleaseLoads) {
             for (std::int32_t v = 1; v <= 5; ++v) EXPECT_EQ(talvo_data(v, 2), dot) << release << " var " << v;
             char buf[8];
             EXPECT_STREQ(stalvo_data(6, 1, buf), "abcd") << release;
-            for (std::int32_t v = 1; v <= 6; ++v) EXPECT_TRUE(typlist[v - 1] <= 244 || typlist[v - 1] >= 251) << release;
+            for (std::int32_t v = 1; v <= 6; ++v) EXPECT_TRUE(dataset.typlist[v - 1] <= 244 || dataset.typlist[v - 1] >= 251) << release;
             EXPECT_EQ(dataset.srtlist[0], 1) << release;
             const char* stamp = macptr("S_FNDATE");
             if (release >= 105) {
@@ -198,7 +198,7 @@ TEST_F(DtaOld, OldConversions) {
     // A byte above 100 in an old release widens the variable.
     const std::vector<oldvar> bv = {{"x", 'b', {120, 127}, ""}};
     ASSERT_EQ(load(makefile(111, false, bv, 2, " 1 Jan 2000 00:00")), 0);
-    EXPECT_EQ(typlist[0], kTypeInt);
+    EXPECT_EQ(dataset.typlist[0], kTypeInt);
     EXPECT_EQ(talvo_data(1, 1), 120);
     EXPECT_EQ(talvo_data(1, 2), misval_code(0));
     // Release 102 counts observations in 16 bits; 109 does not exist.

@@ -49,7 +49,7 @@ protected:
     int run(int (*handler)(), const char* args) { return testsup::run_command(line_, handler, args); }
     std::string messages() { return printed(); }
     std::int32_t var(const char* name) { return sysfindvar(name); }
-    unsigned char type(const char* name) { return typlist[var(name) - 1]; }
+    unsigned char type(const char* name) { return dataset.typlist[var(name) - 1]; }
     double at(const char* name, std::int32_t j) { return talvo_data(var(name), j); }
     std::string sat(const char* name, std::int32_t j) {
         char buf[kStrMax + 1];

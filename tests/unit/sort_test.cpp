@@ -279,7 +279,7 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
     ASSERT_EQ(mkidxvar(name), 0);
     EXPECT_EQ(std::string(name, 2), "__");
     EXPECT_EQ(col(dataset.nvar), (std::vector<double>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeLong);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 1], kTypeLong);
 }
 
 // The sort on several threads against the serial sort: the same result,

@@ -446,7 +446,7 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     EXPECT_EQ(dataset.nvar, before + 2);
     const int w0 = vlist.varlist_vr[0], w1 = vlist.varlist_vr[1];
     EXPECT_EQ(w0, before + 1);
-    EXPECT_EQ(typlist[w1 - 1], kTypeFloat);  // a difference of a byte
+    EXPECT_EQ(dataset.typlist[w1 - 1], kTypeFloat);  // a difference of a byte
     EXPECT_EQ(realvarlist(0), 2);            // the source stays reachable
     EXPECT_EQ(vlist.varlist_vr[2], 2);
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(w0, j), (std::vector<double>{kDot, 10, 20, kDot})[j - 1]);

@@ -190,19 +190,19 @@ TEST_F(Varlist, Groups) {
 TEST_F(Varlist, NewVariables) {
     ASSERT_EQ(readnew("double (x y) z"), 0);
     EXPECT_EQ(names(), "x y z");
-    EXPECT_EQ(typlist[dataset.nvar - 3], kTypeDouble);
-    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeDouble);
-    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);  // after the group the default type again
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 3], kTypeDouble);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 2], kTypeDouble);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 1], kTypeFloat);  // after the group the default type again
     EXPECT_EQ(vlist.nblist, 1);
 
     ASSERT_EQ(readnew("int a2 b2"), 0);  // a type word applies to the next name only
-    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeInt);
-    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 2], kTypeInt);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 1], kTypeFloat);
 
     ASSERT_EQ(readnew("byte x1-x3 q"), 0);
     EXPECT_EQ(names(), "x1 x2 x3 q");
-    EXPECT_EQ(typlist[dataset.nvar - 2], kTypeByte);  // x3 has the type of x1
-    EXPECT_EQ(typlist[dataset.nvar - 1], kTypeFloat);
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 2], kTypeByte);  // x3 has the type of x1
+    EXPECT_EQ(dataset.typlist[dataset.nvar - 1], kTypeFloat);
 
     ASSERT_EQ(readnew("c08-c10"), 0);  // numbers written without leading zeros
     EXPECT_EQ(names(), "c08 c9 c10");
