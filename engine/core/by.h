@@ -10,25 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/base/bystate.h"
+
 namespace talvo {
 
 class builtin_binder;
 
-// --- by state ---------------------------------------------------------------
+// --- by state (the record bystate is in engine/core/base/bystate.h) ---------
 // (ifin.nobs1/ifin.nobs2/ifin.nobss1/ifin.nobss2 are in parser.h,
 // bynvaronexit in engine/data/genpar.h, pbs_msg/pbs_sys in levels.h.)
-struct bystatedf {
-    std::int32_t byvar = 0;                  // the current command runs under by
-    unsigned char lastby = 1;                // set to 1 before each command
-    unsigned char bydprogram = 0;            // syntax parses for a program run under by
-    std::vector<std::int16_t> sysbylist;     // by variables (1-based numbers)
-    int nby = 0;                             // how many of them
-    int bylevel = 0;                         // nesting of by prefixes on programs, 0..100
-    unsigned char by_is_locked = 0;          // an ado-file is loaded behind a by prefix
-    unsigned char talvo_adobycontext = 0;    // a recall program is being run per group
-    std::int32_t sortcounter = 0;            // preserved sort orders (sortpreserve)
-};
-extern bystatedf bystate;
 
 inline constexpr int kMaxByLevel = 100;
 // Above this many observations generate and replace under by try the

@@ -38,7 +38,6 @@
 
 namespace talvo {
 
-bystatedf bystate;
 bsddf curbsd{};
 std::int64_t by_table_limit = -1;
 

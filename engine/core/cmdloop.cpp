@@ -3,7 +3,5 @@
 
 namespace talvo {
 
-cmdloopdf cmdloop;
-pgmrundf pgmrun;
 
 }  // namespace talvo

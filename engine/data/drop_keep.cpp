@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"

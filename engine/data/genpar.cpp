@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"

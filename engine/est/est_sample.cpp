@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"

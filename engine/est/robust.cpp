@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"

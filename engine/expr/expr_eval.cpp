@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"

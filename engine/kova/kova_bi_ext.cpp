@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/runstate.h"
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_library.h"
 #include "engine/lang/lexical.h"

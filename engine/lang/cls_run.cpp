@@ -9,14 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/runstate.h"
+#include "engine/core/base/timers.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
-#include "engine/core/base/results.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/bystate.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/base/runstate.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"
@@ -18,6 +21,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
+#include "engine/lang/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -8,10 +8,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
+#include "engine/lang/parser.h"
 #include "engine/output/output.h"
 
 namespace talvo {

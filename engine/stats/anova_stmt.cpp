@@ -7,16 +7,17 @@
 #include <type_traits>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/bystate.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/memory.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
-#include "engine/output/output.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/output.h"
 #include "engine/stats/anova_fit.h"
 
 namespace talvo {

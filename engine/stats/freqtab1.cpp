@@ -12,7 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"

@@ -13,7 +13,8 @@
 #include <limits>
 #include <new>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/prefs.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/timers.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_library.h"

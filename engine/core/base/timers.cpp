@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/secrets.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
