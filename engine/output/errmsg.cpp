@@ -12,7 +12,6 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
-#include "engine/lang/parser.h"
 #include "engine/output/output.h"
 
 namespace talvo {
