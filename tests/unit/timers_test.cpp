@@ -35,30 +35,14 @@ protected:
         s_outlev = 0;
         c_outlev = 0;
         outpage.talvo_linewidth = 79;
+        saved_trace_ = traceset;
+        traceset = tracesetdf{};  // the settings' defaults, tracing on
         traceset.talvo_trace_flg = 1;
-        traceset.talvo_trace_code = 1;
-        traceset.talvo_trace_ind = 1;
-        traceset.talvo_trace_num = 0;
-        traceset.talvo_trace_sep = 1;
-        traceset.talvo_trace_time = 0;
-        traceset.talvo_trace_word = 0;
-        traceset.talvo_trace_hilite[0] = '\0';
-        traceset.talvo_trace_l0 = 0;
-        traceset.talvo_trace_l1 = 32000;
         talvo_level = 0;
         cmdloop.procflg = 1;
     }
     void TearDown() override {
-        traceset.talvo_trace_flg = 0;
-        traceset.talvo_trace_code = 1;
-        traceset.talvo_trace_ind = 1;
-        traceset.talvo_trace_num = 0;
-        traceset.talvo_trace_sep = 1;
-        traceset.talvo_trace_time = 0;
-        traceset.talvo_trace_word = 0;
-        traceset.talvo_trace_hilite[0] = '\0';
-        traceset.talvo_trace_l0 = 0;
-        traceset.talvo_trace_l1 = 32000;
+        traceset = saved_trace_;
         talvo_level = 0;
         curcmd.console = saved_console_;
         tmlstreams.tml_cur = saved_cur_;
@@ -96,6 +80,7 @@ protected:
 
     std::vector<char> line_;
     tmldf* saved_cur_ = nullptr;
+    tracesetdf saved_trace_{};
     char* saved_console_ = nullptr;
 };
 
