@@ -13,13 +13,11 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/timers.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_function.h"
 #include "engine/kova/kova_istmt.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_tokens.h"
-#include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 

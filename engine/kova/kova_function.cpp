@@ -9,12 +9,10 @@
 
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/timers.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_emit.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_tokens.h"
-#include "engine/lang/parser.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -8,14 +8,12 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/timers.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_library.h"
 #include "engine/kova/kova_opcodes.h"
 #include "engine/kova/kova_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
-#include "engine/lang/parser.h"
 
 namespace talvo {
 

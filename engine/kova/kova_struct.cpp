@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/timers.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_compile.h"
@@ -23,7 +22,6 @@
 #include "engine/kova/kova_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
-#include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
 
 namespace talvo {

@@ -11,7 +11,6 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/timers.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
