@@ -89,7 +89,7 @@ void record(int element, double value, std::uint32_t count, int kind, int outcom
 
 std::string rule_text(const rulesdf& r) {
     const std::string name = r.op[0] ? std::string(r.op) + "." + r.name : std::string(r.name);
-    if (r.kind == 4) return "note: " + name + " dropped because of collinearity\n";
+    if (r.kind == 4) return name + " dropped because of collinearity\n";
     std::string t = "note: " + name;
     if (r.kind == 1)
         t += " != " + num(r.value) + " predicts " + (r.outcome ? "success" : "failure") + " perfectly\n";

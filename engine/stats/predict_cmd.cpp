@@ -86,7 +86,7 @@ int load_rules(predreqdf* rq) {
             const outlev_keeper keep;
             c_outlev = 1;
             const std::string t =
-                std::string("(note: assuming ") + name + " == " + est_fmt_trim("%9.0g", r.value) + ")\n";
+                std::string("(note: assuming ") + name + " == " + est_fmt("%9.0g", r.value) + ")\n";
             spout21(t.c_str());
             continue;
         }

@@ -112,8 +112,8 @@ TEST_F(Reduction, RulesAndCollinearity) {
         {"separated with ties", {1, 2, 4}, 4, 1, 2, 3, 1, 6, "note: xs > 3 predicts success perfectly\n", 4},
         {"reversed", {1, 2, 5}, 3, 1, 3, -3, 0, 6, "note: xr > -3 predicts failure perfectly\n", 3},
         {"asis keeps the indicator", {1, 2, 3}, 22, 1, 0, 0, 0, 0, "", 4},
-        {"identical regressors", {1, 2, 6}, 4, 1, 4, 0, 0, 0, "note: x2 dropped because of collinearity\n", 4},
-        {"a constant regressor", {1, 2, 8}, 4, 1, 4, 0, 0, 0, "note: c dropped because of collinearity\n", 4},
+        {"identical regressors", {1, 2, 6}, 4, 1, 4, 0, 0, 0, "x2 dropped because of collinearity\n", 4},
+        {"a constant regressor", {1, 2, 8}, 4, 1, 4, 0, 0, 0, "c dropped because of collinearity\n", 4},
         {"a constant regressor without a constant stays", {1, 2, 8}, 4, 0, 0, 0, 0, 0, "", 4},
     };
     for (const auto& c : cases) {

@@ -133,8 +133,8 @@ TEST_F(RobustCmds, Rmcoll) {
         const char* varlist;
         const char* notes;
     } cases[] = {
-        {"_rmcoll x1 x4 x3", "x1 x3", "note: x4 dropped because of collinearity\n"},
-        {"_rmcoll x1 k x2", "x1 x2", "note: k dropped because of collinearity\n"},
+        {"_rmcoll x1 x4 x3", "x1 x3", "x4 dropped because of collinearity\n"},
+        {"_rmcoll x1 k x2", "x1 x2", "k dropped because of collinearity\n"},
         {"_rmcoll x1 k x2, noconstant", "x1 k x2", ""},
         {"_rmcoll x1 x2 x3", "x1 x2 x3", ""},
     };
