@@ -270,6 +270,7 @@ void register_builtins_anova(builtin_binder& b) {
     b.bind("anova", anova);
     anovahooks.anova_test_hook = anova_term_test;
     anovahooks.anova_coef_label_hook = ano_coef_label;
+    anovahooks.usb_load_model = ano_usb_model;
 }
 
 }  // namespace talvo

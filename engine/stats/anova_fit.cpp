@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
@@ -27,6 +28,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/est/est_coefref.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/expr_eval.h"
@@ -1240,6 +1242,51 @@ bool ano_coef_label(int col, std::string* above, std::string* name) {
     *above = out[0];
     *name = out[1];
     return true;
+}
+
+// --- coefficient references --------------------------------------------------------------
+
+namespace {
+
+// The names, constant flag and terms of a saved record as the look-up of
+// _b[a[2]*b[1]] reads them.
+template <class R>
+void usb_fill(const R& r, usbmodel* m) {
+    m->names = ano_names(r, true);
+    m->hascons = r.constant != 0;
+    m->terms.clear();
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        const termview t{r.termlist.data() + off};
+        usbterm term;
+        for (int i = 0; i < t.nvar(); ++i) term.vars.push_back(static_cast<std::int16_t>(t.var(i) + 1));
+        for (int c = 0; c < t.ncell(); ++c) {
+            usbcombo combo;
+            combo.pos = t.col(c);
+            for (int i = 0; i < t.nvar(); ++i) combo.levels.push_back(static_cast<std::int16_t>(t.level(c, i)));
+            term.combos.push_back(std::move(combo));
+        }
+        m->terms.push_back(std::move(term));
+    }
+}
+
+}  // namespace
+
+bool ano_usb_model(int cls, usbmodel* m) {
+    if (cls == 2) {
+        const auto r = malloc_and_load_anova_struct();
+        if (!r) return false;
+        usb_fill(*r, m);
+        m->ndep = 0;
+        return true;
+    }
+    if (cls == 9) {
+        const auto r = malloc_and_load_manova_struct();
+        if (!r) return false;
+        usb_fill(*r, m);
+        m->ndep = r->ndeps;
+        return true;
+    }
+    return false;
 }
 
 // --- the term test -------------------------------------------------------------------------

@@ -153,6 +153,12 @@ void anohead(const anovadf& r, int col, const std::vector<std::string>& names, s
 // The same for the coefficient table of the current results.
 bool ano_coef_label(int col, std::string* above, std::string* name);
 
+// The saved model of the current anova (class 2) or manova (class 9)
+// results for the coefficient references _b[a[2]*b[1]]; false when none is
+// kept. Installed as anovahooks.usb_load_model.
+struct usbmodel;
+bool ano_usb_model(int cls, usbmodel* m);
+
 // The names of the model variables (stripe "vn"/"mvn", else the dataset's).
 template <class R>
 std::vector<std::string> ano_names(const R& r, bool fromsaved);
