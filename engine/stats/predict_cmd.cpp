@@ -10,6 +10,7 @@
 //       asif rules outcome(eq[,eq]) equation(eq[,eq])]
 #include "engine/stats/predict_cmd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -233,7 +234,8 @@ int predict_wrk() {
         if (const void* p = dmfind0("probit", kDmEstResult)) {
             mlprobdf ctx;
             std::memcpy(&ctx, p, sizeof ctx);
-            rq.k -= ctx.nanc;
+            // an ordered model without regressors has cut points alone: k 0
+            rq.k = std::max(rq.k - ctx.nanc, 0);
         }
         if (rq.model == 3 || rq.model == 4) {
             if (stat < 0) stat = kPredProb;
@@ -314,7 +316,7 @@ int predict_wrk() {
         if (!dmfind("manova", kDmEstResult, &kk)) return error(301);
         rq.k = kk;
     }
-    if (rq.k <= 0 && cls != 4 && cls != 7 && cls != 9) rq.k = bh.rows * bh.cols;
+    if (rq.k <= 0 && cls != 3 && cls != 4 && cls != 7 && cls != 9) rq.k = bh.rows * bh.cols;
     if (rq.k > matsize) return error(908);
 
     int rc = 0;

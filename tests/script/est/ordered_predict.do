@@ -56,3 +56,11 @@ predict p1 p2 p3 p4, outcome(10)
 predict p, xb outcome(10)
 predict p1 p2, stdp
 predict p, bogus
+* without regressors the probabilities are the observed proportions and
+* the index is 0
+quietly oprobit yo
+predict double(c1 c2 c3 c4)
+assert abs(c1 - 115/300) < 1e-9 & abs(c2 - 75/300) < 1e-9
+assert abs(c3 - 68/300) < 1e-9 & abs(c4 - 42/300) < 1e-9
+predict double z, xb
+assert z == 0
