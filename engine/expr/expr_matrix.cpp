@@ -232,21 +232,29 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
             newtmp(dest);
     };
     auto replace_top = [&]() { std::memcpy(top(0), dest, matentry_size); };
+    // A matrix evaluation reports an operand that does not exist (a name
+    // made by a string expression; named ones are checked when compiled).
+    auto need = [&](int k) {
+        if (xeqmat_active()) check(umatfound(top(k)));
+    };
 
     switch (op) {
     // --- functions of a matrix giving a number
     // Outside a matrix evaluation a shape fault gives `.` (the compiler has
     // refused it when the operands were named in the text).
     case op_trace: case op_det: {
+        need(0);
         if (msfrowsof(top(0), 0) != msfrowsof(top(0), 1) && xeqmat_active()) check(error(503));
         numresult(op == op_trace ? msftrace(top(0)) : msfdet(top(0)), 1);
         return;
     }
     case op_rowsof: case op_colsof: numresult(msfrowsof(top(0), op == op_colsof), 1); return;
     case op_diag0cnt: numresult(msfdiag0(top(0)), 1); return;
-    case op_matmissing: numresult(msfmatmiss(top(0)), 1); return;
-    case op_issym: numresult(msfissym(top(0)), 1); return;
+    case op_matmissing: need(0); numresult(msfmatmiss(top(0)), 1); return;
+    case op_issym: need(0); numresult(msfissym(top(0)), 1); return;
     case op_mreldif: {
+        need(0);
+        need(1);
         if ((msfrowsof(top(0), 0) != msfrowsof(top(1), 0) || msfrowsof(top(0), 1) != msfrowsof(top(1), 1)) &&
             xeqmat_active())
             check(error(503));

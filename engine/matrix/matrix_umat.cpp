@@ -78,6 +78,13 @@ int load(const char* kname, umat& m, bool names = true) {
     return 0;
 }
 
+// load without names and without a message: false when the matrix does
+// not exist.
+bool loadq(const char* kname, umat& m) {
+    matdf h;
+    return bind(kname, &h) && load(kname, m, false) == 0;
+}
+
 int store(const char* kname, const umat& m) {
     if (m.rows > matsize || m.cols > matsize) return error(908);
     matdf h;
@@ -562,9 +569,14 @@ int umatextract(const char* dest, const char* src, double*, double r0, double r1
 
 // --- functions returning a number ---------------------------------------------------------
 
+int umatfound(const char* entry) {
+    matdf h;
+    return bind(entry, &h) ? 0 : notfound(entry);
+}
+
 double msftrace(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0 || !m.square()) return stmissing;
+    if (!loadq(entry, m) || !m.square()) return stmissing;
     double t = 0;
     for (std::int32_t i = 0; i < m.rows; ++i) {
         if (ismissing(m.at(i, i))) return stmissing;
@@ -575,13 +587,13 @@ double msftrace(const char* entry) {
 
 double msfdet(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0 || !m.square() || anymissing(m)) return stmissing;
+    if (!loadq(entry, m) || !m.square() || anymissing(m)) return stmissing;
     return determinant(m);
 }
 
 double msfmreldif(const char* a, const char* b) {
     umat x, y;
-    if (load(a, x, false) != 0 || load(b, y, false) != 0) return stmissing;
+    if (!loadq(a, x) || !loadq(b, y)) return stmissing;
     if (x.rows != y.rows || x.cols != y.cols) return stmissing;
     double most = 0;
     for (std::size_t k = 0; k < x.v.size(); ++k) {
@@ -628,13 +640,13 @@ double msfdiag0(const char* entry) {
 
 double msfmatmiss(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0) return stmissing;
+    if (!loadq(entry, m)) return stmissing;
     return anymissing(m) ? 1 : 0;
 }
 
 double msfissym(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0) return stmissing;
+    if (!loadq(entry, m)) return stmissing;
     return symmetric(m) ? 1 : 0;
 }
 

@@ -19,6 +19,11 @@ display "[`l']"
 display trace("A")
 matrix C = trace(A)
 matrix C = mreldif(A, B)
+* a name made when the expression runs: `.` outside a matrix evaluation,
+* its faults reported inside one
+display trace("A" + "")
+matrix C = trace("A" + "")
+matrix C = det("N" + "o")
 * right shapes
 display trace(B), det(B), mreldif(B, B)
 generate y = det(B)
