@@ -32,6 +32,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_state.h"
+#include "engine/net/package_files.h"
 #include "engine/net/proxy.h"
 #include "engine/net/sysdir.h"
 #include "engine/net/user_sysdir.h"
@@ -134,7 +135,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"machine_type", [](const char** s, double*) { return mac(s, "S_MACH"); }},
         {"byteorder", [](const char** s, double*) { return str(s, "lohi"); }},
         {"username", [](const char** s, double*) { return built(s, username()); }},
-        {"osclass", [](const char** s, double*) { return str(s, "OSX.X8664"); }},
+        {"osclass", [](const char** s, double*) { return str(s, exec_genclass); }},
         {"staticlink", [](const char** s, double*) { return str(s, ""); }},
         {"copycolor", [](const char** s, double*) { return str(s, ""); }},
         // directories and paths

@@ -52,11 +52,15 @@ constexpr std::size_t kMaxFirstCommand = 999;
 
 const char kUsage[] =
     "\n"
-    "talvo-px:  usage:  talvo-px [-h -k# -m# -q -s -b] [\"talvo command\"]\n"
+    "talvo-px:  usage:  talvo-px [-h -k# -m# -v# -p# -c -q -s -b] [\"talvo command\"]\n"
     "        where:\n"
     "             -h      show this display\n"
     "             -k#     set data memory to #k, default is 1024\n"
     "             -m#     set data memory to #m, -m1 same as -k1024\n"
+    "             -v#     set maximum number of variables to #, 2048 to 32767\n"
+    "             -p#     processors while starting, only -p1; after start-up\n"
+    "                     -set processors- chooses them\n"
+    "             -c      use a comma as the decimal point\n"
     "             -q      suppress logo, initialization messages\n"
     "             -s      \"batch\" mode creating .tmcl log\n"
     "             -b      \"batch\" mode creating .log file\n"

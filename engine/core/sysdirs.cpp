@@ -3,6 +3,7 @@
 // directory, and the system macros defined at start-up.
 #include "engine/core/sysdirs.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <climits>
@@ -107,7 +108,7 @@ int get_talvo_dir() {
     if (found(dir)) return 0;
     std::snprintf(dir, sizeof dir, "/usr/local/talvo%d/", major);
     if (found(dir)) return 0;
-    if (found("/Applications/Talvo/") || found("/usr/local/talvo/")) return 0;
+    if (found("/opt/talvo/") || found("/usr/local/talvo/")) return 0;
     if (search_path()) return 0;
     current_dir(dir);
     if (found(dir)) return 0;
@@ -149,7 +150,7 @@ int setsysdirs() {
     char parent[kSysdirSize];
     removeadir(parent, sysdirs.sysdir_talvo);
     setadir(sysdirs.sysdir_site, parent, "ado/");
-    const std::string user = mac_get_sysdir();
+    const std::string user = user_get_sysdir();
     char plus[kSysdirSize], tvbplus[kSysdirSize];
     setadir(tvbplus, user.c_str(), "/ado/tvbplus/");
     setadir(plus, user.c_str(), "/ado/plus/");
@@ -159,11 +160,20 @@ int setsysdirs() {
     return 0;
 }
 
+std::string machine_type_text() {
+    utsname u{};
+    if (::uname(&u) != 0 || u.machine[0] == '\0') return "PC (64-bit x86-64)";
+    const std::string m = u.machine;
+    if (m == "x86_64" || m == "amd64") return "PC (64-bit x86-64)";
+    if (m == "aarch64" || m == "arm64") return "ARM (64-bit aarch64)";
+    return m;
+}
+
 int initkeys() {
     if (setsysdirs() != 0) return 1;
     if (startup.nokbrd) macresave("S_MODE", "batch");
     macresave("S_level", "95");
-    macresave("S_MACH", "Macintosh (Intel 64-bit)");
+    macresave("S_MACH", machine_type_text().c_str());
     macresave("S_OS", "Unix");
     macresave("S_FLAVOR", "Corvane");
     macresave("S_CONSOLE", "console");

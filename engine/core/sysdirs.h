@@ -15,7 +15,7 @@ inline constexpr std::size_t kFkeySize = 302;
 // Finds the installation directory (the first that holds "istalvo.100"):
 // SYSDIR_TALVO (a value that with its "/" would exceed 499 characters is
 // skipped), /usr/local/talvoM.m/, /usr/local/talvoM.0/, /usr/local/talvoM/,
-// /Applications/Talvo/, /usr/local/talvo/, each PATH element, the current
+// /opt/talvo/, /usr/local/talvo/, each PATH element, the current
 // directory. 0 when found; 1 when not (sysdir_talvo is then the current
 // directory).
 int get_talvo_dir();
@@ -39,6 +39,10 @@ void setplusdir(char* dest, const char* first, const char* second);
 // dest (at least 43 bytes): the default ado path.
 void defaultado(char* dest);
 
+// The machine as c(machine_type) describes it, from the processor that
+// uname reports: "PC (64-bit x86-64)", "ARM (64-bit aarch64)", or the
+// processor's own name.
+std::string machine_type_text();
 // setsysdirs, then the system macros and the function-key texts F1 to F8;
 // 1 when setsysdirs failed (no macros are then set), else 0.
 int initkeys();

@@ -23,6 +23,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/net/proxy.h"
 #include "engine/net/sysdir.h"
+#include "engine/net/user_sysdir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/talvo_write.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr std::size_t kNameMax = 499;
 // Bytes of a block moved by a local copy.
 constexpr std::size_t kCopyBlock = 1024;
-// The user's application-support folder searched by srchfile.
-constexpr const char* kUserFolder = "~/Library/Application Support/Talvo/";
 
 int wrerror = 0;  // the sticky write-error flag
 
@@ -300,7 +299,8 @@ bool srchfile(const char* name, std::string& found, int sysfirst) {
     std::string candidate;
     for (const char* cursor = filesearch.filepath.c_str(); pfilewpd(candidate, name, cursor);)
         if (hit(candidate)) return true;
-    if (hit(expandhome(std::string(kUserFolder) + name))) return true;
+    // the user's own folder of the system
+    if (hit(expandhome(user_sysdir_path() + "/" + name))) return true;
     return hit(std::string(sysdirs.sysdir_talvo) + name);
 }
 

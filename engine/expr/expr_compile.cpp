@@ -865,6 +865,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     for (const cl3_row* r = fntables.cl3_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         if (argcount(pgm, b, e) != 1) aborterror(198);
+        const int from = pgm->lastcode;
         {
             switch_guard k1(compstate.allowvn), k2(compstate.allowvn_explicit);
             compstate.allowvn = 0;
@@ -873,6 +874,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
         }
         changestr2mat();
         pop(ty_mat, 1);
+        eqmatshape(pgm, from, r->opcode);
         eqsavop(r->opcode, -1, ty_num);
         return;
     }
@@ -1116,6 +1118,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     if (std::strcmp(name, "c") == 0) return c_cfcn(b, e);
     // 31. mreldif
     if (std::strcmp(name, "mreldif") == 0) {
+        const int from = pgm->lastcode;
         {
             switch_guard k1(compstate.allowvn), k2(compstate.allowvn_explicit);
             compstate.allowvn = 0;
@@ -1123,6 +1126,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
             compileargs(pgm, b, e, 2, 2);
         }
         pop(ty_mat, 2);
+        eqmatshape(pgm, from, op_mreldif);
         eqsavop(op_mreldif, -1, ty_num);
         return;
     }

@@ -127,6 +127,10 @@ void procretval(int kind, const char* b, const char* e);
 int proccoef(int form, const char* b, const char* e);
 // A binary operator (its numeric opcode) with a matrix operand.
 void compilematrixop(int numop);
+// The shape test of trace() and det() (square) and mreldif() (conformable),
+// op their opcode, when the operands compiled after code word from are
+// matrices named in the text: 503 when they fail it.
+void eqmatshape(const exppgmdf* pgm, int from, int op);
 // M[rows, columns]: the matrix name and the bracketed subscripts [b, e).
 void eqsubmat(exppgmdf* pgm, const char* name, const char* b, const char* e);
 // Date literals d() ... y() (letter) and tc() ... tw() (second letter).

@@ -3,15 +3,21 @@
 // opcodes do at run time. Every intermediate matrix is a temporary of the
 // matrix store named "1" and a counter (tmpmatfmt); an operation whose
 // operand is a temporary writes its result into it, and xeqmat_g erases all
-// temporaries when an evaluation ends early.
+// temporaries when an evaluation ends early. Only a matrix evaluation may
+// end early: elsewhere (display, generate, if, scalar, ...) a matrix routine
+// never leaves the evaluator, its shape faults are refused when the
+// expression is compiled and a fault found later gives `.`.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/dm_types.h"
+#include "engine/expr/expr_buffers.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/matrix_umat.h"
 #include "engine/output/errmsg.h"
@@ -68,7 +74,51 @@ bool eqsubmat_range(exppgmdf* pgm, const char* name, const char* b, const char* 
     return true;
 }
 
+// The kind-prefixed entries of the matrix operands compiled into the code
+// words after from, when those words are nothing but matrices named in the
+// text (a name, r(name), e(name), return(name) or a string literal); in code
+// order. False when anything else was compiled there.
+bool named_operands(const exppgmdf* pgm, int from, std::vector<std::string>* out) {
+    const int end = pgm->lastcode;
+    for (int pc = from + 1; pc <= end;) {
+        const int op = pgm->code[pc];
+        char kind = 0;
+        int width = 2;
+        switch (op) {
+        case op_matname: kind = 'm'; break;
+        case op_ematname: kind = 'e'; break;
+        case op_rmatname: kind = 'r'; break;
+        case op_returnmatname: kind = 'R'; break;
+        case op_strlit:
+            kind = 'm';
+            width = 3;
+            if (pc + 2 > end || pgm->code[pc + 2] != op_strmat) return false;
+            break;
+        default: return false;
+        }
+        if (pc + 1 > end) return false;
+        char entry[matentry_size];
+        entry[0] = kind;
+        stccpy(entry + 1, litpool.ssystak + pgm->code[pc + 1], matentry_size - 1);
+        out->emplace_back(entry);
+        pc += width;
+    }
+    return true;
+}
+
 }  // namespace
+
+void eqmatshape(const exppgmdf* pgm, int from, int op) {
+    std::vector<std::string> m;
+    if (!named_operands(pgm, from, &m)) return;
+    auto rows = [&](std::size_t k) { return msfrowsof(m[k].c_str(), 0); };
+    auto cols = [&](std::size_t k) { return msfrowsof(m[k].c_str(), 1); };
+    // a matrix not found is reported where the expression runs
+    for (std::size_t k = 0; k < m.size(); ++k)
+        if (ismissing(rows(k))) return;
+    if ((op == op_trace || op == op_det) && m.size() == 1 && rows(0) != cols(0)) aborterror(503);
+    if (op == op_mreldif && m.size() == 2 && (rows(0) != rows(1) || cols(0) != cols(1))) aborterror(503);
+}
 
 void compilematrixop(int numop) {
     if (!compstate.allowmatops) aborterror(509);
@@ -150,6 +200,8 @@ void newtmp(char* entry) {
     std::snprintf(entry, matentry_size, tmpmatfmt, mateval.tmpmatctr);
 }
 
+// A failed matrix routine ends the matrix evaluation that runs; it is
+// called only where one runs.
 void check(int rc) {
     if (rc != 0) xeqmatabort(rc);
 }
@@ -180,20 +232,31 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
             newtmp(dest);
     };
     auto replace_top = [&]() { std::memcpy(top(0), dest, matentry_size); };
+    // A matrix evaluation reports an operand that does not exist (a name
+    // made by a string expression; named ones are checked when compiled).
+    auto need = [&](int k) {
+        if (xeqmat_active()) check(umatfound(top(k)));
+    };
 
     switch (op) {
     // --- functions of a matrix giving a number
+    // Outside a matrix evaluation a shape fault gives `.` (the compiler has
+    // refused it when the operands were named in the text).
     case op_trace: case op_det: {
-        if (msfrowsof(top(0), 0) != msfrowsof(top(0), 1)) check(error(503));
+        need(0);
+        if (msfrowsof(top(0), 0) != msfrowsof(top(0), 1) && xeqmat_active()) check(error(503));
         numresult(op == op_trace ? msftrace(top(0)) : msfdet(top(0)), 1);
         return;
     }
     case op_rowsof: case op_colsof: numresult(msfrowsof(top(0), op == op_colsof), 1); return;
     case op_diag0cnt: numresult(msfdiag0(top(0)), 1); return;
-    case op_matmissing: numresult(msfmatmiss(top(0)), 1); return;
-    case op_issym: numresult(msfissym(top(0)), 1); return;
+    case op_matmissing: need(0); numresult(msfmatmiss(top(0)), 1); return;
+    case op_issym: need(0); numresult(msfissym(top(0)), 1); return;
     case op_mreldif: {
-        if (msfrowsof(top(0), 0) != msfrowsof(top(1), 0) || msfrowsof(top(0), 1) != msfrowsof(top(1), 1))
+        need(0);
+        need(1);
+        if ((msfrowsof(top(0), 0) != msfrowsof(top(1), 0) || msfrowsof(top(0), 1) != msfrowsof(top(1), 1)) &&
+            xeqmat_active())
             check(error(503));
         numresult(msfmreldif(top(0), top(1)), 2);
         return;
@@ -220,8 +283,9 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
     }
     // --- row and column names
     case op_rcnamerange: case op_rcname: {
-        double first = 0, last = 0;
-        check(umatlookup(&first, &last, top(0), operands[0], st.str[st.ns - 1]));
+        // compiled for matrix subscripts, which only a matrix evaluation runs
+        double first = stmissing, last = stmissing;
+        if (xeqmat_active()) check(umatlookup(&first, &last, top(0), operands[0], st.str[st.ns - 1]));
         --st.ns;
         --st.nm;
         if (op == op_rcnamerange) pushn(last);

@@ -420,6 +420,8 @@ int parse_command_line(const std::string& line) {
     if (t[0] == '*') return 0;
     const std::size_t comma = t.find(',');
     const std::vector<std::string> w = words_of(t.substr(0, comma));
+    // a line of separators only ("_cls ,") names no subcommand
+    if (w.empty()) return error(198);
     const char* word = w[0].c_str();
     if (cmdcmp(word, "exit", 4)) return exit_from_line(t.substr(w[0].size()));
     if (cmdcmp(word, "free", 4)) return cmd_free(w);

@@ -819,7 +819,8 @@ int cls_runcmd(const std::string& whole, clsresult* out) {
         clskey ct = nullkey;
         std::string member;
         if (const int rc = find_class_for_creator(path, &ct, &member); rc != 0) return rc;
-        if (ct == nullkey) return error2part(path.c_str(), 4023, 1);
+        // no class of that name, even after looking for its class file
+        if (ct == nullkey) return error2part(path.substr(0, path.find('.')).c_str(), 4018, 1);
         r.key = ct;
         r.rest = member;
     }

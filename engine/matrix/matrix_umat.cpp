@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
@@ -77,6 +78,13 @@ int load(const char* kname, umat& m, bool names = true) {
     return 0;
 }
 
+// load without names and without a message: false when the matrix does
+// not exist.
+bool loadq(const char* kname, umat& m) {
+    matdf h;
+    return bind(kname, &h) && load(kname, m, false) == 0;
+}
+
 int store(const char* kname, const umat& m) {
     if (m.rows > matsize || m.cols > matsize) return error(908);
     matdf h;
@@ -137,6 +145,45 @@ double determinant(umat m) {
         }
     }
     return d;
+}
+
+// Whether a name is a default one: the prefix and a number from 1, with no
+// equation or operator.
+bool isdefault(const mstripedf& el, char prefix) {
+    if (el.eq[0] != '\0' || el.op[0] != '\0' || el.name[0] != prefix) return false;
+    const std::string n = mstripe_field(el.name);
+    if (n.size() < 2 || n[1] == '0') return false;
+    return std::all_of(n.begin() + 1, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The names of n rows (prefix 'r') or columns ('c'), or their defaults when
+// the matrix has none of that count.
+std::vector<mstripedf> names_or_default(const std::vector<mstripedf>& s, std::int32_t n, char prefix) {
+    if (s.size() == static_cast<std::size_t>(n)) return s;
+    std::vector<mstripedf> d(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::memset(&d[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
+        mstripe_setfield(d[static_cast<std::size_t>(i)].name, (std::string(1, prefix) + std::to_string(i + 1)).c_str());
+    }
+    return d;
+}
+
+// Default names (prefix from) become the default names of their positions
+// (prefix to); given names stay.
+void renumber(std::vector<mstripedf>& s, char from, char to) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (isdefault(s[i], from)) mstripe_setfield(s[i].name, (std::string(1, to) + std::to_string(i + 1)).c_str());
+}
+
+// The names of a join along rows (prefix 'r') or columns ('c'): the two
+// operands' names in order, the default ones renumbered by position.
+std::vector<mstripedf> joined_names(const std::vector<mstripedf>& a, std::int32_t na, const std::vector<mstripedf>& b,
+                                    std::int32_t nb, char prefix) {
+    std::vector<mstripedf> s = names_or_default(a, na, prefix);
+    const std::vector<mstripedf> t = names_or_default(b, nb, prefix);
+    s.insert(s.end(), t.begin(), t.end());
+    renumber(s, prefix, prefix);
+    return s;
 }
 
 bool anymissing(const umat& m) {
@@ -208,7 +255,11 @@ int umatdiag(const char* dest, const char* src, int, double*) {
     const std::int32_t n = std::max(m.rows, m.cols);
     d.shape(n, n);
     for (std::int32_t i = 0; i < n; ++i) d.at(i, i) = m.v[static_cast<std::size_t>(i)];
-    d.rn = d.cn = m.rows == 1 ? m.cn : m.rn;
+    // both take the vector's names, its default ones as r# and c#
+    const char from = m.rows == 1 ? 'c' : 'r';
+    d.rn = d.cn = names_or_default(m.rows == 1 ? m.cn : m.rn, n, from);
+    renumber(d.rn, from, 'r');
+    renumber(d.cn, from, 'c');
     return store(dest, d);
 }
 
@@ -393,10 +444,7 @@ int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
         for (std::int32_t j = 0; j < y.cols; ++j) r.at(i, x.cols + j) = y.at(i, j);
     }
     r.rn = x.rn;
-    if (!x.cn.empty() && !y.cn.empty()) {
-        r.cn = x.cn;
-        r.cn.insert(r.cn.end(), y.cn.begin(), y.cn.end());
-    }
+    r.cn = joined_names(x.cn, x.cols, y.cn, y.cols, 'c');
     return store(dest, r);
 }
 
@@ -407,10 +455,7 @@ int umatslash(const char* dest, const char* a, const char* b, int, double*) {
     umat r = x;
     r.rows = x.rows + y.rows;
     r.v.insert(r.v.end(), y.v.begin(), y.v.end());
-    if (!x.rn.empty() && !y.rn.empty())
-        r.rn.insert(r.rn.end(), y.rn.begin(), y.rn.end());
-    else
-        r.rn.clear();
+    r.rn = joined_names(x.rn, x.rows, y.rn, y.rows, 'r');
     return store(dest, r);
 }
 
@@ -524,9 +569,14 @@ int umatextract(const char* dest, const char* src, double*, double r0, double r1
 
 // --- functions returning a number ---------------------------------------------------------
 
+int umatfound(const char* entry) {
+    matdf h;
+    return bind(entry, &h) ? 0 : notfound(entry);
+}
+
 double msftrace(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0 || !m.square()) return stmissing;
+    if (!loadq(entry, m) || !m.square()) return stmissing;
     double t = 0;
     for (std::int32_t i = 0; i < m.rows; ++i) {
         if (ismissing(m.at(i, i))) return stmissing;
@@ -537,13 +587,13 @@ double msftrace(const char* entry) {
 
 double msfdet(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0 || !m.square() || anymissing(m)) return stmissing;
+    if (!loadq(entry, m) || !m.square() || anymissing(m)) return stmissing;
     return determinant(m);
 }
 
 double msfmreldif(const char* a, const char* b) {
     umat x, y;
-    if (load(a, x, false) != 0 || load(b, y, false) != 0) return stmissing;
+    if (!loadq(a, x) || !loadq(b, y)) return stmissing;
     if (x.rows != y.rows || x.cols != y.cols) return stmissing;
     double most = 0;
     for (std::size_t k = 0; k < x.v.size(); ++k) {
@@ -590,13 +640,13 @@ double msfdiag0(const char* entry) {
 
 double msfmatmiss(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0) return stmissing;
+    if (!loadq(entry, m)) return stmissing;
     return anymissing(m) ? 1 : 0;
 }
 
 double msfissym(const char* entry) {
     umat m;
-    if (load(entry, m, false) != 0) return stmissing;
+    if (!loadq(entry, m)) return stmissing;
     return symmetric(m) ? 1 : 0;
 }
 

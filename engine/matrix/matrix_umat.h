@@ -42,7 +42,10 @@ int umatlookup(double* first, double* last, const char* entry, int rowcol, const
 // bound means the last row or column).
 int umatextract(const char* dest, const char* src, double* work, double r0, double r1, double c0, double c1);
 
-// Functions of a matrix entry that return a number (`.` where undefined).
+// 0 when the matrix of the entry exists, else its not-found report (111).
+int umatfound(const char* entry);
+// Functions of a matrix entry that return a number (`.` where undefined, and
+// without a message for a matrix that does not exist).
 double msftrace(const char* entry);
 double msfdet(const char* entry);
 double msfmreldif(const char* a, const char* b);

@@ -124,7 +124,7 @@ int parse_options() {
                   .wgtable = perm_notallowed, .opable = perm_allowed});
 }
 
-int dir_trkfile(stsiodf* s, const pkgiddf& id, const std::string& find, bool describe) {
+int dir_trkfile(stsiodf* s, const pkgiddf& id, int* listed, const std::string& find, bool describe) {
     auto rec = std::make_unique<pkgdf>();
     int position = 0;
     for (;;) {
@@ -134,6 +134,7 @@ int dir_trkfile(stsiodf* s, const pkgiddf& id, const std::string& find, bool des
         if (rc > 0) return rc;
         rec->position = ++position;
         if (!pkgmatch(*rec, id) || !anypkgmatch(*rec, find)) continue;
+        ++*listed;
         const int flags = isasterm() ? (describe ? kListFull | kListDate : kListDate)
                                      : (describe ? kListFull | kListDate | kListRmLink : kListDate | kListTitleLink);
         if (const int b = listpkg(*rec, flags); b != 0) return b;
@@ -151,10 +152,17 @@ int stado_descdir(bool describe) {
     char dir[kNetPath];
     choose_dir(dir);
     if (const int rc = chkopt(); rc != 0) return rc;
+    // A package asked for by identifier or find() that is not there is
+    // said so; a directory without packages lists nothing.
+    const bool asked = id.position != -1 || id.stamp != -1 || id.name[0] != '\0' || !needle.empty();
+    int listed = 0;
     stsiodf s;
-    if (open_trkfile(&s, dir) != 0) return 0;
-    const int rc = dir_trkfile(&s, id, needle, describe);
-    stsio_close(&s);
+    int rc = 0;
+    if (open_trkfile(&s, dir) == 0) {
+        rc = dir_trkfile(&s, id, &listed, needle, describe);
+        stsio_close(&s);
+    }
+    if (rc == 0 && listed == 0 && asked) spout21("no packages match\n");
     return rc;
 }
 

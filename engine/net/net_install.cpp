@@ -72,22 +72,29 @@ bool goodbasename(const char* base) {
     return true;
 }
 
-// Every file's installed name must stay inside its directory: the whole
-// package is refused before anything is downloaded.
+// A refused file name, shown as plain text with control bytes as '?' so that
+// it cannot drive the terminal, and why; 641.
+int badname(const char* name, const char* why) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    outlev_keeper keep;
+    spouterr("");
+    spoutnotml(shown.c_str());
+    spout21(why);
+    return 641;
+}
+
+// Every file's installed name must stay inside its directory, and every file
+// must come from the package's own site (its scheme, host and port): the
+// whole package is refused before anything is downloaded.
 int checknames(const pkgdf& p) {
+    const char* source = p.text(p.source);
     for (int i = 0; i < p.files; ++i) {
         const char* name = p.text(p.filename[at(i)]);
-        if (goodbasename(pathbasename(name))) continue;
-        // Shown as plain text, control bytes as '?', so a name cannot
-        // drive the terminal.
-        std::string shown = name;
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-        outlev_keeper keep;
-        spouterr("");
-        spoutnotml(shown.c_str());
-        spout21(": invalid file name in package\n");
-        return 641;
+        if (!goodbasename(pathbasename(name))) return badname(name, ": invalid file name in package\n");
+        const char* remote = p.sourcename[at(i)] >= 0 ? p.text(p.sourcename[at(i)]) : name;
+        if (source && url_leaves_site(source, remote)) return badname(remote, ": file not on the package's site\n");
     }
     return 0;
 }

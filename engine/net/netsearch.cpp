@@ -113,8 +113,11 @@ int netsearch(int header, const char* keywords, char stop, const char* engine, c
     }
     std::string keys;
     if (const int rc = encodekeywords(keys, keywords, stop); rc != 0) return rc;
+    // the script lies at the site's top, whether or not its name ends in '/'
+    std::string base = site;
+    while (!base.empty() && base.back() == '/') base.pop_back();
     const std::string url =
-        site + "/websee.cgi?r=2&s=" + code + "&o=w&j=" + (orflag ? "o" : "a") + "&k=" + keys;
+        base + "/websee.cgi?r=2&s=" + code + "&o=w&j=" + (orflag ? "o" : "a") + "&k=" + keys;
     char tmp[kTmpfnSize];
     mktmpfn(tmp);
     spout21(("(contacting " + site + ")\n").c_str());

@@ -12,9 +12,15 @@
 
 namespace talvo {
 
-// Platform words of "g"/"G" lines that this program takes.
-inline constexpr const char* exec_genclass = "OSX.X8664";
-inline constexpr const char* exec_class = "osx.x8664-px";
+// Platform words of "g"/"G" lines that this program takes, and its class
+// on update sites: Linux on the processor it was built for.
+#if defined(__aarch64__)
+inline constexpr const char* exec_genclass = "LINUX.ARM64";
+inline constexpr const char* exec_class = "linux.arm64-px";
+#else
+inline constexpr const char* exec_genclass = "LINUX.X8664";
+inline constexpr const char* exec_class = "linux.x8664-px";
+#endif
 
 inline constexpr int kTocEntries = 150;
 inline constexpr int kTocDescriptions = 50;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ void copyout(char* out, const char* src) { std::memmove(out, src, std::strlen(sr
 
 }  // namespace
 
+std::size_t urlroot(const char* url) {
+    if (!pathisurl(url)) return 0;
+    const char* host = std::strstr(url, "://") + 3;
+    const char* slash = std::strchr(host, '/');
+    return slash ? static_cast<std::size_t>(slash - url) : std::strlen(url);
+}
+
+bool url_leaves_site(const char* site, const char* name) {
+    if (!pathisurl(site)) return false;
+    // a name with a scheme of its own, or a network-path reference
+    if (std::strstr(name, "://") != nullptr) return true;
+    if ((name[0] == '/' || name[0] == '\\') && (name[1] == '/' || name[1] == '\\')) return true;
+    const std::string url = pathjoined(site, name);
+    const std::size_t root = urlroot(site);
+    return urlroot(url.c_str()) != root || url.compare(0, root, site, root) != 0;
+}
+
 char* pathjoin(char* out, const char* dir, const char* rel) {
     if (out == nullptr) return nullptr;
     if (dir == nullptr && rel == nullptr) {
@@ -39,6 +57,9 @@ char* pathjoin(char* out, const char* dir, const char* rel) {
     }
     std::size_t len = std::strlen(dir);
     std::memcpy(out, dir, len + 1);
+    // The scheme, host and port of a web address are never walked back
+    // into: ".." above its root stays at the root.
+    const std::size_t root = urlroot(dir);
     if (std::strlen(rel) >= 3) {
         bool first = true;
         while (rel[0] == '.' && rel[1] == '.' && issep(rel[2])) {
@@ -47,8 +68,8 @@ char* pathjoin(char* out, const char* dir, const char* rel) {
             std::size_t i = len - 1;
             if (first && i > 0) --i;
             first = false;
-            while (i > 0 && !issep(out[i])) --i;
-            len = i;
+            while (i > root && !issep(out[i])) --i;
+            len = std::max(i, root);
             out[len] = '\0';
             rel += 3;
             if (len == 0) break;

@@ -9,7 +9,7 @@ export SYSDIR_TALVO=$2
 enter_workdir
 : >e.do
 
-usage_line='talvo-px:  usage:  talvo-px [-h -k# -m# -q -s -b] ["talvo command"]'
+usage_line='talvo-px:  usage:  talvo-px [-h -k# -m# -v# -p# -c -q -s -b] ["talvo command"]'
 for opt in -h -k5 -m0 -v2047 -v32768 -p2 -kx -z -k -m -o -ox -q5 -v2048x; do
   "$prog" "$opt" <e.do >out 2>err; st=$?
   check "$opt exits 1" "[[ $st -eq 1 ]]"
@@ -17,6 +17,11 @@ for opt in -h -k5 -m0 -v2047 -v32768 -p2 -kx -z -k -m -o -ox -q5 -v2048x; do
   check "$opt first stderr line empty" "[[ -z \$(sed -n 1p err) ]]"
   check "$opt usage on stderr" "[[ \$(sed -n 2p err) == \"\$usage_line\" ]]"
   check "$opt usage ends with note" "[[ \$(tail -n 1 err) == '             -b is better than \"talvo-px < filename > filename\".' ]]"
+done
+# Every option the program takes is explained.
+"$prog" -h <e.do >out 2>err
+for opt in -h -k# -m# -v# -p# -c -q -s -b; do
+  check "usage explains $opt" "grep -q '^             $opt  ' err"
 done
 
 "$prog" -K2048 -l -o5 -q <e.do >out 2>err; st=$?

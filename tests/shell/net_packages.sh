@@ -43,6 +43,13 @@ printf 'v 3\nf good.ado\n' >site/sums/good.pkg
 printf 'program good\nend\n' >site/sums/good.ado
 printf '1 %s %s\n' "$(wc -c <site/sums/good.ado)" "$(cksum <site/sums/good.ado | cut -d' ' -f1)" >site/sums/good.sum
 
+# Names resolved against the whole site address: a file named above the
+# server's root, and files on other servers.
+printf 'v 3\nd Up\nf ../upcmd.ado\n' >site/up.pkg
+printf 'program upcmd\nend\n' >site/upcmd.ado
+printf 'v 3\nf ok.ado\nf //127.0.0.1:1/x.ado\n' >site/bad/away.pkg
+printf 'v 3\nf http://127.0.0.1:1/y.ado\n' >site/bad/scheme.pkg
+
 start_file_server site
 U=http://127.0.0.1:$port
 export TALVO_DOWNLOAD_SITE=$U
@@ -249,4 +256,15 @@ check "nothing written" '[[ -z $(ls -A "$P") ]] && ! ls "$work" | grep -q evil'
 runp "net install bad, from($U/sums)" "net install good, from($U/sums)"
 check "checksum mismatch" 'has "file transmission error (checksums do not match)" && has "(no action taken)" && ! grep -q "could not copy" out && ! test -e "$P/p/prog.ado"'
 check "checksum match installs" 'test -f "$P/g/good.ado" && [[ $(codes) == "r(639); " ]]'
+
+# A site at the server's root: ".." stays on that server and port; a name
+# that reaches another server is refused before anything is fetched.
+runp "net from $U/" "net install up" "net install away, from($U/bad)" "net install scheme, from($U/bad/)"
+check "above the root: the site's own server" "grep -q '\"GET /upcmd.ado ' files.log && cmp -s site/upcmd.ado $P/u/upcmd.ado"
+check "other servers refused" "has '//127.0.0.1:1/x.ado: file not on the package'\''s site' && has 'http://127.0.0.1:1/y.ado: file not on the package'\''s site' && [[ \$(codes) == 'r(641); r(641); ' ]]"
+check "nothing fetched for them" "! grep -q 'GET /bad/ok.ado' files.log && ! test -e $P/o/ok.ado"
+
+# ado dir and ado describe of packages that are not there.
+runp "ado describe 1" "ado describe nosuch" "ado dir [9]" "ado, find(zzz)" "ado describe good" "ado dir, from($work/none)" "ado describe x, from($work/none)"
+check "no packages match" "[[ \$(grep -c '^no packages match\$' out) -eq 5 ]] && has '[1] package good from $U/sums' && ! grep -q '^r(' out"
 report

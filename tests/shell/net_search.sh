@@ -39,6 +39,11 @@ check "contacting first" "[[ \$(sed -n '/^\. net search a b c, engine(.*)\$/{n;p
 check "the page is shown" 'has "found: a+b+c"'
 check "200 characters refused" 'has "keywords may not exceed 200 characters" && [[ $(codes) == "r(198); " ]]'
 
+# A site whose address ends in "/".
+: >requests.log
+run "net search a, engine($S/)"
+check "one slash before the script" "[[ \$(requests) == '/websee.cgi?r=2&s=bds&o=w&j=a&k=a' ]]"
+
 # Refusals send nothing.
 : >requests.log
 run "net search" "net search , or" "net search x, e f" "net search x, pkg toc" "net search x, f toc" \

@@ -114,8 +114,10 @@ TEST_F(PackageFiles, PackageDescriptions) {
 
     // Platform lines.
     p = std::make_unique<pkgdf>();
-    ASSERT_EQ(pkg("g OTHER x.plugin\ng OSX.X8664\ng OSX.X8664 a/b.plugin mine.plugin\nG osx.x8664-px c.dat\n"
-                  "h mine.plugin\n",
+    // the words of this platform; another platform's lines are skipped
+    const std::string gen = exec_genclass, cls = exec_class;
+    ASSERT_EQ(pkg("g OSX.X8664 x.plugin\ng " + gen + "\ng " + gen + " a/b.plugin mine.plugin\nG " + cls +
+                      " c.dat\nG osx.x8664-px y.plugin\nh mine.plugin\n",
                   *p),
               -1);
     ASSERT_EQ(p->files, 2);
@@ -125,9 +127,9 @@ TEST_F(PackageFiles, PackageDescriptions) {
     EXPECT_EQ(p->sourcename[1], -1);
     EXPECT_EQ(p->filekind[1], 1);
     p = std::make_unique<pkgdf>();
-    EXPECT_EQ(pkg("g OSX.X8664   \n", *p), 641);
+    EXPECT_EQ(pkg("g " + gen + "   \n", *p), 641);
     p = std::make_unique<pkgdf>();
-    EXPECT_EQ(pkg("h late.plugin\ng OSX.X8664 late.plugin\n", *p), 601);
+    EXPECT_EQ(pkg("h late.plugin\ng " + gen + " late.plugin\n", *p), 601);
 
     // 100 files are accepted, the 101st is 640; a 101st description is dropped.
     std::string files, descs;
@@ -147,7 +149,7 @@ TEST_F(PackageFiles, PackageDescriptions) {
 
 TEST_F(PackageFiles, TrackingFile) {
     auto p = std::make_unique<pkgdf>();
-    ASSERT_EQ(pkg("d My package\nF Sub/MyCmd.ADO\nf mycmd.hlp\nf data.dta\nG OSX.X8664 demo.plugin\ne\n", *p), 0);
+    ASSERT_EQ(pkg("d My package\nF Sub/MyCmd.ADO\nf mycmd.hlp\nf data.dta\nG " + std::string(exec_genclass) + " demo.plugin\ne\n", *p), 0);
     p->source = addtopkgbuf(*p, "http://127.0.0.1:1/");
     p->name = addtopkgbuf(*p, "mypkg.pkg");
     std::snprintf(p->date, sizeof p->date, "17 Dec 2026");

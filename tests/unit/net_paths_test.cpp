@@ -65,6 +65,12 @@ TEST(NetPaths, Join) {
         {"/a/b", "..", "/a/b/.."},  // ".." alone is a name
         {"/a/b", "../", "/a"},
         {"http://h/d/e", "../f.pkg", "http://h/d/f.pkg"},
+        // a web address keeps its scheme, host and port: ".." stops at its root
+        {"http://127.0.0.1:8765/", "../x.ado", "http://127.0.0.1:8765/x.ado"},
+        {"http://127.0.0.1:8765", "../x.ado", "http://127.0.0.1:8765/x.ado"},
+        {"http://h:81/a/", "../../../x", "http://h:81/x"},
+        {"http://h:81/a/b", "../x", "http://h:81/a/x"},
+        {"http://h:81/", "x:y", "http://h:81/x/y"},
     };
     for (const auto& c : cases) {
         std::vector<char> out(64, '#');
@@ -77,6 +83,28 @@ TEST(NetPaths, Join) {
     pathjoin(out.data(), "a", "../b");
     EXPECT_STREQ(out.data(), "b");
     EXPECT_EQ(std::count(out.begin(), out.end(), '#'), 6);
+}
+
+TEST(NetPaths, NamesThatLeaveASite) {
+    EXPECT_EQ(urlroot("http://127.0.0.1:8765/a/b"), 21u);
+    EXPECT_EQ(urlroot("http://h"), 8u);
+    EXPECT_EQ(urlroot("/local/dir"), 0u);
+    struct Case {
+        const char* site;
+        const char* name;
+        bool leaves;
+    } cases[] = {
+        {"http://127.0.0.1:8765/", "../x.ado", false},
+        {"http://127.0.0.1:8765/a/", "../../b/x.ado", false},
+        {"http://127.0.0.1:8765/", "sub/x.ado", false},
+        {"http://127.0.0.1:8765/", "/x.ado", false},
+        {"http://127.0.0.1:8765/", "//127.0.0.1:1/x.ado", true},
+        {"http://127.0.0.1:8765/", "\\\\h\\x.ado", true},
+        {"http://127.0.0.1:8765/", "http://127.0.0.1:1/x.ado", true},
+        {"http://127.0.0.1:8765/", "https://127.0.0.1:8765/x.ado", true},
+        {"/local/site", "//x", false},  // a folder site has no server
+    };
+    for (const auto& c : cases) EXPECT_EQ(url_leaves_site(c.site, c.name), c.leaves) << c.site << " + " << c.name;
 }
 
 TEST(NetPaths, Split) {

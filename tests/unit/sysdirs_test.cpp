@@ -137,11 +137,12 @@ TEST_F(Sysdirs, PathElementsAndSuffixes) {
 TEST_F(Sysdirs, DerivedDirectories) {
     const std::string home = dir("home", false);
     env_guard h("HOME", home.c_str());
+    env_guard nox("XDG_DATA_HOME", nullptr);
     std::strcpy(sysdirs.sysdir_talvo, "/usr/local/talvo10/");
     ASSERT_EQ(setsysdirs(), 0);
-    const std::string user = home + "/Library/Application Support/Talvo";
+    const std::string user = home + "/.local/share/talvo";
     EXPECT_TRUE(fs::is_directory(user));
-    const std::string tilde = "~/Library/Application Support/Talvo";
+    const std::string tilde = "~/.local/share/talvo";
     EXPECT_STREQ(sysdirs.sysdir_base, "/usr/local/talvo10/ado/base/");
     EXPECT_STREQ(sysdirs.sysdir_site, "/usr/local/ado/");
     EXPECT_STREQ(sysdirs.sysdir_updates, "/usr/local/talvo10/ado/updates/");
@@ -219,23 +220,56 @@ TEST_F(Sysdirs, FunctionKeyTextsAreCut) {
 }
 
 TEST_F(Sysdirs, UserDirectoryNeedsAHome) {
+    env_guard nox("XDG_DATA_HOME", nullptr);
     {
         dir("h2", false);
         env_guard h("HOME", (root_ + "/h2/").c_str());
-        // Under the home directory the folder is written with "~".
-        EXPECT_EQ(mac_get_sysdir(), "~/Library/Application Support/Talvo");
-        EXPECT_TRUE(fs::is_directory(root_ + "/h2/Library/Application Support/Talvo"));
+        // Under the home directory the folder is written with "~"; the data
+        // folders made for it are the user's own.
+        EXPECT_EQ(user_get_sysdir(), "~/.local/share/talvo");
+        EXPECT_TRUE(fs::is_directory(root_ + "/h2/.local/share/talvo"));
+        EXPECT_EQ(fs::status(root_ + "/h2/.local").permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(root_ + "/h2/.local/share/talvo").permissions() & fs::perms::others_write,
+                  fs::perms::none);
     }
     {
         // A home directory that does not exist is not made.
         env_guard h("HOME", (root_ + "/gone").c_str());
-        EXPECT_EQ(mac_get_sysdir(), "~/Library/Application Support/Talvo");
+        EXPECT_EQ(user_get_sysdir(), "~/.local/share/talvo");
         EXPECT_FALSE(fs::exists(root_ + "/gone"));
     }
     {
         // A home directory of two characters is never abbreviated.
         env_guard h("HOME", "/q");
-        EXPECT_EQ(mac_get_sysdir(), "/q/Library/Application Support/Talvo");
+        EXPECT_EQ(user_sysdir_path(), "/q/.local/share/talvo");
+    }
+    {
+        // XDG_DATA_HOME, when absolute, is the data folder: written with "~"
+        // below the home directory, and in full elsewhere, where only the
+        // folder of the system is made in it.
+        dir("h3", false);
+        dir("xdg", false);
+        env_guard h("HOME", (root_ + "/h3").c_str());
+        {
+            env_guard x("XDG_DATA_HOME", (root_ + "/h3/data/").c_str());
+            EXPECT_EQ(user_get_sysdir(), "~/data/talvo");
+            EXPECT_TRUE(fs::is_directory(root_ + "/h3/data/talvo"));
+        }
+        {
+            env_guard x("XDG_DATA_HOME", (root_ + "/xdg").c_str());
+            EXPECT_EQ(user_get_sysdir(), root_ + "/xdg/talvo");
+            EXPECT_TRUE(fs::is_directory(root_ + "/xdg/talvo"));
+        }
+        {
+            env_guard x("XDG_DATA_HOME", (root_ + "/xdg/none/deeper").c_str());
+            EXPECT_EQ(user_get_sysdir(), root_ + "/xdg/none/deeper/talvo");
+            EXPECT_FALSE(fs::exists(root_ + "/xdg/none"));
+        }
+        {
+            // a relative value is ignored
+            env_guard x("XDG_DATA_HOME", "rel/data");
+            EXPECT_EQ(user_sysdir_path(), "~/.local/share/talvo");
+        }
     }
     {
         // The login name of the real user, cut to 31 characters.
