@@ -2,6 +2,10 @@
 // columns on a character boundary.
 #include "engine/output/textwidth.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace talvo {
 
 namespace {
@@ -65,11 +69,24 @@ glyph next(std::string_view t, std::size_t i) {
     return {len, in(kWide, c) ? 2 : 1};
 }
 
+// The bytes of t before its first byte above 0x7F, eight at a time.
+std::size_t asciilen(std::string_view t) {
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
+    while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 int textwidth(std::string_view t) {
-    int n = 0;
-    for (std::size_t i = 0; i < t.size();) {
+    const std::size_t a = asciilen(t);
+    int n = static_cast<int>(a);
+    for (std::size_t i = a; i < t.size();) {
         const glyph g = next(t, i);
         n += g.cols;
         i += g.len;
@@ -78,8 +95,10 @@ int textwidth(std::string_view t) {
 }
 
 std::size_t textfit(std::string_view t, int w) {
-    int n = 0;
-    std::size_t i = 0;
+    if (w <= 0) return 0;
+    const std::size_t a = std::min(asciilen(t), static_cast<std::size_t>(w));
+    int n = static_cast<int>(a);
+    std::size_t i = a;
     while (i < t.size()) {
         const glyph g = next(t, i);
         if (n + g.cols > w) break;
