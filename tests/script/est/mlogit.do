@@ -187,7 +187,7 @@ sort y
 capture noisily by y: _mlogit y51 x, score(s*)
 di _rc
 * a small fit from a fresh sample: the moment matrix of the reduction reads
-* the sample's observation list (reference: tests/oracles/mlogit_small.R)
+* the sample's observation list (reference: tests/oracles/mlogit_fresh.R)
 clear
 set obs 20
 generate double x = _n
