@@ -32,6 +32,7 @@
 #include "engine/output/bytecopy.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/textwidth.h"
 #include "engine/output/tml_directives.h"
 #include "engine/output/tml_stream.h"
 
@@ -198,19 +199,23 @@ void append_safe(Out& out, std::string_view t) {
     out.append(t.substr(a));
 }
 
-// Appends text fitted into width places: cut with ".." when longer, then
-// justified.
+// Appends text fitted into width columns: cut with ".." when wider (never
+// inside a character), then justified.
 template <class Out>
 void append_fit(Out& out, std::string_view t, int width, bool right) {
-    const auto w = static_cast<std::size_t>(width);
-    if (t.size() > w) {
-        append_safe(out, t.substr(0, w >= 2 ? w - 2 : w));
-        if (w >= 2) out += std::string_view("..");
+    const int n = textwidth(t);
+    if (n > width) {
+        const std::string_view cut = textcut(t, width >= 2 ? width - 2 : width);
+        append_safe(out, cut);
+        // A wide character that does not fit leaves a column to fill.
+        out.append(static_cast<std::size_t>((width >= 2 ? width - 2 : width) - textwidth(cut)), ' ');
+        if (width >= 2) out += std::string_view("..");
         return;
     }
-    if (right) out.append(w - t.size(), ' ');
+    const auto pad = static_cast<std::size_t>(width - n);
+    if (right) out.append(pad, ' ');
     append_safe(out, t);
-    if (!right) out.append(w - t.size(), ' ');
+    if (!right) out.append(pad, ' ');
 }
 
 std::string fit(std::string_view t, int width, bool right) {
@@ -383,11 +388,11 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
             if (widest >= 0) data = widest;
             for (std::size_t i = 0; widest < 0 && i < sel.size(); ++i) {
                 const std::string_view t = cell_view(c, sel[i], o, buf);
-                data = std::max(data, static_cast<int>(t.size()));
+                data = std::max(data, textwidth(t));
                 if (!c.str) keep_text(c, t, kept);
             }
             for (const unsigned char w : {kReqMean, kReqSum, kReqN})
-                data = std::max(data, static_cast<int>(summary_text(c, w).size()));
+                data = std::max(data, textwidth(summary_text(c, w)));
             if (k == s.labvar) data = std::max(data, 4);
             if ((c.str || c.vl != nullptr) && limit > 0 && data > limit) {
                 data = limit;
@@ -398,16 +403,16 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
         if (o.subvarname && c.elem >= 0 && realrcp(c.elem) == nullptr) {
             if (const char* vn = stcharptr(varlist[c.var - 1], "varname"); vn != nullptr && vn[0] != '\0') {
                 head = vn;
-                if (head.size() < 33 && static_cast<int>(head.size()) > data && data > 0) head.resize(static_cast<std::size_t>(data));
+                if (head.size() < 33 && textwidth(head) > data && data > 0) head.resize(textfit(head, data));
             }
         }
         const int target = std::max(o.abbreviate, data);
-        if (static_cast<int>(head.size()) > target && head.size() <= 32) {
+        if (textwidth(head) > target && head.size() <= 32) {
             const int w = std::clamp(target, 5, 32);
             head = head.find('.') != std::string::npos ? tsabvar(head.c_str(), w) : abvar(head.c_str(), w);
         }
         c.heading = head;
-        c.width = std::max({static_cast<int>(head.size()), data, 1});
+        c.width = std::max({textwidth(head), data, 1});
         c.width = std::min(c.width, 255);
     }
 }
@@ -703,7 +708,7 @@ listcoldf makecol(int elem, int var, const listoptdf& o) {
         if (c.vl != nullptr) {
             char f[kFmtSize];
             std::snprintf(f, sizeof f, "%s", c.fmt.c_str());
-            fixfmt(f, vlmaxlen(c.vl));
+            fixfmt(f, vlmaxwidth(c.vl));
             c.fmt = f;
         }
     }

@@ -22,6 +22,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/textwidth.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
@@ -392,6 +393,13 @@ int vlmaxlen(const vallabdf* table) {
     std::size_t m = 0;
     for (int i = 0; i < table->n; ++i) m = std::max(m, std::strlen(entry_text(table, i)));
     return static_cast<int>(m);
+}
+
+int vlmaxwidth(const vallabdf* table) {
+    if (table == nullptr) return 0;
+    int m = 0;
+    for (int i = 0; i < table->n; ++i) m = std::max(m, textwidth(entry_text(table, i)));
+    return m;
 }
 
 void vlrevbytes(vallabdf* table) {

@@ -108,6 +108,9 @@ int vllist(const vallabdf* table);
 int vlwrite(int fd, const vallabdf* table);
 // Length of the longest text; 0 for no table or an empty one.
 int vlmaxlen(const vallabdf* table);
+// Display width of the widest text (UTF-8 characters, not bytes); 0 for no
+// table or an empty one.
+int vlmaxwidth(const vallabdf* table);
 // Reverses the byte order of n, txtlen and every off and val entry in place
 // (n first; the reversed n bounds the loop). The text area is untouched.
 void vlrevbytes(vallabdf* table);

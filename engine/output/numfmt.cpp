@@ -23,6 +23,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/output.h"
+#include "engine/output/textwidth.h"
 
 namespace talvo {
 
@@ -499,9 +500,7 @@ const char* cutlabel(const char* fmt, const vallabdf* vltab, double z, char* buf
     if (vltab == nullptr) return nullptr;
     if (vlfindzval(vltab, buf, kMaxLabel + 1, z) == 0) return nullptr;
     long w = fmt[0] == '%' ? std::strtol(fmt + 1, nullptr, 10) : 0;
-    std::size_t n = std::strlen(buf);
-    if (w >= 1 && w <= 32000 && n > static_cast<std::size_t>(w)) n = static_cast<std::size_t>(w);
-    buf[n] = '\0';
+    if (w >= 1 && w <= 32000) buf[textfit(buf, static_cast<int>(w))] = '\0';
     return buf;
 }
 
@@ -693,8 +692,11 @@ int reforms(const char* fmt, double z) {
 char* sreforml(const char* fmt, const vallabdf* vltab, double z) {
     char lab[kMaxLabel + 1];
     if (const char* t = cutlabel(fmt, vltab, z, lab)) {
+        // The field's width in columns: a label in UTF-8 takes more bytes.
         char sf[16];
-        std::snprintf(outbuf, sizeof outbuf, strfmt(fmt, sf, 0), t);
+        const int n = std::atoi(strfmt(fmt, sf, 0) + 1);
+        const int extra = static_cast<int>(std::strlen(t)) - textwidth(t);
+        std::snprintf(outbuf, sizeof outbuf, "%*s", n < 0 ? n - extra : n + extra, t);
         return outbuf;
     }
     return sreforms(fmt, z);
@@ -732,13 +734,13 @@ int reformld(const char* fmt, const vallabdf* vltab, int width, double z) {
     char text[sizeof outbuf];
     char lab[kMaxLabel + 1];
     if (const char* t = cutlabel(fmt, vltab, z, lab)) {
-        std::size_t n = std::strlen(t);
-        if (width >= 0) n = std::min(n, static_cast<std::size_t>(width));
-        std::memcpy(text, t, n);
-        text[n] = '\0';
-    } else {
-        std::strcpy(text, sreforms(fmt, z));
+        // Cut and padded by columns, not bytes.
+        const std::string_view cut = width >= 0 ? textcut(t, width) : std::string_view(t);
+        const int pad = std::min(textpad(cut, width), 79);
+        std::snprintf(outbuf, sizeof outbuf, "%*s%.*s", pad, "", static_cast<int>(cut.size()), cut.data());
+        return spout21o();
     }
+    std::strcpy(text, sreforms(fmt, z));
     rjust(text, width);
     std::strcpy(outbuf, text);
     return spout21o();

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/output/textwidth.h"
+
 namespace talvo {
 
 void getnextpiece(piececursor& cur, int width, bool hardcut) {
@@ -23,22 +25,25 @@ void getnextpiece(piececursor& cur, int width, bool hardcut) {
         while (end > 0 && p[end - 1] == ' ') --end;
         return end;
     };
-    if (rest <= width) {
+    if (textwidth(p) <= width) {
         cur.len = trimmed(rest);
         return;
     }
-    if (p[width] == ' ') {
-        cur.len = trimmed(width);
+    // The bytes of the first width columns, ending on a character boundary.
+    const int fit = static_cast<int>(textfit(p, width));
+    if (p[fit] == ' ') {
+        cur.len = trimmed(fit);
         return;
     }
-    for (int i = width - 1; i >= 1; --i) {
+    for (int i = fit - 1; i >= 1; --i) {
         if (p[i] == ' ') {
             cur.len = trimmed(i);
             return;
         }
     }
     if (hardcut) {
-        cur.len = width;
+        // A character wider than the width still makes a piece of its own.
+        cur.len = fit > 0 ? fit : static_cast<int>(textfit(p, 2));
         return;
     }
     int end = 0;

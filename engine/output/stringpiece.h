@@ -5,17 +5,18 @@
 
 namespace talvo {
 
-// The current piece of a text: its start and its length in characters;
-// length 0 means the text is exhausted. Start a cursor with start = text and
+// The current piece of a text: its start and its length in bytes; length 0
+// means the text is exhausted. Start a cursor with start = text and
 // len = 0.
 struct piececursor {
     const char* start = nullptr;
     int len = 0;
 };
 
-// Advances the cursor to the next piece, at most width characters ending at
-// a word end. A first word longer than width is cut at width when hardcut is
-// set, else taken whole. A width below 1 counts as 1.
+// Advances the cursor to the next piece, at most width columns (the display
+// width of UTF-8 text, textwidth.h) ending at a word end. A first word wider
+// than width is cut at width, never inside a character, when hardcut is set,
+// else taken whole. A width below 1 counts as 1.
 void getnextpiece(piececursor& cur, int width, bool hardcut);
 
 // The number of pieces of text at width in hard-cut mode; at least 1.

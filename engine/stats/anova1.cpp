@@ -19,6 +19,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/textwidth.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/stats/summarize.h"
@@ -109,8 +110,14 @@ int rule() {
 }
 
 void centre(const std::string& s) {
-    dupblnk(std::max(0, (78 - static_cast<int>(s.size())) / 2));
+    dupblnk(std::max(0, (78 - textwidth(s)) / 2));
     spout21(s.c_str());
+}
+
+// A title line centred on its own text; the line end is not counted.
+void centreline(const std::string& s) {
+    centre(s);
+    spout21("\n");
 }
 
 std::string label12(std::int32_t var) {
@@ -124,20 +131,20 @@ void dotitle(std::int32_t resp, std::int32_t grp) {
     const std::string A = label12(resp), B = label12(grp), C = "Comparison of";
     c_outlev = 1;
     if (C.size() + A.size() + B.size() + 5 < 78) {
-        centre(C + " " + A + " by " + B + "\n");
+        centreline(C + " " + A + " by " + B);
         return;
     }
     if (C.size() + 1 + A.size() < 78) {
-        centre(C + " " + A + "\n");
+        centreline(C + " " + A);
     } else {
-        centre(C + "\n");
-        centre(A + "\n");
+        centreline(C);
+        centreline(A);
     }
     if (B.size() + 3 > 77) {
-        centre("by\n");
-        centre(B + "\n");
+        centreline("by");
+        centreline(B);
     } else {
-        centre("by " + B + "\n");
+        centreline("by " + B);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -58,6 +59,7 @@ struct gkey {
 int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* R, double* ll0, double* wkept,
                    clvarydf* vary) {
     const bool weighted = wgt.weclause != 0;
+    const bool fweighted = weighted && wgt.wgttype == wgt_fweight;
     const std::int32_t yv = vlist.varlist_vr[0];
     std::vector<std::int32_t> obs;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
@@ -106,7 +108,8 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
     vary->x.assign(static_cast<std::size_t>(nreg), false);
     vary->off = false;
     bool several = false;
-    int ndropgrp = 0;
+    // Dropped groups, counted by their weights under frequency weights.
+    double ndropgrp = 0;
     double dropw = 0;
     std::size_t dropobs = 0;
     *ll0 = 0;
@@ -136,7 +139,7 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
         const int n = static_cast<int>(e - a);
         if (npos >= 2) several = true;
         if (npos == 0 || npos == n) {
-            ++ndropgrp;
+            ndropgrp += fweighted ? w0 : 1;
             dropw += w0 * n;
             dropobs += static_cast<std::size_t>(n);
             for (std::size_t i = a; i < e; ++i) bstore(estsample.fastaccess0, obs[ord[i]], 0);
@@ -163,8 +166,10 @@ int clgroups_build(std::int32_t grpvar, std::int32_t offset, int warn, clrundf* 
     if (several && warn) say("{txt}note: multiple positive outcomes within groups encountered.\n");
     if (ndropgrp && warn) {
         std::string t = "{txt}note: ";
-        t += ndropgrp == 1 ? std::string("1 group (") : std::to_string(ndropgrp) + " groups (";
-        t += weighted && wgt.wgttype == wgt_fweight ? est_fmt_trim("%12.0g", dropw) : std::to_string(dropobs);
+        char groups[40];
+        std::snprintf(groups, sizeof groups, "%.0f groups (", ndropgrp);
+        t += ndropgrp == 1 ? "1 group (" : groups;
+        t += fweighted ? est_fmt_trim("%12.0g", dropw) : std::to_string(dropobs);
         t += " obs) dropped because of all positive or\n{txt}      all negative outcomes.\n";
         say(t);
     }

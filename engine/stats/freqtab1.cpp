@@ -380,7 +380,7 @@ int tab1(unsigned char* resultsflag) {
     if (show) {
         outlev_keeper keep;
         const vallabdf* vltab = (!isstr && label && dataset.lbllist[var - 1][0]) ? vlfind(dataset.lbllist[var - 1]) : nullptr;
-        int J = isstr ? dataset.typlist[var - 1] : (vltab ? vlmaxlen(vltab) : 0);
+        int J = isstr ? dataset.typlist[var - 1] : (vltab ? vlmaxwidth(vltab) : 0);
         J = std::clamp(J + 1, 12, 40);
         char fmt[kFmtSize];
         suformd(dataset.fmtlist[var - 1], "%9.0g", fmt);

@@ -192,7 +192,9 @@ int post_results(const mlprobdf& ctx, const mlogitdf& rec, double df_m) {
 
 int estimate(mlprobdf* ctx, mlopts_t& op) {
     if (const int rc = rcpfixvarlist(); rc) return rc;
-    if (const int rc = setfa(1, 1, op.rob.clustvar, 0, 0); rc) {
+    // With the observation list (mode 3): the reduction's moment matrix reads
+    // the sample from it.
+    if (const int rc = setfa(1, 3, op.rob.clustvar, 0, 0); rc) {
         estval_clear();  // e(sample) was rewritten: no earlier results beside it
         return skip2000(rc);
     }

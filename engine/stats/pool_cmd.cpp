@@ -10,7 +10,8 @@
 // whose outcome does not vary are dropped, regressors without variation
 // inside the kept groups omitted. Without an offset the starting values come
 // from the previous "_b" and "colnames" (the calling program fits first):
-// without them the command returns 9000 silently.
+// without them the command says so and returns 301, the estimates (if any)
+// left as they were.
 #include "engine/stats/pool_cmd.h"
 
 #include <algorithm>
@@ -54,6 +55,12 @@ namespace talvo {
 namespace {
 
 constexpr int kClogit = 6;
+
+// No coefficients of earlier estimates to start from.
+constexpr int kNoStart = 301;
+int nostart() {
+    return errmsgline("starting values not found: _clogit starts from the last estimates", kNoStart);
+}
 
 inline double dmiss() { return misval_code(0); }
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
@@ -122,9 +129,9 @@ int initbeta(mlprobdf* ctx, double* b, double* g, double* H) {
     }
     matdf h;
     const auto* s = static_cast<const mstripedf*>(dmfind0("colnames", kDmEstNames));
-    if (!matset_f("_b", kDmEstResult, &h) || !s) return 9000;
+    if (!matset_f("_b", kDmEstResult, &h) || !s) return nostart();
     const std::int32_t ns = dm_length(s);
-    if (h.cols > matsize || ns != h.cols) return 9000;
+    if (h.cols > matsize || ns != h.cols) return nostart();
     int at = 0;
     for (int j = 0; j < p; ++j) {
         const char* want = varlist[vlist.varlist_vr[static_cast<std::size_t>(j + 1)] - 1];
@@ -234,7 +241,7 @@ int pool() {
         ctx.cons = 1;
         if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc < 0 ? 2000 : rc);
         if (const int rc = poolset(&ctx, grpvar, warn); rc) {
-            if (rc != 9000) ab_est(0);
+            if (rc != kNoStart) ab_est(0);
             // "No observations" codes skip a by-group and return at once
             // (nothing to replay).
             return ret2000(rc < 0 ? 2000 : rc);

@@ -216,7 +216,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
             const std::vector<int>& co, const labeler& rl, const labeler& cl) {
     outlev_keeper keep;
     const tab2view v{t, R, C};
-    int W = rl.isstr ? dataset.typlist[rl.var - 1] : (rl.vl ? vlmaxlen(rl.vl) : 0);
+    int W = rl.isstr ? dataset.typlist[rl.var - 1] : (rl.vl ? vlmaxwidth(rl.vl) : 0);
     W = std::clamp(W, 10, 21);
     const int L = std::clamp(outpage.talvo_linewidth, 40, 254);
     const int P = o.wrap ? C : std::max(1, (L - W - 14) / 11);

@@ -193,7 +193,8 @@ int tab2crv(const int* t, int R, int C, const int* ro, const int* co) {
     }
     V = fin(V);
     sum_post("CramersV", V, 9);
-    return tab2prl("Cram{c e'}r's V", 10, -1, kPrlAse, V, stmissing);
+    // The accented letter in UTF-8, as the console and the logs show text.
+    return tab2prl("Cram\xC3\xA9r's V", 10, -1, kPrlAse, V, stmissing);
 }
 
 void getpq(const int* t, int R, int C, const int* ro, const int* co, double* P, double* Q) {

@@ -14,6 +14,7 @@
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
+#include "engine/output/textwidth.h"
 #include "engine/stats/tabdisp.h"
 
 namespace talvo {
@@ -37,11 +38,11 @@ void res(const std::string& s) {
     spout21(s.c_str());
 }
 
-// A text in a field of width w: cut to w, padded before (or around, when
+// A text in a field of w columns: cut to w, padded before (or around, when
 // centred).
 std::string dspstr(const std::string& text, int w, bool centre) {
-    const std::string s = static_cast<int>(text.size()) > w ? text.substr(0, static_cast<std::size_t>(std::max(w, 0))) : text;
-    const int p = w - static_cast<int>(s.size());
+    const std::string s(textcut(text, std::max(w, 0)));
+    const int p = textpad(s, w);
     return centre ? blanks(p - p / 2) + s + blanks(p / 2) : blanks(p) + s;
 }
 
@@ -161,7 +162,7 @@ void dspcolhead(const tabdispdf& t, int first, int end) {
     std::string s;
     for (int j = first; j < end; ++j) {
         if (j > first) s += blanks(t.CS);
-        s += dspstr(collabel(t, t.col, j), t.CW, true);
+        s += dspstr(collabel(t, t.col, j), t.CW, t.center);
     }
     txt(s);
 }
@@ -225,7 +226,7 @@ int tab1do(tabdispdf& t, int first, int end) {
     std::string h = " ";
     for (int k = first; k < end; ++k) {
         if (k > first) h += blanks(t.CS);
-        h += dspstr(getheader(t.cell[k].var, t.CW), t.CW, true);
+        h += dspstr(getheader(t.cell[k].var, t.CW), t.CW, t.center);
     }
     txt(h + "\n");
     dspdivline(t, 2);

@@ -24,6 +24,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
+#include "engine/output/textwidth.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/freqtab1.h"
 #include "engine/stats/summarize.h"
@@ -178,8 +179,8 @@ int tabcomma(int width, double value) {
 
 int tbreformstr(std::int32_t var, std::int32_t obs, int width) {
     std::string s = strcell(var, obs);
-    if (static_cast<int>(s.size()) > width) s.resize(static_cast<std::size_t>(width));
-    dupblnk(width - static_cast<int>(s.size()));
+    s.resize(textfit(s, width));
+    dupblnk(textpad(s, width));
     return spout21(s.c_str());
 }
 
@@ -192,7 +193,7 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
     const int d = nooflines(lab, W - 1);
     auto stubline = [&](int k) {  // piece k (1-based), or blanks when k < 1
         const std::string p = k >= 1 ? stringpiece(k, W - 1, lab, true) : std::string();
-        dupblnk(W - 1 - static_cast<int>(p.size()));
+        dupblnk(textpad(p, W - 1));
         spout21(p.c_str());
         spout21(" ");
         spouttml("{c |}");
@@ -211,7 +212,7 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
         const int tk = line - (L - 1 - e);
         if (tk >= 1 && tk <= e) {
             const std::string p = stringpiece(tk, T - 1, title, true);
-            dupblnk((T - 1 - static_cast<int>(p.size())) / 2 + 1);
+            dupblnk((T - 1 - textwidth(p)) / 2 + 1);
             spout21(p.c_str());
         }
         if (line < L && newline() != 0) return 1;

@@ -5,8 +5,9 @@
 # Notes: "multiple positive outcomes within groups encountered." when a group
 # has more than one positive (a dropped all-positive group of two or more
 # counts); then for the groups with all outcomes positive or all 0, "1 group
-# (" or "%d groups (", the dropped observations (the frequency-weight total
-# under fweights) and " obs) dropped because of all positive or", and
+# (" or "%d groups (" (each group counted by its frequency weight under
+# fweights), the dropped observations (the frequency-weight total under
+# fweights) and " obs) dropped because of all positive or", and
 # "      all negative outcomes." on the next line.
 import csv, os, sys
 here = os.path.dirname(os.path.abspath(__file__))
@@ -24,7 +25,7 @@ def notes(rows):
         out.append('note: multiple positive outcomes within groups encountered.')
     dropped = [v for v in groups.values() if len({y != 0 for y, _ in v}) == 1]
     if dropped:
-        n = len(dropped)
+        n = sum(v[0][1] for v in dropped)
         out.append('note: ' + ('1 group (' if n == 1 else '%d groups (' % n) +
                    '%d obs) dropped because of all positive or' % sum(w for v in dropped for _, w in v))
         out.append('      all negative outcomes.')

@@ -1,6 +1,7 @@
 # Writes tests/script/est/mlogit.out, the expected output of mlogit.do, from
 # the echo and coefficient-table layouts, the messages of the command and the
-# values of R (tests/oracles/mlogit.R and mlogit_small.R):
+# values of R (tests/oracles/mlogit.R, mlogit_small.R and mlogit_fresh.R, whose
+# few values the do-file holds itself):
 #   python3 tests/oracles/mlogit_expected.py > tests/script/est/mlogit.out
 import csv, math, os, sys
 here = os.path.dirname(os.path.abspath(__file__))
@@ -61,6 +62,8 @@ def outputs(cmd, k):
         return echo_layout.input_header(['y', 'x'])
     if cmd == 'set obs 60':
         return ['obs was 12, now 60']
+    if cmd == 'set obs 20':
+        return ['obs was 0, now 20']
     if cmd.startswith('replace '):
         return ['(48 real changes made)']
     return []

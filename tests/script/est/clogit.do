@@ -98,3 +98,20 @@ end
 quietly _logit y x
 capture noisily _clogit y x [fw=w], group(g) nolog
 di _rc
+* dropped groups are counted by their frequency weights (a group of two
+* observations of weight 2 is 2 groups of 4 obs), by one under iweights
+clear
+input g y x w
+1 1 .5 1
+1 0 .1 1
+2 1 .3 1
+2 0 .9 1
+3 0 .2 1
+3 1 .4 1
+4 1 .6 2
+4 1 .8 2
+end
+quietly _logit y x
+_clogit y x [fw=w], group(g) nolog nodisplay
+quietly _logit y x
+_clogit y x [iw=w], group(g) nolog nodisplay

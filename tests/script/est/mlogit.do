@@ -186,3 +186,19 @@ di _rc
 sort y
 capture noisily by y: _mlogit y51 x, score(s*)
 di _rc
+* a small fit from a fresh sample: the moment matrix of the reduction reads
+* the sample's observation list (reference: tests/oracles/mlogit_fresh.R)
+clear
+set obs 20
+generate double x = _n
+generate double g = 1 + mod(_n, 3)
+quietly _mlogit g x, tol(1e-10)
+near [1]_b[x] 0.01509202870331588 1e-6
+near [1]_b[_cons] -0.30884111739497638 1e-6
+near [3]_b[x] 0.030184057406631753 1e-6
+near [3]_b[_cons] -0.31693260276963348 1e-6
+near [1]_se[x] 0.096732937767113988 1e-6
+near [3]_se[_cons] 1.1160510586827646 1e-6
+near e(ll) -21.868619897944114 1e-10
+near e(ll_0) -21.921346568937107 1e-10
+assert e(N) == 20 & e(baseout) == 2

@@ -30,3 +30,7 @@ oneway y g, noanova bonferroni
 display r(F), r(mss)
 oneway y g, noanova scheffe sidak bonferroni
 oneway y
+* a 70-character label takes a title line of its own; every title line is
+* centred on its text
+label variable y "response measured in the second laboratory run of the main study (v02)"
+oneway y g if g < 3, noanova bonferroni

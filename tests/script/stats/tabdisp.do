@@ -29,6 +29,9 @@ tabdisp a b c, cellvar(x) cellwidth(20)
 tabdisp a b c, cellvar(x) cellwidth(20) by(name y x a)
 set linesize 80
 tabdisp a, cellvar(x y x y x) cellwidth(20)
+* headings are right-justified like the cells, centred only with center
+tabdisp a b, cellvar(x) center
+tabdisp a, cellvar(x y) center
 clear
 quietly input m v
 1 1
