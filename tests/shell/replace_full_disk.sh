@@ -65,6 +65,28 @@ for c in "${cases[@]}"; do
   rm -f "small/$file" "$file.orig"
 done
 
+# Writers of small files, with the disk filled up to the last block: a
+# Kova library, value labels and a checksum file.
+if [[ $REPLACE_FULL_DISK_NS != limit ]]; then
+  # the file, the folder the command runs in, the command, its return code
+  small=(
+    "lx.mlib|.|kova_mlib create lx, dir(small) replace|693"
+    "lab.do|.|label save yn using small/lab.do, replace|693"
+    "big.sum|small|checksum ../big.bin, save replace|699"
+  )
+  for c in "${small[@]}"; do
+    IFS='|' read -r file dir cmd code <<<"$c"
+    printf 'old contents of %s\n' "$file" >"small/$file"
+    cp "small/$file" "$file.orig"
+    dd if=/dev/zero of=small/filler bs=4k 2>/dev/null
+    (cd "$dir" && run "label define yn 0 no 1 yes" "capture noisily $cmd" 'display "after " _rc')
+    check "$file: failure reported" "grep -qx 'after $code' out"
+    check "$file: old file unchanged" "cmp -s 'small/$file' '$file.orig'"
+    check "$file: no temporary file left" "[[ \$(ls -A small | grep -cvx -e '$file' -e filler) -eq 0 ]]"
+    rm -f "small/$file" "$file.orig" small/filler
+  done
+fi
+
 # A post file and a file handle replace their file when they are closed;
 # a write that fails on the way keeps the old file.
 printf 'old post file\n' >small/p.dta
@@ -92,6 +114,6 @@ run 'set obs 3' 'generate x = _n' 'outsheet x using small/o.csv, replace' \
     'postfile h x using small/p.dta' 'post h (7)' 'postclose h' \
     'postfile h x using small/p.dta, replace' 'post h (8)' 'postclose h' 'use small/p.dta, clear' 'list, noobs clean'
 check "outsheet replaces with room" "diff <(printf 'x\n1\n2\n3\n') small/o.csv"
-check "post file replaced with room" "grep -qx '    8  ' out || grep -Eqx ' *x *' out && grep -Eqx ' *8 *' out"
+check "post file replaced with room" "grep -Eqx ' *8 *' out && ! grep -Eqx ' *7 *' out"
 check "nothing else in the folder" "[[ \$(ls -A small | grep -cvx -e o.csv -e p.dta) -eq 0 ]]"
 report
