@@ -16,6 +16,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/workdir.h"
@@ -525,6 +526,12 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
         return quiet(flags) ? 602 : fierr(602, destination);
     const std::string part = besidename(dest);
+    // An ending signal during the download removes the partial file.
+    guard_tmp_name(part.c_str());
+    struct forget {
+        const std::string& name;
+        ~forget() { forget_guarded_tmp(name.c_str()); }
+    } forgetter{part};
     const unsigned partflags = (flags & (kOpenQuiet | kOpenPublic | kOpenNoCksum | kOpenExec)) | kOpenWrite;
     int rc = tv_copyfile(source, part.c_str(), partflags);
     if (rc) {

@@ -71,11 +71,13 @@ TEST_F(ExitSignals, EndingSignalRemovesTheFileBeingWritten) {
 TEST_F(ExitSignals, EndingSignalRemovesEveryFileBeingWritten) {
     // Several writers at once (a file handle, a post file and a command's
     // own output): each recorded file goes; the one forgotten stays.
-    const std::string a = dir + "/a.tmp", b = dir + "/b.tmp", done = dir + "/done.tmp";
+    // A name recorded before its writer creates it (a download) goes too.
+    const std::string a = dir + "/a.tmp", b = dir + "/b.tmp", done = dir + "/done.tmp", named = dir + "/n.part";
     const int status = in_child([&] {
         install_exit_signals();
         if (open_guarded_tmp(a.c_str(), 0600) < 0 || open_guarded_tmp(done.c_str(), 0600, true) < 0 ||
-            open_guarded_tmp(b.c_str(), 0600) < 0)
+            open_guarded_tmp(b.c_str(), 0600) < 0 || !guard_tmp_name(named.c_str()) ||
+            ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) < 0)
             _exit(3);
         forget_guarded_tmp(done.c_str());
         ::raise(SIGTERM);
@@ -85,6 +87,7 @@ TEST_F(ExitSignals, EndingSignalRemovesEveryFileBeingWritten) {
     struct stat st {};
     EXPECT_NE(::stat(a.c_str(), &st), 0);
     EXPECT_NE(::stat(b.c_str(), &st), 0);
+    EXPECT_NE(::stat(named.c_str(), &st), 0);
     EXPECT_EQ(::stat(done.c_str(), &st), 0);
     ::unlink(done.c_str());
 }

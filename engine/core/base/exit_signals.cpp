@@ -83,22 +83,37 @@ void install_exit_signals() {
     take(SIGXFSZ, on_file_size, false);
 }
 
-int open_guarded_tmp(const char* path, unsigned mode, bool rw) {
+namespace {
+
+// Fills a free record with path; false when none is free or the name is too
+// long. Called with the ending signals held off.
+bool record(const char* path) {
     const std::size_t n = std::strlen(path);
+    if (n >= sizeof g_tmps[0].path) return false;
+    for (auto& t : g_tmps) {
+        if (t.armed) continue;
+        std::memcpy(t.path, path, n + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        t.armed = 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int open_guarded_tmp(const char* path, unsigned mode, bool rw) {
     const ending_held held;
     const int fd = ::open(path, (rw ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     const int err = errno;
-    if (fd >= 0 && n < sizeof g_tmps[0].path) {
-        for (auto& t : g_tmps) {
-            if (t.armed) continue;
-            std::memcpy(t.path, path, n + 1);
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            t.armed = 1;
-            break;
-        }
-    }
+    if (fd >= 0) record(path);
     errno = err;
     return fd;
+}
+
+bool guard_tmp_name(const char* path) {
+    const ending_held held;
+    return record(path);
 }
 
 void forget_guarded_tmp(const char* path) {

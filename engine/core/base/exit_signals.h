@@ -23,6 +23,9 @@ void install_exit_signals();
 // with a longer name than a record holds, is created unrecorded. The
 // descriptor, or -1 with errno set.
 int open_guarded_tmp(const char* path, unsigned mode, bool rw = false);
+// Records a name a writer is about to create (a name not in use yet) among
+// the files to remove on those signals; false when no record was free.
+bool guard_tmp_name(const char* path);
 // The recorded file of that name is finished (renamed or removed): forget
 // it. Names not recorded are ignored.
 void forget_guarded_tmp(const char* path);
