@@ -40,52 +40,38 @@ run 'set obs 60000' 'generate double x = _n + 0.123456789' 'save big' \
     'log using big.log, text' 'list x in 1/20000, noobs clean' 'log close'
 check "fixtures made" "[[ -f big.dta && \$(stat -c %s big.log) -gt 300000 ]]"
 
-# Each case: the file to replace, the command, its return code and, where
-# the command has one, the message its failure prints.
+# Each case: the file to replace, the folder the command runs in, "fill"
+# when the disk is first filled up to the last block (for writers of small
+# files), the command, its return code and, where the command has one, the
+# message its failure prints.
 cases=(
-  "o.csv|outsheet x using small/o.csv, replace|699|insufficient disk space"
-  "o.raw|outfile x using small/o.raw, replace|699|insufficient disk space"
-  "c.bin|copy big.bin small/c.bin, replace|699|insufficient disk space"
-  "f.txt|filefilter big.log small/f.txt, from(x) to(y) replace|693|file small/f.txt I/O error on write"
-  "z.zip|zipfile small/z.zip big.bin big.log, overwrite|693|"
-  "t.ps|translate big.log small/t.ps, replace|693|file small/t.ps I/O error on write"
-  "x.xml|xmlsave small/x.xml, replace|693|I/O error on write"
+  "o.csv|.||outsheet x using small/o.csv, replace|699|insufficient disk space"
+  "o.raw|.||outfile x using small/o.raw, replace|699|insufficient disk space"
+  "c.bin|.||copy big.bin small/c.bin, replace|699|insufficient disk space"
+  "f.txt|.||filefilter big.log small/f.txt, from(x) to(y) replace|693|file small/f.txt I/O error on write"
+  "z.zip|.||zipfile small/z.zip big.bin big.log, overwrite|693|"
+  "t.ps|.||translate big.log small/t.ps, replace|693|file small/t.ps I/O error on write"
+  "x.xml|.||xmlsave small/x.xml, replace|693|I/O error on write"
+  "lx.mlib|.|fill|kova_mlib create lx, dir(small) replace|693|"
+  "lab.do|.|fill|label save yn using small/lab.do, replace|693|"
+  "big.sum|small|fill|checksum ../big.bin, save replace|699|"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r file cmd code msg <<<"$c"
+  IFS='|' read -r file dir fill cmd code msg <<<"$c"
+  # A file-size limit cannot stand in for a disk filled up.
+  [[ -n $fill && $REPLACE_FULL_DISK_NS == limit ]] && continue
   printf 'old contents of %s\n' "$file" >"small/$file"
   cp "small/$file" "$file.orig"
-  (limit; run 'use big' "capture noisily $cmd" 'display "after " _rc')
+  [[ -n $fill ]] && dd if=/dev/zero of=small/filler bs=4k 2>/dev/null
+  (limit; cd "$dir" && run "use $work/big" "label define yn 0 no 1 yes" "capture noisily $cmd" 'display "after " _rc')
   check "$file: failure reported" "grep -qx 'after $code' out && ! grep -q 'successfully zipped' out"
   if [[ -n $msg ]]; then
     check "$file: message" "grep -qxF '$msg' out"
   fi
   check "$file: old file unchanged" "cmp -s 'small/$file' '$file.orig'"
-  check "$file: no temporary file left" "[[ \$(ls -A small | grep -cvx -e '$file') -eq 0 ]]"
-  rm -f "small/$file" "$file.orig"
+  check "$file: no temporary file left" "[[ \$(ls -A small | grep -cvx -e '$file' -e filler) -eq 0 ]]"
+  rm -f "small/$file" "$file.orig" small/filler
 done
-
-# Writers of small files, with the disk filled up to the last block: a
-# Kova library, value labels and a checksum file.
-if [[ $REPLACE_FULL_DISK_NS != limit ]]; then
-  # the file, the folder the command runs in, the command, its return code
-  small=(
-    "lx.mlib|.|kova_mlib create lx, dir(small) replace|693"
-    "lab.do|.|label save yn using small/lab.do, replace|693"
-    "big.sum|small|checksum ../big.bin, save replace|699"
-  )
-  for c in "${small[@]}"; do
-    IFS='|' read -r file dir cmd code <<<"$c"
-    printf 'old contents of %s\n' "$file" >"small/$file"
-    cp "small/$file" "$file.orig"
-    dd if=/dev/zero of=small/filler bs=4k 2>/dev/null
-    (cd "$dir" && run "label define yn 0 no 1 yes" "capture noisily $cmd" 'display "after " _rc')
-    check "$file: failure reported" "grep -qx 'after $code' out"
-    check "$file: old file unchanged" "cmp -s 'small/$file' '$file.orig'"
-    check "$file: no temporary file left" "[[ \$(ls -A small | grep -cvx -e '$file' -e filler) -eq 0 ]]"
-    rm -f "small/$file" "$file.orig" small/filler
-  done
-fi
 
 # A post file and a file handle replace their file when they are closed;
 # a write that fails on the way keeps the old file.
