@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/frontend.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
@@ -111,17 +113,47 @@ int run(trrun& r) {
 
 }  // namespace
 
+namespace {
+
+// The translation's output file while it is written: a temporary file
+// beside outpath that takes its place when the translation succeeded.
+struct pendingoutdf {
+    std::string tmp;     // empty: nothing pending
+    std::string target;
+};
+pendingoutdf pendingout;
+
+}  // namespace
+
 int open_output(const char* outpath, unsigned flags, std::string& path) {
     if (outpath == nullptr || outpath[0] == '\0') {
         const int fd = create_printfile(path);
         return fd >= 0 ? fd : -fierr(603, path.c_str());
     }
     path = outpath;
-    return tv_open(path.c_str(), flags);
+    const unsigned quiet = flags & kOpenQuiet;
+    if (const int rc = replace_check(outpath, (flags & kOpenReplace) != 0, quiet); rc != 0) return -rc;
+    replacefile rf;
+    const int fd = rf.open(path, flags & (kOpenPublic | kOpenQuiet));
+    if (fd < 0) return fd;
+    pendingout.tmp = rf.tmpname();
+    pendingout.target = rf.target();
+    rf.release();
+    return fd;
 }
 
 int close_output(int fd, const std::string& path, bool printing, bool failed, const printsel& sel,
                  const char* format) {
+    if (!pendingout.tmp.empty() && !printing) {
+        const pendingoutdf p = std::exchange(pendingout, {});
+        if (failed) {
+            replace_finish(fd, p.tmp, p.target, false);
+            return fierr(693, path.c_str());
+        }
+        if (replace_finish(fd, p.tmp, p.target, true, true, 693) != 0) return fierr(693, path.c_str());
+        filewritten(path.c_str(), format);
+        return 0;
+    }
     if (failed) {
         tv_close(fd);
         remove_output(path);
@@ -146,8 +178,14 @@ void filewritten(const char* path, const char* format) {
     spout21((std::string("(file ") + path + " written in " + format + " format)\n").c_str());
 }
 
-// Removes an output file a translation made (never a device).
+// Removes an output file a translation made (never a device); a file it
+// was to replace stays.
 void remove_output(const std::string& path) {
+    if (!pendingout.tmp.empty()) {
+        const pendingoutdf p = std::exchange(pendingout, {});
+        replace_finish(-1, p.tmp, p.target, false);
+        return;
+    }
     if (path.rfind("/dev/", 0) != 0) ::unlink(path.c_str());
 }
 
