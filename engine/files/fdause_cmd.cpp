@@ -17,6 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
 #include "engine/files/text_cmds.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xport_format.h"
 #include "engine/lang/lexical.h"
@@ -229,7 +230,7 @@ int fdause_u() {
 }  // namespace
 
 int fdause() {
-    const int rc = fdause_u();
+    const int rc = read_replacing(true, fdause_u);
     dataset.i_nvar = dataset.nvar;
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
@@ -132,7 +133,7 @@ int xmluse_u() {
 }  // namespace
 
 int xmluse() {
-    const int rc = xmluse_u();
+    const int rc = read_replacing(false, xmluse_u);
     dataset.i_nvar = dataset.nvar;
     return rc;
 }

@@ -351,7 +351,9 @@ void pfixeq() {
     if (expression) pushtok("=");
 }
 
-int lookforclear() {
+int lookforclear() { return lookforopt("clear"); }
+
+int lookforopt(const char* word) {
     tokpos_guard keep;
     int parens = 0, brackets = 0;
     bool inopts = false;
@@ -371,7 +373,7 @@ int lookforclear() {
         } else if (parens == 0 && brackets == 0) {
             if (tokis(t, ","))
                 inopts = !inopts;
-            else if (inopts && tokis(t, "clear"))
+            else if (inopts && tokis(t, word))
                 return 1;
         }
     }
