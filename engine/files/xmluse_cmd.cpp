@@ -46,8 +46,11 @@ std::string discover_doctype(const std::string& name, int* rc) {
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);
         if (n <= 0) break;
         held.append(chunk, static_cast<std::size_t>(n));
+        // The workbook namespace's URI in quotes: bound to whatever prefix
+        // (a dataset file escapes the quotes of its texts).
+        const std::string quoted = kSpreadsheetNs;
         if (held.find("progid=\"Excel.Sheet\"") != std::string::npos ||
-            held.find("xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"") != std::string::npos) {
+            held.find('"' + quoted + '"') != std::string::npos || held.find('\'' + quoted + '\'') != std::string::npos) {
             found = "excel";
             break;
         }
