@@ -183,16 +183,6 @@ inline void encode_cell(unsigned char t, unsigned char* p, double x) noexcept {
     }
 }
 
-// True when x, stored in a cell of type t, reads back as a missing value:
-// x is missing or lies beyond what the type holds (110 in a byte).
-inline bool stores_missing(unsigned char t, double x) noexcept {
-    if (x >= misval_code(0)) return true;
-    if (t == kTypeDouble) return false;
-    unsigned char cell[8];
-    encode_cell(t, cell, x);
-    return decode_cell(t, cell) >= misval_code(0);
-}
-
 // --- cell accessors (i variable, j observation; unchecked) -------------------
 
 inline double talvo_data(std::int32_t i, std::int32_t j) noexcept {

@@ -41,6 +41,16 @@ static_assert(kChunk <= kGenSplit);
 
 const double kMis = misval_code(0);
 
+// True when x, stored in a cell of type t, reads back as a missing value:
+// x is missing or lies beyond what the type holds (110 in a byte).
+bool stores_missing(unsigned char t, double x) noexcept {
+    if (x >= kMis) return true;
+    if (t == kTypeDouble) return false;
+    unsigned char cell[8];
+    encode_cell(t, cell, x);
+    return decode_cell(t, cell) >= kMis;
+}
+
 // Reads and writes the cells of one numeric variable; walks the records
 // directly while the observation map is the identity.
 struct cellio {

@@ -209,7 +209,8 @@ int fdause_u() {
     dflttype("xpt");
     const std::string fname = filesp;
     xpfile f;
-    // A file that opens replaces the data, even when its content is refused.
+    // A file that opens replaces the data, even when its content is refused
+    // (fdause then puts the data back: read_replacing).
     const int orc = f.open(fname, false);
     if (orc && !f.opened()) return orc;
     drop_all(1);

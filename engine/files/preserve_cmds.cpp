@@ -130,6 +130,26 @@ int loaddata(const psvhdr& h) {
     return rc;
 }
 
+// loaddata without output; when it fails the message is printed and the
+// dataset left empty.
+int loadquietly(const psvhdr& h) {
+    const unsigned char olds = s_outlev;
+    s_outlev = 5;
+    const int rc = loaddata(h);
+    s_outlev = olds;
+    if (rc != 0) {
+        outlev_keeper k;
+        c_outlev = 3;
+        spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+        spoutflush();
+        drop_all(1);
+        nobs = 0;
+        dataset.nvar = 0;
+        dataset.i_nvar = 0;
+    }
+    return rc;
+}
+
 }  // namespace
 
 const std::string& privtmpdir() {
@@ -184,11 +204,20 @@ int datacopy::keep() {
     fn_ = fn ? fn : "";
     fndate_ = fd ? fd : "";
     const int rc = writecopy(path_);
+    putmarks();  // the save marked the data as the copy's
     if (rc != 0) {
         ::unlink(path_.c_str());
         path_.clear();
     }
     return rc;
+}
+
+void datacopy::putmarks() const {
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    if (!fn_.empty()) macresave("S_FN", fn_.c_str());
+    if (!fndate_.empty()) macresave("S_FNDATE", fndate_.c_str());
+    datastate.updata = updata_;
 }
 
 int datacopy::putback() {
@@ -204,35 +233,22 @@ int datacopy::putback() {
         psvhdr h{};
         h.memory = memory_;
         stccpy(h.tmpfile, path_.c_str(), sizeof h.tmpfile);
-        const unsigned char olds = s_outlev;
-        s_outlev = 5;
-        rc = loaddata(h);
-        s_outlev = olds;
+        rc = loadquietly(h);
         std::memcpy(filesp, oldfn, sizeof oldfn);
     }
     if (pending != 0) breakflags.stopflag.store(pending);
-    if (rc != 0) {
-        outlev_keeper k;
-        c_outlev = 3;
-        spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
-        spoutflush();
-        drop_all(1);
-        return rc;
-    }
-    macerase("S_FN");
-    macerase("S_FNDATE");
-    if (!fn_.empty()) macresave("S_FN", fn_.c_str());
-    if (!fndate_.empty()) macresave("S_FNDATE", fndate_.c_str());
-    datastate.updata = updata_;
+    if (rc != 0) return rc;
+    putmarks();
     dataset.i_nvar = dataset.nvar;
     return 0;
 }
 
 int read_replacing(bool replaces_unchanged, const std::function<int()>& reader) {
     if (dataset.nvar == 0 && nobs == 0) return reader();
-    const bool replaces = lookforopt("clear") ||
-                          (replaces_unchanged && (lookforopt("replace") || datastate.updata == 0));
-    if (!replaces) return reader();
+    // A reader that replaces unchanged data without clear gets its copy
+    // whenever data are in memory (when they have changed it refuses at
+    // once, without dropping them).
+    if (!replaces_unchanged && !lookforclear()) return reader();
     datacopy copy;
     if (const int rc = copy.keep(); rc != 0) return rc;
     const int rc = reader();
@@ -284,22 +300,7 @@ int restore_work(int how) {
     const psvhdr h = rstrhdr(levelstate.psvfctr, !isnot);
     int rc = 0;
     if (!isnot) {
-        if (h.written) {
-            const unsigned char olds = s_outlev;
-            s_outlev = 5;
-            rc = loaddata(h);
-            s_outlev = olds;
-            if (rc != 0) {
-                outlev_keeper k;
-                c_outlev = 3;
-                spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
-                spoutflush();
-                drop_all(1);
-                nobs = 0;
-                dataset.nvar = 0;
-                dataset.i_nvar = 0;
-            }
-        }
+        if (h.written) rc = loadquietly(h);
         putback(levelstate.psvfctr);
         datastate.updata = h.updata;
     }

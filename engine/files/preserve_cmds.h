@@ -36,6 +36,9 @@ public:
     int putback();
 
 private:
+    // Puts back S_FN, S_FNDATE and the changed flag of the data copied.
+    void putmarks() const;
+
     std::string path_, fn_, fndate_;
     std::int64_t memory_ = 0;
     std::int32_t updata_ = 0;
@@ -43,9 +46,10 @@ private:
 
 // Runs a reader that replaces the data in memory, so that a failed read
 // leaves the data as they were: when data are in memory and the reader
-// will drop them (its option clear, or with replaces_unchanged its option
-// replace or data not changed since they were last saved), a copy is
-// kept first and put back when the reader returns a code other than 0.
+// may drop them (its option clear; with replaces_unchanged, for a reader
+// that also replaces data not changed since they were saved, always), a
+// copy is kept first and put back when the reader returns a code other
+// than 0.
 int read_replacing(bool replaces_unchanged, const std::function<int()>& reader);
 
 // The private folder of the preserve copies (made on first use, mode

@@ -351,9 +351,7 @@ void pfixeq() {
     if (expression) pushtok("=");
 }
 
-int lookforclear() { return lookforopt("clear"); }
-
-int lookforopt(const char* word) {
+int lookforclear() {
     tokpos_guard keep;
     int parens = 0, brackets = 0;
     bool inopts = false;
@@ -373,7 +371,7 @@ int lookforopt(const char* word) {
         } else if (parens == 0 && brackets == 0) {
             if (tokis(t, ","))
                 inopts = !inopts;
-            else if (inopts && tokis(t, word))
+            else if (inopts && tokis(t, "clear"))
                 return 1;
         }
     }

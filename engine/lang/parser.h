@@ -153,8 +153,6 @@ int optionallyclear();
 // 1 when "clear" stands among the options at the top level of the rest of
 // the line; the tokenizer position is kept.
 int lookforclear();
-// The same for any option word (written out in full).
-int lookforopt(const char* word);
 
 // Reads one line from the console or the running do-file into buf (which
 // holds a command line); 1 when the line is empty, else 0.
