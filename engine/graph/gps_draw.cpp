@@ -250,7 +250,11 @@ void gpstextout(gpsdf* ps, int x, int y, const char* text) {
         if (c == '(' || c == ')' || c == '\\') esc += '\\';
         esc += c;
     }
-    const int s = iround(ps->gi->reg.y_metric * ps->txtsize / (72 * ps->ysize));
+    // The size in graph units, at most the page's length.
+    const regdf& reg = ps->gi->reg;
+    const double most = std::max({reg.x_metric, reg.y_metric, 1});
+    const double units = reg.y_metric * ps->txtsize / (72 * ps->ysize);
+    const int s = units == units ? iround(std::clamp(units, -most, most)) : 0;
     const double A = M_PI * ps->txtangle / 180;
     int v = 0;
     switch (ps->txtvalign) {
