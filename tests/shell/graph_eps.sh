@@ -84,7 +84,7 @@ run "${utf[@]}" "translate @Graph u8.eps, translator(Graph2eps)" \
   "translate @Graph u8s.eps, translator(Graph2eps) talvofonts(on)"
 run "${utf[@]:0:3}" "gdi text 4000 10000 Zoe cafe ? ok" "gdi end" \
   "translate @Graph a8s.eps, translator(Graph2eps) talvofonts(on)"
-check "UTF-8 text in Latin-1" 'grep -qF "(Zo\\353 caf\\351 ? ok) Stxtl" u8.eps && ! grep -q "\\303" u8.eps'
+check "UTF-8 text in Latin-1" 'grep -qF "(Zo\\353 caf\\351 ? ok) Stxtl" u8.eps && ! grep -qF "\\303" u8.eps'
 strokes() { grep -E " S[ml]$" "$1"; }
 check "stroke font base letters" '[[ -n $(strokes u8s.eps) ]] && diff <(strokes u8s.eps) <(strokes a8s.eps) >/dev/null'
 
