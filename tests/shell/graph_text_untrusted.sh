@@ -20,7 +20,9 @@ run "${big[@]}" "translate @Graph s.eps, translator(Graph2eps) talvofonts(on)" \
 has() { grep -qxF -- "$1" out; }
 # The largest coordinate of the moves and lines drawn, and of the text sizes.
 widest() { awk -v f="$2" '$NF == f { for (i = 1; i <= NF - 1; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }' "$1"; }
-check "stroke text written" 'has "(file s.eps written in EPS format)"'
+# Under the sanitizers, any report of undefined behaviour fails too.
+clean() { ! grep -q "runtime error\|Sanitizer" err; }
+check "stroke text written" 'has "(file s.eps written in EPS format)" && clean'
 check "stroke text near the page" '[[ $(widest s.eps Sl) -gt 0 && $(widest s.eps Sl) -le 320000 && $(widest s.eps Sm) -le 320000 ]]'
 check "PostScript text at most the page" 'has "(file p.eps written in EPS format)" && [[ $(grep -c " Stxt[lr]$" p.eps) -eq 2 ]] &&
   awk "/ Stxt[lcr]\$/ { if (\$4 > 32000) bad = 1 } END { exit bad }" p.eps'
@@ -61,6 +63,6 @@ with open("m.do", "w") as f:
 PY
 timeout 300 "$prog" -q <m.do >out 2>err
 status=$?
-check "damaged graph text without a crash" '[[ $status -eq 0 ]] && has "survived"'
+check "damaged graph text without a crash" '[[ $status -eq 0 ]] && has "survived" && clean'
 check "whole graphs written" '[[ -e s0.eps && -e p0.eps && -e s78.eps && -e p78.eps ]]'
 report
