@@ -146,9 +146,11 @@ int pfont_len(const char* text) {
     char buf[kGtextBuf];
     pfont_sub(buf, text);
     const unsigned char* high = tmlcharset ? fontlen_latin1 : fontlen_mac;
+    // Measured as drawn: in Latin-1, UTF-8 text is drawn one byte a character.
+    const std::string drawn = tmlcharset ? gtext_latin1(buf) : std::string(buf);
     int width = 0;
-    for (const char* p = buf; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
+    for (const char ch : drawn) {
+        const auto c = static_cast<unsigned char>(ch);
         width += c < 128 ? fontlen[c] : high[c - 128];
     }
     return width;

@@ -75,6 +75,7 @@ TEST(GraphText, Widths) {
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 196
     EXPECT_EQ(pfont_len("{c i'}"), 23);   // code 237
     EXPECT_EQ(pfont_len("\x01 ~"), 66 + 29 + 57);
+    EXPECT_EQ(pfont_len("Zo\xc3\xab"), pfont_len("Zo{c e:}"));  // UTF-8 as the Latin-1 drawn
     tmlcharset = 0;
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 128 of the Mac set
     EXPECT_EQ(pfont_len("{c o/}"), 54);   // code 191
