@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -237,7 +238,11 @@ int tr_2text(int infd, const char* outpath, unsigned flags, trtextdf& copy, int 
     r.state = &copy;
     r.fd = &copy.fd;
     r.failed = &copy.failed;
-    r.width = copy.linesize;
+    // The margin (and a command number with its blank) is written before
+    // the text of a line: the text gets what is left of the line size, so
+    // that rules and the banner fit it (at least the narrowest stream).
+    const int numbered = copy.cmdnumber && copy.lmargin > 3 ? 1 : 0;
+    r.width = std::max(copy.linesize - copy.lmargin - numbered, 40);
     r.plen = copy.pagelines;
     r.left = copy.lmargin;
     r.top = 0;
