@@ -13,7 +13,12 @@
 #     s2 = e'e/(N-k) from the structural residuals e = y - Xb; "r" the
 #     robust sandwich (X'PX)^-1 Xh' diag(e^2) Xh (X'PX)^-1 N/(N-k), Xh = PX;
 #     "w" frequency weights; order x1 x2 x3 _cons
-suppressPackageStartupMessages(library(quantreg))
+#   rr_b<i>, rr_V<i>_<j>, rr_s (order x1 x2 _cons): robust regression of y
+#     on x1 x2 of the censored fixture, MASS::rlm with Huber weights from
+#     least squares, then biweights (4.685) from the Huber solution, the
+#     scale median|r|/0.6745; the sandwich A^-1 B A^-1 with A = X'diag(psi')X,
+#     B = X'diag(psi^2)X, psi = s psi_bw(r/s), at the final residuals
+suppressPackageStartupMessages({library(quantreg); library(MASS)})
 out <- "tests/data/userwords"
 dir.create(out, recursive = TRUE, showWarnings = FALSE)
 f17 <- function(v) trimws(formatC(v, digits = 17, format = "g"))
@@ -46,6 +51,18 @@ for (q in c(0.25, 0.5, 0.9)) for (wt in c(FALSE, TRUE)) {
   put(paste0(p, "_f"), f)
   putV(p, q * (1 - q) / f^2 * solve(crossprod(X * sqrt(w))))
 }
+
+h <- rlm(y ~ x1 + x2, data = d, psi = psi.huber, scale.est = "MAD", maxit = 1000, acc = 1e-15)
+bw <- rlm(y ~ x1 + x2, data = d, psi = psi.bisquare, init = coef(h), scale.est = "MAD", maxit = 1000, acc = 1e-15)
+b <- coef(bw)[c("x1", "x2", "(Intercept)")]
+r <- drop(d$y - X %*% b); s <- median(abs(r)) / 0.6745; u <- r / s; cb <- 4.685
+inside <- abs(u) < cb
+psi <- ifelse(inside, r * (1 - (u / cb)^2)^2, 0)
+dpsi <- ifelse(inside, (1 - (u / cb)^2) * (1 - 5 * (u / cb)^2), 0)
+Ai <- solve(crossprod(X * dpsi, X))
+put(paste0("rr_b", 1:3), b)
+put("rr_s", s)
+putV("rr", Ai %*% crossprod(X * psi) %*% Ai)
 
 iv <- read.csv("tests/data/iv/fixture.csv")
 tsls <- function(p, w = rep(1, nrow(iv)), robust = FALSE) {
