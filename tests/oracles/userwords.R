@@ -21,7 +21,7 @@
 suppressPackageStartupMessages({library(quantreg); library(MASS)})
 out <- "tests/data/userwords"
 dir.create(out, recursive = TRUE, showWarnings = FALSE)
-f17 <- function(v) trimws(formatC(v, digits = 17, format = "g"))
+f17 <- function(v) if (length(v) == 1 && is.na(v)) "." else trimws(formatC(v, digits = 17, format = "g"))
 rows <- data.frame(name = character(), value = character())
 put <- function(name, value) rows <<- rbind(rows, data.frame(name = name, value = f17(value)))
 putV <- function(p, V) for (i in seq_len(nrow(V))) for (j in seq_len(ncol(V)))
@@ -83,3 +83,58 @@ tsls("ivr", robust = TRUE)
 tsls("ivw", w = iv$w)
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
 file.copy(file.path(out, "ref.csv"), "tests/script/adobase/fixtures/uwref.csv", overwrite = TRUE)
+
+# Exact logistic and Poisson regression (written to ex*.csv in the same
+# folders): every response vector is enumerated (logistic: every 0/1
+# vector with the observed number of successes; Poisson: every vector of
+# counts with the observed total, weighted by prod e^y / y!), the
+# conditional distribution of each statistic T_j = sum y x_j given the
+# others at their observed values tabulated, and from it the conditional
+# maximum-likelihood estimate (the median unbiased one at an end of the
+# support), the limits of the 95% interval and the two-sided p-value
+# 2 min(P(T >= t), P(T <= t)) at beta = 0.
+#   exlfix.csv  y,x1,x2 (12 observations)      exl_<b|lb|ub|p|mue><j>
+#   expfix.csv  y,x1,x2,e (7 observations)     exp_<b|lb|ub|p|mue><j>
+set.seed(20261218)
+exl <- data.frame(x1 = sample(0:3, 12, replace = TRUE), x2 = sample(0:1, 12, replace = TRUE))
+exl$y <- rbinom(12, 1, plogis(-1 + 0.6 * exl$x1 + 0.3 * exl$x2))
+exl <- exl[, c("y", "x1", "x2")]
+exp_ <- data.frame(x1 = sample(0:2, 7, replace = TRUE), x2 = sample(0:1, 7, replace = TRUE),
+                   e = round(runif(7, 0.5, 2), 2))
+exp_$y <- rpois(7, exp_$e * exp(-0.2 + 0.4 * exp_$x1))
+exp_ <- exp_[, c("y", "x1", "x2", "e")]
+write.csv(exl, file.path(out, "exlfix.csv"), row.names = FALSE)
+write.csv(exp_, file.path(out, "expfix.csv"), row.names = FALSE)
+compositions <- function(total, n) {
+  if (n == 1) return(matrix(total, 1, 1))
+  do.call(rbind, lapply(0:total, function(a) cbind(a, compositions(total - a, n - 1))))
+}
+exact_rows <- function(pre, d, Y, wt) {
+  X <- as.matrix(d[, c("x1", "x2")])
+  Tall <- Y %*% X; tobs <- drop(d$y %*% X)
+  for (j in 1:2) {
+    o <- 3 - j
+    sel <- abs(Tall[, o] - tobs[o]) < 1e-9
+    tv <- tapply(wt[sel], Tall[sel, j], sum)
+    t <- as.numeric(names(tv)); f <- as.numeric(tv); t0 <- tobs[j]
+    pr <- function(b) { e <- f * exp(b * t - max(b * t)); e / sum(e) }
+    ge <- function(b) sum(pr(b)[t >= t0 - 1e-9]); le <- function(b) sum(pr(b)[t <= t0 + 1e-9])
+    mn <- function(b) sum(pr(b) * t)
+    root <- function(g, target) uniroot(function(b) g(b) - target, c(-40, 40), tol = 1e-14)$root
+    mue <- t0 == min(t) || t0 == max(t)
+    b <- if (t0 == min(t)) root(le, 0.5) else if (t0 == max(t)) root(ge, 0.5) else root(mn, t0)
+    put(paste0(pre, "_b", j), b)
+    put(paste0(pre, "_mue", j), as.numeric(mue))
+    put(paste0(pre, "_lb", j), if (t0 == min(t)) NA else root(ge, 0.025))
+    put(paste0(pre, "_ub", j), if (t0 == max(t)) NA else root(le, 0.025))
+    put(paste0(pre, "_p", j), min(1, 2 * min(ge(0), le(0))))
+  }
+}
+n <- nrow(exl)
+Yl <- t(apply(combn(n, sum(exl$y)), 2, function(s) { v <- numeric(n); v[s] <- 1; v }))
+exact_rows("exl", exl, Yl, rep(1, nrow(Yl)))
+Yp <- compositions(sum(exp_$y), nrow(exp_))
+exact_rows("exp", exp_, Yp, apply(Yp, 1, function(v) prod(exp_$e^v / factorial(v))))
+write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
+for (f in c("ref.csv", "exlfix.csv", "expfix.csv"))
+  file.copy(file.path(out, f), file.path("tests/script/adobase/fixtures", sub("ref.csv", "uwref.csv", f)), overwrite = TRUE)
