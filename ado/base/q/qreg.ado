@@ -9,7 +9,7 @@ program define qreg, eclass
 		qreg_table `level'
 		exit
 	}
-	syntax varlist(ts) [if] [in] [aw fw] [, Quantile(real 0.5) Level(cilevel) noConstant *]
+	syntax varlist(ts) [if] [in] [aw fw] [, Quantile(real 0.5) Level(cilevel) noConstant noLOg *]
 	* a quantile is a fraction strictly between 0 and 1, or a percentage
 	* strictly between 1 and 100
 	local q = `quantile'
@@ -24,7 +24,9 @@ program define qreg, eclass
 	if "`weight'" != "" {
 		local wt "[`weight'`exp']"
 	}
-	_qreg `varlist' `if' `in' `wt', quantile(`q') level(`level') `constant' `options'
+	* _qreg always shows its iterations; nolog leaves them out
+	local quietly = cond("`log'" != "", "quietly", "")
+	`quietly' _qreg `varlist' `if' `in' `wt', quantile(`q') level(`level') `constant' `options'
 	tempname b V f
 	tempvar touse
 	scalar `f' = r(f_r)
