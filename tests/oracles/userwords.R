@@ -95,6 +95,8 @@ file.copy(file.path(out, "ref.csv"), "tests/script/adobase/fixtures/uwref.csv", 
 # 2 min(P(T >= t), P(T <= t)) at beta = 0.
 #   exlfix.csv  y,x1,x2 (12 observations)      exl_<b|lb|ub|p|mue><j>
 #   expfix.csv  y,x1,x2,e (7 observations)     exp_<b|lb|ub|p|mue><j>
+#   exgfix.csv  y,x1,x2,g (14 observations in 3 groups whose numbers of
+#               successes are each held fixed)  exg_<b|lb|ub|p|mue><j>
 set.seed(20261218)
 exl <- data.frame(x1 = sample(0:3, 12, replace = TRUE), x2 = sample(0:1, 12, replace = TRUE))
 exl$y <- rbinom(12, 1, plogis(-1 + 0.6 * exl$x1 + 0.3 * exl$x2))
@@ -103,7 +105,12 @@ exp_ <- data.frame(x1 = sample(0:2, 7, replace = TRUE), x2 = sample(0:1, 7, repl
                    e = round(runif(7, 0.5, 2), 2))
 exp_$y <- rpois(7, exp_$e * exp(-0.2 + 0.4 * exp_$x1))
 exp_ <- exp_[, c("y", "x1", "x2", "e")]
+exg <- data.frame(g = rep(1:3, c(5, 4, 5)), x1 = sample(0:3, 14, replace = TRUE), x2 = round(runif(14, 0, 2), 1))
+exg$y <- rbinom(14, 1, plogis(-0.5 + 0.5 * exg$x1 - 0.4 * exg$x2))
+exg$y[c(1, 6, 10)] <- c(1, 1, 0); exg$y[c(2, 7, 11)] <- c(0, 0, 1)
+exg <- exg[, c("y", "x1", "x2", "g")]
 write.csv(exl, file.path(out, "exlfix.csv"), row.names = FALSE)
+write.csv(exg, file.path(out, "exgfix.csv"), row.names = FALSE)
 write.csv(exp_, file.path(out, "expfix.csv"), row.names = FALSE)
 compositions <- function(total, n) {
   if (n == 1) return(matrix(total, 1, 1))
@@ -133,8 +140,16 @@ exact_rows <- function(pre, d, Y, wt) {
 n <- nrow(exl)
 Yl <- t(apply(combn(n, sum(exl$y)), 2, function(s) { v <- numeric(n); v[s] <- 1; v }))
 exact_rows("exl", exl, Yl, rep(1, nrow(Yl)))
+# groups: every combination of each group's successes within the group
+per <- lapply(split(seq_len(nrow(exg)), exg$g), function(ix)
+  t(apply(combn(length(ix), sum(exg$y[ix])), 2, function(s) { v <- numeric(length(ix)); v[s] <- 1; v })))
+Yg <- as.matrix(Reduce(function(a, b) {
+  m <- merge(data.frame(a, ia = seq_len(nrow(a))), data.frame(b, ib = seq_len(nrow(b))), by = NULL)
+  cbind(a[m$ia, , drop = FALSE], b[m$ib, , drop = FALSE])
+}, lapply(per, as.matrix)))
+exact_rows("exg", exg, Yg, rep(1, nrow(Yg)))
 Yp <- compositions(sum(exp_$y), nrow(exp_))
 exact_rows("exp", exp_, Yp, apply(Yp, 1, function(v) prod(exp_$e^v / factorial(v))))
 write.csv(rows, file.path(out, "ref.csv"), row.names = FALSE, quote = FALSE)
-for (f in c("ref.csv", "exlfix.csv", "expfix.csv"))
+for (f in c("ref.csv", "exlfix.csv", "expfix.csv", "exgfix.csv"))
   file.copy(file.path(out, f), file.path("tests/script/adobase/fixtures", sub("ref.csv", "uwref.csv", f)), overwrite = TRUE)

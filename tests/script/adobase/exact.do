@@ -2,7 +2,8 @@
 * vector enumerated, the conditional distribution of each statistic given
 * the others, its conditional maximum-likelihood (or median unbiased)
 * estimate, exact 95% limits and two-sided p-value
-* (tests/oracles/userwords.R, fixtures/uwref.csv, exlfix.csv, expfix.csv)
+* (tests/oracles/userwords.R, fixtures/uwref.csv, exlfix.csv, expfix.csv,
+* exgfix.csv)
 run fixtures/near.do
 readref fixtures/uwref.csv
 program define chkex
@@ -36,6 +37,13 @@ assert "`e(cmd)'" == "exlogistic" & e(N) == 12
 quietly summarize x1
 assert _N == 12 & r(sum) == s0
 exlogistic
+* strata: each group's number of successes held fixed; the groups need not
+* be sorted
+quietly insheet using fixtures/exgfix.csv, clear double
+sort x2
+exlogistic y x1 x2, group(g)
+chkex exg
+assert "`e(groupvar)'" == "g"
 quietly insheet using fixtures/expfix.csv, clear double
 expoisson y x1 x2, exposure(e)
 chkex exp
