@@ -8,7 +8,7 @@
 
 #include "engine/kova/kova_bicheck.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/stats/accum.h"
+#include "engine/stats/regress/accum.h"
 
 namespace talvo {
 

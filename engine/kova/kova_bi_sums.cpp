@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/kova/kova_bicheck.h"
-#include "engine/stats/accum.h"
+#include "engine/stats/regress/accum.h"
 
 namespace talvo {
 

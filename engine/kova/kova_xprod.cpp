@@ -13,8 +13,8 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/kova/kova_opsupport.h"
 #include "engine/kova/kova_values.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/accum_xprod.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {
 

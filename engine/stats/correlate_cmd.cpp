@@ -33,7 +33,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/moment.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {

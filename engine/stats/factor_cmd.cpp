@@ -35,7 +35,7 @@
 #include "engine/statfn/numutil.h"
 #include "engine/stats/factor_cmd.h"
 #include "engine/stats/fet.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/moment.h"
 #include "engine/stats/summarize.h"
 
 namespace talvo {

@@ -20,8 +20,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/accum_xprod.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {
 

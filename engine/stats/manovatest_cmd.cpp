@@ -31,7 +31,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova_fit.h"
-#include "engine/stats/anovadef_cmd.h"
+#include "engine/stats/regress/anovadef_cmd.h"
 #include "engine/stats/manova_fit.h"
 #include "engine/stats/manova_stat.h"
 #include "engine/stats/manovatest_cmd.h"

@@ -49,7 +49,7 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova_cmd.h"
-#include "engine/stats/regress_cmd.h"
+#include "engine/stats/regress/regress_cmd.h"
 #include "engine/stats/summarize.h"
 #include "engine/stats/tabulate.h"
 #include "tests/unit/nist_data.h"

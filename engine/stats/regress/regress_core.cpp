@@ -2,7 +2,7 @@
 // estimation objects and the summary record) and reg2 (scaled Cholesky
 // coefficients, fit statistics, residual and score passes serial and split
 // over threads, robust variance, posting), with the legacy results regrslt.
-#include "engine/stats/regress_core.h"
+#include "engine/stats/regress/regress_core.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,9 +33,9 @@
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/accum_xprod.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/accum_xprod.h"
+#include "engine/stats/regress/moment.h"
 
 namespace talvo {
 

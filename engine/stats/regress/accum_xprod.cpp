@@ -7,7 +7,7 @@
 // weighted sum of the deviations of column i from its computed mean (0 for
 // an exact mean), the sums about the true means are M_ij - D_i D_j / W, so
 // a column with a large mean (1e12 + small values) keeps its digits.
-#include "engine/stats/accum_xprod.h"
+#include "engine/stats/regress/accum_xprod.h"
 
 #include <algorithm>
 #include <bit>

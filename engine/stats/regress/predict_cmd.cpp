@@ -8,7 +8,7 @@
 //   _predict [type] newvar [if] [in] [, xb|index stdp residuals stdf stdr
 //       rstandard rstudent cooksd hat stddp constant(var) nolabel nooffset
 //       asif rules outcome(eq[,eq]) equation(eq[,eq])]
-#include "engine/stats/predict_cmd.h"
+#include "engine/stats/regress/predict_cmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/predict_kernels.h"
+#include "engine/stats/regress/predict_kernels.h"
 
 namespace talvo {
 

@@ -4,7 +4,7 @@
 // first-stage projection, the projected cross products and their inverse)
 // and step 2 (coefficients, structural residuals, fit statistics, robust
 // variance from the projected regressors, posting).
-#include "engine/stats/regress_iv.h"
+#include "engine/stats/regress/regress_iv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +29,8 @@
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/moment.h"
 
 namespace talvo {
 

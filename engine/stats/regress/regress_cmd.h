@@ -3,7 +3,7 @@
 // replay of the last regression table.
 #pragma once
 
-#include "engine/stats/regress_core.h"
+#include "engine/stats/regress/regress_core.h"
 
 namespace talvo {
 

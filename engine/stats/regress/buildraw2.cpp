@@ -5,7 +5,7 @@
 // by blocks of list positions with per-thread partial sums combined in
 // thread order. Analytic weights are normalised to average 1 over the
 // observations kept, after the one-pass accumulation.
-#include "engine/stats/buildraw2.h"
+#include "engine/stats/regress/buildraw2.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // step 1 on the moment matrix and step 2 on the data.
 #pragma once
 
-#include "engine/stats/regress_core.h"
+#include "engine/stats/regress/regress_core.h"
 
 namespace talvo {
 

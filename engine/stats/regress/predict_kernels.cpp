@@ -1,7 +1,7 @@
 // The prediction kernels of _predict: column map, per-observation loading
 // and statistic, and the serial and share-split loops of the single- and
 // multi-equation kernels.
-#include "engine/stats/predict_kernels.h"
+#include "engine/stats/regress/predict_kernels.h"
 #include "engine/stats/anova_fit.h"
 
 #include <cmath>

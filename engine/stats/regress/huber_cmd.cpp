@@ -34,8 +34,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/huber_cmd.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/huber_cmd.h"
 
 namespace talvo {
 

@@ -1,8 +1,8 @@
 // The _regress command: permissions, parsing and options, the refusals of
 // option combinations, the least-squares driver, posting e(cmd), e(depvar)
 // and e(properties), the kind of the current estimates, and the table.
-#include "engine/stats/regress_cmd.h"
-#include "engine/stats/regress_iv.h"
+#include "engine/stats/regress/regress_cmd.h"
+#include "engine/stats/regress/regress_iv.h"
 
 #include <cmath>
 #include <cstdio>

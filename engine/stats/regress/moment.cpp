@@ -1,6 +1,6 @@
 // The moment-matrix builder (buildmtx, bmwrk), its observation-count line
 // and summary table, and buildrc, the covariance and correlation form.
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/moment.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/accum_xprod.h"
+#include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {
 
