@@ -11,7 +11,7 @@
 #include "engine/kova/kova_bicheck.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/pctile.h"
+#include "engine/stats/describe/pctile.h"
 
 namespace talvo {
 

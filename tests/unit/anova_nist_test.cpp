@@ -50,8 +50,8 @@
 #include "engine/output/output.h"
 #include "engine/stats/anova_cmd.h"
 #include "engine/stats/regress/regress_cmd.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabulate.h"
 #include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 

@@ -2,7 +2,7 @@
 // passes per variable (serial and split over threads) over the sample of the
 // command, the second reading the values the first kept, the posting of r()
 // and the table it prints.
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/accum.h"
-#include "engine/stats/pctile.h"
+#include "engine/stats/describe/pctile.h"
 
 namespace talvo {
 

@@ -24,7 +24,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/tabdisp.h"
+#include "engine/stats/describe/tabdisp.h"
 
 namespace talvo {
 

@@ -25,9 +25,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/facmat.h"
-#include "engine/stats/factor_cmd.h"
-#include "engine/stats/fet.h"
+#include "engine/stats/describe/facmat.h"
+#include "engine/stats/describe/factor_cmd.h"
+#include "engine/stats/describe/fet.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // Fisher's exact test by enumeration, and daddstor.
 #include "engine/core/base/breakflags.h"
-#include "engine/stats/fet.h"
+#include "engine/stats/describe/fet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabassoc.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabassoc.h"
 
 namespace talvo {
 

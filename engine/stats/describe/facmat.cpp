@@ -1,5 +1,5 @@
 // The dense matrix helpers of the factor commands (facmat.h).
-#include "engine/stats/facmat.h"
+#include "engine/stats/describe/facmat.h"
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"

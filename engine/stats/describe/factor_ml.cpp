@@ -24,8 +24,8 @@
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/urand.h"
-#include "engine/stats/facmat.h"
-#include "engine/stats/factor_cmd.h"
+#include "engine/stats/describe/facmat.h"
+#include "engine/stats/describe/factor_cmd.h"
 
 namespace talvo {
 

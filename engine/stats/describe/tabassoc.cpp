@@ -1,7 +1,7 @@
 // Tests and measures of association of two-way tables and the line that
 // prints each of them. Counts are integers; every product of counts is formed
 // in double so that large tables do not overflow.
-#include "engine/stats/tabassoc.h"
+#include "engine/stats/describe/tabassoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

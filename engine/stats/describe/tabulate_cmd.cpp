@@ -1,5 +1,5 @@
 // The tabulate and oneway dispatcher and the shared table pieces.
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/tabulate.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,10 +25,10 @@
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/freqtab1.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tab2.h"
-#include "engine/stats/tabsumm.h"
+#include "engine/stats/describe/freqtab1.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tab2.h"
+#include "engine/stats/describe/tabsumm.h"
 
 namespace talvo {
 

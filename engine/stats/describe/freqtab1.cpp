@@ -1,5 +1,5 @@
 // One-way frequency tables (tabulate with one variable).
-#include "engine/stats/freqtab1.h"
+#include "engine/stats/describe/freqtab1.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,8 +29,8 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabulate.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
 // Detailed summaries and percentiles: univar and dovar (the block of
 // summarize, detail), the percentile engine setpctile with its standard,
 // alternative and weighted definitions, and the _pctile command.
-#include "engine/stats/pctile.h"
+#include "engine/stats/describe/pctile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@
 #include "engine/output/stringpiece.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/accum.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

@@ -3,7 +3,7 @@
 // of a one-way summary table whose fields hold each group's mean, sum of
 // squared deviations and observation count.
 #include "engine/core/base/breakflags.h"
-#include "engine/stats/anova1.h"
+#include "engine/stats/describe/anova1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,9 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabsumm.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabsumm.h"
+#include "engine/stats/describe/tabulate.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // Two-way frequency tables (tabulate with two variables).
 #include "engine/core/base/breakflags.h"
-#include "engine/stats/tab2.h"
+#include "engine/stats/describe/tab2.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,11 +22,11 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/fet.h"
-#include "engine/stats/fexact.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabassoc.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/fet.h"
+#include "engine/stats/describe/fexact.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabassoc.h"
+#include "engine/stats/describe/tabulate.h"
 
 namespace talvo {
 

@@ -14,7 +14,7 @@
 #include "engine/data/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
-#include "engine/stats/tabdisp.h"
+#include "engine/stats/describe/tabdisp.h"
 
 namespace talvo {
 

@@ -1,5 +1,5 @@
 // The inspect command.
-#include "engine/stats/inspect.h"
+#include "engine/stats/describe/inspect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

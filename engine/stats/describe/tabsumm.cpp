@@ -3,7 +3,7 @@
 // statistics of a cell or a pooled set of cells, and the one-way and two-way
 // reports.
 #include "engine/core/base/breakflags.h"
-#include "engine/stats/tabsumm.h"
+#include "engine/stats/describe/tabsumm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +24,9 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/anova1.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/anova1.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabulate.h"
 
 namespace talvo {
 

@@ -15,7 +15,7 @@
 // pool holds at most 10 x the memory factor blocks: beyond that the command
 // says so and fails with 910.
 #include "engine/core/base/breakflags.h"
-#include "engine/stats/fexact.h"
+#include "engine/stats/describe/fexact.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -31,8 +31,8 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/accum.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabassoc.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabassoc.h"
 
 namespace talvo {
 

@@ -18,7 +18,7 @@
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/smoothers.h"
+#include "engine/stats/describe/smoothers.h"
 
 namespace talvo {
 

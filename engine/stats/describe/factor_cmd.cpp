@@ -33,10 +33,10 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/factor_cmd.h"
-#include "engine/stats/fet.h"
+#include "engine/stats/describe/factor_cmd.h"
+#include "engine/stats/describe/fet.h"
 #include "engine/stats/regress/moment.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

@@ -2,7 +2,7 @@
 // matrix of a varlist over its complete observations, or of the coefficients
 // of the last estimates (_coef); the lower-triangle display in panels, the
 // r() results, the numbered results 1 and 3-5, and the r() matrix C.
-#include "engine/stats/correlate_cmd.h"
+#include "engine/stats/describe/correlate_cmd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/moment.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // _ktau: the Kendall score and tie sums that the rank correlation program
 // needs.
-#include "engine/stats/count_ktau.h"
+#include "engine/stats/describe/count_ktau.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,7 @@
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // count: the observations satisfying if and in, split over threads when
 // allowed.
-#include "engine/stats/count_ktau.h"
+#include "engine/stats/describe/count_ktau.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,7 @@
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/summarize.h"
 
 namespace talvo {
 

@@ -3,7 +3,7 @@
 // S h^2, stored at every evaluation point a of an at() variable into a kde()
 // variable, with the eight kernels. Nothing is printed; the calling program
 // draws or saves the result.
-#include "engine/stats/smoothers.h"
+#include "engine/stats/describe/smoothers.h"
 
 #include <cmath>
 #include <cstdint>
