@@ -2,7 +2,7 @@
 // constraint transform (see mlogit_lf.h). Sums over observations are formed
 // in the fixed blocks of the observation range and added in block order, so
 // a fit has the same bits at any number of processors.
-#include "engine/stats/mlogit_lf.h"
+#include "engine/stats/ml/mlogit_lf.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,7 +11,7 @@
 // r(ic), r(sum_adev), r(f_r), r(q), r(q_v), r(sum_rdev), r(convcode),
 // r(j1_r), r(j2_r). Residuals and direction derivatives are kept in single
 // precision.
-#include "engine/stats/quant_cmd.h"
+#include "engine/stats/ml/quant_cmd.h"
 
 #include <algorithm>
 #include <atomic>

@@ -14,7 +14,7 @@
 // e(chi2) (LR; Wald under robust or an offset), e(r2_p), e(N_cdf), e(N_cds),
 // e(cmd), e(depvar), e(predict), e(estat_cmd), e(properties), e(crittype),
 // e(chi2type), e(rules), the sample marker; estres.lastest 3 or 4.
-#include "engine/stats/probit_cmd.h"
+#include "engine/stats/ml/probit_cmd.h"
 
 #include <cmath>
 #include <cstdio>

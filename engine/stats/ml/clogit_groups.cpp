@@ -1,5 +1,5 @@
 // The groups of the conditional logistic likelihood (see clogit_groups.h).
-#include "engine/stats/clogit_groups.h"
+#include "engine/stats/ml/clogit_groups.h"
 
 #include <algorithm>
 #include <cmath>

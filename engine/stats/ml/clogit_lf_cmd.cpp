@@ -13,7 +13,7 @@
 // grad(), score() and h() are offered only with covariates. The groups are
 // cut into pieces of about equal cost whose sums are added in piece order,
 // so the results have the same bits at any number of processors.
-#include "engine/stats/clogit_lf_cmd.h"
+#include "engine/stats/ml/clogit_lf_cmd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +35,7 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
-#include "engine/stats/clogit_groups.h"
+#include "engine/stats/ml/clogit_groups.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

@@ -1,5 +1,5 @@
 // The network enumeration of the exact sample spaces (see exact_net.h).
-#include "engine/stats/exact_net.h"
+#include "engine/stats/ml/exact_net.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // normal distribution; the coefficients are the slopes (no constant), then
 // the cut points "_cut1" ... The category table "oprobit" keeps the values
 // and their observed proportions for the replay.
-#include "engine/stats/ordpl_cmd.h"
+#include "engine/stats/ml/ordpl_cmd.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,7 +11,7 @@
 // slopes, the constant and sigma (named "_se"); sigma itself is the
 // parameter. The censoring record "tobit" keeps the limits and the
 // category counts for the replay's summary.
-#include "engine/stats/tobit_cmd.h"
+#include "engine/stats/ml/tobit_cmd.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,7 +11,7 @@
 // inside the kept groups omitted. Without an offset the starting values come
 // from the previous "_b" and "colnames" (the calling program fits first):
 // without them the command returns 9000 silently.
-#include "engine/stats/pool_cmd.h"
+#include "engine/stats/ml/pool_cmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/clogit_groups.h"
+#include "engine/stats/ml/clogit_groups.h"
 
 namespace talvo {
 

@@ -14,7 +14,7 @@
 // r(N), r(sy), r(yx) the observed statistics, r(gsy) and r(gn) the group
 // totals, r(scale) the scale of unscaled logistic frequencies. The data are
 // replaced only once everything has succeeded.
-#include "engine/stats/exact_msa_cmd.h"
+#include "engine/stats/ml/exact_msa_cmd.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,7 +43,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/exact_net.h"
+#include "engine/stats/ml/exact_net.h"
 
 namespace talvo {
 

@@ -14,7 +14,7 @@
 // Results: e(N), e(ll), e(ll_0), e(df_m), e(chi2) (LR; Wald under robust),
 // e(r2_p), e(k_out), e(baseout), e(ibaseout), e(out), e(eqnames), e(cmd),
 // e(predict), e(properties), e(crittype); estres.lastest 10.
-#include "engine/stats/mlogit_cmd.h"
+#include "engine/stats/ml/mlogit_cmd.h"
 
 #include <cmath>
 #include <cstdio>
@@ -56,7 +56,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/mlogit_lf.h"
+#include "engine/stats/ml/mlogit_lf.h"
 
 namespace talvo {
 
