@@ -25,7 +25,7 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/anova_usb.h"
+#include "engine/stats/anova/anova_usb.h"
 
 namespace talvo {
 

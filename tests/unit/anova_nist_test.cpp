@@ -48,7 +48,7 @@
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
-#include "engine/stats/anova_cmd.h"
+#include "engine/stats/anova/anova_cmd.h"
 #include "engine/stats/regress/regress_cmd.h"
 #include "engine/stats/describe/summarize.h"
 #include "engine/stats/describe/tabulate.h"

@@ -1,7 +1,7 @@
 // The anovadef command and the column labels of anova and manova designs.
 #pragma once
 
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 
 namespace talvo {
 

@@ -2,7 +2,7 @@
 // and statistic, and the serial and share-split loops of the single- and
 // multi-equation kernels.
 #include "engine/stats/regress/predict_kernels.h"
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,7 +25,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 
 namespace talvo {
 

@@ -4,7 +4,7 @@
 // the mirrored one from the bottom of the triangle; every element is formed
 // by one thread with the serial arithmetic, so the results do not depend on
 // the number of processors.
-#include "engine/stats/manova_stat.h"
+#include "engine/stats/anova/manova_stat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/stats/anova_cmd.h"
+#include "engine/stats/anova/anova_cmd.h"
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
@@ -32,9 +32,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/anoreg.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/anova_rep.h"
-#include "engine/stats/anova_stmt.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_rep.h"
+#include "engine/stats/anova/anova_stmt.h"
 
 namespace talvo {
 

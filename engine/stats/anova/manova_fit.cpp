@@ -4,7 +4,7 @@
 // functions "mL", the coefficients e(B) = (X'X)-X'Y, the residual SSCP
 // e(E) = Y'Y - B'X'Y, and the stacked coefficients "_b" with their variance
 // (E / (N - r)) (x) (X'X)-.
-#include "engine/stats/manova_fit.h"
+#include "engine/stats/anova/manova_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 
 namespace talvo {
 

@@ -24,9 +24,9 @@
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/manova_fit.h"
-#include "engine/stats/manova_stat.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/manova_fit.h"
+#include "engine/stats/anova/manova_stat.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 
 namespace talvo {
 

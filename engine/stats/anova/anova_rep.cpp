@@ -8,7 +8,7 @@
 // The tables that follow the anova table repeat the F tests of the
 // within-subject terms with the p-values at the three corrected degrees
 // of freedom.
-#include "engine/stats/anova_rep.h"
+#include "engine/stats/anova/anova_rep.h"
 
 #include <algorithm>
 #include <cmath>

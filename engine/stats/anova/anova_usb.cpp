@@ -4,7 +4,7 @@
 // variables, operators' owners and columns within the model) before it
 // writes anything, converting each 16- and 32-bit field when the vectors
 // come from a machine of the other byte order.
-#include "engine/stats/anova_usb.h"
+#include "engine/stats/anova/anova_usb.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 
 namespace talvo {
 

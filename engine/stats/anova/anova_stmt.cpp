@@ -1,6 +1,6 @@
 // The model statement pieces shared by anova and manova (see anova_stmt.h):
 // written once over the record type and instantiated for both records.
-#include "engine/stats/anova_stmt.h"
+#include "engine/stats/anova/anova_stmt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 
 namespace talvo {
 

@@ -16,8 +16,8 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/manova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/manova_fit.h"
 
 namespace talvo {
 

@@ -6,7 +6,7 @@
 // (the term's rows of L made orthogonal to the rows of the terms that
 // contain it), the Wald sums of squares, the partial and sequential tables,
 // and the term test after anova.
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
-#include "engine/stats/anova_rep.h"
+#include "engine/stats/anova/anova_rep.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 
 namespace talvo {
 

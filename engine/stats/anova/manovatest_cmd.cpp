@@ -30,11 +30,11 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/stats/anova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/regress/anovadef_cmd.h"
-#include "engine/stats/manova_fit.h"
-#include "engine/stats/manova_stat.h"
-#include "engine/stats/manovatest_cmd.h"
+#include "engine/stats/anova/manova_fit.h"
+#include "engine/stats/anova/manova_stat.h"
+#include "engine/stats/anova/manovatest_cmd.h"
 
 namespace talvo {
 

@@ -26,10 +26,10 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/anova_stmt.h"
-#include "engine/stats/manova_cmd.h"
-#include "engine/stats/manova_fit.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_stmt.h"
+#include "engine/stats/anova/manova_cmd.h"
+#include "engine/stats/anova/manova_fit.h"
 
 namespace talvo {
 

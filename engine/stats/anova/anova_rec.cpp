@@ -2,7 +2,7 @@
 // (anova: fields at bytes 8-111, then varno, varkind and the term list;
 // manova: fields at bytes 12-107, then the same arrays), loading with the
 // consistency checks of the image, and the term-list primitives.
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 
 #include <algorithm>
 #include <cstring>
