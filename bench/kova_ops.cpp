@@ -10,7 +10,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/processors.h"
 #include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_unary.h"
 #include "engine/kova/kova_values.h"

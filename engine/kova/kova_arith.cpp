@@ -4,7 +4,7 @@
 // operators.
 #include <cstring>
 
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_opsupport.h"
 

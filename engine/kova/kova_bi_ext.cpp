@@ -7,7 +7,7 @@
 
 #include "engine/core/base/runstate.h"
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/strmatch.h"
 

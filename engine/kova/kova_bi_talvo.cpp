@@ -9,7 +9,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_bihost.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_opsupport.h"
-#include "engine/kova/kova_types.h"
+#include "engine/kova/compiler/kova_types.h"
 #include "engine/kova/kova_values.h"
 
 namespace talvo::kovabi {

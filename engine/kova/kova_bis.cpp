@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/kova/kova_compile.h"
+#include "engine/kova/compiler/kova_compile.h"
 #include "engine/lang/version_state.h"
 
 namespace talvo {

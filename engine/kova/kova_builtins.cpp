@@ -4,7 +4,7 @@
 #include "engine/kova/kova_builtins.h"
 
 #include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/kova_values.h"
 
 namespace talvo {

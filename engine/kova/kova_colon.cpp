@@ -7,7 +7,7 @@
 
 #include "engine/expr/fn_math.h"
 #include "engine/kova/kova_complex.h"
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_opsupport.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_compile.h"
+#include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"
 

@@ -3,7 +3,7 @@
 // mapping the outcome to a return code.
 #pragma once
 
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 
 namespace talvo {
 

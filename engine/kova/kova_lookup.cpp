@@ -9,9 +9,9 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
 #include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_library.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_types.h"
+#include "engine/kova/compiler/kova_library.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
 

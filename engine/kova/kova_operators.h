@@ -4,7 +4,7 @@
 // built-ins share with them.
 #pragma once
 
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 
 namespace talvo {
 

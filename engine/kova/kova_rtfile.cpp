@@ -17,7 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/kova/kova_moio.h"
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/net/path_suffix.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -1,7 +1,7 @@
 // The sequence steps shared by ghalton() and the GHK simulator.
 #pragma once
 
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 
 namespace talvo {
 

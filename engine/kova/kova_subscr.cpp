@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/kova/kova_elcpy.h"
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/kova_operators.h"
 #include "engine/kova/kova_opsupport.h"
 

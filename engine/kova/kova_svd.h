@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 
 namespace talvo {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_elcpy.h"
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/kova_values.h"
 
 namespace talvo {

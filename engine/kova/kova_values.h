@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/kova_xrc.h"
 
 namespace talvo {

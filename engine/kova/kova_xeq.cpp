@@ -15,8 +15,8 @@
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_lookup.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_struct.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_struct.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
 

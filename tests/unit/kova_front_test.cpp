@@ -14,7 +14,7 @@
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_xeq.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"

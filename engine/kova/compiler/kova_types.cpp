@@ -1,11 +1,11 @@
 // The compiler's type table: shared entries, the structure-name area,
 // equality and the words of type messages.
-#include "engine/kova/kova_types.h"
+#include "engine/kova/compiler/kova_types.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_emit.h"
 
 namespace talvo {
 

@@ -1,5 +1,5 @@
 // The instruction-length table of compiled Kova code.
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 
 #include <array>
 

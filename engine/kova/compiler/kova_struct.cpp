@@ -2,7 +2,7 @@
 // records and names as words of a function object whose cols is -1),
 // member look-up for the expression compiler, and instances made when the
 // structure's name is called, with every member at its default.
-#include "engine/kova/kova_struct.h"
+#include "engine/kova/compiler/kova_struct.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,14 +12,14 @@
 #include "engine/core/base/runstate.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_function.h"
-#include "engine/kova/kova_library.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_symtab.h"
-#include "engine/kova/kova_tokens.h"
-#include "engine/kova/kova_types.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/compiler/kova_function.h"
+#include "engine/kova/compiler/kova_library.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_symtab.h"
+#include "engine/kova/compiler/kova_tokens.h"
+#include "engine/kova/compiler/kova_types.h"
 #include "engine/kova/kova_values.h"
 #include "engine/kova/kova_xeqerr.h"
 #include "engine/lang/version_state.h"

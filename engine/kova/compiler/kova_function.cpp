@@ -2,17 +2,17 @@
 // argument lists, types, declarations, the return point, argument and type
 // checks, defaults of optional arguments, locals, externals, struct scalars
 // and the compile notes for functions.
-#include "engine/kova/kova_function.h"
+#include "engine/kova/compiler/kova_function.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_tokens.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_tokens.h"
 #include "engine/output/output.h"
 
 namespace talvo {

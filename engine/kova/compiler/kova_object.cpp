@@ -2,7 +2,7 @@
 // scalar pools, reference-counted release (pointer and struct cells through
 // a work list, so long chains never deepen the machine stack), lookups by
 // name, visibility, removal and the debug listing.
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 
 #include <sys/mman.h>
 

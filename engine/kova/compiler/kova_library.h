@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 
 namespace talvo {
 

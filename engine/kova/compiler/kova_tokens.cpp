@@ -3,7 +3,7 @@
 // and missing values), quoted strings, struct-member periods, nested
 // comments, one- and two-token look-ahead and continuation lines read from
 // the command level when a construct runs past the end of a line.
-#include "engine/kova/kova_tokens.h"
+#include "engine/kova/compiler/kova_tokens.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 

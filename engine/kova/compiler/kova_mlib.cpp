@@ -4,7 +4,7 @@
 // most 500, 0 <= count <= capacity, names terminated), members are checked
 // before their code is read, and the copy read is always the one in this
 // machine's byte order.
-#include "engine/kova/kova_mlib.h"
+#include "engine/kova/compiler/kova_mlib.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,12 +21,12 @@
 #include "engine/core/autoload.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/kova_lookup.h"
 #include "engine/kova/kova_objcmds.h"
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/output/talvo_write.h"
 
 namespace talvo {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_symtab.h"
-#include "engine/kova/kova_types.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_symtab.h"
+#include "engine/kova/compiler/kova_types.h"
 
 namespace talvo {
 

@@ -2,7 +2,7 @@
 // the append primitives with the size limit, fix-ups, tags, the literal pool
 // and its placement after the code, compile-error abandonment, and operand
 // replacement on the stack.
-#include "engine/kova/kova_emit.h"
+#include "engine/kova/compiler/kova_emit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,10 +11,10 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_compile.h"
+#include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_tokens.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_tokens.h"
 #include "engine/kova/kova_values.h"
 #include "engine/output/output.h"
 

@@ -1,8 +1,8 @@
 // The Kova statement compiler: cc_compile (recovery, breaks, compile state),
 // the unit layout around a statement or function, every statement form and
 // the code of the control structures, and the stored function object.
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_struct.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_struct.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_function.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/compiler/kova_function.h"
 #include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_tokens.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_tokens.h"
 #include "engine/lang/version_state.h"
 #include "engine/output/output.h"
 

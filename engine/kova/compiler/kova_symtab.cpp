@@ -1,7 +1,7 @@
 // The compiler's symbol table and the expression token buffer: loading an
 // expression's tokens with its implicit tokens, the bracket check, and the
 // hand-over to the expression compiler with the pending post-increments.
-#include "engine/kova/kova_symtab.h"
+#include "engine/kova/compiler/kova_symtab.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,10 +10,10 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_tokens.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_tokens.h"
 #include "engine/kova/kova_values.h"
 
 namespace talvo {

@@ -8,9 +8,9 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -1,6 +1,6 @@
 // The library list, the autoloader and the use clock of Kova functions.
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_library.h"
 
 #include <algorithm>
 #include <cstdio>
