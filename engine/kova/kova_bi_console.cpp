@@ -5,7 +5,7 @@
 // core; these only read and change them.
 #include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_operators.h"
+#include "engine/kova/vm/kova_operators.h"
 #include "engine/lang/version_state.h"
 #include "engine/statfn/storage_conv.h"
 

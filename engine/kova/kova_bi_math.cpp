@@ -6,7 +6,7 @@
 
 #include "engine/expr/fn_math.h"
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_complex.h"
+#include "engine/kova/vm/kova_complex.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

@@ -14,7 +14,7 @@
 #include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/kova_bihost.h"
-#include "engine/kova/kova_operators.h"
+#include "engine/kova/vm/kova_operators.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 

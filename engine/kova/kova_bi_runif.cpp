@@ -7,8 +7,8 @@
 
 #include "engine/core/base/timers.h"
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/statfn/urand.h"

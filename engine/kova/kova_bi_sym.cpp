@@ -9,7 +9,7 @@
 
 #include "engine/core/base/safemalloc.h"
 #include "engine/kova/kova_bicheck.h"
-#include "engine/kova/kova_operators.h"
+#include "engine/kova/vm/kova_operators.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/describe/pctile.h"
 

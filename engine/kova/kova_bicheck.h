@@ -8,9 +8,9 @@
 #include <initializer_list>
 
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_opsupport.h"
+#include "engine/kova/vm/kova_opsupport.h"
 #include "engine/kova/compiler/kova_types.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo::kovabi {
 

@@ -3,9 +3,9 @@
 // every built-in uses.
 #include "engine/kova/kova_builtins.h"
 
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/compiler/kova_object.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

@@ -9,8 +9,8 @@
 #include "engine/core/base/settings.h"
 #include "engine/kova/kova_builtins.h"
 #include "engine/kova/kova_lapack.h"
-#include "engine/kova/kova_opsupport.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_opsupport.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

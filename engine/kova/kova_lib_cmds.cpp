@@ -28,7 +28,7 @@
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/kova_rtfile.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

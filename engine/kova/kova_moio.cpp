@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/files/dta_io.h"
-#include "engine/kova/kova_opsupport.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_opsupport.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

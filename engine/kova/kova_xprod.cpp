@@ -11,8 +11,8 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/kova/kova_opsupport.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_opsupport.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/stats/regress/accum.h"
 #include "engine/stats/regress/accum_xprod.h"
 

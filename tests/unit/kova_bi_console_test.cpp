@@ -10,7 +10,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo {

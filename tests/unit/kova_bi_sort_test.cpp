@@ -16,7 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo {

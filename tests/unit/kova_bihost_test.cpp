@@ -7,7 +7,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/kova/kova_bihost.h"
-#include "engine/kova/kova_xeq.h"
+#include "engine/kova/vm/kova_xeq.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

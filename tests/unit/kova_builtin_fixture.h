@@ -7,7 +7,7 @@
 
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo::kovatest {

@@ -20,9 +20,9 @@
 #include "engine/core/base/settings.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/kova_lapack.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 #include "tests/unit/kova_test_support.h"
 

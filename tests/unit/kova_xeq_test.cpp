@@ -7,8 +7,8 @@
 
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_xeq.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_xeq.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo::kovatest {

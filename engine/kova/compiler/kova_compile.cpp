@@ -15,7 +15,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/compiler/kova_function.h"
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_tokens.h"
 #include "engine/lang/version_state.h"

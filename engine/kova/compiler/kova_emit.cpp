@@ -12,10 +12,10 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/settings.h"
 #include "engine/kova/compiler/kova_compile.h"
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_tokens.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -19,7 +19,7 @@
 #include "engine/kova/compiler/kova_symtab.h"
 #include "engine/kova/compiler/kova_tokens.h"
 #include "engine/kova/compiler/kova_types.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_lookup.h"
+#include "engine/kova/vm/kova_lookup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/pathlist.h"
 #include "engine/net/tv_dir.h"

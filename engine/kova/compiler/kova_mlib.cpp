@@ -23,7 +23,7 @@
 #include "engine/files/dta_io.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/compiler/kova_library.h"
-#include "engine/kova/kova_lookup.h"
+#include "engine/kova/vm/kova_lookup.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/compiler/kova_opcodes.h"

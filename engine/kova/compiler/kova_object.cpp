@@ -13,7 +13,7 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 
 namespace talvo {

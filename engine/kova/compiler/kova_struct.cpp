@@ -20,8 +20,8 @@
 #include "engine/kova/compiler/kova_symtab.h"
 #include "engine/kova/compiler/kova_tokens.h"
 #include "engine/kova/compiler/kova_types.h"
-#include "engine/kova/kova_values.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "engine/lang/version_state.h"
 
 namespace talvo {

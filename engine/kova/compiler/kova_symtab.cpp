@@ -14,7 +14,7 @@
 #include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_tokens.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

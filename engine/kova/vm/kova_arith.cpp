@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/kova/compiler/kova_emit.h"
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_opsupport.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_opsupport.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // Run-time look-up of functions and externals (opcodes 34, 120, 138), the
 // cache cleaner, and the walk that checks code read from files.
-#include "engine/kova/kova_lookup.h"
+#include "engine/kova/vm/kova_lookup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,8 @@
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_types.h"
-#include "engine/kova/kova_values.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 
 namespace talvo {
 

@@ -1,15 +1,15 @@
 // Kova run-time errors: the message table, traceback lines (plain text at the
 // error level, one per level down to the interactive statement), custom
 // texts, and the standard report that turns a code into "already reported".
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 
 namespace talvo {

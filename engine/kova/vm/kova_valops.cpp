@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/kova/kova_values.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
 // Kova values: the operand stack and run-time codes, the matrix constructors,
 // string and pointer cells, dataset views, and the stand-ins for the machine
 // and the deep struct copy until the run-time core replaces them.
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/data/dataset.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -2,7 +2,7 @@
 // every other opcode through coplist; calls, argument-count checks, locals
 // and defaulted arguments, loads, literals, stores through l-values,
 // condition tests, type and shape assertions, references and built-ins.
-#include "engine/kova/kova_xeq.h"
+#include "engine/kova/vm/kova_xeq.h"
 
 #include <pthread.h>
 
@@ -14,11 +14,11 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/kova/kova_bis.h"
 #include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_lookup.h"
+#include "engine/kova/vm/kova_lookup.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_struct.h"
-#include "engine/kova/kova_values.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 
 namespace talvo {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/kova/kova_elcpy.h"
+#include "engine/kova/vm/kova_elcpy.h"
 #include "engine/kova/compiler/kova_emit.h"
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_opsupport.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_opsupport.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
 // Kova unary operators: negation, logical not, the conjugate transpose (in
 // place for vectors and square arrays held only by the stack) and the cast
 // of struct matrices to pointer matrices.
-#include "engine/kova/kova_unary.h"
+#include "engine/kova/vm/kova_unary.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_elcpy.h"
+#include "engine/kova/vm/kova_elcpy.h"
 #include "engine/kova/compiler/kova_opcodes.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

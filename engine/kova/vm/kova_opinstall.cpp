@@ -1,7 +1,7 @@
 // Puts the operator handlers of the binary operators, subscripts, ranges
 // and the listing into the machine's handler table.
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/expr/fn_math.h"
-#include "engine/kova/kova_complex.h"
+#include "engine/kova/vm/kova_complex.h"
 #include "engine/kova/compiler/kova_emit.h"
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_opsupport.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_opsupport.h"
 
 namespace talvo {
 

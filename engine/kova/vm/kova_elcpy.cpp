@@ -1,10 +1,10 @@
 // One-element copies between Kova storage kinds (arrays and dataset views),
 // with the type checks of the generic members.
-#include "engine/kova/kova_elcpy.h"
+#include "engine/kova/vm/kova_elcpy.h"
 
 #include <cstring>
 
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo::kovaop {
 

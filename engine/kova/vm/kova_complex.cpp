@@ -2,12 +2,12 @@
 // multiples of pi/2), principal logarithm, square root and power, sine,
 // cosine, tangent and the log-gamma function (reflection, upward shift and
 // Stirling's series).
-#include "engine/kova/kova_complex.h"
+#include "engine/kova/vm/kova_complex.h"
 
 #include <cmath>
 
 #include "engine/expr/fn_math.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

@@ -1,7 +1,7 @@
 // Interactive Kova statements: the system operand stack, ixeq with the saved
 // machine state, the outcome mapped to a return code, and the exit()
 // built-in that ends a run with a chosen code.
-#include "engine/kova/kova_istmt.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/kova_rtfile.h"
 
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/settings.h"
 #include "engine/kova/compiler/kova_compile.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 
 namespace talvo {

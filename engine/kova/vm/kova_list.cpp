@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_opsupport.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_opsupport.h"
 #include "engine/lang/strutil.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
