@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/compiler/kova_opcodes.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_xprod.h"
 
 namespace talvo {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_lapack.h"
 
 namespace talvo {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <utility>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_lapack.h"
 #include "engine/kova/kova_seq.h"
 #include "engine/statfn/numutil.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/base/worksplit.h"
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_seq.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/urand.h"

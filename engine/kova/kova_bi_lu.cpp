@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_lapack.h"
 
 namespace talvo {

@@ -4,7 +4,7 @@
 // with a matrix _hqrdmult (ORMQR / UNMQR). All modify their arguments in place.
 #include <algorithm>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_lapack.h"
 
 namespace talvo {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_svd.h"
 
 namespace talvo {

@@ -3,7 +3,7 @@
 // with V' and U over A, or with all of U and V'.
 #include <algorithm>
 
-#include "engine/kova/kova_bicheck.h"
+#include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/kova_lapack.h"
 
 namespace talvo {

@@ -10,8 +10,8 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/parser.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_values.h"
 #include "tests/unit/test_support.h"
 

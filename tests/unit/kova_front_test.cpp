@@ -11,8 +11,8 @@
 
 #include "engine/core/base/macros.h"
 #include "engine/core/base/settings.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_xeq.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/vm/kova_lookup.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_bis.h"
+#include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/compiler/kova_opcodes.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/base/runstate.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/compiler/kova_emit.h"
 #include "engine/kova/compiler/kova_function.h"

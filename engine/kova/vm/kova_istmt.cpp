@@ -2,7 +2,7 @@
 // machine state, the outcome mapped to a return code, and the exit()
 // built-in that ends a run with a chosen code.
 #include "engine/kova/vm/kova_istmt.h"
-#include "engine/kova/kova_rtfile.h"
+#include "engine/kova/builtins/kova_rtfile.h"
 
 #include <cstdio>
 #include <cstdlib>

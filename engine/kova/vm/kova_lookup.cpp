@@ -8,7 +8,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
-#include "engine/kova/kova_bis.h"
+#include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_types.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_lookup.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_struct.h"
