@@ -23,7 +23,7 @@
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
-#include "engine/kova/kova_xprod.h"
+#include "engine/kova/numerics/kova_xprod.h"
 #include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"
 

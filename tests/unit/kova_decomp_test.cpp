@@ -25,7 +25,7 @@
 
 #include "console/signals.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 #include "engine/core/base/processors.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"

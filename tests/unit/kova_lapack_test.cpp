@@ -21,7 +21,7 @@
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/output/output.h"
 #include "tests/unit/kova_test_support.h"

@@ -2,7 +2,7 @@
 // and its jump buffer, the replacing argument-error reporter (xerbla_), the
 // library's message routine and run-time hooks, the work-size conversion,
 // work areas, and the threaded library's thread count found at run time.
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 #include <dlfcn.h>
 #include <pthread.h>

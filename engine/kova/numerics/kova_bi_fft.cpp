@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_lapack.h"
-#include "engine/kova/kova_seq.h"
+#include "engine/kova/numerics/kova_lapack.h"
+#include "engine/kova/numerics/kova_seq.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

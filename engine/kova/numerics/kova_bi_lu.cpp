@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/base/worksplit.h"
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_seq.h"
+#include "engine/kova/numerics/kova_seq.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/urand.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {
 

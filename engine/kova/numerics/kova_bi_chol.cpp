@@ -1,7 +1,7 @@
 // The Kova built-in _cholesky(): the lower-triangular Cholesky factor of a
 // real symmetric or complex Hermitian matrix, in place, through LAPACK.
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
 // The cross-product kernels of Kova: the observation mask, the general and
 // symmetric accumulation in double or compensated precision, and their two
 // work orders (fixed blocks of data rows, or shares of the result's rows).
-#include "engine/kova/kova_xprod.h"
+#include "engine/kova/numerics/kova_xprod.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_xprod.h"
+#include "engine/kova/numerics/kova_xprod.h"
 
 namespace talvo {
 

@@ -8,7 +8,7 @@
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/settings.h"
 #include "engine/kova/builtins/kova_builtins.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 #include "engine/kova/vm/kova_opsupport.h"
 #include "engine/kova/vm/kova_values.h"
 

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_svd.h"
+#include "engine/kova/numerics/kova_svd.h"
 
 namespace talvo {
 

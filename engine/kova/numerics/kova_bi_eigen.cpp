@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {
 
