@@ -13,7 +13,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/expr/fn_dates.h"
+#include "engine/statfn/calendar.h"
 #include "engine/lang/parser.h"
 #include "engine/net/stsio.h"
 #include "engine/output/errmsg.h"

@@ -4,7 +4,7 @@
 // the leap-second file) and the reader of year, half-year, quarter, month and
 // week texts. Every routine is a pure function of its arguments (the old date
 // reader also reads the language version); bad input gives `.`.
-#include "engine/expr/fn_dates.h"
+#include "engine/statfn/calendar.h"
 
 #include <cctype>
 #include <cmath>

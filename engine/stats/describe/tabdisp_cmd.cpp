@@ -15,7 +15,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/lang/datefmt.h"
+#include "engine/output/datefmt.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -2,7 +2,7 @@
 // letters, the literal characters, the default and the chopped fixed-width
 // formats) and the rendering of day numbers, clock values and period numbers
 // as text, with justification and chopping.
-#include "engine/lang/datefmt.h"
+#include "engine/output/datefmt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "engine/expr/expr_tables.h"
 #include "engine/expr/fn_clocks.h"
-#include "engine/expr/fn_dates.h"
+#include "engine/statfn/calendar.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
