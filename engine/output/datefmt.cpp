@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/expr/expr_tables.h"
-#include "engine/expr/fn_clocks.h"
-#include "engine/statfn/calendar.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/calendar.h"
+#include "engine/statfn/numutil.h"
 
 namespace talvo {
 

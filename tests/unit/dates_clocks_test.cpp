@@ -14,7 +14,6 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/expr/fn_clocks.h"
 #include "engine/statfn/calendar.h"
 #include "engine/output/datefmt.h"
 #include "engine/lang/tokenizer.h"
