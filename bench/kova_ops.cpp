@@ -9,11 +9,11 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/processors.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_operators.h"
-#include "engine/kova/kova_unary.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/vm/kova_operators.h"
+#include "engine/kova/vm/kova_unary.h"
+#include "engine/kova/vm/kova_values.h"
 
 using namespace talvo;
 

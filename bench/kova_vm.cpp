@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/cmdloop.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_values.h"
-#include "engine/kova/kova_xeq.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeq.h"
 
 using namespace talvo;
 

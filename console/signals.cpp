@@ -8,7 +8,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/workdir.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {
 

@@ -9,13 +9,22 @@ a reorganisation:
   splits       hand-written per-thread shares (`t * B` starts outside worksplit)
   obsloops     observation loops written by hand: a for loop over observations
                whose next lines test the break flag
+  upward_from_ground  upward includes whose including file is on the ground
+               floor (statfn, output services, core/base): none
+  largest_folder  the folder under engine/ with the most source and header
+               files, and how many it holds (a folder holds at most 60)
 
 Floors, from the ground: statfn, output services, the interpreter's base
 services in core/base (0); lang, expr (1); data, files, net (2); est, matrix,
-stats, kova, graph (3); the command loop in core (4); command files anywhere
-(5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line); console
-(6). The Kova run-time return code, where the variate generators leave a
-break, is a leaf header on the ground floor.
+the subsystem folders of stats (stats/regress, stats/describe, stats/ml,
+stats/anova) and of kova (kova/compiler, kova/vm, kova/builtins,
+kova/numerics), graph (3); the command loop in core (4); command files
+anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line);
+console (6). The Kova run-time return code, where the variate generators
+leave a break, is a leaf header on the ground floor. A folder is the first
+two levels below engine/ (engine/stats/ml, engine/core/base), or the first
+for a file directly in a top folder (engine/stats/stats_register.cpp is in
+stats).
 """
 import os
 import re
@@ -24,8 +33,11 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
+         "stats/regress": 3, "stats/describe": 3, "stats/ml": 3, "stats/anova": 3,
+         "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3,
          "core": 4}
-GROUND = {"engine/kova/kova_xrc.h"}
+GROUND = {"engine/kova/vm/kova_xrc.h"}
+FOLDER_MAX = 60
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')
 
@@ -60,8 +72,8 @@ def folder_of(path):
     parts = path.split("/")
     if parts[0] == "console":
         return "console"
-    if parts[1] == "core" and len(parts) > 3:
-        return "core/" + parts[2]
+    if len(parts) > 3:
+        return parts[1] + "/" + parts[2]
     return parts[1]
 
 
@@ -130,12 +142,23 @@ def main():
                 if OBSFOR.search(l) and any("breakpending()" in x for x in lines[i:i + 4]):
                     obsloops += 1
     nfiles = sum(1 for p in files if p.endswith(".cpp"))
+    ground = sum(1 for u in up_list if u.split(" (", 1)[1].startswith("0)"))
+    sizes = {}
+    for p in files:
+        if p.startswith("engine/") and p.endswith((".cpp", ".h")):
+            sizes[folder_of(p)] = sizes.get(folder_of(p), 0) + 1
+    largest = max(sizes, key=lambda f: sizes[f])
     print(f"externs {externs}")
     print(f"includes_between_folders {between}")
     print(f"upward {upward}")
     print(f"cmdloop_fanin {fanin} of {nfiles} .cpp files")
     print(f"splits {splits}")
     print(f"obsloops {obsloops}")
+    print(f"upward_from_ground {ground}")
+    print(f"largest_folder {largest} {sizes[largest]}")
+    over = sorted(f for f in sizes if sizes[f] > FOLDER_MAX)
+    if over:
+        print("folders_over_" + str(FOLDER_MAX) + " " + " ".join(f"{f}({sizes[f]})" for f in over))
     if "--list" in sys.argv:
         print("\n".join(sorted(up_list)))
 

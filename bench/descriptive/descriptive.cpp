@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "engine/stats/correlate_cmd.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/correlate_cmd.h"
+#include "engine/stats/describe/tabulate.h"
 
 using namespace talvo;
 

@@ -23,10 +23,10 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/stats/buildraw2.h"
-#include "engine/stats/huber_cmd.h"
-#include "engine/stats/moment.h"
-#include "engine/stats/regress_cmd.h"
+#include "engine/stats/regress/buildraw2.h"
+#include "engine/stats/regress/huber_cmd.h"
+#include "engine/stats/regress/moment.h"
+#include "engine/stats/regress/regress_cmd.h"
 
 using namespace talvo;
 

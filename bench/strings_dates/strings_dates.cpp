@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/expr/expr_tables.h"
-#include "engine/lang/datefmt.h"
+#include "engine/output/datefmt.h"
 
 namespace {
 long allocations = 0;

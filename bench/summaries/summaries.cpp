@@ -12,9 +12,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "engine/stats/count_ktau.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/count_ktau.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabulate.h"
 
 using namespace talvo;
 

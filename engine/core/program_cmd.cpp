@@ -17,7 +17,7 @@
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
-#include "engine/kova/kova_object.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -30,7 +30,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/accum_xprod.h"
+#include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {
 

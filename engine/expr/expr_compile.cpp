@@ -2,7 +2,7 @@
 // split at operators (eqparse), names, literals and the literal pools, the
 // type stack, and the compilation of function calls (compilefcn).
 #include "engine/expr/expr_compile.h"
-#include "engine/expr/fn_clocks.h"
+#include "engine/statfn/calendar.h"
 
 #include <algorithm>
 #include <cmath>

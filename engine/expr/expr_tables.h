@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/expr/fn_math.h"
+#include "engine/statfn/calendar.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/urand.h"
@@ -413,8 +414,9 @@ int regex_nslots();               // slots set, from the whole match up to the f
 bool regex_slot(int k, std::string& out);  // false (out empty) when unset or no match
 void regex_nosubject();           // "... prior to retrieving a subexpression", "regexm required"
 
-// Calendar dates and clock values (d a day number, t a clock value).
-double stedate(double month, double day, double year);  // mdy()
+// Calendar dates and clock values (d a day number, t a clock value); mdy(),
+// dofh(), dofq(), dofm(), dofw() and the %tc-%tC conversions are the
+// calendar's own (engine/statfn/calendar.h).
 double stdow(double d);
 double stmdy(int kind, double d);      // kind 1 month, 2 day, 3 year
 double exdoy(double d);
@@ -425,16 +427,10 @@ double weekofd(double d);
 double monthofd(double d);
 double quarterofd(double d);
 double halfyearofd(double d);
-double dofhalfyear(double h);
-double dofquarter(double q);
-double dofmonth(double m);
-double dofweek(double w);
 double stything(int n, double y, double k);  // n 52, 12, 4, 2
 double stdate(const char* s, const char* mask, double topyear);           // before version 10
 double styhqmwd(char kind, const char* s, const char* mask, double topyear);  // y h q m w
 double stclock(const char* s, const char* mask, char mode, double topyear);  // mode c, C or d
-double c1ofc0(double t);
-double c0ofc1(double t);
 double stclock_dhms(double d, double h, double m, double s);
 double stclock_Cdhms(double d, double h, double m, double s);
 double sthh(char kind, double t);

@@ -1,23 +1,19 @@
 // The clock (date-time) functions of expressions: clock values from parts
-// and back, the conversions between the %tc and %tC scales over the
-// leap-second tables (read once from leapseconds.maint along the ado path),
-// and the date-time string reader behind clock(), Clock() and, from
-// version 10 on, date() and daily().
-#include "engine/expr/fn_clocks.h"
-
-#include <atomic>
+// and back over the calendar's clock arithmetic (engine/statfn/calendar.h),
+// the reader of the leap-second file leapseconds.maint (found along the ado
+// path) that the calendar's tables are built from, and the date-time string
+// reader behind clock(), Clock() and, from version 10 on, date() and daily().
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "engine/core/autoload.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/expr/fn_dates.h"
 #include "engine/lang/parser.h"
 #include "engine/net/stsio.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/statfn/calendar.h"
 
 namespace talvo {
 
@@ -27,21 +23,10 @@ constexpr double kDot = stmissing;
 constexpr double kMsPerDay = 86400000.0;
 
 // ---------------------------------------------------------------------------
-// The leap-second tables
+// The leap-second file
 
-constexpr int kLeapSlots = 200;
-constexpr std::int32_t kLeapEnd = 2936530;  // terminator, above every real date
-constexpr const char* kLeapFile = "leapseconds.maint";
-
-struct leapsectabsdf {
-    std::int32_t e[kLeapSlots];  // days ending with a leap second, then kLeapEnd
-    double c0[kLeapSlots];       // %tc second at which the day after e[i] begins
-    double c1[kLeapSlots];       // %tC second of the i-th leap second
-};
-
-leapsectabsdf tabs;
-std::atomic<bool> tabs_ready{false};
-std::mutex tabs_lock;
+constexpr int kLeapSlots = leapsec_slots;
+constexpr std::int32_t kLeapEnd = leapsec_end;
 
 void leapmessage(const char* what) { errmsgline(std::string("system file leapseconds.maint ") + what, 0); }
 
@@ -105,95 +90,10 @@ bool load_leapsectab_of_e(std::int32_t* e) {
     return ok;
 }
 
-double c1ofc0build(const leapsectabsdf& t, double ms) {
-    const double s = std::floor(ms / 1000);
-    int n = 0;
-    while (n < kLeapSlots && s > t.c0[n]) ++n;
-    return ms + 1000.0 * n;
-}
+// The calendar builds its leap-second tables from the file.
+[[maybe_unused]] const bool leapsecreader_installed = (set_leapsecreader(load_leapsectab_of_e), true);
 
 }  // namespace
-
-bool leapsectabs_ready() noexcept { return tabs_ready.load(std::memory_order_acquire); }
-
-int make_leapsectabs() {
-    if (leapsectabs_ready()) return 0;
-    std::lock_guard<std::mutex> hold(tabs_lock);
-    if (tabs_ready.load(std::memory_order_relaxed)) return 0;
-    leapsectabsdf t;
-    if (!load_leapsectab_of_e(t.e)) return 1;
-    int i = 0;
-    for (; t.e[i] != kLeapEnd; ++i) t.c0[i] = static_cast<double>(t.e[i]) * 86400 + 86400;
-    for (int k = i; k < kLeapSlots; ++k) t.c0[k] = kDot;
-    for (int j = 0; j < kLeapSlots; ++j) t.c1[j] = kDot;
-    for (int j = 0; j < i; ++j) t.c1[j] = c1ofc0build(t, 1000 * t.c0[j]) / 1000;
-    tabs = t;
-    tabs_ready.store(true, std::memory_order_release);
-    return 0;
-}
-
-void reset_leapsectabs() {
-    std::lock_guard<std::mutex> hold(tabs_lock);
-    tabs_ready.store(false, std::memory_order_release);
-}
-
-bool isleapsecday(double d) {
-    if (!(d >= 0 && d <= kLeapEnd) || make_leapsectabs() != 0) return false;
-    const std::int32_t k = static_cast<std::int32_t>(d);
-    for (int i = 0; tabs.e[i] != kLeapEnd; ++i)
-        if (tabs.e[i] == k) return true;
-    return false;
-}
-
-double c1ofc0(double t) {
-    if (ismissing(t) || make_leapsectabs() != 0) return kDot;
-    t = std::floor(t);
-    const double s = std::floor(t / 1000);
-    int n = 0;
-    while (n < kLeapSlots && s >= tabs.c0[n]) ++n;
-    return t + 1000.0 * n;
-}
-
-double c0ofc1(double t) {
-    if (ismissing(t) || make_leapsectabs() != 0) return kDot;
-    t = std::floor(t);
-    const double s = std::floor(t / 1000);
-    int n = 0;
-    while (n < kLeapSlots && s > tabs.c1[n]) ++n;
-    return t - 1000.0 * n;
-}
-
-namespace {
-
-bool decomp_c(clockdecompdf* out, double t) {
-    const double s = std::floor(t / 1000), m = std::floor(s / 60), h = std::floor(m / 60),
-                 d = std::floor(h / 24);
-    if (!(d >= firstday && d <= lastday)) return false;
-    out->day = d;
-    out->hour = static_cast<std::int32_t>(h - 24 * d);
-    out->minute = static_cast<std::int32_t>(m - 60 * h);
-    out->second = static_cast<std::int32_t>(s - 60 * m);
-    out->millisecond = static_cast<std::int32_t>(t - 1000 * s);
-    return true;
-}
-
-}  // namespace
-
-bool clockdecomp(clockdecompdf* out, char kind, double t) {
-    *out = clockdecompdf{0, 0, 0, 0, 0};
-    if (ismissing(t)) return false;
-    if (kind != 'C') return decomp_c(out, t);
-    if (make_leapsectabs() != 0) return false;
-    const double s = std::floor(t / 1000);
-    int i = 0;
-    while (i < kLeapSlots && tabs.c1[i] < s) ++i;
-    if (i < kLeapSlots && tabs.c1[i] == s) {
-        if (!decomp_c(out, c0ofc1(t) - 1000)) return false;
-        out->second = 60;
-        return true;
-    }
-    return decomp_c(out, c0ofc1(t));
-}
 
 // ---------------------------------------------------------------------------
 // Clock values from parts and parts of clock values

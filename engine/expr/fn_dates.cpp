@@ -1,17 +1,17 @@
-// The calendar-date functions of expressions: day numbers of dates and back,
-// weekdays, the week, month, quarter and half-year numbers, and two string
+// The calendar-date functions of expressions over the calendar
+// (engine/statfn/calendar.h): weekdays, the day of the year, the week, month,
+// quarter and half-year numbers of days, and two string
 // readers: the date reader of the language before version 10 (also used for
 // the leap-second file) and the reader of year, half-year, quarter, month and
 // week texts. Every routine is a pure function of its arguments (the old date
 // reader also reads the language version); bad input gives `.`.
-#include "engine/expr/fn_dates.h"
-
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/version_state.h"
+#include "engine/statfn/calendar.h"
 
 namespace talvo {
 
@@ -21,99 +21,10 @@ constexpr double kDot = stmissing;
 
 double dbl(std::int32_t v) { return v == date_sentinel ? kDot : static_cast<double>(v); }
 
-std::int64_t floordiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-std::int64_t floormod(std::int64_t a, std::int64_t b) { return a - b * floordiv(a, b); }
-
-bool isleap(std::int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// A date of 64-bit parts, checked before it is narrowed.
-std::int32_t istedate64(std::int64_t m, std::int64_t d, std::int64_t y) {
-    if (m < 1 || m > 12 || d < 1 || d > 31 || y < 100 || y > 9999) return date_sentinel;
-    return istedate(static_cast<std::int32_t>(m), static_cast<std::int32_t>(d), static_cast<std::int32_t>(y));
-}
-
 }  // namespace
-
-bool int4floor(double x, std::int32_t* out) noexcept {
-    if (!(x < kDot)) return false;
-    const double f = std::floor(x);
-    if (f < -2147483648.0 || f > 2147483647.0) return false;
-    *out = static_cast<std::int32_t>(f);
-    return true;
-}
-
-bool valdate(std::int32_t month, std::int32_t day, std::int32_t year) noexcept {
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 100 || year > 9999) return false;
-    switch (month) {
-    case 2: return day <= (isleap(year) ? 29 : 28);
-    case 4: case 6: case 9: case 11: return day <= 30;
-    default: return true;
-    }
-}
-
-std::int32_t istedate(std::int32_t month, std::int32_t day, std::int32_t year) noexcept {
-    if (!valdate(month, day, year)) return date_sentinel;
-    const std::int64_t m = month, d = day, y = year;
-    const std::int64_t a = (m - 14) / 12;
-    const std::int64_t jd = 1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - 12 * a) / 12 -
-                            3 * ((y + 4900 + a) / 100) / 4 + d - 32075;
-    return static_cast<std::int32_t>(jd - 2436935);
-}
-
-bool calcmdy(std::int32_t dn, std::int32_t* month, std::int32_t* day, std::int32_t* year) noexcept {
-    *month = *day = *year = date_sentinel;
-    if (dn < firstday || dn > lastday) return false;
-    std::int64_t l = static_cast<std::int64_t>(dn) + 2505504;
-    const std::int64_t n = 4 * l / 146097;
-    l = l - (146097 * n + 3) / 4;
-    const std::int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    const std::int64_t j = 80 * l / 2447;
-    const std::int64_t d = l - 2447 * j / 80;
-    l = j / 11;
-    const std::int64_t m = j + 2 - 12 * l;
-    const std::int64_t y = 100 * (n - 49) + i + l;
-    if (!valdate(static_cast<std::int32_t>(m), static_cast<std::int32_t>(d), static_cast<std::int32_t>(y)))
-        return false;
-    *month = static_cast<std::int32_t>(m);
-    *day = static_cast<std::int32_t>(d);
-    *year = static_cast<std::int32_t>(y);
-    return true;
-}
-
-std::int32_t iweekinyear(std::int32_t d) noexcept {
-    std::int32_t m, dd, y;
-    if (!calcmdy(d, &m, &dd, &y)) return date_sentinel;
-    const std::int32_t w = (d - istedate(1, 1, y)) / 7;
-    return w > 51 ? 51 : w;
-}
-
-int strmon(const char* text, std::size_t n) noexcept {
-    if (n < 3) return 0;
-    for (int k = 0; k < 12; ++k) {
-        const char* name = months[k];
-        if (n > std::strlen(name)) continue;
-        std::size_t i = 0;
-        while (i < n && std::tolower(static_cast<unsigned char>(text[i])) ==
-                            std::tolower(static_cast<unsigned char>(name[i])))
-            ++i;
-        if (i == n) return k + 1;
-    }
-    return 0;
-}
 
 // ---------------------------------------------------------------------------
 // Functions of day numbers
-
-double stedate(double month, double day, double year) {
-    std::int32_t m, d, y;
-    if (!int4floor(month, &m) || !int4floor(day, &d) || !int4floor(year, &y)) return kDot;
-    return dbl(istedate(m, d, y));
-}
 
 double stdow(double d) {
     std::int32_t n;
@@ -181,33 +92,6 @@ double quarterofd(double d) {
 double halfyearofd(double d) {
     std::int32_t m, y;
     return monthyear(d, &m, &y) ? (y - 1960) * 2.0 + (m - 1) / 6 : kDot;
-}
-
-double dofhalfyear(double h) {
-    std::int32_t n;
-    if (!int4floor(h, &n)) return kDot;
-    return dbl(istedate64(floormod(n, 2) == 1 ? 7 : 1, 1, 1960 + floordiv(n, 2)));
-}
-
-double dofquarter(double q) {
-    std::int32_t n;
-    if (!int4floor(q, &n)) return kDot;
-    return dbl(istedate64(3 * floormod(n, 4) + 1, 1, 1960 + floordiv(n, 4)));
-}
-
-double dofmonth(double m) {
-    std::int32_t n;
-    if (!int4floor(m, &n)) return kDot;
-    return dbl(istedate64(floormod(n, 12) + 1, 1, 1960 + floordiv(n, 12)));
-}
-
-double dofweek(double w) {
-    std::int32_t n;
-    if (!int4floor(w, &n)) return kDot;
-    const std::int64_t y = 1960 + floordiv(n, 52);
-    const std::int32_t first = istedate64(1, 1, y);
-    if (first == date_sentinel) return kDot;
-    return first + 7.0 * static_cast<double>(n - 52 * (y - 1960));
 }
 
 double stything(int n, double y, double k) {

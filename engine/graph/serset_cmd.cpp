@@ -29,8 +29,8 @@
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/pctile.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/pctile.h"
+#include "engine/stats/describe/summarize.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/lang/datefmt.h"
+#include "engine/output/datefmt.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -19,7 +19,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
-#include "engine/lang/datefmt.h"
+#include "engine/output/datefmt.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/output.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/stats/anova1.h"
+#include "engine/stats/describe/anova1.h"
 
 namespace talvo {
 namespace {

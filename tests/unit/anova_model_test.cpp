@@ -15,8 +15,8 @@
 #include "engine/core/base/settings.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/sweep.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_rec.h"
 #include "tests/unit/est_command_fixture.h"
 
 namespace talvo {

@@ -18,9 +18,9 @@
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/anova_rec.h"
-#include "engine/stats/anova_rep.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_rec.h"
+#include "engine/stats/anova/anova_rep.h"
 #include "tests/unit/est_command_fixture.h"
 
 namespace talvo {

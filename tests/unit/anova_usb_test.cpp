@@ -13,8 +13,8 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/stats/anova_rec.h"
-#include "engine/stats/anova_usb.h"
+#include "engine/stats/anova/anova_rec.h"
+#include "engine/stats/anova/anova_usb.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -17,7 +17,7 @@
 #include "engine/est/est_state.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/numfmt.h"
-#include "engine/stats/anova_rec.h"
+#include "engine/stats/anova/anova_rec.h"
 #include "tests/unit/est_command_fixture.h"
 
 namespace talvo {

@@ -19,8 +19,8 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/version_state.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/buildraw2.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/buildraw2.h"
+#include "engine/stats/regress/moment.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/statfn/statfn.h"
-#include "engine/stats/tobit_cmd.h"
+#include "engine/stats/ml/tobit_cmd.h"
 
 namespace talvo {
 namespace {

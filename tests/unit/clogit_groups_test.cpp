@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/stats/clogit_groups.h"
+#include "engine/stats/ml/clogit_groups.h"
 
 namespace talvo {
 namespace {

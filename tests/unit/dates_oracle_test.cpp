@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/expr/expr_tables.h"
-#include "engine/expr/fn_dates.h"
-#include "engine/lang/datefmt.h"
+#include "engine/statfn/calendar.h"
+#include "engine/output/datefmt.h"
 #include "tests/unit/leapfile.h"
 
 namespace talvo {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/stats/exact_net.h"
+#include "engine/stats/ml/exact_net.h"
 
 namespace talvo {
 namespace {

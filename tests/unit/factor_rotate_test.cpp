@@ -17,8 +17,8 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/stats/facmat.h"
-#include "engine/stats/factor_cmd.h"
+#include "engine/stats/describe/facmat.h"
+#include "engine/stats/describe/factor_cmd.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

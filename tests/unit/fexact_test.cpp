@@ -11,9 +11,9 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/stats/fet.h"
-#include "engine/stats/fexact.h"
-#include "engine/stats/tabassoc.h"
+#include "engine/stats/describe/fet.h"
+#include "engine/stats/describe/fexact.h"
+#include "engine/stats/describe/tabassoc.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

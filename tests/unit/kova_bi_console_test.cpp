@@ -8,9 +8,9 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/data/dataset.h"
-#include "engine/kova/kova_bihost.h"
-#include "engine/kova/kova_xeq.h"
+#include "engine/kova/builtins/kova_bihost.h"
+#include "engine/kova/vm/kova_xeq.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -5,9 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo::kovatest {

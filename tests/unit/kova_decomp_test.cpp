@@ -25,12 +25,12 @@
 
 #include "console/signals.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 #include "engine/core/base/processors.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_emit.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_object.h"
-#include "engine/kova/kova_opcodes.h"
-#include "engine/kova/kova_tokens.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_emit.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/compiler/kova_tokens.h"
+#include "engine/kova/vm/kova_values.h"
 
 namespace talvo::kovatest {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kova/kova_fname.h"
+#include "engine/kova/builtins/kova_fname.h"
 
 namespace talvo {
 namespace {

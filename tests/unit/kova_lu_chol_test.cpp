@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/vm/kova_values.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/kova/kova_compile.h"
-#include "engine/kova/kova_mlib.h"
-#include "engine/kova/kova_opcodes.h"
+#include "engine/kova/compiler/kova_compile.h"
+#include "engine/kova/compiler/kova_mlib.h"
+#include "engine/kova/compiler/kova_opcodes.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo::kovatest {

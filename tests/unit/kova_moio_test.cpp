@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kova/kova_moio.h"
+#include "engine/kova/builtins/kova_moio.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo::kovatest {

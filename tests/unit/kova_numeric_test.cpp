@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/core/base/processors.h"
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_istmt.h"
-#include "engine/kova/kova_values.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_istmt.h"
+#include "engine/kova/vm/kova_values.h"
 #include "engine/statfn/urand.h"
 #include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"

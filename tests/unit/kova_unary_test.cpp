@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
-#include "engine/kova/kova_elcpy.h"
+#include "engine/kova/vm/kova_elcpy.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/kova_test_support.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kova/kova_bis.h"
-#include "engine/kova/kova_builtins.h"
-#include "engine/kova/kova_xeq.h"
-#include "engine/kova/kova_xeqerr.h"
+#include "engine/kova/builtins/kova_bis.h"
+#include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/vm/kova_xeq.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "tests/unit/kova_test_support.h"
 
 namespace talvo::kovatest {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/macros.h"
-#include "engine/expr/fn_clocks.h"
+#include "engine/statfn/calendar.h"
 
 namespace talvo::testsup {
 

@@ -16,9 +16,9 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/stats/anova_fit.h"
-#include "engine/stats/anova_rec.h"
-#include "engine/stats/manova_stat.h"
+#include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_rec.h"
+#include "engine/stats/anova/manova_stat.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

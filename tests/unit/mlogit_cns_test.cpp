@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/matrix/matrix_arith.h"
-#include "engine/stats/mlogit_lf.h"
+#include "engine/stats/ml/mlogit_lf.h"
 
 namespace talvo {
 namespace {

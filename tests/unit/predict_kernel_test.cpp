@@ -22,8 +22,8 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/predict_cmd.h"
-#include "engine/stats/probit_cmd.h"
+#include "engine/stats/regress/predict_cmd.h"
+#include "engine/stats/ml/probit_cmd.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -21,7 +21,7 @@
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
-#include "engine/stats/regress_cmd.h"
+#include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -24,9 +24,9 @@
 #include "engine/lang/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/accum_xprod.h"
-#include "engine/stats/regress_cmd.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/regress/accum_xprod.h"
+#include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -34,8 +34,8 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/pctile.h"
-#include "engine/stats/summarize.h"
+#include "engine/stats/describe/pctile.h"
+#include "engine/stats/describe/summarize.h"
 #include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 

@@ -7,7 +7,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/output/output.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/describe/tabulate.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -18,10 +18,10 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/accum.h"
-#include "engine/stats/count_ktau.h"
-#include "engine/stats/summarize.h"
-#include "engine/stats/tabulate.h"
+#include "engine/stats/regress/accum.h"
+#include "engine/stats/describe/count_ktau.h"
+#include "engine/stats/describe/summarize.h"
+#include "engine/stats/describe/tabulate.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -15,7 +15,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/timers.h"
 #include "engine/data/dataset.h"
-#include "engine/kova/kova_library.h"
+#include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

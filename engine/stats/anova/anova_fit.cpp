@@ -1,0 +1,1496 @@
+// The analysis-of-variance model from parsed terms to tested terms: the
+// design cross products accumulated per term (one column and one value per
+// term and observation), the level numbers and cell order, the column
+// order by term number, the sweep of the design block at the anova
+// tolerance, the estimable functions L = (X'X)-(X'X), the term hypotheses
+// (the term's rows of L made orthogonal to the rows of the terms that
+// contain it), the Wald sums of squares, the partial and sequential tables,
+// and the term test after anova.
+#include "engine/stats/anova/anova_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/data/dataset.h"
+#include "engine/est/est_coefref.h"
+#include "engine/est/est_sample.h"
+#include "engine/est/est_state.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/exppgm.h"
+#include "engine/lang/parser.h"
+#include "engine/lang/varlist.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/matrix/sweep.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
+#include "engine/statfn/statfn.h"
+#include "engine/stats/anova/anova_rep.h"
+
+namespace talvo {
+
+namespace {
+
+inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline std::size_t at(int r, int c) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+}
+
+void put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
+
+template <class R>
+std::uint8_t* entry(R& r, int off) { return r.termlist.data() + off; }
+
+// The dependent values, the model variables and the weight of one observation.
+struct obsvals {
+    double w = 1;
+    std::vector<double> y, x;
+};
+
+template <class R>
+bool touse(const R& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
+    const int nd = ano_ndeps(r);
+    for (int a = 0; a < nd; ++a) {
+        v.y[static_cast<std::size_t>(a)] = talvo_data(ano_depvar(r, a), j);
+        if (!(v.y[static_cast<std::size_t>(a)] < stmissing)) return false;
+    }
+    if (!selobs(j)) return false;
+    for (int i = 0; i < r.nvars; ++i) {
+        v.x[static_cast<std::size_t>(i)] = talvo_data(r.varno[static_cast<std::size_t>(i)], j);
+        if (!(v.x[static_cast<std::size_t>(i)] < stmissing)) return false;
+    }
+    if (wep) {
+        v.w = xeq(wep, j);
+        if (!(v.w < stmissing) || v.w <= 0) return false;
+    }
+    for (int a = 0; a < nd; ++a) v.y[static_cast<std::size_t>(a)] -= ano_ymean(r, a);
+    return true;
+}
+
+// The key of a cell as bytes (-0 taken as 0), for the cell look-up table.
+std::string keybytes(const float* k, int n) {
+    std::string s(static_cast<std::size_t>(4 * n), '\0');
+    for (int i = 0; i < n; ++i) {
+        float f = k[i] == 0.0f ? 0.0f : k[i];
+        std::memcpy(s.data() + 4 * i, &f, 4);
+    }
+    return s;
+}
+
+}  // namespace
+
+bool ano_loadmat(const char* name, int family, std::vector<double>& m, int* rows, int* cols) {
+    matdf h;
+    if (!matset_f(name, family, &h) && h.rows == 0) return false;
+    if (h.rows == 0 && h.cols == 0) return false;
+    *rows = h.rows;
+    *cols = h.cols;
+    m.assign(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols), 0.0);
+    if (h.kind == kMatSparse) {
+        // The triplets straight into place: an element look-up searches them.
+        const auto* el = reinterpret_cast<const matspeldf*>(h.data);
+        for (std::int64_t e = 0; e < h.nnz; ++e)
+            m[static_cast<std::size_t>(el[e].i) * static_cast<std::size_t>(h.cols) + static_cast<std::size_t>(el[e].j)] = el[e].v;
+        return true;
+    }
+    for (int i = 0; i < h.rows; ++i)
+        for (int j = 0; j < h.cols; ++j) m[static_cast<std::size_t>(i) * h.cols + j] = matel(h, i, j);
+    return true;
+}
+
+
+template <class R>
+void ano_set_errterm(R& r, int off, std::int32_t v) { put32(entry(r, off) + 4, v); }
+
+template <class R>
+int anogettermnum(const R& r, int off) {
+    int k = 0;
+    for (int o = termnext(r.termlist, -1); o >= 0; o = termnext(r.termlist, o), ++k)
+        if (o == off) return k;
+    return -1;
+}
+
+template <class R>
+int gettermptr(const R& r, int k) {
+    int o = termnext(r.termlist, -1);
+    for (int i = 0; i < k && o >= 0; ++i) o = termnext(r.termlist, o);
+    return o;
+}
+
+template <class R>
+std::vector<std::string> ano_names(const R& r, bool fromsaved) {
+    std::vector<std::string> v;
+    int n = 0;
+    const auto* s = fromsaved ? static_cast<const mstripedf*>(dmfind(ano_vnname(r), kDmEstNames, &n)) : nullptr;
+    for (int i = 0; i < r.nvars; ++i) {
+        if (s && i < n) v.push_back(get_siname_mstripe(s, i, nullptr));
+        else v.push_back(varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
+    }
+    return v;
+}
+
+// --- term sets -------------------------------------------------------------------------
+
+void anoinitt(anotdf& set) {
+    const int total = set.count ? set.ends[static_cast<std::size_t>(set.count - 1)] : 0;
+    set.svars.assign(set.tvars.begin(), set.tvars.begin() + total);
+    int start = 0;
+    for (int t = 0; t < set.count; ++t) {
+        const int end = set.ends[static_cast<std::size_t>(t)];
+        std::sort(set.svars.begin() + start, set.svars.begin() + end);
+        start = end;
+    }
+    set.dvars = set.svars;
+    std::sort(set.dvars.begin(), set.dvars.end());
+    set.dvars.erase(std::unique(set.dvars.begin(), set.dvars.end()), set.dvars.end());
+    set.nvdist = static_cast<std::int32_t>(set.dvars.size());
+}
+
+template <class R>
+void anosett(const R& r, int off, anotdf& set) {
+    const termview t{r.termlist.data() + off};
+    set.count = 1;
+    set.ends.assign(1, t.nvar());
+    set.tvars.clear();
+    set.tops.clear();
+    for (int i = 0; i < t.nvar(); ++i) {
+        set.tvars.push_back(static_cast<std::int16_t>(t.var(i)));
+        set.tops.push_back(t.e[14 + 2 * t.nvar() + i]);
+    }
+    anoinitt(set);
+}
+
+template <class R>
+int compterm(const R& r, int off, const anotdf& set) {
+    const termview t{r.termlist.data() + off};
+    std::vector<std::int16_t> s;
+    for (int i = 0; i < t.nvar(); ++i) s.push_back(static_cast<std::int16_t>(t.var(i)));
+    std::sort(s.begin(), s.end());
+    int start = 0;
+    for (int k = 0; k < set.count; ++k) {
+        const int end = set.ends[static_cast<std::size_t>(k)];
+        if (end - start == static_cast<int>(s.size()) &&
+            std::equal(s.begin(), s.end(), set.svars.begin() + start))
+            return 1;
+        start = end;
+    }
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    if (set.nvdist >= static_cast<int>(s.size())) return 0;
+    std::vector<bool> mark(s.size(), false);
+    for (const std::int16_t v : set.dvars) {
+        const auto it = std::find(s.begin(), s.end(), v);
+        if (it == s.end()) return 0;
+        mark[static_cast<std::size_t>(it - s.begin())] = true;
+    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!mark[i] && r.varkind[static_cast<std::size_t>(s[i])] == kAnoCont) return 0;
+    return 2;
+}
+
+template <class R>
+int anoverit(const R& r, anotdf& set) {
+    int start = 0;
+    for (int k = 0; k < set.count; ++k) {
+        if (brk()) return brk();
+        const int end = set.ends[static_cast<std::size_t>(k)];
+        std::vector<std::int16_t> s(set.svars.begin() + start, set.svars.begin() + end);
+        int found = -1;
+        for (int off = termnext(r.termlist, -1); off >= 0 && found < 0; off = termnext(r.termlist, off)) {
+            const termview t{r.termlist.data() + off};
+            std::vector<std::int16_t> e;
+            for (int i = 0; i < t.nvar(); ++i) e.push_back(static_cast<std::int16_t>(t.var(i)));
+            std::sort(e.begin(), e.end());
+            if (e == s) found = off;
+        }
+        if (found < 0) return error(147);
+        const termview t{r.termlist.data() + found};
+        for (int i = 0; i < t.nvar(); ++i) {
+            set.tvars[static_cast<std::size_t>(start + i)] = static_cast<std::int16_t>(t.var(i));
+            set.tops[static_cast<std::size_t>(start + i)] = t.e[14 + 2 * t.nvar() + i];
+        }
+        start = end;
+    }
+    return 0;
+}
+
+namespace {
+
+// The coefficient positions of the set's own terms (list1) and of the terms
+// containing them (list2), terms in term-number order.
+template <class R>
+int anosettv(const R& r, const anotdf& set, std::vector<int>& l1, std::vector<int>& l2) {
+    l1.clear();
+    l2.clear();
+    const int base = ano_ndeps(r) + (r.constant ? 0 : 1);
+    for (int t = 0; t < r.nterms; ++t) {
+        if (brk()) return brk();
+        const int off = termfind(r.termlist, t);
+        if (off < 0) continue;
+        const int c = compterm(r, off, set);
+        if (c == 0) continue;
+        const termview tv{r.termlist.data() + off};
+        if (tv.ncell() == 0) continue;
+        const int p = tv.col(0) - base;
+        for (int i = 0; i < tv.ncell(); ++i) (c == 1 ? l1 : l2).push_back(p + i);
+    }
+    return 0;
+}
+
+// A zeroed matsize x matsize work array; 0, or 909 with its message.
+int alloc_work(std::vector<double>& W) {
+    try {
+        W.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    return 0;
+}
+
+void rmobj(const char* name) {
+    while (void* o = dmfind0(name, kDmEstResult)) dmrm(o);
+}
+
+// The nonzero positions of each row of a row-major p x k matrix.
+std::vector<std::vector<int>> nonzeros(const std::vector<double>& M, int p, int k) {
+    std::vector<std::vector<int>> nz(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < k; ++j)
+            if (M[static_cast<std::size_t>(i) * k + j] != 0.0) nz[static_cast<std::size_t>(i)].push_back(j);
+    return nz;
+}
+
+// Runs rows 0..n-1 through work(i) under the work-split rule (threshold 5).
+template <class Work>
+void rows_smp(int n, Work&& work) {
+    const smpsplitdf s = smp_split(n, 5);
+    for_each_share(s, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            if (brk()) return;
+            work(static_cast<int>(i));
+        }
+    });
+}
+
+}  // namespace
+
+// --- the design ------------------------------------------------------------------------------
+
+namespace {
+
+// The design pass of either record: the dependent variables 0..nd-1, the
+// constant nd, the cells from nd + 1. o is null for manova.
+template <class R>
+int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
+    (void)o;
+    const int nd = ano_ndeps(r);
+    if (nd + r.nvars >= matsize - 1 || nd + r.nterms >= matsize - 1) return error(146);
+    const bool wtd = wgt.weclause != 0;
+    const bool aw = wtd && wgt.wgttype == wgt_aweight;
+    exppgmdf* wep = nullptr;
+    if (wtd) {
+        wep = weprogram();
+        xeqrange(wep);
+    }
+    obsvals v;
+    v.x.assign(static_cast<std::size_t>(std::max<int>(r.nvars, 1)), 0.0);
+    v.y.assign(static_cast<std::size_t>(nd), 0.0);
+    const std::int32_t n1 = ifin.nobs1, n2 = ifin.nobs2;
+    double meanw = 1.0;
+    for (int a = 0; a < nd; ++a) ano_ymean(r, a) = 0;
+    if (wtd && r.normwt) {
+        double sum = 0;
+        std::int64_t cnt = 0;
+        for (std::int32_t j = n1; j <= n2; ++j) {
+            if (brk()) return brk();
+            if (!touse(r, j, wep, v)) continue;
+            sum += v.w;
+            ++cnt;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sum);
+        c_outlev = 1;
+        spout21(buf);
+        if (sum == 0) return 2000;
+        meanw = sum / static_cast<double>(cnt);
+    }
+    if (!r.constant) r.dev = 0;
+    auto weight = [&](double w) { return !wtd ? 1.0 : (aw ? w / meanw : w); };
+    if (r.dev) {
+        double sw = 0;
+        std::vector<double> swy(static_cast<std::size_t>(nd), 0.0);
+        for (std::int32_t j = n1; j <= n2; ++j) {
+            if (brk()) return brk();
+            if (!touse(r, j, wep, v)) continue;
+            const double w = weight(v.w);
+            sw += w;
+            for (int a = 0; a < nd; ++a) swy[static_cast<std::size_t>(a)] += w * v.y[static_cast<std::size_t>(a)];
+        }
+        if (sw == 0) return 2000;
+        for (int a = 0; a < nd; ++a) ano_ymean(r, a) = swy[static_cast<std::size_t>(a)] / sw;
+    }
+    if (const int rc = alloc_work(X); rc) return rc;
+    for (std::int32_t j = 1; j <= nobs; ++j)
+        if (j < n1 || j > n2) store(estsample.fastaccess0, j, 0);
+    // The terms: offsets are re-found after every new cell.
+    const int T = r.nterms;
+    std::vector<int> nv(static_cast<std::size_t>(T));
+    std::vector<std::vector<int>> tv(static_cast<std::size_t>(T));
+    std::vector<std::vector<bool>> tcont(static_cast<std::size_t>(T));
+    {
+        int k = 0;
+        for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++k) {
+            const termview t{r.termlist.data() + off};
+            nv[static_cast<std::size_t>(k)] = t.nvar();
+            for (int i = 0; i < t.nvar(); ++i) {
+                tv[static_cast<std::size_t>(k)].push_back(t.var(i));
+                tcont[static_cast<std::size_t>(k)].push_back(r.varkind[static_cast<std::size_t>(t.var(i))] == kAnoCont);
+            }
+        }
+    }
+    std::vector<std::unordered_map<std::string, int>> cells(static_cast<std::size_t>(T));
+    std::vector<int> cols(static_cast<std::size_t>(T));
+    std::vector<double> vals(static_cast<std::size_t>(T));
+    float keys[8];
+    for (std::int32_t j = n1; j <= n2; ++j) {
+        if (brk()) return brk();
+        if (!touse(r, j, wep, v)) {
+            store(estsample.fastaccess0, j, 0);
+            continue;
+        }
+        if (wtd && wgt.wgttype == wgt_fweight && v.w != std::floor(v.w)) return error(401);
+        store(estsample.fastaccess0, j, 1);
+        for (int t = 0; t < T; ++t) {
+            double prod = 1.0;
+            const auto& vars = tv[static_cast<std::size_t>(t)];
+            for (int i = 0; i < nv[static_cast<std::size_t>(t)]; ++i) {
+                const double x = v.x[static_cast<std::size_t>(vars[static_cast<std::size_t>(i)])];
+                if (tcont[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)]) {
+                    keys[i] = fltmis;
+                    prod *= x;
+                } else {
+                    keys[i] = static_cast<float>(x);
+                }
+            }
+            const std::string kb = keybytes(keys, nv[static_cast<std::size_t>(t)]);
+            auto& m = cells[static_cast<std::size_t>(t)];
+            const auto it = m.find(kb);
+            int c;
+            if (it != m.end()) {
+                c = it->second;
+            } else {
+                c = addterm(r, gettermptr(r, t), keys);
+                if (c < 0) return -c;
+                m.emplace(kb, c);
+            }
+            cols[static_cast<std::size_t>(t)] = c;
+            vals[static_cast<std::size_t>(t)] = prod;
+        }
+        const double w = weight(v.w);
+        X[at(nd, nd)] += (!wtd || aw) ? 1.0 : w;
+        for (int a = 0; a < nd; ++a) {
+            const double ya = v.y[static_cast<std::size_t>(a)];
+            for (int b = a; b < nd; ++b) X[at(a, b)] += w * ya * v.y[static_cast<std::size_t>(b)];
+            X[at(a, nd)] += w * ya;
+        }
+        for (int a = 0; a < T; ++a) {
+            const int ca = cols[static_cast<std::size_t>(a)];
+            const double va = vals[static_cast<std::size_t>(a)];
+            X[at(nd, ca)] += w * va;
+            for (int d = 0; d < nd; ++d) X[at(d, ca)] += w * va * v.y[static_cast<std::size_t>(d)];
+            for (int b = a; b < T; ++b) X[at(ca, cols[static_cast<std::size_t>(b)])] += w * va * vals[static_cast<std::size_t>(b)];
+        }
+    }
+    const int last = r.ncols + nd;
+    for (int a = 0; a <= last; ++a)
+        for (int b = a + 1; b <= last; ++b) X[at(a, b)] = X[at(b, a)] = X[at(a, b)] + X[at(b, a)];
+    const double N = X[at(nd, nd)];
+    if constexpr (std::is_same_v<R, manovadf>) r.nobs = N;
+    if (N == 0) return 2000;
+    if (N == 1) return 2001;
+    return 0;
+}
+
+}  // namespace
+
+int anobuild(anovadf& r, const anovaopts& o, std::vector<double>& X) { return build_t(r, &o, X); }
+int manobuild(manovadf& r, std::vector<double>& X) { return build_t(r, nullptr, X); }
+
+// --- levels ----------------------------------------------------------------------------------
+
+namespace {
+
+// Distinct keys of variable v with their level fields, over every term.
+template <class R>
+void collect(const R& r, int v, std::vector<float>& vals, std::vector<int>& levs) {
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        const termview t{r.termlist.data() + off};
+        for (int p = 0; p < t.nvar(); ++p) {
+            if (t.var(p) != v) continue;
+            for (int c = 0; c < t.ncell(); ++c) {
+                const float k = t.key(c, p);
+                if (std::find(vals.begin(), vals.end(), k) == vals.end()) {
+                    vals.push_back(k);
+                    levs.push_back(t.level(c, p));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+template <class R>
+int anonumb(R& r) {
+    for (int v = 0; v < r.nvars; ++v) {
+        if (brk()) return brk();
+        const bool cat = r.varkind[static_cast<std::size_t>(v)] == kAnoCat;
+        std::vector<float> vals;
+        std::vector<int> levs;
+        if (cat) {
+            collect(r, v, vals, levs);
+            std::sort(vals.begin(), vals.end());
+        }
+        bool coded = true;
+        for (const float f : vals) {
+            const double d = f;
+            if (!(d > 0 && d <= 99 && d == std::trunc(d))) coded = false;
+        }
+        for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+            std::uint8_t* e = entry(r, off);
+            const termview t{e};
+            for (int p = 0; p < t.nvar(); ++p) {
+                if (t.var(p) != v) continue;
+                for (int c = 0; c < t.ncell(); ++c) {
+                    int lev = 0;
+                    if (cat) {
+                        const auto i = static_cast<int>(std::find(vals.begin(), vals.end(), t.key(c, p)) - vals.begin());
+                        lev = coded ? static_cast<int>(vals[static_cast<std::size_t>(i)]) : i + 1;
+                    }
+                    anostovn(const_cast<std::uint8_t*>(t.cell(c)) + 2 + 6 * p, lev);
+                }
+            }
+        }
+    }
+    // Cells in lexicographic order of their levels, the first variable first.
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        std::uint8_t* e = entry(r, off);
+        const termview t{e};
+        const int n = t.nvar(), c = t.ncell(), w = 6 * n + 2;
+        std::vector<std::vector<std::uint8_t>> cs;
+        for (int i = 0; i < c; ++i) cs.emplace_back(t.cell(i), t.cell(i) + w);
+        std::stable_sort(cs.begin(), cs.end(), [n](const auto& a, const auto& b) {
+            for (int i = 0; i < n; ++i) {
+                const int la = anoldvn(a.data() + 2 + 6 * i), lb = anoldvn(b.data() + 2 + 6 * i);
+                if (la != lb) return la < lb;
+            }
+            return false;
+        });
+        for (int i = 0; i < c; ++i) std::memcpy(const_cast<std::uint8_t*>(t.cell(i)), cs[static_cast<std::size_t>(i)].data(), static_cast<std::size_t>(w));
+    }
+    return 0;
+}
+
+template <class R>
+int anorptlv(const R& r, bool fromsaved) {
+    const auto names = ano_names(r, fromsaved);
+    bool first = true;
+    for (int v = 0; v < r.nvars; ++v) {
+        if (brk()) return brk();
+        if (r.varkind[static_cast<std::size_t>(v)] != kAnoCat) continue;
+        if (first) {
+            first = false;
+            newline();
+            c_outlev = 1;
+            spout21("  Factor        Value          Value          Value          Value");
+            if (newline()) return 1;
+            spouttml("  {hline 72}");
+        }
+        std::vector<float> vals;
+        std::vector<int> levs;
+        collect(r, v, vals, levs);
+        std::vector<std::size_t> idx(vals.size());
+        for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return levs[a] < levs[b]; });
+        if (newline()) return 1;
+        c_outlev = 1;
+        const std::string nm = abvar(names[static_cast<std::size_t>(v)].c_str(), 11);
+        spout21(("  " + nm + std::string(static_cast<std::size_t>(std::max(0, 13 - static_cast<int>(nm.size()))), ' ')).c_str());
+        c_outlev = 0;
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%2d ", levs[idx[i]]);
+            std::string s = buf;
+            std::string val = sreforms("%9.0g", static_cast<double>(vals[idx[i]]));
+            val.erase(0, val.find_first_not_of(' '));
+            s += val + std::string(static_cast<std::size_t>(std::max(0, 12 - static_cast<int>(val.size()))), ' ');
+            spout21(s.c_str());
+            if ((i + 1) % 4 == 0 && i + 1 < idx.size()) {
+                if (newline()) return 1;
+                dupblnk(15);
+            }
+        }
+        if (newline()) return 1;
+    }
+    if constexpr (std::is_same_v<R, manovadf>) {
+        c_outlev = 1;
+        spouttml("  {hline 72}\n");
+    }
+    return 0;
+}
+
+// --- column order and fit --------------------------------------------------------------------
+
+template <class R>
+int anormat(R& r, std::vector<double>& X) {
+    const int nd = ano_ndeps(r), total = r.ncols + nd + 1;
+    std::vector<int> perm(static_cast<std::size_t>(total));
+    for (int i = 0; i <= nd; ++i) perm[static_cast<std::size_t>(i)] = i;
+    int next = nd + 1;
+    for (int t = 0; t < r.nterms; ++t) {
+        if (brk()) return brk();
+        const int off = termfind(r.termlist, t);
+        if (off < 0) continue;
+        const termview tv{r.termlist.data() + off};
+        for (int c = 0; c < tv.ncell(); ++c) {
+            perm[static_cast<std::size_t>(next)] = tv.col(c);
+            anostovn(const_cast<std::uint8_t*>(tv.cell(c)), next);
+            ++next;
+        }
+    }
+    std::vector<double> Y;
+    if (const int rc = alloc_work(Y); rc) return rc;
+    for (int i = 0; i < total; ++i)
+        for (int j = 0; j < total; ++j) Y[at(i, j)] = X[at(perm[static_cast<std::size_t>(i)], perm[static_cast<std::size_t>(j)])];
+    X.swap(Y);
+    return 0;
+}
+
+void clean_smp(double* xx, int m) {
+    rows_smp(m + 1, [&](int i) {
+        for (int j = 0; j <= m; ++j) {
+            double& x = xx[at(i, j)];
+            const double a = std::fabs(x);
+            if (x == 0.0 || !(a < 32000.0)) continue;
+            const double h = std::trunc(a + 0.5);
+            const double gap = h != 0.0 ? std::fabs(a - h) / h : std::fabs(a - h);
+            if (gap < 1e-7) x = std::copysign(h, x);
+        }
+    });
+}
+
+int ano_sweep(double* X, int lo, int hi) {
+    struct tol_keeper {
+        std::int32_t r = matrind.tol_r;
+        double t1 = matrind.tol_1;
+        ~tol_keeper() {
+            matrind.tol_r = r;
+            matrind.tol_1 = t1;
+        }
+    } keep;
+    matrind.tol_r = 0;
+    matrind.tol_1 = matrind.tol_2;
+    return matrin(X, lo, hi, -1);
+}
+
+int anohermi(const anovadf& r, std::vector<double>& X) {
+    const int k = r.ncols + r.constant, lo = r.constant ? 1 : 2, hi = r.ncols + 1;
+    ab_est(0);
+    auto fail = [] { return ab_est(0); };
+    mstripedf* vn = make_mstripe("vn", kDmEstNames, r.nvars);
+    if (r.nvars > 0 && !vn) return fail();
+    for (int i = 0; i < r.nvars; ++i) {
+        if (brk()) return fail();
+        put_simple_mstripe(vn, i, "", "", varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
+    }
+    if (save_anova_struct(r)) return fail();
+    regsumdf rec{};
+    rec.sumy = X[at(1, 0)];
+    rec.sumy2 = X[at(0, 0)];
+    rec.N = X[at(1, 1)];
+    rec.rank = k;
+    rec.minus1 = -1;
+    std::snprintf(rec.depvar, sizeof rec.depvar, "%s", r.depname);
+    rec.hascons_model = r.constant;
+    rec.nonfweight = wgt.weclause && wgt.wgttype != wgt_fweight ? 1 : 0;
+    if (!vecstor("mns", X.data() + at(1, 0), lo, hi) || !vecstor("xTy", X.data(), lo, hi)) return fail();
+    // The model block before inversion, moved to rows and columns 0..k-1.
+    std::vector<double> XX(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) XX[static_cast<std::size_t>(i) * k + j] = X[at(lo + i, lo + j)];
+    if (brk()) return fail();
+    if (const int rc = ano_sweep(X.data(), lo, hi); rc) return rc == 909 ? (ab_est(0), 909) : fail();
+    if (k > 0 && !symatstor("VCE", X.data(), lo, hi)) return fail();
+    // L = (X'X)-(X'X), rows in parallel, each element summed in increasing m.
+    // The inverse is zero in the rows and columns of dropped columns, so
+    // those rows of L are zero and the kept block is the identity; only the
+    // kept rows of the dropped columns take products.
+    std::vector<double> V(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) V[static_cast<std::size_t>(i) * k + j] = X[at(lo + i, lo + j)];
+    std::vector<int> dropped;
+    for (int j = 0; j < k; ++j)
+        if (V[static_cast<std::size_t>(j) * k + j] == 0.0) dropped.push_back(j);
+    std::vector<double>& L = X;
+    std::fill(L.begin(), L.end(), 0.0);
+    rows_smp(k, [&](int i) {
+        const double* a = V.data() + static_cast<std::size_t>(i) * k;
+        if (a[i] == 0.0) return;
+        L[at(i, i)] = 1.0;
+        for (const int j : dropped) {
+            const double* b = XX.data() + static_cast<std::size_t>(j) * k;
+            double s = 0;
+            for (int m = 0; m < k; ++m)
+                if (a[m] != 0.0) s += a[m] * b[m];
+            L[at(i, j)] = s;
+        }
+    });
+    if (brk()) return fail();
+    clean_smp(L.data(), k - 1);
+    if (brk()) return fail();
+    if (k > 0 && !matstorx("L", kMatSparse, L.data(), matsize, 0, k - 1, 0, k - 1)) return fail();
+    if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rec, sizeof rec)) return fail();
+    return 0;
+}
+
+// --- hypotheses ------------------------------------------------------------------------------
+
+template <class R>
+int anohypo(const R& r, const anotdf& set, std::vector<double>& H, int* p) {
+    *p = 0;
+    H.clear();
+    rmobj(ano_hname(r));
+    std::vector<double> L;
+    int d = 0, dr = 0;
+    if (!ano_loadmat(ano_lname(r), kDmEstResult, L, &dr, &d)) return error(301);
+    if (d > matsize) return error(908);
+    std::vector<int> q, o;
+    if (const int rc = anosettv(r, set, q, o); rc) return rc;
+    auto zero = [&](int row) {
+        for (int j = 0; j < d; ++j)
+            if (!(L[static_cast<std::size_t>(row) * d + j] == 0.0)) return false;
+        return true;
+    };
+    q.erase(std::remove_if(q.begin(), q.end(), zero), q.end());
+    o.erase(std::remove_if(o.begin(), o.end(), zero), o.end());
+    const int np = static_cast<int>(q.size()), nc = static_cast<int>(o.size());
+    auto Lrow = [&](int row) { return L.data() + static_cast<std::size_t>(row) * d; };
+    H.assign(static_cast<std::size_t>(np) * static_cast<std::size_t>(d), 0.0);
+    if (nc == 0) {
+        for (int i = 0; i < np; ++i) std::copy(Lrow(q[static_cast<std::size_t>(i)]), Lrow(q[static_cast<std::size_t>(i)]) + d, H.begin() + static_cast<std::ptrdiff_t>(i) * d);
+    } else {
+        if (nc > matsize || np > matsize) return error(908);
+        std::vector<std::vector<int>> nzo(static_cast<std::size_t>(nc));
+        for (int i = 0; i < nc; ++i)
+            for (int j = 0; j < d; ++j)
+                if (Lrow(o[static_cast<std::size_t>(i)])[j] != 0.0) nzo[static_cast<std::size_t>(i)].push_back(j);
+        // Region 1: the Gram matrix of the containing rows.
+        std::vector<double> W;
+        if (const int rc = alloc_work(W); rc) return rc;
+        rows_smp(nc, [&](int i) {
+            const double* a = Lrow(o[static_cast<std::size_t>(i)]);
+            for (int j = i; j < nc; ++j) {
+                const double* b = Lrow(o[static_cast<std::size_t>(j)]);
+                double s = 0;
+                for (const int m : nzo[static_cast<std::size_t>(i)]) s += a[m] * b[m];
+                W[at(i, j)] = s;
+            }
+        });
+        if (brk()) return brk();
+        if (const int rc = matrin(W.data(), 0, nc - 1, -1); rc) return rc;
+        // Region 2: Cc = C- Lo.
+        std::vector<double> Cc(static_cast<std::size_t>(nc) * static_cast<std::size_t>(d), 0.0);
+        rows_smp(nc, [&](int i) {
+            double* c = Cc.data() + static_cast<std::size_t>(i) * d;
+            for (int j = 0; j < nc; ++j) {
+                const double g = W[at(i, j)];
+                if (g == 0.0) continue;
+                const double* b = Lrow(o[static_cast<std::size_t>(j)]);
+                for (const int m : nzo[static_cast<std::size_t>(j)]) c[m] += g * b[m];
+            }
+        });
+        if (brk()) return brk();
+        // Ac = Lt Lo', then region 3: H = Lt - Ac Cc.
+        std::vector<double> Ac(static_cast<std::size_t>(np) * static_cast<std::size_t>(nc), 0.0);
+        for (int i = 0; i < np; ++i) {
+            if (brk()) return brk();
+            const double* a = Lrow(q[static_cast<std::size_t>(i)]);
+            for (int j = 0; j < nc; ++j) {
+                const double* b = Lrow(o[static_cast<std::size_t>(j)]);
+                double s = 0;
+                for (const int m : nzo[static_cast<std::size_t>(j)]) s += a[m] * b[m];
+                Ac[static_cast<std::size_t>(i) * nc + j] = s;
+            }
+        }
+        rows_smp(np, [&](int i) {
+            std::vector<double> t(static_cast<std::size_t>(d), 0.0);
+            for (int j = 0; j < nc; ++j) {
+                const double g = Ac[static_cast<std::size_t>(i) * nc + j];
+                if (g == 0.0) continue;
+                const double* c = Cc.data() + static_cast<std::size_t>(j) * d;
+                for (int m = 0; m < d; ++m) t[static_cast<std::size_t>(m)] += g * c[m];
+            }
+            const double* a = Lrow(q[static_cast<std::size_t>(i)]);
+            double* h = H.data() + static_cast<std::size_t>(i) * d;
+            for (int m = 0; m < d; ++m) h[m] = a[m] - t[static_cast<std::size_t>(m)];
+        });
+        if (brk()) return brk();
+    }
+    *p = np;
+    if (np > 0 && !matstorx(ano_hname(r), kMatSparse, H.data(), d, 0, np - 1, 0, d - 1)) return ab_est(0);
+    return 0;
+}
+
+int anotest(const std::vector<double>& H, int p, double* ss, double* F, int* df, double mse) {
+    *ss = *F = stmissing;
+    *df = 0;
+    if (p == 0) return brk();
+    std::vector<double> b, V;
+    int br = 0, k = 0, vr = 0, vc = 0;
+    if (!ano_loadmat("_b", kDmEstResult, b, &br, &k) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
+    if (p > matsize || k > matsize) return error(908);
+    const auto nz = nonzeros(H, p, k);
+    std::vector<double> W;
+    if (const int rc = alloc_work(W); rc) return rc;
+    // Z = H VCE H', the upper triangle by rows.
+    rows_smp(p, [&](int i) {
+        std::vector<double> t(static_cast<std::size_t>(k), 0.0);
+        const double* h = H.data() + static_cast<std::size_t>(i) * k;
+        for (int j = 0; j < k; ++j) {
+            double s = 0;
+            for (const int m : nz[static_cast<std::size_t>(i)]) s += h[m] * V[static_cast<std::size_t>(j) * k + m];
+            t[static_cast<std::size_t>(j)] = s;
+        }
+        for (int j = 0; j <= i; ++j) {
+            const double* g = H.data() + static_cast<std::size_t>(j) * k;
+            double s = 0;
+            for (const int m : nz[static_cast<std::size_t>(j)]) s += t[static_cast<std::size_t>(m)] * g[m];
+            W[at(j, i)] = s;
+        }
+    });
+    if (brk()) return brk();
+    std::vector<double> dv(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i) {
+        double s = 0;
+        for (const int m : nz[static_cast<std::size_t>(i)]) s += H[static_cast<std::size_t>(i) * k + m] * b[static_cast<std::size_t>(m)];
+        dv[static_cast<std::size_t>(i)] = s;
+    }
+    if (const int rc = matrin(W.data(), 0, p - 1, -1); rc) return rc;
+    int q = 0;
+    for (int i = 0; i < p; ++i)
+        if (W[at(i, i)] != 0.0) ++q;
+    if (q > 0) {
+        double s = 0, s2 = 0;
+        for (int i = 0; i < p; ++i) {
+            s += dv[static_cast<std::size_t>(i)] * dv[static_cast<std::size_t>(i)] * W[at(i, i)];
+            for (int j = i + 1; j < p; ++j) s2 += dv[static_cast<std::size_t>(i)] * dv[static_cast<std::size_t>(j)] * W[at(i, j)];
+        }
+        *ss = s + 2 * s2;
+        *df = q;
+        *F = mse > 0 ? *ss / (mse * q) : stmissing;
+    }
+    return brk();
+}
+
+namespace {
+
+// The hypothesis that every kept column of the terms after the one at a
+// (list order; -1: all terms) is zero, without the columns through which
+// dropped columns of the earlier terms are expressed. Rows into H.
+int sshwrk(const anovadf& r, int a, std::vector<double>& H, int* p) {
+    *p = 0;
+    H.clear();
+    rmobj("H");
+    std::vector<double> L, V;
+    int d = 0, dr = 0, vr = 0, vc = 0;
+    if (!ano_loadmat("L", kDmEstResult, L, &dr, &d) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
+    if (d > matsize) return error(908);
+    const int base = r.constant ? 1 : 2;
+    std::vector<int> sel;
+    int pos = 0;
+    const int apos = a < 0 ? -1 : anogettermnum(r, a);
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++pos) {
+        const termview t{r.termlist.data() + off};
+        for (int cc = 0; cc < t.ncell(); ++cc) {
+            if (brk()) return brk();
+            const int c = t.col(cc) - base;
+            if (pos <= apos) {
+                if (L[static_cast<std::size_t>(c) * d + c] == 0.0 && c > 0)
+                    for (int k = 0; k < c; ++k)
+                        if (!(L[static_cast<std::size_t>(k) * d + c] == 0.0) && std::find(sel.begin(), sel.end(), k) == sel.end())
+                            sel.push_back(k);
+            }
+        }
+    }
+    pos = 0;
+    std::vector<int> rows;
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++pos) {
+        if (pos <= apos) continue;
+        const termview t{r.termlist.data() + off};
+        for (int cc = 0; cc < t.ncell(); ++cc) {
+            if (brk()) return brk();
+            const int c = t.col(cc) - base;
+            if (!(V[static_cast<std::size_t>(c) * d + c] == 0.0) && std::find(sel.begin(), sel.end(), c) == sel.end()) {
+                if (static_cast<int>(rows.size()) >= matsize) return error(908);
+                rows.push_back(c);
+            }
+        }
+    }
+    const int n = static_cast<int>(rows.size());
+    H.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(d), 0.0);
+    for (int i = 0; i < n; ++i) H[static_cast<std::size_t>(i) * d + rows[static_cast<std::size_t>(i)]] = 1.0;
+    *p = n;
+    if (n > 0 && !matstorx("H", kMatSparse, H.data(), d, 0, n - 1, 0, d - 1)) return ab_est(0);
+    return 0;
+}
+
+int anossh(const anovadf& r, int a, double* ss, int* df) {
+    std::vector<double> H;
+    int p = 0;
+    if (const int rc = sshwrk(r, a, H, &p); rc) return rc;
+    *ss = 0;
+    *df = 0;
+    if (p == 0) return brk();
+    double F = 0;
+    return anotest(H, p, ss, &F, df, 0);
+}
+
+int anoobtainf(const anovadf& r, int off, double* ss, double* F, int* df, double mse) {
+    anotdf set;
+    anosett(r, off, set);
+    std::vector<double> H;
+    int p = 0;
+    if (const int rc = anohypo(r, set, H, &p); rc) return rc;
+    return anotest(H, p, ss, F, df, mse);
+}
+
+// The numbers of one table row.
+struct termrow {
+    double ss = 0, F = stmissing, ssden = 0;
+    int df = 0, dfden = 0;
+};
+
+double clamp0(double x) { return x < stmissing ? std::max(x, 0.0) : x; }
+
+double fratio(double ss, int df, double ssden, int dfden) {
+    if (df == 0 || dfden == 0 || ssden == 0.0) return stmissing;
+    if (!(ss < stmissing) || !(ssden < stmissing)) return stmissing;
+    return (ss / df) / (ssden / dfden);
+}
+
+// Every term's numbers in the kind sstype; post: the e() results too.
+int anotabvals(const anovadf& r, bool post, std::vector<termrow>& rows) {
+    const regsumdf* rg = est_regress();
+    if (!rg) return error(301);
+    const double mse = rg->df_r != 0 ? rg->rss / rg->df_r : 0.0;
+    const auto names = ano_names(r, true);
+    if (post)
+        if (const int rc = estval_reset_local("sstype", r.sstype == 1 ? "partial" : "sequential"); rc) return rc;
+    rows.clear();
+    double S = 0;
+    int G = 0;
+    int E = 1;
+    // The sequential steps 1-3 of the term at off.
+    auto seqstep = [&](int off, termrow& t, double* Sp, int* Gp) {
+        double ssa = 0;
+        int dfa = 0;
+        if (const int rc = anossh(r, off, &ssa, &dfa); rc) return rc;
+        *Sp = rg->mss - ssa;
+        *Gp = rg->df_m - dfa;
+        t.ss = *Sp - S;
+        t.df = *Gp - G;
+        S = *Sp;
+        G = *Gp;
+        return 0;
+    };
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++E) {
+        if (brk()) return brk();
+        const std::string es = std::to_string(E);
+        if (post)
+            if (const int rc = estval_reset_local(("term_" + es).c_str(), termname(r, off, names).c_str()); rc) return rc;
+        const int et = ano_errterm(r, off);
+        termrow t;
+        double Sp = 0;
+        int Gp = 0;
+        if (r.sstype == 1) {
+            if (const int rc = anoobtainf(r, off, &t.ss, &t.F, &t.df, mse); rc) return rc;
+        } else {
+            if (const int rc = seqstep(off, t, &Sp, &Gp); rc) return rc;
+            t.F = (et == -1 && t.df > 0 && mse > 0) ? (t.ss / t.df) / mse : stmissing;
+        }
+        if (et >= 0) {
+            const int eoff = gettermptr(r, et);
+            if (post)
+                if (const int rc = estval_reset_local(("errorterm_" + es).c_str(), termname(r, eoff, names).c_str()); rc)
+                    return rc;
+            if (r.sstype == 1) {
+                double F2 = 0;
+                if (const int rc = anoobtainf(r, eoff, &t.ssden, &F2, &t.dfden, mse); rc) return rc;
+            } else {
+                // The error term's own sequential numbers, walking the terms after this one.
+                double Sprev = Sp;
+                int Gprev = Gp;
+                for (int o = termnext(r.termlist, off); o >= 0; o = termnext(r.termlist, o)) {
+                    if (brk()) return brk();
+                    double ssa = 0;
+                    int dfa = 0;
+                    if (const int rc = anossh(r, o, &ssa, &dfa); rc) return rc;
+                    const double S2 = rg->mss - ssa;
+                    const int G2 = rg->df_m - dfa;
+                    t.ssden = S2 - Sprev;
+                    t.dfden = G2 - Gprev;
+                    Sprev = S2;
+                    Gprev = G2;
+                    if (o == eoff) break;
+                }
+            }
+            t.F = fratio(t.ss, t.df, t.ssden, t.dfden);
+        } else if (et == -2) {
+            t.F = stmissing;
+        }
+        if (post) {
+            int rc = estval_reset_scalar(("ss_" + es).c_str(), clamp0(t.ss));
+            rc = rc ? rc : estval_reset_scalar(("df_" + es).c_str(), t.df);
+            if (!rc && et != -2) rc = estval_reset_scalar(("F_" + es).c_str(), t.F);
+            if (!rc && et >= 0) rc = estval_reset_scalar(("ssdenom_" + es).c_str(), clamp0(t.ssden));
+            if (!rc && et >= 0) rc = estval_reset_scalar(("dfdenom_" + es).c_str(), t.dfden);
+            if (rc) return rc;
+        }
+        rows.push_back(t);
+    }
+    return brk();
+}
+
+void seperat(int w) {
+    c_outlev = 1;
+    dupblnk(25 - w);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 52}\n", w);
+    spouttml(buf);
+}
+
+void seperat0() {
+    c_outlev = 1;
+    dupblnk(25);
+    spouttml("{c |}\n");
+}
+
+// lead blanks, the label, pad blanks and "=" as text; the value follows.
+void hdrfield(int lead, const char* label, int pad) {
+    c_outlev = 1;
+    dupblnk(lead);
+    spout21(label);
+    dupblnk(pad);
+    spout21("=");
+    c_outlev = 0;
+}
+
+}  // namespace
+
+// The term's name: the variables joined by their operators.
+template <class R>
+std::string termname(const R& r, int off, const std::vector<std::string>& names) {
+    const termview t{r.termlist.data() + off};
+    std::string s;
+    for (int i = 0; i < t.nvar(); ++i) {
+        s += names[static_cast<std::size_t>(t.var(i))];
+        if (i + 1 < t.nvar()) {
+            const int op = t.e[14 + 2 * t.nvar() + i];
+            s += op == 2 ? "|" : "*";
+        }
+    }
+    return s;
+}
+
+template <class R>
+int findstublen(const R& r, const std::vector<std::string>& names) {
+    int w = 10;
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        std::string s[4];
+        anostub(r, off, names, s);
+        for (const auto& p : s) w = std::max(w, static_cast<int>(p.size()));
+    }
+    return std::min(24, 1 + w);
+}
+
+void ano_seperat(int w) { seperat(w); }
+
+template <class R>
+void anostub(const R& r, int off, const std::vector<std::string>& names, std::string s[4]) {
+    for (int i = 0; i < 4; ++i) s[i].clear();
+    const termview t{r.termlist.data() + off};
+    int piece = 0;
+    for (int j = 0; j < t.nvar(); ++j) {
+        const std::string ab = abvar(names[static_cast<std::size_t>(t.var(j))].c_str(), 11);
+        const bool lastv = j + 1 == t.nvar();
+        if (static_cast<int>(s[piece].size()) + (lastv ? 0 : 1) + static_cast<int>(ab.size()) >= 24) {
+            if (piece == 3) {
+                s[3] = "etc.";
+                return;
+            }
+            ++piece;
+        }
+        s[piece] += ab;
+        if (!lastv) {
+            const int op = t.e[14 + 2 * t.nvar() + j];
+            if (op == 1) s[piece] += "*";
+            else if (op == 2) s[piece] += "|";
+        }
+    }
+}
+
+void ano_stubpieces(const std::string s[4]) {
+    c_outlev = 1;
+    for (int i = 0; i < 4 && !s[i].empty(); ++i) {
+        if (i > 0) newline();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%24s {c |} ", s[i].c_str());
+        spouttml(buf);
+    }
+    c_outlev = 0;
+}
+
+void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
+    ano_stubpieces(s);
+    reforms("%11.0g", df == 0 ? 0.0 : ss);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6d", df);
+    spout21(buf);
+    if (df != 0) {
+        blnk();
+        reforms("%11.0g", ss < stmissing ? ss / df : stmissing);
+        dupblnk(3);
+        if (F < 99999999.0) {
+            reforms("%8.2f", F);
+            dupblnk(4);
+            reforms("%7.4f", ftail2(df, dfden, F));
+        }
+    }
+    newline();
+}
+
+int ano_prtot(int kind, int w) {
+    newline();
+    c_outlev = 1;
+    std::string h = std::string(18, ' ') + "Source {c |}";
+    h += kind == 1 ? "  Partial SS    " : "    Seq. SS     ";
+    h += "df       MS           F     Prob > F\n";
+    const int rc = spouttml(h.c_str());
+    seperat(w);
+    return rc;
+}
+
+int anotab(const anovadf& r, int display) {
+    if (display == 0) {
+        std::vector<termrow> rows;
+        return anotabvals(r, true, rows);
+    }
+    char st[16];
+    estuseshort("sstype", st, sizeof st);
+    const bool differ = (r.sstype == 1 && std::strcmp(st, "partial") != 0) || (r.sstype == 2 && std::strcmp(st, "partial") == 0);
+    const regsumdf* rg = est_regress();
+    if (!rg) return error(301);
+    const regsumdf g = *rg;
+    std::vector<termrow> rows;
+    if (differ) {
+        if (const int rc = anotabvals(r, false, rows); rc) return rc;
+    } else {
+        int E = 1;
+        for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++E) {
+            const std::string es = std::to_string(E);
+            termrow t;
+            t.ss = estval_get_double(("ss_" + es).c_str());
+            const double df = estval_get_double(("df_" + es).c_str());
+            t.df = df < stmissing ? static_cast<int>(df) : 0;
+            t.F = estval_get_double(("F_" + es).c_str());
+            const double dd = estval_get_double(("dfdenom_" + es).c_str());
+            t.dfden = dd < stmissing ? static_cast<int>(dd) : 0;
+            rows.push_back(t);
+        }
+    }
+    const auto names = ano_names(r, true);
+    const int w = findstublen(r, names);
+    newline();
+    hdrfield(27, "Number of obs", 1);
+    char buf[64];
+    const double N = g.N;
+    std::snprintf(buf, sizeof buf, "%8d", N >= 2147483647.0 ? 2147483647 : static_cast<int>(N));
+    spout21(buf);
+    hdrfield(5, "R-squared", 5);
+    if (g.r2 < stmissing) reforms("%8.4f", g.r2);
+    if (newline()) return 1;
+    hdrfield(27, "Root MSE", 6);
+    reforms("%8.0g", g.mse >= 0 && g.mse < stmissing ? std::sqrt(g.mse) : stmissing);
+    hdrfield(5, "Adj R-squared", 1);
+    if (g.r2_a < stmissing) reforms("%8.4f", g.r2_a);
+    newline();
+    if (ano_prtot(r.sstype, w)) return 1;
+    std::string s[4];
+    s[0] = "Model";
+    ano_line(s, g.df_m, g.df_r, g.mss, g.F);
+    seperat0();
+    bool flag = false;
+    int E = 0, pos = 0;
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off), ++E, ++pos) {
+        if (brk()) return brk();
+        const termrow& t = rows[static_cast<std::size_t>(E)];
+        anostub(r, off, names, s);
+        const int et = ano_errterm(r, off);
+        if (et == -2) {
+            ano_line(s, t.df, 0, t.ss, stmissing);
+            seperat(w);
+            flag = false;
+            continue;
+        }
+        if (flag) {
+            ano_line(s, t.df, 0, t.ss, stmissing);
+            seperat(w);
+        }
+        ano_line(s, t.df, et == -1 ? g.df_r : t.dfden, t.ss, t.F);
+        flag = et >= 0 && et == pos + 1;
+    }
+    seperat0();
+    std::string z[4];
+    z[0] = "Residual";
+    ano_line(z, g.df_r, 0, g.rss, stmissing);
+    seperat(w);
+    z[0] = "Total";
+    ano_line(z, g.df_t, 0, g.tss, stmissing);
+    if (dmfind0("repeated", kDmEstResult)) {
+        std::vector<reprow> rr;
+        for (const termrow& t : rows) rr.push_back({t.df, t.dfden, t.F});
+        if (const int rc = reptab(r, w, rr); rc) return rc;
+    }
+    return brk();
+}
+
+// --- coefficient labels ----------------------------------------------------------------------
+
+void anohead(const anovadf& r, int col, const std::vector<std::string>& names, std::string out[3]) {
+    for (int i = 0; i < 3; ++i) out[i].clear();
+    if (col == 0 && r.constant) {
+        out[0] = "_cons";
+        return;
+    }
+    const int dc = col + (r.constant ? 1 : 2);
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        const termview t{r.termlist.data() + off};
+        if (t.ncell() == 0 || t.col(t.ncell() - 1) < dc) continue;
+        for (int c = 0; c < t.ncell(); ++c) {
+            if (t.col(c) != dc) continue;
+            int lv = 0;
+            if (c == 0) {
+                std::string s[4];
+                anostub(r, off, names, s);
+                for (const auto& p : s) out[0] += p;
+                lv = 1;
+            }
+            const int n = t.nvar();
+            std::string text = n == 1 ? std::string(10, ' ') : n == 2 ? std::string(7, ' ') : std::string();
+            bool any = false;
+            for (int i = 0; i < n; ++i) {
+                const int l = t.level(c, i);
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%2d", l);
+                text += l ? buf : "  ";
+                any = any || l != 0;
+                if (i + 1 < n) {
+                    if (i == 3) {
+                        out[lv] = text;
+                        text.clear();
+                        lv = std::min(lv + 1, 2);
+                    } else {
+                        text += ' ';
+                    }
+                }
+            }
+            out[lv] = text;
+            if (!any) out[1].clear(), out[2].clear();
+            if (!any && c != 0) out[0].clear();
+            return;
+        }
+    }
+}
+
+bool ano_coef_label(int col, std::string* above, std::string* name) {
+    const auto r = malloc_and_load_anova_struct();
+    if (!r) return false;
+    std::string out[3];
+    anohead(*r, col, ano_names(*r, true), out);
+    if (out[0].empty()) return false;
+    if (out[1].empty()) {
+        *name = out[0];
+        return true;
+    }
+    *above = out[0];
+    *name = out[1];
+    return true;
+}
+
+// --- coefficient references --------------------------------------------------------------
+
+namespace {
+
+// The names, constant flag and terms of a saved record as the look-up of
+// _b[a[2]*b[1]] reads them.
+template <class R>
+void usb_fill(const R& r, usbmodel* m) {
+    m->names = ano_names(r, true);
+    m->hascons = r.constant != 0;
+    m->terms.clear();
+    for (int off = termnext(r.termlist, -1); off >= 0; off = termnext(r.termlist, off)) {
+        const termview t{r.termlist.data() + off};
+        usbterm term;
+        for (int i = 0; i < t.nvar(); ++i) term.vars.push_back(static_cast<std::int16_t>(t.var(i) + 1));
+        for (int c = 0; c < t.ncell(); ++c) {
+            usbcombo combo;
+            combo.pos = t.col(c);
+            for (int i = 0; i < t.nvar(); ++i) combo.levels.push_back(static_cast<std::int16_t>(t.level(c, i)));
+            term.combos.push_back(std::move(combo));
+        }
+        m->terms.push_back(std::move(term));
+    }
+}
+
+}  // namespace
+
+bool ano_usb_model(int cls, usbmodel* m) {
+    if (cls == 2) {
+        const auto r = malloc_and_load_anova_struct();
+        if (!r) return false;
+        usb_fill(*r, m);
+        m->ndep = 0;
+        return true;
+    }
+    if (cls == 9) {
+        const auto r = malloc_and_load_manova_struct();
+        if (!r) return false;
+        usb_fill(*r, m);
+        m->ndep = r->ndeps;
+        return true;
+    }
+    return false;
+}
+
+// --- the term test -------------------------------------------------------------------------
+
+// Splits a term list into tokens: names and the characters * | /.
+std::vector<std::string> termtokens(const std::string& s) {
+    std::vector<std::string> v;
+    std::string cur;
+    for (const char c : s) {
+        if (c == ' ' || c == '\t' || c == '*' || c == '|' || c == '/') {
+            if (!cur.empty()) v.push_back(cur);
+            cur.clear();
+            if (c != ' ' && c != '\t') v.emplace_back(1, c);
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) v.push_back(cur);
+    return v;
+}
+
+namespace {
+
+template <class R>
+int findname(const R&, const std::vector<std::string>& names, const std::string& tok) {
+    int cand = -1, ncand = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == tok) return static_cast<int>(i);
+        if (names[i].compare(0, tok.size(), tok) == 0) {
+            if (cand < 0) cand = static_cast<int>(i);
+            ++ncand;
+        }
+    }
+    if (ncand == 1) return cand;
+    if (ncand > 1) return -ambiguous(tok.c_str());
+    {
+        outlev_keeper keep;
+        c_outlev = 3;
+        spout21((std::string(std::is_same_v<R, manovadf> ? "manova" : "anova") + " variable " + tok + " not found\n").c_str());
+    }
+    return -111;
+}
+
+}  // namespace
+
+// Terms from tokens[i..] until the end or "/": into set.
+template <class R>
+int doterms(const R& r, const std::vector<std::string>& names, const std::vector<std::string>& tk,
+            std::size_t* i, anotdf& set) {
+    set = anotdf{};
+    while (*i < tk.size() && tk[*i] != "/") {
+        if (tk[*i] == "*" || tk[*i] == "|") return error(198);
+        int v = findname(r, names, tk[*i]);
+        if (v < 0) return -v;
+        set.tvars.push_back(static_cast<std::int16_t>(v));
+        set.tops.push_back(0);
+        ++*i;
+        while (*i < tk.size() && (tk[*i] == "*" || tk[*i] == "|")) {
+            set.tops.back() = tk[*i] == "*" ? 1 : 2;
+            ++*i;
+            if (*i >= tk.size() || tk[*i] == "/" || tk[*i] == "*" || tk[*i] == "|") return error(198);
+            v = findname(r, names, tk[*i]);
+            if (v < 0) return -v;
+            set.tvars.push_back(static_cast<std::int16_t>(v));
+            set.tops.push_back(0);
+            ++*i;
+        }
+        if (static_cast<int>(set.tvars.size()) > r.workcap) return error(146);
+        set.ends.push_back(static_cast<std::int32_t>(set.tvars.size()));
+        ++set.count;
+    }
+    if (set.count == 0) return error(198);
+    anoinitt(set);
+    return anoverit(r, set);
+}
+
+// The label lines of a term list; the longest length.
+int sethdr(const anotdf& set, const std::vector<std::string>& names, std::string l[4]) {
+    for (int i = 0; i < 4; ++i) l[i].clear();
+    int line = 0, t = 0;
+    const int total = static_cast<int>(set.tvars.size());
+    for (int j = 0; j < total; ++j) {
+        const bool ends = j + 1 == set.ends[static_cast<std::size_t>(t)];
+        const std::string nm = abvar(names[static_cast<std::size_t>(set.tvars[static_cast<std::size_t>(j)])].c_str(), 11);
+        if (static_cast<int>(l[line].size() + nm.size()) + (ends ? 0 : 1) >= 25) {
+            while (!l[line].empty() && l[line].back() == ' ') l[line].pop_back();
+            if (line == 3) {
+                l[3] = "etc.";
+                break;
+            }
+            ++line;
+        }
+        l[line] += nm;
+        if (ends) {
+            ++t;
+            if (t < set.count) l[line] += " ";
+        } else {
+            const int op = set.tops[static_cast<std::size_t>(j)];
+            l[line] += op == 1 ? "*" : op == 2 ? "|" : "";
+        }
+    }
+    int w = 0;
+    for (int i = 0; i < 4; ++i) w = std::max(w, static_cast<int>(l[i].size()));
+    return w;
+}
+
+int anova_term_test(const char* text) {
+    std::string s = text;
+    const std::size_t comma = s.find(',');
+    const std::string opts = comma == std::string::npos ? "" : s.substr(comma + 1);
+    s = s.substr(0, comma);
+    const auto tk = termtokens(s);
+    if (!tk.empty() && tk[0] == "/") return error(198);
+    if (!opts.empty() && opts.find_first_not_of(" \t") != std::string::npos) {
+        const std::string o = opts.substr(opts.find_first_not_of(" \t"));
+        if (o.compare(0, 1, "s") == 0 && std::string("symbolic").compare(0, o.find_first_of(" \t") == std::string::npos ? o.size() : o.find_first_of(" \t"), o) == 0) {
+            // The symbolic form takes no error terms.
+            if (std::find(tk.begin(), tk.end(), "/") != tk.end()) return error(198);
+            return not_available("the symbolic form of test after anova");
+        }
+        {
+            outlev_keeper keep;
+            c_outlev = 3;
+            spout21(("option " + o + " not allowed\n").c_str());
+        }
+        return error(198);
+    }
+    if (tk.empty()) return -1;
+    auto rec = malloc_and_load_anova_struct();
+    if (!rec) return error(301);
+    const auto names = ano_names(*rec, true);
+    std::size_t i = 0;
+    anotdf sel, errsel;
+    if (const int rc = doterms(*rec, names, tk, &i, sel); rc) return rc;
+    const bool haserr = i < tk.size() && tk[i] == "/";
+    if (haserr) {
+        ++i;
+        if (const int rc = doterms(*rec, names, tk, &i, errsel); rc) return rc;
+        if (i < tk.size()) return error(198);
+    }
+    const regsumdf* rg = est_regress();
+    if (!rg) return error(301);
+    const regsumdf g = *rg;
+    const double mse = g.df_r != 0 ? g.rss / g.df_r : 0.0;
+    std::vector<double> H;
+    int p = 0, df = 0, dfe = 0;
+    double ss = 0, F = 0, sse = 0, Fe = 0;
+    if (const int rc = anohypo(*rec, sel, H, &p); rc) return rc;
+    if (const int rc = anotest(H, p, &ss, &F, &df, mse); rc) return rc;
+    int dfden = g.df_r;
+    double den = g.rss;
+    if (haserr) {
+        if (const int rc = anohypo(*rec, errsel, H, &p); rc) return rc;
+        if (const int rc = anotest(H, p, &sse, &Fe, &dfe, mse); rc) return rc;
+        F = fratio(ss, df, sse, dfe);
+        dfden = dfe;
+        den = sse;
+    }
+    std::string l[4], e[4];
+    int w = std::max(10, sethdr(sel, names, l));
+    if (haserr) w = std::max(w, sethdr(errsel, names, e));
+    if (brk()) return brk();
+    if (ano_prtot(1, w + 1)) return 1;
+    ano_line(l, df, dfden, ss, F);
+    if (haserr) {
+        ano_line(e, dfe, 0, sse, stmissing);
+    } else {
+        std::string z[4];
+        z[0] = "Residual";
+        ano_line(z, g.df_r, 0, g.rss, stmissing);
+    }
+    usresult[2] = ss;
+    usresult[3] = df;
+    usresult[4] = den;
+    usresult[5] = dfden;
+    usresult[6] = F;
+    retval_clear();
+    retval_set_scalar("ss", ss);
+    retval_set_scalar("df", df);
+    retval_set_scalar("rss", den);
+    retval_set_scalar("df_r", dfden);
+    retval_set_scalar("F", F);
+    return brk();
+}
+
+#define TV_ANO_TWINS(R)                                                                                     \
+    template void ano_set_errterm(R&, int, std::int32_t);                                                   \
+    template int anogettermnum(const R&, int);                                                               \
+    template int gettermptr(const R&, int);                                                                  \
+    template std::vector<std::string> ano_names(const R&, bool);                                             \
+    template void anosett(const R&, int, anotdf&);                                                           \
+    template int compterm(const R&, int, const anotdf&);                                                     \
+    template int anoverit(const R&, anotdf&);                                                                \
+    template int anonumb(R&);                                                                                \
+    template int anorptlv(const R&, bool);                                                                   \
+    template int anormat(R&, std::vector<double>&);                                                          \
+    template int anohypo(const R&, const anotdf&, std::vector<double>&, int*);                               \
+    template void anostub(const R&, int, const std::vector<std::string>&, std::string*);                    \
+    template int findstublen(const R&, const std::vector<std::string>&);                                     \
+    template std::string termname(const R&, int, const std::vector<std::string>&);                           \
+    template int doterms(const R&, const std::vector<std::string>&, const std::vector<std::string>&, std::size_t*, \
+                         anotdf&);
+TV_ANO_TWINS(anovadf)
+TV_ANO_TWINS(manovadf)
+#undef TV_ANO_TWINS
+
+}  // namespace talvo
