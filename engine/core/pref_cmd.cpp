@@ -54,9 +54,21 @@ std::string realname(const prefhdldf* h, const char* suffix = "") {
     return p + h->basefile + suffix;
 }
 
+// A working copy: a file without a name in the temporary folder, read and
+// written through its descriptor only, so that nothing is left there however
+// the program ends (a killed program too). Where the file system has no
+// unnamed files, the file is named and its name removed at once. The
+// descriptor (read and write), or -1.
 int create_tmp(std::int32_t no) {
-    erasetmpfile(no);
-    return tv_create_excl(tmpname(no).c_str(), kOpenQuiet);
+    const std::string name = tmpname(no);
+    const auto slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    ::unlink(name.c_str());
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
 }
 
 bool writeall(int fd, const char* p, std::size_t n) {
@@ -141,22 +153,17 @@ void extractline(const char* rec, std::size_t len, std::string& s, std::string& 
     v = r.substr(b2 + 1, kPrefMaxValue);
 }
 
+// The working copy is open while it exists (it has no name to open again).
 bool opentmp(prefhdldf* h) {
-    if (!h->texists) return false;
-    if (h->tmpfd > 0) return true;
-    const int fd = ::open(tmpname(h->tmpfino).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        h->texists = 0;
-        erasetmpfile(h->tmpfino);
-        return false;
-    }
-    h->tmpfd = fd;
-    return true;
+    if (h->texists && h->tmpfd >= 0) return true;
+    h->texists = 0;
+    return false;
 }
 
 void closetmp(prefhdldf* h) {
-    if (h->tmpfd > 0) ::close(h->tmpfd);
-    h->tmpfd = 0;
+    if (h->tmpfd >= 0) ::close(h->tmpfd);
+    h->tmpfd = -1;
+    h->texists = 0;
 }
 
 // Sequential reader of a working copy: one record per call.
@@ -218,8 +225,8 @@ int flushcache(prefhdldf* h) {
             const auto& e = c.entries[c.order[i]];
             if (e[2][0] != '\0') ok = writetmpline(fd, e[0], e[1], e[2]);
         }
-        ::close(fd);
-        if (!ok) { erasetmpfile(h->tmpfino); return 1; }
+        if (!ok) { ::close(fd); return 1; }
+        h->tmpfd = fd;
         h->texists = 1;
     } else {
         const int out = create_tmp(h->tmpfino2);
@@ -249,10 +256,10 @@ int flushcache(prefhdldf* h) {
                 if (e[2][0] != '\0') ok = writetmpline(out, e[0], e[1], e[2]);
             }
         }
-        ::close(out);
-        if (!ok) { erasetmpfile(h->tmpfino2); return 1; }
+        if (!ok) { ::close(out); return 1; }
         closetmp(h);
-        erasetmpfile(h->tmpfino);
+        h->tmpfd = out;
+        h->texists = 1;
         std::swap(h->tmpfino, h->tmpfino2);
     }
     h->updated = 1;
@@ -321,14 +328,14 @@ bool copytmptoreal(prefhdldf* h, const std::string& dest) {
     ::unlink(dest.c_str());
     const int out = tv_create_excl(dest.c_str(), kOpenQuiet);
     if (out < 0) return false;
-    const int in = ::open(tmpname(h->tmpfino).c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0;
+    bool ok = opentmp(h);
     char buf[1024];
     std::string o;
-    while (ok) {
-        const ssize_t r = ::read(in, buf, sizeof buf);
+    for (off_t at = 0; ok;) {
+        const ssize_t r = ::pread(h->tmpfd, buf, sizeof buf, at);
         if (r < 0) { ok = false; break; }
         if (r == 0) break;
+        at += r;
         o.clear();
         for (ssize_t i = 0; i < r; ++i) {
             if (buf[i] == '\0') o.append(eolchar, static_cast<std::size_t>(szeolchar));
@@ -336,7 +343,7 @@ bool copytmptoreal(prefhdldf* h, const std::string& dest) {
         }
         ok = writeall(out, o.data(), o.size());
     }
-    if (in >= 0) ::close(in);
+    if (ok && ::fsync(out) != 0) ok = false;
     if (::close(out) != 0) ok = false;
     if (!ok) ::unlink(dest.c_str());
     return ok;
@@ -367,7 +374,7 @@ prefhdldf* prefopen(const char* dir, const char* file) {
     erasetmpfile(h->tmpfino);
     erasetmpfile(h->tmpfino2);
     h->fileexists = h->updated = h->texists = 0;
-    h->tmpfd = 0;
+    h->tmpfd = -1;
     initcache(h->cache);
     const std::string real = realname(h.get());
     const int in = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
@@ -376,13 +383,13 @@ prefhdldf* prefopen(const char* dir, const char* file) {
     if (out < 0) { ::close(in); return nullptr; }
     const int rc = copyrealtotmp(in, out);
     ::close(in);
-    ::close(out);
-    if (rc < 0) { erasetmpfile(h->tmpfino); return nullptr; }
+    if (rc < 0) { ::close(out); return nullptr; }
     if (rc == 2) {
-        erasetmpfile(h->tmpfino);
+        ::close(out);
         ::unlink(real.c_str());
         return h.release();
     }
+    h->tmpfd = out;
     bool good = rc == 0;
     if (good) {
         h->texists = h->fileexists = 1;
@@ -391,7 +398,6 @@ prefhdldf* prefopen(const char* dir, const char* file) {
     if (!good) {
         closetmp(h.get());
         h->texists = h->fileexists = 0;
-        erasetmpfile(h->tmpfino);
         eliminate_bad_pref_file(h.get());
     }
     return h.release();
@@ -541,9 +547,8 @@ int prefwrite(prefhdldf* h) {
     return 0;
 }
 
-void prefrelax(prefhdldf* h) {
-    if (h != nullptr) closetmp(h);
-}
+// The working copy has no name to be opened by again: it stays open.
+void prefrelax(prefhdldf*) {}
 
 void prefclose(prefhdldf* h) {
     if (h == nullptr) return;

@@ -16,7 +16,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/exit_signals.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/review.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"

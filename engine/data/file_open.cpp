@@ -16,6 +16,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/workdir.h"
@@ -24,6 +25,7 @@
 #include "engine/net/proxy.h"
 #include "engine/net/sysdir.h"
 #include "engine/net/user_sysdir.h"
+#include "engine/files/replace_file.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/talvo_write.h"
@@ -380,6 +382,8 @@ int realfileerase(const char* name, int noisy) {
     return 608;
 }
 
+unsigned tv_create_mode(unsigned flags) { return create_mode(flags); }
+
 int tv_create_excl(const char* name, unsigned flags) {
     std::string fn;
     cleanfn(name, fn);
@@ -522,6 +526,12 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
         return quiet(flags) ? 602 : fierr(602, destination);
     const std::string part = besidename(dest);
+    // An ending signal during the download removes the partial file.
+    guard_tmp_name(part.c_str());
+    struct forget {
+        const std::string& name;
+        ~forget() { forget_guarded_tmp(name.c_str()); }
+    } forgetter{part};
     const unsigned partflags = (flags & (kOpenQuiet | kOpenPublic | kOpenNoCksum | kOpenExec)) | kOpenWrite;
     int rc = tv_copyfile(source, part.c_str(), partflags);
     if (rc) {
@@ -603,39 +613,43 @@ int web_open(const char* address, unsigned flags) {
 int real_copyfile(const char* source, const char* destination, unsigned flags) {
     const int in = tv_open2(source, flags & ~(kOpenWrite | kOpenAppend));
     if (in < 0) return -in;
-    const int out = tv_open2(destination, flags);
+    // A new or replacing copy goes through a temporary file renamed over the
+    // destination at the end: a failure leaves what was there before.
+    const bool append = (flags & kOpenAppend) != 0;
+    replacefile rf;
+    int out;
+    if (append) {
+        out = tv_open2(destination, flags);
+    } else if (const int rc = replace_check(destination, (flags & kOpenReplace) != 0, flags); rc != 0) {
+        out = -rc;
+    } else {
+        out = rf.open(destination, flags & (kOpenPublic | kOpenExec | kOpenQuiet));
+    }
     if (out < 0) {
         ::close(in);
         return -out;
     }
+    auto fail = [&](int rc) {
+        ::close(in);
+        if (append) ::close(out);
+        else rf.abandon();
+        return rc;
+    };
     char block[kCopyBlock];
     for (;;) {
         ssize_t n;
         do {
             n = ::read(in, block, sizeof block);
         } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            ::close(in);
-            ::close(out);
-            return quiet(flags) ? 603 : fierr(603, source);
-        }
+        if (n < 0) return fail(quiet(flags) ? 603 : fierr(603, source));
         if (n == 0) break;
-        if (breakpending()) {
-            ::close(in);
-            ::close(out);
-            unlink_name(destination);
-            return 1;
-        }
-        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n)) {
-            ::close(in);
-            ::close(out);
-            unlink_name(destination);
-            return quiet(flags) ? 699 : fierr(699, destination);
-        }
+        if (breakpending()) return fail(1);
+        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n))
+            return fail(quiet(flags) ? 699 : fierr(699, destination));
     }
     ::close(in);
-    ::close(out);
-    return 0;
+    if (!append) return rf.commit(quiet(flags), 699);
+    return ::close(out) == 0 ? 0 : (quiet(flags) ? 699 : fierr(699, destination));
 }
 
 // ---------------------------------------------------------------- directories

@@ -71,6 +71,11 @@ int tv_close(int fd);
 // kOpenQuiet. Descriptor or -603.
 int tv_create_excl(const char* name, unsigned flags);
 
+// The permissions a file created under flags gets: 0666 (0777 with
+// kOpenExec) less the user's mask, with read (and execute) for everybody
+// added under kOpenPublic.
+unsigned tv_create_mode(unsigned flags);
+
 // Copies name into out with a leading "~" expanded; true when the name is a
 // device (begins with "/dev/").
 bool cleanfn(const char* name, std::string& out);

@@ -41,6 +41,16 @@ static_assert(kChunk <= kGenSplit);
 
 const double kMis = misval_code(0);
 
+// True when x, stored in a cell of type t, reads back as a missing value:
+// x is missing or lies beyond what the type holds (110 in a byte).
+bool stores_missing(unsigned char t, double x) noexcept {
+    if (x >= kMis) return true;
+    if (t == kTypeDouble) return false;
+    unsigned char cell[8];
+    encode_cell(t, cell, x);
+    return decode_cell(t, cell) >= kMis;
+}
+
 // Reads and writes the cells of one numeric variable; walks the records
 // directly while the observation map is the identity.
 struct cellio {
@@ -55,6 +65,8 @@ struct cellio {
         else
             store(var, j, x);
     }
+    // True when x stored here reads back as missing.
+    bool missing(double x) const noexcept { return stores_missing(col.type, x); }
 };
 cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), dataset.mapj_identity}; }
 
@@ -86,7 +98,7 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
         for (std::int32_t j = j0; j <= j1; ++j) {
             const double x = sel && keep[j - j0] == 0 ? kMis : vals[j - j0];
             out.put(j, x);
-            if (noisy && x >= kMis) ++cnt;
+            if (noisy && out.missing(x)) ++cnt;
         }
     }
     return cnt;
@@ -192,7 +204,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
             for (std::int32_t j = j0; j <= j1; ++j) {
                 const double x = marks[j - ifin.nobs1] ? vals[j - j0] : kMis;
                 out.put(j, x);
-                if (noisy && x >= kMis) ++n;
+                if (noisy && out.missing(x)) ++n;
             }
         }
         return 0;
@@ -204,7 +216,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         const double x = selobs(j) ? xeq(we, j) : kMis;
         out.put(j, x);
-        if (noisy && x >= kMis) ++n;
+        if (noisy && out.missing(x)) ++n;
     });
 }
 
@@ -231,13 +243,13 @@ int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_
             for (; k < e; ++k) {
                 const double x = vals[list[k] - j0];
                 out.put(list[k], x);
-                if (noisy && x >= kMis) ++cnt;
+                if (noisy && out.missing(x)) ++cnt;
             }
         } else {
             for (; k < e; ++k) {
                 const double x = xeq(&mine, list[k]);
                 out.put(list[k], x);
-                if (noisy && x >= kMis) ++cnt;
+                if (noisy && out.missing(x)) ++cnt;
             }
         }
     }
@@ -439,7 +451,7 @@ int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n)
         if (pbyselobs(&rec.ifpgm, j)) {
             const double x = xeqforby(&rec.wepgm, j);
             store(v, j, x);
-            if (noisy && x >= kMis) ++cnt;
+            if (noisy && stores_missing(dataset.typlist[v - 1], x)) ++cnt;
         } else {
             // A running sum starts afresh in every group, also when the
             // group's first observation is not evaluated.

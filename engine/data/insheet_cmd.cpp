@@ -17,6 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
 #include "engine/data/vallab.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -240,7 +241,7 @@ int insheet_u() {
     return 0;
 }
 
-int insheet() { return insheet_u(); }
+int insheet() { return read_replacing(false, insheet_u); }
 
 void register_builtins_insheet(builtin_binder& b) { b.bind("insheet", insheet); }
 

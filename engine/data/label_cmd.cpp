@@ -19,6 +19,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/label_lang.h"
 #include "engine/data/vallab.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -390,17 +391,19 @@ int labsave() {
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("do");
     const std::string file = filesp;
-    const int fd = tv_open(file.c_str(), kOpenWrite | (replace ? kOpenReplace : 0u) | kOpenNoWeb);
+    if (const int rc = replace_check(file.c_str(), replace, 0); rc != 0) return rc;
+    // Written beside the file it replaces, which stays after a failure.
+    replacefile out;
+    const int fd = out.open(file, 0u);
     if (fd < 0) return -fd;
     for (const auto& n : names) {
         const int rc = vlwrite(fd, vlfind(n.c_str()));
         if (rc != 0) {
-            tv_close(fd);
-            ::unlink(file.c_str());
-            return rc;
+            out.abandon();
+            return rc == 693 ? fierr(693, file.c_str()) : rc;
         }
     }
-    tv_close(fd);
+    if (const int rc = out.commit(); rc != 0) return rc;
     label_say(1, "file " + file + " saved\n");
     return 0;
 }

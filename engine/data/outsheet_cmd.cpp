@@ -13,6 +13,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -106,14 +107,17 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
 
     dflttype("out");
     const std::string fname = filesp;
-    const int fd = tv_open(filesp, kOpenWrite | (replace ? kOpenReplace : 0u));
+    if (const int rc = replace_check(filesp, replace, 0); rc != 0) return rc;
+    replacefile out;
+    const int fd = out.open(fname, 0u);
     if (fd < 0) return -fd;
     const dpc_off keep_dpc;
     sheetwriter w{fd, fname, {}};
     const std::string eol(eolchar, static_cast<std::size_t>(szeolchar));
+    // A failure or a break leaves the file that was there before, and no
+    // temporary file.
     auto fail = [&](int rc) {
-        tv_close(fd);
-        realfileerase(fname.c_str(), 0);
+        out.abandon();
         return rc == 699 ? fierr(699, fname.c_str()) : rc;
     };
     if (names) {
@@ -145,8 +149,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     }
     w.flush();
     if (w.failed) return fail(699);
-    tv_close(fd);
-    return 0;
+    return out.commit(false, 699);
 }
 
 int outsheet() {

@@ -274,7 +274,8 @@ int old_oo_ccoef(int eform, int ancillary) {
     return oo_ccoef(eform);
 }
 
-int est_display(int eform) {
+int est_display(int eform, double level) {
+    const level_keeper lk(level);
     matdf b;
     if (!matset_f("_b", kDmEstResult, &b)) return error(301);
     char dep[245];

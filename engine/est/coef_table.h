@@ -80,7 +80,8 @@ int oo_row(const char* name, double b, double se, double df, int eform);
 // command read. 0, 301, or the break flag.
 int reg3(int beta, int header, const char* eform, int plus);
 
-// The table of the posted e(b) and e(V) (ereturn display).
-int est_display(int eform);
+// The table of the posted e(b) and e(V) (ereturn display), at the
+// confidence level given, or the set level when 0.
+int est_display(int eform, double level = 0);
 
 }  // namespace talvo

@@ -33,6 +33,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
+#include "engine/statfn/numutil.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
@@ -60,7 +61,7 @@ int option_value(const char* t, std::string* val) {
 
 int epost() {
     std::string bname, vname;
-    std::string dep, obs, dof;
+    std::string dep, obs, dof, esv;
     const char* t = gettok(prsestd);
     if (t[0] != '\0' && !tokis(t, ",")) {
         bname = t;
@@ -79,6 +80,8 @@ int epost() {
                 into = &obs;
             else if (cmdcmp(t, "dof", 3))
                 into = &dof;
+            else if (cmdcmp(t, "esample", 3))
+                into = &esv;
             else
                 return notalow(t);
             if (const int rc = option_value(t, into); rc) return rc;
@@ -97,14 +100,22 @@ int epost() {
         if (!matset_f(vname.c_str(), kDmMatrix, &v)) return matnotfound(vname.c_str());
         if (v.rows != v.cols || (!bname.empty() && v.rows != b.cols)) return error(503);
     }
+    // esample(varname): the observations where the variable is nonzero and
+    // not missing become e(sample) of the posted results.
+    std::int32_t esvar = 0;
+    if (!esv.empty()) {
+        esvar = sysfindvar(esv.c_str());
+        if (esvar <= 0 || isstrtype(dataset.typlist[esvar - 1])) return error(471);
+    }
     double nobsv = 0, dofv = 0;
     if (!obs.empty() && (std::sscanf(obs.c_str(), "%lf", &nobsv) != 1)) return error(198);
     if (!dof.empty() && (std::sscanf(dof.c_str(), "%lf", &dofv) != 1)) return error(198);
 
-    // Everything checked: e() is replaced; posted results have no
-    // estimation sample, so the marker of earlier results goes.
+    // Everything checked: e() is replaced; results posted without
+    // esample() have no estimation sample, so the marker of earlier
+    // results goes; with it, the marker is rewritten below.
     estval_clear();
-    drop_esample();
+    if (esvar == 0) drop_esample();
     bool haseq = false;
     auto fail = [](int rc) {
         ab_est(0);
@@ -141,6 +152,14 @@ int epost() {
     if (!dep.empty() && estval_reset_local("depvar", dep.c_str())) return fail(950);
     if (!obs.empty() && estval_reset_scalar("N", nobsv)) return fail(950);
     if (!dof.empty() && estval_reset_scalar("df_r", dofv)) return fail(950);
+    if (esvar > 0) {
+        if (const int rc = dclestcmd(); rc) return fail(rc);
+        const std::int32_t m = estsample.fastaccess0;
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
+            const double x = talvo_data(esvar, j);
+            bstore(m, j, x != 0 && !ismissing(x) ? 1 : 0);
+        }
+    }
     estres.lastest = haseq ? kEstPostedEq : kEstPosted;
     estres.lastest_op = 0;
     return 0;
@@ -159,19 +178,25 @@ int escalar() {
 
 int edisplay() {
     int eform = 0;
+    double level = 0;
     const char* t = gettok(prsestd);
     if (tokis(t, ",")) {
         for (t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) {
-            if (cmdcmp(t, "eform", 2))
+            if (cmdcmp(t, "eform", 2)) {
                 eform = 1;
-            else
+            } else if (cmdcmp(t, "level", 1)) {
+                std::string v;
+                if (const int rc = option_value(t, &v); rc) return rc;
+                if (const int rc = chkcilevel(&level, v.c_str(), 1); rc) return rc;
+            } else {
                 return notalow(t);
+            }
         }
     } else if (t[0] != '\0') {
         return error(198);
     }
     if (estres.lastest == 0) return error(301);
-    return est_display(eform);
+    return est_display(eform, level);
 }
 
 int eclear() {

@@ -1,7 +1,8 @@
 // _estimates (and estimates before version 8): sets the current estimation
 // results aside under a name (hold), brings them back (restore), forgets
-// them (drop) and lists the names (dir). Up to 301 sets are held, each in its
-// slot of the held-estimates object types; the slot's "(name)" record keeps
+// them (drop) and lists the names (dir, which also leaves them in
+// r(names)). Up to 301 sets are held, each in its slot of the
+// held-estimates object types; the slot's "(name)" record keeps
 // the name, the code of the last estimates (its length) and its option byte
 // (its subtype). A set held under a temporary name goes when the program
 // level that made it ends (cleanesti).
@@ -208,14 +209,19 @@ int es_dir() {
     if (const int rc = nothing_follows(); rc) return rc;
     const outlev_keeper keep;
     c_outlev = 1;
+    std::string all;
     for (int s = 0; s < kDmHeldSlots; ++s) {
         if (breakpending()) break;
         const std::string n = estidir_one(s);
         if (n.empty()) continue;
         spout21(n.c_str());
         spout21("\n");
+        all += (all.empty() ? "" : " ") + n;
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (const int rc = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); rc) return rc;
+    // r(names): the names in slot order, for the programs that keep sets.
+    retval_clear();
+    return retval_set_local("names", all.c_str());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/vallab.h"
 #include "engine/files/text_cmds.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xport_format.h"
 #include "engine/lang/lexical.h"
@@ -208,7 +209,8 @@ int fdause_u() {
     dflttype("xpt");
     const std::string fname = filesp;
     xpfile f;
-    // A file that opens replaces the data, even when its content is refused.
+    // A file that opens replaces the data, even when its content is refused
+    // (fdause then puts the data back: read_replacing).
     const int orc = f.open(fname, false);
     if (orc && !f.opened()) return orc;
     drop_all(1);
@@ -229,7 +231,7 @@ int fdause_u() {
 }  // namespace
 
 int fdause() {
-    const int rc = fdause_u();
+    const int rc = read_replacing(true, fdause_u);
     dataset.i_nvar = dataset.nvar;
     return rc;
 }

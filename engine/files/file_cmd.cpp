@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/file_rw.h"
+#include "engine/files/replace_file.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/serset.h"
 #include "engine/lang/class_cmd.h"
@@ -70,11 +72,19 @@ int stfile_open() {
     stccpy(fname, filesp, sizeof fname);
     dfltprfx(fname, sizeof fname);
     int fd = -1;
-    if (mode == 2) {
-        unsigned fl = append ? kOpenAppend : kOpenWrite;
-        if (replace) fl |= kOpenReplace;
-        if (all) fl |= kOpenPublic;
-        fd = tv_open(fname, fl);
+    std::unique_ptr<stfilereplacedf> replacing;
+    if (mode == 2 && replace) {
+        // A replaced file is written beside its place and put there when
+        // the handle is closed: until then, and after a failed write, the
+        // old file stays.
+        if (const int rc = replace_check(fname, replace, 0); rc != 0) return rc;
+        replacefile rf;
+        fd = rf.open(fname, all ? kOpenPublic : 0u);
+        if (fd < 0) return -fd;
+        if (!rf.tmpname().empty()) replacing.reset(new stfilereplacedf{rf.tmpname(), rf.target()});
+        rf.release();
+    } else if (mode == 2) {
+        fd = tv_open(fname, (append ? kOpenAppend : kOpenWrite) | (all ? kOpenPublic : 0u));
     } else if (mode == 1) {
         fd = tv_open(fname, 0);
     } else {
@@ -92,11 +102,13 @@ int stfile_open() {
     if (fd < 0) return -fd;
     void* payload = dmadd(name.c_str(), kDmFileHandle, 1, sizeof(stfiledf));
     if (payload == nullptr) {
-        tv_close(fd);
+        if (replacing) replace_finish(fd, replacing->tmp, replacing->target, false);
+        else tv_close(fd);
         return 950;
     }
     auto* h = new (payload) stfiledf{};
     h->fd = fd;
+    h->replacing = replacing.release();
     h->mode = mode;
     h->type = type;
     h->isappend = append ? 1 : 0;
@@ -117,8 +129,7 @@ int stfile_close() {
     std::string name;
     if (const int rc = getexhandle(&h, name); rc != 0) return rc;
     if (const int rc = gtokis('\0'); rc != 0) return rc;
-    const int bad = bufflush(h);
-    if (h->fd >= 0) tv_close(h->fd);
+    const int bad = stfile_finish(h);
     dmrm(h);
     return bad ? error(691) : 0;
 }

@@ -202,15 +202,19 @@ int filefilter() {
     int rc = 0;
     const long long count = translate_stream(in, out.fd(), from, to, &rc);
     tv_close(in);
-    if (rc == 0) rc = out.commit(true) != 0 ? fierr(603, newname) : 0;
+    int crc = 0;
+    if (rc == 0) crc = out.commit();
     else out.abandon();
-    const double occ = rc == 0 ? static_cast<double>(count) : 0.0;
+    const double occ = rc == 0 && crc == 0 ? static_cast<double>(count) : 0.0;
     retval_set_scalar("occurrences", occ);
     retval_set_scalar("bytes_from", static_cast<double>(from.size()));
     retval_set_scalar("bytes_to", static_cast<double>(to.size()));
     usresult[1] = occ;
     usresult[2] = static_cast<double>(from.size());
     usresult[3] = static_cast<double>(to.size());
+    if (crc != 0) return crc;
+    if (rc == 693) return fierr(693, newname);
+    if (rc == 692) return fierr(692, oldname);
     return rc == 0 ? 0 : error(rc);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/data/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dictionary.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -310,8 +311,10 @@ int infile_u(infilectx& cx) {
 }  // namespace
 
 int infile() {
-    infilectx cx;
-    return infile_u(cx);
+    return read_replacing(false, [] {
+        infilectx cx;
+        return infile_u(cx);
+    });
 }
 
 void register_builtins_infile(builtin_binder& b) { b.bind("infile", infile); }

@@ -15,6 +15,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/files/dict_lexer.h"
 #include "engine/files/dictionary.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -266,9 +267,11 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
 }  // namespace
 
 int infix() {
-    fbufdf fb;
-    sreaddf sd;
-    return infix_u(fb, sd);
+    return read_replacing(false, [] {
+        fbufdf fb;
+        sreaddf sd;
+        return infix_u(fb, sd);
+    });
 }
 
 void register_builtins_infix(builtin_binder& b) { b.bind("infix", infix); }

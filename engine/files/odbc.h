@@ -126,8 +126,8 @@ int odbc_stmt_failed(odbchandlesdf& h);
 // Lists every diagnostic record of the environment and connection (with
 // the debug setting on) and prints the one-line note when there was one.
 void ODBC_Errors(SQLHENV env, SQLHDBC dbc);
-// Posts r(sqlerror) and prints diagnostic record 1 of the handle when the
-// debug setting is on.
+// Posts r(sqlerror) and prints the handle's diagnostic records at the error
+// level, each as "<message>, SQLSTATE=<state>" with a password masked.
 void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc);
 
 // The value of a connection-string key as the driver reads it: braced when

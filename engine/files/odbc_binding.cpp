@@ -61,6 +61,9 @@ bool bindone(F& slot, const char* name) {
     return true;
 }
 
+// The diagnostic records of a failure shown at most.
+constexpr SQLSMALLINT kDiagRecs = 8;
+
 bool firstcon = true;
 bool first_fetch = true;
 
@@ -350,12 +353,19 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc) {
     retval_set_scalar("sqlerror", rc);
     usresult[1] = rc;
     if (handle == SQL_NULL_HANDLE) return;
-    SQLCHAR state[6] = {};
-    SQLCHAR msg[512] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    if (sql_ok(odbcapi().pSQLGetDiagRec(type, handle, 1, state, &native, msg, sizeof msg, &len)) && talvo_debug)
-        spoutnotml((std::string(reinterpret_cast<char*>(msg)) + "\n").c_str());
+    // The driver's own words, at the error level: each diagnostic record's
+    // message and SQLSTATE, a password in them masked.
+    const outlev_keeper k;
+    c_outlev = 3;
+    for (SQLSMALLINT rec = 1; rec <= kDiagRecs; ++rec) {
+        SQLCHAR state[6] = {};
+        SQLCHAR msg[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT len = 0;
+        if (!sql_ok(odbcapi().pSQLGetDiagRec(type, handle, rec, state, &native, msg, sizeof msg, &len))) break;
+        const std::string text = odbc_maskpwd(reinterpret_cast<char*>(msg));
+        spoutnotml((text + ", SQLSTATE=" + reinterpret_cast<char*>(state) + "\n").c_str());
+    }
 }
 
 void odbc_txt(const std::string& s) {

@@ -18,6 +18,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/files/odbc.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -366,7 +367,9 @@ std::string quotedarg(const char* name, int min, char* buf, std::size_t size) {
 
 }  // namespace
 
-int odbc_load(odbchandlesdf& h, char* buf) {
+namespace {
+
+int load_u(odbchandlesdf& h, char* buf) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
     if (dataset.nvar > 0 || nobs > 0) return error(18);
     std::vector<extitem> items;
@@ -417,6 +420,12 @@ int odbc_load(odbchandlesdf& h, char* buf) {
     const int rc = sql_fetch(h, items, o, selection, tail);
     odbc_release(h);
     return rc;
+}
+
+}  // namespace
+
+int odbc_load(odbchandlesdf& h, char* buf) {
+    return read_replacing(false, [&] { return load_u(h, buf); });
 }
 
 }  // namespace talvo

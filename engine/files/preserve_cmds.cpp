@@ -13,6 +13,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
@@ -129,6 +130,26 @@ int loaddata(const psvhdr& h) {
     return rc;
 }
 
+// loaddata without output; when it fails the message is printed and the
+// dataset left empty.
+int loadquietly(const psvhdr& h) {
+    const unsigned char olds = s_outlev;
+    s_outlev = 5;
+    const int rc = loaddata(h);
+    s_outlev = olds;
+    if (rc != 0) {
+        outlev_keeper k;
+        c_outlev = 3;
+        spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+        spoutflush();
+        drop_all(1);
+        nobs = 0;
+        dataset.nvar = 0;
+        dataset.i_nvar = 0;
+    }
+    return rc;
+}
+
 }  // namespace
 
 const std::string& privtmpdir() {
@@ -144,6 +165,97 @@ const std::string& privtmpdir() {
     return g_priv.path;
 }
 
+namespace {
+
+// A new file name in the private folder; empty when there is none.
+std::string privtmpfile() {
+    const std::string& dir = privtmpdir();
+    if (dir.empty()) return {};
+    return dir + "/psv" + std::to_string(getpid()) + "_" + std::to_string(++g_psvseq) + ".dta";
+}
+
+// Writes the dataset quietly to path, which is not there yet. 0 or the
+// code (reported).
+int writecopy(const std::string& path) {
+    char oldfn[sizeof filesp];
+    std::memcpy(oldfn, filesp, sizeof oldfn);
+    stccpy(filesp, path.c_str(), sizeof filesp);
+    const unsigned char olds = s_outlev;
+    if (s_outlev < 3) s_outlev = 3;
+    const int rc = syssave_mode(1, 1, 1, 0, 2, 0600);
+    s_outlev = olds;
+    std::memcpy(filesp, oldfn, sizeof oldfn);
+    return rc;
+}
+
+}  // namespace
+
+datacopy::~datacopy() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+int datacopy::keep() {
+    path_ = privtmpfile();
+    if (path_.empty()) return error(603);
+    memory_ = totalmemory;
+    updata_ = datastate.updata;
+    const char* fn = macptr("S_FN");
+    const char* fd = macptr("S_FNDATE");
+    fn_ = fn ? fn : "";
+    fndate_ = fd ? fd : "";
+    const int rc = writecopy(path_);
+    putmarks();  // the save marked the data as the copy's
+    if (rc != 0) {
+        ::unlink(path_.c_str());
+        path_.clear();
+    }
+    return rc;
+}
+
+void datacopy::putmarks() const {
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    if (!fn_.empty()) macresave("S_FN", fn_.c_str());
+    if (!fndate_.empty()) macresave("S_FNDATE", fndate_.c_str());
+    datastate.updata = updata_;
+}
+
+int datacopy::putback() {
+    if (path_.empty()) return 0;
+    // The load runs with a break parked and the command line and file name
+    // of the reader kept.
+    const std::uint32_t pending = breakflags.stopflag.exchange(0);
+    int rc = 0;
+    {
+        tokpos_guard keeptok;
+        char oldfn[sizeof filesp];
+        std::memcpy(oldfn, filesp, sizeof oldfn);
+        psvhdr h{};
+        h.memory = memory_;
+        stccpy(h.tmpfile, path_.c_str(), sizeof h.tmpfile);
+        rc = loadquietly(h);
+        std::memcpy(filesp, oldfn, sizeof oldfn);
+    }
+    if (pending != 0) breakflags.stopflag.store(pending);
+    if (rc != 0) return rc;
+    putmarks();
+    dataset.i_nvar = dataset.nvar;
+    return 0;
+}
+
+int read_replacing(bool replaces_unchanged, const std::function<int()>& reader) {
+    if (dataset.nvar == 0 && nobs == 0) return reader();
+    // A reader that replaces unchanged data without clear gets its copy
+    // whenever data are in memory (when they have changed it refuses at
+    // once, without dropping them).
+    if (!replaces_unchanged && !lookforclear()) return reader();
+    datacopy copy;
+    if (const int rc = copy.keep(); rc != 0) return rc;
+    const int rc = reader();
+    if (rc != 0) copy.putback();
+    return rc;
+}
+
 int syspreserve(int writedata) {
     if (levelstate.psvfctr != -1) return error(621);
     const std::int32_t n = tmpctr.tmpfctr;
@@ -155,23 +267,13 @@ int syspreserve(int writedata) {
     char scratch[kTmpfnSize];
     mktmpfn(scratch);  // advances the counter as every temporary file does
     if (writedata) {
-        const std::string& dir = privtmpdir();
-        if (dir.empty()) return error(603);
-        const std::string path = dir + "/psv" + std::to_string(getpid()) + "_" + std::to_string(++g_psvseq) + ".dta";
+        const std::string path = privtmpfile();
+        if (path.empty()) return error(603);
         stccpy(h.tmpfile, path.c_str(), sizeof h.tmpfile);
     }
     if (savehdr(n, h) != 0) return error(950);
     int rc = 0;
-    if (writedata) {
-        char oldfn[sizeof filesp];
-        std::memcpy(oldfn, filesp, sizeof oldfn);
-        stccpy(filesp, h.tmpfile, sizeof filesp);
-        const unsigned char olds = s_outlev;
-        if (s_outlev < 3) s_outlev = 3;
-        rc = syssave_mode(1, 1, 1, 0, 2, 0600);
-        s_outlev = olds;
-        std::memcpy(filesp, oldfn, sizeof oldfn);
-    }
+    if (writedata) rc = writecopy(h.tmpfile);
     levelstate.psvfctr = n;
     putback(n);
     if (rc != 0) {
@@ -198,22 +300,7 @@ int restore_work(int how) {
     const psvhdr h = rstrhdr(levelstate.psvfctr, !isnot);
     int rc = 0;
     if (!isnot) {
-        if (h.written) {
-            const unsigned char olds = s_outlev;
-            s_outlev = 5;
-            rc = loaddata(h);
-            s_outlev = olds;
-            if (rc != 0) {
-                outlev_keeper k;
-                c_outlev = 3;
-                spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
-                spoutflush();
-                drop_all(1);
-                nobs = 0;
-                dataset.nvar = 0;
-                dataset.i_nvar = 0;
-            }
-        }
+        if (h.written) rc = loadquietly(h);
         putback(levelstate.psvfctr);
         datastate.updata = h.updata;
     }

@@ -1,11 +1,22 @@
 // Writing a file that may replace another: the data go to a new temporary
 // file in the target's folder, which is renamed over the target only when
-// everything was written, so a failed write or a break never loses the old
-// file.
+// every write, the flush to disk and the close succeeded, so a failed write,
+// a full disk, a break or an ending signal never loses the old file and
+// never leaves the temporary file behind. Devices ("/dev/...") are written
+// directly.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace talvo {
+
+// Checks a name before a writer opens it: 0 when the writing may go on;
+// 633 (with its message) for a web address;
+// 602 (with "file <name> already exists") for an existing name without
+// replace; with replace, the note "(note: file <name> not found)" for a
+// name that does not exist yet, and 608 (with its message) for an existing
+// file the user may not write. No messages under kOpenQuiet in flags.
+int replace_check(const char* name, bool replace, unsigned flags);
 
 class replacefile {
 public:
@@ -14,20 +25,55 @@ public:
     replacefile& operator=(const replacefile&) = delete;
     ~replacefile() { abandon(); }
 
-    // Creates the temporary file beside target (exclusively, never through
-    // a link). pub: readable by everybody. The descriptor, or -603 after
-    // "file <target> could not be opened" (none when quiet).
+    // Creates the temporary file beside target, exclusively and never
+    // through a link, recorded for removal on an ending signal. flags of
+    // tv_open: kOpenPublic and kOpenExec choose the permissions (otherwise
+    // a replaced file's own permissions are kept), kOpenReadWrite opens it
+    // for reading too, kOpenQuiet silences the message. The descriptor, or
+    // -603 after "file <target> could not be opened".
+    int open(const std::string& target, unsigned flags = 0);
+    // The older form: pub for kOpenPublic, quiet for kOpenQuiet.
     int open(const std::string& target, bool pub, bool quiet = false);
     int fd() const { return fd_; }
-    // Closes and renames the temporary file over the target: 0, or 603
-    // (the temporary file is removed; message unless quiet).
-    int commit(bool quiet = false);
+    const std::string& target() const { return target_; }
+    const std::string& tmpname() const { return tmp_; }
+
+    // Writes all n bytes; false, and failed() from then on, when they were
+    // not all written.
+    bool write(const void* bytes, std::size_t n);
+    bool write(const std::string& s) { return write(s.data(), s.size()); }
+    bool failed() const { return failed_; }
+    // Marks the output as failed (a writer's own check failed).
+    void setfailed() { failed_ = true; }
+
+    // Flushes the file to disk, closes it and renames it over the target: 0.
+    // Otherwise the temporary file is removed and the target left as it
+    // was: failrc when a write, the flush or the close failed (693 "file
+    // <target> I/O error on write", 699 "insufficient disk space", or the
+    // message of fierr for another code), 603 when the rename failed; no
+    // message when quiet.
+    int commit(bool quiet = false, int failrc = 693);
     // Closes and removes the temporary file, when there is one.
     void abandon();
+    // Gives the open temporary file up to a holder that keeps it across
+    // commands (a file handle, a post file): the object forgets it, and the
+    // holder finishes it with replace_finish. The file stays recorded for
+    // the ending signals.
+    void release();
 
 private:
     std::string target_, tmp_;
     int fd_ = -1;
+    bool direct_ = false;
+    bool failed_ = false;
 };
+
+// Finishes a temporary file made by replacefile and released: fd (or -1
+// when the holder closed it already) is flushed and closed, then tmp is
+// renamed over target when ok; the results and messages of commit. Not ok:
+// the temporary file is removed and 0 returned. An empty tmp means a
+// device written directly: fd is only closed.
+int replace_finish(int fd, const std::string& tmp, const std::string& target, bool ok, bool quiet = false,
+                   int failrc = 693);
 
 }  // namespace talvo

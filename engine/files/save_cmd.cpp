@@ -15,7 +15,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/exit_signals.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
@@ -183,15 +183,15 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     if (::close(fd) != 0) bad = 1;
     if (bad) {
         ::unlink(tmp.c_str());
-        forget_guarded_tmp();
+        forget_guarded_tmp(tmp.c_str());
         return fierr(699, name.c_str());
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());
-        forget_guarded_tmp();
+        forget_guarded_tmp(tmp.c_str());
         return fierr(603, name.c_str());
     }
-    forget_guarded_tmp();
+    forget_guarded_tmp(tmp.c_str());
     fierr(697, name.c_str());
     datastate.updata = 0;
     macresave("S_FN", name.c_str());

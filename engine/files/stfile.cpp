@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -13,6 +14,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
@@ -25,9 +27,7 @@ namespace {
 bool holds_output(const stfiledf* h) { return h->mode == 2 || (h->mode == 3 && h->bufisoutput); }
 
 void close_and_remove(void* payload) {
-    auto* h = static_cast<stfiledf*>(payload);
-    bufflush(h);
-    if (h->fd >= 0) tv_close(h->fd);
+    stfile_finish(static_cast<stfiledf*>(payload));
     dmrm(payload);
 }
 
@@ -212,6 +212,19 @@ int stfile_readsetup(stfiledf** h, std::string& name) {
     if (f->ioerr) return error(691);
     if (f->mode == 3 && f->bufisoutput) return switchmode(f, false) != 0 ? error(691) : 0;
     return 0;
+}
+
+int stfile_finish(stfiledf* h) {
+    bool bad = bufflush(h) != 0 || h->ioerr != 0;
+    if (h->replacing != nullptr) {
+        const std::unique_ptr<stfilereplacedf> r(h->replacing);
+        h->replacing = nullptr;
+        if (replace_finish(h->fd, r->tmp, r->target, !bad, true, 691) != 0 || bad) bad = true;
+    } else if (h->fd >= 0) {
+        tv_close(h->fd);
+    }
+    h->fd = -1;
+    return bad ? 691 : 0;
 }
 
 void stfile_autoclose(std::int32_t counter) {

@@ -10,6 +10,13 @@ namespace talvo {
 
 inline constexpr int kStfileBuf = 512;
 
+// A handle opened for writing with replace writes into a temporary file
+// beside the file it replaces; closing the handle renames it over the file.
+struct stfilereplacedf {
+    std::string tmp;     // the temporary file
+    std::string target;  // the file it replaces
+};
+
 struct stfiledf {
     std::int32_t fd = -1;
     std::int32_t pos = 0;  // output: bytes waiting; input: next unread byte
@@ -22,6 +29,7 @@ struct stfiledf {
     std::uint8_t ioerr = 0;
     std::uint8_t isappend = 0;
     std::int32_t txt_col = 0;
+    stfilereplacedf* replacing = nullptr;  // owned; null for a direct file
     unsigned char buf[kStfileBuf] = {};
 };
 
@@ -50,6 +58,11 @@ int stfile_writesetup(stfiledf** h, std::string& name);
 int stfile_readsetup(stfiledf** h, std::string& name);
 // Reads an existing handle name; 0 or 198/111 (reported).
 int getexhandle(stfiledf** h, std::string& name);
+
+// Flushes the handle's buffer and closes its descriptor; a handle that
+// replaces a file renames its temporary file over it when everything was
+// written, else removes it. 0, or 691 (reported by the caller).
+int stfile_finish(stfiledf* h);
 
 // Closes the temporary-name handles made since the counter value.
 void stfile_autoclose(std::int32_t counter);

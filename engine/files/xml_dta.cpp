@@ -226,7 +226,7 @@ int xml_save_dta(int fd) {
     std::int64_t nsave = 0;
     const std::vector<std::int32_t> vars = xml_saved_vars(&nsave);
 
-    w.line(0, "<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n");
+    w.line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     if (xmlsettings.dtd) {
         const std::size_t n = std::size(kDtd);
         for (std::size_t i = 0; i < n; ++i) w.line(dtd_level(i, n), std::string(kDtd[i]) + "\n");

@@ -129,10 +129,9 @@ int xml_save_excel(int fd) {
         int level;
         const char* text;
     } kHead[] = {
-        // Every byte above 127 goes out as a character reference whose code
-        // is the byte, so the text is pure ASCII read as Latin-1; spreadsheet
-        // programs decode references in a file declared US-ASCII twice over.
-        {0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"},
+        // Texts go out as UTF-8 (a byte that starts no UTF-8 character as
+        // the reference of its Latin-1 character), so the file is UTF-8.
+        {0, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"},
         {0, "<?mso-application progid=\"Excel.Sheet\"?>\n"},
         {0, "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"},
         {0, " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"},
@@ -476,6 +475,9 @@ int xml_read_excel_worksheet(const char* path) {
         st.ranged = true;
     }
     xmldocdf doc;
+    // Element and attribute names by namespace, whatever prefix the file
+    // binds to it.
+    doc.namespaces = {{kSpreadsheetNs, "", "ss:"}, {"urn:schemas-microsoft-com:office:office", "", "o:"}};
     if (const int rc = xml_add_callback(&doc, "LastSaved", cb_discard, &st); rc) return error(rc);
     if (const int rc = xml_add_callback(&doc, "Row", cb_row, &st); rc) return error(rc);
     if (const int rc = xml_parse_doc(path, &doc); rc) return rc;

@@ -8,6 +8,9 @@
 
 namespace talvo {
 
+// The namespace of the workbook's elements and of its ss: attributes.
+inline constexpr const char* kSpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
+
 // Writes the parsed variable list and the observations nobs1..nobs2 that
 // satisfy the if condition as one worksheet to the open descriptor. 0, 693
 // (write error) or 1 (break).

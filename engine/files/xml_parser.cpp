@@ -19,6 +19,31 @@ namespace talvo {
 
 namespace {
 
+// The length of the well-formed UTF-8 character of two to four bytes at
+// text[i], or 0 when none starts there (overlong forms, surrogates and
+// codes past U+10FFFF are not characters).
+std::size_t utf8_length(const std::string& text, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char c = b(0);
+    std::size_t n = 0;
+    unsigned lo = 0x80, hi = 0xbf;  // the range of the second byte
+    if (c >= 0xc2 && c <= 0xdf) n = 2;
+    else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        if (c == 0xe0) lo = 0xa0;
+        if (c == 0xed) hi = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        if (c == 0xf0) lo = 0x90;
+        if (c == 0xf4) hi = 0x8f;
+    }
+    if (n == 0 || i + n > text.size()) return 0;
+    if (b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (b(k) < 0x80 || b(k) > 0xbf) return 0;
+    return n;
+}
+
 bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool name_start(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c != 215 && c != 247);
@@ -169,6 +194,54 @@ struct xmlreaderdf {
     }
 };
 
+// The xmlns bindings in force while a document with named namespaces is
+// parsed: each binding with the element that made it.
+struct nsscope {
+    struct binding {
+        const xmlnodedf* owner;
+        std::string prefix;  // empty: the default namespace
+        std::string uri;
+    };
+    std::vector<binding> bound;
+
+    // The URI bound to prefix, or null when none is.
+    const std::string* lookup(const std::string& prefix) const {
+        for (auto b = bound.rbegin(); b != bound.rend(); ++b)
+            if (b->prefix == prefix) return &b->uri;
+        return nullptr;
+    }
+
+    // The reader's name of a qualified name (element: unprefixed names take
+    // the default namespace; attributes: only prefixed names have one).
+    std::string resolve(const xmldocdf* doc, const std::string& qname, bool element) const {
+        const std::size_t colon = qname.find(':');
+        if (colon == std::string::npos && !element) return qname;
+        const std::string prefix = colon == std::string::npos ? std::string() : qname.substr(0, colon);
+        const std::string local = colon == std::string::npos ? qname : qname.substr(colon + 1);
+        const std::string* uri = lookup(prefix);
+        if (!uri || uri->empty()) return qname;
+        for (const xmlnsdf& ns : doc->namespaces)
+            if (ns.uri == *uri) return (element ? ns.element_prefix : ns.attribute_prefix) + local;
+        return "{" + *uri + "}" + local;
+    }
+
+    // Binds the element's xmlns attributes, then gives the element and its
+    // other attributes their reader's names.
+    void open(const xmldocdf* doc, xmlnodedf* node) {
+        for (const xmlattrdf* a = node->attributes; a; a = a->next) {
+            if (a->name == "xmlns") bound.push_back({node, std::string(), a->value});
+            else if (a->name.compare(0, 6, "xmlns:") == 0) bound.push_back({node, a->name.substr(6), a->value});
+        }
+        node->name = resolve(doc, node->name, true);
+        for (xmlattrdf* a = node->attributes; a; a = a->next)
+            if (a->name != "xmlns" && a->name.compare(0, 6, "xmlns:") != 0) a->name = resolve(doc, a->name, false);
+    }
+
+    void close(const xmlnodedf* node) {
+        while (!bound.empty() && bound.back().owner == node) bound.pop_back();
+    }
+};
+
 int run_callback(xmldocdf* doc, xmlnodedf* node) {
     for (xmlcbdf* c = doc->callbacks; c; c = c->next) {
         if (c->name != node->name) continue;
@@ -190,6 +263,8 @@ int parse(xmlreaderdf& r, xmldocdf* doc) {
     xmlnodedf* parent = nullptr;
     int depth = 0;
     std::size_t textstart = r.pos;
+    const bool resolving = !doc->namespaces.empty();
+    nsscope ns;
     for (;;) {
         if (breakpending()) return 1;
         std::size_t lt = r.buf.find('<', r.pos);
@@ -229,6 +304,11 @@ int parse(xmlreaderdf& r, xmldocdf* doc) {
         }
         parse_node(node, r.buf.substr(lt + 1, gt - lt - 1));
         r.pos = textstart = gt + 1;
+        if (resolving && !node->declaration && !node->name.empty()) {
+            if (node->kind == kXmlEndTag) node->name = ns.resolve(doc, node->name, true);
+            else if (node->kind == kXmlElement || node->kind == kXmlEmpty) ns.open(doc, node);
+            if (node->kind == kXmlEmpty) ns.close(node);
+        }
         switch (node->kind) {
         case kXmlComment:
             free_nodes(node);
@@ -238,6 +318,7 @@ int parse(xmlreaderdf& r, xmldocdf* doc) {
             free_nodes(node);
             if (!match) return bad_syntax();
             xmlnodedf* done = parent;
+            ns.close(done);
             parent = parent->parent;
             --depth;
             if (const int rc = run_callback(doc, done); rc) return rc;
@@ -406,8 +487,8 @@ std::size_t xml_get_tag_textlen(const xmlnodedf* node) {
 std::string xml_escape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -415,9 +496,20 @@ std::string xml_escape(const std::string& text) {
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
         default:
-            if (c >= 128) out += "&#" + std::to_string(c) + ";";
-            else out += ch;
+            if (c >= 128) {
+                // A whole UTF-8 character goes out as its bytes; any other
+                // byte as the Latin-1 character of its code.
+                if (const std::size_t n = utf8_length(text, i); n > 0) {
+                    out.append(text, i, n);
+                    i += n;
+                    continue;
+                }
+                out += "&#" + std::to_string(c) + ";";
+            } else {
+                out += text[i];
+            }
         }
+        ++i;
     }
     return out;
 }

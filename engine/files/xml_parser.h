@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -50,9 +51,26 @@ struct xmlcbdf {
     void* user = nullptr;  // the caller's state, handed to the function
 };
 
+// A namespace a reader knows by its URI, and the prefixes its element and
+// attribute names carry for the reader whatever prefix the file binds:
+// {"urn:...:spreadsheet", "", "ss:"} gives <s:Row s:Index="2"> (s bound to
+// that URI) as the element "Row" with the attribute "ss:Index".
+struct xmlnsdf {
+    std::string uri;
+    std::string element_prefix;
+    std::string attribute_prefix;
+};
+
 struct xmldocdf {
     xmlnodedf* nodes = nullptr;
     xmlcbdf* callbacks = nullptr;
+    // With namespaces named here, element and attribute names are resolved
+    // through the file's xmlns bindings: a name in a named namespace takes
+    // that namespace's prefix, a name in any other bound namespace becomes
+    // "{uri}local" (so that it matches no name a reader asks for), and a
+    // name in no namespace or with a prefix the file never binds stays as
+    // written. Without any, names stay as written.
+    std::vector<xmlnsdf> namespaces;
     xmldocdf() = default;
     xmldocdf(const xmldocdf&) = delete;
     xmldocdf& operator=(const xmldocdf&) = delete;
@@ -92,7 +110,8 @@ std::string xml_tag_text(const xmlnodedf* node, std::size_t limit);
 // Summed length of the node's direct text children.
 std::size_t xml_get_tag_textlen(const xmlnodedf* node);
 
-// Escapes text in place (& < > " ' and bytes of 128 and above as "&#NNN;");
+// Escapes text in place (& < > " ', whole UTF-8 characters kept as they
+// are, any other byte of 128 and above as "&#NNN;");
 // capacity is the size of the buffer, NUL included. 0, or 950 when the
 // result does not fit (the text is left partly escaped).
 int xml_raw2xml(char* text, std::size_t capacity);

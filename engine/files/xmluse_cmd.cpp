@@ -15,6 +15,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/files/preserve_cmds.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xml_dta.h"
@@ -45,8 +46,11 @@ std::string discover_doctype(const std::string& name, int* rc) {
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);
         if (n <= 0) break;
         held.append(chunk, static_cast<std::size_t>(n));
+        // The workbook namespace's URI in quotes: bound to whatever prefix
+        // (a dataset file escapes the quotes of its texts).
+        const std::string quoted = kSpreadsheetNs;
         if (held.find("progid=\"Excel.Sheet\"") != std::string::npos ||
-            held.find("xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"") != std::string::npos) {
+            held.find('"' + quoted + '"') != std::string::npos || held.find('\'' + quoted + '\'') != std::string::npos) {
             found = "excel";
             break;
         }
@@ -132,7 +136,7 @@ int xmluse_u() {
 }  // namespace
 
 int xmluse() {
-    const int rc = xmluse_u();
+    const int rc = read_replacing(false, xmluse_u);
     dataset.i_nvar = dataset.nvar;
     return rc;
 }

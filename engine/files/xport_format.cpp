@@ -257,8 +257,10 @@ constexpr const char* kDscHeader = "HEADER RECORD*******DSCRPTR HEADER RECORD!!!
 constexpr const char* kNamHeader = "HEADER RECORD*******NAMESTR HEADER RECORD!!!!!!!000000";
 constexpr const char* kObsHeader = "HEADER RECORD*******OBS     HEADER RECORD!!!!!!!000000000000000000000000000000";
 
+// The text of n bytes at at, trailing blanks and NULs removed; what lies
+// past the end of s is not there.
 std::string field(const std::string& s, std::size_t at, std::size_t n) {
-    std::string f = s.substr(at, n);
+    std::string f = at < s.size() ? s.substr(at, n) : std::string();
     while (!f.empty() && (f.back() == ' ' || f.back() == '\0')) f.pop_back();
     return f;
 }
@@ -317,11 +319,13 @@ int xpfile::next_member(xpmemberdf& m, bool vlcheck) {
     if (!card_is(c, kDscHeader, std::strlen(kDscHeader))) return corrupt(4);
     ++c;
     if (!card_is(c, "SAS     ", 8)) return corrupt(5);
+    // The member's card and the modification card after it are whole
+    // before anything is taken from them.
+    if (c + 2 >= ncards) return error(612);
     m = xpmemberdf{};
     m.name = lc(field(data_, c * 80 + 8, 8));
     m.stamp = field(data_, c * 80 + 64, 16);
     c += 2;
-    if (c >= ncards) return error(612);
     if (!card_is(c, kNamHeader, std::strlen(kNamHeader))) return corrupt(6);
     const std::string cnt = data_.substr(c * 80 + 54, 4);
     if (cnt.find_first_not_of("0123456789 ") != std::string::npos || cnt.find_first_of("0123456789") == std::string::npos)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <unzip.h>
 #include <utime.h>
+#include <ioapi.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -21,6 +22,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/files/replace_file.h"
 #include "engine/net/tv_dir.h"
 #include "engine/files/zipcrypt.h"
 #include "engine/lang/options.h"
@@ -168,11 +170,32 @@ int copyencrypted(zipFile zf, int fd, int level, zipcrypt& zc, std::vector<unsig
     return rc;
 }
 
+// minizip writes the archive through a stream over the descriptor of the
+// replacing writer's temporary file (opaque points to it), never by name.
+extern "C" voidpf ZCALLBACK open_tmp_stream(voidpf opaque, const char*, int) {
+    const int fd = ::dup(*static_cast<const int*>(opaque));
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
+
+// Writes the archive beside its place and puts it there when every entry
+// and the central directory were written: 0, 691 when the archive could not
+// be started, 693 after a failed write (the old archive, if any, stays).
 int zip(TvZipfile& z) {
     std::string clean;
     cleanfn(z.name.c_str(), clean);
-    zipFile zf = zipOpen(clean.c_str(), APPEND_STATUS_CREATE);
+    replacefile out;
+    int tmpfd = out.open(clean, kOpenQuiet);
+    if (tmpfd < 0) return 603;
+    zlib_filefunc_def ff;
+    fill_fopen_filefunc(&ff);
+    ff.zopen_file = open_tmp_stream;
+    ff.opaque = &tmpfd;
+    zipFile zf = zipOpen2(out.tmpname().c_str(), APPEND_STATUS_CREATE, nullptr, &ff);
     if (zf == nullptr) return 691;
+    bool failed = false;
     struct stat self {};
     const bool haveself = stat(clean.c_str(), &self) == 0;
     std::vector<unsigned char> buf(kPiece);
@@ -196,8 +219,9 @@ int zip(TvZipfile& z) {
                                        -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0);
         if (orc != ZIP_OK) {
             if (fd >= 0) ::close(fd);
-            say(3, "error writing " + path + " to zip file; skipping\n");
-            continue;
+            say(3, "error writing " + path + " to zip file\n");
+            failed = true;
+            break;
         }
         if (fd < 0) {
             say(3, "error reading " + path + " file; skipping\n");
@@ -219,12 +243,21 @@ int zip(TvZipfile& z) {
         if (crc_rc == 1) say(3, "error reading " + path + " file; skipping\n");
         if (crc_rc == 2) {
             say(3, "error in writing " + path + " in zip file\n");
-            continue;
+            failed = true;
+            break;
         }
         const int crc_close = z.haspassword ? zipCloseFileInZipRaw(zf, size, crc) : zipCloseFileInZip(zf);
-        if (crc_close != ZIP_OK) say(3, "error while closing " + path + " in zip file\n");
+        if (crc_close != ZIP_OK) {
+            say(3, "error while closing " + path + " in zip file\n");
+            failed = true;
+            break;
+        }
     }
-    if (zipClose(zf, nullptr) != ZIP_OK) say(3, "error while closing " + z.name + "\n");
+    if (zipClose(zf, nullptr) != ZIP_OK && !failed) {
+        say(3, "error while closing " + z.name + "\n");
+        failed = true;
+    }
+    if (failed || out.commit(true, 693) != 0) return 693;
     return 0;
 }
 
@@ -383,11 +416,13 @@ int do_extract_currentfile(unzreq& r) {
         unzCloseCurrentFile(r.uf);
         return 0;
     }
-    auto create = [&] { return ::open(n.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666); };
-    int fd = create();
+    // The file is written beside its place and put there whole: a file it
+    // overwrites stays until then, and after a failure.
+    replacefile out;
+    int fd = out.open(n, kOpenQuiet);
     if (fd < 0 && n.find_first_of("/\\") != std::string::npos) {
         makedir(n.substr(0, n.find_last_of("/\\")));
-        fd = create();
+        fd = out.open(n, kOpenQuiet);
     }
     if (fd < 0) {
         unzCloseCurrentFile(r.uf);
@@ -407,20 +442,17 @@ int do_extract_currentfile(unzreq& r) {
         }
         if (got == 0) break;
         crc = crc32(crc, buf.data(), static_cast<uInt>(got));
-        if (talvo_write(fd, buf.data(), got) != got) {
+        if (!out.write(buf.data(), static_cast<std::size_t>(got))) {
             rc = fierr(693, n.c_str());
             break;
         }
     }
-    ::close(fd);
     const int crc_close = unzCloseCurrentFile(r.uf);
     if (rc == 0 && (er.encrypted ? crc != info.crc : crc_close != UNZ_OK)) rc = fierr(692, n.c_str());
-    if (rc != 0) {
-        // A file that could not be read whole (a damaged entry, or a wrong
-        // password that passed the one-byte check) is not left behind.
-        ::unlink(n.c_str());
-        return rc;
-    }
+    // A file that could not be read whole (a damaged entry, or a wrong
+    // password that passed the one-byte check) is not left behind.
+    if (rc == 0) rc = out.commit(false, 693);
+    if (rc != 0) return rc;
     change_file_date(n, info.tmu_date);
     return 0;
 }
@@ -513,13 +545,15 @@ int tv_zipfile_cmd() {
     z.level = level;
     std::string clean;
     cleanfn(name, clean);
-    if (!overwrite && access(clean.c_str(), F_OK) == 0) {
+    // Any name counts, a link to nothing too: it is never written through.
+    struct stat st {};
+    if (!overwrite && lstat(clean.c_str(), &st) == 0) {
         say(3, "can't overwrite existing file without specifying overwrite option\n");
         return 602;
     }
     if (const int rc = zip(z); rc != 0) {
         say(3, "could not perform zip\n");
-        return error(rc);
+        return rc == 693 || rc == 603 ? fierr(rc, name) : error(rc);
     }
     say(1, "successfully zipped " + z.name + "\n");
     return 0;

@@ -540,7 +540,8 @@ int gdi() {
     if (abbrev("scatterlabel", 10)) return sub_scatterlabel();
     if (abbrev("scatterweight", 10)) return sub_scatterweight();
     if (abbrev("scatterline", 8)) return sub_scatter(1);
-    return 199;
+    if (w.empty()) return errmsgline("gdi subcommand required", 199);
+    return errmsgline("gdi subcommand " + w + " not recognized", 199);
 }
 
 void register_builtins_gdi(builtin_binder& b) {

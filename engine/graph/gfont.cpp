@@ -6,7 +6,9 @@
 // its first byte is the advance width (1/255 of a full-width glyph), the rest
 // are (x, y) pairs, x in 1/255 of the glyph's width and y downward from 200
 // (the baseline) in 1/255 of the text height; (255, 255) lifts the pen.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -175,6 +177,9 @@ int glyphindex(int ch) {
 
 std::int32_t rnd(double v) { return static_cast<std::int32_t>(std::floor(v + 0.5)); }
 
+// The longer side of the page in graph units (at least 1).
+std::int32_t pagelength(const ginfodf* gi) { return std::max({gi->reg.x_metric, gi->reg.y_metric, 1}); }
+
 // 194 for a ratio of at least 1600, 55 at or below 30, 200 - 4331/a between.
 std::int64_t padbase(std::int64_t a) {
     if (a >= 1600) return 194;
@@ -201,7 +206,11 @@ void fnt_resetaspectratio() { fntstick.aspect_ratio = kStickAspect; }
 
 void fnt_setstick(const ginfodf* gi, int angle, int halign, int valign, double size) {
     const double den = gi->reg.ysize * 72.0 * 255.0;
-    fntstick.height = den == 0 ? 0 : rnd(size * gi->reg.y_metric * 200.0 / den);
+    const double h = den == 0 ? 0 : size * gi->reg.y_metric * 200.0 / den;
+    // A character is at most as tall as the page is long (whatever the
+    // size register holds, infinite or not a number included).
+    const double most = pagelength(gi);
+    fntstick.height = !(h == h) ? 0 : rnd(std::clamp(h, -most, most));
     fntstick.angle = angle;
     fntstick.halign = static_cast<unsigned char>(halign);
     fntstick.valign = static_cast<unsigned char>(valign);
@@ -266,26 +275,35 @@ void fnt_drawstick(ginfodf* gi, int x, int y, int count, const char* text, void*
     }
     const int angle = fntstick.angle;
     if (angle != 0) project(&dx, &dy, angle);
-    const std::int32_t ox = x + dx, oy = y + dy;
+    const std::int64_t ox = std::int64_t{x} + dx, oy = std::int64_t{y} + dy;
+    // A character whose strokes lie wholly off the page is not drawn, so
+    // that every point sent stays within a few page lengths of the page.
+    const std::int64_t reach = 2 * std::int64_t{std::abs(fntstick.height)} + 2 * padding(gi);
+    const auto offpage = [&](std::int64_t cx, std::int64_t cy) {
+        return cx + reach < 0 || cx - reach > gi->reg.x_metric || cy + reach < 0 || cy - reach > gi->reg.y_metric;
+    };
     std::int32_t ax = 0, ay = 0, sum = 0;
     goptdf& o = gi->opt;
     strokedf s;
     for (int k = 0; k < count && text[k] != '\0'; ++k) {
         fnt_charstrokes(gi, static_cast<unsigned char>(text[k]), &s);
-        o.x0 = ox + ax;
-        o.y0 = oy + ay;
-        render(data, gop_moveto);
-        for (int p = 0; p < s.n; ++p) {
-            std::int32_t px = s.pts[p].x, py = s.pts[p].y;
-            if (angle != 0) project(&px, &py, angle);
-            if (s.pts[p].draw) {
-                o.x1 = ox + ax + px;
-                o.y1 = oy + ay + py;
-                render(data, gop_lineto);
-            } else {
-                o.x0 = ox + ax + px;
-                o.y0 = oy + ay + py;
-                render(data, gop_moveto);
+        const std::int64_t cx = ox + ax, cy = oy + ay;
+        if (!offpage(cx, cy)) {
+            o.x0 = static_cast<std::int32_t>(cx);
+            o.y0 = static_cast<std::int32_t>(cy);
+            render(data, gop_moveto);
+            for (int p = 0; p < s.n; ++p) {
+                std::int32_t px = s.pts[p].x, py = s.pts[p].y;
+                if (angle != 0) project(&px, &py, angle);
+                if (s.pts[p].draw) {
+                    o.x1 = static_cast<std::int32_t>(cx + px);
+                    o.y1 = static_cast<std::int32_t>(cy + py);
+                    render(data, gop_lineto);
+                } else {
+                    o.x0 = static_cast<std::int32_t>(cx + px);
+                    o.y0 = static_cast<std::int32_t>(cy + py);
+                    render(data, gop_moveto);
+                }
             }
         }
         sum += s.advance;

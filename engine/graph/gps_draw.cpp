@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/core/base/settings.h"  // talvo_printcolor
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gps_render.h"
+#include "engine/graph/gtext.h"
 #include "engine/output/strfmt.h"
 #include "engine/statfn/numutil.h"
 
@@ -219,13 +221,14 @@ namespace {
 
 // The stroke font: the text's strokes come back through the renderer as
 // undashed moves and lines in the line pen.
-void stroketext(gpsdf* ps, int x, int y, const char* text) {
+void stroketext(gpsdf* ps, int x, int y, std::string text) {
     ginfodf* gi = ps->gi;
+    for (char& c : text) c = static_cast<char>(gtext_ascii(static_cast<unsigned char>(c)));
     const linependf saved = gi->reg.linepen;
     const linestydf savedsty = ps->lsty;
     ps->lsty.n = 0;
     gpsregsetpenchange(ps);
-    fnt_drawstick(gi, x, y, static_cast<int>(std::strlen(text)), text, ps, gps_renderer);
+    fnt_drawstick(gi, x, y, static_cast<int>(text.size()), text.c_str(), ps, gps_renderer);
     ps->lsty = savedsty;
     gi->reg.linepen = saved;
     gpsregsetpenchange(ps);
@@ -235,17 +238,23 @@ void stroketext(gpsdf* ps, int x, int y, const char* text) {
 }  // namespace
 
 void gpstextout(gpsdf* ps, int x, int y, const char* text) {
+    // The fonts are Latin-1 (the prolog re-encodes the PostScript font).
+    const std::string latin1 = gtext_latin1(text);
     if (ps->talvofonts) {
-        stroketext(ps, x, y, text);
+        stroketext(ps, x, y, latin1);
         return;
     }
     set_points(ps, x, y);
     std::string esc;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '(' || *p == ')' || *p == '\\') esc += '\\';
-        esc += *p;
+    for (const char c : latin1) {
+        if (c == '(' || c == ')' || c == '\\') esc += '\\';
+        esc += c;
     }
-    const int s = iround(ps->gi->reg.y_metric * ps->txtsize / (72 * ps->ysize));
+    // The size in graph units, at most the page's length.
+    const regdf& reg = ps->gi->reg;
+    const double most = std::max({reg.x_metric, reg.y_metric, 1});
+    const double units = reg.y_metric * ps->txtsize / (72 * ps->ysize);
+    const int s = units == units ? iround(std::clamp(units, -most, most)) : 0;
     const double A = M_PI * ps->txtangle / 180;
     int v = 0;
     switch (ps->txtvalign) {
@@ -257,7 +266,7 @@ void gpstextout(gpsdf* ps, int x, int y, const char* text) {
     const int ox = x + iround(-v * std::sin(A)), oy = y + iround(v * std::cos(A));
     static const char* const kProc[] = {"Stxtl", "Stxtc", "Stxtr"};
     const char* proc = kProc[ps->txthalign <= 2 ? ps->txthalign : 0];
-    prwroctal(ps, strfmt("%d %d %.3f %d (%s) %s", ox, oy, static_cast<double>(ps->txtangle), s, esc.c_str(), proc));
+    prwroctal(ps, strfmt("%d %d %.3f %d (", ox, oy, static_cast<double>(ps->txtangle), s) + esc + ") " + proc);
 }
 
 // --- pen, shade and text changes -------------------------------------------------------------------

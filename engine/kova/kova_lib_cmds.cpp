@@ -16,6 +16,7 @@
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/memory_settings.h"
@@ -232,13 +233,13 @@ std::string libpath(const std::string& dir, const std::string& name, const char*
 
 // An existing file needs replace and is erased; a missing one with replace
 // gets a note. 0 or a return code.
-int makeroom(const std::string& path, bool replace) {
-    if (realfileexists(path.c_str())) {
-        if (!replace) return fierr(602, path.c_str());
-        return realfileerase(path.c_str(), 1);
-    }
-    if (replace) kova_out(1, "(note: file " + path + " not found)\n");
-    return 0;
+// Starts a new library file at path through the replacing writer: a file
+// it replaces stays until the new one is complete. 0 or a return code
+// (reported).
+int newlibrary(replacefile& out, const std::string& path, bool replace, bool single) {
+    if (int rc = replace_check(path.c_str(), replace, 0)) return rc;
+    if (const int fd = out.open(path, kOpenPublic); fd < 0) return -fd;
+    return mlib_create(out.fd(), single);
 }
 
 void created(const std::string& path) {
@@ -266,8 +267,9 @@ int mlib_createcmd() {
     if (int rc = chkopt()) return rc;
     if (int rc = chklibname(name)) return rc;
     const std::string path = libpath(dir, name, ".mlib");
-    if (int rc = makeroom(path, replace != 0)) return rc;
-    if (int rc = mlib_create(path.c_str(), false)) return rc;
+    replacefile out;
+    if (int rc = newlibrary(out, path, replace != 0, false)) return rc;
+    if (int rc = out.commit()) return rc;
     created(path);
     return 0;
 }
@@ -331,16 +333,14 @@ int kova_mosave() {
     mobjdf* f = mo_findfcn(name.c_str(), nullptr);
     if (!f || f->adoflag) return kova_errline(name + "() not found\n", 111);
     const std::string path = libpath(dir, name, ".mo");
-    if (int rc = makeroom(path, replace != 0)) return rc;
-    if (int rc = mlib_create(path.c_str(), true)) return rc;
+    replacefile out;
+    if (int rc = newlibrary(out, path, replace != 0, true)) return rc;
     auto lib = std::make_unique<mlibdf>();
-    const int fd = mlib_init(lib.get(), path.c_str(), 1, false);
+    const int fd = mlib_init(lib.get(), out.tmpname().empty() ? path.c_str() : out.tmpname().c_str(), 1, false);
     int rc = fd < 0 ? -fd : mlib_add(fd, lib.get(), f);
-    if (fd >= 0) ::close(fd);
-    if (rc) {
-        realfileerase(path.c_str(), 0);
-        return rc;
-    }
+    if (fd >= 0 && ::close(fd) != 0 && rc == 0) rc = fierr(693, path.c_str());
+    if (rc) return rc;
+    if ((rc = out.commit()) != 0) return rc;
     created(path);
     return 0;
 }

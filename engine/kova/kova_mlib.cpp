@@ -253,19 +253,21 @@ int rewriteheader(int fd, const mlibdf* dir) {
     return 0;
 }
 
-int mlib_create(const char* path, bool single) {
-    const int fd = tv_open(path, kOpenWrite | kOpenPublic);
-    if (fd < 0) return -fd;
+int mlib_create(int fd, bool single) {
     auto dir = std::make_unique<mlibdf>();
     dir->capacity = single ? kMoCap : kMlibCap;
     const std::vector<char> h = headerbytes(dir.get());
-    const bool ok = writeall(fd, h.data(), h.size());
-    tv_close(fd);
-    if (!ok) {
-        realfileerase(path, 0);
-        return kova_errline("could not write into library\n", 693);
-    }
+    if (!writeall(fd, h.data(), h.size())) return kova_errline("could not write into library\n", 693);
     return 0;
+}
+
+int mlib_create(const char* path, bool single) {
+    const int fd = tv_open(path, kOpenWrite | kOpenPublic);
+    if (fd < 0) return -fd;
+    const int rc = mlib_create(fd, single);
+    tv_close(fd);
+    if (rc != 0) realfileerase(path, 0);
+    return rc;
 }
 
 int mlib_init(mlibdf* dir, const char* name, int flags, bool search, std::string* found) {

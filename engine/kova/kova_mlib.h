@@ -39,7 +39,10 @@ struct mlibeldf {
 // Bytes of a header of capacity c.
 inline constexpr std::int64_t mlib_hdrsize(std::int32_t c) { return 16 + 41 * static_cast<std::int64_t>(c); }
 
-// Creates an empty library (capacity 2 when single): 0 or a return code
+// Writes the header of an empty library (capacity 2 when single) into the
+// new file fd: 0, or 693 after its message.
+int mlib_create(int fd, bool single);
+// Creates a new library file at path with that header: 0 or a return code
 // (the file layer's message printed).
 int mlib_create(const char* path, bool single);
 // Opens a library (for update when flags has 1; quiet with 8) and reads its

@@ -267,7 +267,14 @@ static const char* const resword[14] = {"_pred", "_b",       "_n",    "_N",  "fl
 
 int chkname(const char* name, int noisy) {
     const std::size_t n = std::strlen(name);
-    bool ok = n >= 1 && n <= 32 && (isalpha_ascii(name[0]) || name[0] == '_') &&
+    // Names are made of ASCII: a byte of a multi-byte character (as in
+    // "größe") or a control character is no more a name character than a
+    // forbidden one.
+    const bool ascii = std::all_of(name, name + n, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f;
+    });
+    bool ok = n >= 1 && n <= 32 && (isalpha_ascii(name[0]) || name[0] == '_') && ascii &&
               std::strpbrk(name, kForbidden) == nullptr;
     if (ok) return 0;
     return noisy ? badname(name) : 198;

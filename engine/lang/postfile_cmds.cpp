@@ -25,6 +25,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dta_header.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -48,6 +49,9 @@ struct posthead {
     std::int32_t width;
     std::int32_t nbuf;
     char filename[500];
+    // With replace: the temporary file written in place of filename, which
+    // it replaces when the post file is closed; empty otherwise.
+    char tmpname[1100];
 };
 
 struct postview {
@@ -89,11 +93,21 @@ std::string format_of(unsigned char t) {
     }
 }
 
-// Reports a failed write: the file is deleted and 699 given with its name.
-int write_error(int fd, const char* name) {
+// The file the posts go to: the temporary file when one replaces the
+// named file, else the named file.
+const char* writename(const posthead* h) { return h->tmpname[0] != '\0' ? h->tmpname : h->filename; }
+
+// Reports a failed write: the file written is deleted (a file it was to
+// replace stays) and 699 given with the name.
+int write_error(int fd, posthead* h) {
     if (fd >= 0) tv_close(fd);
-    ::unlink(name);
-    return fierr(699, name);
+    if (h->tmpname[0] != '\0') {
+        replace_finish(-1, h->tmpname, h->filename, false);
+        h->tmpname[0] = '\0';
+    } else {
+        ::unlink(h->filename);
+    }
+    return fierr(699, h->filename);
 }
 
 // The declared variables: names with their storage types.
@@ -145,8 +159,23 @@ int getvars(std::vector<newvar>& vars, char** keypos) {
 int postfile_3(const postview& v, bool replace) {
     wrinit();
     const char* name = v.h->filename;
-    const int fd = tv_open(name, kOpenWrite | (replace ? kOpenReplace : 0u));
-    if (fd < 0) return -fd;
+    v.h->tmpname[0] = '\0';
+    int fd;
+    if (replace) {
+        if (const int rc = replace_check(name, true, 0); rc != 0) return rc;
+        replacefile rf;
+        fd = rf.open(name, 0u);
+        if (fd < 0) return -fd;
+        if (rf.tmpname().size() < sizeof v.h->tmpname) {
+            stccpy(v.h->tmpname, rf.tmpname().c_str(), sizeof v.h->tmpname);
+            rf.release();
+        } else {
+            return fierr(603, name);
+        }
+    } else {
+        fd = tv_open(name, kOpenWrite);
+        if (fd < 0) return -fd;
+    }
     const int n = v.h->nvars;
     dtahdrdf hdr;
     hdr.ds_format = 114;
@@ -170,7 +199,7 @@ int postfile_3(const postview& v, bool replace) {
         wr(fd, lblnames.data(), static_cast<long>(lblnames.size())) ||
         wr(fd, varlabels.data(), static_cast<long>(varlabels.size())) ||
         wr(fd, expansion, sizeof expansion))
-        return write_error(fd, name);
+        return write_error(fd, v.h);
     tv_close(fd);
     return 0;
 }
@@ -201,7 +230,7 @@ void store_s(const postview& v, unsigned char* rec, int i, const char* s) {
 }
 
 int post_remove(void* payload, int rc) {
-    const int frc = flushbuf(payload);
+    const int frc = post_finish(payload);
     dmrm(payload);
     return rc != 0 ? rc : frc;
 }
@@ -380,6 +409,8 @@ int post() {
     }
     if (++v.h->nbuf >= v.h->blocking) {
         if (const int rc = flushbuf(payload); rc != 0) {
+            // A break drops the post file: a file it was to replace stays.
+            if (v.h->tmpname[0] != '\0') replace_finish(-1, v.h->tmpname, v.h->filename, false);
             dmrm(payload);
             return rc;
         }
@@ -447,28 +478,41 @@ int postutil() {
 int flushbuf(void* payload) {
     const postview v = view_of(payload);
     if (v.h->nbuf == 0) return 0;
-    const char* name = v.h->filename;
+    const char* name = writename(v.h);
     wrinit();
     const int fd = tv_mustreopen(name, 1);
-    if (fd < 0) return write_error(-1, name);
+    if (fd < 0) return write_error(-1, v.h);
     dtahdrdf hdr;
     if (const int rc = rdhdr(fd, hdr, name); rc != 0) return rc;
     // Records first (the descriptor appends), then the header that counts
     // them, so that a failure never leaves a header claiming missing records.
-    if (wr(fd, v.buffer, static_cast<long>(v.h->nbuf) * v.h->width)) return write_error(fd, name);
+    if (wr(fd, v.buffer, static_cast<long>(v.h->nbuf) * v.h->width)) return write_error(fd, v.h);
     hdr.nobs += v.h->nbuf;
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_APPEND) < 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
         wrhdr(fd, hdr, 0))
-        return write_error(fd, name);
+        return write_error(fd, v.h);
     tv_close(fd);
     v.h->nbuf = 0;
     return static_cast<int>(breakflags.stopflag.load());
 }
 
+int post_finish(void* payload) {
+    const postview v = view_of(payload);
+    const int rc = flushbuf(payload);
+    if (v.h->tmpname[0] == '\0') return rc;
+    // The records are all in the temporary file: it takes the named file's
+    // place once it is safely on disk.
+    const bool ok = rc == 0 || rc == 1;
+    const int fd = ok ? ::open(v.h->tmpname, O_WRONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    const int frc = replace_finish(fd, v.h->tmpname, v.h->filename, ok && fd >= 0, false, 699);
+    v.h->tmpname[0] = '\0';
+    return rc != 0 ? rc : frc;
+}
+
 void post_shutdown() {
     while (void* payload = dmnext(nullptr, nullptr, kDmPostfile, nullptr)) {
-        flushbuf(payload);
+        post_finish(payload);
         dmrm(payload);
     }
 }

@@ -19,6 +19,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 
@@ -154,7 +155,11 @@ void killtemporaries(std::int32_t n, int type) {
     void* p = dmnext(nullptr, nullptr, type, nullptr);
     while (p != nullptr) {
         void* next = dmnext(p, nullptr, type, nullptr);
-        if (istmpvn(dm_name(p), n)) dmrm(p);
+        if (istmpvn(dm_name(p), n)) {
+            // A post file is closed as postclose would close it.
+            if (type == kDmPostfile) post_finish(p);
+            dmrm(p);
+        }
         p = next;
     }
 }

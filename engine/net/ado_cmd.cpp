@@ -3,6 +3,7 @@
 // file, picked by a package identifier ([#], [*#], name [from site]) and a
 // find() text. Removal deletes only files inside the package directory and
 // keeps a file that another recorded package also lists.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -226,12 +227,35 @@ void setfilestatus(pkgdf& p, const char* dir) {
     }
 }
 
+// Removes the package file rel of dir. Each folder on the way down from dir
+// is opened without following a link, so a linked folder inside the
+// package directory never leads the removal to a file outside it; the file
+// itself, when it is a link, is removed as a link. False when it was not
+// removed.
+bool unlink_inside(const char* dir, const std::string& rel) {
+    int fd = ::open(dir != nullptr && *dir != '\0' ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t at = 0;
+    for (std::size_t slash; fd >= 0 && (slash = rel.find('/', at)) != std::string::npos; at = slash + 1) {
+        const std::string part = rel.substr(at, slash - at);
+        if (part.empty() || part == ".") continue;
+        const int next = part == ".." ? -1 : ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0) return false;
+    const std::string last = rel.substr(at);
+    const bool done = !last.empty() && last != "." && last != ".." && ::unlinkat(fd, last.c_str(), 0) == 0;
+    ::close(fd);
+    return done;
+}
+
 int rmcomponents(pkgdf& p, const char* dir) {
     discardal();
     setfilestatus(p, dir);
     for (int i = 0; i < p.files; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        if (p.filestate[k] == 0) ::unlink(join_inside(dir, p.text(p.filename[k])).c_str());
+        const char* name = p.text(p.filename[k]);
+        if (p.filestate[k] == 0 && !join_inside(dir, name).empty()) unlink_inside(dir, name);
     }
     return droptrkrecord(dir, p.position);
 }

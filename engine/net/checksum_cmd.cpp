@@ -11,6 +11,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
@@ -52,13 +53,13 @@ std::string sumname(const char* file) {
 }
 
 int writesum(const std::string& name, bool replace, const cksumdf& rec) {
-    const int fd = tv_open(name.c_str(), kOpenWrite | (replace ? kOpenReplace : 0u));
-    if (fd < 0) return -fd;
+    if (const int rc = replace_check(name.c_str(), replace, 0); rc != 0) return rc;
+    replacefile out;
+    if (const int fd = out.open(name, 0u); fd < 0) return -fd;
     char line[48];
     const int n = std::snprintf(line, sizeof line, "%u %u %u\n", rec.version, rec.length, rec.checksum);
-    const bool ok = talvo_write(fd, line, n) == n;
-    if (tv_close(fd) != 0 || !ok) return fierr(699, name.c_str());
-    return 0;
+    out.write(line, static_cast<std::size_t>(n));
+    return out.commit(false, 699);
 }
 
 int cksum() {

@@ -2,6 +2,7 @@
 // replacing, appending, or as text with every line end made a line feed.
 #include <unistd.h>
 
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
@@ -33,9 +34,12 @@ int stcopyfile() {
     if (!text) return tv_usercopyfile(source, destination, flags);
     char tmp[kTmpfnSize];
     mktmpfn(tmp);
+    // The converted text waits in a temporary file an ending signal removes.
+    guard_tmp_name(tmp);
     rc = copytextfile(source, tmp, 1);
     if (rc == 0) rc = tv_copyfile(tmp, destination, flags);
     ::unlink(tmp);
+    forget_guarded_tmp(tmp);
     return rc;
 }
 

@@ -277,7 +277,10 @@ int help(int checkonly) {
     tmldf* priv = nullptr;
     helppage page;
     if (!uiset.logthehelp) {
-        if (startup.nokbrd) return error(8002);
+        if (startup.nokbrd) {
+            error(8002);  // the message only: error answers 0 for this code
+            return 8002;
+        }
         page.buf = infbufopen(kHelpRecord);
         priv = page.buf ? tmlopen() : nullptr;
         if (priv) {

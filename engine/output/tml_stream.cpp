@@ -815,14 +815,11 @@ void tmlsend_coloured(tmldf* s, const tmlpiece* pieces, int n) {
     place_piece(s, "\n", 1);
 }
 
-void tmlsendraw(tmldf* s, const char* bytes, long len) {
-    if (!s || len <= 0 || s->off) return;
-    if (s->mode == tmlmode_asis || s->mode == tmlmode_oldhelp) {
-        tmlsend(s, bytes, len);
-        return;
-    }
-    const char* p = bytes;
-    const char* e = bytes + len;
+namespace {
+
+// One line of plain text (a line feed, if any, only at its end): braces go
+// as the characters they are.
+void sendraw_line(tmldf* s, const char* p, const char* e) {
     while (p < e) {
         const std::size_t left = static_cast<std::size_t>(e - p);
         const void* open = std::memchr(p, '{', left);
@@ -834,6 +831,24 @@ void tmlsendraw(tmldf* s, const char* bytes, long len) {
         if (*q == '{') tmlsend(s, "{c -(}", 6);
         else tmlsend(s, "{c )-}", 6);
         p = q + 1;
+    }
+}
+
+}  // namespace
+
+void tmlsendraw(tmldf* s, const char* bytes, long len) {
+    if (!s || len <= 0 || s->off) return;
+    if (s->mode == tmlmode_asis || s->mode == tmlmode_oldhelp) {
+        tmlsend(s, bytes, len);
+        return;
+    }
+    // Plain text ends a line at every line feed in it, not only at its end.
+    const char* e = bytes + len;
+    for (const char* p = bytes; p < e;) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(e - p));
+        const char* q = lf ? static_cast<const char*>(lf) + 1 : e;
+        sendraw_line(s, p, q);
+        p = q;
     }
 }
 

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/frontend.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
@@ -111,17 +114,47 @@ int run(trrun& r) {
 
 }  // namespace
 
+namespace {
+
+// The translation's output file while it is written: a temporary file
+// beside outpath that takes its place when the translation succeeded.
+struct pendingoutdf {
+    std::string tmp;     // empty: nothing pending
+    std::string target;
+};
+pendingoutdf pendingout;
+
+}  // namespace
+
 int open_output(const char* outpath, unsigned flags, std::string& path) {
     if (outpath == nullptr || outpath[0] == '\0') {
         const int fd = create_printfile(path);
         return fd >= 0 ? fd : -fierr(603, path.c_str());
     }
     path = outpath;
-    return tv_open(path.c_str(), flags);
+    const unsigned quiet = flags & kOpenQuiet;
+    if (const int rc = replace_check(outpath, (flags & kOpenReplace) != 0, quiet); rc != 0) return -rc;
+    replacefile rf;
+    const int fd = rf.open(path, flags & (kOpenPublic | kOpenQuiet));
+    if (fd < 0) return fd;
+    pendingout.tmp = rf.tmpname();
+    pendingout.target = rf.target();
+    rf.release();
+    return fd;
 }
 
 int close_output(int fd, const std::string& path, bool printing, bool failed, const printsel& sel,
                  const char* format) {
+    if (!pendingout.tmp.empty() && !printing) {
+        const pendingoutdf p = std::exchange(pendingout, {});
+        if (failed) {
+            replace_finish(fd, p.tmp, p.target, false);
+            return fierr(693, path.c_str());
+        }
+        if (replace_finish(fd, p.tmp, p.target, true, true, 693) != 0) return fierr(693, path.c_str());
+        filewritten(path.c_str(), format);
+        return 0;
+    }
     if (failed) {
         tv_close(fd);
         remove_output(path);
@@ -146,8 +179,14 @@ void filewritten(const char* path, const char* format) {
     spout21((std::string("(file ") + path + " written in " + format + " format)\n").c_str());
 }
 
-// Removes an output file a translation made (never a device).
+// Removes an output file a translation made (never a device); a file it
+// was to replace stays.
 void remove_output(const std::string& path) {
+    if (!pendingout.tmp.empty()) {
+        const pendingoutdf p = std::exchange(pendingout, {});
+        replace_finish(-1, p.tmp, p.target, false);
+        return;
+    }
     if (path.rfind("/dev/", 0) != 0) ::unlink(path.c_str());
 }
 
@@ -199,7 +238,11 @@ int tr_2text(int infd, const char* outpath, unsigned flags, trtextdf& copy, int 
     r.state = &copy;
     r.fd = &copy.fd;
     r.failed = &copy.failed;
-    r.width = copy.linesize;
+    // The margin (and a command number with its blank) is written before
+    // the text of a line: the text gets what is left of the line size, so
+    // that rules and the banner fit it (at least the narrowest stream).
+    const int numbered = copy.cmdnumber && copy.lmargin > 3 ? 1 : 0;
+    r.width = std::max(copy.linesize - copy.lmargin - numbered, 40);
     r.plen = copy.pagelines;
     r.left = copy.lmargin;
     r.top = 0;

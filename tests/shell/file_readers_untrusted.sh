@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The XML, workbook and transport readers on untrusted files: three members
 # joined in one transport file are described one by one; a version 8
-# library is refused with an empty dataset left, and random mutations of
+# library is refused with an empty dataset left, a transport file cut at
+# any byte is refused or read without a crash, and random mutations of
 # files written here are refused or read without a crash or a hang.
 # usage: file_readers_untrusted.sh TALVO-PX SYSDIR
 set -u
@@ -30,6 +31,27 @@ open("v8.xpt", "wb").write(lib8 + b" " * 160)
 PY
 run 'capture noisily fdause v8, clear' 'display "rc=" _rc " N=" _N'
 check "version 8 refused" 'grep -q "file v8.xpt not .xpt format" out && grep -q "rc=610 N=0" out'
+
+# A transport file cut anywhere before its observations (library and
+# member headers, variable descriptors, observation header) is refused
+# with a file error by fdause and fdadescribe, never a crash; cut inside
+# the observations it may still be read.
+python3 - <<'PY'
+d = open("one.xpt", "rb").read()
+obs = d.find(b"HEADER RECORD*******OBS") + 80
+with open("cut.do", "w") as f:
+    for n in range(0, len(d)):
+        open("cut%d.xpt" % n, "wb").write(d[:n])
+        tag = "h" if n < obs else "o"
+        f.write("capture fdause cut%d, clear\ndisplay \"%s \" _rc\n" % (n, tag))
+        f.write("capture fdadescribe cut%d\ndisplay \"%s \" _rc\n" % (n, tag))
+    f.write('display "survived"\n')
+PY
+timeout 120 "$prog" -q <cut.do >out 2>err
+status=$?
+check "cut transport files read without a crash" '[[ $status -eq 0 ]] && grep -q "^survived$" out'
+check "cut headers refused with 610 or 612" '! grep "^h " out | grep -qvE "^h 61[02]$" && grep -q "^h 612$" out'
+check "cut observations read or refused" '! grep "^o " out | grep -qvE "^o (0|61[02])$"'
 
 # Random mutations never crash or hang the readers.
 python3 - "$(dirname "$0")/lib" <<'PY'

@@ -77,6 +77,17 @@ run "gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" \
   "gdi rectangle 20000 4000 28000 12000" "gdi end" \
   "translate @Graph t.eps, translator(Graph2eps)"
 
+# Text typed in UTF-8: written in the fonts' Latin-1, "?" for what Latin-1
+# has not; the stroke font draws an accented letter as its base letter.
+utf=("gdi init 6 4 255 255 255" "gdi textrgb = 0 0 0" "gdi textchange" "gdi text 4000 10000 Zoë café € ok" "gdi end")
+run "${utf[@]}" "translate @Graph u8.eps, translator(Graph2eps)" \
+  "translate @Graph u8s.eps, translator(Graph2eps) talvofonts(on)"
+run "${utf[@]:0:3}" "gdi text 4000 10000 Zoe cafe ? ok" "gdi end" \
+  "translate @Graph a8s.eps, translator(Graph2eps) talvofonts(on)"
+check "UTF-8 text in Latin-1" 'grep -qF "(Zo\\353 caf\\351 ? ok) Stxtl" u8.eps && ! grep -qF "\\303" u8.eps'
+strokes() { grep -E " S[ml]$" "$1"; }
+check "stroke font base letters" '[[ -n $(strokes u8s.eps) ]] && diff <(strokes u8s.eps) <(strokes a8s.eps) >/dev/null'
+
 # Dashes: a long horizontal line of pattern 900 400, then a shade with no
 # fill before a rectangle.
 run "gdi init 6 4 255 255 255" "gdi linergb = 0 0 0" "gdi gm_linewidth = 40" "gdi linedash = 900 400" \

@@ -56,9 +56,11 @@ printf 'help regress\n' >job.do
 check "batch: the page in the log" 'grep -qxF "    regress -- Linear regression" job.log && ! grep -q "^r([0-9]*);" job.log'
 
 # search: the database made from the help files' titles and keywords.
-run "search regression" 'assert r(matches) >= 2'
-check "search regression: regress and logit with their titles" \
-  'hasre "help    regress [ .]* Linear regression" && hasre "help    logit [ .]* Logistic regression" && noerr'
+run "search regression" 'assert r(matches) >= 4'
+check "search regression: regress, ivreg, qreg and logit with their titles" \
+  'hasre "help    regress [ .]* Linear regression" && hasre "help    logit [ .]* Logistic regression" &&
+   hasre "help    ivreg [ .]* Instrumental-variables (two-stage least-squares) regression" &&
+   hasre "help    qreg [ .]* Quantile (median) regression" && noerr'
 run "search odds ratio" 'assert r(matches) == 1'
 check "search odds ratio: a declared keyword" 'hasre "help    logit [ .]* Logistic regression" && noerr'
 run "search nosuchword" 'assert r(matches) == 0'

@@ -71,6 +71,8 @@ EOF
 check "insert wrote backslashes and quotes verbatim" 'diff want got'
 check "rows before the failing one are kept" '[[ $(psql -d talvo -At -c "select price from u order by 1" | tr "\n" " ") == "1 2 " ]]'
 check "an update matching nothing is 682 with sqlerror 100" '[[ $(grep -c "^r(682);" out) == 2 ]] && grep -qx "sqlerror 100" out'
+check "a failed statement shows the server's message and SQLSTATE" \
+  'tr -d "\n" <out | grep -q "duplicate key value violates unique constraint.*SQLSTATE=23505"'
 
 # --- a wrong password: the one-line note, 682, sqlerror -1
 run 'odbc load, table("sales") dsn(pgdsn) password(wrong) clear' 'display "sqlerror " r(sqlerror)'

@@ -51,6 +51,19 @@ check "text log: no margin, no numbers" '[[ $(sed -n 1p l.log) == ". display 1" 
 run "translate a.tmcl b.txt"
 check "banner first" '[[ $(head -n 1 b.txt) != *"display 1"* ]] && grep -qxF "     1 . display 1" b.txt'
 
+# Lines fit the line size with their margin: a full-width rule and the
+# banner are as wide as the size less the margin (and the column a command
+# number takes when numbers are written), never wrapped into "> " lines.
+printf '{tmcl}\n{com}. display 1\n{txt}{hline}\n{res}%s\n' "$(printf 'x%.0s' $(seq 1 72))" >w.tmcl
+run "translate w.tmcl w.txt" "translate w.tmcl w3.txt, lmargin(3) linesize(60)" \
+  "translate w.tmcl w0.log, translator(tmcl2log) linesize(50)"
+widest() { awk '{ if (length($0) > n) n = length($0) } END { print n }' "$1"; }
+rule() { printf '%*s' "$1" ''; printf -- '-%.0s' $(seq 1 "$2"); }
+check "text lines fit the line size" '[[ $(widest w.txt) -le 79 && $(widest w3.txt) -le 60 && $(widest w0.log) -le 50 ]]'
+check "rule fits the line size" 'grep -qxF -- "$(rule 6 72)" w.txt && grep -qxF -- "$(rule 3 57)" w3.txt &&
+  grep -qxF -- "$(rule 0 50)" w0.log'
+check "a line of the text width kept whole" 'grep -qxF "      $(printf "x%.0s" $(seq 1 72))" w.txt && ! grep -q "^ *> " w.txt'
+
 # --- refusals write nothing --------------------------------------------------------
 run "translate a.tmcl r1.txt, linesize(256)" "translate a.tmcl r2.txt, linesize(39)" \
   "translate a.tmcl r3.txt, lmargin(80)" "translate a.tmcl r4.ps, rmargin(8) lmargin(1)" \

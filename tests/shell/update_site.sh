@@ -59,14 +59,17 @@ printf '1 16 99\n' >sum/upd/ado/s.sum
 mkdir -p web/s/upd/ado web/bad
 printf 'OFF\n1010 upd\n' >web/s/talvo.upd
 cp site/upd/ado/update web/s/upd/ado/
+cp -R site/upd/ado/. web/s/upd/ado/
 start_file_server web
 W=http://127.0.0.1:$port
 printf '1010 %s/upd/\n' "$W" >web/bad/talvo.upd
+mkdir -p web/t && printf '1010 %s/s/upd/\n' "$W" >web/t/talvo.upd
 export TALVO_DOWNLOAD_SITE=$W TALVO_UPDATE_SITE=$W/s/upd/
 mkdir -p updates
 runu() { run "sysdir set UPDATES $work/updates" "$@"; }
 
-# 1. The report contacts no site.
+# 1. The report contacts no site; the base ado-files' date is that of the
+# build's date file.
 runu "update" "display r(inst_exe)" "update Query" "update foo"
 cat >want <<EOF
 
@@ -78,7 +81,7 @@ Talvo executable
 Ado-file updates
     folder:               $work/updates/
     names of files:       (various)
-    currently installed:  (none)
+    currently installed:  10 Jun 2010
 
 Recommendation
     Type -update query- to compare these dates with what is available from
@@ -87,6 +90,7 @@ EOF
 check "report" "awk '\$0 == \". update\" {on = 1; next} on && /^\\.( |\$)/ {exit} on {print}' out | sed '\${/^\$/d}' | diff want - >/dev/null"
 days=$(python3 -c 'import datetime; print((datetime.date(2010, 6, 10) - datetime.date(1960, 1, 1)).days)')
 check "r(inst_exe)" "has $days"
+check "base ado date file" '[[ $(cat "$sysdir/ado/base/update") == "10 Jun 2010" ]]'
 check "words are case-sensitive" '[[ $(codes) == "r(198); r(198); " ]]'
 
 # 2. Site checks.
@@ -119,6 +123,16 @@ printf '15 Jun 2011\n' >updates/update
 runu "update ado, from($work/site) into($work/U3)" "update ado, lettered"
 check "already up to date" 'has "ado-files already up to date" && ! test -e U3'
 check "lettered needs into" 'has "option lettered not allowed" && [[ $(codes) == "r(198); " ]]'
+
+# A fresh installation (nothing in UPDATES) takes the base ado-files' date
+# and updates into UPDATES from a web site whose marker file names the
+# official update directory.
+rm -rf updates && mkdir updates
+runu "update query, from($W/t)" "update ado, from($W/t)"
+check "fresh: dates" 'has "    currently installed:  10 Jun 2010" && has "    latest available:     15 Jun 2011"'
+check "fresh: update ado proceeds" 'has "Updates successfully installed." && test -f updates/a/abc.ado'
+check "fresh: date recorded" '[[ $(cat updates/update) == "15 Jun 2011" && $(codes) == "" ]]'
+rm -rf updates && mkdir updates
 
 # 4. The executable.
 printf '1 Jan 2010\n' >updates/update

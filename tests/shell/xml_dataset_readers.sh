@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # XML dataset files read by other programs: with dtd the file validates
 # against its own document type, without it the file is well-formed XML,
-# bytes above 127 travel as character references (the file is declared
-# US-ASCII), and with an if condition the header's nobs equals the number
+# a byte above 127 that starts no UTF-8 character travels as the reference
+# of its Latin-1 character and a UTF-8 text as its bytes (the file is
+# declared UTF-8), and with an if condition the header's nobs equals the number
 # of observation elements. Then the reverse: a hand-written file with
 # external entities and deep nesting is refused or read safely.
 # usage: xml_dataset_readers.sh TALVO-PX SYSDIR
@@ -35,8 +36,20 @@ assert float(os_[0].find("v").text) == 3
 assert r.find("data/o").findall("v")[1].text == "a<&\u00e9"
 PY'
 
+# A UTF-8 text goes out as its bytes in a file declared UTF-8: a conforming
+# parser reads the same characters.
+run 'quietly set obs 1' 'generate str8 s = "Zoë"' 'label variable s "Zoë"' 'xmlsave z'
+check "dataset file declared UTF-8" 'head -1 z.xml | grep -q "encoding=\"UTF-8\""'
+check "conforming parser reads Zoë" 'python3 - <<PY
+import xml.etree.ElementTree as ET
+r = ET.parse("z.xml").getroot()
+assert r.find("data/o/v").text == "Zo\u00eb", r.find("data/o/v").text
+assert sum(e.text == "Zo\u00eb" for e in r.iter()) == 2
+PY'
+
 # An external entity is never expanded and no outside file is read; nesting
-# deeper than the parser allows is refused, not a crash.
+# deeper than the parser allows is refused, not a crash, and the data in
+# memory stay.
 echo secret >secret.txt
 python3 - <<'PY'
 head = '<?xml version="1.0"?>\n<!DOCTYPE dta [<!ENTITY x SYSTEM "secret.txt">]>\n'
@@ -50,5 +63,5 @@ PY
 run 'xmluse ent' 'display "[" s[1] "]"' 'capture noisily xmluse deep, clear' 'display "rc=" _rc " N=" _N'
 check "entity left as written" 'grep -q "^\[&x;\]" out'
 check "secret never read" '! grep -q secret out'
-check "deep nesting refused" 'grep -q "rc=610 N=0" out && grep -q "malformed XML document" out'
+check "deep nesting refused, data kept" 'grep -q "rc=610 N=1" out && grep -q "malformed XML document" out'
 report

@@ -5,7 +5,9 @@
 # as xlsx; and the committed outside workbook loads here, through sheet(),
 # cells(), allstring and datestring, to the strings, numbers and dates the
 # spreadsheet program reads from it (one CSV per sheet; dates compared as
-# day serials, 30dec1899 = 0). Skipped when soffice is not installed.
+# day serials, 30dec1899 = 0); and a workbook it writes in the 2003 XML
+# form, with prefixed elements, loads here. Skipped when soffice is not
+# installed.
 # usage: xml_workbook_calc.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -161,4 +163,13 @@ assert [c.value for c in head] == ["b", "l", "f", "d", "s"], [c.value for c in h
 assert all(c.font.b and c.alignment.horizontal == "center" for c in head)
 assert ws["E2"].value == "caf\u00e9 <&>" and ws["A2"].value == -1 and ws["D3"].value is None
 PY'
+
+# A workbook the spreadsheet program writes in the 2003 XML form, its
+# elements prefixed ss: (the namespace bound to that prefix), loads here
+# with the texts and numbers it holds.
+printf 'name,age\nZo\xc3\xab,31\nAl,4\n' >p.csv
+calc 'xml:MS Excel 2003 XML' --infilter=CSV:44,34,76 p.csv
+check "spreadsheet program wrote a prefixed workbook" 'grep -q "<ss:Worksheet" conv/p.xml || { cat soffice.log; false; }'
+run 'xmluse conv/p, doctype(excel) cells(A1:B3) firstrow' 'display _N "|" name[1] "|" age[1] "|" name[2] "|" age[2]'
+check "prefixed workbook read" 'grep -q "^2|Zoë|31|Al|4$" out'
 report

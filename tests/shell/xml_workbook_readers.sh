@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # XML workbooks read by other programs: the file is well-formed XML (plain
-# and indented), bytes above 127 travel as character references (the file
-# is pure ASCII, declared Latin-1), and a generic XML reader finds the bold centred
-# name row and every cell with the value that was saved.
+# and indented) declared UTF-8, a byte above 127 that starts no UTF-8
+# character travels as the reference of its Latin-1 character and a UTF-8
+# text as its bytes, and a generic XML reader finds the bold centred name
+# row and every cell with the value that was saved.
 # usage: xml_workbook_readers.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -58,5 +59,16 @@ for n, row in enumerate(got[1:], start=1):
 _, table, got = rows("v.xml")
 assert table.get(S + "ExpandedRowCount") == "4" and len(got) == 4
 assert [r[0][1] for r in got[1:]] == ["0", "1", "2"]
+PY'
+
+# A UTF-8 text goes out as its bytes in a file declared UTF-8: a conforming
+# parser reads the same characters.
+run 'quietly set obs 1' 'generate str8 s = "Zoë"' 'xmlsave z, doctype(excel)'
+check "workbook declared UTF-8" 'head -1 z.xml | grep -q "encoding=\"UTF-8\""'
+check "conforming parser reads Zoë" 'python3 - <<PY
+import xml.etree.ElementTree as ET
+S = "{urn:schemas-microsoft-com:office:spreadsheet}"
+cells = [d.text for d in ET.parse("z.xml").getroot().iter(S + "Data")]
+assert cells == ["s", "Zo\u00eb"], cells
 PY'
 report

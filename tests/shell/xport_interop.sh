@@ -95,7 +95,7 @@ R
   check "R's version 5 loaded" 'grep -q "FORMATS.xpf could not be opened" out &&
     grep -Eq "1\. \| 15mar2008 +3600 +1 +ann \|" out && grep -Eq "3\. \| +\. +0 +\. +cy \|" out &&
     grep -q "^%d %10.0g yesno birth date$" out'
-  check "R's version 8 refused, data cleared" 'grep -q "file hv/hv8.xpt not .xpt format" out && grep -q "rc=610 N=0 k=0" out'
+  check "R's version 8 refused, data kept" 'grep -q "file hv/hv8.xpt not .xpt format" out && grep -q "rc=610 N=3 k=4" out'
 else
   echo "skipped: R readers (no foreign or haven)"
 fi

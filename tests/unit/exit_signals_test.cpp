@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/exit_signals.h"
+#include "engine/core/base/exit_signals.h"
 
 namespace talvo {
 namespace {
@@ -68,13 +68,37 @@ TEST_F(ExitSignals, EndingSignalRemovesTheFileBeingWritten) {
     }
 }
 
+TEST_F(ExitSignals, EndingSignalRemovesEveryFileBeingWritten) {
+    // Several writers at once (a file handle, a post file and a command's
+    // own output): each recorded file goes; the one forgotten stays.
+    // A name recorded before its writer creates it (a download) goes too.
+    const std::string a = dir + "/a.tmp", b = dir + "/b.tmp", done = dir + "/done.tmp", named = dir + "/n.part";
+    const int status = in_child([&] {
+        install_exit_signals();
+        if (open_guarded_tmp(a.c_str(), 0600) < 0 || open_guarded_tmp(done.c_str(), 0600, true) < 0 ||
+            open_guarded_tmp(b.c_str(), 0600) < 0 || !guard_tmp_name(named.c_str()) ||
+            ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) < 0)
+            _exit(3);
+        forget_guarded_tmp(done.c_str());
+        ::raise(SIGTERM);
+        _exit(4);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    struct stat st {};
+    EXPECT_NE(::stat(a.c_str(), &st), 0);
+    EXPECT_NE(::stat(b.c_str(), &st), 0);
+    EXPECT_NE(::stat(named.c_str(), &st), 0);
+    EXPECT_EQ(::stat(done.c_str(), &st), 0);
+    ::unlink(done.c_str());
+}
+
 TEST_F(ExitSignals, FinishedFileAndIgnoredSignalsAreLeftAlone) {
     int status = in_child([&] {
         install_exit_signals();
         const int fd = open_guarded_tmp(path.c_str(), 0600);
         if (fd < 0) _exit(3);
         ::close(fd);
-        forget_guarded_tmp();
+        forget_guarded_tmp(path.c_str());
         ::raise(SIGTERM);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);

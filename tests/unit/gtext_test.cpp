@@ -75,10 +75,39 @@ TEST(GraphText, Widths) {
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 196
     EXPECT_EQ(pfont_len("{c i'}"), 23);   // code 237
     EXPECT_EQ(pfont_len("\x01 ~"), 66 + 29 + 57);
+    EXPECT_EQ(pfont_len("Zo\xc3\xab"), pfont_len("Zo{c e:}"));  // UTF-8 as the Latin-1 drawn
     tmlcharset = 0;
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 128 of the Mac set
     EXPECT_EQ(pfont_len("{c o/}"), 54);   // code 191
     EXPECT_EQ(pfont_len("\xd8"), 50);     // code 216
+}
+
+// UTF-8 for the Latin-1 fonts: sequences decoded, "?" past U+00FF, and any
+// byte that begins no valid sequence kept as the Latin-1 character it is.
+TEST(GraphText, Latin1FromUtf8) {
+    struct Case {
+        const char* text;
+        std::string want;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Zo\xc3\xab caf\xc3\xa9", "Zo\xeb caf\xe9"},
+        {"\xc2\xa0\xc3\xbf", "\xa0\xff"},              // the first and last of Latin-1
+        {"\xe2\x82\xac \xf0\x9f\x98\x80 \xc4\x80", "? ? ?"},  // euro, an emoji, U+0100
+        {"\xe9t\xe9", "\xe9t\xe9"},                    // Latin-1 already ({c} codes)
+        {"\xc3", "\xc3"},                                // cut at the end
+        {"\xc3(", "\xc3("},                              // no continuation
+        {"\xc0\xaf \xe0\x80\xaf", "\xc0\xaf \xe0\x80\xaf"},  // overlong forms
+        {"\xed\xa0\x80", "\xed\xa0\x80"},                // a surrogate
+        {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},          // past U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(gtext_latin1(c.text), c.want) << c.text;
+}
+
+TEST(GraphText, AsciiForTheStrokeFont) {
+    const std::string latin1 = "A~\x7f\xa9\xc0\xc7\xd7\xd8\xdf\xe9\xf7\xf1\xff";
+    std::string out;
+    for (const char c : latin1) out += static_cast<char>(gtext_ascii(static_cast<unsigned char>(c)));
+    EXPECT_EQ(out, "A~??AC?Ose?ny");
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ TEST_F(LexicalTest, ChecksAndConversions) {
         {"chkname quiet", name("a-b", 0), "198", ""},
         {"chkname underscore", name("_a", 1), "0", ""},
         {"chkname _n", name("_n", 1), "0", ""},
+        {"chkname multi-byte letter", name("gr\xc3\xb6\xc3\x9f" "e", 1), "198", "gr\xc3\xb6\xc3\x9f" "e invalid name\n"},
+        {"chkname control character", name("a\tb", 0), "198", ""},
         {"chkreserved _n", [] { return std::to_string(chkreserved("_n")); }, "198",
          "_n invalid name (reserved word)\n"},
         {"chkreserved byte", [] { return std::to_string(chkreserved("byte")); }, "198",

@@ -50,6 +50,29 @@ TEST_F(StreamTest, OnlyALineFeedEndingAPieceEndsTheLine) {
     EXPECT_EQ(r.lines(), (Lines{"a\nb", "c", "d"}));
 }
 
+// Plain text (the writers' spout21) is not markup: a line feed anywhere in
+// it ends the line there, so a note that begins with a blank line is laid
+// out as two lines, never as one line cut with "> " at the width.
+TEST_F(StreamTest, PlainTextEndsTheLineAtEveryLineFeed) {
+    const std::string x70(70, 'x');
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"\n            (2 scorings not used)\n", {"", "            (2 scorings not used)"}},
+        {"head\n" + x70 + "\n", {"head", x70}},
+        {"a{b\nc}d\n", {"a{b", "c}d"}},
+        {"one\n\nthree", {"one", ""}},  // the last line stays open
+    };
+    for (const auto& c : cases) {
+        r.calls.clear();
+        tmlsendraw(s, c.text.data(), static_cast<long>(c.text.size()));
+        EXPECT_EQ(r.lines(), c.lines) << c.text;
+    }
+    tmlsendraw(s, "\n", 1);
+    EXPECT_EQ(r.lines(), (Lines{"one", "", "three"}));
+}
+
 TEST(StreamTmcl, ResetOnlyAtChunkEnds) {
     struct Case {
         std::vector<const char*> chunks;

@@ -40,6 +40,48 @@ TEST_F(XmlParser, EscapesWithinCapacity) {
     EXPECT_EQ(back, "a<b&'\"\xe9");
 }
 
+TEST_F(XmlParser, EscapesUtf8AsBytesAndStrayBytesAsReferences) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Zo\xc3\xab", "Zo\xc3\xab"},                    // two bytes
+        {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},  // three, four
+        {"caf\xe9", "caf&#233;"},                        // a Latin-1 byte
+        {"\xc3", "&#195;"},                              // cut at the end
+        {"\xc0\xaf", "&#192;&#175;"},                     // overlong
+        {"\xed\xa0\x80", "&#237;&#160;&#128;"},            // a surrogate
+        {"\xf4\x90\x80\x80", "&#244;&#144;&#128;&#128;"},  // past U+10FFFF
+        {"<\xc3\xab>", "&lt;\xc3\xab&gt;"},
+    };
+    for (const auto& c : cases) {
+        const std::string e = xml_escape(c.in);
+        EXPECT_EQ(e, c.out) << c.in;
+        std::string back = e;
+        xml_decode(back);
+        EXPECT_EQ(back, c.in) << c.in;
+    }
+}
+
+// Element and attribute names resolved through the file's bindings: a
+// named namespace under any prefix, another namespace never matching,
+// an unbound prefix as written.
+TEST_F(XmlParser, ResolvesNamesByNamespace) {
+    xmldocdf doc;
+    doc.namespaces = {{"urn:s", "", "ss:"}};
+    ASSERT_EQ(xml_parse_text("<a:W xmlns:a='urn:s' xmlns:b='urn:t' a:N='1' b:N='2' ss:N='3'>"
+                             "<R xmlns='urn:s'/><b:R/><a:R xmlns:a='urn:t'/><a:R/><q:R/></a:W>",
+                             &doc),
+              0);
+    xmlnodedf* w = xml_find(doc.nodes, "W", kXmlElement);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(xml_find_attribute(w, "ss:N")->value, "1");
+    EXPECT_NE(xml_find_attribute(w, "{urn:t}N"), nullptr);
+    std::string kids;
+    for (const xmlnodedf* c = w->first_child; c; c = c->next_sibling) kids += c->name + " ";
+    EXPECT_EQ(kids, "R {urn:t}R {urn:t}R R q:R ");
+}
+
 TEST_F(XmlParser, TreeShapes) {
     xmldocdf doc;
     ASSERT_EQ(xml_parse_text("<?xml version='1.0'?><!DOCTYPE r><!-- c --><r><a> </a><b> x </b><e k='1' j=\"&lt;\"/></r>",

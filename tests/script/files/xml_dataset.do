@@ -74,6 +74,7 @@ file write fh "<dta><ds_format>113</ds_format><a>x</b></dta>" _n
 file close fh
 capture noisily xmluse bad, clear
 display _rc " [$S_FN] " _N " " c(k)
+clear
 file open fh using plain.xml, write
 file write fh "<root>hello</root>" _n
 file close fh

@@ -1,7 +1,7 @@
 * XML workbooks: a dataset written as a workbook reads back with its names
 * and values (labels stay behind), a workbook in the form spreadsheet
 * programs write loads by sheet, range and type options, and inconsistent
-* or malformed sheets are refused with nothing loaded.
+* or malformed sheets are refused, the data in memory left as they were.
 clear
 quietly set obs 4
 generate byte b = _n - 2

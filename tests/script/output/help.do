@@ -1,3 +1,5 @@
+capture noisily chelp nosuch
+display _rc
 set loghelp on
 global S_ADO "./fixtures/hlp"
 chelp nosuch

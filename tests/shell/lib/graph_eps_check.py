@@ -89,6 +89,7 @@ t = lines("t.eps")
 check("octal escape", any(l.endswith(r"(\351) Stxtl") for l in t))
 check("character code", any(l.endswith("(A) Stxtl") for l in t))
 check("text bytes shown", "\u00e9" in txt("t.eps"))
+check("UTF-8 text shown", "Zo\u00eb caf\u00e9 ? ok" in txt("u8.eps"))
 check("one pen definition", sum(l.startswith("/Slrgb") for l in t) == 1
       and sum(l.startswith("/Slw") for l in t) == 1)
 check("filled rectangle", any(re.fullmatch(r"\d+ \d+ \d+ \d+ 1 Srect", l) for l in t))

@@ -1,0 +1,130 @@
+// Ending signals while files are written: the handler that removes the
+// writers' temporary files before the process ends, the ignored file-size
+// signal, and the records of the files being written.
+#include "engine/core/base/exit_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace talvo {
+
+namespace {
+
+constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGINT};
+
+// A file being written; the handler reads path only while armed is 1. The
+// records are filled and cleared on the interpreter thread with the ending
+// signals held off, so the handler never sees one half written.
+struct guardeddf {
+    volatile std::sig_atomic_t armed = 0;
+    char path[4096];
+};
+guardeddf g_tmps[kGuardedTmps];
+
+extern "C" void on_ending_signal(int sig) {
+    const int saved = errno;
+    for (auto& t : g_tmps)
+        if (t.armed) ::unlink(t.path);
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    // The signal is blocked while the handler runs: it ends the process as
+    // soon as the handler returns.
+    ::raise(sig);
+    errno = saved;
+}
+
+extern "C" void on_file_size(int) {}
+
+void take(int sig, void (*fn)(int), bool only_default) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0) return;
+    if (old.sa_handler == SIG_IGN) return;
+    if (only_default && old.sa_handler != SIG_DFL) return;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    for (int s : kEnding) sigaddset(&sa.sa_mask, s);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Holds the ending signals off for its lifetime.
+class ending_held {
+public:
+    ending_held() {
+        sigset_t block;
+        sigemptyset(&block);
+        for (int s : kEnding) sigaddset(&block, s);
+        sigprocmask(SIG_BLOCK, &block, &old_);
+    }
+    ~ending_held() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ending_held(const ending_held&) = delete;
+    ending_held& operator=(const ending_held&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+void install_exit_signals() {
+    take(SIGTERM, on_ending_signal, false);
+    take(SIGHUP, on_ending_signal, false);
+    take(SIGINT, on_ending_signal, true);
+    take(SIGXFSZ, on_file_size, false);
+}
+
+namespace {
+
+// Fills a free record with path; false when none is free or the name is too
+// long. Called with the ending signals held off.
+bool record(const char* path) {
+    const std::size_t n = std::strlen(path);
+    if (n >= sizeof g_tmps[0].path) return false;
+    for (auto& t : g_tmps) {
+        if (t.armed) continue;
+        std::memcpy(t.path, path, n + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        t.armed = 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int open_guarded_tmp(const char* path, unsigned mode, bool rw) {
+    const ending_held held;
+    const int fd = ::open(path, (rw ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int err = errno;
+    if (fd >= 0) record(path);
+    errno = err;
+    return fd;
+}
+
+bool guard_tmp_name(const char* path) {
+    const ending_held held;
+    return record(path);
+}
+
+void forget_guarded_tmp(const char* path) {
+    const ending_held held;
+    for (auto& t : g_tmps) {
+        if (t.armed && std::strcmp(t.path, path) == 0) {
+            t.armed = 0;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            break;
+        }
+    }
+}
+
+}  // namespace talvo

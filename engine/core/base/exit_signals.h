@@ -1,0 +1,35 @@
+// The signals that end or stop the process while files are being written.
+// SIGTERM, SIGHUP, and SIGINT wherever the console does not take it for a
+// break (piped input), remove the temporary files that writers have
+// registered and then end the process as the signal would have; SIGXFSZ (a
+// file-size limit) is caught and ignored, so the write that exceeds the
+// limit fails with EFBIG and the writer reports it instead of the process
+// dying. The handler only reads flags and fixed buffers and calls unlink,
+// sigaction and raise.
+#pragma once
+
+namespace talvo {
+
+// Installs the handlers. Signals the parent process set to be ignored stay
+// ignored; SIGINT is taken only while its action is the default (the
+// console later installs its break handler over it).
+void install_exit_signals();
+
+// Creates path exclusively (open flags O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW|
+// O_CLOEXEC, or O_RDWR in place of O_WRONLY when rw, and the mode) and, when
+// that succeeds, records it among the files to remove on those signals; the
+// signals are held off in between, so the file never exists unrecorded.
+// Up to kGuardedTmps files are recorded at once; a file beyond them, or
+// with a longer name than a record holds, is created unrecorded. The
+// descriptor, or -1 with errno set.
+int open_guarded_tmp(const char* path, unsigned mode, bool rw = false);
+// Records a name a writer is about to create (a name not in use yet) among
+// the files to remove on those signals; false when no record was free.
+bool guard_tmp_name(const char* path);
+// The recorded file of that name is finished (renamed or removed): forget
+// it. Names not recorded are ignored.
+void forget_guarded_tmp(const char* path);
+
+inline constexpr int kGuardedTmps = 128;
+
+}  // namespace talvo
