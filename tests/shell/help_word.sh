@@ -18,8 +18,14 @@ for t in regress reg regr REGRESS; do
   run "help $t"
   check "help $t: the page of regress" 'has "    regress -- Linear regression" && has "Examples" && noerr'
 done
-run "help search"
-check "help search: its own page" 'has "    search -- Find help files by keywords"'
+for t in search lookup look; do
+  run "help $t"
+  check "help $t: the page of search (an alias file names it for lookup)" 'has "    search -- Find help files by keywords" && noerr'
+done
+for t in chelp man; do
+  run "help $t"
+  check "help $t: the page of help" 'has "    help -- Show the help of a command or topic" && noerr'
+done
 
 # help alone and help contents: the contents page, grouped by area.
 for t in "" contents "Contents"; do
