@@ -42,6 +42,15 @@ constexpr estname kEstNames[] = {
 
 }  // namespace
 
+std::string unabbreviate_cmd(const std::string& word) {
+    if (const char* full = findbuiltin(word.c_str())) return full;
+    for (const estname& e : kEstNames)
+        if (cmdcmp(word.c_str(), e.word, e.minimum)) return e.word;
+    char path[kAdoPathBuf];
+    if (srchado(word.c_str(), "ado", 1, path, sizeof path)) return word;
+    return {};
+}
+
 int unabcmd() {
     const std::string word = gettok(prsestd);
     retval_clear();
@@ -50,11 +59,7 @@ int unabcmd() {
     if (const std::string second = gettok(prsestd); !second.empty())
         return invalid_cmdname("\"" + word + " " + second + "\"");
     if (word == ".") return setcmd(".");
-    if (const char* full = findbuiltin(word.c_str())) return setcmd(full);
-    for (const estname& e : kEstNames)
-        if (cmdcmp(word.c_str(), e.word, e.minimum)) return setcmd(e.word);
-    char path[kAdoPathBuf];
-    if (srchado(word.c_str(), "ado", 1, path, sizeof path)) return setcmd(word.c_str());
+    if (const std::string full = unabbreviate_cmd(word); !full.empty()) return setcmd(full.c_str());
     const outlev_keeper keep;
     c_outlev = 3;
     spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());

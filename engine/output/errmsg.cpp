@@ -846,3 +846,12 @@ int fierr(int rc, const char* name) {
 }
 
 }  // namespace talvo
+
+namespace talvo {
+
+bool rc_has_message(int rc) {
+    return lookup(kPlain, rc) || lookup(kMarkup, rc) || lookup(kInform, rc) || rc == 146 || rc == 914 ||
+           rc == 2000 || rc == 2001 || (rc > 3000 && rc <= 3999);
+}
+
+}  // namespace talvo

@@ -16,6 +16,9 @@ namespace talvo {
 // 5101 and 6101 return 101; 7196 returns 180; 7197 and 7198 return 198.
 // A code without a text prints nothing and is returned unchanged.
 int error(int rc);
+// True when error(rc) prints a message of its own for the code (the codes
+// it leaves silent get their message from the command that returns them).
+bool rc_has_message(int rc);
 
 // Name-related errors, by kind: 1 "<name> invalid name" (198), 2 "<name>
 // invalid varname" (198), 3 "<name> already defined" (110), 4 "<name>

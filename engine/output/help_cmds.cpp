@@ -1,6 +1,7 @@
 // chelp, man and HELPCHK: finding the help file of a topic along the ado
 // path (through alias and redirection files), showing it with paging back,
-// and _findhlpalias, the alias look-up on its own.
+// and _findhlpalias, the alias look-up on its own; help, the user's word,
+// which reaches the same display.
 #include "engine/output/help_cmd.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/startup.h"
+#include "engine/core/unabcmd.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/path_suffix.h"
@@ -315,10 +317,120 @@ int usfindhlpalias() {
     return 0;
 }
 
+// --- help: the user's word ------------------------------------------------
+
+std::string trimmed(std::string t) {
+    const std::size_t b = t.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const std::size_t e = t.find_last_not_of(' ');
+    return t.substr(b, e - b + 1);
+}
+
+// Shows a topic the way chelp does, the topic standing in for the rest of
+// the command line. Without a keyboard (batch mode, piped input) the page
+// is written into the results, and so into the log, as with set loghelp
+// on: help typed in a do-file is asked for and must show.
+int viewtopic(const std::string& topic) {
+    std::string line = topic;
+    tokholddf hold;
+    borrow_gettok(&hold);
+    settok(line.data());
+    const unsigned char loghelp = uiset.logthehelp;
+    if (startup.nokbrd) uiset.logthehelp = 1;
+    const int rc = help(0);
+    uiset.logthehelp = loghelp;
+    return_gettok(&hold);
+    return rc;
+}
+
+bool all_digits(const std::string& t) {
+    return !t.empty() && t.size() <= 9 &&
+           t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The return code of a topic written r(#) (blanks allowed inside the
+// parentheses) or rc #: true with the code's digits in code.
+bool rctopic(const std::string& t, std::string& code) {
+    if (t.size() > 3 && t.compare(0, 2, "r(") == 0 && t.back() == ')') {
+        code = trimmed(t.substr(2, t.size() - 3));
+        return all_digits(code);
+    }
+    if (t.size() > 3 && t.compare(0, 2, "rc") == 0 && t[2] == ' ') {
+        code = trimmed(t.substr(3));
+        return all_digits(code);
+    }
+    return false;
+}
+
+// What a range of return codes is about.
+struct rcrange {
+    int from, to;
+    const char* text;
+};
+constexpr rcrange kRcRanges[] = {
+    {0, 0, "Return code 0 means success: the command ran without error."},
+    {1, 1, "The command was stopped by a break (Ctrl-C, or q at --more--)."},
+    {100, 199,
+     "Syntax and names: something required is missing (100), a name is not found or is "
+     "ambiguous (111), or the command line is not valid (198). Check the command's syntax "
+     "in its help."},
+    {500, 599,
+     "Matrices: the matrices do not conform (503), a matrix is not positive definite (506), "
+     "or a matrix operation failed otherwise."},
+    {600, 699,
+     "Files: a file is not found (601), already exists (602), cannot be opened (603), has a "
+     "newer format (610), or cannot be read or written otherwise."},
+    {900, 999,
+     "Memory and limits: matsize is too small (908), memory runs short (909), or the named "
+     "objects have no room left (950)."},
+    {3000, 3998, "A Kova run-time error: a statement of the matrix language failed as it ran."},
+};
+
+// The page of a return code that has no help file of its own: the code's
+// standard message and what its range of codes is about.
+int rcpage(const std::string& digits) {
+    const int rc = std::stoi(digits);
+    outlev_keeper keep;
+    c_outlev = 1;
+    spouttml(("\n{title:Return code " + digits + "}\n\n").c_str());
+    if (rc_has_message(rc)) {
+        spouttml("{pstd}Its standard message:{p_end}\n\n");
+        error(rc);
+        c_outlev = 1;
+        spouttml("\n");
+    } else if (rc > 1) {
+        spouttml("{pstd}It has no standard message: the command that returns it says what went "
+                 "wrong in its own words.{p_end}\n\n");
+    }
+    const char* about = "An error of the system: the message printed with it says what went wrong.";
+    for (const rcrange& r : kRcRanges)
+        if (rc >= r.from && rc <= r.to) about = r.text;
+    spouttml(("{pstd}" + std::string(about) + "{p_end}\n").c_str());
+    return 0;
+}
+
+// help [topic]: the help file of a topic; help alone or help contents the
+// contents page; help r(#) or help rc # a return code; a command's
+// abbreviation (help reg) reaches the command's help.
+int helpcmd() {
+    const std::string t = trimmed(wheretok());
+    if (t.empty() || scpy(t) == "contents") return viewtopic("contents");
+    if (std::string code; rctopic(t, code)) {
+        if (ashelp(("r(" + code + ")").c_str(), 1) == 0) return viewtopic("r(" + code + ")");
+        return rcpage(code);
+    }
+    if (t.find(' ') == std::string::npos && ashelp(t.c_str(), 1) != 0) {
+        const std::string full = unabbreviate_cmd(t);
+        if (!full.empty()) return viewtopic(full);
+    }
+    return viewtopic(t);
+}
+
 }  // namespace
 
 void register_builtins_help(builtin_binder& b) {
     b.bind("help", help);
+    b.bind("helpcmd", helpcmd);
     b.bind("usfindhlpalias", usfindhlpalias);
 }
 

@@ -421,6 +421,8 @@ int mycmdlookup() {
             post();
             if (rc) return rc;
         }
+        // Silence would read as a search that did not run.
+        if (s.listed == 0) put("\nno entries found\n");
     }
     if (donet) {
         put("\n{title:Web resources from Talvo and other users}\n\n");

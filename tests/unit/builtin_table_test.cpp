@@ -165,6 +165,7 @@ const std::vector<expected_row> kExpectedBuiltins = {
     {'g', "gr7", 3, bb_both},
     {'g', "gprefs", 6, bb_both},
     {'h', "haver", 5, bb_both},
+    {'h', "help", 4, bb_both},
     {'h', "hexdump", 7, bb_both},
     {'i', "include", 7, bb_both},
     {'i', "if", 2, bb_both},
