@@ -15,6 +15,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/lang/tempnames.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalars.h"
@@ -26,24 +27,6 @@
 namespace talvo {
 
 namespace {
-
-// A matrix held apart from the store: elements row by row and its names
-// (empty when it has none of that count).
-struct umat {
-    std::int32_t rows = 0;
-    std::int32_t cols = 0;
-    std::vector<double> v;
-    std::vector<mstripedf> rn, cn;
-
-    void shape(std::int32_t r, std::int32_t c) {
-        rows = r;
-        cols = c;
-        v.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
-    }
-    double& at(std::int32_t i, std::int32_t j) { return v[static_cast<std::size_t>(i) * cols + j]; }
-    double at(std::int32_t i, std::int32_t j) const { return v[static_cast<std::size_t>(i) * cols + j]; }
-    bool square() const { return rows == cols; }
-};
 
 exmatrefdf refof(const char* kname) {
     exmatrefdf r;
@@ -191,6 +174,26 @@ bool anymissing(const umat& m) {
 }
 
 }  // namespace
+
+int umat_load(const char* kname, umat& m) { return load(kname, m); }
+int umat_store(const char* kname, const umat& m) { return store(kname, m); }
+
+int umat_read_ref(umat* m) {
+    exmatrefdf r;
+    if (const int rc = parseexmatname(&r, 0); rc) return rc;
+    matdf h;
+    std::string from;
+    int fam = 0;
+    if (!bind_exmat(r, &h, &from, &fam)) return r.kind == 'm' ? matnotfound(r.name) : exmatnotfound(r);
+    if (r.kind == 'm') return load(("m" + from).c_str(), *m);
+    // results are read through a copy, which applies the rules of copying them
+    char tmp[kTmpvnSize];
+    mktmpvn(tmp);
+    const int rc = copy_exmat(r, from, fam, tmp, kDmMatrix);
+    const int lrc = rc ? rc : load((std::string("m") + tmp).c_str(), *m);
+    materase_f(tmp, kDmMatrix);
+    return lrc;
+}
 
 // --- making matrices ------------------------------------------------------------------
 
