@@ -13,6 +13,7 @@
 
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -78,6 +79,8 @@ int matrix_accum(int vec) {
     if (means[0] != '\0')
         if (const int rc = chkname(means, 1); rc) return rc;
     const std::int32_t V = vlist.lnvar;  // terms; index 0 of M is the constant
+    if ((vec ? V - 1 : V) + (cons ? 1 : 0) < 1) return error(102);
+    if (const int rc = estvars_numeric(); rc) return rc;
     if (V + 1 > matsize) return error(908);
     const std::size_t ms = static_cast<std::size_t>(matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
@@ -104,7 +107,6 @@ int matrix_accum(int vec) {
     for (std::int32_t j = vec ? 2 : 1; j <= V; ++j) idx.push_back(j);
     if (cons) idx.push_back(0);
     auto nameof = [&](std::int32_t m) { return all[static_cast<std::size_t>(m == 0 ? V : m - 1)]; };
-    if (idx.empty()) return error(102);
     accumdf a;
     a.cols = static_cast<std::int32_t>(idx.size());
     for (std::int32_t m : idx) a.cn.push_back(nameof(m));

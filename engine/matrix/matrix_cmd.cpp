@@ -142,10 +142,7 @@ int matlst() {
         char buf[256] = {};
         if (findargasis("format", 3, buf, sizeof buf)[0] != '\0') {
             fmtdescdf d{};
-            if (chkfmt(buf, 1, &d) != 0) {
-                error2s(buf, "invalid format %s\n", 120);
-                return 120;
-            }
+            if (chkfmt(buf, 1, &d) != 0) return error(120);
             fmt = buf;
             o.width = std::max(d.width, 1);
         }

@@ -68,10 +68,8 @@ int matrix_score() {
     if (eq[0] != '\0' || haseq) {
         if (b.cn.size() != static_cast<std::size_t>(b.cols)) return error(303);
         const std::string want = eq[0] != '\0' ? eq : "#1";
-        if (matfindeq(&first, &last, want.c_str(), b.cols, b.cn.data()) != 0) {
-            error2s(want.c_str(), "equation %s not found\n", 303);
-            return 303;
-        }
+        // (the finder reports an equation it does not find)
+        if (matfindeq(&first, &last, want.c_str(), b.cols, b.cn.data()) != 0) return 303;
     }
     const std::int32_t k = last - first + 1;
     std::vector<std::int32_t> vars;
