@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference results of the matrix subcommands for tests/script/matrix/
-accum_oracle.do and decomp_oracle.do, computed with numpy.
+accum_oracle.do and la_decomp.do, computed with numpy.
 
 The data are those the do-files generate: for observation n = 1..40,
   x1 = mod(7n, 13)/4,  x2 = mod(5n, 11) - 3.5,  y = mod(3n, 7) + x1/2,
