@@ -121,7 +121,7 @@ int matinput() {
 // --- list -----------------------------------------------------------------------------------
 
 std::string el_text(const mstripedf* s, std::int32_t i, const char* prefix) {
-    if (!s) return std::string(prefix) + std::to_string(i + 1);
+    if (!s) return default_mstripe_name(prefix, i);
     const std::string eq = get_eqname_mstripe(s, i), op = get_opname_mstripe(s, i);
     std::string t = (op.empty() ? "" : op + ".") + get_siname_mstripe(s, i, prefix);
     if (!eq.empty()) t = eq + ":" + t;

@@ -55,15 +55,6 @@ int read_names_and_operand(int n, std::vector<std::string>* names, umat* m) {
     return umat_read_ref(m);
 }
 
-// Names e1 .. en (the prefix and the position).
-std::vector<mstripedf> numbered(std::int32_t n, const char* prefix) {
-    std::vector<mstripedf> s(static_cast<std::size_t>(n));
-    std::memset(s.data(), 0, s.size() * sizeof(mstripedf));
-    for (std::int32_t i = 0; i < n; ++i)
-        put_simple_siname(&s[static_cast<std::size_t>(i)], (prefix + std::to_string(i + 1)).c_str());
-    return s;
-}
-
 // A 1 x n row of the values with the given column names.
 umat rowvec(const std::vector<double>& v, std::vector<mstripedf> cn) {
     umat r;
@@ -116,8 +107,8 @@ int matrix_symeigen() {
     std::vector<double> values(static_cast<std::size_t>(n));
     if (const int rc = eigenrs_ld(n, x.v.data(), n, values.data()); rc)
         return rc == kLapackFailed ? lapack_failed() : rc;
-    x.cn = numbered(n, "e");
-    const umat v = rowvec(values, numbered(n, "e"));
+    x.cn = default_mstripe(n, "e");
+    const umat v = rowvec(values, default_mstripe(n, "e"));
     return store_all(names, {&x, &v});
 }
 
@@ -161,8 +152,8 @@ int matrix_eigenvalues() {
         r2.push_back(re[k]);
         i2.push_back(im[k]);
     }
-    const umat vr = rowvec(r2, numbered(static_cast<std::int32_t>(n), "e"));
-    const umat vi = rowvec(i2, numbered(static_cast<std::int32_t>(n), "e"));
+    const umat vr = rowvec(r2, default_mstripe(static_cast<std::int32_t>(n), "e"));
+    const umat vi = rowvec(i2, default_mstripe(static_cast<std::int32_t>(n), "e"));
     return store_all(names, {&vr, &vi});
 }
 

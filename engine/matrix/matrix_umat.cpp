@@ -143,19 +143,15 @@ bool isdefault(const mstripedf& el, char prefix) {
 // the matrix has none of that count.
 std::vector<mstripedf> names_or_default(const std::vector<mstripedf>& s, std::int32_t n, char prefix) {
     if (s.size() == static_cast<std::size_t>(n)) return s;
-    std::vector<mstripedf> d(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::memset(&d[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
-        mstripe_setfield(d[static_cast<std::size_t>(i)].name, (std::string(1, prefix) + std::to_string(i + 1)).c_str());
-    }
-    return d;
+    return default_mstripe(n, std::string(1, prefix).c_str());
 }
 
 // Default names (prefix from) become the default names of their positions
 // (prefix to); given names stay.
 void renumber(std::vector<mstripedf>& s, char from, char to) {
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (isdefault(s[i], from)) mstripe_setfield(s[i].name, (std::string(1, to) + std::to_string(i + 1)).c_str());
+        if (isdefault(s[i], from))
+            mstripe_setfield(s[i].name, default_mstripe_name(std::string(1, to).c_str(), static_cast<std::int32_t>(i)).c_str());
 }
 
 // The names of a join along rows (prefix 'r') or columns ('c'): the two
