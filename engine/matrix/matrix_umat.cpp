@@ -39,15 +39,21 @@ int notfound(const char* kname) {
     return kname[0] == 'm' ? matnotfound(kname + 1) : exmatnotfound(refof(kname));
 }
 
+bool nullmarked(const char* kname) { return kname[0] != '\0' && kname[1] == kNullmatMark; }
+
 // Binds the matrix of a kind-prefixed name.
 bool bind(const char* kname, matdf* h) {
     const int fam = family_of_kind(kname[0]);
-    return fam >= 0 && matset_f(kname + 1, fam, h) != nullptr;
+    return fam >= 0 && matset_f(kname + (nullmarked(kname) ? 2 : 1), fam, h) != nullptr;
 }
 
 int load(const char* kname, umat& m, bool names = true) {
     matdf h;
-    if (!bind(kname, &h)) return notfound(kname);
+    if (!bind(kname, &h)) {
+        if (!nullmarked(kname)) return notfound(kname);
+        m = umat{};  // the null matrix of nullmat()
+        return 0;
+    }
     m.shape(h.rows, h.cols);
     for (std::int32_t i = 0; i < h.rows; ++i)
         for (std::int32_t j = 0; j < h.cols; ++j) m.at(i, j) = matel(h, i, j);
@@ -55,9 +61,10 @@ int load(const char* kname, umat& m, bool names = true) {
     m.cn.clear();
     if (!names) return 0;
     const int fam = family_of_kind(kname[0]);
+    const char* name = kname + (nullmarked(kname) ? 2 : 1);
     std::int32_t n = 0;
-    if (const mstripedf* s = find_mstripe(kname + 1, fam, 0, &n); s && n == h.rows) m.rn.assign(s, s + n);
-    if (const mstripedf* s = find_mstripe(kname + 1, fam, 1, &n); s && n == h.cols) m.cn.assign(s, s + n);
+    if (const mstripedf* s = find_mstripe(name, fam, 0, &n); s && n == h.rows) m.rn.assign(s, s + n);
+    if (const mstripedf* s = find_mstripe(name, fam, 1, &n); s && n == h.cols) m.cn.assign(s, s + n);
     return 0;
 }
 
@@ -70,6 +77,8 @@ bool loadq(const char* kname, umat& m) {
 
 int store(const char* kname, const umat& m) {
     if (m.rows > matsize || m.cols > matsize) return error(908);
+    // only a join takes the null matrix of nullmat(); no result is empty
+    if (m.rows == 0 || m.cols == 0) return error(503);
     matdf h;
     if (const int rc = umatmake(&h, kname, kMatFull, m.rows, m.cols); rc != 0) return rc == 950 ? error(950) : rc;
     if (!m.v.empty()) std::memcpy(h.data, m.v.data(), m.v.size() * sizeof(double));
@@ -436,6 +445,8 @@ int umatmult(const char* dest, const char* a, const char* b, int, double*) {
 int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
     umat x, y, r;
     if (const int rc = load2(a, b, x, y); rc) return rc;
+    if (x.v.empty() && x.rows == 0) return store(dest, y);
+    if (y.v.empty() && y.rows == 0) return store(dest, x);
     if (x.rows != y.rows) return error(503);
     r.shape(x.rows, x.cols + y.cols);
     for (std::int32_t i = 0; i < r.rows; ++i) {
@@ -450,6 +461,8 @@ int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
 int umatslash(const char* dest, const char* a, const char* b, int, double*) {
     umat x, y;
     if (const int rc = load2(a, b, x, y); rc) return rc;
+    if (x.v.empty() && x.rows == 0) return store(dest, y);
+    if (y.v.empty() && y.rows == 0) return store(dest, x);
     if (x.cols != y.cols) return error(503);
     umat r = x;
     r.rows = x.rows + y.rows;
