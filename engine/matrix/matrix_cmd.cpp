@@ -492,7 +492,7 @@ int matif2() {
     if (cmdcmp(w, "define", 3)) return matdefine();
     if (cmdcmp(w, "accum", 3)) return matrix_accum(0);
     if (cmdcmp(w, "vecaccum", 8)) return matrix_accum(1);
-    if (cmdcmp(w, "glsaccum", 8)) return not_available("matrix glsaccum");
+    if (cmdcmp(w, "glsaccum", 8)) return matrix_glsaccum();
     if (cmdcmp(w, "symeigen", 8)) return matrix_symeigen();
     if (cmdcmp(w, "eigenvalues", 6)) return matrix_eigenvalues();
     if (cmdcmp(w, "svd", 3)) return matrix_svd();

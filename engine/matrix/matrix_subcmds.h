@@ -13,6 +13,8 @@ namespace talvo {
 
 // accum (vec 0) and vecaccum (vec 1).
 int matrix_accum(int vec);
+//   matrix glsaccum A = varlist [if] [in], group(var) glsmat(W|strvar) row(var) [noconstant]
+int matrix_glsaccum();
 int matrix_symeigen();
 int matrix_eigenvalues();
 int matrix_svd();

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference results of the matrix subcommands for tests/script/matrix/
-accum_oracle.do and la_decomp.do, computed with numpy.
+accum_oracle.do, la_decomp.do and glsaccum.do, computed with numpy.
 
 The data are those the do-files generate: for observation n = 1..40,
   x1 = mod(7n, 13)/4,  x2 = mod(5n, 11) - 3.5,  y = mod(3n, 7) + x1/2,
@@ -71,3 +71,18 @@ for name, A in (("T", np.array([[1.0, 2], [3, 4], [5, 7]])), ("W", np.array([[2.
     print(row(f"R_{name}v", v))
 H = np.array([[1.0 / (i + j + 1) for j in range(10)] for i in range(10)]) + 2 * np.eye(10)
 print(row("R_det", np.linalg.det(H)))
+
+print("* glsaccum")
+# obs 1..10: group = 1 (obs 1-4), 2 (5-7), 3 (8-10); row = position in group;
+# x1 = mod(3n, 5), x2 = n/2; W the 4 x 4 matrix below
+n = np.arange(1, 11)
+group = np.where(n <= 4, 1, np.where(n <= 7, 2, 3))
+rowpos = np.array([1, 2, 3, 4, 1, 2, 3, 1, 2, 3])
+Xg = np.column_stack([np.mod(3 * n, 5), n / 2, np.ones(10)])
+Wm = np.array([[2.0, .5, 0, .25], [.5, 3, 1, 0], [0, 1, 4, .5], [.25, 0, .5, 1]])
+G = np.zeros((3, 3))
+for g in (1, 2, 3):
+    idx = group == g
+    r = rowpos[idx] - 1
+    G += Xg[idx].T @ Wm[np.ix_(r, r)] @ Xg[idx]
+print(row("R_gls", G))
