@@ -1,7 +1,9 @@
 // The matrix command (handler matif2):
 //   matrix input name = (# [, # ...] [\ # [, # ...] ...])
 //   matrix [define] name = exp      (a copy of a matrix, or a number as 1 x 1)
-//   matrix list name [, noheader]   name, r(name) or e(name)
+//   matrix name[i,j] = exp          (an element, or the block a matrix fills)
+//   matrix list name [, format(%fmt) title(text) nohalf noheader nonames]
+//                                   name, r(name) or e(name)
 //   matrix dir
 //   matrix drop names | _all
 //   matrix rename old new
@@ -9,6 +11,8 @@
 //   matrix colnames name = names
 //   matrix roweq name = eqnames    (one for every row, or one for all)
 //   matrix coleq name = eqnames
+//   matrix accum, glsaccum, vecaccum, symeigen, eigenvalues, svd, score
+//                                   (matrix_subcmds.h)
 // and the matrix subcommands of return and ereturn (postmatrixcmd).
 #pragma once
 
