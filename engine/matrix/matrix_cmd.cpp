@@ -313,6 +313,16 @@ int copy_lone_reference(const std::string& name) {
     return copy_exmat(r, from, fam, name.c_str(), kDmMatrix);
 }
 
+// Compiles the rest of the line as a matrix expression (a number or a matrix).
+int compile_rest(exppgmdf* pgm) {
+    const unsigned char saved = compstate.allowmatops;
+    compstate.allowmatops = 1;
+    const int rc = compmatexp(pgm, 5, 0, 0, 1);
+    compstate.allowmatops = saved;
+    if (rc) return rc;
+    return gettok(prsestd)[0] != '\0' ? error(198) : 0;
+}
+
 // Compiles and evaluates the numeric expression at the tokenizer, ended by
 // a top-level comma or by "]" (closebracket).
 int subscript(double* v, int closebracket) {
@@ -337,13 +347,8 @@ int matassign(const std::string& name) {
     if (!tokis(gettok(prsestd), "=")) return error(198);
     matdf h;
     if (!matset_f(name.c_str(), kDmMatrix, &h)) return matnotfound(name.c_str());
-    const unsigned char saved = compstate.allowmatops;
-    compstate.allowmatops = 1;
     auto pgm = std::make_unique<exppgmdf>();
-    const int crc = compmatexp(pgm.get(), 5, 0, 0, 1);
-    compstate.allowmatops = saved;
-    if (crc) return crc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
+    if (const int rc = compile_rest(pgm.get()); rc) return rc;
     char tmp[kTmpvnSize];
     mktmpvn(tmp);
     double x = stmissing;
@@ -380,13 +385,8 @@ int matdefine() {
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
-    const unsigned char saved = compstate.allowmatops;
-    compstate.allowmatops = 1;
     auto pgm = std::make_unique<exppgmdf>();
-    const int crc = compmatexp(pgm.get(), 5, 0, 0, 1);
-    compstate.allowmatops = saved;
-    if (crc) return crc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
+    if (const int rc = compile_rest(pgm.get()); rc) return rc;
     return xeqmat_mat(pgm.get(), name.c_str(), 'm');
 }
 

@@ -42,7 +42,7 @@ namespace {
 constexpr int kLapackFailed = 3930;
 
 // Reads n result names, then "=" and the operand (a matrix, r(), e()
-// reference) into m.
+// reference) into m, which must end the line and have no missing value.
 int read_names_and_operand(int n, std::vector<std::string>* names, umat* m) {
     for (int i = 0; i < n; ++i) {
         char buf[256];
@@ -52,7 +52,9 @@ int read_names_and_operand(int n, std::vector<std::string>* names, umat* m) {
         names->emplace_back(buf);
     }
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    return umat_read_ref(m);
+    if (const int rc = umat_read_ref(m); rc) return rc;
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    return m->anymissing() ? error(504) : 0;
 }
 
 // A 1 x n row of the values with the given column names.
@@ -68,17 +70,6 @@ int store_all(const std::vector<std::string>& names, const std::vector<const uma
     for (std::size_t i = 0; i < names.size(); ++i)
         if (const int rc = umat_store(("m" + names[i]).c_str(), *mats[i]); rc) return rc;
     return 0;
-}
-
-bool anymiss(const umat& m) {
-    return std::any_of(m.v.begin(), m.v.end(), [](double x) { return ismissing(x); });
-}
-
-bool symmetric(const umat& m) {
-    for (std::int32_t i = 0; i < m.rows; ++i)
-        for (std::int32_t j = 0; j < i; ++j)
-            if (m.at(i, j) != m.at(j, i)) return false;
-    return true;
 }
 
 // The operand in column-major order.
@@ -98,10 +89,8 @@ int matrix_symeigen() {
     std::vector<std::string> names;
     umat a;
     if (const int rc = read_names_and_operand(2, &names, &a); rc) return rc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
     if (!a.square()) return error(503);
-    if (anymiss(a)) return error(504);
-    if (!symmetric(a)) return error(505);
+    if (!a.symmetric()) return error(505);
     const std::int32_t n = a.rows;
     umat x = a;
     std::vector<double> values(static_cast<std::size_t>(n));
@@ -116,9 +105,7 @@ int matrix_eigenvalues() {
     std::vector<std::string> names;
     umat a;
     if (const int rc = read_names_and_operand(2, &names, &a); rc) return rc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
     if (!a.square()) return error(503);
-    if (anymiss(a)) return error(504);
     const lapack_int n = a.rows;
     std::vector<double> re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n));
     if (n > 0) {
@@ -161,8 +148,6 @@ int matrix_svd() {
     std::vector<std::string> names;
     umat a;
     if (const int rc = read_names_and_operand(3, &names, &a); rc) return rc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
-    if (anymiss(a)) return error(504);
     const lapack_int m = a.rows, n = a.cols, k = std::min(m, n);
     std::vector<double> s(static_cast<std::size_t>(k)), u(static_cast<std::size_t>(m * k)),
         vt(static_cast<std::size_t>(k * n));

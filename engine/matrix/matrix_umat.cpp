@@ -109,13 +109,6 @@ int load2(const char* a, const char* b, umat& x, umat& y) {
     return load(b, y);
 }
 
-bool symmetric(const umat& m) {
-    if (!m.square()) return false;
-    for (std::int32_t i = 0; i < m.rows; ++i)
-        for (std::int32_t j = 0; j < i; ++j)
-            if (m.at(i, j) != m.at(j, i)) return false;
-    return true;
-}
 
 // Determinant by Gaussian elimination with partial pivoting.
 double determinant(umat m) {
@@ -174,13 +167,22 @@ std::vector<mstripedf> joined_names(const std::vector<mstripedf>& a, std::int32_
     return s;
 }
 
-bool anymissing(const umat& m) {
-    return std::any_of(m.v.begin(), m.v.end(), [](double x) { return ismissing(x); });
-}
 
 }  // namespace
 
 int umat_load(const char* kname, umat& m) { return load(kname, m); }
+
+bool umat::symmetric() const {
+    if (!square()) return false;
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < i; ++j)
+            if (at(i, j) != at(j, i)) return false;
+    return true;
+}
+
+bool umat::anymissing() const {
+    return std::any_of(v.begin(), v.end(), [](double x) { return ismissing(x); });
+}
 int umat_store(const char* kname, const umat& m) { return store(kname, m); }
 
 int umat_read_ref(umat* m) {
@@ -285,8 +287,8 @@ int umatcholesky(const char* dest, const char* src, int, double*) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
-    if (!symmetric(m)) return error(505);
+    if (m.anymissing()) return error(504);
+    if (!m.symmetric()) return error(505);
     umat l = m;
     std::fill(l.v.begin(), l.v.end(), 0.0);
     for (std::int32_t j = 0; j < m.rows; ++j) {
@@ -309,7 +311,7 @@ int umatnsinv(const char* dest, const char* src, int, double*) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
+    if (m.anymissing()) return error(504);
     const std::int32_t n = m.rows;
     umat inv;
     inv.shape(n, n);
@@ -363,8 +365,8 @@ int umatsyminv(const char* dest, const char* src, double* work) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
-    if (!symmetric(m)) return error(505);
+    if (m.anymissing()) return error(504);
+    if (!m.symmetric()) return error(505);
     const std::int32_t n = m.rows;
     if (n > matsize || work == nullptr) return error(908);
     const std::size_t ld = static_cast<std::size_t>(matsize);
@@ -599,7 +601,7 @@ double msftrace(const char* entry) {
 
 double msfdet(const char* entry) {
     umat m;
-    if (!loadq(entry, m) || !m.square() || anymissing(m)) return stmissing;
+    if (!loadq(entry, m) || !m.square() || m.anymissing()) return stmissing;
     return determinant(m);
 }
 
@@ -653,13 +655,13 @@ double msfdiag0(const char* entry) {
 double msfmatmiss(const char* entry) {
     umat m;
     if (!loadq(entry, m)) return stmissing;
-    return anymissing(m) ? 1 : 0;
+    return m.anymissing() ? 1 : 0;
 }
 
 double msfissym(const char* entry) {
     umat m;
     if (!loadq(entry, m)) return stmissing;
-    return symmetric(m) ? 1 : 0;
+    return m.symmetric() ? 1 : 0;
 }
 
 }  // namespace talvo

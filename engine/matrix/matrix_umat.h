@@ -31,6 +31,8 @@ struct umat {
     double& at(std::int32_t i, std::int32_t j) { return v[static_cast<std::size_t>(i) * cols + j]; }
     double at(std::int32_t i, std::int32_t j) const { return v[static_cast<std::size_t>(i) * cols + j]; }
     bool square() const { return rows == cols; }
+    bool symmetric() const;   // square, and equal to its transpose element by element
+    bool anymissing() const;  // a missing value among the elements
 };
 
 // Reads the matrix of a kind-prefixed name with its names (111 reported
