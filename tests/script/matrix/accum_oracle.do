@@ -45,3 +45,17 @@ matrix accum A = x1 s
 matrix accum 1A = x1
 matrix accum A = x1, bogus
 matrix accum A = nosuchvar
+* an operated variable is accumulated as the variable holding its values,
+* under its own name
+clear
+set obs 6
+generate t = _n
+char _dta[_TStvar] t
+sort t
+generate x = _n^2
+generate lx = L.x
+matrix accum A = x L.x
+matrix accum B = x lx
+assert mreldif(A, B) == 0
+local c : colnames A
+display "`c'"

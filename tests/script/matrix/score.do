@@ -50,3 +50,15 @@ matrix score double k = d
 matrix score double k = nomatrix
 capture confirm variable k
 assert _rc == 111
+* a column with a time-series operator
+clear
+set obs 6
+generate t = _n
+char _dta[_TStvar] t
+sort t
+generate x = _n^2
+matrix b = (1, 2, 3)
+matrix colnames b = x L.x _cons
+matrix score double s = b
+assert s == x + 2*x[_n-1] + 3 if _n > 1
+assert s == . in 1
