@@ -24,8 +24,8 @@ run_suite "$root/build" ""
 # The LAPACK tests once more on the reference libraries: the program links
 # liblapack64.so.3 and libblas64.so.3, which resolve to OpenBLAS when it is
 # installed. They are the GoogleTest suites named *Lapack* or *Linalg* and
-# the do-files tests/script/kova/la_*.do.
-lapack_tests='(Lapack|Linalg|^script\.kova\.la_)'
+# the do-files tests/script/kova/la_*.do and tests/script/matrix/la_*.do.
+lapack_tests='(Lapack|Linalg|^script\.(kova|matrix)\.la_)'
 ref=/usr/lib/x86_64-linux-gnu
 LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
   ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -R "$lapack_tests"

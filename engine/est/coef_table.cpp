@@ -35,7 +35,7 @@ std::string fmt(const char* f, double v) { return est_fmt(f, v); }
 
 // Posted coefficient names, or default c1...
 std::string coefname(const mstripedf* s, std::int32_t n, std::int32_t i) {
-    if (!s || i >= n) return "c" + std::to_string(i + 1);
+    if (!s || i >= n) return default_mstripe_name("c", i);
     const std::string op = get_opname_mstripe(s, i);
     return (op.empty() ? "" : op + ".") + get_siname_mstripe(s, i, "c");
 }

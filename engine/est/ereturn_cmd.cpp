@@ -130,7 +130,7 @@ int epost() {
                 names[static_cast<std::size_t>(i)] = cs[i];
             } else {
                 std::memset(&names[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
-                mstripe_setfield(names[static_cast<std::size_t>(i)].name, ("c" + std::to_string(i + 1)).c_str());
+                mstripe_setfield(names[static_cast<std::size_t>(i)].name, default_mstripe_name("c", i).c_str());
             }
             if (!get_eqname_mstripe(names.data(), i).empty()) haseq = true;
         }

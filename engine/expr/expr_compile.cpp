@@ -900,7 +900,9 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
             if (arg.empty() || arg.size() > 32) aborterror(198);
             for (const char c : arg)
                 if (!isnamechar(c)) aborterror(198);
-            strlit(arg.c_str(), arg.size());
+            // nullmat's operand carries the mark that lets it be absent
+            const std::string lit = name[0] == 'n' ? std::string(1, kNullmatMark) + arg : arg;
+            strlit(lit.c_str(), lit.size());
             changestr2mat();
             if (name[0] == 'g') {
                 pop(ty_mat, 1);

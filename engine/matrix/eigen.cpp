@@ -12,19 +12,9 @@
 
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
+#include "engine/kova/kova_lapack.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
-
-extern "C" {
-// The 64-bit integer interface (ILP64), with the hidden lengths of the
-// character arguments.
-void dsyevr_(const char* jobz, const char* range, const char* uplo, const std::int64_t* n, double* a,
-             const std::int64_t* lda, const double* vl, const double* vu, const std::int64_t* il,
-             const std::int64_t* iu, const double* abstol, std::int64_t* m, double* w, double* z,
-             const std::int64_t* ldz, std::int64_t* isuppz, double* work, const std::int64_t* lwork,
-             std::int64_t* iwork, const std::int64_t* liwork, std::int64_t* info, std::size_t, std::size_t,
-             std::size_t);
-}
 
 namespace talvo {
 
@@ -45,7 +35,8 @@ struct one_thread_call {
     one_thread_call& operator=(const one_thread_call&) = delete;
 };
 
-// dsyevr on the column-major n x n array c (the lower triangle of a row-major
+// dsyevr on the column-major n x n array c (under the break trap: the
+// status of an abandoned call, 1 for a break) (the lower triangle of a row-major
 // symmetric array is its upper triangle): values ascending into w, vectors
 // into z.
 int syevr(std::int64_t n, std::vector<double>& c, std::vector<double>& w, std::vector<double>& z) {
@@ -62,8 +53,12 @@ int syevr(std::int64_t n, std::vector<double>& c, std::vector<double>& w, std::v
     liwork = iwq;
     std::vector<double> work(static_cast<std::size_t>(lwork));
     std::vector<std::int64_t> iwork(static_cast<std::size_t>(liwork));
-    dsyevr_(&jobz, &range, &uplo, &n, c.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
-            isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+    if (const int rc = lapack_run([&] {
+            dsyevr_(&jobz, &range, &uplo, &n, c.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
+                    isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+        });
+        rc)
+        return rc;
     return info != 0 || m != n ? kLapackFailed : 0;
 }
 

@@ -11,7 +11,7 @@ namespace talvo {
 // doubles; only the lower triangle is read) into values, descending; a is
 // overwritten by the eigenvectors, column j belonging to values[j]. 0; 909
 // with its message when the work memory is refused; 3930 (nothing printed)
-// when the routine fails.
+// when the routine fails; 1 when a break ended the call.
 int eigenrs(std::int32_t n, double* a, double* values);
 // The same with a leading dimension of ld.
 int eigenrs_ld(std::int32_t n, double* a, std::int32_t ld, double* values);

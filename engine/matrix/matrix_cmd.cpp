@@ -20,9 +20,12 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/options.h"
+#include "engine/lang/tempnames.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
+#include "engine/matrix/matrix_subcmds.h"
 #include "engine/matrix/matrix_umat.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalar_cmd.h"
@@ -30,6 +33,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
@@ -117,7 +121,7 @@ int matinput() {
 // --- list -----------------------------------------------------------------------------------
 
 std::string el_text(const mstripedf* s, std::int32_t i, const char* prefix) {
-    if (!s) return std::string(prefix) + std::to_string(i + 1);
+    if (!s) return default_mstripe_name(prefix, i);
     const std::string eq = get_eqname_mstripe(s, i), op = get_opname_mstripe(s, i);
     std::string t = (op.empty() ? "" : op + ".") + get_siname_mstripe(s, i, prefix);
     if (!eq.empty()) t = eq + ":" + t;
@@ -127,15 +131,32 @@ std::string el_text(const mstripedf* s, std::int32_t i, const char* prefix) {
 int matlst() {
     exmatrefdf r;
     if (const int rc = parseexmatname(&r, 0); rc) return rc;
-    int header = 1;
+    matlistoptdf o;
+    std::string fmt, title;
     const char* t = gettok(prsestd);
     if (tokis(t, ",")) {
-        for (t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) {
-            if (cmdcmp(t, "noheader", 5))
-                header = 0;
-            else
-                return notalow(t);
+        ungettok();
+        if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed});
+            rc)
+            return rc;
+        char buf[256] = {};
+        if (findargasis("format", 3, buf, sizeof buf)[0] != '\0') {
+            fmtdescdf d{};
+            if (chkfmt(buf, 1, &d) != 0) return error(120);
+            fmt = buf;
+            o.width = std::max(d.width, 1);
         }
+        char tbuf[1024] = {};
+        if (findargasis("title", 1, tbuf, sizeof tbuf)[0] != '\0') {
+            title = tbuf;
+            if (title.size() >= 2 && title.front() == '"' && title.back() == '"') title = title.substr(1, title.size() - 2);
+            o.title = title.c_str();
+        }
+        o.header = findopt("header", 6, 1);
+        o.half = findopt("half", 4, 1);
+        o.names = findopt("names", 5, 1);
+        if (const int rc = chkopt(); rc) return rc;
+        if (!fmt.empty()) o.format = fmt.c_str();
     } else if (t[0] != '\0') {
         return error(198);
     }
@@ -148,10 +169,10 @@ int matlst() {
     const mstripedf* cs = exmat_stripe(r, name.c_str(), fam, 1, &nc);
     if (nr != h.rows) rs = nullptr;
     if (nc != h.cols) cs = nullptr;
-    std::string title = r.name;
-    if (r.kind == 'r') title = "r(" + title + ")";
-    if (r.kind == 'e') title = "e(" + title + ")";
-    return matlist(title.c_str(), h, rs, cs, header, est_vce_scale(name, fam));
+    std::string head = r.name;
+    if (r.kind == 'r') head = "r(" + head + ")";
+    if (r.kind == 'e') head = "e(" + head + ")";
+    return matlist(head.c_str(), h, rs, cs, o, est_vce_scale(name, fam));
 }
 
 int matdir() {
@@ -292,59 +313,127 @@ int copy_lone_reference(const std::string& name) {
     return copy_exmat(r, from, fam, name.c_str(), kDmMatrix);
 }
 
+// Compiles the rest of the line as a matrix expression (a number or a matrix).
+int compile_rest(exppgmdf* pgm) {
+    const unsigned char saved = compstate.allowmatops;
+    compstate.allowmatops = 1;
+    const int rc = compmatexp(pgm, 5, 0, 0, 1);
+    compstate.allowmatops = saved;
+    if (rc) return rc;
+    return gettok(prsestd)[0] != '\0' ? error(198) : 0;
+}
+
+// Compiles and evaluates the numeric expression at the tokenizer, ended by
+// a top-level comma or by "]" (closebracket).
+int subscript(double* v, int closebracket) {
+    auto pgm = std::make_unique<exppgmdf>();
+    if (const int rc = compexp(pgm.get(), 0, closebracket, 0); rc) return rc;
+    *v = xeq(pgm.get(), ifin.nobs1);
+    return 0;
+}
+
+// name[i,j] = exp: element (i, j) of an existing matrix becomes the number,
+// or, when exp is a matrix, the block that starts there becomes it. The
+// matrix is changed only when everything fits (503 otherwise).
+int matassign(const std::string& name) {
+    double di = 0, dj = 0;
+    initialize_compexp_xeq();
+    ifin.nobs1 = ifin.nobss1 = 1;
+    ifin.nobs2 = ifin.nobss2 = nobs;
+    if (const int rc = subscript(&di, 0); rc) return rc;
+    if (!tokis(gettok(prsestd), ",")) return error(198);
+    if (const int rc = subscript(&dj, 1); rc) return rc;
+    if (!tokis(gettok(prsestd), "]")) return error(198);
+    if (!tokis(gettok(prsestd), "=")) return error(198);
+    matdf h;
+    if (!matset_f(name.c_str(), kDmMatrix, &h)) return matnotfound(name.c_str());
+    auto pgm = std::make_unique<exppgmdf>();
+    if (const int rc = compile_rest(pgm.get()); rc) return rc;
+    char tmp[kTmpvnSize];
+    mktmpvn(tmp);
+    double x = stmissing;
+    if (const int rc = xeqmat_g(pgm.get(), tmp, 'm', &x); rc) return rc;
+    umat block;
+    if (pgm->restype == restype_mat) {
+        const int rc = umat_load((std::string("m") + tmp).c_str(), block);
+        materase_f(tmp, kDmMatrix);
+        if (rc) return rc;
+    } else {
+        block.shape(1, 1);
+        block.v[0] = x;
+    }
+    umat m;
+    if (const int rc = umat_load(("m" + name).c_str(), m); rc) return rc;
+    if (ismissing(di) || ismissing(dj) || di != std::trunc(di) || dj != std::trunc(dj)) return error(503);
+    const double lasti = di + block.rows - 1, lastj = dj + block.cols - 1;
+    if (di < 1 || dj < 1 || lasti > m.rows || lastj > m.cols) return error(503);
+    const auto i0 = static_cast<std::int32_t>(di) - 1, j0 = static_cast<std::int32_t>(dj) - 1;
+    for (std::int32_t i = 0; i < block.rows; ++i)
+        for (std::int32_t j = 0; j < block.cols; ++j) m.at(i0 + i, j0 + j) = block.at(i, j);
+    return umat_store(("m" + name).c_str(), m);
+}
+
 // name = exp: a copy of a matrix or a number stored as 1 x 1.
 int matdefine() {
     const std::string name = next_name();
     if (name.empty()) return error(198);
     if (const int rc = chkname(name.c_str(), 1); rc) return rc;
-    if (!tokis(gettok(prsestd), "=")) return error(198);
+    const char* t = gettok(prsestd);
+    if (tokis(t, "[")) return matassign(name);
+    if (!tokis(t, "=")) return error(198);
     if (const int rc = copy_lone_reference(name); rc >= 0) return rc;
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = nobs;
-    const unsigned char saved = compstate.allowmatops;
-    compstate.allowmatops = 1;
     auto pgm = std::make_unique<exppgmdf>();
-    const int crc = compmatexp(pgm.get(), 5, 0, 0, 1);
-    compstate.allowmatops = saved;
-    if (crc) return crc;
-    if (gettok(prsestd)[0] != '\0') return error(198);
+    if (const int rc = compile_rest(pgm.get()); rc) return rc;
     return xeqmat_mat(pgm.get(), name.c_str(), 'm');
 }
 
-std::string fmt_el(double v) {
-    char buf[64];
-    safereforms(buf, "%10.0g", v);
+std::string fmt_el(const char* fmt, double v) {
+    char buf[512];
+    safereforms(buf, fmt, v);
     return buf;
 }
 
 }  // namespace
 
-int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstripedf* cols, int header,
+int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstripedf* cols, const matlistoptdf& o,
             double scale) {
-    if (header) {
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%s[%d,%d]\n", title, h.rows, h.cols);
-        if (h.kind == kMatSym) std::snprintf(buf, sizeof buf, "symmetric %s[%d,%d]\n", title, h.rows, h.cols);
-        if (const int rc = spout21(buf); rc) return rc;
+    const bool sym = h.kind == kMatSym && o.half;
+    if (o.header) {
+        std::string head = std::string(h.kind == kMatSym && o.half ? "symmetric " : "") + title + "[" +
+                           std::to_string(h.rows) + "," + std::to_string(h.cols) + "]";
+        if (o.title) head += std::string(":  ") + o.title;
+        head += '\n';
+        if (const int rc = spout21(head.c_str()); rc) return rc;
     }
+    const std::size_t w = static_cast<std::size_t>(o.width);
     std::size_t stub = 0;
-    for (std::int32_t i = 0; i < h.rows; ++i) stub = std::max(stub, el_text(rows, i, "r").size());
+    if (o.names)
+        for (std::int32_t i = 0; i < h.rows; ++i) stub = std::max(stub, el_text(rows, i, "r").size());
     std::string line(stub, ' ');
-    for (std::int32_t j = 0; j < h.cols; ++j) {
-        std::string c = el_text(cols, j, "c");
-        if (c.size() > 10) c = c.substr(0, 10);
-        line += ' ';
-        line += std::string(10 - c.size(), ' ') + c;
+    if (o.names) {
+        for (std::int32_t j = 0; j < h.cols; ++j) {
+            std::string c = el_text(cols, j, "c");
+            if (c.size() > w) c = c.substr(0, w);
+            line += ' ';
+            line += std::string(w - c.size(), ' ') + c;
+        }
+        line += '\n';
+        if (const int rc = spout21(line.c_str()); rc) return rc;
     }
-    line += '\n';
-    if (const int rc = spout21(line.c_str()); rc) return rc;
     for (std::int32_t i = 0; i < h.rows; ++i) {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
-        std::string r = el_text(rows, i, "r");
+        std::string r = o.names ? el_text(rows, i, "r") : std::string();
         line = r + std::string(stub - r.size(), ' ');
-        const std::int32_t last = h.kind == kMatSym ? i + 1 : h.cols;
-        for (std::int32_t j = 0; j < last; ++j) line += ' ' + fmt_el(scale == 1.0 ? matel(h, i, j) : matel(h, i, j) * scale);
+        const std::int32_t last = sym ? i + 1 : h.cols;
+        for (std::int32_t j = 0; j < last; ++j) {
+            const double x = scale == 1.0 ? matel(h, i, j) : matel(h, i, j) * scale;
+            std::string e = fmt_el(o.format, x);
+            if (e.size() < w) e = std::string(w - e.size(), ' ') + e;
+            line += ' ' + e;
+        }
         line += '\n';
         if (const int rc = spout21(line.c_str()); rc) return rc;
     }
@@ -401,6 +490,13 @@ int matif2() {
     if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
     if (cmdcmp(w, "coleq", 4)) return matnames(1, 1);
     if (cmdcmp(w, "define", 3)) return matdefine();
+    if (cmdcmp(w, "accum", 3)) return matrix_accum(0);
+    if (cmdcmp(w, "vecaccum", 8)) return matrix_accum(1);
+    if (cmdcmp(w, "glsaccum", 8)) return matrix_glsaccum();
+    if (cmdcmp(w, "symeigen", 8)) return matrix_symeigen();
+    if (cmdcmp(w, "eigenvalues", 6)) return matrix_eigenvalues();
+    if (cmdcmp(w, "svd", 3)) return matrix_svd();
+    if (cmdcmp(w, "score", 5)) return matrix_score();
     resettok(&start);
     return matdefine();
 }

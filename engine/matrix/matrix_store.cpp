@@ -430,8 +430,9 @@ int umatrename(const char* kfrom, const char* kto) {
 }
 
 int umatcopy(const char* kfrom, const char* kto) {
-    const int rc = matcopy_f(kfrom + 1, family_of_kind(kfrom[0]), kto + 1, family_of_kind(kto[0]));
-    return rc == 111 ? matnotfound(kfrom + 1) : rc;
+    const char* from = kfrom[1] == kNullmatMark ? kfrom + 2 : kfrom + 1;
+    const int rc = matcopy_f(from, family_of_kind(kfrom[0]), kto + 1, family_of_kind(kto[0]));
+    return rc == 111 ? matnotfound(from) : rc;
 }
 
 int umatfixstripe(const char* kname) {

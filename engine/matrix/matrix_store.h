@@ -94,6 +94,10 @@ int symatswap(const char* name, double* a, std::int32_t ld, std::int32_t first, 
 int family_of_kind(int kind);
 // Creates (replacing) a user matrix with default names; 0 or 950.
 int makeusermat(matdf* h, const char* name, int kind, std::int32_t rows, std::int32_t cols);
+// The mark in front of the name of a nullmat() operand (after the kind
+// letter): an absent matrix so named is the null matrix, 0 x 0, which a
+// join takes as nothing.
+inline constexpr char kNullmatMark = '\x01';
 // The same for a kind-prefixed name ("m", "r", "e", "R").
 int umatmake(matdf* h, const char* kname, int kind, std::int32_t rows, std::int32_t cols);
 void killusermat(const char* name);

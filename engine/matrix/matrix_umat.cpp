@@ -15,6 +15,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/lang/tempnames.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalars.h"
@@ -27,24 +28,6 @@ namespace talvo {
 
 namespace {
 
-// A matrix held apart from the store: elements row by row and its names
-// (empty when it has none of that count).
-struct umat {
-    std::int32_t rows = 0;
-    std::int32_t cols = 0;
-    std::vector<double> v;
-    std::vector<mstripedf> rn, cn;
-
-    void shape(std::int32_t r, std::int32_t c) {
-        rows = r;
-        cols = c;
-        v.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
-    }
-    double& at(std::int32_t i, std::int32_t j) { return v[static_cast<std::size_t>(i) * cols + j]; }
-    double at(std::int32_t i, std::int32_t j) const { return v[static_cast<std::size_t>(i) * cols + j]; }
-    bool square() const { return rows == cols; }
-};
-
 exmatrefdf refof(const char* kname) {
     exmatrefdf r;
     r.kind = kname[0];
@@ -56,15 +39,21 @@ int notfound(const char* kname) {
     return kname[0] == 'm' ? matnotfound(kname + 1) : exmatnotfound(refof(kname));
 }
 
+bool nullmarked(const char* kname) { return kname[0] != '\0' && kname[1] == kNullmatMark; }
+
 // Binds the matrix of a kind-prefixed name.
 bool bind(const char* kname, matdf* h) {
     const int fam = family_of_kind(kname[0]);
-    return fam >= 0 && matset_f(kname + 1, fam, h) != nullptr;
+    return fam >= 0 && matset_f(kname + (nullmarked(kname) ? 2 : 1), fam, h) != nullptr;
 }
 
 int load(const char* kname, umat& m, bool names = true) {
     matdf h;
-    if (!bind(kname, &h)) return notfound(kname);
+    if (!bind(kname, &h)) {
+        if (!nullmarked(kname)) return notfound(kname);
+        m = umat{};  // the null matrix of nullmat()
+        return 0;
+    }
     m.shape(h.rows, h.cols);
     for (std::int32_t i = 0; i < h.rows; ++i)
         for (std::int32_t j = 0; j < h.cols; ++j) m.at(i, j) = matel(h, i, j);
@@ -72,9 +61,10 @@ int load(const char* kname, umat& m, bool names = true) {
     m.cn.clear();
     if (!names) return 0;
     const int fam = family_of_kind(kname[0]);
+    const char* name = kname + (nullmarked(kname) ? 2 : 1);
     std::int32_t n = 0;
-    if (const mstripedf* s = find_mstripe(kname + 1, fam, 0, &n); s && n == h.rows) m.rn.assign(s, s + n);
-    if (const mstripedf* s = find_mstripe(kname + 1, fam, 1, &n); s && n == h.cols) m.cn.assign(s, s + n);
+    if (const mstripedf* s = find_mstripe(name, fam, 0, &n); s && n == h.rows) m.rn.assign(s, s + n);
+    if (const mstripedf* s = find_mstripe(name, fam, 1, &n); s && n == h.cols) m.cn.assign(s, s + n);
     return 0;
 }
 
@@ -87,6 +77,8 @@ bool loadq(const char* kname, umat& m) {
 
 int store(const char* kname, const umat& m) {
     if (m.rows > matsize || m.cols > matsize) return error(908);
+    // only a join takes the null matrix of nullmat(); no result is empty
+    if (m.rows == 0 || m.cols == 0) return error(503);
     matdf h;
     if (const int rc = umatmake(&h, kname, kMatFull, m.rows, m.cols); rc != 0) return rc == 950 ? error(950) : rc;
     if (!m.v.empty()) std::memcpy(h.data, m.v.data(), m.v.size() * sizeof(double));
@@ -117,13 +109,6 @@ int load2(const char* a, const char* b, umat& x, umat& y) {
     return load(b, y);
 }
 
-bool symmetric(const umat& m) {
-    if (!m.square()) return false;
-    for (std::int32_t i = 0; i < m.rows; ++i)
-        for (std::int32_t j = 0; j < i; ++j)
-            if (m.at(i, j) != m.at(j, i)) return false;
-    return true;
-}
 
 // Determinant by Gaussian elimination with partial pivoting.
 double determinant(umat m) {
@@ -160,19 +145,15 @@ bool isdefault(const mstripedf& el, char prefix) {
 // the matrix has none of that count.
 std::vector<mstripedf> names_or_default(const std::vector<mstripedf>& s, std::int32_t n, char prefix) {
     if (s.size() == static_cast<std::size_t>(n)) return s;
-    std::vector<mstripedf> d(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::memset(&d[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
-        mstripe_setfield(d[static_cast<std::size_t>(i)].name, (std::string(1, prefix) + std::to_string(i + 1)).c_str());
-    }
-    return d;
+    return default_mstripe(n, std::string(1, prefix).c_str());
 }
 
 // Default names (prefix from) become the default names of their positions
 // (prefix to); given names stay.
 void renumber(std::vector<mstripedf>& s, char from, char to) {
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (isdefault(s[i], from)) mstripe_setfield(s[i].name, (std::string(1, to) + std::to_string(i + 1)).c_str());
+        if (isdefault(s[i], from))
+            mstripe_setfield(s[i].name, default_mstripe_name(std::string(1, to).c_str(), static_cast<std::int32_t>(i)).c_str());
 }
 
 // The names of a join along rows (prefix 'r') or columns ('c'): the two
@@ -186,11 +167,40 @@ std::vector<mstripedf> joined_names(const std::vector<mstripedf>& a, std::int32_
     return s;
 }
 
-bool anymissing(const umat& m) {
-    return std::any_of(m.v.begin(), m.v.end(), [](double x) { return ismissing(x); });
-}
 
 }  // namespace
+
+int umat_load(const char* kname, umat& m) { return load(kname, m); }
+
+bool umat::symmetric() const {
+    if (!square()) return false;
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < i; ++j)
+            if (at(i, j) != at(j, i)) return false;
+    return true;
+}
+
+bool umat::anymissing() const {
+    return std::any_of(v.begin(), v.end(), [](double x) { return ismissing(x); });
+}
+int umat_store(const char* kname, const umat& m) { return store(kname, m); }
+
+int umat_read_ref(umat* m) {
+    exmatrefdf r;
+    if (const int rc = parseexmatname(&r, 0); rc) return rc;
+    matdf h;
+    std::string from;
+    int fam = 0;
+    if (!bind_exmat(r, &h, &from, &fam)) return r.kind == 'm' ? matnotfound(r.name) : exmatnotfound(r);
+    if (r.kind == 'm') return load(("m" + from).c_str(), *m);
+    // results are read through a copy, which applies the rules of copying them
+    char tmp[kTmpvnSize];
+    mktmpvn(tmp);
+    const int rc = copy_exmat(r, from, fam, tmp, kDmMatrix);
+    const int lrc = rc ? rc : load((std::string("m") + tmp).c_str(), *m);
+    materase_f(tmp, kDmMatrix);
+    return lrc;
+}
 
 // --- making matrices ------------------------------------------------------------------
 
@@ -277,8 +287,8 @@ int umatcholesky(const char* dest, const char* src, int, double*) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
-    if (!symmetric(m)) return error(505);
+    if (m.anymissing()) return error(504);
+    if (!m.symmetric()) return error(505);
     umat l = m;
     std::fill(l.v.begin(), l.v.end(), 0.0);
     for (std::int32_t j = 0; j < m.rows; ++j) {
@@ -301,7 +311,7 @@ int umatnsinv(const char* dest, const char* src, int, double*) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
+    if (m.anymissing()) return error(504);
     const std::int32_t n = m.rows;
     umat inv;
     inv.shape(n, n);
@@ -355,8 +365,8 @@ int umatsyminv(const char* dest, const char* src, double* work) {
     umat m;
     if (const int rc = load(src, m); rc) return rc;
     if (!m.square()) return error(503);
-    if (anymissing(m)) return error(504);
-    if (!symmetric(m)) return error(505);
+    if (m.anymissing()) return error(504);
+    if (!m.symmetric()) return error(505);
     const std::int32_t n = m.rows;
     if (n > matsize || work == nullptr) return error(908);
     const std::size_t ld = static_cast<std::size_t>(matsize);
@@ -437,6 +447,8 @@ int umatmult(const char* dest, const char* a, const char* b, int, double*) {
 int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
     umat x, y, r;
     if (const int rc = load2(a, b, x, y); rc) return rc;
+    if (x.v.empty() && x.rows == 0) return store(dest, y);
+    if (y.v.empty() && y.rows == 0) return store(dest, x);
     if (x.rows != y.rows) return error(503);
     r.shape(x.rows, x.cols + y.cols);
     for (std::int32_t i = 0; i < r.rows; ++i) {
@@ -451,6 +463,8 @@ int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
 int umatslash(const char* dest, const char* a, const char* b, int, double*) {
     umat x, y;
     if (const int rc = load2(a, b, x, y); rc) return rc;
+    if (x.v.empty() && x.rows == 0) return store(dest, y);
+    if (y.v.empty() && y.rows == 0) return store(dest, x);
     if (x.cols != y.cols) return error(503);
     umat r = x;
     r.rows = x.rows + y.rows;
@@ -587,7 +601,7 @@ double msftrace(const char* entry) {
 
 double msfdet(const char* entry) {
     umat m;
-    if (!loadq(entry, m) || !m.square() || anymissing(m)) return stmissing;
+    if (!loadq(entry, m) || !m.square() || m.anymissing()) return stmissing;
     return determinant(m);
 }
 
@@ -641,13 +655,13 @@ double msfdiag0(const char* entry) {
 double msfmatmiss(const char* entry) {
     umat m;
     if (!loadq(entry, m)) return stmissing;
-    return anymissing(m) ? 1 : 0;
+    return m.anymissing() ? 1 : 0;
 }
 
 double msfissym(const char* entry) {
     umat m;
     if (!loadq(entry, m)) return stmissing;
-    return symmetric(m) ? 1 : 0;
+    return m.symmetric() ? 1 : 0;
 }
 
 }  // namespace talvo

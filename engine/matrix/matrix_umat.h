@@ -7,10 +7,41 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/matrix/mstripe.h"
 
 namespace talvo {
 
 struct exmatrefdf;
+
+// A matrix held apart from the store: elements row by row and its names
+// (empty when it has none of that count).
+struct umat {
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+    std::vector<double> v;
+    std::vector<mstripedf> rn, cn;
+
+    void shape(std::int32_t r, std::int32_t c) {
+        rows = r;
+        cols = c;
+        v.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
+    }
+    double& at(std::int32_t i, std::int32_t j) { return v[static_cast<std::size_t>(i) * cols + j]; }
+    double at(std::int32_t i, std::int32_t j) const { return v[static_cast<std::size_t>(i) * cols + j]; }
+    bool square() const { return rows == cols; }
+    bool symmetric() const;   // square, and equal to its transpose element by element
+    bool anymissing() const;  // a missing value among the elements
+};
+
+// Reads the matrix of a kind-prefixed name with its names (111 reported
+// when absent), and stores one under such a name (replacing it; 908, 950).
+int umat_load(const char* kname, umat& m);
+int umat_store(const char* kname, const umat& m);
+// Reads the matrix reference at the tokenizer (name, r(name), e(name), e(b)
+// and e(V) read as copying them reads them) into m. 0 or the code reported.
+int umat_read_ref(umat* m);
 
 int umatmkid(const char* dest, double* work, double n);
 int umatmkj(const char* dest, double* work, double r, double c, double v);

@@ -59,6 +59,17 @@ mstripedf* declare_mstripe(const char* matname, int family, int rowcol, std::int
     return make_mstripe(matname, t, n);
 }
 
+std::string default_mstripe_name(const char* prefix, std::int32_t i) {
+    return std::string(prefix ? prefix : "") + std::to_string(i + 1);
+}
+
+std::vector<mstripedf> default_mstripe(std::int32_t n, const char* prefix) {
+    std::vector<mstripedf> s(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
+    for (std::int32_t i = 0; i < n; ++i)
+        put_simple_mstripe(s.data(), i, nullptr, nullptr, default_mstripe_name(prefix, i).c_str());
+    return s;
+}
+
 int make_contig_mstripe(const char* matname, int family, int rowcol, const char* prefix) {
     matdf h;
     matset_f(matname, family, &h);
@@ -67,11 +78,8 @@ int make_contig_mstripe(const char* matname, int family, int rowcol, const char*
     if (t < 0) return 0;
     mstripedf* s = make_mstripe(matname, t, n);
     if (!s && n > 0) return 950;
-    for (std::int32_t i = 0; i < n; ++i) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%s%d", prefix, i + 1);
-        put_simple_mstripe(s, i, nullptr, nullptr, buf);
-    }
+    const std::vector<mstripedf> d = default_mstripe(n, prefix);
+    std::copy(d.begin(), d.end(), s);
     return 0;
 }
 
@@ -111,7 +119,7 @@ std::string get_opname_mstripe(const mstripedf* s, std::int32_t i) { return s ? 
 
 std::string get_siname_mstripe(const mstripedf* s, std::int32_t i, const char* prefix) {
     std::string n = s ? mstripe_field(s[i].name) : "";
-    if (n.empty()) n = std::string(prefix ? prefix : "") + std::to_string(i + 1);
+    if (n.empty()) n = default_mstripe_name(prefix, i);
     return n;
 }
 
@@ -367,12 +375,7 @@ int matrownames(char* buf, std::size_t size, int rowcol, int form) {
     const std::int32_t want = rowcol ? h.cols : h.rows;
     std::vector<mstripedf> dflt;
     if (!s || n != want) {
-        dflt.resize(static_cast<std::size_t>(want));
-        for (std::int32_t i = 0; i < want; ++i) {
-            std::memset(&dflt[static_cast<std::size_t>(i)], 0, sizeof(mstripedf));
-            const std::string d = (rowcol ? "c" : "r") + std::to_string(i + 1);
-            mstripe_setfield(dflt[static_cast<std::size_t>(i)].name, d.c_str());
-        }
+        dflt = default_mstripe(want, rowcol ? "c" : "r");
         s = dflt.data();
     }
     const int rc = string_from_mstripe(s, want, form, buf, size);

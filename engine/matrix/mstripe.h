@@ -36,6 +36,11 @@ mstripedf* make_mstripe(const char* name, int kind, std::int32_t n);
 mstripedf* declare_mstripe(const char* matname, int family, int rowcol, std::int32_t n);
 // The stripe object of a matrix, or null; *n its count.
 mstripedf* find_mstripe(const char* matname, int family, int rowcol, std::int32_t* n);
+// The one rule of default names: the prefix ("r" rows, "c" columns, or
+// another a result names its columns by) and the 1-based position; and a
+// stripe of n such names, without equations or operators.
+std::string default_mstripe_name(const char* prefix, std::int32_t i);
+std::vector<mstripedf> default_mstripe(std::int32_t n, const char* prefix);
 // Default names r1.. and c1..; 0 or 950.
 int make_std_mstripe(const char* matname, int family);
 // prefix followed by the 1-based number for every row (0) or column (1).

@@ -211,7 +211,7 @@ int eset_varnames(const anovadf& r) {
 int make_colnames(int k) {
     mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
     if (k > 0 && !s) return 950;
-    for (int i = 0; i < k; ++i) put_simple_mstripe(s, i, "", "", ("c" + std::to_string(i + 1)).c_str());
+    for (int i = 0; i < k; ++i) put_simple_mstripe(s, i, "", "", default_mstripe_name("c", i).c_str());
     return 0;
 }
 

@@ -111,7 +111,7 @@ int make_colnames(const manovadf& r) {
     if (k > 0 && !s) return 950;
     for (int i = 0; i < k; ++i)
         put_simple_mstripe(s, i, varlist[r.depvars[static_cast<std::size_t>(i / d)] - 1], "",
-                           ("c" + std::to_string(i % d + 1)).c_str());
+                           default_mstripe_name("c", i % d).c_str());
     return 0;
 }
 
