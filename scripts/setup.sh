@@ -22,12 +22,24 @@ for p in "${pkgs[@]}"; do
 done
 # Another apt-get or dpkg (an unattended upgrade, say) may hold the package
 # lock: apt waits for it, up to ten minutes, rather than failing at once.
+# The package lists' lock has no such wait: update tries again every ten
+# seconds while the lock is what stops it, up to ten minutes too.
 lockwait=(-o DPkg::Lock::Timeout=600)
+sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo
+apt_update() {
+  local tries=0 err
+  err=$(mktemp)
+  until $sudo apt-get "${lockwait[@]}" update -qq 2>"$err"; do
+    if ! grep -qi 'lock' "$err" || ((++tries > 60)); then cat "$err" >&2; rm -f "$err"; return 1; fi
+    ((tries == 1)) && echo "setup.sh: another package manager holds the package lists; waiting for it" >&2
+    sleep 10
+  done
+  cat "$err" >&2; rm -f "$err"
+}
 if ((${#missing[@]})); then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo
   echo "setup.sh: installing ${#missing[@]} missing packages (${missing[*]});" \
        "if another package manager holds the lock, waiting for it (at most 10 minutes)" >&2
-  $sudo apt-get "${lockwait[@]}" update -qq
+  apt_update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lockwait[@]}" install -y -qq "${missing[@]}" >/dev/null
   # The 32-bit-index OpenBLAS (for the product benchmark's numpy run) takes
   # over libblas.so.3/liblapack.so.3 when installed: the oracle scripts'
@@ -46,8 +58,7 @@ for p in "${testdata[@]}"; do
   compgen -G "$d/${p}_*.deb" >/dev/null && [[ -d $d/x ]] && continue
   mkdir -p "$d"
   if ! (cd "$d" && { apt-get download "$p" >/dev/null 2>&1 ||
-                     { [[ $(id -u) -eq 0 ]] && apt-get "${lockwait[@]}" update -qq &&
-                       apt-get download "$p" >/dev/null 2>&1; }; } &&
+                     { [[ $(id -u) -eq 0 ]] && apt_update && apt-get download "$p" >/dev/null 2>&1; }; } &&
         dpkg -x "$(ls "${p}"_*.deb | head -n 1)" x); then
     echo "setup.sh: test data package $p not available; its accuracy tests are skipped" >&2
   fi
