@@ -4,35 +4,85 @@
 # as well; with --sanitize-core only the tests of the parsers, the dataset
 # files and the named-object store run in the sanitizer build (what CI runs,
 # to stay within its time on a two-core machine).
-set -euo pipefail
+#
+# The run goes through phases. A phase that fails does not stop the phases
+# that do not need it; a phase whose build failed is not run. At the end a
+# summary names every phase as passed, failed or not run, and the status is
+# non-zero when any failed or did not run.
+set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
+mode=${1:-}
+case $mode in
+  "" | --sanitize | --sanitize-core) ;;
+  *) echo "usage: scripts/test.sh [--sanitize | --sanitize-core]" >&2; exit 2 ;;
+esac
 
 # The sanitizer subset: parsers and tokenizers, macros and expressions,
 # dataset files and file opening, the named-object store, the class store,
 # the XML and transport readers (with random mutations of their files).
 core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted)'
 
-run_suite() {
-  local build=$1 filter=$2; shift 2
-  "$root/scripts/setup.sh" "$build" "$@"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" ${filter:+-R "$filter"}
-  "$root/scripts/check_symbols.sh" "$build"
+names=() results=()
+# phase NAME NEEDS COMMAND...: runs COMMAND as the phase NAME unless the
+# phase NEEDS (a name, or "-") did not pass.
+phase() {
+  local name=$1 needs=$2; shift 2
+  if [[ $needs != - ]] && ! passed "$needs"; then
+    names+=("$name") results+=("not run ($needs did not pass)")
+    return
+  fi
+  echo "== $name" >&2
+  if "$@"; then
+    names+=("$name") results+=(passed)
+  else
+    names+=("$name") results+=(FAILED)
+  fi
+}
+passed() {
+  local i
+  for i in "${!names[@]}"; do
+    [[ ${names[$i]} == "$1" ]] && { [[ ${results[$i]} == passed ]]; return; }
+  done
+  return 1
+}
+summary() {
+  local i status=0
+  echo "== summary of scripts/test.sh${mode:+ $mode}" >&2
+  for i in "${!names[@]}"; do
+    printf '  %-44s %s\n' "${names[$i]}" "${results[$i]}" >&2
+    [[ ${results[$i]} == passed ]] || status=1
+  done
+  return $status
 }
 
-run_suite "$root/build" ""
+tests() {  # build, ctest filter
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" ${2:+-R "$2"}
+}
+
+phase "set-up and build" - "$root/scripts/setup.sh" "$root/build"
+phase "tests" "set-up and build" tests "$root/build" ""
+phase "symbol check" "set-up and build" "$root/scripts/check_symbols.sh" "$root/build"
 # The LAPACK tests once more on the reference libraries: the program links
 # liblapack64.so.3 and libblas64.so.3, which resolve to OpenBLAS when it is
 # installed. They are the GoogleTest suites named *Lapack* or *Linalg* and
 # the do-files tests/script/kova/la_*.do and tests/script/matrix/la_*.do.
 lapack_tests='(Lapack|Linalg|^script\.(kova|matrix)\.la_)'
 ref=/usr/lib/x86_64-linux-gnu
-LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
+phase "LAPACK tests on the reference libraries" "set-up and build" \
+  env LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
   ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -R "$lapack_tests"
-if [[ ${1:-} == --sanitize || ${1:-} == --sanitize-core ]]; then
+
+if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
   # An undefined-behaviour report ends the program like an address report,
   # so that a test whose output is not compared on standard error fails.
+  # (The leak checker's suppressions come with the tests: tests/lsan.supp.)
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  filter=""; [[ $1 == --sanitize-core ]] && filter=$core_tests
-  run_suite "$root/build-sanitize" "$filter" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  filter=""; what="all tests"
+  [[ $mode == --sanitize-core ]] && filter=$core_tests what="core tests"
+  phase "sanitizer set-up and build" - \
+    "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
+  phase "sanitizer: symbol check" "sanitizer set-up and build" "$root/scripts/check_symbols.sh" "$root/build-sanitize"
 fi
+summary

@@ -33,7 +33,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/moment.h"
+#include "engine/stats/regress/moment.h"
 
 namespace talvo {
 

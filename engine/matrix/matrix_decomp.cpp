@@ -23,7 +23,7 @@
 
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
-#include "engine/kova/kova_lapack.h"
+#include "engine/kova/numerics/kova_lapack.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# list shows the same bytes at one and at eight processors on data large
-# enough for its numeric cells to be formatted by shares: general, fixed,
-# comma and exponential formats, negative values, and missing values
-# (".", ".a", ".z", shown or left blank by nodotz) among them.
+# list shows the same bytes at one and at eight processors (at most the
+# machine's) on data large enough for its numeric cells to be formatted by
+# shares: general, fixed, comma and exponential formats, negative values,
+# and missing values (".", ".a", ".z", shown or left blank by nodotz) among
+# them.
 # usage: list_processors.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -22,10 +23,11 @@ setup=(
   "quietly generate str3 s = \"ab\""
 )
 for p in 1 8; do
-  run "${setup[@]}" "quietly set processors $p" "list x y e s, clean noobs" "list x in 59990/60000, nodotz"
+  run "${setup[@]}" "quietly set processors \`=min($p, c(processors_max))'" \
+      "list x y e s, clean noobs" "list x in 59990/60000, nodotz"
   grep -v "processors" out >out$p
 done
-check "the output is the same at 1 and 8 processors" 'cmp -s out1 out8'
+check "the output is the same at 1 and 8 processors (at most the machine's)" 'cmp -s out1 out8'
 check "the missing values are listed" 'grep -q "^ *\.a " out1 && grep -q "^ *\.z " out1'
 check "every observation is listed" '[[ $(grep -c " ab *$" out1) -eq 60000 ]]'
 report

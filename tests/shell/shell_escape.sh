@@ -43,14 +43,22 @@ check "SHELL chooses the shell" "[[ \$(after 'shell again' 2) == '|mysh -c again
 (unset SHELL; run 'shell echo default')
 check "/bin/sh without either" "[[ \$(after 'shell echo default' 2) == '|default|' ]]"
 
-# winexec returns without waiting for its program.
-printf '#!/bin/sh\nsleep 3\ntouch "$1"\n' >"$work/later"
+# winexec returns without waiting for its program: the program waits for
+# a file this script makes only after talvo-px has ended, then writes its
+# own. Had winexec waited, the program would have given up waiting (after
+# two minutes) and written "gave up" instead.
+cat >"$work/later" <<'X'
+#!/bin/sh
+i=0
+while [ ! -e "$1.go" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
+if [ -e "$1.go" ]; then echo released >"$1"; else echo "gave up" >"$1"; fi
+X
 chmod +x "$work/later"
-start=$(date +%s)
 run "winexec $work/later $work/made" 'display "back"'
-check "winexec does not wait" "[[ \$(( \$(date +%s) - start )) -lt 3 && ! -e $work/made ]]"
+check "winexec does not wait" "[[ ! -e $work/made ]]"
 check "winexec returns 0" "[[ \$(after 'display \"back\"' 1) == 'back|' ]] && ! grep -q '^r(' out"
-for _ in $(seq 1 50); do [[ -e $work/made ]] && break; sleep 0.1; done
-check "winexec's program ran" "[[ -e $work/made ]]"
+touch "$work/made.go"
+for _ in $(seq 1 1200); do [[ -s $work/made ]] && break; sleep 0.1; done
+check "winexec's program ran after talvo-px returned" "[[ \$(cat $work/made 2>/dev/null) == released ]]"
 
 report

@@ -21,9 +21,11 @@ cp "$book" book.xml
 
 # One headless run per target format, with a private profile and a time
 # limit; per-sheet CSV: comma, double quote, UTF-8, US English, raw values.
+# The spreadsheet program may ignore SIGTERM while it shuts down: ten
+# seconds after the limit its whole process group is killed.
 calc() {  # target, files...
   local to=$1; shift
-  timeout 90 soffice --headless "-env:UserInstallation=file://$work/profile" \
+  timeout -k 10 90 soffice --headless "-env:UserInstallation=file://$work/profile" \
     --convert-to "$to" --outdir conv "$@" >>soffice.log 2>&1
 }
 csv='csv:Text - txt - csv (StarCalc):44,34,UTF8,1,,1033,false,true,false,false,false,-1'

@@ -7,10 +7,17 @@
 
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/vm/kova_values.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo::kovatest {
+
+// Frees every Kova array a test left in the object table (the ones it made
+// and never released), so that nothing leaks from one test to the next.
+inline void free_kova_matrices() {
+    while (mobjdf* m = mo_nextmat(nullptr)) mo_free_force(m);
+}
 
 // The object table, the operand stack, the built-in handlers and their
 // name table, for tests that call built-ins on the stack directly.
@@ -35,6 +42,7 @@ protected:
     void end_kova() {
         clearstack(mvm.m_stakbase);
         kovastakinit(0);
+        free_kova_matrices();
         mo_reinit();
     }
 };

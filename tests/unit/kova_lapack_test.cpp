@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -36,7 +36,8 @@ protected:
     // A real (planes 1) or complex (planes 2) r x c array holding data.
     static mobjdf* mat(int r, int c, std::vector<double> data, bool cx = false) {
         mobjdf* m = m_mkmat(m_tname, cx ? kElComplex : kElReal, r, c);
-        std::memcpy(m->data, data.data(), data.size() * sizeof(double));
+        // (an empty array has no data block: nothing to copy)
+        std::copy(data.begin(), data.end(), static_cast<double*>(m->data));
         return m;
     }
     static std::vector<double> block(const mobjdf* m) {

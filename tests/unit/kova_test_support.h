@@ -46,6 +46,7 @@ protected:
     void TearDown() override {
         clearstack(mvm.m_stakbase);
         kovastakinit(0);
+        free_kova_matrices();
         mo_reinit();
         DatasetTest::TearDown();
     }
@@ -84,7 +85,7 @@ protected:
     void TearDown() override {
         clearstack(mvm.m_stakbase);
         while (mobjdf* f = mo_nextfcn(nullptr)) mo_free_force(f);
-        while (mobjdf* m = mo_nextmat(nullptr)) mo_free_force(m);
+        free_kova_matrices();
         kovarun.kova_xeq_depth = 0;
         mo_reinit();
         dmzap(kDmKovaCode);

@@ -7,8 +7,7 @@ mark m1 [aw=w] if x > .05
 markout m1 x s, strok
 markin if x > .5 & _n > 17 & _n < 990
 local r1 "`in'"
-capture set processors 4
-if _rc quietly set processors 2
+quietly set processors `=min(4, c(processors_max))'
 mark m2 [aw=w] if x > .05
 markout m2 x s, strok
 markin if x > .5 & _n > 17 & _n < 990

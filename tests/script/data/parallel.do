@@ -5,8 +5,7 @@ generate double y1 = 2*x + 1 if x > .3
 replace y1 = y1^2 if x > .5
 generate float f1 = x*3 - 1 if x < .8
 replace f1 = f1/7
-capture set processors 4
-if _rc quietly set processors 2
+quietly set processors `=min(4, c(processors_max))'
 generate double y4 = 2*x + 1 if x > .3
 replace y4 = y4^2 if x > .5
 generate float f4 = x*3 - 1 if x < .8

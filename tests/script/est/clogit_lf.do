@@ -60,7 +60,8 @@ forvalues i = 1/3 {
 * without covariates: -sum w ln C(d, k)
 quietly _clogit_lf y [fw=w], group(g) lnf(ll)
 near scalar(ll) r_nocov_wll 1e-12
-* the same bits at one, two and four processors, and a string group variable
+* the same bits at one, two and four processors (at most the machine's), and
+* a string group variable
 matrix b = (0.5, -0.3, 0.2)
 gen str6 gs = "g" + string(g)
 quietly set processors 1
@@ -68,7 +69,7 @@ quietly _clogit_lf y x1 x2 x3 [fw=w], group(gs) beta(b) lnf(ll1) offset(o)
 near scalar(ll1) r_wt_ll 1e-10
 quietly _clogit_lf y x1 x2 x3 [fw=w], group(g) beta(b) lnf(ll1) grad(G1) h(H1) offset(o) score(s1)
 foreach n in 2 4 {
-  quietly set processors `n'
+  quietly set processors `=min(`n', c(processors_max))'
   quietly _clogit_lf y x1 x2 x3 [fw=w], group(g) beta(b) lnf(lln) grad(Gn) h(Hn) offset(o) score(s`n')
   assert scalar(lln) == scalar(ll1) & mreldif(Gn, G1) == 0 & mreldif(Hn, H1) == 0
   assert s`n' == s1

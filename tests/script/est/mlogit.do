@@ -95,14 +95,14 @@ forvalues o = 2/4 {
   local q = `o' - 1
   assert abs(s`q' - ((y == `o') - p`o')) < 1e-10
 }
-* the same bits at one, two and four processors
+* the same bits at one, two and four processors (at most the machine's)
 quietly set processors 1
 quietly _mlogit y x1 x2 [fw=f], tol(1e-10) robust
 matrix b1 = e(b)
 matrix V1 = e(V)
 scalar ll1 = e(ll)
 foreach n in 2 4 {
-  quietly set processors `n'
+  quietly set processors `=min(`n', c(processors_max))'
   quietly _mlogit y x1 x2 [fw=f], tol(1e-10) robust
   matrix bn = e(b)
   matrix Vn = e(V)

@@ -63,19 +63,19 @@ foreach v in zx1 s1 s2 s3 {
   quietly summarize `v'
   assert abs(r(sum)) < 1e-6
 }
-* the same answers on four processors; the index leaves out the cut points
+* the same answers on several processors; the index omits the cut points
 quietly _ologit yo x1 x2
 scalar ll1 = e(ll)
 matrix b1 = e(b)
 quietly _predict double p1
-set processors 4
+quietly set processors `=min(4, c(processors_max))'
 quietly _ologit yo x1 x2
 near e(ll) ll1 1e-10
 matrix b4 = e(b)
 assert mreldif(b4, b1) < 1e-10
 quietly _predict double p4
 assert reldif(p1, p4) < 1e-10
-set processors 1
+quietly set processors 1
 assert reldif(p1, _b[x1]*x1 + _b[x2]*x2) < 1e-12
 * the output: header, slopes, cut points, the table of proportions, odds ratios
 _ologit yo x1 x2, table or nolog

@@ -35,18 +35,18 @@ assert r(N) == 625 & r(sum_w) == 625 & r(df_m) == 2
 quietly _qreg y x1 x2, quantile(.25)
 sort y
 assert r(q_v) == y[75]
-* residuals after the fit; the same fit on four processors
+* residuals after the fit; the same fit on several processors
 quietly _qreg y x1 x2, quantile(.9)
 quietly _predict double e1, residuals
 assert reldif(e1, y - (_b[x1]*x1 + _b[x2]*x2 + _b[_cons])) < 1e-12
 matrix b1 = e(b)
 scalar a1 = r(sum_adev)
-set processors 4
+quietly set processors `=min(4, c(processors_max))'
 quietly _qreg y x1 x2, quantile(.9)
 matrix b4 = e(b)
 assert mreldif(b1, b4) < 1e-10
 near r(sum_adev) a1 1e-10
-set processors 1
+quietly set processors 1
 * a regressor that is a multiple of another is dropped before the basis;
 * without a constant there is no _cons
 gen double x3 = 2*x1

@@ -49,13 +49,13 @@ assert e(N) == 220
 near _b[x1] r_ta_b1 1e-6
 near _b[_cons] r_ta_b3 1e-6
 near _b[_se] r_ta_sig 1e-6
-* the same answers on four processors
+* the same answers on several processors
 quietly _tobit y x1 x2 [fw=w], ll(0) ul(10)
 scalar ll1 = e(ll)
 matrix b1 = e(b)
 quietly _predict double p1
 quietly _predict double s1, stdp
-set processors 4
+quietly set processors `=min(4, c(processors_max))'
 quietly _tobit y x1 x2 [fw=w], ll(0) ul(10)
 near e(ll) ll1 1e-10
 matrix b4 = e(b)
@@ -63,7 +63,7 @@ assert mreldif(b4, b1) < 1e-10
 quietly _predict double p4
 quietly _predict double s4, stdp
 assert reldif(p1, p4) < 1e-10 & reldif(s1, s4) < 1e-10
-set processors 1
+quietly set processors 1
 * prediction is the index without sigma; stdp from the index rows of e(V)
 gen double xb = _b[x1]*x1 + _b[x2]*x2 + _b[_cons]
 assert reldif(p1, xb) < 1e-12

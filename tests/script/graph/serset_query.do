@@ -109,8 +109,7 @@ foreach args in "onpoints 0 1 1 2 0 0 0" "onpoints 0 3 1 2 0 0 0 0" "onpoints 0 
     display _rc
 }
 * serset() reads the store on one thread even where generate runs on several
-capture set processors 4
-if _rc quietly set processors 2
+quietly set processors `=min(4, c(processors_max))'
 clear
 set obs 200000
 generate double x = _n

@@ -35,7 +35,7 @@ serset sort s x
 check_order 29956911390 905091512504
 assert s > s[_n-1] | (s == s[_n-1] & x >= x[_n-1]) in 2/l
 * On several processors the same sorts give the same order
-quietly set processors 4
+quietly set processors `=min(4, c(processors_max))'
 drop _all
 quietly set obs 60007
 gen long id = _n

@@ -70,7 +70,7 @@ kova: 1e200 # 1e200
 kova: (1e200 # 1e200) == .
 quietly set processors 1
 kova: a = (1..500) :/ 7; A = a' # a; B = A :/ 3 :+ A'; C1 = A*B
-quietly set processors 4
+quietly set processors `=min(4, c(processors_max))'
 kova: C4 = A*B
 kova: C1 == C4
 * Sizes past the 32-bit limits fail cleanly

@@ -7,8 +7,7 @@ generate double g = rgamma(2.5, 1) + rt(4)
 generate double b = rbeta(2,3) + rnbinomial(2,.01)
 generate h = rhypergeometric(1000,400,300)
 display u[1]==.6681852275505662 & u[2]==.9279610682278872
-capture set processors 4
-if _rc quietly set processors 2
+quietly set processors `=min(4, c(processors_max))'
 set seed 1
 generate double u2 = runiform()
 generate double z2 = rnormal(2, 3)

@@ -53,7 +53,7 @@ foreach s in ss df F p {
 * processors
 quietly anova y a b a*b x, continuous(x)
 foreach p in 1 4 {
-  quietly set processors `p'
+  quietly set processors `=min(`p', c(processors_max))'
   foreach s in xb r s h {
     local opt = cond("`s'" == "xb", "", cond("`s'" == "r", ", resid", cond("`s'" == "s", ", stdp", ", hat")))
     quietly _predict double `s'`p' `opt'

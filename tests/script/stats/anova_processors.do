@@ -10,10 +10,9 @@ generate double x = mod(_n * 37, 101) / 101
 generate double y = a / 10 + b / 20 + (a == b) * 0.3 + mod(_n * 7927, 1009) / 1009
 generate double y2 = y * x + mod(_n * 13, 17) / 17
 generate double y3 = mod(_n * 101, 43) / 43 - a / 7
-* "4" is two processors on a machine of two
+* "4" is as many processors as the machine has when it has fewer
 foreach p in 1 4 {
-  capture set processors `p'
-  if _rc quietly set processors 2
+  quietly set processors `=min(`p', c(processors_max))'
   quietly anova y a b a*b x, continuous(x)
   matrix b`p' = e(b)
   matrix V`p' = e(V)

@@ -13,8 +13,7 @@ local a2 `=string(r(kurtosis),"%21x")' `=r(p1)' `=r(p5)' `=r(p10)' `=r(p25)' `=r
 local a3 `=r(p75)' `=r(p90)' `=r(p95)' `=r(p99)' `=r(min)' `=r(max)' `=r(N)'
 quietly summarize z if y > 20, detail
 local b1 `=string(r(mean),"%21x")' `=string(r(kurtosis),"%21x")' `=r(p1)' `=r(p50)' `=r(p99)'
-capture set processors 8
-if _rc quietly set processors 2
+quietly set processors `=min(8, c(processors_max))'
 quietly summarize y, detail
 assert "`a1'" == "`=string(r(mean),"%21x")' `=string(r(Var),"%21x")' `=string(r(skewness),"%21x")'"
 assert "`a2'" == "`=string(r(kurtosis),"%21x")' `=r(p1)' `=r(p5)' `=r(p10)' `=r(p25)' `=r(p50)'"

@@ -30,8 +30,7 @@ end
 quietly set processors 1
 fits
 local one `r(s)'
-capture set processors 8
-if _rc quietly set processors 2
+quietly set processors `=min(8, c(processors_max))'
 fits
 assert "`one'" == "`r(s)'"
 local n : word count `one'

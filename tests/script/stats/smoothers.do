@@ -56,7 +56,7 @@ foreach n in 30 1000 {
   quietly gen l1 = .
   _KDE x in 1/`n', at(a) kde(k1) width(.5) gau
   _LOWESS y x in 1/`n', lowess(l1) bwidth(.3)
-  quietly set processors 4
+  quietly set processors `=min(4, c(processors_max))'
   quietly gen k4 = .
   quietly gen l4 = .
   _KDE x in 1/`n', at(a) kde(k4) width(.5) gau

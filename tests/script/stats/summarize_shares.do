@@ -40,8 +40,7 @@ end
 quietly set processors 1
 all
 local one $S
-capture set processors 8
-if _rc quietly set processors 2
+quietly set processors `=min(8, c(processors_max))'
 all
 assert "`one'" == "$S"
 global S

@@ -63,14 +63,12 @@ assert A[1002, 1] == r(N)
 quietly set processors 1
 quietly tabulate g, missing matcell(A)
 local n1 = r(N)
-capture set processors 8
-if _rc quietly set processors 2
+quietly set processors `=min(8, c(processors_max))'
 quietly tabulate g, missing matcell(C)
 assert r(N) == `n1' & r(N) == 200000
 assert mreldif(A, C) == 0
 quietly set processors 1
 quietly tabulate f, missing matcell(A) matrow(B)
-capture set processors 8
-if _rc quietly set processors 2
+quietly set processors `=min(8, c(processors_max))'
 quietly tabulate f, missing matcell(C) matrow(D)
 assert mreldif(A, C) == 0 & mreldif(B, D) == 0
