@@ -15,7 +15,7 @@ services in core/base (0); lang, expr (1); data, files, net (2); est, matrix,
 stats, kova, graph (3); the command loop in core (4); command files anywhere
 (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line); console
 (6). The Kova run-time return code, where the variate generators leave a
-break, is a leaf header on the ground floor.
+break, is a base header (engine/core/base/kova_xrc.h).
 """
 import os
 import re
@@ -25,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
          "core": 4}
-GROUND = {"engine/kova/kova_xrc.h"}
+GROUND = set()  # single files placed on the ground outside the ground folders
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/kova/kova_object.h"
-#include "engine/kova/kova_xrc.h"
+#include "engine/core/base/kova_xrc.h"
 
 namespace talvo {
 
