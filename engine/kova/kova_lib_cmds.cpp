@@ -97,7 +97,7 @@ int kova_is_free_u() {
     if (!kova_has_any_memory()) return 0;
     if (preptoclearkova()) return kova_clear_u();
     kova_errline("no; Kova has not been cleared\n", 0);
-    return kova_errline("(type -clear kova- to clear Kova)\n", 4);
+    return kova_errline("(type -kova clear- to clear Kova)\n", 4);
 }
 
 namespace {
