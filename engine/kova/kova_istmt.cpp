@@ -12,6 +12,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/kova/kova_compile.h"
 #include "engine/kova/kova_values.h"
+#include "engine/kova/kova_xeqerr.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -72,7 +73,9 @@ int ixeq_u(mobjdf* stmt) {
     breakflags.stopflag.store(0, std::memory_order_relaxed);
     breakflags.altstopflag.store(0, std::memory_order_relaxed);
     kovarun.kova_state = 3;
+    m_xeqerrbegin();
     m_xeq(stmt, 0);
+    m_xeqerrend();
     kovarun.kova_state = -1;
     if (kovarun.m_morechanged) syssetmore(kovarun.m_moreonexit);
     if (m_xrc == 0) return 0;

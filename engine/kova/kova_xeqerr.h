@@ -10,6 +10,10 @@ const char* m_xeqerrmsg(int code);
 
 // Prints the traceback line(s) of the running level for one message.
 void m_xeqerr(const char* message, bool with_code);
+// A statement's traceback: begin clears it; end prints the levels held
+// back from a deep one, after the count of those left out.
+void m_xeqerrbegin();
+void m_xeqerrend();
 
 // Raises code with a text of its own, printed at once; leaves m_xrc 10001.
 // Returns a non-null marker.
