@@ -269,6 +269,8 @@ int mlib_createcmd() {
     if (int rc = makeroom(path, replace != 0)) return rc;
     if (int rc = mlib_create(path.c_str(), false)) return rc;
     created(path);
+    // The new library joins the search list at once.
+    kovarehash();
     return 0;
 }
 
