@@ -73,9 +73,10 @@ int ixeq_u(mobjdf* stmt) {
     breakflags.stopflag.store(0, std::memory_order_relaxed);
     breakflags.altstopflag.store(0, std::memory_order_relaxed);
     kovarun.kova_state = 3;
-    m_xeqerrbegin();
-    m_xeq(stmt, 0);
-    m_xeqerrend();
+    {
+        const m_tracebackscope traceback;
+        m_xeq(stmt, 0);
+    }
     kovarun.kova_state = -1;
     if (kovarun.m_morechanged) syssetmore(kovarun.m_moreonexit);
     if (m_xrc == 0) return 0;

@@ -133,15 +133,17 @@ constexpr int kTraceHead = 5;
 constexpr std::size_t kTraceTail = 5;
 
 struct tracebackdf {
+    bool running = false;  // a statement runs: levels past the first are counted
     int levels = 0;
     long omitted = 0;
     std::deque<std::vector<std::string>> tail;  // the lines of each level held back
 };
 tracebackdf traceback;
+std::vector<tracebackdf> outer;  // the tracebacks of statements a nested one runs within
 
 // One level's lines, at the error output level.
 void putlevel(std::vector<std::string> lines) {
-    if (traceback.levels < kTraceHead) {
+    if (!traceback.running || traceback.levels < kTraceHead) {
         ++traceback.levels;
         for (const std::string& l : lines) putline(l);
         spoutflush();
@@ -158,7 +160,11 @@ void putlevel(std::vector<std::string> lines) {
 
 }  // namespace
 
-void m_xeqerrbegin() { traceback = tracebackdf{}; }
+void m_xeqerrbegin() {
+    outer.push_back(std::move(traceback));
+    traceback = tracebackdf{};
+    traceback.running = true;
+}
 
 void m_xeqerrend() {
     if (!traceback.tail.empty()) {
@@ -174,7 +180,11 @@ void m_xeqerrend() {
             for (const std::string& l : level) putline(l);
         spoutflush();
     }
-    m_xeqerrbegin();
+    traceback = tracebackdf{};
+    if (!outer.empty()) {
+        traceback = std::move(outer.back());
+        outer.pop_back();
+    }
 }
 
 const char* m_xeqerrmsg(int code) {
