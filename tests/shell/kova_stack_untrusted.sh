@@ -10,6 +10,7 @@
 # usage: kova_stack_untrusted.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
+. "$(dirname "$0")/lib/mutants.bash"
 prog=$1
 export SYSDIR_TALVO=$2
 enter_home_workdir
@@ -110,16 +111,7 @@ capture noisily kova: g(1, 2)
 capture noisily kova: h(2)
 display "survived"
 DO
-crashed=0
-for i in $(seq 0 79); do
-  (cd "r$i" && HOME=$PWD timeout -k 10 -s INT 10 "$prog" -q <../try.do >out 2>err)
-  status=$?
-  if [[ $status -ne 0 && $status -ne 124 && $status -ne 137 ]] ||
-     { [[ $status -eq 0 ]] && ! grep -q '^survived$' "r$i/out"; }; then
-    echo "mutant $i: status $status"
-    crashed=$((crashed + 1))
-  fi
-done
+run_mutants 80
 check "mutated stack use is refused or runs without a crash" '[[ $crashed -eq 0 ]]'
 check "the all-pops mutant refused with 3997" 'grep -q "<istmt>:  3997  h() in ./lst.mlib: invalid code refused$" r0/out'
 check "some random mutants refused" '[[ $(cat r[1-9]*/out | grep -c "invalid code refused") -gt 0 ]]'
