@@ -21,10 +21,10 @@ stats/anova) and of kova (kova/compiler, kova/vm, kova/builtins,
 kova/numerics), graph (3); the command loop in core (4); command files
 anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line);
 console (6). The Kova run-time return code, where the variate generators
-leave a break, is a leaf header on the ground floor. A folder is the first
-two levels below engine/ (engine/stats/ml, engine/core/base), or the first
-for a file directly in a top folder (engine/stats/stats_register.cpp is in
-stats).
+leave a break, is a base header (engine/core/base/kova_xrc.h). A folder is
+the first two levels below engine/ (engine/stats/ml, engine/core/base), or
+the first for a file directly in a top folder
+(engine/stats/stats_register.cpp is in stats).
 """
 import os
 import re
@@ -36,7 +36,7 @@ FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data":
          "stats/regress": 3, "stats/describe": 3, "stats/ml": 3, "stats/anova": 3,
          "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3,
          "core": 4}
-GROUND = {"engine/kova/vm/kova_xrc.h"}
+GROUND = set()  # single files placed on the ground outside the ground folders
 FOLDER_MAX = 60
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console)/[^"]+)"')

@@ -3,6 +3,8 @@
 // keyboard, the running do-file or the running program; statements
 // separated by ";", continuation lines with the "> " prompt, host command
 // lines inside a block, and the state saved around nested executions.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -375,6 +377,24 @@ int kovacmd24(int form) {
     }
 }
 
+// A `kova` line whose first word is one of the subcommand words runs that
+// subcommand (kova describe, kova clear, kova mlib index): the word must be
+// followed by nothing or by a blank and something other than an operator,
+// so that a statement on a variable of such a name (d = 1, q[2], d') stays
+// a statement.
+bool subcmdline(const std::string& text) {
+    std::size_t e = 0;
+    while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+    if (e == 0 || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    const std::string w = text.substr(0, e);
+    const bool known = std::any_of(std::begin(kAppWords), std::end(kAppWords),
+                                   [&w](const appword& a) { return cmdcmp(w.c_str(), a.word, a.min); });
+    if (!known) return false;
+    if (e < text.size() && text[e] != ' ' && text[e] != '\t') return false;
+    const std::size_t next = text.find_first_not_of(" \t", e);
+    return next == std::string::npos || std::strchr("=[(.';:+-/^&|<>!\\#?", text[next]) == nullptr;
+}
+
 int kovacmd_u() {
     kovarun.kova_state = 1;
     trimtokwhite();
@@ -389,6 +409,7 @@ int kovacmd_u() {
         return kovacmd13(3, after);
     }
     kovarun.kova_cmdtype = 1;
+    if (cmdloop.procflg && subcmdline(text.substr(b))) return doappline(text.substr(b), false, false, false);
     return kovacmd13(1, text.substr(b));
 }
 

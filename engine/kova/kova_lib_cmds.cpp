@@ -98,7 +98,7 @@ int kova_is_free_u() {
     if (!kova_has_any_memory()) return 0;
     if (preptoclearkova()) return kova_clear_u();
     kova_errline("no; Kova has not been cleared\n", 0);
-    return kova_errline("(type -clear kova- to clear Kova)\n", 4);
+    return kova_errline("(type -kova clear- to clear Kova)\n", 4);
 }
 
 namespace {
@@ -271,6 +271,8 @@ int mlib_createcmd() {
     if (int rc = newlibrary(out, path, replace != 0, false)) return rc;
     if (int rc = out.commit()) return rc;
     created(path);
+    // The new library joins the search list at once.
+    kovarehash();
     return 0;
 }
 

@@ -44,6 +44,7 @@ void kovainit() {
 
 void kovashutdown() {
     kovastakinit(0);
+    mo_shutdown();
     free_reswords();
     free_bis();
     debughooks().kova = nullptr;

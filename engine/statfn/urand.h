@@ -3,7 +3,7 @@
 // and the variate generators built on it. Every generator has the form
 // name(n, out, stride, parameters...) and writes out[i*stride], i = 0..n-1;
 // when the break flag stops a bulk request, its value is left in the Kova
-// run-time return code m_xrc (engine/kova/kova_xrc.h).
+// run-time return code m_xrc (engine/core/base/kova_xrc.h).
 #pragma once
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 # usage: kova_files_untrusted.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
+. "$(dirname "$0")/lib/mutants.bash"
 prog=$1
 export SYSDIR_TALVO=$2
 enter_home_workdir
@@ -70,15 +71,6 @@ kova: fh = fopen("m.bin", "r"); x = _fgetmatrix(fh); y = _fgetmatrix(fh); z = _f
 capture noisily kova_describe using lfz
 display "survived"
 DO
-crashed=0
-for i in $(seq 0 59); do
-  (cd "r$i" && HOME=$PWD timeout -k 10 -s INT 10 "$prog" -q <../try.do >out 2>err)
-  status=$?
-  if [[ $status -ne 0 && $status -ne 124 && $status -ne 137 ]] ||
-     { [[ $status -eq 0 ]] && ! grep -q '^survived$' "r$i/out"; }; then
-    echo "mutant $i: status $status"
-    crashed=$((crashed + 1))
-  fi
-done
+run_mutants 60
 check "mutated libraries and matrix files run without a crash" '[[ $crashed -eq 0 ]]'
 report

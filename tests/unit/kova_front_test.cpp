@@ -418,7 +418,8 @@ TEST_F(KovaTest, LoadedCodeIsCheckedBeforeItRuns) {
         {{op_ldlit, 5000, op_return}, 1},       // a literal past the end
         {{op_biltin, 470, 0, op_return}, 1},    // no such built-in id
         {{op_biltin, 1, 3, op_return}, 1},      // rows() takes one argument
-        {{op_biltin, 1, 1, op_return}, 0},
+        {{op_ld1, op_biltin, 1, 1, op_return}, 0},
+        {{op_biltin, 1, 1, op_return}, 1},      // rows() of an empty stack
         {{op_alc_rm, 3, 0x61616161}, 1},        // a name without its NUL
         {{op_alc_rm, 1, 0x00000061, op_return}, 0},
     };

@@ -84,6 +84,23 @@ TEST_F(KovaObject, SubptrfreeCarriesBackReferencesOver) {
     static_cast<mobjdf**>(a->data)[1] = nullptr;
 }
 
+// Shut-down frees what is live and what is parked: named and temporary
+// values, pointer cells into each other, functions, and both pools.
+TEST_F(KovaObject, ShutDownFreesObjectsAndPools) {
+    mobjdf* x = m_mkglobalmat("x", kElReal, 1, 1);
+    mobjdf* p = ptrmat("p", 2);
+    point(p, 0, x);
+    point(p, 1, p);
+    for (int i = 0; i < 3; ++i) mo_release(m_mkmat(m_tname, kElReal, 1, 1));
+    ASSERT_NE(m_mkfcn(0, "f", 3, 0, 0, nullptr), nullptr);
+    ASSERT_GT(mo_scalars_parked(), 0);
+    mo_shutdown();
+    EXPECT_EQ(mo_nextmat(nullptr), nullptr);
+    EXPECT_EQ(mo_nextfcn(nullptr), nullptr);
+    EXPECT_EQ(mo_scalars_parked(), 0);
+    EXPECT_EQ(mo_headers_parked(), 0);
+}
+
 TEST_F(KovaObject, PoolsParkUpToTheirCapacity) {
     mo_reinit();
     // Fill the scalar pool to 249 blocks with freed 1x1 reals, then one more

@@ -69,9 +69,23 @@ void biisrealonly(int n) {
 
 void bisizeof(int n) { resultdbl(n, static_cast<double>(m_objsize(arg(n, 0)))); }
 
+// The holders of the argument other than its own argument slot. A named
+// variable is also held by the frame slot its name was looked up into; that
+// slot is not a holder the user made, so a variable referred to by its name
+// alone gives 1, as a local does.
 void bisys_linkcount(int n) {
     mvm.m_xeqerrid = "sys_linkcount()";
-    resultdbl(n, static_cast<double>(arg(n, 0)->refcount) - 1);
+    const mobjdf* x = arg(n, 0);
+    double held = static_cast<double>(x->refcount) - 1;
+    if (x->level == -1 && !mo_isfcn(x)) {
+        mobjdf* const* const args = mvm.m_stak - n + 1;
+        for (mobjdf* const* s = mvm.m_stakbase + m_rt.framebase; s < args; ++s)
+            if (*s == x) {
+                held -= 1;
+                break;
+            }
+    }
+    resultdbl(n, held);
 }
 
 void bifavorspeed(int n) {

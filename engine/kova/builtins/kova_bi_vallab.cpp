@@ -1,14 +1,18 @@
 // Kova built-ins over the dataset's value labels: tv_vlexists, tv_vldrop,
 // tv_vlmap, tv_vlsearch, tv_vlload and tv_vlmodify.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/dm_store.h"
 #include "engine/data/vallab.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/lexical.h"
+#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 
@@ -114,6 +118,50 @@ void bitv_vlload(int n) {
 // The value an entry is stored under: fractions truncated toward zero.
 double vlvalue(double x) { return miss(x) ? x : std::trunc(x); }
 
+// An entry of a table being changed: its text, and where the text stands
+// in the text area (texts stay in the order they were added).
+struct vlentry {
+    std::string text;
+    std::int64_t order;
+};
+
+// Writes entries as the table of that name, in place of the old one (null).
+// 0, or the store's code with vlrc set.
+int vlstore(const std::string& name, vallabdf* old, const std::map<std::int32_t, vlentry>& entries) {
+    std::vector<std::pair<std::int64_t, std::int32_t>> byorder;  // (order, value)
+    byorder.reserve(entries.size());
+    std::int64_t txtlen = 0;
+    for (const auto& [value, e] : entries) {
+        byorder.emplace_back(e.order, value);
+        txtlen += static_cast<std::int64_t>(e.text.size()) + 1;
+    }
+    vallabdf* t = vlallocate(name.c_str(), static_cast<std::int64_t>(entries.size()), txtlen);
+    if (!t) return vlrc;
+    std::sort(byorder.begin(), byorder.end());
+    std::map<std::int32_t, std::int32_t> offset;
+    char* txt = vltxt(t);
+    std::int32_t at = 0;
+    for (const auto& [order, value] : byorder) {
+        const std::string& text = entries.at(value).text;
+        std::memcpy(txt + at, text.c_str(), text.size() + 1);
+        offset[value] = at;
+        at += static_cast<std::int32_t>(text.size()) + 1;
+    }
+    std::int32_t* off = vloff(t);
+    std::int32_t* val = vlval(t);
+    std::int32_t i = 0;
+    for (const auto& [value, e] : entries) {
+        off[i] = offset[value];
+        val[i] = value;
+        ++i;
+    }
+    if (old) dmrm(old);
+    return 0;
+}
+
+// The rows are applied in order to the table's entries held apart, and the
+// table is written once: a row that would take it past its limits ends the
+// work there, the rows before it applied.
 void bitv_vlmodify(int n) {
     mvm.m_xeqerrid = "tv_vlmodify()";
     std::string name;
@@ -127,30 +175,53 @@ void bitv_vlmodify(int n) {
     // range) is refused before anything changes.
     for (i32 r = 0; r < values->rows; ++r)
         if (vlable(0, vlvalue(rel(values, r, 0))) != 0) return void(fail(3300));
-    const bool existed = vlfind(name.c_str()) != nullptr;
     if (values->rows == 0) return resultvoid(n);
-    vallabdf* t = vlfind(name.c_str());
-    if (!t && !(t = vlallocate(name.c_str(), 0, 0))) return void(fail(3900));
+    vallabdf* old = vlfind(name.c_str());
+    std::map<std::int32_t, vlentry> entries;
+    std::int64_t txtlen = 0;
+    for (int i = 0; i < vlnmappings(old); ++i) {
+        const char* t = nullptr;
+        std::int32_t v = 0;
+        vlgetofi(old, i, &t, &v);
+        entries[v] = vlentry{t, vloff(old)[i]};
+        txtlen += static_cast<std::int64_t>(std::strlen(t)) + 1;
+    }
+    std::int64_t order = old ? old->txtlen : 0;
+    int rc = 0;
     for (i32 r = 0; r < values->rows; ++r) {
-        const double v = vlvalue(rel(values, r, 0));
+        const std::int32_t v = stlong_of_stdouble(vlvalue(rel(values, r, 0)));
         const strel s(text, r);
         std::string txt(s.text, static_cast<std::size_t>(s.len));
         if (const auto z = txt.find('\0'); z != std::string::npos) txt.resize(z);
         if (txt.size() > kVlMaxText) txt.resize(kVlMaxText);
-        vallabdf* u = t;
-        const int at = vlfindval(t, nullptr, 0, v);
-        if (at >= 0) u = vlrmlab(t, at);
-        if (u && !txt.empty()) u = vladdlab(u, -vlfindval(u, nullptr, 0, v) - 1, txt.c_str(), v);
-        if (!u) {
-            m_xrc = vlwhy();
-            if (!existed)
-                if (vallabdf* gone = vlfind(name.c_str())) dmrm(gone);
-            return;
+        const auto at = entries.find(v);
+        const std::int64_t was = at == entries.end() ? 0 : static_cast<std::int64_t>(at->second.text.size()) + 1;
+        if (txt.empty()) {
+            if (at != entries.end()) entries.erase(at), txtlen -= was;
+            continue;
         }
-        t = u;
+        const std::int64_t count = static_cast<std::int64_t>(entries.size()) + (at == entries.end() ? 1 : 0);
+        const std::int64_t bytes = txtlen - was + static_cast<std::int64_t>(txt.size()) + 1;
+        if (count > kVlMaxEntries || vlsize(count, bytes) > INT32_MAX) {
+            rc = 134;
+            break;
+        }
+        entries[v] = vlentry{std::move(txt), order++};
+        txtlen = bytes;
     }
-    if (vlnmappings(t) == 0) dmrm(t);
-    resultvoid(n);
+    if (rc) {
+        vlrc = rc;
+        m_xrc = vlwhy();
+        // A label this call would have made is not made.
+        if (!old) return;
+    }
+    if (entries.empty()) {
+        if (old) dmrm(old);
+    } else if (vlstore(name, old, entries) != 0) {
+        m_xrc = vlwhy();
+        return;
+    }
+    if (!rc) resultvoid(n);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ void has_load(loadstate& s, const std::string& path, const char* name, bool load
         // Code from a file runs only after its instructions were checked.
         if (fn && m_checkcode(fn)) {
             mo_free(fn);
-            fn = nullptr;
-        }
-        if (!fn) {
+            s.status = kLoadRefused;
+            s.path = path;
+        } else if (!fn) {
             s.status = kLoadUnreadable;
         } else {
             fn->vkind = 1;
@@ -133,7 +133,7 @@ void src_load_mo(loadstate& s, const char* name, bool load) {
 void search_load_mlib(loadstate& s, const char* name, bool load) {
     const std::string list = kovaset.m_libpath;
     std::size_t i = 0;
-    while (i < list.size() && s.status != kLoadFound) {
+    while (i < list.size() && s.status != kLoadFound && s.status != kLoadRefused) {
         if (breakpending()) return;
         std::size_t j = list.find(';', i);
         if (j == std::string::npos) j = list.size();
@@ -147,8 +147,8 @@ void search_load_mlib(loadstate& s, const char* name, bool load) {
         loadstate one;
         has_load(one, path, name, load);
         updateood(s, one.oodstatus, one.oodrelease, one.oodpath);
-        if (one.status == kLoadFound) {
-            s.status = kLoadFound;
+        if (one.status == kLoadFound || one.status == kLoadRefused) {
+            s.status = one.status;
             s.release = one.release;
             s.fcn = one.fcn;
             s.path = one.path;
@@ -172,23 +172,24 @@ void explainwhy(const loadstate& s, const char* name) {
 
 loadstate search_load(const char* name, bool load) {
     loadstate s;
+    const auto settled = [](const loadstate& l) { return l.status == kLoadFound || l.status == kLoadRefused; };
     if (kovaset.m_mofirst) {
         src_load_mo(s, name, load);
-        if (s.status != kLoadFound && !breakpending()) search_load_mlib(s, name, load);
+        if (!settled(s) && !breakpending()) search_load_mlib(s, name, load);
     } else {
         search_load_mlib(s, name, load);
-        if (s.status != kLoadFound && !breakpending()) {
+        if (!settled(s) && !breakpending()) {
             loadstate mo;
             src_load_mo(mo, name, load);
             updateood(s, mo.oodstatus, mo.oodrelease, mo.oodpath);
-            if (mo.status == kLoadFound) {
-                s.status = kLoadFound;
+            if (settled(mo)) {
+                s.status = mo.status;
                 s.fcn = mo.fcn;
                 s.path = mo.path;
             }
         }
     }
-    if (s.status != kLoadFound && !breakpending()) explainwhy(s, name);
+    if (!settled(s) && !breakpending()) explainwhy(s, name);
     return s;
 }
 
@@ -214,8 +215,9 @@ void kovarehash() {
     stccpy(kovaset.m_libpath, out.c_str(), sizeof kovaset.m_libpath);
 }
 
-mobjdf* m_autoload(const char* name) {
+mobjdf* m_autoload(const char* name, std::string* refused) {
     loadstate s = search_load(name, true);
+    if (s.status == kLoadRefused && refused) *refused = s.path;
     return s.status == kLoadFound ? s.fcn : nullptr;
 }
 

@@ -15,7 +15,9 @@ inline constexpr int kKovaMaxLibNames = 50;
 inline constexpr std::size_t kKovaSearchPath = 505;
 
 // Outcome of looking a function up in one file.
-enum kova_loadstatus { kLoadFound = 0, kLoadAbsent = 1, kLoadOld = 2, kLoadNew = 3, kLoadUnreadable = 4 };
+// kLoadRefused: the member was read but its code failed the check of code
+// from files, so it is not run.
+enum kova_loadstatus { kLoadFound = 0, kLoadAbsent = 1, kLoadOld = 2, kLoadNew = 3, kLoadUnreadable = 4, kLoadRefused = 5 };
 
 // The reader of library and object files: opens a file (null when it
 // cannot be read), tells whether it holds a function and the member's
@@ -33,8 +35,10 @@ kova_libreader& kova_reader();
 void kovarehash();
 
 // Loads a function from the libraries or its object file; null when none
-// holds it (after the out-of-date note where one applies).
-mobjdf* m_autoload(const char* name);
+// holds it (after the out-of-date note where one applies). The first file
+// that holds it serves: when its code is refused, null, and with refused
+// given the file's path is left there.
+mobjdf* m_autoload(const char* name, std::string* refused = nullptr);
 // The file that holds a function, without loading it; 1 or 0.
 int m_autosearch(const char* name, std::string* path);
 

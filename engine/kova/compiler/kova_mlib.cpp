@@ -166,8 +166,8 @@ int reversepgm(std::int32_t* code, std::int32_t words) {
     for (std::int32_t k = 2; k < words;) {
         std::int32_t* at = code + k;
         const std::int32_t op = at[0];
-        const std::int32_t len = op < 1 || op > kKovaMaxOpcode || (op >= 45 && op <= 54) ? 0 : m_lofmop(at);
-        if (len <= 0 || len > words - k) {
+        const std::int32_t len = op < 1 || op > kKovaMaxOpcode || (op >= 45 && op <= 54) ? 0 : m_lofmop_within(at, words - k);
+        if (len <= 0) {
             char msg[48];
             std::snprintf(msg, sizeof msg, "revpgm: invalid opcode %d\n", op);
             kova_errline(msg, 0);

@@ -411,6 +411,15 @@ void mo_reinit() {
     scstak.clear();
 }
 
+void mo_shutdown() {
+    while (mobjdf* m = mo_nextmat(nullptr)) mo_free_force(m);
+    while (mobjdf* f = mo_nextfcn(nullptr)) mo_freefcn(f);
+    for (mobjdf* h : hkstak) dmrm(h);
+    for (void* b : scstak) std::free(b);
+    hkstak.clear();
+    scstak.clear();
+}
+
 int mo_scalars_parked() { return static_cast<int>(scstak.size()); }
 int mo_headers_parked() { return static_cast<int>(hkstak.size()); }
 

@@ -103,6 +103,8 @@ void mo_rpt(std::int32_t rec[6]);
 void mo_dbug();
 void mo_init();
 void mo_reinit();
+// At shut-down: frees every object, then the parked headers and blocks.
+void mo_shutdown();
 
 // Pool fill, for reports and tests.
 int mo_scalars_parked();

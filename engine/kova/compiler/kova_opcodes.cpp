@@ -96,4 +96,31 @@ std::int32_t m_lofmop(const std::int32_t* code) {
     return 0;
 }
 
+std::int32_t m_lofmop_within(const std::int32_t* code, std::int64_t avail) {
+    if (avail < 1) return 0;
+    std::int64_t n = 0;
+    switch (kova_oplayout(code[0])) {
+    case kova_layout::invalid: return 0;
+    case kova_layout::w1: n = 1; break;
+    case kova_layout::w2: n = 2; break;
+    case kova_layout::w3: n = 3; break;
+    case kova_layout::w4: n = 4; break;
+    case kova_layout::str: n = avail > 1 ? 2 + static_cast<std::int64_t>(code[1]) : 0; break;
+    case kova_layout::opstr: n = avail > 2 ? 3 + static_cast<std::int64_t>(code[2]) : 0; break;
+    case kova_layout::cachestr: n = avail > 4 ? 5 + static_cast<std::int64_t>(code[4]) : 0; break;
+    case kova_layout::dbls: n = avail > 1 ? 2 + 2 * static_cast<std::int64_t>(code[1]) : 0; break;
+    case kova_layout::strs: {
+        // Each string's word count is read only where it lies inside.
+        if (avail < 2 || code[1] < 0) return 0;
+        n = 2;
+        for (std::int32_t i = 0; i < code[1]; ++i) {
+            if (n >= avail || code[n] < 1) return 0;
+            n += 1 + static_cast<std::int64_t>(code[n]);
+        }
+        break;
+    }
+    }
+    return n >= 1 && n <= avail ? static_cast<std::int32_t>(n) : 0;
+}
+
 }  // namespace talvo

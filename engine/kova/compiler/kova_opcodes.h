@@ -114,5 +114,9 @@ kova_layout kova_oplayout(std::int32_t opcode);
 // Words of the instruction that starts at code[0] (string operands counted
 // by their word counts); 0 for an invalid opcode.
 std::int32_t m_lofmop(const std::int32_t* code);
+// As m_lofmop for code read from a file, avail words from code[0] on: the
+// counts are trusted only where they lie inside, and an instruction that
+// does not fit (or a negative or zero count) gives 0.
+std::int32_t m_lofmop_within(const std::int32_t* code, std::int64_t avail);
 
 }  // namespace talvo

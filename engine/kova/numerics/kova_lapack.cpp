@@ -18,7 +18,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/kova/vm/kova_xrc.h"
+#include "engine/core/base/kova_xrc.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 

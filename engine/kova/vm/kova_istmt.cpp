@@ -12,6 +12,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/vm/kova_values.h"
+#include "engine/kova/vm/kova_xeqerr.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -72,7 +73,10 @@ int ixeq_u(mobjdf* stmt) {
     breakflags.stopflag.store(0, std::memory_order_relaxed);
     breakflags.altstopflag.store(0, std::memory_order_relaxed);
     kovarun.kova_state = 3;
-    m_xeq(stmt, 0);
+    {
+        const m_tracebackscope traceback;
+        m_xeq(stmt, 0);
+    }
     kovarun.kova_state = -1;
     if (kovarun.m_morechanged) syssetmore(kovarun.m_moreonexit);
     if (m_xrc == 0) return 0;

@@ -1,9 +1,11 @@
 // Run-time look-up of functions and externals (opcodes 34, 120, 138), the
-// cache cleaner, and the walk that checks code read from files.
+// cache cleaner, and the walk that checks code read from files (its stack
+// depth is checked in kova_stackcheck.cpp).
 #include "engine/kova/vm/kova_lookup.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
@@ -11,6 +13,7 @@
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/kova/compiler/kova_opcodes.h"
+#include "engine/kova/vm/kova_stackcheck.h"
 #include "engine/kova/compiler/kova_types.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/kova/vm/kova_xeqerr.h"
@@ -39,11 +42,19 @@ void notfound(const char* name, bool fcn) {
     m_custom_xeqerr(3499, msg);
 }
 
+// A function whose library code was refused: 3997 with the file named.
+void refusedcode(const char* name, const std::string& path) {
+    const std::string msg = std::string(name) + "() in " + path + ": invalid code refused";
+    m_custom_xeqerr(3997, msg.c_str());
+}
+
 void opfind() {
     const int kind = operand(1);
     const char* name = nameat(2);
     m_rt.ip += m_lofmop(mvm.m_ops + m_rt.ip) - 1;
-    mobjdf* m = emo_find(name, kind == 2 ? ',' : '+');
+    std::string refused;
+    mobjdf* m = emo_find(name, kind == 2 ? ',' : '+', &refused);
+    if (!m && !refused.empty()) return refusedcode(name, refused);
     if (!m && kind == 1 && !breakpending()) {
         m = m_mkmat(name, kElReal, 0, 0);
         if (!m) return;
@@ -86,7 +97,9 @@ void opfindf() {
     if (w[1] == fcnuse.m_sysclock && w[1] != 0) {
         std::memcpy(&f, w + 2, sizeof f);
     } else {
-        f = emo_find(name, ',');
+        std::string refused;
+        f = emo_find(name, ',', &refused);
+        if (!f && !refused.empty()) return refusedcode(name, refused);
         if (!f) return notfound(name, true);
         w[1] = fcnuse.m_sysclock;
         std::memcpy(w + 2, &f, sizeof f);
@@ -96,10 +109,10 @@ void opfindf() {
 
 }  // namespace
 
-mobjdf* emo_find(const char* name, int kind) {
+mobjdf* emo_find(const char* name, int kind, std::string* refused) {
     if (kind == ',') {
         mobjdf* f = mo_findfcn(name, m_rt.useclass ? pgmrun.sys_pgmclass : nullptr);
-        return f ? f : m_autoload(name);
+        return f ? f : m_autoload(name, refused);
     }
     return m_rt.level == 0 ? findlvl0mat(name) : findglobalmat(name);
 }
@@ -184,8 +197,8 @@ int m_checkcode(const mobjdf* fn) {
         // The name's word count must be inside the code before it is read.
         const int cpos = lay == kova_layout::str ? 1 : lay == kova_layout::opstr ? 2 : lay == kova_layout::cachestr ? 4 : 0;
         if (cpos && (ip + cpos >= n || !name_ok(ip + cpos))) return 1;
-        const std::int32_t len = m_lofmop(code + ip);
-        if (len <= 0 || ip + static_cast<std::int64_t>(len) > n) return 1;
+        const std::int32_t len = m_lofmop_within(code + ip, n - ip);
+        if (len <= 0) return 1;
         switch (op) {
         case 1: case 10: case 28:
             if (!inside(code[ip + 1])) return 1;
@@ -206,7 +219,8 @@ int m_checkcode(const mobjdf* fn) {
         }
         ip += len;
     }
-    return 0;
+    // The instructions end where the literal pools begin.
+    return m_checkstack(code, ip);
 }
 
 void kova_lookup_install() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/kova/compiler/kova_object.h"
-#include "engine/kova/vm/kova_xrc.h"
+#include "engine/core/base/kova_xrc.h"
 
 namespace talvo {
 

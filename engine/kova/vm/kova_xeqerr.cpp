@@ -1,10 +1,14 @@
 // Kova run-time errors: the message table, traceback lines (plain text at the
-// error level, one per level down to the interactive statement), custom
-// texts, and the standard report that turns a code into "already reported".
+// error level, one per level down to the interactive statement, the middle
+// of a deep traceback left out), custom texts, and the standard report that
+// turns a code into "already reported".
 #include "engine/kova/vm/kova_xeqerr.h"
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/core/base/settings.h"
@@ -116,12 +120,72 @@ void fcnlabel(char* out, std::size_t len) {
         std::snprintf(out, len, "%s()", f->name);
 }
 
-void putline(const char* text) {
-    spout21(text);
+void putline(const std::string& text) {
+    spout21(text.c_str());
     spout21("\n");
 }
 
+// The traceback of the running statement. Its first levels print as they
+// unwind; past those only the last few are kept, to print after the count
+// of the ones left out when the statement ends, so that a deep recursion
+// does not print thousands of alike lines.
+constexpr int kTraceHead = 5;
+constexpr std::size_t kTraceTail = 5;
+
+struct tracebackdf {
+    bool running = false;  // a statement runs: levels past the first are counted
+    int levels = 0;
+    long omitted = 0;
+    std::deque<std::vector<std::string>> tail;  // the lines of each level held back
+};
+tracebackdf traceback;
+std::vector<tracebackdf> outer;  // the tracebacks of statements a nested one runs within
+
+// One level's lines, at the error output level.
+void putlevel(std::vector<std::string> lines) {
+    if (!traceback.running || traceback.levels < kTraceHead) {
+        ++traceback.levels;
+        for (const std::string& l : lines) putline(l);
+        spoutflush();
+        return;
+    }
+    traceback.tail.push_back(std::move(lines));
+    // One more than the tail is kept, so that a single level is never
+    // replaced by the line that counts it.
+    if (traceback.tail.size() > kTraceTail + 1) {
+        traceback.tail.pop_front();
+        ++traceback.omitted;
+    }
+}
+
 }  // namespace
+
+void m_xeqerrbegin() {
+    outer.push_back(std::move(traceback));
+    traceback = tracebackdf{};
+    traceback.running = true;
+}
+
+void m_xeqerrend() {
+    if (!traceback.tail.empty()) {
+        outlev_keeper keep;
+        c_outlev = 3;
+        if (traceback.omitted > 0) {
+            traceback.tail.pop_front();
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%26s(%ld levels not shown)", "", traceback.omitted + 1);
+            putline(buf);
+        }
+        for (const auto& level : traceback.tail)
+            for (const std::string& l : level) putline(l);
+        spoutflush();
+    }
+    traceback = tracebackdf{};
+    if (!outer.empty()) {
+        traceback = std::move(outer.back());
+        outer.pop_back();
+    }
+}
 
 const char* m_xeqerrmsg(int code) {
     for (const errrow& r : kRows)
@@ -135,6 +199,7 @@ void m_xeqerr(const char* message, bool with_code) {
     c_outlev = 3;
     char label[40];
     fcnlabel(label, sizeof label);
+    std::vector<std::string> lines;
     std::string line;
     char buf[128];
     if (mvm.m_xeqerrid) {
@@ -142,7 +207,7 @@ void m_xeqerr(const char* message, bool with_code) {
             std::snprintf(buf, sizeof buf, "%24s: %5d  ", mvm.m_xeqerrid, m_xrc);
         else
             std::snprintf(buf, sizeof buf, "%24s:     -  ", mvm.m_xeqerrid);
-        putline((std::string(buf) + message).c_str());
+        lines.push_back(std::string(buf) + message);
         std::snprintf(buf, sizeof buf, "%24s:     -  ", label);
         line = std::string(buf) + "function returned error";
     } else {
@@ -160,8 +225,8 @@ void m_xeqerr(const char* message, bool with_code) {
         std::snprintf(buf, sizeof buf, " {%ld}", static_cast<long>(m_rt.ip));
         line += buf;
     }
-    putline(line.c_str());
-    spoutflush();
+    lines.push_back(std::move(line));
+    putlevel(std::move(lines));
 }
 
 void m_xeqerrstd() {
