@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/statfn/sfbase.h"
-#include "engine/kova/vm/kova_xrc.h"
+#include "engine/core/base/kova_xrc.h"
 #include "engine/statfn/urand.h"
 
 namespace talvo::rnd {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kova/vm/kova_xrc.h"
+#include "engine/core/base/kova_xrc.h"
 #include "engine/statfn/sfbase.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/urand.h"
