@@ -17,6 +17,7 @@
 #include "engine/core/programs.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
+#include "engine/lang/cls_builtin_classes.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -339,12 +340,19 @@ clskey member_class_type(const std::string& name) {
     return nullkey;
 }
 
-// A search for a member program along a class and its superclasses.
-void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string* owner) {
+// A search for a member program along a class and its superclasses: a
+// program of a built-in class (into *fn) wins over the stored ones. Null when
+// none was found (a built-in found gives its class type's node).
+void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string* owner, cls_intfn* fn) {
     const clsnode* c = cls_node(ctype);
     if (!c || c->type != cls_classtype) return nullptr;
     const std::string cname = c->name;
     if (!skipown) {
+        if (cls_intfn f = cls_intpgmfind(name, cname)) {
+            *fn = f;
+            *owner = cname;
+            return const_cast<clsnode*>(c);
+        }
         int found = 0;
         void* pgm = cls_pgmfind(name.c_str(), cname.c_str(), &found);
         if (!pgm && !found) {
@@ -361,7 +369,7 @@ void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string
     if (!s) return nullptr;
     const auto supers = s->elems;
     for (const auto& [i, e] : supers)
-        if (void* pgm = searchpgm(name, e, false, owner)) return pgm;
+        if (void* pgm = searchpgm(name, e, false, owner, fn)) return pgm;
     return nullptr;
 }
 
@@ -421,10 +429,31 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
     if (const int rc = cls_set_active(obj); rc != 0) return error(rc);
     if (start == nullkey) start = cls_active_type();
     std::string owner;
-    void* pgm = searchpgm(name, start, skipown, &owner);
+    cls_intfn fn = nullptr;
+    void* pgm = searchpgm(name, start, skipown, &owner, &fn);
     if (!pgm) {
         cls_set_active(prev_active);
         return -1;
+    }
+    if (fn != nullptr) {
+        // A built-in routine: the line is at the tokenizer as for a program.
+        char saved_class[sizeof pgmrun.sys_pgmclass];
+        std::memcpy(saved_class, pgmrun.sys_pgmclass, sizeof saved_class);
+        int rc = 0;
+        {
+            tokpos_guard keep;
+            std::vector<char> line(args.begin(), args.end());
+            line.push_back('\0');
+            settok(line.data());
+            stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
+            clsrtn_clear();
+            rc = fn(args);
+        }
+        std::memcpy(pgmrun.sys_pgmclass, saved_class, sizeof saved_class);
+        cls_set_active(prev_active);
+        if (rc == 0) take_return(out);
+        else clsrtn_clear();
+        return rc;
     }
     // The program's lines pass through the command-line buffer, the word
     // and the tokenizer: the caller's are kept and put back.
