@@ -435,28 +435,9 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         cls_set_active(prev_active);
         return -1;
     }
-    if (fn != nullptr) {
-        // A built-in routine: the line is at the tokenizer as for a program.
-        char saved_class[sizeof pgmrun.sys_pgmclass];
-        std::memcpy(saved_class, pgmrun.sys_pgmclass, sizeof saved_class);
-        int rc = 0;
-        {
-            tokpos_guard keep;
-            std::vector<char> line(args.begin(), args.end());
-            line.push_back('\0');
-            settok(line.data());
-            stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
-            clsrtn_clear();
-            rc = fn(args);
-        }
-        std::memcpy(pgmrun.sys_pgmclass, saved_class, sizeof saved_class);
-        cls_set_active(prev_active);
-        if (rc == 0) take_return(out);
-        else clsrtn_clear();
-        return rc;
-    }
     // The program's lines pass through the command-line buffer, the word
-    // and the tokenizer: the caller's are kept and put back.
+    // and the tokenizer (a built-in routine's line through the tokenizer):
+    // the caller's are kept and put back.
     const std::string saved_console = curcmd.console;
     char saved_cmd[sizeof curcmd.cmd];
     std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);
@@ -467,15 +448,19 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         tokpos_guard keep;
         std::vector<char> line(args.begin(), args.end());
         line.push_back('\0');
-        stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
+        if (fn == nullptr) stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
         stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
         settok(line.data());
-        levelstate.cls_loc = pgm;
-        pgmrun.sys_pgmloc = nullptr;
         clsrtn_clear();
-        rc = godo(kLevelProgram, 1);
-        levelstate.cls_loc = nullptr;
-        pgmrun.sys_pgmloc = nullptr;
+        if (fn != nullptr) {
+            rc = fn(args);
+        } else {
+            levelstate.cls_loc = pgm;
+            pgmrun.sys_pgmloc = nullptr;
+            rc = godo(kLevelProgram, 1);
+            levelstate.cls_loc = nullptr;
+            pgmrun.sys_pgmloc = nullptr;
+        }
         stccpy(curcmd.console, saved_console.c_str(), static_cast<std::size_t>(curcmd.conslen));
     }
     std::memcpy(curcmd.cmd, saved_cmd, sizeof curcmd.cmd);

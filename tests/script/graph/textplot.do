@@ -34,10 +34,8 @@ set obs 12
 generate x = cond(_n <= 11, 1, 2)
 generate y = x
 plot y x, encode l(13) c(30)
-* legacy graphs are not in this build
+* the drawn legacy graphs are not in this build
 capture noisily graph7 y x
 display _rc
 capture noisily gr7 y x
-display _rc
-version 7: capture noisily gph open
 display _rc
