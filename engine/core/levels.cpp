@@ -41,6 +41,7 @@ int restore_none(int) { return 0; }
 void nothing() {}
 int slot_none(int) { return 0; }
 void counter_none(std::int32_t) {}
+void graph_none(unsigned char) {}
 int zero() { return 0; }
 
 // Without the by prefix: the message becomes the program's and is used up.
@@ -54,7 +55,7 @@ void ab_est_default(int) { estval_clear(); }
 
 level_hooks default_hooks() {
     return level_hooks{restore_none, counter_none, slot_none, counter_none, zero, restore_none,
-                       set_by_env_default, counter_none, counter_none, nothing, nothing,
+                       set_by_env_default, counter_none, counter_none, graph_none, nothing,
                        nothing, ab_est_default, nothing, nothing};
 }
 
@@ -374,7 +375,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     }
 
     if (include) return;
-    if (levelstate.gstate == 1) g_hooks.gciclose();
+    if (levelstate.gstate == 1) g_hooks.gciclose(f->gstate);
     levelstate.gstate = f->gstate;
     --typelmac;
     if (!keepret) g_hooks.clsrtn_clear();

@@ -139,7 +139,9 @@ struct level_hooks {
     void (*set_by_env)();                       // the by environment of a program called by by
     void (*cleanhret)(std::int32_t tmpvctr);    // _return hold names
     void (*rmtmpclass)(std::int32_t tmpvctr);   // temporary class objects
-    void (*gciclose)();                         // an old-style graph still open
+    // An old-style graph still open; its argument is the value gstate had
+    // when the level began (1: a caller's graph, which stays open).
+    void (*gciclose)(unsigned char wasopen);
     void (*clsrtn_clear)();                     // a pending class return value
     // discard
     void (*cls_discard)();

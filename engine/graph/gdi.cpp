@@ -55,7 +55,7 @@ void gdiinit(int r, int g, int b, unsigned char usepens, unsigned char live, dou
     gi_copyscheme(gi);
     gdl_init_renderer(gi);
     gdlsetinitreg(gi, 1);
-    gdlinit(gi, 32000, 32000, r, g, b, xsize, ysize, usepens, live == 2 ? 2 : 1);
+    gdlinit(gi, 32000, 32000, r, g, b, xsize, ysize, usepens, live);
     gdiresetregswrk();
 }
 

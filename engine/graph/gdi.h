@@ -21,7 +21,8 @@ extern ginfodf* CurGi;
 std::int32_t gdi_round(double v);
 
 // --- starting and ending ----------------------------------------------------------
-// live 2 keeps the current graph name, 1 clears it first.
+// live 2 keeps the current graph name, 1 clears it first; 0 (the legacy
+// primitive layer) clears it and records the graph in the legacy release.
 void gdiinit(int r, int g, int b, unsigned char usepens, unsigned char live, double xsize, double ysize);
 void gdiend();
 // Every register back to its start value, in a fixed order; initreg is

@@ -39,6 +39,11 @@ void bflush(bwriterdf* w) {
     w->fill = 0;
 }
 
+int gdl_savefd() { return gdlstat[0]; }
+void gdl_set_savefd(int fd) { gdlstat[0] = fd; }
+unsigned char gdl_save_failed() { return bf_failed; }
+void gdl_clear_save_failed() { bf_failed = 0; }
+
 int bclose(bwriterdf* w) {
     if (w == nullptr) return 0;
     bflush(w);

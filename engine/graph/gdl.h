@@ -191,6 +191,13 @@ bwriterdf* bopen(int fd);
 void bflush(bwriterdf* w);
 // Flushes and frees; the sticky write-error flag (1 when any write failed).
 int bclose(bwriterdf* w);
+// The graph file written while a graph is drawn (legacy saving()): its
+// descriptor, 0 for none, taken by the next gdlinit; and the sticky flag of
+// a write to it that failed, set when the file's writer is closed.
+int gdl_savefd();
+void gdl_set_savefd(int fd);
+unsigned char gdl_save_failed();
+void gdl_clear_save_failed();
 void bputch(bwriterdf* w, unsigned char v);
 void bputsh(bwriterdf* w, std::int16_t v);
 void bputlo(bwriterdf* w, std::int32_t v);

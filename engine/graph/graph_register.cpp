@@ -12,6 +12,8 @@ void register_graph(builtin_binder& b) {
     register_builtins_stypop(b);
     register_builtins_gdi(b);
     register_builtins_gedi(b);
+    register_builtins_splot(b);
+    register_builtins_gph(b);
 }
 
 }  // namespace talvo

@@ -17,6 +17,7 @@
 #include "engine/core/programs.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class_cmd.h"
+#include "engine/lang/cls_builtin_classes.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -339,12 +340,19 @@ clskey member_class_type(const std::string& name) {
     return nullkey;
 }
 
-// A search for a member program along a class and its superclasses.
-void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string* owner) {
+// A search for a member program along a class and its superclasses: a
+// program of a built-in class (into *fn) wins over the stored ones. Null when
+// none was found (a built-in found gives its class type's node).
+void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string* owner, cls_intfn* fn) {
     const clsnode* c = cls_node(ctype);
     if (!c || c->type != cls_classtype) return nullptr;
     const std::string cname = c->name;
     if (!skipown) {
+        if (cls_intfn f = cls_intpgmfind(name, cname)) {
+            *fn = f;
+            *owner = cname;
+            return const_cast<clsnode*>(c);
+        }
         int found = 0;
         void* pgm = cls_pgmfind(name.c_str(), cname.c_str(), &found);
         if (!pgm && !found) {
@@ -361,7 +369,7 @@ void* searchpgm(const std::string& name, clskey ctype, bool skipown, std::string
     if (!s) return nullptr;
     const auto supers = s->elems;
     for (const auto& [i, e] : supers)
-        if (void* pgm = searchpgm(name, e, false, owner)) return pgm;
+        if (void* pgm = searchpgm(name, e, false, owner, fn)) return pgm;
     return nullptr;
 }
 
@@ -421,13 +429,15 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
     if (const int rc = cls_set_active(obj); rc != 0) return error(rc);
     if (start == nullkey) start = cls_active_type();
     std::string owner;
-    void* pgm = searchpgm(name, start, skipown, &owner);
+    cls_intfn fn = nullptr;
+    void* pgm = searchpgm(name, start, skipown, &owner, &fn);
     if (!pgm) {
         cls_set_active(prev_active);
         return -1;
     }
     // The program's lines pass through the command-line buffer, the word
-    // and the tokenizer: the caller's are kept and put back.
+    // and the tokenizer (a built-in routine's line through the tokenizer):
+    // the caller's are kept and put back.
     const std::string saved_console = curcmd.console;
     char saved_cmd[sizeof curcmd.cmd];
     std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);
@@ -438,15 +448,19 @@ int cls_run_memberpgm(const std::string& text, const std::string& args, clskey o
         tokpos_guard keep;
         std::vector<char> line(args.begin(), args.end());
         line.push_back('\0');
-        stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
+        if (fn == nullptr) stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
         stccpy(pgmrun.sys_pgmclass, owner.c_str(), sizeof pgmrun.sys_pgmclass);
         settok(line.data());
-        levelstate.cls_loc = pgm;
-        pgmrun.sys_pgmloc = nullptr;
         clsrtn_clear();
-        rc = godo(kLevelProgram, 1);
-        levelstate.cls_loc = nullptr;
-        pgmrun.sys_pgmloc = nullptr;
+        if (fn != nullptr) {
+            rc = fn(args);
+        } else {
+            levelstate.cls_loc = pgm;
+            pgmrun.sys_pgmloc = nullptr;
+            rc = godo(kLevelProgram, 1);
+            levelstate.cls_loc = nullptr;
+            pgmrun.sys_pgmloc = nullptr;
+        }
         stccpy(curcmd.console, saved_console.c_str(), static_cast<std::size_t>(curcmd.conslen));
     }
     std::memcpy(curcmd.cmd, saved_cmd, sizeof curcmd.cmd);

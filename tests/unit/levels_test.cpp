@@ -95,7 +95,7 @@ level_hooks recording_hooks() {
         cmdloop.globalrc = 0;  // a class destructor that ran a command
         calls.push_back("rmtmpclass");
     };
-    h.gciclose = [] { calls.push_back("gciclose"); };
+    h.gciclose = [](unsigned char wasopen) { calls.push_back(wasopen ? "gciclose 1" : "gciclose"); };
     h.clsrtn_clear = [] { calls.push_back("clsrtn_clear"); };
     return h;
 }

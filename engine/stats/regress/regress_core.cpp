@@ -991,4 +991,10 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     return 0;
 }
 
+bool anylhs(int n, std::int32_t obs) {
+    for (int i = 0; i < n && i < vlist.lnvar; ++i)
+        if (talvo_data(vlist.varlist_vr[static_cast<std::size_t>(i)], obs) < stmissing) return true;
+    return false;
+}
+
 }  // namespace talvo

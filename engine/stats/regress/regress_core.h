@@ -87,4 +87,8 @@ int store_regfit(regsumdf* r, const regfitdf& f, const double* b, int k);
 // The normal log likelihood at a residual sum of squares.
 double loglik(double N, double rss);
 
+// True when some of the first n variables of the parsed variable list is
+// not missing at observation obs.
+bool anylhs(int n, std::int32_t obs);
+
 }  // namespace talvo

@@ -1,0 +1,88 @@
+// The legacy primitive layer: the page map, keeping a caller's graph open,
+// and a saved graph file whose writes fail.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/core/levels.h"
+#include "engine/core/startup.h"
+#include "engine/graph/gci.h"
+#include "engine/graph/gdi.h"
+#include "engine/graph/graph_hooks.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo {
+namespace {
+
+int quiet_renderer(void*, int message) { return message == gop_close ? 1 : 0; }
+
+class Gci : public testsup::DatasetTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
+        ASSERT_TRUE(dir_.make("gci"));
+        saved_tmp_ = procenv.tmpdir;
+        procenv.tmpdir = dir_.path();
+        gi_zap_wins();
+        gi_set_renderer(&gwnds, quiet_renderer, nullptr);
+    }
+    void TearDown() override {
+        gciclose(0);
+        gcistate = gcistatedf{};
+        close_gio(&gwnds.gio);
+        gi_zap_wins();
+        procenv.tmpdir = saved_tmp_;
+        DatasetTest::TearDown();
+    }
+    testsup::scratch_dir dir_;
+    std::string saved_tmp_;
+};
+
+TEST_F(Gci, PageMapsOntoTheGraphWithItsMargins) {
+    unsigned char wasopen = 9;
+    gciopen(&wasopen, 1, 6.0, 4.0);
+    EXPECT_EQ(wasopen, 0);
+    ASSERT_NE(CurGi, nullptr);
+    const regdf& r = CurGi->reg;
+    EXPECT_EQ(r.x_metric, 32000);
+    EXPECT_EQ(r.y_metric, 21333);
+    // column 16000 in the middle of the width; row 0 at the top less the
+    // margin, row 23063 at the bottom
+    EXPECT_NEAR(r.xalpha + r.xbeta * 16000, 16000, 1e-9);
+    EXPECT_NEAR(r.yalpha + r.ybeta * 23063, 0, 1e-9);
+    EXPECT_NEAR(r.yalpha, 21333 / 1.01, 1e-6);
+    // open again: reported as open, and a close with that flag leaves it
+    gciopen(&wasopen, 1, 6.0, 4.0);
+    EXPECT_EQ(wasopen, 1);
+    EXPECT_EQ(gciclose(wasopen), 0);
+    EXPECT_EQ(levelstate.gstate, 1);
+    EXPECT_EQ(gciclose(0), 0);
+    EXPECT_EQ(levelstate.gstate, 0);
+    EXPECT_EQ(CurGi, nullptr);
+}
+
+TEST_F(Gci, AFileWhoseWritesFailIsDeletedWith699) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    const std::string name = dir_.path() + "/g.gph";
+    std::ofstream(name) << "x";
+    gdl_set_savefd(fd);
+    gcistate.FMark = 1;
+    gcistate.GPHname = name;
+    unsigned char wasopen = 0;
+    gciopen(&wasopen, 1, 6.0, 4.0);
+    for (int i = 0; i < 200; ++i) gciline(i, i, 2 * i, 3 * i);
+    EXPECT_EQ(gciclose(0), 699);
+    struct stat st {};
+    EXPECT_NE(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(gdl_savefd(), 0);
+    EXPECT_EQ(gdl_save_failed(), 0);
+    EXPECT_EQ(gcistate.FMark, 0);
+}
+
+}  // namespace
+}  // namespace talvo
