@@ -36,3 +36,9 @@ kova: trace(J(2, 3, 1))
 * Conversions and missing values; the argument is not changed
 kova: s = ("1.5", "x", "", ".a"); (strtoreal(s), s == ("1.5", "x", "", ".a"))
 kova: Y = (1, ., 3 \ .a, 5, 6); editmissing(Y, 0); editvalue(Y, 5, -5); (hasmissing(Y), hasmissing(editmissing(Y, 0)), Y == (1, ., 3 \ .a, 5, 6))
+* Help: a function's topic opens its family's page, with or without ()
+set loghelp on
+foreach t in cholesky Kmatrix() mean sort() strtoreal editmissing() _sort {
+    HELPCHK kova `t'
+}
+HELPCHK kova nosuch
