@@ -25,7 +25,7 @@ kova: uniqrows(Q) == Quniq
 kova: p = order(Z, (2, -1)); (invorder(p)[p] == (1::20), revorder(p) == p[20::1])
 kova: invorder((1 \ 1 \ 3))
 kova: J = jumble(Z); (sort(J, 3) == Z, rows(J))
-kova: (selectindex((0, 3, 0, -1)), selectindex((1 \ 0 \ 1))')
+kova: (selectindex((0, 3, 0, -1)), selectindex((1 \ 0 \ 1))', cols(selectindex(J(1, 0, .))), rows(selectindex(J(0, 1, .))))
 * Matrix utilities
 kova: A = (1, 2, 3 \ 4, 5, 6 \ 7, 8, 10); (trace(A), vec(A)', vech(A)')
 kova: (invvech(vech(makesymmetric(A))) == makesymmetric(A), Dmatrix(3) * vech(makesymmetric(A)) == vec(makesymmetric(A)), Lmatrix(3) * vec(A) == vech(A), Kmatrix(2, 3) * vec(A[1::2, .]) == vec(A[1::2, .]'))
