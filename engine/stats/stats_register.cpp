@@ -14,6 +14,8 @@
 #include "engine/stats/inspect.h"
 #include "engine/stats/mlogit_cmd.h"
 #include "engine/stats/ordpl_cmd.h"
+#include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/xtllcalc_cmd.h"
 #include "engine/stats/pctile.h"
 #include "engine/stats/pool_cmd.h"
 #include "engine/stats/predict_cmd.h"
@@ -41,6 +43,8 @@ void register_stats(builtin_binder& b) {
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
+    register_builtins_getquad(b);
+    register_builtins_xtllcalc(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
