@@ -9,20 +9,8 @@
 # - the interval-regression (all points) likelihood in closed form, the panel
 #   being multivariate normal with covariance su^2 J + se^2 I.
 suppressPackageStartupMessages({library(statmod); library(numDeriv)})
-n <- 400; i <- 1:n
-id <- ceiling(i / 8)
-x <- (i * 7919) %% 1009 / 1009 - .5
-u <- ((id * 37) %% 11 - 5) / 2.5
-r <- (i * 104729) %% 2003 / 2003
-y <- as.numeric(r < 1 / (1 + exp(-(.5 + x + u))))
-yc <- floor(exp(.3 + .5 * x + u / 2) * 2 * r)
-yn <- .5 + x + u + ((i * 7907) %% 2003 / 2003 - .5) * 2
+source("tests/oracles/re_fixture_f.R")
 gq <- gauss.quad(12, "hermite")
-lp <- list(
-  logit = function(y, eta) ifelse(y != 0, plogis(eta, log.p = TRUE), plogis(-eta, log.p = TRUE)),
-  probit = function(y, eta) ifelse(y != 0, pnorm(eta, log.p = TRUE), pnorm(-eta, log.p = TRUE)),
-  cloglog = function(y, eta) ifelse(y != 0, log(-expm1(-exp(eta))), -exp(eta)),
-  poisson = function(y, eta) dpois(y, exp(eta), log = TRUE))
 ghll <- function(b, fam, yy) {
   kappa <- sqrt(2 * exp(b[3]))
   tot <- 0
@@ -38,7 +26,6 @@ b0 <- c(.7, .5, 0)
 # numDeriv's default steps for a zero coordinate (1e-4) are too small for
 # second differences here; larger first steps with six Richardson levels
 ma <- list(eps = 1e-2, d = 1e-2, r = 6)
-out <- function(name, v) cat(name, sprintf("%.17g", v), "\n")
 for (fam in names(lp)) {
   yy <- if (fam == "poisson") yc else y
   out(paste0(fam, "_ll"), ghll(b0, fam, yy))
