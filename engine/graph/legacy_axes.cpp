@@ -7,7 +7,7 @@
 #include "engine/data/sample.h"
 #include "engine/lang/parser.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress_core.h"
+#include "engine/stats/regress/regress_core.h"
 
 namespace talvo {
 

@@ -25,6 +25,8 @@
 #include "engine/stats/describe/tabdisp.h"
 #include "engine/stats/describe/tabulate.h"
 #include "engine/stats/ml/tobit_cmd.h"
+#include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/xtllcalc_cmd.h"
 
 namespace talvo {
 
@@ -41,6 +43,8 @@ void register_stats(builtin_binder& b) {
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
+    register_builtins_getquad(b);
+    register_builtins_xtllcalc(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);

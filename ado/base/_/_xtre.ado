@@ -1,0 +1,300 @@
+*! _xtre: the random-intercept fits of xtlogit, xtprobit, xtclog, xtpoiss and xtintreg by Newton's method over _XTLLCalc
+program define _xtre, eclass
+	version 10
+	gettoken cmd 0 : 0
+	gettoken fam 0 : 0
+	local rest = trim(`"`0'"')
+	if `"`rest'"' == "" | substr(`"`rest'"', 1, 1) == "," {
+		if "`e(cmd)'" != "`cmd'" {
+			error 301
+		}
+		syntax [, Level(cilevel)]
+		_xtre_table `level'
+		exit
+	}
+	syntax varlist(numeric) [if] [in] [, I(varname) QUAD(integer 12) INTMethod(string) ///
+		OFFset(varname numeric) noCONstant ITERate(integer 100) noLOg Level(cilevel)]
+	local ndep = cond("`fam'" == "intreg", 2, 1)
+	if `: word count `varlist'' < `ndep' {
+		error 102
+	}
+	if "`i'" == "" {
+		local i : char _dta[_TSpanel]
+		if "`i'" == "" {
+			di as err "i() required"
+			exit 100
+		}
+		confirm numeric variable `i'
+	}
+	if "`intmethod'" == "" | "`intmethod'" == "mvaghermite" {
+		local adapt "madapt"
+	}
+	else if "`intmethod'" == "ghermite" {
+		local adapt "noadapt"
+	}
+	else {
+		di as err "intmethod() must be mvaghermite or ghermite"
+		exit 198
+	}
+	if `quad' < 1 | `quad' > 195 {
+		di as err "quad() must be between 1 and 195"
+		exit 198
+	}
+	if `iterate' < 0 {
+		di as err "iterate() must be between 0 and 16000"
+		exit 198
+	}
+	if "`fam'" == "intreg" {
+		gettoken y1 varlist : varlist
+		gettoken y2 x : varlist
+		marksample touse, novarlist
+		markout `touse' `x' `i' `offset'
+		quietly replace `touse' = 0 if `y1' >= . & `y2' >= .
+		quietly replace `touse' = 0 if `y1' < . & `y2' < . & `y2' < `y1'
+		local deps `y1' `y2'
+	}
+	else {
+		gettoken y1 x : varlist
+		marksample touse
+		markout `touse' `i' `offset'
+		local deps `y1'
+	}
+	quietly count if `touse'
+	if r(N) == 0 {
+		error 2000
+	}
+	local x = trim("`x'")
+	local kx : word count `x'
+	local names
+	foreach v of local x {
+		local names `names' `y1':`v'
+	}
+	if "`constant'" == "" {
+		local names `names' `y1':_cons
+		local cons 1
+	}
+	else {
+		local cons 0
+	}
+	if "`fam'" == "intreg" {
+		local names `names' sigma_u:_cons sigma_e:_cons
+		local nanc 2
+	}
+	else {
+		local names `names' lnsig2u:_cons
+		local nanc 1
+	}
+	local nb = `kx' + `cons'
+	local K = `nb' + `nanc'
+	if `nb' == 0 {
+		di as err "no regression coefficients: give a covariate or the constant"
+		exit 102
+	}
+	tempname b bn g H gn Hn V t f fn d crit fprev
+	tempvar xb w ll s h ct
+	tempfile fitted
+	preserve
+	quietly keep if `touse'
+	sort `i', stable
+	quietly {
+		generate double `xb' = 0
+		generate byte `w' = 1
+		generate double `ll' = .
+		generate double `s' = 1
+		generate double `h' = 0
+		count
+		local N = r(N)
+		tempvar first
+		by `i': generate byte `first' = _n == 1
+		count if `first'
+		local N_g = r(N)
+		drop `first'
+	}
+	local cv
+	if "`fam'" == "intreg" {
+		quietly generate byte `ct' = cond(`y1' == `y2', 1, cond(`y1' >= ., 2, cond(`y2' >= ., 3, 4)))
+		local cv cvar(`ct')
+	}
+	* starting values: no covariate effect, the constant from the outcome's mean
+	forvalues j = 1/`K' {
+		local v`j' 0
+	}
+	if "`fam'" == "poisson" & `cons' {
+		quietly summarize `y1', meanonly
+		local v`nb' : display %21.0g ln(max(r(mean), 1e-8))
+	}
+	if "`fam'" == "intreg" {
+		tempvar mid
+		quietly generate double `mid' = cond(`y1' >= ., `y2', cond(`y2' >= ., `y1', (`y1' + `y2')/2))
+		quietly summarize `mid'
+		local sd = cond(r(sd) > 0 & r(sd) < ., r(sd), 1)
+		if `cons' {
+			local v`nb' : display %21.0g r(mean)
+		}
+		* the standard deviations within and between panels
+		tempvar pm dev
+		quietly by `i': generate double `pm' = sum(`mid')/_n
+		quietly by `i': replace `pm' = `pm'[_N]
+		quietly generate double `dev' = `mid' - `pm'
+		quietly summarize `dev'
+		local se = cond(r(sd) > 0 & r(sd) < ., r(sd), `sd'/sqrt(2))
+		quietly summarize `pm'
+		local su = sqrt(max(r(Var) - `se'^2*`N_g'/`N', (`sd'/10)^2))
+		local v`=`nb'+1' : display %21.0g `su'
+		local v`=`nb'+2' : display %21.0g `se'
+	}
+	local init `v1'
+	forvalues j = 2/`K' {
+		local init `init', `v`j''
+	}
+	matrix `b' = (`init')
+	local calc _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
+		shat(`s') hh(`h') `adapt' `constant'
+	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"'
+	scalar `fprev' = .
+	local iter 0
+	local conv 0
+	local rc 0
+	while 1 {
+		if "`log'" == "" {
+			di as txt "Iteration `iter':" _col(16) "log likelihood = " as res %12.0g scalar(`f')
+		}
+		if scalar(`f') >= . {
+			local rc 430
+			continue, break
+		}
+		capture matrix `V' = syminv(`H')
+		if _rc {
+			local rc 430
+			continue, break
+		}
+		matrix `d' = `g' * `V'
+		matrix `crit' = `d' * `g''
+		* where the negative Hessian is not positive definite (far from
+		* the maximum) the step follows the gradient
+		local pd = `crit'[1,1] > 0
+		local hmax 0
+		forvalues j = 1/`K' {
+			if `V'[`j',`j'] <= 0 {
+				local pd 0
+			}
+			local hmax = max(`hmax', abs(`H'[`j',`j']))
+		}
+		if !`pd' {
+			matrix `d' = `g' / max(`hmax', 1)
+			matrix `crit' = (1)
+		}
+		if `iter' > 0 & (`crit'[1,1] < 1e-14 | (`crit'[1,1] < 1e-8 & abs(scalar(`f') - scalar(`fprev')) < 1e-13*abs(scalar(`f')))) {
+			local conv 1
+			continue, break
+		}
+		if `iter' >= `iterate' {
+			continue, break
+		}
+		scalar `fprev' = scalar(`f')
+		scalar `t' = 1
+		local halv 0
+		while 1 {
+			matrix `bn' = `b' + scalar(`t') * `d'
+			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"'
+			if scalar(`fn') < . & scalar(`fn') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
+				continue, break
+			}
+			local ++halv
+			if `halv' > 50 {
+				local rc 430
+				continue, break
+			}
+			scalar `t' = scalar(`t')/2
+		}
+		if `rc' {
+			continue, break
+		}
+		matrix `b' = `bn'
+		matrix `g' = `gn'
+		matrix `H' = `Hn'
+		scalar `f' = scalar(`fn')
+		local ++iter
+	}
+	restore
+	if `rc' {
+		ereturn clear
+		if `rc' == 430 {
+			di as err "flat region resulting in a missing likelihood"
+		}
+		exit `rc'
+	}
+	matrix colnames `b' = `names'
+	matrix colnames `V' = `names'
+	matrix rownames `V' = `names'
+	ereturn post `b' `V', depname(`y1') obs(`N') esample(`touse')
+	ereturn scalar ll = scalar(`f')
+	ereturn scalar N_g = `N_g'
+	ereturn scalar k = `K'
+	ereturn scalar n_quad = `quad'
+	ereturn scalar ic = `iter'
+	ereturn scalar converged = `conv'
+	if "`fam'" == "intreg" {
+		ereturn scalar sigma_u = abs(_b[sigma_u:_cons])
+		ereturn scalar sigma_e = abs(_b[sigma_e:_cons])
+		ereturn local depvar "`y1' `y2'"
+	}
+	else {
+		ereturn scalar sigma_u = exp(_b[lnsig2u:_cons]/2)
+		ereturn local depvar "`y1'"
+	}
+	ereturn local ivar "`i'"
+	ereturn local offset "`offset'"
+	ereturn local intmethod = cond("`adapt'" == "noadapt", "ghermite", "mvaghermite")
+	ereturn local family "`fam'"
+	ereturn local cmd "`cmd'"
+	_xtre_table `level'
+end
+
+* The log likelihood, gradient and negative Hessian at b: the linear
+* predictor from b, then _XTLLCalc with its adaptive points recomputed.
+program define _xtre_eval
+	args b g H f x cons nb offset xb ll calc
+	quietly replace `xb' = 0
+	local j 0
+	foreach v of local x {
+		local ++j
+		quietly replace `xb' = `xb' + `b'[1, `j'] * `v'
+	}
+	if `cons' {
+		quietly replace `xb' = `xb' + `b'[1, `nb']
+	}
+	if "`offset'" != "" {
+		quietly replace `xb' = `xb' + `offset'
+	}
+	`calc' b(`b') g(`g') negH(`H')
+	scalar `f' = `ll'[_N]
+end
+
+* The header and the coefficient table of the results in e()
+program define _xtre_table
+	args level
+	local title "Random-effects logistic regression"
+	if "`e(family)'" == "probit" {
+		local title "Random-effects probit regression"
+	}
+	else if "`e(family)'" == "cloglog" {
+		local title "Random-effects complementary log-log regression"
+	}
+	else if "`e(family)'" == "poisson" {
+		local title "Random-effects Poisson regression"
+	}
+	else if "`e(family)'" == "intreg" {
+		local title "Random-effects interval regression"
+	}
+	di
+	di as txt "`title'" _col(49) "Number of obs      =" as res %9.0g e(N)
+	di as txt "Group variable: " as res abbrev("`e(ivar)'", 12) _col(49) as txt "Number of groups   =" as res %9.0g e(N_g)
+	di as txt "Integration method: " as res "`e(intmethod)'" _col(49) as txt "Integration points =" as res %9.0g e(n_quad)
+	di as txt "Log likelihood  = " as res %12.0g e(ll)
+	if !e(converged) {
+		di as txt "convergence not achieved"
+	}
+	di
+	ereturn display, level(`level')
+end

@@ -1,0 +1,70 @@
+#include "engine/stats/panel/panel_runs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/processors.h"
+#include "engine/data/dataset.h"
+
+namespace talvo {
+
+int getgrpinfo(std::int32_t first, std::int32_t last, std::int32_t ivar, std::vector<grpinfodf>* panels,
+               std::int32_t* npanels, std::int32_t* maxlen) {
+    panels->clear();
+    std::int32_t mx = 0;
+    for (std::int32_t a = first; a <= last;) {
+        const double id = talvo_data(ivar, a);
+        std::int32_t e = a;
+        for (;;) {
+            if (const auto rc = breakflags.stopflag.load(std::memory_order_relaxed); rc) return static_cast<int>(rc);
+            if (e + 1 > last || talvo_data(ivar, e + 1) != id) break;
+            ++e;
+        }
+        panels->push_back({a, e});
+        mx = std::max(mx, e - a + 1);
+        a = e + 1;
+    }
+    *npanels = static_cast<std::int32_t>(panels->size());
+    *maxlen = mx;
+    return 0;
+}
+
+int computeworkload(int nthreads, const std::vector<grpinfodf>& panels, std::int32_t npanels, std::vector<int>* start,
+                    std::vector<int>* end) {
+    if (npanels < nthreads) return -1;
+    start->assign(static_cast<std::size_t>(nthreads), 0);
+    end->assign(static_cast<std::size_t>(nthreads), 0);
+    auto len = [&](int i) { return static_cast<double>(panels[static_cast<std::size_t>(i)].last - panels[static_cast<std::size_t>(i)].first + 1); };
+    double T = 0;
+    for (int i = 0; i < npanels; ++i) T += len(i) / nthreads;
+    int k = 0;
+    for (int j = 0; j < nthreads - 1; ++j) {
+        (*start)[static_cast<std::size_t>(j)] = k;
+        double acc = 0;
+        for (;;) {
+            acc += len(k);
+            ++k;
+            if (acc >= T || k - 1 == npanels - nthreads + j) break;
+        }
+        (*end)[static_cast<std::size_t>(j)] = k;
+    }
+    (*start)[static_cast<std::size_t>(nthreads) - 1] = nthreads > 1 ? (*end)[static_cast<std::size_t>(nthreads) - 2] : 0;
+    (*end)[static_cast<std::size_t>(nthreads) - 1] = npanels;
+    return 0;
+}
+
+int panel_threads(std::int32_t npanels) {
+    const int avail = smpprocs.smpprocs_avail;
+    if (avail <= 1) return 1;
+    int p = avail;
+    if (smpprocs.bVarProcs) {
+        const int c = std::min(avail, std::max(1, npanels - 1));
+        p = std::min(c, std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(npanels)))) - 1));
+    }
+    if (p == 1) return 1;
+    const int q = static_cast<int>(std::ceil(static_cast<double>(npanels) / p));
+    return q > 1 && q > p ? p : 1;
+}
+
+}  // namespace talvo

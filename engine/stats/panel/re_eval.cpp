@@ -1,0 +1,411 @@
+// One panel of a random-intercept model by Gauss-Hermite quadrature. The
+// quadrature sum S = sum_m omega_m is formed from node values
+// exp(lambda_m - c) (lambda_m the panel's log probability at node m); its
+// derivatives are those of ln S exactly: with p_m = omega_m / S and s_m the
+// gradient of ln omega_m, the gradient is sum_m p_m s_m and the negative
+// Hessian gamma gamma' - sum_m p_m (s_m s_m' + H_m), H_m the Hessian of
+// ln omega_m. The parts of H_m that pair a covariate with another parameter
+// are summed per observation over the nodes first (D, E0, E1), so a panel
+// costs O(Q T K + K^2 (T + Q)).
+#include "engine/stats/panel/re_eval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/data/dataset.h"
+#include "engine/expr/fn_math.h"
+#include "engine/statfn/numutil.h"
+#include "engine/statfn/statfn.h"
+#include "engine/statfn/storage_conv.h"
+#include "engine/stats/panel/re_quad.h"
+#include "engine/stats/panel/re_record.h"
+
+namespace talvo {
+
+namespace {
+
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+
+constexpr double kPhimin = 1e-307;
+const double kSqrt2 = std::sqrt(2.0);
+const double kSqrtPi = std::sqrt(M_PI);
+const double kSqrt2Pi = std::sqrt(double2p);
+
+// The family's derivatives of an observation's log probability at eta:
+// r = dl/deta, d = -d2l/deta2; interval regression also rs = dl/dse,
+// dhs = -d2l/deta dse, dss = -d2l/dse2.
+struct obsd {
+    double r = 0, d = 0, rs = 0, dhs = 0, dss = 0;
+};
+
+double phi(double z) { return stexp(-z * z / 2) / kSqrt2Pi; }
+
+// The observation's log probability at eta. l2 = ln(2 pi se^2).
+double ell(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, double l2) {
+    const std::size_t i = static_cast<std::size_t>(t);
+    switch (fam) {
+    case kReLogit: return stlog(1 / (1 + stexp(-pd.sign[i] * eta)));
+    case kReProbit: return stlnnormal(pd.sign[i] * eta);
+    case kReCloglog:
+        if (pd.sign[i] == 1) return stlog(1 - stexp(-stexp(eta)));
+        return -stexp(eta);
+    case kRePoisson: return eta * pd.y1[i] - stexp(eta) - stlgma(pd.y1[i] + 1);
+    default: {
+        const double z1 = (pd.y1[i] - eta) / se, z2 = (pd.y2[i] - eta) / se;
+        switch (pd.ctype[i]) {
+        case 1: return -0.5 * (l2 + z1 * z1);
+        case 2: return stlnnormal(z2);
+        case 3: return stlnnormal(-z1);
+        default: return stlog(stnormal(z2) - stnormal(z1));
+        }
+    }
+    }
+}
+
+void deriv(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, obsd* o) {
+    const std::size_t i = static_cast<std::size_t>(t);
+    const int s = pd.sign[i];
+    switch (fam) {
+    case kReLogit: {
+        o->r = s / (1 + stexp(s * eta));
+        const double e = std::exp(-std::fabs(eta));
+        o->d = e / ((1 + e) * (1 + e));
+        return;
+    }
+    case kReProbit:
+        o->r = millsratio(s, eta);
+        o->d = o->r * (o->r + eta);
+        return;
+    case kReCloglog: {
+        const double ee = stexp(eta);
+        o->r = s == 1 ? stexp(eta - ee) / (1 - stexp(-ee)) : -ee;
+        o->d = o->r * (o->r + ee - 1);
+        return;
+    }
+    case kRePoisson: {
+        const double ee = stexp(eta);
+        o->r = pd.y1[i] - ee;
+        o->d = ee;
+        return;
+    }
+    default: break;
+    }
+    const double z1 = (pd.y1[i] - eta) / se, z2 = (pd.y2[i] - eta) / se, s2 = se * se;
+    const int ty = pd.ctype[i];
+    if (ty == 1) {
+        o->r = z1 / se;
+        o->d = 1 / s2;
+        o->rs = (z1 * z1 - 1) / se;
+        o->dhs = 2 * z1 / s2;
+        o->dss = (3 * z1 * z1 - 1) / s2;
+    } else if (ty == 2 || ty == 3) {
+        const double P = ty == 2 ? z2 : z1;
+        const double xi = millsratio(ty == 2 ? 1 : -1, P);
+        const double c = xi * (P + xi);
+        o->r = -xi / se;
+        o->d = c / s2;
+        o->rs = -xi * P / se;
+        o->dhs = (P * c - xi) / s2;
+        o->dss = P * (P * c - 2 * xi) / s2;
+    } else {
+        const double dl = stnormal(z2) - stnormal(z1);
+        if (!(dl > kPhimin)) {
+            *o = obsd{};
+            return;
+        }
+        const double f1 = phi(z1), f2 = phi(z2);
+        const double ka = (f2 - f1) / dl;
+        const double tau = -(z2 * f2 - z1 * f1) / (se * dl);
+        const double c4 = (z2 * f2 - z1 * f1) / dl + ka * ka;
+        const double psi = (z2 * (z2 * z2 - 2) * f2 - z1 * (z1 * z1 - 2) * f1) / (s2 * dl);
+        const double chi = ((1 - z2 * z2) * f2 - (1 - z1 * z1) * f1) / (se * dl);
+        o->r = -ka / se;
+        o->d = c4 / s2;
+        o->rs = tau;
+        o->dhs = -(tau * ka + chi) / se;
+        o->dss = tau * tau + psi;
+    }
+}
+
+// The panel's summed log probability with every linear predictor shifted by delta.
+double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2) {
+    double lam = 0;
+    for (std::int32_t t = 0; t < pd.T; ++t) lam += ell(fam, pd, t, pd.xb[static_cast<std::size_t>(t)] + delta, se, l2);
+    return lam;
+}
+
+}  // namespace
+
+void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::int32_t logfvar) {
+    first = f;
+    last = l;
+    T = l - f + 1;
+    const std::size_t n = static_cast<std::size_t>(T);
+    const std::size_t v = static_cast<std::size_t>(ev.v);
+    xb.resize(n);
+    y1.resize(n);
+    y2.resize(n);
+    sign.resize(n);
+    ctype.resize(n);
+    X.resize(n * v);
+    for (std::size_t t = 0; t < n; ++t) {
+        const std::int32_t j = f + static_cast<std::int32_t>(t);
+        xb[t] = talvo_data(ev.xbvar, j);
+        y1[t] = talvo_data(ev.y1, j);
+        sign[t] = y1[t] != 0 ? 1 : -1;
+        if (ev.family == kReIntreg) {
+            y2[t] = talvo_data(ev.y2, j);
+            const double c = talvo_data(ev.cvar, j);
+            ctype[t] = c >= 1 && c < 5 ? static_cast<int>(c) : 4;
+        }
+        for (std::size_t k = 0; k < v; ++k) X[t * v + k] = ev.xvars[k] ? talvo_data(ev.xvars[k], j) : 1.0;
+    }
+    W = talvo_data(ev.wvar, f);
+    c = logfvar > 0 ? talvo_data(logfvar, f) : 0;
+}
+
+int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
+                  double* g, double* negH) {
+    if (adapt && shat == 1 && hh == 0) adapt = 0;
+    const int K = ev.K, v = ev.v, fam = ev.family;
+    const int Q = static_cast<int>(ev.x.size());
+    const bool ir = fam == kReIntreg;
+    const double* b = ev.b;
+    double qu = 1, qe = 1, se = 1, l2 = 0, kappa = 0, sig = 0;
+    if (ir) {
+        qu = b[v] >= 0 ? 1 : -1;
+        qe = b[v + 1] >= 0 ? 1 : -1;
+        sig = std::fabs(b[v]);
+        se = std::fabs(b[v + 1]);
+        l2 = stlog(double2p * se * se);
+    } else if (!adapt) {
+        const double et = stexp(b[v]);
+        const double rho = et / (1 + et);
+        kappa = stsqrt(2 * rho / (1 - rho));
+    } else {
+        sig = stsqrt(stexp(b[v]));
+    }
+    auto shift = [&](int m) {
+        const double xm = ev.x[static_cast<std::size_t>(m)];
+        if (adapt) return hh + kSqrt2 * shat * xm;
+        return ir ? kSqrt2 * sig * xm : kappa * xm;
+    };
+    pd.om.resize(static_cast<std::size_t>(Q));
+    double S = 0;
+    for (int m = 0; m < Q; ++m) {
+        if (const int rc = brk(); rc) return rc;
+        const double delta = shift(m);
+        const double lam = panel_lambda(fam, pd, delta, se, l2);
+        const double L = lam >= stmissing ? 0 : stexp(lam - pd.c);
+        if (L >= stmissing) {
+            *lnf = stmissing;
+            return brk();
+        }
+        const double xm = ev.x[static_cast<std::size_t>(m)], wm = ev.w[static_cast<std::size_t>(m)];
+        const double om =
+            adapt ? wm * stexp(xm * xm) * shat * stexp(-delta * delta / (2 * sig * sig)) * L / (kSqrtPi * sig) : wm * L;
+        pd.om[static_cast<std::size_t>(m)] = om;
+        S += om;
+    }
+    if (S <= kPhimin) {
+        *lnf = stmissing;
+        return brk();
+    }
+    *lnf += pd.W * (pd.c + (adapt ? stlog(S) : stlog(S / kSqrtPi)));
+    if (!todo) return brk();
+
+    const std::size_t T = static_cast<std::size_t>(pd.T), Ks = static_cast<std::size_t>(K),
+                      vs = static_cast<std::size_t>(v);
+    pd.D.assign(T, 0.0);
+    pd.E0.assign(T, 0.0);
+    pd.E1.assign(T, 0.0);
+    pd.gam.assign(Ks, 0.0);
+    pd.P.assign(Ks * Ks, 0.0);
+    pd.s.resize(Ks);
+    double Haa[2][2] = {{0, 0}, {0, 0}};
+    obsd o;
+    for (int m = 0; m < Q; ++m) {
+        if (const int rc = brk(); rc) return rc;
+        const double p = pd.om[static_cast<std::size_t>(m)] / S;
+        const double delta = shift(m), xm = ev.x[static_cast<std::size_t>(m)];
+        std::fill(pd.s.begin(), pd.s.end(), 0.0);
+        double h[2][2] = {{0, 0}, {0, 0}};
+        const double cm = ir ? qu * kSqrt2 * xm : xm * kappa / 2;
+        for (std::size_t t = 0; t < T; ++t) {
+            deriv(fam, pd, static_cast<std::int32_t>(t), pd.xb[t] + delta, se, &o);
+            const double* xt = pd.X.data() + t * vs;
+            for (std::size_t j = 0; j < vs; ++j) pd.s[j] += xt[j] * o.r;
+            pd.D[t] += p * o.d;
+            if (!adapt) {
+                pd.s[vs] += cm * o.r;
+                h[0][0] += ir ? -cm * cm * o.d : -o.d * cm * cm + o.r * cm / 2;
+                pd.E0[t] += p * cm * o.d;
+            }
+            if (ir) {
+                pd.s[vs + 1] += qe * o.rs;
+                if (!adapt) h[0][1] -= cm * qe * o.dhs;
+                h[1][1] -= o.dss;
+                pd.E1[t] += p * qe * o.dhs;
+            }
+        }
+        if (adapt) {
+            const double A = delta * delta / (sig * sig * sig) - 1 / sig;
+            const double B = -3 * delta * delta / (sig * sig * sig * sig) + 1 / (sig * sig);
+            if (ir) {
+                pd.s[vs] = qu * A;
+                h[0][0] = B;
+            } else {
+                pd.s[vs] = A * sig / 2;
+                h[0][0] = sig * sig / 4 * B + A * sig / 4;
+            }
+        }
+        for (std::size_t j = 0; j < Ks; ++j) {
+            pd.gam[j] += p * pd.s[j];
+            const double ps = p * pd.s[j];
+            for (std::size_t k = j; k < Ks; ++k) pd.P[j * Ks + k] += ps * pd.s[k];
+        }
+        for (int a = 0; a < 2; ++a)
+            for (int c = a; c < 2; ++c) Haa[a][c] += p * h[a][c];
+    }
+    const double W = pd.W;
+    const std::vector<double>& gm = pd.gam;
+    const int nanc = ev.nanc;
+    for (std::size_t j = 0; j < vs; ++j) {
+        g[j] += W * gm[j];
+        for (std::size_t k = j; k < vs; ++k) {
+            double sx = 0;
+            for (std::size_t t = 0; t < T; ++t) sx += pd.X[t * vs + j] * pd.X[t * vs + k] * pd.D[t];
+            negH[j * Ks + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
+        }
+        for (int a = 0; a < nanc; ++a) {
+            const std::vector<double>& E = a == 0 ? pd.E0 : pd.E1;
+            double sx = 0;
+            for (std::size_t t = 0; t < T; ++t) sx += pd.X[t * vs + j] * E[t];
+            const std::size_t k = vs + static_cast<std::size_t>(a);
+            negH[j * Ks + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
+        }
+    }
+    for (int a = 0; a < nanc; ++a) {
+        const std::size_t ja = vs + static_cast<std::size_t>(a);
+        g[ja] += W * gm[ja];
+        for (int c = a; c < nanc; ++c) {
+            const std::size_t kc = vs + static_cast<std::size_t>(c);
+            negH[ja * Ks + kc] += W * (-Haa[a][c] - pd.P[ja * Ks + kc] + gm[ja] * gm[kc]);
+        }
+    }
+    return brk();
+}
+
+namespace {
+
+// The integrand exp(S(x) - L0) phi_su(x) of the adaptive step.
+double integrand(const xtevaldf& ev, const repaneldf& pd, double x, double L0, double su, double se, double l2,
+                 double* Sout) {
+    const double S = panel_lambda(ev.family, pd, x, se, l2);
+    if (Sout) *Sout = S;
+    double E;
+    if (ev.family == kReIntreg) E = S >= stmissing ? 0 : stexp(S - L0);
+    else E = S - L0 >= stmissing ? 0 : stexp(S - L0);
+    if (E >= stmissing) return stmissing;
+    return E * stexp(-x * x / (2 * su * su)) / (stsqrt(double2p) * su);
+}
+
+}  // namespace
+
+int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh) {
+    const double eps = 0x1p-17, tmin = 0x1p-18;
+    const bool ir = ev.family == kReIntreg;
+    const double* b = ev.b;
+    const int v = ev.v;
+    // standard deviations in absolute value: the model has |b[v]|, |b[K-1]|
+    const double su = ir ? std::fabs(b[v]) : stexp(b[v] / 2);
+    const double se = ir ? std::fabs(b[ev.K - 1]) : 1;
+    const double l2 = ir ? stlog(double2p * se * se) : 0;
+    double mu = 0, tau = 1, mu0 = -1, tau0 = 0, lam = *logfvar > 0 ? talvo_data(*logfvar, pd.first) : 0;
+    int i = 0, c = 0;
+    bool mark = false;
+    auto within = [eps](double a, double a0) {
+        const double r = std::fabs((a - a0) / a);
+        return std::isnan(r) || r <= eps;
+    };
+    auto L0 = [&]() { return ir ? lam : (*logfvar > 0 ? talvo_data(*logfvar, pd.first) : 0.0); };
+    const int n = static_cast<int>(ev.x.size());
+    while (c < 3) {
+        if (within(mu, mu0) && within(tau, tau0)) break;
+        if (i >= 1000) break;
+        tau = std::max(tau, tmin);
+        mu0 = mu;
+        tau0 = tau;
+        double W0 = 0, W1 = 0, W2 = 0;
+        for (int j = 0; j < n; ++j) {
+            if (const int rc = brk(); rc) return rc;
+            const double tj = ev.x[static_cast<std::size_t>(j)], wj = ev.w[static_cast<std::size_t>(j)];
+            const double a = mu + kSqrt2 * tau * tj;
+            const double F = integrand(ev, pd, a, L0(), su, se, l2, nullptr);
+            const double W = kSqrt2 * tau * wj * stexp(tj * tj) * F;
+            W0 += W;
+            W1 += a * W;
+            W2 += a * a * W;
+        }
+        mu = W1 / W0;
+        tau = stsqrt(W2 / W0 - mu * mu);
+        if (c == 1 && !std::isfinite(mu)) {
+            *logfvar = -1;
+            mu0 = tau0 = -1;
+            if (!ir) {
+                mu = 0;
+                tau = tmin;
+            } else {
+                double best = -stmissing, xs = 0;
+                lam = 0;
+                for (int k = 0; k <= 30; ++k) {
+                    const double x = k <= 15 ? k : 15 - k;
+                    if (k == 16) lam = 0;
+                    double Sx = 0;
+                    integrand(ev, pd, x, lam, su, se, l2, &Sx);
+                    if (Sx < stmissing) lam = Sx;
+                    if (lam > best && lam != 0) {
+                        xs = x;
+                        best = lam;
+                    }
+                }
+                lam = best == -stmissing ? 0 : best;
+                mu = xs;
+                tau = tmin;
+                mu0 = xs - 1;
+            }
+            mark = true;
+        }
+        if (!std::isfinite(mu) || mu >= stmissing) {
+            mu = 0;
+            mu0 = -1;
+            mark = true;
+        }
+        if (!std::isfinite(tau) || tau >= stmissing) {
+            tau = tmin;
+            tau0 = -1;
+        }
+        if (mark) {
+            ++c;
+            mark = false;
+        }
+        if (ir) {
+            double Sx = 0;
+            integrand(ev, pd, mu, lam, su, se, l2, &Sx);
+            if (Sx < stmissing) lam = Sx;
+        }
+        ++i;
+    }
+    if (tau < tmin / 2) {
+        tau = 1;
+        mu = 0;
+    } else if (tau == tmin && mu == 0) {
+        tau = 1;
+    }
+    *shat = tau;
+    *hh = mu;
+    return brk();
+}
+
+}  // namespace talvo

@@ -1,0 +1,48 @@
+// The random-intercept panel evaluators: one panel's log likelihood by
+// ordinary or adaptive Gauss-Hermite quadrature and, on request, its exact
+// gradient and negative Hessian; and the adaptive step that places a
+// panel's nodes at its posterior mean and standard deviation.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace talvo {
+
+// What the evaluators read of the command: set once, read by every thread.
+struct xtevaldf {
+    std::int32_t family = 0;             // kReProbit ... kReIntreg
+    std::int32_t K = 0;                  // coefficients
+    std::int32_t v = 0;                  // index of the first ancillary parameter
+    std::int32_t nanc = 1;               // ancillary parameters (2 for interval regression)
+    std::vector<std::int32_t> xvars;     // covariate of coefficient j < v; 0 for the constant
+    std::int32_t y1 = 0, y2 = 0, cvar = 0, wvar = 0, logfvar = -1, xbvar = 0;
+    std::vector<double> x, w;            // the rule
+    const double* b = nullptr;
+};
+
+// One panel gathered into memory, and the scratch of its evaluation: the
+// buffers of one thread (sized by the longest panel, grown as needed).
+struct repaneldf {
+    std::int32_t first = 0, last = 0, T = 0;
+    double W = 1, c = 0;
+    std::vector<double> xb, y1, y2, X;   // X: T x v, row-major
+    std::vector<int> sign, ctype;
+    std::vector<double> D, E0, E1;       // per-observation sums over the nodes
+    std::vector<double> om, s, gam, P;   // node weights, node scores, their mean, sum of p s s'
+    void load(const xtevaldf& ev, std::int32_t first, std::int32_t last, std::int32_t logfvar);
+};
+
+// Adds the panel's weighted log likelihood to *lnf (missing when a node
+// value overflows or the sum falls to 1e-307) and, with todo, its gradient
+// to g and negative Hessian to the upper triangle of negH (row stride K).
+// adapt 0: ordinary quadrature; else nodes hh + sqrt(2) shat x_m (shat 1
+// and hh 0 run the ordinary form). Returns 0 or the break code.
+int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
+                  double* g, double* negH);
+
+// The panel's posterior mean *hh and standard deviation *shat of the effect,
+// by the rule refined until they settle. *logfvar is the normaliser variable
+// of the calling record (set to -1 after a recovery). 0, or the break code.
+int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh);
+
+}  // namespace talvo

@@ -1,0 +1,289 @@
+// _XTLLCalc (handler xtllcalc): the log likelihood of a random-intercept
+// logit, probit, complementary log-log, Poisson or interval-regression
+// model per panel, with its gradient and negative Hessian, by ordinary or
+// adaptive Gauss-Hermite quadrature, for maximisers written in the command
+// language.
+//
+//   _XTLLCalc depvar [depvar2] [indepvars] [in], xbeta(var) w(var) lnf(var)
+//       b(mat) g(mat) negH(mat) ivar(var) logit|probit|cloglog|poisson|intreg
+//       [noadapt shat(var) hh(var) madapt logF(var) offset(var) avar(var)
+//       wvar(var) quad(#) todo(#) noconstant cvar(var)]
+//
+// lnf() holds 0 except at each panel's last observation, which holds the
+// running total of the panel log likelihoods. The panels are cut into fixed
+// blocks of about equal observation counts that do not depend on the number
+// of threads; each block's gradient and Hessian are summed in panel order
+// and the blocks in block order, so results have the same bits at any
+// number of processors.
+#include "engine/stats/panel/xtllcalc_cmd.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
+#include "engine/est/est_sample.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/output/errmsg.h"
+#include "engine/statfn/numutil.h"
+#include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/panel_runs.h"
+#include "engine/stats/panel/re_eval.h"
+#include "engine/stats/panel/re_quad.h"
+#include "engine/stats/panel/re_record.h"
+
+namespace talvo {
+
+namespace {
+
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+
+// Stores a (K x K symmetric, or 1 x K) under name, labelled by the column
+// names of b taken before anything was stored.
+int putresult(const char* name, const std::vector<double>& a, int K, bool sym, const std::vector<mstripedf>& names) {
+    killusermat(name);
+    matdf h;
+    if (makeusermat(&h, name, sym ? kMatSym : kMatFull, sym ? K : 1, K))
+        return errmsgline(std::string(sym ? "could not save matrix " : "could not save vector ") + name, 950);
+    for (int i = 0; i < (sym ? K : 1); ++i)
+        for (int j = 0; j <= (sym ? i : K - 1); ++j)
+            matstel(h, i, j, a[static_cast<std::size_t>(i) * static_cast<std::size_t>(K) + static_cast<std::size_t>(j)]);
+    for (int rc = sym ? 0 : 1; rc < 2; ++rc) {
+        mstripedf* s = declare_mstripe(name, kDmMatrix, rc, K);
+        if (!s) return 950;
+        for (int j = 0; j < K; ++j) s[j] = names[static_cast<std::size_t>(j)];
+    }
+    if (!sym) return make_contig_mstripe(name, kDmMatrix, 0, "r");
+    return 0;
+}
+
+struct xtllrq {
+    int xb = 0, w = 0, lnf = 0, logf = -1, shat = 0, hh = 0, offset = 0, avar = 0, wvar = 0, ivar = 0, cvar = 0;
+    bool noadapt = false, madapt = false, cons = true;
+    int quad = 12, todo = 1, family = 0;
+    char b[40] = {}, g[40] = {}, negh[40] = {};
+};
+
+int xtllcalc_u_smp(xtllrq& rq) {
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmMatrix;
+    struct restore {
+        std::int32_t s;
+        ~restore() { curcmd.dynmattype = s; }
+    } rs{saved};
+    matdf bh;
+    if (const int rc = ismatname(rq.b, &bh); rc) return rc;
+    if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > matsize)
+        return errmsgline(std::string("could not load vector ") + rq.b + " ", 198);
+    if (bh.rows != 1) return errmsgline("rowsof(beta) not 1 ", 198);
+    const int K = bh.cols;
+    std::vector<double> b(static_cast<std::size_t>(K));
+    for (int j = 0; j < K; ++j) b[static_cast<std::size_t>(j)] = matel(bh, 0, j);
+    // the names first: g() or negH() may name b()
+    std::vector<mstripedf> names(static_cast<std::size_t>(K));
+    {
+        std::int32_t n = 0;
+        const mstripedf* s = find_mstripe(rq.b, kDmMatrix, 1, &n);
+        for (int j = 0; j < K; ++j) {
+            mstripedf& e = names[static_cast<std::size_t>(j)];
+            std::memset(&e, 0, sizeof e);
+            if (s && j < n && s[j].name[0]) e = s[j];
+            else put_simple_siname(&e, ("c" + std::to_string(j + 1)).c_str());
+        }
+    }
+    if (!rq.g[0]) return required("g()");
+    if (!rq.negh[0]) return required("negH()");
+    if (const int rc = quad_limit(rq.quad); rc) return rc;
+    if (!rq.ivar) return errmsgline("ivar() required and must contain 1 variable", 100);
+    if (const int rc = dclestcmd(); rc) return rc;
+    const bool ir = rq.family == kReIntreg;
+    if (ir && !rq.cvar) return 101;
+    const int nanc = ir ? 2 : 1;
+    const int v = K - nanc;
+    const int ndep = ir ? 2 : 1;
+    const int ncov = vlist.lnvar - ndep;
+    if (v < 1 || ncov < 0 || ncov + (rq.cons ? 1 : 0) < v) return error(503);
+    if (ir && vlist.lnvar < 2) return error(102);
+
+    xtevaldf ev;
+    ev.family = rq.family;
+    ev.K = K;
+    ev.v = v;
+    ev.nanc = nanc;
+    ev.y1 = vlist.varlist_vr[0];
+    ev.y2 = ir ? vlist.varlist_vr[1] : 0;
+    ev.cvar = rq.cvar;
+    ev.wvar = rq.w;
+    ev.logfvar = rq.logf;
+    ev.xbvar = rq.xb;
+    ev.b = b.data();
+    for (int j = 0; j < v; ++j)
+        ev.xvars.push_back(rq.cons && j == v - 1 ? 0 : vlist.varlist_vr[static_cast<std::size_t>(ndep + j)]);
+
+    const std::int32_t f0 = ifin.nobs1, f1 = ifin.nobs2;
+    for (std::int32_t j = 1; j <= nobs; ++j) store(estsample.fastaccess0, j, j >= f0 && j <= f1 ? 1 : 0);
+    if (rq.avar && rq.wvar) {
+        ev.x.resize(static_cast<std::size_t>(rq.quad > 0 ? rq.quad : 0));
+        ev.w.resize(ev.x.size());
+        for (int m = 0; m < rq.quad; ++m) {
+            ev.x[static_cast<std::size_t>(m)] = talvo_data(rq.avar, m + 1);
+            ev.w[static_cast<std::size_t>(m)] = talvo_data(rq.wvar, m + 1);
+        }
+    } else if (const int rc = gh_rule(rq.quad, &ev.x, &ev.w); rc) {
+        return rc;
+    }
+    redf rec;
+    rec.ivar = rq.ivar;
+    rec.depvar = ev.y1;
+    rec.wvar = rq.w;
+    rec.offset = rq.offset;
+    rec.cvar = rq.cvar;
+    rec.logfvar = rq.logf;
+    rec.v = v;
+    rec.xbvar = rq.xb;
+    rec.nquad = rq.quad;
+    rec.family = rq.family;
+    rec.cons = rq.cons;
+    redf_p = &rec;
+
+    std::vector<grpinfodf> panels;
+    std::int32_t np = 0, maxT = 0;
+    if (const int rc = getgrpinfo(f0, f1, rq.ivar, &panels, &np, &maxT); rc) return rc;
+    const std::size_t Ks = static_cast<std::size_t>(K);
+    std::vector<double> G(Ks, 0.0), H(Ks * Ks, 0.0), pll(static_cast<std::size_t>(np), 0.0);
+    if (np > 0) {
+        const int nb = std::min<int>(np, smp_blocks_for((Ks * Ks + Ks) * sizeof(double)));
+        std::vector<int> bstart, bend;
+        if (computeworkload(nb, panels, np, &bstart, &bend)) return 909;
+        const int T = std::min(panel_threads(np), nb);
+        const int S = T < 1 ? 1 : T;
+        std::vector<std::vector<double>> bg, bH;
+        std::vector<repaneldf> bufs;
+        std::vector<std::int32_t> logfs;
+        try {
+            bg.assign(static_cast<std::size_t>(nb), std::vector<double>(Ks, 0.0));
+            bH.assign(static_cast<std::size_t>(nb), std::vector<double>(Ks * Ks, 0.0));
+            bufs.resize(static_cast<std::size_t>(S));
+            logfs.assign(static_cast<std::size_t>(S), rq.logf);
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
+        const int adapt = rq.noadapt ? 0 : 1;
+        for_each_block(nb, T, [&](int t, std::int64_t blk) {
+            repaneldf& pd = bufs[static_cast<std::size_t>(t)];
+            double* g = bg[static_cast<std::size_t>(blk)].data();
+            double* h = bH[static_cast<std::size_t>(blk)].data();
+            for (int i = bstart[static_cast<std::size_t>(blk)]; i < bend[static_cast<std::size_t>(blk)]; ++i) {
+                if (brk()) return;
+                const grpinfodf& P = panels[static_cast<std::size_t>(i)];
+                pd.load(ev, P.first, P.last, ev.logfvar);
+                double shat = 1, hh = 0, ll = 0;
+                if (adapt) {
+                    shat = talvo_data(rq.shat, P.first);
+                    hh = talvo_data(rq.hh, P.first);
+                    if (rq.madapt) {
+                        if (adaphermite2_mp(ev, pd, &logfs[static_cast<std::size_t>(t)], &shat, &hh)) return;
+                        for (std::int32_t j = P.first; j <= P.last; ++j) {
+                            store(rq.shat, j, shat);
+                            store(rq.hh, j, hh);
+                        }
+                    }
+                }
+                if (re_panel_eval(ev, pd, adapt, shat, hh, rq.todo, &ll, g, h)) return;
+                pll[static_cast<std::size_t>(i)] = ll;
+            }
+        });
+        if (const int rc = brk(); rc) return rc;
+        for (int blk = 0; blk < nb; ++blk)
+            for (std::size_t i = 0; i < Ks; ++i) {
+                G[i] += bg[static_cast<std::size_t>(blk)][i];
+                for (std::size_t j = i; j < Ks; ++j) H[i * Ks + j] += bH[static_cast<std::size_t>(blk)][i * Ks + j];
+            }
+    }
+    double total = 0;
+    for (std::int32_t i = 0; i < np; ++i) {
+        const grpinfodf& P = panels[static_cast<std::size_t>(i)];
+        const double ll = pll[static_cast<std::size_t>(i)];
+        total = ll >= stmissing || total >= stmissing ? stmissing : total + ll;
+        for (std::int32_t j = P.first; j < P.last; ++j) store(rq.lnf, j, 0);
+        store(rq.lnf, P.last, total);
+    }
+    auto bad = [](double x) { return !std::isfinite(x) || x >= stmissing; };
+    for (std::size_t i = 0; i < Ks; ++i) {
+        for (std::size_t j = 0; j <= i; ++j) {
+            double& u = H[j * Ks + i];
+            if (bad(u)) u = stmissing;
+            H[i * Ks + j] = u;
+        }
+        if (bad(G[i])) G[i] = stmissing;
+    }
+    if (const int rc = putresult(rq.negh, H, K, true, names); rc) return rc;
+    if (const int rc = putresult(rq.g, G, K, false, names); rc) return rc;
+    return brk();
+}
+
+}  // namespace
+
+int xtllcalc() {
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed, .opable = perm_allowed}); rc)
+        return rc;
+    xtllrq rq;
+    int v = 0;
+    if (findvlist("xbeta", 5, &v, 1) != 1) return 101;
+    rq.xb = v;
+    if (findvlist("w", 1, &v, 1) != 1) return 101;
+    rq.w = v;
+    if (findvlist("lnf", 3, &v, 1) != 1) return 101;
+    rq.lnf = v;
+    if (findvlist("logF", 4, &v, 1) == 1) rq.logf = v;
+    rq.noadapt = findopt("noadapt", 4, 0) == 1;
+    if (!rq.noadapt) {
+        if (findvlist("shat", 4, &v, 1) != 1) return errmsgline("shat() required", 100);
+        rq.shat = v;
+        if (findvlist("hh", 2, &v, 1) != 1) return errmsgline("hh() required", 100);
+        rq.hh = v;
+    }
+    if (findvlist("offset", 3, &v, 1) == 1) rq.offset = v;
+    if (findvlist("avar", 3, &v, 1) == 1) rq.avar = v;
+    if (findvlist("wvar", 3, &v, 1) == 1) rq.wvar = v;
+    findargn("b", 1, rq.b, 34, 1);
+    if (!rq.b[0] || std::strlen(rq.b) > 32) return required("b()");
+    findargn("g", 1, rq.g, 34, 1);
+    findargn("negH", 4, rq.negh, 34, 1);
+    if (std::strlen(rq.g) > 32) rq.g[0] = 0;
+    if (std::strlen(rq.negh) > 32) rq.negh[0] = 0;
+    rq.quad = findopta("quad", 4, 12);
+    rq.todo = findopta("todo", 4, 1);
+    if (findvlist("ivar", 4, &v, 1) == 1) rq.ivar = v;
+    rq.cons = findopt("constant", 3, 1) != 0;
+    static const struct {
+        const char* name;
+        int min, code;
+    } fams[] = {{"probit", 3, kReProbit}, {"logit", 4, kReLogit}, {"poisson", 3, kRePoisson},
+                {"cloglog", 3, kReCloglog}, {"intreg", 3, kReIntreg}};
+    int nf = 0;
+    for (const auto& f : fams)
+        if (findopt(f.name, f.min, 0) == 1) {
+            ++nf;
+            rq.family = f.code;
+        }
+    rq.madapt = findopt("madapt", 3, 0) == 1 && !rq.noadapt;
+    if (findvlist("cvar", 4, &v, 1) == 1) rq.cvar = v;
+    if (nf > 1) return 198;
+    if (nf == 0) return 197;
+    return xtllcalc_u_smp(rq);
+}
+
+void register_builtins_xtllcalc(builtin_binder& b) { b.bind("xtllcalc", xtllcalc); }
+
+}  // namespace talvo

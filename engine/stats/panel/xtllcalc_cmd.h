@@ -1,0 +1,7 @@
+#pragma once
+
+namespace talvo {
+class builtin_binder;
+int xtllcalc();
+void register_builtins_xtllcalc(builtin_binder& b);
+}  // namespace talvo
