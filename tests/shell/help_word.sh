@@ -36,11 +36,11 @@ done
 run "help"
 check "contents: estimation before programming" '[[ $(grep -n -x -m1 Estimation out | cut -d: -f1) -lt $(grep -n -x -m1 Programming out | cut -d: -f1) ]]'
 
-# An unknown topic says so, suggests search, and is no error.
+# An unknown topic says so, suggests search, and is no error; an abbreviation reaches the full name.
 run "help nosuch" 'display "rc=" _rc'
 check "help nosuch: not found" 'has "help for nosuch not found" && has "try help contents or search nosuch" && noerr'
 run "help su"
-check "help su: the full name is looked for" 'has "help for summarize not found"'
+check "help su: the full name is looked for" 'has "    summarize -- Summary statistics" && noerr'
 
 # Return codes, written as printed after an error or as rc #.
 for t in "r(111)" "r( 111 )" "rc 111"; do
