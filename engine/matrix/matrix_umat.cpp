@@ -156,15 +156,14 @@ void renumber(std::vector<mstripedf>& s, char from, char to) {
             mstripe_setfield(s[i].name, default_mstripe_name(std::string(1, to).c_str(), static_cast<std::int32_t>(i)).c_str());
 }
 
-// The names of a join along rows (prefix 'r') or columns ('c'): each
-// operand keeps its own names (a matrix joined to itself repeats them); an
-// operand without names, such as a number, takes the default names of its
-// positions in the join.
+// The names of a join along rows (prefix 'r') or columns ('c'): the two
+// operands' names in order, the default ones renumbered by position.
 std::vector<mstripedf> joined_names(const std::vector<mstripedf>& a, std::int32_t na, const std::vector<mstripedf>& b,
                                     std::int32_t nb, char prefix) {
-    std::vector<mstripedf> s = default_mstripe(na + nb, std::string(1, prefix).c_str());
-    if (a.size() == static_cast<std::size_t>(na)) std::copy(a.begin(), a.end(), s.begin());
-    if (b.size() == static_cast<std::size_t>(nb)) std::copy(b.begin(), b.end(), s.begin() + na);
+    std::vector<mstripedf> s = names_or_default(a, na, prefix);
+    const std::vector<mstripedf> t = names_or_default(b, nb, prefix);
+    s.insert(s.end(), t.begin(), t.end());
+    renumber(s, prefix, prefix);
     return s;
 }
 
@@ -205,19 +204,12 @@ int umat_read_ref(umat* m) {
 
 // --- making matrices ------------------------------------------------------------------
 
-// A matrix a function makes carries the default names of its rows and columns.
-int store_named(const char* dest, umat& m) {
-    m.rn = default_mstripe(m.rows, "r");
-    m.cn = default_mstripe(m.cols, "c");
-    return store(dest, m);
-}
-
 int umatmkid(const char* dest, double*, double n) {
     if (const int rc = badsize(n); rc) return rc;
     umat m;
     m.shape(dim(n), dim(n));
     for (std::int32_t i = 0; i < m.rows; ++i) m.at(i, i) = 1;
-    return store_named(dest, m);
+    return store(dest, m);
 }
 
 int umatmkj(const char* dest, double*, double r, double c, double v) {
@@ -225,7 +217,7 @@ int umatmkj(const char* dest, double*, double r, double c, double v) {
     umat m;
     m.shape(dim(r), dim(c));
     std::fill(m.v.begin(), m.v.end(), v);
-    return store_named(dest, m);
+    return store(dest, m);
 }
 
 int umatunif(const char* dest, double*, double r, double c) {
@@ -233,7 +225,7 @@ int umatunif(const char* dest, double*, double r, double c) {
     umat m;
     m.shape(dim(r), dim(c));
     umatunif_fill(m.v.data(), m.rows, m.cols);
-    return store_named(dest, m);
+    return store(dest, m);
 }
 
 // --- one operand ------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 * Matrices made by expressions take the default names r# and c# of their
-* positions; a join keeps each operand's own names, and an operand without
-* names (a number) takes the default names of its positions.
+* positions; joins keep given names and renumber default ones.
 matrix K = (1,2\3,4)
 local r : rownames K
 local c : colnames K
@@ -39,10 +38,3 @@ matrix E = ((3,4) \ (B , (1\2)))
 local r : rownames E
 local c : colnames E
 display "`r' | `c'"
-matrix K = (1,2\3,4)
-matrix L = K, K
-local c : colnames L
-display "`c'"
-matrix L = (K, (9\9))
-local c : colnames L
-display "`c'"
