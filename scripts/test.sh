@@ -79,9 +79,18 @@ if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
   # (The leak checker's suppressions come with the tests: tests/lsan.supp.)
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   filter=""; what="all tests"
-  [[ $mode == --sanitize-core ]] && filter=$core_tests what="core tests"
+  # The core run compiles only the unit-test files that hold its suites.
+  unit_files=""
+  if [[ $mode == --sanitize-core ]]; then
+    filter=$core_tests what="core tests"
+    suites=$(sed -E 's/^\^\(//; s/\)$//' <<<"$core_tests" | tr '|' '\n' | grep -E '^[A-Z][A-Za-z]*$' | paste -sd'|')
+    unit_files=$(grep -lE "^(TEST|TEST_F|TEST_P)\(($suites)[A-Za-z]*," "$root"/tests/unit/*_test.cpp |
+                 xargs -n1 basename | sed 's/\./\\./g' | paste -sd'|')
+    unit_files="/(${unit_files:-none})\$"
+  fi
   phase "sanitizer set-up and build" - \
-    "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    "-DTALVO_UNIT_TEST_FILES=$unit_files"
   phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
   phase "sanitizer: symbol check" "sanitizer set-up and build" "$root/scripts/check_symbols.sh" "$root/build-sanitize"
 fi
