@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/exit_assert.h"
+#include "engine/lang/cls_return.h"
 #include "engine/lang/class_cmd.h"
 #include "engine/lang/cls_run.h"
 #include "engine/lang/tokenizer.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/exit_assert.h"
+#include "engine/lang/cls_return.h"
 #include "engine/lang/cls_access.h"
 #include "engine/lang/cls_run.h"
 #include "engine/output/errmsg.h"

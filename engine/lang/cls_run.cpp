@@ -12,7 +12,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/exit_assert.h"
+#include "engine/lang/cls_return.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/expr/expr_macro_hook.h"
