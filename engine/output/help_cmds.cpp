@@ -415,6 +415,8 @@ int rcpage(const std::string& digits) {
 int helpcmd() {
     const std::string t = trimmed(wheretok());
     if (t.empty() || scpy(t) == "contents") return viewtopic("contents");
+    // the shell escape's word is punctuation, which no help file is named by
+    if (t == "!") return viewtopic("shell");
     if (std::string code; rctopic(t, code)) {
         if (ashelp(("r(" + code + ")").c_str(), 1) == 0) return viewtopic("r(" + code + ")");
         return rcpage(code);

@@ -27,6 +27,13 @@ for t in chelp man; do
   check "help $t: the page of help" 'has "    help -- Show the help of a command or topic" && noerr'
 done
 
+# Words that are not names: the shell escape reaches the shell page; the
+# matrix command's one-letter abbreviation reaches the matrix page.
+run "help !"
+check "help !: the page of shell" 'has "    shell -- Run an operating-system command" && noerr'
+run "help m"
+check "help m: the page of matrix" 'has "    matrix -- Named matrices with row and column names" && noerr'
+
 # help alone and help contents: the contents page, grouped by area.
 for t in "" contents "Contents"; do
   run "help $t"
