@@ -12,8 +12,6 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/dm_store.h"
-#include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
@@ -27,9 +25,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
-#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 
