@@ -12,7 +12,7 @@
 #include "engine/core/plugins.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/lang/class_cmd.h"
+#include "engine/lang/class/class_cmd.h"
 #include "engine/output/output.h"
 
 namespace talvo {

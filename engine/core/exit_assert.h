@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/expr/exppgm.h"
-#include "engine/lang/cls_return.h"
+#include "engine/lang/class/cls_return.h"
 
 namespace talvo {
 

@@ -23,7 +23,7 @@
 #include "engine/files/replace_file.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/serset.h"
-#include "engine/lang/class_cmd.h"
+#include "engine/lang/class/class_cmd.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -20,9 +20,9 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/lang/class_cmd.h"
-#include "engine/lang/cls_run.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_run.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/lang/options.h"
 #include "engine/output/output.h"
 

@@ -14,8 +14,8 @@
 #include "engine/graph/gsch.h"
 #include "engine/graph/gtext.h"
 #include "engine/graph/serset_scatter.h"
-#include "engine/lang/cls_access.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 
 #include "engine/core/base/settings.h"
 #include "engine/graph/gcoord.h"
-#include "engine/lang/cls_access.h"
+#include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

@@ -10,7 +10,7 @@
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gps_render.h"
 #include "engine/graph/serset.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"
 

@@ -9,7 +9,7 @@
 #include "engine/expr/fn_math.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/serset.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/lang/strutil.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"

@@ -3,7 +3,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/lang/args_cmds.h"
-#include "engine/lang/class_cmd.h"
+#include "engine/lang/class/class_cmd.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/macro_cmds.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/lang/cls_access.h"
-#include "engine/lang/cls_run.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/class/cls_run.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/cls_destructor_log.h"
 

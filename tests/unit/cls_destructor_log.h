@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/output/output.h"
 #include "tests/unit/output_recorder.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 #include "tests/unit/cls_destructor_log.h"
 
 namespace talvo {

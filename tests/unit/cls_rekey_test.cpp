@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/lang/cls_access.h"
-#include "engine/lang/cls_run.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/class/cls_run.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/output/output.h"
 #include "tests/unit/cls_destructor_log.h"
 #include "tests/unit/output_recorder.h"

@@ -2,7 +2,7 @@
 // by name and the emptying of the whole store.
 #include <gtest/gtest.h>
 
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 
 namespace talvo {
 namespace {

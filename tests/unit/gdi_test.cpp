@@ -13,7 +13,7 @@
 #include "engine/graph/graph_hooks.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/serset.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/startup.h"
 #include "engine/graph/gps_render.h"
 #include "engine/graph/serset.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/test_support.h"
 

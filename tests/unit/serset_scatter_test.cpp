@@ -15,7 +15,7 @@
 #include "engine/graph/greplay.h"
 #include "engine/graph/serset.h"
 #include "engine/graph/serset_scatter.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/test_support.h"
 

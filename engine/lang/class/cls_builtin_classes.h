@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 
 namespace talvo {
 

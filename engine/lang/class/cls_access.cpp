@@ -1,15 +1,15 @@
 // Access to class objects for code outside the class commands: members
 // declared in one object, keys found by name, values read and written,
 // objects made and renamed, key and value texts.
-#include "engine/lang/cls_access.h"
+#include "engine/lang/class/cls_access.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/lang/cls_return.h"
-#include "engine/lang/class_cmd.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_return.h"
+#include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

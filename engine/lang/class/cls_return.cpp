@@ -1,6 +1,6 @@
 // The class return value: the one-slot store that class exit fills and the
 // class system reads, a text posted as the named object "cret".
-#include "engine/lang/cls_return.h"
+#include "engine/lang/class/cls_return.h"
 
 #include <algorithm>
 #include <cstring>

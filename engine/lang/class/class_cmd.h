@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // The class system's debug listing (`debug class`): the named nodes chain
 // by chain, then the rest of the store, and a summary of its sizes.
-#include "engine/lang/cls_debug.h"
+#include "engine/lang/class/cls_debug.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,8 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/results.h"
-#include "engine/lang/cls_access.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

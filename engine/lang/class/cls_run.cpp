@@ -1,7 +1,7 @@
 // Class references and what they run: object-path lookup, the built-in
 // member programs, creators, member programs of classes and right-hand
 // sides. Registers nothing.
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_run.h"
 
 #include <cctype>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
-#include "engine/lang/cls_return.h"
+#include "engine/lang/class/cls_return.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/expr/expr_macro_hook.h"
-#include "engine/lang/class_cmd.h"
-#include "engine/lang/cls_builtin_classes.h"
+#include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -3,7 +3,7 @@
 // found by name in the scheme's style list for the object's class; a grid
 // keeps its row and column ranges consistent when a row or column is
 // inserted; null is an empty container. Registers nothing.
-#include "engine/lang/cls_builtin_classes.h"
+#include "engine/lang/class/cls_builtin_classes.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,9 +13,9 @@
 
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/lang/cls_return.h"
-#include "engine/lang/cls_access.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_return.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
-#include "engine/lang/cls_run.h"
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_run.h"
+#include "engine/lang/class/cls_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

@@ -2,7 +2,7 @@
 // declarations, class-wide and instance-specific members, inheritance),
 // finding and loading class files along the ado path, and the subcommands
 // that "class" passes on (class exit among them).
-#include "engine/lang/class_cmd.h"
+#include "engine/lang/class/class_cmd.h"
 
 #include <cctype>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "engine/core/exit_assert.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
-#include "engine/lang/cls_run.h"
+#include "engine/lang/class/cls_run.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

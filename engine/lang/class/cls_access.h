@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 // The class-system object store: nodes, keys, the hash of top-level names,
 // reference counts, arrays of width 10 and removal.
-#include "engine/lang/cls_store.h"
+#include "engine/lang/class/cls_store.h"
 
 #include <algorithm>
 #include <array>
