@@ -12,7 +12,7 @@
 #include "engine/core/base/timers.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

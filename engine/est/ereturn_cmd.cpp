@@ -25,7 +25,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_cmd.h"

@@ -26,7 +26,7 @@
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"

@@ -38,7 +38,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/vallab.h"
 #include "engine/est/est_sample.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"

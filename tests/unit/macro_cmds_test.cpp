@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"

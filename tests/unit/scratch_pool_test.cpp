@@ -9,7 +9,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -25,7 +25,7 @@
 #include "engine/data/file_open.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"

@@ -2,7 +2,7 @@
 // macro define and the local forms of return, ereturn and sreturn), macro
 // drop, list, dir and shift, tempvar, tempname and tempfile, and the
 // registration of this group's handlers.
-#include "engine/lang/macro_cmds.h"
+#include "engine/lang/macro/macro_cmds.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vallab.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/macro_ext.h"
+#include "engine/lang/macro/macro_ext.h"
 #include "engine/lang/options.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/strmatch.h"

@@ -1,6 +1,6 @@
 // The macro list functions: uniq, dups, sort, sizeof, retokenize, clean,
 // posof and the set operations |, &, -, in, == and ===.
-#include "engine/lang/macro_lists.h"
+#include "engine/lang/macro/macro_lists.h"
 
 #include <cstring>
 #include <string>

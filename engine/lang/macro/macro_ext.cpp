@@ -5,7 +5,7 @@
 // properties, pwd, dirsep, tsnorm, stored-result lists, length, permname,
 // constraint, all, copy). The text functions are in macro_ext_text.cpp.
 #include "engine/core/base/breakflags.h"
-#include "engine/lang/macro_ext.h"
+#include "engine/lang/macro/macro_ext.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,7 +31,7 @@
 #include "engine/graph/gtext.h"
 #include "engine/graph/serset_query.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/macro_lists.h"
+#include "engine/lang/macro/macro_lists.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
