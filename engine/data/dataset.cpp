@@ -11,7 +11,7 @@
 #include "engine/core/base/safemalloc.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -16,7 +16,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

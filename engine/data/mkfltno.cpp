@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

@@ -11,7 +11,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"

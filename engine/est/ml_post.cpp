@@ -14,7 +14,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
 #include "engine/est/ml_context.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/chars.h"
+#include "engine/data/labels/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"

@@ -23,7 +23,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/describe_lines.h"
 #include "engine/data/file_open.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/replace_file.h"
 #include "engine/files/text_cmds.h"

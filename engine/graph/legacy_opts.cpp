@@ -2,7 +2,7 @@
 #include "engine/graph/legacy_opts.h"
 
 #include "engine/data/dataset.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/lang/options.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/chars.h"
+#include "engine/data/labels/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

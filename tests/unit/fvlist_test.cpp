@@ -13,7 +13,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/fvlevels.h"
-#include "engine/data/label_cmd.h"
+#include "engine/data/labels/label_cmd.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/parser.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
-#include "engine/data/label_cmd.h"
+#include "engine/data/labels/label_cmd.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/output/output.h"
 #include "engine/stats/describe/tabulate.h"
 #include "tests/unit/test_support.h"

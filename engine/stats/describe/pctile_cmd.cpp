@@ -16,7 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"

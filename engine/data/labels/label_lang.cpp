@@ -2,7 +2,7 @@
 // helpers that keep the language list and the per-language labels in
 // characteristics, and the in-use test of value-label tables.
 #include "engine/core/base/breakflags.h"
-#include "engine/data/label_lang.h"
+#include "engine/data/labels/label_lang.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,9 @@
 
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/data/chars.h"
+#include "engine/data/labels/chars.h"
 #include "engine/data/dataset.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -1,6 +1,6 @@
 // The label command: its subcommands variable, values, data, dir, list,
 // drop, define, copy, save and language.
-#include "engine/data/label_cmd.h"
+#include "engine/data/labels/label_cmd.h"
 
 #include <unistd.h>
 
@@ -17,8 +17,8 @@
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/data/label_lang.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/label_lang.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -1,6 +1,6 @@
 // encode and decode: a string variable to a labelled long variable and a
 // labelled numeric variable back to a string variable.
-#include "engine/data/encode_decode_cmds.h"
+#include "engine/data/labels/encode_decode_cmds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/data/vallab.h"
+#include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
