@@ -13,7 +13,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"

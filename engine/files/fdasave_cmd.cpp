@@ -21,7 +21,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"

@@ -12,7 +12,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"

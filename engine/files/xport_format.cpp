@@ -13,7 +13,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/output/errmsg.h"

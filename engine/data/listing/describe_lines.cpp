@@ -1,5 +1,5 @@
 // The header lines, heading and rows of describe listings.
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 
 #include <cstdio>
 #include <cstring>

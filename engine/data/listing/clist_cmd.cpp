@@ -1,6 +1,6 @@
 // clist: the plain listing, one line per observation under a line of names,
 // or a block of name-value pairs per observation when the line is too narrow.
-#include "engine/data/clist_cmd.h"
+#include "engine/data/listing/clist_cmd.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // _describe: the header, the variable table (through the shared describe
 // lines) and the footer for the data in memory, and the results it posts.
-#include "engine/data/describe_cmd.h"
+#include "engine/data/listing/describe_cmd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/files/dta_describe_using.h"
 #include "engine/lang/options.h"

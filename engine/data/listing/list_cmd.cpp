@@ -1,7 +1,7 @@
 // list and flist: options, the selected observations, constants and summary
 // accumulators, column widths, and the table layout; the box layout is
 // compiled and run by list_layout.
-#include "engine/data/list_cmd.h"
+#include "engine/data/listing/list_cmd.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,10 +18,10 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/dataset.h"
-#include "engine/data/describe_cmd.h"
-#include "engine/data/describe_lines.h"
+#include "engine/data/listing/describe_cmd.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
-#include "engine/data/list_layout.h"
+#include "engine/data/listing/list_layout.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"

@@ -1,6 +1,6 @@
 // The display layout of list: rows, box lines over the piece alphabet, their
 // merging, the compiled box program and its runner.
-#include "engine/data/list_layout.h"
+#include "engine/data/listing/list_layout.h"
 
 #include <algorithm>
 #include <cstdio>
