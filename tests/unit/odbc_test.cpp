@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -14,7 +14,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

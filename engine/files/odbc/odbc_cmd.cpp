@@ -9,7 +9,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/settings.h"
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/files/text_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -7,7 +7,7 @@
 // is never run. Values in the connection string are braced when they could
 // add keys, the password is masked in every debug line, and user name and
 // password are wiped after each command.
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -17,7 +17,7 @@
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/files/preserve_cmds.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -12,7 +12,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
-#include "engine/files/odbc.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
