@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/xml_parser.h"
+#include "engine/files/xml/xml_parser.h"
 #include "test_support.h"
 
 namespace talvo {

@@ -2,7 +2,7 @@
 // characteristics, observations and value labels as an XML document with
 // root "dta"; the writer, the reader's element callbacks, and the messages
 // the XML readers share.
-#include "engine/files/xml_dta.h"
+#include "engine/files/xml/xml_dta.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +23,7 @@
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dta_header.h"
-#include "engine/files/xml_parser.h"
+#include "engine/files/xml/xml_parser.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

@@ -1,7 +1,7 @@
 // The streaming XML parser: chunked reading, tag classification, attribute
 // and reference decoding, the callbacks on completed elements, and the
 // look-ups and escaping the XML readers and writers use.
-#include "engine/files/xml_parser.h"
+#include "engine/files/xml/xml_parser.h"
 
 #include <unistd.h>
 

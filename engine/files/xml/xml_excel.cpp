@@ -2,7 +2,7 @@
 // names in a bold centred first row) and the reader's row callback, which
 // picks the sheet and the rows, makes the variables from the first row
 // taken, and loads every later row as one observation.
-#include "engine/files/xml_excel.h"
+#include "engine/files/xml/xml_excel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,8 +19,8 @@
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/files/xml_dta.h"
-#include "engine/files/xml_parser.h"
+#include "engine/files/xml/xml_dta.h"
+#include "engine/files/xml/xml_parser.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
