@@ -12,7 +12,7 @@
 #include "engine/core/plugins.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/programs.h"
-#include "engine/core/query_cmd.h"
+#include "engine/core/settings/query_cmd.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"

@@ -23,7 +23,7 @@
 #include "engine/core/base/timers.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

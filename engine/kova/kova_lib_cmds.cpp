@@ -19,7 +19,7 @@
 #include "engine/files/replace_file.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
-#include "engine/core/memory_settings.h"
+#include "engine/core/settings/memory_settings.h"
 #include "engine/core/programs.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"

@@ -12,7 +12,7 @@
 #include "engine/kova/compiler/kova_tokens.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/kova/vm/kova_istmt.h"
-#include "engine/core/memory_settings.h"
+#include "engine/core/settings/memory_settings.h"
 #include "engine/kova/compiler/kova_mlib.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/compiler/kova_object.h"

@@ -12,9 +12,9 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/memory_settings.h"
+#include "engine/core/settings/memory_settings.h"
 #include "engine/core/base/prefs.h"
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/base/secrets.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/startup.h"

@@ -23,7 +23,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/programs.h"
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"

@@ -1,7 +1,7 @@
 // The translators' preference sections: loading the text and PostScript
 // translator settings, the extension map and the printer table from the
 // user's preference file, and saving them there at exit.
-#include "engine/core/translator_prefs.h"
+#include "engine/core/settings/translator_prefs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The settings listings grouped by subject that the query command prints
 // (query_cmd.cpp), the single queries that return values, the memory report,
 // and the ": set" and ": log" macro functions.
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The query command: a group of settings or one item by its word, and its
 // registration; the listings are in query.cpp.
-#include "engine/core/query_cmd.h"
+#include "engine/core/settings/query_cmd.h"
 
 #include <string>
 
 #include "engine/core/builtin_table.h"
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

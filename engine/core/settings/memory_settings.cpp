@@ -1,6 +1,6 @@
 // The memory, data-size and processor words of the set command, and the
 // emptiness test that guards every resize of the data area.
-#include "engine/core/memory_settings.h"
+#include "engine/core/settings/memory_settings.h"
 #include "engine/core/base/results.h"
 
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/query.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/base/settings.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"

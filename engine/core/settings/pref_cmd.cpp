@@ -16,7 +16,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/translator_prefs.h"
+#include "engine/core/settings/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gsch.h"
 #include "engine/lang/tempnames.h"
