@@ -17,7 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
 #include "engine/data/labels/vallab.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -17,7 +17,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/files/text_cmds.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xport_format.h"
 #include "engine/lang/lexical.h"

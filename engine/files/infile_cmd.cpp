@@ -20,7 +20,7 @@
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dictionary.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -15,7 +15,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/files/dict_lexer.h"
 #include "engine/files/dictionary.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -1,60 +1,11 @@
-// Preserve and restore: a copy of the dataset in a native dataset file in
-// the process's private temporary folder, with a preserve record in the
-// named-object store for what the file does not hold (memory size, the
-// changed flag, S_FN and S_FNDATE). Each program or do-file level has its
-// own pending preserve (psvfctr), restored when the level ends.
+// The preserve and restore commands' registration; the services they run
+// (preserve, restore, the kept copy of a reader) are in preserve.h.
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <string>
+#include "engine/files/preserve.h"
 
 namespace talvo {
 
 class builtin_binder;
-
-int preserve();
-// how: 0 the command (options parsed); 1 the end of a level (restore and
-// drop). Bit 1 (value 2) means not, bit 2 (value 4) means preserve.
-int restore(int how);
-// Makes restore the end-of-level restore of the level code.
-void install_level_restore();
-int syspreserve(int writedata);
-
-// A copy of the dataset kept while a reader replaces it: keep() writes it
-// (quietly) to the private folder with what preserve keeps besides (S_FN,
-// S_FNDATE, the changed flag, the memory size); putback() drops what is
-// in memory and loads the copy. The copy's file goes with the record.
-class datacopy {
-public:
-    datacopy() = default;
-    datacopy(const datacopy&) = delete;
-    datacopy& operator=(const datacopy&) = delete;
-    ~datacopy();
-    // 0 or the code of the failed write (reported).
-    int keep();
-    // 0 or the code of the failed load (reported; the dataset is empty).
-    int putback();
-
-private:
-    // Puts back S_FN, S_FNDATE and the changed flag of the data copied.
-    void putmarks() const;
-
-    std::string path_, fn_, fndate_;
-    std::int64_t memory_ = 0;
-    std::int32_t updata_ = 0;
-};
-
-// Runs a reader that replaces the data in memory, so that a failed read
-// leaves the data as they were: when data are in memory and the reader
-// may drop them (its option clear; with replaces_unchanged, for a reader
-// that also replaces data not changed since they were saved, always), a
-// copy is kept first and put back when the reader returns a code other
-// than 0.
-int read_replacing(bool replaces_unchanged, const std::function<int()>& reader);
-
-// The private folder of the preserve copies (made on first use, mode
-// 0700); empty when it cannot be made.
-const std::string& privtmpdir();
 
 // Binds the preserve and restore commands to their rows of the command table.
 void register_builtins_preserve(builtin_binder& b);

@@ -18,7 +18,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -15,7 +15,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
-#include "engine/files/preserve_cmds.h"
+#include "engine/files/preserve.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xml/xml_dta.h"
