@@ -14,6 +14,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/leapsec_reader.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/exit_signals.h"
@@ -467,6 +468,7 @@ void talvo_main(int argc, char** argv) {
     sprefs_load();
     gi_zap_wins();
     install_builtins();
+    install_leapsec_reader();
 
     // A start-up that failed (its message is on standard error) ends with a
     // non-zero status, so that a script running the program can tell.

@@ -1,16 +1,13 @@
 // The clock (date-time) functions of expressions: clock values from parts
 // and back over the calendar's clock arithmetic (engine/statfn/calendar.h),
-// the reader of the leap-second file leapseconds.maint (found along the ado
-// path) that the calendar's tables are built from, and the date-time string
+// and the date-time string
 // reader behind clock(), Clock() and, from version 10 on, date() and daily().
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "engine/core/autoload.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/parser.h"
-#include "engine/net/stsio.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/calendar.h"
@@ -22,76 +19,6 @@ namespace {
 constexpr double kDot = stmissing;
 constexpr double kMsPerDay = 86400000.0;
 
-// ---------------------------------------------------------------------------
-// The leap-second file
-
-constexpr int kLeapSlots = leapsec_slots;
-constexpr std::int32_t kLeapEnd = leapsec_end;
-
-void leapmessage(const char* what) { errmsgline(std::string("system file leapseconds.maint ") + what, 0); }
-
-// Reads the file into e; false after its message.
-bool load_leapsectab_of_e_u(std::int32_t* e) {
-    e[0] = kLeapEnd;
-    char path[kAdoPathBuf];
-    if (!srchado("leapseconds", "maint", 1, path, sizeof path)) {
-        leapmessage("not found");
-        return false;
-    }
-    stsiodf in;
-    if (stsio_open(&in, path, 1) != 0) {
-        leapmessage("could not be opened");
-        return false;
-    }
-    int n = 0;
-    char line[120];
-    int rc;
-    while ((rc = stsio_get(&in, line, sizeof line)) > 0) {
-        for (char* p = line; *p != '\0'; ++p)
-            if (*p == '\t') *p = ' ';
-        const char* p = line;
-        while (*p == ' ') ++p;
-        if (*p == '\0' || *p == '*') continue;
-        while (*p != '\0') {
-            const char* b = p;
-            while (*p != '\0' && *p != ' ') ++p;
-            char tok[sizeof line];
-            std::memcpy(tok, b, static_cast<std::size_t>(p - b));
-            tok[p - b] = '\0';
-            while (*p == ' ') ++p;
-            const double d = stdate(tok, "dmy", kDot);
-            // A date not after the one before it would make the tables
-            // unsorted (and every %tC value after it wrong): refused as bad.
-            if (ismissing(d) || (n > 0 && d <= e[n - 1])) {
-                errmsgline("invalid token in system file leapseconds.maint", 0);
-                continue;
-            }
-            if (n >= kLeapSlots - 1) {
-                leapmessage("too long");
-                continue;
-            }
-            e[n++] = static_cast<std::int32_t>(d);
-        }
-    }
-    stsio_close(&in);
-    e[n] = kLeapEnd;
-    return true;
-}
-
-// The file read with the shared formatting and file-name buffers kept.
-bool load_leapsectab_of_e(std::int32_t* e) {
-    char savedout[sizeof outbuf];
-    char savedfile[sizeof filesp];
-    std::memcpy(savedout, outbuf, sizeof outbuf);
-    std::memcpy(savedfile, filesp, sizeof filesp);
-    const bool ok = load_leapsectab_of_e_u(e);
-    std::memcpy(outbuf, savedout, sizeof outbuf);
-    std::memcpy(filesp, savedfile, sizeof filesp);
-    return ok;
-}
-
-// The calendar builds its leap-second tables from the file.
-[[maybe_unused]] const bool leapsecreader_installed = (set_leapsecreader(load_leapsectab_of_e), true);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/macros.h"
+#include "engine/core/leapsec_reader.h"
 #include "engine/statfn/calendar.h"
 
 namespace talvo::testsup {
@@ -26,6 +27,7 @@ public:
         macuseshort("S_ADO", old, sizeof old);
         saved_ = old;
         macresave("S_ADO", (dir_ + "/").c_str());
+        install_leapsec_reader();
         reset_leapsectabs();
     }
     ~leapfile() {
