@@ -1007,7 +1007,6 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
     char entry[strslot_size] = {};
     try {
         xeqrange(pgm);
-        mateval.xeqstom = 0;
         tv_fpeerror = 0;
         std::feclearexcept(fpe_flags);
         genxeq(pgm, 1, &x, entry);
@@ -1031,7 +1030,9 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
         } else {
             if (const int rc = umatcopy(entry, dest); rc != 0) return rc;
         }
-        if (mateval.xeqstom) umatfixstripe(dest);
+        // a result without names (made of numbers written in the
+        // expression) takes the default names
+        umatfixstripe(dest);
         return 0;
     }
     if (num) *num = x;

@@ -67,7 +67,6 @@ int selobs_p(exppgmdf* pgm, std::int32_t obs);     // null or lastcode 0: true
 struct matevaldf {
     int tmpmatctr = 0;            // temporaries made by the current matrix evaluation
     double* wkmat = nullptr;      // the matsize x matsize work area while one runs
-    unsigned char xeqstom = 0;    // a number became a matrix during the evaluation
 };
 extern matevaldf mateval;
 

@@ -322,10 +322,11 @@ void xeqmatop(exppgmdf* pgm, int op, const std::int16_t* operands, xeqstackdf& s
         return;
     }
     case op_numasmat: {
+        // a number written in the expression carries no names: a join
+        // gives it the default names of its position
         newtmp(dest);
-        check(umatmk1x1(dest, 1, 1, popn()));
+        check(umatmk1x1(dest, 0, 0, popn()));
         pushm(dest);
-        mateval.xeqstom = 1;
         return;
     }
     case op_nplusm: {

@@ -455,8 +455,10 @@ int umatmk1x1(const char* kname, int rowflag, int colflag, double x) {
     if (const int rc = umatmake(&h, kname, kMatFull, 1, 1); rc) return rc;
     h.data[0] = x;
     const int fam = family_of_kind(kname[0]);
-    if (rowflag) make_contig_mstripe(kname + 1, fam, 0, "r");
-    if (colflag) make_contig_mstripe(kname + 1, fam, 1, "c");
+    // without its flag a side carries no names (a number written in an
+    // expression: a join names it by its position)
+    if (!rowflag) drop_mstripe(kname + 1, fam, 0);
+    if (!colflag) drop_mstripe(kname + 1, fam, 1);
     return 0;
 }
 

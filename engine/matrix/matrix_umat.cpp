@@ -63,8 +63,12 @@ int load(const char* kname, umat& m, bool names = true) {
     const int fam = family_of_kind(kname[0]);
     const char* name = kname + (nullmarked(kname) ? 2 : 1);
     std::int32_t n = 0;
-    if (const mstripedf* s = find_mstripe(name, fam, 0, &n); s && n == h.rows) m.rn.assign(s, s + n);
-    if (const mstripedf* s = find_mstripe(name, fam, 1, &n); s && n == h.cols) m.cn.assign(s, s + n);
+    const mstripedf* rs = find_mstripe(name, fam, 0, &n);
+    if (rs && n == h.rows) m.rn.assign(rs, rs + n);
+    m.rbare = rs == nullptr;
+    const mstripedf* cs = find_mstripe(name, fam, 1, &n);
+    if (cs && n == h.cols) m.cn.assign(cs, cs + n);
+    m.cbare = cs == nullptr;
     return 0;
 }
 
@@ -87,6 +91,8 @@ int store(const char* kname, const umat& m) {
         if (mstripedf* s = declare_mstripe(kname + 1, fam, 0, m.rows)) std::copy(m.rn.begin(), m.rn.end(), s);
     if (m.cn.size() == static_cast<std::size_t>(m.cols) && m.cols > 0)
         if (mstripedf* s = declare_mstripe(kname + 1, fam, 1, m.cols)) std::copy(m.cn.begin(), m.cn.end(), s);
+    if (m.rbare) drop_mstripe(kname + 1, fam, 0);
+    if (m.cbare) drop_mstripe(kname + 1, fam, 1);
     return 0;
 }
 
@@ -156,14 +162,20 @@ void renumber(std::vector<mstripedf>& s, char from, char to) {
             mstripe_setfield(s[i].name, default_mstripe_name(std::string(1, to).c_str(), static_cast<std::int32_t>(i)).c_str());
 }
 
-// The names of a join along rows (prefix 'r') or columns ('c'): the two
-// operands' names in order, the default ones renumbered by position.
+// The names of a join along rows (prefix 'r') or columns ('c'): each
+// operand keeps its own names (a matrix's default names are its own); an
+// operand without names (a number written in the expression) takes the
+// default names of its positions in the result.
 std::vector<mstripedf> joined_names(const std::vector<mstripedf>& a, std::int32_t na, const std::vector<mstripedf>& b,
                                     std::int32_t nb, char prefix) {
-    std::vector<mstripedf> s = names_or_default(a, na, prefix);
-    const std::vector<mstripedf> t = names_or_default(b, nb, prefix);
-    s.insert(s.end(), t.begin(), t.end());
-    renumber(s, prefix, prefix);
+    const std::string p(1, prefix);
+    std::vector<mstripedf> s = a.size() == static_cast<std::size_t>(na) ? a : default_mstripe(na, p.c_str());
+    if (b.size() == static_cast<std::size_t>(nb)) {
+        s.insert(s.end(), b.begin(), b.end());
+    } else {
+        std::vector<mstripedf> t = default_mstripe(na + nb, p.c_str());
+        s.insert(s.end(), t.begin() + na, t.end());
+    }
     return s;
 }
 
@@ -245,6 +257,8 @@ int umattranspose(const char* dest, const char* src, int, double*) {
         for (std::int32_t j = 0; j < m.cols; ++j) t.at(j, i) = m.at(i, j);
     t.rn = m.cn;
     t.cn = m.rn;
+    t.rbare = m.cbare;
+    t.cbare = m.rbare;
     return store(dest, t);
 }
 
@@ -456,6 +470,8 @@ int umatcomma(const char* dest, const char* a, const char* b, int, double*) {
         for (std::int32_t j = 0; j < y.cols; ++j) r.at(i, x.cols + j) = y.at(i, j);
     }
     r.rn = x.rn;
+    r.rbare = x.rbare && y.rbare;
+    if (x.rbare && !y.rbare) r.rn = y.rn;
     r.cn = joined_names(x.cn, x.cols, y.cn, y.cols, 'c');
     return store(dest, r);
 }
@@ -470,6 +486,9 @@ int umatslash(const char* dest, const char* a, const char* b, int, double*) {
     r.rows = x.rows + y.rows;
     r.v.insert(r.v.end(), y.v.begin(), y.v.end());
     r.rn = joined_names(x.rn, x.rows, y.rn, y.rows, 'r');
+    r.rbare = false;
+    r.cbare = x.cbare && y.cbare;
+    if (x.cbare && !y.cbare) r.cn = y.cn;
     return store(dest, r);
 }
 

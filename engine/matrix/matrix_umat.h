@@ -22,6 +22,10 @@ struct umat {
     std::int32_t cols = 0;
     std::vector<double> v;
     std::vector<mstripedf> rn, cn;
+    // A side without names at all (a number written in an expression, and
+    // what joins it along the other side): stored without names, so that a
+    // later join names it by its position.
+    bool rbare = false, cbare = false;
 
     void shape(std::int32_t r, std::int32_t c) {
         rows = r;

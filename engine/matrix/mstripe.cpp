@@ -51,6 +51,10 @@ mstripedf* find_mstripe(const char* matname, int family, int rowcol, std::int32_
     return static_cast<mstripedf*>(p);
 }
 
+void drop_mstripe(const char* matname, int family, int rowcol) {
+    if (mstripedf* s = find_mstripe(matname, family, rowcol, nullptr)) dmrm(s);
+}
+
 mstripedf* declare_mstripe(const char* matname, int family, int rowcol, std::int32_t n) {
     std::int32_t have = -1;
     if (mstripedf* s = find_mstripe(matname, family, rowcol, &have); s && have == n) return s;

@@ -31,6 +31,8 @@ bool mstripe_setfield(char* f, const char* text);
 
 // A zeroed stripe of n elements as a named object of that kind; null on failure.
 mstripedf* make_mstripe(const char* name, int kind, std::int32_t n);
+// Removes the row (rowcol 0) or column (1) names of a matrix, if any.
+void drop_mstripe(const char* matname, int family, int rowcol);
 // The stripe of a matrix (0 rows, 1 columns) in a family, made with n
 // elements when absent or of another count; null (950 printed) on failure.
 mstripedf* declare_mstripe(const char* matname, int family, int rowcol, std::int32_t n);

@@ -1,5 +1,6 @@
 * Matrices made by expressions take the default names r# and c# of their
-* positions; joins keep given names and renumber default ones.
+* positions; a join keeps each operand's own names (a stored matrix's
+* default names are its own) and names a number by its position.
 matrix K = (1,2\3,4)
 local r : rownames K
 local c : colnames K
@@ -38,3 +39,22 @@ matrix E = ((3,4) \ (B , (1\2)))
 local r : rownames E
 local c : colnames E
 display "`r' | `c'"
+matrix K = (1,2\3,4)
+matrix L = K, K
+local c : colnames L
+display "`c'"
+matrix L = K \ K
+local r : rownames L
+display "`r'"
+matrix B = K'
+local r : rownames B
+local c : colnames B
+display "`r' | `c'"
+matrix rownames K = a b
+matrix P = K*K
+local r : rownames P
+local c : colnames P
+display "`r' | `c'"
+matrix L = (K, (9\9))
+local c : colnames L
+display "`c'"
