@@ -19,6 +19,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/expr_eval.h"
@@ -142,7 +143,11 @@ int matrix_accum(int vec) {
         for (std::int32_t j : idx) m.v.push_back(j == 0 ? 1.0 : M[j] / W);
         if (const int rc = store_result(means, m, false); rc) return rc;
     }
-    return store_result(name, a, !vec);
+    if (const int rc = store_result(name, a, !vec); rc) return rc;
+    // r(N): the observations (the sum of frequency weights) as "(obs=)" shows
+    const bool iw = wgt.weclause && wgt.wgttype == wgt_iweight;
+    retval_clear();
+    return retval_set_scalar("N", iw ? W : stround(W, 1));
 }
 
 // matrix glsaccum A = varlist [if] [in], group(var) glsmat(W|strvar) row(var) [noconstant]
@@ -263,7 +268,9 @@ int matrix_glsaccum() {
     for (std::int32_t i = 0; i < V; ++i) r.cn.push_back(all[static_cast<std::size_t>(i)]);
     if (cons) r.cn.push_back(all[static_cast<std::size_t>(V)]);
     r.rn = r.cn;
-    return store_result(name, r, false);
+    if (const int rc = store_result(name, r, false); rc) return rc;
+    retval_clear();
+    return retval_set_scalar("N", static_cast<double>(used.size()));
 }
 
 }  // namespace talvo

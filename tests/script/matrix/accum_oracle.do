@@ -16,6 +16,7 @@ matrix input R_aw = (110.19078947368423,30.55263157894737,53.28947368421051\30.5
 matrix input R_vec = (194.59375,249.8125,130.125)
 matrix accum A = x1 x2
 assert mreldif(A, R_acc) < 1e-14
+assert r(N) == R_acc[3,3]
 local c : colnames A
 local r : rownames A
 display "`r' | `c'"
@@ -26,6 +27,7 @@ assert mreldif(A, R_dev) < 1e-14
 assert mreldif(m, R_means) < 1e-14
 matrix accum A = x1 x2 [fw=w]
 assert mreldif(A, R_fw) < 1e-14
+assert r(N) == R_fw[3,3]
 matrix accum A = x1 x2 [aw=w]
 assert mreldif(A, R_aw) < 1e-14
 matrix vecaccum a = y x1 x2

@@ -9,7 +9,7 @@ generate r = cond(g == 1, _n, cond(g == 2, _n - 4, _n - 7))
 matrix input W = (2,.5,0,.25\.5,3,1,0\0,1,4,.5\.25,0,.5,1)
 matrix input R_gls = (200.0,188.75,75.75\188.75,396.25,110.125\75.75,110.125,38.5)
 matrix glsaccum A = x1 x2, group(g) glsmat(W) row(r)
-assert mreldif(A, R_gls) < 1e-14
+assert mreldif(A, R_gls) < 1e-14 & r(N) == 10
 local c : colnames A
 display "`c'"
 * the matrix named by a string variable, per group: zeros for group 3
