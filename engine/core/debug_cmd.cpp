@@ -20,6 +20,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
+#include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -121,7 +122,7 @@ void list_memory() {
 
 int list_map() {
     group_header("Map");
-    dmdebug();
+    dmdebug(matrix_dims);
     return brk();
 }
 

@@ -16,7 +16,6 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -525,7 +524,7 @@ std::string dm_oom_text(const char* name, int type) {
     return buf;
 }
 
-void dmdebug() {
+void dmdebug(dm_dims_fn dimsof) {
     // Totals over both kinds of chain.
     int n1 = 0, n2 = 0;
     std::uint64_t total1 = 0, total2 = 0;
@@ -581,7 +580,7 @@ void dmdebug() {
         for (const dmnodedf* n = dmchains.dm_dtyp[t]; n && !stop; n = n->tnext) {
             int rows = 0, cols = 0;
             char dims[32];
-            if (matrix_dims(n + 1, n->type, &rows, &cols))
+            if (dimsof && dimsof(n + 1, n->type, &rows, &cols))
                 std::snprintf(dims, sizeof dims, "%5d x %5d ", rows, cols);
             else
                 std::snprintf(dims, sizeof dims, "%14s", "");

@@ -64,7 +64,10 @@ void dmshutdown();
 // While on, every new node is refused as on exhausted memory (message and
 // null): lets tests reach the callers' handling of a full store.
 void dm_refuse_new_nodes(bool on);
-void dmdebug();
+// The store's chains, summaries and map; dimsof gives the rows and columns of
+// a payload that is a matrix (false for other payloads).
+using dm_dims_fn = bool (*)(const void* payload, int type, int* rows, int* cols);
+void dmdebug(dm_dims_fn dimsof);
 
 // The out-of-memory message for a node of this name and type, with its
 // closing new line.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/core/builtin_table.h"
 
 namespace talvo {
 
@@ -21,12 +20,9 @@ std::string_view next_word(const char*& p) {
     return {s, static_cast<std::size_t>(p - s)};
 }
 
-bool abbreviates(std::string_view w, const char* full, int minimum) {
-    char buf[33];
-    if (w.size() >= sizeof buf) return false;
-    std::memcpy(buf, w.data(), w.size());
-    buf[w.size()] = '\0';
-    return cmdcmp(buf, full, minimum) != 0;
+// w is full or an abbreviation of it at least minimum characters long.
+bool abbreviates(std::string_view w, std::string_view full, std::size_t minimum) {
+    return w.size() >= minimum && full.starts_with(w);
 }
 
 bool is_prefix_word(std::string_view w) {

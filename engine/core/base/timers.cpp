@@ -11,8 +11,6 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/secrets.h"
-#include "engine/lang/lexical.h"
-#include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
