@@ -212,8 +212,8 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     if (const int rc = findbaseline(cp); rc) return rc;
     if (const int rc = findinflu(cp); rc) return rc;
     cp.testb = static_cast<unsigned char>(findopt("TESTB", 5, 0) == 1);
-    const std::int32_t nvar_opts = dataset.nvar;
-    (void)nvar_opts;
+    // The variables the options made are new data: they stay whatever follows.
+    i_nvar_eq(dataset.nvar);
     if (const int rc = chkopt(); rc) return rc;
     if (wgt.weclause) wgtdflt(wgt_fweight);
     const bool exact = HandleTies == kTiesExactp || HandleTies == kTiesExactm;
