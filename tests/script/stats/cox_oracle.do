@@ -85,6 +85,16 @@ near _b[x2] -.151289920515 1e-7
 near V[2,2] .381215554601 1e-7
 near e(ll) -22.6863643916 1e-9
 assert e(N) == 16
+* Exact marginal: an fweight of 2 on a tied failure equals its duplicate.
+preserve
+gen fw2 = cond(_n == 5, 2, 1)
+quietly cox t x1 x2 [fw=fw2], dead(d) exactm
+matrix bw = e(b)
+scalar llw = e(ll)
+expand fw2
+quietly cox t x1 x2, dead(d) exactm
+assert reldif(bw[1,1], _b[x1]) < 1e-8 & reldif(bw[1,2], _b[x2]) < 1e-8 & reldif(llw, e(ll)) < 1e-10
+restore
 * Gamma frailty with theta 1: the covariates and the group terms.
 quietly cox t x1 x2, dead(d) theta(1) gampen(g)
 matrix V = e(V)

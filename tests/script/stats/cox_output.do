@@ -41,6 +41,8 @@ cox t x1 x2, dead(d) esr(a b c)
 cox t x1 x2, dead(d) esr(s* x)
 cox t, dead(d) esr(q*)
 cox t x1 if _n == 1, dead(d)
+gen big = cond(_n == 1, 1e10, 1)
+cox t x1, dead(d) theta(1) gampen(big)
 * Every refusal after the parse clears the results.
 display "`e(cmd)'"
 cox t x1 x2, dead(d) id(g)
