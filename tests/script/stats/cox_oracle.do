@@ -67,6 +67,17 @@ near _b[x2] -.0472428707809 1e-7
 near V[1,1] .252253511631 1e-7
 near e(ll) -15.118482072 1e-9
 assert "`e(strata)'" == "s"
+quietly cox t x1, dead(d) tvc(x2) texp(ln(t))
+matrix V = e(V)
+near _b[t:x2] -.136622572372 1e-7
+near V[2,2] .105394047131 1e-7
+near e(ll) -22.3034297883 1e-9
+assert "`e(texp)'" == "ln(t)"
+gen double o = x2 / 2
+quietly cox t x1, dead(d) offset(o)
+near _b[x1] -.131524767928 1e-7
+near e(ll) -22.859904537 1e-9
+near e(ll_0) -22.9234850693 1e-9
 * Delayed entry, and an fweight of 2 equal to a duplicated observation.
 gen t0 = cond(_n <= 9, max(t - 2, 0), 0)
 quietly cox t x1 x2, dead(d) t0(t0)
@@ -94,6 +105,15 @@ scalar llw = e(ll)
 expand fw2
 quietly cox t x1 x2, dead(d) exactm
 assert reldif(bw[1,1], _b[x1]) < 1e-8 & reldif(bw[1,2], _b[x2]) < 1e-8 & reldif(llw, e(ll)) < 1e-10
+restore
+* Breslow with that fweight: the residuals of each observation are those of
+* each of its copies in the expanded data.
+preserve
+gen fw2 = cond(_n == 5, 2, 1)
+quietly cox t x1 x2 [fw=fw2], dead(d) mgale(mw) esr(ew*)
+expand fw2
+quietly cox t x1 x2, dead(d) mgale(mx) esr(ex*)
+assert abs(mw - mx) < 1e-10 & abs(ew1 - ex1) < 1e-10 & abs(ew2 - ex2) < 1e-10
 restore
 * Gamma frailty with theta 1: the covariates and the group terms.
 quietly cox t x1 x2, dead(d) theta(1) gampen(g)
