@@ -20,7 +20,7 @@ forvalues k = 1/5 {
   generate double x\`k' = mod(_n * \`p', 1009) / 1009 - .5
 }
 generate double u = (mod(_n * 104729, 999983) + .5) / 999983
-generate double t = ceil(-ln(u) * exp(-(.5*x1 - .3*x2 + .2*x3 + .1*x4 - .4*x5)) * 300000)
+generate double t = ceil(-ln(u) * exp(-(.5*x1 - .3*x2 + .2*x3 + .1*x4 - .4*x5)) * 4000000)
 generate byte d = mod(_n * 7, 10) >= 3
 foreach procs in 1 $all {
   set processors \`procs'

@@ -8,7 +8,7 @@ primes <- c(7919, 7927, 7933, 7937, 7949)
 X <- sapply(1:5, function(k) ((j * primes[k]) %% 1009) / 1009 - .5)
 u <- (((j * 104729) %% 999983) + .5) / 999983
 eta <- drop(X %*% c(.5, -.3, .2, .1, -.4))
-t <- ceiling(-log(u) * exp(-eta) * 300000)
+t <- ceiling(-log(u) * exp(-eta) * 4000000)
 d <- as.numeric((j * 7) %% 10 >= 3)
 df <- data.frame(X, t, d)
 ft <- t[d == 1]

@@ -19,8 +19,32 @@ namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
+// The linear predictors of one pass and their exponentials: computed once
+// per member when no term varies with time, else at each call.
+struct linpred {
+    const coxprobdf& cp;
+    const double* b;
+    std::vector<double> eta, ex;
+    linpred(const coxprobdf& c, const double* bb) : cp(c), b(bb) {
+        if (cp.ntvc) return;
+        const std::size_t n = cp.obs.size();
+        eta.resize(n);
+        ex.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            eta[i] = cp.index(static_cast<std::int32_t>(i), b, 0);
+            ex[i] = std::exp(eta[i]);
+        }
+    }
+    double index(std::int32_t i, double g) const { return cp.ntvc ? cp.index(i, b, g) : eta[static_cast<std::size_t>(i)]; }
+    // w exp(eta) of member i.
+    double rel(std::int32_t i, double g) const {
+        const std::size_t ii = static_cast<std::size_t>(i);
+        return cp.w[ii] * (cp.ntvc ? std::exp(cp.index(i, b, g)) : ex[ii]);
+    }
+};
+
 // The Breslow term of the failures at p..e-1, then their removal.
-void breslow(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, const double* b, double tv,
+void breslow(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, const linpred& lp, double tv,
              std::vector<double>& row) {
     const double d = acc.w;
     acc.lnf += acc.xb - d * std::log(acc.S0());
@@ -28,13 +52,13 @@ void breslow(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e,
     for (std::int32_t j = e - 1; j >= p; --j) {
         const std::int32_t i = cp.member(j);
         cp.row(i, tv, row.data());
-        acc.add(row.data(), -cp.w[static_cast<std::size_t>(i)] * std::exp(cp.index(i, b, tv)));
+        acc.add(row.data(), -lp.rel(i, tv));
     }
 }
 
 // The Efron term: D rounds, round r against the sums less r/D of the
 // failures' own part; the failures have left the sums at the end.
-int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, const double* b, double tv,
+int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, const linpred& lp, double tv,
           std::vector<double>& gx) {
     const int D = e - p;
     const double tt = acc.w / D;
@@ -45,7 +69,7 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
             if (breakpending()) return brk();
             const std::int32_t i = cp.member(j);
             cp.row(i, tv, acc.xone.data());
-            acc.add(acc.xone.data(), -f * cp.w[static_cast<std::size_t>(i)] * std::exp(cp.index(i, b, tv)));
+            acc.add(acc.xone.data(), -f * lp.rel(i, tv));
         }
         return 0;
     };
@@ -88,6 +112,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
     const bool pool = HandleTies == kTiesExactp;
     std::vector<double> row(static_cast<std::size_t>(k) + 1), gx(static_cast<std::size_t>(k) + 1);
     if (pool) cp.poolclear();
+    const linpred lp(cp, b);
     for (std::int32_t pos = 0; pos < n2;) {
         if (breakpending()) return brk();
         if (cp.isfirststrata(pos)) {
@@ -99,7 +124,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
         const int code = cp.reccode(pos);
         if (code == kCodeEntry) {
             cp.row(i, 0, row.data());
-            acc.add(row.data(), cp.w[ii] * std::exp(cp.index(i, b, 0)));
+            acc.add(row.data(), lp.rel(i, 0));
             if (pool) cp.pooladd(i);
             ++pos;
             continue;
@@ -107,7 +132,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
         if (code == kCodeCens) {
             if (!tvc) {
                 cp.row(i, 0, row.data());
-                acc.add(row.data(), -cp.w[ii] * std::exp(cp.index(i, b, 0)));
+                acc.add(row.data(), -lp.rel(i, 0));
             }
             if (pool) cp.poolrm(i);
             ++pos;
@@ -122,13 +147,13 @@ int cox2pass(const double* b, coxaccdf& acc) {
                 if (cp.isfirststrata(j)) acc.clear();
                 const std::int32_t m = cp.member(j);
                 cp.row(m, tv, row.data());
-                const double e = cp.w[static_cast<std::size_t>(m)] * std::exp(cp.index(m, b, tv));
+                const double e = lp.rel(m, tv);
                 acc.add(row.data(), cp.isexit(j) ? -e : e);
             }
         }
         cp.row(i, tv, acc.xsum.data());
         acc.w = cp.w[ii];
-        acc.xb = acc.w * cp.index(i, b, tv);
+        acc.xb = acc.w * lp.index(i, tv);
         for (int c = 0; c < k; ++c) acc.xsum[static_cast<std::size_t>(c)] *= acc.w;
         std::int32_t e = pos + 1;
         while (e < n2 && cp.isexit(e) && cp.reccode(e) == kCodeFail && cp.timevar(e) == t && !cp.isfirststrata(e)) {
@@ -136,7 +161,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
             const double wm = cp.w[static_cast<std::size_t>(m)];
             cp.row(m, tv, row.data());
             for (int c = 0; c < k; ++c) acc.xsum[static_cast<std::size_t>(c)] += wm * row[static_cast<std::size_t>(c)];
-            acc.xb += wm * cp.index(m, b, tv);
+            acc.xb += wm * lp.index(m, tv);
             acc.w += wm;
             ++e;
         }
@@ -145,10 +170,10 @@ int cox2pass(const double* b, coxaccdf& acc) {
         int rc = 0;
         const int m = HandleTies;
         if (m == kTiesBreslow || (D == 1 && (m != kTiesExactm || acc.w == 1))) {
-            breslow(cp, acc, pos, e, b, tv, row);
+            breslow(cp, acc, pos, e, lp, tv, row);
             if (pool) cp.poolrm(i);
         } else if (m == kTiesEfron) {
-            rc = efron(cp, acc, pos, e, b, tv, gx);
+            rc = efron(cp, acc, pos, e, lp, tv, gx);
         } else if (m == kTiesExactp) {
             rc = exactp(cp, acc, pos, e, b);
         } else {

@@ -161,6 +161,54 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     std::sort(first, last, less);
 }
 
+namespace {
+
+template <class T>
+void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
+    if (v.empty()) return;
+    std::vector<T> out(v.size());
+    for (std::size_t k = 0; k < from.size(); ++k)
+        for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    v.swap(out);
+}
+
+// Renumbers the sample members in the order of their exit records, so that
+// the passes read the members' arrays in sequence. Without t0() and strata
+// the entries (all at time 0, ahead of every exit) follow the new order too.
+void renumber(coxprobdf& cp, bool all) {
+    const std::size_t n = cp.obs.size();
+    std::vector<std::int32_t> from;
+    from.reserve(n);
+    for (const std::int32_t r : cp.rec)
+        if (r < 0) from.push_back(-r - 1);
+    std::vector<std::int32_t> to(n);
+    for (std::size_t k = 0; k < n; ++k) to[static_cast<std::size_t>(from[k])] = static_cast<std::int32_t>(k);
+    permute(cp.obs, from, 1);
+    permute(cp.t, from, 1);
+    permute(cp.t0, from, 1);
+    permute(cp.code, from, 1);
+    permute(cp.w, from, 1);
+    permute(cp.x, from, static_cast<std::size_t>(cp.p));
+    permute(cp.z, from, static_cast<std::size_t>(cp.ntvc));
+    permute(cp.off, from, 1);
+    permute(cp.grp, from, 1);
+    permute(cp.texpv, from, 1);
+    permute(cp.stratum, from, 1);
+    if (!all) {
+        for (std::size_t i = 0; i < n; ++i) {
+            cp.rec[i] = static_cast<std::int32_t>(i + 1);
+            cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
+        }
+        return;
+    }
+    for (std::int32_t& r : cp.rec) {
+        const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
+        r = r < 0 ? -m : m;
+    }
+}
+
+}  // namespace
+
 int sortdata(coxprobdf& cp) {
     const std::size_t n = cp.obs.size();
     cp.nrec = static_cast<std::int32_t>(n);
@@ -173,9 +221,12 @@ int sortdata(coxprobdf& cp) {
         cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
     }
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
-    if (!cp.t0.empty() || cp.nstrata) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);
+    const bool all = !cp.t0.empty() || cp.nstrata;
+    if (all) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);
     else sort_records(cp, cp.rec.data() + n, cp.rec.data() + 2 * n);
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    renumber(cp, all);
+    return 0;
 }
 
 }  // namespace talvo
