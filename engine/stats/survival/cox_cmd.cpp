@@ -51,6 +51,8 @@ double dot() { return misval_code(0); }
 int newvar(const char* name) {
     if (const int rc = addvar(name, kTypeDouble); rc) return -rc;
     for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
+    // A variable an option asked for is new data: it stays whatever follows.
+    i_nvar_eq(dataset.nvar);
     return dataset.nvar;
 }
 
@@ -212,8 +214,6 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     if (const int rc = findbaseline(cp); rc) return rc;
     if (const int rc = findinflu(cp); rc) return rc;
     cp.testb = static_cast<unsigned char>(findopt("TESTB", 5, 0) == 1);
-    // The variables the options made are new data: they stay whatever follows.
-    i_nvar_eq(dataset.nvar);
     if (const int rc = chkopt(); rc) return rc;
     if (wgt.weclause) wgtdflt(wgt_fweight);
     const bool exact = HandleTies == kTiesExactp || HandleTies == kTiesExactm;
