@@ -150,6 +150,23 @@ near me[12] -1.04404433513 1e-7
 near f1[2] -.987960252688 1e-7
 near k1[2] -1.25236366021 1e-7
 near k1[6] .670362977348 1e-7
+* Time-varying terms constant in time (texp(1)) give the fit and residuals
+* of the plain model, through the walks that rebuild the risk sets.
+foreach m in breslow efron {
+    quietly cox t x1 x2, dead(d) `m' mgale(pm) esr(pe*) schoenfeld(pc*) basechazard(pH) basesurv(pS)
+    matrix bp = e(b)
+    quietly cox t x1, dead(d) `m' tvc(x2) texp(1) mgale(tm) esr(te*) schoenfeld(tc*) basechazard(tH) basesurv(tS)
+    assert reldif(bp[1,1], _b[rh:x1]) < 1e-8 & reldif(bp[1,2], _b[t:x2]) < 1e-8
+    foreach v in m e1 e2 c1 c2 H S {
+        assert abs(p`v' - t`v') < 1e-8 | (p`v' == . & t`v' == .)
+    }
+    drop pm pe1 pe2 pc1 pc2 pH pS tm te1 te2 tc1 tc2 tH tS
+}
+* A string strata variable: the same strata as s.
+gen str1 ss = cond(s == 1, "B", "a")
+quietly cox t x1 x2, dead(d) strata(ss) efron
+near _b[x1] -.397138338432 1e-7
+near e(ll) -15.118482072 1e-9
 * Robust and clustered variance.
 quietly cox t x1 x2, dead(d) robust noadjust
 matrix V = e(V)
