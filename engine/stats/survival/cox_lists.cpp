@@ -1,0 +1,232 @@
+// The records of a proportional-hazards fit: strata ranks, implied entry
+// times and the record sort; the record's row, index and risk-list links.
+#include "engine/stats/survival/cox_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/data/dataset.h"
+#include "engine/output/errmsg.h"
+
+namespace talvo {
+
+coxprobdf* cox_p = nullptr;
+int HandleTies = kTiesBreslow;
+
+double coxprobdf::index(std::int32_t i, const double* b, double g) const {
+    const std::size_t ii = static_cast<std::size_t>(i);
+    double e = 0;
+    const double* xi = x.data() + ii * static_cast<std::size_t>(p);
+    for (int c = 0; c < p; ++c) e += xi[c] * b[c];
+    if (ntvc) {
+        const double* zi = z.data() + ii * static_cast<std::size_t>(ntvc);
+        for (int c = 0; c < ntvc; ++c) e += zi[c] * g * b[p + c];
+    }
+    if (ngroups) e += b[kbase() + grp[ii] - 1];
+    if (!off.empty()) e += off[ii];
+    return e;
+}
+
+void coxprobdf::row(std::int32_t i, double g, double* out) const {
+    const std::size_t ii = static_cast<std::size_t>(i);
+    const double* xi = x.data() + ii * static_cast<std::size_t>(p);
+    for (int c = 0; c < p; ++c) out[c] = xi[c];
+    if (ntvc) {
+        const double* zi = z.data() + ii * static_cast<std::size_t>(ntvc);
+        for (int c = 0; c < ntvc; ++c) out[p + c] = zi[c] * g;
+    }
+    if (ngroups) {
+        const int K = kbase();
+        for (int c = 0; c < ngroups; ++c) out[K + c] = 0;
+        out[K + grp[ii] - 1] = 1;
+    }
+}
+
+void coxprobdf::pooladd(std::int32_t i) {
+    const std::size_t ii = static_cast<std::size_t>(i);
+    poolprev[ii] = -1;
+    poolnext[ii] = poolhead;
+    if (poolhead >= 0) poolprev[static_cast<std::size_t>(poolhead)] = i;
+    poolhead = i;
+    ++poolcount;
+}
+
+void coxprobdf::poolrm(std::int32_t i) {
+    const std::size_t ii = static_cast<std::size_t>(i);
+    const std::int32_t a = poolnext[ii], b = poolprev[ii];
+    if (b >= 0) poolnext[static_cast<std::size_t>(b)] = a;
+    else poolhead = a;
+    if (a >= 0) poolprev[static_cast<std::size_t>(a)] = b;
+    --poolcount;
+}
+
+namespace {
+
+// One sort key read for every sample member: numbers or strings.
+struct keycol {
+    bool isstr = false;
+    std::vector<double> num;
+    std::vector<std::string> str;
+    int cmp(std::int32_t a, std::int32_t b) const {
+        const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+        if (isstr) {
+            const int c = std::strcmp(str[i].c_str(), str[j].c_str());  // unsigned bytes
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        return num[i] < num[j] ? -1 : (num[i] > num[j] ? 1 : 0);
+    }
+};
+
+keycol readkey(std::int32_t v, const std::vector<std::int32_t>& obs) {
+    keycol k;
+    k.isstr = isstrtype(dataset.typlist[v - 1]);
+    const std::size_t n = obs.size();
+    if (k.isstr) {
+        k.str.resize(n);
+        char buf[2100];
+        for (std::size_t i = 0; i < n; ++i) k.str[i] = stalvo_data(v, obs[i], buf);
+    } else {
+        k.num.resize(n);
+        for (std::size_t i = 0; i < n; ++i) k.num[i] = talvo_data(v, obs[i]);
+    }
+    return k;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const std::vector<std::int32_t>& obs) {
+    std::vector<keycol> keys;
+    for (const std::int32_t v : vars) keys.push_back(readkey(v, obs));
+    const auto cmp = [&](std::int32_t a, std::int32_t b) {
+        for (const keycol& k : keys)
+            if (const int c = k.cmp(a, b); c) return c;
+        return 0;
+    };
+    std::vector<std::int32_t> ord(obs.size());
+    std::iota(ord.begin(), ord.end(), 0);
+    std::stable_sort(ord.begin(), ord.end(), [&](std::int32_t a, std::int32_t b) { return cmp(a, b) < 0; });
+    std::vector<std::int32_t> rank(obs.size(), 0);
+    std::int32_t r = 0;
+    for (std::size_t j = 0; j < ord.size(); ++j) {
+        if (j > 0 && cmp(ord[j - 1], ord[j]) != 0) ++r;
+        rank[static_cast<std::size_t>(ord[j])] = r;
+    }
+    return rank;
+}
+
+int fixvt0(coxprobdf& cp) {
+    std::vector<std::int32_t> vars(cp.strata, cp.strata + cp.nstrata);
+    vars.push_back(cp.idvar);
+    const std::vector<std::int32_t> subj = rank_keys(vars, cp.obs);
+    const std::size_t n = cp.obs.size();
+    std::vector<std::int32_t> ord(n);
+    std::iota(ord.begin(), ord.end(), 0);
+    std::sort(ord.begin(), ord.end(), [&](std::int32_t a, std::int32_t b) {
+        const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+        if (subj[i] != subj[j]) return subj[i] < subj[j];
+        if (cp.t[i] != cp.t[j]) return cp.t[i] < cp.t[j];
+        return a < b;
+    });
+    cp.t0.assign(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        const std::size_t i = static_cast<std::size_t>(ord[j]);
+        double prev = 0;
+        if (j > 0 && subj[static_cast<std::size_t>(ord[j - 1])] == subj[i]) prev = cp.t[static_cast<std::size_t>(ord[j - 1])];
+        if (prev >= cp.t[i]) {
+            return errmsgline(std::string("implied t0() >= ") + varlist[cp.tvar - 1], 498);
+        }
+        cp.t0[i] = prev;
+    }
+    return 0;
+}
+
+void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) {
+    const auto less = [&](std::int32_t ra, std::int32_t rb) {
+        const std::int32_t a = (ra < 0 ? -ra : ra) - 1, b = (rb < 0 ? -rb : rb) - 1;
+        const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+        if (!cp.stratum.empty() && cp.stratum[i] != cp.stratum[j]) return cp.stratum[i] < cp.stratum[j];
+        const double ta = ra < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]);
+        const double tb = rb < 0 ? cp.t[j] : (cp.t0.empty() ? 0.0 : cp.t0[j]);
+        if (ta != tb) return ta < tb;
+        const int ca = ra < 0 ? cp.code[i] : kCodeEntry, cb = rb < 0 ? cp.code[j] : kCodeEntry;
+        if (ca != cb) return ca < cb;
+        return cp.obs[i] < cp.obs[j];
+    };
+    // Introsort: its recursion depth is bounded by 2 log2 n on any input,
+    // data already in time order included.
+    std::sort(first, last, less);
+}
+
+namespace {
+
+template <class T>
+void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
+    if (v.empty()) return;
+    std::vector<T> out(v.size());
+    for (std::size_t k = 0; k < from.size(); ++k)
+        for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    v.swap(out);
+}
+
+// Renumbers the sample members in the order of their exit records, so that
+// the passes read the members' arrays in sequence. Without t0() and strata
+// the entries (all at time 0, ahead of every exit) follow the new order too.
+void renumber(coxprobdf& cp, bool all) {
+    const std::size_t n = cp.obs.size();
+    std::vector<std::int32_t> from;
+    from.reserve(n);
+    for (const std::int32_t r : cp.rec)
+        if (r < 0) from.push_back(-r - 1);
+    std::vector<std::int32_t> to(n);
+    for (std::size_t k = 0; k < n; ++k) to[static_cast<std::size_t>(from[k])] = static_cast<std::int32_t>(k);
+    permute(cp.obs, from, 1);
+    permute(cp.t, from, 1);
+    permute(cp.t0, from, 1);
+    permute(cp.code, from, 1);
+    permute(cp.w, from, 1);
+    permute(cp.x, from, static_cast<std::size_t>(cp.p));
+    permute(cp.z, from, static_cast<std::size_t>(cp.ntvc));
+    permute(cp.off, from, 1);
+    permute(cp.grp, from, 1);
+    permute(cp.texpv, from, 1);
+    permute(cp.stratum, from, 1);
+    if (!all) {
+        for (std::size_t i = 0; i < n; ++i) {
+            cp.rec[i] = static_cast<std::int32_t>(i + 1);
+            cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
+        }
+        return;
+    }
+    for (std::int32_t& r : cp.rec) {
+        const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
+        r = r < 0 ? -m : m;
+    }
+}
+
+}  // namespace
+
+int sortdata(coxprobdf& cp) {
+    const std::size_t n = cp.obs.size();
+    cp.nrec = static_cast<std::int32_t>(n);
+    cp.nrec2 = 2 * cp.nrec;
+    if (cp.nstrata) cp.stratum = rank_keys(std::vector<std::int32_t>(cp.strata, cp.strata + cp.nstrata), cp.obs);
+    else cp.stratum.clear();
+    cp.rec.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        cp.rec[i] = static_cast<std::int32_t>(i + 1);
+        cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
+    }
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    const bool all = !cp.t0.empty() || cp.nstrata;
+    if (all) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);
+    else sort_records(cp, cp.rec.data() + n, cp.rec.data() + 2 * n);
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    renumber(cp, all);
+    return 0;
+}
+
+}  // namespace talvo

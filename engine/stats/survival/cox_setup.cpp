@@ -1,0 +1,198 @@
+// Sample marking and the set-up of a proportional-hazards fit.
+#include "engine/stats/survival/cox_setup.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/data/dataset.h"
+#include "engine/data/sample.h"
+#include "engine/est/est_sample.h"
+#include "engine/est/ml_redux.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/lang/parser.h"
+#include "engine/output/errmsg.h"
+#include "engine/statfn/statfn.h"
+#include "engine/statfn/storage_conv.h"
+#include "engine/stats/survival/cox_driver.h"
+#include "engine/stats/survival/cox_lists.h"
+
+namespace talvo {
+
+namespace {
+
+double dot() { return misval_code(0); }
+
+bool missing_at(std::int32_t v, std::int32_t j) {
+    if (v <= 0) return false;
+    if (isstrtype(dataset.typlist[v - 1])) {
+        char buf[2100];
+        return stalvo_data(v, j, buf)[0] == '\0';
+    }
+    return !(talvo_data(v, j) < dot());
+}
+
+// Marks the sample in the e(sample) marker and collects its members.
+int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
+    cp.nsample = 0;
+    cp.totwgt = 0;
+    cp.obs.clear();
+    cp.w.clear();
+    const std::int32_t mark = estsample.fastaccess0;
+    for (std::int32_t j = 1; j <= nobs; ++j) bstore(mark, j, 0);
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (ifin.ifclause && !selobs(j)) continue;
+        bool miss = missing_at(cp.tvar, j) || missing_at(cp.offsetvar, j) || missing_at(cp.rob.clustvar, j) ||
+                    missing_at(cp.deadvar, j) || missing_at(cp.idvar, j) || missing_at(cp.t0var, j);
+        for (const std::int32_t v : covs) miss = miss || missing_at(v, j);
+        for (const std::int32_t v : cp.tvc) miss = miss || missing_at(v, j);
+        for (int s = 0; s < cp.nstrata; ++s) miss = miss || missing_at(cp.strata[s], j);
+        if (miss) continue;
+        if (cp.t0var && talvo_data(cp.t0var, j) >= talvo_data(cp.tvar, j))
+            return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
+        double w = 1;
+        if (wgt.weclause) {
+            const int rc = sumgetwgt(&w, j);
+            if (rc == -1) continue;
+            if (rc) return rc;
+            cp.totwgt += w;
+        }
+        bstore(mark, j, 1);
+        cp.obs.push_back(j);
+        cp.w.push_back(w);
+        ++cp.nsample;
+    }
+    if (!wgt.weclause) cp.totwgt = cp.nsample;
+    return 0;
+}
+
+// texp() at the failures of the sample.
+int addfoft(coxprobdf& cp) {
+    std::string text;
+    for (const char ch : cp.texp)
+        if (ch != ' ') text += ch;
+    exppgmdf pgm{};
+    if (const int rc = compexp_u(text.c_str(), &pgm, 0); rc)
+        return errmsgline("texp() contains invalid expression", rc);
+    cp.texpv.assign(cp.obs.size(), dot());
+    for (std::size_t i = 0; i < cp.obs.size(); ++i) {
+        if (cp.code[i] != kCodeFail) continue;
+        const double v = xeq(&pgm, cp.obs[i]);
+        if (!(v < dot())) return errmsgline("texp() evaluates to missing at one or more failure times", 459);
+        cp.texpv[i] = v;
+    }
+    return 0;
+}
+
+// The sample's values into the record's arrays.
+void load(coxprobdf& cp) {
+    const std::size_t n = cp.obs.size();
+    const std::size_t p = cp.xvars.size(), q = cp.tvc.size();
+    cp.p = static_cast<std::int32_t>(p);
+    cp.t.resize(n);
+    cp.code.resize(n);
+    cp.x.resize(n * p);
+    cp.z.resize(n * q);
+    if (cp.t0var) cp.t0.resize(n);
+    else cp.t0.clear();
+    if (cp.offsetvar) cp.off.resize(n);
+    else cp.off.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t j = cp.obs[i];
+        cp.t[i] = talvo_data(cp.tvar, j);
+        cp.code[i] = cp.deadvar && talvo_data(cp.deadvar, j) == 0 ? kCodeCens : kCodeFail;
+        for (std::size_t c = 0; c < p; ++c) cp.x[i * p + c] = talvo_data(cp.xvars[c], j);
+        for (std::size_t c = 0; c < q; ++c) cp.z[i * q + c] = talvo_data(cp.tvc[c], j);
+        if (cp.t0var) cp.t0[i] = talvo_data(cp.t0var, j);
+        if (cp.offsetvar) cp.off[i] = talvo_data(cp.offsetvar, j);
+    }
+}
+
+}  // namespace
+
+int cox2set(mlprobdf& ml, coxprobdf& cp) {
+    cp.tvar = vlist.varlist_vr[0];
+    std::vector<std::int32_t> covs(vlist.varlist_vr.begin() + 1, vlist.varlist_vr.begin() + vlist.lnvar);
+    if (const int rc = marksample(cp, covs); rc) {
+        estval_clear();
+        return rc;
+    }
+    estval_clear();
+    if (cp.nsample < 2) {
+        error(cp.nsample == 0 ? 2000 : 2001);
+        return 2000;
+    }
+    // Frailty groups.
+    cp.ngroups = 0;
+    if (cp.frailty) {
+        cp.grp.resize(cp.obs.size());
+        double top = 0;
+        for (std::size_t i = 0; i < cp.obs.size(); ++i) {
+            const double g = talvo_data(cp.gampenvar, cp.obs[i]);
+            if (!(g < dot()) || g != std::floor(g) || g < 1)
+                return errmsgline("gampen() variable not positive integers", 459);
+            if (g > top) top = g;
+        }
+        // The group count sizes the coefficient vector.
+        if (top + static_cast<double>(vlist.lnvar) + cp.ntvc > static_cast<double>(matsize)) return error(908);
+        cp.ngroups = static_cast<std::int32_t>(top);
+        for (std::size_t i = 0; i < cp.obs.size(); ++i) cp.grp[i] = static_cast<std::int32_t>(talvo_data(cp.gampenvar, cp.obs[i]));
+    } else {
+        cp.grp.clear();
+    }
+    // Collinear covariates leave the list (with a note each).
+    if (vlist.lnvar > 1) {
+        const std::int32_t fa1 = estsample.fastaccess1, fa2 = estsample.fastaccess2;
+        const wgtdf wsave = wgt;
+        // The collinearity step reads the sample marker, unweighted.
+        estsample.fastaccess1 = 0;
+        estsample.fastaccess2 = 0;
+        wgt.weclause = 0;
+        int nd = 0;
+        const int rc = rmcollwrk(1, 1, 1, &nd);
+        estsample.fastaccess1 = fa1;
+        estsample.fastaccess2 = fa2;
+        wgt = wsave;
+        if (rc == -2000) return 2000;
+        if (rc) return rc;
+    }
+    cp.xvars.assign(vlist.varlist_vr.begin() + 1, vlist.varlist_vr.begin() + vlist.lnvar);
+    load(cp);
+    if (!cp.texp.empty())
+        if (const int rc = addfoft(cp); rc) return rc;
+    if (cp.idvar)
+        if (const int rc = fixvt0(cp); rc) return rc;
+    if (const int rc = sortdata(cp); rc) return rc;
+    if (HandleTies == kTiesExactp) {
+        cp.poolnext.assign(cp.obs.size(), -1);
+        cp.poolprev.assign(cp.obs.size(), -1);
+    }
+    ml.model = 5;
+    if (const int rc = doestimation(ml, cp); rc) return rc;
+    if (cp.evalonly) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    // The e() items of the model.
+    if (cp.nstrata) {
+        std::string s;
+        for (int i = 0; i < cp.nstrata; ++i) s += (i ? " " : "") + std::string(varlist[cp.strata[i] - 1]);
+        if (macresave("S_E_svn", s.c_str()) || estval_reset_local("strata", s.c_str())) return error(950);
+    }
+    if (cp.ntvc)
+        if (estval_reset_local("texp", cp.texp.empty() ? varlist[cp.tvar - 1] : cp.texp.c_str())) return error(950);
+    if (cp.idvar) {
+        if (macresave("S_E_tvid", varlist[cp.idvar - 1]) || estval_reset_local("tvid", varlist[cp.idvar - 1])) return error(950);
+    } else if (cp.t0var) {
+        if (macresave("S_E_t0", varlist[cp.t0var - 1]) || estval_reset_local("t0", varlist[cp.t0var - 1])) return error(950);
+    }
+    static const char* const names[] = {"", "breslow", "efron", "marginal", "partial"};
+    const char* m = names[HandleTies];
+    if (estval_reset_local("method", m) || estval_reset_local("ties", cp.tiesseen ? m : "none")) return error(950);
+    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+}
+
+}  // namespace talvo
