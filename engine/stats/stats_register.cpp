@@ -27,6 +27,9 @@
 #include "engine/stats/ml/tobit_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
+#include "engine/stats/gllamm/gllamm_fl_cmd.h"
+#include "engine/stats/gllamm/gllamm_lnu_cmd.h"
+#include "engine/stats/gllamm/gllamm_ord_cmds.h"
 
 namespace talvo {
 
@@ -45,6 +48,9 @@ void register_stats(builtin_binder& b) {
     register_builtins_clogit_lf(b);
     register_builtins_getquad(b);
     register_builtins_xtllcalc(b);
+    register_builtins_gllamm_fl(b);
+    register_builtins_gllamm_ord(b);
+    register_builtins_gllamm_lnu(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
