@@ -66,7 +66,7 @@ struct gllammlnudf {
     i32 what = 0;
     matdf M_nrfc, M_ip, M_nip;
     i32 t = 0;
-    char lzpr[34] = {};
+    char lzpr[100] = {};  // a longer text names no routine
     unsigned char adapt = 0;
     std::vector<i32> prvlist;  // the lower level's moment list
     i32 h = 0;
