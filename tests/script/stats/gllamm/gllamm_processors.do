@@ -4,7 +4,7 @@
 clear
 set obs 1001
 generate obs = _n
-generate u = ceil(_n/7)
+generate u = ceil(_n/29)
 sort u obs
 generate double v = cond(mod(_n, 13) == 0, ., sin(_n)*exp(mod(_n, 5)) / 3)
 generate double lintprv = v
