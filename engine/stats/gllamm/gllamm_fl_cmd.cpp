@@ -185,15 +185,18 @@ int dofamily(const gllammfldf& r) {
         if (ind < 0) return -ind;
     }
     const i32 f0 = ifin.nobs1, f1 = ifin.nobs2;
+    // the selected observations; without an if condition, the range itself
     std::vector<i32> list;
-    try {
-        list.reserve(f1 >= f0 ? static_cast<std::size_t>(f1 - f0 + 1) : 0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
+    if (ifin.ifclause) {
+        try {
+            list.reserve(f1 >= f0 ? static_cast<std::size_t>(f1 - f0 + 1) : 0);
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
+        for (i32 o = f0; o <= f1; ++o)
+            if (selobs(o)) list.push_back(o);
     }
-    for (i32 o = f0; o <= f1; ++o)
-        if (selobs(o)) list.push_back(o);
-    const i64 n = static_cast<i64>(list.size());
+    const i64 n = ifin.ifclause ? static_cast<i64>(list.size()) : (f1 >= f0 ? i64{f1} - f0 + 1 : 0);
     const smpsplitdf sp = pass_split(n);
     for (std::size_t k = 0; k < r.family.size(); ++k) {
         const int code = famcode(r.family[k]);
@@ -202,7 +205,7 @@ int dofamily(const gllammfldf& r) {
         for_each_share(sp, n, [&](int, i64 lo, i64 hi) {
             for (i64 q = lo; q < hi; ++q) {
                 if (brk()) return;
-                const i32 o = list[static_cast<std::size_t>(q)];
+                const i32 o = ifin.ifclause ? list[static_cast<std::size_t>(q)] : static_cast<i32>(f0 + q);
                 if (ind && int4ofdouble(talvo_data(ind, o)) <= 0) continue;
                 if (r.fvgiven && int4ofdouble(talvo_data(r.fv, o)) != fk) continue;
                 const double y = talvo_data(r.y, o);

@@ -71,18 +71,6 @@ int numvaropt(const char* name, int min) {
     return isstrtype(dataset.typlist[v - 1]) ? -1 : v;
 }
 
-bool mis(double x) { return !(x < stmissing) || !std::isfinite(x); }
-double madd(double a, double b) {
-    if (mis(a) || mis(b)) return stmissing;
-    const double r = a + b;
-    return mis(r) ? stmissing : r;
-}
-double mmul(double a, double b) {
-    if (mis(a) || mis(b)) return stmissing;
-    const double r = a * b;
-    return mis(r) ? stmissing : r;
-}
-
 bool unit_ends(const i32* vars, i32 nvars, i32 o, i32 last) {
     if (o >= last) return true;
     for (i32 k = 0; k < nvars; ++k)

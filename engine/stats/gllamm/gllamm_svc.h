@@ -48,9 +48,17 @@ int numvaropt(const char* name, int min);
 
 // Arithmetic with the missing-value rule: a missing operand or a result
 // that is not finite gives the system missing value.
-double madd(double a, double b);
-double mmul(double a, double b);
-bool mis(double x);
+inline bool mis(double x) { return !(x < 0x1p+1023) || x < -0x1.fffffffffffffp+1023; }
+inline double madd(double a, double b) {
+    if (mis(a) || mis(b)) return 0x1p+1023;
+    const double r = a + b;
+    return mis(r) ? 0x1p+1023 : r;
+}
+inline double mmul(double a, double b) {
+    if (mis(a) || mis(b)) return 0x1p+1023;
+    const double r = a * b;
+    return mis(r) ? 0x1p+1023 : r;
+}
 
 // The parsed command of _gllamm_lnu, handed to every step.
 struct gllammlnudf {
