@@ -53,7 +53,7 @@ std::vector<std::string> words(const char* text) {
     return w;
 }
 
-// The link's mu at eta (s the scale), or false for an unknown word.
+// The code of a link word (1 ... 8), 0 for an unknown word.
 int linkcode(const std::string& w) {
     static const char* const names[] = {"logit", "probit", "sprobit", "log", "recip", "cll", "ll", "ident"};
     for (int k = 0; k < 8; ++k)
@@ -61,21 +61,16 @@ int linkcode(const std::string& w) {
     return 0;
 }
 
+// mu of link code at eta, s the scale.
 double linkmu(int code, double eta, double s) {
     if (mis(eta)) return stmissing;
     switch (code) {
-    case 1: {
-        const double e = stexp(-eta);
-        return mis(e) ? stmissing : 1 / (1 + e);
-    }
+    case 1: return logit_mu(eta);
     case 2: return stnormal(eta);
     case 3: return s == 0 || mis(s) ? stmissing : stnormal(eta / s);
     case 4: return stexp(eta);
     case 5: return eta == 0 ? stmissing : 1 / eta;
-    case 6: {
-        const double e = stexp(-stexp(eta));
-        return mis(e) ? stmissing : 1 - e;
-    }
+    case 6: return cll_mu(eta);
     case 7: {
         const double e = stexp(-stexp(eta));
         return mis(e) ? stmissing : e;

@@ -45,15 +45,9 @@ struct gllammorddf {
 double p_link(int code, i32 st, i32 o, double a) {
     if (mis(a)) return stmissing;
     switch (code) {
-    case 1: {
-        const double e = stexp(-a);
-        return mis(e) ? stmissing : 1 / (1 + e);
-    }
+    case 1: return logit_mu(a);
     case 2: return stnormal(a);
-    case 3: {
-        const double e = stexp(-stexp(a));
-        return mis(e) ? stmissing : 1 - e;
-    }
+    case 3: return cll_mu(a);
     default: {
         const double s = talvo_data(st, o);
         return s == 0 || mis(s) ? stmissing : stnormal(a / s);

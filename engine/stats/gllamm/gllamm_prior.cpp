@@ -36,13 +36,20 @@ double correction(double v, double z, double sd, double e) {
     return mis(r) ? stmissing : r;
 }
 
+// The point set of the level's first latent variable (k + 1): its number
+// n, the current point p and the bound set.
+int level_pointset(const gllammlnudf& r, int* n, int* p, matdf* zps) {
+    const int k = int4ofdouble(mymatel(r.M_nrfc, 0, r.levno - 2));
+    *n = int4ofdouble(mymatel(r.M_nip, 1, k));
+    *p = int4ofdouble(mymatel(r.M_ip, 0, k));
+    return bind_pointset(*n, zps);
+}
+
 int lzprobf(gllammlnudf& r) {
     const int L = r.levno;
-    const int k = int4ofdouble(mymatel(r.M_nrfc, 0, L - 2));
-    const int n = int4ofdouble(mymatel(r.M_nip, 1, k));
-    const int p = int4ofdouble(mymatel(r.M_ip, 0, k));
+    int n = 0, p = 0;
     matdf zps;
-    if (const int rc = bind_pointset(n, &zps); rc) return rc;
+    if (const int rc = level_pointset(r, &n, &p, &zps); rc) return rc;
     matdf np;
     const i32 f0 = ifin.nobs1, f1 = ifin.nobs2;
     if (bind_usermat("M_np", &np) == 0 && mymatel(np, 0, L - 1) > 0 && !mis(mymatel(np, 0, L - 1))) {
@@ -100,11 +107,9 @@ int lzprobg(gllammlnudf& r) {
 
 int lzprobm(gllammlnudf& r) {
     const int L = r.levno;
-    const int k = int4ofdouble(mymatel(r.M_nrfc, 0, L - 2));
-    const int n = int4ofdouble(mymatel(r.M_nip, 1, k));
-    const int p = int4ofdouble(mymatel(r.M_ip, 0, k));
+    int n = 0, p = 0;
     matdf zps;
-    if (const int rc = bind_pointset(n, &zps); rc) return rc;
+    if (const int rc = level_pointset(r, &n, &p, &zps); rc) return rc;
     const i32 f0 = ifin.nobs1, f1 = ifin.nobs2;
     const double w = mymatel(zps, 0, p - 1);
     for (i32 o = f0; o <= f1; ++o) store(r.work, o, w);

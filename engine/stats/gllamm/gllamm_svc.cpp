@@ -12,6 +12,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
+#include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
@@ -69,6 +70,16 @@ int numvaropt(const char* name, int min) {
     int v = 0;
     if (findvlist(name, min, &v, 1) != 1) return 0;
     return isstrtype(dataset.typlist[v - 1]) ? -1 : v;
+}
+
+double logit_mu(double eta) {
+    const double e = stexp(-eta);
+    return mis(e) ? stmissing : 1 / (1 + e);
+}
+
+double cll_mu(double eta) {
+    const double e = stexp(-stexp(eta));
+    return mis(e) ? stmissing : 1 - e;
 }
 
 bool unit_ends(const i32* vars, i32 nvars, i32 o, i32 last) {

@@ -60,6 +60,11 @@ inline double mmul(double a, double b) {
     return mis(r) ? 0x1p+1023 : r;
 }
 
+// The logit and complementary log-log links at eta (exp as stexp: missing
+// above 709, 0 below -709): missing where the exponential is.
+double logit_mu(double eta);
+double cll_mu(double eta);
+
 // The parsed command of _gllamm_lnu, handed to every step.
 struct gllammlnudf {
     i32 levno = 0;
