@@ -130,7 +130,7 @@ void bii_xtgm_setZaugZb(int n) {
     if (realmat(Zaug) || realmat(Zb) || realscalar(Q) || realscalar(Cc) || realscalar(F) || realscalar(La) ||
         realmat(Z, true) || realmat(beta))
         return;
-    if (notdistinct({Zaug, Zb, Z, beta})) return;
+    if (notdistinct({Zaug, Zb, Z}) || notdistinct({Zaug, beta}) || notdistinct({Zb, beta})) return;
     const i64 q = ival(Q), c = ival(Cc), f = ival(F), l = ival(La), p = Z->cols;
     const i64 rows = l - f + 1;
     if ((q < 0 || c < 0 || rows < 0 || (rows > 0 && (f < 1 || l > Z->rows)) || q + rows > 2147483647 ||
