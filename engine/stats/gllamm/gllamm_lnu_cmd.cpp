@@ -16,6 +16,7 @@
 // bits at any number of processors.
 #include "engine/stats/gllamm/gllamm_lnu_cmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,7 +200,7 @@ bool leadint(const char* text, int* out) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
     if (end == text) return false;
-    *out = static_cast<int>(v);
+    *out = static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
     return true;
 }
 

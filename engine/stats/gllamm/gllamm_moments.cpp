@@ -24,11 +24,11 @@ int momentlist(int l, int n, int t, std::vector<i32>* out) {
         out->push_back(v);
         return 0;
     };
-    for (int i = 1; i <= n - 1; ++i) {
-        if (const int rc = add(my_mac_lookup("HG_E", i, l, -1)); rc) return rc;
-        if (const int rc = add(my_mac_lookup("HG_V", i, i, l)); rc) return rc;
-        for (int j = i + 1; j <= t - 1; ++j)
-            if (const int rc = add(my_mac_lookup("HG_V", j, i, l)); rc) return rc;
+    for (i64 i = 1; i <= i64{n} - 1; ++i) {
+        if (const int rc = add(my_mac_lookup("HG_E", static_cast<int>(i), l, -1)); rc) return rc;
+        if (const int rc = add(my_mac_lookup("HG_V", static_cast<int>(i), static_cast<int>(i), l)); rc) return rc;
+        for (i64 j = i + 1; j <= i64{t} - 1; ++j)
+            if (const int rc = add(my_mac_lookup("HG_V", static_cast<int>(j), static_cast<int>(i), l)); rc) return rc;
     }
     return 0;
 }

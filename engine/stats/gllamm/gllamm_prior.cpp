@@ -79,7 +79,7 @@ int lzprobg(gllammlnudf& r) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    for (int rr = k + 1; rr <= K; ++rr) {
+    for (i64 rr = i64{k} + 1; rr <= K; ++rr) {
         matdf zps;
         const int nr = int4ofdouble(mymatel(r.M_nip, 1, rr - 1));
         if (const int rc = bind_pointset(nr, &zps); rc) return rc;
@@ -88,7 +88,7 @@ int lzprobg(gllammlnudf& r) {
         int sd = 0, e = 0;
         if (r.adapt) {
             z = mymatel(znow, 0, rr - 2);
-            if (const int rc = adapt_vars(rr, L, &sd, &e); rc) return rc;
+            if (const int rc = adapt_vars(static_cast<int>(rr), L, &sd, &e); rc) return rc;
         }
         for_each_share(sp, n, [&](int, i64 lo, i64 hi) {
             for (i64 q = lo; q < hi; ++q) {
@@ -118,10 +118,10 @@ int lzprobm(gllammlnudf& r) {
         if (const int rc = bind_usermat("M_znow", &znow); rc) return rc;
         const int f = int4ofdouble(mymatel(r.M_nrfc, 1, L - 2));
         const int F = int4ofdouble(mymatel(r.M_nrfc, 1, L - 1));
-        for (int rr = f + 1; rr <= F; ++rr) {
+        for (i64 rr = i64{f} + 1; rr <= F; ++rr) {
             const double z = mymatel(znow, 0, rr - 2);
             int sd = 0, e = 0;
-            if (const int rc = adapt_vars(rr, L, &sd, &e); rc) return rc;
+            if (const int rc = adapt_vars(static_cast<int>(rr), L, &sd, &e); rc) return rc;
             for (i32 o = f0; o <= f1; ++o) {
                 if (const int rc = brk(); rc) return rc;
                 store(r.work, o, correction(talvo_data(r.work, o), z, talvo_data(sd, o), talvo_data(e, o)));
