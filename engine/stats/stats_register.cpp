@@ -28,6 +28,9 @@
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
 #include "engine/stats/survival/cox_cmd.h"
+#include "engine/stats/gllamm/gllamm_fl_cmd.h"
+#include "engine/stats/gllamm/gllamm_lnu_cmd.h"
+#include "engine/stats/gllamm/gllamm_ord_cmds.h"
 
 namespace talvo {
 
@@ -47,6 +50,9 @@ void register_stats(builtin_binder& b) {
     register_builtins_getquad(b);
     register_builtins_xtllcalc(b);
     register_builtins_cox(b);
+    register_builtins_gllamm_fl(b);
+    register_builtins_gllamm_ord(b);
+    register_builtins_gllamm_lnu(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);

@@ -88,6 +88,8 @@ void kova_bi_svdla_install();
 void kova_bi_eigen_install();
 void kova_bi_talvo_install();
 void kova_bi_usb_install();
+// The mixed-model assembly and likelihood built-ins (kova_bi_xtgm.cpp).
+void kova_bi_xtgm_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace talvo {
+class builtin_binder;
+void register_builtins_gllamm_fl(builtin_binder& b);
+}  // namespace talvo
