@@ -94,20 +94,7 @@ int spbowid(spbodf* s) {
         for (int g = 1; g < groups; ++g)
             for (int v = 0; v < s->nvars; ++v)
                 count[static_cast<std::size_t>(g * s->nvars + v)] += count[static_cast<std::size_t>((g - 1) * s->nvars + v)];
-    double total = 0;
-    int n = 0;
-    for (int b = 0; b < s->nbox; ++b) {
-        s->empty[b] = count[static_cast<std::size_t>(b)] == 0 ? 1 : 0;
-        if (s->empty[b] != 0) continue;
-        if (s->root != 0) count[static_cast<std::size_t>(b)] = std::sqrt(count[static_cast<std::size_t>(b)]);
-        total += count[static_cast<std::size_t>(b)];
-        ++n;
-    }
-    if (n == 0) return 2000;
-    for (int b = 0; b < s->nbox; ++b)
-        s->width[b] = s->vwidth != 0 && s->empty[b] == 0
-                          ? static_cast<int>(std::floor(count[static_cast<std::size_t>(b)] * 100 * n / total))
-                          : 100;
+    if (boxwidths(count, s->vwidth != 0, s->root != 0, s->width, s->empty) == 0) return 2000;
     return 0;
 }
 
@@ -236,7 +223,10 @@ int spbo() {
     s.nbox = n * s.nvars;
     if (s.nbox > kMaxBoxes) return error(134);
     if (s.alt < 0) s.alt = n >= 8 ? 1 : 0;
-    if (const int rc = spbowid(&s); rc != 0) return error(rc);
+    if (const int rc = spbowid(&s); rc != 0) {
+        error(rc);
+        return rc;
+    }
     clean(&s);
     if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
     spopdf f;

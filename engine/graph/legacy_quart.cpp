@@ -227,4 +227,19 @@ int plotrbox(scatdf* rec, quartdf* xs, quartdf* ys) {
     return 0;
 }
 
+int boxwidths(std::vector<double> counts, bool vwidth, bool root, int* width, unsigned char* empty) {
+    double total = 0;
+    int n = 0;
+    for (std::size_t b = 0; b < counts.size(); ++b) {
+        empty[b] = counts[b] == 0 ? 1 : 0;
+        if (empty[b] != 0) continue;
+        if (root) counts[b] = std::sqrt(counts[b]);
+        total += counts[b];
+        ++n;
+    }
+    for (std::size_t b = 0; b < counts.size(); ++b)
+        width[b] = vwidth && empty[b] == 0 ? static_cast<int>(std::floor(counts[b] * 100 * n / total)) : 100;
+    return n;
+}
+
 }  // namespace talvo

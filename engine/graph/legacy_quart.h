@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/graph/legacy_scatter.h"
 
@@ -31,5 +32,11 @@ void boxglyph(int a, int b, const int p[5], bool horizontal);
 int plotbox(scatdf* rec, bool horizontal, quartdf* summary);
 // The box cross of x and y inside the record's plot region.
 int plotrbox(scatdf* rec, quartdf* xs, quartdf* ys);
+
+// Box widths in percent of the standard width from the boxes' (weighted)
+// counts: 100 each, or with vwidth proportional to the count (its square
+// root with root) so that the nonempty boxes average 100; empty[b] marks a
+// box without observations. The number of nonempty boxes.
+int boxwidths(std::vector<double> counts, bool vwidth, bool root, int* width, unsigned char* empty);
 
 }  // namespace talvo
