@@ -218,13 +218,21 @@ void outline2(const boxdf& b, int mode) {
     gciline(b.bottom, b.left, b.top, b.left);
 }
 
+int titleband(int title) {
+    static constexpr int kSide[kTitles] = {kSideTop,    kSideTop,    kSideLeft,  kSideLeft,
+                                           kSideBottom, kSideBottom, kSideRight, kSideRight};
+    return band(kSide[title], title % 2);
+}
+
+void titlebands(const titlesdf& titles, spopdf* frame) {
+    for (int i = 0; i < kTitles; ++i)
+        if (titles.t[i][0] != '\0') frame->on[titleband(i)] = 1;
+}
+
 void dispttls(const titlesdf& titles, const spopdf& frame) {
     gcipen(1);
-    static const int kBand[kTitles] = {band(kSideTop, 0),  band(kSideTop, 1),    band(kSideLeft, 0),
-                                       band(kSideLeft, 1), band(kSideBottom, 0), band(kSideBottom, 1),
-                                       band(kSideRight, 0), band(kSideRight, 1)};
     for (int i = 0; i < kTitles; ++i)
-        if (titles.t[i][0] != '\0') boxtxt(&frame.slot[kBand[i]], titles.t[i], i < 2 ? -1 : 0);
+        if (titles.t[i][0] != '\0') boxtxt(&frame.slot[titleband(i)], titles.t[i], i < 2 ? -1 : 0);
 }
 
 namespace {

@@ -74,6 +74,11 @@ void axlb2(const axisdf& axis, const spopdf& frame, int side, int other, int mod
            const axfmtdf& fmt, bool noticks = false);
 // The outline of box: mode 1 the two axis lines, 2 a border.
 void outline2(const boxdf& box, int mode);
+// The band of each title: t1 and t2 the top's title lines, then left,
+// bottom and right.
+int titleband(int title);
+// Switches on the band of every title given.
+void titlebands(const titlesdf& titles, spopdf* frame);
 // The eight titles into the title bands of the frame.
 void dispttls(const titlesdf& titles, const spopdf& frame);
 

@@ -71,6 +71,7 @@ int spboprse(spbodf* s) {
 
 int spbowid(spbodf* s) {
     std::vector<double> count(static_cast<std::size_t>(s->nbox), 0.0);
+    auto at = [&](int g, int v) -> double& { return count[static_cast<std::size_t>(g * s->nvars + v)]; };
     const int groups = s->ngroup - (s->totals != 0 ? 1 : 0);
     for (int g = 0; g < groups; ++g) {
         const int rc = for_each_selobs(s->first[g], s->last[g], [&](std::int32_t j) {
@@ -79,7 +80,7 @@ int spbowid(spbodf* s) {
             for (int v = 0; v < s->nvars; ++v) {
                 const double x = talvo_data(var(v), j);
                 if (!(x < stmissing)) continue;
-                count[static_cast<std::size_t>(g * s->nvars + v)] += w;
+                at(g, v) += w;
                 s->ymin = std::min(s->ymin, x);
                 s->ymax = std::max(s->ymax, x);
             }
@@ -88,12 +89,10 @@ int spbowid(spbodf* s) {
     }
     if (s->totals != 0)
         for (int v = 0; v < s->nvars; ++v)
-            for (int g = 0; g < groups; ++g)
-                count[static_cast<std::size_t>(groups * s->nvars + v)] += count[static_cast<std::size_t>(g * s->nvars + v)];
+            for (int g = 0; g < groups; ++g) at(groups, v) += at(g, v);
     if (s->accum != 0 && groups > 1)
         for (int g = 1; g < groups; ++g)
-            for (int v = 0; v < s->nvars; ++v)
-                count[static_cast<std::size_t>(g * s->nvars + v)] += count[static_cast<std::size_t>((g - 1) * s->nvars + v)];
+            for (int v = 0; v < s->nvars; ++v) at(g, v) += at(g - 1, v);
     if (boxwidths(count, s->vwidth != 0, s->root != 0, s->width, s->empty) == 0) return 2000;
     return 0;
 }
@@ -109,10 +108,7 @@ void clean(spbodf* s) {
 
 void spbobox(const spbodf& s, const boxdf& bbox, spopdf* f) {
     spopinit(f);
-    static const int kBand[kTitles][2] = {{kSideTop, 0}, {-1, 0},         {kSideLeft, 0},  {kSideLeft, 1},
-                                          {kSideBottom, 0}, {kSideBottom, 1}, {kSideRight, 0}, {kSideRight, 1}};
-    for (int i = 0; i < kTitles; ++i)
-        if (s.titles.t[i][0] != '\0' && kBand[i][0] >= 0) f->on[band(kBand[i][0], kBand[i][1])] = 1;
+    titlebands(s.titles, f);
     f->on[band(kSideTop, 1)] = 1;
     f->on[band(kSideLeft, 2)] = 1;
     f->on[band(kSideLeft, 4)] = 1;

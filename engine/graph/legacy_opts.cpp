@@ -1,6 +1,7 @@
 // Pieces the legacy graph commands share. Registers nothing.
 #include "engine/graph/legacy_opts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -110,7 +111,7 @@ int splot_getxysize(double* xsize, double* ysize) {
 int scppen(int minabbrev, int n, int* pens) {
     for (int i = 0; i < n; ++i) pens[i] = (i + 1) % 9 + 1;
     char buf[64];
-    const int got = oneword("pen", minabbrev, buf, static_cast<std::size_t>(n) + 1 < sizeof buf ? n + 1 : sizeof buf);
+    const int got = oneword("pen", minabbrev, buf, std::min(static_cast<std::size_t>(n) + 1, sizeof buf));
     if (got < 0) return 198;
     if (got == 0) return 0;
     for (int i = 0; buf[i] != '\0'; ++i) {
@@ -122,7 +123,7 @@ int scppen(int minabbrev, int n, int* pens) {
 
 int scpshade(int minabbrev, int n, int* shades) {
     char buf[64];
-    const int got = oneword("shading", minabbrev, buf, static_cast<std::size_t>(n) + 1 < sizeof buf ? n + 1 : sizeof buf);
+    const int got = oneword("shading", minabbrev, buf, std::min(static_cast<std::size_t>(n) + 1, sizeof buf));
     if (got < 0) return 198;
     for (int i = 0; got > 0 && buf[i] != '\0'; ++i) {
         if (buf[i] < '1' || buf[i] > '4') return 198;

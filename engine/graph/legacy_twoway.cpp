@@ -200,10 +200,7 @@ void sp2ttl0(twowaydf* g, spopdf* f) {
     f->gap = g->gap;
     if (g->single == 0) f->on[band(kSideTop, 0)] = 1;
     if (g->ny > 2) f->on[band(kSideTop, 1)] = 1;
-    static const int kBand[kTitles][2] = {{kSideTop, 0},    {kSideTop, 1},    {kSideLeft, 0},  {kSideLeft, 1},
-                                          {kSideBottom, 0}, {kSideBottom, 1}, {kSideRight, 0}, {kSideRight, 1}};
-    for (int i = 0; i < kTitles; ++i)
-        if (g->titles.t[i][0] != '\0') f->on[band(kBand[i][0], kBand[i][1])] = 1;
+    titlebands(g->titles, f);
     if (g->keys[0].used != 0 || g->keys[1].used != 0) f->on[band(kSideTop, 0)] = 1;
     if (g->keys[2].used != 0 || g->keys[3].used != 0) f->on[band(kSideTop, 0)] = f->on[band(kSideTop, 1)] = 1;
     f->on[band(kSideBottom, 1)] = 1;
