@@ -60,6 +60,12 @@ check "box weighted" 'boxcase bw bw.txt w 1.5 2.6666666666666665 3'
 /usr/bin/R --vanilla --slave -e 'set.seed(1); v <- rnorm(1000); writeLines(sprintf("%.17g", v), "rn.txt"); q <- quantile(v, c(.25, .5, .75), type = 2); writeLines(sprintf("%.17g", q), "rq.txt")' >/dev/null 2>&1
 check "box against R" 'boxcase rn rn.txt "" $(cat rq.txt)'
 
+# A by-group whose quartiles cannot be computed (one value) gets no box
+# and no outside values; the other group is drawn.
+run clear "set obs 9" "gen v = cond(_n == 1, 40, _n)" "gen g = cond(_n == 1, 1, 2)" \
+  "graph7 v, box by(g)" "$(eps one.eps)"
+check "box without quartiles" '[[ $(grep -c " Scc *$" one.eps) -eq 0 ]] && /usr/bin/python3 "$lib/graph7_check.py" boxes one.eps 1'
+
 # A recalled line that would not fit the command line is refused and
 # nothing is recalled.
 len=$(printf 'display c(cmdlen)\n' | "$prog" -q | sed -n 's/^\([0-9][0-9]*\)$/\1/p')

@@ -6,6 +6,7 @@ polylines EPS: the number of polylines (moves to a point that is not where
 the last line ended).
 steps EPS: every line segment is horizontal or vertical, and both occur.
 inside EPS: every marker centre lies in the plot region of the page.
+boxes EPS N: the box graph has N boxes.
 quartiles EPS MAP Q1 MED Q3: the box's ends and median (its long
 horizontal segments) lie at the rows of the quartiles through the map in MAP, within 1 unit.
 """
@@ -96,11 +97,24 @@ def quartiles(path, mapfile, qs):
     return len(ys) == 3 and all(abs(a - b) <= 1 for a, b in zip(ys, want))
 
 
+def boxes(path):
+    """The number of boxes: long horizontal segments (ends and median) by 3."""
+    segs = []
+    for line in open(path):
+        f = line.split()
+        if len(f) == 5 and f[4] == "Sln" and f[1] == f[3]:
+            segs.append(abs(int(f[2]) - int(f[0])))
+    width = max(w for w in segs if segs.count(w) % 3 == 0 and segs.count(w) < 5)
+    return segs.count(width) // 3
+
+
 def main():
     what, args = sys.argv[1], sys.argv[2:]
     if what == "polylines":
         print(polylines(args[0]))
         return 0
+    if what == "boxes":
+        return 0 if boxes(args[0]) == int(args[1]) else 1
     ok = {"axis": lambda: axis(args[0]), "steps": lambda: steps(args[0]), "inside": lambda: inside(args[0]),
           "quartiles": lambda: quartiles(args[0], args[1], [float(q) for q in args[2:]])}[what]()
     if not ok:
