@@ -27,6 +27,15 @@ check "saved file translated" '[[ $(texts g2.eps) == "$expected_texts" ]]'
 gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile=g.ppm g.eps 2>gs.err
 check "rendered x axis" '[[ ! -s gs.err ]] && /usr/bin/python3 "$lib/graph7_check.py" axis g.ppm'
 
+# Labels given bare take the nice values of the range; a key shows its
+# text cut to 31 characters; the default keys name two y variables.
+run "${data[@]}" "graph7 y x, ylabel" "$(eps yl.eps)" \
+  "graph7 y x, key1(\"$(printf 'k%.0s' {1..40})\" s(O) p(3))" "$(eps k.eps)" \
+  "gen y2 = y + 1" "graph7 y y2 x" "$(eps k2.eps)"
+check "bare labels" '[[ $(grep -o "([0-9]) Stxtr" yl.eps | tr "\n" " ") == "(1) Stxtr (2) Stxtr (3) Stxtr (4) Stxtr (5) Stxtr " ]]'
+check "key text cut" 'grep -q "( $(printf "k%.0s" {1..31})) Stxtl$" k.eps'
+check "default keys" 'grep -q "( y) Stxtl$" k2.eps && grep -q "( y2) Stxtl$" k2.eps'
+
 # Connect styles: L breaks where x decreases, J steps, m with two points
 # draws no line; [_n] writes observation numbers; jittered weighted
 # markers stay in the plot region.

@@ -39,6 +39,25 @@ capture noisily graph7 y x, trim(0)
 assert _rc == 198
 capture noisily graph7 y1 x
 assert _rc == 111
+* ranges: given labels widen the range; rescale and rscale() give the
+* last variable (drawn last) its own range
+graph7 y x, ylabel(0,10,20)
+assert r(ymin) == 0 & r(ymax) == 20
+graph7 y2 y x, rescale
+assert r(ymin) == 1 & r(ymax) == 5
+graph7 y y2 x, rscale(0,100)
+assert r(ymin) == 0 & r(ymax) == 100
+graph7 y y2 x
+assert r(ymin) == 0 & r(ymax) == 6
+* a bounding box: seven numbers within the page
+graph7 y x, bbox(0,0,23063,32000,923,444,0)
+assert "$S_G1" == "0,0,22376,32000,923,444,0"
+capture noisily graph7 y x, bbox(0,0,23063,32000,923,444,2)
+assert _rc == 198
+capture noisily graph7 y x, bbox(-1,0,23063,32000,923,444,0)
+assert _rc == 198
+capture noisily graph7 y x, bbox(0,0,23063,32000,923,444)
+assert _rc == 198
 * the types of a later release are not available yet
 capture noisily graph7 y
 assert _rc == 199
@@ -93,6 +112,12 @@ assert reldif(r(ay), -2792.2857) < 1e-7 & reldif(r(by), 23753.286) < 1e-7
 gen g = cond(_n == 1, 1, 2)
 graph7 v, box by(g)
 assert r(ymin) == 1 & r(ymax) == 8
+gen c = 5
+graph7 c, box
+assert r(ymin) == 5 & r(ymax) == 11
+* a constant variable's range is widened by 1 on each side
+graph7 c v, twoway
+assert r(ymin) == 4 & r(ymax) == 6
 replace v = .
 capture noisily graph7 v, box
 assert _rc == 2000
