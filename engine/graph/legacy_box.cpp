@@ -99,7 +99,7 @@ void boxlbl(const boxdf* strip, const char* text, int pos, int orient) {
 }
 
 void boxlin(const boxdf* box, int pos, int orient) {
-    if (box->top == box->bottom && box->left == box->right) return;
+    if (box->top == box->bottom || box->left == box->right) return;
     if (orient == -1 || orient == 1) gciline(pos, box->right, pos, box->left);
     else gciline(box->bottom, pos, box->top, pos);
 }
