@@ -239,10 +239,7 @@ namespace {
 
 int keyoption_err(const char* name) {
     outlev_keeper keep;
-    c_outlev = 3;
-    spout21("error in option ");
-    spout21(name);
-    spout21("()\n");
+    spouterr(("error in option " + std::string(name) + "()\n").c_str());
     return 198;
 }
 

@@ -283,16 +283,10 @@ int spbo() {
         }
     }
     if (const int rc = gciclose(wasopen); rc != 0) return rc;
-    legacy_post_begin();
+    const double res[4] = {s.ymin, s.ymax, s.ay, s.by};
+    static const char* const kNames[4] = {"ymin", "ymax", "ay", "by"};
+    legacy_post(kNames, res, 4);
     savegbox(&bbox);
-    retval_set_scalar("ymin", s.ymin);
-    retval_set_scalar("ymax", s.ymax);
-    retval_set_scalar("ay", s.ay);
-    retval_set_scalar("by", s.by);
-    usresult[1] = s.ymin;
-    usresult[2] = s.ymax;
-    usresult[3] = s.ay;
-    usresult[4] = s.by;
     return obsbreak();
 }
 

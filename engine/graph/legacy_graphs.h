@@ -8,7 +8,8 @@ int sp2();   // twoway
 int spbo();  // box
 
 // The common finish of a drawn legacy graph: r() and the legacy results
-// cleared, the page box recorded in $S_G1 and r(gbox).
-void legacy_post_begin();
+// cleared, then the n scalars posted as r(names[i]) and as legacy results
+// 1 to n.
+void legacy_post(const char* const* names, const double* values, int n);
 
 }  // namespace talvo

@@ -25,9 +25,13 @@
 
 namespace talvo {
 
-void legacy_post_begin() {
+void legacy_post(const char* const* names, const double* values, int n) {
     killus();
     retval_clear();
+    for (int i = 0; i < n; ++i) {
+        retval_set_scalar(names[i], values[i]);
+        usresult[i + 1] = values[i];
+    }
 }
 
 namespace {
@@ -369,15 +373,11 @@ int sp2() {
         lastplot = panel.plot;
     }
     if (const int rc = gciclose(wasopen); rc != 0) return rc;
-    legacy_post_begin();
-    savegbox(&bbox);
-    savedbox(&lastplot);
     const double res[8] = {rec.ymin, rec.ymax, rec.xmin, rec.xmax, rec.ay, rec.by, rec.ax, rec.bx};
     static const char* const kNames[8] = {"ymin", "ymax", "xmin", "xmax", "ay", "by", "ax", "bx"};
-    for (int i = 0; i < 8; ++i) {
-        retval_set_scalar(kNames[i], res[i]);
-        usresult[i + 1] = res[i];
-    }
+    legacy_post(kNames, res, 8);
+    savegbox(&bbox);
+    savedbox(&lastplot);
     return 0;
 }
 
