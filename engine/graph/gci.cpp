@@ -49,17 +49,23 @@ int gciclose(unsigned char flag) {
     levelstate.gstate = 0;
     int rc = 0;
     if (gcistate.FMark != 0) {
-        if (const int fd = gdl_savefd(); fd != 0) {
-            const bool closed = ::close(fd) == 0;
-            if (!closed || gdl_save_failed() != 0) {
-                ::unlink(gcistate.GPHname.c_str());
-                rc = gdl_save_failed() != 0 ? error(699) : 0;
-            }
-        }
-        gdl_set_savefd(0);
-        gdl_clear_save_failed();
+        rc = gci_endsave(gcistate.GPHname, false);
         gcistate.FMark = 0;
     }
+    return rc;
+}
+
+int gci_endsave(const std::string& name, bool discard) {
+    int rc = 0;
+    if (const int fd = gdl_savefd(); fd != 0) {
+        const bool closed = ::close(fd) == 0;
+        if (discard || !closed || gdl_save_failed() != 0) {
+            ::unlink(name.c_str());
+            if (!discard && gdl_save_failed() != 0) rc = error(699);
+        }
+    }
+    gdl_set_savefd(0);
+    gdl_clear_save_failed();
     return rc;
 }
 

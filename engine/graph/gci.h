@@ -29,6 +29,10 @@ void gciopen(unsigned char* wasopen, unsigned char usepens, double xsize, double
 // A graph file saved while drawing that could not be written completely is
 // deleted: 699; else 0.
 int gciclose(unsigned char flag);
+// Ends the saving of the graph file name: closes its descriptor and, when
+// discard is set, a write failed or the close failed, deletes the file; a
+// failed write gives 699 (its message printed), else 0.
+int gci_endsave(const std::string& name, bool discard);
 void gcipen(int n);
 void gcicera(int row0, int col0, int row1, int col1);
 void gcitext(const char* text, int row, int col, int orientation, int alignment);

@@ -28,39 +28,6 @@ struct scaledf {
     int count = 0;
 };
 
-// The interval choice for count ticks over lo..hi.
-void al463(double lo, double hi, int count, scaledf* s) {
-    const double a = (hi - lo) / count;
-    double e = std::trunc(std::log10(a));
-    if (a < 1) e -= 1;
-    const double b = std::pow(10.0, e);
-    const double f = a / b;
-    int i = 3;
-    for (int k = 0; k < 3; ++k)
-        if (f < kMult[k] + kTol) {
-            i = k;
-            break;
-        }
-    double step = 0, m1 = 0, m2 = 0;
-    for (;; ++i) {
-        step = kMult[i] * b;
-        const double ql = lo / step, qh = hi / step;
-        m1 = std::trunc(ql);
-        if (ql < 0) m1 -= 1;
-        if (std::fabs(1 + m1 - ql) < kTol) m1 += 1;
-        m2 = qh < -1 ? std::trunc(qh) : std::trunc(qh) + 1;
-        if (std::fabs(qh + 1 - m2) < kTol) m2 -= 1;
-        if (m2 - m1 >= count && i < 4) continue;
-        break;
-    }
-    const double k = std::trunc((count - (m2 - m1)) / 2);
-    const double lower = m1 * step - k * step;
-    s->step = step;
-    s->min = std::min(lo, lower);
-    s->max = std::max(hi, lower + (count - 1) * step);
-    s->count = count;
-}
-
 double penalty(double lo, double hi, int n, double min, double max, int count) {
     const double wl = min > lo ? 0.67 : 0.33;
     const double wh = hi > max ? 0.67 : 0.33;
@@ -72,7 +39,8 @@ double penalty(double lo, double hi, int n, double min, double max, int count) {
 // intervals while that lowers the penalty.
 scaledf setsca(double lo, double hi, int t, int n) {
     scaledf s;
-    al463(lo, hi, t, &s);
+    al463(lo, hi, t, kTol, &s.min, &s.max, &s.step);
+    s.count = t;
     s.score = penalty(lo, hi, n, s.min, s.max, s.count);
     while (s.count > 3) {
         const double sc = penalty(lo, hi, n, s.min + s.step, s.max, s.count - 1);
@@ -265,6 +233,38 @@ void cycle_units(double lo, double hi, int U, int t, int n, tscanddf* work, tsca
 }
 
 }  // namespace
+
+// The interval choice for count ticks over lo..hi.
+void al463(double lo, double hi, int count, double tol, double* outmin, double* outmax, double* outstep) {
+    const double a = (hi - lo) / count;
+    double e = std::trunc(std::log10(a));
+    if (a < 1) e -= 1;
+    const double b = std::pow(10.0, e);
+    const double f = a / b;
+    int i = 3;
+    for (int k = 0; k < 3; ++k)
+        if (f < kMult[k] + tol) {
+            i = k;
+            break;
+        }
+    double step = 0, m1 = 0, m2 = 0;
+    for (;; ++i) {
+        step = kMult[i] * b;
+        const double ql = lo / step, qh = hi / step;
+        m1 = std::trunc(ql);
+        if (ql < 0) m1 -= 1;
+        if (std::fabs(1 + m1 - ql) < tol) m1 += 1;
+        m2 = qh < -1 ? std::trunc(qh) : std::trunc(qh) + 1;
+        if (std::fabs(qh + 1 - m2) < tol) m2 -= 1;
+        if (m2 - m1 >= count && i < 4) continue;
+        break;
+    }
+    const double k = std::trunc((count - (m2 - m1)) / 2);
+    const double lower = m1 * step - k * step;
+    *outstep = step;
+    *outmin = std::min(lo, lower);
+    *outmax = std::max(hi, lower + (count - 1) * step);
+}
 
 int natscale2(int n, double* min, double* max, double* step, double lo, double hi) {
     n = wanted_ticks(n);

@@ -15,6 +15,11 @@ inline constexpr int kTsHalfyearly = 16;
 inline constexpr int kTsYearly = 32;
 inline constexpr int kTsMaxValues = 200;
 
+// The interval choice of CACM Algorithm 463 for count values over lo..hi,
+// with multiples 1, 2, 5, 10, 20 of a power of ten and tolerance tol: the
+// step, and min (at most lo) and max (at least hi) of the count values.
+void al463(double lo, double hi, int count, double tol, double* min, double* max, double* step);
+
 // The numeric nice scale for lo..hi with about n ticks: the tick count;
 // min, max and step through the pointers.
 int natscale2(int n, double* min, double* max, double* step, double lo, double hi);

@@ -84,5 +84,28 @@ TEST_F(Gci, AFileWhoseWritesFailIsDeletedWith699) {
     EXPECT_EQ(gcistate.FMark, 0);
 }
 
+// The legacy graph command saves as gph open does, but ends the saving
+// itself after the graph closed: a failed write deletes the file with 699,
+// and a graph that failed deletes its file without a second message.
+TEST_F(Gci, ACommandsSavedFileWhoseWritesFailIsDeleted) {
+    for (const bool discard : {false, true}) {
+        const int fd = ::open("/dev/full", O_WRONLY);
+        if (fd < 0) GTEST_SKIP() << "no /dev/full";
+        const std::string name = dir_.path() + "/s.gph";
+        std::ofstream(name) << "x";
+        gdl_set_savefd(fd);
+        unsigned char wasopen = 0;
+        gciopen(&wasopen, 1, 6.0, 4.0);
+        for (int i = 0; i < 200; ++i) gciline(i, i, 2 * i, 3 * i);
+        EXPECT_EQ(gciclose(0), 0);
+        EXPECT_EQ(gdl_savefd(), fd);
+        EXPECT_EQ(gci_endsave(name, discard), discard ? 0 : 699);
+        struct stat st {};
+        EXPECT_NE(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(gdl_savefd(), 0);
+        EXPECT_EQ(gdl_save_failed(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace talvo

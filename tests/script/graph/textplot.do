@@ -34,8 +34,8 @@ set obs 12
 generate x = cond(_n <= 11, 1, 2)
 generate y = x
 plot y x, encode l(13) c(30)
-* the drawn legacy graphs are not in this build
-capture noisily graph7 y x
-display _rc
-capture noisily gr7 y x
-display _rc
+* with set plot off under an old version, plot draws a twoway graph
+version 7
+set plot off
+plot y x
+display r(xmin) " " r(xmax) " " r(ymin) " " r(ymax)

@@ -1,0 +1,15 @@
+// The legacy graph types the legacy graph command draws once its line is
+// parsed: the twoway graph and the box graph.
+#pragma once
+
+namespace talvo {
+
+int sp2();   // twoway
+int spbo();  // box
+
+// The common finish of a drawn legacy graph: r() and the legacy results
+// cleared, then the n scalars posted as r(names[i]) and as legacy results
+// 1 to n.
+void legacy_post(const char* const* names, const double* values, int n);
+
+}  // namespace talvo
