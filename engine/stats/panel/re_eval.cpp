@@ -128,14 +128,29 @@ void deriv(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, 
     }
 }
 
-// The panel's summed log probability with every linear predictor shifted by delta.
+}  // namespace
+
 double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2) {
     double lam = 0;
     for (std::int32_t t = 0; t < pd.T; ++t) lam += ell(fam, pd, t, pd.xb[static_cast<std::size_t>(t)] + delta, se, l2);
     return lam;
 }
 
-}  // namespace
+void panel_lambda_d(int fam, const repaneldf& pd, double delta, double se, double l2, double* s0, double* s1,
+                    double* s2) {
+    double a = 0, b = 0, c = 0;
+    obsd o;
+    for (std::int32_t t = 0; t < pd.T; ++t) {
+        const double eta = pd.xb[static_cast<std::size_t>(t)] + delta;
+        a += ell(fam, pd, t, eta, se, l2);
+        deriv(fam, pd, t, eta, se, &o);
+        b += o.r;
+        c -= o.d;
+    }
+    *s0 = a;
+    *s1 = b;
+    *s2 = c;
+}
 
 void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::int32_t logfvar) {
     first = f;

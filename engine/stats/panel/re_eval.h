@@ -45,4 +45,11 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
 // of the calling record (set to -1 after a recovery). 0, or the break code.
 int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh);
 
+// The panel's summed log probability with every linear predictor shifted by
+// delta (se and l2 = ln(2 pi se^2) serve interval regression), and with its
+// first and second derivatives in delta.
+double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2);
+void panel_lambda_d(int fam, const repaneldf& pd, double delta, double se, double l2, double* s0, double* s1,
+                    double* s2);
+
 }  // namespace talvo

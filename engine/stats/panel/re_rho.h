@@ -1,0 +1,25 @@
+// The starting value of the random-intercept parameter: the log likelihood
+// of the binary and count families at a given intra-panel correlation rho
+// with the linear predictor held fixed, and the grid search over rho that
+// _GetRho and _XTRENORM start from.
+#pragma once
+#include <vector>
+
+#include "engine/stats/panel/panel_runs.h"
+#include "engine/stats/panel/re_eval.h"
+
+namespace talvo {
+
+// The log likelihood of the panels at rho (0 <= rho < 1) by the rule of ev
+// (nodes ev.x, weights ev.w); each panel's normaliser from ev.logfvar. 0,
+// the break code, or 430 with "cannot compute lnsig2u initial value" when a
+// panel's sum falls to 1e-307 (*ll then missing).
+int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneldf& pd, double rho, double* ll);
+
+// The grid search: rho = 0, .1, .2, ... while the likelihood rises (at most
+// to .8); *rho0 the last value before it stopped rising, at least .1. With
+// log, one line per grid point ("rho = " for probit, "tau = " otherwise),
+// crit the criterion title. 0 or the code of re_rho_ll.
+int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0);
+
+}  // namespace talvo
