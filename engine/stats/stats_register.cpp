@@ -26,6 +26,7 @@
 #include "engine/stats/describe/tabulate.h"
 #include "engine/stats/ml/tobit_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/getrho_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
 #include "engine/stats/panel/xtrenorm_cmd.h"
 
@@ -45,6 +46,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
     register_builtins_getquad(b);
+    register_builtins_getrho(b);
     register_builtins_xtllcalc(b);
     register_builtins_xtrenorm(b);
     register_builtins_exact_msa(b);

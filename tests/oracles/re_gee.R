@@ -65,3 +65,9 @@ g3 <- geeglm(yn ~ x, id = id, data = d, family = gaussian, corstr = "exchangeabl
              control = geese.control(epsilon = 1e-12, maxit = 100))
 out("gee_gx_cons", coef(g3)[[1]]); out("gee_gx_x", coef(g3)[[2]])
 out("gee_gx_alpha", g3$geese$alpha[[1]]); out("gee_gx_Vx", vcov(g3)[2, 2])
+# the grid of _GetRho: 12-node logit log likelihoods at rho = 0, .1, ..., .6
+gq12 <- gauss.quad(12, "hermite")
+for (r in seq(0, .6, by = .1)) {
+  t <- if (r == 0) -Inf else log(r / (1 - r))
+  out(sprintf("rho_logit_%.1f", r), ghll(c(.74507869077924604, .57073030868236685, t), "logit", gq12))
+}

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
+#include "engine/matrix/matrix_store.h"
 #include "engine/est/coef_table.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"
@@ -50,6 +54,22 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
     }
     *ll = total;
     return brk();
+}
+
+int re_loadb(const char* name, std::vector<double>* b) {
+    const std::int32_t saved = curcmd.dynmattype;
+    curcmd.dynmattype = kDmMatrix;
+    matdf h;
+    const int rc = ismatname(name, &h);
+    curcmd.dynmattype = saved;
+    if (rc) return rc;
+    if (h.kind != kMatFull || static_cast<std::int64_t>(h.rows) * h.cols > matsize)
+        return errmsgline(std::string("could not load vector ") + name + " ", 198);
+    if (!h.data || h.rows < 1 || h.cols < 1) return errmsgline(std::string("could not load matrix ") + name, 198);
+    if (h.rows != 1) return errmsgline("rowsof(beta) not 1 ", 198);
+    b->resize(static_cast<std::size_t>(h.cols));
+    for (int j = 0; j < h.cols; ++j) (*b)[static_cast<std::size_t>(j)] = matel(h, 0, j);
+    return 0;
 }
 
 int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0) {

@@ -22,4 +22,9 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
 // crit the criterion title. 0 or the code of re_rho_ll.
 int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0);
 
+// The one-row user matrix name as a vector (b() of _GetRho and _GetAdap):
+// the matrix layer's code when absent; "could not load vector <name>",
+// "could not load matrix <name>" or "rowsof(beta) not 1", 198.
+int re_loadb(const char* name, std::vector<double>* b);
+
 }  // namespace talvo
