@@ -25,6 +25,7 @@
 #include "engine/stats/describe/tabdisp.h"
 #include "engine/stats/describe/tabulate.h"
 #include "engine/stats/ml/tobit_cmd.h"
+#include "engine/stats/panel/gee_cmds.h"
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/getrho_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
@@ -45,6 +46,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
+    register_builtins_gee(b);
     register_builtins_getquad(b);
     register_builtins_getrho(b);
     register_builtins_xtllcalc(b);

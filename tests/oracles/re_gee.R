@@ -71,3 +71,17 @@ for (r in seq(0, .6, by = .1)) {
   t <- if (r == 0) -Inf else log(r / (1 - r))
   out(sprintf("rho_logit_%.1f", r), ghll(c(.74507869077924604, .57073030868236685, t), "logit", gq12))
 }
+# geepack with the time index t = 1..8 within each panel: ar1 and unstructured
+d$t <- rep(1:8, 50)
+g4 <- geeglm(yn ~ x, id = id, waves = t, data = d, family = gaussian, corstr = "ar1",
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_ar_x", coef(g4)[[2]]); out("gee_ar_alpha", g4$geese$alpha[[1]]); out("gee_ar_Vx", vcov(g4)[2, 2])
+g5 <- geeglm(yn ~ x, id = id, waves = t, data = d, family = gaussian, corstr = "unstructured",
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_un_x", coef(g5)[[2]]); out("gee_un_a12", g5$geese$alpha[[1]]); out("gee_un_Vx", vcov(g5)[2, 2])
+# a fixed working correlation, .5^|j - k|
+cf <- outer(1:8, 1:8, function(a, b) .5^abs(a - b))
+zc <- fixed2Zcor(cf, id = d$id, waves = d$t)
+g6 <- geeglm(y ~ x, id = id, waves = t, data = d, family = binomial("logit"), corstr = "fixed", zcor = zc,
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_fx_x", coef(g6)[[2]]); out("gee_fx_cons", coef(g6)[[1]]); out("gee_fx_Vx", vcov(g6)[2, 2])
