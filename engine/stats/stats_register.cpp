@@ -26,6 +26,7 @@
 #include "engine/stats/describe/tabulate.h"
 #include "engine/stats/ml/tobit_cmd.h"
 #include "engine/stats/panel/gee_cmds.h"
+#include "engine/stats/panel/getadap_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/getrho_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
@@ -47,6 +48,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
     register_builtins_gee(b);
+    register_builtins_getadap(b);
     register_builtins_getquad(b);
     register_builtins_getrho(b);
     register_builtins_xtllcalc(b);
