@@ -259,13 +259,17 @@ int getadap() {
     if (xb < 0) return -xb;
     ev.xbvar = xb;
     const std::int32_t f0 = ifin.nobs1, f1 = ifin.nobs2;
-    for (std::int32_t j = f0; j <= f1; ++j) {
-        double s = offset ? talvo_data(offset, j) : 0.0;
-        for (int k = 0; k < nreg; ++k)
-            s += b[static_cast<std::size_t>(k)] * talvo_data(vlist.varlist_vr[static_cast<std::size_t>(ndep + k)], j);
-        if (cons) s += b[static_cast<std::size_t>(nreg)];
-        store(xb, j, s);
-    }
+    const std::int64_t nrange = f1 >= f0 ? static_cast<std::int64_t>(f1) - f0 + 1 : 0;
+    for_each_share(smp_split(nrange, 1000), nrange, f0, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t jj = lo; jj < hi; ++jj) {
+            const std::int32_t j = static_cast<std::int32_t>(jj);
+            double s = offset ? talvo_data(offset, j) : 0.0;
+            for (int k = 0; k < nreg; ++k)
+                s += b[static_cast<std::size_t>(k)] * talvo_data(vlist.varlist_vr[static_cast<std::size_t>(ndep + k)], j);
+            if (cons) s += b[static_cast<std::size_t>(nreg)];
+            store(xb, j, s);
+        }
+    });
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
     if (const int rc = getgrpinfo(f0, f1, ivar, &panels, &np, &mx); rc) return rc;
