@@ -181,7 +181,7 @@ void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::in
 }
 
 int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
-                  double* g, double* negH) {
+                  double* g, double* negH, std::int32_t* nfloored) {
     if (adapt && shat == 1 && hh == 0) adapt = 0;
     const int K = ev.K, v = ev.v, fam = ev.family;
     const int Q = static_cast<int>(ev.x.size());
@@ -224,8 +224,12 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         S += om;
     }
     if (S <= kPhimin) {
-        *lnf = stmissing;
-        return brk();
+        if (!nfloored) {
+            *lnf = stmissing;
+            return brk();
+        }
+        S = kPhimin;
+        ++*nfloored;
     }
     *lnf += pd.W * (pd.c + (adapt ? stlog(S) : stlog(S / kSqrtPi)));
     if (!todo) return brk();

@@ -169,10 +169,10 @@ int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
             run.H.assign(Ks * Ks, 0.0);
         }
         double l = 0;
-        if (const int r = re_panel_eval(run.ev, run.pd, 0, 1, 0, todo, &l, run.g.data(), run.H.data()); r) return r;
+        if (const int r = re_panel_eval(run.ev, run.pd, 0, 1, 0, todo, &l, run.g.data(), run.H.data(), &rc.ncd); r)
+            return r;
         if (l >= stmissing) {
             ll = stmissing;
-            ++rc.ncd;
             break;
         }
         ll += l;

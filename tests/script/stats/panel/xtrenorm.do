@@ -37,3 +37,10 @@ _XTRENORM yn x in 1/400, i(id) w(one) b(b) regress
 assert "`e(cmd)'" == ""
 _XTRENORM yn x in 1/400, i(id) w(one) b(b) regress probit
 _XTRENORM yn x in 1/400, i(id) w(one) b(b)
+* a panel whose quadrature sum underflows is evaluated at 1e-307 and counted
+generate double yf = yn + 1000*(id == 1)
+matrix b = (.9, .4, 1, 1)
+quietly _XTRENORM yf yf x in 1/400, i(id) w(one) b(b) intreg cvar(c1) iterate(0)
+assert e(N_cd) == 1 & "`e(cmd)'" == "xtintreg"
+quietly _XTRENORM yn yn x in 1/400, i(id) w(one) b(b) intreg cvar(c1) iterate(0)
+assert e(N_cd) == .
