@@ -91,9 +91,14 @@ quietly by id: generate double sq = sum(e^2)
 quietly by id: replace pp = (sp[_N]^2 - sq[_N])/2 if _n == _N & id < 50
 quietly summarize pp
 assert reldif(s1, r(sum)) < 1e-12
-* lags as long as the panel add nothing
-_GEEUC e one, a(L) ty(statm) l(x) by(id) b(9) n(8)
-assert L[1,8] < . & colsof(L) == 8
+* lags as long as the panel add nothing (the panels of one observation)
+_GEEUC e one, a(L) ty(statm) l(x) by(idd) b(7) n(8)
+assert L[1,2] < . & L[1,8] < . & colsof(L) == 8
+* pairwise: the products of each pair of times summed over the panels
+_GEEUC e one, a(U) ty(unstr) l(x) by(id) b(1) n(8) th(t)
+generate double p12 = e*e[_n+1] if t == 1
+quietly summarize p12
+assert reldif(U[2,1], r(sum)) < 1e-12 & rowsof(U) == 8
 * the user word
 xtgee y x, i(id) family(binomial) link(logit) corr(exchangeable) robust tolerance(1e-10) nolog
 matrix Ve = e(V)

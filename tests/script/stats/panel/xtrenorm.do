@@ -36,6 +36,8 @@ matrix b = (.9, .4, 1, 1, 0)
 _XTRENORM yn x in 1/400, i(id) w(one) b(b) regress
 assert "`e(cmd)'" == ""
 _XTRENORM yn x in 1/400, i(id) w(one) b(b) regress probit
+matrix b = (.45, .34, 0)
+_XTRENORM y x in 1/400, i(id) w(one) b(b) probit quad(401)
 _XTRENORM yn x in 1/400, i(id) w(one) b(b)
 * a panel whose quadrature sum underflows is evaluated at 1e-307 and counted
 generate double yf = yn + 1000*(id == 1)
