@@ -40,19 +40,13 @@
 #include "engine/statfn/numutil.h"
 #include "engine/stats/panel/gee_link.h"
 #include "engine/stats/panel/panel_runs.h"
+#include "engine/stats/panel/re_rho.h"
 
 namespace talvo {
 
 namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
-// Named objects of these commands are user matrices and scalars.
-struct usermats {
-    std::int32_t saved = curcmd.dynmattype;
-    usermats() { curcmd.dynmattype = kDmMatrix; }
-    ~usermats() { curcmd.dynmattype = saved; }
-};
 
 // One variable of name(var): its number, 0 when absent; -1 when the option
 // is there but names other than one variable.
@@ -277,7 +271,7 @@ int geebeta_u(geerq& q) {
 int geebeta() {
     if (const int rc = parse({.ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed}); rc)
         return rc;
-    const usermats um;
+    const umatscope um;
     geerq q;
     int* const req[] = {&q.mui, &q.N, &q.by, &q.wvar, &q.depv};
     static const struct {
@@ -329,7 +323,7 @@ int geebeta() {
 namespace {
 
 // The residual products of one _GEEUC call.
-int geeucorr_u(const char* aname, int kind, int code, int e, int w, int th, int by, int b, int n, bool fixsing) {
+int geeucorr_u(const char* aname, int kind, int e, int w, int th, int by, int b, int n, bool fixsing) {
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
     if (const int rc = getgrpinfo(1, nobs, by, &panels, &np, &mx); rc) return rc;
@@ -396,7 +390,6 @@ int geeucorr_u(const char* aname, int kind, int code, int e, int w, int th, int 
                 const double m = mobs[i * ns + j];
                 P[i * ns + j] *= A / (m != 0 ? m : 1);
             }
-    (void)code;
     return putmat(aname, P, n, n, true);
 }
 
@@ -407,7 +400,7 @@ int geeucorr() {
                               .opable = perm_allowed});
         rc)
         return rc;
-    const usermats um;
+    const umatscope um;
     if (vlist.lnvar != 2) return error(103);
     char a[40] = {}, ty[40] = {};
     findargn("a", 1, a, sizeof a, 1);
@@ -428,7 +421,7 @@ int geeucorr() {
     else if (code == 5 || code == 6) kind = 3;
     if (!kind) return 0;
     if (kind == 3 && !th) return error(198);
-    return geeucorr_u(a, kind, code, vlist.varlist_vr[0], vlist.varlist_vr[1], th, by, b, n, fixsing);
+    return geeucorr_u(a, kind, vlist.varlist_vr[0], vlist.varlist_vr[1], th, by, b, n, fixsing);
 }
 
 int geercorr() {
@@ -436,7 +429,7 @@ int geercorr() {
                               .opable = perm_allowed});
         rc)
         return rc;
-    const usermats um;
+    const umatscope um;
     char c[40] = {}, a[40] = {}, r[40] = {};
     findargn("c", 1, c, sizeof c, 1);
     findargn("a", 1, a, sizeof a, 1);

@@ -48,12 +48,7 @@ int famerr(const char* text, int rc) {
 int getrho() {
     killus();
     if (const int rc = parse({.ifable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
-    struct restore {
-        std::int32_t s;
-        ~restore() { curcmd.dynmattype = s; }
-    } rs{saved};
+    const umatscope um;
     mlprobdf ctx;
     mlinit(&ctx);
     ctx.log = 1;

@@ -56,13 +56,15 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
     return brk();
 }
 
+umatscope::umatscope() : saved(curcmd.dynmattype) { curcmd.dynmattype = kDmMatrix; }
+umatscope::~umatscope() { curcmd.dynmattype = saved; }
+
 int re_loadb(const char* name, std::vector<double>* b) {
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
     matdf h;
-    const int rc = ismatname(name, &h);
-    curcmd.dynmattype = saved;
-    if (rc) return rc;
+    {
+        const umatscope um;
+        if (const int rc = ismatname(name, &h); rc) return rc;
+    }
     if (h.kind != kMatFull || static_cast<std::int64_t>(h.rows) * h.cols > matsize)
         return errmsgline(std::string("could not load vector ") + name + " ", 198);
     if (!h.data || h.rows < 1 || h.cols < 1) return errmsgline(std::string("could not load matrix ") + name, 198);

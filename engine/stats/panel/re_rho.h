@@ -3,6 +3,7 @@
 // with the linear predictor held fixed, and the grid search over rho that
 // _GetRho and _XTRENORM start from.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/stats/panel/panel_runs.h"
@@ -21,6 +22,16 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
 // log, one line per grid point ("rho = " for probit, "tau = " otherwise),
 // crit the criterion title. 0 or the code of re_rho_ll.
 int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0);
+
+// While it lives, named matrices are user matrices (the matrix family of
+// the current command is put back when it ends).
+struct umatscope {
+    std::int32_t saved;
+    umatscope();
+    ~umatscope();
+    umatscope(const umatscope&) = delete;
+    umatscope& operator=(const umatscope&) = delete;
+};
 
 // The one-row user matrix name as a vector (b() of _GetRho and _GetAdap):
 // the matrix layer's code when absent; "could not load vector <name>",

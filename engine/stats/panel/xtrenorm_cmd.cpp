@@ -33,6 +33,7 @@
 #include "engine/est/maximize.h"
 #include "engine/est/ml_context.h"
 #include "engine/est/ml_post.h"
+#include "engine/est/ml_shares.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -198,11 +199,12 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     const int k = ctx->k;
     rc.rebuild = 1;
     {
-        const std::int32_t saved = curcmd.dynmattype;
-        curcmd.dynmattype = kDmMatrix;
         matdf h;
-        const int found = ismatname(rc.bname, &h);
-        curcmd.dynmattype = saved;
+        int found = 0;
+        {
+            const umatscope um;
+            found = ismatname(rc.bname, &h);
+        }
         if (found || h.kind != kMatFull || h.rows != 1 || h.cols != k) return error(198);
         if (k > matsize) return error(908);
         for (int j = 0; j < k; ++j) b[static_cast<std::size_t>(j)] = matel(h, 0, j);
@@ -243,9 +245,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     ctx->ll_0 = stmissing;
     ab_est(0);
     std::vector<std::string> names;
-    const int ndep = rc.family == kReIntreg ? 2 : 1;
     for (std::size_t c = 0; c < run.covs.size(); ++c) names.emplace_back(varlist[run.covs[c] - 1]);
-    (void)ndep;
     if (rc.cons) names.emplace_back("_cons");
     if (rc.neq == 2) names.emplace_back("_atanrho");
     else {
@@ -324,16 +324,9 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
     ctx->cons = rec.cons;
     rec.v = nlin;
     rec.rebuild = 0;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
-    std::vector<double> b, g, V;
-    try {
-        b.assign(ms, 0.0);
-        g.assign(ms, 0.0);
-        V.assign(ms * ms, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
-    return doestwrk(ctx, run, b, g, V);
+    mlworkdf w;
+    if (const int rc = w.alloc(); rc) return rc;
+    return doestwrk(ctx, run, w.b, w.g, w.H);
 }
 
 }  // namespace
