@@ -20,6 +20,7 @@ out("lmer_cons", fixef(m)[["(Intercept)"]])
 vc <- as.data.frame(VarCorr(m))
 out("lmer_su", vc$sdcor[1])
 out("lmer_se", vc$sdcor[2])
+out("lmer_se_x", sqrt(vcov(m)[2, 2])); out("lmer_se_cons", sqrt(vcov(m)[1, 1]))
 gq8 <- gauss.quad(8, "hermite")
 ghll <- function(b, fam, nodes) {
   rho <- exp(b[3]) / (1 + exp(b[3]))
@@ -85,3 +86,5 @@ zc <- fixed2Zcor(cf, id = d$id, waves = d$t)
 g6 <- geeglm(y ~ x, id = id, waves = t, data = d, family = binomial("logit"), corstr = "fixed", zcor = zc,
              control = geese.control(epsilon = 1e-12, maxit = 100))
 out("gee_fx_x", coef(g6)[[2]]); out("gee_fx_cons", coef(g6)[[1]]); out("gee_fx_Vx", vcov(g6)[2, 2])
+# the model-based (naive) variance of the binomial exchangeable fit
+out("gee_ex_naive_Vx", g1$geese$vbeta.naiv[2, 2])

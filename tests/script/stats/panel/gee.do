@@ -107,6 +107,10 @@ assert abs(_b[_cons] - 0.48119385915529306) < 1e-7 & abs(_b[x] - 0.6293020929773
 assert abs(Re[1,2] - 0.16208972722864662) < 1e-7
 assert abs(Ve[1,1] - 0.12150075499889712) < 1e-7 & abs(Ve[2,2] - 0.022723562955358611) < 1e-7
 assert "`e(cmd)'" == "xtgee" & e(N) == 400 & e(N_g) == 50 & abs(e(phi) - 1.00026717034) < 1e-7
+* without robust, phi times the inverse information (geepack's naive variance)
+quietly xtgee y x, i(id) family(binomial) corr(exchangeable) tolerance(1e-10) nolog
+matrix Ve = e(V)
+assert abs(Ve[1,1] - 0.11139642346421179) < 1e-7 & "`e(vcetype)'" == ""
 xtgee yn x, i(id) corr(independent) robust nolog
 matrix Ve = e(V)
 matrix Re = e(R)
