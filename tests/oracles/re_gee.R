@@ -88,3 +88,15 @@ g6 <- geeglm(y ~ x, id = id, waves = t, data = d, family = binomial("logit"), co
 out("gee_fx_x", coef(g6)[[2]]); out("gee_fx_cons", coef(g6)[[1]]); out("gee_fx_Vx", vcov(g6)[2, 2])
 # the model-based (naive) variance of the binomial exchangeable fit
 out("gee_ex_naive_Vx", g1$geese$vbeta.naiv[2, 2])
+# Poisson (log link) exchangeable and gamma (reciprocal link) independence fits
+g7 <- geeglm(yc ~ x, id = id, data = data.frame(d, yc = yc), family = poisson, corstr = "exchangeable",
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_po_x", coef(g7)[[2]]); out("gee_po_alpha", g7$geese$alpha[[1]]); out("gee_po_Vx", vcov(g7)[2, 2])
+g8 <- geeglm(yg ~ x, id = id, data = data.frame(d, yg = yc + 1), family = Gamma, corstr = "independence",
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_ga_x", coef(g8)[[2]]); out("gee_ga_Vx", vcov(g8)[2, 2])
+# the probit grid of _GetRho (12 nodes) at rho = 0, .1, .2, .3
+for (r in seq(0, .3, by = .1)) {
+  t <- if (r == 0) -Inf else log(r / (1 - r))
+  out(sprintf("rho_probit_%.1f", r), ghll(c(.44924309067084467, .34086907301365776, t), "probit", gq12))
+}

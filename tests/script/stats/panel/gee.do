@@ -120,6 +120,16 @@ matrix Ve = e(V)
 matrix Re = e(R)
 assert abs(_b[x] - 1.0120998058370225) < 1e-7 & abs(Ve[1,1] - 0.0093829915051111545) < 1e-7
 assert abs(Re[1,2] - 0.86518990139101204) < 1e-7
+* the log and reciprocal links with their variance functions
+quietly xtgee yc x, i(id) family(poisson) corr(exchangeable) robust tolerance(1e-10) nolog
+matrix Ve = e(V)
+matrix Re = e(R)
+assert abs(_b[x] - 0.59490570914892904) < 1e-7 & abs(Re[1,2] - 0.38434805099282865) < 1e-7
+assert abs(Ve[1,1] - 0.026941136584254712) < 1e-7 & "`e(link)'" == "log"
+generate yg = yc + 1
+quietly xtgee yg x, i(id) family(gamma) robust tolerance(1e-10) nolog
+matrix Ve = e(V)
+assert abs(_b[x] - (-0.13930404928227491)) < 1e-7 & abs(Ve[1,1] - 0.0018459210941848144) < 1e-8
 * a fixed working correlation .5^|j - k| (geepack's corstr = "fixed")
 generate t8 = mod(_n - 1, 8) + 1
 matrix F = J(8, 8, 0)
