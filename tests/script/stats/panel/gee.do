@@ -2,8 +2,6 @@
 * Fisher-scoring matrices (least squares under the identity link), its
 * refusals; _GEERC's structures and size checks; _GEEUC's sums and bad
 * time slots. Then xtgee against geepack's geeglm (tests/oracles/re_gee.R)
-matrix Ve = e(V)
-matrix Re = e(R)
 run fixtures/fixture_f.do
 global S_X_link ident
 global S_X_mvar gauss
