@@ -22,6 +22,17 @@ assert rowsof(XY) == 2 & colsof(XY) == 2
 generate double yn2 = yn^2
 quietly summarize yn2
 assert reldif(p, r(sum)/8) < 1e-12
+* each observation's own weight, but with phi() the panel's first one
+generate w2 = 1 + mod(_n, 2)
+_GEEBT x, mui(eta) N(one) by(id) wvar(w2) depv(yn) xx(XX) xy(XY) b1(b) R(R) n(8)
+matrix bb = invsym(XX)*XY
+quietly regress yn x [aw = w2]
+assert reldif(bb[1,1], _b[x]) < 1e-12 & reldif(bb[2,1], _b[_cons]) < 1e-12
+scalar p = 0
+_GEEBT x, mui(eta) N(one) by(id) wvar(w2) depv(yn) xx(XX) xy(XY) b1(b) R(R) n(8) phi(p)
+quietly _GEEBT x, mui(eta) N(one) by(id) wvar(one) depv(yn) xx(X1) xy(XY) b1(b) R(R) n(8)
+matrix X1 = 2*X1
+assert mreldif(XX, X1) < 1e-15
 matrix R7 = I(7)
 _GEEBT x, mui(eta) N(one) by(id) wvar(one) depv(yn) xx(XX) xy(XY) b1(b) R(R7) n(7)
 _GEEBT x, mui(eta) N(one) by(id) wvar(one) depv(yn) xx(XX) xy(XY) b1(b) R(R7) n(8)
