@@ -100,3 +100,10 @@ for (r in seq(0, .3, by = .1)) {
   t <- if (r == 0) -Inf else log(r / (1 - r))
   out(sprintf("rho_probit_%.1f", r), ghll(c(.44924309067084467, .34086907301365776, t), "probit", gq12))
 }
+# the probit link, exchangeable, and the complementary log-log link, independence
+g9 <- geeglm(y ~ x, id = id, data = d, family = binomial("probit"), corstr = "exchangeable",
+             control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_pr_x", coef(g9)[[2]]); out("gee_pr_naive_Vx", g9$geese$vbeta.naiv[2, 2])
+g10 <- geeglm(y ~ x, id = id, data = d, family = binomial("cloglog"), corstr = "independence",
+              control = geese.control(epsilon = 1e-12, maxit = 100))
+out("gee_cl_x", coef(g10)[[2]]); out("gee_cl_cons", coef(g10)[[1]])

@@ -139,6 +139,11 @@ generate yg = yc + 1
 quietly xtgee yg x, i(id) family(gamma) robust tolerance(1e-10) nolog
 matrix Ve = e(V)
 assert abs(_b[x] - (-0.13930404928227491)) < 1e-7 & abs(Ve[1,1] - 0.0018459210941848144) < 1e-8
+quietly xtgee y x, i(id) family(binomial 1) link(probit) corr(exchangeable) tolerance(1e-10) nolog
+matrix Ve = e(V)
+assert abs(_b[x] - 0.38932616610621845) < 1e-7 & abs(Ve[1,1] - 0.0424233217329174) < 1e-7
+quietly xtgee y x, i(id) family(binomial one) link(cloglog) tolerance(1e-10) nolog
+assert abs(_b[x] - 0.39674298987821116) < 1e-7 & abs(_b[_cons] - (-0.040829081399851946)) < 1e-7
 * a fixed working correlation .5^|j - k| (geepack's corstr = "fixed")
 generate t8 = mod(_n - 1, 8) + 1
 matrix F = J(8, 8, 0)
