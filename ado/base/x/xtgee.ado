@@ -139,10 +139,6 @@ program define xtgee, eclass
 			}
 			local lag `carg'
 		}
-		if "`scorr'" == "arm" & `lag' > 1 {
-			di as err "corr(ar #) with # above 1 not available"
-			exit 199
-		}
 	}
 	else if `lc' >= 3 & "`cw'" == substr("unstructured", 1, max(3, `lc')) {
 		local scorr unstr
@@ -393,8 +389,25 @@ program define _xtgee_corr
 		}
 		matrix `c'[1, 1] = 1
 		if "`scorr'" == "arm" {
-			forvalues l = 2/`=`n' - 1' {
-				matrix `c'[1, `l' + 1] = `c'[1, 2]^`l'
+			* AR(lag): the coefficients by the Yule-Walker equations of the
+			* first lag autocorrelations, the later ones by the recursion
+			local p = min(`lag', `n' - 1)
+			tempname Tp rp ph
+			matrix `Tp' = J(`p', `p', 1)
+			matrix `rp' = J(`p', 1, 0)
+			forvalues a = 1/`p' {
+				matrix `rp'[`a', 1] = `c'[1, `a' + 1]
+				forvalues k = 1/`p' {
+					matrix `Tp'[`a', `k'] = `c'[1, abs(`a' - `k') + 1]
+				}
+			}
+			matrix `ph' = invsym(`Tp')*`rp'
+			forvalues l = `=`p' + 1'/`=`n' - 1' {
+				local s 0
+				forvalues a = 1/`p' {
+					local s = `s' + `ph'[`a', 1]*`c'[1, abs(`l' - `a') + 1]
+				}
+				matrix `c'[1, `l' + 1] = `s'
 			}
 			_GEERC, c(arm) a(`c') r(`R') n(`n')
 		}

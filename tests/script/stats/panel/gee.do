@@ -156,8 +156,22 @@ xtgee y x, i(id) t(t8) family(binomial) corr(fixed F) robust tolerance(1e-10) no
 matrix Ve = e(V)
 assert abs(_b[x] - 0.76820243368947383) < 1e-7 & abs(_b[_cons] - 0.46346827476364982) < 1e-7
 assert abs(Ve[1,1] - 0.16674590471587949) < 1e-7
+* ar 2: the first two lags are the moments of the residuals at the estimates
+* (over the pairs at each lag, divided by phi = sum e^2/N)
+quietly xtgee yn x, i(id) t(t8) corr(ar 2) tolerance(1e-10) nolog
+matrix Re = e(R)
+generate double ea = yn - (_b[x]*x + _b[_cons])
+generate double ea2 = ea^2
+quietly summarize ea2
+scalar phia = r(sum)/400
+sort id t8
+quietly by id: generate double la1 = ea*ea[_n-1] if _n > 1
+quietly by id: generate double la2 = ea*ea[_n-2] if _n > 2
+quietly summarize la1
+assert reldif(Re[1,2], r(sum)/r(N)/phia) < 1e-12 & reldif(Re[3,4], Re[1,2]) < 1e-15
+quietly summarize la2
+assert reldif(Re[1,3], r(sum)/r(N)/phia) < 1e-12
 * refusals of the user word
-xtgee y x, i(id) family(binomial) corr(ar 2)
 xtgee y x, i(id) family(binomial) corr(fixed nosuch)
 xtgee y x, i(id) link(logit)
 xtgee y x, family(binomial)
