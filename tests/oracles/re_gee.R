@@ -107,3 +107,17 @@ out("gee_pr_x", coef(g9)[[2]]); out("gee_pr_naive_Vx", g9$geese$vbeta.naiv[2, 2]
 g10 <- geeglm(y ~ x, id = id, data = d, family = binomial("cloglog"), corstr = "independence",
               control = geese.control(epsilon = 1e-12, maxit = 100))
 out("gee_cl_x", coef(g10)[[2]]); out("gee_cl_cons", coef(g10)[[1]])
+# standard errors of the linear model's ML fit from numDeriv's Hessian of the
+# closed-form log likelihood in (x, _cons, sigma_u, sigma_e) at lmer's estimates
+suppressPackageStartupMessages(library(numDeriv))
+llre <- function(p) {
+  tot <- 0
+  for (k in unique(id)) {
+    s <- id == k; e <- yn[s] - p[1] * x[s] - p[2]; T <- sum(s)
+    u <- p[3]^2; v <- p[4]^2; o <- v + T * u
+    tot <- tot - .5 * (sum(e^2) / v - (u / o) * sum(e)^2 / v + log(1 + T * u / v) + T * log(2 * pi * v))
+  }
+  tot
+}
+se <- sqrt(diag(solve(-hessian(llre, c(fixef(m)[["x"]], fixef(m)[["(Intercept)"]], vc$sdcor[1], vc$sdcor[2])))))
+out("re_se_su", se[3]); out("re_se_se", se[4])

@@ -1,5 +1,6 @@
 * _XTRENORM on fixture F against tests/oracles/re_gee.R: the linear model
-* against lmer(REML = FALSE), the probit model against the maximum of the
+* against lmer(REML = FALSE) (standard errors from the Hessian of the
+* closed-form likelihood), the probit model against the maximum of the
 * same 8-node sum; the e() items, the LR form with ll_0(), and the
 * refusals (too few observations, no i(), a b() of the wrong width)
 run fixtures/fixture_f.do
@@ -10,6 +11,7 @@ assert abs(_b[x] - 1.0120998058571069) < 1e-6
 assert abs(_b[_cons] - 0.48600573024042759) < 1e-6
 assert abs(_b[_lnsigu] - 1.2731625038007746) < 1e-6
 assert abs(_b[_lnsige] - 0.5025616260397463) < 1e-6
+assert reldif(_se[_lnsigu], 0.12979947746127848) < 1e-5 & reldif(_se[_lnsige], 0.018995046192878336) < 1e-5
 assert "`e(cmd)'" == "xtreg" & "`e(depvar)'" == "yn" & "`e(chi2type)'" == "Wald"
 assert e(ll_0) == . & e(N) == 400 & e(df_m) == 1
 assert abs(e(chi2) - _b[x]^2/_se[x]^2) < 1e-8
