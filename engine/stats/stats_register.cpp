@@ -25,12 +25,16 @@
 #include "engine/stats/describe/tabdisp.h"
 #include "engine/stats/describe/tabulate.h"
 #include "engine/stats/ml/tobit_cmd.h"
+#include "engine/stats/panel/gee_cmds.h"
+#include "engine/stats/panel/getadap_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/getrho_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
 #include "engine/stats/survival/cox_cmd.h"
 #include "engine/stats/gllamm/gllamm_fl_cmd.h"
 #include "engine/stats/gllamm/gllamm_lnu_cmd.h"
 #include "engine/stats/gllamm/gllamm_ord_cmds.h"
+#include "engine/stats/panel/xtrenorm_cmd.h"
 
 namespace talvo {
 
@@ -47,12 +51,16 @@ void register_stats(builtin_binder& b) {
     register_builtins_ordpl(b);
     register_builtins_mlogit(b);
     register_builtins_clogit_lf(b);
+    register_builtins_gee(b);
+    register_builtins_getadap(b);
     register_builtins_getquad(b);
+    register_builtins_getrho(b);
     register_builtins_xtllcalc(b);
     register_builtins_cox(b);
     register_builtins_gllamm_fl(b);
     register_builtins_gllamm_ord(b);
     register_builtins_gllamm_lnu(b);
+    register_builtins_xtrenorm(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);

@@ -32,8 +32,11 @@ program define _xtre, eclass
 	else if "`intmethod'" == "ghermite" {
 		local adapt "noadapt"
 	}
+	else if "`intmethod'" == "aghermite" {
+		local adapt
+	}
 	else {
-		di as err "intmethod() must be mvaghermite or ghermite"
+		di as err "intmethod() must be mvaghermite, aghermite or ghermite"
 		exit 198
 	}
 	if `quad' < 1 | `quad' > 195 {
@@ -148,9 +151,20 @@ program define _xtre, eclass
 		local init `init', `v`j''
 	}
 	matrix `b' = (`init')
+	if "`fam'" != "intreg" {
+		* the variance parameter's start from a grid over rho
+		tempname rr
+		quietly _GetRho `y1' `x', ivar(`i') w(`w') b(`b') rho(`rr') `fam' quad(`quad') ///
+			nolog `constant' `=cond("`offset'" != "", "offset(`offset')", "")'
+	}
+	local pre
+	if "`intmethod'" == "aghermite" {
+		local pre _GetAdap `deps' `x', shat(`s') hh(`h') ivar(`i') `fam' `cv' `constant' ///
+			`=cond("`offset'" != "", "offset(`offset')", "")'
+	}
 	local calc _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
 		shat(`s') hh(`h') `adapt' `constant'
-	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"'
+	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
 	scalar `fprev' = .
 	local iter 0
 	local conv 0
@@ -196,7 +210,7 @@ program define _xtre, eclass
 		local halv 0
 		while 1 {
 			matrix `bn' = `b' + scalar(`t') * `d'
-			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"'
+			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
 			if scalar(`fn') < . & scalar(`fn') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
 				continue, break
 			}
@@ -245,16 +259,20 @@ program define _xtre, eclass
 	}
 	ereturn local ivar "`i'"
 	ereturn local offset "`offset'"
-	ereturn local intmethod = cond("`adapt'" == "noadapt", "ghermite", "mvaghermite")
+	ereturn local intmethod = cond("`adapt'" == "noadapt", "ghermite", cond("`adapt'" == "", "aghermite", "mvaghermite"))
 	ereturn local family "`fam'"
 	ereturn local cmd "`cmd'"
 	_xtre_table `level'
 end
 
 * The log likelihood, gradient and negative Hessian at b: the linear
-* predictor from b, then _XTLLCalc with its adaptive points recomputed.
+* predictor from b, then _XTLLCalc with its adaptive points recomputed
+* (by the posterior moments, or by the modes of pre, _GetAdap).
 program define _xtre_eval
-	args b g H f x cons nb offset xb ll calc
+	args b g H f x cons nb offset xb ll calc pre
+	if `"`pre'"' != "" {
+		`pre' b(`b')
+	}
 	quietly replace `xb' = 0
 	local j 0
 	foreach v of local x {

@@ -31,11 +31,14 @@ int getgrpinfo(std::int32_t first, std::int32_t last, std::int32_t ivar, std::ve
 }
 
 int computeworkload(int nthreads, const std::vector<grpinfodf>& panels, std::int32_t npanels, std::vector<int>* start,
-                    std::vector<int>* end) {
+                    std::vector<int>* end, bool squared) {
     if (npanels < nthreads) return -1;
     start->assign(static_cast<std::size_t>(nthreads), 0);
     end->assign(static_cast<std::size_t>(nthreads), 0);
-    auto len = [&](int i) { return static_cast<double>(panels[static_cast<std::size_t>(i)].last - panels[static_cast<std::size_t>(i)].first + 1); };
+    auto len = [&](int i) {
+        const double n = panels[static_cast<std::size_t>(i)].last - panels[static_cast<std::size_t>(i)].first + 1;
+        return squared ? (n + 1) * (n + 1) : n;
+    };
     double T = 0;
     for (int i = 0; i < npanels; ++i) T += len(i) / nthreads;
     int k = 0;

@@ -17,10 +17,10 @@ int getgrpinfo(std::int32_t first, std::int32_t last, std::int32_t ivar, std::ve
                std::int32_t* npanels, std::int32_t* maxlen);
 
 // start[t]..end[t]-1 for t < nthreads: consecutive shares of whole panels
-// of about equal observation counts, each at least one panel. -1 when
-// npanels < nthreads.
+// of about equal work, each at least one panel; a panel of n observations
+// weighs n, or (n + 1)^2 with squared. -1 when npanels < nthreads.
 int computeworkload(int nthreads, const std::vector<grpinfodf>& panels, std::int32_t npanels, std::vector<int>* start,
-                    std::vector<int>* end);
+                    std::vector<int>* end, bool squared = false);
 
 // The thread count of a region over npanels panels (smpprocs rule); 1 serial.
 int panel_threads(std::int32_t npanels);

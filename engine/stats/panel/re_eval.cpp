@@ -128,14 +128,29 @@ void deriv(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, 
     }
 }
 
-// The panel's summed log probability with every linear predictor shifted by delta.
+}  // namespace
+
 double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2) {
     double lam = 0;
     for (std::int32_t t = 0; t < pd.T; ++t) lam += ell(fam, pd, t, pd.xb[static_cast<std::size_t>(t)] + delta, se, l2);
     return lam;
 }
 
-}  // namespace
+void panel_lambda_d(int fam, const repaneldf& pd, double delta, double se, double l2, double* s0, double* s1,
+                    double* s2) {
+    double a = 0, b = 0, c = 0;
+    obsd o;
+    for (std::int32_t t = 0; t < pd.T; ++t) {
+        const double eta = pd.xb[static_cast<std::size_t>(t)] + delta;
+        a += ell(fam, pd, t, eta, se, l2);
+        deriv(fam, pd, t, eta, se, &o);
+        b += o.r;
+        c -= o.d;
+    }
+    *s0 = a;
+    *s1 = b;
+    *s2 = c;
+}
 
 void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::int32_t logfvar) {
     first = f;
@@ -166,7 +181,7 @@ void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::in
 }
 
 int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
-                  double* g, double* negH) {
+                  double* g, double* negH, std::int32_t* nfloored) {
     if (adapt && shat == 1 && hh == 0) adapt = 0;
     const int K = ev.K, v = ev.v, fam = ev.family;
     const int Q = static_cast<int>(ev.x.size());
@@ -209,8 +224,12 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         S += om;
     }
     if (S <= kPhimin) {
-        *lnf = stmissing;
-        return brk();
+        if (!nfloored) {
+            *lnf = stmissing;
+            return brk();
+        }
+        S = kPhimin;
+        ++*nfloored;
     }
     *lnf += pd.W * (pd.c + (adapt ? stlog(S) : stlog(S / kSqrtPi)));
     if (!todo) return brk();

@@ -36,13 +36,22 @@ struct repaneldf {
 // value overflows or the sum falls to 1e-307) and, with todo, its gradient
 // to g and negative Hessian to the upper triangle of negH (row stride K).
 // adapt 0: ordinary quadrature; else nodes hh + sqrt(2) shat x_m (shat 1
-// and hh 0 run the ordinary form). Returns 0 or the break code.
+// and hh 0 run the ordinary form). With nfloored, a sum at or below 1e-307
+// is evaluated at 1e-307 and counted there instead of giving a missing
+// value. Returns 0 or the break code.
 int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
-                  double* g, double* negH);
+                  double* g, double* negH, std::int32_t* nfloored = nullptr);
 
 // The panel's posterior mean *hh and standard deviation *shat of the effect,
 // by the rule refined until they settle. *logfvar is the normaliser variable
 // of the calling record (set to -1 after a recovery). 0, or the break code.
 int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh);
+
+// The panel's summed log probability with every linear predictor shifted by
+// delta (se and l2 = ln(2 pi se^2) serve interval regression), and with its
+// first and second derivatives in delta.
+double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2);
+void panel_lambda_d(int fam, const repaneldf& pd, double delta, double se, double l2, double* s0, double* s1,
+                    double* s2);
 
 }  // namespace talvo

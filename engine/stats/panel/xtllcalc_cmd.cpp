@@ -41,6 +41,7 @@
 #include "engine/stats/panel/re_eval.h"
 #include "engine/stats/panel/re_quad.h"
 #include "engine/stats/panel/re_record.h"
+#include "engine/stats/panel/re_rho.h"
 
 namespace talvo {
 
@@ -75,12 +76,7 @@ struct xtllrq {
 };
 
 int xtllcalc_u_smp(xtllrq& rq) {
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
-    struct restore {
-        std::int32_t s;
-        ~restore() { curcmd.dynmattype = s; }
-    } rs{saved};
+    const umatscope um;
     matdf bh;
     if (const int rc = ismatname(rq.b, &bh); rc) return rc;
     if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > matsize)

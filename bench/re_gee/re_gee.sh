@@ -1,0 +1,63 @@
+#!/bin/bash
+# Benchmark of the adaptive points, the random-effects linear fit and GEE on
+# G panels of 8 (default 100,000) with 5 covariates: _GetAdap ... logit at
+# one processor and at all of them; xtreg ..., mle; xtgee ...,
+# family(binomial) corr(exchangeable) robust (one processor); then lme4's
+# lmer(REML = FALSE) and geepack's geeglm on the same data.
+#   usage: re_gee.sh TALVO-PX SYSDIR [G]
+set -u
+prog=$(realpath "$1") sysdir=$(realpath "$2")/
+G=${3:-100000}
+n=$((G * 8))
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+all=$(nproc)
+cat >"$work/bench.do" <<EOD
+set memory 2000m
+clear
+set obs $n
+generate long id = ceil(_n / 8)
+local primes 7919 7927 7933 7937 7949
+local xs
+generate double xb = .2
+forvalues k = 1/5 {
+  local p : word \`k' of \`primes'
+  generate double x\`k' = mod(_n * \`p', 1009) / 1009 - .5
+  replace xb = xb + x\`k' * (mod(\`k', 3) - 1) / 2
+  local xs \`xs' x\`k'
+}
+generate double u = (mod(id * 37, 11) - 5) / 5
+generate byte y = mod(_n * 104729, 2003) / 2003 < 1 / (1 + exp(-(xb + u)))
+generate double yn = xb + u + (mod(_n * 7907, 2003) / 2003 - .5) * 2
+generate double s = 1
+generate double h = 0
+matrix b = J(1, 7, .1)
+foreach procs in 1 $all {
+  set processors \`procs'
+  timer clear
+  timer on 1
+  quietly _GetAdap y \`xs', shat(s) hh(h) ivar(id) b(b) logit
+  timer off 1
+  quietly timer list
+  display "_GetAdap logit procs \`procs' panels $G: " %8.3f r(t1) " s"
+}
+foreach procs in 1 $all {
+  set processors \`procs'
+  timer clear
+  timer on 1
+  quietly xtreg yn \`xs', i(id) mle
+  timer off 1
+  quietly timer list
+  display "xtreg, mle procs \`procs' panels $G: " %8.3f r(t1) " s"
+}
+set processors 1
+timer clear
+timer on 1
+quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust
+timer off 1
+quietly timer list
+display "xtgee procs 1 panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
+EOD
+cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^_GetAdap\|^xtreg\|^xtgee"
+Rscript "$here/re_gee_peers.R" "$G"

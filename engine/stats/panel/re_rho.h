@@ -1,0 +1,41 @@
+// The starting value of the random-intercept parameter: the log likelihood
+// of the binary and count families at a given intra-panel correlation rho
+// with the linear predictor held fixed, and the grid search over rho that
+// _GetRho and _XTRENORM start from.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/stats/panel/panel_runs.h"
+#include "engine/stats/panel/re_eval.h"
+
+namespace talvo {
+
+// The log likelihood of the panels at rho (0 <= rho < 1) by the rule of ev
+// (nodes ev.x, weights ev.w); each panel's normaliser from ev.logfvar. 0,
+// the break code, or 430 with "cannot compute lnsig2u initial value" when a
+// panel's sum falls to 1e-307 (*ll then missing).
+int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneldf& pd, double rho, double* ll);
+
+// The grid search: rho = 0, .1, .2, ... while the likelihood rises (at most
+// to .8); *rho0 the last value before it stopped rising, at least .1. With
+// log, one line per grid point ("rho = " for probit, "tau = " otherwise),
+// crit the criterion title. 0 or the code of re_rho_ll.
+int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0);
+
+// While it lives, named matrices are user matrices (the matrix family of
+// the current command is put back when it ends).
+struct umatscope {
+    std::int32_t saved;
+    umatscope();
+    ~umatscope();
+    umatscope(const umatscope&) = delete;
+    umatscope& operator=(const umatscope&) = delete;
+};
+
+// The one-row user matrix name as a vector (b() of _GetRho and _GetAdap):
+// the matrix layer's code when absent; "could not load vector <name>",
+// "could not load matrix <name>" or "rowsof(beta) not 1", 198.
+int re_loadb(const char* name, std::vector<double>* b);
+
+}  // namespace talvo

@@ -1,0 +1,406 @@
+// _XTRENORM (handler xtrenormal): maximum-likelihood fit of a panel model
+// with one normal random effect per panel, by Newton's method (doopt), for
+// the probit, logit, complementary log-log and Poisson families (ancillary
+// parameter t, rho = e^t/(1 + e^t), by Gauss-Hermite quadrature), linear
+// regression (closed form) and interval regression (quadrature); the two
+// ancillary parameters of the last two hold sigma_u and sigma_e.
+//
+//   _XTRENORM depvar [depvar2] [indepvars] [in], i(var) w(var) b(mat)
+//       probit|logit|poisson|cloglog|regress|intreg [cvar(var) quad(#)
+//       ll_0(#) norefine noconstant nodisplay level(#) maximise options]
+//
+// The caller sorts by panel and passes the sample as one in range.
+#include "engine/stats/panel/xtrenorm_cmd.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
+#include "engine/est/est_post.h"
+#include "engine/est/est_sample.h"
+#include "engine/est/est_state.h"
+#include "engine/est/maximize.h"
+#include "engine/est/ml_context.h"
+#include "engine/est/ml_post.h"
+#include "engine/est/ml_shares.h"
+#include "engine/expr/fn_math.h"
+#include "engine/lang/options.h"
+#include "engine/lang/parser.h"
+#include "engine/matrix/matrix_store.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
+#include "engine/stats/panel/getquad_cmd.h"
+#include "engine/stats/panel/panel_runs.h"
+#include "engine/stats/panel/re_eval.h"
+#include "engine/stats/panel/re_quad.h"
+#include "engine/stats/panel/re_record.h"
+#include "engine/stats/panel/re_rho.h"
+
+namespace talvo {
+
+namespace {
+
+int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+
+// The estimation of one command: the evaluator's view, the panels and the
+// buffers of one evaluation.
+struct xtrerun {
+    xtevaldf ev;
+    redf* rec = nullptr;
+    std::vector<grpinfodf> panels;
+    std::vector<std::int32_t> covs;  // covariate variables in list order
+    repaneldf pd;
+    std::vector<double> g, H;        // one panel's gradient and negative Hessian (stride K)
+    std::int32_t f0 = 0, f1 = 0;
+};
+
+// The linear predictor of every observation of the range from b.
+void buildxb(const xtrerun& run, const double* b) {
+    const redf& r = *run.rec;
+    const std::size_t nc = run.covs.size();
+    for (std::int32_t j = run.f0; j <= run.f1; ++j) {
+        double xb = r.offset ? talvo_data(r.offset, j) : 0.0;
+        for (std::size_t c = 0; c < nc; ++c) xb += b[c] * talvo_data(run.covs[c], j);
+        if (r.cons) xb += b[nc];
+        store(r.xbvar, j, xb);
+    }
+}
+
+// One panel of the linear model in closed form: -w times the panel's log
+// likelihood's gradient into g and Hessian into the upper triangle of H
+// (stride ms); the log likelihood added to *ll.
+int funcregress(xtrerun& run, const grpinfodf& P, const double* b, int todo, double* ll, double* g, double* H,
+                std::size_t ms) {
+    const redf& rc = *run.rec;
+    const int a = rc.v;
+    const double w = talvo_data(rc.wvar, P.first);
+    const double su = std::fabs(b[a]), se = std::fabs(b[a + 1]);
+    const double qu = b[a] >= 0 ? 1 : -1, qe = b[a + 1] >= 0 ? 1 : -1;
+    const double u = su * su, v = se * se;
+    const double T = P.last - P.first + 1;
+    double s1 = 0, s2 = 0;
+    for (std::int32_t j = P.first; j <= P.last; ++j) {
+        const double e = talvo_data(rc.depvar, j) - talvo_data(rc.xbvar, j);
+        s1 += e;
+        s2 += e * e;
+    }
+    const double o = v + T * u;
+    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + stlog(1 + T * u / v) + T * stlog(double2p * v));
+    if (!todo) return 0;
+    const double t = u / o;
+    const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
+    auto xv = [&](std::size_t r, std::int32_t j) { return r < nc ? talvo_data(run.covs[r], j) : 1.0; };
+    std::vector<double>& X = run.g;  // X_r then E_r
+    X.assign(2 * as, 0.0);
+    for (std::int32_t j = P.first; j <= P.last; ++j) {
+        if (const int r = brk(); r) return r;
+        const double e = talvo_data(rc.depvar, j) - talvo_data(rc.xbvar, j);
+        for (std::size_t r = 0; r < as; ++r) {
+            const double x = xv(r, j);
+            X[r] += x;
+            X[as + r] += x * e;
+        }
+    }
+    for (std::size_t r = 0; r < as; ++r) {
+        const double Xr = X[r], Er = X[as + r];
+        g[r] -= w * (Er - t * s1 * Xr) / v;
+        for (std::size_t s = r; s < as; ++s) {
+            double Xrs = 0;
+            for (std::int32_t j = P.first; j <= P.last; ++j) Xrs += xv(r, j) * xv(s, j);
+            H[r * ms + s] += w * (Xrs - t * Xr * X[s]) / v;
+        }
+        H[r * ms + as] += 2 * w * qu * su * s1 * Xr / (o * o);
+        H[r * ms + as + 1] += (2 * w * qe / (se * v)) * (Er - (2 * v + T * u) * u * s1 * Xr / (o * o));
+    }
+    g[as] -= w * qu * su * (s1 * s1 / o - T) / o;
+    // Q = -2 log L: Qv and Qvv its derivatives in v = sigma_e^2
+    const double Qv = -s2 / (v * v) + s1 * s1 * u * (o + v) / (v * v * o * o) + 1 / o + (T - 1) / v;
+    const double Qvv = 2 * s2 / (v * v * v) + 2 * u * s1 * s1 * (v * o - (o + v) * (o + v)) / (v * v * v * o * o * o) -
+                       1 / (o * o) - (T - 1) / (v * v);
+    g[as + 1] += w * qe * se * Qv;
+    H[as * ms + as] += w * (s1 * s1 * (3 * T * u - v) / o + T * (v - T * u)) / (o * o);
+    H[as * ms + as + 1] += 2 * w * qu * qe * su * se * (2 * s1 * s1 / o - T) / (o * o);
+    H[(as + 1) * ms + as + 1] += w * (Qv + 2 * v * Qvv);
+    return 0;
+}
+
+// The maximiser's evaluator: f = -log L, g its gradient and H its Hessian.
+int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
+    xtrerun& run = *static_cast<xtrerun*>(ctx->own);
+    redf& rc = *run.rec;
+    const int K = ctx->k;
+    const std::size_t Ks = static_cast<std::size_t>(K), ms = static_cast<std::size_t>(matsize);
+    const int todo = mode ? 1 : 0;
+    if (todo) {
+        for (std::size_t i = 0; i < Ks; ++i) {
+            g[i] = 0;
+            for (std::size_t j = 0; j < Ks; ++j) H[i * ms + j] = 0;
+        }
+    }
+    if (rc.neq == 2) {
+        double& t = b[rc.v];
+        if (t <= -14) t = -14;
+        else if (t >= 14) t = 14;
+    }
+    if (rc.rebuild || rc.neq == 3) buildxb(run, b);
+    double ll = 0;
+    rc.ncd = 0;
+    run.ev.b = b;
+    for (const grpinfodf& P : run.panels) {
+        if (const int r = brk(); r) return r;
+        if (rc.family == kReRegress) {
+            if (const int r = funcregress(run, P, b, todo, &ll, g, H, ms); r) return r;
+            continue;
+        }
+        run.pd.load(run.ev, P.first, P.last, -1);
+        if (todo) {
+            run.g.assign(Ks, 0.0);
+            run.H.assign(Ks * Ks, 0.0);
+        }
+        double l = 0;
+        if (const int r = re_panel_eval(run.ev, run.pd, 0, 1, 0, todo, &l, run.g.data(), run.H.data(), &rc.ncd); r)
+            return r;
+        if (l >= stmissing) {
+            ll = stmissing;
+            break;
+        }
+        ll += l;
+        if (todo)
+            for (std::size_t i = 0; i < Ks; ++i) {
+                g[i] -= run.g[i];
+                for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += run.H[i * Ks + j];
+            }
+    }
+    *f = ll >= stmissing || !std::isfinite(ll) ? stmissing : -ll;
+    rc.rebuild = 1;
+    if (todo)
+        for (std::size_t i = 0; i < Ks; ++i)
+            for (std::size_t j = 0; j < i; ++j) H[i * ms + j] = H[j * ms + i];
+    return 0;
+}
+
+const char* const kCmdNames[] = {"", "xtprobit", "xtlogit", "xtclog", "xtpoiss", "xtreg", "xtintreg"};
+
+// Starting values, starting rho, maximisation and posting.
+int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<double>& g, std::vector<double>& V) {
+    redf& rc = *run.rec;
+    const int k = ctx->k;
+    rc.rebuild = 1;
+    {
+        matdf h;
+        int found = 0;
+        {
+            const umatscope um;
+            found = ismatname(rc.bname, &h);
+        }
+        if (found || h.kind != kMatFull || h.rows != 1 || h.cols != k) return error(198);
+        if (k > matsize) return error(908);
+        for (int j = 0; j < k; ++j) b[static_cast<std::size_t>(j)] = matel(h, 0, j);
+    }
+    rc.rebuild = 0;
+    buildxb(run, b.data());
+    if (rc.refine) {
+        if (rc.neq == 2) {
+            double rho0 = 0;
+            run.ev.b = b.data();
+            if (const int r = re_getrho(run.ev, run.panels, ctx->log != 0, ctx->crit, &rho0); r) return r;
+            b[static_cast<std::size_t>(rc.v)] = std::log(rho0 / (1 - rho0));
+        } else {
+            rc.rebuild = 1;
+        }
+    }
+    rc.ncd = 0;
+    ctx->own = &run;
+    if (const int r = doopt(0, ctx, xtestlf, b.data(), g.data(), V.data()); r) return r;
+    if (ctx->stop == 3) {
+        spouttml("{res}convergence not achieved\n");
+    }
+    // The likelihood depends on the standard deviations through their
+    // absolute values: post them positive, V turned to match.
+    if (rc.neq == 3) {
+        const std::size_t ms = static_cast<std::size_t>(matsize);
+        for (int a = rc.v; a < k; ++a) {
+            const std::size_t as = static_cast<std::size_t>(a);
+            if (b[as] >= 0) continue;
+            b[as] = -b[as];
+            for (std::size_t j = 0; j < static_cast<std::size_t>(k); ++j)
+                if (j != as) {
+                    V[as * ms + j] = -V[as * ms + j];
+                    V[j * ms + as] = -V[j * ms + as];
+                }
+        }
+    }
+    ctx->ll_0 = stmissing;
+    ab_est(0);
+    std::vector<std::string> names;
+    for (std::size_t c = 0; c < run.covs.size(); ++c) names.emplace_back(varlist[run.covs[c] - 1]);
+    if (rc.cons) names.emplace_back("_cons");
+    if (rc.neq == 2) names.emplace_back("_atanrho");
+    else {
+        names.emplace_back("_lnsigu");
+        names.emplace_back("_lnsige");
+    }
+    if (const int r = ml_store_fit(k, 0, b.data(), V.data(), names, {}); r) return r;
+    {
+        mlprobdf keep = *ctx;
+        keep.own = nullptr;
+        while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
+        if (!dmsave2("probit", kDmEstResult, k, kUsbQdv, &keep, sizeof keep)) return error(950);
+    }
+    double df = 0, chi2 = 0;
+    tzerocons(&df, &chi2, rc.cons ? rc.v - 1 : -1, rc.v, -1, b.data(), V.data());
+    int r = 0;
+    if (rc.ll0given) {
+        ctx->ll_0 = rc.ll0;
+        r = ml_post(0, ctx->N, df, -1, rc.offset, rc.ll0, ctx->ll, stmissing);
+    } else {
+        r = ml_post(1, ctx->N, df, -1, rc.offset, stmissing, ctx->ll, chi2);
+    }
+    if (r) return r;
+    if (rc.ncd && estval_reset_scalar("N_cd", rc.ncd)) return error(950);
+    if (estval_reset_local("crittype", ctx->crit) || estval_reset_local("properties", "b V") ||
+        postcmd(kCmdNames[rc.family], rc.depvar))
+        return error(950);
+    estres.lastest = 23;
+    estres.lastest_op = 0;
+    return brk();
+}
+
+// Set-up of the record, the work variables, the sample marker and the rule.
+int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
+    const int ndep = rec.family == kReIntreg ? 2 : 1;
+    const int ncov = vlist.lnvar - ndep;
+    if (ncov < 0) return error(102);
+    rec.depvar = vlist.varlist_vr[0];
+    rec.ncov = ncov;
+    const int nlin = ncov + (rec.cons ? 1 : 0);
+    if (rec.nobs < nlin || rec.nobs < 1) {
+        error(rec.nobs < 1 ? 2000 : 2001);
+        return 2000;
+    }
+    if (nlin == 0) return error(102);
+    if (rec.family != kReRegress)
+        if (const int rc = quad_limit(rec.nquad); rc) return rc;
+    estsample.fastaccess2 = rec.wvar;
+    const int xb = addwrkvar(kTypeDouble, 1);
+    if (xb < 0) return -xb;
+    rec.xbvar = xb;
+    for (std::int32_t j = 1; j <= nobs; ++j) store(estsample.fastaccess0, j, j >= run.f0 && j <= run.f1 ? 1 : 0);
+    for (int c = 0; c < ncov; ++c) run.covs.push_back(vlist.varlist_vr[static_cast<std::size_t>(ndep + c)]);
+    xtevaldf& ev = run.ev;
+    ev.family = rec.family;
+    ev.v = nlin;
+    ev.nanc = rec.neq - 1;
+    ev.K = nlin + ev.nanc;
+    ev.xvars = run.covs;
+    if (rec.cons) ev.xvars.push_back(0);
+    ev.y1 = rec.depvar;
+    ev.y2 = ndep == 2 ? vlist.varlist_vr[1] : 0;
+    ev.cvar = rec.cvar;
+    ev.wvar = rec.wvar;
+    ev.logfvar = -1;
+    ev.xbvar = xb;
+    if (rec.family != kReRegress)
+        if (const int rc = gh_rule(rec.nquad, &ev.x, &ev.w); rc) return rc;
+    std::int32_t np = 0, mx = 0;
+    if (const int rc = getgrpinfo(run.f0, run.f1, rec.ivar, &run.panels, &np, &mx); rc) return rc;
+    ctx->model = 23;
+    ctx->nanc = rec.neq - 1;
+    ctx->k = ev.K;
+    ctx->N = rec.nobs;
+    ctx->offset = rec.offset;
+    ctx->cons = rec.cons;
+    rec.v = nlin;
+    rec.rebuild = 0;
+    mlworkdf w;
+    if (const int rc = w.alloc(); rc) return rc;
+    return doestwrk(ctx, run, w.b, w.g, w.H);
+}
+
+}  // namespace
+
+int xtrenormal() {
+    killus();
+    if (const int rc = dclestcmd(); rc) return rc;
+    redf rec;
+    redf_p = &rec;
+    struct unset {
+        ~unset() { redf_p = nullptr; }
+    } un;
+    if (const int rc = parse({.ifable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
+    if (const int rc = findlevel(1); rc) return rc;
+    const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
+    mlprobdf ctx;
+    mlinit(&ctx);
+    int nf = 0;
+    if (hasvl) {
+        ctx.log = 1;
+        if (const int rc = mlopts(&ctx, 4, 3, 4, 2, 2, 3); rc) return rc;
+        rec.offset = ctx.offset;
+        rec.cons = findopt("constant", 3, 1) == 1;
+        int v = 0;
+        if (findvlist("i", 1, &v, 1) != 1) return 101;
+        rec.ivar = v;
+        if (findvlist("w", 1, &v, 1) != 1) return 101;
+        rec.wvar = v;
+        char bn[40] = {};
+        findargn("b", 1, bn, sizeof bn, 1);
+        if (!bn[0] || std::strlen(bn) > 32) return 110;
+        std::strcpy(rec.bname, bn);
+        rec.nquad = findopta("quad", 4, 8);
+        double l0 = 0;
+        if (findoptv("ll_0", 3, &l0, 1, 0) == 1) {
+            rec.ll0given = 1;
+            rec.ll0 = l0;
+        }
+        rec.display = findopt("display", 4, 1) == 1;
+        static const struct {
+            const char* name;
+            int min, code;
+        } fams[] = {{"probit", 3, kReProbit}, {"logit", 4, kReLogit},     {"poisson", 3, kRePoisson},
+                    {"cloglog", 3, kReCloglog}, {"regress", 3, kReRegress}, {"intreg", 3, kReIntreg}};
+        for (const auto& f : fams)
+            if (findopt(f.name, f.min, 0) == 1) {
+                ++nf;
+                rec.family = f.code;
+            }
+        rec.refine = findopt("refine", 6, 1) == 1;
+        rec.logfvar = -1;
+        if (rec.family == kReIntreg) {
+            if (findvlist("cvar", 4, &v, 1) != 1) return 101;
+            rec.cvar = v;
+        }
+        if (nf > 1) return 198;
+        if (nf == 0) return 197;
+        rec.neq = rec.family >= kReRegress ? 3 : 2;
+    }
+    if (const int rc = chkopt(); rc) return rc;
+    wgtdflt(wgt_iweight);
+    if (!hasvl) return 0;
+    xtrerun run;
+    run.rec = &rec;
+    run.f0 = ifin.nobs1;
+    run.f1 = ifin.nobs2;
+    rec.nobs = run.f1 - run.f0 + 1;
+    if (const int rc = xtestset(&ctx, rec, run); rc) {
+        ab_est(0);
+        return ret2000(rc);
+    }
+    return brk();
+}
+
+void register_builtins_xtrenorm(builtin_binder& b) { b.bind("xtrenormal", xtrenormal); }
+
+}  // namespace talvo
