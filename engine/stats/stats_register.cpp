@@ -27,6 +27,7 @@
 #include "engine/stats/ml/tobit_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
+#include "engine/stats/panel/xtdpd_cmds.h"
 
 namespace talvo {
 
@@ -45,6 +46,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_clogit_lf(b);
     register_builtins_getquad(b);
     register_builtins_xtllcalc(b);
+    register_builtins_xtdpd(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
