@@ -49,6 +49,15 @@ kova: PP = (1,3,99,99,0,0,0\4,6,99,99,0,0,0\7,9,99,99,0,0,0); LL = J(3,2,0)
 kova: _xtdpd_getpinfoi(PP, Dg, LL, 1)
 kova: PP == (1,3,2,2,1,1,1\4,6,99,99,0,2,1\7,9,7,4,2,2,3), LL == (12,0\0,0\17,19)
 kova: tv_data(., "per") == (-1\0\1\(1::3) :- 2147483647\0\1\2)
+* instruments: panel 2 lacks period 2, so its lags sit in period 3's columns;
+* a lag into panel 1 is 0; cells no lag reaches keep their contents
+kova: Dz = (1,0,1,10\1,0,2,11\1,0,3,12\2,0,2,20\2,0,3,21); Tz = (2,1,1,1\3,2,1,2\0,3,0,0)
+kova: Pz = (0,0,2,0,2,0,0,3,4\0,0,5,0,1,0,0,4,0); Zz = J(3,3,-1)
+kova: _xtdpd_mkzi(0, 3, Dz, Pz, Tz, 1, Zz); Zz == (10,-1,-1\-1,10,11\-1,0,20)
+kova: Zz = J(3,3,-1); _xtdpd_mkzi(0, 3, Dz, Pz + (0,0,0,0,0,0,0,0,0\0,0,0,0,1,0,0,0,0), Tz, 1, Zz)
+kova: Zz == J(3,3,-1)
+kova: _xtdpd_mkzi(0, 3, Dz, Pz - (0,0,0,0,0,0,0,0,0\0,0,0,0,0,0,0,1,0), Tz, 1, Zz)
+kova: _xtdpd_mkzi(0, 3, Dz, (0,0,2,0,1,0,0,3), (3,2,1,2\0,2,0,0), 1, Zz); Zz == J(3,3,-1)
 * argument checks
 kova: _xtdpd_inmult3i(A, (1,1\1,1), 1, 2, 4, B, 1, 1, 4, 3, C, 1, 1, 2, 3, 0, 0, 0)
 kova: _xtdpd_inmult3i(A, "1", 1, 2, 4, B, 1, 1, 4, 3, C, 1, 1, 2, 3, 0, 0, 0)
