@@ -65,22 +65,33 @@ int storeresults(const std::vector<resultmat>& out) {
     return 0;
 }
 
-// The frame every command runs in: a fresh request, the body, and on
-// failure the removal of every matrix the call names; Zi always goes.
+// The names of a command's result matrices and of its work matrices.
+using namelist = std::vector<const std::string*> (*)(const zwidf&);
+
+// The frame every command runs in: a fresh request and the body. Once the
+// body has reached the point where its matrices are made, the work
+// matrices (Zi always) are gone afterwards, and after a failure the
+// results too.
 template <typename Body>
-int frame(std::vector<const std::string*> (*named)(const zwidf&), Body body) {
+int frame(namelist results, namelist work, Body body) {
     zwidf z;
     zwidf* const saved = zwi_g;
     zwi_g = &z;
     bool made = false;
     const int rc = body(z, &made);
-    if (rc && made)
-        for (const std::string* n : named(z))
+    if (made) {
+        std::vector<const std::string*> gone = work(z);
+        gone.push_back(&z.ziname);
+        if (rc)
+            for (const std::string* n : results(z)) gone.push_back(n);
+        for (const std::string* n : gone)
             if (!n->empty()) killusermat(n->c_str());
-    if (made && !z.ziname.empty()) killusermat(z.ziname.c_str());
+    }
     zwi_g = saved;
     return rc;
 }
+
+std::vector<const std::string*> nowork(const zwidf&) { return {}; }
 
 int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
@@ -209,7 +220,8 @@ int xta2_u(zwidf& z, bool* made) {
 
 // --- _xtwhw ---------------------------------------------------------------
 
-std::vector<const std::string*> whwnames(const zwidf& z) { return {&z.wwname, &z.hwname, &z.zhname, &z.wtname}; }
+std::vector<const std::string*> whwnames(const zwidf& z) { return {&z.wwname, &z.zhname}; }
+std::vector<const std::string*> whwwork(const zwidf& z) { return {&z.hwname, &z.wtname}; }
 
 int xtwhw_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
@@ -274,9 +286,8 @@ int xtwhw_u(zwidf& z, bool* made) {
 
 // --- _xtzw ----------------------------------------------------------------
 
-std::vector<const std::string*> zwnames(const zwidf& z) {
-    return {&z.zwname, &z.aname, &z.zyname, &z.hzname, &z.zitname, &z.hztname};
-}
+std::vector<const std::string*> zwnames(const zwidf& z) { return {&z.zwname, &z.aname, &z.zyname}; }
+std::vector<const std::string*> zwwork(const zwidf& z) { return {&z.hzname, &z.zitname, &z.hztname}; }
 
 int xtzw_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
@@ -329,17 +340,17 @@ int xtzw_u(zwidf& z, bool* made) {
 }  // namespace
 
 int xtzv() {
-    return frame(zvnames, xtzv_u);
+    return frame(zvnames, nowork, xtzv_u);
 }
 int xta2() {
-    return frame(a2names, xta2_u);
+    return frame(a2names, nowork, xta2_u);
 }
 int xtwhw() {
     retval_clear();
-    return frame(whwnames, xtwhw_u);
+    return frame(whwnames, whwwork, xtwhw_u);
 }
 int xtzw() {
-    return frame(zwnames, xtzw_u);
+    return frame(zwnames, zwwork, xtzw_u);
 }
 
 int old_xtarm() {

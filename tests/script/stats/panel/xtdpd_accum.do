@@ -15,6 +15,9 @@ local wv "y"
 * with res1() the sum is that of the squared panel sums of e^2
 _xtwhw e, $ZI res1(e) wvmac(wv) wwords(1) zhname(zh) wwname(ww) hwname(hw) wtname(wt)
 assert r(wHw) == 81
+* work matrices go, also when a matrix had their name before
+matrix hw = (1)
+matrix wt = (1)
 _xtwhw e, $ZI wvmac(wv) wwords(1) zhname(zh) wwname(ww) hwname(hw) wtname(wt)
 assert r(wHw) == 17
 matrix E = (4.5 \ -3.5 \ -1.5 \ 2 \ 4 \ -.5)
@@ -23,6 +26,7 @@ foreach m in hw wt Zi {
     capture matrix list `m'
     assert _rc == 111
 }
+matrix hz = (1)
 _xtzw y, $ZI wvmac(wv) wwords(1) aname(a) zwname(zw) zyname(zy) hzname(hz) hztname(hzt) zitname(zit)
 matrix E = (5, -2, -2.5, 0, 0, 0 \ -2, 6, 4, -5.5, -3, -2 \ -2.5, 4, 5, -5.5, -2, -2.5 \ 0, -5.5, -5.5, 26, 11, 11 \ 0, -3, -2, 11, 6, 4 \ 0, -2, -2.5, 11, 4, 5)
 assert mreldif(a, E) == 0
