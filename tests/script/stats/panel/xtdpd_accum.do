@@ -36,6 +36,18 @@ foreach m in hz hzt zit {
     capture matrix list `m'
     assert _rc == 111
 }
+* a missing instrument value enters as 0 (y of panel 1, period 1, feeds
+* columns 1, 3 and 6), and an observation without a panel number ahead of
+* the first panel is passed over
+preserve
+replace y = . in 1
+quietly set obs 16
+generate long o = cond(_n == 16, 0, _n)
+sort o
+_xtzv e, $ZI zvname(ZV)
+matrix E = (4 \ 0 \ 2 \ 3 \ 4 \ -2)
+assert mreldif(ZV, E) == 0
+restore
 * a period out of use: its row of Z_i is zero, and _xtwhw joins the used
 * periods around it (panel 1 keeps periods 3 and 5: e = (1, 2) gives 1 + 4 - 2)
 replace touse = 0 in 4
