@@ -41,6 +41,8 @@ program define zodarer, eclass
 	local xlist = trim("`xlist'")
 	marksample touse, novarlist
 	markout `touse' `i' `t'
+	tempvar obsno es
+	quietly generate long `obsno' = _n
 
 	tempvar pid per new orig dy ehat e2 one
 	tempname zw a zy A2 hz h ia B b V W sarg bt
@@ -180,12 +182,17 @@ program define zodarer, eclass
 		}
 		matrix `sarg' = `h'' * `W' * `h'
 		local sargan = `sarg'[1,1]
+		* the observations of the equations used, for e(sample)
+		tempname kv
+		kova: `kv' = tv_data(., "`obsno'", "`touse'")
 	}
 	restore
+	quietly generate byte `es' = 0
+	kova: tv_store(`kv', "`es'", J(rows(`kv'), 1, 1)); rmexternal("`kv'")
 	matrix colnames `b' = `names'
 	matrix colnames `V' = `names'
 	matrix rownames `V' = `names'
-	ereturn post `b' `V', depname(`y') obs(`N')
+	ereturn post `b' `V', depname(`y') obs(`N') esample(`es')
 	ereturn scalar N_g = `N_g'
 	ereturn scalar sargan = `sargan'
 	ereturn scalar df_sargan = `L' - `K'

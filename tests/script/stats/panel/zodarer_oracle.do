@@ -24,6 +24,11 @@ end
 zodarer n w L.w k, lags(2) i(firm) t(year)
 chk "$b1" "$se1" $sargan1 $df1
 assert e(zrank) == 30
+* e(sample): the 611 equations of 1979 to 1984 (plm's residuals)
+count if e(sample)
+assert r(N) == 611 & e(N) == 611
+count if e(sample) & year < 1979
+assert r(N) == 0
 * the panel and time variables from the data's settings; replay
 char _dta[_TSpanel] firm
 char _dta[_TStvar] year
