@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/breakflags.h"
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
@@ -38,12 +37,6 @@ namespace talvo {
 namespace {
 
 using dvec = std::vector<double>;
-
-std::string nameopt(const char* name, int min) {
-    char buf[40] = {};
-    findargn(name, min, buf, sizeof buf, 1);
-    return std::strlen(buf) > 32 ? std::string() : std::string(buf);
-}
 
 // One result to store: name, rows, columns, values row-major.
 struct resultmat {
@@ -93,8 +86,6 @@ int frame(namelist results, namelist work, Body body) {
 
 std::vector<const std::string*> nowork(const zwidf&) { return {}; }
 
-int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
 // Reads the lists (the tokenizer position kept around them).
 int readlists(bool regressors) {
     if (const int rc = mkzvari(); rc) return rc;
@@ -119,7 +110,7 @@ int setup() {
 template <typename F>
 int panels(zwidf& z, F f) {
     for (std::int32_t i = 1; i <= z.imax; ++i) {
-        if (const int b = brkcode(); b) return b;
+        if (const int b = zbreak(); b) return b;
         z.curpanel = i;
         if (const int rc = getinfo(&z.curobs, z.ivar, i); rc) return rc;
         if (const int rc = mkz(); rc) return rc;
@@ -169,7 +160,7 @@ std::vector<const std::string*> zvnames(const zwidf& z) { return {&z.zvname}; }
 int xtzv_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
     if (const int rc = parse_common(false); rc) return rc;
-    z.zvname = nameopt("zvname", 6);
+    z.zvname = zoptname("zvname", 6);
     if (const int rc = setup(); rc) return rc;
     if (const int rc = readlists(false); rc) return rc;
     *made = true;
@@ -187,8 +178,8 @@ std::vector<const std::string*> a2names(const zwidf& z) { return {&z.a2name, &z.
 int xta2_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
     if (const int rc = parse_common(false); rc) return rc;
-    z.a2name = nameopt("a2name", 6);
-    z.hzname = nameopt("hzname", 6);
+    z.a2name = zoptname("a2name", 6);
+    z.hzname = zoptname("hzname", 6);
     if (const int rc = setup(); rc) return rc;
     if (const int rc = readlists(false); rc) return rc;
     *made = true;
@@ -225,10 +216,10 @@ std::vector<const std::string*> whwwork(const zwidf& z) { return {&z.hwname, &z.
 
 int xtwhw_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
-    z.zhname = nameopt("zhname", 6);
-    z.wwname = nameopt("wwname", 6);
-    z.hwname = nameopt("hwname", 6);
-    z.wtname = nameopt("wtname", 6);
+    z.zhname = zoptname("zhname", 6);
+    z.wwname = zoptname("wwname", 6);
+    z.hwname = zoptname("hwname", 6);
+    z.wtname = zoptname("wtname", 6);
     int res1 = 0;
     if (findvlist("res1", 4, &res1, 1) != 1) res1 = 0;
     if (const int rc = parse_common(true); rc) return rc;
@@ -291,12 +282,12 @@ std::vector<const std::string*> zwwork(const zwidf& z) { return {&z.hzname, &z.z
 
 int xtzw_u(zwidf& z, bool* made) {
     if (const int rc = parsecmd(); rc) return rc;
-    z.aname = nameopt("aname", 5);
-    z.zwname = nameopt("zwname", 6);
-    z.zyname = nameopt("zyname", 6);
-    z.hzname = nameopt("hzname", 6);
-    z.hztname = nameopt("hztname", 7);
-    z.zitname = nameopt("zitname", 5);
+    z.aname = zoptname("aname", 5);
+    z.zwname = zoptname("zwname", 6);
+    z.zyname = zoptname("zyname", 6);
+    z.hzname = zoptname("hzname", 6);
+    z.hztname = zoptname("hztname", 7);
+    z.zitname = zoptname("zitname", 5);
     if (const int rc = parse_common(true); rc) return rc;
     for (const std::string* n : {&z.aname, &z.zwname, &z.zyname})
         if (chkname(n->c_str(), 1)) return 198;

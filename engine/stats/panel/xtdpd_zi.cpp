@@ -32,18 +32,9 @@ namespace {
 
 constexpr std::int32_t kNoId = 2147483647;
 
-// One word of at most 32 characters as the argument of name(); empty when
-// absent or longer.
-std::string nameopt(const char* name, int min) {
-    char buf[40] = {};
-    findargn(name, min, buf, sizeof buf, 1);
-    if (std::strlen(buf) > 32) return {};
-    return buf;
-}
-
 // A macro-name option: "_" + the name, checked. 0, 198 or chkname's code.
 int macopt(const char* name, int min, bool needed, std::string* out) {
-    const std::string w = nameopt(name, min);
+    const std::string w = zoptname(name, min);
     if (w.empty()) {
         out->clear();
         return needed ? error(198) : 0;
@@ -110,14 +101,21 @@ int fail298(const char* msg) {
     return 298;
 }
 
-int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
 // Observation of period t of the current panel.
 std::int32_t obsof(std::int32_t t) { return zwi_g->curobs + t - 1; }
 
 bool touse1(std::int32_t obs) { return talvo_data(zwi_g->touse, obs) == 1.0; }
 
 }  // namespace
+
+std::string zoptname(const char* name, int min) {
+    char buf[40] = {};
+    findargn(name, min, buf, sizeof buf, 1);
+    if (std::strlen(buf) > 32) return {};
+    return buf;
+}
+
+int zbreak() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void xtaerr(const char* msg) {
     outlev_keeper keep;
@@ -129,7 +127,7 @@ void xtaerr(const char* msg) {
 
 int zparse() {
     zwidf& z = *zwi_g;
-    z.ziname = nameopt("zimat", 5);
+    z.ziname = zoptname("zimat", 5);
     if (const int rc = macopt("zivars", 6, true, &z.zivars); rc) return rc;
     if (const int rc = macopt("timac", 5, true, &z.timac); rc) return rc;
     if (const int rc = macopt("lvmac", 5, true, &z.lvmac); rc) return rc;
@@ -153,7 +151,7 @@ int zparse() {
 
 int wparse() {
     zwidf& z = *zwi_g;
-    const std::string w = nameopt("wvmac", 5);
+    const std::string w = zoptname("wvmac", 5);
     if (w.empty()) return error(198);
     z.wvmac = "_" + w;
     if (chkname(z.wvmac.c_str(), 1)) return 198;
@@ -228,7 +226,7 @@ int getinfo(std::int32_t* first, std::int32_t var, std::int32_t i) {
         if (id != kNoId && id > i) return fail298("initial observation is greater than starting id values");
     }
     for (;; ++j) {
-        if (const int b = brkcode(); b) return b;
+        if (const int b = zbreak(); b) return b;
         if (j > nobs) return fail298("idmax() is wrong");
         const std::int32_t id = getid(var, j);
         if (id != kNoId && id >= i) break;

@@ -48,6 +48,11 @@ std::int32_t getid(std::int32_t var, std::int32_t obs);
 int getinfo(std::int32_t* first, std::int32_t var, std::int32_t i);
 // Fills zwi_g->Zi for the current panel: 0 or 298.
 int mkz();
+// The argument of name() as one word of at most 32 characters; empty when
+// absent or longer.
+std::string zoptname(const char* name, int min);
+// The pending break code, 0 without one.
+int zbreak();
 // "internal zodarer error[: msg]" at the error level; the caller returns 298.
 void xtaerr(const char* msg);
 
