@@ -35,6 +35,7 @@
 #include "engine/stats/gllamm/gllamm_lnu_cmd.h"
 #include "engine/stats/gllamm/gllamm_ord_cmds.h"
 #include "engine/stats/panel/xtrenorm_cmd.h"
+#include "engine/stats/panel/xtdpd_cmds.h"
 
 namespace talvo {
 
@@ -61,6 +62,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_gllamm_ord(b);
     register_builtins_gllamm_lnu(b);
     register_builtins_xtrenorm(b);
+    register_builtins_xtdpd(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);

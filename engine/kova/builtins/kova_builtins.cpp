@@ -77,6 +77,7 @@ void kova_builtins_install() {
     kova_bi_talvo_install();
     kova_bi_usb_install();
     kova_bi_xtgm_install();
+    kova_bi_xtdpd_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -55,6 +55,8 @@ void kova_bi_ext_install();
 // the kernels of kova_xprod.cpp) and the sweep inverse (kova_bi_invsym.cpp).
 void kova_bi_cross_install();
 void kova_bi_invsym_install();
+// The panel loops of the dynamic-panel GMM estimators (kova_bi_xtdpd.cpp).
+void kova_bi_xtdpd_install();
 // The dataset from Kova: data access (kova_bi_data.cpp), views and
 // selection (kova_bi_view.cpp), variable information (kova_bi_varinfo.cpp),
 // value labels (kova_bi_vallab.cpp), adding and dropping observations and
