@@ -194,5 +194,6 @@ program define _clusgen
 		sort `ord' `obsno'
 		gen long `newvar' = `grp'[`id']
 		sort `obsno'
+		drop `obsno'
 	}
 end
