@@ -72,7 +72,6 @@ int slink(int code, const double* X, std::int64_t N, int p, double L, std::vecto
         for (std::int64_t k = 0; k < R; ++k)
             if (lam[pi[k]] <= lam[k]) pi[k] = static_cast<std::int32_t>(R);
     }
-    for (std::int64_t k = 0; k + 1 < N; ++k) lam[k] = finish_root(code, lam[k], L);
     return 0;
 }
 
@@ -126,7 +125,11 @@ int singclus(int measure, double L) {
     }
     for (std::int64_t k = 0; k + 1 < N; ++k)
         if (lam[k] >= stmissing) return errmsgline("missing values encountered", 416);
+    // the order from the heights as compared (a root can make two of them
+    // equal), the heights shown with their root
     const std::vector<std::int32_t> ord = slink_order(pi, lam);
+    if (static_cast<std::int64_t>(ord.size()) != N) return 9392;
+    for (std::int64_t k = 0; k + 1 < N; ++k) lam[k] = finish_root(measure, lam[k], L);
     const bool sim = meas_similarity(measure);
     auto height = [&](std::int32_t o) { return o == N - 1 ? stmissing : sim ? 1 - lam[o] : lam[o]; };
     for (std::int32_t j = 1; j <= nobs; ++j)

@@ -53,3 +53,14 @@ gen k = 4
 gen z = _n * 2
 _cluster a k z, Gower single idvar(gi) ordvar(go) hgtvar(gh) pivar(gp) lamvar(gl)
 list a k z gi go gh, noobs
+* many distances whose roots fall together: the order is made from the
+* squared distances, so L2 and L2squared give the same order
+clear
+set obs 2000
+forvalues k = 1/5 {
+	quietly generate double x`k' = mod(_n * (7919 + `k'), 10007) / 10007
+}
+_cluster x1-x5, L2squared single idvar(i2) ordvar(o2) hgtvar(h2) pivar(p2) lamvar(l2)
+_cluster x1-x5, L2 single idvar(i3) ordvar(o3) hgtvar(h3) pivar(p3) lamvar(l3)
+assert o2 == o3 & p2 == p3 & (h3 == sqrt(h2) | h3 == .) & (l3 == sqrt(l2) | l3 == .)
+count if h3 == h3[_n + 1] & h2 != h2[_n + 1]

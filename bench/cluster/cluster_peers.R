@@ -1,0 +1,17 @@
+# Peers of bench/cluster/cluster.sh in R: hclust average linkage and
+# kmeans (Lloyd, 5 passes from the first 10 rows), on the data of the
+# benchmark.
+a <- as.numeric(commandArgs(TRUE))
+mk <- function(n, p) {
+  primes <- c(7919, 7927, 7933, 7937, 7949, 7951, 7963, 7993, 8009, 8011)
+  i <- seq_len(n)
+  sapply(seq_len(p), function(k) ((i * primes[k]) %% 10007) / 10007 + ((i * (k + 3)) %% 101) / 997)
+}
+for (n in a[1:2]) {
+  X <- mk(n, 10)
+  t <- system.time(hclust(dist(X), "average"))[["elapsed"]]
+  cat(sprintf("R hclust average N=%d: %8.3f s\n", n, t))
+}
+X <- mk(a[3], 5)
+t <- system.time(suppressWarnings(kmeans(X, centers = X[1:10, ], algorithm = "Lloyd", iter.max = 5)))[["elapsed"]]
+cat(sprintf("R kmeans N=%d per pass: %8.4f s\n", a[3], t / 5))
