@@ -52,12 +52,20 @@ foreach procs in 1 $all {
   forvalues k = 1/5 {
     quietly replace x\`k' = x\`k'[_n - $NK] in \`=$NK + 1'/l
   }
-  timer clear
-  timer on 1
-  quietly _cluster x1-x5 in 1/$NK, L2 kmeans(10) generate(g) means iterate(5)
-  timer off 1
-  quietly timer list
-  display "kmeans N=$NK procs \`procs' per pass: " %8.4f r(t1) / 5 " s"
+  * the time of 5 passes more than 1 (the set-up taken away)
+  foreach it in 1 6 {
+    capture drop g
+    timer clear
+    timer on 1
+    quietly _cluster x1-x5 if _n <= $NK, L2 kmeans(10) generate(g) means iterate(\`it')
+    timer off 1
+    quietly timer list
+    local t\`it' = r(t1)
+    forvalues k = 1/5 {
+      quietly replace x\`k' = x\`k'[_n - $NK] in \`=$NK + 1'/l
+    }
+  }
+  display "kmeans N=$NK procs \`procs' per pass: " %8.4f (\`t6' - \`t1') / 5 " s"
 }
 EOD
 cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep -E "^(average|single|kmeans)"

@@ -1,5 +1,5 @@
 # Peers of bench/cluster/cluster.sh in R: hclust average linkage and
-# kmeans (Lloyd, 5 passes from the first 10 rows), on the data of the
+# kmeans (Lloyd, from the first 10 rows; the time of 5 passes more than 1), on the data of the
 # benchmark.
 a <- as.numeric(commandArgs(TRUE))
 mk <- function(n, p) {
@@ -13,5 +13,6 @@ for (n in a[1:2]) {
   cat(sprintf("R hclust average N=%d: %8.3f s\n", n, t))
 }
 X <- mk(a[3], 5)
-t <- system.time(suppressWarnings(kmeans(X, centers = X[1:10, ], algorithm = "Lloyd", iter.max = 5)))[["elapsed"]]
-cat(sprintf("R kmeans N=%d per pass: %8.4f s\n", a[3], t / 5))
+km <- function(it) system.time(suppressWarnings(kmeans(X, centers = X[1:10, ], algorithm = "Lloyd", iter.max = it)))[["elapsed"]]
+t <- (km(6) - km(1)) / 5
+cat(sprintf("R kmeans N=%d per pass: %8.4f s\n", a[3], t))

@@ -3,6 +3,8 @@
 #include "engine/stats/cluster/cluster_kmeans.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,7 +66,16 @@ int assign_range(kmrundf& r, std::int64_t lo, std::int64_t hi, std::vector<kmass
         int h = -1;
         for (int j = 1; j <= r.k; ++j) {
             const double* m = &r.C[static_cast<std::size_t>((j - 1) * p)];
-            const double d = km_dist(r.code, x, m, p, r.L, r.bin.data(), r.bdiff.data());
+            double d;
+            if (r.code == kMeasL2 || r.code == kMeasL2squared) {
+                d = 0;
+                for (int q = 0; q < p; ++q) {
+                    const double e = m[q] - x[q];
+                    d += e * e;
+                }
+            } else {
+                d = km_dist(r.code, x, m, p, r.L, r.bin.data(), r.bdiff.data());
+            }
             if (d < best) {
                 best = d;
                 h = j;
@@ -152,6 +163,9 @@ int assign_pass(kmrundf& r, bool* changed) {
     }
 }
 
+// The binary exponent field of x (which of two addends is the larger).
+inline int bexp(double x) noexcept { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
+
 // Compensated sums of one block of positions, by group.
 struct kmsumdf {
     std::int64_t count = 0;
@@ -179,7 +193,7 @@ int update_centres(kmrundf& r) {
                 for (std::int64_t i = sh.lo; i < sh.hi; ++i) {
                     kmsumdf& e = a[static_cast<std::size_t>(grp(i))];
                     const double x = val(i), t = e.sum + x;
-                    if (std::ilogb(e.sum) < std::ilogb(x))
+                    if (bexp(e.sum) < bexp(x))
                         e.comp = (e.comp + (x - t)) + e.sum;
                     else
                         e.comp = (e.comp + (e.sum - t)) + x;

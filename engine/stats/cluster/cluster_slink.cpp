@@ -21,22 +21,26 @@ namespace {
 
 inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-// The distance column of object R against objects 0..R-1.
+// The distance column of object R against objects 0..R-1, from the values
+// held variable by variable (Xc: p columns of N), so that the loop over the
+// objects runs over contiguous values. Sums are formed over the variables
+// in order, as pair_dissim forms them.
 template <int Code>
-void column_fast(const double* X, std::int64_t R, int p, double* M) {
-    const double* x = X + R * p;
-    for (std::int64_t k = 0; k < R; ++k) {
-        const double* y = X + k * p;
-        double s = 0;
-        for (int q = 0; q < p; ++q) {
-            const double d = x[q] - y[q];
+void column_fast(const double* Xc, std::int64_t N, std::int64_t R, int p, double* M) {
+    for (std::int64_t k = 0; k < R; ++k) M[k] = 0;
+    for (int q = 0; q < p; ++q) {
+        const double* c = Xc + q * N;
+        const double x = c[R];
+        for (std::int64_t k = 0; k < R; ++k) {
+            const double d = x - c[k];
             if constexpr (Code == kMeasL1)
-                s += std::fabs(d);
+                M[k] += std::fabs(d);
             else
-                s += d * d;
+                M[k] += d * d;
         }
-        M[k] = s >= stmissing ? stmissing : s;
     }
+    for (std::int64_t k = 0; k < R; ++k)
+        if (M[k] >= stmissing) M[k] = stmissing;
 }
 
 }  // namespace
@@ -50,13 +54,20 @@ int slink(int code, const double* X, std::int64_t N, int p, double L, std::vecto
     std::vector<double> M(static_cast<std::size_t>(N));
     gowerdf g;
     if (code == kMeasGower) g = gower_state(X, N, p);
+    const bool fast = code == kMeasL1 || code == kMeasL2 || code == kMeasL2squared;
+    std::vector<double> Xc;
+    if (fast) {
+        Xc.resize(static_cast<std::size_t>(N * p));
+        for (std::int64_t i = 0; i < N; ++i)
+            for (int q = 0; q < p; ++q) Xc[q * N + i] = X[i * p + q];
+    }
     for (std::int64_t R = 0; R < N; ++R) {
         if (breakpending()) return stopval();
         pi[R] = static_cast<std::int32_t>(R);
         if (code == kMeasL1)
-            column_fast<kMeasL1>(X, R, p, M.data());
-        else if (code == kMeasL2 || code == kMeasL2squared)
-            column_fast<kMeasL2squared>(X, R, p, M.data());
+            column_fast<kMeasL1>(Xc.data(), N, R, p, M.data());
+        else if (fast)
+            column_fast<kMeasL2squared>(Xc.data(), N, R, p, M.data());
         else
             for (std::int64_t k = 0; k < R; ++k) M[k] = pair_dissim(code, X + R * p, X + k * p, p, L, &g, false);
         for (std::int64_t k = 0; k < R; ++k) {
