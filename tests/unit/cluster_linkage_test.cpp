@@ -10,10 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/base/processors.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/cluster/cluster_linkage.h"
 #include "engine/stats/cluster/cluster_measures.h"
 #include "engine/stats/cluster/cluster_slink.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -146,6 +149,23 @@ TEST(ClusterSlink, AgreesWithTheGeneralEngine) {
                 EXPECT_EQ(m, M[a * N + b]) << a << " " << b;
             }
     }
+}
+
+// The shares of the comparison measures and of k-means (threshold 50): 200
+// observations on 4 processors run in three blocks, 1-67, 68-134 and
+// 135-200; 100 stay on one thread.
+TEST(ClusterSplit, SharesOfTwoHundredObservations) {
+    testsup::set_procs(4);
+    const smpsplitdf s = smp_split(200, 50);
+    EXPECT_EQ(s.T, 3);
+    const std::int64_t want[3][2] = {{1, 68}, {68, 135}, {135, 201}};
+    for (int t = 0; t < 3; ++t) {
+        const smpsharedf sh = smp_share(s, t, 200, 1);
+        EXPECT_EQ(sh.lo, want[t][0]);
+        EXPECT_EQ(sh.hi, want[t][1]);
+    }
+    EXPECT_EQ(smp_split(100, 50).T, 1);
+    testsup::set_procs(1);
 }
 
 }  // namespace

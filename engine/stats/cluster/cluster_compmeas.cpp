@@ -7,7 +7,6 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
-#include "engine/expr/fn_math.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
@@ -39,27 +38,7 @@ double measure_of(int code, const double* x, const double* y, int p, double L, b
         }
         return binary_sim(code, a, b, c, d, static_cast<double>(p));
     }
-    if (code == kMeasCorrelation || code == kMeasAngle) {
-        double mx = 0, my = 0;
-        if (code == kMeasCorrelation) {
-            for (int q = 0; q < p; ++q) {
-                mx += x[q];
-                my += y[q];
-            }
-            mx /= p;
-            my /= p;
-        }
-        double sxx = 0, syy = 0, sxy = 0;
-        for (int q = 0; q < p; ++q) {
-            const double dx = x[q] - mx, dy = y[q] - my;
-            sxx += dx * dx;
-            syy += dy * dy;
-            sxy += dy * dx;
-        }
-        if (syy == 0 && sxx == 0) return 1.0;
-        if (syy * sxx != 0) return sxy / stsqrt(syy * sxx);
-        return 0.0;
-    }
+    if (code == kMeasCorrelation || code == kMeasAngle) return cont_sim(code, x, y, p);
     return pair_dissim(code, x, y, p, L, nullptr);
 }
 

@@ -164,6 +164,28 @@ gowerdf gower_state(const double* X, std::int64_t n, int p) {
     return g;
 }
 
+double cont_sim(int code, const double* x, const double* y, int p) noexcept {
+    double mx = 0, my = 0;
+    if (code == kMeasCorrelation) {
+        for (int k = 0; k < p; ++k) {
+            mx += x[k];
+            my += y[k];
+        }
+        mx /= p;
+        my /= p;
+    }
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int k = 0; k < p; ++k) {
+        const double dx = x[k] - mx, dy = y[k] - my;
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dy * dx;
+    }
+    if (syy == 0 && sxx == 0) return 1.0;
+    if (syy * sxx != 0) return sxy / stsqrt(syy * sxx);
+    return 0.0;
+}
+
 double pair_dissim(int code, const double* x, const double* y, int p, double L, const gowerdf* g,
                    bool root) noexcept {
     if (meas_binary(code)) {
@@ -179,35 +201,8 @@ double pair_dissim(int code, const double* x, const double* y, int p, double L, 
         return 1 - binary_sim(code, A, B, C, D, P);
     }
     switch (code) {
-    case kMeasCorrelation: {
-        double sx = 0, sy = 0;
-        for (int k = 0; k < p; ++k) {
-            sx += x[k];
-            sy += y[k];
-        }
-        const double mx = sx / p, my = sy / p;
-        double sxx = 0, syy = 0, sxy = 0;
-        for (int k = 0; k < p; ++k) {
-            const double dx = x[k] - mx, dy = y[k] - my;
-            sxx += dx * dx;
-            syy += dy * dy;
-            sxy += dy * dx;
-        }
-        if (syy == 0 && sxx == 0) return 0.0;
-        if (syy * sxx != 0) return 1 - sxy / stsqrt(syy * sxx);
-        return 1.0;
-    }
-    case kMeasAngle: {
-        double sxx = 0, syy = 0, sxy = 0;
-        for (int k = 0; k < p; ++k) {
-            sxx += x[k] * x[k];
-            syy += y[k] * y[k];
-            sxy += x[k] * y[k];
-        }
-        if (syy == 0 && sxx == 0) return 0.0;
-        if (syy * sxx != 0) return 1 - sxy / stsqrt(syy * sxx);
-        return 1.0;
-    }
+    case kMeasCorrelation:
+    case kMeasAngle: return 1 - cont_sim(code, x, y, p);
     case kMeasL:
     case kMeasLpower: {
         double s = 0;

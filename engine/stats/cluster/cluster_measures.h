@@ -32,6 +32,10 @@ int prsedist(int* code, double* arg, bool required, bool check2, unsigned char* 
 // variables (special cases first).
 double binary_sim(int code, double a, double b, double c, double d, double p) noexcept;
 
+// The similarity of code 15 (correlation across the p values of the two
+// rows, about each row's mean) or 16 (angle, about the origin).
+double cont_sim(int code, const double* x, const double* y, int p) noexcept;
+
 // Gower's classification of the variables and their ranges over a set of
 // observations: a variable is binary unless some value is not 0, not 1 and
 // below missing; for the others big and small are the largest and smallest
