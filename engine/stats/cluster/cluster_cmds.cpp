@@ -39,7 +39,7 @@ int computemeasures(int code, double L) {
     const int compare = findopta("compare", 7, 0);
     if (compare == 0) return error(198);
     char gen[33];
-    findargn("generate", 3, gen, sizeof gen, 1);
+    if (!findargn("generate", 3, gen, sizeof gen, 1)) return error(909);
     if (gen[0] == '\0') return error(198);
     const bool propvars = findopt("propvars", 5, 0) == 1;
     const bool propcompares = findopt("propcompares", 5, 0) == 1;
@@ -87,7 +87,7 @@ int clustermatus() {
     if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     if (breakpending()) return stopval();
     char mat[33];
-    findargn("dmatrix", 4, mat, sizeof mat, 1);
+    if (!findargn("dmatrix", 4, mat, sizeof mat, 1)) return error(909);
     if (mat[0] == '\0') return error(198);
     int method = findopt("single", 6, 0) == 1 ? kLinkSingle : 0;
     for (const methworddf& w : kLinkWords) {

@@ -369,7 +369,7 @@ double km_dist(int code, const double* x, const double* m, int p, double L, cons
 
 int kmeans(int k, int measure, double L) {
     char gen[33];
-    findargn("generate", 3, gen, sizeof gen, 1);
+    if (!findargn("generate", 3, gen, sizeof gen, 1)) return error(909);
     if (gen[0] == '\0') return errmsgline("generate() option required", 198);
     const int mean = findopt("means", 5, 0), med = findopt("medians", 7, 0);
     if (mean == 1 && med == 1) return errmsgline("cannot specify both means and medians", 198);

@@ -217,7 +217,7 @@ int linkclus(int measure, int method, const char* matname, double L) {
     static const char* const kOpt[4] = {"idvar", "ordvar", "hgtvar", "phtvar"};
     char names[4][33];
     for (int o = 0; o < 4; ++o) {
-        findargn(kOpt[o], static_cast<int>(std::strlen(kOpt[o])), names[o], sizeof names[o], 1);
+        if (!findargn(kOpt[o], static_cast<int>(std::strlen(kOpt[o])), names[o], sizeof names[o], 1)) return error(909);
         if (names[o][0] == '\0') return errmsgline(std::string(kOpt[o]) + "() option required", 198);
     }
     if (const int rc = chkopt(); rc) return rc;

@@ -115,7 +115,7 @@ int singclus(int measure, double L) {
     static const int kMin[5] = {5, 6, 6, 5, 6};
     char names[5][33];
     for (int o = 0; o < 5; ++o) {
-        findargn(kOpt[o], kMin[o], names[o], sizeof names[o], 1);
+        if (!findargn(kOpt[o], kMin[o], names[o], sizeof names[o], 1)) return error(909);
         if (names[o][0] == '\0') return errmsgline(std::string(kOpt[o]) + "() option required", 198);
     }
     if (const int rc = chkopt(); rc) return rc;
