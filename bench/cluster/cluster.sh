@@ -3,9 +3,10 @@
 # with the peers run in the same job on the same data (the values are
 # formulas of the observation number, so each program makes them itself):
 #   average linkage on N1 and N2 observations of 10 variables (default 3000
-#   and 6000) against R hclust and scipy linkage;
+#   and 6000) against R hclust, fastcluster::hclust and scipy linkage;
 #   single linkage on NS observations of 5 variables (default 100000)
-#   against scipy linkage(method="single");
+#   against fastcluster::hclust.vector (r-cran-fastcluster) and scipy
+#   linkage(method="single") (scipy needs the N(N-1)/2 matrix in memory);
 #   k-means (k = 10, 5 passes) on NK observations of 5 variables (default
 #   10^6) against R kmeans(algorithm = "Lloyd") and sklearn KMeans
 #   (algorithm = "lloyd", n_init = 1), as time per pass.
@@ -69,5 +70,5 @@ foreach procs in 1 $all {
 }
 EOD
 cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep -E "^(average|single|kmeans)"
-Rscript "$here/cluster_peers.R" "$N1" "$N2" "$NK"
+Rscript "$here/cluster_peers.R" "$N1" "$N2" "$NS" "$NK"
 /usr/bin/python3 "$here/cluster_peers.py" "$N1" "$N2" "$NS" "$NK"

@@ -21,10 +21,11 @@ for n in (N1, N2):
     t = time.perf_counter()
     linkage(X, "average")
     print("scipy linkage average N=%d: %8.3f s" % (n, time.perf_counter() - t))
-X = mk(NS, 5)
-t = time.perf_counter()
-linkage(X, "single")
-print("scipy linkage single N=%d: %8.3f s" % (NS, time.perf_counter() - t))
+if NS <= 40000:
+    X = mk(NS, 5)
+    t = time.perf_counter()
+    linkage(X, "single")
+    print("scipy linkage single N=%d: %8.3f s" % (NS, time.perf_counter() - t))
 try:
     from sklearn.cluster import KMeans
     X = mk(NK, 5)

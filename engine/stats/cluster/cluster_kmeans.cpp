@@ -57,29 +57,38 @@ bool equal_rows(const double* a, const double* b, int p) {
 // Assigns positions lo..hi-1 into tallies t (1..k); sets changed; 0, the
 // break flag or 416 for an observation no centre is below missing from.
 int assign_range(kmrundf& r, std::int64_t lo, std::int64_t hi, std::vector<kmassigndf>& t, bool* changed) {
-    const int p = r.p;
+    const int p = r.p, k = r.k;
+    const bool l2 = r.code == kMeasL2 || r.code == kMeasL2squared;
+    const double* C = r.C.data();
+    std::vector<double> dist(static_cast<std::size_t>(k));
     for (std::int64_t i = lo; i < hi; ++i) {
         if (breakpending()) return stopval();
         const double* x = &r.X[static_cast<std::size_t>(i * p)];
         const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
-        double best = stmissing;
-        int h = -1;
-        for (int j = 1; j <= r.k; ++j) {
-            const double* m = &r.C[static_cast<std::size_t>((j - 1) * p)];
-            double d;
-            if (r.code == kMeasL2 || r.code == kMeasL2squared) {
-                d = 0;
+        // the distances to every centre, then the choice among them
+        if (l2) {
+            for (int j = 0; j < k; ++j) {
+                const double* m = C + static_cast<std::ptrdiff_t>(j) * p;
+                double d = 0;
                 for (int q = 0; q < p; ++q) {
                     const double e = m[q] - x[q];
                     d += e * e;
                 }
-            } else {
-                d = km_dist(r.code, x, m, p, r.L, r.bin.data(), r.bdiff.data());
+                dist[j] = d;
             }
+        } else {
+            for (int j = 0; j < k; ++j)
+                dist[j] = km_dist(r.code, x, C + static_cast<std::ptrdiff_t>(j) * p, p, r.L, r.bin.data(),
+                                  r.bdiff.data());
+        }
+        double best = stmissing;
+        int h = -1;
+        for (int j = 1; j <= k; ++j) {
+            const double d = dist[j - 1];
             if (d < best) {
                 best = d;
                 h = j;
-            } else if (d == best && h > 0 && (j == g || equal_rows(x, m, p))) {
+            } else if (d == best && h > 0 && (j == g || equal_rows(x, C + static_cast<std::ptrdiff_t>(j - 1) * p, p))) {
                 h = j;
             }
         }
