@@ -14,6 +14,12 @@ end
 _cluster x y if _n != 2, L2 computemeasures compare(3) generate(d)
 assert reldif(d, sqrt((x - 1)^2 + (y - 1)^2)) < 1e-15 | d == 0 if _n != 2
 assert d[3] == 0 & d[2] == .
+* the same measure by its other names, letter case ignored
+foreach m in l2 EUC euclidean L(2) {
+	quietly _cluster x y if _n != 2, `m' computemeasures compare(3) generate(e)
+	assert e == d
+	drop e
+}
 _cluster x y in 1/2, L1 computemeasures compare(4) generate(d1)
 assert d1 == cond(_n == 1, 14, cond(_n == 2, 7, .))
 _cluster x y, Linfinity computemeasures compare(4) generate(d2)
