@@ -72,16 +72,16 @@ int compdistmat_smp(int code, const double* X, std::int64_t N, int p, double L, 
     // 1-based rows 2..N: a low half 2..Lh and a high half Lh+1..N; share t
     // takes the t-th block of u rows from each end, pairing short rows with
     // long ones.
-    const int T = smpprocs.smpprocs_cur;
+    const smpsplitdf s{smpprocs.smpprocs_cur, u};
     const std::int64_t R = N - 1, Lh = 1 + (R + 1) / 2;
-    std::vector<int> rcs(static_cast<std::size_t>(T), 0);
-    smp_run_shares(T, [&](int t) {
-        const std::int64_t lo1 = 2 + static_cast<std::int64_t>(t) * u;
-        const std::int64_t hi1 = std::min<std::int64_t>(1 + static_cast<std::int64_t>(t + 1) * u, Lh);
-        if (lo1 <= hi1) fill_rows(code, X, lo1 - 1, hi1, p, L, &g, D, &rcs[t]);
-        const std::int64_t top = N - static_cast<std::int64_t>(t) * u;
-        const std::int64_t bot = std::max<std::int64_t>(Lh + 1, N - static_cast<std::int64_t>(t + 1) * u + 1);
-        if (bot <= top && !rcs[t]) fill_rows(code, X, bot - 1, top, p, L, &g, D, &rcs[t]);
+    const std::int64_t nlow = Lh - 1, nhigh = N - Lh;
+    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
+    smp_run_shares(s.T, [&](int t) {
+        // low rows 2..Lh from the start, high rows N..Lh+1 from the end
+        const smpsharedf lo = smp_share(s, t, nlow, 2);
+        if (lo.lo < lo.hi) fill_rows(code, X, lo.lo - 1, lo.hi - 1, p, L, &g, D, &rcs[t]);
+        const smpsharedf hi = smp_share(s, t, nhigh);
+        if (hi.lo < hi.hi && !rcs[t]) fill_rows(code, X, N - hi.hi, N - hi.lo, p, L, &g, D, &rcs[t]);
     });
     return stopval();
 }
