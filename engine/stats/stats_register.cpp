@@ -1,4 +1,4 @@
-// Binds the statistical commands: summaries and tables, and regression.
+// Binds the statistical commands: summaries and tables, regression, and cluster analysis.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"
@@ -6,6 +6,7 @@
 #include "engine/stats/ml/clogit_lf_cmd.h"
 #include "engine/stats/anova/manova_cmd.h"
 #include "engine/stats/anova/manovatest_cmd.h"
+#include "engine/stats/cluster/cluster_cmds.h"
 #include "engine/stats/describe/correlate_cmd.h"
 #include "engine/stats/describe/count_ktau.h"
 #include "engine/stats/ml/exact_msa_cmd.h"
@@ -79,6 +80,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_rotate(b);
     register_builtins_score(b);
     register_builtins_tabdisp(b);
+    register_builtins_cluster(b);
 }
 
 }  // namespace talvo
