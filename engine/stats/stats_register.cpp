@@ -27,6 +27,9 @@
 #include "engine/stats/ml/tobit_cmd.h"
 #include "engine/stats/panel/getquad_cmd.h"
 #include "engine/stats/panel/xtllcalc_cmd.h"
+#include "engine/stats/tseries/byobs_cmd.h"
+#include "engine/stats/tseries/kalman1_cmd.h"
+#include "engine/stats/tseries/varstd_cmds.h"
 
 namespace talvo {
 
@@ -45,6 +48,9 @@ void register_stats(builtin_binder& b) {
     register_builtins_clogit_lf(b);
     register_builtins_getquad(b);
     register_builtins_xtllcalc(b);
+    register_builtins_kalman1(b);
+    register_builtins_byobs(b);
+    register_builtins_varstd(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
