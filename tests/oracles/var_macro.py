@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Reference results of the VAR tests (tests/script/stats/var_*.do).
+"""Reference results of the VAR tests (tests/script/stats/tseries/var.do).
 
-Writes the fixture tests/script/stats/fixtures/var_macro.csv: t, y1, y2 with
+Writes the fixture tests/script/stats/tseries/fixtures/var_macro.csv: t, y1, y2 with
 y1, y2 = 100 x the log-differences of realgdp and realcons over the first 81
 rows of statsmodels' macrodata (80 observations), and prints the reference
 values: the VAR(2) coefficients and residual covariance, the dynamic
@@ -21,7 +21,7 @@ from statsmodels.tsa.api import VAR
 
 warnings.simplefilter("ignore")
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIX = os.path.join(HERE, "..", "script", "stats", "fixtures", "var_macro.csv")
+FIX = os.path.join(HERE, "..", "script", "stats", "tseries", "fixtures", "var_macro.csv")
 
 d = macrodata.load_pandas().data.iloc[:81]
 y = 100 * np.diff(np.log(d[["realgdp", "realcons"]].values), axis=0)

@@ -264,14 +264,14 @@ int parse_command(byreaddf& st, std::vector<byslot>& slots) {
 }
 
 void xeq_update(byslot& s, std::int32_t obs) {
-    if (s.ifpgm && !pselobs(s.ifpgm.get(), obs)) return;
+    if (s.ifpgm && xeq(s.ifpgm.get(), obs) == 0) return;
     double v = xeq(s.expr.get(), obs);
     if (miss(v)) v = s.missval;
     store(s.target, obs, v);
 }
 
 void xeq_score(byslot& s, std::int32_t obs) {
-    if (s.ifpgm && !pselobs(s.ifpgm.get(), obs)) return;
+    if (s.ifpgm && xeq(s.ifpgm.get(), obs) == 0) return;
     double sum = 0;
     for (std::size_t i = 0; i < s.vars.size(); ++i) {
         const int v = s.vars[i];
