@@ -93,10 +93,14 @@ def jac(f, x0, eps=1e-6):
 
 for h in (1, 4):
     assert np.allclose(decomp(beta0, sig0, h), np.vstack([res.fevd(h).decomp[j][h - 1] for j in range(K)]).ravel())
-h = 4
-fe = decomp(beta0, sig0, h)
-Jb = jac(lambda b: decomp(b, sig0, h), beta0)
-Js = jac(lambda s: decomp(beta0, s, h), sig0)
-se = np.sqrt(np.diag(Jb @ V @ Jb.T + Js @ Ssig @ Js.T))
-print("fevd h=4 (cells j,k in row order)", " ".join("%.16g" % v for v in fe))
-print("fevd se h=4", " ".join("%.13g" % v for v in se))
+for h in (1, 4):
+    fe = decomp(beta0, sig0, h)
+    Jb = jac(lambda b: decomp(b, sig0, h), beta0)
+    Js = jac(lambda s: decomp(beta0, s, h), sig0)
+    se = np.sqrt(np.abs(np.diag(Jb @ V @ Jb.T + Js @ Ssig @ Js.T)))
+    print("fevd h=%d (cells j,k in row order)" % h, " ".join("%.16g" % v for v in fe))
+    print("fevd se h=%d" % h, " ".join("%.13g" % v for v in se))
+
+rn = VAR(y).fit(2, trend="n")
+print("noconstant params (y1 then y2: L.y1 L.y2 L2.y1 L2.y2)", " ".join("%.16g" % v for v in rn.params.T.ravel()))
+print("noconstant sigma_u", " ".join("%.16g" % v for v in rn.sigma_u.ravel()))

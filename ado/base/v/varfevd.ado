@@ -126,9 +126,9 @@ program define varfevd, rclass
 
 	di _n as txt "Forecast-error variance decomposition"
 	di as txt "(fraction of the forecast-error variance of the response due to the impulse)"
-	di as txt "{hline 13}{c TT}{hline 40}"
-	di as txt "   step      {c |} response  impulse     fraction   Std. Err."
-	di as txt "{hline 13}{c +}{hline 40}"
+	di as txt "{hline 13}{c TT}{hline 45}"
+	di as txt "   step      {c |} response  impulse     fraction   Std. err."
+	di as txt "{hline 13}{c +}{hline 45}"
 	forvalues h = 1/`step' {
 		forvalues j = 1/`K' {
 			local yj : word `j' of `dep'
@@ -139,7 +139,7 @@ program define varfevd, rclass
 			}
 		}
 	}
-	di as txt "{hline 13}{c BT}{hline 40}"
+	di as txt "{hline 13}{c BT}{hline 45}"
 	return matrix fevd_se = `Fse'
 	return matrix fevd = `F'
 end

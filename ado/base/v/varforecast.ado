@@ -62,7 +62,7 @@ program define varforecast
 	}
 	tempfile grp
 	tempname fh
-	file open `fh' using `"`grp'"', write text replace
+	file open `fh' using `"`grp'"', write text
 	file write `fh' "_byobs {" _n
 	local j 0
 	foreach y of local dep {
