@@ -224,9 +224,13 @@ int fevdstd_w(const fevdopts& o) {
     if (int rc = bindchk(o.v2, u, u, "V2 matrix", &V, false)) return rc;
     if (int rc = bindchk(o.sigsig, v, v, "sigisg matrix", &ss, false)) return rc;
     if (int rc = bindchk(o.omegaerr, K, K, "omegaerr  matrix", &ome, true)) return rc;
+    // The family members, bound once: nothing is created from here on.
+    std::vector<matdf> phis(static_cast<std::size_t>(t) + 1), gs(static_cast<std::size_t>(t) + 1),
+        ets(static_cast<std::size_t>(K) + 1);
     for (int j = 1; j <= K; ++j) {
         matdf ej, z3j, z6j;
         if (int rc = bindchk(member(o.et, j), 1, K, "et_j3", &ej, false)) return rc;
+        ets[static_cast<std::size_t>(j)] = ej;
         if (int rc = bindchk(member(o.z3, j), 1, u, "z3_j3", &z3j, true)) return rc;
         if (int rc = bindchk(member(o.z6, j), 1, v, "z6_j3", &z6j, true)) return rc;
         double x = 0;
@@ -243,6 +247,11 @@ int fevdstd_w(const fevdopts& o) {
         for (int k = 1; k <= K; ++k) {
             matdf ek;
             if (int rc = bindchk(member(o.et, k), 1, K, "et_i3", &ek, false)) return rc;
+            if (j == 1 && k == 1)
+                for (int i = 0; i <= t; ++i) {
+                    if (int rc = bind(member(o.phi, i), &phis[static_cast<std::size_t>(i)])) return rc;
+                    if (int rc = bind(member(o.gname, i), &gs[static_cast<std::size_t>(i)])) return rc;
+                }
             double y = 0;
             if (int rc = oprods2(ej, tht, ek, &y, wa)) return rc;
             matstel(oms, j - 1, k - 1, matel(oms, j - 1, k - 1) + y * y);
@@ -261,9 +270,8 @@ int fevdstd_w(const fevdopts& o) {
             initm(z4, 0.0);
             double s = 0;
             for (int i = 0; i <= t; ++i) {
-                matdf phii, gi;
-                if (int rc = bind(member(o.phi, i), &phii)) return rc;
-                if (int rc = bind(member(o.gname, i), &gi)) return rc;
+                const matdf& phii = phis[static_cast<std::size_t>(i)];
+                const matdf& gi = gs[static_cast<std::size_t>(i)];
                 double w = 0;
                 if (int rc = mprod(ej, phii, zp0)) return rc;
                 if (int rc = oprods2(zp0, P, ek, &w, wa)) return rc;
