@@ -395,7 +395,8 @@ int sfevdstd_w2(const sfevdopts& o) {
     }
     if (int rc = made.make(o.tempe, static_cast<int>(RK), 1)) return rc;
     matdf ta, wa, tb, q4i, q4j, mid, tc, wb, td, wc, sh, te;
-    for (auto [nm, h] : {std::pair{&o.tempa, &ta}, {&o.worka, &wa}, {&o.tempb, &tb}, {&o.svarq4i, &q4i},
+    for (auto [nm, h] : {std::pair{&o.bigj, &J}, {&o.svari, &S}, {&o.v2, &V}, {&o.svarsig0, &S0}, {&o.stdsfevdm, &res},
+                         {&o.tempa, &ta}, {&o.worka, &wa}, {&o.tempb, &tb}, {&o.svarq4i, &q4i},
                          {&o.svarq4j, &q4j}, {&o.svarmid, &mid}, {&o.tempc, &tc}, {&o.workb, &wb}, {&o.tempd, &td},
                          {&o.workc, &wc}, {&o.svarsighb, &sh}, {&o.tempe, &te}})
         if (int rc = bind(*nm, h)) return rc;

@@ -97,3 +97,14 @@ replace t = 2 if t == .
 sort t
 char _dta[_TStvar]
 _kalman1 yhat mse ll : y F G Q b H Xi W R P
+* stateonly: the state is never updated, so the predictions run on from
+* the starting values and Xi and P end as predicted
+tsset t
+replace y = .4 in 2
+matrix Xi = (2)
+matrix P = (3)
+_kalman1 yhat mse ll : y F G Q b H Xi W R P, p0 stateonly
+assert reldif(yhat, 2 * .5^(t - 1)) < 1e-15
+assert reldif(mse, cond(t == 1, 3, cond(t == 2, 1.75, 1.4375))) < 1e-15
+assert reldif(ll, -.5*(ln(2*_pi) + ln(1.75) + .6^2/1.75)) < 1e-15 in 2
+assert reldif(Xi[1,1], .5) < 1e-15 & reldif(P[1,1], 1.4375) < 1e-15

@@ -93,3 +93,11 @@ _sfevdstd, stdsfevdm(res) v2(V0) `sf' eqs(2)
 assert res[1,1] == 1 & res[2,1] == 4 & res[1,2] == 9 & res[2,2] == 16
 matrix G0 = J(3, 1, 0)
 _sfevdstd, stdsfevdm(res) v2(V0) `sf' eqs(2)
+* the running sums and the result must be held in full storage
+matrix Su = (4)
+matrix oms = (0)
+matrix accum mse = x, noconstant
+_fevdstd, et(et) eqs(1) `fev'
+matrix mse = (0)
+matrix accum res = x, noconstant
+_sfevdstd, stdsfevdm(res) v2(V7) `sf' eqs(1)
