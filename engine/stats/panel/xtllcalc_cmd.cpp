@@ -75,12 +75,7 @@ struct xtllrq {
 };
 
 int xtllcalc_u_smp(xtllrq& rq) {
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
-    struct restore {
-        std::int32_t s;
-        ~restore() { curcmd.dynmattype = s; }
-    } rs{saved};
+    dynmattype_guard family(kDmMatrix);
     matdf bh;
     if (const int rc = ismatname(rq.b, &bh); rc) return rc;
     if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > matsize)

@@ -309,12 +309,7 @@ int realbyobs() {
     st.sort_trunc_dex = kNoSortPos;
     if (std::strcmp(gettok(prsestd), "{") != 0) return usage();
     initialize_compexp_xeq();
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
-    struct restore {
-        std::int32_t s;
-        ~restore() { curcmd.dynmattype = s; }
-    } rs{saved};
+    dynmattype_guard family(kDmMatrix);
     std::vector<byslot> slots;
     set_record(st);
     int count = 0;

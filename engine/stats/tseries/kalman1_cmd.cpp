@@ -221,11 +221,8 @@ int kalman1_u() {
 }
 
 int kalman1() {
-    const std::int32_t saved = curcmd.dynmattype;
-    curcmd.dynmattype = kDmMatrix;
-    const int rc = kalman1_u();
-    curcmd.dynmattype = saved;
-    return rc;
+    dynmattype_guard family(kDmMatrix);
+    return kalman1_u();
 }
 
 }  // namespace

@@ -38,11 +38,10 @@ constexpr int kNameMax = 32;
 // the matrix family is the user matrices' while it runs.
 class madeset {
 public:
-    madeset() : saved_(curcmd.dynmattype) { curcmd.dynmattype = kDmMatrix; }
+    madeset() = default;
     ~madeset() {
         curcmd.dynmattype = kDmMatrix;
         for (auto it = names_.rbegin(); it != names_.rend(); ++it) killusermat(it->c_str());
-        curcmd.dynmattype = saved_;
     }
     madeset(const madeset&) = delete;
     madeset& operator=(const madeset&) = delete;
@@ -57,7 +56,7 @@ public:
     }
 
 private:
-    std::int32_t saved_;
+    dynmattype_guard family_{kDmMatrix};  // put back after the intermediates are gone
     std::vector<std::string> names_;
 };
 
