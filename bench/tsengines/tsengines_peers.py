@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Peers of bench/tsengines: statsmodels' Kalman filter log-likelihood per
 observation on the 3-state model and data of tsengines.sh, and the numpy
-delta method (central differences over statsmodels' decomposition, as in
-tests/oracles/var_macro.py) for a VAR(2) of 6 equations at step 20."""
+delta method (central differences over statsmodels' decomposition,
+tests/oracles/var_delta.py) for a VAR(2) of 6 equations at step 20."""
+import os
 import sys
 import time
 import warnings
@@ -10,6 +11,9 @@ import warnings
 import numpy as np
 from statsmodels.tsa.api import VAR
 from statsmodels.tsa.statespace.kalman_filter import KalmanFilter
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "oracles"))
+from var_delta import fevd_delta  # noqa: E402
 
 warnings.simplefilter("ignore")
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
@@ -30,49 +34,7 @@ print("statsmodels loglikeobs N=%d: %8.3f s (loglik %.10f)" % (N, time.perf_coun
 T = 400
 t = np.arange(1, T + 1)
 Y = np.column_stack([np.sin(t * k / 7) + np.mod(t * (7919 + k), 1009) / 1009 for k in range(1, 7)])
-K, p, h = 6, 2, 20
 t0 = time.perf_counter()
-res = VAR(Y).fit(p, trend="c")
-nreg = K * p + 1
-beta0 = np.concatenate([np.r_[res.params[1:, e], res.params[0, e]] for e in range(K)])
-rows, cols = np.tril_indices(K)
-sig0 = res.sigma_u[rows, cols]
-
-
-def decomp(beta, sig):
-    coefs = np.zeros((p, K, K))
-    for e in range(K):
-        b = beta[e * nreg:(e + 1) * nreg]
-        for lag in range(p):
-            coefs[lag, e, :] = b[lag * K:(lag + 1) * K]
-    S = np.zeros((K, K))
-    S[rows, cols] = sig
-    S[cols, rows] = sig
-    phis = [np.eye(K)]
-    for i in range(1, h):
-        phis.append(sum(phis[i - 1 - j] @ coefs[j] for j in range(min(i, p))))
-    P = np.linalg.cholesky(S)
-    num = np.zeros((K, K))
-    mse = np.zeros(K)
-    out = []
-    for ph in phis:
-        num += (ph @ P) ** 2
-        mse += np.diag(ph @ S @ ph.T)
-        out.append((num / mse[:, None]).ravel())
-    return np.concatenate(out)
-
-
-def jac(f, x0, eps=1e-6):
-    return np.array([(f(x0 + e) - f(x0 - e)) / (2 * eps) for e in np.eye(len(x0)) * eps]).T
-
-
-V = np.kron(res.sigma_u, np.linalg.inv(res.endog_lagged.T @ res.endog_lagged))
-Jb = jac(lambda b: decomp(b, sig0), beta0)
-Js = jac(lambda s: decomp(beta0, s), sig0)
-Dm = np.zeros((K * K, len(sig0)))
-for c, (i, j) in enumerate(zip(rows, cols)):
-    Dm[i * K + j, c] = Dm[j * K + i, c] = 1
-Dp = np.linalg.pinv(Dm)
-Ssig = 2 * Dp @ np.kron(res.sigma_u, res.sigma_u) @ Dp.T / res.nobs
-se = np.sqrt(np.abs(np.einsum("ij,jk,ik->i", Jb, V, Jb) + np.einsum("ij,jk,ik->i", Js, Ssig, Js)))
+res = VAR(Y).fit(2, trend="c")
+fevd_delta(res, 20, every=True)
 print("numpy delta method K=6 step 20: %8.3f s" % (time.perf_counter() - t0))
