@@ -37,6 +37,9 @@
 #include "engine/stats/gllamm/gllamm_ord_cmds.h"
 #include "engine/stats/panel/xtrenorm_cmd.h"
 #include "engine/stats/panel/xtdpd_cmds.h"
+#include "engine/stats/tseries/byobs_cmd.h"
+#include "engine/stats/tseries/kalman1_cmd.h"
+#include "engine/stats/tseries/varstd_cmds.h"
 
 namespace talvo {
 
@@ -64,6 +67,9 @@ void register_stats(builtin_binder& b) {
     register_builtins_gllamm_lnu(b);
     register_builtins_xtrenorm(b);
     register_builtins_xtdpd(b);
+    register_builtins_kalman1(b);
+    register_builtins_byobs(b);
+    register_builtins_varstd(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
