@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
@@ -329,6 +330,20 @@ int addwrkvar(unsigned char type, int force) {
 }
 
 // --- removing variables ------------------------------------------------------
+
+void srtlist_for_removal(const unsigned char* gone) {
+    std::int32_t kept = 0;
+    std::vector<std::int32_t> newno(static_cast<std::size_t>(dataset.nvar) + 1, 0);
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
+        if (!gone[v]) newno[static_cast<std::size_t>(v)] = ++kept;
+    int k = 0;
+    for (; dataset.srtlist[k] != 0; ++k) {
+        const std::int32_t n = newno[static_cast<std::size_t>(dataset.srtlist[k])];
+        if (n == 0) break;
+        dataset.srtlist[k] = static_cast<std::int16_t>(n);
+    }
+    dataset.srtlist[k] = 0;
+}
 
 void remvar() {
     --nobs;  // the marker row is again observation nobs+1

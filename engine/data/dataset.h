@@ -299,6 +299,10 @@ int addvar(const char* name, unsigned char type);          // 0 or rc (message p
 int addwrkvar(unsigned char type, int force);              // new "_delete" variable, or -rc
 int alcvar(unsigned char type);                            // 0, 900, or a widening code
 void remvar();                                             // drops variables marked 1
+// Before variables are removed (gone[v] non-zero for variable v, 1-based):
+// the sort order keeps its keys before the first removed one, with their
+// new numbers, and ends there.
+void srtlist_for_removal(const unsigned char* gone);
 // mode 0: a new name (nvar+1, or -110 when it exists); mode 1: an existing
 // variable, abbreviations allowed unless noab or varabbrev is off; mode+10:
 // tolerant (absent is nvar+1, no message). Negative: -rc after the message.

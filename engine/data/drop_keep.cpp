@@ -45,12 +45,7 @@ int remove_flagged(std::vector<unsigned char>& flag) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) gstore(v, row, flag[static_cast<std::size_t>(v)]);
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (flag[static_cast<std::size_t>(v)]) charrm(varlist[v - 1]);
-    // The sort order keeps the keys before the first removed one (chksort
-    // ended it there); the rest get their new numbers.
-    std::vector<std::int32_t> newno(static_cast<std::size_t>(dataset.nvar) + 1, 0);
-    for (std::int32_t v = 1, k = 0; v <= dataset.nvar; ++v)
-        if (!flag[static_cast<std::size_t>(v)]) newno[static_cast<std::size_t>(v)] = ++k;
-    for (int k = 0; dataset.srtlist[k] != 0; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(newno[static_cast<std::size_t>(dataset.srtlist[k])]);
+    srtlist_for_removal(flag.data());
     ++nobs;  // remvar takes the flag row as observation nobs
     remvar();
     if (dataset.nvar == 0) drop_all(0);

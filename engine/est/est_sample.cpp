@@ -135,6 +135,9 @@ void drop_named(const char* name) {
         else
             store(k, row, gone ? 1.0 : 0.0);
     }
+    std::vector<unsigned char> gone(static_cast<std::size_t>(dataset.nvar) + 1, 0);
+    gone[static_cast<std::size_t>(v)] = 1;
+    srtlist_for_removal(gone.data());
     ++nobs;
     remvar();
     if (v <= dataset.i_nvar) --dataset.i_nvar;

@@ -49,6 +49,7 @@ int drop_variables(const std::vector<std::int32_t>& vars) {
         if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, row) = static_cast<unsigned char>(gone ? '1' : '0');
         else store(v, row, gone ? 1.0 : 0.0);
     }
+    srtlist_for_removal(drop.data());
     ++nobs;  // the flag row is observation nobs for the remover
     remvar();
     if (dataset.nvar == 0) drop_all(0);
