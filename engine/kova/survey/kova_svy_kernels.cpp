@@ -470,6 +470,14 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
         }
         const i64 send = si.end;
         if (si.omitted || certain || (nh == 1 && r.singlemode != 3) || nh < 1) {
+            // A single-unit stratum left out of this stage was still sampled
+            // at its rate: the later stages of its unit enter with it.
+            if (own && nh == 1 && !si.omitted && !certain && stagefrac && !d.last && d.unit && d.fpcs) {
+                double rate = 0;
+                if (svy_fpc_rate(si.phi, nh, &rate) == 0)
+                    for (i64 i = b; i < send; ++i)
+                        if (sd.rowkept(sd.key(i))) stagefrac[i] *= rate;
+            }
             b = send;
             continue;
         }
