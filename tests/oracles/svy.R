@@ -52,3 +52,17 @@ for (mode in c("remove", "average", "adjust")) {
   mm <- svymean(~y, des40)
   show(paste0("lonely ", mode, ": b"), coef(mm)); show(paste0("lonely ", mode, ": V"), vcov(mm))
 }
+
+# Three thousand rows whose strata and units cross the borders of the
+# row blocks the passes use (tests/script/kova/bi_svy_procs.do); second-stage
+# units of a single sampling unit are centred at the mean (singlemode 3).
+options(survey.lonely.psu = "adjust")
+i <- 0:2999
+b <- data.frame(s = floor(i / 97) + 1, u1 = floor(i / 13) + 1, u2 = floor(i / 4) + 1, f1 = 0.05, f2 = 0.3,
+                y1 = ((7 * i + 3) %% 23) + 1, y2 = (5 * i) %% 17, w = 1 + (i %% 5), g = (i %% 4) + 1)
+b$u1s <- paste(b$s, b$u1)
+bdes <- svydesign(ids = ~u1s + u2, strata = ~s, fpc = ~f1 + f2, weights = ~w, nest = TRUE, data = b)
+bm <- svyby(~y1 + y2, ~g, bdes, svymean, covmat = TRUE)
+show("blocks: mean of y1, y2 by g: b", coef(bm))
+show("blocks: V diagonal", diag(vcov(bm)))
+show("blocks: V[y1 g1, y2 g3]", vcov(bm)[1, 7])

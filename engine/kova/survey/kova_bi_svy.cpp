@@ -61,6 +61,8 @@ void bi_svy(int n) {
     r.nrow = N;
     r.singlemode = sm;
     r.group = A(19);
+    r.hasmark = A(18)->rows != 0;
+    r.samplemark = A(18);
     // Outputs and temporaries.
     if (dr.remake(A(1), 1, K) || dr.remake(A(6), 1, K)) return;
     if (!(r.total = dr.temp(1, G * k, 0.0))) return;
