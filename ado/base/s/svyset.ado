@@ -112,6 +112,6 @@ program define svyset_show
 		local fp : char _dta[_svy_fpc`s']
 		di as txt %13s "Strata `s'" ": " as res cond("`st'" == "", "<one>", "`st'")
 		di as txt %13s "SU `s'" ": " as res cond("`su'" == "_n", "<observations>", "`su'")
-		di as txt %13s "FPC `s'" ": " as res cond("`fp'" == "", "<zero>", "`fp'")
+		di as txt %13s "FPC `s'" ": " as res cond("`fp'" == "", "<none>", "`fp'")
 	}
 end
