@@ -7,7 +7,8 @@
 # processor, four and all of them; then R's survey package on the same data
 # (svyby(~y1+...+y5, ~g, svymean, covmat = TRUE, deff = TRUE) and svyrecvar
 # of the 20 score columns).
-#   usage: svy.sh TALVO-PX SYSDIR [N [N_R]]   (defaults 10^7 and 10^6)
+#   usage: svy.sh TALVO-PX SYSDIR [N [N_R]]   (defaults 10^7 and 10^6;
+#   SVY_BENCH_NO_R=1 leaves R out)
 set -u
 prog=$(realpath "$1") sysdir=$(realpath "$2")/
 N=${3:-10000000} NR=${4:-1000000}
@@ -41,5 +42,6 @@ procs="1 4"
 ((all < 4)) && procs="1 $all"
 for p in $procs; do run "$N" $p; done
 [[ $NR != "$N" ]] && for p in $procs; do run "$NR" $p; done
+[[ ${SVY_BENCH_NO_R:-} ]] && exit 0
 echo "--- R survey on $NR rows"
 /usr/bin/time -f "  peak RSS %M kB" Rscript "$here/svy_peers.R" "$NR" 2>&1

@@ -11,34 +11,19 @@
 
 namespace talvo {
 
-// The working record of one _svy call (the driver fills it; the kernels
-// read it). Objects are the call's arguments or its temporaries.
-struct svyinfodf {
-    mobjdf* total = nullptr;      // 1 x k*G: weighted totals by variable and group
-    mobjdf* bvec = nullptr;
+// The fields both working records hold: the outputs and temporaries of the
+// variance, the design (weights, stages, strata, units, fpc, post-strata)
+// and the results of the passes that the stage passes share.
+struct svyrecorddf {
+    mobjdf* total = nullptr;      // the weighted totals of pass 1 (per record below)
     std::int64_t wantvar = 0;
     mobjdf* vmat = nullptr;
     mobjdf* vstage = nullptr;
     std::int64_t wantsrs = 0;
     mobjdf* vsrs = nullptr;
     mobjdf* vsrssub = nullptr;
-    mobjdf* status = nullptr;
-    mobjdf* nobsg = nullptr;
-    mobjdf* sumwg = nullptr;
-    std::int64_t estkind = 0;     // 1 total, 2 mean, 3 ratio
-    const mobjdf* ymat = nullptr;
-    std::int64_t ny = 0;
-    std::int64_t nest = 0;        // K
     std::int64_t hasmark = 0;
     mobjdf* samplemark = nullptr;
-    const mobjdf* group = nullptr;
-    std::int64_t hasstd = 0;
-    const mobjdf* std = nullptr;
-    std::int64_t nstd = 0;
-    std::int64_t stdbygroup = 0;
-    mobjdf* stdw = nullptr;
-    mobjdf* stdsumw = nullptr;
-    mobjdf* stdtotal = nullptr;
     const mobjdf* wt = nullptr;
     std::int64_t hasfpc = 0;
     const mobjdf* fpc = nullptr;
@@ -53,7 +38,6 @@ struct svyinfodf {
     mobjdf* postsize = nullptr;
     mobjdf* postwt = nullptr;
     mobjdf* posttotal = nullptr;
-    mobjdf* postwtg = nullptr;
     double postscale = 1.0;
     std::int64_t nstages = 0;
     double singlemode = 0;
@@ -61,15 +45,12 @@ struct svyinfodf {
     mobjdf* nstrata = nullptr;
     mobjdf* nsingle = nullptr;
     mobjdf* ncertain = nullptr;
-    std::int64_t multmode = 0;
     double nomit = 0;
-    double nzero = 0;
     double womit = 0;
     mobjdf* unitsprev = nullptr;
     mobjdf* unitsnext = nullptr;
     std::int64_t nrow = 0;
     double wsum = 0;
-    std::int64_t ngroup = 0;
     std::int64_t nstrata1 = 0;
     std::int64_t nunits1 = 0;
     double nsub = 0;
@@ -79,61 +60,45 @@ struct svyinfodf {
     std::int64_t nomitstr = 0;
 };
 
-// The working record of one _robust call.
-struct robinfodf {
-    mobjdf* total = nullptr;      // 1 x k: post-stratified score totals
-    std::int64_t wantvar = 0;
-    mobjdf* vmat = nullptr;
-    mobjdf* vstage = nullptr;
-    std::int64_t wantsrs = 0;
-    mobjdf* vsrs = nullptr;
-    mobjdf* vsrssub = nullptr;
+// The working record of one _svy call (the driver fills it; the kernels
+// read it). Objects are the call's arguments or its temporaries; total is
+// 1 x k*G, the weighted totals by variable and group.
+struct svyinfodf : svyrecorddf {
+    mobjdf* bvec = nullptr;
+    mobjdf* status = nullptr;
+    mobjdf* nobsg = nullptr;
+    mobjdf* sumwg = nullptr;
+    std::int64_t estkind = 0;     // 1 total, 2 mean, 3 ratio
+    const mobjdf* ymat = nullptr;
+    std::int64_t ny = 0;
+    std::int64_t nest = 0;        // K
+    const mobjdf* group = nullptr;
+    std::int64_t hasstd = 0;
+    const mobjdf* std = nullptr;
+    std::int64_t nstd = 0;
+    std::int64_t stdbygroup = 0;
+    mobjdf* stdw = nullptr;
+    mobjdf* stdsumw = nullptr;
+    mobjdf* stdtotal = nullptr;
+    mobjdf* postwtg = nullptr;
+    std::int64_t multmode = 0;
+    double nzero = 0;
+    std::int64_t ngroup = 0;
+};
+
+// The working record of one _robust call; total is 1 x k, the
+// post-stratified score totals.
+struct robinfodf : svyrecorddf {
     const mobjdf* scores = nullptr;
     std::int64_t neq = 0;
     const mobjdf* xmat = nullptr;
     std::int64_t ncoef = 0;
     const mobjdf* eqends = nullptr;
-    std::int64_t hasmark = 0;
-    mobjdf* samplemark = nullptr;
     const mobjdf* subpop = nullptr;
-    const mobjdf* wt = nullptr;
-    std::int64_t hasfpc = 0;
-    const mobjdf* fpc = nullptr;
-    std::int64_t hasstrata = 0;
-    const mobjdf* strata = nullptr;
-    std::int64_t hasunits = 0;
-    const mobjdf* units = nullptr;
-    mobjdf* stagefrac = nullptr;
-    std::int64_t haspost = 0;
-    const mobjdf* poststrata = nullptr;
-    std::int64_t npost = 0;
-    mobjdf* postsize = nullptr;
-    mobjdf* postwt = nullptr;
-    mobjdf* posttotal = nullptr;
-    double postscale = 1.0;
-    std::int64_t nstages = 0;
-    double singlemode = 0;
-    mobjdf* meanscore = nullptr;
-    mobjdf* nstrata = nullptr;
-    mobjdf* nsingle = nullptr;
-    mobjdf* ncertain = nullptr;
     std::int64_t minus = 0;
     std::int64_t wtype = 0;
     double wscale = 1.0;
-    double nomit = 0;
-    double womit = 0;
-    mobjdf* unitsprev = nullptr;
-    mobjdf* unitsnext = nullptr;
-    std::int64_t nrow = 0;
     std::int64_t nfreq = 0;
-    double wsum = 0;
-    std::int64_t nstrata1 = 0;
-    std::int64_t nunits1 = 0;
-    double nsub = 0;
-    double wsub = 0;
-    std::int64_t fpcone = 0;
-    std::int64_t singleton = 0;
-    std::int64_t nomitstr = 0;
     std::vector<std::int64_t> coefeq;  // equation of each coefficient, -1 past the last end
 };
 
