@@ -20,9 +20,9 @@ the subsystem folders of stats (stats/regress, stats/describe, stats/ml,
 stats/anova) and of kova (kova/compiler, kova/vm, kova/builtins,
 kova/numerics, kova/survey), graph (3); the command loop in core (4);
 command files anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with
-a bind line); console (6). The Kova run-time return code, where the variate generators
-leave a break, is a base header (engine/core/base/kova_xrc.h). A folder is
-the first two levels below engine/ (engine/stats/ml, engine/core/base), or
+a bind line); console (6). The Kova run-time return code, where the variate
+generators leave a break, is a base header (engine/core/base/kova_xrc.h). A
+folder is the first two levels below engine/ (engine/stats/ml, engine/core/base), or
 the first for a file directly in a top folder
 (engine/stats/stats_register.cpp is in stats).
 """

@@ -3,7 +3,7 @@
 # (K = 20) with the simple-random-sampling matrices, and _robust for 20
 # coefficients (one equation, the 5 variables times the 4 group indicators),
 # on a two-stage design of 1,000 strata, 10 first-stage units each (10,000
-# in all), 10 rows per second-stage unit, and fpc rates .01 and .1; at one
+# in all), 10 second-stage units in each, and fpc rates .01 and .1; at one
 # processor, four and all of them; then R's survey package on the same data
 # (svyby(~y1+...+y5, ~g, svymean, covmat = TRUE, deff = TRUE) and svyrecvar
 # of the 20 score columns).
@@ -20,7 +20,7 @@ run() {  # n procs
   cat >"$work/bench.do" <<EOD
 set memory 12000m
 local out b, V, Vs, Vsub, info, st, nob, sw, psz, pw, sdw, sds, ns, n1, nc
-kova: n = $1; i = (0::n-1); S = floor(i :* 1000 :/ n) :+ 1; U = floor(i :* 10000 :/ n) :+ 1, floor(i :* (n/10) :/ n) :+ 1; F = J(n,1,.01), J(n,1,.1)
+kova: n = $1; i = (0::n-1); S = floor(i :* 1000 :/ n) :+ 1; U = floor(i :* 10000 :/ n) :+ 1, floor(i :* 100000 :/ n) :+ 1; F = J(n,1,.01), J(n,1,.1)
 kova: Y = mod(7 :* i :+ 3, 23), mod(5 :* i, 17), mod(11 :* i, 13), mod(3 :* i, 29), mod(13 :* i, 31); W = 1 :+ mod(i, 5); G = mod(i, 4) :+ 1; E0 = J(0,1,.); E2 = J(0,2,.)
 set processors $2
 timer clear

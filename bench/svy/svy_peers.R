@@ -3,7 +3,7 @@
 suppressMessages(library(survey))
 n <- as.numeric(commandArgs(TRUE)[1])
 i <- 0:(n - 1)
-d <- data.frame(s = floor(i * 1000 / n) + 1, u1 = floor(i * 10000 / n) + 1, u2 = floor(i / 10) + 1,
+d <- data.frame(s = floor(i * 1000 / n) + 1, u1 = floor(i * 10000 / n) + 1, u2 = floor(i * 100000 / n) + 1,
                 f1 = 0.01, f2 = 0.1, y1 = (7 * i + 3) %% 23, y2 = (5 * i) %% 17, y3 = (11 * i) %% 13,
                 y4 = (3 * i) %% 29, y5 = (13 * i) %% 31, w = 1 + (i %% 5), g = (i %% 4) + 1)
 des <- svydesign(ids = ~u1 + u2, strata = ~s, fpc = ~f1 + f2, weights = ~w, nest = TRUE, data = d)
