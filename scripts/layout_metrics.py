@@ -18,11 +18,11 @@ Floors, from the ground: statfn, output services, the interpreter's base
 services in core/base (0); lang, expr (1); data, files, net (2); est, matrix,
 the subsystem folders of stats (stats/regress, stats/describe, stats/ml,
 stats/anova) and of kova (kova/compiler, kova/vm, kova/builtins,
-kova/numerics, kova/survey), graph (3); the command loop in core (4);
-command files anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with
-a bind line); console (6). The Kova run-time return code, where the variate
-generators leave a break, is a base header (engine/core/base/kova_xrc.h). A
-folder is the first two levels below engine/ (engine/stats/ml, engine/core/base), or
+kova/numerics, kova/survey), graph (3); the command loop in core (4); command files
+anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line);
+console (6). The Kova run-time return code, where the variate generators
+leave a break, is a base header (engine/core/base/kova_xrc.h). A folder is
+the first two levels below engine/ (engine/stats/ml, engine/core/base), or
 the first for a file directly in a top folder
 (engine/stats/stats_register.cpp is in stats).
 """
