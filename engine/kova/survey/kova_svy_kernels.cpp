@@ -81,8 +81,21 @@ struct stratinfo {
     int rc = 0;
 };
 
-// Runs work(b, lo, hi) for every block, dealt to the threads of the
-// work-split rule.
+// nb per-block partials, each set up by init: 0, or 3900 when the memory
+// runs out.
+template <class B, class Init>
+int blockbufs(std::vector<B>& v, i64 nb, Init&& init) {
+    try {
+        v.resize(static_cast<std::size_t>(nb));
+        for (B& b : v) init(b);
+    } catch (const std::bad_alloc&) {
+        return 3900;
+    }
+    return 0;
+}
+
+// Runs work(t, b, lo, hi) for every block b (t the share that runs it),
+// dealt to the threads of the work-split rule.
 template <class W>
 void run_blocks(const svyblocksdf& bl, i64 N, W&& work) {
     const int T = smp_split(N, 20).T;
@@ -581,9 +594,7 @@ int run_stages(R& r, const Side& sd, const svyblocksdf& bl) {
     const i64 cs = r.hasstrata ? r.strata->cols - 1 : -1;
     const i64 cu = r.hasunits ? r.units->cols - 1 : -1;
     std::vector<stagebuf> bufs;
-    try {
-        bufs.resize(static_cast<std::size_t>(bl.nb));
-        for (stagebuf& sb : bufs) {
+    if (const int rc = blockbufs(bufs, bl.nb, [&](stagebuf& sb) {
             sb.vst.assign(static_cast<std::size_t>(K * K), 0.0);
             if (r.wantsrs) {
                 sb.srs1.assign(static_cast<std::size_t>(K * K), 0.0);
@@ -592,10 +603,9 @@ int run_stages(R& r, const Side& sd, const svyblocksdf& bl) {
             sb.z.assign(static_cast<std::size_t>(K), 0.0);
             sb.u.assign(static_cast<std::size_t>(K), 0.0);
             sb.ubar.assign(static_cast<std::size_t>(K), 0.0);
-        }
-    } catch (const std::bad_alloc&) {
-        return 3900;
-    }
+        });
+        rc)
+        return rc;
     double single = 0;
     double tot[5] = {0, 0, 0, 0, 0};
     dvec centre;
@@ -677,15 +687,12 @@ int postinit(R& r, const svyblocksdf& bl) {
         dvec wt, size;
     };
     std::vector<pbuf> pb;
-    try {
-        pb.resize(static_cast<std::size_t>(bl.nb));
-        for (pbuf& b : pb) {
+    if (const int rc = blockbufs(pb, bl.nb, [&](pbuf& b) {
             b.wt.assign(static_cast<std::size_t>(L), 0.0);
             b.size.assign(static_cast<std::size_t>(L), 0.0);
-        }
-    } catch (const std::bad_alloc&) {
-        return 3900;
-    }
+        });
+        rc)
+        return rc;
     run_blocks(bl, N, [&](int, i64 blk, i64 lo, i64 hi) {
         pbuf& b = pb[static_cast<std::size_t>(blk)];
         for (i64 i = lo; i < hi; ++i) {
@@ -741,12 +748,9 @@ template <class R, class Side>
 int totalscore(R& r, const Side& sd, const svyblocksdf& bl, bool everyrow) {
     const i64 K = sd.K;
     std::vector<dvec> acc, zz;
-    try {
-        acc.assign(static_cast<std::size_t>(bl.nb), dvec(static_cast<std::size_t>(K), 0.0));
-        zz.assign(static_cast<std::size_t>(bl.nb), dvec(static_cast<std::size_t>(K), 0.0));
-    } catch (const std::bad_alloc&) {
-        return 3900;
-    }
+    auto zeros = [K](dvec& v) { v.assign(static_cast<std::size_t>(K), 0.0); };
+    if (const int rc = blockbufs(acc, bl.nb, zeros); rc) return rc;
+    if (const int rc = blockbufs(zz, bl.nb, zeros); rc) return rc;
     run_blocks(bl, r.nrow, [&](int, i64 blk, i64 lo, i64 hi) {
         double* t = acc[static_cast<std::size_t>(blk)].data();
         double* z = zz[static_cast<std::size_t>(blk)].data();
@@ -777,9 +781,7 @@ int svy_pass1(svyinfodf& r, const svyblocksdf& bl) {
         dvec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
     };
     std::vector<p1> pb;
-    try {
-        pb.resize(static_cast<std::size_t>(bl.nb));
-        for (p1& b : pb) {
+    if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
             b.total.assign(static_cast<std::size_t>(kG), 0.0);
             b.nobsg.assign(static_cast<std::size_t>(G), 0.0);
             b.sumwg.assign(static_cast<std::size_t>(G), 0.0);
@@ -792,10 +794,9 @@ int svy_pass1(svyinfodf& r, const svyblocksdf& bl) {
                 b.posttotal.assign(static_cast<std::size_t>(cells * kG), 0.0);
                 b.postwtg.assign(static_cast<std::size_t>(cells * G), 0.0);
             }
-        }
-    } catch (const std::bad_alloc&) {
-        return 3900;
-    }
+        });
+        rc)
+        return rc;
     run_blocks(bl, N, [&](int, i64 blk, i64 lo, i64 hi) {
         p1& b = pb[static_cast<std::size_t>(blk)];
         for (i64 i = lo; i < hi; ++i) {
@@ -1005,16 +1006,13 @@ int robust_pass1(robinfodf& r, const svyblocksdf& bl) {
         dvec total, posttotal;
     };
     std::vector<p1> pb;
-    try {
-        pb.resize(static_cast<std::size_t>(bl.nb));
-        if (r.haspost)
-            for (p1& b : pb) {
-                b.total.assign(static_cast<std::size_t>(K), 0.0);
-                b.posttotal.assign(static_cast<std::size_t>(L * K), 0.0);
-            }
-    } catch (const std::bad_alloc&) {
-        return 3900;
-    }
+    if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
+            if (!r.haspost) return;
+            b.total.assign(static_cast<std::size_t>(K), 0.0);
+            b.posttotal.assign(static_cast<std::size_t>(L * K), 0.0);
+        });
+        rc)
+        return rc;
     run_blocks(bl, N, [&](int, i64 blk, i64 lo, i64 hi) {
         p1& b = pb[static_cast<std::size_t>(blk)];
         for (i64 i = lo; i < hi; ++i) {
