@@ -18,7 +18,7 @@ Floors, from the ground: statfn, output services, the interpreter's base
 services in core/base (0); lang, expr (1); data, files, net (2); est, matrix,
 the subsystem folders of stats (stats/regress, stats/describe, stats/ml,
 stats/anova) and of kova (kova/compiler, kova/vm, kova/builtins,
-kova/numerics), graph (3); the command loop in core (4); command files
+kova/numerics, kova/survey), graph (3); the command loop in core (4); command files
 anywhere (5: *_cmd.*, *_cmds.*, *_register.cpp, or a file with a bind line);
 console (6). The Kova run-time return code, where the variate generators
 leave a break, is a base header (engine/core/base/kova_xrc.h). A folder is
@@ -35,7 +35,7 @@ FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data":
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
          "stats/regress": 3, "stats/describe": 3, "stats/ml": 3, "stats/anova": 3, "stats/panel": 3,
          "stats/gllamm": 3, "stats/survival": 3, "stats/cluster": 3, "stats/tseries": 3,
-         "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3,
+         "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3, "kova/survey": 3,
          "lang/class": 1, "lang/macro": 1, "data/labels": 2, "data/listing": 2,
          "files/odbc": 2, "files/xml": 2, "core": 4, "core/settings": 4}
 GROUND = set()  # single files placed on the ground outside the ground folders

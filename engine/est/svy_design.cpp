@@ -20,6 +20,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
+#include "engine/statfn/svy_rules.h"
 
 namespace talvo {
 
@@ -89,10 +90,10 @@ int callrobust(svydesigndf* d, double* V, int K) {
             continue;
         }
         if (d->fpc > 0) {
-            if (f < 0) return error(460);
+            if (f < 0) return error(kRcFpcNegative);
             auto it = stratum_fpc.find(st);
             if (it == stratum_fpc.end()) stratum_fpc[st] = f;
-            else if (it->second != f) return error(461);
+            else if (it->second != f) return error(kRcFpcNotConstant);
         }
         psu& p = groups[st][cl];
         if (p.z.empty()) p.z.assign(static_cast<std::size_t>(K), 0.0);
@@ -116,12 +117,8 @@ int callrobust(svydesigndf* d, double* V, int K) {
             }
             if (nh < 2) continue;
             double fh = 0;
-            if (d->fpc > 0) {
-                const double f = stratum_fpc[st];
-                if (f <= 1) fh = f;
-                else if (f >= nh) fh = nh / f;
-                else return error(462);
-            }
+            if (d->fpc > 0)
+                if (const int rc = svy_fpc_rate(stratum_fpc[st], nh, &fh); rc) return error(rc);
             add_outer(M, Z, K, true, (1 - fh) * nh / (nh - 1.0));
         }
         q = d->svy ? 1.0 : static_cast<double>(G) / (G - 1);

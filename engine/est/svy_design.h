@@ -13,7 +13,7 @@
 //   survey:   M = sum_h (1 - f_h) n_h/(n_h - 1) sum_k (Z_hk - mean_h)(Z_hk - mean_h)'
 //             over the PSUs k of stratum h (each observation its own PSU
 //             without psu()), q = 1; f_h is fpc when at most 1 (a rate),
-//             else n_h / fpc (a count of units); a stratum of one PSU adds 0.
+//             else n_h / fpc (a count of units: svy_rules.h); a stratum of one PSU adds 0.
 #pragma once
 #include <cstdint>
 #include <vector>

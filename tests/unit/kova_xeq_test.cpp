@@ -429,10 +429,10 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
     // inverse, 4 of running commands and expanding macros, 7 of saved
     // estimation results and the last-estimation code, 6 LAPACK QR, singular
     // value and eigen decompositions, 11 dynamic-panel GMM loops, 9
-    // mixed-model built-ins.
+    // mixed-model built-ins, 2 survey and robust variances.
     EXPECT_EQ(stubbed, kKovaBuiltins - 28 - 18 - 12 - 112 - 11 - 22 - 9 - 22 - 17 - 4 - 23 - 9 - 6 - 11 - 8 -
                            14 - 6 - 14 - 4 - 4 - 7 - 8 - 9 - 2 - 6 - 6 - 2 - 2 - 4 - 6 - 6 - 9 - 4 - 6 - 4 - 7 - 6 -
-                           11 - 9);
+                           11 - 9 - 2);
 }
 
 TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {

@@ -50,6 +50,9 @@ struct frontend_hooks {
     // Sets the input prompt (". " for commands) and answers the one it
     // replaces; Kova's block and continuation lines use ": " and "> ".
     const char* (*setprompt)(const char* text) = nullptr;
+    // Handles pending window events, so that a break chosen from a menu is
+    // seen by long computations beside their break tests (null: nothing).
+    void (*poll_events)() = nullptr;
 };
 
 frontend_hooks& frontend();

@@ -78,6 +78,8 @@ void kova_builtins_install() {
     kova_bi_usb_install();
     kova_bi_xtgm_install();
     kova_bi_xtdpd_install();
+    kova_bi_svy_install();
+    kova_bi_robust_install();
 }
 
 bool kova_builtin_stubbed(int id) { return id >= 0 && id < kKovaBuiltins && cbilist[id] == bistub; }

@@ -92,6 +92,9 @@ void kova_bi_talvo_install();
 void kova_bi_usb_install();
 // The mixed-model assembly and likelihood built-ins (kova_bi_xtgm.cpp).
 void kova_bi_xtgm_install();
+// Survey and robust variances (engine/kova/survey): _svy and _robust.
+void kova_bi_svy_install();
+void kova_bi_robust_install();
 
 struct mobjdf;
 // Rearranges a real or complex array into the storage order of its

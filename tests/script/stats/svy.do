@@ -1,0 +1,39 @@
+* svyset and svy: on the two-stage design of tests/oracles/svy.R, against
+* the values of R's survey package
+clear
+quietly set obs 36
+generate i = _n - 1
+generate s = floor(i/12) + 1
+generate psu = mod(floor(i/4), 3) + 1
+generate ssu = mod(floor(i/2), 2) + 1
+generate y = mod(7*i + 3, 23) + 1
+generate w = 1 + mod(i, 5)
+generate g = mod(i, 3) + 1
+generate double f1 = .1
+generate double f2 = .2
+generate x = mod(3*i, 7)
+capture svy: mean y
+display _rc
+* the rows in another order: svy: orders a copy by the design
+sort x i
+svyset psu [pw=w], strata(s) fpc(f1) || ssu, fpc(f2)
+svyset
+quietly svy: mean y, over(g)
+kova: mreldif(tv_matrix("e(b)"), (12.342857142857143, 12.081081081081081, 13.147058823529411)) < 1e-10
+kova: mreldif(tv_matrix("e(V)"), (6.1347662207413594, -1.1892762838955886, -0.21689451309935734 \ -1.1892762838955886, 3.6131675773852945, -0.016972823847881999 \ -0.21689451309935734, -0.016972823847881999, 4.2643452844194885)) < 1e-10
+display e(N), e(N_strata), e(N_psu), e(N_pop), e(df_r), "`e(prefix)'", colsof(e(V_srs))
+quietly svy: regress y x
+kova: mreldif(tv_matrix("e(b)"), (0.17376003519190639, 11.993071593533479)) < 1e-10, mreldif(tv_matrix("e(V)"), (0.19963663106716373, -0.79629098537684051 \ -0.79629098537684051, 4.1917822682383106)) < 1e-10
+display e(N), e(df_r), "`e(prefix)' `e(cmd)'"
+quietly svy: total y
+assert reldif(_b[y], 1326) < 1e-10 & reldif(_se[y]^2, 25880.640000000003) < 1e-10
+quietly svy: ratio y/x
+kova: reldif(tv_matrix("e(b)"), 4.2095238095238097) < 1e-10, reldif(tv_matrix("e(V)"), 0.23587801254735544) < 1e-10
+* a subpopulation: the rows of group 2 alone give the second group's mean
+generate byte g2 = g == 2
+quietly svy: mean y, subpop(g2)
+kova: reldif(tv_matrix("e(b)"), 12.081081081081081) < 1e-10, reldif(tv_matrix("e(V)"), 3.6131675773852945) < 1e-10
+capture svy: logit y x
+display _rc
+svyset, clear
+svyset
