@@ -82,11 +82,11 @@ int axvalues(const std::string& name, int min, double* values, unsigned char* ba
 
 }  // namespace
 
-int axlbl(char letter, axisdf* ax, bool only_flags) {
+int axlbl(char letter, axisdf* ax, bool only_flags, bool flags) {
     const std::string l(1, letter);
     ax->autolabel = ax->autotick = 0;
-    ax->reverse = findopt((l + "reverse").c_str(), 2, 0) == 1 ? 1 : 0;
-    ax->log = findopt((l + "log").c_str(), 3, 0) == 1 ? 1 : 0;
+    ax->reverse = flags && findopt((l + "reverse").c_str(), 2, 0) == 1 ? 1 : 0;
+    ax->log = flags && findopt((l + "log").c_str(), 3, 0) == 1 ? 1 : 0;
     if (only_flags) {
         ax->nscale = ax->ntick = ax->nline = ax->nlabel = 0;
         ax->tickbare = ax->linebare = ax->labelbare = ax->shown = 0;

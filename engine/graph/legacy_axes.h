@@ -47,8 +47,9 @@ struct axisdf {
 };
 
 // Reads the options of the axis of letter (t y x r); with only_flags just
-// its reverse and log flags. 0 or 198.
-int axlbl(char letter, axisdf* axis, bool only_flags);
+// its reverse and log flags; without flags the axis has no reverse and log
+// options. 0 or 198.
+int axlbl(char letter, axisdf* axis, bool only_flags, bool flags = true);
 void fixauto(axisdf* axis);
 int setnatl(axisdf* axis);
 void dfltlbl(axisdf* axis, int junk);

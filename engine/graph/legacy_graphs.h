@@ -6,6 +6,7 @@ namespace talvo {
 
 int sp2();   // twoway
 int spbo();  // box
+int sphi();  // histogram
 
 // The common finish of a drawn legacy graph: r() and the legacy results
 // cleared, then the n scalars posted as r(names[i]) and as legacy results

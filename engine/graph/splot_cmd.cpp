@@ -55,8 +55,8 @@ int lastcmd(const char* name) {
     return 0;
 }
 
-// The graph type the options name; 0 for twoway, 1 for box, -1 for the
-// types not built.
+// The graph type the options name; 0 for twoway, 1 for box, 2 for the
+// histogram, -1 for the types not built.
 int graphtype() {
     if (findopt("twoway", 1, 0) == 1) return 0;
     static const struct {
@@ -64,10 +64,10 @@ int graphtype() {
         int min;
         int type;
     } kTypes[] = {{"oneway", 1, -1}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, -1},
-                  {"pie", 1, -1},    {"star", 2, -1},   {"histogram", 2, -1}};
+                  {"pie", 1, -1},    {"star", 2, -1},   {"histogram", 2, 2}};
     for (const auto& t : kTypes)
         if (findopt(t.name, t.min, 0) == 1) return t.type;
-    return vlist.lnvar == 1 ? -1 : 0;
+    return vlist.lnvar == 1 ? 2 : 0;
 }
 
 int drawgraph() {
@@ -103,6 +103,7 @@ int drawgraph() {
     switch (graphtype()) {
     case 0: rc = sp2(); break;
     case 1: rc = spbo(); break;
+    case 2: rc = sphi(); break;
     default: rc = not_available(curcmd.cmd); break;
     }
     if (saving) {

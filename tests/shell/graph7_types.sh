@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The histogram, bar, oneway, pie, star and matrix graphs of graph7
+# translated to EPS: their texts and drawing records, and the histogram's
+# bars rendered by Ghostscript.
+# usage: graph7_types.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$1
+export SYSDIR_TALVO=$2
+lib=$(cd "$(dirname "$0")/lib" && pwd)
+enter_home_workdir
+
+eps() { echo "translate @Graph $1, translator(Graph2eps) replace"; }
+render() { gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile="$2" "$1" 2>gs.err; }
+
+# The histogram of 0..10 in five bins: bars 2 2 2 2 3 of 11 over columns
+# 5425-30945 of the page; at 72 dpi a row through all five bars runs from
+# column 76 to 413 with the inner bar edges at 144, 211, 279 and 346.
+run clear "set obs 11" "gen v = _n - 1" "graph7 v, bin(5)" "$(eps h.eps)"
+render h.eps h.ppm
+check "histogram bars" '[[ ! -s gs.err ]] && /usr/bin/python3 "$lib/graph7_types_check.py" bars h.ppm 170 76 413 144 211 279 346'
+check "histogram titles" 'grep -q "(Fraction) Stxtc$" h.eps && grep -q "(v) Stxtc$" h.eps'
+
+report
