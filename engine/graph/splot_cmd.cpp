@@ -56,14 +56,14 @@ int lastcmd(const char* name) {
 }
 
 // The graph type the options name; 0 for twoway, 1 for box, 2 for the
-// histogram, -1 for the types not built.
+// histogram, 3 for bars, -1 for the types not built.
 int graphtype() {
     if (findopt("twoway", 1, 0) == 1) return 0;
     static const struct {
         const char* name;
         int min;
         int type;
-    } kTypes[] = {{"oneway", 1, -1}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, -1},
+    } kTypes[] = {{"oneway", 1, -1}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, 3},
                   {"pie", 1, -1},    {"star", 2, -1},   {"histogram", 2, 2}};
     for (const auto& t : kTypes)
         if (findopt(t.name, t.min, 0) == 1) return t.type;
@@ -104,6 +104,7 @@ int drawgraph() {
     case 0: rc = sp2(); break;
     case 1: rc = spbo(); break;
     case 2: rc = sphi(); break;
+    case 3: rc = spba(); break;
     default: rc = not_available(curcmd.cmd); break;
     }
     if (saving) {

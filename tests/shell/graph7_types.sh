@@ -21,4 +21,18 @@ render h.eps h.ppm
 check "histogram bars" '[[ ! -s gs.err ]] && /usr/bin/python3 "$lib/graph7_types_check.py" bars h.ppm 170 76 413 144 211 279 346'
 check "histogram titles" 'grep -q "(Fraction) Stxtc$" h.eps && grep -q "(v) Stxtc$" h.eps'
 
+# Stacked bars of 3 and -2: one column of the page, the bar of a from the
+# axis line at 0 up to the top of the range, that of b down to its bottom.
+run clear "input a b" "3 -2" end "graph7 a b, bar stack" "$(eps s.eps)"
+stacked() {
+  local zero up down
+  zero=$(awk '$5 == "Sln" && $2 == $4 && $3 > $1 + 20000 {print $2}' s.eps)
+  up=$(grep ' 1 Srect$' s.eps | tail -2 | head -1)
+  down=$(grep ' 1 Srect$' s.eps | tail -1)
+  [[ -n $zero && $(cut -d' ' -f1,3 <<<"$up") == "$(cut -d' ' -f1,3 <<<"$down")" ]] &&
+    [[ $(cut -d' ' -f2 <<<"$up") == "$zero" && $(cut -d' ' -f4 <<<"$down") == "$zero" ]] &&
+    (( $(cut -d' ' -f4 <<<"$up") > zero && $(cut -d' ' -f2 <<<"$down") < zero ))
+}
+check "stacked bars" stacked
+
 report
