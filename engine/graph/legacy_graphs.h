@@ -8,6 +8,7 @@ int sp2();   // twoway
 int spbo();  // box
 int sphi();  // histogram
 int spba();  // bar
+int sp1();   // oneway
 
 // The common finish of a drawn legacy graph: r() and the legacy results
 // cleared, then the n scalars posted as r(names[i]) and as legacy results

@@ -56,14 +56,15 @@ int lastcmd(const char* name) {
 }
 
 // The graph type the options name; 0 for twoway, 1 for box, 2 for the
-// histogram, 3 for bars, -1 for the types not built.
+// histogram, 3 for bars,
+// 4 for oneway, -1 for the types not built.
 int graphtype() {
     if (findopt("twoway", 1, 0) == 1) return 0;
     static const struct {
         const char* name;
         int min;
         int type;
-    } kTypes[] = {{"oneway", 1, -1}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, 3},
+    } kTypes[] = {{"oneway", 1, 4}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, 3},
                   {"pie", 1, -1},    {"star", 2, -1},   {"histogram", 2, 2}};
     for (const auto& t : kTypes)
         if (findopt(t.name, t.min, 0) == 1) return t.type;
@@ -105,6 +106,7 @@ int drawgraph() {
     case 1: rc = spbo(); break;
     case 2: rc = sphi(); break;
     case 3: rc = spba(); break;
+    case 4: rc = sp1(); break;
     default: rc = not_available(curcmd.cmd); break;
     }
     if (saving) {
