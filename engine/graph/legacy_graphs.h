@@ -9,6 +9,8 @@ int spbo();  // box
 int sphi();  // histogram
 int spba();  // bar
 int sp1();   // oneway
+int sppi();  // pie
+int spst();  // star
 
 // The common finish of a drawn legacy graph: r() and the legacy results
 // cleared, then the n scalars posted as r(names[i]) and as legacy results

@@ -35,4 +35,25 @@ stacked() {
 }
 check "stacked bars" stacked
 
+# A pie of the sums 30 and 10: the legend's shares and the two slices, the
+# first from a quarter turn back to the top (units 0-24575), the second on
+# to the full turn (24575-32767).
+run clear "input a b" "10 5" "20 5" end "graph7 a b, pie" "$(eps p.eps)"
+check "pie legend" '[[ $(grep -o "[(].*[)] Stxtl" p.eps | tr "\n" ";") == "(  75% a) Stxtl;(  25% b) Stxtl;" ]]'
+check "pie slices" '[[ $(grep -o "[0-9.]* [0-9.]* 1 Spie$" p.eps | tr "\n" ";") == "180.000 90.000 1 Spie;90.000 180.000 1 Spie;" ]]'
+
+# Two-variable stars are quarter stars: rays straight up and to the right
+# from the star's corner (the first of the star's lines is the ray up).
+run clear "input a b" "1 1" "0 0" end "graph7 a b, star select(1,1)" "$(eps st.eps)"
+quarter() {
+  local up right
+  up=$(grep " Sln$" st.eps | tail -4 | sed -n 1p)
+  right=$(grep " Sln$" st.eps | tail -4 | sed -n 2p)
+  read -r x0 y0 x1 y1 _ <<<"$up"
+  [[ $x0 == "$x1" ]] && (( y1 > y0 )) || return 1
+  read -r x0 y0 x1 y1 _ <<<"$right"
+  [[ $y0 == "$y1" ]] && (( x1 > x0 ))
+}
+check "quarter star" quarter
+
 report
