@@ -11,6 +11,7 @@ int spba();  // bar
 int sp1();   // oneway
 int sppi();  // pie
 int spst();  // star
+int spm();   // scatterplot matrix
 
 // The common finish of a drawn legacy graph: r() and the legacy results
 // cleared, then the n scalars posted as r(names[i]) and as legacy results

@@ -57,14 +57,15 @@ int lastcmd(const char* name) {
 
 // The graph type the options name; 0 for twoway, 1 for box, 2 for the
 // histogram, 3 for bars,
-// 4 for oneway, 5 pie, 6 star, -1 for the types not built.
+// 4 for oneway, 5 pie, 6 star,
+// 7 matrix, -1 for the types not built.
 int graphtype() {
     if (findopt("twoway", 1, 0) == 1) return 0;
     static const struct {
         const char* name;
         int min;
         int type;
-    } kTypes[] = {{"oneway", 1, 4}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, 3},
+    } kTypes[] = {{"oneway", 1, 4}, {"matrix", 1, 7}, {"box", 1, 1},      {"bar", 2, 3},
                   {"pie", 1, 5},    {"star", 2, 6},   {"histogram", 2, 2}};
     for (const auto& t : kTypes)
         if (findopt(t.name, t.min, 0) == 1) return t.type;
@@ -109,6 +110,7 @@ int drawgraph() {
     case 4: rc = sp1(); break;
     case 5: rc = sppi(); break;
     case 6: rc = spst(); break;
+    case 7: rc = spm(); break;
     default: rc = not_available(curcmd.cmd); break;
     }
     if (saving) {

@@ -56,4 +56,14 @@ quarter() {
 }
 check "quarter star" quarter
 
+# The matrix of three variables with half: the names on the diagonal, the
+# minimum and maximum of a and of c (entirely missing: -1 to 1) below the
+# first and third columns and those of b left of the second row only; a
+# label too wide for its cell is written on two lines split at a blank
+# near its middle.
+run clear "set obs 20" "gen a = _n" "gen b = mod(_n, 5)" "gen c = ." "graph7 a b c, matrix half" "$(eps m.eps)" \
+  'label var b "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeee"' "graph7 a b, matrix" "$(eps m2.eps)"
+check "matrix half labels" '[[ $(grep -o "([^)]*) Stxt[lcr]" m.eps | sort | tr "\n" ";") == "(-1) Stxtc;(0) Stxtr;(1) Stxtc;(1) Stxtc;(20) Stxtc;(4) Stxtr;(a) Stxtc;(b) Stxtc;(c) Stxtc;" ]]'
+check "matrix name split" 'grep -q "(aaaaaaaaaa bbbbbbbbbb) Stxtc$" m2.eps && grep -q "(cccccccccc dddddddddd eeeee) Stxtc$" m2.eps'
+
 report

@@ -52,3 +52,19 @@ assert _rc == 111
 graph7 a b d, star select(100,200)
 capture noisily graph7 a b d, star label(abcdefghi)
 assert _rc == 198
+* matrix: two to thirty variables, one connect style of . l m s L
+clear
+set obs 20
+gen a = _n
+gen b = mod(_n, 5)
+gen c = .
+graph7 a b c, matrix label connect(L) half border
+graph7 a b, matrix nolabel connect(s) jitter(3) symbol(p)
+capture noisily graph7 a, matrix
+assert _rc == 102
+foreach o in "connect(J)" "connect(ll)" "jitter(31)" "psize(4)" "bands(2)" {
+    capture noisily graph7 a b, matrix `o'
+    assert _rc == 198
+}
+* no value in any observation: nothing drawn
+graph7 c c, matrix
