@@ -1,5 +1,5 @@
 // The legacy graph types the legacy graph command draws once its line is
-// parsed: the twoway graph and the box graph.
+// parsed: twoway, box, histogram, bar, oneway, pie, star and matrix.
 #pragma once
 
 namespace talvo {
