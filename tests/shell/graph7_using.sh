@@ -72,6 +72,22 @@ sys.exit(0 if ok else 1)
 PY
 }
 check "margin" inside
+# A version-1 file (legacy drawing records) is scaled into its cell
+# through its own extent record: its page-corner diagonal ends at the
+# corners of cells 1 and 2, in graph units through the page's 1% margins.
+/usr/bin/python3 - <<'PY'
+import struct
+rec = bytes([0x81, 0x84, 1, 2, 0]) + struct.pack("<hh", 23063, 32000)
+rec += bytes([0x70, 1, 0x30]) + struct.pack("<hhhh", 0, 0, 23063, 32000) + bytes([0, 0x0F])
+open("v1.gph", "wb").write(rec)
+xb = 32000 / (1.02 * 32000); xa = 0.01 * xb * 32000
+yb = -21333 / (1.01 * 23063); ya = -23063 * yb
+with open("v1.want", "w") as f:
+    for top, left in ((0, 0), (0, 16000)):
+        f.write(f"{xa + left * xb:.0f} {ya + top * yb:.0f} {xa + (left + 16000) * xb:.0f} {ya + (top + 11188) * yb:.0f}\n")
+PY
+run "graph7 using v1 v1" "$(eps v1.eps)"
+check "version 1 cells" 'near v1.eps "$(sed -n 1p v1.want)" "$(sed -n 2p v1.want)"'
 check "titles only" '[[ $(grep -c " Sln$" t.eps) -eq 0 && $(grep -c "(T) Stxtl$" t.eps) -eq 1 ]]'
 
 # Crafted files, release 8 (graph7 using) and 33 (as is): a text longer
