@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/by.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
@@ -54,6 +55,20 @@ int pltrnge(std::int32_t obs1, std::int32_t obs2, int ny, std::int32_t xvar, dou
     if (rc != 0) return rc;
     clean(xmin, xmax);
     return 0;
+}
+
+int legacy_groups(std::int32_t var, int maxgroups, int* totals, std::int32_t* starts, std::int32_t* ends) {
+    int n = byoptc(var, ifin.nobs1, ifin.nobs2, starts, ends, maxgroups);
+    if (n < 0) return -error(-n);
+    if (n == 0 || ifin.nobs2 < ifin.nobs1) return 0;
+    if (n == 1) *totals = 0;
+    if (*totals != 0) {
+        if (n > maxgroups - 1) return -error(134);
+        starts[n] = ifin.nobs1;
+        ends[n] = ifin.nobs2;
+        ++n;
+    }
+    return n;
 }
 
 void pltclps(int ny, double* ymin, double* ymax) {

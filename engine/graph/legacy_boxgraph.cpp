@@ -102,16 +102,9 @@ int plotout(const spbodf& s, const scatdf& rec, const quartdf& q) {
 }  // namespace
 
 int spbogroups(spbodf* s) {
-    int n = byoptc(s->byvar, ifin.nobs1, ifin.nobs2, s->first, s->last, kBoxMaxGroups);
-    if (n < 0) return error(-n);
-    if (n == 0 || ifin.nobs2 < ifin.nobs1) return -1;
-    if (n == 1) s->totals = 0;
-    if (s->totals != 0) {
-        if (n > kBoxMaxGroups - 1) return error(134);
-        s->first[n] = ifin.nobs1;
-        s->last[n] = ifin.nobs2;
-        ++n;
-    }
+    const int n = legacy_groups(s->byvar, kBoxMaxGroups, &s->totals, s->first, s->last);
+    if (n < 0) return -n;
+    if (n == 0) return -1;
     s->ngroup = n;
     s->nbox = n * s->nvars;
     if (s->nbox > kBoxMaxBoxes) return error(134);

@@ -334,27 +334,17 @@ int sphi() {
     sphidf s;
     if (const int rc = sphiprse(&s); rc != 0) return rc;
     std::vector<std::int32_t> starts(kMaxGroups + 1), ends(kMaxGroups + 1);
-    int n = 1;
-    starts[0] = ifin.nobs1;
-    ends[0] = ifin.nobs2;
-    if (s.byvar != 0) {
-        n = byoptc(s.byvar, ifin.nobs1, ifin.nobs2, starts.data(), ends.data(), kMaxGroups);
-        if (n < 0) return error(-n);
-        if (n <= 1) {
-            n = 1;
-            starts[0] = ifin.nobs1;
-            ends[0] = ifin.nobs2;
-            s.byvar = 0;
-            s.totals = 0;
-        }
+    int n = legacy_groups(s.byvar, kMaxGroups, &s.totals, starts.data(), ends.data());
+    if (n < 0) return -n;
+    if (n <= 1) {
+        // one histogram, without a caption
+        n = 1;
+        starts[0] = ifin.nobs1;
+        ends[0] = ifin.nobs2;
+        s.byvar = 0;
+        s.totals = 0;
     }
     if (s.byvar == 0) s.rescale = 0;
-    if (s.totals != 0) {
-        if (n > kMaxGroups - 1) return error(134);
-        starts[static_cast<std::size_t>(n)] = ifin.nobs1;
-        ends[static_cast<std::size_t>(n)] = ifin.nobs2;
-        ++n;
-    }
     if (s.accum != 0)
         for (int g = 0; g < n; ++g) starts[static_cast<std::size_t>(g)] = ifin.nobs1;
     s.ngroup = n;

@@ -196,16 +196,11 @@ int sp1() {
     sp1df s;
     if (const int rc = sp1prse(&s); rc != 0) return rc;
     std::vector<std::int32_t> starts(kMaxGroups + 1), ends(kMaxGroups + 1);
-    int n = byoptc(s.byvar, ifin.nobs1, ifin.nobs2, starts.data(), ends.data(), kMaxGroups);
-    if (n < 0) return error(-n);
-    if (n == 0 || ifin.nobs2 < ifin.nobs1) return noobsnoerr();
-    if (n == 1) s.totals = 0;
-    if (s.totals != 0) {
-        if (n > kMaxGroups - 1) return error(134);
-        starts[static_cast<std::size_t>(n)] = ifin.nobs1;
-        ends[static_cast<std::size_t>(n)] = ifin.nobs2;
-        ++n;
-    }
+    int totals = s.totals;
+    const int n = legacy_groups(s.byvar, kMaxGroups, &totals, starts.data(), ends.data());
+    if (n < 0) return -n;
+    if (n == 0) return noobsnoerr();
+    s.totals = static_cast<unsigned char>(totals);
     s.nplot = s.nvars * n;
     if (s.nplot > kMaxStrips) return error(134);
     if (s.nplot == 1) s.rescale = 0;

@@ -160,16 +160,9 @@ int sppi() {
     sppidf s;
     if (const int rc = sppiprse(&s); rc != 0) return rc;
     std::vector<std::int32_t> starts(kMaxPies + 1), ends(kMaxPies + 1);
-    int n = byoptc(s.byvar, ifin.nobs1, ifin.nobs2, starts.data(), ends.data(), kMaxPies);
-    if (n < 0) return error(-n);
-    if (n == 0 || ifin.nobs2 < ifin.nobs1) return noobsnoerr();
-    if (n == 1) s.totals = 0;
-    if (s.totals != 0) {
-        if (n > kMaxPies - 1) return error(134);
-        starts[static_cast<std::size_t>(n)] = ifin.nobs1;
-        ends[static_cast<std::size_t>(n)] = ifin.nobs2;
-        ++n;
-    }
+    const int n = legacy_groups(s.byvar, kMaxPies, &s.totals, starts.data(), ends.data());
+    if (n < 0) return -n;
+    if (n == 0) return noobsnoerr();
     s.ngroup = n;
     if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
     spopdf f;
