@@ -142,7 +142,8 @@ void clean2axis(axisdf* ax) {
     adjminmax(ax, ax->label, ax->nlabel);
 }
 
-int setnatl(axisdf* ax) {
+int setnatl(axisdf* ax, int log) {
+    if (log < 0) log = ax->log;
     if (ax->tickbare == 0 && ax->linebare == 0 && ax->labelbare == 0) return 0;
     double lo = 0, hi = 0, step = 0;
     const int m = natscale1(*ax->pmin, *ax->pmax, 5, &lo, &hi, &step);
@@ -151,7 +152,7 @@ int setnatl(axisdf* ax) {
         v[i] = lo + i * step;
         adjto0(&v[i], step);
     }
-    if (ax->log != 0 && m > 0 && !(v[0] > 0)) v[0] = *ax->pmin;
+    if (log != 0 && m > 0 && !(v[0] > 0)) v[0] = *ax->pmin;
     auto fill = [&](double* dst, std::int32_t* n) {
         std::copy(v, v + m, dst);
         *n = m;

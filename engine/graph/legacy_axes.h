@@ -57,7 +57,10 @@ struct axisdf {
 // options. 0 or 198.
 int axlbl(char letter, axisdf* axis, bool only_flags, bool flags = true);
 void fixauto(axisdf* axis);
-int setnatl(axisdf* axis);
+// Nice values for the bare label, tick and line options over the axis's
+// range, on a log scale when log is set (the axis's own flag when log is
+// -1). 1 when it made any.
+int setnatl(axisdf* axis, int log = -1);
 void dfltlbl(axisdf* axis, int junk);
 void adjminmax(axisdf* axis, const double* values, int count);
 // Widens the axis range to its scale, tick, line and label values.

@@ -9,6 +9,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gci.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy_boxgraph.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_scatter.h"
@@ -147,6 +148,7 @@ int spba() {
                 return obsbreak();
             }
             const double h = s.height[g * s.nvars + v];
+            disp_graph(CurGi);
             gcipen(s.pens[v]);
             if (s.stack == 0) {
                 boxsplit(&slab, 1, t, &bar, &slab);

@@ -14,6 +14,7 @@
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/gci.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy_axes.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_scatter.h"
@@ -216,7 +217,8 @@ void sphiscal(sphidf* s, int which) {
         clean2axis(&other);
     };
     clean3();
-    const int a = setnatl(&main), b = setnatl(&other);
+    const int log = which == 0 ? s->logx : 0;
+    const int a = setnatl(&main, log), b = setnatl(&other, log);
     if (a != 0 || b != 0) clean3();
     dfltlbl(&main, s->junk);
 }
@@ -298,6 +300,7 @@ int sphiplot(const sphidf& s, const spopdf& f) {
     gcipen(s.pens[0]);
     for (int i = 0; i < s.nbin; ++i) {
         if (breakpending()) return obsbreak();
+        disp_graph(CurGi);
         if (!(s.height[i] > 0)) continue;
         gcibox(row(0), col(s.origin + i * s.width), row(s.height[i]), col(s.origin + (i + 1) * s.width), s.shade);
     }

@@ -12,6 +12,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gci.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy_axes.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_quart.h"
@@ -152,6 +153,7 @@ int doit(sp1df* s, std::int32_t labelobs, int pen, bool islast, int dotsize) {
     gcipen(pen);
     const double n = s->last - s->first + 1;
     const int rc = for_each_selobs(s->first, s->last, [&](std::int32_t j) {
+        disp_graph(CurGi);
         const double x = talvo_data(s->var, j);
         if (!(x < stmissing)) return;
         const int c = static_cast<int>(std::floor(ax * x + bx));

@@ -14,6 +14,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gci.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy_axes.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_scatter.h"
@@ -143,6 +144,7 @@ int drawpie(const sppidf& s, const boxdf& box) {
     int a = 0;
     for (int v = 0; v < s.nvars; ++v) {
         if (breakpending()) return obsbreak();
+        disp_graph(CurGi);
         const int b = v == s.nvars - 1 ? 32767 : a + static_cast<int>(std::floor(s.share[v] * 32767));
         gcipen(s.pens[v]);
         gciarc(row, col, r, a, b, s.shades[v]);
@@ -367,6 +369,7 @@ int spst() {
     int k = 0;
     const int rc = for_each_obs(s.first, s.last, [&](std::int32_t j) {
         if (!valid(s, j, s.value)) return;
+        disp_graph(CurGi);
         ++k;
         boxdf box = area;
         if (s.first != s.last) {
