@@ -13,6 +13,7 @@ void register_graph(builtin_binder& b) {
     register_builtins_gdi(b);
     register_builtins_gedi(b);
     register_builtins_splot(b);
+    register_builtins_asis(b);
     register_builtins_gph(b);
 }
 

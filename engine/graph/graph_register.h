@@ -12,6 +12,7 @@ void register_builtins_stypop(builtin_binder& b);
 void register_builtins_gdi(builtin_binder& b);
 void register_builtins_gedi(builtin_binder& b);
 void register_builtins_splot(builtin_binder& b);
+void register_builtins_asis(builtin_binder& b);
 void register_builtins_gph(builtin_binder& b);
 
 }  // namespace talvo

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/by.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
@@ -56,6 +57,20 @@ int pltrnge(std::int32_t obs1, std::int32_t obs2, int ny, std::int32_t xvar, dou
     return 0;
 }
 
+int legacy_groups(std::int32_t var, int maxgroups, int* totals, std::int32_t* starts, std::int32_t* ends) {
+    int n = byoptc(var, ifin.nobs1, ifin.nobs2, starts, ends, maxgroups);
+    if (n < 0) return -error(-n);
+    if (n == 0 || ifin.nobs2 < ifin.nobs1) return 0;
+    if (n == 1) *totals = 0;
+    if (*totals != 0) {
+        if (n > maxgroups - 1) return -error(134);
+        starts[n] = ifin.nobs1;
+        ends[n] = ifin.nobs2;
+        ++n;
+    }
+    return n;
+}
+
 void pltclps(int ny, double* ymin, double* ymax) {
     const double lo = *std::min_element(ymin, ymin + ny);
     const double hi = *std::max_element(ymax, ymax + ny);
@@ -82,11 +97,11 @@ int axvalues(const std::string& name, int min, double* values, unsigned char* ba
 
 }  // namespace
 
-int axlbl(char letter, axisdf* ax, bool only_flags) {
+int axlbl(char letter, axisdf* ax, bool only_flags, bool flags) {
     const std::string l(1, letter);
     ax->autolabel = ax->autotick = 0;
-    ax->reverse = findopt((l + "reverse").c_str(), 2, 0) == 1 ? 1 : 0;
-    ax->log = findopt((l + "log").c_str(), 3, 0) == 1 ? 1 : 0;
+    ax->reverse = flags && findopt((l + "reverse").c_str(), 2, 0) == 1 ? 1 : 0;
+    ax->log = flags && findopt((l + "log").c_str(), 3, 0) == 1 ? 1 : 0;
     if (only_flags) {
         ax->nscale = ax->ntick = ax->nline = ax->nlabel = 0;
         ax->tickbare = ax->linebare = ax->labelbare = ax->shown = 0;
@@ -127,7 +142,8 @@ void clean2axis(axisdf* ax) {
     adjminmax(ax, ax->label, ax->nlabel);
 }
 
-int setnatl(axisdf* ax) {
+int setnatl(axisdf* ax, int log) {
+    if (log < 0) log = ax->log;
     if (ax->tickbare == 0 && ax->linebare == 0 && ax->labelbare == 0) return 0;
     double lo = 0, hi = 0, step = 0;
     const int m = natscale1(*ax->pmin, *ax->pmax, 5, &lo, &hi, &step);
@@ -136,7 +152,7 @@ int setnatl(axisdf* ax) {
         v[i] = lo + i * step;
         adjto0(&v[i], step);
     }
-    if (ax->log != 0 && m > 0 && !(v[0] > 0)) v[0] = *ax->pmin;
+    if (log != 0 && m > 0 && !(v[0] > 0)) v[0] = *ax->pmin;
     auto fill = [&](double* dst, std::int32_t* n) {
         std::copy(v, v + m, dst);
         *n = m;

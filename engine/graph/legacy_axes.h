@@ -24,6 +24,12 @@ void clean(double* min, double* max);
 // cleaned. 0 or the break code.
 int pltrnge(std::int32_t obs1, std::int32_t obs2, int ny, std::int32_t xvar, double* ymin, double* ymax,
             double* xmin, double* xmax);
+// The by-groups of var (0 for none) over the command's range into starts
+// and ends (room for maxgroups entries): with *totals and more than one
+// group a group of the whole range is appended (134 when there is no room
+// for it); with a single group *totals is cleared. The number of groups, 0
+// for none, or the negated return code after its message.
+int legacy_groups(std::int32_t var, int maxgroups, int* totals, std::int32_t* starts, std::int32_t* ends);
 // One common y range for all ny variables (each cleaned).
 void pltclps(int ny, double* ymin, double* ymax);
 // Each y range cleaned on its own.
@@ -47,10 +53,14 @@ struct axisdf {
 };
 
 // Reads the options of the axis of letter (t y x r); with only_flags just
-// its reverse and log flags. 0 or 198.
-int axlbl(char letter, axisdf* axis, bool only_flags);
+// its reverse and log flags; without flags the axis has no reverse and log
+// options. 0 or 198.
+int axlbl(char letter, axisdf* axis, bool only_flags, bool flags = true);
 void fixauto(axisdf* axis);
-int setnatl(axisdf* axis);
+// Nice values for the bare label, tick and line options over the axis's
+// range, on a log scale when log is set (the axis's own flag when log is
+// -1). 1 when it made any.
+int setnatl(axisdf* axis, int log = -1);
 void dfltlbl(axisdf* axis, int junk);
 void adjminmax(axisdf* axis, const double* values, int count);
 // Widens the axis range to its scale, tick, line and label values.

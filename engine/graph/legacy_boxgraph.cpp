@@ -14,6 +14,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gci.h"
+#include "engine/graph/legacy_boxgraph.h"
 #include "engine/graph/legacy_axes.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_quart.h"
@@ -27,26 +28,11 @@ namespace talvo {
 
 namespace {
 
-constexpr int kMaxVars = 6, kMaxGroups = 50, kMaxBoxes = 150;
-
-struct spbodf {
-    int nvars = 0, nbox = 0, totals = 0, byvar = 0, ngroup = 0, accum = 0, axis = 1, gap = 8, alt = -1;
-    int vwidth = 0, root = 0, jitter = 0, psize = 50, trim = 8;
-    symspecdf sym{1, nullptr, 0};
-    axisdf y;
-    double ymin = stmissing, ymax = -stmissing, ay = 0, by = 0;
-    int pens[kMaxVars] = {};
-    int width[kMaxBoxes] = {};
-    unsigned char empty[kMaxBoxes] = {};
-    titlesdf titles;
-    std::int32_t first[kMaxGroups + 1] = {}, last[kMaxGroups + 1] = {};
-};
-
 std::int32_t var(int i) { return vlist.varlist_vr[static_cast<std::size_t>(i)]; }
 
 int spboprse(spbodf* s) {
     s->nvars = vlist.lnvar;
-    if (s->nvars > kMaxVars) return error(103);
+    if (s->nvars > kBoxMaxVars) return error(103);
     if (s->nvars < 1) return error(102);
     const int bv = byoptp();
     if (bv < 0) return -bv;
@@ -97,7 +83,36 @@ int spbowid(spbodf* s) {
     return 0;
 }
 
-void clean(spbodf* s) {
+int mapp(const spbodf& s, double v) { return static_cast<int>(s.ay * v + s.by); }
+
+int plotout(const spbodf& s, const scatdf& rec, const quartdf& q) {
+    const int col = rec.box.left / 2 + rec.box.right / 2;
+    gcifontsize(rec.box.theight, rec.box.twidth);
+    return for_each_selobs(rec.obs1, rec.obs2, [&](std::int32_t j) {
+        const double x = talvo_data(rec.yvar, j);
+        if (!(x < stmissing) || !(x > q.v[4] || x < q.v[0])) return;
+        double w = 1;
+        if (!legacy_weight(j, &w)) return;
+        const int row = mapp(s, x);
+        if (s.sym.istext != 0) scdrlab(getstr(s.sym, j, s.trim).c_str(), row, col);
+        else if (s.sym.sym != 255) gcipt(row, col, s.sym.sym);
+    });
+}
+
+}  // namespace
+
+int spbogroups(spbodf* s) {
+    const int n = legacy_groups(s->byvar, kBoxMaxGroups, &s->totals, s->first, s->last);
+    if (n < 0) return -n;
+    if (n == 0) return -1;
+    s->ngroup = n;
+    s->nbox = n * s->nvars;
+    if (s->nbox > kBoxMaxBoxes) return error(134);
+    if (s->alt < 0) s->alt = n >= 8 ? 1 : 0;
+    return 0;
+}
+
+void spboclean(spbodf* s) {
     s->y.pmin = &s->ymin;
     s->y.pmax = &s->ymax;
     clean2axis(&s->y);
@@ -119,23 +134,31 @@ void spbobox(const spbodf& s, const boxdf& bbox, spopdf* f) {
     spcrbox(&bbox, f);
     f->plot.left = f->work.left;
     f->plot.right = f->work.right;
+    if (s.bar != 0) f->work.top = f->plot.top;
 }
 
-int mapp(const spbodf& s, double v) { return static_cast<int>(s.ay * v + s.by); }
-
-void dispttls_box(const spbodf& s, const spopdf& f) {
+void spbottls(const spbodf& s, const spopdf& f) {
     dispttls(s.titles, f);
     gcipen(1);
-    if (s.axis != 0) {
+    if (s.axis != 0 && s.bar == 0) {
         gciline(f.plot.top, f.work.left, f.work.bottom, f.work.left);
         gciline(f.work.bottom, f.work.left, f.work.bottom, f.work.right);
+    } else if (s.axis != 0) {
+        // bars: the base line at 0 when the range crosses it
+        gciline(f.work.top, f.work.left, f.work.bottom, f.work.left);
+        const int row = s.ymin < 0 && 0 < s.ymax ? static_cast<int>(s.by)
+                        : s.ymax <= 0            ? f.work.top
+                                                 : f.work.bottom;
+        gciline(row, f.work.left, row, f.work.right);
     }
     axfmtdf fmt;
     axisdf ax = s.y;
     double lo = s.ymin, hi = s.ymax;
     ax.pmin = &lo;
     ax.pmax = &hi;
-    axlb2(ax, f, kSideLeft, -1, 1, 1, fmt);
+    spopdf mapped = f;  // bars map the range onto the whole work box
+    if (s.bar != 0) mapped.plot = f.work;
+    axlb2(ax, mapped, kSideLeft, -1, 1, 1, fmt);
     if (s.titles.t[kT2][0] != '\0' || (s.nvars >= 3 && s.titles.t[kT1][0] != '\0')) return;
     const int per = s.nvars <= 4 ? 2 : 3;
     for (int v = 0; v < s.nvars; ++v) {
@@ -148,9 +171,13 @@ void dispttls_box(const spbodf& s, const spopdf& f) {
         boxdf glyph, text;
         boxsplit(&entry, 1, 570, &glyph, &text);
         gcipen(s.pens[v]);
-        int p[5];
-        for (int i = 0; i < 5; ++i) p[i] = glyph.left + axboc32(glyph.right - glyph.left, 25 * i, 100);
-        boxglyph(glyph.top, glyph.bottom, p, true);
+        if (s.bar != 0) {
+            gcibox(glyph.top, glyph.left, glyph.bottom, glyph.right, s.shades[v]);
+        } else {
+            int p[5];
+            for (int i = 0; i < 5; ++i) p[i] = glyph.left + axboc32(glyph.right - glyph.left, 25 * i, 100);
+            boxglyph(glyph.top, glyph.bottom, p, true);
+        }
         gcipen(1);
         boxtxt(&text, (" " + scprlab(v, 32)).c_str(), -1);
     }
@@ -183,54 +210,26 @@ void displbl(const spbodf& s, const spopdf& f, int g, int left, int right) {
     boxtxt(&b, text.c_str(), 0);
 }
 
-int plotout(const spbodf& s, const scatdf& rec, const quartdf& q) {
-    const int col = rec.box.left / 2 + rec.box.right / 2;
-    gcifontsize(rec.box.theight, rec.box.twidth);
-    return for_each_selobs(rec.obs1, rec.obs2, [&](std::int32_t j) {
-        const double x = talvo_data(rec.yvar, j);
-        if (!(x < stmissing) || !(x > q.v[4] || x < q.v[0])) return;
-        double w = 1;
-        if (!legacy_weight(j, &w)) return;
-        const int row = mapp(s, x);
-        if (s.sym.istext != 0) scdrlab(getstr(s.sym, j, s.trim).c_str(), row, col);
-        else if (s.sym.sym != 255) gcipt(row, col, s.sym.sym);
-    });
-}
-
-}  // namespace
-
 int spbo() {
     boxdf bbox, strip;
     int given = 0;
     if (const int rc = getbbox(&bbox, &strip, &given); rc != 0) return rc;
     spbodf s;
     if (const int rc = spboprse(&s); rc != 0) return rc;
-    int n = byoptc(s.byvar, ifin.nobs1, ifin.nobs2, s.first, s.last, kMaxGroups);
-    if (n < 0) return error(-n);
-    if (n == 0 || ifin.nobs2 < ifin.nobs1) return noobsnoerr();
-    if (n == 1) s.totals = 0;
-    if (s.totals != 0) {
-        if (n > kMaxGroups - 1) return error(134);
-        s.first[n] = ifin.nobs1;
-        s.last[n] = ifin.nobs2;
-        ++n;
-    }
-    s.ngroup = n;
-    s.nbox = n * s.nvars;
-    if (s.nbox > kMaxBoxes) return error(134);
-    if (s.alt < 0) s.alt = n >= 8 ? 1 : 0;
+    if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    const int n = s.ngroup;
     if (const int rc = spbowid(&s); rc != 0) {
         error(rc);
         return rc;
     }
-    clean(&s);
+    spboclean(&s);
     if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
     spopdf f;
     spbobox(s, bbox, &f);
     unsigned char wasopen = 0;
     gciopen(&wasopen, 1, graphsize.xsize, graphsize.ysize);
     scpscal(s.ymax, s.ymin, f.plot.top, f.plot.bottom, &s.ay, &s.by);
-    dispttls_box(s, f);
+    spbottls(s, f);
 
     boxdf region = f.plot;
     boxmtxt(&region, s.psize);

@@ -22,6 +22,7 @@
 #include "engine/graph/graph_register.h"
 #include "engine/graph/legacy_graphs.h"
 #include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy_using.h"
 #include "engine/graph/textplot.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -55,19 +56,71 @@ int lastcmd(const char* name) {
     return 0;
 }
 
-// The graph type the options name; 0 for twoway, 1 for box, -1 for the
-// types not built.
-int graphtype() {
-    if (findopt("twoway", 1, 0) == 1) return 0;
+using graphfn = int (*)();
+
+// The drawing routine of the graph type the options name: the twoway graph
+// by default, the histogram for a list of one variable.
+graphfn graphtype() {
+    if (findopt("twoway", 1, 0) == 1) return sp2;
     static const struct {
         const char* name;
         int min;
-        int type;
-    } kTypes[] = {{"oneway", 1, -1}, {"matrix", 1, -1}, {"box", 1, 1},      {"bar", 2, -1},
-                  {"pie", 1, -1},    {"star", 2, -1},   {"histogram", 2, -1}};
+        graphfn draw;
+    } kTypes[] = {{"oneway", 1, sp1}, {"matrix", 1, spm}, {"box", 1, spbo},      {"bar", 2, spba},
+                  {"pie", 1, sppi},   {"star", 2, spst},  {"histogram", 2, sphi}};
     for (const auto& t : kTypes)
-        if (findopt(t.name, t.min, 0) == 1) return t.type;
-    return vlist.lnvar == 1 ? -1 : 0;
+        if (findopt(t.name, t.min, 0) == 1) return t.draw;
+    return vlist.lnvar == 1 ? sphi : sp2;
+}
+
+// The saving() option when no graph is open: the graph file is created and
+// written while the graph is drawn; *name its name, empty without one.
+int opensaving(std::string* name) {
+    name->clear();
+    if (levelstate.gstate != 0) return 0;
+    char path[500] = {};
+    const int how = findusg(2, path, 1);
+    if (how == 0) return optl.lastio != 0 ? error(198) : 0;
+    if (bystate.byvar != 0) return error(190);
+    std::strncpy(filesp, path, sizeof filesp - 1);
+    dflttype("gph");
+    const int fd = tv_open(filesp, kOpenWrite | (how == 2 ? kOpenReplace : 0u));
+    if (fd < 0) return -fd;
+    *name = filesp;
+    gdl_clear_save_failed();
+    gdl_set_savefd(fd);
+    return 0;
+}
+
+// graph7 using: the stored graph files named, side by side under common
+// titles.
+int graphusing() {
+    tokposdf files;
+    stattok(&files);
+    int n = 0;
+    for (;;) {
+        gusefiledf f;
+        const int rc = getnxtfi(&f);
+        if (rc < 0) break;
+        if (rc != 0) return rc;
+        ++n;
+    }
+    prspermdf perm{.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed};
+    if (const int rc = parse(perm); rc != 0) return rc;
+    if (const int rc = splot_getxysize(&graphsize.xsize, &graphsize.ysize); rc != 0) return rc;
+    titlesdf titles;
+    scpttl(&titles);
+    const int margin = findopta("margin", 1, 0);
+    if (const int rc = chkrange("margin()", margin, 0, 50); rc != 0) return rc;
+    std::string savename;
+    if (const int rc = opensaving(&savename); rc != 0) return rc;
+    int rc = chkopt();
+    if (rc == 0) rc = spus(n, files, margin, titles);
+    if (!savename.empty()) {
+        const int src = gci_endsave(savename, rc != 0);
+        if (rc == 0) rc = src;
+    }
+    return rc;
 }
 
 int drawgraph() {
@@ -80,31 +133,10 @@ int drawgraph() {
     splotvars.band = bandv;
     if (const int rc = rcpfixvarlist(); rc != 0) return rc;
     if (const int rc = splot_getxysize(&graphsize.xsize, &graphsize.ysize); rc != 0) return rc;
-    bool saving = false;
     std::string savename;
-    if (levelstate.gstate == 0) {
-        char path[500] = {};
-        const int how = findusg(2, path, 1);
-        if (how != 0) {
-            if (bystate.byvar != 0) return error(190);
-            std::strncpy(filesp, path, sizeof filesp - 1);
-            dflttype("gph");
-            const int fd = tv_open(filesp, kOpenWrite | (how == 2 ? kOpenReplace : 0u));
-            if (fd < 0) return -fd;
-            savename = filesp;
-            gdl_clear_save_failed();
-            gdl_set_savefd(fd);
-            saving = true;
-        } else if (optl.lastio != 0) {
-            return error(198);
-        }
-    }
-    int rc = 0;
-    switch (graphtype()) {
-    case 0: rc = sp2(); break;
-    case 1: rc = spbo(); break;
-    default: rc = not_available(curcmd.cmd); break;
-    }
+    if (const int rc = opensaving(&savename); rc != 0) return rc;
+    const bool saving = !savename.empty();
+    int rc = graphtype()();
     if (saving) {
         const int src = gci_endsave(savename, rc != 0);
         if (rc == 0) rc = src;
@@ -121,7 +153,7 @@ int splot(int flag) {
     if (!textplot) {
         tokposdf pos;
         stattok(&pos);
-        if (std::strcmp(gettok(prsestd), "using") == 0) return not_available("graph7 using");
+        if (std::strcmp(gettok(prsestd), "using") == 0) return graphusing();
         resettok(&pos);
     }
     if (bystate.byvar != 0) resetopt();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/levels.h"
@@ -13,6 +14,7 @@
 #include "engine/graph/gci.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/graph_hooks.h"
+#include "engine/graph/legacy_using.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -82,6 +84,33 @@ TEST_F(Gci, AFileWhoseWritesFailIsDeletedWith699) {
     EXPECT_EQ(gdl_savefd(), 0);
     EXPECT_EQ(gdl_save_failed(), 0);
     EXPECT_EQ(gcistate.FMark, 0);
+}
+
+// An as-is copy of a graph's stream: a descriptor that takes every byte
+// gets the stream and the end opcode; one whose writes fail gives 699.
+TEST_F(Gci, AsIsCopyOfTheStream) {
+    unsigned char wasopen = 0;
+    gciopen(&wasopen, 1, 6.0, 4.0);
+    ginfodf* gi = CurGi;
+    for (int i = 0; i < 200; ++i) gciline(i, i, 2 * i, 3 * i);
+    EXPECT_EQ(gciclose(0), 0);
+    const std::string name = dir_.path() + "/a.gph";
+    const int ok = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(ok, 0);
+    ASSERT_EQ(rewind_gio(&gi->gio), 0);
+    EXPECT_EQ(asis_copy(gi, ok), 0);
+    ::close(ok);
+    std::ifstream in(name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 512u);  // more than one buffer
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x81);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x84);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 0x0F);
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(rewind_gio(&gi->gio), 0);
+    EXPECT_EQ(asis_copy(gi, full), 699);
+    ::close(full);
 }
 
 // The legacy graph command saves as gph open does, but ends the saving

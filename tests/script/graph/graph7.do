@@ -58,13 +58,6 @@ capture noisily graph7 y x, bbox(-1,0,23063,32000,923,444,0)
 assert _rc == 198
 capture noisily graph7 y x, bbox(0,0,23063,32000,923,444)
 assert _rc == 198
-* the types of a later release are not available yet
-capture noisily graph7 y
-assert _rc == 199
-capture noisily graph7 y x, oneway
-assert _rc == 199
-capture noisily graph7 using g
-assert _rc == 199
 * saving(): written while drawing, refused under by, deleted on failure
 graph7 y x, saving(g)
 hexdump g.gph, from(0) to(4)
