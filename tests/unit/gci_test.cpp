@@ -11,10 +11,10 @@
 
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
-#include "engine/graph/gci.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/graph_hooks.h"
-#include "engine/graph/legacy_using.h"
+#include "engine/graph/legacy/legacy_using.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -8,9 +8,9 @@
 #include "engine/core/base/settings.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/graph/legacy_box.h"
-#include "engine/graph/legacy_frame.h"
-#include "engine/graph/legacy_quart.h"
+#include "engine/graph/legacy/legacy_box.h"
+#include "engine/graph/legacy/legacy_frame.h"
+#include "engine/graph/legacy/legacy_quart.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/test_support.h"
 

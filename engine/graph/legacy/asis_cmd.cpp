@@ -5,7 +5,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/graph/graph_register.h"
-#include "engine/graph/legacy_using.h"
+#include "engine/graph/legacy/legacy_using.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

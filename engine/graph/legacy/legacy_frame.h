@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/graph/legacy_box.h"
+#include "engine/graph/legacy/legacy_box.h"
 
 namespace talvo {
 

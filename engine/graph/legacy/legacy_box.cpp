@@ -1,6 +1,6 @@
 // Layout boxes of the legacy graphs and the legacy nice scale. Registers
 // nothing.
-#include "engine/graph/legacy_box.h"
+#include "engine/graph/legacy/legacy_box.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/data/sample.h"
-#include "engine/graph/gci.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/natscale.h"
 #include "engine/lang/options.h"

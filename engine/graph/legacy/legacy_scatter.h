@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/graph/legacy_box.h"
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_box.h"
+#include "engine/graph/legacy/legacy_opts.h"
 
 namespace talvo {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/graph/gdl.h"
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_opts.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

@@ -6,7 +6,7 @@
 // are). Lengths read from a file are checked before their bytes are read;
 // a file that is damaged or ends early is refused as not a graph file.
 // Registers nothing.
-#include "engine/graph/legacy_using.h"
+#include "engine/graph/legacy/legacy_using.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,11 +19,11 @@
 #include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sample.h"
-#include "engine/graph/gci.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/greplay.h"
-#include "engine/graph/legacy_axes.h"
+#include "engine/graph/legacy/legacy_axes.h"
 #include "engine/graph/serset_scatter.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

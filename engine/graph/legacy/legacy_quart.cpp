@@ -1,5 +1,5 @@
 // Quartiles and box plots of the legacy graphs. Registers nothing.
-#include "engine/graph/legacy_quart.h"
+#include "engine/graph/legacy/legacy_quart.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/graph/gci.h"
-#include "engine/graph/legacy_axes.h"
+#include "engine/graph/legacy/gci.h"
+#include "engine/graph/legacy/legacy_axes.h"
 #include "engine/lang/parser.h"
 #include "engine/statfn/numutil.h"
 

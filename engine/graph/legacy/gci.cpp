@@ -1,5 +1,5 @@
 // The legacy primitive layer. Registers nothing.
-#include "engine/graph/gci.h"
+#include "engine/graph/legacy/gci.h"
 
 #include <unistd.h>
 

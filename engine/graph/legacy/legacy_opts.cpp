@@ -1,5 +1,5 @@
 // Pieces the legacy graph commands share. Registers nothing.
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_opts.h"
 
 #include <algorithm>
 #include <cmath>

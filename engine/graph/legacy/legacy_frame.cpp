@@ -1,5 +1,5 @@
 // The frame layout of the legacy graphs. Registers nothing.
-#include "engine/graph/legacy_frame.h"
+#include "engine/graph/legacy/legacy_frame.h"
 
 #include "engine/core/base/settings.h"
 

@@ -1,6 +1,6 @@
 // The data ranges, axes, titles and keys of the legacy graphs. Registers
 // nothing.
-#include "engine/graph/legacy_axes.h"
+#include "engine/graph/legacy/legacy_axes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
-#include "engine/graph/gci.h"
-#include "engine/graph/legacy_box.h"
+#include "engine/graph/legacy/gci.h"
+#include "engine/graph/legacy/legacy_box.h"
 #include "engine/graph/linestyle.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"

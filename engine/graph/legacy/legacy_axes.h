@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "engine/data/labels/vallab.h"
-#include "engine/graph/legacy_frame.h"
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_frame.h"
+#include "engine/graph/legacy/legacy_opts.h"
 
 namespace talvo {
 

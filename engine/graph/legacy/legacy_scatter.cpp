@@ -1,5 +1,5 @@
 // The scatter drawer of the legacy graphs. Registers nothing.
-#include "engine/graph/legacy_scatter.h"
+#include "engine/graph/legacy/legacy_scatter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/fn_math.h"
-#include "engine/graph/gci.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gcoord.h"
-#include "engine/graph/legacy_axes.h"
+#include "engine/graph/legacy/legacy_axes.h"
 #include "engine/graph/linestyle.h"
 #include "engine/graph/serset_smooth.h"
 #include "engine/lang/parser.h"

@@ -1,14 +1,14 @@
 // The text-mode plot: the character grid, its marks, grid lines and frame,
 // written line by line through the output layer. Registers nothing.
-#include "engine/graph/textplot.h"
+#include "engine/graph/legacy/textplot.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
-#include "engine/graph/legacy_axes.h"
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_axes.h"
+#include "engine/graph/legacy/legacy_opts.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

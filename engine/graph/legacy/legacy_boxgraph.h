@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/graph/legacy_axes.h"
-#include "engine/graph/legacy_opts.h"
+#include "engine/graph/legacy/legacy_axes.h"
+#include "engine/graph/legacy/legacy_opts.h"
 #include "engine/statfn/numutil.h"
 
 namespace talvo {

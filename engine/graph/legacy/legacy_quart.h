@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/graph/legacy_scatter.h"
+#include "engine/graph/legacy/legacy_scatter.h"
 
 namespace talvo {
 
