@@ -37,7 +37,7 @@ FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data":
          "stats/gllamm": 3, "stats/survival": 3, "stats/cluster": 3, "stats/tseries": 3,
          "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3, "kova/survey": 3,
          "lang/class": 1, "lang/macro": 1, "data/labels": 2, "data/listing": 2,
-         "files/odbc": 2, "files/xml": 2, "core": 4, "core/settings": 4}
+         "files/odbc": 2, "files/xml": 2, "graph/legacy": 3, "core": 4, "core/settings": 4}
 GROUND = set()  # single files placed on the ground outside the ground folders
 FOLDER_MAX = 60
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")

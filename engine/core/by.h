@@ -4,8 +4,7 @@
 // byable program receives), the loops over groups for built-in commands
 // (with the parallel paths of generate and replace) and for byable programs
 // (onecall and recall), the group header, the program's by environment and
-// the expression functions that report it, the sortpreserve mechanism, and
-// the group routine of the by() option of the legacy graph commands.
+// the expression functions that report it and the sortpreserve mechanism.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -75,16 +74,6 @@ double by_fromto(int which);   // recall: first (which 1) or last (0) observatio
 // --- sortpreserve ------------------------------------------------------------
 int sort_preserve();
 int sort_restore(int resort);
-
-// --- legacy graph by() -------------------------------------------------------
-// The variable of the by() option, 0 when absent, or -rc when the name is
-// not a variable (message printed).
-int byoptp();
-// The groups of var within the selected observations of first..last: their
-// starts and ends (arrays of maxgroups entries). The number of groups, or a
-// negated return code (-5 not sorted, -134 too many groups).
-int byoptc(std::int32_t var, std::int32_t first, std::int32_t last, std::int32_t* starts, std::int32_t* ends,
-           int maxgroups);
 
 // --- command lookup -----------------------------------------------------------
 // The full name of the byable built-in command that word abbreviates, or null.

@@ -12,6 +12,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/frontend.h"

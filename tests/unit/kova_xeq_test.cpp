@@ -396,11 +396,14 @@ TEST_F(KovaVmTest, UnimplementedOpcodesAndBuiltinIds) {
         EXPECT_EQ(printed(), coded("null()", 3995, "unallocated function") +
                                  uncoded("<istmt>", "function returned error"));
     }
+    // A built-in still waiting for its handler stops with 3996 (none is
+    // left: every id of the table has its handler now).
     int stub = 1;
     while (stub < kKovaBuiltins && !kova_builtin_stubbed(stub)) ++stub;
-    ASSERT_LT(stub, kKovaBuiltins);
-    EXPECT_EQ(run({55, stub, 0, op_stop}), 3996);
-    printed();
+    if (stub < kKovaBuiltins) {
+        EXPECT_EQ(run({55, stub, 0, op_stop}), 3996);
+        printed();
+    }
     // With the name table, a count outside the built-in's range is refused
     // before its handler runs (code read from a file is checked so).
     ASSERT_EQ(init_bis(), 0);

@@ -1,12 +1,12 @@
 // The data ranges, axes, titles and keys of the legacy graphs. Registers
 // nothing.
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/legacy_axes.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "engine/core/by.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"

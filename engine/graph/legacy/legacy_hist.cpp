@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/base/results.h"
-#include "engine/core/by.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/legacy/legacy_axes.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/by.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/legacy/legacy_axes.h"
