@@ -33,7 +33,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOOR = {"statfn": 0, "output": 0, "core/base": 0, "lang": 1, "expr": 1, "data": 2, "files": 2,
          "net": 2, "est": 3, "matrix": 3, "stats": 3, "kova": 3, "graph": 3,
-         "stats/regress": 3, "stats/describe": 3, "stats/ml": 3, "stats/anova": 3, "stats/panel": 3, "stats/gllamm": 3,
+         "stats/regress": 3, "stats/describe": 3, "stats/ml": 3, "stats/anova": 3, "stats/panel": 3,
+         "stats/gllamm": 3, "stats/survival": 3, "stats/cluster": 3, "stats/tseries": 3,
          "kova/compiler": 3, "kova/vm": 3, "kova/builtins": 3, "kova/numerics": 3,
          "lang/class": 1, "lang/macro": 1, "data/labels": 2, "data/listing": 2,
          "files/odbc": 2, "files/xml": 2, "core": 4, "core/settings": 4}

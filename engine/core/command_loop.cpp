@@ -14,6 +14,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
+#include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
@@ -177,6 +178,8 @@ int doreq() {
     bystate.byvar = 0;
     cmdloop.exitflg = 0;
     bystate.lastby = 1;
+    // each command starts at the set level; level() changes it for the command
+    conflev.cilevel = conflev.dflt_cilevel;
     double start = cmdloop.talvo_rmsg ? wallclock() : -1.0;
 
     int rc = 0;

@@ -55,10 +55,11 @@ double df_r_posted() {
     return d < dot() ? d : -1;
 }
 
-// The confidence level of the table being printed: the command's level()
-// while the regression table prints, else the set level.
+// The confidence level of the table being printed: the level a display
+// routine was given while it prints, else the command's level() (the set
+// level when the command gives none).
 double tbl_level = 0;
-double level_in_use() { return tbl_level > 0 ? tbl_level : conflev.dflt_cilevel; }
+double level_in_use() { return tbl_level > 0 ? tbl_level : conflev.cilevel; }
 
 struct level_keeper {
     explicit level_keeper(double l) { tbl_level = l; }

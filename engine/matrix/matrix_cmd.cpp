@@ -497,6 +497,7 @@ int matif2() {
     if (cmdcmp(w, "eigenvalues", 6)) return matrix_eigenvalues();
     if (cmdcmp(w, "svd", 3)) return matrix_svd();
     if (cmdcmp(w, "score", 5)) return matrix_score();
+    if (cmdcmp(w, "dissimilarity", 6)) return matrix_dissimilarity();
     resettok(&start);
     return matdefine();
 }

@@ -7,6 +7,7 @@
 //   matrix eigenvalues re im = A
 //   matrix svd U w V = A
 //   matrix score newvar = b [if] [in] [, equation(eq) replace missval(#)]
+//   matrix dissimilarity A = varlist [if] [in] [, measure]
 #pragma once
 
 namespace talvo {
@@ -19,5 +20,6 @@ int matrix_symeigen();
 int matrix_eigenvalues();
 int matrix_svd();
 int matrix_score();
+int matrix_dissimilarity();
 
 }  // namespace talvo

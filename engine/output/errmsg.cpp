@@ -91,6 +91,7 @@ constexpr codetext kPlain[] = {
     {407, "weights must be the same for all observations in a group\n"},
     {411, "nonpositive values encountered\n"},
     {412, "redundant or inconsistent constraints\n"},
+    {416, "missing values encountered\n"},
     {421, "could not determine between-subject error term; use bse() option\n"},
     {422, "could not determine between-subject basic unit; use bseunit() option\n"},
     {430, "convergence not achieved\n"},

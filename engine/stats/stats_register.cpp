@@ -1,4 +1,4 @@
-// Binds the statistical commands: summaries and tables, and regression.
+// Binds the statistical commands: summaries and tables, regression, and cluster analysis.
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"
@@ -6,6 +6,7 @@
 #include "engine/stats/ml/clogit_lf_cmd.h"
 #include "engine/stats/anova/manova_cmd.h"
 #include "engine/stats/anova/manovatest_cmd.h"
+#include "engine/stats/cluster/cluster_cmds.h"
 #include "engine/stats/describe/correlate_cmd.h"
 #include "engine/stats/describe/count_ktau.h"
 #include "engine/stats/ml/exact_msa_cmd.h"
@@ -36,6 +37,9 @@
 #include "engine/stats/gllamm/gllamm_ord_cmds.h"
 #include "engine/stats/panel/xtrenorm_cmd.h"
 #include "engine/stats/panel/xtdpd_cmds.h"
+#include "engine/stats/tseries/byobs_cmd.h"
+#include "engine/stats/tseries/kalman1_cmd.h"
+#include "engine/stats/tseries/varstd_cmds.h"
 
 namespace talvo {
 
@@ -63,6 +67,9 @@ void register_stats(builtin_binder& b) {
     register_builtins_gllamm_lnu(b);
     register_builtins_xtrenorm(b);
     register_builtins_xtdpd(b);
+    register_builtins_kalman1(b);
+    register_builtins_byobs(b);
+    register_builtins_varstd(b);
     register_builtins_exact_msa(b);
     register_builtins_quant(b);
     register_builtins_pool(b);
@@ -79,6 +86,7 @@ void register_stats(builtin_binder& b) {
     register_builtins_rotate(b);
     register_builtins_score(b);
     register_builtins_tabdisp(b);
+    register_builtins_cluster(b);
 }
 
 }  // namespace talvo

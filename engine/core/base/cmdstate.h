@@ -15,4 +15,17 @@ struct curcmddf {
 };
 extern curcmddf curcmd;
 
+// Makes family the matrix family of the command for the guard's scope and
+// puts the former one back when it ends.
+class dynmattype_guard {
+public:
+    explicit dynmattype_guard(std::int32_t family) : saved_(curcmd.dynmattype) { curcmd.dynmattype = family; }
+    ~dynmattype_guard() { curcmd.dynmattype = saved_; }
+    dynmattype_guard(const dynmattype_guard&) = delete;
+    dynmattype_guard& operator=(const dynmattype_guard&) = delete;
+
+private:
+    std::int32_t saved_;
+};
+
 }  // namespace talvo

@@ -271,7 +271,7 @@ int geebeta_u(geerq& q) {
 int geebeta() {
     if (const int rc = parse({.ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed}); rc)
         return rc;
-    const umatscope um;
+    const dynmattype_guard um(kDmMatrix);
     geerq q;
     int* const req[] = {&q.mui, &q.N, &q.by, &q.wvar, &q.depv};
     static const struct {
@@ -400,7 +400,7 @@ int geeucorr() {
                               .opable = perm_allowed});
         rc)
         return rc;
-    const umatscope um;
+    const dynmattype_guard um(kDmMatrix);
     if (vlist.lnvar != 2) return error(103);
     char a[40] = {}, ty[40] = {};
     findargn("a", 1, a, sizeof a, 1);
@@ -429,7 +429,7 @@ int geercorr() {
                               .opable = perm_allowed});
         rc)
         return rc;
-    const umatscope um;
+    const dynmattype_guard um(kDmMatrix);
     char c[40] = {}, a[40] = {}, r[40] = {};
     findargn("c", 1, c, sizeof c, 1);
     findargn("a", 1, a, sizeof a, 1);

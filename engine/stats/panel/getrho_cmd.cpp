@@ -48,7 +48,7 @@ int famerr(const char* text, int rc) {
 int getrho() {
     killus();
     if (const int rc = parse({.ifable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
-    const umatscope um;
+    const dynmattype_guard um(kDmMatrix);
     mlprobdf ctx;
     mlinit(&ctx);
     ctx.log = 1;

@@ -56,13 +56,10 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
     return brk();
 }
 
-umatscope::umatscope() : saved(curcmd.dynmattype) { curcmd.dynmattype = kDmMatrix; }
-umatscope::~umatscope() { curcmd.dynmattype = saved; }
-
 int re_loadb(const char* name, std::vector<double>* b) {
     matdf h;
     {
-        const umatscope um;
+        const dynmattype_guard um(kDmMatrix);
         if (const int rc = ismatname(name, &h); rc) return rc;
     }
     if (h.kind != kMatFull || static_cast<std::int64_t>(h.rows) * h.cols > matsize)

@@ -23,16 +23,6 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
 // crit the criterion title. 0 or the code of re_rho_ll.
 int re_getrho(const xtevaldf& ev, const std::vector<grpinfodf>& panels, bool log, const char* crit, double* rho0);
 
-// While it lives, named matrices are user matrices (the matrix family of
-// the current command is put back when it ends).
-struct umatscope {
-    std::int32_t saved;
-    umatscope();
-    ~umatscope();
-    umatscope(const umatscope&) = delete;
-    umatscope& operator=(const umatscope&) = delete;
-};
-
 // The one-row user matrix name as a vector (b() of _GetRho and _GetAdap):
 // the matrix layer's code when absent; "could not load vector <name>",
 // "could not load matrix <name>" or "rowsof(beta) not 1", 198.

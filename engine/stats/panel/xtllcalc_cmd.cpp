@@ -203,7 +203,7 @@ int run_parallel(panelrun& r, int T) {
 }
 
 int xtllcalc_u_smp(xtllrq& rq) {
-    const umatscope um;
+    dynmattype_guard family(kDmMatrix);
     matdf bh;
     if (const int rc = ismatname(rq.b, &bh); rc) return rc;
     if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > matsize)

@@ -202,7 +202,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
         matdf h;
         int found = 0;
         {
-            const umatscope um;
+            const dynmattype_guard um(kDmMatrix);
             found = ismatname(rc.bname, &h);
         }
         if (found || h.kind != kMatFull || h.rows != 1 || h.cols != k) return error(198);
