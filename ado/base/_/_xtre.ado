@@ -96,6 +96,8 @@ program define _xtre, eclass
 	tempname b bn g H gn Hn V t f fn d crit fprev
 	tempvar xb w ll s h ct
 	tempfile fitted
+	* the fit begins: earlier results go, so a fit that fails leaves none
+	ereturn clear
 	preserve
 	quietly keep if `touse'
 	sort `i', stable

@@ -41,19 +41,24 @@ struct obsd {
 
 double phi(double z) { return stexp(-z * z / 2) / kSqrt2Pi; }
 
-// The observation's log probability at eta. l2 = ln(2 pi se^2).
-double ell(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, double l2) {
-    const std::size_t i = static_cast<std::size_t>(t);
+// The observation's log probability at eta. l2 = ln(2 pi se^2). Pn is the
+// panel's view: gathered into memory (repaneldf) or read where it lies
+// (revarpaneldf).
+template <class Pn>
+double ell(int fam, const Pn& pd, std::size_t i, double eta, double se, double l2) {
     switch (fam) {
-    case kReLogit: return stlog(1 / (1 + stexp(-pd.sign[i] * eta)));
-    case kReProbit: return stlnnormal(pd.sign[i] * eta);
+    case kReLogit: return stlog(1 / (1 + stexp(-pd.sign_at(i) * eta)));
+    case kReProbit: return stlnnormal(pd.sign_at(i) * eta);
     case kReCloglog:
-        if (pd.sign[i] == 1) return stlog(1 - stexp(-stexp(eta)));
+        if (pd.sign_at(i) == 1) return stlog(1 - stexp(-stexp(eta)));
         return -stexp(eta);
-    case kRePoisson: return eta * pd.y1[i] - stexp(eta) - stlgma(pd.y1[i] + 1);
+    case kRePoisson: {
+        const double y = pd.y1_at(i);
+        return eta * y - stexp(eta) - stlgma(y + 1);
+    }
     default: {
-        const double z1 = (pd.y1[i] - eta) / se, z2 = (pd.y2[i] - eta) / se;
-        switch (pd.ctype[i]) {
+        const double z1 = (pd.y1_at(i) - eta) / se, z2 = (pd.y2_at(i) - eta) / se;
+        switch (pd.type_at(i)) {
         case 1: return -0.5 * (l2 + z1 * z1);
         case 2: return stlnnormal(z2);
         case 3: return stlnnormal(-z1);
@@ -63,36 +68,36 @@ double ell(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, 
     }
 }
 
-void deriv(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, obsd* o) {
-    const std::size_t i = static_cast<std::size_t>(t);
-    const int s = pd.sign[i];
+template <class Pn>
+void deriv(int fam, const Pn& pd, std::size_t i, double eta, double se, obsd* o) {
     switch (fam) {
     case kReLogit: {
+        const int s = pd.sign_at(i);
         o->r = s / (1 + stexp(s * eta));
         const double e = std::exp(-std::fabs(eta));
         o->d = e / ((1 + e) * (1 + e));
         return;
     }
     case kReProbit:
-        o->r = millsratio(s, eta);
+        o->r = millsratio(pd.sign_at(i), eta);
         o->d = o->r * (o->r + eta);
         return;
     case kReCloglog: {
         const double ee = stexp(eta);
-        o->r = s == 1 ? stexp(eta - ee) / (1 - stexp(-ee)) : -ee;
+        o->r = pd.sign_at(i) == 1 ? stexp(eta - ee) / (1 - stexp(-ee)) : -ee;
         o->d = o->r * (o->r + ee - 1);
         return;
     }
     case kRePoisson: {
         const double ee = stexp(eta);
-        o->r = pd.y1[i] - ee;
+        o->r = pd.y1_at(i) - ee;
         o->d = ee;
         return;
     }
     default: break;
     }
-    const double z1 = (pd.y1[i] - eta) / se, z2 = (pd.y2[i] - eta) / se, s2 = se * se;
-    const int ty = pd.ctype[i];
+    const double z1 = (pd.y1_at(i) - eta) / se, z2 = (pd.y2_at(i) - eta) / se, s2 = se * se;
+    const int ty = pd.type_at(i);
     if (ty == 1) {
         o->r = z1 / se;
         o->d = 1 / s2;
@@ -128,20 +133,26 @@ void deriv(int fam, const repaneldf& pd, std::int32_t t, double eta, double se, 
     }
 }
 
+template <class Pn>
+double lambda_of(int fam, const Pn& pd, double delta, double se, double l2) {
+    double lam = 0;
+    const std::size_t T = static_cast<std::size_t>(pd.T);
+    for (std::size_t t = 0; t < T; ++t) lam += ell(fam, pd, t, pd.xb_at(t) + delta, se, l2);
+    return lam;
+}
+
 }  // namespace
 
 double panel_lambda(int fam, const repaneldf& pd, double delta, double se, double l2) {
-    double lam = 0;
-    for (std::int32_t t = 0; t < pd.T; ++t) lam += ell(fam, pd, t, pd.xb[static_cast<std::size_t>(t)] + delta, se, l2);
-    return lam;
+    return lambda_of(fam, pd, delta, se, l2);
 }
 
 void panel_lambda_d(int fam, const repaneldf& pd, double delta, double se, double l2, double* s0, double* s1,
                     double* s2) {
     double a = 0, b = 0, c = 0;
     obsd o;
-    for (std::int32_t t = 0; t < pd.T; ++t) {
-        const double eta = pd.xb[static_cast<std::size_t>(t)] + delta;
+    for (std::size_t t = 0; t < static_cast<std::size_t>(pd.T); ++t) {
+        const double eta = pd.xb[t] + delta;
         a += ell(fam, pd, t, eta, se, l2);
         deriv(fam, pd, t, eta, se, &o);
         b += o.r;
@@ -164,6 +175,7 @@ void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::in
     sign.resize(n);
     ctype.resize(n);
     X.resize(n * v);
+    nv = v;
     for (std::size_t t = 0; t < n; ++t) {
         const std::int32_t j = f + static_cast<std::int32_t>(t);
         xb[t] = talvo_data(ev.xbvar, j);
@@ -180,8 +192,60 @@ void repaneldf::load(const xtevaldf& ev, std::int32_t f, std::int32_t l, std::in
     c = logfvar > 0 ? talvo_data(logfvar, f) : 0;
 }
 
-int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
-                  double* g, double* negH, std::int32_t* nfloored) {
+void revarpaneldf::load(const xtevaldf& e, std::int32_t f, std::int32_t l, std::int32_t logfvar) {
+    ev = &e;
+    first = f;
+    last = l;
+    T = l - f + 1;
+    nv = static_cast<std::size_t>(e.v);
+    W = talvo_data(e.wvar, f);
+    c = logfvar > 0 ? talvo_data(logfvar, f) : 0;
+}
+
+int revarpaneldf::sign_at(std::size_t t) const { return idata(signvar, first + static_cast<std::int32_t>(t)); }
+double revarpaneldf::xb_at(std::size_t t) const {
+    return talvo_data(ev->xbvar, first + static_cast<std::int32_t>(t));
+}
+double revarpaneldf::y1_at(std::size_t t) const {
+    return talvo_data(ev->y1, first + static_cast<std::int32_t>(t));
+}
+double revarpaneldf::y2_at(std::size_t t) const {
+    return talvo_data(ev->y2, first + static_cast<std::int32_t>(t));
+}
+int revarpaneldf::type_at(std::size_t t) const {
+    const double c = talvo_data(ev->cvar, first + static_cast<std::int32_t>(t));
+    return c >= 1 && c < 5 ? static_cast<int>(c) : 4;
+}
+double revarpaneldf::x_at(std::size_t t, std::size_t j) const {
+    const std::int32_t v = ev->xvars[j];
+    return v ? talvo_data(v, first + static_cast<std::int32_t>(t)) : 1.0;
+}
+void revarpaneldf::node_put(std::size_t m, double a) { store(nodevar, static_cast<std::int32_t>(m) + 1, a); }
+double revarpaneldf::node_at(std::size_t m) const { return talvo_data(nodevar, static_cast<std::int32_t>(m) + 1); }
+void revarpaneldf::sums_zero() {
+    for (const std::int32_t v : sumvar)
+        for (std::int32_t j = first; j <= last; ++j) store(v, j, 0.0);
+}
+void revarpaneldf::sum_add(int k, std::size_t t, double a) {
+    const std::int32_t j = first + static_cast<std::int32_t>(t);
+    store(sumvar[k], j, talvo_data(sumvar[k], j) + a);
+}
+double revarpaneldf::sum_at(int k, std::size_t t) const {
+    return talvo_data(sumvar[k], first + static_cast<std::int32_t>(t));
+}
+
+void re_fill_sign(std::int32_t y, std::int32_t signvar, std::int32_t f0, std::int32_t f1) {
+    for (std::int32_t j = f0; j <= f1; ++j) istore(signvar, j, talvo_data(y, j) != 0 ? 1 : -1);
+}
+
+namespace {
+
+// The one core of both forms: Pn says where the panel and its scratch live,
+// ldh is the row stride of negH. The forms read the same values and add them
+// in the same order, so they give the same sums.
+template <class Pn>
+int eval_core(const xtevaldf& ev, Pn& pd, int adapt, double shat, double hh, int todo, double* lnf, double* g,
+              double* negH, std::size_t ldh, std::int32_t* nfloored) {
     if (adapt && shat == 1 && hh == 0) adapt = 0;
     const int K = ev.K, v = ev.v, fam = ev.family;
     const int Q = static_cast<int>(ev.x.size());
@@ -206,12 +270,12 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         if (adapt) return hh + kSqrt2 * shat * xm;
         return ir ? kSqrt2 * sig * xm : kappa * xm;
     };
-    pd.om.resize(static_cast<std::size_t>(Q));
+    pd.nodes_size(static_cast<std::size_t>(Q));
     double S = 0;
     for (int m = 0; m < Q; ++m) {
         if (const int rc = brk(); rc) return rc;
         const double delta = shift(m);
-        const double lam = panel_lambda(fam, pd, delta, se, l2);
+        const double lam = lambda_of(fam, pd, delta, se, l2);
         const double L = lam >= stmissing ? 0 : stexp(lam - pd.c);
         if (L >= stmissing) {
             *lnf = stmissing;
@@ -220,7 +284,7 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         const double xm = ev.x[static_cast<std::size_t>(m)], wm = ev.w[static_cast<std::size_t>(m)];
         const double om =
             adapt ? wm * stexp(xm * xm) * shat * stexp(-delta * delta / (2 * sig * sig)) * L / (kSqrtPi * sig) : wm * L;
-        pd.om[static_cast<std::size_t>(m)] = om;
+        pd.node_put(static_cast<std::size_t>(m), om);
         S += om;
     }
     if (S <= kPhimin) {
@@ -236,9 +300,7 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
 
     const std::size_t T = static_cast<std::size_t>(pd.T), Ks = static_cast<std::size_t>(K),
                       vs = static_cast<std::size_t>(v);
-    pd.D.assign(T, 0.0);
-    pd.E0.assign(T, 0.0);
-    pd.E1.assign(T, 0.0);
+    pd.sums_zero();
     pd.gam.assign(Ks, 0.0);
     pd.P.assign(Ks * Ks, 0.0);
     pd.s.resize(Ks);
@@ -246,26 +308,25 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
     obsd o;
     for (int m = 0; m < Q; ++m) {
         if (const int rc = brk(); rc) return rc;
-        const double p = pd.om[static_cast<std::size_t>(m)] / S;
+        const double p = pd.node_at(static_cast<std::size_t>(m)) / S;
         const double delta = shift(m), xm = ev.x[static_cast<std::size_t>(m)];
         std::fill(pd.s.begin(), pd.s.end(), 0.0);
         double h[2][2] = {{0, 0}, {0, 0}};
         const double cm = ir ? qu * kSqrt2 * xm : xm * kappa / 2;
         for (std::size_t t = 0; t < T; ++t) {
-            deriv(fam, pd, static_cast<std::int32_t>(t), pd.xb[t] + delta, se, &o);
-            const double* xt = pd.X.data() + t * vs;
-            for (std::size_t j = 0; j < vs; ++j) pd.s[j] += xt[j] * o.r;
-            pd.D[t] += p * o.d;
+            deriv(fam, pd, t, pd.xb_at(t) + delta, se, &o);
+            for (std::size_t j = 0; j < vs; ++j) pd.s[j] += pd.x_at(t, j) * o.r;
+            pd.sum_add(0, t, p * o.d);
             if (!adapt) {
                 pd.s[vs] += cm * o.r;
                 h[0][0] += ir ? -cm * cm * o.d : -o.d * cm * cm + o.r * cm / 2;
-                pd.E0[t] += p * cm * o.d;
+                pd.sum_add(1, t, p * cm * o.d);
             }
             if (ir) {
                 pd.s[vs + 1] += qe * o.rs;
                 if (!adapt) h[0][1] -= cm * qe * o.dhs;
                 h[1][1] -= o.dss;
-                pd.E1[t] += p * qe * o.dhs;
+                pd.sum_add(2, t, p * qe * o.dhs);
             }
         }
         if (adapt) {
@@ -294,15 +355,14 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         g[j] += W * gm[j];
         for (std::size_t k = j; k < vs; ++k) {
             double sx = 0;
-            for (std::size_t t = 0; t < T; ++t) sx += pd.X[t * vs + j] * pd.X[t * vs + k] * pd.D[t];
-            negH[j * Ks + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
+            for (std::size_t t = 0; t < T; ++t) sx += pd.x_at(t, j) * pd.x_at(t, k) * pd.sum_at(0, t);
+            negH[j * ldh + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
         }
         for (int a = 0; a < nanc; ++a) {
-            const std::vector<double>& E = a == 0 ? pd.E0 : pd.E1;
             double sx = 0;
-            for (std::size_t t = 0; t < T; ++t) sx += pd.X[t * vs + j] * E[t];
+            for (std::size_t t = 0; t < T; ++t) sx += pd.x_at(t, j) * pd.sum_at(1 + a, t);
             const std::size_t k = vs + static_cast<std::size_t>(a);
-            negH[j * Ks + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
+            negH[j * ldh + k] += W * (sx - pd.P[j * Ks + k] + gm[j] * gm[k]);
         }
     }
     for (int a = 0; a < nanc; ++a) {
@@ -310,18 +370,31 @@ int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, dou
         g[ja] += W * gm[ja];
         for (int c = a; c < nanc; ++c) {
             const std::size_t kc = vs + static_cast<std::size_t>(c);
-            negH[ja * Ks + kc] += W * (-Haa[a][c] - pd.P[ja * Ks + kc] + gm[ja] * gm[kc]);
+            negH[ja * ldh + kc] += W * (-Haa[a][c] - pd.P[ja * Ks + kc] + gm[ja] * gm[kc]);
         }
     }
     return brk();
 }
 
+}  // namespace
+
+int re_panel_eval(const xtevaldf& ev, repaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
+                  double* g, double* negH, std::int32_t* nfloored) {
+    return eval_core(ev, pd, adapt, shat, hh, todo, lnf, g, negH, static_cast<std::size_t>(ev.K), nfloored);
+}
+
+int re_panel_eval(const xtevaldf& ev, revarpaneldf& pd, int adapt, double shat, double hh, int todo, double* lnf,
+                  double* g, double* negH, std::size_t ldh) {
+    return eval_core(ev, pd, adapt, shat, hh, todo, lnf, g, negH, ldh, nullptr);
+}
+
 namespace {
 
 // The integrand exp(S(x) - L0) phi_su(x) of the adaptive step.
-double integrand(const xtevaldf& ev, const repaneldf& pd, double x, double L0, double su, double se, double l2,
+template <class Pn>
+double integrand(const xtevaldf& ev, const Pn& pd, double x, double L0, double su, double se, double l2,
                  double* Sout) {
-    const double S = panel_lambda(ev.family, pd, x, se, l2);
+    const double S = lambda_of(ev.family, pd, x, se, l2);
     if (Sout) *Sout = S;
     double E;
     if (ev.family == kReIntreg) E = S >= stmissing ? 0 : stexp(S - L0);
@@ -330,9 +403,8 @@ double integrand(const xtevaldf& ev, const repaneldf& pd, double x, double L0, d
     return E * stexp(-x * x / (2 * su * su)) / (stsqrt(double2p) * su);
 }
 
-}  // namespace
-
-int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh) {
+template <class Pn>
+int adaph(const xtevaldf& ev, const Pn& pd, std::int32_t* logfvar, double* shat, double* hh) {
     const double eps = 0x1p-17, tmin = 0x1p-18;
     const bool ir = ev.family == kReIntreg;
     const double* b = ev.b;
@@ -425,6 +497,16 @@ int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, do
     *shat = tau;
     *hh = mu;
     return brk();
+}
+
+}  // namespace
+
+int adaphermite2_mp(const xtevaldf& ev, repaneldf& pd, std::int32_t* logfvar, double* shat, double* hh) {
+    return adaph(ev, pd, logfvar, shat, hh);
+}
+
+int adaphermite2_mp(const xtevaldf& ev, revarpaneldf& pd, std::int32_t* logfvar, double* shat, double* hh) {
+    return adaph(ev, pd, logfvar, shat, hh);
 }
 
 }  // namespace talvo

@@ -13,10 +13,14 @@
 // running total of the panel log likelihoods. The panels are cut into fixed
 // blocks of about equal observation counts that do not depend on the number
 // of threads; each block's gradient and Hessian are summed in panel order
-// and the blocks in block order, so results have the same bits at any
-// number of processors.
+// and the blocks in block order. One processor (or too few panels) runs the
+// serial forms of the evaluators on the master thread, their scratch in
+// work variables; otherwise the threaded forms run over shares of the
+// blocks. Both forms give the same sums, so results have the same bits at
+// any number of processors.
 #include "engine/stats/panel/xtllcalc_cmd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -26,6 +30,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
@@ -74,6 +79,128 @@ struct xtllrq {
     int quad = 12, todo = 1, family = 0;
     char b[40] = {}, g[40] = {}, negh[40] = {};
 };
+
+// What both paths share: the panels cut into nb fixed blocks, and the
+// results, pll one log likelihood per panel, G and H (row stride K) the
+// block partials added in block order.
+struct panelrun {
+    const xtevaldf& ev;
+    const xtllrq& rq;
+    const std::vector<grpinfodf>& panels;
+    const std::vector<int>& bstart;
+    const std::vector<int>& bend;
+    int nb;
+    std::vector<double>& pll;
+    std::vector<double>& G;
+    std::vector<double>& H;
+};
+
+// The adaptive scale and location of one panel: read from shat() and hh(),
+// or with madapt found now (logf is the normaliser of the caller's record)
+// and written to the panel's observations. 0 or the break code.
+template <class Pn>
+int panel_adapt(const panelrun& r, Pn& pd, const grpinfodf& P, std::int32_t* logf, double* shat, double* hh) {
+    *shat = talvo_data(r.rq.shat, P.first);
+    *hh = talvo_data(r.rq.hh, P.first);
+    if (!r.rq.madapt) return 0;
+    if (const int rc = adaphermite2_mp(r.ev, pd, logf, shat, hh); rc) return rc;
+    for (std::int32_t j = P.first; j <= P.last; ++j) {
+        store(r.rq.shat, j, *shat);
+        store(r.rq.hh, j, *hh);
+    }
+    return 0;
+}
+
+// Adds the partials of block blk (gradient g, negative Hessian h of row
+// stride ld) to the totals.
+void add_block(panelrun& r, const double* g, const double* h, std::size_t ld) {
+    const std::size_t K = r.G.size();
+    for (std::size_t i = 0; i < K; ++i) {
+        r.G[i] += g[i];
+        for (std::size_t j = i; j < K; ++j) r.H[i * K + j] += h[i * ld + j];
+    }
+}
+
+// The serial path: the serial forms on the master thread, their scratch in
+// work variables, negH of row stride matsize; one adaptive record for all
+// panels. The blocks are those of the parallel path, so the sums agree to
+// the bit.
+int run_serial(panelrun& r, redf& rec) {
+    revarpaneldf pd;
+    for (std::int32_t& v : pd.sumvar) v = addwrkvar(kTypeDouble, 1);
+    pd.signvar = addwrkvar(kTypeLong, 1);
+    pd.nodevar = addwrkvar(kTypeDouble, 1);
+    for (const std::int32_t v : {pd.sumvar[0], pd.sumvar[1], pd.sumvar[2], pd.signvar, pd.nodevar})
+        if (v < 0) return -v;
+    for (int k = 0; k < 3; ++k) rec.dvar[k] = pd.sumvar[k];
+    rec.signvar = pd.signvar;
+    rec.nodeprod = pd.nodevar;
+    re_fill_sign(r.ev.y1, pd.signvar, r.panels.front().first, r.panels.back().last);
+    const std::size_t K = r.G.size();
+    const std::size_t ld = std::max<std::size_t>(K, static_cast<std::size_t>(matsize));
+    std::vector<double> g(K), h;
+    try {
+        h.resize(K * ld);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    std::int32_t logf = r.rq.logf;
+    const int adapt = r.rq.noadapt ? 0 : 1;
+    for (int blk = 0; blk < r.nb; ++blk) {
+        std::fill(g.begin(), g.end(), 0.0);
+        std::fill(h.begin(), h.end(), 0.0);
+        for (int i = r.bstart[static_cast<std::size_t>(blk)]; i < r.bend[static_cast<std::size_t>(blk)]; ++i) {
+            if (const int rc = brk(); rc) return rc;
+            const grpinfodf& P = r.panels[static_cast<std::size_t>(i)];
+            pd.load(r.ev, P.first, P.last, r.ev.logfvar);
+            double shat = 1, hh = 0, ll = 0;
+            if (adapt)
+                if (const int rc = panel_adapt(r, pd, P, &logf, &shat, &hh); rc) return rc;
+            if (const int rc = re_panel_eval(r.ev, pd, adapt, shat, hh, r.rq.todo, &ll, g.data(), h.data(), ld); rc)
+                return rc;
+            r.pll[static_cast<std::size_t>(i)] = ll;
+        }
+        add_block(r, g.data(), h.data(), ld);
+    }
+    return 0;
+}
+
+// The parallel path: the threaded forms over T shares of the blocks, each
+// block's partials in its own buffers (row stride K); one adaptive record
+// per share.
+int run_parallel(panelrun& r, int T) {
+    const std::size_t K = r.G.size();
+    std::vector<std::vector<double>> bg, bH;
+    std::vector<repaneldf> bufs;
+    std::vector<std::int32_t> logfs;
+    try {
+        bg.assign(static_cast<std::size_t>(r.nb), std::vector<double>(K, 0.0));
+        bH.assign(static_cast<std::size_t>(r.nb), std::vector<double>(K * K, 0.0));
+        bufs.resize(static_cast<std::size_t>(T));
+        logfs.assign(static_cast<std::size_t>(T), r.rq.logf);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    const int adapt = r.rq.noadapt ? 0 : 1;
+    for_each_block(r.nb, T, [&](int t, std::int64_t blk) {
+        repaneldf& pd = bufs[static_cast<std::size_t>(t)];
+        double* g = bg[static_cast<std::size_t>(blk)].data();
+        double* h = bH[static_cast<std::size_t>(blk)].data();
+        for (int i = r.bstart[static_cast<std::size_t>(blk)]; i < r.bend[static_cast<std::size_t>(blk)]; ++i) {
+            if (brk()) return;
+            const grpinfodf& P = r.panels[static_cast<std::size_t>(i)];
+            pd.load(r.ev, P.first, P.last, r.ev.logfvar);
+            double shat = 1, hh = 0, ll = 0;
+            if (adapt && panel_adapt(r, pd, P, &logfs[static_cast<std::size_t>(t)], &shat, &hh)) return;
+            if (re_panel_eval(r.ev, pd, adapt, shat, hh, r.rq.todo, &ll, g, h)) return;
+            r.pll[static_cast<std::size_t>(i)] = ll;
+        }
+    });
+    if (const int rc = brk(); rc) return rc;
+    for (int blk = 0; blk < r.nb; ++blk)
+        add_block(r, bg[static_cast<std::size_t>(blk)].data(), bH[static_cast<std::size_t>(blk)].data(), K);
+    return 0;
+}
 
 int xtllcalc_u_smp(xtllrq& rq) {
     dynmattype_guard family(kDmMatrix);
@@ -162,49 +289,8 @@ int xtllcalc_u_smp(xtllrq& rq) {
         std::vector<int> bstart, bend;
         if (computeworkload(nb, panels, np, &bstart, &bend)) return 909;
         const int T = std::min(panel_threads(np), nb);
-        const int S = T < 1 ? 1 : T;
-        std::vector<std::vector<double>> bg, bH;
-        std::vector<repaneldf> bufs;
-        std::vector<std::int32_t> logfs;
-        try {
-            bg.assign(static_cast<std::size_t>(nb), std::vector<double>(Ks, 0.0));
-            bH.assign(static_cast<std::size_t>(nb), std::vector<double>(Ks * Ks, 0.0));
-            bufs.resize(static_cast<std::size_t>(S));
-            logfs.assign(static_cast<std::size_t>(S), rq.logf);
-        } catch (const std::bad_alloc&) {
-            return error(909);
-        }
-        const int adapt = rq.noadapt ? 0 : 1;
-        for_each_block(nb, T, [&](int t, std::int64_t blk) {
-            repaneldf& pd = bufs[static_cast<std::size_t>(t)];
-            double* g = bg[static_cast<std::size_t>(blk)].data();
-            double* h = bH[static_cast<std::size_t>(blk)].data();
-            for (int i = bstart[static_cast<std::size_t>(blk)]; i < bend[static_cast<std::size_t>(blk)]; ++i) {
-                if (brk()) return;
-                const grpinfodf& P = panels[static_cast<std::size_t>(i)];
-                pd.load(ev, P.first, P.last, ev.logfvar);
-                double shat = 1, hh = 0, ll = 0;
-                if (adapt) {
-                    shat = talvo_data(rq.shat, P.first);
-                    hh = talvo_data(rq.hh, P.first);
-                    if (rq.madapt) {
-                        if (adaphermite2_mp(ev, pd, &logfs[static_cast<std::size_t>(t)], &shat, &hh)) return;
-                        for (std::int32_t j = P.first; j <= P.last; ++j) {
-                            store(rq.shat, j, shat);
-                            store(rq.hh, j, hh);
-                        }
-                    }
-                }
-                if (re_panel_eval(ev, pd, adapt, shat, hh, rq.todo, &ll, g, h)) return;
-                pll[static_cast<std::size_t>(i)] = ll;
-            }
-        });
-        if (const int rc = brk(); rc) return rc;
-        for (int blk = 0; blk < nb; ++blk)
-            for (std::size_t i = 0; i < Ks; ++i) {
-                G[i] += bg[static_cast<std::size_t>(blk)][i];
-                for (std::size_t j = i; j < Ks; ++j) H[i * Ks + j] += bH[static_cast<std::size_t>(blk)][i * Ks + j];
-            }
+        panelrun run{ev, rq, panels, bstart, bend, nb, pll, G, H};
+        if (const int rc = T <= 1 ? run_serial(run, rec) : run_parallel(run, T); rc) return rc;
     }
     double total = 0;
     for (std::int32_t i = 0; i < np; ++i) {

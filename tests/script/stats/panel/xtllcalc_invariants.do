@@ -40,7 +40,9 @@ same probit y xb b
 same cloglog y xb b
 same poisson yc xb b
 same intreg "yn yn" xbi bi
-* todo(0): zeros; lnf() over an in range
+* todo(0): zeros; lnf() over an in range; the sample is the range, also
+* where an earlier command had marked it
+quietly regress y x
 replace ll = -9
 _XTLLCalc y x in 9/40, xbeta(xb) w(one) lnf(ll) b(b) g(g) negH(H) ivar(id) logit noadapt todo(0)
 matrix z = J(1,3,0)
@@ -49,6 +51,7 @@ assert mreldif(g, z) == 0 & mreldif(H, Z) == 0
 assert ll == -9 if _n < 9 | _n > 40
 assert ll == 0 if _n >= 9 & _n <= 40 & mod(_n, 8) != 0
 assert ll[16] < 0 & ll[24] < ll[16] & ll[40] < ll[32]
+assert e(sample) == (_n >= 9 & _n <= 40)
 * the running total of the whole range equals the sum of its parts
 quietly _XTLLCalc y x in 1/16, xbeta(xb) w(one) lnf(ll) b(b) g(g) negH(H) ivar(id) logit noadapt
 scalar a = ll[16]

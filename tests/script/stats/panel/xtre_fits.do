@@ -56,11 +56,17 @@ quietly xtlogit ym xm
 assert reldif(e(ll), scalar(l2)) < 1e-12 & e(N) == scalar(n2)
 restore
 * refusals: no panel left, no results, a likelihood that cannot be formed
-* (e() cleared), an unknown integration method
+* for the starting values or in the iterations (the results of an earlier
+* fit cleared), an unknown integration method
 xtlogit y x if id > 100, i(id)
 ereturn clear
 xtlogit
 generate big = 800
+quietly xtlogit y x, i(id)
 xtpoiss yc x, i(id) offset(big) nolog
-display "`e(cmd)'"
+assert "`e(cmd)'" == ""
+quietly xtlogit y x, i(id)
+replace big = 1e10
+xtintreg yn yn x, i(id) offset(big) nolog
+assert "`e(cmd)'" == ""
 xtlogit y x, i(id) intmethod(laplace)
