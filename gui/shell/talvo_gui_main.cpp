@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     front.app = std::make_unique<tvkit::application>(qt_argc, qt_argv);
+    // The engine ends the program with exit: the application goes first,
+    // before the toolkit's own statics it still uses.
+    std::atexit([] {
+        front.script.reset();
+        front.app.reset();
+    });
 
     talvo::select_builtin_program(talvo::bb_app);
     talvo::install_console_frontend();
