@@ -170,7 +170,7 @@ bool script_runner::run(bool engine_waiting) {
         ++next_;
         if (!step(s)) fail(s);
     }
-    return true;
+    return !waiting();
 }
 
 bool script_runner::step(const std::string& s) {

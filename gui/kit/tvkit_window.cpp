@@ -15,6 +15,9 @@ namespace tvkit {
 namespace {
 std::vector<window*> windows_list;
 long raise_count = 0;
+// The key window of the model: the last made key (or activated by the
+// user); a window manager need not be there to grant it.
+window* key_model = nullptr;
 double screen_height() { return QGuiApplication::primaryScreen()->geometry().height(); }
 QColor qcolor(rgb c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
@@ -57,13 +60,17 @@ protected:
             return;
         }
         e->accept();
+        if (key_model == w_) key_model = nullptr;
         if (w_->on_close) w_->on_close();
     }
     void resizeEvent(QResizeEvent*) override {
         if (w_->on_resize) w_->on_resize();
     }
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange && isActiveWindow()) w_->d->order = ++raise_count;
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+            w_->d->order = ++raise_count;
+            key_model = w_;
+        }
         QWidget::changeEvent(e);
     }
 private:
@@ -91,6 +98,7 @@ window::window(const std::string& title, rect content) : d(std::make_unique<impl
 }
 
 window::~window() {
+    if (key_model == this) key_model = nullptr;
     std::erase(windows_list, this);
 }
 
@@ -124,10 +132,14 @@ void window::make_key_and_order_front() {
     d->widget->raise();
     d->widget->activateWindow();
     d->order = ++raise_count;
+    key_model = this;
 }
-void window::order_out() { d->widget->hide(); }
+void window::order_out() {
+    d->widget->hide();
+    if (key_model == this) key_model = nullptr;
+}
 bool window::visible() const { return d->widget->isVisible(); }
-bool window::is_key() const { return d->widget->isVisible() && d->widget->isActiveWindow(); }
+bool window::is_key() const { return d->widget->isVisible() && key_model == this; }
 void window::set_alpha(double a) {
     d->alpha = a;
     d->widget->setWindowOpacity(a);
