@@ -34,12 +34,17 @@ expect gui.txt "r(199);"
 # ends the program as the signal does.
 cd "$out" || exit 1
 mkfifo in
-SYSDIR_TALVO=$sysdir HOME=$out "$gui" -q <in >sig.txt 2>&1 &
-pid=$!
-exec 3>in
-printf 'forvalues i = 1/1000000000 {\n}\n' >&3
-sleep 1
-kill -INT $pid
+# loop_then SIGNAL OUTPUT: talvo-gui reading the fifo starts a long loop,
+# gets the signal a second later; descriptor 3 stays open for more input.
+loop_then() {
+  SYSDIR_TALVO=$sysdir HOME=$out "$gui" -q <in >"$2" 2>&1 &
+  pid=$!
+  exec 3>in
+  printf 'forvalues i = 1/1000000000 {\n}\n' >&3
+  sleep 1
+  kill "-$1" $pid
+}
+loop_then INT sig.txt
 sleep 0.5
 printf 'display "after"\n' >&3
 exec 3>&-
@@ -47,12 +52,7 @@ wait $pid || fail "talvo-gui exit after SIGINT"
 expect sig.txt "--Break--"
 expect sig.txt "after"
 
-SYSDIR_TALVO=$sysdir HOME=$out "$gui" -q <in >term.txt 2>&1 &
-pid=$!
-exec 3>in
-printf 'forvalues i = 1/1000000000 {\n}\n' >&3
-sleep 1
-kill -TERM $pid
+loop_then TERM term.txt
 wait $pid
 rc=$?
 exec 3>&-
