@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -45,6 +46,7 @@ struct application::impl {
     std::vector<std::pair<QEventLoop*, int>> modal;  // nested modal runs and their codes
     std::unique_ptr<QSocketNotifier> sig;
     std::function<void()> on_int, on_term;
+    std::vector<window*> hidden;  // the windows hide() took away
 };
 
 std::string display_problem() {
@@ -119,10 +121,16 @@ void application::beep() {
 }
 
 void application::hide() {
-    for (window* w : windows_front_to_back()) w->d->widget->hide();
+    for (window* w : windows_front_to_back()) {
+        d->hidden.push_back(w);
+        w->d->widget->hide();
+    }
 }
 void application::unhide() {
-    for (window* w : all_windows()) w->d->widget->show();
+    // Only the windows hide took away, and only those still there.
+    for (window* w : d->hidden)
+        if (std::find(all_windows().begin(), all_windows().end(), w) != all_windows().end()) w->d->widget->show();
+    d->hidden.clear();
 }
 
 void application::finish_launching() {
