@@ -15,7 +15,8 @@ pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       python3 ncurses-bin tzdata
       tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
       libreoffice-calc-nogui r-cran-foreign r-cran-haven python3-openpyxl python3-lxml
-      python3-statsmodels)
+      python3-statsmodels
+      qt6-base-dev xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core openbox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -85,7 +86,8 @@ else
     { print; fflush() }'
 fi
 
-# The launcher: talvo-px on the PATH starts the program of the default tree
+# The launcher: talvo-px on the PATH (talvo-gui, the program with windows,
+# is started by scripts/run.sh --gui) starts the program of the default tree
 # with its system folder. It goes to /usr/local/bin for root, else to
 # ~/.local/bin (TALVO_BIN_DIR chooses another folder). A launcher another
 # checkout installed is replaced; another program of that name is left alone.

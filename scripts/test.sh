@@ -60,6 +60,10 @@ tests() {  # build, ctest filter
   ctest --test-dir "$1" --output-on-failure -j "$jobs" ${2:+-R "$2"}
 }
 
+# The tests of the program with windows (label gui) run offscreen, without
+# a display; the one that needs an X server starts its own under xvfb-run
+# (-a -s "-screen 0 1280x1024x24").
+export QT_QPA_PLATFORM=offscreen
 phase "set-up and build" - "$root/scripts/setup.sh" "$root/build"
 phase "tests" "set-up and build" tests "$root/build" ""
 phase "symbol check" "set-up and build" "$root/scripts/check_symbols.sh" "$root/build"

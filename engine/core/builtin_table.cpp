@@ -100,12 +100,11 @@ bool version_applies(const builtin_entry& e, int vernum) {
     return true;
 }
 
+// The program the table serves, chosen by the front end before start-up.
+builtin_build this_program = bb_console;
+
 bool in_this_build(const builtin_entry& e) {
-#ifdef TALVO_APP
-    return e.build != bb_console;
-#else
-    return e.build != bb_app;
-#endif
+    return e.build != (this_program == bb_app ? bb_console : bb_app);
 }
 
 template <std::size_t N>
@@ -202,6 +201,9 @@ int cmdcmp_lc(const char* typed, const char* full, int minimum) {
     }
     return n >= minimum ? 1 : 0;
 }
+
+void select_builtin_program(builtin_build program) { this_program = program == bb_app ? bb_app : bb_console; }
+builtin_build builtin_program() { return this_program; }
 
 std::span<const builtin_entry> builtin_table() { return kBuiltins; }
 std::span<const builtin_entry> skip_table() { return kSkips; }

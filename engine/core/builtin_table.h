@@ -47,8 +47,14 @@ int cmdcmp_lc(const char* typed, const char* full, int minimum);
 std::span<const builtin_entry> builtin_table();
 std::span<const builtin_entry> skip_table();
 
+// The program whose rows the look-ups see: bb_console (the default, the
+// console program) or bb_app (the program with windows), chosen by the
+// front end before start-up.
+void select_builtin_program(builtin_build program);
+builtin_build builtin_program();
+
 // First row of the table that matches the word under the language version,
-// among the rows of the console build; null when none.
+// among the rows of the chosen program; null when none.
 const builtin_entry* find_builtin(const char* word, int vernum);
 const builtin_entry* find_skip(const char* word, int vernum);
 

@@ -1,6 +1,7 @@
 // The dispatcher: maps the command word in cmd to a built-in handler, a
 // class command, a stored program or plug-in, or an ado-file; and the
 // binding of every module's handlers at start-up.
+#include <cassert>
 #include <new>
 
 #include "engine/core/autoload.h"
@@ -8,11 +9,13 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
 #include "engine/lang/class/class_cmd.h"
+#include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -31,7 +34,11 @@ int selreq_fallback() {
 }
 
 int selreq_work() {
+    // An event handled inside the pump never runs a command itself: the
+    // windows queue their commands as typed lines instead.
+    assert(polling.inside_pump == 0);
     cmdinit();
+    search_event();
     cmdloop.sysclock = cmdloop.sysclock >= 2147483646 ? 1 : cmdloop.sysclock + 1;
     if (curcmd.cmd[0] == '\0' || curcmd.cmd[0] == '*') return 0;
     if (!cmdloop.procflg) {
@@ -41,6 +48,8 @@ int selreq_work() {
     }
     const builtin_entry* e = find_builtin(curcmd.cmd, vernum);
     if (e && builtin_bound(e)) return run_builtin(e);
+    // A command of the program with windows whose window is not built yet.
+    if (e && e->build == bb_app) return not_available(e->word);
     return selreq_fallback();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/programs.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
@@ -97,6 +98,7 @@ int brace_block8() {
     const unsigned char else0 = flow.syselseflg, proc0 = cmdloop.procflg;
     int result = 0;
     for (;;) {
+        smp_search_event_now();
         if (breakpending()) {
             cmdloop.procflg = 0;
             if (result == 0) result = 1;
@@ -128,6 +130,7 @@ int brace_block7() {
     if (char* b = std::strchr(curcmd.console, '{')) *b = ' ';
     for (bool first = true;; first = false) {
         if (!first) {
+            smp_search_event_now();
             if (breakpending()) {
                 cmdloop.procflg = 0;
                 if (result == 0) result = 1;

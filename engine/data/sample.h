@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
@@ -58,6 +59,7 @@ inline int obsbreak() noexcept { return static_cast<int>(breakflags.stopflag.loa
 template <class F>
 int for_each_obs(std::int32_t first, std::int32_t last, F&& f) {
     for (std::int32_t j = first; j <= last; ++j) {
+        smp_search_event(polling.poll_rate_rarely);
         if (breakpending()) return obsbreak();
         if constexpr (std::is_void_v<decltype(f(j))>) {
             f(j);

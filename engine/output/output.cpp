@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
@@ -35,6 +36,8 @@ enum class outmode { plain, markup, plain_keep_colour };
 
 // The one routine under the writers.
 int spout_any(const char* text, outmode m) {
+    // Every writer lets the windows answer, also when its text is suppressed.
+    smp_search_event(polling.poll_rate);
     if (outsuppressed() || !tmlstreams.tml_cur) return brk();
     if (m == outmode::plain) spout_setcoloroflev();
     const long n = static_cast<long>(std::strlen(text));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/kova/vm/kova_values.h"
 
 namespace talvo::kovaop {
@@ -44,7 +45,10 @@ inline bool fail(int code) {
     m_xrc = code;
     return true;
 }
-inline bool brk() { return breakpending() && fail(kXrcBreak); }
+inline bool brk() {
+    smp_search_event(polling.poll_rate);
+    return breakpending() && fail(kXrcBreak);
+}
 
 // Text and length of a string cell (null: empty).
 inline const char* ctext(const mstrdf* c) { return c ? c->text : ""; }

@@ -1,0 +1,199 @@
+// tvkit-probe SCRIPT: a test program that plays a script of steps through
+// the layer, adding steps of its own that make windows, text views, alerts,
+// timers, passes and font measures, and logging what happens to probe.log
+// in the test output folder.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "gui/kit/tvkit.h"
+
+namespace {
+
+using tvkit::rgb;
+
+struct probe_window {
+    std::unique_ptr<tvkit::window> w;
+    std::unique_ptr<tvkit::menu> m;
+    std::unique_ptr<tvkit::text_view> text;
+    rgb fill{255, 255, 255};
+};
+std::map<std::string, probe_window> windows;
+std::vector<std::unique_ptr<tvkit::timer>> timers;
+
+void plog(const std::string& line) { tvkit::log_line("probe.log", line); }
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> v;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            v.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    v.push_back(cur);
+    return v;
+}
+
+std::unique_ptr<tvkit::menu> probe_menu() {
+    auto m = std::make_unique<tvkit::menu>("Probe");
+    m->add({"One", "probeAction:", 1, "1", true, false});
+    m->add({"Two", "probeAction:", 2, "2", true, false});
+    m->add_separator();
+    m->add({"Check", "probeAction:", 3, "", true, false});
+    m->validate = [](const tvkit::menu_item& it) { return it.tag != 2; };
+    m->perform = [](tvkit::menu_item& it) {
+        if (it.tag == 3) it.checked = !it.checked;
+        plog("action " + std::to_string(it.tag));
+    };
+    return m;
+}
+
+double now_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool probe_step(tvkit::application& app, const std::string& s) {
+    std::istringstream in(s);
+    std::string op;
+    in >> op;
+    if (op == "@window") {
+        std::string t;
+        double x, y, w, h;
+        if (!(in >> t >> x >> y >> w >> h)) return false;
+        probe_window& p = windows[t];
+        p.w = std::make_unique<tvkit::window>(t, tvkit::rect{x, y, w, h});
+        p.m = probe_menu();
+        p.w->add_menu(*p.m);
+        probe_window* pp = &p;
+        p.w->content().on_draw = [pp](tvkit::painter& g, tvkit::rect) { g.fill_rect(pp->w->content().bounds(), pp->fill); };
+        p.w->make_key_and_order_front();
+        return true;
+    }
+    if (op == "@fill") {
+        std::string t;
+        int r, g, b;
+        if (!(in >> t >> r >> g >> b) || !windows.count(t)) return false;
+        windows[t].fill = {r, g, b};
+        windows[t].w->content().set_needs_display();
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@textview") {
+        std::string t;
+        if (!(in >> t) || !windows.count(t)) return false;
+        auto tv = std::make_unique<tvkit::text_view>(*windows[t].w);
+        tv->on_command = [](const tvkit::key_event& k, const char* sel) {
+            plog("key " + std::to_string(k.code) + " " + sel);
+        };
+        tv->on_insert = [](const std::string& bytes) {
+            std::string hex;
+            char b[3];
+            for (unsigned char c : bytes) {
+                std::snprintf(b, sizeof b, "%02x", c);
+                hex += b;
+            }
+            plog("insert " + hex);
+        };
+        windows[t].text = std::move(tv);
+        return true;
+    }
+    if (op == "@alert") {
+        tvkit::alert a;
+        std::string rest;
+        if (!(in >> a.style)) return false;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        const auto parts = split(rest, '|');
+        if (parts.size() != 3) return false;
+        a.headline = parts[0];
+        a.text = parts[1];
+        for (const std::string& b : split(parts[2], ',')) {
+            const auto f = split(b, ':');
+            if (f.size() < 2) return false;
+            a.buttons.push_back({f[0], std::atoi(f[1].c_str()), f.size() > 2 && f[2] == "esc"});
+        }
+        plog("alert " + std::to_string(tvkit::run_alert(a)));
+        return true;
+    }
+    if (op == "@timer") {
+        std::string kind;
+        double ms;
+        if (!(in >> kind >> ms) || (kind != "once" && kind != "repeat")) return false;
+        const int n = int(timers.size()) + 1;
+        const double start = tvkit::clock_ms();
+        auto fires = std::make_shared<int>(0);
+        auto t = std::make_unique<tvkit::timer>(ms, kind == "repeat", [n, start, fires] {
+            ++*fires;
+            plog("timer " + std::to_string(n) + " at " + std::to_string(std::lround(tvkit::clock_ms() - start)));
+            if (*fires >= 5) timers[std::size_t(n - 1)]->invalidate();
+        });
+        timers.push_back(std::move(t));
+        return true;
+    }
+    if (op == "@pass") {
+        double ms;
+        if (!(in >> ms)) return false;
+        const double t0 = now_ms();
+        const bool handled = app.pass(ms);
+        plog("pass " + std::string(handled ? "1" : "0") + " " + std::to_string(std::lround(now_ms() - t0)));
+        return true;
+    }
+    if (op == "@post") {
+        std::string key;
+        if (!(in >> key)) return false;
+        const tvkit::key_stroke k = tvkit::parse_key(key);
+        if (k.code < 0) return false;
+        tvkit::post_key(k);
+        return true;
+    }
+    if (op == "@font") {
+        std::string name;
+        double size;
+        if (!(in >> name >> size)) return false;
+        const tvkit::font_metrics f = tvkit::measure_font(name, size);
+        std::ostringstream o;
+        o << "font " << f.family << ' ' << (f.fixed ? "fixed" : "proportional") << ' ' << f.char_width << ' '
+          << f.line_height;
+        plog(o.str());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tvkit-probe SCRIPT\n");
+        return 2;
+    }
+    if (const std::string why = tvkit::display_problem(); !why.empty()) {
+        std::fprintf(stderr, "tvkit-probe: %s\n", why.c_str());
+        return 1;
+    }
+    tvkit::application app(argc, argv);
+    app.finish_launching();
+    tvkit::script_runner runner(argv[1]);
+    runner.extra = [&app](const std::string& s) { return probe_step(app, s); };
+    // A typed line goes to the key window as keys, ended by Return.
+    runner.typed = [](const std::string& line) {
+        for (char c : line) {
+            tvkit::key_stroke k = tvkit::parse_key(std::string(1, c));
+            tvkit::post_key(k);
+        }
+        tvkit::post_key(tvkit::parse_key("Return"));
+    };
+    while (!runner.run(true)) app.pass(runner.waiting() ? 1 : 10);
+    app.pass(-1);
+    windows.clear();
+    timers.clear();
+    return 0;
+}

@@ -1,0 +1,145 @@
+// Unit tests of the platform layer, run offscreen: text at the boundary, key
+// codes and command names, drawing into images, imitated bold, the step
+// clock and the alert answers of test mode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gui/kit/tvkit.h"
+
+namespace {
+
+tvkit::application& app() {
+    static int argc = 1;
+    static char name[] = "tvkit_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application a(argc, argv);
+    return a;
+}
+
+TEST(TvkitText, EveryByteSurvivesTheRoundTrip) {
+    app();
+    tvkit::window w("T", {10, 10, 100, 50});
+    tvkit::text_view t(w);
+    for (int b = 0; b < 256; ++b) {
+        const std::string s(1, static_cast<char>(b));
+        t.set_text(s);
+        EXPECT_EQ(t.text(), s) << b;
+    }
+    const std::string utf8 = "caf\xc3\xa9 \xe2\x82\xac";
+    t.set_text(utf8);
+    EXPECT_EQ(t.text(), utf8);
+    EXPECT_FALSE(tvkit::valid_utf8("\xed\xa0\x80"));  // a surrogate
+    EXPECT_FALSE(tvkit::valid_utf8("\xc0\xaf"));      // overlong
+    EXPECT_TRUE(tvkit::valid_utf8(utf8));
+}
+
+TEST(TvkitKeys, NamesGiveTheEngineCodesAndCommands) {
+    app();
+    struct row {
+        const char* name;
+        int code;
+        const char* selector;
+    } rows[] = {
+        {"Tab", 9, "insertTab:"},          {"shift+Tab", 25, "insertBacktab:"},
+        {"Escape", 27, "cancelOperation:"}, {"PageDown", 12, "scrollPageDown:"},
+        {"PageUp", 11, "scrollPageUp:"},   {"Up", 30, "moveUp:"},
+        {"Return", 13, "insertNewline:"},  {"Enter", 3, "insertNewline:"},
+        {"Home", 1, "scrollToBeginningOfDocument:"}, {"Delete", 127, "deleteForward:"},
+        {"Backspace", 8, "deleteBackward:"},
+    };
+    for (const row& r : rows) {
+        const tvkit::key_stroke k = tvkit::parse_key(r.name);
+        EXPECT_EQ(k.code, r.code) << r.name;
+        EXPECT_STREQ(tvkit::selector_for_key(k.code), r.selector) << r.name;
+    }
+    const tvkit::key_stroke r = tvkit::parse_key("ctrl+r");
+    EXPECT_EQ(r.code, 18);
+    EXPECT_TRUE(r.text.empty());
+    EXPECT_STREQ(tvkit::selector_for_key(18, true), "-");
+    EXPECT_STREQ(tvkit::selector_for_key(1, true), "moveToBeginningOfParagraph:");
+    EXPECT_EQ(tvkit::parse_key("\xc3\xa9").text, "\xc3\xa9");
+    EXPECT_EQ(tvkit::parse_key("hyper+x").code, -1);
+}
+
+TEST(TvkitDrawing, FillsAndImitatedBold) {
+    app();
+    tvkit::image img(40, 30);
+    img.draw([](tvkit::painter& p) { p.fill_rect({0, 0, 40, 10}, {255, 255, 0}); });
+    // Not flipped: the fill lies along the bottom.
+    EXPECT_EQ(img.pixel(5, 2).b, 0);
+    EXPECT_EQ(img.pixel(5, 25).b, 255);
+
+    tvkit::image regular(200, 40), imitated(200, 40);
+    regular.draw([](tvkit::painter& p) { p.text(2, 10, "Talvo 123", "Monaco", 20, {0, 0, 0}); });
+    imitated.draw([](tvkit::painter& p) {
+        p.always_imitate_bold = true;
+        p.text(2, 10, "Talvo 123", "Monaco", 20, {0, 0, 0}, true);
+    });
+    const long r = regular.ink_pixels({255, 255, 255});
+    EXPECT_GT(r, 50);
+    EXPECT_GE(double(imitated.ink_pixels({255, 255, 255})), 1.3 * double(r));
+}
+
+TEST(TvkitFonts, StoredNamesMapToFamilies) {
+    app();
+    const tvkit::font_metrics m = tvkit::measure_font("Monaco", 12);
+    EXPECT_TRUE(m.fixed);
+    EXPECT_GT(m.char_width, 3);
+    EXPECT_GT(m.line_height, 8);
+    EXPECT_FALSE(tvkit::measure_font("Geneva", 12).fixed);
+    EXPECT_EQ(tvkit::font_family_for("Courier"), "monospace");
+    EXPECT_EQ(tvkit::font_family_for("LucidaGrande"), "sans-serif");
+}
+
+TEST(TvkitTimers, StepClockFiresInOrder) {
+    app();
+    setenv("TALVO_GUI_CLOCK", "step", 1);
+    std::vector<std::string> log;
+    {
+        tvkit::timer rep(50, true, [&] { log.push_back("r" + std::to_string(long(tvkit::clock_ms()))); });
+        tvkit::timer once(70, false, [&] { log.push_back("o" + std::to_string(long(tvkit::clock_ms()))); });
+        const double t0 = tvkit::clock_ms();
+        tvkit::advance_clock(120);
+        tvkit::advance_clock(1000);
+        rep.invalidate();
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[0], "r" + std::to_string(long(t0 + 50)));
+        EXPECT_EQ(log[1], "o" + std::to_string(long(t0 + 70)));
+        EXPECT_EQ(log[2], "r" + std::to_string(long(t0 + 100)));
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s[0] == 'o'; }), 1);
+    }
+    unsetenv("TALVO_GUI_CLOCK");
+}
+
+TEST(TvkitAlerts, AnsweredFromTheQueueElseByDefault) {
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / ("tvkit_alerts_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("TALVO_GUI_OUT", dir.c_str(), 1);
+    tvkit::alert a;
+    a.style = "critical";
+    a.headline = "Sure?";
+    a.text = "Really.\tTab\\";
+    a.buttons = {{"Yes", 1, false}, {"No", 0, true}};
+    tvkit::queue_answer("No");
+    EXPECT_EQ(tvkit::run_alert(a), 0);
+    EXPECT_EQ(tvkit::run_alert(a), 1);
+    tvkit::queue_answer("escape");
+    EXPECT_EQ(tvkit::run_alert(a), 0);
+    tvkit::queue_answer("tag=7");
+    EXPECT_EQ(tvkit::run_alert(a), 7);
+    std::ifstream f(dir / "alerts.txt");
+    std::string line;
+    std::getline(f, line);
+    EXPECT_EQ(line, "critical\tSure?\tReally.\\tTab\\\\\tYes|No\tNo");
+    std::getline(f, line);
+    EXPECT_EQ(line, "critical\tSure?\tReally.\\tTab\\\\\tYes|No\tdefault");
+    unsetenv("TALVO_GUI_OUT");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

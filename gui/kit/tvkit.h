@@ -1,0 +1,319 @@
+// tvkit: the platform layer the windowed program is written against, one
+// thin interface over Qt Widgets. Nothing above this layer includes Qt.
+//
+// Conventions every caller may rely on:
+// - Coordinates are those of the Part arithmetic: the origin is the lower
+//   left corner of the primary screen, y grows upwards; a view may be
+//   flipped (origin upper left, y down). Window rectangles are content
+//   rectangles unless named frames; the menu bar takes no height and the
+//   title bar's height comes from the window manager (0 without one).
+// - Engine text crosses the boundary as bytes: bytes that are valid UTF-8 are
+//   shown as UTF-8, others as Latin-1 (one byte, one character); typed text
+//   comes back as UTF-8.
+// - Key events carry the engine's key codes (Home 1, Enter 3, End 4,
+//   Backspace 8, Tab 9, Page Up 11, Page Down 12, Return 13, Shift-Tab 25,
+//   Escape 27, Left 28, Right 29, Up 30, Down 31, Delete 127, a Control-letter
+//   its control code); Command is the Ctrl key, Option the Alt key. Text
+//   views pass command names ("insertNewline:", "moveUp:", ...) to their
+//   command callback; Control-letters never insert.
+// - Actions are a selector name sent to a target; menu items are validated
+//   before they run.
+// - Test mode (TALVO_GUI_OUT set): alerts are logged to alerts.txt and
+//   answered from a queue (else by their default button), beeps go to
+//   script.log; TALVO_GUI_CLOCK=step puts timers on a clock that only the
+//   script advances; TALVO_GUI_SCRIPT names a script of steps (script_runner).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tvkit {
+
+struct rect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+struct rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// --- text at the boundary ---------------------------------------------------
+bool valid_utf8(const std::string& bytes);
+// Key code of a key name as in scripts ("Return", "ctrl+r", "F1", "é"); the
+// text it types in *text (empty for none). -1 when the name is unknown.
+struct key_stroke {
+    int code = -1;        // the engine's key code, 0 when the key has none
+    std::string text;     // UTF-8 typed by the key (empty for none)
+    bool command = false; // Ctrl held (Command)
+    bool shift = false, option = false;
+    int qt_key = 0;       // the toolkit's key, for synthesized events
+};
+key_stroke parse_key(const std::string& name);
+// The command name a text view passes for a key code, with control set for
+// a Control-letter ("-" when none).
+const char* selector_for_key(int code, bool control = false);
+
+// --- application -------------------------------------------------------------
+// Why no display can be opened (empty when one can): checked before the
+// toolkit starts, which would abort the process.
+std::string display_problem();
+
+class window;
+class menu;
+
+class application {
+public:
+    application(int& argc, char** argv);
+    ~application();
+    application(const application&) = delete;
+    application& operator=(const application&) = delete;
+    static application& shared();
+
+    // One pass: handles what is queued, waiting at most ms milliseconds for
+    // something to arrive (ms < 0: the distant past, no wait). True when an
+    // event was handled.
+    bool pass(double ms);
+    // Nested run until stop_modal(code); returns the code.
+    int run_modal();
+    void stop_modal(int code);
+    void beep();
+    void hide();
+    void unhide();
+    // Launch and terminate notices.
+    std::function<void()> on_launch, on_terminate;
+    void finish_launching();
+    [[noreturn]] void terminate(int status);
+
+    window* key_window() const;
+    window* main_window() const;
+    std::vector<window*> windows_front_to_back() const;
+    window* find_window(const std::string& title) const;
+    // Screens: the primary screen's frame and visible frame.
+    rect screen_frame() const;
+
+    // Self-pipe of SIGINT and SIGTERM: the handlers only write a byte; the
+    // callbacks run in the event loop.
+    void watch_signals(std::function<void()> on_interrupt, std::function<void()> on_terminate_signal);
+
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- windows and views ----------------------------------------------------------
+struct key_event {
+    int code = 0;
+    std::string text;  // UTF-8
+    bool command = false, shift = false, option = false;
+};
+
+class view;
+
+class window {
+public:
+    window(const std::string& title, rect content);
+    ~window();
+    window(const window&) = delete;
+    window& operator=(const window&) = delete;
+
+    std::string title() const;
+    void set_title(const std::string& bytes);
+    rect content_rect() const;
+    rect frame() const;
+    void set_content_rect(rect r);
+    void make_key_and_order_front();
+    void order_out();
+    bool visible() const;
+    bool is_key() const;
+    void set_alpha(double a);
+    double alpha() const;  // kept in the model
+    void set_floating(bool f);
+    void set_min_size(double w, double h);
+    // The view filling the content area.
+    view& content();
+    // The menus of this window (one model per document window).
+    void add_menu(menu& m);
+    const std::vector<menu*>& menus() const;
+    std::function<bool()> should_close;
+    std::function<void()> on_resize;
+    std::function<void()> on_close;
+    // User actions synthesized by scripts.
+    void user_resize(double w, double h);
+    void user_close();
+    // The content rendered to a PNG file.
+    bool grab(const std::string& path);
+
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+class painter {
+public:
+    virtual ~painter() = default;
+    // Bold text by imitation even where a bold face exists (a face the
+    // font system lacks is always imitated).
+    bool always_imitate_bold = false;
+    virtual void fill_rect(rect r, rgb c) = 0;
+    virtual void line(double x0, double y0, double x1, double y1, rgb c, double width = 1) = 0;
+    virtual void text(double x, double y, const std::string& bytes, const std::string& font, double size,
+                      rgb c, bool bold = false) = 0;
+};
+
+// A drawing surface in memory (width x height pixels, not flipped).
+class image {
+public:
+    image(int w, int h);
+    ~image();
+    void draw(const std::function<void(painter&)>& f);
+    rgb pixel(int x, int y) const;  // x, y from the lower left
+    int width() const;
+    int height() const;
+    long ink_pixels(rgb background) const;
+    bool save(const std::string& path) const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+class view {
+public:
+    virtual ~view();
+    bool flipped = false;
+    std::function<void(painter&, rect dirty)> on_draw;
+    std::function<void(double x, double y, int button, int clicks)> on_mouse_down;
+    void set_needs_display(rect r);
+    void set_needs_display();
+    rect bounds() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A text view: keys arrive as codes and command names; typed text as bytes.
+class text_view {
+public:
+    explicit text_view(window& w);
+    ~text_view();
+    std::function<void(const key_event&, const char* selector)> on_command;
+    std::function<void(const std::string& bytes)> on_insert;
+    void set_text(const std::string& bytes);
+    std::string text() const;  // bytes, each shown character back to its bytes
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- fonts ---------------------------------------------------------------------
+struct font_metrics {
+    std::string family;     // the family found by the font system
+    bool fixed = false;
+    double char_width = 0;  // advance of "0"
+    double line_height = 0;
+};
+// A stored font name ("Monaco", "Courier", "Geneva", "LucidaGrande", or a
+// family) at a size.
+font_metrics measure_font(const std::string& name, double size);
+std::string font_family_for(const std::string& name);
+
+// --- alerts ------------------------------------------------------------------------
+struct alert_button {
+    std::string title;
+    int tag = 0;
+    bool escape = false;
+};
+struct alert {
+    std::string style = "informational";  // informational, warning, critical
+    std::string headline, text;
+    std::vector<alert_button> buttons;    // first is the default
+    std::string suppression;              // title of the suppression box (empty: none)
+    bool suppressed = false;              // out: the box was ticked
+};
+// Runs the alert app-modally and answers the tag of the button chosen.
+int run_alert(alert& a);
+// As a sheet on w: never blocks; done receives the tag.
+void begin_sheet(alert a, window& w, std::function<void(int)> done);
+
+// --- menus -----------------------------------------------------------------------------
+struct menu_item {
+    std::string title;  // "-" for a separator
+    std::string selector;
+    int tag = 0;
+    std::string key;    // key equivalent, e.g. "1" for Command-1
+    bool enabled = true;
+    bool checked = false;
+};
+class menu {
+public:
+    explicit menu(std::string title);
+    ~menu();
+    std::string title;
+    std::vector<menu_item> items;
+    // Validation before an item shows or runs: false refuses it.
+    std::function<bool(const menu_item&)> validate;
+    // The action of an item (target: the menu's owner).
+    std::function<void(menu_item&)> perform;
+    void add(menu_item it);
+    void add_separator();
+    // Runs the item of that title after validation; false when refused.
+    bool activate(const std::string& title);
+    // Runs the item whose key equivalent is the stroke; false when none.
+    bool key_equivalent(const key_stroke& k, bool* refused);
+    void validate_all();
+    // The contextual pop-up at a point of a window.
+    void pop_up(window& w, double x, double y);
+    // Installs the key equivalents in a window (window::add_menu does it).
+    void attach(window& w);
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- timers and the clock ------------------------------------------------------------
+class timer {
+public:
+    timer(double ms, bool repeats, std::function<void()> fire);
+    ~timer();
+    void invalidate();
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+// Milliseconds of the layer's clock (the step clock in TALVO_GUI_CLOCK=step).
+double clock_ms();
+bool step_clock();
+// Advances the step clock, firing the due timers in order.
+void advance_clock(double ms);
+
+// --- test hooks -------------------------------------------------------------------------
+bool test_mode();
+std::string out_dir();
+// Appends a line to a file of the output folder.
+void log_line(const std::string& file, const std::string& line);
+// Answers for the next alerts or panels ("No", "tag=1", "escape", ...).
+void queue_answer(const std::string& answer);
+
+// Queues a key for the key window (handled at the next pass).
+void post_key(const key_stroke& k);
+
+// Steps of a script played through the layer's own dispatch. A step the
+// layer does not know goes to `extra` (true when handled); a line not
+// beginning with "@" goes to `typed`. A failed step logs "error: <step>" to
+// script.log and the run exits with 3.
+class script_runner {
+public:
+    explicit script_runner(const std::string& path);
+    std::function<bool(const std::string& step)> extra;
+    std::function<void(const std::string& line)> typed;
+    std::function<void()> on_break;
+    // Runs steps until a typed line needs the engine to wait for input,
+    // a wait is pending, or the end. True at the end.
+    bool run(bool engine_waiting);
+    bool finished() const { return next_ >= steps_.size(); }
+    bool waiting() const;  // a @wait is pending
+    bool asynchronous() const { return async_; }
+    [[noreturn]] void fail(const std::string& step);
+private:
+    bool step(const std::string& s);
+    std::vector<std::string> steps_;
+    std::size_t next_ = 0;
+    double resume_at_ = 0;
+    bool async_ = false;
+    bool paused_ = false;  // until the engine next waits for input
+};
+
+}  // namespace tvkit

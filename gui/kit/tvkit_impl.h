@@ -1,0 +1,55 @@
+// The layer's own records behind the tvkit interface (never included above
+// the layer): the Qt widgets of windows and views, and the window list.
+#pragma once
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+#include "gui/kit/tvkit.h"
+
+namespace tvkit {
+
+QString qt_text(const std::string& bytes);
+std::string engine_bytes(const QString& s, bool latin1);
+key_event key_from_qt(int qt_key, Qt::KeyboardModifiers mods, const QString& text);
+const std::vector<window*>& all_windows();
+// The toolkit font of a stored name at a pixel size.
+QFont qfont_for(const std::string& name, double size);
+
+class content_widget;
+
+struct window::impl {
+    std::unique_ptr<QWidget> widget;   // the top-level window
+    QWidget* content = nullptr;        // its content view's widget
+    std::unique_ptr<view> content_view;
+    std::vector<menu*> menus;
+    std::string title_bytes, name;
+    double alpha = 1;
+    long order = 0;  // raised last: greatest
+};
+
+struct view::impl {
+    QWidget* widget = nullptr;
+};
+
+// A painter over QPainter in the layer's coordinates (flipped or not).
+class qpainter_painter : public painter {
+public:
+    qpainter_painter(QPainter& p, double height, bool flipped) : p_(p), h_(height), flipped_(flipped) {}
+    void fill_rect(rect r, rgb c) override;
+    void line(double x0, double y0, double x1, double y1, rgb c, double width) override;
+    void text(double x, double y, const std::string& bytes, const std::string& font, double size, rgb c,
+              bool bold) override;
+private:
+    double y_of(double y) const { return flipped_ ? y : h_ - y; }
+    QPainter& p_;
+    double h_;
+    bool flipped_;
+};
+
+// Draws text with an imitated bold face (a stroke around the outline).
+void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c);
+
+}  // namespace tvkit

@@ -1,0 +1,264 @@
+// Alerts, menus with validation and key equivalents, timers on the real or
+// the step clock, and the test hooks' output folder and answer queue.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+// --- test hooks ---------------------------------------------------------------------
+namespace {
+std::deque<std::string> answers;
+
+std::string escaped(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        switch (c) {
+        case '\r': r += "\\r"; break;
+        case '\n': r += "\\n"; break;
+        case '\t': r += "\\t"; break;
+        case '\\': r += "\\\\"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+}  // namespace
+
+bool test_mode() {
+    const char* o = std::getenv("TALVO_GUI_OUT");
+    return o && *o;
+}
+std::string out_dir() { return test_mode() ? std::getenv("TALVO_GUI_OUT") : "."; }
+
+void log_line(const std::string& file, const std::string& line) {
+    std::ofstream f(out_dir() + "/" + file, std::ios::app);
+    f << line << '\n';
+}
+
+void queue_answer(const std::string& a) { answers.push_back(a); }
+
+// --- alerts --------------------------------------------------------------------------
+namespace {
+// The tag the queued answer chooses, or the default; the answer's text.
+int answer_alert(const alert& a, std::string& said) {
+    const int dflt = a.buttons.empty() ? 0 : a.buttons.front().tag;
+    if (answers.empty()) {
+        said = "default";
+        return dflt;
+    }
+    said = answers.front();
+    answers.pop_front();
+    if (said == "escape")
+        for (const alert_button& b : a.buttons)
+            if (b.escape) return b.tag;
+    if (said.rfind("tag=", 0) == 0) return std::atoi(said.c_str() + 4);
+    for (const alert_button& b : a.buttons)
+        if (b.title == said) return b.tag;
+    return dflt;
+}
+}  // namespace
+
+int run_alert(alert& a) {
+    if (test_mode()) {
+        std::string said;
+        const int tag = answer_alert(a, said);
+        std::string titles;
+        for (const alert_button& b : a.buttons) titles += (titles.empty() ? "" : "|") + b.title;
+        log_line("alerts.txt", a.style + "\t" + escaped(a.headline) + "\t" + escaped(a.text) + "\t" +
+                                   escaped(titles) + "\t" + escaped(said));
+        return tag;
+    }
+    QMessageBox box(a.style == "critical" ? QMessageBox::Critical
+                    : a.style == "warning" ? QMessageBox::Warning : QMessageBox::Information,
+                    qt_text(a.headline), qt_text(a.headline), QMessageBox::NoButton);
+    box.setInformativeText(qt_text(a.text));
+    std::map<QAbstractButton*, int> tags;
+    for (std::size_t i = 0; i < a.buttons.size(); ++i) {
+        QPushButton* b = box.addButton(qt_text(a.buttons[i].title), QMessageBox::ActionRole);
+        tags[b] = a.buttons[i].tag;
+        if (i == 0) box.setDefaultButton(b);
+        if (a.buttons[i].escape) box.setEscapeButton(b);
+    }
+    QCheckBox* sup = nullptr;
+    if (!a.suppression.empty()) {
+        sup = new QCheckBox(qt_text(a.suppression));
+        box.setCheckBox(sup);
+    }
+    box.exec();
+    if (sup) a.suppressed = sup->isChecked();
+    auto it = tags.find(box.clickedButton());
+    if (it != tags.end()) return it->second;
+    for (const alert_button& b : a.buttons)
+        if (b.escape) return b.tag;
+    return a.buttons.empty() ? 0 : a.buttons.front().tag;
+}
+
+void begin_sheet(alert a, window&, std::function<void(int)> done) {
+    // Answered from the event loop, so the caller (the engine) never blocks.
+    QTimer::singleShot(0, [a = std::move(a), done = std::move(done)]() mutable {
+        const int tag = run_alert(a);
+        if (done) done(tag);
+    });
+}
+
+// --- menus ------------------------------------------------------------------------------
+struct menu::impl {
+    std::vector<std::unique_ptr<QAction>> shortcuts;
+};
+
+menu::menu(std::string t) : title(std::move(t)), d(std::make_unique<impl>()) {}
+menu::~menu() = default;
+void menu::add(menu_item it) { items.push_back(std::move(it)); }
+void menu::add_separator() { items.push_back(menu_item{"-", "", 0, "", false, false}); }
+
+void menu::validate_all() {
+    for (menu_item& it : items)
+        if (it.title != "-") it.enabled = !validate || validate(it);
+}
+
+namespace {
+bool run_item(menu& m, menu_item& it) {
+    if (it.title == "-") return false;
+    it.enabled = !m.validate || m.validate(it);
+    if (!it.enabled) return false;
+    if (m.perform) m.perform(it);
+    return true;
+}
+}  // namespace
+
+bool menu::activate(const std::string& t) {
+    for (menu_item& it : items)
+        if (it.title == t) return run_item(*this, it);
+    return false;
+}
+
+bool menu::key_equivalent(const key_stroke& k, bool* refused) {
+    if (!k.command) return false;
+    for (menu_item& it : items) {
+        if (it.key.empty() || it.title == "-") continue;
+        const key_stroke mine = parse_key("ctrl+" + it.key);
+        if (mine.qt_key == k.qt_key && mine.shift == k.shift) {
+            const bool ran = run_item(*this, it);
+            if (refused) *refused = !ran;
+            return true;
+        }
+    }
+    return false;
+}
+
+void menu::attach(window& w) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].key.empty()) continue;
+        auto a = std::make_unique<QAction>();
+        a->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + items[i].key)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(a.get(), &QAction::triggered, [this, i] { run_item(*this, items[i]); });
+        w.d->widget->addAction(a.get());
+        d->shortcuts.push_back(std::move(a));
+    }
+}
+
+void menu::pop_up(window& w, double x, double y) {
+    validate_all();
+    QMenu m;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].title == "-") {
+            m.addSeparator();
+            continue;
+        }
+        QAction* a = m.addAction(qt_text(items[i].title));
+        a->setEnabled(items[i].enabled);
+        a->setCheckable(items[i].checked);
+        a->setChecked(items[i].checked);
+        QObject::connect(a, &QAction::triggered, [this, i] { run_item(*this, items[i]); });
+    }
+    const rect c = w.content_rect();
+    m.exec(w.d->widget->mapToGlobal(QPoint(int(x), int(c.h - y))));
+}
+
+// --- timers and the clock -------------------------------------------------------------------
+namespace {
+struct step_timer {
+    timer::impl* t;
+};
+std::vector<timer::impl*> stepped;
+double step_now = 0;
+QElapsedTimer& real_clock() {
+    static QElapsedTimer c = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return c;
+}
+}  // namespace
+
+struct timer::impl {
+    double interval = 0, due = 0;
+    bool repeats = false, live = true;
+    std::function<void()> fire;
+    std::unique_ptr<QTimer> qt;
+};
+
+bool step_clock() {
+    const char* c = std::getenv("TALVO_GUI_CLOCK");
+    return c && std::string(c) == "step";
+}
+
+double clock_ms() { return step_clock() ? step_now : double(real_clock().nsecsElapsed()) / 1e6; }
+
+timer::timer(double ms, bool repeats, std::function<void()> fire) : d(std::make_unique<impl>()) {
+    d->interval = ms;
+    d->repeats = repeats;
+    d->fire = std::move(fire);
+    if (step_clock()) {
+        d->due = step_now + ms;
+        stepped.push_back(d.get());
+        return;
+    }
+    d->qt = std::make_unique<QTimer>();
+    d->qt->setTimerType(Qt::PreciseTimer);
+    d->qt->setSingleShot(!repeats);
+    QObject::connect(d->qt.get(), &QTimer::timeout, [p = d.get()] {
+        if (!p->repeats) p->live = false;
+        p->fire();
+    });
+    d->qt->start(int(ms));
+}
+
+timer::~timer() { invalidate(); }
+
+void timer::invalidate() {
+    d->live = false;
+    if (d->qt) d->qt->stop();
+    std::erase(stepped, d.get());
+}
+
+void advance_clock(double ms) {
+    const double until = step_now + ms;
+    for (;;) {
+        timer::impl* next = nullptr;
+        for (timer::impl* t : stepped)
+            if (t->live && t->due <= until && (!next || t->due < next->due)) next = t;
+        if (!next) break;
+        step_now = next->due;
+        if (next->repeats) next->due += next->interval;
+        else next->live = false;
+        next->fire();
+    }
+    step_now = until;
+}
+
+}  // namespace tvkit

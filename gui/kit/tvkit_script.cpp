@@ -1,0 +1,301 @@
+// The script runner of the test hooks: steps played through the layer's own
+// dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <fstream>
+#include <sstream>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> v;
+    for (std::string w; in >> w;) v.push_back(w);
+    return v;
+}
+
+std::string rest_after(const std::string& s, std::size_t nwords) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < nwords; ++k) {
+        while (i < s.size() && s[i] == ' ') ++i;
+        while (i < s.size() && s[i] != ' ') ++i;
+    }
+    if (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+window* front_window() {
+    application& a = application::shared();
+    if (window* k = a.key_window()) return k;
+    return a.main_window();
+}
+
+QWidget* key_target(window* w) {
+    if (!w) return nullptr;
+    if (QWidget* f = w->d->widget->focusWidget()) return f;
+    return w->d->content;
+}
+
+void send_key(const key_stroke& k) {
+    window* w = front_window();
+    if (w) {
+        bool refused = false;
+        for (menu* m : w->menus())
+            if (m->key_equivalent(k, &refused)) {
+                if (refused) application::shared().beep();
+                return;
+            }
+    }
+    QWidget* t = key_target(w);
+    if (!t) return;
+    Qt::KeyboardModifiers mods;
+    if (k.command) mods |= Qt::ControlModifier;
+    if (k.shift) mods |= Qt::ShiftModifier;
+    if (k.option) mods |= Qt::AltModifier;
+    QKeyEvent press(QEvent::KeyPress, k.qt_key, mods, QString::fromUtf8(k.text.c_str()));
+    QCoreApplication::sendEvent(t, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.qt_key, mods, QString::fromUtf8(k.text.c_str()));
+    QCoreApplication::sendEvent(t, &release);
+}
+
+void send_text(const std::string& text) {
+    QWidget* t = key_target(front_window());
+    if (!t) return;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(text.c_str()));
+    QCoreApplication::sendEvent(t, &press);
+}
+
+window* need_window(const std::string& name) {
+    return application::shared().find_window(name);
+}
+
+void mouse(window* w, QEvent::Type type, double x, double y, Qt::MouseButton b, Qt::KeyboardModifiers mods) {
+    const QPointF p(x, w->content_rect().h - y);
+    QMouseEvent e(type, p, w->d->content->mapToGlobal(p), b, type == QEvent::MouseButtonRelease ? Qt::NoButton : b,
+                  mods);
+    QCoreApplication::sendEvent(w->d->content, &e);
+}
+
+std::string fmt(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+bool dump_windows(const std::string& file) {
+    std::ofstream f(out_dir() + "/" + file);
+    application& a = application::shared();
+    for (window* w : a.windows_front_to_back()) {
+        const rect r = w->frame();
+        f << w->title() << '\t' << fmt(r.x) << ' ' << fmt(r.y) << ' ' << fmt(r.w) << ' ' << fmt(r.h) << '\t'
+          << w->d->content->width() << ' ' << w->d->content->height() << '\t' << (w->is_key() ? "key" : "-") << '\t'
+          << (a.main_window() == w ? "main" : "-") << '\n';
+    }
+    return bool(f);
+}
+
+menu* find_menu(const std::string& title) {
+    for (window* w : all_windows())
+        for (menu* m : w->menus())
+            if (m->title == title) return m;
+    return nullptr;
+}
+
+bool dump_menu(const std::string& title, const std::string& file) {
+    menu* m = find_menu(title);
+    if (!m) return false;
+    m->validate_all();
+    std::ofstream f(out_dir() + "/" + file);
+    for (const menu_item& it : m->items) {
+        if (it.title == "-") {
+            f << "---\n";
+            continue;
+        }
+        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
+          << '\t' << it.selector << '\t' << it.tag << '\n';
+    }
+    return bool(f);
+}
+
+}  // namespace
+
+void post_key(const key_stroke& k) {
+    QWidget* t = key_target(front_window());
+    if (!t) return;
+    Qt::KeyboardModifiers mods;
+    if (k.command) mods |= Qt::ControlModifier;
+    if (k.shift) mods |= Qt::ShiftModifier;
+    if (k.option) mods |= Qt::AltModifier;
+    QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, k.qt_key, mods, QString::fromUtf8(k.text.c_str())));
+}
+
+script_runner::script_runner(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) fail("@open " + path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        steps_.push_back(line);
+    }
+}
+
+void script_runner::fail(const std::string& step) {
+    log_line("script.log", "error: " + step);
+    std::fflush(nullptr);
+    std::_Exit(3);
+}
+
+bool script_runner::waiting() const { return clock_ms() < resume_at_ && !step_clock(); }
+
+bool script_runner::run(bool engine_waiting) {
+    if (engine_waiting) paused_ = false;
+    while (next_ < steps_.size()) {
+        if (paused_ || waiting()) return false;
+        const std::string& s = steps_[next_];
+        if (s.empty() || s[0] != '@') {
+            if (!engine_waiting) return false;
+            ++next_;
+            if (typed) typed(s);
+            if (!async_) {
+                paused_ = true;
+                return false;
+            }
+            async_ = false;
+            engine_waiting = false;
+            continue;
+        }
+        ++next_;
+        if (!step(s)) fail(s);
+    }
+    return !waiting();
+}
+
+bool script_runner::step(const std::string& s) {
+    const std::vector<std::string> w = words(s);
+    const std::string& op = w[0];
+    const std::size_t n = w.size();
+    if (op == "@async") {
+        async_ = true;
+        return true;
+    }
+    if (op == "@wait" && n == 2) {
+        resume_at_ = clock_ms() + std::atof(w[1].c_str());
+        return true;
+    }
+    if (op == "@idle") {
+        paused_ = true;  // until the engine next waits for input
+        return true;
+    }
+    if (op == "@clock" && n == 2) {
+        advance_clock(std::atof(w[1].c_str()));
+        return true;
+    }
+    if (op == "@break") {
+        if (on_break) on_break();
+        return true;
+    }
+    if (op == "@answer" && n >= 2) {
+        queue_answer(rest_after(s, 1));
+        return true;
+    }
+    if (op == "@type" || op == "@paste") {
+        const std::string text = rest_after(s, 1);
+        if (op == "@paste") {
+            send_text(text);
+            return true;
+        }
+        const QString q = QString::fromUtf8(text.c_str());
+        for (QChar c : q) send_text(QString(c).toUtf8().toStdString());
+        return true;
+    }
+    if (op == "@key" && n == 2) {
+        const key_stroke k = parse_key(w[1]);
+        if (k.code < 0) return false;
+        send_key(k);
+        return true;
+    }
+    if (op == "@focus" && n >= 2) {
+        window* win = need_window(rest_after(s, 1));
+        if (!win) return false;
+        win->make_key_and_order_front();
+        return true;
+    }
+    if (op == "@click" && n >= 5) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        Qt::MouseButton b = Qt::LeftButton;
+        Qt::KeyboardModifiers mods;
+        bool dbl = false;
+        if (n > 5) {
+            if (w[5] == "right") b = Qt::RightButton;
+            else if (w[5] == "middle") b = Qt::MiddleButton;
+            else if (w[5] == "shift") mods = Qt::ShiftModifier;
+            else if (w[5] == "double") dbl = true;
+            else return false;
+        }
+        const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());
+        mouse(win, QEvent::MouseButtonPress, x, y, b, mods);
+        mouse(win, QEvent::MouseButtonRelease, x, y, b, mods);
+        if (dbl) mouse(win, QEvent::MouseButtonDblClick, x, y, b, mods);
+        return true;
+    }
+    if (op == "@drag" && n == 6) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        double v[4];
+        for (int i = 0; i < 4; ++i) v[i] = std::atof(w[2 + i].c_str());
+        mouse(win, QEvent::MouseButtonPress, v[0], v[1], Qt::LeftButton, {});
+        mouse(win, QEvent::MouseMove, v[2], v[3], Qt::LeftButton, {});
+        mouse(win, QEvent::MouseButtonRelease, v[2], v[3], Qt::LeftButton, {});
+        return true;
+    }
+    if (op == "@resize" && n == 4) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        win->user_resize(std::atof(w[2].c_str()), std::atof(w[3].c_str()));
+        return true;
+    }
+    if (op == "@close" && n >= 2) {
+        window* win = need_window(rest_after(s, 1));
+        if (!win) return false;
+        win->user_close();
+        return true;
+    }
+    if (op == "@menu" && n >= 2) {
+        const std::string path = rest_after(s, 1);
+        const auto slash = path.find('/');
+        if (slash == std::string::npos) return false;
+        menu* m = find_menu(path.substr(0, slash));
+        if (!m) return false;
+        const std::string item = path.substr(slash + 1);
+        bool known = false;
+        for (const menu_item& it : m->items) known = known || it.title == item;
+        if (!known) return false;
+        if (!m->activate(item)) log_line("script.log", "menu " + path + ": disabled");
+        return true;
+    }
+    if (op == "@action" && n >= 3) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        const int tag = n > 3 ? std::atoi(w[3].c_str()) : 0;
+        for (menu* m : win->menus())
+            for (menu_item& it : m->items)
+                if (it.selector == w[2] && (n <= 3 || it.tag == tag)) {
+                    if (!m->activate(it.title)) log_line("script.log", "action " + w[2] + ": disabled");
+                    return true;
+                }
+        return false;
+    }
+    if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
+    if (op == "@dump" && n == 4 && w[1] == "menu") return dump_menu(w[2], w[3]);
+    if (op == "@grab" && n == 3) {
+        window* win = need_window(w[1]);
+        return win && win->grab(out_dir() + "/" + w[2]);
+    }
+    return extra && extra(s);
+}
+
+}  // namespace tvkit

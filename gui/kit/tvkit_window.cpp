@@ -1,0 +1,296 @@
+// Windows, views, drawing on screen and into images, and text views of the
+// layer; coordinates converted at the toolkit boundary.
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QScreen>
+#include <algorithm>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+std::vector<window*> windows_list;
+long raise_count = 0;
+// The key window of the model: the last made key (or activated by the
+// user); a window manager need not be there to grant it.
+window* key_model = nullptr;
+double screen_height() { return QGuiApplication::primaryScreen()->geometry().height(); }
+QColor qcolor(rgb c) { return QColor(c.r, c.g, c.b); }
+}  // namespace
+
+const std::vector<window*>& all_windows() { return windows_list; }
+
+class content_widget : public QWidget {
+public:
+    explicit content_widget(view* v, QWidget* parent) : QWidget(parent), v_(v) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!v_->on_draw) return;
+        qpainter_painter pp(p, height(), v_->flipped);
+        const QRect r = e->rect();
+        const double y = v_->flipped ? r.y() : height() - r.y() - r.height();
+        v_->on_draw(pp, tvkit::rect{double(r.x()), y, double(r.width()), double(r.height())});
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!v_->on_mouse_down) return;
+        const double y = v_->flipped ? e->position().y() : height() - e->position().y();
+        v_->on_mouse_down(e->position().x(), y, e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0,
+                          e->type() == QEvent::MouseButtonDblClick ? 2 : 1);
+    }
+private:
+    view* v_;
+};
+
+// The top-level widget: asks before closing and reports resizes.
+class top_widget : public QWidget {
+public:
+    explicit top_widget(tvkit::window* w) : w_(w) { setAttribute(Qt::WA_DeleteOnClose, false); }
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (w_->should_close && !w_->should_close()) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        if (key_model == w_) key_model = nullptr;
+        if (w_->on_close) w_->on_close();
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (w_->on_resize) w_->on_resize();
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+            w_->d->order = ++raise_count;
+            key_model = w_;
+        }
+        QWidget::changeEvent(e);
+    }
+private:
+    tvkit::window* w_;
+};
+
+view::~view() = default;
+void view::set_needs_display() { d->widget->update(); }
+void view::set_needs_display(rect r) {
+    const double y = flipped ? r.y : d->widget->height() - r.y - r.h;
+    d->widget->update(QRect(int(r.x), int(y), int(r.w + 0.999), int(r.h + 0.999)));
+}
+rect view::bounds() const { return {0, 0, double(d->widget->width()), double(d->widget->height())}; }
+
+window::window(const std::string& title, rect content) : d(std::make_unique<impl>()) {
+    auto top = std::make_unique<top_widget>(this);
+    d->content_view = std::make_unique<view>();
+    d->content_view->d = std::make_unique<view::impl>();
+    d->content = new content_widget(d->content_view.get(), top.get());
+    d->content_view->d->widget = d->content;
+    d->widget = std::move(top);
+    set_title(title);
+    set_content_rect(content);
+    windows_list.push_back(this);
+}
+
+window::~window() {
+    if (key_model == this) key_model = nullptr;
+    std::erase(windows_list, this);
+}
+
+std::string window::title() const { return d->title_bytes; }
+void window::set_title(const std::string& bytes) {
+    d->title_bytes = bytes;
+    d->widget->setWindowTitle(qt_text(bytes));
+}
+
+rect window::content_rect() const {
+    const QRect g = d->widget->geometry();
+    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height())};
+}
+
+rect window::frame() const {
+    const QRect g = d->widget->geometry();
+    const QRect f = d->widget->frameGeometry();
+    const double top = g.y() - f.y(), bottom = f.bottom() - g.bottom();
+    const rect c = content_rect();
+    return {c.x - (g.x() - f.x()), c.y - bottom, double(f.width()), c.h + top + bottom};
+}
+
+void window::set_content_rect(rect r) {
+    const int y = int(screen_height() - r.y - r.h);
+    d->widget->setGeometry(int(r.x), y, int(r.w), int(r.h));
+    d->content->setGeometry(0, 0, int(r.w), int(r.h));
+}
+
+void window::make_key_and_order_front() {
+    d->widget->show();
+    d->widget->raise();
+    d->widget->activateWindow();
+    d->order = ++raise_count;
+    key_model = this;
+}
+void window::order_out() {
+    d->widget->hide();
+    if (key_model == this) key_model = nullptr;
+}
+bool window::visible() const { return d->widget->isVisible(); }
+bool window::is_key() const { return d->widget->isVisible() && key_model == this; }
+void window::set_alpha(double a) {
+    d->alpha = a;
+    d->widget->setWindowOpacity(a);
+}
+double window::alpha() const { return d->alpha; }
+void window::set_floating(bool f) {
+    d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, f);
+}
+void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h)); }
+view& window::content() { return *d->content_view; }
+void window::add_menu(menu& m) {
+    d->menus.push_back(&m);
+    m.attach(*this);
+}
+const std::vector<menu*>& window::menus() const { return d->menus; }
+
+void window::user_resize(double w, double h) {
+    d->widget->resize(int(w), int(h));
+    d->content->resize(int(w), int(h));
+}
+void window::user_close() { d->widget->close(); }
+
+bool window::grab(const std::string& path) {
+    return d->content->grab().toImage().save(QString::fromLocal8Bit(path.c_str()), "PNG");
+}
+
+// --- painting ---------------------------------------------------------------------
+void qpainter_painter::fill_rect(rect r, rgb c) {
+    const double y = flipped_ ? r.y : h_ - r.y - r.h;
+    p_.fillRect(QRectF(r.x, y, r.w, r.h), qcolor(c));
+}
+
+void qpainter_painter::line(double x0, double y0, double x1, double y1, rgb c, double width) {
+    p_.setPen(QPen(qcolor(c), width));
+    p_.drawLine(QPointF(x0, y_of(y0)), QPointF(x1, y_of(y1)));
+}
+
+void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c) {
+    QPainterPath path;
+    path.addText(QPointF(x, y), f, text);
+    p.save();
+    // A stroke of width 2 in hundredths of the size on each side of the
+    // outline, at least one pixel wide.
+    const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(c, std::max(1.0, size * 0.04 * 2)));
+    p.setBrush(c);
+    p.drawPath(path);
+    p.restore();
+}
+
+void qpainter_painter::text(double x, double y, const std::string& bytes, const std::string& font, double size,
+                            rgb c, bool bold) {
+    const QFont f = qfont_for(font, size);
+    const QString t = qt_text(bytes);
+    if (bold) {
+        QFont b = f;
+        b.setBold(true);
+        if (!always_imitate_bold && QFontInfo(b).bold()) {
+            p_.setFont(b);
+        } else {
+            draw_imitated_bold(p_, x, y_of(y), t, f, qcolor(c));
+            return;
+        }
+    } else {
+        p_.setFont(f);
+    }
+    p_.setPen(qcolor(c));
+    p_.drawText(QPointF(x, y_of(y)), t);
+}
+
+struct image::impl {
+    QImage img;
+};
+image::image(int w, int h) : d(std::make_unique<impl>()) {
+    d->img = QImage(w, h, QImage::Format_RGB32);
+    d->img.fill(Qt::white);
+}
+image::~image() = default;
+void image::draw(const std::function<void(painter&)>& f) {
+    QPainter p(&d->img);
+    qpainter_painter pp(p, d->img.height(), false);
+    f(pp);
+}
+rgb image::pixel(int x, int y) const {
+    const QRgb v = d->img.pixel(x, d->img.height() - 1 - y);
+    return {qRed(v), qGreen(v), qBlue(v)};
+}
+int image::width() const { return d->img.width(); }
+int image::height() const { return d->img.height(); }
+long image::ink_pixels(rgb bg) const {
+    long n = 0;
+    for (int y = 0; y < d->img.height(); ++y)
+        for (int x = 0; x < d->img.width(); ++x) {
+            const QRgb v = d->img.pixel(x, y);
+            if (qRed(v) != bg.r || qGreen(v) != bg.g || qBlue(v) != bg.b) ++n;
+        }
+    return n;
+}
+bool image::save(const std::string& path) const { return d->img.save(QString::fromLocal8Bit(path.c_str()), "PNG"); }
+
+// --- text views ---------------------------------------------------------------------
+class text_widget : public QWidget {
+public:
+    text_widget(text_view* t, QWidget* parent) : QWidget(parent), t_(t) { setFocusPolicy(Qt::StrongFocus); }
+    QString shown;
+    bool latin1 = false;
+protected:
+    bool event(QEvent* e) override {
+        // Tab and Shift-Tab are keys of the view, not focus moves.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const key_event k = key_from_qt(e->key(), e->modifiers(), e->text());
+        const bool ctl_letter = k.command && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
+        const char* sel = selector_for_key(k.code, ctl_letter);
+        if (k.code != 0) {
+            if (t_->on_command) t_->on_command(k, sel);
+            return;
+        }
+        if (!k.text.empty() && t_->on_insert) t_->on_insert(k.text);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, shown);
+    }
+private:
+    text_view* t_;
+};
+
+struct text_view::impl {
+    text_widget* w = nullptr;
+};
+
+text_view::text_view(window& win) : d(std::make_unique<impl>()) {
+    d->w = new text_widget(this, win.d->content);
+    d->w->setGeometry(0, 0, win.d->content->width(), win.d->content->height());
+    d->w->show();
+    d->w->setFocus();
+}
+text_view::~text_view() { delete d->w; }
+void text_view::set_text(const std::string& bytes) {
+    d->w->latin1 = !valid_utf8(bytes);
+    d->w->shown = qt_text(bytes);
+    d->w->update();
+}
+std::string text_view::text() const { return engine_bytes(d->w->shown, d->w->latin1); }
+
+}  // namespace tvkit
