@@ -23,7 +23,7 @@
 #include "engine/data/sort.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/net/proxy.h"
 #include "engine/net/webget.h"
 #include "engine/output/display_cmd.h"
