@@ -26,6 +26,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_buffers.h"

@@ -17,6 +17,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/settings/query.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"

@@ -15,6 +15,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/core/base/timers.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
