@@ -22,6 +22,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/safemalloc.h"

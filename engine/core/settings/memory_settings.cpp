@@ -13,6 +13,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/settings/query.h"
