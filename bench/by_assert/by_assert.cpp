@@ -28,7 +28,7 @@
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"

@@ -21,7 +21,7 @@
 #include "bench/bench_support.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/stats/regress/buildraw2.h"
 #include "engine/stats/regress/huber_cmd.h"

@@ -11,7 +11,7 @@
 #include "engine/core/base/timers.h"
 #include "engine/core/by.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 
 namespace talvo {
 
@@ -42,6 +42,9 @@ int getreq(int frompgm, int prompt);
 // byte, a marker, made a blank); 1 when the program has no more lines.
 int next_program_line();
 int doreq();
+// Expands the macro references of console in place; 0, or 920 after its
+// message (the command is then not run). (macro_expand.cpp)
+int macexp();
 int selreq();
 std::uint32_t cmdhash(const char* text);
 bool is_while();

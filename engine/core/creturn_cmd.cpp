@@ -31,7 +31,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/net/package_files.h"
 #include "engine/net/proxy.h"
 #include "engine/net/sysdir.h"

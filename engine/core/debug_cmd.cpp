@@ -89,7 +89,7 @@ void list_memory() {
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", curcmd.conslen, curcmd.macrolen);
     spout21o();
-    report_allocfixed();
+    report_allocfixed(dataset.mapj);
     newline();
     std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", dataset.nvar, nobs);
     spout21o();

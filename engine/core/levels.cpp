@@ -26,7 +26,7 @@
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

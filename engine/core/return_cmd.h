@@ -16,6 +16,10 @@ inline constexpr unsigned char kClassS = 2;
 inline constexpr unsigned char kClassE = 3;
 extern unsigned char program_class;
 
+// The list subcommand of return, ereturn and sreturn at the tokenizer
+// position: everything, or the names given. A return code. (result_lists.cpp)
+int retval_parse_and_list(int family);
+
 // Handlers.
 int retcmd();   // return
 int sretcmd();  // sreturn

@@ -2,6 +2,7 @@
 // labels and characteristics, mark, list and the data-management words, and
 // factor-variable levels; data entry and delimited text (expand, encode,
 // decode, clist, input, insheet, outsheet).
+#include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/data/labels/chars.h"
@@ -9,6 +10,7 @@
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area_cmds.h"
 #include "engine/data/datasignature_cmd.h"
+#include "engine/data/dataset.h"
 #include "engine/data/datatimer_cmd.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/drop_keep_cmds.h"
@@ -30,6 +32,7 @@
 namespace talvo {
 
 void register_data(builtin_binder& b) {
+    resultshooks().has_esample_var = [] { return sysfindvar(esamplename) > 0; };
     register_builtins_data_area(b);
     register_builtins_datatimer(b);
     register_builtins_expand(b);

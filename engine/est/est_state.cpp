@@ -18,7 +18,6 @@
 
 namespace talvo {
 
-estresdf estres;
 anovahooksdf anovahooks;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/base/results.h"
+
 namespace talvo {
 
 // The estimation header, saved as the kind-5 object "gamma".
@@ -21,16 +23,6 @@ struct esthdrdf {
 };
 static_assert(sizeof(esthdrdf) == 68, "the estimation header is 68 bytes");
 
-// The current estimation results: the posted objects live in the store
-// (kind 5 "_b", "VCE", ...; kind 49 name lists); the record holds the code of
-// the last estimation command (0: no estimation results) and the byte
-// cleared with it. The estimation layer sets them when it posts; clearing
-// e() clears them.
-struct estresdf {
-    std::int32_t lastest = 0;
-    unsigned char lastest_op = 0;
-};
-extern estresdf estres;
 
 struct usbmodel;
 // The entries of the analysis-of-variance subsystem into the estimation

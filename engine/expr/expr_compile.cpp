@@ -20,7 +20,7 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"

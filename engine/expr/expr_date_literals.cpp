@@ -10,7 +10,7 @@
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

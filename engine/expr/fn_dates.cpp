@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/expr/expr_tables.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/statfn/calendar.h"
 
 namespace talvo {

@@ -16,7 +16,7 @@
 #include "engine/files/dta_vallab.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

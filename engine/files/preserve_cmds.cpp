@@ -19,6 +19,7 @@
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"

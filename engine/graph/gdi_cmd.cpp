@@ -15,6 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"
 #include "engine/graph/gdi.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/lang/class/cls_store.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 
 namespace talvo {

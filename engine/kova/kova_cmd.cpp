@@ -17,6 +17,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
 #include "engine/data/dataset.h"

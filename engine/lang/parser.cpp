@@ -20,7 +20,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

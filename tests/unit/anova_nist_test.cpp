@@ -45,7 +45,7 @@
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova/anova_cmd.h"

@@ -17,7 +17,7 @@
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/buildraw2.h"
 #include "engine/stats/regress/moment.h"

@@ -20,7 +20,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

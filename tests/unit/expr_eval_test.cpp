@@ -21,7 +21,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

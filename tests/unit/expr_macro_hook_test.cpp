@@ -17,7 +17,7 @@
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

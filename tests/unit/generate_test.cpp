@@ -22,7 +22,7 @@
 #include "engine/data/genpar.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

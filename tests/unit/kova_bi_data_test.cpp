@@ -15,7 +15,7 @@
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/test_support.h"
 

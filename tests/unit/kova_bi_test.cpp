@@ -20,7 +20,7 @@
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/test_support.h"

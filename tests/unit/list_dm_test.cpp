@@ -42,7 +42,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

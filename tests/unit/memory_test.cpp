@@ -17,6 +17,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"

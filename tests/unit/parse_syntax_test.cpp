@@ -23,7 +23,7 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/syntax_cmd.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

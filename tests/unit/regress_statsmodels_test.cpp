@@ -18,7 +18,7 @@
 #include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/regress_cmd.h"

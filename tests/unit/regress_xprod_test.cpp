@@ -21,7 +21,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/accum.h"

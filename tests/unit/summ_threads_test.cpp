@@ -16,7 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/accum.h"
 #include "engine/stats/describe/count_ktau.h"

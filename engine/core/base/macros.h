@@ -1,4 +1,4 @@
-// The macro store and macro expansion of command lines.
+// The macro store, and what the expansion of command lines reads from it.
 //
 // Macros are the named strings of the command language. A global macro is a
 // node of type 2 named by the macro's name; a local macro is a node of type
@@ -7,8 +7,8 @@
 // "_x" for the local macro x, "x" for the global one. The payload is the
 // text with its NUL; the node's length field holds the text length + 1.
 //
-// `macexp` expands every reference of the line in `console` in place before
-// the command runs. The values of function references (`c(...)', `r(...)',
+// The command loop's `macexp` (engine/core/cmdloop.h) expands every reference
+// of the line in `console` in place before the command runs. The values of function references (`c(...)', `r(...)',
 // ...) come from a registration table that the owning modules fill; the
 // expression, extended-function, class and characteristic forms and the
 // text of numbers come from hooks with inert defaults.
@@ -67,12 +67,6 @@ void* macnext(void* payload, char* namebuf);
 // Clears r() and sets the numbered legacy results missing.
 void killus();
 
-// --- expansion ---------------------------------------------------------------
-
-// Expands the macro references of console in place; 0, or 920 after its
-// message (the command is then not run).
-int macexp();
-
 // --- function references: `name(arg)' ------------------------------------------
 
 // A function of the function references. arg has its surrounding blanks
@@ -86,6 +80,9 @@ using fcnsub_fn = void (*)(const char* arg, char* dest, std::size_t size);
 // cannot be bound. An unknown name or a second binding throws
 // std::logic_error (a programming fault found at start-up).
 void bind_fcnsub(std::string_view name, fcnsub_fn fn);
+// The function a reference name calls: the bound one, else its stand-in;
+// null for a name that is no function reference ("macval" included).
+fcnsub_fn fcnsub_for(std::string_view name);
 // Forgets every binding (tests).
 void reset_fcnsub_bindings();
 

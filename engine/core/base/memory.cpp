@@ -1,37 +1,22 @@
-// Memory set-up and resizing: the memory preferences, the start-up
-// allocation of the named-object store tables, the fixed per-variable arrays,
-// the command-line buffers and the data area (with the fall-back to the
-// defaults and its start-up note), the later remaking of the data area
-// (set memory) and of the fixed arrays (set maxvar), the tracking table of
+// Memory bookkeeping: the memory preferences, the amounts asked for at
+// start-up and the note when they could not be had, the tracking table of
 // fixed arrays that the memory report sums, the matrix memory reservation,
-// and the private snapshot file of the named-object store.
+// and the removal of macros too long for a smaller maxvar. The allocation
+// itself (start-up, set memory, set maxvar) and the snapshot file of the
+// named-object store are engine/core/settings/data_memory.cpp.
 #include "engine/core/base/memory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/prefs.h"
-#include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/core/levels.h"
-#include "engine/core/startup.h"
-#include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
-#include "engine/lang/scratch_pool.h"
-#include "engine/lang/tempnames.h"
-#include "engine/lang/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
@@ -46,12 +31,7 @@ std::int64_t cur_matmem = 0;
 
 namespace {
 
-constexpr std::int64_t kDefaultMemory = 10485760;
-constexpr std::int32_t kDefaultMaxvar = 5000;
 constexpr std::int32_t kDefaultMatsize = 400;
-constexpr std::int64_t kLeastMemory = 102400;
-constexpr std::int32_t kLeastMaxvar = 2048;
-constexpr std::int32_t kMostMaxvar = 32767;
 constexpr std::int32_t kLeastMatsize = 10;
 constexpr std::int32_t kMostMatsize = 11000;
 constexpr const char* kPrefSection = "mem_lx_c";
@@ -75,54 +55,6 @@ struct memvalues {
 memvalues stored_prefs;
 memvalues requested;
 bool trouble_due = false;
-
-// The derived lengths, the fixed arrays and the command-line buffers for
-// `maxmaxvar` = m. 0, or 5 with nothing of them left made.
-int alloc_fixed_u(std::int32_t m) {
-    if (alloc_vararrays(m) != 0) return 5;
-    curcmd.conslen = 33 * m + 216;
-    curcmd.macrolen = 33 * m + 200;
-    if (alloc_console(nullptr) != 0 || alloc_allocchar(nullptr) != 0) {
-        qfree_console();
-        qfree_allocchar();
-        return 5;
-    }
-    return 0;
-}
-
-// One start-up attempt with the current settings: store tables, fixed
-// arrays, command-line buffers, data area.
-int news_alloc_u() {
-    dmshutdown();
-    dminit();
-    if (alloc_fixed_u(maxmaxvar) != 0) return 5;
-    return alloc_data_area(totalmemory);
-}
-
-// The ending when not even the old amounts can be had again.
-[[noreturn]] void realloc_fatal() {
-    failed_message();
-    sexit(900);
-}
-
-// Remakes the fixed arrays and line buffers for m variables, keeping the text
-// of the command line (and the tokenizer's place in it) when it still fits:
-// the command being run may read on after its setting is changed. 0 or 5.
-int remake_fixed(std::int32_t m) {
-    const std::string line = curcmd.console ? std::string(curcmd.console) : std::string();
-    std::ptrdiff_t at = -1;
-    if (curcmd.console && std::greater_equal<const char*>{}(tokstate.c_ptr, curcmd.console) &&
-        std::less_equal<const char*>{}(tokstate.c_ptr, curcmd.console + line.size()))
-        at = tokstate.c_ptr - curcmd.console;
-    const int rc = alloc_fixed_u(m);
-    if (rc != 0) return rc;
-    if (line.size() < static_cast<std::size_t>(curcmd.conslen)) {
-        std::memcpy(curcmd.console, line.c_str(), line.size() + 1);
-        if (at >= 0) tokstate.c_ptr = curcmd.console + at;
-        tokstate.lc_ptr = nullptr;
-    }
-    return 0;
-}
 
 bool fits_in(const dmnodedf* n) { return n->length <= curcmd.macrolen; }
 
@@ -170,21 +102,6 @@ void get_user_mem_pref() {
     stored_prefs = {totalmemory, maxmaxvar, matsize};
 }
 
-int news_alloc() {
-    if (totalmemory < kLeastMemory) totalmemory = kDefaultMemory;
-    requested = {totalmemory, maxmaxvar, matsize};
-    const int rc = news_alloc_u();
-    if (rc == 0) return 0;
-    trouble_due = true;
-    get_dflt_mem_pref();
-    if (requested.memory == totalmemory && requested.maxvar == maxmaxvar && requested.matsize == matsize) return rc;
-    std::fputs("Could not initialize using set memory, set maxvar,\n", stderr);
-    std::fputs("and set matsize preferences and/or start-up options.\n", stderr);
-    std::fputs("Operating System refused to provide the memory.\n", stderr);
-    std::fputs("Trying again using defaults.\n", stderr);
-    return news_alloc_u();
-}
-
 void trouble_at_startup_msg() {
     if (!trouble_due) return;
     trouble_due = false;
@@ -218,6 +135,14 @@ void trouble_at_startup_msg() {
 }
 
 bool startup_trouble_due() { return trouble_due; }
+
+void note_requested_mem() { requested = {totalmemory, maxmaxvar, matsize}; }
+
+bool requested_mem_differs() {
+    return requested.memory != totalmemory || requested.maxvar != maxmaxvar || requested.matsize != matsize;
+}
+
+void note_startup_trouble() { trouble_due = true; }
 
 // --- the tracking table ---------------------------------------------------------------
 
@@ -263,7 +188,7 @@ std::int64_t set_cur_fixed() {
     return total;
 }
 
-void report_allocfixed() {
+void report_allocfixed(const void* data_area) {
     std::snprintf(outbuf, sizeof outbuf, "mtr.n = %d\n", mtr);
     spout21o();
     std::uintptr_t prevend = 0;
@@ -285,7 +210,7 @@ void report_allocfixed() {
         spout21o();
         prevend = end;
     }
-    const auto area = reinterpret_cast<std::uintptr_t>(dataset.mapj);
+    const auto area = reinterpret_cast<std::uintptr_t>(data_area);
     if (mtr > 0 && area > prevend)
         std::snprintf(outbuf, sizeof outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
                       static_cast<unsigned long>(area));
@@ -317,75 +242,9 @@ int setmatsize(std::int32_t m) {
     return 0;
 }
 
-// --- set memory and set maxvar ------------------------------------------------------
-
-int news_realloc(std::uint64_t bytes) {
-    if (bytes == static_cast<std::uint64_t>(totalmemory)) return 0;
-    if (bytes < static_cast<std::uint64_t>(kLeastMemory)) return 3;
-    if (bytes > static_cast<std::uint64_t>(INT64_MAX)) return 4;
-    // The new block is made before the old one is given up, so a refusal
-    // leaves the old area in place. The named-object store lives apart from
-    // the data area and stays where it is: its payload addresses, which the
-    // running levels and programs hold, remain valid.
-    return alloc_data_area(static_cast<std::int64_t>(bytes));
-}
-
-int news_realloc_fixed(std::int32_t n) {
-    retval_clear();
-    discard_action();
-    n = std::clamp(n, kLeastMaxvar, kMostMaxvar);
-    if (n == maxmaxvar) return 0;
-    const std::int32_t old = maxmaxvar;
-    const std::int64_t size = totalmemory;
-    int rc = 0;
-    if (remake_fixed(n) != 0 || alloc_data_area(size) != 0) {
-        rc = 5;
-        if (remake_fixed(old) != 0 || alloc_data_area(size) != 0) realloc_fatal();
-    }
-    cleanupmemory();
-    return rc;
-}
-
 void cleanupmemory() {
     drop_long_macros(kDmGlobalMacro);
     for (int level = 0; level < kDmLevels; ++level) drop_long_macros(kDmLocalMacroBase + level);
-}
-
-// --- the store's snapshot file --------------------------------------------------------
-
-int save_memory(char* path) {
-    // The file holds every named object, so it is private to the user and
-    // never opened through an existing name or link.
-    int fd = -1;
-    for (int tries = 0; tries < 1000; ++tries) {
-        mktmpfn(path);
-        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0 || errno != EEXIST) break;
-    }
-    if (fd < 0) return 7;
-    const bool written = dmwrite(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(path);
-        return 8;
-    }
-    return 0;
-}
-
-void restore_memory(const char* path) {
-    outlev_keeper keep;
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        c_outlev = 3;
-        spout21("tmp file vanished; macros etc. lost\n");
-    } else {
-        if (dmread(fd) != 0) {
-            c_outlev = 3;
-            spout21("error reading temp file\n");
-        }
-        ::close(fd);
-    }
-    ::unlink(path);
 }
 
 }  // namespace talvo

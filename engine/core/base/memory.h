@@ -1,6 +1,7 @@
 // Data-area memory and the fixed per-process arrays sized for maxvar: the
-// memory preferences, start-up allocation, set memory / set maxvar resizing,
-// the tracking table of fixed arrays, and the matrix memory reservation.
+// memory preferences, the start-up note, the tracking table of fixed arrays,
+// and the matrix memory reservation. The allocation at start-up and by set
+// memory / set maxvar is engine/core/settings/data_memory.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,13 @@ extern std::int64_t cur_matmem;  // bytes reserved for matrices (memory report)
 extern std::int64_t totalmemory;
 extern std::int32_t maxmaxvar;
 
+// The default and the bounds of the data area and of maxvar.
+inline constexpr std::int64_t kDefaultMemory = 10485760;
+inline constexpr std::int64_t kLeastMemory = 102400;
+inline constexpr std::int32_t kDefaultMaxvar = 5000;
+inline constexpr std::int32_t kLeastMaxvar = 2048;
+inline constexpr std::int32_t kMostMaxvar = 32767;
+
 // Slots of the tracking table of fixed arrays.
 inline constexpr int kFixedTracks = 20;
 
@@ -23,12 +31,15 @@ void get_dflt_mem_pref();
 // (keys "memory", "maxvar", "matsize"); a stored maxvar is held within 2048
 // and 32767, a matsize outside 10 to 11000 is not used.
 void get_user_mem_pref();
-// Start-up allocation (a memory of 0 or below 102400 bytes becomes the
-// default) with one retry at the defaults, announced on stderr; 0 or a code.
-int news_alloc();
 // The start-up note when the amounts asked for could not be had (once).
 void trouble_at_startup_msg();
 bool startup_trouble_due();
+// The start-up allocation's bookkeeping for that note: the current settings
+// are the amounts asked for; whether the settings now differ from them; the
+// amounts could not be had.
+void note_requested_mem();
+bool requested_mem_differs();
+void note_startup_trouble();
 
 // A fixed per-process array, recorded under its name (at most 7 characters
 // kept) for the memory report; a new block of a recorded name replaces the
@@ -38,32 +49,14 @@ void* allocfixed(std::size_t size, const char* name);
 void freefixed(void* p);          // frees a block of allocfixed and forgets it
 int fixed_tracks_used();          // slots of the tracking table in use
 std::int64_t set_cur_fixed();     // total of the recorded fixed arrays
-void report_allocfixed();         // debug listing of the tracking table
+// Debug listing of the tracking table, with the address of the data area
+// after the last block.
+void report_allocfixed(const void* data_area);
 void failed_message();            // "memory realloc failed" at the error level
 int setmatsize(std::int32_t m);   // 0, or 1 when the matrix memory is refused
 
-// Replaces the data area by one of `bytes` bytes (the caller makes sure no
-// data would be lost). 0 (done, or already that size), 3 below 102400 bytes,
-// 4 too much, 5 refused, 6 matrix memory refused; on any failure the old
-// area is kept as it was. The named-object store is untouched.
-int news_realloc(std::uint64_t bytes);
-// Clears r(), runs the discard action and remakes the fixed per-variable
-// arrays, line buffers and data area for `maxvar` variables (held within
-// 2048 and 32767). 0 (done, or already that value), or 5 refused with the old
-// value back. Afterwards macros longer than the new macrolen are removed.
-// When not even the old value can be had again the program ends (900).
-int news_realloc_fixed(std::int32_t maxvar);
 // Removes every global macro and every local macro of levels 0 to 63 whose
 // stored length exceeds macrolen.
 void cleanupmemory();
-
-// Writes the named-object store to a new private temporary file (created
-// exclusively, mode 0600, never through a link; a name in use is passed
-// over), its name into path (kTmpfnSize bytes). 0, 7 cannot create, 8 write
-// error (the file is removed).
-int save_memory(char* path);
-// Reads a store file back into the store and removes the file; failures are
-// reported at the error level and what was read is kept.
-void restore_memory(const char* path);
 
 }  // namespace talvo

@@ -14,21 +14,17 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
-#include "engine/est/est_state.h"
-#include "engine/lang/lexical.h"
-#include "engine/lang/scratch_pool.h"
-#include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 
 retarraysdf retarrays;
 retfounddf retfound;
+estresdf estres;
 
 namespace {
 
@@ -133,6 +129,13 @@ struct fastarray {
 const fastarray kRArray{retarrays.local_retval, retarrays.local_retval_name, &retarrays.local_retval_n};
 const fastarray kEArray{retarrays.local_estval, retarrays.local_estval_name, &retarrays.local_estval_n};
 
+// Copies at most size - 1 bytes of text and a NUL (size > 0).
+void copy_cut(char* dest, const char* src, std::size_t size) {
+    const std::size_t n = strnlen(src, size - 1);
+    std::memmove(dest, src, n);
+    dest[n] = '\0';
+}
+
 int slot_of(const fastarray& a, const char* name) {
     for (int i = 0; i < *a.n; ++i)
         if (std::strcmp(a.name[i], name) == 0) return i;
@@ -140,7 +143,7 @@ int slot_of(const fastarray& a, const char* name) {
 }
 
 void slot_store(const fastarray& a, const char* name, double value) {
-    stccpy(a.name[*a.n], name, sizeof a.name[0]);
+    copy_cut(a.name[*a.n], name, sizeof a.name[0]);
     a.value[*a.n] = value;
     ++*a.n;
 }
@@ -186,7 +189,7 @@ std::string sendbackasstr(double value) {
 // Copies at most size - 1 bytes of text and a NUL.
 void copy_text(char* buf, std::size_t size, const char* text) {
     if (size == 0) return;
-    stccpy(buf, text, size);
+    copy_cut(buf, text, size);
 }
 
 char family_letter(int family) {
@@ -298,7 +301,8 @@ struct matentry {
     int rows, cols;
 };
 
-std::vector<matentry> matrices_of(int family, const famtypes& t) {
+std::vector<matentry> matrices_of(int family, const famtypes& t, const retlist_services& s) {
+    const auto matrix_dims = s.dimsof;
     std::vector<matentry> list;
     int r = 0, c = 0;
     if (family == kFamilyE) {
@@ -314,8 +318,8 @@ std::vector<matentry> matrices_of(int family, const famtypes& t) {
     return list;
 }
 
-int list_matrices(int family, const famtypes& t) {
-    const std::vector<matentry> list = matrices_of(family, t);
+int list_matrices(int family, const famtypes& t, const retlist_services& s) {
+    const std::vector<matentry> list = matrices_of(family, t, s);
     if (list.empty()) return 0;
     const char letter = family_letter(family);
     if (int rc = newline(); rc) return rc;
@@ -330,8 +334,6 @@ int list_matrices(int family, const famtypes& t) {
     return 0;
 }
 
-bool esample_exists() { return estres.lastest != 0 && sysfindvar(esamplename) > 0; }
-
 int list_functions() {
     if (!esample_exists()) return 0;
     if (int rc = newline(); rc) return rc;
@@ -340,14 +342,14 @@ int list_functions() {
     return newline();
 }
 
-int listall(int family, char* scratch) {
+int listall(int family, char* scratch, const retlist_services& s) {
     famtypes t{};
     if (!family_has_types(family, &t)) return 0;
     if (family != kFamilyS)
         if (int rc = list_scalars(family, t); rc) return rc;
     if (int rc = list_macros(family, t, scratch); rc) return rc;
     if (family != kFamilyS)
-        if (int rc = list_matrices(family, t); rc) return rc;
+        if (int rc = list_matrices(family, t, s); rc) return rc;
     if (family == kFamilyE) return list_functions();
     return 0;
 }
@@ -364,9 +366,9 @@ std::string named_head(const char* kind, int family, const char* name, const cha
     return s;
 }
 
-int list_named(int family, const std::vector<std::string>& names, char* scratch) {
+int list_named(int family, const std::vector<std::string>& names, char* scratch, const retlist_services& s) {
     for (const auto& nm : names) {
-        if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+        if (const int rc = s.checkname(nm.c_str(), 1); rc != 0) return rc;
         if (gretval_find(family, nm.c_str()) == kFoundNothing) {
             char bound[64];
             lhs_bind(bound, family, nm.c_str());
@@ -858,18 +860,13 @@ int retvals_dir(int family, int kind, char* buf) {
     }
 }
 
-int retval_parse_and_list(int family) {
-    std::vector<std::string> names;
-    for (const char* t = gettok(prsestd); t[0] != '\0'; t = gettok(prsestd)) names.emplace_back(t);
+int retval_list(int family, const std::vector<std::string>& names, char* scratch, const retlist_services& s) {
     outlev_keeper keep;
-    charmark mark;
-    char* scratch = allocmacro();
-    if (!scratch) return 9710;
     if (names.empty() || names[0] == "_all") {
         if (names.size() > 1) return error(198);
-        return listall(family, scratch);
+        return listall(family, scratch, s);
     }
-    return list_named(family, names, scratch);
+    return list_named(family, names, scratch, s);
 }
 
 void distat(char* buf, int flag) { std::strcpy(buf, flag ? "on" : "off"); }
@@ -900,6 +897,16 @@ int display_name(char letter, const char* name, char sep) {
     s += sep;
     s += ' ';
     return out(kText, s);
+}
+
+namespace {
+results_hooks g_results_hooks;
+}  // namespace
+
+results_hooks& resultshooks() { return g_results_hooks; }
+
+bool esample_exists() {
+    return estres.lastest != 0 && g_results_hooks.has_esample_var && g_results_hooks.has_esample_var();
 }
 
 void register_fcnsub_results() {

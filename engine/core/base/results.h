@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -53,6 +54,27 @@ struct retarraysdf {
     int local_estval_n = 0;
 };
 extern retarraysdf retarrays;
+
+// The current estimation results: the posted objects live in the store
+// (kind 5 "_b", "VCE", ...; kind 49 name lists); the record holds the code of
+// the last estimation command (0: no estimation results) and the byte
+// cleared with it. The estimation layer sets them when it posts; clearing
+// e() clears them.
+struct estresdf {
+    std::int32_t lastest = 0;
+    unsigned char lastest_op = 0;
+};
+extern estresdf estres;
+
+// Services of the dataset that the results use, attached by the dataset's
+// owner when it registers; until then there is no dataset.
+struct results_hooks {
+    // Whether the dataset holds the hidden variable of the estimation sample.
+    bool (*has_esample_var)() = nullptr;
+};
+results_hooks& resultshooks();
+// e(sample) exists: estimation results whose sample marker is in the dataset.
+bool esample_exists();
 
 // The lookup state set by the find routines.
 struct retfounddf {
@@ -193,9 +215,18 @@ void lhs_bind(char* buf, int family, const char* name);
 // scalars, 2 macros, 3 matrices, 4 functions. 0, or 1000 when the list
 // reaches the macro length limit.
 int retvals_dir(int family, int kind, char* buf);
-// The list subcommand of return, ereturn and sreturn at the tokenizer
-// position: everything, or the names given. A return code.
-int retval_parse_and_list(int family);
+// What the listing of results takes from its caller: the name check of a
+// typed name (a return code, the message printed when noisy) and the rows and
+// columns of a matrix payload (false when it has none).
+struct retlist_services {
+    int (*checkname)(const char* name, int noisy);
+    bool (*dimsof)(const void* payload, int type, int* rows, int* cols);
+};
+// The listing of return list, ereturn list and sreturn list: everything
+// (no names, or "_all" alone), or the names given, each checked and found
+// before any is listed; scratch holds macrolen bytes. A return code (the
+// list subcommand, which reads the names, is engine/core/return_cmd.h).
+int retval_list(int family, const std::vector<std::string>& names, char* scratch, const retlist_services& s);
 // "on" or "off" into buf.
 void distat(char* buf, int flag);
 

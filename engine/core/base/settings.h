@@ -1,6 +1,7 @@
-// The set command: the settings table, the value readers its handlers share,
-// the recording of settings made "permanently" in the user's preference
-// store (section "set_c"), and their loading at start-up. Settings whose
+// The set command's settings, and the recording of settings made
+// "permanently" in the user's preference store (section "set_c"); the value
+// readers its handlers share and the loading of the saved settings at
+// start-up are in engine/core/settings/set_values.h. Settings whose
 // owning module does not exist yet are defined here as plain globals.
 #pragma once
 #include <cstdint>
@@ -42,7 +43,7 @@ struct kovasetdf {
     unsigned char m_speed = 0;              // set kovafavor: 0 space, 1 speed
     char m_libpath[kKovaLibpathSize] = "base;math;stat;io;eispack";  // set kovalibs
     // Builds the library list from the ado path once (not after KOVALIB or
-    // a user setting gave one): see init_m_libpath.
+    // a user setting gave one): see init_m_libpath (set_values.h).
     unsigned char m_libpath_notinited = 1;
 };
 extern kovasetdf kovaset;
@@ -77,44 +78,13 @@ struct matrinddf {
 };
 extern matrinddf matrind;
 
-// The random-number state text and seed setting (the expression engine's
-// generator replaces these): "X" followed by hexadecimal digits.
+// The random-number state text (the expression engine's generator replaces
+// it): "X" followed by hexadecimal digits.
 void geturnseed(char* out, int size);
-int setseed();
-
-// The Kova library path, initialised once (kovaset.m_libpath_notinited).
-void init_m_libpath();
 
 // --- the command ----------------------------------------------------------------
 int set();
 void register_builtins_settings(builtin_binder& b);
-
-// Start-up: the saved settings (state 3), and the saved confidence level
-// once the macro store exists (last state).
-void load_set_prefs();
-void load_set_prefs_late();
-
-// Validates a confidence level text and makes it the default (dflt_cilevel
-// and the global macro S_level); 0 or 198.
-int setlevel(const char* text);
-
-// --- value readers shared by the handlers -------------------------------------
-// "on" or "off" into *flag (1 on); with endflag nothing may follow. 0, 100
-// (nothing given) or 198.
-int onoffwrk(unsigned char* flag, int endflag);
-// on/off, then the option permanently; records the flag under key name.
-int onoffp(const char* name, unsigned char* flag);
-// With flag 1: the rest of the line must be empty (parser's message).
-int vereol(int flag);
-// The next word as an integer: 0 or 198.
-int get_nint(std::int32_t* out);
-// The next word as an integer into *value; flags: 1 end of line after it,
-// 2 negatives allowed, 8 zero allowed, 16 no 16-bit bound. With out given
-// and no flag 16 the number must lie in -32768..32766 (else 1000) and is
-// stored there too.
-int getnumb(std::int64_t* value, std::int32_t* out, int flags);
-// Only options, the only one "permanently": *out is 1 when it was given.
-int permoption(int* out);
 
 // --- recording ------------------------------------------------------------------
 // With perm set: store value under key in "set_c" and print the recorded
@@ -133,10 +103,6 @@ int irrel(const char* word);
 void reset_gprefs();
 // Switches tracing and rebases the depth on the current program level.
 void settrace(unsigned char on);
-
-// The confidence level as listed: "%6.2f" trimmed, trailing zero decimals
-// dropped (out: at least 16 bytes).
-char* levelstr(char* out);
 
 // The preference section of the settings.
 inline constexpr const char* pref_sec_set = "set_c";

@@ -18,7 +18,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

@@ -6,7 +6,7 @@
 
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/vm/kova_operators.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {

@@ -11,7 +11,7 @@
 
 #include "engine/expr/expr_tables.h"
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 
 namespace talvo {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/kova/compiler/kova_compile.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 
 namespace talvo {
 

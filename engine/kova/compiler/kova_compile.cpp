@@ -18,7 +18,7 @@
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/compiler/kova_opcodes.h"
 #include "engine/kova/compiler/kova_tokens.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 
 namespace talvo {

@@ -22,7 +22,7 @@
 #include "engine/kova/compiler/kova_types.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/kova/vm/kova_xeqerr.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 
 namespace talvo {
 

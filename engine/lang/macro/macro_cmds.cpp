@@ -23,7 +23,7 @@
 #include "engine/lang/strutil.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

@@ -39,7 +39,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/sysdir.h"

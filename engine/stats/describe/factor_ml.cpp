@@ -16,7 +16,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/sort.h"
 #include "engine/est/maximize.h"
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 #include "engine/matrix/eigen.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

@@ -10,6 +10,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/settings/set_values.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"

@@ -1,5 +1,5 @@
 // The language-version state.
-#include "engine/lang/version_state.h"
+#include "engine/core/base/version_state.h"
 
 #include <array>
 

@@ -1,0 +1,23 @@
+// The language-version state: the version in force, the versions this
+// system runs, the build date, the caller's version and
+// the extended-missing-values switch that goes with it.
+#pragma once
+#include <cstdint>
+
+namespace talvo {
+
+extern std::int16_t vernum;         // the language version in force, times 100
+extern std::int16_t caller_vernum;  // the version of the running program's caller, times 100
+extern unsigned char mvmodern;      // 1 when vernum is 800 or more (.a ... .z in force)
+
+// Highest and lowest language versions this system runs, times 100.
+inline constexpr int kVersionMax = 1010;
+inline constexpr int kVersionMin = 100;
+
+// The build date of the executable, "dd Mon yyyy".
+extern const char* const borndate;
+
+// Sets vernum and mvmodern together (what the version command will do).
+void setvernum(int v);
+
+}  // namespace talvo

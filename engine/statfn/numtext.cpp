@@ -1,0 +1,229 @@
+// Number texts: integer and decimal checks, the hexadecimal floating-point
+// notation, missing-value codes, and the conversions of text to numbers and
+// of numbers to 32-bit integers.
+#include "engine/statfn/numtext.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace talvo {
+
+namespace {
+
+bool isdig(char c) { return c >= '0' && c <= '9'; }
+
+
+// The bits of `.`; `.a` ... `.z` add their number in bits 40-47.
+constexpr std::uint64_t kMissingBits = 0x7fe0000000000000ULL;
+
+// Hexadecimal floating-point notation: the position after a valid text, or
+// null. Fills sign, fraction (top-aligned 52 bits) and the signed exponent.
+struct hexparts {
+    bool negative = false;
+    bool zero = false;
+    std::uint64_t fraction = 0;
+    int exponent = 0;
+};
+
+bool parse_hex(const char* p, hexparts* h) {
+    if (*p == '+' || *p == '-') {
+        h->negative = *p == '-';
+        ++p;
+    }
+    if (p[0] == '0' && p[1] == '.') {
+        p += 2;
+        int n = 0;
+        while (*p == '0') {
+            ++p;
+            ++n;
+        }
+        if (n < 1 || n > 13) return false;
+        if (*p != 'x' && *p != 'X') return false;
+        ++p;
+        if (p[0] != '-' || (p[1] != '3') || (p[2] != 'f' && p[2] != 'F') ||
+            (p[3] != 'f' && p[3] != 'F') || p[4] != '\0')
+            return false;
+        h->zero = true;
+        return true;
+    }
+    if (p[0] != '1' || p[1] != '.') return false;
+    p += 2;
+    int n = 0;
+    std::uint64_t frac = 0;
+    while (getdigit(static_cast<unsigned char>(*p)) >= 0) {
+        if (++n > 13) return false;
+        frac = (frac << 4) | static_cast<std::uint64_t>(getdigit(static_cast<unsigned char>(*p)));
+        ++p;
+    }
+    if (n < 1) return false;
+    frac <<= 4 * (13 - n);
+    if (*p != 'x' && *p != 'X') return false;
+    ++p;
+    if (*p != '+' && *p != '-') return false;
+    const bool negexp = *p == '-';
+    ++p;
+    int e = 0, k = 0;
+    const char* first = p;
+    while (getdigit(static_cast<unsigned char>(*p)) >= 0) {
+        if (++k > 3) return false;
+        e = e * 16 + getdigit(static_cast<unsigned char>(*p));
+        ++p;
+    }
+    if (k < 1 || *p != '\0') return false;
+    if (k == 3 && (*first < '0' || *first > '3')) return false;
+    h->fraction = frac;
+    h->exponent = negexp ? -e : e;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// numbers
+
+int chkifint(const char* text) {
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!isdig(*p)) return 2;
+    while (isdig(*p)) ++p;
+    return *p == '\0' ? 0 : 1;
+}
+
+int chkifdbl(const char* text, const char** dpos) {
+    if (dpos) *dpos = nullptr;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (isdig(*p)) {
+        ++p;
+        ++digits;
+    }
+    if (*p == '.') {
+        ++p;
+        while (isdig(*p)) {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0) return 2;
+    if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
+        const char* letter = p;
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (isdig(*q)) {
+            while (isdig(*q)) ++q;
+            p = q;
+            if (dpos && (*letter == 'd' || *letter == 'D')) *dpos = letter;
+        }
+    }
+    return *p == '\0' ? 0 : 1;
+}
+
+int chkifdblx(const char* text, const char** dpos) {
+    if (chkifdbl(text, dpos) == 0) return 0;
+    if (dpos) *dpos = nullptr;
+    hexparts h;
+    return parse_hex(text, &h) ? 1 : 2;
+}
+
+int getdigit(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void talvo_xtof(double* out, const char* text) {
+    hexparts h;
+    if (!parse_hex(text, &h)) return;
+    std::uint64_t bits = h.negative ? (1ULL << 63) : 0;
+    if (!h.zero) {
+        bits |= static_cast<std::uint64_t>(h.exponent + 1023) << 52;
+        bits |= h.fraction;
+    }
+    *out = std::bit_cast<double>(bits);
+}
+
+int cnvstoz(const char* text, double* out, int allowmissing) {
+    if (allowmissing && text[0] == '.') {
+        if (text[1] == '\0') {
+            *out = std::bit_cast<double>(kMissingBits);
+            return 0;
+        }
+        if (text[1] >= 'a' && text[1] <= 'z' && text[2] == '\0') {
+            const std::uint64_t code = static_cast<std::uint64_t>(text[1] - 'a' + 1);
+            *out = std::bit_cast<double>(kMissingBits | (code << 40));
+            return 0;
+        }
+    }
+    const char* dpos = nullptr;
+    switch (chkifdblx(text, &dpos)) {
+    case 0: {
+        std::string copy = text;
+        if (dpos) copy[static_cast<std::size_t>(dpos - text)] = 'e';
+        const double x = std::strtod(copy.c_str(), nullptr);
+        if (!std::isfinite(x)) return 1;
+        *out = x;
+        return 0;
+    }
+    case 1:
+        talvo_xtof(out, text);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+namespace {
+// chkifint, then the value clamped to the 32-bit range.
+int cnvst32(const char* text, std::int32_t* out) {
+    const int rc = chkifint(text);
+    if (rc != 0) return rc;
+    const long long v = std::strtoll(text, nullptr, 10);  // saturates at the 64-bit limits
+    *out = static_cast<std::int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    return 0;
+}
+}  // namespace
+
+int cnvstoi(const char* text, int* out) {
+    std::int32_t v = 0;
+    const int rc = cnvst32(text, &v);
+    if (rc == 0) *out = v;
+    return rc;
+}
+
+int cnvstol(const char* text, long* out) {
+    std::int32_t v = 0;
+    const int rc = cnvst32(text, &v);
+    if (rc == 0) *out = v;
+    return rc;
+}
+
+int cnvstoint4(const char* text, std::int32_t* out) {
+    double x = 0;
+    if (cnvstoz(text, &x, 0) != 0) return 1;
+    if (x < zminlong || x > zmaxlong) return 2;
+    *out = static_cast<std::int32_t>(std::trunc(x));
+    return 0;
+}
+
+int ztol(std::int32_t* out, double x) {
+    if (std::isnan(x) || x > zmaxlong) {
+        *out = INT32_MAX;
+        return 1;
+    }
+    if (x < zminlong) {
+        *out = INT32_MIN;
+        return 1;
+    }
+    *out = static_cast<std::int32_t>(std::trunc(x));
+    return 0;
+}
+
+}  // namespace talvo
