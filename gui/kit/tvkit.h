@@ -279,6 +279,76 @@ bool step_clock();
 // Advances the step clock, firing the due timers in order.
 void advance_clock(double ms);
 
+// --- tables -------------------------------------------------------------------------------
+// A table over rows of a window's content. Rows are either dictionaries keyed
+// by column identifier (a missing key shows an empty cell) or, in data-source
+// mode, cells fetched only when shown: no column is ever materialised. Rows
+// count from 0 here (scripts count from 1).
+struct table_column {
+    std::string identifier, title;
+    double width = 100;
+};
+using row_dictionary = std::vector<std::pair<std::string, std::string>>;
+
+class table {
+public:
+    table(window& w, std::vector<table_column> columns);
+    ~table();
+    table(const table&) = delete;
+    table& operator=(const table&) = delete;
+
+    const std::vector<table_column>& columns() const;
+    void set_column_width(const std::string& identifier, double width);
+    void remove_column(const std::string& identifier);
+    void size_to_fit();  // the columns share the view's width
+
+    // Dictionary mode.
+    void set_rows(std::vector<row_dictionary> rows);
+    void add_row(row_dictionary row);
+    // Data-source mode: cell(row, column index) is asked for the cells shown.
+    void set_source(long rows, std::function<std::string(long, int)> cell);
+    long row_count() const;
+    // Cells asked of the data source so far.
+    long cells_asked() const;
+    // The shown text of a cell (asks the source in data-source mode); false
+    // when the row has no value under that identifier.
+    bool value(long row, const std::string& identifier, std::string* bytes) const;
+    void reload();
+
+    // Colour of a cell, asked before it shows (false: the default colour).
+    std::function<bool(long row, const std::string& identifier, rgb* c)> cell_colour;
+    // Multiple selection: the changing notice comes before the did-change one.
+    std::function<void()> selection_changing, selection_changed;
+    std::function<void(long row)> double_action;
+    void select_rows(const std::vector<long>& rows);
+    std::vector<long> selected_rows() const;
+    // Row at a point of the table (flipped: y from the top); -1 for none.
+    long row_at_point(double x, double y) const;
+    void scroll_to_row(long row);
+    void scroll_to_end();
+    // First and last rows shown (-1, -1 for none).
+    std::pair<long, long> visible_rows() const;
+    // A row drag: the rows as text/plain on the drag pasteboard, a line
+    // each: the value under the identifier, or with none every cell by tab.
+    void drag_rows(const std::vector<long>& rows, const std::string& identifier = "");
+
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- pasteboards -----------------------------------------------------------------------------
+// Typed data on the general pasteboard (the clipboard) or the drag pasteboard
+// (the data of the last drag started by this program). Types are MIME names:
+// "text/plain" (offered to others as UTF8_STRING too), "text/html",
+// "application/pdf", "image/tiff".
+enum class board { general, drag };
+using typed_data = std::vector<std::pair<std::string, std::string>>;  // (type, bytes)
+void pasteboard_write(board b, const typed_data& items);
+std::vector<std::string> pasteboard_types(board b);
+// The first type of the list the pasteboard holds ("" for none).
+std::string pasteboard_available(board b, const std::vector<std::string>& types);
+bool pasteboard_read(board b, const std::string& type, std::string* bytes);
+
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
 std::string out_dir();

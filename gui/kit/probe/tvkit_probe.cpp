@@ -2,9 +2,11 @@
 // the layer, adding steps of its own that make windows, text views, alerts,
 // timers, passes and font measures, and logging what happens to probe.log
 // in the test output folder.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,6 +25,11 @@ struct probe_window {
 };
 std::map<std::string, probe_window> windows;
 std::vector<std::unique_ptr<tvkit::timer>> timers;
+struct probe_table {
+    std::unique_ptr<tvkit::window> w;
+    std::unique_ptr<tvkit::table> t;
+};
+std::map<std::string, probe_table> tables;
 
 void plog(const std::string& line) { tvkit::log_line("probe.log", line); }
 
@@ -58,6 +65,129 @@ std::unique_ptr<tvkit::menu> probe_menu() {
 double now_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool read_file(const std::string& path, std::string* bytes) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream o;
+    o << f.rdbuf();
+    *bytes = o.str();
+    return true;
+}
+
+bool write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream f(tvkit::out_dir() + "/" + name, std::ios::binary);
+    f << bytes;
+    return bool(f);
+}
+
+tvkit::table* find_table(const std::string& name) {
+    auto it = tables.find(name);
+    return it == tables.end() ? nullptr : it->second.t.get();
+}
+
+// Rows from 1 in scripts, from 0 in the layer.
+std::vector<long> script_rows(std::istringstream& in) {
+    std::vector<long> rows;
+    for (long n; in >> n;) rows.push_back(n - 1);
+    return rows;
+}
+
+void new_table(tvkit::application& app, const std::string& name, const std::vector<std::string>& ids) {
+    probe_table& p = tables[name];
+    p.t.reset();
+    p.w = std::make_unique<tvkit::window>(name, tvkit::rect{100, 100, 600, 400});
+    std::vector<tvkit::table_column> cols;
+    for (const std::string& id : ids) cols.push_back({id, id, 80});
+    p.t = std::make_unique<tvkit::table>(*p.w, std::move(cols));
+    p.t->selection_changing = [name] { plog("selection changing " + name); };
+    p.t->selection_changed = [name] { plog("selection changed " + name); };
+    p.w->make_key_and_order_front();
+    app.pass(-1);
+}
+
+bool dump_table(const tvkit::table& t, const std::string& file) {
+    std::string out;
+    const std::vector<long> sel = t.selected_rows();
+    for (long r = 0; r < t.row_count(); ++r) {
+        if (std::find(sel.begin(), sel.end(), r) != sel.end()) out += '*';
+        for (std::size_t i = 0; i < t.columns().size(); ++i) {
+            std::string b;
+            if (i) out += '\t';
+            if (t.value(r, t.columns()[i].identifier, &b)) out += b;
+        }
+        out += '\n';
+    }
+    return write_file(file, out);
+}
+
+bool table_step(tvkit::application& app, const std::string& op, std::istringstream& in) {
+    std::string name;
+    if (!(in >> name)) return false;
+    if (op == "@table") {
+        std::string ids;
+        if (!(in >> ids)) return false;
+        new_table(app, name, split(ids, ','));
+        return true;
+    }
+    if (op == "@bigtable") {
+        long rows;
+        int cols;
+        if (!(in >> rows >> cols) || rows < 0 || cols < 1) return false;
+        std::vector<std::string> ids;
+        for (int c = 1; c <= cols; ++c) ids.push_back("c" + std::to_string(c));
+        new_table(app, name, ids);
+        tables[name].t->set_source(rows, [](long r, int c) { return std::to_string(r + 1) + ":" + std::to_string(c + 1); });
+        app.pass(-1);
+        return true;
+    }
+    tvkit::table* t = find_table(name);
+    if (!t) return false;
+    if (op == "@row") {
+        std::string rest;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        tvkit::row_dictionary row;
+        if (!rest.empty())
+            for (const std::string& kv : split(rest, ',')) {
+                const auto eq = kv.find('=');
+                if (eq == std::string::npos) return false;
+                row.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+            }
+        t->add_row(std::move(row));
+        return true;
+    }
+    if (op == "@select") {
+        t->select_rows(script_rows(in));
+        return true;
+    }
+    if (op == "@dragrows") {
+        std::string col;
+        if (!(in >> col)) return false;
+        const std::vector<long> rows = script_rows(in);
+        t->drag_rows(rows, col == "*" ? "" : col);
+        return true;
+    }
+    if (op == "@item") {
+        std::string col, b;
+        if (!(in >> col)) return false;
+        const std::vector<long> sel = t->selected_rows();
+        plog("item " + (!sel.empty() && t->value(sel.front(), col, &b) ? b : std::string("none")));
+        return true;
+    }
+    if (op == "@scroll") {
+        long row;
+        if (!(in >> row)) return false;
+        const double t0 = now_ms();
+        t->scroll_to_row(row - 1);
+        app.pass(-1);
+        const auto [first, last] = t->visible_rows();
+        plog("shown " + std::to_string(first + 1) + " " + std::to_string(last + 1) + " in " +
+             std::to_string(std::lround(now_ms() - t0)));
+        return true;
+    }
+    return false;
 }
 
 bool probe_step(tvkit::application& app, const std::string& s) {
@@ -154,6 +284,50 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         tvkit::post_key(k);
         return true;
     }
+    if (op == "@table" || op == "@bigtable" || op == "@row" || op == "@select" || op == "@item" ||
+        op == "@scroll" || op == "@dragrows")
+        return table_step(app, op, in);
+    if (op == "@copy") {
+        tvkit::typed_data items;
+        for (std::string tf; in >> tf;) {
+            const auto eq = tf.find('=');
+            std::string bytes;
+            if (eq == std::string::npos || !read_file(tf.substr(eq + 1), &bytes)) return false;
+            items.emplace_back(tf.substr(0, eq), bytes);
+        }
+        tvkit::pasteboard_write(tvkit::board::general, items);
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@dump") {
+        std::string what, a, file;
+        if (!(in >> what >> a >> file)) return false;
+        if (what == "table") {
+            const tvkit::table* t = find_table(a);
+            return t && dump_table(*t, file);
+        }
+        if (what == "asked") {
+            const tvkit::table* t = find_table(a);
+            return t && write_file(file, std::to_string(t->cells_asked()) + "\n");
+        }
+        if (what == "clipboard" || what == "drag") {
+            const tvkit::board b = what == "drag" ? tvkit::board::drag : tvkit::board::general;
+            std::string bytes;
+            if (a == "targets") {
+                for (const std::string& ty : tvkit::pasteboard_types(b)) bytes += ty + "\n";
+            } else if (!tvkit::pasteboard_read(b, a, &bytes)) {
+                bytes.clear();
+            }
+            return write_file(file, bytes);
+        }
+        return false;
+    }
+    if (op == "@memory") {  // resident kilobytes
+        std::ifstream st("/proc/self/status");
+        for (std::string line; std::getline(st, line);)
+            if (line.rfind("VmRSS:", 0) == 0) plog("memory " + std::to_string(std::atol(line.c_str() + 6)));
+        return true;
+    }
     if (op == "@font") {
         std::string name;
         double size;
@@ -193,6 +367,7 @@ int main(int argc, char** argv) {
     };
     while (!runner.run(true)) app.pass(runner.waiting() ? 1 : 10);
     app.pass(-1);
+    tables.clear();
     windows.clear();
     timers.clear();
     return 0;
