@@ -349,6 +349,22 @@ std::vector<std::string> pasteboard_types(board b);
 std::string pasteboard_available(board b, const std::vector<std::string>& types);
 bool pasteboard_read(board b, const std::string& type, std::string* bytes);
 
+// --- export ----------------------------------------------------------------------------------
+// Every writer answers false with the reason in *why ("open: ...", "write:
+// ...", "no GIF writer ..."); it writes to a temporary file beside the target
+// and renames it over, so a file cut short (a full disk) is removed and the
+// old file kept. A target that is not a regular file (a device) is written
+// in place.
+bool write_file_safely(const std::string& path, const std::string& bytes, std::string* why);
+// A PDF of one page w x h points, one point per pixel of the drawing (not
+// flipped: y from the foot of the page).
+bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
+               std::string* why);
+// An image as "png", "jpeg", "tiff" or "gif"; quality (JPEG) from 0 to 1,
+// clamped.
+bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
+                 std::string* why);
+
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
 std::string out_dir();

@@ -34,6 +34,10 @@ struct window::impl {
     long order = 0;  // raised last: greatest
 };
 
+struct image::impl {
+    QImage img;
+};
+
 struct view::impl {
     QWidget* widget = nullptr;
 };

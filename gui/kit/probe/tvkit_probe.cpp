@@ -22,6 +22,7 @@ struct probe_window {
     std::unique_ptr<tvkit::menu> m;
     std::unique_ptr<tvkit::text_view> text;
     rgb fill{255, 255, 255};
+    std::vector<std::pair<tvkit::rect, rgb>> dots;
 };
 std::map<std::string, probe_window> windows;
 std::vector<std::unique_ptr<tvkit::timer>> timers;
@@ -61,6 +62,18 @@ std::unique_ptr<tvkit::menu> probe_menu() {
     };
     return m;
 }
+
+void draw_window(const probe_window& p, tvkit::painter& g) {
+    g.fill_rect(p.w->content().bounds(), p.fill);
+    for (const auto& [r, c] : p.dots) g.fill_rect(r, c);
+}
+
+void log_written(const std::string& file, bool ok, const std::string& why) {
+    plog(ok ? "wrote " + file : "failed " + file + ": " + why);
+}
+
+// A target: a path as given when absolute, else in the output folder.
+std::string out_path(const std::string& f) { return !f.empty() && f[0] == '/' ? f : tvkit::out_dir() + "/" + f; }
 
 double now_ms() {
     using namespace std::chrono;
@@ -203,7 +216,7 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         p.m = probe_menu();
         p.w->add_menu(*p.m);
         probe_window* pp = &p;
-        p.w->content().on_draw = [pp](tvkit::painter& g, tvkit::rect) { g.fill_rect(pp->w->content().bounds(), pp->fill); };
+        p.w->content().on_draw = [pp](tvkit::painter& g, tvkit::rect) { draw_window(*pp, g); };
         p.w->make_key_and_order_front();
         return true;
     }
@@ -321,6 +334,35 @@ bool probe_step(tvkit::application& app, const std::string& s) {
             return write_file(file, bytes);
         }
         return false;
+    }
+    if (op == "@dot") {  // one pixel of a colour over the window's fill
+        std::string t;
+        double x, y;
+        int r, g, b;
+        if (!(in >> t >> x >> y >> r >> g >> b) || !windows.count(t)) return false;
+        windows[t].dots.push_back({{x, y, 1, 1}, {r, g, b}});
+        return true;
+    }
+    if (op == "@pdf" || op == "@image") {
+        std::string t, file;
+        if (!(in >> t >> file) || !windows.count(t)) return false;
+        const probe_window& p = windows[t];
+        const tvkit::rect b = p.w->content().bounds();
+        std::string why;
+        bool ok;
+        if (op == "@pdf") {
+            ok = tvkit::write_pdf(out_path(file), b.w, b.h, [&p](tvkit::painter& g) { draw_window(p, g); }, &why);
+        } else {
+            std::string format;
+            double quality = 0.9;
+            if (!(in >> format)) return false;
+            in >> quality;
+            tvkit::image img(int(b.w), int(b.h));
+            img.draw([&p](tvkit::painter& g) { draw_window(p, g); });
+            ok = tvkit::write_image(img, out_path(file), format, quality, &why);
+        }
+        log_written(file, ok, why);
+        return true;
     }
     if (op == "@memory") {  // resident kilobytes
         std::ifstream st("/proc/self/status");
