@@ -349,6 +349,43 @@ std::vector<std::string> pasteboard_types(board b);
 std::string pasteboard_available(board b, const std::vector<std::string>& types);
 bool pasteboard_read(board b, const std::string& type, std::string* bytes);
 
+// --- panels ------------------------------------------------------------------------------------
+// Open and save panels, modal or as a sheet. In test mode the next queued
+// answer chooses: "file=NAME[,NAME...] [filter=N]" (filter from 0) or
+// "cancel"; names are taken in the panel's folder (the current folder when
+// none is given).
+struct file_type {
+    std::string description;  // "PDF (*.pdf)"
+    std::string pattern;      // "*.pdf"
+};
+struct save_panel {
+    std::string title, prompt, name_label, folder, name;
+    std::vector<file_type> types;  // the accessory pop-up; the first is the required type without one
+    int chosen = 0;                // in and out: the type chosen
+    bool extension_hidden = false;
+    std::string path;              // out: the file chosen
+    std::string refused;           // out: why a name was refused
+};
+struct open_panel {
+    std::string title, prompt, folder;
+    bool files = true, folders = false, multiple = false;
+    std::vector<std::string> types;  // extensions without the dot; none: every file
+    std::function<bool(const std::string& path)> should_show;
+    std::vector<std::string> paths;  // out
+};
+// The path a save-panel name gives in a folder: a name without the chosen
+// type's extension gains it, one ending in another offered extension keeps
+// it; a name that holds "/" or is "." or ".." is refused (empty answer, the
+// reason in *why), so a name never leaves the folder.
+std::string save_path_for(const std::string& folder, const std::string& name, const std::vector<file_type>& types,
+                          int chosen, std::string* why);
+// False when cancelled or the name is refused.
+bool run_save_panel(save_panel& p);
+bool run_open_panel(open_panel& p);
+// As sheets on w: never block; done gets the answer and the panel.
+void begin_save_sheet(save_panel p, window& w, std::function<void(bool, const save_panel&)> done);
+void begin_open_sheet(open_panel p, window& w, std::function<void(bool, const open_panel&)> done);
+
 // --- export ----------------------------------------------------------------------------------
 // Every writer answers false with the reason in *why ("open: ...", "write:
 // ...", "no GIF writer ..."); it writes to a temporary file beside the target
@@ -372,6 +409,8 @@ std::string out_dir();
 void log_line(const std::string& file, const std::string& line);
 // Answers for the next alerts or panels ("No", "tag=1", "escape", ...).
 void queue_answer(const std::string& answer);
+// Takes the next queued answer (false when none is queued).
+bool take_answer(std::string* answer);
 
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);

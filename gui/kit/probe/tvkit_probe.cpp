@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -362,6 +363,33 @@ bool probe_step(tvkit::application& app, const std::string& s) {
             ok = tvkit::write_image(img, out_path(file), format, quality, &why);
         }
         log_written(file, ok, why);
+        return true;
+    }
+    if (op == "@panel") {  // @panel save|open TITLE ["DESC|PATTERN" ...]
+        std::string kind;
+        if (!(in >> kind) || (kind != "save" && kind != "open")) return false;
+        std::vector<std::string> args;
+        for (std::string w; in >> std::quoted(w);) args.push_back(w);
+        if (args.empty()) return false;
+        if (kind == "open") {
+            tvkit::open_panel p;
+            p.title = args[0];
+            p.multiple = true;
+            std::string paths;
+            if (tvkit::run_open_panel(p))
+                for (const std::string& f : p.paths) paths += " " + f;
+            plog("panel" + (paths.empty() ? std::string(" cancel") : paths));
+            return true;
+        }
+        tvkit::save_panel p;
+        p.title = args[0];
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const auto bar = split(args[i], '|');
+            if (bar.size() != 2) return false;
+            p.types.push_back({bar[0], bar[1]});
+        }
+        plog(tvkit::run_save_panel(p) ? "panel " + p.path + " " + std::to_string(p.chosen)
+                                      : p.refused.empty() ? "panel cancel" : "panel refused: " + p.refused);
         return true;
     }
     if (op == "@memory") {  // resident kilobytes
