@@ -336,6 +336,58 @@ public:
     std::unique_ptr<impl> d;
 };
 
+// --- controls -----------------------------------------------------------------------------------
+// The controls of dialogs and panes, one class over the toolkit's widgets.
+// Frames are in the window's flipped content coordinates (y from the top).
+enum class control_kind { button, toggle, checkbox, radio, popup, text_field, secure_field, number_field, label, progress, stepper };
+class control {
+public:
+    control(window& w, control_kind kind, rect frame, const std::string& title);
+    ~control();
+    control(const control&) = delete;
+    control& operator=(const control&) = delete;
+    control_kind kind() const;
+    std::string identifier;
+    int tag = 0;
+    // Runs after a click, a choice or an edited value; a toggle, check box or
+    // radio button has its new state when it runs.
+    std::function<void(control&)> action;
+    // As a click by the user: the state changes, then the action runs.
+    // Nothing happens while disabled.
+    void perform_click();
+    bool enabled() const;
+    void set_enabled(bool on);
+    bool state() const;  // on or off
+    void set_state(bool on);
+    std::string text() const;  // title or field text, bytes
+    void set_text(const std::string& bytes);
+    // Number fields, steppers and progress: a value within bounds (clamped).
+    double value() const;
+    void set_value(double v);
+    void set_bounds(double lo, double hi);
+    // Pop-up buttons: items and the one chosen (-1 for none).
+    void set_items(const std::vector<std::string>& items);
+    int selected_index() const;
+    void select(int index);
+    void set_tool_tip(const std::string& bytes);
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+// Radio buttons of a group exclude each other.
+void group_radios(const std::vector<control*>& radios);
+// A box of controls: disabled, its controls are disabled; enabled again,
+// each control gets back the state it had (one disabled before stays so).
+class control_box {
+public:
+    void add(control& c);
+    void set_enabled(bool on);
+    bool enabled() const { return enabled_; }
+private:
+    std::vector<control*> controls_;
+    std::vector<bool> saved_;
+    bool enabled_ = true;
+};
+
 // --- pasteboards -----------------------------------------------------------------------------
 // Typed data on the general pasteboard (the clipboard) or the drag pasteboard
 // (the data of the last drag started by this program). Types are MIME names:

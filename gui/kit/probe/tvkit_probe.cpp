@@ -24,6 +24,8 @@ struct probe_window {
     std::unique_ptr<tvkit::text_view> text;
     rgb fill{255, 255, 255};
     std::vector<std::pair<tvkit::rect, rgb>> dots;
+    std::vector<std::unique_ptr<tvkit::control>> controls;
+    tvkit::control_box box;
 };
 std::map<std::string, probe_window> windows;
 std::vector<std::unique_ptr<tvkit::timer>> timers;
@@ -204,6 +206,104 @@ bool table_step(tvkit::application& app, const std::string& op, std::istringstre
     return false;
 }
 
+tvkit::control* find_control(probe_window& p, const std::string& id) {
+    for (auto& c : p.controls)
+        if (c->identifier == id) return c.get();
+    return nullptr;
+}
+
+std::string number(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+bool checkable(tvkit::control_kind k) {
+    return k == tvkit::control_kind::toggle || k == tvkit::control_kind::checkbox || k == tvkit::control_kind::radio;
+}
+
+bool control_step(const std::string& op, std::istringstream& in) {
+    std::string t;
+    if (!(in >> t) || !windows.count(t)) return false;
+    probe_window& p = windows[t];
+    if (op == "@control") {  // @control W ID KIND [TITLE]
+        static const std::map<std::string, tvkit::control_kind> kinds = {
+            {"button", tvkit::control_kind::button},     {"toggle", tvkit::control_kind::toggle},
+            {"checkbox", tvkit::control_kind::checkbox}, {"radio", tvkit::control_kind::radio},
+            {"popup", tvkit::control_kind::popup},       {"field", tvkit::control_kind::text_field},
+            {"secure", tvkit::control_kind::secure_field}, {"number", tvkit::control_kind::number_field},
+            {"label", tvkit::control_kind::label},       {"progress", tvkit::control_kind::progress},
+            {"stepper", tvkit::control_kind::stepper}};
+        std::string id, kind, title;
+        if (!(in >> id >> kind) || !kinds.count(kind)) return false;
+        std::getline(in, title);
+        if (!title.empty() && title[0] == ' ') title.erase(0, 1);
+        const double y = 10 + 30 * double(p.controls.size());
+        auto c = std::make_unique<tvkit::control>(*p.w, kinds.at(kind), tvkit::rect{10, y, 160, 24}, title);
+        c->identifier = id;
+        c->action = [](tvkit::control& c) {
+            plog("action " + c.identifier + " " +
+                 (checkable(c.kind()) ? (c.state() ? "on" : "off")
+                  : c.kind() == tvkit::control_kind::number_field || c.kind() == tvkit::control_kind::stepper
+                      ? number(c.value())
+                      : c.text()));
+        };
+        p.controls.push_back(std::move(c));
+        return true;
+    }
+    if (op == "@radios" || op == "@boxed") {
+        std::vector<tvkit::control*> cs;
+        for (std::string id; in >> id;) {
+            tvkit::control* c = find_control(p, id);
+            if (!c) return false;
+            cs.push_back(c);
+        }
+        if (op == "@radios") tvkit::group_radios(cs);
+        else
+            for (tvkit::control* c : cs) p.box.add(*c);
+        return true;
+    }
+    if (op == "@box") {
+        std::string on;
+        if (!(in >> on)) return false;
+        p.box.set_enabled(on == "on");
+        return true;
+    }
+    std::string id;
+    if (!(in >> id)) return false;
+    tvkit::control* c = find_control(p, id);
+    if (!c) return false;
+    if (op == "@press") {
+        c->perform_click();
+        return true;
+    }
+    // @set W ID enable|value|bounds|items|select|text ARGS
+    std::string what, a;
+    if (!(in >> what)) return false;
+    std::getline(in, a);
+    if (!a.empty() && a[0] == ' ') a.erase(0, 1);
+    if (what == "enable") c->set_enabled(a == "yes");
+    else if (what == "value") c->set_value(std::atof(a.c_str()));
+    else if (what == "bounds") {
+        std::istringstream b(a);
+        double lo, hi;
+        if (!(b >> lo >> hi)) return false;
+        c->set_bounds(lo, hi);
+    } else if (what == "items") c->set_items(split(a, ','));
+    else if (what == "select") c->select(std::atoi(a.c_str()));
+    else if (what == "text") c->set_text(a);
+    else return false;
+    return true;
+}
+
+bool dump_controls(probe_window& p, const std::string& file) {
+    std::string out;
+    for (const auto& c : p.controls)
+        out += c->identifier + "\t" + (c->enabled() ? "enabled" : "disabled") + "\t" + (c->state() ? "on" : "off") +
+               "\t" + c->text() + "\t" + number(c->value()) + "\t" + std::to_string(c->selected_index()) + "\n";
+    return write_file(file, out);
+}
+
 bool probe_step(tvkit::application& app, const std::string& s) {
     std::istringstream in(s);
     std::string op;
@@ -320,6 +420,7 @@ bool probe_step(tvkit::application& app, const std::string& s) {
             const tvkit::table* t = find_table(a);
             return t && dump_table(*t, file);
         }
+        if (what == "controls") return windows.count(a) && dump_controls(windows[a], file);
         if (what == "asked") {
             const tvkit::table* t = find_table(a);
             return t && write_file(file, std::to_string(t->cells_asked()) + "\n");
@@ -365,6 +466,8 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         log_written(file, ok, why);
         return true;
     }
+    if (op == "@control" || op == "@radios" || op == "@boxed" || op == "@box" || op == "@press" || op == "@set")
+        return control_step(op, in);
     if (op == "@panel") {  // @panel save|open TITLE ["DESC|PATTERN" ...]
         std::string kind;
         if (!(in >> kind) || (kind != "save" && kind != "open")) return false;
