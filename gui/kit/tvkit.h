@@ -279,6 +279,181 @@ bool step_clock();
 // Advances the step clock, firing the due timers in order.
 void advance_clock(double ms);
 
+// --- tables -------------------------------------------------------------------------------
+// A table over rows of a window's content. Rows are either dictionaries keyed
+// by column identifier (a missing key shows an empty cell) or, in data-source
+// mode, cells fetched only when shown: no column is ever materialised. Rows
+// count from 0 here (scripts count from 1).
+struct table_column {
+    std::string identifier, title;
+    double width = 100;
+};
+using row_dictionary = std::vector<std::pair<std::string, std::string>>;
+
+class table {
+public:
+    table(window& w, std::vector<table_column> columns);
+    ~table();
+    table(const table&) = delete;
+    table& operator=(const table&) = delete;
+
+    const std::vector<table_column>& columns() const;
+    void set_column_width(const std::string& identifier, double width);
+    void remove_column(const std::string& identifier);
+    void size_to_fit();  // the columns share the view's width
+
+    // Dictionary mode.
+    void set_rows(std::vector<row_dictionary> rows);
+    void add_row(row_dictionary row);
+    // Data-source mode: cell(row, column index) is asked for the cells shown.
+    void set_source(long rows, std::function<std::string(long, int)> cell);
+    long row_count() const;
+    // Cells asked of the data source so far.
+    long cells_asked() const;
+    // The shown text of a cell (asks the source in data-source mode); false
+    // when the row has no value under that identifier.
+    bool value(long row, const std::string& identifier, std::string* bytes) const;
+    void reload();
+
+    // Colour of a cell, asked before it shows (false: the default colour).
+    std::function<bool(long row, const std::string& identifier, rgb* c)> cell_colour;
+    // Multiple selection: the changing notice comes before the did-change one.
+    std::function<void()> selection_changing, selection_changed;
+    std::function<void(long row)> double_action;
+    void select_rows(const std::vector<long>& rows);
+    std::vector<long> selected_rows() const;
+    // Row at a point of the table (flipped: y from the top); -1 for none.
+    long row_at_point(double x, double y) const;
+    void scroll_to_row(long row);
+    void scroll_to_end();
+    // First and last rows shown (-1, -1 for none).
+    std::pair<long, long> visible_rows() const;
+    // A row drag: the rows as text/plain on the drag pasteboard, a line
+    // each: the value under the identifier, or with none every cell by tab.
+    void drag_rows(const std::vector<long>& rows, const std::string& identifier = "");
+
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- controls -----------------------------------------------------------------------------------
+// The controls of dialogs and panes, one class over the toolkit's widgets.
+// Frames are in the window's flipped content coordinates (y from the top).
+enum class control_kind { button, toggle, checkbox, radio, popup, text_field, secure_field, number_field, label, progress, stepper };
+class control {
+public:
+    control(window& w, control_kind kind, rect frame, const std::string& title);
+    ~control();
+    control(const control&) = delete;
+    control& operator=(const control&) = delete;
+    control_kind kind() const;
+    std::string identifier;
+    int tag = 0;
+    // Runs after a click, a choice or an edited value; a toggle, check box or
+    // radio button has its new state when it runs.
+    std::function<void(control&)> action;
+    // As a click by the user: the state changes, then the action runs.
+    // Nothing happens while disabled.
+    void perform_click();
+    bool enabled() const;
+    void set_enabled(bool on);
+    bool state() const;  // on or off
+    void set_state(bool on);
+    std::string text() const;  // title or field text, bytes
+    void set_text(const std::string& bytes);
+    // Number fields, steppers and progress: a value within bounds (clamped).
+    double value() const;
+    void set_value(double v);
+    void set_bounds(double lo, double hi);
+    // Pop-up buttons: items and the one chosen (-1 for none).
+    void set_items(const std::vector<std::string>& items);
+    int selected_index() const;
+    void select(int index);
+    void set_tool_tip(const std::string& bytes);
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+// Radio buttons of a group exclude each other.
+void group_radios(const std::vector<control*>& radios);
+// A box of controls: disabled, its controls are disabled; enabled again,
+// each control gets back the state it had (one disabled before stays so).
+class control_box {
+public:
+    void add(control& c);
+    void set_enabled(bool on);
+    bool enabled() const { return enabled_; }
+private:
+    std::vector<control*> controls_;
+    std::vector<bool> saved_;
+    bool enabled_ = true;
+};
+
+// --- pasteboards -----------------------------------------------------------------------------
+// Typed data on the general pasteboard (the clipboard) or the drag pasteboard
+// (the data of the last drag started by this program). Types are MIME names:
+// "text/plain" (offered to others as UTF8_STRING too), "text/html",
+// "application/pdf", "image/tiff".
+enum class board { general, drag };
+using typed_data = std::vector<std::pair<std::string, std::string>>;  // (type, bytes)
+void pasteboard_write(board b, const typed_data& items);
+std::vector<std::string> pasteboard_types(board b);
+// The first type of the list the pasteboard holds ("" for none).
+std::string pasteboard_available(board b, const std::vector<std::string>& types);
+bool pasteboard_read(board b, const std::string& type, std::string* bytes);
+
+// --- panels ------------------------------------------------------------------------------------
+// Open and save panels, modal or as a sheet. In test mode the next queued
+// answer chooses: "file=NAME[,NAME...] [filter=N]" (filter from 0) or
+// "cancel"; names are taken in the panel's folder (the current folder when
+// none is given).
+struct file_type {
+    std::string description;  // "PDF (*.pdf)"
+    std::string pattern;      // "*.pdf"
+};
+struct save_panel {
+    std::string title, prompt, name_label, folder, name;
+    std::vector<file_type> types;  // the accessory pop-up; the first is the required type without one
+    int chosen = 0;                // in and out: the type chosen
+    bool extension_hidden = false;
+    std::string path;              // out: the file chosen
+    std::string refused;           // out: why a name was refused
+};
+struct open_panel {
+    std::string title, prompt, folder;
+    bool files = true, folders = false, multiple = false;
+    std::vector<std::string> types;  // extensions without the dot; none: every file
+    std::function<bool(const std::string& path)> should_show;
+    std::vector<std::string> paths;  // out
+};
+// The path a save-panel name gives in a folder: a name without the chosen
+// type's extension gains it, one ending in another offered extension keeps
+// it; a name that holds "/" or is "." or ".." is refused (empty answer, the
+// reason in *why), so a name never leaves the folder.
+std::string save_path_for(const std::string& folder, const std::string& name, const std::vector<file_type>& types,
+                          int chosen, std::string* why);
+// False when cancelled or the name is refused.
+bool run_save_panel(save_panel& p);
+bool run_open_panel(open_panel& p);
+// As sheets on w: never block; done gets the answer and the panel.
+void begin_save_sheet(save_panel p, window& w, std::function<void(bool, const save_panel&)> done);
+void begin_open_sheet(open_panel p, window& w, std::function<void(bool, const open_panel&)> done);
+
+// --- export ----------------------------------------------------------------------------------
+// Every writer answers false with the reason in *why ("open: ...", "write:
+// ...", "no GIF writer ..."); it writes to a temporary file beside the target
+// and renames it over, so a file cut short (a full disk) is removed and the
+// old file kept. A target that is not a regular file (a device) is written
+// in place.
+bool write_file_safely(const std::string& path, const std::string& bytes, std::string* why);
+// A PDF of one page w x h points, one point per pixel of the drawing (not
+// flipped: y from the foot of the page).
+bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
+               std::string* why);
+// An image as "png", "jpeg", "tiff" or "gif"; quality (JPEG) from 0 to 1,
+// clamped.
+bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
+                 std::string* why);
+
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
 std::string out_dir();
@@ -286,6 +461,8 @@ std::string out_dir();
 void log_line(const std::string& file, const std::string& line);
 // Answers for the next alerts or panels ("No", "tag=1", "escape", ...).
 void queue_answer(const std::string& answer);
+// Takes the next queued answer (false when none is queued).
+bool take_answer(std::string* answer);
 
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);

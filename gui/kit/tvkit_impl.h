@@ -18,6 +18,10 @@ const std::vector<window*>& all_windows();
 // The toolkit font of a stored name at a pixel size.
 QFont qfont_for(const std::string& name, double size);
 
+// Starts a drag of the data from a widget (recorded on the drag board; the
+// toolkit's drag runs outside test mode).
+void start_drag(QWidget* source, const typed_data& items);
+
 class content_widget;
 
 struct window::impl {
@@ -28,6 +32,10 @@ struct window::impl {
     std::string title_bytes, name;
     double alpha = 1;
     long order = 0;  // raised last: greatest
+};
+
+struct image::impl {
+    QImage img;
 };
 
 struct view::impl {

@@ -49,6 +49,13 @@ void log_line(const std::string& file, const std::string& line) {
 
 void queue_answer(const std::string& a) { answers.push_back(a); }
 
+bool take_answer(std::string* a) {
+    if (answers.empty()) return false;
+    *a = answers.front();
+    answers.pop_front();
+    return true;
+}
+
 // --- alerts --------------------------------------------------------------------------
 namespace {
 // The tag the queued answer chooses, or the default; the answer's text.

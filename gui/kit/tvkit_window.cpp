@@ -211,9 +211,6 @@ void qpainter_painter::text(double x, double y, const std::string& bytes, const 
     p_.drawText(QPointF(x, y_of(y)), t);
 }
 
-struct image::impl {
-    QImage img;
-};
 image::image(int w, int h) : d(std::make_unique<impl>()) {
     d->img = QImage(w, h, QImage::Format_RGB32);
     d->img.fill(Qt::white);

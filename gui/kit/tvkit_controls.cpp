@@ -1,0 +1,188 @@
+// Controls over the toolkit's widgets (buttons, toggles, check boxes and
+// radios, pop-ups, fields, labels, progress, steppers) and the box that
+// disables its controls and gives them back their own state.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+struct control::impl {
+    control_kind kind;
+    QWidget* w = nullptr;
+    double lo = 0, hi = 100, value = 0;
+    std::unique_ptr<QButtonGroup> group;  // owned by the first radio of a group
+    QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(w); }
+};
+
+control::control(window& win, control_kind kind, rect f, const std::string& title) : d(std::make_unique<impl>()) {
+    d->kind = kind;
+    QWidget* parent = win.d->content;
+    const QString t = qt_text(title);
+    switch (kind) {
+    case control_kind::button: d->w = new QPushButton(t, parent); break;
+    case control_kind::toggle: {
+        auto* b = new QPushButton(t, parent);
+        b->setCheckable(true);
+        d->w = b;
+        break;
+    }
+    case control_kind::checkbox: d->w = new QCheckBox(t, parent); break;
+    case control_kind::radio: d->w = new QRadioButton(t, parent); break;
+    case control_kind::popup: d->w = new QComboBox(parent); break;
+    case control_kind::text_field:
+    case control_kind::secure_field: {
+        auto* e = new QLineEdit(t, parent);
+        if (kind == control_kind::secure_field) e->setEchoMode(QLineEdit::Password);
+        QObject::connect(e, &QLineEdit::editingFinished, e, [this] {
+            if (action) action(*this);
+        });
+        d->w = e;
+        break;
+    }
+    case control_kind::number_field:
+    case control_kind::stepper: {
+        auto* sb = new QDoubleSpinBox(parent);
+        sb->setRange(d->lo, d->hi);
+        sb->setDecimals(kind == control_kind::stepper ? 0 : 6);
+        if (kind == control_kind::stepper) sb->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        QObject::connect(sb, &QDoubleSpinBox::valueChanged, sb, [this](double v) {
+            if (v == d->value) return;
+            d->value = v;
+            if (action) action(*this);
+        });
+        d->w = sb;
+        break;
+    }
+    case control_kind::label: d->w = new QLabel(t, parent); break;
+    case control_kind::progress: {
+        auto* p = new QProgressBar(parent);
+        p->setRange(0, 1000);
+        d->w = p;
+        break;
+    }
+    }
+    if (QAbstractButton* b = d->button())
+        QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+            if (action) action(*this);
+        });
+    if (auto* c = qobject_cast<QComboBox*>(d->w))
+        QObject::connect(c, &QComboBox::activated, c, [this] {
+            if (action) action(*this);
+        });
+    d->w->setGeometry(int(f.x), int(f.y), int(f.w), int(f.h));
+    d->w->show();
+}
+
+control::~control() { delete d->w; }
+
+control_kind control::kind() const { return d->kind; }
+
+void control::perform_click() {
+    if (!enabled()) return;
+    if (QAbstractButton* b = d->button()) b->click();  // the state first, then the action
+}
+
+bool control::enabled() const { return d->w->isEnabled(); }
+void control::set_enabled(bool on) { d->w->setEnabled(on); }
+
+bool control::state() const {
+    const QAbstractButton* b = d->button();
+    return b && b->isCheckable() && b->isChecked();
+}
+void control::set_state(bool on) {
+    if (QAbstractButton* b = d->button(); b && b->isCheckable()) b->setChecked(on);
+}
+
+std::string control::text() const {
+    if (const QAbstractButton* b = d->button()) return engine_bytes(b->text(), false);
+    if (auto* e = qobject_cast<QLineEdit*>(d->w)) return engine_bytes(e->text(), false);
+    if (auto* l = qobject_cast<QLabel*>(d->w)) return engine_bytes(l->text(), false);
+    if (auto* c = qobject_cast<QComboBox*>(d->w)) return engine_bytes(c->currentText(), false);
+    return {};
+}
+void control::set_text(const std::string& bytes) {
+    const QString t = qt_text(bytes);
+    if (QAbstractButton* b = d->button()) b->setText(t);
+    if (auto* e = qobject_cast<QLineEdit*>(d->w)) e->setText(t);
+    if (auto* l = qobject_cast<QLabel*>(d->w)) l->setText(t);
+}
+
+double control::value() const { return d->value; }
+void control::set_value(double v) {
+    if (std::isnan(v)) return;
+    d->value = std::clamp(v, d->lo, d->hi);
+    if (auto* sb = qobject_cast<QDoubleSpinBox*>(d->w)) {
+        const QSignalBlocker quiet(sb);
+        sb->setValue(d->value);
+    }
+    if (auto* p = qobject_cast<QProgressBar*>(d->w))
+        p->setValue(d->hi > d->lo ? int(std::lround(1000 * (d->value - d->lo) / (d->hi - d->lo))) : 0);
+}
+void control::set_bounds(double lo, double hi) {
+    if (!(lo <= hi)) return;
+    d->lo = lo;
+    d->hi = hi;
+    if (auto* sb = qobject_cast<QDoubleSpinBox*>(d->w)) {
+        const QSignalBlocker quiet(sb);
+        sb->setRange(lo, hi);
+    }
+    set_value(d->value);
+}
+
+void control::set_items(const std::vector<std::string>& items) {
+    auto* c = qobject_cast<QComboBox*>(d->w);
+    if (!c) return;
+    c->clear();
+    for (const std::string& it : items) c->addItem(qt_text(it));
+}
+int control::selected_index() const {
+    auto* c = qobject_cast<QComboBox*>(d->w);
+    return c ? c->currentIndex() : -1;
+}
+void control::select(int index) {
+    if (auto* c = qobject_cast<QComboBox*>(d->w); c && index >= -1 && index < c->count()) c->setCurrentIndex(index);
+}
+
+void control::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
+
+void group_radios(const std::vector<control*>& radios) {
+    if (radios.empty()) return;
+    auto g = std::make_unique<QButtonGroup>();
+    g->setExclusive(true);
+    for (control* c : radios)
+        if (QAbstractButton* b = c->d->button()) g->addButton(b);
+    radios.front()->d->group = std::move(g);
+}
+
+void control_box::add(control& c) {
+    controls_.push_back(&c);
+    saved_.push_back(c.enabled());
+    if (!enabled_) c.set_enabled(false);
+}
+
+void control_box::set_enabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (!on) {
+            saved_[i] = controls_[i]->enabled();
+            controls_[i]->set_enabled(false);
+        } else {
+            controls_[i]->set_enabled(saved_[i]);
+        }
+    }
+}
+
+}  // namespace tvkit

@@ -1,0 +1,167 @@
+// Open and save panels over QFileDialog (the toolkit's own dialogs, so they
+// behave alike everywhere), answered from the test hooks' queue in test
+// mode, and the rules that turn a typed name into a path.
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+#include <sstream>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ".pdf" of "*.pdf" (empty for "*" or a pattern without one).
+std::string extension_of(const std::string& pattern) {
+    const auto dot = pattern.rfind('.');
+    if (dot == std::string::npos || pattern.find_first_of("*?[", dot) != std::string::npos) return {};
+    return pattern.substr(dot);
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return !tail.empty() && s.size() > tail.size() && lower(s.substr(s.size() - tail.size())) == lower(tail);
+}
+
+std::string folder_or_current(const std::string& folder) {
+    return folder.empty() ? std::filesystem::current_path().string() : folder;
+}
+
+// "file=a,b filter=1": the names and the filter index (-1 when not given).
+bool parse_answer(const std::string& a, std::vector<std::string>* names, int* filter) {
+    std::istringstream in(a);
+    *filter = -1;
+    bool file = false;
+    for (std::string w; in >> w;) {
+        if (w.rfind("file=", 0) == 0) {
+            file = true;
+            std::string n;
+            std::istringstream ns(w.substr(5));
+            while (std::getline(ns, n, ',')) names->push_back(n);
+        } else if (w.rfind("filter=", 0) == 0) {
+            *filter = std::atoi(w.c_str() + 7);
+        }
+    }
+    return file && !names->empty();
+}
+
+QString filters_of(const std::vector<file_type>& types) {
+    QStringList l;
+    for (const file_type& t : types) l << qt_text(t.description);
+    return l.join(";;");
+}
+
+}  // namespace
+
+std::string save_path_for(const std::string& folder, const std::string& name, const std::vector<file_type>& types,
+                          int chosen, std::string* why) {
+    auto refuse = [why](const std::string& r) {
+        if (why) *why = r;
+        return std::string();
+    };
+    if (name.empty()) return refuse("the name is empty");
+    if (name.find('/') != std::string::npos) return refuse("a name cannot hold \"/\"");
+    if (name == "." || name == ".." || name.find('\0') != std::string::npos) return refuse("\"" + name + "\" is not a file name");
+    std::string file = name;
+    if (!types.empty()) {
+        const std::size_t k = chosen >= 0 && std::size_t(chosen) < types.size() ? std::size_t(chosen) : 0;
+        bool offered = false;
+        for (const file_type& t : types) offered = offered || ends_with(name, extension_of(t.pattern));
+        if (!offered) file += extension_of(types[k].pattern);
+    }
+    std::string dir = folder_or_current(folder);
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir + "/" + file;
+}
+
+bool run_save_panel(save_panel& p) {
+    p.path.clear();
+    p.refused.clear();
+    std::string name;
+    if (test_mode()) {
+        std::string a;
+        std::vector<std::string> names;
+        int filter = -1;
+        if (!take_answer(&a) || !parse_answer(a, &names, &filter)) return false;
+        name = names.front();
+        if (filter >= 0) p.chosen = filter;
+    } else {
+        QFileDialog dlg(nullptr, qt_text(p.title), qt_text(folder_or_current(p.folder)));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        if (!p.types.empty()) {
+            dlg.setNameFilter(filters_of(p.types));
+            if (p.chosen >= 0 && std::size_t(p.chosen) < p.types.size()) dlg.selectNameFilter(qt_text(p.types[std::size_t(p.chosen)].description));
+        }
+        if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
+        if (!p.name_label.empty()) dlg.setLabelText(QFileDialog::FileName, qt_text(p.name_label));
+        dlg.selectFile(qt_text(p.name));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+        const QString chosen = dlg.selectedFiles().front();
+        p.folder = QFileInfo(chosen).absolutePath().toStdString();
+        name = QFileInfo(chosen).fileName().toStdString();
+        const QStringList fl = filters_of(p.types).split(";;");
+        p.chosen = std::max(0, int(fl.indexOf(dlg.selectedNameFilter())));
+    }
+    p.name = name;
+    p.path = save_path_for(p.folder, name, p.types, p.chosen, &p.refused);
+    if (p.path.empty() && test_mode()) log_line("script.log", "panel refused " + name + ": " + p.refused);
+    return !p.path.empty();
+}
+
+bool run_open_panel(open_panel& p) {
+    p.paths.clear();
+    std::vector<std::string> names;
+    const std::string dir = folder_or_current(p.folder);
+    if (test_mode()) {
+        std::string a;
+        int filter = -1;
+        if (!take_answer(&a) || !parse_answer(a, &names, &filter)) return false;
+        if (!p.multiple) names.resize(1);
+        for (const std::string& n : names) p.paths.push_back(n.front() == '/' ? n : dir + "/" + n);
+    } else {
+        QFileDialog dlg(nullptr, qt_text(p.title), qt_text(dir));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(p.folders && !p.files ? QFileDialog::Directory
+                        : p.multiple          ? QFileDialog::ExistingFiles
+                                              : QFileDialog::ExistingFile);
+        if (!p.types.empty()) {
+            QStringList pats;
+            for (const std::string& t : p.types) pats << "*." + qt_text(t);
+            dlg.setNameFilter(pats.join(' '));
+        }
+        if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
+        if (dlg.exec() != QDialog::Accepted) return false;
+        for (const QString& f : dlg.selectedFiles()) p.paths.push_back(f.toStdString());
+    }
+    // The should-show filter answers for every file handed back.
+    if (p.should_show)
+        for (const std::string& path : p.paths)
+            if (!p.should_show(path)) {
+                p.paths.clear();
+                return false;
+            }
+    return !p.paths.empty();
+}
+
+void begin_save_sheet(save_panel p, window&, std::function<void(bool, const save_panel&)> done) {
+    QTimer::singleShot(0, [p = std::move(p), done = std::move(done)]() mutable {
+        const bool ok = run_save_panel(p);
+        if (done) done(ok, p);
+    });
+}
+
+void begin_open_sheet(open_panel p, window&, std::function<void(bool, const open_panel&)> done) {
+    QTimer::singleShot(0, [p = std::move(p), done = std::move(done)]() mutable {
+        const bool ok = run_open_panel(p);
+        if (done) done(ok, p);
+    });
+}
+
+}  // namespace tvkit
