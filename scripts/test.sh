@@ -92,9 +92,13 @@ if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
                  xargs -n1 basename | sed 's/\./\\./g' | paste -sd'|')
     unit_files="/(${unit_files:-none})\$"
   fi
+  # Line tables are all the reports need (-g1 compiles faster than -g); the
+  # core run leaves out the program with windows, whose tests it does not run.
+  gui_opt=""
+  [[ $mode == --sanitize-core ]] && gui_opt="-DTALVO_GUI=OFF"
   phase "sanitizer set-up and build" - \
     "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-    "-DTALVO_UNIT_TEST_FILES=$unit_files"
+    "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" $gui_opt
   phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
   phase "sanitizer: symbol check" "sanitizer set-up and build" "$root/scripts/check_symbols.sh" "$root/build-sanitize"
 fi
