@@ -118,6 +118,8 @@ public:
 
     std::string title() const;
     void set_title(const std::string& bytes);
+    // The name scripts may address the window by besides its title.
+    void set_name(const std::string& name);
     rect content_rect() const;
     rect frame() const;
     void set_content_rect(rect r);
@@ -464,11 +466,16 @@ void queue_answer(const std::string& answer);
 // Takes the next queued answer (false when none is queued).
 bool take_answer(std::string* answer);
 
+// Writes a menu's items to a file of the output folder in the format of
+// "@dump menu" (validated first).
+bool dump_menu(menu& m, const std::string& file);
+
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);
 
 // Steps of a script played through the layer's own dispatch. A step the
-// layer does not know goes to `extra` (true when handled); a line not
+// layer does not know goes to `extra` (true when handled), and so does
+// "@dump menu" of a menu no window holds; a line not
 // beginning with "@" goes to `typed`. A failed step logs "error: <step>" to
 // script.log and the run exits with 3.
 class script_runner {

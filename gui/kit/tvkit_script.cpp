@@ -105,12 +105,12 @@ menu* find_menu(const std::string& title) {
     return nullptr;
 }
 
-bool dump_menu(const std::string& title, const std::string& file) {
-    menu* m = find_menu(title);
-    if (!m) return false;
-    m->validate_all();
+}  // namespace
+
+bool dump_menu(menu& m, const std::string& file) {
+    m.validate_all();
     std::ofstream f(out_dir() + "/" + file);
-    for (const menu_item& it : m->items) {
+    for (const menu_item& it : m.items) {
         if (it.title == "-") {
             f << "---\n";
             continue;
@@ -120,8 +120,6 @@ bool dump_menu(const std::string& title, const std::string& file) {
     }
     return bool(f);
 }
-
-}  // namespace
 
 void post_key(const key_stroke& k) {
     QWidget* t = key_target(front_window());
@@ -290,7 +288,8 @@ bool script_runner::step(const std::string& s) {
         return false;
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
-    if (op == "@dump" && n == 4 && w[1] == "menu") return dump_menu(w[2], w[3]);
+    if (op == "@dump" && n == 4 && w[1] == "menu")
+        if (menu* m = find_menu(w[2])) return dump_menu(*m, w[3]);
     if (op == "@grab" && n == 3) {
         window* win = need_window(w[1]);
         return win && win->grab(out_dir() + "/" + w[2]);

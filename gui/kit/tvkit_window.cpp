@@ -108,6 +108,8 @@ void window::set_title(const std::string& bytes) {
     d->widget->setWindowTitle(qt_text(bytes));
 }
 
+void window::set_name(const std::string& name) { d->name = name; }
+
 rect window::content_rect() const {
     const QRect g = d->widget->geometry();
     return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height())};
@@ -157,8 +159,10 @@ void window::add_menu(menu& m) {
 const std::vector<menu*>& window::menus() const { return d->menus; }
 
 void window::user_resize(double w, double h) {
-    d->widget->resize(int(w), int(h));
+    // The content first: the window's resize handler sees it at the new size
+    // and may change both.
     d->content->resize(int(w), int(h));
+    d->widget->resize(int(w), int(h));
 }
 void window::user_close() { d->widget->close(); }
 

@@ -22,6 +22,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 
 namespace {
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     front.console_getc = talvo::kbhooks.kbgetc;
     talvo::kbhooks.kbgetc = gui_getc;
     talvo::polling.pump = pump;
+    talvo::install_graph_windows();
 
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) {
         front.script = std::make_unique<tvkit::script_runner>(s);
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
                 front.script->fail(line);
         };
         front.script->on_break = request_break;
+        front.script->extra = [](const std::string& step) { return talvo::graph_script_step(step); };
     }
     watch_signals();
     front.app->finish_launching();
