@@ -5,6 +5,7 @@
 #include "gui/graphwin/graphview.h"
 
 #include "engine/core/startup.h"
+#include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit_canvas.h"
 
 namespace talvo {
@@ -18,6 +19,29 @@ bool gph_refresh_due(bool force) {
 }
 
 std::function<void(const tvkit::key_event&)> TVGraphView::forward_key;
+
+namespace {
+TVGraphView* graphview_of(ginfodf* gi) { return dynamic_cast<TVGraphView*>(gi->drawview); }
+}  // namespace
+
+void install_graph_views() {
+    gview_hooks& h = gviewhooks();
+    h.make_view = [](tvkit::window& w, ginfodf* gi) -> TVGraphDrawView* {
+        auto* v = new TVGraphView(w);
+        v->setGInfo(gi);
+        return v;
+    };
+    h.free_view = [](TVGraphDrawView* v) { delete v; };
+    h.get_view_bounds = gi_get_view_bounds;
+    h.refresh_image = [](ginfodf* gi) {
+        if (TVGraphView* v = graphview_of(gi)) v->refreshImage();
+    };
+    h.drop_image = [](ginfodf* gi) {
+        if (TVGraphView* v = graphview_of(gi)) v->dropImage();
+    };
+    h.redraw_graph = redrawGraph;
+    install_graph_renderer();
+}
 
 namespace {
 tvkit::rgb krgb(grgb c) { return {c.r, c.g, c.b}; }
@@ -88,9 +112,13 @@ void TVGraphView::dispGraphNow(bool force) {
 void TVGraphView::redraw() { view_->set_needs_display(); }
 void TVGraphView::beep() { tvkit::application::shared().beep(); }
 
-void TVGraphView::refreshImage() {
+void TVGraphView::dropImage() {
     destroyContext();
     image_.reset();
+}
+
+void TVGraphView::refreshImage() {
+    dropImage();
     view_->set_needs_display();
 }
 
@@ -129,10 +157,7 @@ void TVGraphView::viewWillStartLiveResize() {
 
 void TVGraphView::viewDidEndLiveResize() {
     if (gi_ == nullptr) return;
-    if (!gi_->creating) {
-        refreshImage();
-        gi_get_view_bounds(gi_, &gi_->vbounds);
-    }
+    gi_onwm_size(gi_);
     gi_->liveresize = 0;
 }
 

@@ -23,6 +23,10 @@ extern int gphcounter;
 // without force since the last repaint), which resets the count.
 bool gph_refresh_due(bool force);
 
+// Installs the graph views into the records' view hooks, and the screen
+// renderer: talvo-gui's main calls it after install_graph_windows.
+void install_graph_views();
+
 class TVGraphView : public TVGraphDrawView {
 public:
     // A view filling the content area of w.
@@ -39,6 +43,8 @@ public:
     void beep() override;
     // Drops the cached image; the next paint replays the list.
     void refreshImage();
+    // Drops the cached image only.
+    void dropImage();
     void viewWillStartLiveResize();
     void viewDidEndLiveResize();
     // The contextual menu (none without a record).

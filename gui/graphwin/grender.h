@@ -121,9 +121,6 @@ int text_mode(int halign, int valign);
 int text_direction(int angle);
 double text_points(const ginfodf* gi);
 
-// Reset of the screen registers from the register file.
-void gi_zap_regs(ginfodf* gi);
-
 // The screen forms of the graph-instance hooks the renderer owns: the
 // window renderer bound to every record (1 after the close opcode, else 0),
 // and the throttled and forced refresh of the record's view.

@@ -57,7 +57,7 @@ protected:
         saved_hooks_ = ginsthooks();
         saved_graphics_ = startup.graphics;
         startup.graphics = 1;
-        install_graph_renderer();
+        install_graph_views();
         ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
         ginsthooks().gi_finished_graph = [](ginfodf* g) {
             g->drawn = 1;
