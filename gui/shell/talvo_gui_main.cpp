@@ -23,6 +23,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
 
 namespace {
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     talvo::kbhooks.kbgetc = gui_getc;
     talvo::polling.pump = pump;
     talvo::install_graph_windows();
+    talvo::install_graph_views();
 
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) {
         front.script = std::make_unique<tvkit::script_runner>(s);

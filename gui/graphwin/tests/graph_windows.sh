@@ -5,7 +5,7 @@
 # menu's graph section and the next graph is instance 1 again; a live graph
 # g1 is "Graph (g1)"; the toolbar's items wait for their parts, and its
 # images are found along the ado path.
-gui=$1 sysdir=$2 src=$3
+gui=$1 sysdir=$3 src=$4
 for p in xvfb-run; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
 done
