@@ -147,6 +147,7 @@ void gui_freegi(ginfodf* gi) {
 ginfodf* gui_topgi() {
     if (!graphics_on()) return &gwnds;
     std::lock_guard<std::recursive_mutex> lock(TVGraphWindowController::graph_list_lock());
+    TVGraphWindowController::followKeyWindow();
     auto& list = TVGraphWindowController::graph_list();
     return list.empty() ? nullptr : list.front()->ginfo();
 }

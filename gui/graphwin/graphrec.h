@@ -27,6 +27,9 @@ struct gview_hooks {
     // top = y, right = x + width, bottom = y + height, truncated. Without a
     // hook or a view: the content of the record's window.
     void (*get_view_bounds)(ginfodf* gi, Rect* r) = nullptr;
+    // The size of the view's frame in the window (not its image's); without
+    // a hook the view fills the window's content.
+    void (*get_view_frame)(ginfodf* gi, double* w, double* h) = nullptr;
     // `refreshImage`: drops the cached image and marks the view for redisplay.
     void (*refresh_image)(ginfodf* gi) = nullptr;
     // `setImage:` none: drops the cached image only.

@@ -80,6 +80,9 @@ TEST_F(GraphWindows, LookupsAndInstancesFollowTheOpenWindows) {
     EXPECT_EQ(topgiinstance(), 5);
     gi_focus(a);
     EXPECT_EQ(topgi(), a);
+    // A window the user brings to the front is the top graph.
+    b->controller->window().make_key_and_order_front();
+    EXPECT_EQ(topgi(), b);
     // A drawing into an open graph reuses its window and record.
     EXPECT_EQ(open("g1"), b);
     EXPECT_EQ(TVGraphWindowController::graph_list().size(), 2u);
