@@ -89,6 +89,8 @@ tvkit::menu& make_menu() {
 }
 
 // --- the windowed forms of the instance hooks ----------------------------------------
+void gui_closegraph(const char* name);
+
 void gui_zap_ginfo(ginfodf* gi) {
     gi->controller = nullptr;
     gi->menuitem = nullptr;
@@ -230,6 +232,7 @@ void install_graph_windows() {
     h.gi_zap_wins = gui_zap_wins;
     h.gi_drawing_graph = gui_drawing_graph;
     h.gi_finished_graph = gui_finished_graph;
+    h.gi_closegraph = gui_closegraph;
     // The windows close when the front end stops at shut-down, before exit
     // destroys the toolkit's statics they use.
     if (frontend().tstop != stop_graph_windows) {
@@ -374,7 +377,8 @@ void gi_onwm_destroy(ginfodf* gi) {
     freegi(gi);
 }
 
-void gi_closegraph(const char* name) {
+namespace {
+void gui_closegraph(const char* name) {
     if (name == nullptr || std::strcmp(name, "_all") == 0) {
         if (!graphics_on()) {
             if (gwnds.controller != nullptr) DestroyGraphWindow(&gwnds);
@@ -393,6 +397,7 @@ void gi_closegraph(const char* name) {
     ginfodf* gi = name[0] == '\0' ? topgi() : gifromname(name);
     if (gi != nullptr && gi->controller != nullptr) DestroyGraphWindow(gi);
 }
+}  // namespace
 
 namespace {
 // The argument after a fixed prefix: one word, else empty.

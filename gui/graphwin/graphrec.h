@@ -69,8 +69,6 @@ void gi_focus(ginfodf* gi);
 void gi_onwm_size(ginfodf* gi);
 ginfodf* gi_inval_win_proc(ginfodf* gi, void* user);
 void gi_onwm_destroy(ginfodf* gi);
-// "_all" or null: every graph window; "": the top graph; else by name.
-void gi_closegraph(const char* name);
 
 // --- the Window menu's graph section ------------------------------------------------
 // The menu of the graph windows (the application delegate's

@@ -4,7 +4,7 @@
 # and the zoom button fixes the size; closing the only window empties the
 # menu's graph section and the next graph is instance 1 again; a live graph
 # g1 is "Graph (g1)"; the toolbar's items wait for their parts, and its
-# images are found along the ado path.
+# images are found along the ado path; discard closes the graph windows.
 gui=$1 sysdir=$3 src=$4
 for p in xvfb-run; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
@@ -54,6 +54,9 @@ gdi end
 @dump windows w7.txt
 @dump menu graphs m7.txt
 @dump toolbar graph:g1 t7.txt
+discard
+@dump menu graphs m8.txt
+@dump windows w8.txt
 S
 unset QT_QPA_PLATFORM
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt \
@@ -93,6 +96,8 @@ for img in open24 save24 print24 copy24 renamegraph24 grapheditor24 objectbrowse
     record24 pause24 play24; do
   grep -q $'\t'"$img.png$" "$out/t7.txt" || fail "toolbar image $img not found"
 done
+# discard closes the graph windows.
+[[ $(wc -l <"$out/m8.txt") == 3 && ! -s $out/w8.txt ]] || fail "after discard: $(cat "$out/m8.txt" "$out/w8.txt")"
 grep -qF "r(" "$out/gui.txt" && fail "an error: $(grep -F 'r(' "$out/gui.txt")"
 ((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.txt"; }
 exit $((fails > 0))
