@@ -4,6 +4,7 @@
 # the menu below it (on the step clock); a delay of 0 opens it at once.
 . "$(dirname "$0")/probe_lib.inc"
 TALVO_GUI_CLOCK=step run_probe <<'S'
+@window A 100 100 300 200
 @window T 100 100 300 200
 @toolbar T Open,Save,Bold:toggle
 @dump windows w.txt
@@ -46,7 +47,11 @@ printf 'Open\tenabled\toff\nSave\tenabled\toff\nBold\tenabled\toff\n' | diff - "
 [[ $(grep -E '^(action|click)' "$out/probe.log" | head -6 | tr '\n' '|') == "click Save: disabled|action Bold on|action Bold off|action Open|action Save|action log|" ]] ||
   fail "toolbar actions: $(grep -E '^(action|click)' "$out/probe.log" | tr '\n' '|')"
 # The content keeps its rectangle; the toolbar takes room above it.
-[[ $(cut -f2,3 "$out/w.txt") == $'100 100 300 '*$'\t300 200' ]] || fail "window with a toolbar: $(cat "$out/w.txt")"
+# The frames' feet are level and T's is taller; both contents are 300 x 200.
+read -r _ ax ay aw ah _ < <(grep '^A' "$out/w.txt" | tr '\t' ' ')
+read -r _ tx ty tw th _ < <(grep '^T' "$out/w.txt" | tr '\t' ' ')
+[[ $ax/$ay/$aw == "$tx/$ty/$tw" ]] && ((th > ah + 10)) || fail "frames: $(cat "$out/w.txt")"
+[[ $(cut -f3 "$out/w.txt" | sort -u) == "300 200" ]] || fail "contents: $(cat "$out/w.txt")"
 # 0.3 s: the action, no menu; 0.7 s: the menu 1 left of the button and 2
 # below its foot (the button is 40x24 at 10,10 from the top of 200), its tool
 # tip parked while it is open.
