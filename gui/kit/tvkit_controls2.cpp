@@ -603,7 +603,9 @@ void animate_frame(window& w, rect to, double seconds, std::function<void()> don
     const rect from = w.content_rect();
     window* wp = &w;
     animate(seconds, [wp, from, to](double f) {
-        if (std::find(all_windows().begin(), all_windows().end(), wp) != all_windows().end()) wp->set_content_rect(mix(from, to, f));
+        if (std::find(all_windows().begin(), all_windows().end(), wp) == all_windows().end()) return;
+        const rect r = mix(from, to, f);
+        wp->set_content_rect({std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)});
     }, std::move(done));
 }
 

@@ -235,17 +235,17 @@ bool script_runner::step(const std::string& s) {
         win->make_key_and_order_front();
         return true;
     }
-    if (op == "@click" && n >= 5) {
+    if (op == "@click" && n >= 4 && n <= 5) {
         window* win = need_window(w[1]);
         if (!win) return false;
         Qt::MouseButton b = Qt::LeftButton;
         Qt::KeyboardModifiers mods;
         bool dbl = false;
-        if (n > 5) {
-            if (w[5] == "right") b = Qt::RightButton;
-            else if (w[5] == "middle") b = Qt::MiddleButton;
-            else if (w[5] == "shift") mods = Qt::ShiftModifier;
-            else if (w[5] == "double") dbl = true;
+        if (n == 5) {
+            if (w[4] == "right") b = Qt::RightButton;
+            else if (w[4] == "middle") b = Qt::MiddleButton;
+            else if (w[4] == "shift") mods = Qt::ShiftModifier;
+            else if (w[4] == "double") dbl = true;
             else return false;
         }
         const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());

@@ -181,8 +181,9 @@ bool choose_pop_up_item(const std::string& title, bool* known) {
     for (const menu_item& it : m->items)
         if (it.title == title && title != "-") {
             if (known) *known = true;
-            last_shown = {};  // choosing closes it
-            return m->activate(title);
+            if (!m->activate(title)) return false;  // a disabled item: the menu stays
+            last_shown = {};
+            return true;
         }
     return false;
 }

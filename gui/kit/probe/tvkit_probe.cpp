@@ -460,8 +460,8 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         int n;
         double tw, sw;
         if (!(in >> n >> tw >> sw) || n < 0) return false;
+        x.tools.clear();  // the old tools first: the old strip holds their widgets
         x.strip = std::make_unique<tvkit::tool_strip>(w, tvkit::rect{10, 200, sw, 30});
-        x.tools.clear();
         std::vector<tvkit::control*> cs;
         for (int i = n - 1; i >= 0; --i) {  // made right to left: the strip sorts them
             auto c = std::make_unique<tvkit::control>(w, tvkit::control_kind::button, tvkit::rect{tw * i, 0, tw, 26},
@@ -801,7 +801,7 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         if (op == "@scrollto") x.scroll->scroll_to(r[0], r[1]);
         else x.scroll->scroll_rect_to_visible({r[0], r[1], r[2], r[3]});
         const tvkit::rect v = x.scroll->visible_rect();
-        plog("visible " + number(v.x) + " " + number(v.y));
+        plog("visible " + number(v.x) + " " + number(v.y) + " " + number(v.w) + " " + number(v.h));
         return true;
     }
     if (op == "@liveresize") {  // @liveresize T MINW: widths below MINW refused
