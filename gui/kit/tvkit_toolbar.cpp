@@ -316,7 +316,7 @@ struct tool_strip::impl : QObject {
     // The running scroll.
     std::unique_ptr<timer> anim;
     bool running = false;
-    double initial = 0, amount = 0, speed = 0, start = 0;
+    double initial = 0, amount = 0, speed = 0, start = 0, last_step = -1;
     // A held arrow repeats: after 0.3 s, then every 1/30 s.
     std::unique_ptr<timer> repeat_once, repeat_every;
     tool_strip* owner = nullptr;
@@ -377,7 +377,13 @@ struct tool_strip::impl : QObject {
         return true;
     }
     void step() {
-        const double x = initial + speed * (clock_ms() - start) / 1000;
+        // A second step at the same instant (a held arrow's repeat beside the
+        // animation's own timer) has nothing to do: it would find no scroll
+        // and end the animation early.
+        const double now = clock_ms();
+        if (now == last_step) return;
+        last_step = now;
+        const double x = initial + speed * (now - start) / 1000;
         const bool moved = show_x(x);
         arrows();
         if (!moved || std::fabs(std::trunc(x - initial)) >= std::fabs(std::trunc(amount))) {
@@ -412,6 +418,7 @@ struct tool_strip::impl : QObject {
         amount = amt;
         speed = amt / 0.3;
         start = clock_ms();
+        last_step = start;
         running = true;
         anim = std::make_unique<timer>(step_ms, true, [this] { step(); });
     }

@@ -79,6 +79,7 @@ TALVO_GUI_CLOCK=step run_probe <<'S'
 @dump strip H h1.txt
 @clock 2000
 @up H 200 85
+@clock 100
 @dump strip H h.txt
 S
 log() { grep -E "$1" "$out/probe.log" | tr '\n' '|'; }
