@@ -437,16 +437,12 @@ bool graph_script_step(const std::string& step) {
         if (!(in >> win >> f) || (in >> extra) || win.rfind("graph:", 0) != 0) return false;
         ginfodf* gi = gifromname(win.c_str() + 6);
         if (gi == nullptr || gi->controller == nullptr) return false;
-        gi->controller->validateToolbar();
+        tvkit::toolbar& bar = gi->controller->toolbar();
+        bar.validate_items();
         std::string text;
-        for (const gtoolbar_item& t : gi->controller->toolbar()) {
-            if (t.identifier == "-") {
-                text += "---\n";
-                continue;
-            }
-            text += t.identifier + "\t" + t.tooltip + "\t" + (t.enabled ? "enabled" : "disabled") + "\t" +
-                    (t.image_path.empty() ? "-" : t.image_path.substr(t.image_path.rfind('/') + 1)) + "\n";
-        }
+        for (const tvkit::toolbar_item& t : bar.items())
+            text += t.identifier + "\t" + t.tool_tip + "\t" + (t.enabled ? "enabled" : "disabled") + "\t" +
+                    (t.image.empty() ? "-" : t.image.substr(t.image.rfind('/') + 1)) + "\n";
         return write_dump(f, text);
     }
     return false;
