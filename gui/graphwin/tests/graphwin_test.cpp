@@ -117,10 +117,12 @@ TEST_F(GraphWindows, WindowMenuGainsAndLosesTheGraphSection) {
     gi_closegraph("");  // the top graph
     EXPECT_EQ(titles(m), (std::vector<std::string>{fixed[0], fixed[1], "Graph", "-", fixed[2]}));
     EXPECT_EQ(topgi(), a);
-    gi_closegraph("_all");
+    open("g3");
+    EXPECT_TRUE(m.activate("Close All Graphs"));
     EXPECT_EQ(titles(m), fixed);
     EXPECT_FALSE(graph_toolbar_button_enabled());
     EXPECT_EQ(topgi(), nullptr);
+    EXPECT_FALSE(m.activate("Close All Graphs"));  // disabled without a graph
     // The next graph starts again at instance 1.
     EXPECT_EQ(open("")->instance, 1);
 }
