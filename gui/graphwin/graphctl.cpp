@@ -22,7 +22,8 @@ struct graphctlsdf {
     std::vector<std::unique_ptr<TVGraphWindowController>> open, released;
     std::vector<TVGraphWindowController*> list;  // graph_list
     std::recursive_mutex lock;
-    int cascade = 0;  // windows placed so far
+    int cascade = 0;         // windows placed so far
+    bool resetting = false;  // window positions are being reset
 };
 graphctlsdf ctls;
 
@@ -213,13 +214,39 @@ void TVGraphWindowController::moveToFront() {
 }
 
 void TVGraphWindowController::focusWindow() {
-    // Nothing while the windows are modal (a data or graph editor).
-    if (polling.sstate != 0) return;
+    // Nothing while the windows are modal (a data or graph editor) or their
+    // positions are being reset.
+    if (polling.sstate != 0 || ctls.resetting) return;
     window_->make_key_and_order_front();
     moveToFront();
 }
 
 void TVGraphWindowController::windowDidBecomeKey() { moveToFront(); }
+
+void TVGraphWindowController::resetUsingDefaults() {
+    ctls.resetting = true;
+    std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+    const tvkit::rect screen = tvkit::application::shared().screen_frame();
+    double left = 0, top = 0;  // the top-left corner of the next window, y up
+    for (std::size_t i = 0; i < ctls.list.size(); ++i) {
+        TVGraphWindowController* c = ctls.list[i];
+        double w = kDefaultWidth, h = kDefaultHeight;
+        c->getConstrainedWindowSize(&w, &h);
+        w = std::floor(w + 0.5);
+        h = std::floor(h + 0.5);
+        if (i == 0) {
+            left = std::floor(screen.x + (screen.w - w) / 2);
+            top = std::floor(screen.y + (screen.h + h) / 2);
+        }
+        c->sizing_ = true;
+        c->window_->set_content_rect({left, top - h, w, h});
+        c->sizing_ = false;
+        gi_onwm_size(c->gi_);
+        left += kCascade;
+        top -= kCascade;
+    }
+    ctls.resetting = false;
+}
 
 void TVGraphWindowController::followKeyWindow() {
     tvkit::window* key = tvkit::application::shared().key_window();

@@ -56,6 +56,10 @@ public:
     // and walk holds graph_list_lock().
     static std::vector<TVGraphWindowController*>& graph_list();
     static std::recursive_mutex& graph_list_lock();
+    // Puts every graph window back at the default size (a proposed 550 by
+    // 400 fitted to its graph), the first centred on the screen and the
+    // others cascading from it; focus requests wait meanwhile.
+    static void resetUsingDefaults();
     // A graph window the user made key since moves to the front of the list
     // (the layer tells no activation, so lookups ask).
     static void followKeyWindow();

@@ -192,6 +192,28 @@ TEST_F(GraphWindows, SizeKeepsTheGraphsShape) {
     EXPECT_EQ(w.content_rect().h, z.h);
 }
 
+TEST_F(GraphWindows, ResetPutsTheWindowsBackAtTheDefaultSizeCascading) {
+    ginfodf* a = open("", 6, 4);
+    ginfodf* b = open("g1", 4, 4);
+    a->controller->window().user_resize(300, 200);
+    b->controller->window().user_resize(700, 700);
+    TVGraphWindowController::resetUsingDefaults();
+    // 550 by 400 proposed: wider than tall, the height governs.
+    const tvkit::rect rb = b->controller->window().content_rect();  // the top graph: first, centred
+    const tvkit::rect ra = a->controller->window().content_rect();
+    EXPECT_EQ(rb.w, 400);
+    EXPECT_EQ(rb.h, 400);
+    EXPECT_EQ(ra.w, 600);
+    EXPECT_EQ(ra.h, 400);
+    const tvkit::rect s = app_->screen_frame();
+    EXPECT_NEAR(rb.x + rb.w / 2, s.w / 2, 1);
+    EXPECT_NEAR(rb.y + rb.h / 2, s.h / 2, 1);
+    // The next cascades from the first's top-left corner.
+    EXPECT_GT(ra.x, rb.x);
+    EXPECT_LT(ra.y + ra.h, rb.y + rb.h);
+    EXPECT_EQ(b->vbounds.right - b->vbounds.left, 400);
+}
+
 TEST(ObjectMenu, PositionsCountOnlyItemsThatAreNotSeparators) {
     tvkit::menu m("Object");
     m.add({"A", "graphObjectAction:", 0, "", true, false});
