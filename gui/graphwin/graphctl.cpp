@@ -66,7 +66,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
         h = std::floor(h + 0.5);
     });
     windowMenu_ = std::make_unique<tvkit::menu>("Window");
-    windowMenu_->add({"Minimize", "performMiniaturize:", 0, "m", true, false});
+    windowMenu_->add({"Minimize", "performMiniaturize:", 0, "", true, false});
     windowMenu_->add({"Zoom", "performZoom:", 0, "", true, false});
     windowMenu_->validate = [this](const tvkit::menu_item& it) { return validateItem(it.selector, it.tag); };
     windowMenu_->perform = [this](tvkit::menu_item& it) {
