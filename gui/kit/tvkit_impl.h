@@ -61,3 +61,11 @@ private:
 void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c);
 
 }  // namespace tvkit
+
+// --- GIF encoding, printing and documents (tvkit_gif.cpp, tvkit_print.cpp,
+// tvkit_document.cpp) ---------------------------------------------------------------
+class QPagedPaintDevice;
+namespace tvkit {
+// A GIF of the picture into *out (false with the reason in *why).
+bool encode_gif(const QImage& img, bool transparent, std::string* out, std::string* why);
+}  // namespace tvkit

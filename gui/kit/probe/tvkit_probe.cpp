@@ -14,6 +14,9 @@
 
 #include "gui/kit/tvkit.h"
 
+// Printing, page set-up, many-colour GIFs and documents (tvkit_probe_docs.cpp).
+bool document_probe_step(const std::string& s, bool* ok);
+
 namespace {
 
 using tvkit::rgb;
@@ -305,6 +308,7 @@ bool dump_controls(probe_window& p, const std::string& file) {
 }
 
 bool probe_step(tvkit::application& app, const std::string& s) {
+    if (bool ok = false; document_probe_step(s, &ok)) return ok;
     std::istringstream in(s);
     std::string op;
     in >> op;
@@ -457,11 +461,15 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         } else {
             std::string format;
             double quality = 0.9;
+            bool transparent = false;
             if (!(in >> format)) return false;
-            in >> quality;
+            for (std::string w; in >> w;) {
+                if (w == "transparent") transparent = true;
+                else quality = std::atof(w.c_str());
+            }
             tvkit::image img(int(b.w), int(b.h));
             img.draw([&p](tvkit::painter& g) { draw_window(p, g); });
-            ok = tvkit::write_image(img, out_path(file), format, quality, &why);
+            ok = tvkit::write_image(img, out_path(file), format, quality, &why, transparent);
         }
         log_written(file, ok, why);
         return true;
@@ -542,6 +550,7 @@ int main(int argc, char** argv) {
     app.pass(-1);
     tables.clear();
     windows.clear();
+    tvkit::document_controller::shared().close_all();
     timers.clear();
     return 0;
 }
