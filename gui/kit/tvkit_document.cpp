@@ -269,11 +269,14 @@ bool code_text_view::perform_find_action(int tag) {
         const QString what = QString::fromUtf8(find_string.c_str());
         const QTextDocument::FindFlags f = back ? QTextDocument::FindBackward : QTextDocument::FindFlags();
         if (ed->find(what, f)) return true;
-        // Wrap around once.
-        QTextCursor c = ed->textCursor();
+        // Wrap around once; nothing found leaves the selection where it was.
+        const QTextCursor was = ed->textCursor();
+        QTextCursor c = was;
         c.movePosition(back ? QTextCursor::End : QTextCursor::Start);
         ed->setTextCursor(c);
-        return ed->find(what, f);
+        if (ed->find(what, f)) return true;
+        ed->setTextCursor(was);
+        return false;
     };
     switch (tag) {
     case 1: {  // show the find bar: the string to find, then the next one
@@ -466,6 +469,7 @@ document* document_controller::open_document(const std::string& path, std::strin
     for (auto& doc : docs_)
         if (doc->path() == abs) {
             doc->window_for_sheet().make_key_and_order_front();
+            note_recent_document(abs);
             return doc.get();
         }
     auto doc = std::make_unique<document>();
