@@ -558,7 +558,8 @@ public:
     // Runs modally; false when cancelled or failed (the reason in *why:
     // "cancelled", "open: ...", "write: ...", "spool: ...").
     bool run(std::string* why);
-    // As a sheet on w: never blocks; done gets the outcome.
+    // As a sheet on w: never blocks; done gets the outcome (the operation
+    // and its view must live until then).
     void run_sheet(window& w, std::function<void(bool ok, const std::string& why)> done);
     // While drawing: the operation, its page (from 1) and its range's first page.
     static print_operation* current();

@@ -24,9 +24,14 @@ if [[ -z $queue ]]; then
   cupsd_pid=$!
   trap 'kill $cupsd_pid 2>/dev/null; wait $cupsd_pid 2>/dev/null; rm -rf "$out"' EXIT
   export CUPS_SERVER=$c/cups.sock
-  for i in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-  lpadmin -p TalvoTest -E -v "file://$c/jobs/job" -P "$ppd" 2>/dev/null ||
-    { echo "SKIP: a private scheduler could not be started ($(tail -1 "$c/error_log" 2>/dev/null))"; exit 77; }
+  for i in $(seq 100); do [[ $(lpstat -r 2>/dev/null) == "scheduler is running" ]] && break; sleep 0.1; done
+  added=
+  for i in 1 2 3 4 5; do
+    lpadmin -p TalvoTest -E -v "file://$c/jobs/job" -P "$ppd" 2>"$c/lpadmin.err" && { added=1; break; }
+    sleep 1
+  done
+  [[ -n $added ]] ||
+    { echo "SKIP: a private scheduler could not be started ($(cat "$c/lpadmin.err"; tail -1 "$c/error_log" 2>/dev/null))"; exit 77; }
   queue=TalvoTest job=$c/jobs/job
 fi
 # pages_of FILE: the pages the queue's filters wrote (PostScript or PDF).
