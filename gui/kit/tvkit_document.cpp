@@ -87,9 +87,14 @@ namespace {
 
 class code_editor : public QPlainTextEdit {
 public:
-    explicit code_editor(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit code_editor(QWidget* parent) : QPlainTextEdit(parent) { parent->installEventFilter(this); }
     std::function<void()> on_selection_moved;
 protected:
+    // The editor fills its window's content as it resizes.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(0, 0, parentWidget()->width(), parentWidget()->height());
+        return QPlainTextEdit::eventFilter(o, e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         if (on_selection_moved) on_selection_moved();
         QPlainTextEdit::mousePressEvent(e);

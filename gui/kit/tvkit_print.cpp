@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QTimer>
 #include <cmath>
 #include <sstream>
@@ -230,15 +231,20 @@ bool print_panel(print_operation& op, print_target& t, int pages) {
     if (!t.printer) return true;  // the PDF-file switch prints without a panel
     QPrintDialog dlg(t.printer.get());
     dlg.setMinMax(1, pages);
-    if (op.accessory) {
-        QWidget* tab = op.accessory->d->content;
+    QWidget* tab = op.accessory ? op.accessory->d->content : nullptr;
+    const QSize tab_size = tab ? tab->size() : QSize();
+    if (tab) {
         tab->setWindowTitle(qt_text(op.accessory_title.empty() ? op.accessory->title() : op.accessory_title));
+        tab->setMinimumSize(tab_size);
         dlg.setOptionTabs({tab});
     }
     const bool ok = dlg.exec() == QDialog::Accepted;
-    if (op.accessory) {
-        // The tab goes back to its window.
-        op.accessory->d->content->setParent(op.accessory->d->widget.get());
+    if (tab) {
+        // The tab goes back to its window, where it was.
+        tab->setParent(op.accessory->d->widget.get());
+        tab->setMinimumSize(0, 0);
+        tab->setGeometry(0, 0, tab_size.width(), tab_size.height());
+        tab->show();
     }
     if (!ok) return false;
     if (t.printer->printRange() == QPrinter::PageRange) {
@@ -264,6 +270,12 @@ bool print_operation::run(std::string* why) {
     if (!p.begin(t.dev)) return failed(why, t.start_error());
     current_op = this;
     d->first = first;
+    // The progress panel (never in test mode: nothing would answer it).
+    std::unique_ptr<QProgressDialog> progress;
+    if (shows_progress_panel && !test_mode()) {
+        progress = std::make_unique<QProgressDialog>(qt_text("Printing " + v.job_title), QString(), 0, last - first + 1);
+        progress->setMinimumDuration(500);
+    }
     const double ph = info.printable_height(), pw = info.printable_width();
     for (int k = first; k <= last; ++k) {
         if (k > first && !t.dev->newPage()) {
@@ -272,6 +284,7 @@ bool print_operation::run(std::string* why) {
             return failed(why, "write: a new page could not start");
         }
         d->page = k;
+        if (progress) progress->setValue(k - first);
         const double y0 = (k - 1) * ph;
         const double h = std::min(ph, v.height - y0);
         double top = info.top;
