@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "gui/kit/tvkit.h"
@@ -212,6 +213,57 @@ TEST(TvkitCodeText, WordAndParagraphRanges) {
         EXPECT_EQ(r.first, c.want_start) << c.start << "+" << c.length;
         EXPECT_EQ(r.second, c.want_length) << c.start << "+" << c.length;
     }
+}
+
+// A print run as a sheet never blocks: it ends in its completion after the
+// caller's passes, the file written. A direct session reports steps out of
+// order in its error status and writes nothing for them.
+TEST(TvkitPrint, SheetCompletesAndSessionsReportMisuse) {
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / ("tvkit_print_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    tvkit::window w("sheet", {0, 0, 200, 100});
+    tvkit::print_info info;
+    info.pdf_path = (dir / "sheet.pdf").string();
+    tvkit::printable_view v;
+    v.width = info.printable_width();
+    v.height = 2 * info.printable_height();
+    int drawn = 0;
+    v.draw_rect = [&drawn](tvkit::painter&, tvkit::rect) { ++drawn; };
+    tvkit::print_operation op(v, info);
+    op.shows_print_panel = false;
+    EXPECT_EQ(op.page_count(), 2);
+    int done = 0;
+    std::string why = "unset";
+    op.run_sheet(w, [&](bool ok, const std::string& reason) {
+        done += ok ? 1 : 100;
+        why = reason;
+    });
+    EXPECT_EQ(done, 0);  // not yet: the sheet runs from the event loop
+    for (int i = 0; i < 100 && done == 0; ++i) app().pass(10);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "sheet.pdf"));
+
+    struct {
+        const char* name;
+        std::function<bool(tvkit::print_session&)> steps;
+        const char* error;
+    } cases[] = {
+        {"page before document", [](tvkit::print_session& s) { return s.begin_page(); }, "write: a page begun outside a document"},
+        {"end without document", [](tvkit::print_session& s) { return s.end_document(); }, "write: no document to end"},
+        {"no pages", [](tvkit::print_session& s) { return s.begin_document() && s.end_document(); }, "write: a document of no pages"},
+        {"two documents", [](tvkit::print_session& s) { return s.begin_document() && s.begin_document(); }, "open: a document is already begun"},
+    };
+    for (const auto& c : cases) {
+        tvkit::print_info pi;
+        pi.pdf_path = (dir / "misuse.pdf").string();
+        tvkit::print_session s(pi);
+        EXPECT_FALSE(c.steps(s)) << c.name;
+        EXPECT_EQ(s.error(), c.error) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "misuse.pdf")) << c.name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
