@@ -3,9 +3,6 @@
 # "error: <step>" in script.log).
 . "$(dirname "$0")/probe_lib.inc"
 export QT_QPA_PLATFORM=offscreen
-run_gui() {  # script file; output in $out/gui.txt
-  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 timeout 60 "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
-}
 # A command that ends in time: the step waits for it, the next line runs.
 cat >"$out/ok.txt" <<'S'
 forvalues i = 1/200000 {
