@@ -706,8 +706,9 @@ public:
     void close_all();
     std::vector<document*> documents() const;
     document* current_document() const;  // the last opened or made
-    // Recent documents, newest first, kept under "NSRecentDocuments" in the
-    // user defaults (one path a line); at most max_recent.
+    // Recent documents, newest first, kept in the user defaults under
+    // "NSRecentDocuments1", "NSRecentDocuments2", ... (one path a key); at
+    // most max_recent.
     std::vector<std::string> recent_documents() const;
     void note_recent_document(const std::string& path);
     void clear_recent_documents();

@@ -501,29 +501,38 @@ std::vector<document*> document_controller::documents() const {
 document* document_controller::current_document() const { return docs_.empty() ? nullptr : docs_.back().get(); }
 
 namespace {
-constexpr const char* kRecentKey = "NSRecentDocuments";
-}
+// One key a path, newest first: "NSRecentDocuments1", "NSRecentDocuments2", ...
+// (a preference value holds one line).
+std::string recent_key(int i) { return "NSRecentDocuments" + std::to_string(i); }
+}  // namespace
 
 std::vector<std::string> document_controller::recent_documents() const {
     std::vector<std::string> v;
-    std::istringstream in(shared_user_defaults().get ? shared_user_defaults().get(kRecentKey) : std::string());
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) v.push_back(line);
+    const user_defaults& u = shared_user_defaults();
+    if (!u.get) return v;
+    for (int i = 1; i <= max_recent; ++i) {
+        std::string p = u.get(recent_key(i));
+        if (p.empty()) break;
+        v.push_back(std::move(p));
+    }
     return v;
 }
 
 void document_controller::note_recent_document(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) return;  // a name no preference value can hold
     std::vector<std::string> v = recent_documents();
     v.erase(std::remove(v.begin(), v.end(), path), v.end());
     v.insert(v.begin(), path);
     if (int(v.size()) > max_recent) v.resize(std::size_t(std::max(0, max_recent)));
-    std::string joined;
-    for (const std::string& p : v) joined += p + "\n";
-    if (shared_user_defaults().set) shared_user_defaults().set(kRecentKey, joined);
+    const user_defaults& u = shared_user_defaults();
+    if (!u.set) return;
+    for (int i = 1; i <= max_recent; ++i) u.set(recent_key(i), std::size_t(i) <= v.size() ? v[std::size_t(i - 1)] : "");
 }
 
 void document_controller::clear_recent_documents() {
-    if (shared_user_defaults().set) shared_user_defaults().set(kRecentKey, "");
+    const user_defaults& u = shared_user_defaults();
+    if (u.set)
+        for (int i = 1; i <= max_recent; ++i) u.set(recent_key(i), "");
 }
 
 }  // namespace tvkit

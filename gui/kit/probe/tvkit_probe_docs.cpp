@@ -2,6 +2,9 @@
 // and documents: @print, @session, @pagesetup, @printers, @manycolours and
 // @doc, each logging what happened to probe.log.
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <limits>
 #include <sstream>
 
@@ -101,6 +104,31 @@ bool many_colours_step(std::istringstream& in) {
     });
     std::string why;
     log_written(file, tvkit::write_image(img, out_path(file), "gif", 1, &why, flag == "transparent"), why);
+    return true;
+}
+
+// @defaults FILE: the user defaults kept in a file of "key<tab>value" lines
+// (as a program keeps them in its preference file), read now, written on
+// every change.
+bool defaults_step(std::istringstream& in) {
+    std::string file;
+    if (!(in >> file)) return false;
+    auto store = std::make_shared<std::map<std::string, std::string>>();
+    const std::string path = out_path(file);
+    std::ifstream f(path);
+    for (std::string line; std::getline(f, line);)
+        if (const auto tab = line.find('\t'); tab != std::string::npos) (*store)[line.substr(0, tab)] = line.substr(tab + 1);
+    tvkit::shared_user_defaults() = {
+        [store](const std::string& k) {
+            auto it = store->find(k);
+            return it == store->end() ? std::string() : it->second;
+        },
+        [store, path](const std::string& k, const std::string& v) {
+            (*store)[k] = v;
+            std::ofstream o(path);
+            for (const auto& [key, value] : *store)
+                if (!value.empty()) o << key << '\t' << value << '\n';
+        }};
     return true;
 }
 
@@ -206,6 +234,7 @@ bool document_probe_step(const std::string& s, bool* ok) {
     else if (op == "@session") *ok = session_step(in);
     else if (op == "@manycolours") *ok = many_colours_step(in);
     else if (op == "@doc") *ok = doc_step(in);
+    else if (op == "@defaults") *ok = defaults_step(in);
     else if (op == "@printers") {
         for (const std::string& n : tvkit::printer_names()) plog("printer " + n);
         *ok = true;

@@ -16,6 +16,7 @@ chmod 640 "$out/linked.do"
 ro=$out/ro
 if [[ $(id -u) == 0 ]]; then : >"$ro"; else mkdir "$ro" && chmod 555 "$ro"; fi
 run_probe <<S
+@defaults defaults.txt
 @doc open latin.do
 @doc save
 @doc type ü
@@ -121,7 +122,17 @@ expect probe.log "doc 0 fresh.do"
 [[ -f $out/fresh.do ]] || fail "save as of a new document"
 grep -q '^failed missing.do: open: ' "$out/probe.log" || fail "a missing file"
 ls "$out" | grep -E '\.do\.[A-Za-z0-9]{6}$' && fail "a temporary file was left"
-# Recent documents: newest first, each once.
-[[ $(sed -n 's|^recent '"$out"'/||p' "$out/probe.log" | tr '\n' ' ') == "latin.do fresh.do linked.do euro.do words.do crlf.do utf8.do " ]] ||
+# Recent documents: newest first, each once, kept in the user defaults from
+# one run to the next.
+recent="latin.do fresh.do linked.do euro.do words.do crlf.do utf8.do "
+[[ $(sed -n 's|^recent '"$out"'/||p' "$out/probe.log" | tr '\n' ' ') == "$recent" ]] ||
   fail "recent: $(grep '^recent' "$out/probe.log" | tr '\n' ' ')"
+grep -qx "NSRecentDocuments1	$out/latin.do" "$out/defaults.txt" || fail "recent documents in the user defaults"
+rm "$out/probe.log"
+run_probe <<S
+@defaults defaults.txt
+@doc recent
+S
+[[ $(sed -n 's|^recent '"$out"'/||p' "$out/probe.log" | tr '\n' ' ') == "$recent" ]] ||
+  fail "recent in the next run: $(grep '^recent' "$out/probe.log" | tr '\n' ' ')"
 finish
