@@ -357,6 +357,9 @@ bool read_bytes(const std::string& path, std::string* bytes, std::string* why) {
     return true;
 }
 
+// (character in the file, its stand-in in the editor)
+constexpr std::pair<char16_t, char16_t> kStandIns[] = {{0x0000, 0xe000}, {0x000d, 0xe00d}, {0x2029, 0xe029}};
+
 std::string absolute(const std::string& path) {
     std::error_code ec;
     const auto p = std::filesystem::absolute(path, ec);
@@ -371,6 +374,8 @@ struct document::impl {
     int change_count = 0;
     text_encoding encoding = text_encoding::utf8;
     bool crlf = false;  // lines ended by CR LF in the file
+    bool bom = false;   // a UTF-8 byte-order mark before the text
+    bool stand_ins = false;  // characters the editor would change stand in private-use ones
     undo_manager undo;
     std::unique_ptr<window> win;
     std::unique_ptr<code_text_view> view;
@@ -378,8 +383,12 @@ struct document::impl {
     void retitle(const document& doc) { win->set_title(doc.display_name()); }
     // The text as the file's bytes: its encoding and line ends.
     std::string bytes() {
-        QString t = QString::fromUtf8(view->text().c_str());
+        const std::string utf8 = view->text();
+        QString t = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (stand_ins)
+            for (const auto& [real, shown] : kStandIns) t.replace(QChar(shown), QChar(real));
         if (crlf) t.replace("\n", "\r\n");
+        if (bom && encoding == text_encoding::utf8) t.prepend(QChar(0xfeff));
         if (encoding == text_encoding::latin1) {
             bool fits = true;
             for (QChar c : t) fits = fits && c.unicode() <= 0xff;
@@ -416,10 +425,20 @@ bool document::read(const std::string& path, std::string* why) {
     d->encoding = valid_utf8(bytes) ? text_encoding::utf8 : text_encoding::latin1;
     QString t = d->encoding == text_encoding::utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
                                                    : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    d->bom = d->encoding == text_encoding::utf8 && bytes.rfind("\xef\xbb\xbf", 0) == 0;
+    if (d->bom && t.startsWith(QChar(0xfeff))) t.remove(0, 1);
     // CR LF line ends are kept when every line has them.
     const auto lf = t.count('\n');
     d->crlf = lf > 0 && t.count("\r\n") == lf;
     if (d->crlf) t.replace("\r\n", "\n");
+    // Characters the editor would drop or turn into line ends (NUL, a CR of
+    // its own, the paragraph separator) are shown as private-use stand-ins
+    // and written back as they were; not in a file that holds a stand-in.
+    bool clash = false;
+    for (const auto& [real, shown] : kStandIns) clash = clash || t.contains(QChar(shown));
+    d->stand_ins = !clash;
+    if (d->stand_ins)
+        for (const auto& [real, shown] : kStandIns) t.replace(QChar(real), QChar(shown));
     d->view->set_text(t.toUtf8().toStdString());
     d->path = absolute(path);
     d->change_count = 0;

@@ -13,6 +13,11 @@ printf 'x\n' >"$out/euro.do"; printf '\xe9\n' >"$out/euro.do"
 printf 'keep\n' >"$out/linked.do"
 ln "$out/linked.do" "$out/other-link"
 chmod 640 "$out/linked.do"
+# Files whose bytes an editor easily changes: each saved unedited stays
+# byte for byte.
+odd=(cr:'a\rb\n' mixed:'a\r\nb\nc\xa0d\te\n' bom:'\xef\xbb\xbfbom\n' nul:'x\x00y\n'
+     seps:'u\xe2\x80\xa8v\xe2\x80\xa9w\n' private:'x\xee\x80\x80y\r\n' latin-cr:'\xe9\r\xfc\x00')
+for o in "${odd[@]}"; do printf "${o#*:}" >"$out/odd-${o%%:*}.do"; cp "$out/odd-${o%%:*}.do" "$out/odd-${o%%:*}.orig"; done
 ro=$out/ro
 if [[ $(id -u) == 0 ]]; then : >"$ro"; else mkdir "$ro" && chmod 555 "$ro"; fi
 run_probe <<S
@@ -135,4 +140,8 @@ run_probe <<S
 S
 [[ $(sed -n 's|^recent '"$out"'/||p' "$out/probe.log" | tr '\n' ' ') == "$recent" ]] ||
   fail "recent in the next run: $(grep '^recent' "$out/probe.log" | tr '\n' ' ')"
+run_probe <<S
+$(for o in "${odd[@]}"; do printf '@doc open odd-%s.do\n@doc save\n' "${o%%:*}"; done)
+S
+for o in "${odd[@]}"; do cmp "$out/odd-${o%%:*}.orig" "$out/odd-${o%%:*}.do" || fail "${o%%:*} saved unedited"; done
 finish
