@@ -264,8 +264,13 @@ bool print_operation::run(std::string* why) {
     print_target t;
     if (!t.open(info, v.job_title, why)) return false;
     if (shows_print_panel && !print_panel(*this, t, pages)) return failed(why, "cancelled");
-    const int first = std::clamp(info.first_page, 1, pages);
-    const int last = info.last_page <= 0 ? pages : std::clamp(info.last_page, first, pages);
+    // A range wholly past the last page prints nothing, rather than pages
+    // nobody asked for.
+    if (info.first_page > pages || (info.last_page > 0 && info.last_page < info.first_page))
+        return failed(why, "open: no page of the range " + std::to_string(info.first_page) + "-" +
+                               std::to_string(info.last_page) + " among " + std::to_string(pages));
+    const int first = std::max(info.first_page, 1);
+    const int last = info.last_page <= 0 ? pages : std::min(info.last_page, pages);
     QPainter p;
     if (!p.begin(t.dev)) return failed(why, t.start_error());
     current_op = this;

@@ -12,6 +12,8 @@ run_probe <<S
 @print Job range.pdf 3
 @answer cancel
 @print Job cancelled.pdf 1
+@answer pages=4-5
+@print Job past.pdf 3
 @print Job half.pdf 1.5
 @session s.pdf 2
 @session none.pdf 0
@@ -43,6 +45,8 @@ done
 [[ $(pages half.pdf) == 2 && $(on half.pdf 2) == *"Page 2 of 2" ]] || fail "a part page: $(on half.pdf 2)"
 expect probe.log "borders 3"
 expect probe.log "failed cancelled.pdf: cancelled"
+expect probe.log "failed past.pdf: open: no page of the range 4-5 among 3"
+[[ -e $out/past.pdf ]] && fail "a range past the last page wrote its file"
 [[ -e $out/cancelled.pdf ]] && fail "a cancelled print wrote its file"
 [[ $(pages s.pdf) == 2 && $(on s.pdf 1) == "page 1" && $(on s.pdf 2) == "page 2" ]] ||
   fail "session: $(on s.pdf 1) / $(on s.pdf 2)"
