@@ -149,12 +149,20 @@ struct code_text_view::impl {
         const QString removed = shadow.mid(pre, a - pre - suf), added = t.mid(pre, b - pre - suf);
         shadow = t;
         if (removed.isEmpty() && added.isEmpty()) return;
-        // Typing continues a run: one undo step until coalescing breaks.
-        if (typing && removed.isEmpty() && pre == typing->pos + int(typing->added.size())) {
+        // Typing continues a run, and so do deletions backwards or forwards
+        // from where the last one was: one undo step until coalescing breaks.
+        const bool inserting = typing && typing->removed.isEmpty() && removed.isEmpty();
+        const bool deleting = typing && typing->added.isEmpty() && added.isEmpty();
+        if (inserting && pre == typing->pos + int(typing->added.size())) {
             typing->added += added;
+        } else if (deleting && pre + int(removed.size()) == typing->pos) {
+            typing->pos = pre;
+            typing->removed.prepend(removed);
+        } else if (deleting && pre == typing->pos) {
+            typing->removed += removed;
         } else {
             auto e = std::make_shared<edit>(edit{pre, removed, added});
-            typing = removed.isEmpty() ? e : nullptr;
+            typing = removed.isEmpty() != added.isEmpty() ? e : nullptr;
             undo->register_action(
                 [this, e] {
                     typing = nullptr;

@@ -140,6 +140,22 @@ run_probe <<S
 S
 [[ $(sed -n 's|^recent '"$out"'/||p' "$out/probe.log" | tr '\n' ' ') == "$recent" ]] ||
   fail "recent in the next run: $(grep '^recent' "$out/probe.log" | tr '\n' ' ')"
+# Deletions coalesce as typing does, each run one undo step.
+printf 'keep\n' >"$out/del.do"
+rm "$out/probe.log"
+run_probe <<S
+@doc open del.do
+@doc type abc
+@key Backspace
+@key Backspace
+@doc text
+@doc undo
+@doc text
+@doc undo
+@doc text
+S
+[[ $(tr '\n' '|' <"$out/probe.log") == "doc 0 del.do|doc 1 del.do|text keep|a|doc 1 del.do|text keep|abc|doc 0 del.do|text keep||" ]] ||
+  fail "deleting: $(tr '\n' '|' <"$out/probe.log")"
 run_probe <<S
 $(for o in "${odd[@]}"; do printf '@doc open odd-%s.do\n@doc save\n' "${o%%:*}"; done)
 S
