@@ -440,7 +440,7 @@ void begin_open_sheet(open_panel p, window& w, std::function<void(bool, const op
 
 // --- export ----------------------------------------------------------------------------------
 // Every writer answers false with the reason in *why ("open: ...", "write:
-// ...", "no GIF writer ..."); it writes to a temporary file beside the target
+// ...", "encode: ..."); it writes to a temporary file beside the target
 // and renames it over, so a file cut short (a full disk) is removed and the
 // old file kept. A target that is not a regular file (a device) is written
 // in place.

@@ -62,9 +62,7 @@ void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, co
 
 }  // namespace tvkit
 
-// --- GIF encoding, printing and documents (tvkit_gif.cpp, tvkit_print.cpp,
-// tvkit_document.cpp) ---------------------------------------------------------------
-class QPagedPaintDevice;
+// --- GIF encoding (tvkit_gif.cpp) -----------------------------------------------------
 namespace tvkit {
 // A GIF of the picture into *out (false with the reason in *why).
 bool encode_gif(const QImage& img, bool transparent, std::string* out, std::string* why);
