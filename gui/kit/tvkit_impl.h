@@ -75,3 +75,9 @@ void relayout_window(window& w);
 void note_pop_up(menu& m, window& w, double x, double y);
 
 }  // namespace tvkit
+
+// --- GIF encoding (tvkit_gif.cpp) -----------------------------------------------------
+namespace tvkit {
+// A GIF of the picture into *out (false with the reason in *why).
+bool encode_gif(const QImage& img, bool transparent, std::string* out, std::string* why);
+}  // namespace tvkit

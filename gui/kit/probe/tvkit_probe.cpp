@@ -14,6 +14,9 @@
 
 #include "gui/kit/tvkit.h"
 
+// Printing, page set-up, many-colour GIFs and documents (tvkit_probe_docs.cpp).
+bool document_probe_step(const std::string& s, bool* ok);
+
 namespace {
 
 using tvkit::rgb;
@@ -836,6 +839,7 @@ bool dump_widgets2(const std::string& what, const std::string& name, const std::
 }
 
 bool probe_step(tvkit::application& app, const std::string& s) {
+    if (bool ok = false; document_probe_step(s, &ok)) return ok;
     std::istringstream in(s);
     std::string op;
     in >> op;
@@ -989,11 +993,15 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         } else {
             std::string format;
             double quality = 0.9;
+            bool transparent = false;
             if (!(in >> format)) return false;
-            in >> quality;
+            for (std::string w; in >> w;) {
+                if (w == "transparent") transparent = true;
+                else quality = std::atof(w.c_str());
+            }
             tvkit::image img(int(b.w), int(b.h));
             img.draw([&p](tvkit::painter& g) { draw_window(p, g); });
-            ok = tvkit::write_image(img, out_path(file), format, quality, &why);
+            ok = tvkit::write_image(img, out_path(file), format, quality, &why, transparent);
         }
         log_written(file, ok, why);
         return true;
@@ -1075,6 +1083,7 @@ int main(int argc, char** argv) {
     tables.clear();
     widgets2.clear();
     windows.clear();
+    tvkit::document_controller::shared().close_all();
     timers.clear();
     return 0;
 }
