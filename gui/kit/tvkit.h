@@ -799,6 +799,13 @@ public:
 void make_utility_panel(window& w);
 bool is_utility_panel(const window& w);
 void make_borderless(window& w);
+// Size limits of a window's content (the main toolbar window fixes its
+// height this way); 0 or less: no limit. A user's resize stays within them.
+void set_max_size(window& w, double width, double height);
+struct size_limits {
+    double min_w = 0, min_h = 0, max_w = 0, max_h = 0;
+};
+size_limits limits_of(const window& w);
 void add_child_window(window& parent, window& child);
 void remove_child_window(window& child);
 window* parent_window(const window& child);

@@ -417,6 +417,25 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         };
         return true;
     }
+    if (op == "@toolview") {  // @toolview T ID: the item's view becomes a pop-up control "ID"
+        std::string id;
+        if (!(in >> id) || !x.bar || !x.bar->item(id)) return false;
+        auto c = std::make_unique<tvkit::control>(w, tvkit::control_kind::popup, tvkit::rect{0, 0, 80, 24}, "");
+        c->identifier = id;
+        c->set_items({"a", "b"});
+        x.bar->set_custom_view(id, *c);
+        pw.controls.push_back(std::move(c));
+        return true;
+    }
+    if (op == "@limits") {  // @limits T MINW MINH MAXW MAXH
+        double a, b, c, e;
+        if (!(in >> a >> b >> c >> e)) return false;
+        w.set_min_size(a, b);
+        tvkit::set_max_size(w, c, e);
+        const tvkit::size_limits l = tvkit::limits_of(w);
+        plog("limits " + number(l.min_w) + " " + number(l.min_h) + " " + number(l.max_w) + " " + number(l.max_h));
+        return true;
+    }
     if (op == "@enable") {
         std::string id, yes;
         if (!(in >> id >> yes)) return false;
