@@ -208,15 +208,6 @@ bool toolbar::visible() const { return d->bar->isVisible(); }
 double toolbar::height() const { return d->w->d->top_inset; }
 
 // --- menu buttons -------------------------------------------------------------------
-namespace {
-window* window_of_widget(const QWidget* w) {
-    const QWidget* top = w->window();
-    for (window* x : all_windows())
-        if (x->d->widget.get() == top) return x;
-    return nullptr;
-}
-}  // namespace
-
 class menu_button_widget : public QPushButton {
 public:
     explicit menu_button_widget(menu_button* owner, QWidget* parent) : QPushButton(parent), owner_(owner) {
