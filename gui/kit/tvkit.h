@@ -731,6 +731,9 @@ public:
     void submit();
     // An item of the menu chosen: a recent search fills the field and runs.
     bool choose(const std::string& title);
+    // The menu below the field, as a click on its search icon shows it (a
+    // pop-up: recorded in tests, chosen by choose_pop_up_item).
+    void show_menu();
     std::function<void(search_field&)> action;
     struct impl;
     std::unique_ptr<impl> d;

@@ -5,6 +5,8 @@
 // animations on the layer's clock, and tool tips.
 #include <QAbstractListModel>
 #include <QAbstractButton>
+#include <QAction>
+#include <QStyle>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
@@ -264,6 +266,7 @@ const char* const clear_title = "Clear Recent Searches";
 struct search_field::impl {
     QLineEdit* e = nullptr;
     std::vector<std::string> menu_template, recents;
+    std::unique_ptr<menu> shown;  // the menu last shown
 };
 
 search_field::search_field(window& w, rect f) : d(std::make_unique<impl>()) {
@@ -271,6 +274,8 @@ search_field::search_field(window& w, rect f) : d(std::make_unique<impl>()) {
     d->e->setGeometry(qrect(f));
     d->e->setClearButtonEnabled(true);
     d->e->setPlaceholderText(QStringLiteral("Search"));
+    QAction* icon = d->e->addAction(d->e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    QObject::connect(icon, &QAction::triggered, d->e, [this] { show_menu(); });
     QObject::connect(d->e, &QLineEdit::returnPressed, d->e, [this] { submit(); });
     d->e->show();
 }
@@ -299,6 +304,24 @@ void search_field::submit() {
         if (int(d->recents.size()) > std::max(0, max_recents)) d->recents.resize(std::size_t(std::max(0, max_recents)));
     }
     if (action) action(*this);
+}
+
+void search_field::show_menu() {
+    window* w = window_of_widget(d->e);
+    if (!w) return;
+    d->shown = std::make_unique<menu>("Search");
+    int tag = 0;
+    for (const std::string& t : menu_titles()) {
+        if (t == "-") d->shown->add_separator();
+        else d->shown->add({t, "searchMenuItem:", ++tag, "", true, false});
+    }
+    d->shown->perform = [this](menu_item& it) {
+        // Run after the menu has closed: choosing may rebuild it.
+        const std::string title = it.title;
+        QTimer::singleShot(0, d->e, [this, title] { choose(title); });
+    };
+    const QPoint foot = d->e->mapTo(w->d->content, QPoint(0, d->e->height()));
+    d->shown->pop_up(*w, foot.x(), w->d->content->height() - foot.y());
 }
 
 bool search_field::choose(const std::string& title) {

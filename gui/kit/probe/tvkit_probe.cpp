@@ -655,13 +655,15 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         x.searches[id] = std::move(f);
         return true;
     }
-    if (op == "@find" || op == "@searchmenu" || op == "@searchchoose") {
+    if (op == "@find" || op == "@searchmenu" || op == "@searchchoose" || op == "@searchpop") {
         std::string id;
         if (!(in >> id) || !x.searches.count(id)) return false;
         tvkit::search_field& f = *x.searches[id];
         if (op == "@find") {
             f.set_text(rest_of(in));
             f.submit();
+        } else if (op == "@searchpop") {
+            f.show_menu();
         } else if (op == "@searchchoose") {
             const std::string title = rest_of(in);
             if (!f.choose(title)) plog("choose refused " + title);
