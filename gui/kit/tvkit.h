@@ -692,8 +692,8 @@ void set_panel_colour(rgb c);
 void close_colour_panel();
 
 // A tab view: `should_select` may refuse a tab, `will_select` and
-// `did_select` are told before and after. Each tab has a window-like pane
-// for its controls.
+// `did_select` are told before and after (the owner shows the tab's
+// controls on `did_select`).
 class tab_view {
 public:
     tab_view(window& w, rect frame);  // flipped

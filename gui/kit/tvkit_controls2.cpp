@@ -522,7 +522,41 @@ size_limits limits_of(const window& w) {
             lim(t->maximumHeight(), inset)};
 }
 
+namespace {
+// Utility panels hide while the program is inactive and come back with it.
+struct utility_panels {
+    std::vector<QPointer<QWidget>> all, hidden;
+    bool watching = false;
+};
+utility_panels& utilities() {
+    static utility_panels u;
+    return u;
+}
+void watch_activation() {
+    utility_panels& u = utilities();
+    if (u.watching) return;
+    u.watching = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState st) {
+        utility_panels& u = utilities();
+        std::erase_if(u.all, [](const QPointer<QWidget>& p) { return !p; });
+        if (st == Qt::ApplicationInactive) {
+            for (QWidget* p : u.all)
+                if (p->isVisible()) {
+                    p->hide();
+                    u.hidden.emplace_back(p);
+                }
+        } else if (st == Qt::ApplicationActive) {
+            for (QWidget* p : u.hidden)
+                if (p) p->show();
+            u.hidden.clear();
+        }
+    });
+}
+}  // namespace
+
 void make_utility_panel(window& w) {
+    watch_activation();
+    utilities().all.emplace_back(w.d->widget.get());
     const bool shown = w.visible();
     w.d->widget->setWindowFlag(Qt::Tool, true);
     w.d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -469,6 +469,12 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         x.menu_buttons[id] = std::move(b);
         return true;
     }
+    if (op == "@mbenable") {  // @mbenable T ID yes|no
+        std::string id, yes;
+        if (!(in >> id >> yes) || !x.menu_buttons.count(id)) return false;
+        x.menu_buttons[id]->set_enabled(yes == "yes");
+        return true;
+    }
     if (op == "@tip") {  // @tip T ID: a menu button's tool tip now
         std::string id;
         if (!(in >> id) || !x.menu_buttons.count(id)) return false;

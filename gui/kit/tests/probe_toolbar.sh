@@ -48,6 +48,11 @@ TALVO_GUI_CLOCK=step run_probe <<'S'
 @down T 20 138
 @dump popup p2.txt
 @up T 20 138
+@menubutton T off 0.6
+@mbenable T off no
+@down T 20 108
+@clock 1000
+@up T 20 108
 S
 printf 'Open\tenabled\toff\nSave\tenabled\toff\nBold\tenabled\toff\nStyle\tenabled\toff\n' | diff - "$out/t0.txt" >&2 || fail "toolbar at first"
 # Validation waits for the idle pass.
@@ -82,4 +87,7 @@ printf 'Begin\tenabled\t-\tbeginLog:\t1\nClose\tenabled\t-\tcloseLog:\t2\n' | di
 [[ -s $out/p2.txt ]] || fail "no menu at once"
 expect script.log "popup Button at 9 134"
 grep -q '^action now' "$out/probe.log" && fail "delay 0 sent the action"
+# A disabled menu button ignores the press: neither action nor menu.
+grep -q '^action off' "$out/probe.log" && fail "a disabled button sent its action"
+[[ $(grep -c '^popup' "$out/script.log") == 2 ]] || fail "a disabled button opened its menu"
 finish
