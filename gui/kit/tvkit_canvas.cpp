@@ -143,10 +143,8 @@ void canvas::stroke_path(const path& pa, rgb c, double width, cap k) {
 
 void canvas::set_pixel(int x, int y, rgb c) {
     if (x < 0 || y < 0 || x >= d->img.width() || y >= d->img.height()) return;
-    QPainter& p = d->paint();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(x, y, 1, 1), qcolor(c));
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // a whole pixel: smoothing leaves an aligned rectangle as it is
+    d->paint().fillRect(QRect(x, y, 1, 1), qcolor(c));
 }
 
 void canvas::text(double x, double y, double angle, double dx, double dy, const std::string& bytes,
