@@ -22,7 +22,15 @@ std::function<void(const tvkit::key_event&)> TVGraphView::forward_key;
 
 namespace {
 TVGraphView* graphview_of(ginfodf* gi) { return dynamic_cast<TVGraphView*>(gi->drawview); }
+// The last contextual menu shown.
+std::unique_ptr<tvkit::menu> last_popup;
 }  // namespace
+
+bool graphview_script_step(const std::string& step) {
+    const std::string head = "@dump popup ";
+    if (step.rfind(head, 0) != 0 || step.size() == head.size()) return false;
+    return last_popup && tvkit::dump_menu(*last_popup, step.substr(head.size()));
+}
 
 void install_graph_views() {
     gview_hooks& h = gviewhooks();
@@ -67,11 +75,14 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
         if (gi_ != nullptr && gi_->editing) return;  // the Graph Editor has the keys
         if (forward_key) forward_key(k);
     };
-    view_->on_mouse_down = [this](double x, double y, int button) {
-        dragx_ = x;
-        dragy_ = y;
-        if (button == 1 && !tvkit::test_mode())
-            if (auto m = menuForEvent()) m->pop_up(window_, x, window_.content_rect().h - y);
+    // The mouse reaches the window's content view, flipped like the image.
+    tvkit::view& content = window_.content();
+    content.flipped = true;
+    content.on_mouse_down = [this](double x, double y, int button, int) {
+        if (button != 1) return;
+        last_popup = menuForEvent();
+        // scripts read the menu shown with @dump popup: it is not run modally
+        if (last_popup && !tvkit::test_mode()) last_popup->pop_up(window_, x, window_.content_rect().h - y);
     };
 }
 
@@ -164,15 +175,17 @@ void TVGraphView::viewDidEndLiveResize() {
 std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     if (gi_ == nullptr) return nullptr;
     auto m = std::make_unique<tvkit::menu>("Contextual Menu");
-    // saving, copying, printing and the Graph Editor are not built yet
-    m->add({"Save As...", "saveDocumentAs:", 0, "", false});
-    m->add({"Copy", "copy:", 0, "", false});
+    m->add({"Save As...", "saveDocumentAs:"});
+    m->add({"Copy", "copy:"});
     m->add_separator();
-    m->add({"Start Graph Editor", "toggleGraphEditor:", 0, "", false});
+    m->add({"Start Graph Editor", "toggleGraphEditor:"});
     m->add_separator();
-    m->add({"Preferences...", "openPreferences:", 1, ""});
+    m->add({"Preferences...", "openPreferences:", 1});
     m->add_separator();
-    m->add({"Print...", "printDocument:", 0, "", false});
+    m->add({"Print...", "printDocument:"});
+    // saving, copying, printing, the Graph Editor and the preferences
+    // window are not built yet: their items stay disabled
+    m->validate = [](const tvkit::menu_item&) { return false; };
     return m;
 }
 

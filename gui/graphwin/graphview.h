@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "gui/graphwin/grender.h"
 #include "gui/kit/tvkit.h"
@@ -26,6 +27,9 @@ bool gph_refresh_due(bool force);
 // Installs the graph views into the records' view hooks, and the screen
 // renderer: talvo-gui's main calls it after install_graph_windows.
 void install_graph_views();
+// The test hooks of the graph views: "@dump popup F" writes the last
+// contextual menu shown in the menu dump format. True when handled.
+bool graphview_script_step(const std::string& step);
 
 class TVGraphView : public TVGraphDrawView {
 public:
@@ -85,7 +89,6 @@ private:
     bool focuslock_ = false;  // the renderer draws into the image
     bool painting_ = false;
     std::unique_ptr<tvkit::timer> resize_end_;
-    double dragx_ = 0, dragy_ = 0;  // the last mouse-down
 };
 
 }  // namespace talvo

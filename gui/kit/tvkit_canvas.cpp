@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <cmath>
 
@@ -176,6 +175,7 @@ public:
     canvas_widget(canvas_view* v, QWidget* parent) : QWidget(parent), v_(v) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
@@ -202,15 +202,6 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (v_->on_key) v_->on_key(key_from_qt(e->key(), e->modifiers(), e->text()));
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (v_->on_mouse_down)
-            v_->on_mouse_down(e->position().x(), e->position().y(),
-                              e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if ((e->buttons() & Qt::LeftButton) && v_->on_mouse_dragged)
-            v_->on_mouse_dragged(e->position().x(), e->position().y());
     }
 private:
     canvas_view* v_;

@@ -2,7 +2,7 @@
 # black diagonal; talvo-gui opens a window titled "Graph" whose view is 1.5
 # times as wide as high, and the dark pixels of its grab lie on the view's
 # diagonal as those of Ghostscript's rendering of the graph's EPS at the same
-# size do.
+# size do. A right click shows the graph's contextual menu.
 gui=$1 px=$2 sysdir=$3 src=$4
 for p in xvfb-run gs; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
@@ -23,6 +23,8 @@ gdi end
 @idle
 @dump windows w.txt
 @grab graph: g.png
+@click graph: 50 50 1 right
+@dump popup popup.txt
 translate @Graph g.eps, replace
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
@@ -44,5 +46,10 @@ for r in "screen $n $slope $mid" "ghostscript $gn $gslope $gmid"; do
     ok = n > w / 2 && (s - want) / want < 0.02 && (want - s) / want < 0.02 && m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
     exit !ok }' || fail "$1: the dark pixels are not the diagonal"
 done
+# the contextual menu: the graph's commands, none of them built yet
+printf '%s\n' $'Save As...\tdisabled\t-\tsaveDocumentAs:\t0' $'Copy\tdisabled\t-\tcopy:\t0' --- \
+  $'Start Graph Editor\tdisabled\t-\ttoggleGraphEditor:\t0' --- $'Preferences...\tdisabled\t-\topenPreferences:\t1' \
+  --- $'Print...\tdisabled\t-\tprintDocument:\t0' >"$out/popup.want"
+diff "$out/popup.want" "$out/popup.txt" || fail "contextual menu"
 ((fails == 0)) || { cat "$out/gui.err"; cat "$out/script.log" 2>/dev/null; }
 exit $((fails > 0))
