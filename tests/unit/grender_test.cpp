@@ -209,6 +209,39 @@ TEST_F(ScreenRenderer, ShadePattern99LeavesOutlinesOnly) {
     EXPECT_TRUE(fill.ends_with(" 10,20,30 a1")) << fill;
 }
 
+TEST_F(ScreenRenderer, PensTableAndDashes) {
+    start();
+    // pens mode: the pen table's colour, whatever the list says
+    gi_->reg.usepens = 1;
+    gi_->pens.rpen[2].pred = 10;
+    gi_->pens.rpen[2].pgreen = 20;
+    gi_->pens.rpen[2].pblue = 30;
+    gi_->reg.pen = 2;
+    pen(200, 0, 0);
+    gi_->opt.x0 = gi_->opt.y0 = 0;
+    gi_->opt.x1 = 32000;
+    gi_->opt.y1 = 0;
+    run(gop_line);
+    ASSERT_EQ(port_.calls.size(), 1u);
+    EXPECT_EQ(port_.calls[0], "line 0 400 599 400 10,20,30 cap0");
+    // a dashed pen: the same line in pieces, each shorter than the whole
+    gi_->reg.usepens = 0;
+    gi_->reg.linepen.lsty.n = 2;
+    gi_->reg.linepen.lsty.pat[0] = 0;
+    gi_->reg.linepen.lsty.pat[1] = 5000;
+    gi_->reg.linepen.lsty.pat[2] = 10000;
+    pen(0, 0, 0);
+    port_.calls.clear();
+    run(gop_line);
+    ASSERT_GT(port_.calls.size(), 3u);
+    for (const std::string& c : port_.calls) {
+        double x0, y0, x1, y1;
+        ASSERT_EQ(std::sscanf(c.c_str(), "line %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << c;
+        EXPECT_LT(x1 - x0, 100) << c;
+        EXPECT_EQ(y0, 400);
+    }
+}
+
 TEST_F(ScreenRenderer, CloseReturnsOneAndTheEndDoesNotCloseAgain) {
     start();
     EXPECT_EQ(port_.created, 1);
