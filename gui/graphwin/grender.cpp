@@ -166,15 +166,21 @@ void xgdlclos(ginfodf* gi) {
 }
 
 // --- register changes ------------------------------------------------------------------------
+// A register colour mapped with the current pen into a screen colour
+// record (its components and their widened colour).
+template <class T>
+void setmapped(const ginfodf* gi, int r, int g, int b, T& out) {
+    xgdlmaprgb(gi, gi->reg.pen, &r, &g, &b);
+    out.r = r;
+    out.g = g;
+    out.b = b;
+    out.rgb = myrgb(r, g, b);
+}
+
 void xgdlregsetpenchange(ginfodf* gi) {
     const regdf& reg = gi->reg;
     glinependf& lp = gi->greg.linepen;
-    int r = reg.linepen.r, g = reg.linepen.g, b = reg.linepen.b;
-    xgdlmaprgb(gi, reg.pen, &r, &g, &b);
-    lp.r = r;
-    lp.g = g;
-    lp.b = b;
-    lp.rgb = myrgb(r, g, b);
+    setmapped(gi, reg.linepen.r, reg.linepen.g, reg.linepen.b, lp);
     lp.width = xgdlmapwidth(gi, reg.pen, reg.linepen.width);
     lp.lsty = reg.linepen.lsty;
     lp.lsty.n = std::clamp(lp.lsty.n, 0, 19);
@@ -233,12 +239,7 @@ namespace {
 void xgdlregsettextchange(ginfodf* gi) {
     const regdf& reg = gi->reg;
     gtextdf& t = gi->greg.text;
-    int r = reg.text.r, g = reg.text.g, b = reg.text.b;
-    xgdlmaprgb(gi, reg.pen, &r, &g, &b);
-    t.r = r;
-    t.g = g;
-    t.b = b;
-    t.rgb = myrgb(r, g, b);
+    setmapped(gi, reg.text.r, reg.text.g, reg.text.b, t);
     t.angle = reg.text.angle;
     t.halign = reg.text.halign;
     t.valign = reg.text.valign;
