@@ -87,6 +87,7 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
 }
 
 TVGraphView::~TVGraphView() {
+    window_.content().on_mouse_down = nullptr;
     destroyContext();
     setGInfo(nullptr);
 }

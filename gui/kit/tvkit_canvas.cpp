@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 #include "gui/kit/tvkit_impl.h"
@@ -208,39 +209,46 @@ private:
 };
 
 struct canvas_view::impl {
-    canvas_widget* w = nullptr;  // owned by the window's content widget
+    // Owned by the window's content widget: gone when the window went first.
+    QPointer<canvas_widget> w;
 };
 
 canvas_view::canvas_view(window& win) : d(std::make_unique<impl>()) {
     d->w = new canvas_widget(this, win.d->content);
     d->w->show();
 }
-canvas_view::~canvas_view() { delete d->w; }
+canvas_view::~canvas_view() { delete d->w.data(); }
 
 void canvas_view::copy(const canvas& c, rect r) {
-    if (!d->w->active) return;
+    if (!d->w || !d->w->active) return;
     c.d->flush();
     const QRectF q(r.x, r.y, r.w, r.h);
     d->w->active->drawImage(q, c.d->img, q);
 }
 
 void canvas_view::copy_scaled(const canvas& c) {
-    if (!d->w->active) return;
+    if (!d->w || !d->w->active) return;
     c.d->flush();
     d->w->active->setRenderHint(QPainter::SmoothPixmapTransform, true);
     d->w->active->drawImage(QRectF(d->w->rect()), c.d->img);
 }
 
 void canvas_view::fill(rgb c) {
-    if (d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
+    if (d->w && d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
 }
 
-void canvas_view::set_needs_display() { d->w->update(); }
-void canvas_view::repaint_now() { d->w->repaint(); }
-rect canvas_view::bounds() const { return {0, 0, double(d->w->width()), double(d->w->height())}; }
-bool canvas_view::grab(const std::string& file) const {
-    return d->w->grab().toImage().save(QString::fromLocal8Bit(file.c_str()), "PNG");
+void canvas_view::set_needs_display() {
+    if (d->w) d->w->update();
 }
-long canvas_view::paints() const { return d->w->paints; }
+void canvas_view::repaint_now() {
+    if (d->w) d->w->repaint();
+}
+rect canvas_view::bounds() const {
+    return d->w ? rect{0, 0, double(d->w->width()), double(d->w->height())} : rect{};
+}
+bool canvas_view::grab(const std::string& file) const {
+    return d->w && d->w->grab().toImage().save(QString::fromLocal8Bit(file.c_str()), "PNG");
+}
+long canvas_view::paints() const { return d->w ? d->w->paints : 0; }
 
 }  // namespace tvkit
