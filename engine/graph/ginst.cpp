@@ -55,8 +55,9 @@ ginfodf* con_base() { return &gwnds; }
 void con_freegi(ginfodf*) {}  // the console's one record is the base record
 ginfodf* con_gifromname(const char* name) { return std::strcmp(gwnds.gname, name) == 0 ? &gwnds : nullptr; }
 
-// The console has no graph window to redisplay.
+// The console has no graph window to redisplay or close.
 void con_disp_graph(ginfodf*) {}
+void con_closegraph(const char*) {}
 
 int con_gwin_renderer(void* data, int message) {
     auto* gi = static_cast<ginfodf*>(data);
@@ -97,7 +98,7 @@ ginst_hooks hooks = console_ginst_hooks();
 ginst_hooks console_ginst_hooks() {
     return {con_base,           con_freegi,        con_base,       con_base,       con_gifromname, con_zap_ginfo,
             con_zap_wins,       con_drawing_graph, con_finished_graph, con_disp_graph, con_disp_graph,
-            con_gwin_renderer};
+            con_gwin_renderer, con_closegraph};
 }
 
 ginst_hooks& ginsthooks() { return hooks; }
@@ -134,5 +135,6 @@ ginfodf* gifromname(const char* name) { return hooks.gifromname(name); }
 void disp_graph(ginfodf* gi) { hooks.disp_graph(gi); }
 void disp_graph_now(ginfodf* gi) { hooks.disp_graph_now(gi); }
 int gwin_renderer(void* data, int message) { return hooks.gwin_renderer(data, message); }
+void gi_closegraph(const char* name) { hooks.gi_closegraph(name); }
 
 }  // namespace talvo

@@ -36,9 +36,13 @@ struct ginst_hooks {
     void (*disp_graph_now)(ginfodf* gi);
     // The window renderer every record binds (gi_zap_ginfo).
     int (*gwin_renderer)(void* data, int message);
+    // Closes graph windows: "_all" or null every one, "" the top graph,
+    // else the graph of that name (discard closes them all).
+    void (*gi_closegraph)(const char* name);
 };
 
 ginst_hooks& ginsthooks();
+void gi_closegraph(const char* name);
 // The console's forms, the defaults of the hooks.
 ginst_hooks console_ginst_hooks();
 

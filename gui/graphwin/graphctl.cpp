@@ -57,6 +57,11 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     if (gview_hooks& vh = gviewhooks(); vh.make_view != nullptr) vh.make_view(*window_, gi);
     window_->should_close = [this] { return windowShouldClose(); };
     window_->on_close = [this] { destroyGraphWindow(); };
+    window_->will_resize = [this](double* w, double* h) {
+        getConstrainedWindowSize(w, h);
+        *w = std::floor(*w + 0.5);
+        *h = std::floor(*h + 0.5);
+    };
     window_->on_resize = [this] { windowDidResize(); };
     windowMenu_ = std::make_unique<tvkit::menu>("Window");
     windowMenu_->add({"Minimize", "performMiniaturize:", 0, "m", true, false});
@@ -130,16 +135,14 @@ int TVGraphWindowController::objectMenuItemIndex(const tvkit::menu& m, int posit
 }
 
 void TVGraphWindowController::chrome(double* dw, double* dh) const {
-    const tvkit::rect c = window_->content_rect();
-    Rect v;
+    *dw = *dh = 0;
     gview_hooks& vh = gviewhooks();
-    if (vh.get_view_bounds != nullptr && gi_ != nullptr && gi_->drawview != nullptr) {
-        vh.get_view_bounds(gi_, &v);
-        *dw = std::max(0.0, c.w - (v.right - v.left));
-        *dh = std::max(0.0, c.h - (v.bottom - v.top));
-    } else {
-        *dw = *dh = 0;
-    }
+    if (vh.get_view_frame == nullptr || gi_ == nullptr || gi_->drawview == nullptr) return;
+    const tvkit::rect c = window_->content_rect();
+    double w = c.w, h = c.h;
+    vh.get_view_frame(gi_, &w, &h);
+    *dw = std::max(0.0, c.w - w);
+    *dh = std::max(0.0, c.h - h);
 }
 
 void TVGraphWindowController::graphShape(double* xsize, double* ysize) const {
@@ -212,6 +215,17 @@ void TVGraphWindowController::focusWindow() {
 }
 
 void TVGraphWindowController::windowDidBecomeKey() { moveToFront(); }
+
+void TVGraphWindowController::followKeyWindow() {
+    tvkit::window* key = tvkit::application::shared().key_window();
+    if (key == nullptr) return;
+    std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+    for (TVGraphWindowController* c : ctls.list)
+        if (c->window_.get() == key) {
+            if (c != ctls.list.front()) c->windowDidBecomeKey();
+            return;
+        }
+}
 
 void TVGraphWindowController::windowDidResize() {
     if (sizing_ || gi_ == nullptr || gi_->creating || destroyed_) return;

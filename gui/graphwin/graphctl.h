@@ -67,6 +67,9 @@ public:
     // and walk holds graph_list_lock().
     static std::vector<TVGraphWindowController*>& graph_list();
     static std::recursive_mutex& graph_list_lock();
+    // A graph window the user made key since moves to the front of the list
+    // (the layer tells no activation, so lookups ask).
+    static void followKeyWindow();
 
 private:
     void setupToolbar();

@@ -89,6 +89,8 @@ tvkit::menu& make_menu() {
 }
 
 // --- the windowed forms of the instance hooks ----------------------------------------
+void gui_closegraph(const char* name);
+
 void gui_zap_ginfo(ginfodf* gi) {
     gi->controller = nullptr;
     gi->menuitem = nullptr;
@@ -147,6 +149,7 @@ void gui_freegi(ginfodf* gi) {
 ginfodf* gui_topgi() {
     if (!graphics_on()) return &gwnds;
     std::lock_guard<std::recursive_mutex> lock(TVGraphWindowController::graph_list_lock());
+    TVGraphWindowController::followKeyWindow();
     auto& list = TVGraphWindowController::graph_list();
     return list.empty() ? nullptr : list.front()->ginfo();
 }
@@ -229,6 +232,7 @@ void install_graph_windows() {
     h.gi_zap_wins = gui_zap_wins;
     h.gi_drawing_graph = gui_drawing_graph;
     h.gi_finished_graph = gui_finished_graph;
+    h.gi_closegraph = gui_closegraph;
     // The windows close when the front end stops at shut-down, before exit
     // destroys the toolkit's statics they use.
     if (frontend().tstop != stop_graph_windows) {
@@ -373,7 +377,8 @@ void gi_onwm_destroy(ginfodf* gi) {
     freegi(gi);
 }
 
-void gi_closegraph(const char* name) {
+namespace {
+void gui_closegraph(const char* name) {
     if (name == nullptr || std::strcmp(name, "_all") == 0) {
         if (!graphics_on()) {
             if (gwnds.controller != nullptr) DestroyGraphWindow(&gwnds);
@@ -392,6 +397,7 @@ void gi_closegraph(const char* name) {
     ginfodf* gi = name[0] == '\0' ? topgi() : gifromname(name);
     if (gi != nullptr && gi->controller != nullptr) DestroyGraphWindow(gi);
 }
+}  // namespace
 
 namespace {
 // The argument after a fixed prefix: one word, else empty.

@@ -27,6 +27,9 @@ struct gview_hooks {
     // top = y, right = x + width, bottom = y + height, truncated. Without a
     // hook or a view: the content of the record's window.
     void (*get_view_bounds)(ginfodf* gi, Rect* r) = nullptr;
+    // The size of the view's frame in the window (not its image's); without
+    // a hook the view fills the window's content.
+    void (*get_view_frame)(ginfodf* gi, double* w, double* h) = nullptr;
     // `refreshImage`: drops the cached image and marks the view for redisplay.
     void (*refresh_image)(ginfodf* gi) = nullptr;
     // `setImage:` none: drops the cached image only.
@@ -66,8 +69,6 @@ void gi_focus(ginfodf* gi);
 void gi_onwm_size(ginfodf* gi);
 ginfodf* gi_inval_win_proc(ginfodf* gi, void* user);
 void gi_onwm_destroy(ginfodf* gi);
-// "_all" or null: every graph window; "": the top graph; else by name.
-void gi_closegraph(const char* name);
 
 // --- the Window menu's graph section ------------------------------------------------
 // The menu of the graph windows (the application delegate's

@@ -137,6 +137,9 @@ public:
     void add_menu(menu& m);
     const std::vector<menu*>& menus() const;
     std::function<bool()> should_close;
+    // A size the user proposes (a corner drag by script) may be changed
+    // before the window takes it.
+    std::function<void(double* w, double* h)> will_resize;
     std::function<void()> on_resize;
     std::function<void()> on_close;
     // User actions synthesized by scripts.

@@ -159,6 +159,7 @@ void window::add_menu(menu& m) {
 const std::vector<menu*>& window::menus() const { return d->menus; }
 
 void window::user_resize(double w, double h) {
+    if (will_resize) will_resize(&w, &h);
     // The content first: the window's resize handler sees it at the new size
     // and may change both.
     d->content->resize(int(w), int(h));
