@@ -41,6 +41,9 @@ void install_graph_views() {
     };
     h.free_view = [](TVGraphDrawView* v) { delete v; };
     h.get_view_bounds = gi_get_view_bounds;
+    h.get_view_frame = [](ginfodf* gi, double* w, double* h) {
+        if (TVGraphView* v = graphview_of(gi)) v->frameSize(w, h);
+    };
     h.refresh_image = [](ginfodf* gi) {
         if (TVGraphView* v = graphview_of(gi)) v->refreshImage();
     };
@@ -188,6 +191,12 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     // window are not built yet: their items stay disabled
     m->validate = [](const tvkit::menu_item&) { return false; };
     return m;
+}
+
+void TVGraphView::frameSize(double* w, double* h) const {
+    const tvkit::rect b = view_->bounds();
+    *w = b.w;
+    *h = b.h;
 }
 
 bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }

@@ -43,6 +43,8 @@ public:
     void createContext() override;
     void destroyContext() override;
     void viewBounds(double* w, double* h) const override;
+    // The size of the view in the window (its image may differ until replayed).
+    void frameSize(double* w, double* h) const;
     void redraw() override;
     void beep() override;
     // Drops the cached image; the next paint replays the list.
