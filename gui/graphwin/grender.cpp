@@ -148,6 +148,9 @@ void xgdlinit(ginfodf* gi) {
     }
     if (!graphics_on()) return;
     XCreatePort(gi);
+    // On screen the new drawing surface has the view's size now, which a
+    // window resized by the start of this drawing may have changed.
+    if (!offscreen(gi) && view_of(gi) != nullptr) gi_get_view_bounds(gi, &gi->vbounds);
     int r = o.r, g = o.g, b = o.b;
     xgdlmaprgb(gi, 0, &r, &g, &b);
     gr.bg.rgb = myrgb(r, g, b);

@@ -72,7 +72,9 @@ protected:
         gi_->controller = reinterpret_cast<TVGraphWindowController*>(this);
         view_->setGInfo(gi_.get());
         win_->make_key_and_order_front();
-        for (int k = 0; k < 5; ++k) app().pass(10);
+        // shown: the view has painted once
+        for (int k = 0; k < 500 && view_->paints() == 0; ++k) app().pass(10);
+        ASSERT_GT(view_->paints(), 0);
     }
     void TearDown() override {
         close_gio(&gi_->gio);
@@ -134,14 +136,17 @@ TEST_F(GraphView, RepaintsOnTheFiveHundredAndFirstRequest) {
 
 TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
     draw_diagonal();
+    for (int k = 0; k < 5; ++k) app().pass(10);
+    const long before = view_->paints();
     view_->refreshImage();
     gi_->drawn = 0;
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    for (int k = 0; k < 500 && view_->paints() == before; ++k) app().pass(10);
+    ASSERT_GT(view_->paints(), before);
     EXPECT_FALSE(view_->hasImage());
     // drawn again: the next paint replays the list into a new image
     gi_->drawn = 1;
     view_->redraw();
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    for (int k = 0; k < 500 && !view_->hasImage(); ++k) app().pass(10);
     ASSERT_TRUE(view_->hasImage());
     EXPECT_GT(dark_line(*view_->image()).n, 500);
 }
@@ -149,7 +154,7 @@ TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
 TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
     draw_diagonal();
     win_->user_resize(300, 200);
-    for (int k = 0; k < 20 && (!view_->hasImage() || view_->image()->width() != 300); ++k) app().pass(20);
+    for (int k = 0; k < 500 && (!view_->hasImage() || view_->image()->width() != 300); ++k) app().pass(20);
     ASSERT_TRUE(view_->hasImage());
     const tvkit::canvas& img = *view_->image();
     EXPECT_EQ(img.width(), 300);
