@@ -186,7 +186,11 @@ void xgdlregsetpenchange(ginfodf* gi) {
     setmapped(gi, reg.linepen.r, reg.linepen.g, reg.linepen.b, lp);
     lp.width = xgdlmapwidth(gi, reg.pen, reg.linepen.width);
     lp.lsty = reg.linepen.lsty;
-    lp.lsty.n = std::clamp(lp.lsty.n, 0, 19);
+    // A pattern is walked only when its positions grow: the dash tracker
+    // would never finish one that stands still or turns back.
+    bool grows = lp.lsty.n > 0 && lp.lsty.n < 20 && lp.lsty.pat[0] >= 0;
+    for (int k = 1; grows && k <= lp.lsty.n; ++k) grows = lp.lsty.pat[k] > lp.lsty.pat[k - 1];
+    if (!grows) lp.lsty.n = 0;
     XPenSize(gi, lp.width);
 }
 

@@ -240,6 +240,15 @@ TEST_F(ScreenRenderer, PensTableAndDashes) {
         EXPECT_LT(x1 - x0, 100) << c;
         EXPECT_EQ(y0, 400);
     }
+    // a pattern whose lengths do not grow (a damaged list) draws solid
+    for (const linestydf& bad : {linestydf{2, {0, 0, 0}}, linestydf{2, {0, 9000, 4000}}}) {
+        gi_->reg.linepen.lsty = bad;
+        pen(0, 0, 0);
+        port_.calls.clear();
+        run(gop_line);
+        ASSERT_EQ(port_.calls.size(), 1u);
+        EXPECT_EQ(port_.calls[0], "line 0 400 599 400 0,0,0 cap0");
+    }
 }
 
 TEST_F(ScreenRenderer, CloseReturnsOneAndTheEndDoesNotCloseAgain) {
@@ -331,6 +340,29 @@ TEST_F(ScreenRenderer, TextIsPlacedByItsFlagsAndWritesItsExtent) {
     run(gop_textout);
     ASSERT_EQ(port_.calls.size(), 1u);
     EXPECT_NE(port_.calls[0].find("sans-serif"), std::string::npos);
+}
+
+TEST_F(ScreenRenderer, StickTextDrawsInTheTextColourAndKeepsThePen) {
+    start();
+    gi_->pens.talvofonts = 1;
+    pen(1, 2, 3);
+    gi_->greg.linepen.lsty = {2, {0, 100, 200}};  // dashed: restored after the text
+    gi_->reg.text.r = 5;
+    gi_->reg.text.g = 6;
+    gi_->reg.text.b = 7;
+    gi_->reg.text.size = 12;
+    gi_->opt.subop = 15;
+    run(gop_regset);
+    std::snprintf(gi_->opt.tstring, sizeof gi_->opt.tstring, "HT");
+    gi_->opt.tlen = 2;
+    gi_->opt.x0 = 16000;
+    gi_->opt.y0 = 16000;
+    run(gop_textout);
+    ASSERT_GE(port_.calls.size(), 4u);  // H and T are four strokes at least
+    for (const std::string& c : port_.calls) EXPECT_TRUE(c.find(" 5,6,7 ") != std::string::npos) << c;
+    EXPECT_EQ(gi_->opt.gcurx, 16000);
+    EXPECT_EQ(gi_->greg.linepen.lsty.n, 2);
+    EXPECT_EQ(gi_->greg.linepen.r, 1);
 }
 
 TEST_F(ScreenRenderer, LabelKeysThatNameNothingDrawNothing) {
