@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/startup.h"
 #include "engine/graph/ginst.h"
 #include "gui/graphwin/graphview.h"
+#include "gui/graphwin/tests/random_gdl.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
@@ -162,6 +165,21 @@ TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
     EXPECT_EQ(gi_->vbounds.right, 300);
     const fit f = dark_line(img);
     EXPECT_NEAR(f.slope, -199.0 / 299, 0.02 * 199 / 299);
+}
+
+TEST_F(GraphView, RandomListsDrawAndReplayWithoutFault) {
+    std::mt19937 gen(26103);
+    std::snprintf(gi_->pens.fontface, sizeof gi_->pens.fontface, "sans-serif");
+    for (int list = 0; list < 40; ++list) {
+        testgdl::random_list(gi_->gio, gen, 100);
+        putgiob(&gi_->gio, 15);
+        gi_->drawn = 1;
+        view_->refreshImage();
+        for (int k = 0; k < 500 && !view_->hasImage(); ++k) app().pass(10);
+        ASSERT_TRUE(view_->hasImage()) << "list " << list;
+        EXPECT_EQ(gi_->drawn, 1);
+        close_gio(&gi_->gio);
+    }
 }
 
 }  // namespace
