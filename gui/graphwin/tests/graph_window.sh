@@ -32,18 +32,26 @@ S
   fail "talvo-gui exit $?"
 grep -q "^Graph	" "$out/w.txt" || { cat "$out/w.txt"; fail "no window titled Graph"; }
 [[ -s $out/g.png && -s $out/g.eps ]] || { cat "$out/gui.txt" "$out/script.log"; fail "no grab or no EPS"; echo "FAIL"; exit 1; }
-read -r W H n slope mid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/g.png")
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -g${W}x${H} -dEPSFitPage -o "$out/gs.png" "$out/g.eps" ||
+read -r W H n slope mid span < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/g.png")
+# Ghostscript draws the EPS's bounding box onto W x H pixels
+read -r bw bh < <(awk '/^%%BoundingBox:/ { print $4 - $2, $5 - $3; exit }' "$out/g.eps")
+rx=$(awk -v p="$W" -v b="$bw" 'BEGIN { printf "%.6f", p * 72 / b }')
+ry=$(awk -v p="$H" -v b="$bh" 'BEGIN { printf "%.6f", p * 72 / b }')
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop -r${rx}x${ry} -o "$out/gs.png" "$out/g.eps" ||
   fail "ghostscript"
-read -r gW gH gn gslope gmid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/gs.png")
-echo "view ${W}x${H}: $n dark pixels, slope $slope, middle $mid; ghostscript: $gn, $gslope, $gmid"
-# shape, then both renderings against the diagonal of the view
+read -r gW gH gn gslope gmid gspan < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/gs.png")
+echo "view ${W}x${H}: $n dark pixels over $span columns, slope $slope, middle $mid;" \
+  "ghostscript ${gW}x${gH}: $gn over $gspan, $gslope, $gmid"
+[[ $gW == "$W" && $gH == "$H" ]] || fail "ghostscript drew ${gW}x${gH}, not ${W}x${H}"
+# shape, then both renderings against the diagonal of the view: the slope,
+# the middle and the whole width
 awk -v w="$W" -v h="$H" 'BEGIN { exit !(w / 1.5 - h <= 1 && h - w / 1.5 <= 1) }' || fail "view ${W}x${H} is not 3:2"
-for r in "screen $n $slope $mid" "ghostscript $gn $gslope $gmid"; do
+for r in "screen $n $slope $mid $span" "ghostscript $gn $gslope $gmid $gspan"; do
   set -- $r
-  awk -v w="$W" -v h="$H" -v n="$2" -v s="$3" -v m="$4" 'BEGIN {
+  awk -v w="$W" -v h="$H" -v n="$2" -v s="$3" -v m="$4" -v c="$5" 'BEGIN {
     want = -(h - 1) / (w - 1)
-    ok = n > w / 2 && (s - want) / want < 0.02 && (want - s) / want < 0.02 && m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
+    ok = n > w / 2 && c >= w - 3 && (s - want) / want < 0.02 && (want - s) / want < 0.02 &&
+         m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
     exit !ok }' || fail "$1: the dark pixels are not the diagonal"
 done
 # the contextual menu: the graph's commands, none of them built yet
