@@ -48,7 +48,10 @@ grep -E "^(window run|translate) " "$work/log"
 read -r W H < <(/usr/bin/python3 -c "from PIL import Image; print(*Image.open('$work/g.png').size)")
 echo "view ${W}x${H}; EPS file: $(($(stat -c %s "$work/s.eps") / 1024)) KB"
 t0=$(date +%s.%N)
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -g${W}x${H} -dEPSFitPage -o "$work/gs.png" "$work/s.eps"
+read -r bw bh < <(awk '/^%%BoundingBox:/ { print $4 - $2, $5 - $3; exit }' "$work/s.eps")
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop \
+  -r$(awk -v p="$W" -v b="$bw" 'BEGIN { printf "%.6f", p * 72 / b }')x$(awk -v p="$H" -v b="$bh" 'BEGIN { printf "%.6f", p * 72 / b }') \
+  -o "$work/gs.png" "$work/s.eps"
 echo "ghostscript render at ${W}x${H}: $(echo "$(date +%s.%N) - $t0" | bc) s"
 if command -v Rscript >/dev/null; then
   (cd "$work" && Rscript -e "n <- $n; i <- 1:n; x <- (i * 7919) %% 100003 / 100003; y <- (i * 104729) %% 2003 / 2003;
