@@ -167,6 +167,19 @@ TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
     EXPECT_NEAR(f.slope, -199.0 / 299, 0.02 * 199 / 299);
 }
 
+TEST_F(GraphView, KeysGoToTheCommandWindowUnlessTheEditorRuns) {
+    std::string typed;
+    TVGraphView::forward_key = [&](const tvkit::key_event& k) { typed += k.text; };
+    for (const char* key : {"a", "b"}) {
+        gi_->editing = key[0] == 'b';  // the Graph Editor keeps the b
+        tvkit::post_key(tvkit::parse_key(key));
+        for (int k = 0; k < 500 && typed.size() < 1; ++k) app().pass(10);
+        for (int k = 0; k < 5; ++k) app().pass(10);
+    }
+    TVGraphView::forward_key = nullptr;
+    EXPECT_EQ(typed, "a");
+}
+
 TEST_F(GraphView, RandomListsDrawAndReplayWithoutFault) {
     std::mt19937 gen(26103);
     std::snprintf(gi_->pens.fontface, sizeof gi_->pens.fontface, "sans-serif");
