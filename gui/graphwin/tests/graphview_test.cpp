@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +21,21 @@
 namespace talvo {
 namespace {
 
+// The one application of the process: made by the first test, ended after
+// the last, while the toolkit's own statics it uses still live.
+std::unique_ptr<tvkit::application> the_app;
 tvkit::application& app() {
     static int argc = 1;
-    static char name[] = "graphwin_tests";
+    static char name[] = "graphview_tests";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    if (!the_app) the_app = std::make_unique<tvkit::application>(argc, argv);
+    return *the_app;
 }
+class app_ender : public ::testing::Environment {
+public:
+    void TearDown() override { the_app.reset(); }
+};
+const auto* const ender = ::testing::AddGlobalTestEnvironment(new app_ender);
 
 // The least-squares line through the dark pixels of an image: its slope and
 // its height at the middle column (pixel indices, y downward).
