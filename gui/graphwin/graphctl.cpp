@@ -22,7 +22,8 @@ struct graphctlsdf {
     std::vector<std::unique_ptr<TVGraphWindowController>> open, released;
     std::vector<TVGraphWindowController*> list;  // graph_list
     std::recursive_mutex lock;
-    int cascade = 0;  // windows placed so far
+    int cascade = 0;         // windows placed so far
+    bool resetting = false;  // window positions are being reset
 };
 graphctlsdf ctls;
 
@@ -57,14 +58,15 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     if (gview_hooks& vh = gviewhooks(); vh.make_view != nullptr) vh.make_view(*window_, gi);
     window_->should_close = [this] { return windowShouldClose(); };
     window_->on_close = [this] { destroyGraphWindow(); };
-    window_->will_resize = [this](double* w, double* h) {
-        getConstrainedWindowSize(w, h);
-        *w = std::floor(*w + 0.5);
-        *h = std::floor(*h + 0.5);
-    };
     window_->on_resize = [this] { windowDidResize(); };
+    // A size the user drags to keeps the graph's shape.
+    tvkit::watch_live_resize(*window_, {}, {}, [this](double& w, double& h) {
+        getConstrainedWindowSize(&w, &h);
+        w = std::floor(w + 0.5);
+        h = std::floor(h + 0.5);
+    });
     windowMenu_ = std::make_unique<tvkit::menu>("Window");
-    windowMenu_->add({"Minimize", "performMiniaturize:", 0, "m", true, false});
+    windowMenu_->add({"Minimize", "performMiniaturize:", 0, "", true, false});
     windowMenu_->add({"Zoom", "performZoom:", 0, "", true, false});
     windowMenu_->validate = [this](const tvkit::menu_item& it) { return validateItem(it.selector, it.tag); };
     windowMenu_->perform = [this](tvkit::menu_item& it) {
@@ -82,7 +84,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
 TVGraphWindowController::~TVGraphWindowController() = default;
 
 void TVGraphWindowController::setupToolbar() {
-    // identifier, tool tip, image, action, toggle
+    // identifier (also the label), tool tip, image, action, toggle
     static const struct {
         const char *id, *tip, *image, *action;
         bool toggle;
@@ -92,28 +94,32 @@ void TVGraphWindowController::setupToolbar() {
         {"Print", "Print Graph", "print24", "printDocument:", false},
         {"Copy", "Copy Graph", "copy24", "copy:", false},
         {"Rename Graph", "Rename Graph", "renamegraph24", "renameGraphAction:", false},
-        {"-", "", "", "", false},
         {"Edit Graph", "Start Graph Editor", "grapheditor24", "toggleGraphEditor:", true},
         {"Show Graph Browser", "Show Graph Browser", "objectbrowser24", "toggleObjectBrowser:", true},
         {"Deselect Object", "Deselect Object", "deselect24", "deselectObjectAction:", false},
         {"Undo", "Undo", "undo24", "undo:", false},
         {"Redo", "Redo", "redo24", "redo:", false},
-        {"-", "", "", "", false},
         {"Record", "Start Recording", "record24", "recordAction:", true},
         {"Pause", "Pause Recording", "pause24", "pauseAction:", true},
         {"Play", "Play Recording", "play24", "playAction:", false},
     };
-    toolbar_.clear();
+    std::vector<tvkit::toolbar_item> allowed;
+    std::vector<std::string> defaults;
     for (const auto& it : items) {
-        gtoolbar_item t{it.id, it.tip, it.image, "", it.action, it.toggle, false};
-        if (*it.image != '\0') t.image_path = toolbar_image(it.image);
-        toolbar_.push_back(std::move(t));
+        tvkit::toolbar_item t;
+        t.identifier = it.id;
+        t.image = toolbar_image(it.image);
+        t.tool_tip = it.tip;
+        t.selector = it.action;
+        t.toggle = it.toggle;
+        t.enabled = false;
+        allowed.push_back(std::move(t));
+        defaults.emplace_back(it.id);
     }
-    validateToolbar();
-}
-
-void TVGraphWindowController::validateToolbar() {
-    for (gtoolbar_item& t : toolbar_) t.enabled = t.identifier != "-" && validateItem(t.action);
+    toolbar_ = std::make_unique<tvkit::toolbar>(*window_, "Graph Toolbar", std::move(allowed), defaults,
+                                                tvkit::toolbar_size::small);
+    toolbar_->validate = [this](const tvkit::toolbar_item& it) { return validateItem(it.selector, it.tag); };
+    toolbar_->validate_items();
 }
 
 bool TVGraphWindowController::validateItem(const std::string& action, int) const {
@@ -208,13 +214,39 @@ void TVGraphWindowController::moveToFront() {
 }
 
 void TVGraphWindowController::focusWindow() {
-    // Nothing while the windows are modal (a data or graph editor).
-    if (polling.sstate != 0) return;
+    // Nothing while the windows are modal (a data or graph editor) or their
+    // positions are being reset.
+    if (polling.sstate != 0 || ctls.resetting) return;
     window_->make_key_and_order_front();
     moveToFront();
 }
 
 void TVGraphWindowController::windowDidBecomeKey() { moveToFront(); }
+
+void TVGraphWindowController::resetUsingDefaults() {
+    ctls.resetting = true;
+    std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+    const tvkit::rect screen = tvkit::application::shared().screen_frame();
+    double left = 0, top = 0;  // the top-left corner of the next window, y up
+    for (std::size_t i = 0; i < ctls.list.size(); ++i) {
+        TVGraphWindowController* c = ctls.list[i];
+        double w = kDefaultWidth, h = kDefaultHeight;
+        c->getConstrainedWindowSize(&w, &h);
+        w = std::floor(w + 0.5);
+        h = std::floor(h + 0.5);
+        if (i == 0) {
+            left = std::floor(screen.x + (screen.w - w) / 2);
+            top = std::floor(screen.y + (screen.h + h) / 2);
+        }
+        c->sizing_ = true;
+        c->window_->set_content_rect({left, top - h, w, h});
+        c->sizing_ = false;
+        gi_onwm_size(c->gi_);
+        left += kCascade;
+        top -= kCascade;
+    }
+    ctls.resetting = false;
+}
 
 void TVGraphWindowController::followKeyWindow() {
     tvkit::window* key = tvkit::application::shared().key_window();

@@ -15,17 +15,6 @@
 
 namespace talvo {
 
-// One item of the window's toolbar ("Graph Toolbar").
-struct gtoolbar_item {
-    std::string identifier;  // also the label; "-" for the separator
-    std::string tooltip;
-    std::string image;       // base name found along the ado path
-    std::string image_path;  // the file found ("" for none)
-    std::string action;      // selector
-    bool toggle = false;     // a toggle button
-    bool enabled = true;     // after validation
-};
-
 class TVGraphWindowController {
 public:
     // initWithGInfo: the window, its view bound to the record, the toolbar;
@@ -55,8 +44,8 @@ public:
 
     // Validation of menu and toolbar items by selector.
     bool validateItem(const std::string& action, int tag = 0) const;
-    const std::vector<gtoolbar_item>& toolbar() { return toolbar_; }
-    void validateToolbar();
+    // The window's toolbar ("Graph Toolbar"), validated on idle.
+    tvkit::toolbar& toolbar() { return *toolbar_; }
     // The graph editor's Object menu, whose items the class programs fill by
     // position: the index in the menu of the item at that position counted
     // over the items that are not separators; -1 for a position outside
@@ -67,6 +56,10 @@ public:
     // and walk holds graph_list_lock().
     static std::vector<TVGraphWindowController*>& graph_list();
     static std::recursive_mutex& graph_list_lock();
+    // Puts every graph window back at the default size (a proposed 550 by
+    // 400 fitted to its graph), the first centred on the screen and the
+    // others cascading from it; focus requests wait meanwhile.
+    static void resetUsingDefaults();
     // A graph window the user made key since moves to the front of the list
     // (the layer tells no activation, so lookups ask).
     static void followKeyWindow();
@@ -82,7 +75,7 @@ private:
     ginfodf* gi_;
     std::unique_ptr<tvkit::window> window_;
     std::unique_ptr<tvkit::menu> windowMenu_;  // the window's own Window menu (Zoom)
-    std::vector<gtoolbar_item> toolbar_;
+    std::unique_ptr<tvkit::toolbar> toolbar_;
     bool destroyed_ = false;
     bool sizing_ = false;  // a size of ours is being applied
 };

@@ -51,38 +51,31 @@ gmenuitemdf* item_of_tag(int tag) {
     return nullptr;
 }
 
-void cycle_graphs(bool forward) {
+// Brings up the least recently activated graph window (the list is most
+// recently activated first), so that repeating it visits every one.
+void next_graph() {
     std::lock_guard<std::recursive_mutex> lock(TVGraphWindowController::graph_list_lock());
     auto& list = TVGraphWindowController::graph_list();
-    if (list.size() < 2) {
-        if (!list.empty()) list.front()->focusWindow();
-        return;
-    }
-    // The list is most recently activated first: forward brings up the
-    // least recent, backward the second.
-    TVGraphWindowController* c = forward ? list.back() : list[1];
-    c->focusWindow();
+    if (!list.empty()) list.back()->focusWindow();
 }
 
 tvkit::menu& make_menu() {
     recs.menu = std::make_unique<tvkit::menu>("graphs");
     tvkit::menu& m = *recs.menu;
+    m.add({"Bring Graph to Front", "selectTopGraphAction:", 0, "", true, false});
     m.add({"Next Graph", "nextGraph:", 0, "", true, false});
-    m.add({"Previous Graph", "previousGraph:", 0, "", true, false});
-    m.add({"Close All Graphs", "closeAllGraphs:", 0, "", true, false});
-    m.validate = [](const tvkit::menu_item& it) {
-        if (it.selector == "windowAction:") return true;
-        return !TVGraphWindowController::graph_list().empty();
-    };
+    m.add({"Close All Graphs", "closeAllGraphsAction:", 0, "", true, false});
+    // The fixed items need a graph.
+    m.validate = [](const tvkit::menu_item& it) { return it.selector == "windowAction:" || topgi() != nullptr; };
     m.perform = [](tvkit::menu_item& it) {
         if (it.selector == "windowAction:") {
             if (gmenuitemdf* g = item_of_tag(it.tag); g && g->controller) g->controller->focusWindow();
+        } else if (it.selector == "selectTopGraphAction:") {
+            gi_focus(topgi());
         } else if (it.selector == "nextGraph:") {
-            cycle_graphs(true);
-        } else if (it.selector == "previousGraph:") {
-            cycle_graphs(false);
-        } else if (it.selector == "closeAllGraphs:") {
-            gi_closegraph("_all");
+            next_graph();
+        } else if (it.selector == "closeAllGraphsAction:") {
+            gi_closegraph(nullptr);
         }
     };
     return m;
@@ -437,16 +430,12 @@ bool graph_script_step(const std::string& step) {
         if (!(in >> win >> f) || (in >> extra) || win.rfind("graph:", 0) != 0) return false;
         ginfodf* gi = gifromname(win.c_str() + 6);
         if (gi == nullptr || gi->controller == nullptr) return false;
-        gi->controller->validateToolbar();
+        tvkit::toolbar& bar = gi->controller->toolbar();
+        bar.validate_items();
         std::string text;
-        for (const gtoolbar_item& t : gi->controller->toolbar()) {
-            if (t.identifier == "-") {
-                text += "---\n";
-                continue;
-            }
-            text += t.identifier + "\t" + t.tooltip + "\t" + (t.enabled ? "enabled" : "disabled") + "\t" +
-                    (t.image_path.empty() ? "-" : t.image_path.substr(t.image_path.rfind('/') + 1)) + "\n";
-        }
+        for (const tvkit::toolbar_item& t : bar.items())
+            text += t.identifier + "\t" + t.tool_tip + "\t" + (t.enabled ? "enabled" : "disabled") + "\t" +
+                    (t.image.empty() ? "-" : t.image.substr(t.image.rfind('/') + 1)) + "\n";
         return write_dump(f, text);
     }
     return false;

@@ -137,9 +137,6 @@ public:
     void add_menu(menu& m);
     const std::vector<menu*>& menus() const;
     std::function<bool()> should_close;
-    // A size the user proposes (a corner drag by script) may be changed
-    // before the window takes it.
-    std::function<void(double* w, double* h)> will_resize;
     std::function<void()> on_resize;
     std::function<void()> on_close;
     // User actions synthesized by scripts.
@@ -445,7 +442,7 @@ void begin_open_sheet(open_panel p, window& w, std::function<void(bool, const op
 
 // --- export ----------------------------------------------------------------------------------
 // Every writer answers false with the reason in *why ("open: ...", "write:
-// ...", "no GIF writer ..."); it writes to a temporary file beside the target
+// ...", "encode: ..."); it writes to a temporary file beside the target
 // and renames it over, so a file cut short (a full disk) is removed and the
 // old file kept. A target that is not a regular file (a device) is written
 // in place.
@@ -455,9 +452,11 @@ bool write_file_safely(const std::string& path, const std::string& bytes, std::s
 bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
                std::string* why);
 // An image as "png", "jpeg", "tiff" or "gif"; quality (JPEG) from 0 to 1,
-// clamped.
+// clamped. A GIF keeps up to 256 colours exactly and quantises more (median
+// cut, ordered dither); with transparent it has a transparent index of its
+// own whose colour no pixel of the picture has.
 bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
-                 std::string* why);
+                 std::string* why, bool transparent = false);
 
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
@@ -501,6 +500,622 @@ private:
     double resume_at_ = 0;
     bool async_ = false;
     bool paused_ = false;  // until the engine next waits for input
+    double idle_until_ = 0;  // an @idle's limit on the real clock (0: none)
+    std::string idle_step_;
 };
+
+}  // namespace tvkit
+
+// --- printing ------------------------------------------------------------------------------
+// Printing goes to a printer queue of the system or, with the PDF-file switch
+// (pdf_path set), to a PDF file through the safe writer. Sizes are points.
+namespace tvkit {
+
+struct print_info {
+    double paper_w = 612, paper_h = 792;                 // points
+    double left = 72, right = 72, top = 72, bottom = 72;  // margins
+    bool vertically_centred = false;
+    bool header_and_footer = false;  // the view's header and footer hooks are drawn
+    std::string printer;             // a queue; empty: the system's default
+    std::string pdf_path;            // the print-to-PDF-file switch
+    int first_page = 1, last_page = 0;  // the page range (last 0: to the end)
+    int copies = 1;
+    double printable_width() const { return paper_w - left - right; }
+    double printable_height() const { return paper_h - top - bottom; }
+};
+// The shared print information, which page set-up changes.
+print_info& shared_print_info();
+// Page set-up (paper and margins), modal; false when cancelled. In test mode
+// the queued answer: "paper=W,H margins=L,R,T,B" (either part), "cancel", or
+// none (the default button).
+bool run_page_setup(print_info& info);
+void begin_page_setup_sheet(print_info info, window& w, std::function<void(bool, const print_info&)> done);
+
+// What a print operation prints: a view of a frame cut into pages of the
+// printable height. draw_rect gets the page's slice of the view (in the
+// view's own coordinates: flipped, y from the top, or not); header and
+// footer give each page's texts, drawn in the top and bottom margins; the
+// border hook draws over the whole page (its size in points, flipped).
+struct printable_view {
+    double width = 0, height = 0;
+    bool flipped = true;
+    std::function<void(painter&, rect slice)> draw_rect;
+    std::function<std::string()> page_header, page_footer;
+    std::function<void(painter&, double w, double h)> draw_page_border;
+    std::string job_title;
+    std::string header_font = "Helvetica";
+    double header_size = 10;
+};
+
+class print_operation {
+public:
+    print_operation(printable_view& v, print_info info);
+    ~print_operation();
+    print_operation(const print_operation&) = delete;
+    print_operation& operator=(const print_operation&) = delete;
+    print_info& info();
+    bool shows_print_panel = true;
+    bool shows_progress_panel = true;
+    // One custom tab of the print panel holding the accessories: the content
+    // of this window (its controls), titled accessory_title.
+    window* accessory = nullptr;
+    std::string accessory_title;
+    // Pages of the view (the printable height each).
+    int page_count() const;
+    // Runs modally; false when cancelled or failed (the reason in *why:
+    // "cancelled", "open: ...", "write: ...", "spool: ...").
+    bool run(std::string* why);
+    // As a sheet on w: never blocks; done gets the outcome (the operation
+    // and its view must live until then).
+    void run_sheet(window& w, std::function<void(bool ok, const std::string& why)> done);
+    // While drawing: the operation, its page (from 1) and its range's first page.
+    static print_operation* current();
+    int current_page() const;
+    int first_page() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A direct print session without dialogs: a document of pages drawn in
+// points from the top left of the paper (flipped).
+class print_session {
+public:
+    explicit print_session(print_info info);
+    ~print_session();
+    print_session(const print_session&) = delete;
+    print_session& operator=(const print_session&) = delete;
+    void set_job_name(const std::string& name);
+    bool begin_document();
+    bool begin_page();
+    painter* page_painter();  // between begin_page and end_page
+    bool end_page();
+    bool end_document();
+    // The error status: empty when all went well.
+    const std::string& error() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+// Printer queues of the system (empty when none or no scheduler runs).
+std::vector<std::string> printer_names();
+
+}  // namespace tvkit
+
+// --- documents ----------------------------------------------------------------------------
+namespace tvkit {
+
+// Undo with groups: actions registered between begin_group and end_group
+// (nesting allowed) undo and redo together; outside a group each action is
+// its own group.
+class undo_manager {
+public:
+    void begin_group();
+    void end_group();
+    void register_action(std::function<void()> undo, std::function<void()> redo);
+    bool can_undo() const { return !done_.empty(); }
+    bool can_redo() const { return !undone_.empty(); }
+    bool undo();
+    bool redo();
+    void remove_all();
+    bool busy() const { return running_; }  // undoing or redoing
+    int group_level() const { return level_; }
+    std::function<void(int delta)> on_change;  // +1 done or redone, -1 undone
+private:
+    struct group {
+        std::vector<std::pair<std::function<void()>, std::function<void()>>> steps;
+    };
+    std::vector<group> done_, undone_;
+    group open_;
+    int level_ = 0;
+    bool running_ = false;
+};
+
+enum class text_encoding { utf8, latin1 };
+enum class text_granularity { character, word, paragraph };
+
+// A plain-text editor view filling a window: one tab interval (in blanks of
+// the font), no wrapping, undo through an undo manager with typing (and
+// deleting) coalesced into one step until a break: a selection moved, an
+// edit elsewhere or of the other kind, a save; find actions by tag.
+class code_text_view {
+public:
+    code_text_view(window& w, undo_manager& u);
+    ~code_text_view();
+    code_text_view(const code_text_view&) = delete;
+    code_text_view& operator=(const code_text_view&) = delete;
+    void set_text(const std::string& utf8);  // not undoable; clears undo
+    std::string text() const;                // UTF-8
+    void set_font(const std::string& name, double size);
+    void set_tab_blanks(int n);  // outside 1...80: 4
+    double tab_interval() const;  // points
+    bool wraps() const;
+    // Typed text at the caret (as keys would), and the caret.
+    void insert(const std::string& utf8);
+    void set_selection(long start, long length);
+    std::pair<long, long> selection() const;  // characters
+    void break_undo_coalescing();
+    // The range of a granularity around a proposed range: words are runs of
+    // letters, digits and "_" (another character alone); paragraphs are lines
+    // with their terminator.
+    std::pair<long, long> range_for(long start, long length, text_granularity g) const;
+    // Find actions by tag: 1 show the find bar, 2 next, 3 previous, 4 replace
+    // all, 7 the selection as the find string. False when nothing is found.
+    std::string find_string, replace_string;
+    bool perform_find_action(int tag);
+    std::function<void()> on_change;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// User defaults: a store of strings the program binds to the "UserDefaults"
+// section of its preference file (an in-memory store until it does).
+struct user_defaults {
+    std::function<std::string(const std::string& key)> get;
+    std::function<void(const std::string& key, const std::string& value)> set;
+};
+user_defaults& shared_user_defaults();
+
+class document {
+public:
+    document();
+    ~document();
+    document(const document&) = delete;
+    document& operator=(const document&) = delete;
+    const std::string& path() const;  // empty: untitled
+    std::string display_name() const;
+    int change_count() const;
+    bool edited() const { return change_count() != 0; }
+    text_encoding encoding() const;
+    code_text_view& text();
+    undo_manager& undo();
+    window& window_for_sheet();
+    // Saving goes through a temporary file renamed over the old one; the text
+    // is written in the encoding it was read in, with its CR LF line ends if
+    // it had them (a Latin-1 text given a character Latin-1 cannot hold is
+    // written as UTF-8 from then on, never lossily). Save and save as clear
+    // the change count and note the file as recent; save to does neither.
+    bool save(std::string* why);
+    bool save_as(const std::string& path, std::string* why);
+    bool save_to(const std::string& path, std::string* why) const;
+    bool revert(std::string* why);
+    bool read(const std::string& path, std::string* why);
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+class document_controller {
+public:
+    static document_controller& shared();
+    document& new_document();
+    // Opens a file (a file already open answers its document); nullptr with
+    // the reason when it cannot be read.
+    document* open_document(const std::string& path, std::string* why);
+    void close_document(document& doc);
+    // Closes every document: the program calls it before the application ends.
+    void close_all();
+    std::vector<document*> documents() const;
+    document* current_document() const;  // the last opened or made
+    // Recent documents, newest first, kept in the user defaults under
+    // "NSRecentDocuments1", "NSRecentDocuments2", ... (one path a key); at
+    // most max_recent.
+    std::vector<std::string> recent_documents() const;
+    void note_recent_document(const std::string& path);
+    void clear_recent_documents();
+    int max_recent = 10;
+    document_controller(const document_controller&) = delete;
+    document_controller& operator=(const document_controller&) = delete;
+private:
+    document_controller() = default;
+    std::vector<std::unique_ptr<document>> docs_;
+    int untitled_ = 0;
+    friend class document;
+};
+
+}  // namespace tvkit
+
+// ===========================================================================
+// Widgets II: the idle hook, toolbars and menu buttons, the tool strip,
+// outlines, further controls and panels, and the view services (contextual
+// pop-ups, cursors, tracking areas, scroll views, live resize).
+// ===========================================================================
+namespace tvkit {
+
+// --- idle ------------------------------------------------------------------------
+// Work done at the end of a pass that handled an event or waited for one (a
+// pass with the distant past that found nothing skips it): the validation
+// of toolbar items. Hooks run in the order added.
+int add_idle_hook(std::function<void()> f);
+void remove_idle_hook(int id);
+void run_idle_hooks();
+
+// --- toolbars ----------------------------------------------------------------------
+// A toolbar of one window: identifier, the allowed items and the default
+// ones shown, icons only, regular (24-pixel) or small (16-pixel) images; not
+// customisable, nothing saved. Items are validated on idle: `validate` (the
+// target's validateToolbarItem:) decides whether each is enabled, and an
+// item with a custom view enables that view with it. A toggle item has its
+// new state when its action runs.
+enum class toolbar_size { regular, small };
+struct toolbar_item {
+    std::string identifier;  // also the label
+    std::string image;       // image file ("" for none: the identifier shows)
+    std::string tool_tip;
+    std::string selector;
+    int tag = 0;
+    bool toggle = false;
+    bool enabled = true;     // as last validated
+    bool on = false;         // a toggle's state
+};
+class toolbar {
+public:
+    toolbar(window& w, std::string identifier, std::vector<toolbar_item> allowed,
+            const std::vector<std::string>& defaults, toolbar_size size = toolbar_size::regular);
+    ~toolbar();
+    toolbar(const toolbar&) = delete;
+    toolbar& operator=(const toolbar&) = delete;
+    const std::string& identifier() const;
+    int image_pixels() const;  // 24 or 16
+    // The items shown, in order.
+    std::vector<toolbar_item>& items();
+    toolbar_item* item(const std::string& identifier);
+    std::function<bool(const toolbar_item&)> validate;
+    std::function<void(toolbar_item&)> perform;
+    void validate_items();
+    // A click by the user: nothing while disabled; a toggle changes state,
+    // then the action runs. False when disabled or unknown.
+    bool click(const std::string& identifier);
+    void set_state(const std::string& identifier, bool on);
+    // An item whose view is a control (a pop-up, a field, a menu button).
+    void set_custom_view(const std::string& identifier, class control& c);
+    void set_custom_view(const std::string& identifier, class menu_button& b);
+    void set_visible(bool on);
+    bool visible() const;
+    double height() const;  // taken above the content (0 when hidden)
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A button carrying a menu: a press shorter than `delay` seconds sends the
+// action; one held longer (or any press when the delay is 0 or there is no
+// action) opens the menu 1 point left of the button and 2 below its foot.
+// The delay runs on the layer's clock (the step clock in tests).
+class menu_button {
+public:
+    menu_button(window& w, rect frame, const std::string& title);  // frame flipped, as controls
+    ~menu_button();
+    menu_button(const menu_button&) = delete;
+    menu_button& operator=(const menu_button&) = delete;
+    std::string identifier;
+    double delay = 0.6;
+    int control_size = 0;  // 0 regular, 1 small: the size of the drawn triangle
+    menu* pull_down = nullptr;
+    std::function<void()> action;
+    void set_image(const std::string& path);
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    std::string tool_tip() const;  // "" while the menu is open (parked)
+    // The pull-down menu below the button, at once.
+    void pop_up_menu();
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A row of tool views scrolled by two arrows when wider than the strip: an
+// arrow moves the row by one tool view in 0.3 seconds, in steps of 1/30
+// second; held, it repeats after 0.3 seconds every 1/30 second, advancing a
+// running scroll instead of starting another.
+class tool_strip {
+public:
+    tool_strip(window& w, rect frame);  // flipped
+    ~tool_strip();
+    tool_strip(const tool_strip&) = delete;
+    tool_strip& operator=(const tool_strip&) = delete;
+    // Tool views, placed left to right by their x (sorted when set).
+    void set_tools(const std::vector<control*>& tools);
+    bool arrows_shown() const;
+    bool left_enabled() const;
+    bool right_enabled() const;
+    void arrow_scroll(bool left);
+    bool scrolling() const;
+    rect visible() const;  // of the row, x from its left edge
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- outlines ----------------------------------------------------------------------
+// An outline over items the caller names by number (0 is the root, never
+// shown): `children` answers the items under one, `row` an item's cells as a
+// row dictionary keyed by column identifier (as tables). Both are asked when
+// an item is first shown or reloaded. The image column shows the image file
+// its cell names; the editable column can be edited, `edited` receiving the
+// new bytes. Rows count from 0 and run over the shown items.
+class outline {
+public:
+    outline(window& w, std::vector<table_column> columns);
+    ~outline();
+    outline(const outline&) = delete;
+    outline& operator=(const outline&) = delete;
+    std::function<std::vector<long>(long item)> children;
+    std::function<row_dictionary(long item)> row;
+    std::string image_column, editable_column;
+    std::function<void(long item, const std::string& column, const std::string& bytes)> edited;
+    std::function<void()> selection_changing, selection_changed;
+    std::function<void(long item)> double_action;
+    void reload();                                    // everything anew
+    void reload_item(long item, bool with_children);  // its cells, and its children asked again
+    void expand(long item, bool with_children = false);
+    void collapse(long item);
+    bool expanded(long item) const;
+    bool expandable(long item) const;
+    long row_for_item(long item) const;  // -1 when not shown
+    long item_at_row(long row) const;    // -1 for none
+    long level_of_row(long row) const;   // 0 for the root's children
+    long row_count() const;              // rows shown
+    bool value(long row, const std::string& column, std::string* bytes) const;
+    // An edit as by the user; false when the column is not editable.
+    bool edit(long row, const std::string& column, const std::string& bytes);
+    void select_rows(const std::vector<long>& rows);
+    std::vector<long> selected_rows() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- more controls -------------------------------------------------------------------
+// A combo box: a field with a list of items, or of a data source asked for
+// the items shown (count and item by index).
+class combo_box {
+public:
+    combo_box(window& w, rect frame);  // flipped
+    ~combo_box();
+    combo_box(const combo_box&) = delete;
+    combo_box& operator=(const combo_box&) = delete;
+    void set_items(const std::vector<std::string>& items);
+    void set_source(long count, std::function<std::string(long)> item);
+    long item_count() const;
+    std::string item(long index) const;
+    std::string text() const;
+    void set_text(const std::string& bytes);
+    // Chooses an item as the user does (the text becomes the item).
+    void choose(long index);
+    long chosen() const;  // -1 when the text is typed or nothing is chosen
+    std::function<void(combo_box&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Colours are 8-bit RGB, without alpha. The shared colour panel sends its
+// colour to the active colour well; in tests `set_panel_colour` stands for
+// the user's choice in the panel.
+class colour_well {
+public:
+    colour_well(window& w, rect frame);  // flipped
+    ~colour_well();
+    colour_well(const colour_well&) = delete;
+    colour_well& operator=(const colour_well&) = delete;
+    rgb colour() const;
+    void set_colour(rgb c);  // components clamped to 0..255
+    // A click: the well becomes active and shows the shared panel.
+    void activate();
+    void deactivate();
+    bool active() const;
+    void set_enabled(bool on);
+    std::function<void(colour_well&)> action;  // a colour came from the panel
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+bool colour_panel_shown();
+rgb panel_colour();
+void set_panel_colour(rgb c);
+void close_colour_panel();
+
+// A tab view: `should_select` may refuse a tab, `will_select` and
+// `did_select` are told before and after. Each tab has a window-like pane
+// for its controls.
+class tab_view {
+public:
+    tab_view(window& w, rect frame);  // flipped
+    ~tab_view();
+    tab_view(const tab_view&) = delete;
+    tab_view& operator=(const tab_view&) = delete;
+    int add_tab(const std::string& label);
+    int count() const;
+    int selected() const;
+    // As a click on the tab: false when refused or out of range.
+    bool select(int index);
+    std::function<bool(int index)> should_select;
+    std::function<void(int index)> will_select, did_select;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A search field: Return sends the action; its menu is made from a template
+// (menu_item titles; the title "%recents%" stands for the recent searches,
+// newest first, and "%clear%" clears them).
+class search_field {
+public:
+    search_field(window& w, rect frame);  // flipped
+    ~search_field();
+    search_field(const search_field&) = delete;
+    search_field& operator=(const search_field&) = delete;
+    std::string text() const;
+    void set_text(const std::string& bytes);
+    void set_menu_template(const std::vector<std::string>& titles);
+    int max_recents = 10;
+    const std::vector<std::string>& recents() const;
+    // The menu as it would show now (recents put in).
+    std::vector<std::string> menu_titles() const;
+    // Return typed in the field: recorded among the recents, then the action.
+    void submit();
+    // An item of the menu chosen: a recent search fills the field and runs.
+    bool choose(const std::string& title);
+    std::function<void(search_field&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A scroller: the knob's position (0..1) and proportion (0..1) and the part
+// the last click hit.
+enum class scroller_part { none, decrement_line, increment_line, decrement_page, increment_page, knob };
+const char* part_name(scroller_part p);
+class scroller {
+public:
+    scroller(window& w, rect frame, bool vertical);  // flipped
+    ~scroller();
+    scroller(const scroller&) = delete;
+    scroller& operator=(const scroller&) = delete;
+    double position() const;
+    double proportion() const;
+    void set_knob(double position, double proportion);  // both clamped to 0..1
+    scroller_part hit_part() const;
+    // A click by the user on a part (the knob: dragged to a position).
+    void hit(scroller_part part, double knob_position = 0);
+    std::function<void(scroller&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Buttons drawn from three images (normal, pressed, disabled), dark style,
+// borderless.
+class image_button {
+public:
+    image_button(window& w, rect frame, const std::string& normal, const std::string& pressed,
+                 const std::string& disabled);  // frame flipped
+    ~image_button();
+    image_button(const image_button&) = delete;
+    image_button& operator=(const image_button&) = delete;
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    void perform_click();
+    std::function<void()> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A drawer: a side pane opening beside an edge of its window and moving
+// with it. Its pane is a window of its own for controls.
+enum class edge { left, right, bottom };
+class drawer {
+public:
+    drawer(window& parent, edge e, double size);
+    ~drawer();
+    drawer(const drawer&) = delete;
+    drawer& operator=(const drawer&) = delete;
+    window& pane();
+    void open();
+    void close();
+    void toggle();
+    bool is_open() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Windows of other kinds: a floating utility panel (floats above the
+// document windows, never takes the keyboard unless asked, hides while the
+// program is inactive) and child windows that move with their parent.
+void make_utility_panel(window& w);
+bool is_utility_panel(const window& w);
+void make_borderless(window& w);
+void add_child_window(window& parent, window& child);
+void remove_child_window(window& child);
+window* parent_window(const window& child);
+
+// View animations: frames changed over a duration on the layer's clock
+// (steps of 1/60 second); finished at once when animations are off (set
+// off by TALVO_GUI_OUT unless the clock is stepped).
+bool animations_enabled();
+void set_animations_enabled(bool on);
+void animate_frame(window& w, rect to, double seconds, std::function<void()> done = {});
+void animate_frame(control& c, rect to, double seconds, std::function<void()> done = {});  // flipped
+rect control_frame(const control& c);  // flipped
+bool animating();
+
+// Tool tips of any control or view by its widget.
+void set_tool_tip(view& v, const std::string& bytes);
+std::string tool_tip(const control& c);
+
+// --- view services ------------------------------------------------------------------
+// Contextual pop-up menus: a right click (or Control-click) on a view asks
+// `menu_for` for its menu at the point (none: no menu). Every pop-up shown
+// (contextual, a menu button's, menu::pop_up) is the last pop-up: in test
+// mode it is recorded instead of tracked, and `choose_pop_up_item` stands
+// for the user's choice.
+void set_menu_for_event(view& v, std::function<menu*(double x, double y)> menu_for);
+void pop_up_menu(menu& m, window& w, double x, double y);
+struct pop_up_record {
+    menu* m = nullptr;
+    window* w = nullptr;
+    double x = 0, y = 0;
+};
+const pop_up_record& last_pop_up();
+// Runs the item of that title of the last pop-up (validated); false when
+// refused, unknown or no pop-up is shown.
+bool choose_pop_up_item(const std::string& title, bool* known = nullptr);
+
+// Cursors: rectangles of a view with their cursor; the arrow elsewhere.
+enum class cursor_kind { arrow, ibeam, crosshair, pointing_hand, open_hand, closed_hand, resize_left_right,
+                         resize_up_down, wait };
+const char* cursor_name(cursor_kind k);
+void add_cursor_rect(view& v, rect r, cursor_kind k);
+void clear_cursor_rects(view& v);
+cursor_kind current_cursor(view& v);
+
+// Tracking areas: enter and exit notices, and moves inside when asked.
+struct tracking_area {
+    rect r;
+    bool moves = false;
+    std::function<void()> entered, exited;
+    std::function<void(double x, double y)> moved;
+};
+int add_tracking_area(view& v, tracking_area a);
+void remove_tracking_area(view& v, int id);
+
+// A scroll view: a document view larger than its frame. `adjust_scroll` may
+// change a proposed visible rectangle (in document coordinates, flipped)
+// before it is shown.
+class scroll_view {
+public:
+    scroll_view(window& w, rect frame);  // flipped
+    ~scroll_view();
+    scroll_view(const scroll_view&) = delete;
+    scroll_view& operator=(const scroll_view&) = delete;
+    view& document();  // flipped
+    void set_document_size(double w, double h);
+    rect visible_rect() const;
+    void scroll_to(double x, double y);
+    void scroll_rect_to_visible(rect r);
+    std::function<rect(rect proposed)> adjust_scroll;
+    std::function<void()> scrolled;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Live resize of a window by the user: a start notice before the first
+// size of a drag, the end notice when the sizes stop (0.25 s on the layer's
+// clock without another), and a constraint that may change each size asked
+// (windowWillResize:toSize:).
+void watch_live_resize(window& w, std::function<void()> started, std::function<void()> ended,
+                       std::function<void(double& w, double& h)> constrain = {});
+bool in_live_resize(const window& w);
 
 }  // namespace tvkit

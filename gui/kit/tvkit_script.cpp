@@ -2,6 +2,7 @@
 // dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -73,11 +74,39 @@ window* need_window(const std::string& name) {
     return application::shared().find_window(name);
 }
 
+// A mouse event at a point of the window's content (y up), delivered to the
+// widget there as the window system would (a button, a table, the content).
 void mouse(window* w, QEvent::Type type, double x, double y, Qt::MouseButton b, Qt::KeyboardModifiers mods) {
     const QPointF p(x, w->content_rect().h - y);
-    QMouseEvent e(type, p, w->d->content->mapToGlobal(p), b, type == QEvent::MouseButtonRelease ? Qt::NoButton : b,
-                  mods);
-    QCoreApplication::sendEvent(w->d->content, &e);
+    QWidget* target = w->d->content->childAt(p.toPoint());
+    if (!target) target = w->d->content;
+    const QPointF local = target->mapFrom(w->d->content, p);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && b == Qt::NoButton)
+                                      ? Qt::MouseButtons(Qt::NoButton)
+                                      : Qt::MouseButtons(b);
+    QMouseEvent e(type, local, w->d->content->mapToGlobal(p), b, held, mods);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+// The items of a menu in the dump format: per item title, enabled or
+// disabled, checked or -, selector and tag; separators as ---.
+bool write_menu(menu& m, const std::string& file) {
+    m.validate_all();
+    std::ofstream f(out_dir() + "/" + file);
+    for (const menu_item& it : m.items) {
+        if (it.title == "-") {
+            f << "---\n";
+            continue;
+        }
+        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
+          << '\t' << it.selector << '\t' << it.tag << '\n';
+    }
+    return bool(f);
+}
+
+double real_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string fmt(double v) {
@@ -107,19 +136,7 @@ menu* find_menu(const std::string& title) {
 
 }  // namespace
 
-bool dump_menu(menu& m, const std::string& file) {
-    m.validate_all();
-    std::ofstream f(out_dir() + "/" + file);
-    for (const menu_item& it : m.items) {
-        if (it.title == "-") {
-            f << "---\n";
-            continue;
-        }
-        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
-          << '\t' << it.selector << '\t' << it.tag << '\n';
-    }
-    return bool(f);
-}
+bool dump_menu(menu& m, const std::string& file) { return write_menu(m, file); }
 
 void post_key(const key_stroke& k) {
     QWidget* t = key_target(front_window());
@@ -149,7 +166,12 @@ void script_runner::fail(const std::string& step) {
 bool script_runner::waiting() const { return clock_ms() < resume_at_ && !step_clock(); }
 
 bool script_runner::run(bool engine_waiting) {
-    if (engine_waiting) paused_ = false;
+    if (engine_waiting) {
+        paused_ = false;
+        idle_until_ = 0;
+    } else if (idle_until_ > 0 && real_ms() > idle_until_) {
+        fail(idle_step_);
+    }
     while (next_ < steps_.size()) {
         if (paused_ || waiting()) return false;
         const std::string& s = steps_[next_];
@@ -183,8 +205,14 @@ bool script_runner::step(const std::string& s) {
         resume_at_ = clock_ms() + std::atof(w[1].c_str());
         return true;
     }
-    if (op == "@idle") {
-        paused_ = true;  // until the engine next waits for input
+    if (op == "@idle" && n <= 2) {
+        // Until the engine next waits for input, at most S seconds of the
+        // real clock (60 by default): a longer wait fails the step.
+        const double secs = n == 2 ? std::atof(w[1].c_str()) : 60;
+        if (!(secs > 0)) return false;
+        paused_ = true;
+        idle_until_ = real_ms() + secs * 1000;
+        idle_step_ = s;
         return true;
     }
     if (op == "@clock" && n == 2) {
@@ -221,17 +249,17 @@ bool script_runner::step(const std::string& s) {
         win->make_key_and_order_front();
         return true;
     }
-    if (op == "@click" && n >= 5) {
+    if (op == "@click" && n >= 4 && n <= 5) {
         window* win = need_window(w[1]);
         if (!win) return false;
         Qt::MouseButton b = Qt::LeftButton;
         Qt::KeyboardModifiers mods;
         bool dbl = false;
-        if (n > 5) {
-            if (w[5] == "right") b = Qt::RightButton;
-            else if (w[5] == "middle") b = Qt::MiddleButton;
-            else if (w[5] == "shift") mods = Qt::ShiftModifier;
-            else if (w[5] == "double") dbl = true;
+        if (n == 5) {
+            if (w[4] == "right") b = Qt::RightButton;
+            else if (w[4] == "middle") b = Qt::MiddleButton;
+            else if (w[4] == "shift") mods = Qt::ShiftModifier;
+            else if (w[4] == "double") dbl = true;
             else return false;
         }
         const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());
@@ -286,6 +314,36 @@ bool script_runner::step(const std::string& s) {
                     return true;
                 }
         return false;
+    }
+    // A press, a release or a move (no button held) on their own, so that a
+    // script can hold the mouse over the clock.
+    if ((op == "@down" || op == "@up" || op == "@move") && n >= 4) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());
+        const Qt::MouseButton b = n > 4 && w[4] == "right" ? Qt::RightButton : Qt::LeftButton;
+        mouse(win, op == "@down" ? QEvent::MouseButtonPress : op == "@up" ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+              x, y, op == "@move" ? Qt::NoButton : b, {});
+        return true;
+    }
+    // The user's choice of an item of the last pop-up menu shown.
+    if (op == "@choose" && n >= 2) {
+        bool known = false;
+        const std::string title = rest_after(s, 1);
+        if (!choose_pop_up_item(title, &known)) {
+            if (!known) return false;
+            log_line("script.log", "choose " + title + ": disabled");
+        }
+        return true;
+    }
+    // The user's colour in the shared colour panel.
+    if (op == "@colour" && n == 4) {
+        set_panel_colour({std::atoi(w[1].c_str()), std::atoi(w[2].c_str()), std::atoi(w[3].c_str())});
+        return true;
+    }
+    if (op == "@dump" && n == 3 && w[1] == "popup") {
+        const pop_up_record& p = last_pop_up();
+        return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
     if (op == "@dump" && n == 4 && w[1] == "menu")

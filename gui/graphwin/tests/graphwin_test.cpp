@@ -117,10 +117,12 @@ TEST_F(GraphWindows, WindowMenuGainsAndLosesTheGraphSection) {
     gi_closegraph("");  // the top graph
     EXPECT_EQ(titles(m), (std::vector<std::string>{fixed[0], fixed[1], "Graph", "-", fixed[2]}));
     EXPECT_EQ(topgi(), a);
-    gi_closegraph("_all");
+    open("g3");
+    EXPECT_TRUE(m.activate("Close All Graphs"));
     EXPECT_EQ(titles(m), fixed);
     EXPECT_FALSE(graph_toolbar_button_enabled());
     EXPECT_EQ(topgi(), nullptr);
+    EXPECT_FALSE(m.activate("Close All Graphs"));  // disabled without a graph
     // The next graph starts again at instance 1.
     EXPECT_EQ(open("")->instance, 1);
 }
@@ -188,6 +190,28 @@ TEST_F(GraphWindows, SizeKeepsTheGraphsShape) {
     open("", 6, 3);
     EXPECT_EQ(w.content_rect().w, z.w);
     EXPECT_EQ(w.content_rect().h, z.h);
+}
+
+TEST_F(GraphWindows, ResetPutsTheWindowsBackAtTheDefaultSizeCascading) {
+    ginfodf* a = open("", 6, 4);
+    ginfodf* b = open("g1", 4, 4);
+    a->controller->window().user_resize(300, 200);
+    b->controller->window().user_resize(700, 700);
+    TVGraphWindowController::resetUsingDefaults();
+    // 550 by 400 proposed: wider than tall, the height governs.
+    const tvkit::rect rb = b->controller->window().content_rect();  // the top graph: first, centred
+    const tvkit::rect ra = a->controller->window().content_rect();
+    EXPECT_EQ(rb.w, 400);
+    EXPECT_EQ(rb.h, 400);
+    EXPECT_EQ(ra.w, 600);
+    EXPECT_EQ(ra.h, 400);
+    const tvkit::rect s = app_->screen_frame();
+    EXPECT_NEAR(rb.x + rb.w / 2, s.w / 2, 1);
+    EXPECT_NEAR(rb.y + rb.h / 2, s.h / 2, 1);
+    // The next cascades from the first's top-left corner.
+    EXPECT_GT(ra.x, rb.x);
+    EXPECT_LT(ra.y + ra.h, rb.y + rb.h);
+    EXPECT_EQ(b->vbounds.right - b->vbounds.left, 400);
 }
 
 TEST(ObjectMenu, PositionsCountOnlyItemsThatAreNotSeparators) {

@@ -8,9 +8,6 @@ for f in expr/dates_calendar lang/return_hold data/chars; do
     { cat "$out/diff"; fail "talvo-gui output of $f"; }
 done
 
-run_gui() {  # script file; output in $out/gui.txt
-  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 timeout 60 "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
-}
 cat >"$out/b.txt" <<'S'
 forvalues i = 1/1000000000 {
 @async
