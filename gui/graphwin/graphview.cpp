@@ -22,15 +22,9 @@ std::function<void(const tvkit::key_event&)> TVGraphView::forward_key;
 
 namespace {
 TVGraphView* graphview_of(ginfodf* gi) { return dynamic_cast<TVGraphView*>(gi->drawview); }
-// The last contextual menu shown.
+// The last contextual menu made: it lives on as the layer's last pop-up.
 std::unique_ptr<tvkit::menu> last_popup;
 }  // namespace
-
-bool graphview_script_step(const std::string& step) {
-    const std::string head = "@dump popup ";
-    if (step.rfind(head, 0) != 0 || step.size() == head.size()) return false;
-    return last_popup && tvkit::dump_menu(*last_popup, step.substr(head.size()));
-}
 
 void install_graph_views() {
     gview_hooks& h = gviewhooks();
@@ -78,19 +72,16 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
         if (gi_ != nullptr && gi_->editing) return;  // the Graph Editor has the keys
         if (forward_key) forward_key(k);
     };
-    // The mouse reaches the window's content view, flipped like the image.
-    tvkit::view& content = window_.content();
-    content.flipped = true;
-    content.on_mouse_down = [this](double x, double y, int button, int) {
-        if (button != 1) return;
+    // The mouse reaches the window's content view through the canvas: a
+    // right click there shows the graph's contextual menu.
+    tvkit::set_menu_for_event(window_.content(), [this](double, double) -> tvkit::menu* {
         last_popup = menuForEvent();
-        // scripts read the menu shown with @dump popup: it is not run modally
-        if (last_popup && !tvkit::test_mode()) last_popup->pop_up(window_, x, window_.content_rect().h - y);
-    };
+        return last_popup.get();
+    });
 }
 
 TVGraphView::~TVGraphView() {
-    window_.content().on_mouse_down = nullptr;
+    tvkit::set_menu_for_event(window_.content(), nullptr);
     destroyContext();
     setGInfo(nullptr);
 }

@@ -27,9 +27,6 @@ bool gph_refresh_due(bool force);
 // Installs the graph views into the records' view hooks, and the screen
 // renderer: talvo-gui's main calls it after install_graph_windows.
 void install_graph_views();
-// The test hooks of the graph views: "@dump popup F" writes the last
-// contextual menu shown in the menu dump format. True when handled.
-bool graphview_script_step(const std::string& step);
 
 class TVGraphView : public TVGraphDrawView {
 public:

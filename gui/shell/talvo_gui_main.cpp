@@ -158,9 +158,7 @@ int main(int argc, char** argv) {
                 front.script->fail(line);
         };
         front.script->on_break = request_break;
-        front.script->extra = [](const std::string& step) {
-            return talvo::graph_script_step(step) || talvo::graphview_script_step(step);
-        };
+        front.script->extra = [](const std::string& step) { return talvo::graph_script_step(step); };
     }
     watch_signals();
     front.app->finish_launching();

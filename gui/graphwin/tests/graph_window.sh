@@ -23,7 +23,7 @@ gdi end
 @idle
 @dump windows w.txt
 @grab graph: g.png
-@click graph: 50 50 1 right
+@click graph: 50 50 right
 @dump popup popup.txt
 translate @Graph g.eps, replace
 S
