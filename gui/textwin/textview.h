@@ -12,7 +12,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui {
 
 // A font by stored name and size in points.
 struct textfontdf {
@@ -100,6 +100,7 @@ private:
     double scrolly_ = 0;    // top of the visible rectangle in the document
     double docheight_ = 0;  // height of the document
     int ascent_ = 0;        // baseline below the top of a cell
+    bool exactcells_ = false;  // the font's advance is the cell width
     std::string status_[3];
     std::unique_ptr<tvkit::menu> menu_;
 };
@@ -135,4 +136,4 @@ extern wilinkhooksdf wilinkhooks;
 // trailing blanks removed.
 std::string wi_linetext(const unsigned char* tpl);
 
-}  // namespace talvo
+}  // namespace talvo::gui
