@@ -94,9 +94,10 @@ TEST(wi_renderer, more_paging_through_the_stream) {
     talvo::tmlset_user(s, wi_renderer, &r.wi);
     talvo::tmlset_pagelen(s, 3);
     talvo::tmlset_paging(s, 1);
-    std::string text;
-    for (int i = 1; i <= 7; ++i) text += "line " + std::to_string(i) + "\n";
-    talvo::tmlsend(s, text.data(), static_cast<long>(text.size()));
+    for (int i = 1; i <= 7; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\n";
+        talvo::tmlsend(s, line.data(), static_cast<long>(line.size()));
+    }
     const bool broke = talvo::breakpending();
     talvo::breakflags.stopflag.store(0);
     talvo::breakflags.altstopflag.store(0);
