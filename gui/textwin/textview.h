@@ -17,7 +17,7 @@ namespace talvo::gui {
 // A font by stored name and size in points.
 struct textfontdf {
     std::string name = "Monaco";
-    double size = 12;
+    double size = 14;
     bool operator==(const textfontdf&) const = default;
 };
 
