@@ -218,7 +218,7 @@ TEST(Schemes, PenListsReadFromTheLeft) {
                  {"0,1,0,0,1,0,0,1", 8, {0, 1, 0, 0, 1, 0, 0, 1}},
                  {"1,2,3,4,5,6,7,8,9", 8, {1, 2, 3, 4, 5, 6, 7, 8}}};
     for (const auto& c : table) {
-        std::int32_t v[kPens] = {};
+        std::int32_t v[kWinPens] = {};
         ASSERT_EQ(wi_read_penlist(c.text, v), c.n) << c.text;
         for (int k = 0; k < c.n; ++k) EXPECT_EQ(v[k], c.values[static_cast<std::size_t>(k)]) << c.text;
     }
@@ -281,7 +281,7 @@ TEST_F(SchemePrefs, SavedSettingsAreReadBack) {
     EXPECT_EQ(w.linegap, 3);
     EXPECT_EQ(w.schemes[3][0].pred, 10u);
     EXPECT_EQ(w.schemes[3][1].pred, 20u);
-    for (int k = 2; k < kPens; ++k) EXPECT_EQ(w.schemes[3][k].pred, w.schemes[0][k].pred) << k;
+    for (int k = 2; k < kWinPens; ++k) EXPECT_EQ(w.schemes[3][k].pred, w.schemes[0][k].pred) << k;
     EXPECT_EQ(w.schemes[4][0].bold, 1);
     EXPECT_EQ(w.schemes[4][1].bold, 1);  // kept: "1," sets pen 0 only
     EXPECT_EQ(w.schemes[4][2].bold, 0);
