@@ -16,7 +16,7 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 statuswindf statuswin;
 
@@ -313,4 +313,4 @@ bool results_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo

@@ -13,7 +13,7 @@
 #include "gui/textwin/textview.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 // The status window's stand-in: the window named and the text it shows last.
 struct statuswindf {
@@ -92,4 +92,4 @@ bool results_script_step(const std::string& step);
 // joined to the script runner's (when one is given).
 void install_results_window(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo::gui
+}  // namespace talvo

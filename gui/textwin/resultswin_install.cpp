@@ -9,19 +9,19 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 void install_results_window(tvkit::script_runner* script) {
     wi_zap_wins();
-    wiservices.keywait = [](int seconds) { return keywait(seconds); };
-    wiservices.keys_waiting = [] { return keys_waiting() ? 1 : 0; };
-    wiservices.len_command_text = len_command_text;
+    wiservices.keywait = [](int seconds) { return gui::keywait(seconds); };
+    wiservices.keys_waiting = [] { return gui::keys_waiting() ? 1 : 0; };
+    wiservices.len_command_text = gui::len_command_text;
     wilinkhooks.type_command = [](const std::string& command) {
-        MyEnterCommand(command.c_str());
-        edit_enter();
+        gui::MyEnterCommand(command.c_str());
+        gui::edit_enter();
     };
     wilinkhooks.command_key = [](const tvkit::key_event& k) {
-        if (TVCommandView* c = TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
+        if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
     };
     frontend().bind_results = [](tmldf* stream) {
         bind_results_renderer(stream);
@@ -33,4 +33,4 @@ void install_results_window(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo

@@ -13,8 +13,9 @@
 #include "engine/output/tpl.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/schemes.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 wilinkhooksdf wilinkhooks;
 
@@ -505,4 +506,4 @@ void TVWinInfoView::setStatusCString(const char* text, int pos) {
     win_.content().set_needs_display({0, b.h - kStatusStrip, b.w, double(kStatusStrip)});
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo

@@ -12,7 +12,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 // A font by stored name and size in points.
 struct textfontdf {
@@ -136,4 +136,4 @@ extern wilinkhooksdf wilinkhooks;
 // trailing blanks removed.
 std::string wi_linetext(const unsigned char* tpl);
 
-}  // namespace talvo::gui
+}  // namespace talvo

@@ -11,7 +11,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo::gui {
+namespace talvo {
 
 textwinsdf textwins;
 
@@ -122,4 +122,4 @@ unsigned char* wi_findline(wininfodf* wi, int n, int* len) {
     return wi->cb ? circbuffind(wi->cb, n, len) : nullptr;
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo

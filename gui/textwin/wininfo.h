@@ -9,20 +9,36 @@
 #include <string>
 
 #include "engine/output/linebuf.h"
-#include "gui/textwin/schemes.h"
 
 namespace tvkit {
 class timer;
 }
 
 namespace talvo {
-struct tmldf;
-}
-
-namespace talvo::gui {
 
 class TVWinInfoView;
 class TVWinInfoWindowController;
+
+// 16-bit colour channels (each 8-bit channel times 257).
+struct RGBColor {
+    std::uint16_t red = 0, green = 0, blue = 0;
+};
+
+// One pen of a colour scheme.
+struct winschemedf {
+    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 0;
+    std::uint8_t bold = 0, ul = 0;
+};
+
+// One current pen of a window: the channels of its scheme pen and its colour.
+struct winpendf {
+    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 0;
+    RGBColor rgb;
+    std::uint8_t bold = 0, ul = 0;
+};
+
+inline constexpr int kWinPens = 8;
+inline constexpr int kWinSchemes = 6;
 
 // The button row of a Viewer (9 controls).
 struct btndf {
@@ -33,19 +49,22 @@ struct btndf {
 
 struct lprojdf;
 
-// The colour part (pens, schemes, scheme type, line gap, window type and
-// preference section) is the base wincolorsdf.
-struct wininfodf : wincolorsdf {
+struct wininfodf {
     TVWinInfoWindowController* controller = nullptr;
     TVWinInfoView* view = nullptr;
     std::uint8_t hasview = 0;
     std::int32_t pendlines = 0;
     void* menuitem = nullptr;
     std::unique_ptr<tvkit::timer> scrolltimer;  // the one-shot scroll check, or none
+    winpendf pens[kWinPens];
+    winschemedf schemes[kWinSchemes][kWinPens];
+    char prefsname[33] = {};
+    std::int32_t wintype = -1;  // -1 unset, 0 Results, 1 Viewer
     std::int32_t nrows = 25;
     std::int32_t nlines = 0;
     std::int32_t topline = 0;
     std::int32_t ncols = 80;
+    std::int32_t linegap = 0;
     std::int32_t lineheight = 0;
     std::int32_t charheight = 0;
     std::int32_t charwidth = 0;
@@ -66,6 +85,7 @@ struct wininfodf : wincolorsdf {
     std::int32_t dragcol = -1;
     std::int32_t linkline = -1;
     std::int32_t linkindex = -1;
+    std::int32_t schemetype = 0;
     std::uint8_t useib = 1;
     std::uint8_t follow = 0;
     std::uint8_t linedone = 1;
@@ -112,4 +132,4 @@ int wi_base(const wininfodf* wi);
 // The packaged line numbered n (from 1), or null when it is not held.
 unsigned char* wi_findline(wininfodf* wi, int n, int* len);
 
-}  // namespace talvo::gui
+}  // namespace talvo

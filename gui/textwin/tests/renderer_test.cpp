@@ -8,7 +8,7 @@
 #include "engine/output/output.h"
 #include "gui/textwin/tests/results_fixture.h"
 
-using namespace talvo::gui;
+using namespace talvo;
 using textwin_test::package;
 using textwin_test::record;
 

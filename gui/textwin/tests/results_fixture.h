@@ -42,7 +42,7 @@ inline std::vector<std::vector<unsigned char>> package(const std::string& markup
 
 // A Results-like record: circular scroll-back, following the output.
 struct record {
-    talvo::gui::wininfodf wi;
+    talvo::wininfodf wi;
     explicit record(int bytes = 32000, int rows = 5) {
         wi.wintype = 0;
         wi.useib = 0;
@@ -58,9 +58,9 @@ struct record {
     // The texts held, oldest first.
     std::vector<std::string> lines() {
         std::vector<std::string> v;
-        for (int n = talvo::gui::wi_base(&wi) + 1; n <= wi.nlines; ++n) {
+        for (int n = talvo::wi_base(&wi) + 1; n <= wi.nlines; ++n) {
             int len = 0;
-            if (const unsigned char* tpl = talvo::gui::wi_findline(&wi, n, &len)) v.push_back(talvo::gui::wi_linetext(tpl));
+            if (const unsigned char* tpl = talvo::wi_findline(&wi, n, &len)) v.push_back(talvo::wi_linetext(tpl));
         }
         return v;
     }

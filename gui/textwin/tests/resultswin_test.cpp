@@ -15,7 +15,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/tests/results_fixture.h"
 
-using namespace talvo::gui;
+using namespace talvo;
 
 namespace {
 
