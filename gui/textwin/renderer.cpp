@@ -46,10 +46,7 @@ void arm_scrolltimer(wininfodf* wi) {
     }
     wi->scrolltimer = std::make_unique<tvkit::timer>(50.0, false, [wi] {
         if (wi->view) wi->view->scrollCheck();
-        else {
-            wi->pendlines = 0;
-            wi->scrolltimer.reset();
-        }
+        else wi_end_scrolltimer(wi);
     });
 }
 

@@ -326,8 +326,7 @@ void TVWinInfoView::scrollCheck() {
     const tvkit::rect v = visibleRect();
     if (last > v.y + v.h) scrollTo(maxScrollValue());
     setNeedsDisplay();
-    wi_->pendlines = 0;
-    wi_->scrolltimer.reset();
+    wi_end_scrolltimer(wi_);
 }
 
 void TVWinInfoView::setNeedsDisplay() { win_.content().set_needs_display(); }

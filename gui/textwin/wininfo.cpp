@@ -24,7 +24,7 @@ void wi_zap_wininfo(wininfodf* wi) {
     wi->hasview = 0;
     wi->pendlines = 0;
     wi->menuitem = nullptr;
-    wi->scrolltimer.reset();
+    wi_end_scrolltimer(wi);
     for (winpendf& p : wi->pens) p.bold = p.ul = 0;
     wi->wintype = -1;
     wi->viewname[0] = '\0';
@@ -109,6 +109,14 @@ void wi_zapselected(wininfodf* wi) {
 
 void wi_focus(wininfodf* wi) {
     if (wi && wi->wintype == 0 && wi->controller) wi->controller->window().make_key_and_order_front();
+}
+
+void wi_end_scrolltimer(wininfodf* wi) {
+    static std::unique_ptr<tvkit::timer> ended;
+    wi->pendlines = 0;
+    if (!wi->scrolltimer) return;
+    wi->scrolltimer->invalidate();
+    ended = std::move(wi->scrolltimer);
 }
 
 int wi_base(const wininfodf* wi) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -277,4 +278,27 @@ TEST(wi_linepieces, pieces_join_across_cells_and_rows) {
     wi_linepieces('|', x, y, cw, ch, lh, a);
     wi_linepieces('|', x, y + lh, cw, ch, lh, b);
     EXPECT_LE(b[0].y0, a[0].y1);
+}
+
+// Output beyond the window is not drawn line by line: the scroll check
+// brings the last line into view once, then the timer is gone.
+TEST_F(ResultsWindow, output_past_the_window_scrolls_to_the_last_line) {
+    wininfodf& wi = textwins.wins[0];
+    c().resizeUsingRows(25, 80);
+    settle();
+    c().view().scrollHome();
+    for (int i = 0; i < 100; ++i) send("{txt}row " + std::to_string(i) + "\n");
+    EXPECT_TRUE(wi.scrolltimer != nullptr);
+    EXPECT_GT(wi.pendlines, 0);
+    for (int i = 0; i < 50 && wi.scrolltimer; ++i) textwin_test::app().pass(20);
+    EXPECT_TRUE(wi.scrolltimer == nullptr);
+    EXPECT_EQ(wi.pendlines, 0);
+    EXPECT_EQ(c().view().scrollValue(), c().view().maxScrollValue());
+    EXPECT_EQ(wi.topline, wi.nlines - c().view().numRows());
+    // Page Up then Down comes back to the end.
+    c().view().scrollPageUp();
+    EXPECT_LT(c().view().scrollValue(), c().view().maxScrollValue());
+    EXPECT_EQ(std::fmod(c().view().scrollValue(), wi.lineheight), 0.0);
+    c().view().scrollPageDown();
+    EXPECT_EQ(c().view().scrollValue(), c().view().maxScrollValue());
 }
