@@ -379,16 +379,20 @@ void TVWinInfoView::drawaline(tvkit::painter& p, const unsigned char* tpl, int L
     const double baseline = y + ascent_;
     const bool selected = wi_isinsellinerange(wi_, L);
     const bool exact = exactcells_;
+    // Glyph origins sit on pixel centres; blanks draw nothing.
     auto cell_text = [&](int c0, int c1, tvkit::rgb colour, bool bold) {
+        while (c0 < c1 && text[c0] == ' ') ++c0;
+        while (c1 > c0 && text[c1 - 1] == ' ') --c1;
+        if (c0 >= c1) return;
         if (exact && !bold) {
-            p.text(wi_->leftmargin + c0 * cw, baseline,
+            p.text(wi_->leftmargin + c0 * cw + 0.5, baseline,
                    std::string(reinterpret_cast<const char*>(text + c0), std::size_t(c1 - c0)), font_.name, font_.size,
                    colour, false);
             return;
         }
         for (int c = c0; c < c1; ++c)
             if (text[c] != ' ')
-                p.text(wi_->leftmargin + c * cw, baseline, std::string(1, char(text[c])), font_.name, font_.size,
+                p.text(wi_->leftmargin + c * cw + 0.5, baseline, std::string(1, char(text[c])), font_.name, font_.size,
                        colour, bold);
     };
     int attr = 0;

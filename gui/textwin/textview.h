@@ -17,7 +17,7 @@ namespace talvo {
 // A font by stored name and size in points.
 struct textfontdf {
     std::string name = "Monaco";
-    double size = 14;
+    double size = 15;  // pixels: an advance of whole pixels in the usual fixed fonts
     bool operator==(const textfontdf&) const = default;
 };
 
