@@ -204,12 +204,26 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
     tvkit::view& v = w.content();
     v.flipped = true;
     v.on_draw = [this](tvkit::painter& p, tvkit::rect dirty) { drawRect(p, dirty); };
+    // The layer reports presses only: a press is a click (press and
+    // release at one point).
     v.on_mouse_down = [this](double x, double y, int button, int) {
         if (button == 1) {
             contextMenu().pop_up(win_, x, y);
             return;
         }
-        if (y < visibleRect().h) mouseDown(x, y);
+        if (y >= visibleRect().h) return;
+        mouseDown(x, y);
+        mouseUp(x, y, button == 2);
+    };
+    const tvkit::rect r = w.content_rect();
+    w.set_content_rect({r.x, r.y + r.h, 0, 0});
+    keys_ = std::make_unique<tvkit::text_view>(w);
+    w.set_content_rect(r);
+    keys_->on_command = [this](const tvkit::key_event& k, const char*) { keyDown(k); };
+    keys_->on_insert = [this](const std::string& text) {
+        tvkit::key_event k;
+        k.text = text;
+        keyDown(k);
     };
 }
 

@@ -103,6 +103,9 @@ private:
     bool exactcells_ = false;  // the font's advance is the cell width
     std::string status_[3];
     std::unique_ptr<tvkit::menu> menu_;
+    // Takes the window's keys: a text view of no size holding the focus
+    // (the layer's plain views receive no keys).
+    std::unique_ptr<tvkit::text_view> keys_;
 };
 
 // The line-drawing pieces of a cell as line segments (x0, y0, x1, y1) in a

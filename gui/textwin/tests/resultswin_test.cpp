@@ -302,3 +302,28 @@ TEST_F(ResultsWindow, output_past_the_window_scrolls_to_the_last_line) {
     c().view().scrollPageDown();
     EXPECT_EQ(c().view().scrollValue(), c().view().maxScrollValue());
 }
+
+// Keys typed in the Results window: navigation keys scroll it, the others
+// go to the Command window.
+TEST_F(ResultsWindow, keys_scroll_or_go_to_the_command_window) {
+    std::vector<std::string> handed;
+    wilinkhooks.command_key = [&](const tvkit::key_event& k) {
+        handed.push_back(k.code ? "code " + std::to_string(k.code) : k.text);
+    };
+    for (int i = 0; i < 60; ++i) send("{txt}more " + std::to_string(i) + "\n");
+    c().view().scrollCheck();
+    c().window().make_key_and_order_front();
+    const double end = c().view().scrollValue();
+    ASSERT_EQ(end, c().view().maxScrollValue());
+    tvkit::post_key(tvkit::parse_key("PageUp"));
+    settle();
+    EXPECT_LT(c().view().scrollValue(), end);
+    tvkit::post_key(tvkit::parse_key("End"));
+    settle();
+    EXPECT_EQ(c().view().scrollValue(), end);
+    tvkit::post_key(tvkit::parse_key("d"));
+    tvkit::post_key(tvkit::parse_key("Return"));
+    settle();
+    EXPECT_EQ(handed, (std::vector<std::string>{"d", "code 13"}));
+    wilinkhooks.command_key = nullptr;
+}
