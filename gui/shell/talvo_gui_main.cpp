@@ -23,6 +23,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/alerts.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     });
 
     talvo::select_builtin_program(talvo::bb_app);
+    talvo::install_alerts();
     talvo::install_console_frontend();
     auto& fe = talvo::frontend();
     front.console_readcons = fe.readcons;
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
                 front.script->fail(line);
         };
         front.script->on_break = request_break;
+        // The script's typed lines are the keyboard: this is no batch run.
+        fe.stdin_is_terminal = [] { return 1; };
     }
     watch_signals();
     front.app->finish_launching();
