@@ -24,6 +24,7 @@
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/pathlayer.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
 
     talvo::select_builtin_program(talvo::bb_app);
     talvo::install_alerts();
+    talvo::gui::install_pathlayer();
     talvo::install_console_frontend();
     auto& fe = talvo::frontend();
     front.console_readcons = fe.readcons;
