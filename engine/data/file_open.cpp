@@ -209,7 +209,7 @@ bool isrel(const char* name) {
     return !(name[0] != '\0' && name[1] == ':');
 }
 
-bool isourrelfn(const char* name) { return name[0] != '.' && name[0] != '/' && name[0] != '~'; }
+bool isourrelfn(const char* name) { return name[0] != '.' && !ismacsep(name[0]) && name[0] != '~'; }
 
 bool iswebfilename(const char* name) {
     if (std::strlen(name) < 4) return false;

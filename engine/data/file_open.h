@@ -86,7 +86,7 @@ void stripquote(char* name);
 // True unless the name begins with ".", "/" or a backslash or has ":" as its
 // second character.
 bool isrel(const char* name);
-// True unless the name begins with ".", "/" or "~".
+// True unless the name begins with ".", a separator or "~".
 bool isourrelfn(const char* name);
 // True for a web address: letters from the second character up to a ":"
 // followed by "//", in a name of at least 4 characters.

@@ -101,29 +101,6 @@ std::string home() {
     return h ? h : "";
 }
 
-// The engine's open, erase and change of directory through this layer.
-int open_here(const char* name, int flags) {
-    const std::string p = talvo2applefn(name);
-    int fd;
-    do {
-        fd = ::open(p.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int open3_here(const char* name, int flags, mode_t mode) {
-    const std::string p = talvo2applefn(name);
-    int fd;
-    do {
-        fd = ::open(p.c_str(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int erase_here(const char* name) { return ::unlink(talvo2applefn(name).c_str()); }
-
-int chdir_here(const char* name) { return ::chdir(talvo2applefn(name).c_str()); }
-
 }  // namespace
 
 bool ismacsep(char c) { return c == ':' || c == '\\' || c == '/'; }
@@ -248,10 +225,8 @@ void install_pathlayer() {
     h.talvo2fullpath = talvo2fullpath;
     h.get_apple_cd = get_apple_cd;
     h.ismacsep = ismacsep;
-    h.macopen = open_here;
-    h.macopen3 = open3_here;
-    h.apple_erase = erase_here;
-    h.set_apple_cd = chdir_here;
+    // The engine's open, create, erase and change of directory convert
+    // their names through the hook above.
 }
 
 }  // namespace talvo::gui

@@ -23,6 +23,8 @@ struct path_hooks {
     bool (*get_apple_cd)(std::string& out);
     // True when c separates directories in a name.
     bool (*ismacsep)(char c);
+    // The system calls on a name converted by the talvo2applefn in force
+    // (so a front end that only converts names keeps the console's).
     // open() of the converted name; a descriptor or -1.
     int (*macopen)(const char* name, int flags);
     // open() with a permission mode for the files it creates.
