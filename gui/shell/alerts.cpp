@@ -3,6 +3,7 @@
 // line.
 #include "gui/shell/alerts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo {
+namespace talvo_gui {
 
 namespace {
 
@@ -36,16 +37,16 @@ tvkit::alert_button button(const char* title, int tag, bool escape = false) { re
 
 // Prints the warning for a stop-box text that was cut.
 void warn_cut() {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21("Warning: Message text exceeded maximum length\n");
+    talvo::outlev_keeper keep;
+    talvo::c_outlev = 3;
+    talvo::spout21("Warning: Message text exceeded maximum length\n");
 }
 
 // The next word of a stop box with its double quotes taken off; false at
 // the end of the line.
 bool next_word(std::string& word) {
-    std::vector<char> buf(static_cast<std::size_t>(std::max(curcmd.macrolen, 3)) + 1);
-    gettoklong(buf.data(), prsemat, 0);
+    std::vector<char> buf(static_cast<std::size_t>(std::max(talvo::curcmd.macrolen, 3)) + 1);
+    talvo::gettoklong(buf.data(), talvo::prsemat, 0);
     if (buf[0] == '\0') return false;
     word = buf[0] == '"' ? buf.data() + 1 : buf.data();
     return true;
@@ -157,16 +158,16 @@ int stopbox_type(const char* word) {
     };
     if (word == nullptr || word[0] == '\0') return -1;
     for (const kind& k : kinds)
-        if (cmdcmp(word, k.word, k.minimum)) return k.type;
+        if (talvo::cmdcmp(word, k.word, k.minimum)) return k.type;
     return -1;
 }
 
 int tv_dialog_stopbox(int report) {
-    if (startup.nokbrd) return error(8002);
+    if (talvo::startup.nokbrd) return talvo::error(8002);
     std::string word;
-    if (!next_word(word)) return report ? error(198) : 198;
+    if (!next_word(word)) return report ? talvo::error(198) : 198;
     const int type = stopbox_type(word.c_str());
-    if (type < 0) return report ? notalow(word.c_str()) : 101;
+    if (type < 0) return report ? talvo::notalow(word.c_str()) : 101;
     std::string texts[4];
     int n = 0;
     for (; n < 4 && next_word(texts[n]); ++n) {
@@ -179,4 +180,4 @@ int tv_dialog_stopbox(int report) {
     return bigalert(type, text(0), text(1), text(2), text(3));
 }
 
-}  // namespace talvo
+}  // namespace talvo_gui

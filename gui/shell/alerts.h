@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace talvo {
+namespace talvo_gui {
 
 // Types of bigalert: 0 and 4 critical (true), 1 and 2 informational
 // (false), 3 and 5 ask "Yes" or "No" (true for "No"); any other shows
@@ -56,8 +56,9 @@ int stopbox_type(const char* word);
 // batch mode nothing is shown and the answer is 0 after the batch note.
 int tv_dialog_stopbox(int report);
 
-// Binds the window command of the program with windows (window_cmd.cpp);
-// called by its main before start-up.
+// Binds the window command of the program with windows (window_cmd.cpp)
+// and makes bigalert the application's alert; called by its main before
+// start-up.
 void install_alerts();
 
-}  // namespace talvo
+}  // namespace talvo_gui

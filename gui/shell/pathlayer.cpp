@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace talvo::gui {
+namespace talvo_gui {
 
 namespace {
 
@@ -160,7 +160,7 @@ std::string talvo2applefn(const char* name) {
         const std::size_t cut = std::strcspn(name, ":\\/");
         std::string rest = name + cut;
         slashes(rest);
-        out = lclexpand(std::string(name, cut)) + rest;
+        out = talvo::lclexpand(std::string(name, cut)) + rest;
         ispathadir(out);
         return out;
     } else {
@@ -220,7 +220,7 @@ bool mac_get_talvo_dir(std::string& out) {
 }
 
 void install_pathlayer() {
-    path_hooks& h = talvo::pathlayer();
+    talvo::path_hooks& h = talvo::pathlayer();
     h.talvo2applefn = talvo2applefn;
     h.talvo2fullpath = talvo2fullpath;
     h.get_apple_cd = get_apple_cd;
@@ -229,4 +229,4 @@ void install_pathlayer() {
     // their names through the hook above.
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo_gui

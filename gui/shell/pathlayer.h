@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-namespace talvo::gui {
+namespace talvo_gui {
 
 // The system's path of an engine name; an existing directory ends in '/'.
 std::string talvo2applefn(const char* name);
@@ -45,4 +45,4 @@ bool mac_get_talvo_dir(std::string& out);
 // before start-up.
 void install_pathlayer();
 
-}  // namespace talvo::gui
+}  // namespace talvo_gui

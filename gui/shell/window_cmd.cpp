@@ -6,8 +6,9 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/appdelegate.h"
 
-namespace talvo {
+namespace talvo_gui {
 
 namespace {
 
@@ -20,21 +21,24 @@ int window_cmd() {
     static constexpr word words[] = {
         {"stopbox", 4}, {"fopen", 2}, {"fsave", 2}, {"menu", 1}, {"manage", 3}, {"push", 4},
     };
-    const std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    const std::string w = talvo::gettok(talvo::prsestd);
+    if (w.empty()) return talvo::error(198);
     for (const word& k : words) {
-        if (!cmdcmp(w.c_str(), k.full, k.minimum)) continue;
+        if (!talvo::cmdcmp(w.c_str(), k.full, k.minimum)) continue;
         if (&k == &words[0]) return tv_dialog_stopbox(1);
-        return not_available((std::string("window ") + k.full).c_str());
+        return talvo::not_available((std::string("window ") + k.full).c_str());
     }
-    return notalow(w.c_str());
+    return talvo::notalow(w.c_str());
 }
 
 }  // namespace
 
 void install_alerts() {
-    builtin_binder b;
+    talvo::builtin_binder b;
     b.bind("window_cmd", window_cmd);
+    appstate.bigalert = [](int type, const char* t1, const char* t2, const char* t3, const char* t4) {
+        return bigalert(type, t1, t2, t3, t4);
+    };
 }
 
-}  // namespace talvo
+}  // namespace talvo_gui

@@ -16,7 +16,7 @@
 #include "gui/shell/pathlayer.h"
 
 namespace fs = std::filesystem;
-using namespace talvo;
+using namespace talvo_gui;
 
 namespace {
 
@@ -66,35 +66,35 @@ TEST_F(in_folder, Talvo2applefnForms) {
         {"\xC3\xA9.dta", "\xC3\xA9.dta"},
         {"/abs\\x", "/abs/x"},
     };
-    for (const row& r : rows) EXPECT_EQ(gui::talvo2applefn(r.name), r.want) << "name \"" << r.name << "\"";
+    for (const row& r : rows) EXPECT_EQ(talvo_gui::talvo2applefn(r.name), r.want) << "name \"" << r.name << "\"";
 }
 
 TEST_F(in_folder, Talvo2fullpathJoinsTheWorkingFolder) {
-    EXPECT_EQ(gui::talvo2fullpath("sub:t1.dta"), cwd() + "sub/t1.dta");
-    EXPECT_EQ(gui::talvo2fullpath("sub/../x"), cwd() + "x");
-    EXPECT_EQ(gui::talvo2fullpath("\xC3\xA9.dta"), cwd() + "\xC3\xA9.dta");  // bytes kept
-    EXPECT_EQ(gui::talvo2fullpath("/etc/passwd"), "/etc/passwd");
-    EXPECT_EQ(gui::talvo2fullpath(std::string(600, 'x').c_str()), "");  // too long for the engine
+    EXPECT_EQ(talvo_gui::talvo2fullpath("sub:t1.dta"), cwd() + "sub/t1.dta");
+    EXPECT_EQ(talvo_gui::talvo2fullpath("sub/../x"), cwd() + "x");
+    EXPECT_EQ(talvo_gui::talvo2fullpath("\xC3\xA9.dta"), cwd() + "\xC3\xA9.dta");  // bytes kept
+    EXPECT_EQ(talvo_gui::talvo2fullpath("/etc/passwd"), "/etc/passwd");
+    EXPECT_EQ(talvo_gui::talvo2fullpath(std::string(600, 'x').c_str()), "");  // too long for the engine
 }
 
 TEST_F(in_folder, EngineCallsGoThroughTheInstalledLayer) {
-    const path_hooks saved = pathlayer();
+    const talvo::path_hooks saved = talvo::pathlayer();
     // The console's layer takes names as written.
-    EXPECT_EQ(talvo2applefn("sub\\t1"), "sub\\t1");
-    EXPECT_FALSE(ismacsep(':'));
-    gui::install_pathlayer();
-    const int fd = macopen3("sub:t1.dta", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    EXPECT_EQ(talvo::talvo2applefn("sub\\t1"), "sub\\t1");
+    EXPECT_FALSE(talvo::ismacsep(':'));
+    talvo_gui::install_pathlayer();
+    const int fd = talvo::macopen3("sub:t1.dta", O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     close(fd);
     EXPECT_TRUE(fs::exists("sub/t1.dta"));
-    EXPECT_EQ(apple_erase("sub\\t1.dta"), 0);
+    EXPECT_EQ(talvo::apple_erase("sub\\t1.dta"), 0);
     EXPECT_FALSE(fs::exists("sub/t1.dta"));
-    EXPECT_EQ(set_apple_cd(":sub"), 0);
+    EXPECT_EQ(talvo::set_apple_cd(":sub"), 0);
     std::string cd;
-    ASSERT_TRUE(get_apple_cd(cd));
+    ASSERT_TRUE(talvo::get_apple_cd(cd));
     EXPECT_EQ(cd, (dir_ / "sub").string() + "/");
-    EXPECT_TRUE(ismacsep('\\'));
-    pathlayer() = saved;
+    EXPECT_TRUE(talvo::ismacsep('\\'));
+    talvo::pathlayer() = saved;
 }
 
 TEST(PathLayerFolders, DataFolderAbbreviatedInsideHome) {
@@ -103,16 +103,16 @@ TEST(PathLayerFolders, DataFolderAbbreviatedInsideHome) {
     fs::create_directories(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::string out;
-    EXPECT_EQ(gui::mac_find_folder_of_type(out, "asup", true), 0);
+    EXPECT_EQ(talvo_gui::mac_find_folder_of_type(out, "asup", true), 0);
     EXPECT_EQ(out, "~/tv_paths_data_test/");
-    EXPECT_EQ(gui::mac_find_folder_of_type(out, "asup", false), 0);
+    EXPECT_EQ(talvo_gui::mac_find_folder_of_type(out, "asup", false), 0);
     EXPECT_EQ(out, data + "/");
     unsetenv("XDG_DATA_HOME");
     fs::remove(data);
     // The program's own folder: the folder of this executable.
     std::string app;
-    EXPECT_FALSE(gui::mac_get_talvo_dir(app));
-    EXPECT_TRUE(fs::exists(app + "gui_shell_tests"));
+    EXPECT_FALSE(talvo_gui::mac_get_talvo_dir(app));
+    EXPECT_TRUE(fs::exists(app + "gui_paths_alerts_tests"));
 }
 
 TEST(Bigalert, MessageSplitsAfterTheFirstSentence) {

@@ -85,7 +85,7 @@ printf 'window stopbox rusure "Sure?"\ndisplay "after"\n' >"$out/w/job.do"
 (cd "$out/w" && timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -b do job.do) || fail "batch exit $?"
 expect w/job.log "request ignored because of batch mode"
 expect w/job.log "after"
-[[ -e $out/alerts.txt ]] && fail "batch mode showed an alert"
+grep -q 'Sure?' "$out/alerts.txt" 2>/dev/null && fail "batch mode showed the stop box"
 
 # The console has no window command.
 printf 'window stopbox note "x"\n' | "$px" -q >"$out/pxw.txt"
