@@ -32,6 +32,12 @@ save "sub\t1"
 use "sub:t1", clear
 assert x[2] == 2
 confirm file "sub/t1.dta"
+kova: unlink("sub:t1.dta")
+capture confirm file "sub/t1.dta"
+display "erased " _rc
+kova: _mkdir("sub:k")
+kova: direxists("sub\k")
+mkdir "sub:m"
 save "é"
 cd ~
 pwd
@@ -41,8 +47,9 @@ run_gui "$out/paths.txt"
 expect gui.txt "$out/home/"
 [[ $(count gui.txt "$out/home/") == 2 ]] || fail "cd ~ and pwd do not both show the home folder with '/'"
 expect gui.txt "paths done"
+expect gui.txt "erased 601"
+[[ -d $out/w/sub/k && -d $out/w/sub/m ]] || fail "_mkdir or mkdir did not read ':' as a separator"
 grep -q '^r(' "$out/gui.txt" && fail "a path command failed: $(grep -B3 '^r(' "$out/gui.txt")"
-[[ -f $out/w/sub/t1.dta ]] || fail "sub\\t1 not saved as sub/t1.dta"
 [[ -f $out/w/$'\xc3\xa9'.dta ]] || fail "the name é.dta is not the bytes C3 A9 .dta: $(ls "$out/w" | od -c)"
 
 # The stop box in a do-file: Yes goes on, No ends it with r(1).

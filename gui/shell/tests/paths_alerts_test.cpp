@@ -54,6 +54,7 @@ TEST_F(in_folder, Talvo2applefnForms) {
         {" ", cwd()},
         {"~", home() + "/"},
         {"~\\x.dta", home() + "/x.dta"},
+        {"~root:tv_none.dta", "/root/tv_none.dta"},  // "~user": that user's home
         {"a\\b:c", "a/b/c"},
         {"sub", "sub/"},             // an existing folder gains '/'
         {"file", "file"},            // a file does not
