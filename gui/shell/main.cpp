@@ -22,8 +22,10 @@
 #include "engine/core/startup.h"
 #include "engine/output/batchlog.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/menu_tools.h"
+#include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
@@ -89,6 +91,8 @@ void install_front_end() {
     talvo_gui::install_polling();
     install_application_hooks();
     talvo::install_results_window(front.script.get());
+    talvo_gui::install_alerts();
+    talvo_gui::install_pathlayer();
 }
 
 // The Tools menu in the windows that are up.
