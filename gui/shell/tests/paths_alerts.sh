@@ -12,9 +12,10 @@ fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 # expect FILE LINE: the file holds the line exactly.
 expect() { grep -qxF -- "$2" "$out/$1" || fail "$1 lacks: $2"; }
 count() { grep -cxF -- "$2" "$out/$1"; }
-run_gui() {  # script file; the run's output (through a pipe) in $out/gui.txt
-  (cd "$out/w" && TALVO_GUI_SCRIPT=$1 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q \
-    2>"$out/gui.err" | cat >"$out/gui.txt"; exit "${PIPESTATUS[0]}") || fail "talvo-gui exit $? on $1"
+run_gui() {  # script file; the Results window's records at its end in $out/gui.txt
+  { cat "$1"; echo "@dump results gui.txt"; } >"$1.dump"
+  (cd "$out/w" && TALVO_GUI_SCRIPT=$1.dump timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q \
+    2>"$out/gui.err" | cat >"$out/stdout.txt"; exit "${PIPESTATUS[0]}") || fail "talvo-gui exit $? on $1"
 }
 mkdir -p "$out/w/sub" "$out/home" "$out/px"
 
