@@ -444,6 +444,7 @@ int discard_action() {
     mv_s_e(kDmGlobalMacro, -1);
     killus();
     discardal();
+    gi_closegraph(nullptr);
     close_gio();
     g_hooks.kova_discard();
     return 0;

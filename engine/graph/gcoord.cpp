@@ -46,17 +46,17 @@ double per_pixel(std::int32_t lo, std::int32_t hi, std::int32_t metric) {
 }  // namespace
 
 double x2gdl(const ginfodf* gi, double p) {
-    return (p - gi->drawrect[0]) * per_pixel(gi->drawrect[0], gi->drawrect[2], gi->reg.x_metric);
+    return (p - gi->vbounds.left) * per_pixel(gi->vbounds.left, gi->vbounds.right, gi->reg.x_metric);
 }
 // The horizontal scale serves both axes.
 double y2gdl(const ginfodf* gi, double p) {
-    return (gi->drawrect[3] - p) * per_pixel(gi->drawrect[0], gi->drawrect[2], gi->reg.x_metric);
+    return (gi->vbounds.bottom - p) * per_pixel(gi->vbounds.left, gi->vbounds.right, gi->reg.x_metric);
 }
 double x2gdl_size(const ginfodf* gi, double d) {
-    return d * per_pixel(gi->drawrect[0], gi->drawrect[2], gi->reg.x_metric);
+    return d * per_pixel(gi->vbounds.left, gi->vbounds.right, gi->reg.x_metric);
 }
 double y2gdl_size(const ginfodf* gi, double d) {
-    return d * per_pixel(gi->drawrect[1], gi->drawrect[3], gi->reg.y_metric);
+    return d * per_pixel(gi->vbounds.top, gi->vbounds.bottom, gi->reg.y_metric);
 }
 
 void xgdlmoveto(ginfodf*, int, int) {}

@@ -46,12 +46,12 @@ void gdiinit(int r, int g, int b, unsigned char usepens, unsigned char live, dou
     ginfodf* gi = gifromname(name);
     if (gi == nullptr) {
         gi = newgi();
-        stccpy(gi->graphname, name, sizeof gi->graphname);
+        stccpy(gi->gname, name, sizeof gi->gname);
     }
     CurGi = gi;
     gdlregsetrecord(gi, 1);
     gdlregsetmaybedraw(gi, 1);
-    gdl_set_renderer(gi->winrender, gi->winrenderdata, gi);
+    gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi);
     gi_copyscheme(gi);
     gdl_init_renderer(gi);
     gdlsetinitreg(gi, 1);
@@ -327,13 +327,13 @@ void _gedi_init(ginfodf*) {}
 
 // --- graph-window hooks --------------------------------------------------------------------------
 
-bool has_live_graph(const ginfodf* gi) { return gi != nullptr && gi->graphname[0] != '\0'; }
+bool has_live_graph(const ginfodf* gi) { return gi != nullptr && gi->gname[0] != '\0'; }
 
 namespace {
 // ".<graph name>.<member>" of a graph, cut to 503 characters.
 std::string graph_member(const ginfodf* gi, const char* member) {
     char b[504];
-    std::snprintf(b, sizeof b, ".%s.%s", gi->graphname, member);
+    std::snprintf(b, sizeof b, ".%s.%s", gi->gname, member);
     return b;
 }
 }  // namespace

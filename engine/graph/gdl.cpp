@@ -259,7 +259,7 @@ int gdl_exec_opcode(ginfodf* gi) {
     } else if (gi->opt.op == gop_regset) {
         apply_regset(gi);
     }
-    if (gi->reg.maybedraw && gi->render != nullptr) return gi->render(gi->renderdata, gi->opt.op) != 0 ? 1 : 0;
+    if (gi->reg.maybedraw && gi->renderer != nullptr) return gi->renderer(gi->renderdata, gi->opt.op) != 0 ? 1 : 0;
     return 0;
 }
 
@@ -283,7 +283,7 @@ unsigned char scheme_colortype() {
 void gdlinit(ginfodf* gi, int a, int b, int r, int g, int bl, double xsize, double ysize, int usepens, int mode) {
     bf = gdlstat[0] != 0 ? bopen(gdlstat[0]) : nullptr;
     gi->gio.readonly = 0;
-    init_gio(&gi->gio, gi->winno < 0 ? 0 : gi->winno);
+    init_gio(&gi->gio, gi->instance < 0 ? 0 : gi->instance);
     clear_gio(&gi->gio);
     if (xsize > ysize)
         b = static_cast<int>(std::trunc(b * ysize / xsize));

@@ -143,27 +143,131 @@ struct gipendf {
 struct ginfodf;
 using gdlrenderer = int (*)(void* data, int message);
 
+// A pixel rectangle, y downward.
+struct Rect {
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The screen drawing registers of a graph window (filled by the screen
+// renderer of the program with windows; the engine never reads them).
+struct RGBColor {
+    std::uint16_t red = 0, green = 0, blue = 0;
+};
+// The dash tracker of linestyle.h. Its call-backs: user data, x, y and a 0
+// (moves and lines), and user data, x0, y0, x1, y1 and a 0 (one dash piece).
+using lsmovefn = void (*)(void* data, int x, int y, int flag);
+using lslinefn = void (*)(void* data, int x0, int y0, int x1, int y1, int flag);
+
+struct lstrackdf {
+    double ax = 0, bx = 0, invax = 0;
+    double ay = 0, by = 0, invay = 0;
+    std::int32_t lx = 0, ly = 0;
+    std::int32_t pos = 0, posidx = 0;
+    std::int32_t status = 0;  // 0 no point, 1 a first point, 2 drawing
+    linestydf ls;
+    // null call-backs draw through the gdi workers of the current graph
+    lsmovefn usrmoveto = nullptr;
+    lsmovefn usrlineto = nullptr;
+    lslinefn usrline = nullptr;
+    void* usrdata = nullptr;
+};
+
+struct glinependf {
+    double width = 1.0;
+    RGBColor rgb;
+    std::int32_t r = 0, g = 0, b = 0;
+    lstrackdf lt;
+    linestydf lsty;
+};
+struct gshadedf {
+    RGBColor rgb;
+    void* hbrush = nullptr;
+    RGBColor fillfg;
+    double opacity = 1.0;
+};
+struct gtextlfdf {
+    std::int32_t mode = 0;       // alignment flags of the text drawer
+    std::int32_t direction = 0;  // quadrant 0-3 of the angle
+};
+struct gtextdf {
+    RGBColor rgb;
+    std::int32_t r = 0, g = 0, b = 0;
+    void* hfont = nullptr;
+    std::int32_t angle = 0;  // tenths of a degree
+    unsigned char halign = 0, valign = 0;
+    gtextlfdf lf;
+};
+struct gbackdf {
+    RGBColor rgb;
+    void* hbrush = nullptr;
+};
+struct gregdf {
+    double xsize = 0.0, ysize = 0.0;
+    glinependf linepen;
+    gshadedf shade;
+    gtextdf text;
+    gbackdf bg;
+    unsigned char usepens = 0;
+};
+
+// Objects of the program with windows that a record points to; the engine
+// only carries the pointers.
+class TVGraphWindowController;
+class TVGraphDrawView;
+class TVGraphOverlayView;
+class TVGraphBrowser;
+struct gpathdf;      // the path being built between a polygon or path begin and its end
+struct gmenuitemdf;  // the graph's item in the Window menu
+struct gtimerdf;
+
+// One graph: the engine's members first (the display list, the registers,
+// the operands, the renderers and the names the engine looks graphs up
+// by), then the members only the program with windows reads.
 struct ginfodf {
     giodf gio;
     regdf reg;
     goptdf opt;
-    unsigned char finished = 0;
-    gdlrenderer winrender = nullptr;
-    unsigned char windone = 0;
+    unsigned char drawn = 0;  // the display list has been drawn to its end
+    gdlrenderer winrenderer = nullptr;
+    unsigned char closed = 0;  // the window renderer has handled the close of this drawing
     void* winrenderdata = nullptr;
-    gdlrenderer render = nullptr;
+    gdlrenderer renderer = nullptr;  // bound by gdl_set_renderer
     void* renderdata = nullptr;
-    std::int32_t drawrect[4] = {};
-    unsigned char printing = 0;
-    unsigned char exporting = 0;
-    char winname[33] = {};
-    char graphname[33] = {};
+    Rect vbounds;  // pixels that display-list coordinates map onto
+    unsigned char printing = 0, copying = 0, exporting = 0;
+    char gtag[33] = {};   // "Gwind"
+    char gname[33] = {};  // the graph's name; "Graph" in the base record
     gipendf pens;
-    std::int32_t winno = -1;
+    std::int32_t instance = -1;  // 0 in the base record, -1 after a reset
+
+    // --- the program with windows (never read by the engine) ---
+    TVGraphWindowController* controller = nullptr;
+    char* printfile = nullptr;  // owned by the translators
+    gmenuitemdf* menuitem = nullptr;
+    char savedname[499] = {};
+    TVGraphDrawView* drawview = nullptr;
+    gpathdf* curpath = nullptr;
+    TVGraphOverlayView* overlay = nullptr;
+    TVGraphBrowser* browser = nullptr;
+    unsigned char liveresize = 0;
+    gtimerdf* shifttimer = nullptr;
+    gtimerdf* busytimer = nullptr;
+    std::int32_t busyticks = 0;
+    Rect overlayrect;
+    unsigned char editing = 0;
+    unsigned char closing = 0;  // a close waits for the graph editor to stop
+    double ep1x = -1, ep1y = -1, ep3x = -1, ep3y = -1;  // editor points
+    unsigned char dragging = 0;
+    unsigned char nofocus = 0;   // the next size-and-display does not bring the window to the front
+    unsigned char keepsize = 0;  // the window keeps its size (zoomed, or a bitmap of a given size)
+    unsigned char creating = 0;  // the window is being created: resizes are ignored
+    gregdf greg;
 };
 
-extern ginfodf gwnds;         // the console's one instance
+extern ginfodf gwnds;  // the base record: the console's one graph; never freed
 
+// Start-up set-up (gi_zap_wins) and the instance operations go through the
+// graph-instance hooks (ginst.h): the console's one-record forms by default.
 int gwin_renderer(void* data, int message);
 void gdl_set_renderer(gdlrenderer f, void* data, ginfodf* gi);
 void gdl_init_renderer(ginfodf* gi);
@@ -173,11 +277,12 @@ void gi_zap_ginfo(ginfodf* gi);
 void gi_drawing_graph(ginfodf* gi);
 void gi_finished_graph(ginfodf* gi);
 ginfodf* newgi();
+void freegi(ginfodf* gi);
 ginfodf* topgi();
 ginfodf* topgi_or_base();
 ginfodf* gifromname(const char* name);
 void disp_graph(ginfodf* gi);
-void disp_graph_now();
+void disp_graph_now(ginfodf* gi);
 
 // --- the byte writer of a graph file saved while drawing -------------------------------------
 struct bwriterdf {

@@ -36,7 +36,7 @@ int replay_to(ginfodf* gi, giodf* g, const char* outpath, unsigned flags, gpsdf&
     ps.gi = gi;
     ps.out.clear();
     ps.failed = 0;
-    const gdlrenderer oldr = gi->render;
+    const gdlrenderer oldr = gi->renderer;
     void* const oldd = gi->renderdata;
     const unsigned char olddraw = gi->reg.maybedraw;
     gi->reg.maybedraw = 1;
@@ -59,13 +59,13 @@ int replay_to(ginfodf* gi, giodf* g, const char* outpath, unsigned flags, gpsdf&
 int tr_Graph2ps_inst(const char* gname, const char* outpath, unsigned flags, gpsdf& state, const printsel& sel) {
     ginfodf* gi = gname != nullptr && gname[0] != '\0' ? gifromname(gname) : topgi();
     if (gi == nullptr) return errtext("could not find Graph window\n", 693);
-    if (!gi->finished) return errtext("no Graph window open\n", 601);
+    if (!gi->drawn) return errtext("no Graph window open\n", 601);
     if (rewind_gio(&gi->gio) != 0) return errtext("could not read from Graph window\n", 692);
     return replay_to(gi, &gi->gio, outpath, flags, state, sel);
 }
 
 int tr_gph2ps_file(int infd, const char* outpath, unsigned flags, gpsdf& state, const printsel& sel) {
-    ginfodf* gi = topgi();
+    ginfodf* gi = topgi_or_base();  // with no graph window open, the base record
     auto g = std::make_unique<giodf>();
     g->fd = ::dup(infd);
     g->readonly = 1;  // a file not written through the stream

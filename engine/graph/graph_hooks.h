@@ -6,8 +6,9 @@
 namespace talvo {
 
 // Start-up sets up the console's graph instance; shut-down and discard
-// close its recording (ginst.cpp).
+// close its recording (ginst.cpp), and discard closes the graph windows.
 void gi_zap_wins();
 void close_gio();
+void gi_closegraph(const char* name);
 
 }  // namespace talvo

@@ -5,31 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/graph/gdl.h"  // linestydf
+#include "engine/graph/gdl.h"  // linestydf, lstrackdf
 
 namespace talvo {
 
-// Call-backs of the tracker: user data, x, y and a 0 (moves and lines), and
-// user data, x0, y0, x1, y1 and a 0 (one dash piece).
-using lsmovefn = void (*)(void* data, int x, int y, int flag);
-using lslinefn = void (*)(void* data, int x0, int y0, int x1, int y1, int flag);
-
 // Side of the measuring space that device coordinates are mapped onto.
 inline constexpr int kLsMeasure = 65000;
-
-struct lstrackdf {
-    double ax = 0, bx = 0, invax = 0;
-    double ay = 0, by = 0, invay = 0;
-    std::int32_t lx = 0, ly = 0;
-    std::int32_t pos = 0, posidx = 0;
-    std::int32_t status = 0;  // 0 no point, 1 a first point, 2 drawing
-    linestydf ls;
-    // null call-backs draw through the gdi workers of the current graph
-    lsmovefn usrmoveto = nullptr;
-    lsmovefn usrlineto = nullptr;
-    lslinefn usrline = nullptr;
-    void* usrdata = nullptr;
-};
 
 // Builds a pattern from text; any unknown character makes the line solid.
 void ls_mkpat(linestydf* ls, const char* text);

@@ -118,6 +118,8 @@ public:
 
     std::string title() const;
     void set_title(const std::string& bytes);
+    // The name scripts may address the window by besides its title.
+    void set_name(const std::string& name);
     rect content_rect() const;
     rect frame() const;
     void set_content_rect(rect r);
@@ -440,7 +442,7 @@ void begin_open_sheet(open_panel p, window& w, std::function<void(bool, const op
 
 // --- export ----------------------------------------------------------------------------------
 // Every writer answers false with the reason in *why ("open: ...", "write:
-// ...", "no GIF writer ..."); it writes to a temporary file beside the target
+// ...", "encode: ..."); it writes to a temporary file beside the target
 // and renames it over, so a file cut short (a full disk) is removed and the
 // old file kept. A target that is not a regular file (a device) is written
 // in place.
@@ -450,9 +452,11 @@ bool write_file_safely(const std::string& path, const std::string& bytes, std::s
 bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
                std::string* why);
 // An image as "png", "jpeg", "tiff" or "gif"; quality (JPEG) from 0 to 1,
-// clamped.
+// clamped. A GIF keeps up to 256 colours exactly and quantises more (median
+// cut, ordered dither); with transparent it has a transparent index of its
+// own whose colour no pixel of the picture has.
 bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
-                 std::string* why);
+                 std::string* why, bool transparent = false);
 
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
@@ -464,11 +468,16 @@ void queue_answer(const std::string& answer);
 // Takes the next queued answer (false when none is queued).
 bool take_answer(std::string* answer);
 
+// Writes a menu's items to a file of the output folder in the format of
+// "@dump menu" (validated first).
+bool dump_menu(menu& m, const std::string& file);
+
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);
 
 // Steps of a script played through the layer's own dispatch. A step the
-// layer does not know goes to `extra` (true when handled); a line not
+// layer does not know goes to `extra` (true when handled), and so does
+// "@dump menu" of a menu no window holds; a line not
 // beginning with "@" goes to `typed`. A failed step logs "error: <step>" to
 // script.log and the run exits with 3.
 class script_runner {
@@ -491,6 +500,234 @@ private:
     double resume_at_ = 0;
     bool async_ = false;
     bool paused_ = false;  // until the engine next waits for input
+    double idle_until_ = 0;  // an @idle's limit on the real clock (0: none)
+    std::string idle_step_;
+};
+
+}  // namespace tvkit
+
+// --- printing ------------------------------------------------------------------------------
+// Printing goes to a printer queue of the system or, with the PDF-file switch
+// (pdf_path set), to a PDF file through the safe writer. Sizes are points.
+namespace tvkit {
+
+struct print_info {
+    double paper_w = 612, paper_h = 792;                 // points
+    double left = 72, right = 72, top = 72, bottom = 72;  // margins
+    bool vertically_centred = false;
+    bool header_and_footer = false;  // the view's header and footer hooks are drawn
+    std::string printer;             // a queue; empty: the system's default
+    std::string pdf_path;            // the print-to-PDF-file switch
+    int first_page = 1, last_page = 0;  // the page range (last 0: to the end)
+    int copies = 1;
+    double printable_width() const { return paper_w - left - right; }
+    double printable_height() const { return paper_h - top - bottom; }
+};
+// The shared print information, which page set-up changes.
+print_info& shared_print_info();
+// Page set-up (paper and margins), modal; false when cancelled. In test mode
+// the queued answer: "paper=W,H margins=L,R,T,B" (either part), "cancel", or
+// none (the default button).
+bool run_page_setup(print_info& info);
+void begin_page_setup_sheet(print_info info, window& w, std::function<void(bool, const print_info&)> done);
+
+// What a print operation prints: a view of a frame cut into pages of the
+// printable height. draw_rect gets the page's slice of the view (in the
+// view's own coordinates: flipped, y from the top, or not); header and
+// footer give each page's texts, drawn in the top and bottom margins; the
+// border hook draws over the whole page (its size in points, flipped).
+struct printable_view {
+    double width = 0, height = 0;
+    bool flipped = true;
+    std::function<void(painter&, rect slice)> draw_rect;
+    std::function<std::string()> page_header, page_footer;
+    std::function<void(painter&, double w, double h)> draw_page_border;
+    std::string job_title;
+    std::string header_font = "Helvetica";
+    double header_size = 10;
+};
+
+class print_operation {
+public:
+    print_operation(printable_view& v, print_info info);
+    ~print_operation();
+    print_operation(const print_operation&) = delete;
+    print_operation& operator=(const print_operation&) = delete;
+    print_info& info();
+    bool shows_print_panel = true;
+    bool shows_progress_panel = true;
+    // One custom tab of the print panel holding the accessories: the content
+    // of this window (its controls), titled accessory_title.
+    window* accessory = nullptr;
+    std::string accessory_title;
+    // Pages of the view (the printable height each).
+    int page_count() const;
+    // Runs modally; false when cancelled or failed (the reason in *why:
+    // "cancelled", "open: ...", "write: ...", "spool: ...").
+    bool run(std::string* why);
+    // As a sheet on w: never blocks; done gets the outcome (the operation
+    // and its view must live until then).
+    void run_sheet(window& w, std::function<void(bool ok, const std::string& why)> done);
+    // While drawing: the operation, its page (from 1) and its range's first page.
+    static print_operation* current();
+    int current_page() const;
+    int first_page() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A direct print session without dialogs: a document of pages drawn in
+// points from the top left of the paper (flipped).
+class print_session {
+public:
+    explicit print_session(print_info info);
+    ~print_session();
+    print_session(const print_session&) = delete;
+    print_session& operator=(const print_session&) = delete;
+    void set_job_name(const std::string& name);
+    bool begin_document();
+    bool begin_page();
+    painter* page_painter();  // between begin_page and end_page
+    bool end_page();
+    bool end_document();
+    // The error status: empty when all went well.
+    const std::string& error() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+// Printer queues of the system (empty when none or no scheduler runs).
+std::vector<std::string> printer_names();
+
+}  // namespace tvkit
+
+// --- documents ----------------------------------------------------------------------------
+namespace tvkit {
+
+// Undo with groups: actions registered between begin_group and end_group
+// (nesting allowed) undo and redo together; outside a group each action is
+// its own group.
+class undo_manager {
+public:
+    void begin_group();
+    void end_group();
+    void register_action(std::function<void()> undo, std::function<void()> redo);
+    bool can_undo() const { return !done_.empty(); }
+    bool can_redo() const { return !undone_.empty(); }
+    bool undo();
+    bool redo();
+    void remove_all();
+    bool busy() const { return running_; }  // undoing or redoing
+    int group_level() const { return level_; }
+    std::function<void(int delta)> on_change;  // +1 done or redone, -1 undone
+private:
+    struct group {
+        std::vector<std::pair<std::function<void()>, std::function<void()>>> steps;
+    };
+    std::vector<group> done_, undone_;
+    group open_;
+    int level_ = 0;
+    bool running_ = false;
+};
+
+enum class text_encoding { utf8, latin1 };
+enum class text_granularity { character, word, paragraph };
+
+// A plain-text editor view filling a window: one tab interval (in blanks of
+// the font), no wrapping, undo through an undo manager with typing (and
+// deleting) coalesced into one step until a break: a selection moved, an
+// edit elsewhere or of the other kind, a save; find actions by tag.
+class code_text_view {
+public:
+    code_text_view(window& w, undo_manager& u);
+    ~code_text_view();
+    code_text_view(const code_text_view&) = delete;
+    code_text_view& operator=(const code_text_view&) = delete;
+    void set_text(const std::string& utf8);  // not undoable; clears undo
+    std::string text() const;                // UTF-8
+    void set_font(const std::string& name, double size);
+    void set_tab_blanks(int n);  // outside 1...80: 4
+    double tab_interval() const;  // points
+    bool wraps() const;
+    // Typed text at the caret (as keys would), and the caret.
+    void insert(const std::string& utf8);
+    void set_selection(long start, long length);
+    std::pair<long, long> selection() const;  // characters
+    void break_undo_coalescing();
+    // The range of a granularity around a proposed range: words are runs of
+    // letters, digits and "_" (another character alone); paragraphs are lines
+    // with their terminator.
+    std::pair<long, long> range_for(long start, long length, text_granularity g) const;
+    // Find actions by tag: 1 show the find bar, 2 next, 3 previous, 4 replace
+    // all, 7 the selection as the find string. False when nothing is found.
+    std::string find_string, replace_string;
+    bool perform_find_action(int tag);
+    std::function<void()> on_change;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// User defaults: a store of strings the program binds to the "UserDefaults"
+// section of its preference file (an in-memory store until it does).
+struct user_defaults {
+    std::function<std::string(const std::string& key)> get;
+    std::function<void(const std::string& key, const std::string& value)> set;
+};
+user_defaults& shared_user_defaults();
+
+class document {
+public:
+    document();
+    ~document();
+    document(const document&) = delete;
+    document& operator=(const document&) = delete;
+    const std::string& path() const;  // empty: untitled
+    std::string display_name() const;
+    int change_count() const;
+    bool edited() const { return change_count() != 0; }
+    text_encoding encoding() const;
+    code_text_view& text();
+    undo_manager& undo();
+    window& window_for_sheet();
+    // Saving goes through a temporary file renamed over the old one; the text
+    // is written in the encoding it was read in, with its CR LF line ends if
+    // it had them (a Latin-1 text given a character Latin-1 cannot hold is
+    // written as UTF-8 from then on, never lossily). Save and save as clear
+    // the change count and note the file as recent; save to does neither.
+    bool save(std::string* why);
+    bool save_as(const std::string& path, std::string* why);
+    bool save_to(const std::string& path, std::string* why) const;
+    bool revert(std::string* why);
+    bool read(const std::string& path, std::string* why);
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+class document_controller {
+public:
+    static document_controller& shared();
+    document& new_document();
+    // Opens a file (a file already open answers its document); nullptr with
+    // the reason when it cannot be read.
+    document* open_document(const std::string& path, std::string* why);
+    void close_document(document& doc);
+    // Closes every document: the program calls it before the application ends.
+    void close_all();
+    std::vector<document*> documents() const;
+    document* current_document() const;  // the last opened or made
+    // Recent documents, newest first, kept in the user defaults under
+    // "NSRecentDocuments1", "NSRecentDocuments2", ... (one path a key); at
+    // most max_recent.
+    std::vector<std::string> recent_documents() const;
+    void note_recent_document(const std::string& path);
+    void clear_recent_documents();
+    int max_recent = 10;
+    document_controller(const document_controller&) = delete;
+    document_controller& operator=(const document_controller&) = delete;
+private:
+    document_controller() = default;
+    std::vector<std::unique_ptr<document>> docs_;
+    int untitled_ = 0;
+    friend class document;
 };
 
 }  // namespace tvkit
@@ -692,8 +929,8 @@ void set_panel_colour(rgb c);
 void close_colour_panel();
 
 // A tab view: `should_select` may refuse a tab, `will_select` and
-// `did_select` are told before and after. Each tab has a window-like pane
-// for its controls.
+// `did_select` are told before and after (the owner shows the tab's
+// controls on `did_select`).
 class tab_view {
 public:
     tab_view(window& w, rect frame);  // flipped
@@ -731,6 +968,9 @@ public:
     void submit();
     // An item of the menu chosen: a recent search fills the field and runs.
     bool choose(const std::string& title);
+    // The menu below the field, as a click on its search icon shows it (a
+    // pop-up: recorded in tests, chosen by choose_pop_up_item).
+    void show_menu();
     std::function<void(search_field&)> action;
     struct impl;
     std::unique_ptr<impl> d;
@@ -799,6 +1039,13 @@ public:
 void make_utility_panel(window& w);
 bool is_utility_panel(const window& w);
 void make_borderless(window& w);
+// Size limits of a window's content (the main toolbar window fixes its
+// height this way); 0 or less: no limit. A user's resize stays within them.
+void set_max_size(window& w, double width, double height);
+struct size_limits {
+    double min_w = 0, min_h = 0, max_w = 0, max_h = 0;
+};
+size_limits limits_of(const window& w);
 void add_child_window(window& parent, window& child);
 void remove_child_window(window& child);
 window* parent_window(const window& child);

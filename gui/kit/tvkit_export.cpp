@@ -1,5 +1,6 @@
 // Export: PDF pages through QPdfWriter with the layer's drawing calls, images
-// through the toolkit's image writers, and the one safe file writer they all
+// through the toolkit's image writers (TIFF by its image-formats plugin, GIF
+// by the layer's own encoder), and the one safe file writer they all
 // end in (temporary file renamed over the target, every failure with its
 // reason).
 #include <QBuffer>
@@ -95,20 +96,29 @@ bool write_pdf(const std::string& path, double w, double h, const std::function<
 }
 
 bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
-                 std::string* why) {
+                 std::string* why, bool transparent) {
     std::string f = format;
     std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (f == "jpg") f = "jpeg";
     if (f == "tif") f = "tiff";
     if (f != "png" && f != "jpeg" && f != "tiff" && f != "gif") return failed(why, "unknown image format " + format);
+    QByteArray bytes;
+    if (f == "gif") {
+        // The toolkit writes no GIF: giflib with the layer's quantiser.
+        std::string gif;
+        if (!encode_gif(img.d->img, transparent, &gif, why)) return false;
+        return write_file_safely(path, gif, why);
+    }
     if (!QImageWriter::supportedImageFormats().contains(QByteArray(f.c_str())))
         return failed(why, "no " + f + " writer on this system");
-    QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     QImageWriter wr(&buf, f.c_str());
     if (f == "jpeg") wr.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
-    if (!wr.write(img.d->img)) return failed(why, "encode: " + wr.errorString().toStdString());
+    // TIFF: three samples a pixel (the drawing surface has no alpha to keep).
+    const QImage out = f == "tiff" && !img.d->img.hasAlphaChannel() ? img.d->img.convertToFormat(QImage::Format_RGB888)
+                                                                   : img.d->img;
+    if (!wr.write(out)) return failed(why, "encode: " + wr.errorString().toStdString());
     return write_file_safely(path, std::string(bytes.constData(), std::size_t(bytes.size())), why);
 }
 

@@ -2,6 +2,7 @@
 // dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +104,11 @@ bool write_menu(menu& m, const std::string& file) {
     return bool(f);
 }
 
+double real_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string fmt(double v) {
     std::ostringstream o;
     o << v;
@@ -128,12 +134,9 @@ menu* find_menu(const std::string& title) {
     return nullptr;
 }
 
-bool dump_menu(const std::string& title, const std::string& file) {
-    menu* m = find_menu(title);
-    return m && write_menu(*m, file);
-}
-
 }  // namespace
+
+bool dump_menu(menu& m, const std::string& file) { return write_menu(m, file); }
 
 void post_key(const key_stroke& k) {
     QWidget* t = key_target(front_window());
@@ -163,7 +166,12 @@ void script_runner::fail(const std::string& step) {
 bool script_runner::waiting() const { return clock_ms() < resume_at_ && !step_clock(); }
 
 bool script_runner::run(bool engine_waiting) {
-    if (engine_waiting) paused_ = false;
+    if (engine_waiting) {
+        paused_ = false;
+        idle_until_ = 0;
+    } else if (idle_until_ > 0 && real_ms() > idle_until_) {
+        fail(idle_step_);
+    }
     while (next_ < steps_.size()) {
         if (paused_ || waiting()) return false;
         const std::string& s = steps_[next_];
@@ -197,8 +205,14 @@ bool script_runner::step(const std::string& s) {
         resume_at_ = clock_ms() + std::atof(w[1].c_str());
         return true;
     }
-    if (op == "@idle") {
-        paused_ = true;  // until the engine next waits for input
+    if (op == "@idle" && n <= 2) {
+        // Until the engine next waits for input, at most S seconds of the
+        // real clock (60 by default): a longer wait fails the step.
+        const double secs = n == 2 ? std::atof(w[1].c_str()) : 60;
+        if (!(secs > 0)) return false;
+        paused_ = true;
+        idle_until_ = real_ms() + secs * 1000;
+        idle_step_ = s;
         return true;
     }
     if (op == "@clock" && n == 2) {
@@ -332,7 +346,8 @@ bool script_runner::step(const std::string& s) {
         return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
-    if (op == "@dump" && n == 4 && w[1] == "menu") return dump_menu(w[2], w[3]);
+    if (op == "@dump" && n == 4 && w[1] == "menu")
+        if (menu* m = find_menu(w[2])) return dump_menu(*m, w[3]);
     if (op == "@grab" && n == 3) {
         window* win = need_window(w[1]);
         return win && win->grab(out_dir() + "/" + w[2]);

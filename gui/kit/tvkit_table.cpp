@@ -219,6 +219,9 @@ table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<
 }
 
 table::~table() {
+    // The viewport dies inside the view's destructor: no event of it may
+    // reach the filter by then.
+    d->view->viewport()->removeEventFilter(d.get());
     delete d->view;
     delete d->scroller;
 }

@@ -116,6 +116,8 @@ void window::set_title(const std::string& bytes) {
     d->widget->setWindowTitle(qt_text(bytes));
 }
 
+void window::set_name(const std::string& name) { d->name = name; }
+
 rect window::content_rect() const {
     const QRect g = d->widget->geometry();
     return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->top_inset)};
@@ -156,7 +158,7 @@ double window::alpha() const { return d->alpha; }
 void window::set_floating(bool f) {
     d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, f);
 }
-void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h)); }
+void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->top_inset); }
 view& window::content() { return *d->content_view; }
 void window::add_menu(menu& m) {
     d->menus.push_back(&m);

@@ -21,6 +21,8 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/output/batchlog.h"
+#include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
@@ -93,6 +95,14 @@ void install_front_end() {
     talvo::install_results_window(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_pathlayer();
+    talvo::install_graph_windows();
+    talvo::install_graph_views();
+    if (front.script) {
+        auto prev = front.script->extra;
+        front.script->extra = [prev](const std::string& s) {
+            return talvo::graph_script_step(s) || (prev && prev(s));
+        };
+    }
 }
 
 // The Tools menu in the windows that are up.

@@ -40,10 +40,10 @@ TEST(GraphCoords, PixelsToGraphUnits) {
     ginfodf gi;
     gi.reg.x_metric = 1000;
     gi.reg.y_metric = 500;
-    gi.drawrect[0] = 10;
-    gi.drawrect[1] = 0;
-    gi.drawrect[2] = 111;   // 100 pixels across after the -1
-    gi.drawrect[3] = 51;    // 50 down
+    gi.vbounds.left = 10;
+    gi.vbounds.top = 0;
+    gi.vbounds.right = 111;   // 100 pixels across after the -1
+    gi.vbounds.bottom = 51;    // 50 down
     EXPECT_DOUBLE_EQ(x2gdl(&gi, 60), 500);
     EXPECT_DOUBLE_EQ(y2gdl(&gi, 41), 100);  // the horizontal scale for y too
     EXPECT_DOUBLE_EQ(x2gdl_size(&gi, 3), 30);

@@ -289,7 +289,7 @@ TEST_F(Gdi, ADrawnGraphReplaysToTheSameOpcodesAndRegisters) {
 
 TEST_F(Gdi, GraphWindowHooksFollowTheName) {
     ASSERT_EQ(run("init 6 4 255 255 255"), 0);
-    EXPECT_STREQ(gwnds.graphname, "");  // drawn without live
+    EXPECT_STREQ(gwnds.gname, "");  // drawn without live
     EXPECT_FALSE(has_live_graph(&gwnds));
     EXPECT_FALSE(is_dirty(&gwnds));
     char buf[16] = "x";

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(dir_.make("gdl"));
         procenv.tmpdir = dir_.path();
         gi_ = std::make_unique<ginfodf>();
-        gi_->winno = 0;
+        gi_->instance = 0;
         seen = &msgs_;
         gdl_set_renderer(counting_renderer, nullptr, gi_.get());
         gdlinit(gi_.get(), 32000, 32000, 255, 255, 255, 6, 4, 0, 1);
@@ -129,16 +129,16 @@ TEST_F(Gdl, ClosedGraphWithGraphicsOffIsFinishedAndReplaysTheSame) {
     const unsigned char old = startup.graphics;
     startup.graphics = 0;
     gi_zap_ginfo(gi_.get());
-    gi_->winno = 0;
-    gdl_set_renderer(gi_->winrender, gi_->winrenderdata, gi_.get());
+    gi_->instance = 0;
+    gdl_set_renderer(gi_->winrenderer, gi_->winrenderdata, gi_.get());
     gdl_init_renderer(gi_.get());
     gdlinit(gi_.get(), 32000, 32000, 0, 0, 0, 6, 4, 1, 1);
     gdlline(gi_.get(), 0, 0, 100, 100);
-    EXPECT_EQ(gi_->finished, 0);
+    EXPECT_EQ(gi_->drawn, 0);
     gdlclos(gi_.get());
     gdl_end_renderer(gi_.get());
     startup.graphics = old;
-    EXPECT_EQ(gi_->finished, 1);
+    EXPECT_EQ(gi_->drawn, 1);
     std::vector<int> first, second;
     for (auto* out : {&first, &second}) {
         ASSERT_EQ(rewind_gio(&gi_->gio), 0);
@@ -154,7 +154,7 @@ TEST(GdlConsole, InstanceLookup) {
     EXPECT_EQ(gifromname("Graph"), &gwnds);
     EXPECT_EQ(gifromname("graph"), nullptr);
     EXPECT_EQ(topgi(), &gwnds);
-    EXPECT_STREQ(gwnds.winname, "Gwind");
+    EXPECT_STREQ(gwnds.gtag, "Gwind");
 }
 
 }  // namespace

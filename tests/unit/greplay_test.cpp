@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(dir_.make("greplay"));
         procenv.tmpdir = dir_.path();
         gi_ = std::make_unique<ginfodf>();
-        gi_->winno = 0;
+        gi_->instance = 0;
         log_to = &msgs_;
         gdl_set_renderer(logging_renderer, gi_.get(), gi_.get());
     }

@@ -58,7 +58,7 @@ protected:
         procenv.unix_pid = static_cast<std::int32_t>(getpid());
         serset_discard();
         gi_ = std::make_unique<ginfodf>();
-        gi_->winno = 0;
+        gi_->instance = 0;
         drawn_to = &drawn_;
         gdl_set_renderer(drawing_renderer, gi_.get(), gi_.get());
         gdlinit(gi_.get(), 32000, 32000, 255, 255, 255, 6, 4, 0, 1);

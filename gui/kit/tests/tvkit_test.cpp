@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "gui/kit/tvkit.h"
@@ -139,6 +140,129 @@ TEST(TvkitAlerts, AnsweredFromTheQueueElseByDefault) {
     std::getline(f, line);
     EXPECT_EQ(line, "critical\tSure?\tReally.\\tTab\\\\\tYes|No\tdefault");
     unsetenv("TALVO_GUI_OUT");
+    std::filesystem::remove_all(dir);
+}
+
+// Undo groups: steps between begin and end (nested too) undo and redo as
+// one, in reverse order; a group still open closes before an undo; a new
+// action clears what could be redone; the change notices count steps.
+TEST(TvkitUndo, GroupsUndoAndRedoTogether) {
+    std::string s;
+    int count = 0;
+    tvkit::undo_manager u;
+    u.on_change = [&count](int d) { count += d; };
+    auto act = [&](char c) {
+        s += c;
+        u.register_action([&s] { s.pop_back(); }, [&s, c] { s += c; });
+    };
+    act('a');
+    u.begin_group();
+    act('b');
+    u.begin_group();
+    act('c');
+    u.end_group();
+    act('d');
+    u.end_group();
+    EXPECT_EQ(s, "abcd");
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(u.undo());
+    EXPECT_EQ(s, "a");
+    ASSERT_TRUE(u.redo());
+    EXPECT_EQ(s, "abcd");
+    ASSERT_TRUE(u.undo());
+    act('x');  // clears the redo
+    EXPECT_FALSE(u.can_redo());
+    u.begin_group();
+    act('y');
+    ASSERT_TRUE(u.undo());  // the open group closes and goes first
+    EXPECT_EQ(s, "ax");
+    EXPECT_EQ(u.group_level(), 0);
+    ASSERT_TRUE(u.undo());
+    ASSERT_TRUE(u.undo());
+    EXPECT_EQ(s, "");
+    EXPECT_FALSE(u.undo());
+    EXPECT_EQ(count, 0);
+}
+
+// Word and paragraph ranges of the code text view, a table of cases over
+// one text.
+TEST(TvkitCodeText, WordAndParagraphRanges) {
+    app();
+    tvkit::window w("ranges", {0, 0, 300, 200});
+    tvkit::undo_manager u;
+    tvkit::code_text_view v(w, u);
+    v.set_text("gen x_1 = 2\nlist\n\nend");
+    struct {
+        long start, length;
+        tvkit::text_granularity g;
+        long want_start, want_length;
+    } cases[] = {
+        {0, 0, tvkit::text_granularity::word, 0, 3},        // "gen"
+        {6, 0, tvkit::text_granularity::word, 4, 3},        // inside "x_1"
+        {3, 0, tvkit::text_granularity::word, 3, 1},        // a blank alone
+        {5, 4, tvkit::text_granularity::word, 4, 5},        // "x_1 =" widened at both ends
+        {21, 0, tvkit::text_granularity::word, 21, 0},      // the end of the text
+        {2, 0, tvkit::text_granularity::paragraph, 0, 12},  // with its newline
+        {11, 1, tvkit::text_granularity::paragraph, 0, 12}, // a range ending in the newline stays
+        {17, 0, tvkit::text_granularity::paragraph, 17, 1}, // an empty line
+        {20, 0, tvkit::text_granularity::paragraph, 18, 3}, // the last line has no newline
+        {5, 10, tvkit::text_granularity::paragraph, 0, 17}, // across two lines
+    };
+    for (const auto& c : cases) {
+        const auto r = v.range_for(c.start, c.length, c.g);
+        EXPECT_EQ(r.first, c.want_start) << c.start << "+" << c.length;
+        EXPECT_EQ(r.second, c.want_length) << c.start << "+" << c.length;
+    }
+}
+
+// A print run as a sheet never blocks: it ends in its completion after the
+// caller's passes, the file written. A direct session reports steps out of
+// order in its error status and writes nothing for them.
+TEST(TvkitPrint, SheetCompletesAndSessionsReportMisuse) {
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / ("tvkit_print_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    tvkit::window w("sheet", {0, 0, 200, 100});
+    tvkit::print_info info;
+    info.pdf_path = (dir / "sheet.pdf").string();
+    tvkit::printable_view v;
+    v.width = info.printable_width();
+    v.height = 2 * info.printable_height();
+    int drawn = 0;
+    v.draw_rect = [&drawn](tvkit::painter&, tvkit::rect) { ++drawn; };
+    tvkit::print_operation op(v, info);
+    op.shows_print_panel = false;
+    EXPECT_EQ(op.page_count(), 2);
+    int done = 0;
+    std::string why = "unset";
+    op.run_sheet(w, [&](bool ok, const std::string& reason) {
+        done += ok ? 1 : 100;
+        why = reason;
+    });
+    EXPECT_EQ(done, 0);  // not yet: the sheet runs from the event loop
+    for (int i = 0; i < 100 && done == 0; ++i) app().pass(10);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "sheet.pdf"));
+
+    struct {
+        const char* name;
+        std::function<bool(tvkit::print_session&)> steps;
+        const char* error;
+    } cases[] = {
+        {"page before document", [](tvkit::print_session& s) { return s.begin_page(); }, "write: a page begun outside a document"},
+        {"end without document", [](tvkit::print_session& s) { return s.end_document(); }, "write: no document to end"},
+        {"no pages", [](tvkit::print_session& s) { return s.begin_document() && s.end_document(); }, "write: a document of no pages"},
+        {"two documents", [](tvkit::print_session& s) { return s.begin_document() && s.begin_document(); }, "open: a document is already begun"},
+    };
+    for (const auto& c : cases) {
+        tvkit::print_info pi;
+        pi.pdf_path = (dir / "misuse.pdf").string();
+        tvkit::print_session s(pi);
+        EXPECT_FALSE(c.steps(s)) << c.name;
+        EXPECT_EQ(s.error(), c.error) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "misuse.pdf")) << c.name;
+    }
     std::filesystem::remove_all(dir);
 }
 

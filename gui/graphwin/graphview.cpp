@@ -1,0 +1,231 @@
+// The graph window's view (graphview.h): the cached image the screen
+// renderer draws into, the throttled repaint from it, the replay when it is
+// missing, resizes, keys, the mouse and the contextual menu. Registers
+// nothing.
+#include "gui/graphwin/graphview.h"
+
+#include "engine/core/startup.h"
+#include "gui/graphwin/graphrec.h"
+#include "gui/kit/tvkit_canvas.h"
+
+namespace talvo {
+
+int gphcounter = 0;
+
+bool gph_refresh_due(bool force) {
+    if (!force && ++gphcounter <= 500) return false;
+    gphcounter = 0;
+    return true;
+}
+
+std::function<void(const tvkit::key_event&)> TVGraphView::forward_key;
+
+namespace {
+TVGraphView* graphview_of(ginfodf* gi) { return dynamic_cast<TVGraphView*>(gi->drawview); }
+}  // namespace
+
+void install_graph_views() {
+    gview_hooks& h = gviewhooks();
+    h.make_view = [](tvkit::window& w, ginfodf* gi) -> TVGraphDrawView* {
+        auto* v = new TVGraphView(w);
+        v->setGInfo(gi);
+        return v;
+    };
+    h.free_view = [](TVGraphDrawView* v) { delete v; };
+    h.get_view_bounds = gi_get_view_bounds;
+    h.refresh_image = [](ginfodf* gi) {
+        if (TVGraphView* v = graphview_of(gi)) v->refreshImage();
+    };
+    h.drop_image = [](ginfodf* gi) {
+        if (TVGraphView* v = graphview_of(gi)) v->dropImage();
+    };
+    h.redraw_graph = redrawGraph;
+    install_graph_renderer();
+}
+
+namespace {
+tvkit::rgb krgb(grgb c) { return {c.r, c.g, c.b}; }
+tvkit::cap kcap(int cap) { return cap == 1 ? tvkit::cap::round : cap == 2 ? tvkit::cap::square : tvkit::cap::butt; }
+tvkit::path kpath(const gpathdf& p) {
+    tvkit::path k;
+    for (const gpathdf::seg& s : p.segs) {
+        if (s.kind == 0)
+            k.move_to(s.x, s.y);
+        else if (s.kind == 1)
+            k.line_to(s.x, s.y);
+        else
+            k.close();
+    }
+    return k;
+}
+}  // namespace
+
+TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<tvkit::canvas_view>(w)) {
+    view_->on_paint = [this](tvkit::rect dirty) { paint(dirty); };
+    view_->on_resize = [this] { resized(); };
+    view_->on_key = [this](const tvkit::key_event& k) {
+        if (gi_ != nullptr && gi_->editing) return;  // the Graph Editor has the keys
+        if (forward_key) forward_key(k);
+    };
+    view_->on_mouse_down = [this](double x, double y, int button) {
+        dragx_ = x;
+        dragy_ = y;
+        if (button == 1 && !tvkit::test_mode())
+            if (auto m = menuForEvent()) m->pop_up(window_, x, window_.content_rect().h - y);
+    };
+}
+
+TVGraphView::~TVGraphView() {
+    destroyContext();
+    setGInfo(nullptr);
+}
+
+tvkit::canvas* TVGraphView::surface() const { return focuslock_ ? image_.get() : nullptr; }
+
+void TVGraphView::createContext() {
+    destroyContext();
+    if (gi_ != nullptr && (gi_->printing || gi_->copying || gi_->exporting)) return;
+    const tvkit::rect b = view_->bounds();
+    image_ = std::make_unique<tvkit::canvas>(static_cast<int>(b.w), static_cast<int>(b.h));
+    focuslock_ = true;
+}
+
+void TVGraphView::destroyContext() { focuslock_ = false; }
+
+void TVGraphView::viewBounds(double* w, double* h) const {
+    if (image_) {
+        *w = image_->width();
+        *h = image_->height();
+        return;
+    }
+    const tvkit::rect b = view_->bounds();
+    *w = b.w;
+    *h = b.h;
+}
+
+void TVGraphView::dispGraphNow(bool force) {
+    if (gi_ == nullptr || gi_->controller == nullptr || !startup.graphics || painting_) return;
+    if (!gph_refresh_due(force)) return;
+    if (image_) view_->repaint_now();
+}
+
+void TVGraphView::redraw() { view_->set_needs_display(); }
+void TVGraphView::beep() { tvkit::application::shared().beep(); }
+
+void TVGraphView::dropImage() {
+    destroyContext();
+    image_.reset();
+}
+
+void TVGraphView::refreshImage() {
+    dropImage();
+    view_->set_needs_display();
+}
+
+void TVGraphView::paint(tvkit::rect dirty) {
+    if (gi_ == nullptr || !gi_->drawn) {
+        view_->fill({255, 255, 255});
+        return;
+    }
+    painting_ = true;
+    if (!image_) readGDL();  // recreates the image
+    painting_ = false;
+    if (!image_) {
+        view_->fill({255, 255, 255});
+    } else if (gi_->liveresize) {
+        view_->copy_scaled(*image_);
+    } else {
+        view_->copy(*image_, dirty);
+    }
+}
+
+// A resize stretches the image until the size has settled (a tenth of a
+// second without another), then the list is replayed at the new size.
+void TVGraphView::resized() {
+    if (gi_ == nullptr || gi_->creating) return;
+    if (tvkit::step_clock()) {
+        viewDidEndLiveResize();
+        return;
+    }
+    if (!gi_->liveresize) viewWillStartLiveResize();
+    resize_end_ = std::make_unique<tvkit::timer>(100, false, [this] { viewDidEndLiveResize(); });
+}
+
+void TVGraphView::viewWillStartLiveResize() {
+    if (gi_ != nullptr) gi_->liveresize = 1;
+}
+
+void TVGraphView::viewDidEndLiveResize() {
+    if (gi_ == nullptr) return;
+    gi_onwm_size(gi_);
+    gi_->liveresize = 0;
+}
+
+std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
+    if (gi_ == nullptr) return nullptr;
+    auto m = std::make_unique<tvkit::menu>("Contextual Menu");
+    // saving, copying, printing and the Graph Editor are not built yet
+    m->add({"Save As...", "saveDocumentAs:", 0, "", false});
+    m->add({"Copy", "copy:", 0, "", false});
+    m->add_separator();
+    m->add({"Start Graph Editor", "toggleGraphEditor:", 0, "", false});
+    m->add_separator();
+    m->add({"Preferences...", "openPreferences:", 1, ""});
+    m->add_separator();
+    m->add({"Print...", "printDocument:", 0, "", false});
+    return m;
+}
+
+bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }
+long TVGraphView::paints() const { return view_->paints(); }
+
+// --- the surface -------------------------------------------------------------------------------
+void TVGraphView::strokeLine(double x0, double y0, double x1, double y1, grgb c, double width, int cap) {
+    if (tvkit::canvas* s = surface()) s->stroke_line(x0, y0, x1, y1, krgb(c), width, kcap(cap));
+}
+void TVGraphView::fillRect(double x, double y, double w, double h, grgb c, double alpha) {
+    if (tvkit::canvas* s = surface()) s->fill_rect({x, y, w, h}, krgb(c), alpha);
+}
+void TVGraphView::strokeRect(double x, double y, double w, double h, grgb c, double width) {
+    if (tvkit::canvas* s = surface()) s->stroke_rect({x, y, w, h}, krgb(c), width);
+}
+void TVGraphView::fillPath(const gpathdf& p, grgb c, double alpha) {
+    if (tvkit::canvas* s = surface()) s->fill_path(kpath(p), krgb(c), alpha);
+}
+void TVGraphView::strokePath(const gpathdf& p, grgb c, double width) {
+    if (tvkit::canvas* s = surface()) s->stroke_path(kpath(p), krgb(c), width);
+}
+void TVGraphView::fillOval(double x, double y, double w, double h, grgb c, double alpha) {
+    if (tvkit::canvas* s = surface()) {
+        tvkit::path k;
+        k.oval({x, y, w, h});
+        s->fill_path(k, krgb(c), alpha);
+    }
+}
+void TVGraphView::strokeOval(double x, double y, double w, double h, grgb c, double width) {
+    if (tvkit::canvas* s = surface()) {
+        tvkit::path k;
+        k.oval({x, y, w, h});
+        s->stroke_path(k, krgb(c), width);
+    }
+}
+void TVGraphView::setPixel(int x, int y, grgb c) {
+    if (tvkit::canvas* s = surface()) s->set_pixel(x, y, krgb(c));
+}
+bool TVGraphView::fontKnown(const std::string& family) const { return tvkit::font_known(family); }
+void TVGraphView::fontMetrics(const std::string& family, double size, double* ascent, double* descent,
+                              double* leading) const {
+    const tvkit::text_metrics m = tvkit::measure_text(family, size, "");
+    *ascent = m.ascent;
+    *descent = m.descent;
+    *leading = m.leading;
+}
+double TVGraphView::textWidth(const std::string& family, double size, const std::string& text) const {
+    return tvkit::measure_text(family, size, text).width;
+}
+void TVGraphView::drawString(double x, double y, double angle, double dx, double dy, const std::string& text,
+                             const std::string& family, double size, grgb c) {
+    if (tvkit::canvas* s = surface()) s->text(x, y, angle, dx, dy, text, family, size, krgb(c));
+}
+
+}  // namespace talvo

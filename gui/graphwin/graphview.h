@@ -1,0 +1,91 @@
+// The view inside every graph window: it draws the record's display list
+// through the screen renderer into a cached image, repaints from that image
+// (throttled while a drawing goes on), replays the list when the image is
+// gone (after a resize), passes keys to the Command window and offers the
+// graph's contextual menu.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "gui/graphwin/grender.h"
+#include "gui/kit/tvkit.h"
+
+namespace tvkit {
+class canvas;
+class canvas_view;
+}  // namespace tvkit
+
+namespace talvo {
+
+// Refresh requests without force since the last repaint.
+extern int gphcounter;
+// A refresh request: true when it repaints (forced, or the 501st request
+// without force since the last repaint), which resets the count.
+bool gph_refresh_due(bool force);
+
+// Installs the graph views into the records' view hooks, and the screen
+// renderer: talvo-gui's main calls it after install_graph_windows.
+void install_graph_views();
+
+class TVGraphView : public TVGraphDrawView {
+public:
+    // A view filling the content area of w.
+    explicit TVGraphView(tvkit::window& w);
+    ~TVGraphView() override;
+    TVGraphView(const TVGraphView&) = delete;
+    TVGraphView& operator=(const TVGraphView&) = delete;
+
+    void dispGraphNow(bool force) override;
+    void createContext() override;
+    void destroyContext() override;
+    void viewBounds(double* w, double* h) const override;
+    void redraw() override;
+    void beep() override;
+    // Drops the cached image; the next paint replays the list.
+    void refreshImage();
+    // Drops the cached image only.
+    void dropImage();
+    void viewWillStartLiveResize();
+    void viewDidEndLiveResize();
+    // The contextual menu (none without a record).
+    std::unique_ptr<tvkit::menu> menuForEvent() const;
+    bool hasImage() const { return image_ != nullptr; }
+    const tvkit::canvas* image() const { return image_.get(); }
+    // The view's pixels (a test hook: @grab graph:NAME).
+    bool grab(const std::string& file) const;
+    long paints() const;
+
+    // Keys typed into a graph window while the Graph Editor is off go to the
+    // Command window through this hook (set by the Command window's owner).
+    static std::function<void(const tvkit::key_event&)> forward_key;
+
+    // --- the surface ----------------------------------------------------------------------
+    void strokeLine(double x0, double y0, double x1, double y1, grgb c, double width, int cap) override;
+    void fillRect(double x, double y, double w, double h, grgb c, double alpha) override;
+    void strokeRect(double x, double y, double w, double h, grgb c, double width) override;
+    void fillPath(const gpathdf& p, grgb c, double alpha) override;
+    void strokePath(const gpathdf& p, grgb c, double width) override;
+    void fillOval(double x, double y, double w, double h, grgb c, double alpha) override;
+    void strokeOval(double x, double y, double w, double h, grgb c, double width) override;
+    void setPixel(int x, int y, grgb c) override;
+    bool fontKnown(const std::string& family) const override;
+    void fontMetrics(const std::string& family, double size, double* ascent, double* descent,
+                     double* leading) const override;
+    double textWidth(const std::string& family, double size, const std::string& text) const override;
+    void drawString(double x, double y, double angle, double dx, double dy, const std::string& text,
+                    const std::string& family, double size, grgb c) override;
+
+private:
+    void paint(tvkit::rect dirty);
+    void resized();
+    tvkit::canvas* surface() const;
+    tvkit::window& window_;
+    std::unique_ptr<tvkit::canvas_view> view_;
+    std::unique_ptr<tvkit::canvas> image_;
+    bool focuslock_ = false;  // the renderer draws into the image
+    bool painting_ = false;
+    std::unique_ptr<tvkit::timer> resize_end_;
+    double dragx_ = 0, dragy_ = 0;  // the last mouse-down
+};
+
+}  // namespace talvo

@@ -1,0 +1,48 @@
+# The first graph window under Xvfb: gdi draws a 6 x 4 inch graph with one
+# black diagonal; talvo-gui opens a window titled "Graph" whose view is 1.5
+# times as wide as high, and the dark pixels of its grab lie on the view's
+# diagonal as those of Ghostscript's rendering of the graph's EPS at the same
+# size do.
+gui=$1 px=$2 sysdir=$3 src=$4
+for p in xvfb-run gs; do
+  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
+done
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fails=0
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+unset QT_QPA_PLATFORM
+cat >"$out/s.txt" <<'S'
+set graphics on
+gdi init 6 4 255 255 255
+gdi linergb = 0 0 0
+gdi penchange
+gdi line 0 0 32000 21333
+gdi end
+@idle
+@dump windows w.txt
+@grab graph: g.png
+translate @Graph g.eps, replace
+S
+(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  fail "talvo-gui exit $?"
+grep -q "^Graph	" "$out/w.txt" || { cat "$out/w.txt"; fail "no window titled Graph"; }
+[[ -s $out/g.png && -s $out/g.eps ]] || { cat "$out/gui.txt" "$out/script.log"; fail "no grab or no EPS"; echo "FAIL"; exit 1; }
+read -r W H n slope mid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/g.png")
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -g${W}x${H} -dEPSFitPage -o "$out/gs.png" "$out/g.eps" ||
+  fail "ghostscript"
+read -r gW gH gn gslope gmid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/gs.png")
+echo "view ${W}x${H}: $n dark pixels, slope $slope, middle $mid; ghostscript: $gn, $gslope, $gmid"
+# shape, then both renderings against the diagonal of the view
+awk -v w="$W" -v h="$H" 'BEGIN { exit !(w / 1.5 - h <= 1 && h - w / 1.5 <= 1) }' || fail "view ${W}x${H} is not 3:2"
+for r in "screen $n $slope $mid" "ghostscript $gn $gslope $gmid"; do
+  set -- $r
+  awk -v w="$W" -v h="$H" -v n="$2" -v s="$3" -v m="$4" 'BEGIN {
+    want = -(h - 1) / (w - 1)
+    ok = n > w / 2 && (s - want) / want < 0.02 && (want - s) / want < 0.02 && m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
+    exit !ok }' || fail "$1: the dark pixels are not the diagonal"
+done
+((fails == 0)) || { cat "$out/gui.err"; cat "$out/script.log" 2>/dev/null; }
+exit $((fails > 0))

@@ -1,0 +1,163 @@
+// The graph view over the layer, offscreen: a line drawn with the display
+// list lands on the diagonal of the view's pixels, repaints are throttled to
+// one in 501 requests, a record not drawn paints and replays nothing, and a
+// resize replays the list at the new size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/startup.h"
+#include "engine/graph/ginst.h"
+#include "gui/graphwin/graphview.h"
+#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_canvas.h"
+
+namespace talvo {
+namespace {
+
+tvkit::application& app() {
+    static int argc = 1;
+    static char name[] = "graphwin_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application a(argc, argv);
+    return a;
+}
+
+// The least-squares line through the dark pixels of an image: its slope and
+// its height at the middle column (pixel indices, y downward).
+struct fit {
+    double slope = 0, mid = 0;
+    long n = 0;
+};
+fit dark_line(const tvkit::canvas& c) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    fit f;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const tvkit::rgb p = c.pixel(x, y);
+            if (p.r + p.g + p.b >= 384) continue;
+            ++f.n;
+            sx += x;
+            sy += y;
+            sxx += double(x) * x;
+            sxy += double(x) * y;
+        }
+    if (f.n < 2) return f;
+    f.slope = (f.n * sxy - sx * sy) / (f.n * sxx - sx * sx);
+    f.mid = (sy - f.slope * sx) / f.n + f.slope * (c.width() - 1) / 2.0;
+    return f;
+}
+
+class GraphView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        saved_hooks_ = ginsthooks();
+        saved_graphics_ = startup.graphics;
+        startup.graphics = 1;
+        install_graph_views();
+        ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
+        ginsthooks().gi_finished_graph = [](ginfodf* g) {
+            g->drawn = 1;
+            redrawGraph(g);
+        };
+        win_ = std::make_unique<tvkit::window>("Graph", tvkit::rect{50, 50, 600, 400});
+        view_ = std::make_unique<TVGraphView>(*win_);
+        gi_ = std::make_unique<ginfodf>();
+        gi_->winrenderer = screen::gwin_renderer;
+        gi_->winrenderdata = gi_.get();
+        // a window controller stands behind every record with a window
+        gi_->controller = reinterpret_cast<TVGraphWindowController*>(this);
+        view_->setGInfo(gi_.get());
+        win_->make_key_and_order_front();
+        for (int k = 0; k < 5; ++k) app().pass(10);
+    }
+    void TearDown() override {
+        close_gio(&gi_->gio);
+        view_.reset();
+        win_.reset();
+        startup.graphics = saved_graphics_;
+        ginsthooks() = saved_hooks_;
+    }
+    // The check's graph: a 6 x 4 inch list with one black diagonal.
+    void draw_diagonal() {
+        ginfodf* gi = gi_.get();
+        gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi);
+        gdl_init_renderer(gi);
+        gdlinit(gi, 32000, 32000, 255, 255, 255, 6, 4, 0, 1);
+        gdlregsetlinergb(gi, 0, 0, 0);
+        gdlregsetpenchange(gi);
+        gdlline(gi, 0, 0, 32000, 21333);
+        gdlclos(gi);
+        gdl_end_renderer(gi);
+    }
+    ginst_hooks saved_hooks_{};
+    unsigned char saved_graphics_ = 0;
+    std::unique_ptr<tvkit::window> win_;
+    std::unique_ptr<TVGraphView> view_;
+    std::unique_ptr<ginfodf> gi_;
+};
+
+TEST_F(GraphView, DiagonalOfTheListIsTheDiagonalOfTheView) {
+    draw_diagonal();
+    ASSERT_EQ(gi_->drawn, 1);
+    ASSERT_TRUE(view_->hasImage());
+    const tvkit::canvas& img = *view_->image();
+    EXPECT_EQ(img.width(), 600);
+    EXPECT_EQ(img.height(), 400);
+    const fit f = dark_line(img);
+    const double W = img.width(), H = img.height();
+    ASSERT_GT(f.n, 500);
+    EXPECT_NEAR(f.slope, -(H - 1) / (W - 1), 0.02 * (H - 1) / (W - 1));
+    EXPECT_NEAR(f.mid, (H - 1) / 2, 1.5);
+    // the corners: white background away from the line
+    EXPECT_EQ(img.pixel(590, 390).r, 255);
+    EXPECT_EQ(img.pixel(10, 10).r, 255);
+}
+
+TEST_F(GraphView, RepaintsOnTheFiveHundredAndFirstRequest) {
+    draw_diagonal();
+    for (int k = 0; k < 5; ++k) app().pass(10);
+    view_->dispGraphNow(true);  // the count starts afresh
+    const long before = view_->paints();
+    for (int k = 0; k < 500; ++k) view_->dispGraphNow(false);
+    EXPECT_EQ(view_->paints(), before);
+    view_->dispGraphNow(false);
+    EXPECT_EQ(view_->paints(), before + 1);
+    for (int k = 0; k < 500; ++k) view_->dispGraphNow(false);
+    EXPECT_EQ(view_->paints(), before + 1);
+    view_->dispGraphNow(true);
+    EXPECT_EQ(view_->paints(), before + 2);
+}
+
+TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
+    draw_diagonal();
+    view_->refreshImage();
+    gi_->drawn = 0;
+    for (int k = 0; k < 5; ++k) app().pass(10);
+    EXPECT_FALSE(view_->hasImage());
+    // drawn again: the next paint replays the list into a new image
+    gi_->drawn = 1;
+    view_->redraw();
+    for (int k = 0; k < 5; ++k) app().pass(10);
+    ASSERT_TRUE(view_->hasImage());
+    EXPECT_GT(dark_line(*view_->image()).n, 500);
+}
+
+TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
+    draw_diagonal();
+    win_->user_resize(300, 200);
+    for (int k = 0; k < 20 && (!view_->hasImage() || view_->image()->width() != 300); ++k) app().pass(20);
+    ASSERT_TRUE(view_->hasImage());
+    const tvkit::canvas& img = *view_->image();
+    EXPECT_EQ(img.width(), 300);
+    EXPECT_EQ(img.height(), 200);
+    EXPECT_EQ(gi_->vbounds.right, 300);
+    const fit f = dark_line(img);
+    EXPECT_NEAR(f.slope, -199.0 / 299, 0.02 * 199 / 299);
+}
+
+}  // namespace
+}  // namespace talvo

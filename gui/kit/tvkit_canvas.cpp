@@ -1,0 +1,257 @@
+// Canvases and the canvas view (tvkit_canvas.h): a QImage drawn through one
+// painter kept open while drawing goes on, and a child widget of a window's
+// content that copies canvases when it paints.
+#include "gui/kit/tvkit_canvas.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <cmath>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+QColor qcolor(rgb c, double alpha = 1) {
+    QColor q(c.r, c.g, c.b);
+    q.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return q;
+}
+Qt::PenCapStyle qcap(cap k) {
+    return k == cap::round ? Qt::RoundCap : k == cap::square ? Qt::SquareCap : Qt::FlatCap;
+}
+QFont family_font(const std::string& family, double size) {
+    QFont f(QString::fromUtf8(family.c_str()));
+    f.setPixelSize(std::max(1, int(size + 0.5)));
+    return f;
+}
+QPainterPath qpath(const path& p) {
+    QPainterPath q;
+    for (const path::op& o : p.ops()) {
+        switch (o.kind) {
+        case 0: q.moveTo(o.a, o.b); break;
+        case 1: q.lineTo(o.a, o.b); break;
+        case 2: q.closeSubpath(); break;
+        case 3: q.addEllipse(QRectF(o.a, o.b, o.c, o.d)); break;
+        default: {
+            // Flipped: increasing angles turn clockwise on screen, which is
+            // Qt's negative direction.
+            const QRectF box(o.a - o.c, o.b - o.c, 2 * o.c, 2 * o.c);
+            if (q.elementCount() == 0)
+                q.arcMoveTo(box, -o.d);
+            q.arcTo(box, -o.d, -(o.e - o.d));
+        }
+        }
+    }
+    return q;
+}
+}  // namespace
+
+// --- paths -------------------------------------------------------------------------
+void path::move_to(double x, double y) {
+    ops_.push_back({0, x, y});
+    current_ = true;
+}
+void path::line_to(double x, double y) {
+    if (!current_) return move_to(x, y);
+    ops_.push_back({1, x, y});
+}
+void path::close() {
+    if (current_) ops_.push_back({2});
+}
+void path::oval(rect box) { ops_.push_back({3, box.x, box.y, box.w, box.h}); }
+void path::arc(double cx, double cy, double radius, double a0, double a1) {
+    ops_.push_back({4, cx, cy, radius, a0, a1});
+    current_ = true;
+}
+void path::clear() {
+    ops_.clear();
+    current_ = false;
+}
+
+// --- fonts ---------------------------------------------------------------------------
+bool font_known(const std::string& family) {
+    return !family.empty() && QFontDatabase::hasFamily(QString::fromUtf8(family.c_str()));
+}
+
+text_metrics measure_text(const std::string& family, double size, const std::string& bytes) {
+    const QFontMetricsF m(family_font(family, size));
+    text_metrics r;
+    r.ascent = m.ascent();
+    r.descent = m.descent();
+    r.leading = m.leading();
+    if (!bytes.empty()) r.width = m.horizontalAdvance(qt_text(bytes));
+    return r;
+}
+
+// --- canvases --------------------------------------------------------------------------
+struct canvas::impl {
+    QImage img;
+    std::unique_ptr<QPainter> p;
+    // The painter, begun on first use and kept until something reads the
+    // pixels.
+    QPainter& paint() {
+        if (!p) {
+            p = std::make_unique<QPainter>(&img);
+            p->setRenderHint(QPainter::Antialiasing, true);
+            p->setRenderHint(QPainter::TextAntialiasing, true);
+        }
+        return *p;
+    }
+    void flush() { p.reset(); }
+};
+
+canvas::canvas(int w, int h, rgb background) : d(std::make_unique<impl>()) {
+    d->img = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    d->img.fill(qcolor(background));
+}
+canvas::~canvas() = default;
+int canvas::width() const { return d->img.width(); }
+int canvas::height() const { return d->img.height(); }
+
+void canvas::fill_rect(rect r, rgb c, double alpha) {
+    if (alpha <= 0) return;
+    d->paint().fillRect(QRectF(r.x, r.y, r.w, r.h), qcolor(c, alpha));
+}
+
+void canvas::stroke_rect(rect r, rgb c, double width) {
+    QPainter& p = d->paint();
+    p.setPen(QPen(qcolor(c), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r.x, r.y, r.w, r.h));
+}
+
+void canvas::stroke_line(double x0, double y0, double x1, double y1, rgb c, double width, cap k) {
+    QPainter& p = d->paint();
+    p.setPen(QPen(qcolor(c), width, Qt::SolidLine, qcap(k)));
+    p.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+void canvas::fill_path(const path& pa, rgb c, double alpha) {
+    if (alpha <= 0 || pa.empty()) return;
+    d->paint().fillPath(qpath(pa), qcolor(c, alpha));
+}
+
+void canvas::stroke_path(const path& pa, rgb c, double width, cap k) {
+    if (pa.empty()) return;
+    QPainter& p = d->paint();
+    p.strokePath(qpath(pa), QPen(qcolor(c), width, Qt::SolidLine, qcap(k), Qt::MiterJoin));
+}
+
+void canvas::set_pixel(int x, int y, rgb c) {
+    if (x < 0 || y < 0 || x >= d->img.width() || y >= d->img.height()) return;
+    QPainter& p = d->paint();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(x, y, 1, 1), qcolor(c));
+    p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void canvas::text(double x, double y, double angle, double dx, double dy, const std::string& bytes,
+                  const std::string& family, double size, rgb c) {
+    QPainter& p = d->paint();
+    p.save();
+    p.translate(x, y);
+    p.rotate(-angle);
+    p.setFont(family_font(family, size));
+    p.setPen(qcolor(c));
+    p.drawText(QPointF(dx, dy), qt_text(bytes));
+    p.restore();
+}
+
+rgb canvas::pixel(int x, int y) const {
+    d->flush();
+    const QRgb v = d->img.pixel(x, y);
+    return {qRed(v), qGreen(v), qBlue(v)};
+}
+
+bool canvas::save(const std::string& file) const {
+    d->flush();
+    return d->img.save(QString::fromLocal8Bit(file.c_str()), "PNG");
+}
+
+// --- the view ------------------------------------------------------------------------------
+class canvas_widget : public QWidget {
+public:
+    canvas_widget(canvas_view* v, QWidget* parent) : QWidget(parent), v_(v) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+    QPainter* active = nullptr;
+    long paints = 0;
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (v_->on_resize) v_->on_resize();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        ++paints;
+        active = &p;
+        const QRect r = e->rect();
+        if (v_->on_paint)
+            v_->on_paint(tvkit::rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+        else
+            p.fillRect(r, Qt::white);
+        active = nullptr;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (v_->on_key) v_->on_key(key_from_qt(e->key(), e->modifiers(), e->text()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (v_->on_mouse_down)
+            v_->on_mouse_down(e->position().x(), e->position().y(),
+                              e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if ((e->buttons() & Qt::LeftButton) && v_->on_mouse_dragged)
+            v_->on_mouse_dragged(e->position().x(), e->position().y());
+    }
+private:
+    canvas_view* v_;
+};
+
+struct canvas_view::impl {
+    canvas_widget* w = nullptr;  // owned by the window's content widget
+};
+
+canvas_view::canvas_view(window& win) : d(std::make_unique<impl>()) {
+    d->w = new canvas_widget(this, win.d->content);
+    d->w->show();
+}
+canvas_view::~canvas_view() { delete d->w; }
+
+void canvas_view::copy(const canvas& c, rect r) {
+    if (!d->w->active) return;
+    c.d->flush();
+    const QRectF q(r.x, r.y, r.w, r.h);
+    d->w->active->drawImage(q, c.d->img, q);
+}
+
+void canvas_view::copy_scaled(const canvas& c) {
+    if (!d->w->active) return;
+    c.d->flush();
+    d->w->active->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    d->w->active->drawImage(QRectF(d->w->rect()), c.d->img);
+}
+
+void canvas_view::fill(rgb c) {
+    if (d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
+}
+
+void canvas_view::set_needs_display() { d->w->update(); }
+void canvas_view::repaint_now() { d->w->repaint(); }
+rect canvas_view::bounds() const { return {0, 0, double(d->w->width()), double(d->w->height())}; }
+bool canvas_view::grab(const std::string& file) const {
+    return d->w->grab().toImage().save(QString::fromLocal8Bit(file.c_str()), "PNG");
+}
+long canvas_view::paints() const { return d->w->paints; }
+
+}  // namespace tvkit

@@ -1,0 +1,105 @@
+// tvkit canvases: off-screen surfaces for vector drawings (graphs) with
+// paths filled and stroked at an alpha, line widths and caps, single pixels
+// and rotated text with its font's metrics; and the view that shows a canvas
+// in a window's content area. Canvas coordinates are flipped: the origin is
+// the top left pixel and y grows downward.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/kit/tvkit.h"
+
+namespace tvkit {
+
+// A path of subpaths: moves, lines and closes, ovals in a box and arcs
+// about a centre (degrees, increasing, in the flipped coordinates).
+class path {
+public:
+    void move_to(double x, double y);
+    void line_to(double x, double y);
+    void close();
+    void oval(rect box);
+    void arc(double cx, double cy, double radius, double a0, double a1);
+    bool empty() const { return ops_.empty(); }
+    // A subpath has been started (a move, line or arc was given).
+    bool has_current() const { return current_; }
+    void clear();
+    struct op {
+        int kind = 0;  // 0 move, 1 line, 2 close, 3 oval, 4 arc
+        double a = 0, b = 0, c = 0, d = 0, e = 0;
+    };
+    const std::vector<op>& ops() const { return ops_; }
+private:
+    std::vector<op> ops_;
+    bool current_ = false;
+};
+
+// Line caps.
+enum class cap { butt = 0, round = 1, square = 2 };
+
+struct text_metrics {
+    double ascent = 0, descent = 0, leading = 0;  // descent positive, below the baseline
+    double width = 0;                             // of the text measured (0 when none)
+};
+// True when the font system has a family of that name (no substitute).
+bool font_known(const std::string& family);
+// Metrics of a family at a pixel size, and the width of bytes in it.
+text_metrics measure_text(const std::string& family, double size, const std::string& bytes);
+
+class canvas {
+public:
+    canvas(int w, int h, rgb background = {255, 255, 255});
+    ~canvas();
+    canvas(const canvas&) = delete;
+    canvas& operator=(const canvas&) = delete;
+    int width() const;
+    int height() const;
+    void fill_rect(rect r, rgb c, double alpha = 1);
+    void stroke_rect(rect r, rgb c, double width);
+    void stroke_line(double x0, double y0, double x1, double y1, rgb c, double width, cap k);
+    void fill_path(const path& p, rgb c, double alpha);
+    void stroke_path(const path& p, rgb c, double width, cap k = cap::butt);
+    // One pixel set without smoothing.
+    void set_pixel(int x, int y, rgb c);
+    // Text with its origin at (dx, dy) in a frame translated to (x, y) and
+    // turned by angle degrees (counter-clockwise on screen).
+    void text(double x, double y, double angle, double dx, double dy, const std::string& bytes,
+              const std::string& family, double size, rgb c);
+    rgb pixel(int x, int y) const;  // y from the top
+    bool save(const std::string& file) const;  // PNG
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A view filling a window's content area that shows canvases: on_paint
+// runs whenever the toolkit paints it and copies with copy()/copy_scaled()
+// while it runs.
+class canvas_view {
+public:
+    explicit canvas_view(window& w);
+    ~canvas_view();
+    canvas_view(const canvas_view&) = delete;
+    canvas_view& operator=(const canvas_view&) = delete;
+    std::function<void(rect dirty)> on_paint;  // dirty in flipped coordinates
+    std::function<void()> on_resize;
+    std::function<void(const key_event&)> on_key;
+    std::function<void(double x, double y, int button)> on_mouse_down;
+    std::function<void(double x, double y)> on_mouse_dragged;
+    // Inside on_paint: the rectangle r of c onto the same place of the view,
+    // the whole canvas stretched over the view, or a plain fill.
+    void copy(const canvas& c, rect r);
+    void copy_scaled(const canvas& c);
+    void fill(rgb c);
+    void set_needs_display();
+    // Paints at once (on_paint runs before this returns).
+    void repaint_now();
+    rect bounds() const;  // x = y = 0
+    bool grab(const std::string& file) const;
+    // Paints since creation (a test hook).
+    long paints() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+}  // namespace tvkit

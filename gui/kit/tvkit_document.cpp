@@ -1,0 +1,565 @@
+// Documents: the undo manager with groups, the code text view (a plain-text
+// editor over QPlainTextEdit whose edits go through the undo manager, typing
+// coalesced), documents that remember the encoding they were read in and
+// save through the safe writer, and the document controller with its list
+// of recent documents kept in the user defaults.
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+// --- undo ------------------------------------------------------------------------------
+
+void undo_manager::begin_group() { ++level_; }
+
+void undo_manager::end_group() {
+    if (level_ == 0) return;
+    if (--level_ == 0 && !open_.steps.empty()) {
+        done_.push_back(std::move(open_));
+        open_ = group{};
+        if (on_change) on_change(+1);
+    }
+}
+
+void undo_manager::register_action(std::function<void()> undo, std::function<void()> redo) {
+    if (running_) return;
+    undone_.clear();
+    if (level_ > 0) {
+        open_.steps.emplace_back(std::move(undo), std::move(redo));
+        return;
+    }
+    group g;
+    g.steps.emplace_back(std::move(undo), std::move(redo));
+    done_.push_back(std::move(g));
+    if (on_change) on_change(+1);
+}
+
+bool undo_manager::undo() {
+    if (level_ > 0) {  // an open group closes before it is undone
+        level_ = 1;
+        end_group();
+    }
+    if (done_.empty()) return false;
+    group g = std::move(done_.back());
+    done_.pop_back();
+    running_ = true;
+    for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) it->first();
+    running_ = false;
+    undone_.push_back(std::move(g));
+    if (on_change) on_change(-1);
+    return true;
+}
+
+bool undo_manager::redo() {
+    if (undone_.empty()) return false;
+    group g = std::move(undone_.back());
+    undone_.pop_back();
+    running_ = true;
+    for (auto& s : g.steps) s.second();
+    running_ = false;
+    done_.push_back(std::move(g));
+    if (on_change) on_change(+1);
+    return true;
+}
+
+void undo_manager::remove_all() {
+    done_.clear();
+    undone_.clear();
+    open_ = group{};
+    level_ = 0;
+}
+
+// --- the code text view ------------------------------------------------------------------
+
+namespace {
+
+class code_editor : public QPlainTextEdit {
+public:
+    explicit code_editor(QWidget* parent) : QPlainTextEdit(parent) { parent->installEventFilter(this); }
+    std::function<void()> on_selection_moved;
+protected:
+    // The editor fills its window's content as it resizes.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(0, 0, parentWidget()->width(), parentWidget()->height());
+        return QPlainTextEdit::eventFilter(o, e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (on_selection_moved) on_selection_moved();
+        QPlainTextEdit::mousePressEvent(e);
+    }
+};
+
+// One edit: at pos, `removed` replaced by `added`.
+struct edit {
+    int pos = 0;
+    QString removed, added;
+};
+
+bool word_char(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+}  // namespace
+
+struct code_text_view::impl {
+    code_editor* editor = nullptr;
+    undo_manager* undo = nullptr;
+    QString shadow;                // the text before the latest change
+    std::shared_ptr<edit> typing;  // the typing run still open to coalescing
+    bool applying = false;         // an undo, redo or set_text is changing the text
+    int tab_blanks = 4;
+
+    QString now() const {
+        QString t = editor->document()->toRawText();
+        t.replace(QChar::ParagraphSeparator, '\n');
+        return t;
+    }
+    void replace(int pos, int len, const QString& with) {
+        applying = true;
+        QTextCursor c(editor->document());
+        c.setPosition(pos);
+        c.setPosition(pos + len, QTextCursor::KeepAnchor);
+        c.insertText(with);
+        editor->setTextCursor(c);
+        applying = false;
+        shadow = now();
+    }
+    // A change seen as the one edit between the shadow and the text now.
+    void changed(code_text_view& self) {
+        const QString t = now();
+        if (applying) {
+            shadow = t;
+            return;
+        }
+        const int a = int(shadow.size()), b = int(t.size());
+        int pre = 0;
+        while (pre < a && pre < b && shadow[pre] == t[pre]) ++pre;
+        int suf = 0;
+        while (suf < a - pre && suf < b - pre && shadow[a - 1 - suf] == t[b - 1 - suf]) ++suf;
+        const QString removed = shadow.mid(pre, a - pre - suf), added = t.mid(pre, b - pre - suf);
+        shadow = t;
+        if (removed.isEmpty() && added.isEmpty()) return;
+        // Typing continues a run, and so do deletions backwards or forwards
+        // from where the last one was: one undo step until coalescing breaks.
+        const bool inserting = typing && typing->removed.isEmpty() && removed.isEmpty();
+        const bool deleting = typing && typing->added.isEmpty() && added.isEmpty();
+        if (inserting && pre == typing->pos + int(typing->added.size())) {
+            typing->added += added;
+        } else if (deleting && pre + int(removed.size()) == typing->pos) {
+            typing->pos = pre;
+            typing->removed.prepend(removed);
+        } else if (deleting && pre == typing->pos) {
+            typing->removed += removed;
+        } else {
+            auto e = std::make_shared<edit>(edit{pre, removed, added});
+            typing = removed.isEmpty() != added.isEmpty() ? e : nullptr;
+            undo->register_action(
+                [this, e] {
+                    typing = nullptr;
+                    replace(e->pos, int(e->added.size()), e->removed);
+                },
+                [this, e] {
+                    typing = nullptr;
+                    replace(e->pos, int(e->removed.size()), e->added);
+                });
+        }
+        if (self.on_change) self.on_change();
+    }
+};
+
+code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<impl>()) {
+    d->undo = &u;
+    d->editor = new code_editor(w.d->content);
+    d->editor->setGeometry(0, 0, w.d->content->width(), w.d->content->height());
+    d->editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    d->editor->setWordWrapMode(QTextOption::NoWrap);
+    d->editor->setUndoRedoEnabled(false);  // our undo manager keeps the steps
+    d->editor->setFrameShape(QFrame::NoFrame);
+    d->editor->on_selection_moved = [this] { break_undo_coalescing(); };
+    QObject::connect(d->editor, &QPlainTextEdit::textChanged, d->editor, [this] { d->changed(*this); });
+    set_font("Monaco", 12);
+    d->editor->show();
+    d->editor->setFocus();
+}
+
+code_text_view::~code_text_view() { delete d->editor; }
+
+void code_text_view::set_text(const std::string& utf8) {
+    d->applying = true;
+    d->editor->setPlainText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    d->applying = false;
+    d->shadow = d->now();
+    d->typing = nullptr;
+    d->undo->remove_all();
+    set_selection(0, 0);
+}
+
+std::string code_text_view::text() const { return d->now().toUtf8().toStdString(); }
+
+void code_text_view::set_font(const std::string& name, double size) {
+    QFont f = qfont_for(name, size);
+    d->editor->setFont(f);
+    set_tab_blanks(d->tab_blanks);
+}
+
+void code_text_view::set_tab_blanks(int n) {
+    d->tab_blanks = n >= 1 && n <= 80 ? n : 4;
+    const QFontMetricsF fm(d->editor->font());
+    d->editor->setTabStopDistance(fm.horizontalAdvance(QString(d->tab_blanks, ' ')));
+}
+
+double code_text_view::tab_interval() const { return d->editor->tabStopDistance(); }
+bool code_text_view::wraps() const { return d->editor->lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+void code_text_view::insert(const std::string& utf8) {
+    d->editor->setFocus();
+    const QString q = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // As keys: one character at a time through the editor's own key handling.
+    for (QChar c : q) {
+        const bool nl = c == '\n';
+        QKeyEvent press(QEvent::KeyPress, nl ? Qt::Key_Return : 0, Qt::NoModifier, nl ? QString("\r") : QString(c));
+        QCoreApplication::sendEvent(d->editor, &press);
+    }
+}
+
+void code_text_view::set_selection(long start, long length) {
+    const int n = int(d->shadow.size());
+    const int a = int(std::clamp<long>(start, 0, n)), b = int(std::clamp<long>(start + length, 0, n));
+    const QTextCursor now = d->editor->textCursor();
+    if (now.anchor() == a && now.position() == b) return;  // no move: typing goes on
+    QTextCursor c(d->editor->document());
+    c.setPosition(a);
+    c.setPosition(b, QTextCursor::KeepAnchor);
+    d->editor->setTextCursor(c);
+    break_undo_coalescing();
+}
+
+std::pair<long, long> code_text_view::selection() const {
+    const QTextCursor c = d->editor->textCursor();
+    return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+}
+
+void code_text_view::break_undo_coalescing() { d->typing = nullptr; }
+
+std::pair<long, long> code_text_view::range_for(long start, long length, text_granularity g) const {
+    const QString& t = d->shadow;
+    const long n = long(t.size());
+    start = std::clamp<long>(start, 0, n);
+    long end = std::clamp<long>(start + std::max<long>(length, 0), start, n);
+    if (g == text_granularity::character) return {start, end - start};
+    if (g == text_granularity::paragraph) {
+        long s = start;
+        while (s > 0 && t[int(s - 1)] != '\n') --s;
+        long e = length > 0 ? end - 1 : end;  // a range ending in a newline stays on its line
+        e = std::max(e, s);
+        while (e < n && t[int(e)] != '\n') ++e;
+        if (e < n) ++e;  // with its terminator
+        return {s, e - s};
+    }
+    if (start == n) return {start, 0};
+    if (!word_char(t[int(start)])) return {start, std::max<long>(end - start, 1)};
+    long s = start;
+    while (s > 0 && word_char(t[int(s - 1)])) --s;
+    long e = std::max(end, start + 1);
+    while (e < n && word_char(t[int(e)])) ++e;
+    return {s, e - s};
+}
+
+bool code_text_view::perform_find_action(int tag) {
+    QPlainTextEdit* ed = d->editor;
+    auto find = [&](bool back) {
+        if (find_string.empty()) return false;
+        const QString what = QString::fromUtf8(find_string.c_str());
+        const QTextDocument::FindFlags f = back ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        if (ed->find(what, f)) return true;
+        // Wrap around once; nothing found leaves the selection where it was.
+        const QTextCursor was = ed->textCursor();
+        QTextCursor c = was;
+        c.movePosition(back ? QTextCursor::End : QTextCursor::Start);
+        ed->setTextCursor(c);
+        if (ed->find(what, f)) return true;
+        ed->setTextCursor(was);
+        return false;
+    };
+    switch (tag) {
+    case 1: {  // show the find bar: the string to find, then the next one
+        std::string a;
+        if (test_mode()) {
+            if (take_answer(&a) && a != "cancel") find_string = a;
+            else return false;
+        } else {
+            bool ok = false;
+            const QString s = QInputDialog::getText(ed, "Find", "Find:", QLineEdit::Normal,
+                                                    QString::fromUtf8(find_string.c_str()), &ok);
+            if (!ok) return false;
+            find_string = s.toUtf8().toStdString();
+        }
+        return find(false);
+    }
+    case 2: return find(false);
+    case 3: return find(true);
+    case 4: {  // replace all, one undo step
+        if (find_string.empty()) return false;
+        const QString what = QString::fromUtf8(find_string.c_str()), with = QString::fromUtf8(replace_string.c_str());
+        int count = 0;
+        d->undo->begin_group();
+        for (int at = int(d->shadow.indexOf(what)); at >= 0; at = int(d->shadow.indexOf(what, at + int(with.size())))) {
+            QTextCursor c(ed->document());
+            c.setPosition(at);
+            c.setPosition(at + int(what.size()), QTextCursor::KeepAnchor);
+            c.insertText(with);
+            d->typing = nullptr;
+            ++count;
+        }
+        d->undo->end_group();
+        return count > 0;
+    }
+    case 7: {
+        const QString s = ed->textCursor().selectedText();
+        if (s.isEmpty()) return false;
+        find_string = s.toUtf8().toStdString();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// --- user defaults ---------------------------------------------------------------------------
+
+user_defaults& shared_user_defaults() {
+    static std::map<std::string, std::string> store;
+    static user_defaults u{[](const std::string& k) {
+                               auto it = store.find(k);
+                               return it == store.end() ? std::string() : it->second;
+                           },
+                           [](const std::string& k, const std::string& v) { store[k] = v; }};
+    return u;
+}
+
+// --- documents ----------------------------------------------------------------------------------
+
+namespace {
+
+bool failed(std::string* why, const std::string& what) {
+    if (why) *why = what;
+    return false;
+}
+
+bool read_bytes(const std::string& path, std::string* bytes, std::string* why) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return failed(why, "open: " + std::string(std::strerror(errno)));
+    std::ostringstream o;
+    o << f.rdbuf();
+    if (f.bad()) return failed(why, "read: " + std::string(std::strerror(errno)));
+    *bytes = o.str();
+    return true;
+}
+
+// (character in the file, its stand-in in the editor)
+constexpr std::pair<char16_t, char16_t> kStandIns[] = {{0x0000, 0xe000}, {0x000d, 0xe00d}, {0x2029, 0xe029}};
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+struct document::impl {
+    std::string path;
+    std::string untitled_name = "Untitled";
+    int change_count = 0;
+    text_encoding encoding = text_encoding::utf8;
+    bool crlf = false;  // lines ended by CR LF in the file
+    bool bom = false;   // a UTF-8 byte-order mark before the text
+    bool stand_ins = false;  // characters the editor would change stand in private-use ones
+    undo_manager undo;
+    std::unique_ptr<window> win;
+    std::unique_ptr<code_text_view> view;
+
+    void retitle(const document& doc) { win->set_title(doc.display_name()); }
+    // The text as the file's bytes: its encoding and line ends.
+    std::string bytes() {
+        const std::string utf8 = view->text();
+        QString t = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (stand_ins)
+            for (const auto& [real, shown] : kStandIns) t.replace(QChar(shown), QChar(real));
+        if (crlf) t.replace("\n", "\r\n");
+        if (bom && encoding == text_encoding::utf8) t.prepend(QChar(0xfeff));
+        if (encoding == text_encoding::latin1) {
+            bool fits = true;
+            for (QChar c : t) fits = fits && c.unicode() <= 0xff;
+            if (fits) return engine_bytes(t, true);
+            // A character Latin-1 cannot hold: the file becomes UTF-8 rather
+            // than lose it.
+            encoding = text_encoding::utf8;
+        }
+        return engine_bytes(t, false);
+    }
+};
+
+document::document() : d(std::make_unique<impl>()) {
+    d->win = std::make_unique<window>("Untitled", rect{100, 100, 540, 405});
+    d->view = std::make_unique<code_text_view>(*d->win, d->undo);
+    d->undo.on_change = [this](int delta) { d->change_count += delta; };
+}
+document::~document() = default;
+
+const std::string& document::path() const { return d->path; }
+std::string document::display_name() const {
+    if (d->path.empty()) return d->untitled_name;
+    return std::filesystem::path(d->path).filename().string();
+}
+int document::change_count() const { return d->change_count; }
+text_encoding document::encoding() const { return d->encoding; }
+code_text_view& document::text() { return *d->view; }
+undo_manager& document::undo() { return d->undo; }
+window& document::window_for_sheet() { return *d->win; }
+
+bool document::read(const std::string& path, std::string* why) {
+    std::string bytes;
+    if (!read_bytes(path, &bytes, why)) return false;
+    d->encoding = valid_utf8(bytes) ? text_encoding::utf8 : text_encoding::latin1;
+    QString t = d->encoding == text_encoding::utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+                                                   : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    d->bom = d->encoding == text_encoding::utf8 && bytes.rfind("\xef\xbb\xbf", 0) == 0;
+    if (d->bom && t.startsWith(QChar(0xfeff))) t.remove(0, 1);
+    // CR LF line ends are kept when every line has them.
+    const auto lf = t.count('\n');
+    d->crlf = lf > 0 && t.count("\r\n") == lf;
+    if (d->crlf) t.replace("\r\n", "\n");
+    // Characters the editor would drop or turn into line ends (NUL, a CR of
+    // its own, the paragraph separator) are shown as private-use stand-ins
+    // and written back as they were; not in a file that holds a stand-in.
+    bool clash = false;
+    for (const auto& [real, shown] : kStandIns) clash = clash || t.contains(QChar(shown));
+    d->stand_ins = !clash;
+    if (d->stand_ins)
+        for (const auto& [real, shown] : kStandIns) t.replace(QChar(real), QChar(shown));
+    d->view->set_text(t.toUtf8().toStdString());
+    d->path = absolute(path);
+    d->change_count = 0;
+    d->retitle(*this);
+    return true;
+}
+
+bool document::save(std::string* why) {
+    if (d->path.empty()) return failed(why, "open: the document has no file yet (save as)");
+    return save_as(d->path, why);
+}
+
+bool document::save_as(const std::string& path, std::string* why) {
+    d->view->break_undo_coalescing();
+    if (!write_file_safely(path, d->bytes(), why)) return false;
+    d->path = absolute(path);
+    d->change_count = 0;
+    d->retitle(*this);
+    document_controller::shared().note_recent_document(d->path);
+    return true;
+}
+
+bool document::save_to(const std::string& path, std::string* why) const {
+    d->view->break_undo_coalescing();
+    return write_file_safely(path, d->bytes(), why);
+}
+
+bool document::revert(std::string* why) {
+    if (d->path.empty()) return failed(why, "open: the document has no file to revert to");
+    return read(d->path, why);
+}
+
+// --- the document controller -----------------------------------------------------------------
+
+document_controller& document_controller::shared() {
+    static document_controller c;
+    return c;
+}
+
+document& document_controller::new_document() {
+    auto doc = std::make_unique<document>();
+    ++untitled_;
+    doc->d->untitled_name = untitled_ == 1 ? "Untitled" : "Untitled " + std::to_string(untitled_);
+    doc->d->retitle(*doc);
+    doc->window_for_sheet().make_key_and_order_front();
+    docs_.push_back(std::move(doc));
+    return *docs_.back();
+}
+
+document* document_controller::open_document(const std::string& path, std::string* why) {
+    const std::string abs = absolute(path);
+    for (auto& doc : docs_)
+        if (doc->path() == abs) {
+            doc->window_for_sheet().make_key_and_order_front();
+            note_recent_document(abs);
+            return doc.get();
+        }
+    auto doc = std::make_unique<document>();
+    if (!doc->read(path, why)) return nullptr;
+    doc->window_for_sheet().make_key_and_order_front();
+    docs_.push_back(std::move(doc));
+    note_recent_document(abs);
+    return docs_.back().get();
+}
+
+void document_controller::close_all() { docs_.clear(); }
+
+void document_controller::close_document(document& doc) {
+    docs_.erase(std::remove_if(docs_.begin(), docs_.end(), [&doc](const auto& p) { return p.get() == &doc; }),
+                docs_.end());
+}
+
+std::vector<document*> document_controller::documents() const {
+    std::vector<document*> v;
+    for (const auto& p : docs_) v.push_back(p.get());
+    return v;
+}
+
+document* document_controller::current_document() const { return docs_.empty() ? nullptr : docs_.back().get(); }
+
+namespace {
+// One key a path, newest first: "NSRecentDocuments1", "NSRecentDocuments2", ...
+// (a preference value holds one line).
+std::string recent_key(int i) { return "NSRecentDocuments" + std::to_string(i); }
+}  // namespace
+
+std::vector<std::string> document_controller::recent_documents() const {
+    std::vector<std::string> v;
+    const user_defaults& u = shared_user_defaults();
+    if (!u.get) return v;
+    for (int i = 1; i <= max_recent; ++i) {
+        std::string p = u.get(recent_key(i));
+        if (p.empty()) break;
+        v.push_back(std::move(p));
+    }
+    return v;
+}
+
+void document_controller::note_recent_document(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) return;  // a name no preference value can hold
+    std::vector<std::string> v = recent_documents();
+    v.erase(std::remove(v.begin(), v.end(), path), v.end());
+    v.insert(v.begin(), path);
+    if (int(v.size()) > max_recent) v.resize(std::size_t(std::max(0, max_recent)));
+    const user_defaults& u = shared_user_defaults();
+    if (!u.set) return;
+    for (int i = 1; i <= max_recent; ++i) u.set(recent_key(i), std::size_t(i) <= v.size() ? v[std::size_t(i - 1)] : "");
+}
+
+void document_controller::clear_recent_documents() {
+    const user_defaults& u = shared_user_defaults();
+    if (u.set)
+        for (int i = 1; i <= max_recent; ++i) u.set(recent_key(i), "");
+}
+
+}  // namespace tvkit

@@ -1,0 +1,402 @@
+// Printing: the shared print information and page set-up, print operations
+// that cut a view into pages of the printable height (draw per page, then
+// header, footer and border hooks; print panel with one accessory tab,
+// modal or as a sheet), and direct print sessions. Output goes to a printer
+// queue through QPrinter or, with the PDF-file switch, to a PDF file through
+// the layer's safe writer. Every failure is reported with its reason.
+#include <QBuffer>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QPageSetupDialog>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <cmath>
+#include <sstream>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+
+bool failed(std::string* why, const std::string& what) {
+    if (why) *why = what;
+    return false;
+}
+
+// A paged device for one print job: a printer queue, or a PDF in memory
+// that goes to its file through the safe writer at the end.
+struct print_target {
+    std::unique_ptr<QPrinter> printer;
+    QByteArray bytes;
+    std::unique_ptr<QBuffer> buf;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPagedPaintDevice* dev = nullptr;
+    double scale = 1;  // device units a point
+
+    bool open(const print_info& info, const std::string& job, std::string* why) {
+        if (!(info.paper_w > 0 && info.paper_h > 0)) return failed(why, "open: the paper has no size");
+        const QPageSize size(QSizeF(info.paper_w, info.paper_h), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        if (!info.pdf_path.empty()) {
+            buf = std::make_unique<QBuffer>(&bytes);
+            buf->open(QIODevice::WriteOnly);
+            pdf = std::make_unique<QPdfWriter>(buf.get());
+            pdf->setResolution(72);
+            pdf->setTitle(qt_text(job));
+            pdf->setPageSize(size);
+            pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+            dev = pdf.get();
+            scale = 1;
+            return true;
+        }
+        if (QPrinterInfo::availablePrinters().isEmpty()) return failed(why, "spool: no printer queue on this system");
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!info.printer.empty()) {
+            if (QPrinterInfo::printerInfo(qt_text(info.printer)).isNull())
+                return failed(why, "spool: no printer queue " + info.printer);
+            printer->setPrinterName(qt_text(info.printer));
+        }
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setDocName(qt_text(job));
+        printer->setCopyCount(std::max(1, info.copies));
+        printer->setFullPage(true);
+        printer->setPageSize(size);
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        dev = printer.get();
+        scale = printer->resolution() / 72.0;
+        return true;
+    }
+    // After the painter has ended.
+    bool finish(const print_info& info, std::string* why) {
+        if (printer) {
+            if (printer->printerState() == QPrinter::Error) return failed(why, "spool: the printer refused the job");
+            return true;
+        }
+        pdf.reset();
+        buf.reset();
+        return write_file_safely(info.pdf_path, std::string(bytes.constData(), std::size_t(bytes.size())), why);
+    }
+    std::string start_error() const {
+        return printer ? "spool: the printer could not start" : "write: the PDF writer could not start";
+    }
+};
+
+// "paper=W,H margins=L,R,T,B" into info; false when malformed.
+bool parse_page_answer(const std::string& a, print_info& info) {
+    std::istringstream in(a);
+    for (std::string w; in >> w;) {
+        std::vector<double> v;
+        const auto eq = w.find('=');
+        if (eq == std::string::npos) return false;
+        std::istringstream nums(w.substr(eq + 1));
+        for (std::string n; std::getline(nums, n, ',');) v.push_back(std::atof(n.c_str()));
+        const std::string key = w.substr(0, eq);
+        if (key == "paper" && v.size() == 2 && v[0] > 0 && v[1] > 0) {
+            info.paper_w = v[0];
+            info.paper_h = v[1];
+        } else if (key == "margins" && v.size() == 4 && v[0] >= 0 && v[1] >= 0 && v[2] >= 0 && v[3] >= 0) {
+            info.left = v[0];
+            info.right = v[1];
+            info.top = v[2];
+            info.bottom = v[3];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+print_operation* current_op = nullptr;
+
+}  // namespace
+
+print_info& shared_print_info() {
+    static print_info info;
+    return info;
+}
+
+std::vector<std::string> printer_names() {
+    std::vector<std::string> v;
+    for (const QString& n : QPrinterInfo::availablePrinterNames()) v.push_back(n.toStdString());
+    return v;
+}
+
+bool run_page_setup(print_info& info) {
+    if (test_mode()) {
+        std::string a;
+        const bool answered = take_answer(&a);
+        log_line("alerts.txt", "pagesetup\tPage Setup\t\tOK|Cancel\t" + (answered ? a : std::string("default")));
+        if (!answered) return true;
+        if (a == "cancel") return false;
+        print_info next = info;
+        if (!parse_page_answer(a, next)) return false;
+        // Margins that leave no printable area are refused.
+        if (next.printable_width() <= 0 || next.printable_height() <= 0) return false;
+        info = next;
+        return true;
+    }
+    // Paper and margins in points, as the toolkit's page set-up panel would
+    // give them, in one small dialog of our own (the same on every system).
+    QDialog dlg;
+    dlg.setWindowTitle("Page Setup");
+    auto* form = new QFormLayout(&dlg);
+    QDoubleSpinBox* boxes[6];
+    const char* labels[6] = {"Paper width", "Paper height", "Left margin", "Right margin", "Top margin",
+                             "Bottom margin"};
+    const double values[6] = {info.paper_w, info.paper_h, info.left, info.right, info.top, info.bottom};
+    for (int i = 0; i < 6; ++i) {
+        boxes[i] = new QDoubleSpinBox(&dlg);
+        boxes[i]->setRange(i < 2 ? 36 : 0, 5000);
+        boxes[i]->setSuffix(" pt");
+        boxes[i]->setValue(values[i]);
+        form->addRow(labels[i], boxes[i]);
+    }
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    form->addRow(bb);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    print_info next = info;
+    next.paper_w = boxes[0]->value();
+    next.paper_h = boxes[1]->value();
+    next.left = boxes[2]->value();
+    next.right = boxes[3]->value();
+    next.top = boxes[4]->value();
+    next.bottom = boxes[5]->value();
+    if (next.printable_width() <= 0 || next.printable_height() <= 0) return false;
+    info = next;
+    return true;
+}
+
+void begin_page_setup_sheet(print_info info, window&, std::function<void(bool, const print_info&)> done) {
+    QTimer::singleShot(0, [info, done = std::move(done)]() mutable {
+        const bool ok = run_page_setup(info);
+        if (done) done(ok, info);
+    });
+}
+
+// --- print operations ----------------------------------------------------------------------
+
+struct print_operation::impl {
+    printable_view* view = nullptr;
+    print_info info;
+    int page = 0, first = 1;
+};
+
+print_operation::print_operation(printable_view& v, print_info info) : d(std::make_unique<impl>()) {
+    d->view = &v;
+    d->info = std::move(info);
+}
+print_operation::~print_operation() {
+    if (current_op == this) current_op = nullptr;
+}
+print_info& print_operation::info() { return d->info; }
+print_operation* print_operation::current() { return current_op; }
+int print_operation::current_page() const { return d->page; }
+int print_operation::first_page() const { return d->first; }
+
+int print_operation::page_count() const {
+    const double ph = d->info.printable_height();
+    if (!(ph > 0) || !(d->view->height > 0)) return 0;
+    return std::max(1, int(std::ceil(d->view->height / ph - 1e-9)));
+}
+
+namespace {
+
+// The print panel: in test mode logged and answered ("cancel", or "pages=A-B"
+// for a range; anything else prints); otherwise the toolkit's print dialog
+// with the accessory tab. False when cancelled.
+bool print_panel(print_operation& op, print_target& t, int pages) {
+    print_info& info = op.info();
+    if (test_mode()) {
+        std::string a;
+        const bool answered = take_answer(&a);
+        log_line("alerts.txt", "print\t" + std::to_string(pages) + " pages\t\tPrint|Cancel\t" +
+                                   (answered ? a : std::string("default")));
+        if (answered && a == "cancel") return false;
+        if (answered && a.rfind("pages=", 0) == 0) {
+            const std::string r = a.substr(6);
+            const auto dash = r.find('-');
+            info.first_page = std::atoi(r.c_str());
+            info.last_page = dash == std::string::npos ? info.first_page : std::atoi(r.c_str() + dash + 1);
+        }
+        return true;
+    }
+    if (!t.printer) return true;  // the PDF-file switch prints without a panel
+    QPrintDialog dlg(t.printer.get());
+    dlg.setMinMax(1, pages);
+    QWidget* tab = op.accessory ? op.accessory->d->content : nullptr;
+    const QSize tab_size = tab ? tab->size() : QSize();
+    if (tab) {
+        tab->setWindowTitle(qt_text(op.accessory_title.empty() ? op.accessory->title() : op.accessory_title));
+        tab->setMinimumSize(tab_size);
+        dlg.setOptionTabs({tab});
+    }
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (tab) {
+        // The tab goes back to its window, where it was.
+        tab->setParent(op.accessory->d->widget.get());
+        tab->setMinimumSize(0, 0);
+        tab->setGeometry(0, 0, tab_size.width(), tab_size.height());
+        tab->show();
+    }
+    if (!ok) return false;
+    if (t.printer->printRange() == QPrinter::PageRange) {
+        info.first_page = t.printer->fromPage();
+        info.last_page = t.printer->toPage();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool print_operation::run(std::string* why) {
+    printable_view& v = *d->view;
+    print_info& info = d->info;
+    const int pages = page_count();
+    if (pages == 0) return failed(why, "open: nothing to print (no printable height)");
+    print_target t;
+    if (!t.open(info, v.job_title, why)) return false;
+    if (shows_print_panel && !print_panel(*this, t, pages)) return failed(why, "cancelled");
+    // A range wholly past the last page prints nothing, rather than pages
+    // nobody asked for.
+    if (info.first_page > pages || (info.last_page > 0 && info.last_page < info.first_page))
+        return failed(why, "open: no page of the range " + std::to_string(info.first_page) + "-" +
+                               std::to_string(info.last_page) + " among " + std::to_string(pages));
+    const int first = std::max(info.first_page, 1);
+    const int last = info.last_page <= 0 ? pages : std::min(info.last_page, pages);
+    QPainter p;
+    if (!p.begin(t.dev)) return failed(why, t.start_error());
+    current_op = this;
+    d->first = first;
+    // The progress panel (never in test mode: nothing would answer it).
+    std::unique_ptr<QProgressDialog> progress;
+    if (shows_progress_panel && !test_mode()) {
+        progress = std::make_unique<QProgressDialog>(qt_text("Printing " + v.job_title), QString(), 0, last - first + 1);
+        progress->setMinimumDuration(500);
+    }
+    const double ph = info.printable_height(), pw = info.printable_width();
+    for (int k = first; k <= last; ++k) {
+        if (k > first && !t.dev->newPage()) {
+            p.end();
+            current_op = nullptr;
+            return failed(why, "write: a new page could not start");
+        }
+        d->page = k;
+        if (progress) progress->setValue(k - first);
+        const double y0 = (k - 1) * ph;
+        const double h = std::min(ph, v.height - y0);
+        double top = info.top;
+        if (info.vertically_centred && pages == 1) top += (ph - h) / 2;
+        if (v.draw_rect) {
+            p.save();
+            p.scale(t.scale, t.scale);
+            p.translate(info.left, top - y0);
+            p.setClipRect(QRectF(0, y0, std::min(pw, v.width), h));
+            qpainter_painter g(p, v.height, v.flipped);
+            const rect slice = v.flipped ? rect{0, y0, v.width, h} : rect{0, v.height - y0 - h, v.width, h};
+            v.draw_rect(g, slice);
+            p.restore();
+        }
+        p.save();
+        p.scale(t.scale, t.scale);
+        qpainter_painter page(p, info.paper_h, true);
+        auto centred = [&](const std::string& s, double baseline) {
+            if (s.empty()) return;
+            const QFontMetricsF fm(qfont_for(v.header_font, v.header_size));
+            const double w = fm.horizontalAdvance(qt_text(s));
+            page.text((info.paper_w - w) / 2, baseline, s, v.header_font, v.header_size, rgb{0, 0, 0}, false);
+        };
+        if (info.header_and_footer) {
+            if (v.page_header) centred(v.page_header(), info.top / 2);
+            if (v.page_footer) centred(v.page_footer(), info.paper_h - info.bottom / 2);
+        }
+        if (v.draw_page_border) v.draw_page_border(page, info.paper_w, info.paper_h);
+        p.restore();
+    }
+    p.end();
+    current_op = nullptr;
+    d->page = 0;
+    return t.finish(info, why);
+}
+
+void print_operation::run_sheet(window&, std::function<void(bool, const std::string&)> done) {
+    QTimer::singleShot(0, [this, done = std::move(done)] {
+        std::string why;
+        const bool ok = run(&why);
+        if (done) done(ok, why);
+    });
+}
+
+// --- direct sessions ------------------------------------------------------------------------
+
+struct print_session::impl {
+    print_info info;
+    std::string job, error;
+    print_target target;
+    QPainter p;
+    std::unique_ptr<qpainter_painter> g;
+    bool in_document = false, in_page = false, any_page = false;
+    bool fail(const std::string& e) {
+        if (error.empty()) error = e;
+        return false;
+    }
+};
+
+print_session::print_session(print_info info) : d(std::make_unique<impl>()) { d->info = std::move(info); }
+print_session::~print_session() {
+    if (d->p.isActive()) d->p.end();
+}
+void print_session::set_job_name(const std::string& name) { d->job = name; }
+const std::string& print_session::error() const { return d->error; }
+
+bool print_session::begin_document() {
+    if (d->in_document) return d->fail("open: a document is already begun");
+    std::string why;
+    if (!d->target.open(d->info, d->job, &why)) return d->fail(why);
+    d->in_document = true;
+    return true;
+}
+
+bool print_session::begin_page() {
+    if (!d->in_document || d->in_page) return d->fail("write: a page begun outside a document");
+    if (!d->any_page) {
+        if (!d->p.begin(d->target.dev)) return d->fail(d->target.start_error());
+    } else if (!d->target.dev->newPage()) {
+        return d->fail("write: a new page could not start");
+    }
+    d->any_page = d->in_page = true;
+    d->p.save();
+    d->p.scale(d->target.scale, d->target.scale);
+    d->g = std::make_unique<qpainter_painter>(d->p, d->info.paper_h, true);
+    return true;
+}
+
+painter* print_session::page_painter() { return d->in_page ? d->g.get() : nullptr; }
+
+bool print_session::end_page() {
+    if (!d->in_page) return d->fail("write: no page to end");
+    d->g.reset();
+    d->p.restore();
+    d->in_page = false;
+    return true;
+}
+
+bool print_session::end_document() {
+    if (!d->in_document) return d->fail("write: no document to end");
+    if (d->in_page) end_page();
+    if (!d->any_page) return d->fail("write: a document of no pages");
+    d->p.end();
+    d->in_document = false;
+    std::string why;
+    if (!d->target.finish(d->info, &why)) return d->fail(why);
+    return d->error.empty();
+}
+
+}  // namespace tvkit
