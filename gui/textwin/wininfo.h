@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/output/linebuf.h"
+#include "engine/output/pens.h"
 
 namespace tvkit {
 class timer;
@@ -18,24 +19,6 @@ namespace talvo {
 
 class TVWinInfoView;
 class TVWinInfoWindowController;
-
-// 16-bit colour channels (each 8-bit channel times 257).
-struct RGBColor {
-    std::uint16_t red = 0, green = 0, blue = 0;
-};
-
-// One pen of a colour scheme.
-struct winschemedf {
-    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 0;
-    std::uint8_t bold = 0, ul = 0;
-};
-
-// One current pen of a window: the channels of its scheme pen and its colour.
-struct winpendf {
-    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 0;
-    RGBColor rgb;
-    std::uint8_t bold = 0, ul = 0;
-};
 
 inline constexpr int kWinPens = 8;
 inline constexpr int kWinSchemes = 6;
