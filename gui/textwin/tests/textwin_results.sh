@@ -36,9 +36,12 @@ display "pagesize " c(pagesize)
 list x, noobs
 @wait 2000
 @dump results p1.txt
-@key Space
+@menu Tools/More
 @wait 1500
 @dump results p2.txt
+@key Space
+@wait 1500
+@dump results p2b.txt
 @key Return
 @wait 1500
 @dump results p3.txt
@@ -49,6 +52,7 @@ display "rc " _rc
 set more off
 list x, noobs
 @dump results p5.txt
+@menu Tools/More
 S
 run_gui "$out/more.txt" || fail "talvo-gui exit $? on the --more-- script"
 /usr/bin/python3 - "$out" <<'P' || fail "--more-- paging"
@@ -57,6 +61,7 @@ out = sys.argv[1]
 def lines(f):
     return open(f"{out}/{f}").read().split("\n")[:-1]
 p1, p2, p3, p4, p5 = (lines(f"p{i}.txt") for i in range(1, 6))
+p2b = lines("p2b.txt")
 page = int(next(l for l in p1 if l.startswith("pagesize ")).split()[1])
 def shown(p):
     """Lines after the last echo of list, and whether a --more-- ends them."""
@@ -72,12 +77,14 @@ def check(cond, what):
         ok = False
 s1, m1 = shown(p1)
 s2, m2 = shown(p2)
+s2b, m2b = shown(p2b)
 s3, m3 = shown(p3)
-check(m1 and m2 and m3, "a pause after each page")
+check(m1 and m2 and m2b and m3, "a pause after each page")
 # The echo and the page fill the first page.
 check(len(s1) + 1 == page, f"first page: {len(s1)} lines after the echo, page {page}")
-check(len(s2) == len(s1) + page, f"Space: {len(s2) - len(s1)} more lines, not {page}")
-check(len(s3) == len(s2) + 1, f"Return: {len(s3) - len(s2)} more lines, not 1")
+check(len(s2) == len(s1) + page, f"Tools > More: {len(s2) - len(s1)} more lines, not {page}")
+check(len(s2b) == len(s2) + page, f"Space: {len(s2b) - len(s2)} more lines, not {page}")
+check(len(s3) == len(s2b) + 1, f"Return: {len(s3) - len(s2b)} more lines, not 1")
 rows = [int(l.strip(" |")) for l in s3 if l.strip(" |").isdigit()]
 check(rows == list(range(1, len(rows) + 1)) and len(rows) > 1, f"rows shown in order once: {rows}")
 check("--Break--" in p4 and "r(1);" in p4, "q breaks with r(1)")
@@ -86,10 +93,13 @@ s5, m5 = shown(p5)
 check(not m5 and "  | 200 |" in s5, "set more off lists every row")
 sys.exit(0 if ok else 1)
 P
+# More is enabled at the pause only: the one refusal is at the prompt.
+[[ $(grep -c "menu Tools/More: disabled" "$out/script.log") == 1 ]] || fail "Tools > More not enabled at the pause only"
 
 # Geometry and colours: a corner drag, the size it ended at again, then
 # 88888 shown in scheme 0.
 cat >"$out/geo.txt" <<'S'
+display "windows up"
 @resize Results 611 437
 @dump status s1.txt
 @dump windows w1.txt
