@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -357,6 +358,13 @@ void install_command_window(tvkit::script_runner* script) {
         return false;
     };
     cmdwin.win->make_key_and_order_front();
+    // The window goes at exit before the application that main made first
+    // (handlers run in the reverse order of their registration).
+    std::atexit([] {
+        cmdwin.loaded = false;
+        cmdwin.tv.reset();
+        cmdwin.win.reset();
+    });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;
