@@ -494,3 +494,391 @@ private:
 };
 
 }  // namespace tvkit
+
+// ===========================================================================
+// Widgets II: the idle hook, toolbars and menu buttons, the tool strip,
+// outlines, further controls and panels, and the view services (contextual
+// pop-ups, cursors, tracking areas, scroll views, live resize).
+// ===========================================================================
+namespace tvkit {
+
+// --- idle ------------------------------------------------------------------------
+// Work done at the end of a pass that handled an event or waited for one (a
+// pass with the distant past that found nothing skips it): the validation
+// of toolbar items. Hooks run in the order added.
+int add_idle_hook(std::function<void()> f);
+void remove_idle_hook(int id);
+void run_idle_hooks();
+
+// --- toolbars ----------------------------------------------------------------------
+// A toolbar of one window: identifier, the allowed items and the default
+// ones shown, icons only, regular (24-pixel) or small (16-pixel) images; not
+// customisable, nothing saved. Items are validated on idle: `validate` (the
+// target's validateToolbarItem:) decides whether each is enabled, and an
+// item with a custom view enables that view with it. A toggle item has its
+// new state when its action runs.
+enum class toolbar_size { regular, small };
+struct toolbar_item {
+    std::string identifier;  // also the label
+    std::string image;       // image file ("" for none: the identifier shows)
+    std::string tool_tip;
+    std::string selector;
+    int tag = 0;
+    bool toggle = false;
+    bool enabled = true;     // as last validated
+    bool on = false;         // a toggle's state
+};
+class toolbar {
+public:
+    toolbar(window& w, std::string identifier, std::vector<toolbar_item> allowed,
+            const std::vector<std::string>& defaults, toolbar_size size = toolbar_size::regular);
+    ~toolbar();
+    toolbar(const toolbar&) = delete;
+    toolbar& operator=(const toolbar&) = delete;
+    const std::string& identifier() const;
+    int image_pixels() const;  // 24 or 16
+    // The items shown, in order.
+    std::vector<toolbar_item>& items();
+    toolbar_item* item(const std::string& identifier);
+    std::function<bool(const toolbar_item&)> validate;
+    std::function<void(toolbar_item&)> perform;
+    void validate_items();
+    // A click by the user: nothing while disabled; a toggle changes state,
+    // then the action runs. False when disabled or unknown.
+    bool click(const std::string& identifier);
+    void set_state(const std::string& identifier, bool on);
+    // An item whose view is a control (a pop-up, a field, a menu button).
+    void set_custom_view(const std::string& identifier, class control& c);
+    void set_custom_view(const std::string& identifier, class menu_button& b);
+    void set_visible(bool on);
+    bool visible() const;
+    double height() const;  // taken above the content (0 when hidden)
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A button carrying a menu: a press shorter than `delay` seconds sends the
+// action; one held longer (or any press when the delay is 0 or there is no
+// action) opens the menu 1 point left of the button and 2 below its foot.
+// The delay runs on the layer's clock (the step clock in tests).
+class menu_button {
+public:
+    menu_button(window& w, rect frame, const std::string& title);  // frame flipped, as controls
+    ~menu_button();
+    menu_button(const menu_button&) = delete;
+    menu_button& operator=(const menu_button&) = delete;
+    std::string identifier;
+    double delay = 0.6;
+    int control_size = 0;  // 0 regular, 1 small: the size of the drawn triangle
+    menu* pull_down = nullptr;
+    std::function<void()> action;
+    void set_image(const std::string& path);
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    std::string tool_tip() const;  // "" while the menu is open (parked)
+    // The pull-down menu below the button, at once.
+    void pop_up_menu();
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A row of tool views scrolled by two arrows when wider than the strip: an
+// arrow moves the row by one tool view in 0.3 seconds, in steps of 1/30
+// second; held, it repeats after 0.3 seconds every 1/30 second, advancing a
+// running scroll instead of starting another.
+class tool_strip {
+public:
+    tool_strip(window& w, rect frame);  // flipped
+    ~tool_strip();
+    tool_strip(const tool_strip&) = delete;
+    tool_strip& operator=(const tool_strip&) = delete;
+    // Tool views, placed left to right by their x (sorted when set).
+    void set_tools(const std::vector<control*>& tools);
+    bool arrows_shown() const;
+    bool left_enabled() const;
+    bool right_enabled() const;
+    void arrow_scroll(bool left);
+    bool scrolling() const;
+    rect visible() const;  // of the row, x from its left edge
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- outlines ----------------------------------------------------------------------
+// An outline over items the caller names by number (0 is the root, never
+// shown): `children` answers the items under one, `row` an item's cells as a
+// row dictionary keyed by column identifier (as tables). Both are asked when
+// an item is first shown or reloaded. The image column shows the image file
+// its cell names; the editable column can be edited, `edited` receiving the
+// new bytes. Rows count from 0 and run over the shown items.
+class outline {
+public:
+    outline(window& w, std::vector<table_column> columns);
+    ~outline();
+    outline(const outline&) = delete;
+    outline& operator=(const outline&) = delete;
+    std::function<std::vector<long>(long item)> children;
+    std::function<row_dictionary(long item)> row;
+    std::string image_column, editable_column;
+    std::function<void(long item, const std::string& column, const std::string& bytes)> edited;
+    std::function<void()> selection_changing, selection_changed;
+    std::function<void(long item)> double_action;
+    void reload();                                    // everything anew
+    void reload_item(long item, bool with_children);  // its cells, and its children asked again
+    void expand(long item, bool with_children = false);
+    void collapse(long item);
+    bool expanded(long item) const;
+    bool expandable(long item) const;
+    long row_for_item(long item) const;  // -1 when not shown
+    long item_at_row(long row) const;    // -1 for none
+    long level_of_row(long row) const;   // 0 for the root's children
+    long row_count() const;              // rows shown
+    bool value(long row, const std::string& column, std::string* bytes) const;
+    // An edit as by the user; false when the column is not editable.
+    bool edit(long row, const std::string& column, const std::string& bytes);
+    void select_rows(const std::vector<long>& rows);
+    std::vector<long> selected_rows() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// --- more controls -------------------------------------------------------------------
+// A combo box: a field with a list of items, or of a data source asked for
+// the items shown (count and item by index).
+class combo_box {
+public:
+    combo_box(window& w, rect frame);  // flipped
+    ~combo_box();
+    combo_box(const combo_box&) = delete;
+    combo_box& operator=(const combo_box&) = delete;
+    void set_items(const std::vector<std::string>& items);
+    void set_source(long count, std::function<std::string(long)> item);
+    long item_count() const;
+    std::string item(long index) const;
+    std::string text() const;
+    void set_text(const std::string& bytes);
+    // Chooses an item as the user does (the text becomes the item).
+    void choose(long index);
+    long chosen() const;  // -1 when the text is typed or nothing is chosen
+    std::function<void(combo_box&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Colours are 8-bit RGB, without alpha. The shared colour panel sends its
+// colour to the active colour well; in tests `set_panel_colour` stands for
+// the user's choice in the panel.
+class colour_well {
+public:
+    colour_well(window& w, rect frame);  // flipped
+    ~colour_well();
+    colour_well(const colour_well&) = delete;
+    colour_well& operator=(const colour_well&) = delete;
+    rgb colour() const;
+    void set_colour(rgb c);  // components clamped to 0..255
+    // A click: the well becomes active and shows the shared panel.
+    void activate();
+    void deactivate();
+    bool active() const;
+    void set_enabled(bool on);
+    std::function<void(colour_well&)> action;  // a colour came from the panel
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+bool colour_panel_shown();
+rgb panel_colour();
+void set_panel_colour(rgb c);
+void close_colour_panel();
+
+// A tab view: `should_select` may refuse a tab, `will_select` and
+// `did_select` are told before and after. Each tab has a window-like pane
+// for its controls.
+class tab_view {
+public:
+    tab_view(window& w, rect frame);  // flipped
+    ~tab_view();
+    tab_view(const tab_view&) = delete;
+    tab_view& operator=(const tab_view&) = delete;
+    int add_tab(const std::string& label);
+    int count() const;
+    int selected() const;
+    // As a click on the tab: false when refused or out of range.
+    bool select(int index);
+    std::function<bool(int index)> should_select;
+    std::function<void(int index)> will_select, did_select;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A search field: Return sends the action; its menu is made from a template
+// (menu_item titles; the title "%recents%" stands for the recent searches,
+// newest first, and "%clear%" clears them).
+class search_field {
+public:
+    search_field(window& w, rect frame);  // flipped
+    ~search_field();
+    search_field(const search_field&) = delete;
+    search_field& operator=(const search_field&) = delete;
+    std::string text() const;
+    void set_text(const std::string& bytes);
+    void set_menu_template(const std::vector<std::string>& titles);
+    int max_recents = 10;
+    const std::vector<std::string>& recents() const;
+    // The menu as it would show now (recents put in).
+    std::vector<std::string> menu_titles() const;
+    // Return typed in the field: recorded among the recents, then the action.
+    void submit();
+    // An item of the menu chosen: a recent search fills the field and runs.
+    bool choose(const std::string& title);
+    std::function<void(search_field&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A scroller: the knob's position (0..1) and proportion (0..1) and the part
+// the last click hit.
+enum class scroller_part { none, decrement_line, increment_line, decrement_page, increment_page, knob };
+const char* part_name(scroller_part p);
+class scroller {
+public:
+    scroller(window& w, rect frame, bool vertical);  // flipped
+    ~scroller();
+    scroller(const scroller&) = delete;
+    scroller& operator=(const scroller&) = delete;
+    double position() const;
+    double proportion() const;
+    void set_knob(double position, double proportion);  // both clamped to 0..1
+    scroller_part hit_part() const;
+    // A click by the user on a part (the knob: dragged to a position).
+    void hit(scroller_part part, double knob_position = 0);
+    std::function<void(scroller&)> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Buttons drawn from three images (normal, pressed, disabled), dark style,
+// borderless.
+class image_button {
+public:
+    image_button(window& w, rect frame, const std::string& normal, const std::string& pressed,
+                 const std::string& disabled);  // frame flipped
+    ~image_button();
+    image_button(const image_button&) = delete;
+    image_button& operator=(const image_button&) = delete;
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    void perform_click();
+    std::function<void()> action;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// A drawer: a side pane opening beside an edge of its window and moving
+// with it. Its pane is a window of its own for controls.
+enum class edge { left, right, bottom };
+class drawer {
+public:
+    drawer(window& parent, edge e, double size);
+    ~drawer();
+    drawer(const drawer&) = delete;
+    drawer& operator=(const drawer&) = delete;
+    window& pane();
+    void open();
+    void close();
+    void toggle();
+    bool is_open() const;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Windows of other kinds: a floating utility panel (floats above the
+// document windows, never takes the keyboard unless asked, hides while the
+// program is inactive) and child windows that move with their parent.
+void make_utility_panel(window& w);
+bool is_utility_panel(const window& w);
+void make_borderless(window& w);
+void add_child_window(window& parent, window& child);
+void remove_child_window(window& child);
+window* parent_window(const window& child);
+
+// View animations: frames changed over a duration on the layer's clock
+// (steps of 1/60 second); finished at once when animations are off (set
+// off by TALVO_GUI_OUT unless the clock is stepped).
+bool animations_enabled();
+void set_animations_enabled(bool on);
+void animate_frame(window& w, rect to, double seconds, std::function<void()> done = {});
+void animate_frame(control& c, rect to, double seconds, std::function<void()> done = {});  // flipped
+rect control_frame(const control& c);  // flipped
+bool animating();
+
+// Tool tips of any control or view by its widget.
+void set_tool_tip(view& v, const std::string& bytes);
+std::string tool_tip(const control& c);
+
+// --- view services ------------------------------------------------------------------
+// Contextual pop-up menus: a right click (or Control-click) on a view asks
+// `menu_for` for its menu at the point (none: no menu). Every pop-up shown
+// (contextual, a menu button's, menu::pop_up) is the last pop-up: in test
+// mode it is recorded instead of tracked, and `choose_pop_up_item` stands
+// for the user's choice.
+void set_menu_for_event(view& v, std::function<menu*(double x, double y)> menu_for);
+void pop_up_menu(menu& m, window& w, double x, double y);
+struct pop_up_record {
+    menu* m = nullptr;
+    window* w = nullptr;
+    double x = 0, y = 0;
+};
+const pop_up_record& last_pop_up();
+// Runs the item of that title of the last pop-up (validated); false when
+// refused, unknown or no pop-up is shown.
+bool choose_pop_up_item(const std::string& title, bool* known = nullptr);
+
+// Cursors: rectangles of a view with their cursor; the arrow elsewhere.
+enum class cursor_kind { arrow, ibeam, crosshair, pointing_hand, open_hand, closed_hand, resize_left_right,
+                         resize_up_down, wait };
+const char* cursor_name(cursor_kind k);
+void add_cursor_rect(view& v, rect r, cursor_kind k);
+void clear_cursor_rects(view& v);
+cursor_kind current_cursor(view& v);
+
+// Tracking areas: enter and exit notices, and moves inside when asked.
+struct tracking_area {
+    rect r;
+    bool moves = false;
+    std::function<void()> entered, exited;
+    std::function<void(double x, double y)> moved;
+};
+int add_tracking_area(view& v, tracking_area a);
+void remove_tracking_area(view& v, int id);
+
+// A scroll view: a document view larger than its frame. `adjust_scroll` may
+// change a proposed visible rectangle (in document coordinates, flipped)
+// before it is shown.
+class scroll_view {
+public:
+    scroll_view(window& w, rect frame);  // flipped
+    ~scroll_view();
+    scroll_view(const scroll_view&) = delete;
+    scroll_view& operator=(const scroll_view&) = delete;
+    view& document();  // flipped
+    void set_document_size(double w, double h);
+    rect visible_rect() const;
+    void scroll_to(double x, double y);
+    void scroll_rect_to_visible(rect r);
+    std::function<rect(rect proposed)> adjust_scroll;
+    std::function<void()> scrolled;
+    struct impl;
+    std::unique_ptr<impl> d;
+};
+
+// Live resize of a window by the user: a start notice before the first
+// size of a drag, the end notice when the sizes stop (0.25 s on the layer's
+// clock without another), and a constraint that may change each size asked
+// (windowWillResize:toSize:).
+void watch_live_resize(window& w, std::function<void()> started, std::function<void()> ended,
+                       std::function<void(double& w, double& h)> constrain = {});
+bool in_live_resize(const window& w);
+
+}  // namespace tvkit

@@ -79,13 +79,48 @@ application::~application() {
 
 application& application::shared() { return *the_app; }
 
+// --- idle hooks -------------------------------------------------------------------
+namespace {
+struct idle_hooks {
+    std::vector<std::pair<int, std::function<void()>>> hooks;
+    int next_id = 0;
+    bool running = false;
+};
+idle_hooks& idle() {
+    static idle_hooks h;
+    return h;
+}
+}  // namespace
+
+int add_idle_hook(std::function<void()> f) {
+    idle().hooks.emplace_back(++idle().next_id, std::move(f));
+    return idle().next_id;
+}
+
+void remove_idle_hook(int id) {
+    std::erase_if(idle().hooks, [id](const auto& h) { return h.first == id; });
+}
+
+void run_idle_hooks() {
+    idle_hooks& h = idle();
+    if (h.running || h.hooks.empty()) return;  // a hook that pumps does not run the hooks again
+    h.running = true;
+    // A hook may remove hooks: run a copy of the list.
+    const auto hooks = h.hooks;
+    for (const auto& [id, f] : hooks)
+        if (std::any_of(h.hooks.begin(), h.hooks.end(), [id = id](const auto& k) { return k.first == id; })) f();
+    h.running = false;
+}
+
 bool application::pass(double ms) {
     QAbstractEventDispatcher* disp = QAbstractEventDispatcher::instance();
     const long before = d->qapp->delivered;
     if (ms < 0) {
         QCoreApplication::sendPostedEvents();
         disp->processEvents(QEventLoop::AllEvents);
-        return d->qapp->delivered != before;
+        const bool handled = d->qapp->delivered != before;
+        if (handled) run_idle_hooks();
+        return handled;
     }
     QTimer limit;
     limit.setTimerType(Qt::PreciseTimer);
@@ -97,7 +132,9 @@ bool application::pass(double ms) {
     QCoreApplication::sendPostedEvents();
     while (d->qapp->delivered == before && !expired) disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     d->qapp->ignore = nullptr;
-    return d->qapp->delivered != before;
+    const bool handled = d->qapp->delivered != before;
+    run_idle_hooks();
+    return handled;
 }
 
 int application::run_modal() {

@@ -185,4 +185,6 @@ void control_box::set_enabled(bool on) {
     }
 }
 
+QWidget* widget_of(const control& c) { return c.d->w; }
+
 }  // namespace tvkit

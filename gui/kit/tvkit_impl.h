@@ -32,6 +32,8 @@ struct window::impl {
     std::string title_bytes, name;
     double alpha = 1;
     long order = 0;  // raised last: greatest
+    int top_inset = 0;          // a toolbar's height above the content
+    bool user_resizing = false;  // a resize asked by the user (a script's @resize)
 };
 
 struct image::impl {
@@ -59,5 +61,17 @@ private:
 
 // Draws text with an imitated bold face (a stroke around the outline).
 void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c);
+
+// --- widgets II ---------------------------------------------------------------------
+// A widget drawing a layer view (the content view's kind), for views made
+// inside other widgets (a scroll view's document).
+QWidget* make_view_widget(view* v, QWidget* parent);
+// The toolkit widget of a control.
+QWidget* widget_of(const control& c);
+// Lays out the content (and a toolbar above it) after the top widget's
+// size changed.
+void relayout_window(window& w);
+// Records a pop-up about to show; in test mode it is not tracked.
+void note_pop_up(menu& m, window& w, double x, double y);
 
 }  // namespace tvkit

@@ -179,6 +179,8 @@ void menu::attach(window& w) {
 
 void menu::pop_up(window& w, double x, double y) {
     validate_all();
+    note_pop_up(*this, w, x, y);
+    if (test_mode()) return;  // recorded; a script chooses from it
     QMenu m;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].title == "-") {

@@ -73,11 +73,34 @@ window* need_window(const std::string& name) {
     return application::shared().find_window(name);
 }
 
+// A mouse event at a point of the window's content (y up), delivered to the
+// widget there as the window system would (a button, a table, the content).
 void mouse(window* w, QEvent::Type type, double x, double y, Qt::MouseButton b, Qt::KeyboardModifiers mods) {
     const QPointF p(x, w->content_rect().h - y);
-    QMouseEvent e(type, p, w->d->content->mapToGlobal(p), b, type == QEvent::MouseButtonRelease ? Qt::NoButton : b,
-                  mods);
-    QCoreApplication::sendEvent(w->d->content, &e);
+    QWidget* target = w->d->content->childAt(p.toPoint());
+    if (!target) target = w->d->content;
+    const QPointF local = target->mapFrom(w->d->content, p);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && b == Qt::NoButton)
+                                      ? Qt::MouseButtons(Qt::NoButton)
+                                      : Qt::MouseButtons(b);
+    QMouseEvent e(type, local, w->d->content->mapToGlobal(p), b, held, mods);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+// The items of a menu in the dump format: per item title, enabled or
+// disabled, checked or -, selector and tag; separators as ---.
+bool write_menu(menu& m, const std::string& file) {
+    m.validate_all();
+    std::ofstream f(out_dir() + "/" + file);
+    for (const menu_item& it : m.items) {
+        if (it.title == "-") {
+            f << "---\n";
+            continue;
+        }
+        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
+          << '\t' << it.selector << '\t' << it.tag << '\n';
+    }
+    return bool(f);
 }
 
 std::string fmt(double v) {
@@ -107,18 +130,7 @@ menu* find_menu(const std::string& title) {
 
 bool dump_menu(const std::string& title, const std::string& file) {
     menu* m = find_menu(title);
-    if (!m) return false;
-    m->validate_all();
-    std::ofstream f(out_dir() + "/" + file);
-    for (const menu_item& it : m->items) {
-        if (it.title == "-") {
-            f << "---\n";
-            continue;
-        }
-        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
-          << '\t' << it.selector << '\t' << it.tag << '\n';
-    }
-    return bool(f);
+    return m && write_menu(*m, file);
 }
 
 }  // namespace
@@ -223,17 +235,17 @@ bool script_runner::step(const std::string& s) {
         win->make_key_and_order_front();
         return true;
     }
-    if (op == "@click" && n >= 5) {
+    if (op == "@click" && n >= 4 && n <= 5) {
         window* win = need_window(w[1]);
         if (!win) return false;
         Qt::MouseButton b = Qt::LeftButton;
         Qt::KeyboardModifiers mods;
         bool dbl = false;
-        if (n > 5) {
-            if (w[5] == "right") b = Qt::RightButton;
-            else if (w[5] == "middle") b = Qt::MiddleButton;
-            else if (w[5] == "shift") mods = Qt::ShiftModifier;
-            else if (w[5] == "double") dbl = true;
+        if (n == 5) {
+            if (w[4] == "right") b = Qt::RightButton;
+            else if (w[4] == "middle") b = Qt::MiddleButton;
+            else if (w[4] == "shift") mods = Qt::ShiftModifier;
+            else if (w[4] == "double") dbl = true;
             else return false;
         }
         const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());
@@ -288,6 +300,36 @@ bool script_runner::step(const std::string& s) {
                     return true;
                 }
         return false;
+    }
+    // A press, a release or a move (no button held) on their own, so that a
+    // script can hold the mouse over the clock.
+    if ((op == "@down" || op == "@up" || op == "@move") && n >= 4) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        const double x = std::atof(w[2].c_str()), y = std::atof(w[3].c_str());
+        const Qt::MouseButton b = n > 4 && w[4] == "right" ? Qt::RightButton : Qt::LeftButton;
+        mouse(win, op == "@down" ? QEvent::MouseButtonPress : op == "@up" ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+              x, y, op == "@move" ? Qt::NoButton : b, {});
+        return true;
+    }
+    // The user's choice of an item of the last pop-up menu shown.
+    if (op == "@choose" && n >= 2) {
+        bool known = false;
+        const std::string title = rest_after(s, 1);
+        if (!choose_pop_up_item(title, &known)) {
+            if (!known) return false;
+            log_line("script.log", "choose " + title + ": disabled");
+        }
+        return true;
+    }
+    // The user's colour in the shared colour panel.
+    if (op == "@colour" && n == 4) {
+        set_panel_colour({std::atoi(w[1].c_str()), std::atoi(w[2].c_str()), std::atoi(w[3].c_str())});
+        return true;
+    }
+    if (op == "@dump" && n == 3 && w[1] == "popup") {
+        const pop_up_record& p = last_pop_up();
+        return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
     if (op == "@dump" && n == 4 && w[1] == "menu") return dump_menu(w[2], w[3]);

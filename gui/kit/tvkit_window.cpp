@@ -64,6 +64,7 @@ protected:
         if (w_->on_close) w_->on_close();
     }
     void resizeEvent(QResizeEvent*) override {
+        relayout_window(*w_);
         if (w_->on_resize) w_->on_resize();
     }
     void changeEvent(QEvent* e) override {
@@ -76,6 +77,13 @@ protected:
 private:
     tvkit::window* w_;
 };
+
+QWidget* make_view_widget(view* v, QWidget* parent) { return new content_widget(v, parent); }
+
+void relayout_window(window& w) {
+    QWidget* top = w.d->widget.get();
+    w.d->content->setGeometry(0, w.d->top_inset, top->width(), std::max(0, top->height() - w.d->top_inset));
+}
 
 view::~view() = default;
 void view::set_needs_display() { d->widget->update(); }
@@ -110,21 +118,21 @@ void window::set_title(const std::string& bytes) {
 
 rect window::content_rect() const {
     const QRect g = d->widget->geometry();
-    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height())};
+    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->top_inset)};
 }
 
 rect window::frame() const {
     const QRect g = d->widget->geometry();
     const QRect f = d->widget->frameGeometry();
-    const double top = g.y() - f.y(), bottom = f.bottom() - g.bottom();
+    const double top = g.y() - f.y() + d->top_inset, bottom = f.bottom() - g.bottom();
     const rect c = content_rect();
     return {c.x - (g.x() - f.x()), c.y - bottom, double(f.width()), c.h + top + bottom};
 }
 
 void window::set_content_rect(rect r) {
-    const int y = int(screen_height() - r.y - r.h);
-    d->widget->setGeometry(int(r.x), y, int(r.w), int(r.h));
-    d->content->setGeometry(0, 0, int(r.w), int(r.h));
+    const int y = int(screen_height() - r.y - r.h) - d->top_inset;
+    d->widget->setGeometry(int(r.x), y, int(r.w), int(r.h) + d->top_inset);
+    relayout_window(*this);
 }
 
 void window::make_key_and_order_front() {
@@ -157,8 +165,10 @@ void window::add_menu(menu& m) {
 const std::vector<menu*>& window::menus() const { return d->menus; }
 
 void window::user_resize(double w, double h) {
-    d->widget->resize(int(w), int(h));
-    d->content->resize(int(w), int(h));
+    d->user_resizing = true;
+    d->widget->resize(int(w), int(h) + d->top_inset);
+    d->user_resizing = false;
+    relayout_window(*this);
 }
 void window::user_close() { d->widget->close(); }
 

@@ -17,7 +17,7 @@ namespace talvo {
 // A font by stored name and size in points.
 struct textfontdf {
     std::string name = "Monaco";
-    double size = 12;
+    double size = 15;  // pixels: an advance of whole pixels in the usual fixed fonts
     bool operator==(const textfontdf&) const = default;
 };
 
@@ -100,8 +100,12 @@ private:
     double scrolly_ = 0;    // top of the visible rectangle in the document
     double docheight_ = 0;  // height of the document
     int ascent_ = 0;        // baseline below the top of a cell
+    bool exactcells_ = false;  // the font's advance is the cell width
     std::string status_[3];
     std::unique_ptr<tvkit::menu> menu_;
+    // Takes the window's keys: a text view of no size holding the focus
+    // (the layer's plain views receive no keys).
+    std::unique_ptr<tvkit::text_view> keys_;
 };
 
 // The line-drawing pieces of a cell as line segments (x0, y0, x1, y1) in a

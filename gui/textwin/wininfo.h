@@ -125,6 +125,9 @@ void wi_resetfont(wininfodf* wi);
 void wi_setupscroll(wininfodf* wi);
 void wi_zapselected(wininfodf* wi);
 void wi_focus(wininfodf* wi);
+// Ends the scroll-check timer; safe from inside its own action (the timer
+// is destroyed at the next end, never while it runs).
+void wi_end_scrolltimer(wininfodf* wi);
 
 // The line-number base: the oldest line held less 1 (0 for a Viewer or an
 // empty scroll-back).

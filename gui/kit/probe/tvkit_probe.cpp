@@ -304,6 +304,537 @@ bool dump_controls(probe_window& p, const std::string& file) {
     return write_file(file, out);
 }
 
+// --- widgets II: toolbars, menu buttons, tool strips, outlines, more controls,
+// pop-ups, cursors, tracking areas, scroll views, live resize ----------------------
+struct probe_outline {
+    std::unique_ptr<tvkit::outline> o;
+    std::map<long, std::vector<long>> kids;
+    std::map<long, tvkit::row_dictionary> rows;
+    long asked = 0;
+};
+struct probe_widgets {
+    std::unique_ptr<tvkit::toolbar> bar;
+    std::map<std::string, bool> answers;  // what validateToolbarItem: says (yes by default)
+    std::unique_ptr<tvkit::menu> button_menu, context;
+    std::map<std::string, std::unique_ptr<tvkit::menu_button>> menu_buttons;
+    std::unique_ptr<tvkit::tool_strip> strip;
+    std::vector<std::unique_ptr<tvkit::control>> tools;
+    std::unique_ptr<probe_outline> outline;
+    std::map<std::string, std::unique_ptr<tvkit::combo_box>> combos;
+    long combo_asked = 0;
+    std::map<std::string, std::unique_ptr<tvkit::colour_well>> wells;
+    std::map<std::string, std::unique_ptr<tvkit::tab_view>> tabs;
+    std::map<std::string, std::unique_ptr<tvkit::search_field>> searches;
+    std::map<std::string, std::unique_ptr<tvkit::scroller>> scrollers;
+    std::map<std::string, std::unique_ptr<tvkit::image_button>> image_buttons;
+    std::unique_ptr<tvkit::drawer> drawer;
+    std::unique_ptr<tvkit::scroll_view> scroll;
+    int tracks = 0;
+};
+std::map<std::string, probe_widgets> widgets2;
+
+tvkit::row_dictionary parse_row(const std::string& kvs, bool* ok) {
+    tvkit::row_dictionary row;
+    *ok = true;
+    if (kvs.empty()) return row;
+    for (const std::string& kv : split(kvs, ',')) {
+        const auto eq = kv.find('=');
+        if (eq == std::string::npos) *ok = false;
+        else row.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+    return row;
+}
+
+std::string rest_of(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    return rest;
+}
+
+// A file of one colour, for the three-image buttons.
+std::string colour_png(const std::string& name, rgb c) {
+    tvkit::image img(16, 16);
+    img.draw([c](tvkit::painter& g) { g.fill_rect({0, 0, 16, 16}, c); });
+    const std::string path = tvkit::out_dir() + "/" + name;
+    img.save(path);
+    return path;
+}
+
+bool dump_outline(const probe_outline& p, const std::string& file) {
+    const tvkit::outline& o = *p.o;
+    std::string out;
+    const std::vector<long> sel = o.selected_rows();
+    for (long r = 0; r < o.row_count(); ++r) {
+        const long item = o.item_at_row(r);
+        if (std::find(sel.begin(), sel.end(), r) != sel.end()) out += '*';
+        out += std::string(std::size_t(2 * o.level_of_row(r)), ' ');
+        out += !o.expandable(item) ? '.' : o.expanded(item) ? '-' : '+';
+        out += ' ';
+        std::string b;
+        if (o.value(r, "name", &b)) out += b;
+        out += '\t';
+        if (o.value(r, "size", &b)) out += b;
+        out += '\n';
+    }
+    return write_file(file, out);
+}
+
+bool widgets2_step(tvkit::application& app, const std::string& op, std::istringstream& in) {
+    std::string t;
+    if (op == "@colourpanel") {  // the shared panel's state
+        const rgb c = tvkit::panel_colour();
+        plog("panel " + std::string(tvkit::colour_panel_shown() ? "shown " : "hidden ") + std::to_string(c.r) + " " +
+             std::to_string(c.g) + " " + std::to_string(c.b));
+        return true;
+    }
+    if (!(in >> t) || !windows.count(t)) return false;
+    probe_window& pw = windows[t];
+    tvkit::window& w = *pw.w;
+    probe_widgets& x = widgets2[t];
+    if (op == "@toolbar") {  // @toolbar T ID[:toggle],...
+        std::string list;
+        if (!(in >> list)) return false;
+        std::vector<tvkit::toolbar_item> items;
+        std::vector<std::string> ids;
+        for (const std::string& spec : split(list, ',')) {
+            const auto f = split(spec, ':');
+            tvkit::toolbar_item it;
+            it.identifier = f[0];
+            it.tool_tip = f[0];
+            it.toggle = f.size() > 1 && f[1] == "toggle";
+            items.push_back(it);
+            ids.push_back(f[0]);
+        }
+        x.bar = std::make_unique<tvkit::toolbar>(w, "probe", std::move(items), ids);
+        probe_widgets* px = &x;
+        x.bar->validate = [px](const tvkit::toolbar_item& it) {
+            auto a = px->answers.find(it.identifier);
+            return a == px->answers.end() || a->second;
+        };
+        x.bar->perform = [](tvkit::toolbar_item& it) {
+            plog("action " + it.identifier + (it.toggle ? (it.on ? " on" : " off") : ""));
+        };
+        return true;
+    }
+    if (op == "@enable") {
+        std::string id, yes;
+        if (!(in >> id >> yes)) return false;
+        x.answers[id] = yes == "yes";
+        return true;
+    }
+    if (op == "@click") {  // @click T ID: an item of the toolbar
+        std::string id;
+        if (!(in >> id) || !x.bar || !x.bar->item(id)) return false;
+        if (!x.bar->click(id)) plog("click " + id + ": disabled");
+        return true;
+    }
+    if (op == "@menubutton") {  // @menubutton T ID DELAY [noaction]: at 10,10 40x24 (flipped)
+        std::string id, noaction;
+        double delay;
+        if (!(in >> id >> delay)) return false;
+        in >> noaction;
+        if (!x.button_menu) {
+            x.button_menu = std::make_unique<tvkit::menu>("Button");
+            x.button_menu->add({"Begin", "beginLog:", 1, "", true, false});
+            x.button_menu->add({"Close", "closeLog:", 2, "", true, false});
+            x.button_menu->perform = [](tvkit::menu_item& it) { plog("action " + it.title); };
+        }
+        const double y = 10 + 30 * double(x.menu_buttons.size());
+        auto b = std::make_unique<tvkit::menu_button>(w, tvkit::rect{10, y, 40, 24}, id);
+        b->identifier = id;
+        b->delay = delay;
+        b->pull_down = x.button_menu.get();
+        b->set_tool_tip(id + " tip");
+        if (noaction != "noaction") b->action = [id] { plog("action " + id); };
+        x.menu_buttons[id] = std::move(b);
+        return true;
+    }
+    if (op == "@tip") {  // @tip T ID: a menu button's tool tip now
+        std::string id;
+        if (!(in >> id) || !x.menu_buttons.count(id)) return false;
+        plog("tip " + id + " '" + x.menu_buttons[id]->tool_tip() + "'");
+        return true;
+    }
+    if (op == "@strip") {  // @strip T N TOOLWIDTH STRIPWIDTH: at 10,200 (flipped), 30 high
+        int n;
+        double tw, sw;
+        if (!(in >> n >> tw >> sw) || n < 0) return false;
+        x.tools.clear();  // the old tools first: the old strip holds their widgets
+        x.strip = std::make_unique<tvkit::tool_strip>(w, tvkit::rect{10, 200, sw, 30});
+        std::vector<tvkit::control*> cs;
+        for (int i = n - 1; i >= 0; --i) {  // made right to left: the strip sorts them
+            auto c = std::make_unique<tvkit::control>(w, tvkit::control_kind::button, tvkit::rect{tw * i, 0, tw, 26},
+                                                      "t" + std::to_string(i + 1));
+            cs.push_back(c.get());
+            x.tools.push_back(std::move(c));
+        }
+        x.strip->set_tools(cs);
+        return true;
+    }
+    if (op == "@arrow") {
+        std::string side;
+        if (!(in >> side) || !x.strip) return false;
+        x.strip->arrow_scroll(side == "left");
+        return true;
+    }
+    if (op == "@outline") {  // @outline T IMAGECOL|- EDITCOL|-: columns name, size
+        std::string image, edit;
+        if (!(in >> image >> edit)) return false;
+        x.outline = std::make_unique<probe_outline>();
+        probe_outline* po = x.outline.get();
+        po->o = std::make_unique<tvkit::outline>(w, std::vector<tvkit::table_column>{{"name", "Name", 120}, {"size", "Size", 80}});
+        if (image != "-") po->o->image_column = image;
+        if (edit != "-") po->o->editable_column = edit;
+        po->o->children = [po](long item) {
+            ++po->asked;
+            auto it = po->kids.find(item);
+            return it == po->kids.end() ? std::vector<long>{} : it->second;
+        };
+        po->o->row = [po](long item) {
+            ++po->asked;
+            return po->rows[item];
+        };
+        po->o->edited = [po](long item, const std::string& col, const std::string& bytes) {
+            plog("edited " + std::to_string(item) + " " + col + " " + bytes);
+            for (auto& [k, v] : po->rows[item])
+                if (k == col) v = bytes;
+        };
+        return true;
+    }
+    if (op == "@node") {  // @node T PARENT ITEM K=V,...: the outline's data (seen when asked)
+        long parent, item;
+        if (!(in >> parent >> item) || !x.outline) return false;
+        bool ok;
+        x.outline->rows[item] = parse_row(rest_of(in), &ok);
+        auto& v = x.outline->kids[parent];
+        if (std::find(v.begin(), v.end(), item) == v.end()) v.push_back(item);
+        return ok;
+    }
+    if (op == "@unnode") {  // @unnode T PARENT ITEM
+        long parent, item;
+        if (!(in >> parent >> item) || !x.outline) return false;
+        std::erase(x.outline->kids[parent], item);
+        return true;
+    }
+    if (op == "@expand" || op == "@collapse" || op == "@reload" || op == "@rowfor") {
+        long item;
+        std::string more;
+        if (!(in >> item) || !x.outline) return false;
+        in >> more;
+        tvkit::outline& o = *x.outline->o;
+        if (op == "@expand") o.expand(item, more == "all");
+        else if (op == "@collapse") o.collapse(item);
+        else if (op == "@reload" && item == 0 && more != "children") o.reload();
+        else if (op == "@reload") o.reload_item(item, more == "children");
+        else {
+            const long r = o.row_for_item(item);
+            plog("row " + (r < 0 ? std::string("none") : std::to_string(r + 1)));
+        }
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@edit") {  // @edit T ROW COL TEXT
+        long row;
+        std::string col;
+        if (!(in >> row >> col) || !x.outline) return false;
+        if (!x.outline->o->edit(row - 1, col, rest_of(in))) plog("edit refused");
+        return true;
+    }
+    if (op == "@oselect") {
+        if (!x.outline) return false;
+        x.outline->o->select_rows(script_rows(in));
+        return true;
+    }
+    if (op == "@combo") {  // @combo T ID a,b,c | #N
+        std::string id, items;
+        if (!(in >> id >> items)) return false;
+        auto c = std::make_unique<tvkit::combo_box>(w, tvkit::rect{200, 10 + 30 * double(x.combos.size()), 150, 24});
+        if (items[0] == '#') {
+            probe_widgets* px = &x;
+            c->set_source(std::atol(items.c_str() + 1), [px](long i) {
+                ++px->combo_asked;
+                return "item " + std::to_string(i + 1);
+            });
+        } else {
+            c->set_items(split(items, ','));
+        }
+        c->action = [id](tvkit::combo_box& c) { plog("action " + id + " " + c.text() + " " + std::to_string(c.chosen() + 1)); };
+        x.combos[id] = std::move(c);
+        return true;
+    }
+    if (op == "@pick" || op == "@typein") {  // @pick T ID N (from 1) | @typein T ID TEXT
+        std::string id;
+        if (!(in >> id) || !x.combos.count(id)) return false;
+        if (op == "@pick") {
+            long n;
+            if (!(in >> n)) return false;
+            x.combos[id]->choose(n - 1);
+        } else {
+            x.combos[id]->set_text(rest_of(in));
+        }
+        plog("combo " + id + " '" + x.combos[id]->text() + "' " + std::to_string(x.combos[id]->chosen() + 1) + " of " +
+             std::to_string(x.combos[id]->item_count()) + ", asked " + std::to_string(x.combo_asked));
+        return true;
+    }
+    if (op == "@well") {  // @well T ID R G B
+        std::string id;
+        int r, g, b;
+        if (!(in >> id >> r >> g >> b)) return false;
+        auto c = std::make_unique<tvkit::colour_well>(w, tvkit::rect{200, 150 + 30 * double(x.wells.size()), 40, 24});
+        c->set_colour({r, g, b});
+        c->action = [id](tvkit::colour_well& c) {
+            const rgb k = c.colour();
+            plog("action " + id + " " + std::to_string(k.r) + " " + std::to_string(k.g) + " " + std::to_string(k.b));
+        };
+        x.wells[id] = std::move(c);
+        return true;
+    }
+    if (op == "@activate" || op == "@wellof" || op == "@wellenable") {
+        std::string id, yes;
+        if (!(in >> id) || !x.wells.count(id)) return false;
+        tvkit::colour_well& c = *x.wells[id];
+        if (op == "@activate") c.activate();
+        else if (op == "@wellenable") {
+            in >> yes;
+            c.set_enabled(yes == "yes");
+        } else {
+            const rgb k = c.colour();
+            plog("well " + id + " " + std::to_string(k.r) + " " + std::to_string(k.g) + " " + std::to_string(k.b) +
+                 (c.active() ? " active" : ""));
+        }
+        return true;
+    }
+    if (op == "@tabs") {  // @tabs T ID A,B,C [REFUSED]
+        std::string id, labels;
+        int refused = -1;
+        if (!(in >> id >> labels)) return false;
+        in >> refused;
+        auto v = std::make_unique<tvkit::tab_view>(w, tvkit::rect{10, 300, 280, 30});
+        for (const std::string& l : split(labels, ',')) v->add_tab(l);
+        v->should_select = [refused](int i) { return i + 1 != refused; };
+        v->will_select = [](int i) { plog("will select " + std::to_string(i + 1)); };
+        v->did_select = [](int i) { plog("did select " + std::to_string(i + 1)); };
+        x.tabs[id] = std::move(v);
+        return true;
+    }
+    if (op == "@tab") {
+        std::string id;
+        int n;
+        if (!(in >> id >> n) || !x.tabs.count(id)) return false;
+        if (!x.tabs[id]->select(n - 1)) plog("tab refused " + std::to_string(n));
+        plog("tab " + std::to_string(x.tabs[id]->selected() + 1));
+        return true;
+    }
+    if (op == "@search") {  // @search T ID TEMPLATE,...
+        std::string id, tmpl;
+        if (!(in >> id >> tmpl)) return false;
+        auto f = std::make_unique<tvkit::search_field>(w, tvkit::rect{10, 340, 200, 24});
+        f->set_menu_template(split(tmpl, ','));
+        f->max_recents = 3;
+        f->action = [id](tvkit::search_field& f) { plog("action " + id + " " + f.text()); };
+        x.searches[id] = std::move(f);
+        return true;
+    }
+    if (op == "@find" || op == "@searchmenu" || op == "@searchchoose") {
+        std::string id;
+        if (!(in >> id) || !x.searches.count(id)) return false;
+        tvkit::search_field& f = *x.searches[id];
+        if (op == "@find") {
+            f.set_text(rest_of(in));
+            f.submit();
+        } else if (op == "@searchchoose") {
+            const std::string title = rest_of(in);
+            if (!f.choose(title)) plog("choose refused " + title);
+        } else {
+            std::string m;
+            for (const std::string& s : f.menu_titles()) m += (m.empty() ? "" : "|") + s;
+            plog("menu " + m);
+        }
+        return true;
+    }
+    if (op == "@scroller") {  // @scroller T ID POSITION PROPORTION
+        std::string id;
+        double pos, prop;
+        if (!(in >> id >> pos >> prop)) return false;
+        auto s = std::make_unique<tvkit::scroller>(w, tvkit::rect{260, 10, 16, 200}, true);
+        s->set_knob(pos, prop);
+        s->action = [id](tvkit::scroller& s) {
+            plog("action " + id + " " + tvkit::part_name(s.hit_part()) + " " + number(s.position()) + " " +
+                 number(s.proportion()));
+        };
+        x.scrollers[id] = std::move(s);
+        return true;
+    }
+    if (op == "@hit") {  // @hit T ID PART [POSITION]
+        std::string id, part;
+        double pos = 0;
+        if (!(in >> id >> part) || !x.scrollers.count(id)) return false;
+        in >> pos;
+        static const std::map<std::string, tvkit::scroller_part> parts = {
+            {"decrement_line", tvkit::scroller_part::decrement_line}, {"increment_line", tvkit::scroller_part::increment_line},
+            {"decrement_page", tvkit::scroller_part::decrement_page}, {"increment_page", tvkit::scroller_part::increment_page},
+            {"knob", tvkit::scroller_part::knob}};
+        if (!parts.count(part)) return false;
+        x.scrollers[id]->hit(parts.at(part), pos);
+        return true;
+    }
+    if (op == "@imagebutton") {  // @imagebutton T ID: red, green when pressed, blue when disabled; at 100,100 32x32
+        std::string id;
+        if (!(in >> id)) return false;
+        auto b = std::make_unique<tvkit::image_button>(w, tvkit::rect{100, 100, 32, 32}, colour_png("n.png", {255, 0, 0}),
+                                                       colour_png("p.png", {0, 255, 0}), colour_png("d.png", {0, 0, 255}));
+        b->action = [id] { plog("action " + id); };
+        x.image_buttons[id] = std::move(b);
+        return true;
+    }
+    if (op == "@imageenable") {
+        std::string id, yes;
+        if (!(in >> id >> yes) || !x.image_buttons.count(id)) return false;
+        x.image_buttons[id]->set_enabled(yes == "yes");
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@drawer") {  // @drawer T left|right|bottom SIZE | open | close | toggle
+        std::string what;
+        if (!(in >> what)) return false;
+        if (what == "left" || what == "right" || what == "bottom") {
+            double size;
+            if (!(in >> size)) return false;
+            x.drawer = std::make_unique<tvkit::drawer>(
+                w, what == "left" ? tvkit::edge::left : what == "right" ? tvkit::edge::right : tvkit::edge::bottom, size);
+            return true;
+        }
+        if (!x.drawer) return false;
+        if (what == "open") x.drawer->open();
+        else if (what == "close") x.drawer->close();
+        else if (what == "toggle") x.drawer->toggle();
+        else return false;
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@utility") {
+        tvkit::make_utility_panel(w);
+        return true;
+    }
+    if (op == "@child") {  // @child T PARENT
+        std::string parent;
+        if (!(in >> parent) || !windows.count(parent)) return false;
+        tvkit::add_child_window(*windows[parent].w, w);
+        return true;
+    }
+    if (op == "@moveto") {  // @moveto T X Y: the content's origin, as the program sets it
+        double nx, ny;
+        if (!(in >> nx >> ny)) return false;
+        const tvkit::rect r = w.content_rect();
+        w.set_content_rect({nx, ny, r.w, r.h});
+        app.pass(-1);
+        return true;
+    }
+    if (op == "@animate") {  // @animate T X Y W H SECONDS
+        double r[4], secs;
+        if (!(in >> r[0] >> r[1] >> r[2] >> r[3] >> secs)) return false;
+        tvkit::animate_frame(w, {r[0], r[1], r[2], r[3]}, secs, [] { plog("animation done"); });
+        plog(std::string("animating ") + (tvkit::animating() ? "yes" : "no"));
+        return true;
+    }
+    if (op == "@context") {  // a contextual menu on the content: Cut, Copy (refused), separator, Paste
+        x.context = std::make_unique<tvkit::menu>("Context");
+        x.context->add({"Cut", "cut:", 1, "", true, false});
+        x.context->add({"Copy", "copy:", 2, "", true, false});
+        x.context->add_separator();
+        x.context->add({"Paste", "paste:", 3, "", true, false});
+        x.context->validate = [](const tvkit::menu_item& it) { return it.tag != 2; };
+        x.context->perform = [](tvkit::menu_item& it) { plog("action " + it.title); };
+        tvkit::menu* m = x.context.get();
+        tvkit::set_menu_for_event(w.content(), [m](double px, double py) {
+            plog("menu for " + number(px) + " " + number(py));
+            return px < 50 && py < 50 ? nullptr : m;  // none in the lower left corner
+        });
+        return true;
+    }
+    if (op == "@cursor") {  // @cursor T X Y W H KIND | @cursor T: log the cursor
+        double r[4];
+        std::string kind;
+        if (!(in >> r[0])) {
+            plog(std::string("cursor ") + tvkit::cursor_name(tvkit::current_cursor(w.content())));
+            return true;
+        }
+        if (!(in >> r[1] >> r[2] >> r[3] >> kind)) return false;
+        static const std::map<std::string, tvkit::cursor_kind> kinds = {
+            {"ibeam", tvkit::cursor_kind::ibeam}, {"crosshair", tvkit::cursor_kind::crosshair},
+            {"pointing_hand", tvkit::cursor_kind::pointing_hand}, {"resize_left_right", tvkit::cursor_kind::resize_left_right}};
+        if (!kinds.count(kind)) return false;
+        tvkit::add_cursor_rect(w.content(), {r[0], r[1], r[2], r[3]}, kinds.at(kind));
+        return true;
+    }
+    if (op == "@track") {  // @track T X Y W H [moves]
+        double r[4];
+        std::string moves;
+        if (!(in >> r[0] >> r[1] >> r[2] >> r[3])) return false;
+        in >> moves;
+        const int n = ++x.tracks;
+        tvkit::tracking_area a;
+        a.r = {r[0], r[1], r[2], r[3]};
+        a.moves = moves == "moves";
+        a.entered = [n] { plog("enter " + std::to_string(n)); };
+        a.exited = [n] { plog("exit " + std::to_string(n)); };
+        a.moved = [n](double mx, double my) { plog("moved " + std::to_string(n) + " " + number(mx) + " " + number(my)); };
+        tvkit::add_tracking_area(w.content(), std::move(a));
+        return true;
+    }
+    if (op == "@scrollview") {  // @scrollview T DOCW DOCH SNAP: at 0,0 200x100 (flipped), y snapped to SNAP
+        double dw, dh, snap;
+        if (!(in >> dw >> dh >> snap) || snap <= 0) return false;
+        x.scroll = std::make_unique<tvkit::scroll_view>(w, tvkit::rect{0, 0, 200, 100});
+        x.scroll->set_document_size(dw, dh);
+        x.scroll->adjust_scroll = [snap](tvkit::rect r) {
+            r.y = std::floor(r.y / snap) * snap;
+            return r;
+        };
+        return true;
+    }
+    if (op == "@scrollto" || op == "@reveal") {
+        double r[4] = {0, 0, 1, 1};
+        if (!x.scroll || !(in >> r[0] >> r[1])) return false;
+        if (op == "@reveal" && !(in >> r[2] >> r[3])) return false;
+        if (op == "@scrollto") x.scroll->scroll_to(r[0], r[1]);
+        else x.scroll->scroll_rect_to_visible({r[0], r[1], r[2], r[3]});
+        const tvkit::rect v = x.scroll->visible_rect();
+        plog("visible " + number(v.x) + " " + number(v.y) + " " + number(v.w) + " " + number(v.h));
+        return true;
+    }
+    if (op == "@liveresize") {  // @liveresize T MINW: widths below MINW refused
+        double minw;
+        if (!(in >> minw)) return false;
+        tvkit::watch_live_resize(w, [] { plog("live start"); }, [] { plog("live end"); },
+                                 [minw](double& cw, double&) { cw = std::max(cw, minw); });
+        return true;
+    }
+    return false;
+}
+
+// Dumps of the widgets above: @dump toolbar|strip|outline W F.
+bool dump_widgets2(const std::string& what, const std::string& name, const std::string& file) {
+    if (!widgets2.count(name)) return false;
+    probe_widgets& x = widgets2[name];
+    std::string out;
+    if (what == "toolbar" && x.bar) {
+        for (const tvkit::toolbar_item& it : x.bar->items())
+            out += it.identifier + "\t" + (it.enabled ? "enabled" : "disabled") + "\t" + (it.on ? "on" : "off") + "\n";
+        return write_file(file, out);
+    }
+    if (what == "strip" && x.strip) {
+        const tvkit::rect v = x.strip->visible();
+        out = "visible " + number(v.x) + " " + number(v.w) + "\narrows " + (x.strip->arrows_shown() ? "yes" : "no") +
+              "\nleft " + (x.strip->left_enabled() ? "on" : "off") + "\nright " + (x.strip->right_enabled() ? "on" : "off") +
+              "\nscrolling " + (x.strip->scrolling() ? "yes" : "no") + "\n";
+        return write_file(file, out);
+    }
+    if (what == "outline" && x.outline) return dump_outline(*x.outline, file);
+    return false;
+}
+
 bool probe_step(tvkit::application& app, const std::string& s) {
     std::istringstream in(s);
     std::string op;
@@ -421,6 +952,7 @@ bool probe_step(tvkit::application& app, const std::string& s) {
             return t && dump_table(*t, file);
         }
         if (what == "controls") return windows.count(a) && dump_controls(windows[a], file);
+        if (what == "toolbar" || what == "strip" || what == "outline") return dump_widgets2(what, a, file);
         if (what == "asked") {
             const tvkit::table* t = find_table(a);
             return t && write_file(file, std::to_string(t->cells_asked()) + "\n");
@@ -512,7 +1044,7 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         plog(o.str());
         return true;
     }
-    return false;
+    return widgets2_step(app, op, in);
 }
 
 }  // namespace
@@ -541,6 +1073,7 @@ int main(int argc, char** argv) {
     while (!runner.run(true)) app.pass(runner.waiting() ? 1 : 10);
     app.pass(-1);
     tables.clear();
+    widgets2.clear();
     windows.clear();
     timers.clear();
     return 0;
