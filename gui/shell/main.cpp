@@ -34,6 +34,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/poll.h"
+#include "gui/textwin/cmdwin.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ bool start_script(const char* path) {
 void install_front_end() {
     talvo_gui::install_polling();
     install_console_hooks();
+    talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop, &talvo_gui::pumpstate.talvo_busy,
+                                        &talvo_gui::pumpstate.talvo_waiting});
 }
 
 }  // namespace
@@ -187,11 +190,11 @@ int main(int argc, char** argv) {
         talvo_gui::morestate.menu.reset();
         front.app.reset();
     });
-    install_front_end();
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s && !start_script(s)) {
         std::fprintf(stderr, "talvo-gui: cannot make the script's input\n");
         return 1;
     }
+    install_front_end();
 
     // 1. Temporary folder, preferences, the window records.
     talvo::startup_prepare();
