@@ -22,6 +22,9 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo::gui {
@@ -77,9 +80,23 @@ std::string strip_line_end(const std::string& text, bool* had) {
 
 namespace {
 
+// The Command window's controller: its frame and visibility kept in the
+// preference section "Command"; by default 264 across and 560 down from the
+// top left of the menu-bar screen, 578 by 52, visibility not saved.
+class TVCommandWindowController : public talvo_gui::TVWindowController {
+public:
+    using TVWindowController::TVWindowController;
+    void setupDefaults() override {
+        const tvkit::rect screen = talvo_gui::menubarScreen();
+        location_ = talvo_gui::flipRect(tvkit::rect{264, 560, 578, 52}, &screen);
+        visibility_ = -1;
+    }
+};
+
 // The window, its text view and the shared view record.
 struct cmdwindf {
     std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<TVCommandWindowController> controller;
     std::unique_ptr<tvkit::text_view> tv;
     TVCommandView view;
     bool loaded = false;
@@ -411,8 +428,18 @@ void install_command_window(const cmdwin_install& with) {
     cmdwin.win->make_key_and_order_front();
     // The window goes at exit before the application that main made first
     // (handlers run in the reverse order of their registration).
+    // Its place comes from the preferences once they are open.
+    talvo_gui::appstate.window_setups.push_back([] {
+        cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
+        cmdwin.controller->setupWindow();
+        talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
+        cmdwin.win->make_key_and_order_front();
+    });
     std::atexit([] {
         cmdwin.loaded = false;
+        auto& list = talvo_gui::appstate.controllers;
+        list.erase(std::remove(list.begin(), list.end(), cmdwin.controller.get()), list.end());
+        cmdwin.controller.reset();
         cmdwin.tv.reset();
         cmdwin.win.reset();
     });
