@@ -53,6 +53,14 @@ gen myvariable = 1
 @dump command ctrlr.txt
 @key ctrl+b
 @dump command ctrlb.txt
+global F2 "display 6*7;"
+global F3 "summarize"
+@key F2
+@idle
+@type d
+@key F3
+@dump command f3.txt
+@key Escape
 log close
 S
 run_gui "$out/a.txt"
@@ -67,6 +75,11 @@ expect down2.txt "su myvariable"
 expect down3.txt ""
 expect ctrlr.txt "su myvariable"
 expect ctrlb.txt ""
+# A function key's text ending in ";" runs; another is only inserted, with
+# a blank between it and the text before.
+expect a.log ". display 6*7"
+expect a.log "42"
+expect f3.txt "d summarize"
 
 # Four lines of 50,009 characters typed while a command runs: the ring
 # (one more than the 165,216 bytes of the command line) takes three whole;
