@@ -428,13 +428,12 @@ void install_command_window(const cmdwin_install& with) {
     cmdwin.win->make_key_and_order_front();
     // The window goes at exit before the application that main made first
     // (handlers run in the reverse order of their registration).
-    // Its place comes from the preferences once they are open.
-    talvo_gui::appstate.window_setups.push_back([] {
-        cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
-        cmdwin.controller->setupWindow();
-        talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
-        cmdwin.win->make_key_and_order_front();
-    });
+    // Its place comes from the preferences (open by the time the windows
+    // are set up).
+    cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
+    cmdwin.controller->setupWindow();
+    talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
+    cmdwin.win->make_key_and_order_front();
     std::atexit([] {
         cmdwin.loaded = false;
         auto& list = talvo_gui::appstate.controllers;
