@@ -26,6 +26,8 @@
 #include "gui/shell/extensions.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/textview.h"
 
 namespace talvo::gui {
 
@@ -267,6 +269,9 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
         clear();
         return true;
     }
+    // Shifted navigation keys scroll the Results window.
+    if (k.shift && k.code != 0)
+        if (auto* r = TVResultsWindowController::sharedInstance(); r && r->view().handleNavigationKey(k)) return true;
     if (keyring.talvo_waiting) {
         pk(kKeyPage);
         return true;
