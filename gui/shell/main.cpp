@@ -20,7 +20,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
-#include "engine/output/batchlog.h"
+#include "console/batchlog.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
