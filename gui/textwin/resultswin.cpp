@@ -172,6 +172,7 @@ void TVResultsWindowController::applyFont(const textfontdf& f) {
 }
 
 void TVResultsWindowController::setup() {
+    readPreferences();
     wininfodf* r = &textwins.wins[0];
     wi = r;
     r->controller = this;
