@@ -105,6 +105,28 @@ P
 # More is enabled at the pause only: the one refusal is at the prompt.
 [[ $(grep -c "menu Tools/More: disabled" "$out/script.log") == 1 ]] || fail "Tools > More not enabled at the pause only"
 
+# The log commands show the logs' states in the status fields 1 and 2.
+cat >"$out/logs.txt" <<'S'
+log using a.log, text
+@dump status l1.txt
+log off
+cmdlog using c.txt
+@dump status l2.txt
+log close
+cmdlog off
+@dump status l3.txt
+cmdlog close
+log using b.tmcl, tmcl
+@dump status l4.txt
+log close
+S
+run_gui "$out/logs.txt" || fail "talvo-gui exit $? on the log script"
+fields() { sed -n '2,3p' "$out/$1" | tr '\n' '|'; }
+[[ $(fields l1.txt) == "log on (text)||" ]] || fail "log using: $(fields l1.txt)"
+[[ $(fields l2.txt) == "log off (text)|cmdlog on|" ]] || fail "log off, cmdlog using: $(fields l2.txt)"
+[[ $(fields l3.txt) == "|cmdlog off|" ]] || fail "log close, cmdlog off: $(fields l3.txt)"
+[[ $(fields l4.txt) == "log on (tmcl)||" ]] || fail "a markup log: $(fields l4.txt)"
+
 # Geometry and colours: a corner drag, the size it ended at again, then
 # 88888 shown in scheme 0.
 cat >"$out/geo.txt" <<'S'
