@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -430,23 +429,12 @@ void install_command_window(const cmdwin_install& with) {
         cmdwin.win->order_out();
         return false;
     };
-    cmdwin.win->make_key_and_order_front();
-    // The window goes at exit before the application that main made first
-    // (handlers run in the reverse order of their registration).
     // Its place comes from the preferences (open by the time the windows
-    // are set up).
+    // are set up); the application's end saves it with the others.
     cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
     cmdwin.controller->setupWindow();
     talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
     cmdwin.win->make_key_and_order_front();
-    std::atexit([] {
-        cmdwin.loaded = false;
-        auto& list = talvo_gui::appstate.controllers;
-        list.erase(std::remove(list.begin(), list.end(), cmdwin.controller.get()), list.end());
-        cmdwin.controller.reset();
-        cmdwin.tv.reset();
-        cmdwin.win.reset();
-    });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;

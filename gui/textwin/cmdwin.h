@@ -91,5 +91,11 @@ struct cmdwin_install {
 // adds the step "@dump command F". Called once, when the windows are set up
 // (the preferences open, the script runner made).
 void install_command_window(const cmdwin_install& with);
+// The same with the script alone (waits pass the layer's events directly).
+inline void install_command_window(tvkit::script_runner* script) {
+    cmdwin_install with;
+    with.script = script;
+    install_command_window(with);
+}
 
 }  // namespace talvo::gui
