@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <fontconfig/fontconfig.h>
 #include <map>
+#include <mutex>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -152,7 +153,7 @@ std::string font_family_for(const std::string& name) {
 }
 
 // The family the font configuration matches to a name, as fc-match does.
-std::string matched_family(const std::string& fam) {
+std::string fc_matched_family(const std::string& fam) {
     std::string r = fam;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(fam.c_str()));
     if (!pat) return r;
@@ -166,6 +167,17 @@ std::string matched_family(const std::string& fam) {
     }
     FcPatternDestroy(pat);
     return r;
+}
+
+// The same, asked of the font configuration once per name: text is drawn
+// and measured many times a frame.
+std::string matched_family(const std::string& fam) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> known;
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find(fam);
+    if (it == known.end()) it = known.emplace(fam, fc_matched_family(fam)).first;
+    return it->second;
 }
 
 QFont qfont_for(const std::string& name, double size) {
