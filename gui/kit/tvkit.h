@@ -457,6 +457,9 @@ bool write_pdf(const std::string& path, double w, double h, const std::function<
 // own whose colour no pixel of the picture has.
 bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
                  std::string* why, bool transparent = false);
+// The same encoding into bytes (for pasteboards).
+bool encode_image(const image& img, const std::string& format, double quality, std::string* bytes,
+                  std::string* why, bool transparent = false);
 
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();

@@ -52,6 +52,9 @@ public:
     void line(double x0, double y0, double x1, double y1, rgb c, double width) override;
     void text(double x, double y, const std::string& bytes, const std::string& font, double size, rgb c,
               bool bold) override;
+    QPainter& qpainter() { return p_; }
+    bool flipped() const { return flipped_; }
+    double height() const { return h_; }
 private:
     double y_of(double y) const { return flipped_ ? y : h_ - y; }
     QPainter& p_;

@@ -17,6 +17,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sample.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/graph_register.h"
@@ -240,8 +241,14 @@ int gph() {
         return sub == "open" ? graphon() : 801;
     }
     const int rc = gph_sub(sub);
-    if (rc != 0) gciclose(0);
-    return rc;
+    if (rc != 0) {
+        if (levelstate.gstate == 1) gciclose(0);
+        return rc;
+    }
+    // A legacy graph shows at once: its window is redrawn after every
+    // subcommand but close (nothing to redraw in the console program).
+    if (sub != "close" && CurGi != nullptr) disp_graph_now(CurGi);
+    return 0;
 }
 
 void register_builtins_gph(builtin_binder& b) {

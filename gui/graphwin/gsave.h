@@ -1,0 +1,56 @@
+// Saving graphs from their windows: the Save panel with its format items
+// (live and as-is graph files, PDF, bitmaps, PostScript and EPS), the
+// writers behind each item, the commands typed for the formats the graph
+// programs write, the window actions of the graph windows (Save, Save As,
+// Copy, Print), the path-quoting helper of typed commands, and the test
+// steps of these (@dump panel, @perform).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/graph/gdl.h"
+
+namespace talvo {
+
+// The Save panel's format items of a graph window, in pop-up order: the
+// live list starts with the live graph file, the as-is list without it.
+struct gfilterdf {
+    const char* title;
+    const char* pattern;
+};
+const std::vector<gfilterdf>& graph_filters(bool live);
+
+// A path as one argument of a typed command: in double quotes, or in
+// compound quotes when it holds a double quote; the macro characters ` and
+// $ are escaped. False (and nothing made) for a path holding a line end,
+// NUL or byte 255, which would end the command or the file name.
+bool quote_path_arg(const std::string& path, std::string* out);
+
+// How commands reach the engine as if typed in the Command window: the
+// text, then Enter. The Command window's owner replaces the default, which
+// writes the line to the program's input when that is a pipe (the test
+// scripts' input).
+struct gsavehooksdf {
+    void (*type_command)(const std::string& line) = nullptr;
+};
+gsavehooksdf& gsavehooks();
+
+// saveGraphAs:filter:closeGraph: always-ask, the format pop-up (the record
+// holds a live graph), close the window after saving.
+void saveGraphAs(ginfodf* gi, bool always_ask, bool filter, bool close);
+// saveGraphWithFilename:type: the path and the pop-up index: true when done.
+bool saveGraphWithFilename(ginfodf* gi, const std::string& path, int type);
+// Asks the window to save (Save As when saveas); 1.
+int get_grsave_command(ginfodf* gi, int saveas);
+
+// The graph window's actions by selector ("saveDocument:",
+// "saveDocumentAs:", "copy:", "printDocument:"): whether it is enabled, and
+// running it (false for another selector).
+bool graph_action_enabled(const ginfodf* gi, const std::string& selector);
+bool graph_perform(ginfodf* gi, const std::string& selector);
+
+// The test steps: "@dump panel F" (the last Save panel: title, proposed
+// name, items, selected item) and "@perform graph:NAME SELECTOR".
+bool gsave_script_step(const std::string& step);
+
+}  // namespace talvo
