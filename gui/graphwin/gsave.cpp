@@ -38,7 +38,6 @@ struct lastpaneldf {
 struct gsavedf {
     gsavehooksdf hooks;
     lastpaneldf panel;
-    int inputfd = -1;  // the write end of the program's input pipe (default typing)
 };
 gsavedf& state() {
     static gsavedf s;
@@ -47,16 +46,18 @@ gsavedf& state() {
 
 // Default typing: the line goes to the program's input when that is a pipe.
 void type_to_input(const std::string& line) {
-    gsavedf& s = state();
     struct stat st {};
     if (::fstat(0, &st) != 0 || !S_ISFIFO(st.st_mode)) {
         tvkit::application::shared().beep();
         return;
     }
-    if (s.inputfd < 0) s.inputfd = ::open("/proc/self/fd/0", O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    // Opened for each line: a write end kept open would keep the input from
+    // ever ending.
+    const int fd = ::open("/proc/self/fd/0", O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     const std::string l = line + "\n";
-    if (s.inputfd < 0 || ::write(s.inputfd, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
-        tvkit::application::shared().beep();
+    const bool ok = fd >= 0 && ::write(fd, l.data(), l.size()) == static_cast<ssize_t>(l.size());
+    if (fd >= 0) ::close(fd);
+    if (!ok) tvkit::application::shared().beep();
 }
 
 bool file_exists(const std::string& path) {
