@@ -6,6 +6,7 @@
 
 #include "engine/core/startup.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
 
 namespace talvo {
@@ -147,15 +148,18 @@ void TVGraphView::viewDidEndLiveResize() {
 std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     if (gi_ == nullptr) return nullptr;
     auto m = std::make_unique<tvkit::menu>("Contextual Menu");
-    // saving, copying, printing and the Graph Editor are not built yet
-    m->add({"Save As...", "saveDocumentAs:", 0, "", false});
-    m->add({"Copy", "copy:", 0, "", false});
+    // the Graph Editor is not built yet
+    const bool can = graph_action_enabled(gi_, "copy:");
+    m->add({"Save As...", "saveDocumentAs:", 0, "", can});
+    m->add({"Copy", "copy:", 0, "", can});
     m->add_separator();
     m->add({"Start Graph Editor", "toggleGraphEditor:", 0, "", false});
     m->add_separator();
     m->add({"Preferences...", "openPreferences:", 1, ""});
     m->add_separator();
-    m->add({"Print...", "printDocument:", 0, "", false});
+    m->add({"Print...", "printDocument:", 0, "", can});
+    ginfodf* gi = gi_;
+    m->perform = [gi](tvkit::menu_item& it) { graph_perform(gi, it.selector); };
     return m;
 }
 

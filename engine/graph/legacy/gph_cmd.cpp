@@ -144,7 +144,8 @@ int gph_vars(const std::string& sub, int fail) {
 // The open subcommand; its messages are printed.
 int graphon() {
     if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = perm_allowed}); rc != 0) return rc;
-    if (!pgmrun.runprog) return error(198);
+    // Only a program or a do-file opens a legacy graph.
+    if (!pgmrun.runprog && pgmrun.dofilep == nullptr) return error(198);
     char path[500] = {};
     const int saving = findusg(2, path, 1);
     gcistate.FMark = static_cast<unsigned char>(saving);
