@@ -250,6 +250,49 @@ bool graph_perform(ginfodf* gi, const std::string& selector) {
     return true;
 }
 
+bool runSavePanelWithTitle(const std::string& title, const std::string& dir, const std::string& name,
+                           const std::vector<gfilterdf>& filters, int* selected, std::string* path) {
+    tvkit::save_panel p;
+    p.title = title;
+    p.folder = dir;
+    p.name = name;
+    for (const gfilterdf& f : filters) p.types.push_back({f.title, f.pattern});
+    p.chosen = selected != nullptr && !filters.empty() ? *selected : 0;
+    const bool ok = tvkit::run_save_panel(p);
+    if (selected != nullptr) *selected = p.chosen;
+    if (ok) *path = p.path;
+    return ok;
+}
+
+bool runSavePanelWithTitle(const std::string& title, const std::string& dir, const std::string& name,
+                           const std::string& type, std::string* path) {
+    const std::string pattern = "*." + type;
+    return runSavePanelWithTitle(title, dir, name, {{type.c_str(), pattern.c_str()}}, nullptr, path);
+}
+
+std::string openPanelGetPath(bool folder) {
+    tvkit::open_panel p;
+    p.title = folder ? "Choose a folder" : "Choose a file";
+    p.prompt = "Choose";
+    p.files = !folder;
+    p.folders = folder;
+    p.multiple = !folder;
+    if (!tvkit::run_open_panel(p) || p.paths.empty()) return {};
+    return p.paths.front();
+}
+
+int openPanelGetPath(char* buffer, std::size_t size) {
+    const std::string path = openPanelGetPath(false);
+    if (path.empty()) return 0;
+    // A name cut short would name another file.
+    if (path.size() >= size) {
+        tvkit::application::shared().beep();
+        return 0;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return 1;
+}
+
 bool gsave_script_step(const std::string& step) {
     std::istringstream in(step);
     std::string op, a, b, extra;

@@ -5,6 +5,7 @@
 // Copy, Print), the path-quoting helper of typed commands, and the test
 // steps of these (@dump panel, @perform).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ int get_grsave_command(ginfodf* gi, int saveas);
 // running it (false for another selector).
 bool graph_action_enabled(const ginfodf* gi, const std::string& selector);
 bool graph_perform(ginfodf* gi, const std::string& selector);
+
+// Save and open panels for other windows. With filters the format pop-up
+// offers them, *selected (in and out) being its item; true with the path
+// chosen, false when cancelled.
+bool runSavePanelWithTitle(const std::string& title, const std::string& dir, const std::string& name,
+                           const std::vector<gfilterdf>& filters, int* selected, std::string* path);
+// The same without the pop-up, the file type (an extension) required.
+bool runSavePanelWithTitle(const std::string& title, const std::string& dir, const std::string& name,
+                           const std::string& type, std::string* path);
+// "Choose a folder" or "Choose a file": the name chosen, "" when cancelled.
+std::string openPanelGetPath(bool folder);
+// The file variant into a caller's buffer: 1 with the name, 0 when cancelled
+// or when the name does not fit (it is never cut short).
+int openPanelGetPath(char* buffer, std::size_t size);
 
 // The test steps: "@dump panel F" (the last Save panel: title, proposed
 // name, items, selected item) and "@perform graph:NAME SELECTOR".

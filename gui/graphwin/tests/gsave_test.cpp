@@ -2,7 +2,10 @@
 // that the name stays one argument and one command.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "gui/kit/tvkit.h"
 
 #include "gui/graphwin/gsave.h"
 
@@ -29,6 +32,31 @@ TEST(GraphSave, PathArguments) {
         EXPECT_EQ(quote_path_arg(c.path, &q), c.ok) << c.path;
         EXPECT_EQ(q, c.ok ? c.quoted : "untouched") << c.path;
     }
+}
+
+// The panels of other windows, answered as a user would: the format item
+// chosen comes back, and an open panel's name that does not fit the
+// caller's buffer is refused rather than cut.
+TEST(GraphSave, PanelsOfOtherWindows) {
+    char dir[] = "/tmp/gsave_test_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("TALVO_GUI_OUT", dir, 1);
+    int selected = 0;
+    std::string path;
+    tvkit::queue_answer("file=x filter=2");
+    ASSERT_TRUE(runSavePanelWithTitle("Save Log", dir, "x", graph_filters(false), &selected, &path));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(path, std::string(dir) + "/x.png");
+    tvkit::queue_answer("cancel");
+    EXPECT_FALSE(runSavePanelWithTitle("Save", dir, "y", "txt", &path));
+    char small[8], big[512];
+    tvkit::queue_answer(std::string("file=") + dir + "/a.txt");
+    EXPECT_EQ(openPanelGetPath(small, sizeof small), 0);
+    tvkit::queue_answer(std::string("file=") + dir + "/a.txt");
+    ASSERT_EQ(openPanelGetPath(big, sizeof big), 1);
+    EXPECT_EQ(std::string(big), std::string(dir) + "/a.txt");
+    unsetenv("TALVO_GUI_OUT");
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace
