@@ -113,7 +113,7 @@ void TVGraphPDFView::beep() { tvkit::application::shared().beep(); }
 
 std::string TVGraphPDFView::printJobTitle() const { return gi_ != nullptr ? gi_->gname : ""; }
 
-void TVGraphPDFView::render() {
+void TVGraphPDFView::render(bool measure) {
     readerr_ = 0;
     canvas_.reset();
     ginfodf* gi = gi_;
@@ -125,8 +125,18 @@ void TVGraphPDFView::render() {
     gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi);
     gi_zap_regs(gi);
     gi->drawn = 0;
-    readerr_ = graphreaderr(gi_replay(gi, gio_), nullptr);
+    gdl_init_renderer(gi);
+    int rc = 0;
+    // Measuring ends once the init opcode has set the bounds (it made the
+    // drawing surface).
+    while (rc == 0 && !(measure && canvas_)) rc = gi_exec_opcode(gi, gio_, getgiob(gio_));
+    gdl_end_renderer(gi);
     gi->drawn = 1;
+    if (measure) {
+        readerr_ = canvas_ || rc == 1 ? 0 : graphreaderr(rc, nullptr);
+        return;
+    }
+    readerr_ = graphreaderr(rc, nullptr);
     if (readerr_ == 0 && !canvas_) readerr_ = kGphReadFailed;  // the list drew nothing
 }
 
@@ -152,7 +162,7 @@ std::unique_ptr<TVGraphPDFView> render_offscreen(ginfodf* gi, giodf* gio, double
     }
     auto v = std::make_unique<TVGraphPDFView>(vb.right - vb.left, vb.bottom - vb.top, gi, gio);
     // The first replay's init opcode sets vbounds for the target.
-    v->render();
+    v->render(true);
     if (v->readerr() != 0) return nullptr;
     v->setFrame(vb.right - vb.left, vb.bottom - vb.top);
     v->render();
@@ -281,7 +291,7 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     vb.right = static_cast<int>(w);
     vb.bottom = static_cast<int>(h);
     TVGraphPDFView v(w, h, gi, gio);
-    v.render();
+    v.render(true);
     if (v.readerr() != 0) return;
     v.setFrame(vb.right - vb.left, vb.bottom - vb.top);
     v.render();

@@ -62,7 +62,8 @@ public:
 
     void setFrame(double w, double h);
     // Replays the stream into a fresh recording; the result in readerr().
-    void render();
+    // Measuring stops once the list's init has set the record's bounds.
+    void render(bool measure = false);
     int readerr() const { return readerr_; }
     std::string printJobTitle() const;
     const tvkit::canvas* drawing() const { return canvas_.get(); }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -306,6 +308,24 @@ bool gsave_script_step(const std::string& step) {
         std::ofstream f(tvkit::out_dir() + "/" + b);
         f << text;
         return static_cast<bool>(f);
+    }
+    // "@export graph:NAME F [W H]": savetopdf for a .pdf, else savetobitmap
+    // (W and H, -1 for the view's); the outcome and the time taken go to
+    // exports.txt.
+    if (op == "@export" && a.rfind("graph:", 0) == 0 && !b.empty()) {
+        ginfodf* gi = a.size() == 6 ? ginsthooks().topgi() : gifromname(a.c_str() + 6);
+        if (gi == nullptr || gi->controller == nullptr) return false;
+        int w = -1, h = -1;
+        in >> w >> h;
+        const std::string ext = b.substr(b.rfind('.') + 1);
+        const int type = ext == "tif" ? kBitmapTIFF : ext == "jpg" ? kBitmapJPEG : ext == "gif" ? kBitmapGIF : kBitmapPNG;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rc = ext == "pdf" ? savetopdf(gi, &gi->gio, b.c_str()) : savetobitmap(gi, b.c_str(), w, h, type);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        char line[64];
+        std::snprintf(line, sizeof line, "%d\t%.1f ms", rc, ms);
+        tvkit::log_line("exports.txt", b + "\t" + line);
+        return true;
     }
     // "graph:" alone names the front graph.
     if (op == "@perform" && a.rfind("graph:", 0) == 0 && !b.empty() && !(in >> extra)) {

@@ -10,6 +10,7 @@
 #   file went the panel proposes its name; EPS over an existing file types
 #   "graph export ... replace"; a name holding a double quote goes in
 #   compound quotes.
+# - savetobitmap 800 wide with no height keeps the view's height.
 # - Copy puts PDF and TIFF on the clipboard; the TIFF has the view's size.
 # - Print to a PDF file through the print panel's answer.
 gui=$1 px=$2 sysdir=$3 src=$4
@@ -34,6 +35,7 @@ gdi line 0 0 32000 21333
 gdi end
 @idle
 @dump graphs g0.txt
+@export graph: w800.png 800 -1
 @answer file=g.pdf filter=1
 @perform graph: saveDocumentAs:
 @idle
@@ -131,6 +133,8 @@ for f in "g.png PNG" "g.gif GIF" "g.tif TIFF" "h.jpg JPEG" "m.jpg JPEG"; do
   set -- $f
   [[ $(identify -format '%m %w %h' "$1" 2>/dev/null) == "$2 $W $H" ]] || fail "$1: $(identify -format '%m %w %h' "$1" 2>&1)"
 done
+# savetobitmap with a width and no height: the view's height.
+[[ $(identify -format '%m %w %h' w800.png 2>/dev/null) == "PNG 800 $H" ]] || fail "w800.png: $(identify w800.png 2>&1)"
 [[ $(identify -format %Q h.jpg) == 90 && $(identify -format %Q m.jpg) == 100 ]] || fail "JPEG qualities"
 [[ $(tail -c2 a.gph | xxd -p) == 0f0f ]] || fail "as-is file ends in $(tail -c2 a.gph | xxd -p)"
 
