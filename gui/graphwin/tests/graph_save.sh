@@ -12,7 +12,8 @@
 #   compound quotes.
 # - savetobitmap 800 wide with no height keeps the view's height.
 # - Copy puts PDF and TIFF on the clipboard; the TIFF has the view's size.
-# - Print to a PDF file through the print panel's answer.
+# - Print to a PDF file through the print panel's answer, from the window
+#   and by printgr.
 gui=$1 px=$2 sysdir=$3 src=$4
 for p in xvfb-run xclip pdfinfo pdftoppm identify xxd; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
@@ -70,6 +71,9 @@ gdi end
 @answer file=pr.pdf
 @perform graph: printDocument:
 @idle
+@answer file=pg.pdf
+printgr
+display "printgr " _rc
 @perform graph: copy:
 @idle
 @dump windows copied.txt
@@ -151,6 +155,10 @@ grep -q critical alerts.txt || fail "the alerts are not critical"
 pdfinfo pr.pdf | grep -q '^Pages: *1$' || fail "pr.pdf pages"
 pdftoppm -r 72 -png pr.pdf pp && read -r pw ph n slope mid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" pp-1.png)
 awk -v n="$n" -v s="$slope" 'BEGIN { exit !(n > 400 && s < -0.65 && s > -0.68) }' || fail "print: $n $slope"
+
+# printgr prints the front graph window and succeeds.
+pdfinfo pg.pdf | grep -q '^Pages: *1$' || fail "printgr printed no page"
+grep -qx "printgr 0" gui.txt || fail "printgr's return code"
 
 # Check 3: the clipboard.
 grep -qx application/pdf targets.txt && grep -qx image/tiff targets.txt || fail "targets: $(cat targets.txt)"
