@@ -12,7 +12,6 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/gsch.h"
-#include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -51,19 +50,6 @@ int window_query() {
     return 0;
 }
 
-// One number in [lo, hi] and nothing after it.
-int set_dnum(double* field, const char* name, double lo, double hi) {
-    const std::string w = gettok(prsenum);
-    if (w.empty()) return error(198);
-    if (const int rc = vereol(1); rc != 0) return rc;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (*end != '\0') return errtext(w + " found where number expected\n", 198);
-    if (const int rc = dchkrange(name, v, lo, hi); rc != 0) return rc;
-    *field = v;
-    return 0;
-}
-
 // A double-quoted text of at most kFaceMax characters.
 int set_text(char* field, std::size_t size) {
     const std::string w = gettok(prsestd);
@@ -92,8 +78,8 @@ int window_set() {
     gscrprefsdf& s = gschprefs.gsch_scr;
     if (w == "scheme") return set_scheme_gph(&s.scheme);
     if (abbrev(w, "fontface", 5)) return set_text(s.fontface, sizeof s.fontface);
-    if (abbrev(w, "xsize", 2)) return set_dnum(&s.xsize, "xsize", 0.5, 20);
-    if (abbrev(w, "ysize", 2)) return set_dnum(&s.ysize, "ysize", 0.5, 20);
+    if (abbrev(w, "xsize", 2)) return set_dnum("xsize", &s.xsize, 0.5, 20);
+    if (abbrev(w, "ysize", 2)) return set_dnum("ysize", &s.ysize, 0.5, 20);
     if (abbrev(w, "usegphsize", 6)) return onoffwrk(&s.usegphsize, 1);
     if (abbrev(w, "talvofonts", 6)) return onoffwrk(&s.talvofonts, 1);
     if (abbrev(w, "displaythick", 7)) return onoffwrk(&s.dithick, 1);

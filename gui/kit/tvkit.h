@@ -566,7 +566,9 @@ public:
     // Pages of the view (the printable height each).
     int page_count() const;
     // Runs modally; false when cancelled or failed (the reason in *why:
-    // "cancelled", "open: ...", "write: ...", "spool: ...").
+    // "cancelled", "open: ...", "write: ...", "spool: ..."). In test mode
+    // the print panel takes the next queued answer: "cancel", "pages=A-B",
+    // or "file=F" (the job prints to the PDF file F).
     bool run(std::string* why);
     // As a sheet on w: never blocks; done gets the outcome (the operation
     // and its view must live until then).

@@ -6,11 +6,8 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QBuffer>
 #include <QMouseEvent>
-#include <QPageSize>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPicture>
 #include <cmath>
 
@@ -211,21 +208,7 @@ void play(const canvas& c, QPainter& p, const QRectF& dest) {
 }  // namespace
 
 std::string canvas_pdf(const canvas& c, double w, double h) {
-    if (!(w > 0 && h > 0)) return {};
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buf);
-        pdf.setResolution(72);  // one point per unit
-        pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter p;
-        if (!p.begin(&pdf)) return {};
-        play(c, p, QRectF(0, 0, w, h));
-        if (!p.end()) return {};
-    }
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    return pdf_page(w, h, [&](QPainter& p) { play(c, p, QRectF(0, 0, w, h)); });
 }
 
 void canvas_draw(const canvas& c, image& img) {

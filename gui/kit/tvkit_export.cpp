@@ -75,24 +75,33 @@ bool write_file_safely(const std::string& path, const std::string& bytes, std::s
     return failed(why, err);
 }
 
-bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
-               std::string* why) {
-    if (!(w > 0 && h > 0)) return failed(why, "empty page");
+std::string pdf_page(double w, double h, const std::function<void(QPainter&)>& draw) {
+    if (!(w > 0 && h > 0)) return {};
     QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
     {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buf);
         pdf.setResolution(72);  // one point per pixel
         pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p;
-        if (!p.begin(&pdf)) return failed(why, "the PDF writer could not start");
+        if (!p.begin(&pdf)) return {};
+        draw(p);
+        if (!p.end()) return {};
+    }
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
+               std::string* why) {
+    if (!(w > 0 && h > 0)) return failed(why, "empty page");
+    const std::string bytes = pdf_page(w, h, [&](QPainter& p) {
         qpainter_painter g(p, h, false);
         draw(g);
-        p.end();
-    }
-    return write_file_safely(path, std::string(bytes.constData(), std::size_t(bytes.size())), why);
+    });
+    if (bytes.empty()) return failed(why, "the PDF writer could not start");
+    return write_file_safely(path, bytes, why);
 }
 
 bool encode_image(const image& img, const std::string& format, double quality, std::string* bytes,

@@ -62,6 +62,10 @@ private:
     bool flipped_;
 };
 
+// The bytes of a one-page PDF of w x h points drawn by draw ("" when the
+// writer failed).
+std::string pdf_page(double w, double h, const std::function<void(QPainter&)>& draw);
+
 // Draws text with an imitated bold face (a stroke around the outline).
 void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c);
 
