@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/graph/gio.h"
+#include "engine/output/pens.h"
 
 namespace talvo {
 
@@ -118,10 +119,6 @@ struct goptdf {
 
 // --- instances -----------------------------------------------------------------------------
 // The output preferences a graph is drawn with (copied by gi_copyscheme).
-struct winpendf {
-    std::uint32_t pred = 0, pblue = 0, pgreen = 0, thick = 1;
-    unsigned char bold = 0, ul = 0;
-};
 struct gphptscaledf {
     std::int32_t all = 100, O = 100, o = 100, S = 100, T = 100, d = 100, p = 100, x = 100;
 };
@@ -150,9 +147,6 @@ struct Rect {
 
 // The screen drawing registers of a graph window (filled by the screen
 // renderer of the program with windows; the engine never reads them).
-struct RGBColor {
-    std::uint16_t red = 0, green = 0, blue = 0;
-};
 // The dash tracker of linestyle.h. Its call-backs: user data, x, y and a 0
 // (moves and lines), and user data, x0, y0, x1, y1 and a 0 (one dash piece).
 using lsmovefn = void (*)(void* data, int x, int y, int flag);

@@ -118,9 +118,9 @@ void logoprocs(trpsdf& st, const char* fontname) {
 }
 
 std::string colour(const winschemedf& p) {
-    return strfmt("%f %f %f", static_cast<double>(static_cast<float>(p.red) / 255.0f),
-               static_cast<double>(static_cast<float>(p.green) / 255.0f),
-               static_cast<double>(static_cast<float>(p.blue) / 255.0f));
+    return strfmt("%f %f %f", static_cast<double>(static_cast<float>(p.pred) / 255.0f),
+               static_cast<double>(static_cast<float>(p.pgreen) / 255.0f),
+               static_cast<double>(static_cast<float>(p.pblue) / 255.0f));
 }
 
 void prolog(trpsdf& st) {
@@ -234,7 +234,7 @@ std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
         else
             out += pen.bold ? "bf " : "reg ";
         out += "(" + ps_escape(text + c, e - c) + ") show ";
-        if ((attr & tmlattr_ul) || pen.underline) {
+        if ((attr & tmlattr_ul) || pen.ul) {
             const int n = e - c;
             for (int i = 0; i < n; ++i) out += "bs ";
             out += "clear cp stroke moveto cp newpath moveto clear cp ";

@@ -56,7 +56,7 @@ constexpr const char* kSchemes[4] = {"monochrome", "color", "custom1", "custom2"
 
 std::string rgb(const winschemedf& p) {
     char b[64];
-    std::snprintf(b, sizeof b, "%3u %3u %3u", p.red, p.green, p.blue);
+    std::snprintf(b, sizeof b, "%3u %3u %3u", p.pred, p.pgreen, p.pblue);
     return b;
 }
 
@@ -94,8 +94,8 @@ int query_ps(const trpsdf& t, const trtmcl2psdf* full) {
         }
         for (const char* k : {"link", "hilite"}) {
             const int pen = std::strcmp(k, "link") == 0 ? 6 : 7;
-            if (query_out(std::string("cust1_") + k + "_underline", onoff(s1[pen].underline),
-                    std::string("cust2_") + k + "_underline", onoff(s2[pen].underline)))
+            if (query_out(std::string("cust1_") + k + "_underline", onoff(s1[pen].ul),
+                    std::string("cust2_") + k + "_underline", onoff(s2[pen].ul)))
                 return 1;
         }
     }
@@ -256,9 +256,9 @@ int set_rgb(winschemedf* pen) {
         if (const int rc = chkrange(comp[i], static_cast<int>(v[i]), 0, 255); rc != 0) return rc;
     }
     if (const int rc = vereol(1); rc != 0) return rc;
-    pen->red = static_cast<std::uint32_t>(v[0]);
-    pen->green = static_cast<std::uint32_t>(v[1]);
-    pen->blue = static_cast<std::uint32_t>(v[2]);
+    pen->pred = static_cast<std::uint32_t>(v[0]);
+    pen->pgreen = static_cast<std::uint32_t>(v[1]);
+    pen->pblue = static_cast<std::uint32_t>(v[2]);
     return 0;
 }
 
@@ -347,7 +347,7 @@ int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
                     } else if ((k == 4 || k == 5) &&
                                abbrev(s, (base + "_underline").c_str(), static_cast<std::size_t>(mins[k]))) {
                         found = true;
-                        rc = set_onoff(&pen.underline);
+                        rc = set_onoff(&pen.ul);
                     }
                 }
             }

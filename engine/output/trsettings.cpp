@@ -94,13 +94,13 @@ void translator_reset_log2ps(trpsdf* t) { reset_ps(t, 0); }
 void trps_init_ascheme(winschemedf* pens, int scheme) {
     const bool colour = scheme == 1 || scheme == 3;
     for (int i = 0; i < kPens; ++i) pens[i] = winschemedf{};
-    pens[0].red = pens[0].green = pens[0].blue = 255;
+    pens[0].pred = pens[0].pgreen = pens[0].pblue = 255;
     pens[1].bold = pens[4].bold = pens[7].bold = 1;
-    pens[6].underline = 1;
+    pens[6].ul = 1;
     if (colour) {
-        pens[3].green = pens[3].blue = 255;
-        pens[4].red = 255;
-        pens[6].blue = 255;
+        pens[3].pgreen = pens[3].pblue = 255;
+        pens[4].pred = 255;
+        pens[6].pblue = 255;
     }
 }
 

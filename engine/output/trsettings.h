@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/output/pens.h"
+
 namespace talvo {
 
-// One pen of a PostScript colour scheme.
-struct winschemedf {
-    std::uint32_t red = 0, blue = 0, green = 0, thickness = 0;
-    unsigned char bold = 0, underline = 0;
-};
 inline constexpr int kPens = 8;
 
 // Settings of a text translator (tmcl2txt, tmcl2log).

@@ -23,6 +23,8 @@ std::function<void(const tvkit::key_event&)> TVGraphView::forward_key;
 
 namespace {
 TVGraphView* graphview_of(ginfodf* gi) { return dynamic_cast<TVGraphView*>(gi->drawview); }
+// The last contextual menu made: it lives on as the layer's last pop-up.
+std::unique_ptr<tvkit::menu> last_popup;
 }  // namespace
 
 void install_graph_views() {
@@ -34,6 +36,9 @@ void install_graph_views() {
     };
     h.free_view = [](TVGraphDrawView* v) { delete v; };
     h.get_view_bounds = gi_get_view_bounds;
+    h.get_view_frame = [](ginfodf* gi, double* w, double* h) {
+        if (TVGraphView* v = graphview_of(gi)) v->frameSize(w, h);
+    };
     h.refresh_image = [](ginfodf* gi) {
         if (TVGraphView* v = graphview_of(gi)) v->refreshImage();
     };
@@ -51,15 +56,16 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
         if (gi_ != nullptr && gi_->editing) return;  // the Graph Editor has the keys
         if (forward_key) forward_key(k);
     };
-    view_->on_mouse_down = [this](double x, double y, int button) {
-        dragx_ = x;
-        dragy_ = y;
-        if (button == 1 && !tvkit::test_mode())
-            if (auto m = menuForEvent()) m->pop_up(window_, x, window_.content_rect().h - y);
-    };
+    // The mouse reaches the window's content view through the canvas: a
+    // right click there shows the graph's contextual menu.
+    tvkit::set_menu_for_event(window_.content(), [this](double, double) -> tvkit::menu* {
+        last_popup = menuForEvent();
+        return last_popup.get();
+    });
 }
 
 TVGraphView::~TVGraphView() {
+    tvkit::set_menu_for_event(window_.content(), nullptr);
     destroyContext();
     setGInfo(nullptr);
 }
@@ -148,19 +154,26 @@ void TVGraphView::viewDidEndLiveResize() {
 std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     if (gi_ == nullptr) return nullptr;
     auto m = std::make_unique<tvkit::menu>("Contextual Menu");
-    // the Graph Editor is not built yet
-    const bool can = graph_action_enabled(gi_, "copy:");
-    m->add({"Save As...", "saveDocumentAs:", 0, "", can});
-    m->add({"Copy", "copy:", 0, "", can});
+    m->add({"Save As...", "saveDocumentAs:"});
+    m->add({"Copy", "copy:"});
     m->add_separator();
-    m->add({"Start Graph Editor", "toggleGraphEditor:", 0, "", false});
+    m->add({"Start Graph Editor", "toggleGraphEditor:"});
     m->add_separator();
-    m->add({"Preferences...", "openPreferences:", 1, ""});
+    m->add({"Preferences...", "openPreferences:", 1});
     m->add_separator();
-    m->add({"Print...", "printDocument:", 0, "", can});
+    m->add({"Print...", "printDocument:"});
+    // Saving, copying and printing; the Graph Editor and the preferences
+    // window are not built yet: their items stay disabled.
     ginfodf* gi = gi_;
+    m->validate = [gi](const tvkit::menu_item& it) { return graph_action_enabled(gi, it.selector); };
     m->perform = [gi](tvkit::menu_item& it) { graph_perform(gi, it.selector); };
     return m;
+}
+
+void TVGraphView::frameSize(double* w, double* h) const {
+    const tvkit::rect b = view_->bounds();
+    *w = b.w;
+    *h = b.h;
 }
 
 bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }

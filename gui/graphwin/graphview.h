@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "gui/graphwin/gexport.h"
 #include "gui/kit/tvkit.h"
@@ -39,6 +40,8 @@ public:
     void createContext() override;
     void destroyContext() override;
     void viewBounds(double* w, double* h) const override;
+    // The size of the view in the window (its image may differ until replayed).
+    void frameSize(double* w, double* h) const;
     void redraw() override;
     void beep() override;
     // Drops the cached image; the next paint replays the list.
@@ -71,7 +74,6 @@ private:
     bool focuslock_ = false;  // the renderer draws into the image
     bool painting_ = false;
     std::unique_ptr<tvkit::timer> resize_end_;
-    double dragx_ = 0, dragy_ = 0;  // the last mouse-down
 };
 
 }  // namespace talvo

@@ -57,7 +57,8 @@ double xgdlmapwidth(const ginfodf* gi, int pen, double w) {
         w = gi->pens.rpen[pen].thick;
     else if (gi->reg.x_metric != 0)
         w = (gi->vbounds.right - gi->vbounds.left - 1) * w / gi->reg.x_metric;
-    return std::max(1.0, w);
+    // at least a pixel, and no wider than a screen could show
+    return std::clamp(std::max(1.0, w), 1.0, 10000.0);
 }
 
 // --- the current point ------------------------------------------------------------------
@@ -69,6 +70,12 @@ void setcur(ginfodf* gi, int x, int y) {
 }
 
 bool dashed(const ginfodf* gi) { return gi->greg.linepen.lsty.n > 0; }
+
+// A relative position, saturated at the integer limits (a long run of
+// relative moves cannot wrap).
+int offset(int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 void xgdlmoveto(ginfodf* gi, int x, int y, int direct);
 void xgdllineto(ginfodf* gi, int x, int y, int direct);
@@ -118,7 +125,15 @@ void xgdlline(ginfodf* gi, int x0, int y0, int x1, int y1, int direct) {
 }
 
 // --- init and close -----------------------------------------------------------------------
+// A path left open by a drawing that ended without its polygon end goes
+// with the drawing: it would swallow the next drawing's lines.
+void dropcurpath(ginfodf* gi) {
+    delete gi->curpath;
+    gi->curpath = nullptr;
+}
+
 void xgdlinit(ginfodf* gi) {
+    dropcurpath(gi);
     zap_screen_regs(gi);
     const goptdf& o = gi->opt;
     gregdf& gr = gi->greg;
@@ -148,6 +163,9 @@ void xgdlinit(ginfodf* gi) {
     }
     if (!graphics_on()) return;
     XCreatePort(gi);
+    // On screen the new drawing surface has the view's size now, which a
+    // window resized by the start of this drawing may have changed.
+    if (!offscreen(gi) && view_of(gi) != nullptr) gi_get_view_bounds(gi, &gi->vbounds);
     int r = o.r, g = o.g, b = o.b;
     xgdlmaprgb(gi, 0, &r, &g, &b);
     gr.bg.rgb = myrgb(r, g, b);
@@ -161,23 +179,34 @@ void xgdlinit(ginfodf* gi) {
 }
 
 void xgdlclos(ginfodf* gi) {
+    dropcurpath(gi);
     XClosePort(gi);
     if (!offscreen(gi)) gi_finished_graph(gi);
 }
 
 // --- register changes ------------------------------------------------------------------------
+// A register colour mapped with the current pen into a screen colour
+// record (its components and their widened colour).
+template <class T>
+void setmapped(const ginfodf* gi, int r, int g, int b, T& out) {
+    xgdlmaprgb(gi, gi->reg.pen, &r, &g, &b);
+    out.r = r;
+    out.g = g;
+    out.b = b;
+    out.rgb = myrgb(r, g, b);
+}
+
 void xgdlregsetpenchange(ginfodf* gi) {
     const regdf& reg = gi->reg;
     glinependf& lp = gi->greg.linepen;
-    int r = reg.linepen.r, g = reg.linepen.g, b = reg.linepen.b;
-    xgdlmaprgb(gi, reg.pen, &r, &g, &b);
-    lp.r = r;
-    lp.g = g;
-    lp.b = b;
-    lp.rgb = myrgb(r, g, b);
+    setmapped(gi, reg.linepen.r, reg.linepen.g, reg.linepen.b, lp);
     lp.width = xgdlmapwidth(gi, reg.pen, reg.linepen.width);
     lp.lsty = reg.linepen.lsty;
-    lp.lsty.n = std::clamp(lp.lsty.n, 0, 19);
+    // A pattern is walked only when its positions grow: the dash tracker
+    // would never finish one that stands still or turns back.
+    bool grows = lp.lsty.n > 0 && lp.lsty.n < 20 && lp.lsty.pat[0] >= 0;
+    for (int k = 1; grows && k <= lp.lsty.n; ++k) grows = lp.lsty.pat[k] > lp.lsty.pat[k - 1];
+    if (!grows) lp.lsty.n = 0;
     XPenSize(gi, lp.width);
 }
 
@@ -233,12 +262,7 @@ namespace {
 void xgdlregsettextchange(ginfodf* gi) {
     const regdf& reg = gi->reg;
     gtextdf& t = gi->greg.text;
-    int r = reg.text.r, g = reg.text.g, b = reg.text.b;
-    xgdlmaprgb(gi, reg.pen, &r, &g, &b);
-    t.r = r;
-    t.g = g;
-    t.b = b;
-    t.rgb = myrgb(r, g, b);
+    setmapped(gi, reg.text.r, reg.text.g, reg.text.b, t);
     t.angle = reg.text.angle;
     t.halign = reg.text.halign;
     t.valign = reg.text.valign;
@@ -252,11 +276,6 @@ void xgdlregsettextchange(ginfodf* gi) {
 }
 
 // --- polygons, paths, rectangles, pies ---------------------------------------------------------
-void dropcurpath(ginfodf* gi) {
-    delete gi->curpath;
-    gi->curpath = nullptr;
-}
-
 void xgdlpathbgn(ginfodf* gi) {
     dropcurpath(gi);
     gi->curpath = new gpathdf;
@@ -329,11 +348,13 @@ void xgdlpieslice(ginfodf* gi, int x0, int y0, int radius, double da0, double da
 // --- symbols ---------------------------------------------------------------------------------------
 void xgdlspt(ginfodf* gi, int x, int y, int sym, int s) {
     setcur(gi, x, y);
+    // a size beyond thirty pages (weights from the data) is cut to that
+    s = std::clamp(s, -1000000, 1000000);
     const gphptscaledf& mag = gi->pens.ptmag;
     if (sym >= 4 && sym <= 7) s = s * 2 / 3;
     if (sym >= 1 && sym <= 7) {
         const int m[] = {0, mag.O, mag.S, mag.T, mag.o, mag.d, mag.p, mag.x};
-        s = static_cast<int>(axboc(s, m[sym], 100));
+        s = static_cast<int>(std::clamp<std::int64_t>(axboc(s, m[sym], 100), -1000000, 1000000));
     }
     if (sym == 8) s = rnd(std::sqrt(2.0 * s * s));
     int h = get_x_size(gi, s);
@@ -344,16 +365,17 @@ void xgdlspt(ginfodf* gi, int x, int y, int sym, int s) {
     TVGraphDrawView* v = view_of(gi);
     if (v == nullptr || sym > 18) return;
     const int cx = get_x(gi, x), cy = get_y(gi, y);
+    const std::int64_t X = x, Y = y;  // offsets from a point near the int limits
     double l = cx - h, r = cx + h, t = cy - h, b = cy + h;
     const double half = std::sqrt(2.0) / 2;
     int k = -1;
     if (sym == 11 || sym == 13 || sym == 16 || sym == 14) k = rnd(s * half);
     if (sym == 17) k = rnd(rnd(s * half) * half);
     if (k >= 0) {
-        l = get_x(gi, x - k);
-        r = get_x(gi, x + k);
-        t = get_y(gi, y + k);
-        b = get_y(gi, y - k);
+        l = get_x(gi, X - k);
+        r = get_x(gi, X + k);
+        t = get_y(gi, Y + k);
+        b = get_y(gi, Y - k);
     }
     const grgb pen = pencolour(gi);
     const double lw = v->lineWidth();
@@ -367,9 +389,9 @@ void xgdlspt(ginfodf* gi, int x, int y, int sym, int s) {
     };
     // a triangle given in display-list units: apex height, base depth, half-width
     const auto triangle = [&](int up, int down, int hw) {
-        polygon({{get_x(gi, x), get_y(gi, y + up)},
-                 {get_x(gi, x + hw), get_y(gi, y - down)},
-                 {get_x(gi, x - hw), get_y(gi, y - down)}});
+        polygon({{get_x(gi, X), get_y(gi, Y + up)},
+                 {get_x(gi, X + hw), get_y(gi, Y - down)},
+                 {get_x(gi, X - hw), get_y(gi, Y - down)}});
     };
     switch (sym) {
     case 0: v->setPixel(cx, cy, pen); break;
@@ -524,19 +546,24 @@ void xgdlupdate(ginfodf* gi) {
 grgb grgb_of(const RGBColor& c) { return {c.red / 257, c.green / 257, c.blue / 257}; }
 
 // --- coordinates --------------------------------------------------------------------------------------------
-int get_x(const ginfodf* gi, int x) {
+namespace {
+// A pixel position kept within the integers (a point far off the page).
+int pixel(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); }
+}  // namespace
+
+int get_x(const ginfodf* gi, std::int64_t x) {
     const Rect& b = gi->vbounds;
-    return b.left + static_cast<int>(axboc(x, b.right - b.left - 1, gi->reg.x_metric));
+    return pixel(b.left + axboc(x, b.right - b.left - 1, gi->reg.x_metric));
 }
-int get_y(const ginfodf* gi, int y) {
+int get_y(const ginfodf* gi, std::int64_t y) {
     const Rect& b = gi->vbounds;
-    return b.bottom - static_cast<int>(axboc(y, b.bottom - b.top - 1, gi->reg.y_metric));
+    return pixel(b.bottom - axboc(y, b.bottom - b.top - 1, gi->reg.y_metric));
 }
-int get_x_size(const ginfodf* gi, int s) {
-    return static_cast<int>(axboc(s, gi->vbounds.right - gi->vbounds.left - 1, gi->reg.x_metric));
+int get_x_size(const ginfodf* gi, std::int64_t s) {
+    return pixel(axboc(s, gi->vbounds.right - gi->vbounds.left - 1, gi->reg.x_metric));
 }
-int get_y_size(const ginfodf* gi, int s) {
-    return static_cast<int>(axboc(s, gi->vbounds.bottom - gi->vbounds.top - 1, gi->reg.y_metric));
+int get_y_size(const ginfodf* gi, std::int64_t s) {
+    return pixel(axboc(s, gi->vbounds.bottom - gi->vbounds.top - 1, gi->reg.y_metric));
 }
 
 namespace {
@@ -591,8 +618,8 @@ int gwin_renderer(void* data, int message) {
     case gop_update: xgdlupdate(gi); break;
     case gop_cpoint: xgdlpoint(gi, o.gcurx, o.gcury); break;
     case gop_ctextout: xgdltextout(gi, o.gcurx, o.gcury, o.tlen, o.tstring); break;
-    case gop_rlineto: xgdllineto(gi, o.gcurx + o.x1, o.gcury + o.y1, 1); break;
-    case gop_rmoveto: xgdlmoveto(gi, o.gcurx + o.x0, o.gcury + o.y0, 1); break;
+    case gop_rlineto: xgdllineto(gi, offset(o.gcurx, o.x1), offset(o.gcury, o.y1), 1); break;
+    case gop_rmoveto: xgdlmoveto(gi, offset(o.gcurx, o.x0), offset(o.gcury, o.y0), 1); break;
     case gop_polybegin: xgdlpathbgn(gi); break;
     case gop_polyend: xgdlpolyend(gi); break;
     case gop_spoint: xgdlspoint(gi, o.x0, o.y0, o.radius); break;
@@ -684,12 +711,13 @@ void redrawGraph(ginfodf* gi) {
 }
 
 // --- the drawing view ---------------------------------------------------------------------------------------------
-TVGraphDrawView::~TVGraphDrawView() {
-    if (gi_ != nullptr && gi_->drawview == this) gi_->drawview = nullptr;
-}
+TVGraphDrawView::~TVGraphDrawView() { setGInfo(nullptr); }
 
 void TVGraphDrawView::setGInfo(ginfodf* gi) {
-    if (gi_ != nullptr && gi_->drawview == this) gi_->drawview = nullptr;
+    if (gi_ != nullptr && gi_->drawview == this) {
+        gi_->drawview = nullptr;
+        dropcurpath(gi_);  // the record may go next
+    }
     gi_ = gi;
     if (gi != nullptr) gi->drawview = this;
 }

@@ -5,6 +5,7 @@
 // window's cached image, or a recording of the calls in tests. Nothing here
 // depends on the toolkit.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,10 +132,10 @@ void disp_graph_now(ginfodf* gi);
 }  // namespace screen
 
 // Display-list units to pixels of `vbounds`, and sizes.
-int get_x(const ginfodf* gi, int x);
-int get_y(const ginfodf* gi, int y);
-int get_x_size(const ginfodf* gi, int s);
-int get_y_size(const ginfodf* gi, int s);
+int get_x(const ginfodf* gi, std::int64_t x);
+int get_y(const ginfodf* gi, std::int64_t y);
+int get_x_size(const ginfodf* gi, std::int64_t s);
+int get_y_size(const ginfodf* gi, std::int64_t s);
 
 // Installs the screen renderer and refresh into the graph-instance hooks.
 void install_graph_renderer();

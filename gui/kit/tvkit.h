@@ -934,8 +934,8 @@ void set_panel_colour(rgb c);
 void close_colour_panel();
 
 // A tab view: `should_select` may refuse a tab, `will_select` and
-// `did_select` are told before and after. Each tab has a window-like pane
-// for its controls.
+// `did_select` are told before and after (the owner shows the tab's
+// controls on `did_select`).
 class tab_view {
 public:
     tab_view(window& w, rect frame);  // flipped
@@ -973,6 +973,9 @@ public:
     void submit();
     // An item of the menu chosen: a recent search fills the field and runs.
     bool choose(const std::string& title);
+    // The menu below the field, as a click on its search icon shows it (a
+    // pop-up: recorded in tests, chosen by choose_pop_up_item).
+    void show_menu();
     std::function<void(search_field&)> action;
     struct impl;
     std::unique_ptr<impl> d;
@@ -1041,6 +1044,13 @@ public:
 void make_utility_panel(window& w);
 bool is_utility_panel(const window& w);
 void make_borderless(window& w);
+// Size limits of a window's content (the main toolbar window fixes its
+// height this way); 0 or less: no limit. A user's resize stays within them.
+void set_max_size(window& w, double width, double height);
+struct size_limits {
+    double min_w = 0, min_h = 0, max_w = 0, max_h = 0;
+};
+size_limits limits_of(const window& w);
 void add_child_window(window& parent, window& child);
 void remove_child_window(window& child);
 window* parent_window(const window& child);

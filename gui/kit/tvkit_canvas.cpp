@@ -6,9 +6,9 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QPicture>
+#include <QPointer>
 #include <cmath>
 
 #include "gui/kit/tvkit_impl.h"
@@ -152,10 +152,8 @@ void canvas::stroke_path(const path& pa, rgb c, double width, cap k) {
 
 void canvas::set_pixel(int x, int y, rgb c) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    QPainter& p = d->paint();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(x, y, 1, 1), qcolor(c));
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // a whole pixel: smoothing leaves an aligned rectangle as it is
+    d->paint().fillRect(QRect(x, y, 1, 1), qcolor(c));
 }
 
 void canvas::text(double x, double y, double angle, double dx, double dy, const std::string& bytes,
@@ -233,6 +231,7 @@ public:
     canvas_widget(canvas_view* v, QWidget* parent) : QWidget(parent), v_(v) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
@@ -260,53 +259,51 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (v_->on_key) v_->on_key(key_from_qt(e->key(), e->modifiers(), e->text()));
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (v_->on_mouse_down)
-            v_->on_mouse_down(e->position().x(), e->position().y(),
-                              e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if ((e->buttons() & Qt::LeftButton) && v_->on_mouse_dragged)
-            v_->on_mouse_dragged(e->position().x(), e->position().y());
-    }
 private:
     canvas_view* v_;
 };
 
 struct canvas_view::impl {
-    canvas_widget* w = nullptr;  // owned by the window's content widget
+    // Owned by the window's content widget: gone when the window went first.
+    QPointer<canvas_widget> w;
 };
 
 canvas_view::canvas_view(window& win) : d(std::make_unique<impl>()) {
     d->w = new canvas_widget(this, win.d->content);
     d->w->show();
 }
-canvas_view::~canvas_view() { delete d->w; }
+canvas_view::~canvas_view() { delete d->w.data(); }
 
 void canvas_view::copy(const canvas& c, rect r) {
-    if (!d->w->active) return;
+    if (!d->w || !d->w->active) return;
     c.d->flush();
     const QRectF q(r.x, r.y, r.w, r.h);
     d->w->active->drawImage(q, c.d->img, q);
 }
 
 void canvas_view::copy_scaled(const canvas& c) {
-    if (!d->w->active) return;
+    if (!d->w || !d->w->active) return;
     c.d->flush();
     d->w->active->setRenderHint(QPainter::SmoothPixmapTransform, true);
     d->w->active->drawImage(QRectF(d->w->rect()), c.d->img);
 }
 
 void canvas_view::fill(rgb c) {
-    if (d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
+    if (d->w && d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
 }
 
-void canvas_view::set_needs_display() { d->w->update(); }
-void canvas_view::repaint_now() { d->w->repaint(); }
-rect canvas_view::bounds() const { return {0, 0, double(d->w->width()), double(d->w->height())}; }
-bool canvas_view::grab(const std::string& file) const {
-    return d->w->grab().toImage().save(QString::fromLocal8Bit(file.c_str()), "PNG");
+void canvas_view::set_needs_display() {
+    if (d->w) d->w->update();
 }
-long canvas_view::paints() const { return d->w->paints; }
+void canvas_view::repaint_now() {
+    if (d->w) d->w->repaint();
+}
+rect canvas_view::bounds() const {
+    return d->w ? rect{0, 0, double(d->w->width()), double(d->w->height())} : rect{};
+}
+bool canvas_view::grab(const std::string& file) const {
+    return d->w && d->w->grab().toImage().save(QString::fromLocal8Bit(file.c_str()), "PNG");
+}
+long canvas_view::paints() const { return d->w ? d->w->paints : 0; }
 
 }  // namespace tvkit

@@ -87,7 +87,7 @@ void canvas_draw(const canvas& c, painter& p, rect dest);
 
 // A view filling a window's content area that shows canvases: on_paint
 // runs whenever the toolkit paints it and copies with copy()/copy_scaled()
-// while it runs.
+// while it runs. The mouse passes through it to the window's content view.
 class canvas_view {
 public:
     explicit canvas_view(window& w);
@@ -97,8 +97,6 @@ public:
     std::function<void(rect dirty)> on_paint;  // dirty in flipped coordinates
     std::function<void()> on_resize;
     std::function<void(const key_event&)> on_key;
-    std::function<void(double x, double y, int button)> on_mouse_down;
-    std::function<void(double x, double y)> on_mouse_dragged;
     // Inside on_paint: the rectangle r of c onto the same place of the view,
     // the whole canvas stretched over the view, or a plain fill.
     void copy(const canvas& c, rect r);

@@ -5,6 +5,8 @@
 // animations on the layer's clock, and tool tips.
 #include <QAbstractListModel>
 #include <QAbstractButton>
+#include <QAction>
+#include <QStyle>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
@@ -264,6 +266,7 @@ const char* const clear_title = "Clear Recent Searches";
 struct search_field::impl {
     QLineEdit* e = nullptr;
     std::vector<std::string> menu_template, recents;
+    std::unique_ptr<menu> shown;  // the menu last shown
 };
 
 search_field::search_field(window& w, rect f) : d(std::make_unique<impl>()) {
@@ -271,6 +274,8 @@ search_field::search_field(window& w, rect f) : d(std::make_unique<impl>()) {
     d->e->setGeometry(qrect(f));
     d->e->setClearButtonEnabled(true);
     d->e->setPlaceholderText(QStringLiteral("Search"));
+    QAction* icon = d->e->addAction(d->e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    QObject::connect(icon, &QAction::triggered, d->e, [this] { show_menu(); });
     QObject::connect(d->e, &QLineEdit::returnPressed, d->e, [this] { submit(); });
     d->e->show();
 }
@@ -299,6 +304,24 @@ void search_field::submit() {
         if (int(d->recents.size()) > std::max(0, max_recents)) d->recents.resize(std::size_t(std::max(0, max_recents)));
     }
     if (action) action(*this);
+}
+
+void search_field::show_menu() {
+    window* w = window_of_widget(d->e);
+    if (!w) return;
+    d->shown = std::make_unique<menu>("Search");
+    int tag = 0;
+    for (const std::string& t : menu_titles()) {
+        if (t == "-") d->shown->add_separator();
+        else d->shown->add({t, "searchMenuItem:", ++tag, "", true, false});
+    }
+    d->shown->perform = [this](menu_item& it) {
+        // Run after the menu has closed: choosing may rebuild it.
+        const std::string title = it.title;
+        QTimer::singleShot(0, d->e, [this, title] { choose(title); });
+    };
+    const QPoint foot = d->e->mapTo(w->d->content, QPoint(0, d->e->height()));
+    d->shown->pop_up(*w, foot.x(), w->d->content->height() - foot.y());
 }
 
 bool search_field::choose(const std::string& title) {
@@ -485,7 +508,55 @@ void make_borderless(window& w) {
     if (shown) w.d->widget->show();
 }
 
+void set_max_size(window& w, double width, double height) {
+    constexpr int none = QWIDGETSIZE_MAX;
+    const int inset = w.d->top_inset;
+    w.d->widget->setMaximumSize(width > 0 ? int(width) : none, height > 0 ? std::min(none, int(height) + inset) : none);
+}
+
+size_limits limits_of(const window& w) {
+    const QWidget* t = w.d->widget.get();
+    const int inset = w.d->top_inset;
+    auto lim = [](int v, int off) { return v >= QWIDGETSIZE_MAX ? 0.0 : double(std::max(0, v - off)); };
+    return {double(t->minimumWidth()), double(std::max(0, t->minimumHeight() - inset)), lim(t->maximumWidth(), 0),
+            lim(t->maximumHeight(), inset)};
+}
+
+namespace {
+// Utility panels hide while the program is inactive and come back with it.
+struct utility_panels {
+    std::vector<QPointer<QWidget>> all, hidden;
+    bool watching = false;
+};
+utility_panels& utilities() {
+    static utility_panels u;
+    return u;
+}
+void watch_activation() {
+    utility_panels& u = utilities();
+    if (u.watching) return;
+    u.watching = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState st) {
+        utility_panels& u = utilities();
+        std::erase_if(u.all, [](const QPointer<QWidget>& p) { return !p; });
+        if (st == Qt::ApplicationInactive) {
+            for (QWidget* p : u.all)
+                if (p->isVisible()) {
+                    p->hide();
+                    u.hidden.emplace_back(p);
+                }
+        } else if (st == Qt::ApplicationActive) {
+            for (QWidget* p : u.hidden)
+                if (p) p->show();
+            u.hidden.clear();
+        }
+    });
+}
+}  // namespace
+
 void make_utility_panel(window& w) {
+    watch_activation();
+    utilities().all.emplace_back(w.d->widget.get());
     const bool shown = w.visible();
     w.d->widget->setWindowFlag(Qt::Tool, true);
     w.d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);

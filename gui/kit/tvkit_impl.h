@@ -78,6 +78,8 @@ QWidget* widget_of(const control& c);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);
+// The layer's window of a widget (none for a widget of no layer window).
+window* window_of_widget(const QWidget* w);
 // Records a pop-up about to show; in test mode it is not tracked.
 void note_pop_up(menu& m, window& w, double x, double y);
 

@@ -194,7 +194,7 @@ void menu::pop_up(window& w, double x, double y) {
         QObject::connect(a, &QAction::triggered, [this, i] { run_item(*this, items[i]); });
     }
     const rect c = w.content_rect();
-    m.exec(w.d->widget->mapToGlobal(QPoint(int(x), int(c.h - y))));
+    m.exec(w.d->content->mapToGlobal(QPoint(int(x), int(c.h - y))));  // below a toolbar
 }
 
 // --- timers and the clock -------------------------------------------------------------------

@@ -6,16 +6,47 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <algorithm>
 #include <cmath>
 
 #include "gui/kit/tvkit_impl.h"
 
 namespace tvkit {
+
+namespace {
+// Views lent to a bar or a strip go back to the window's content when it
+// goes: their owners delete them.
+void give_back(QWidget* view, QWidget* content) {
+    view->hide();
+    view->setParent(content);
+}
+
+// A custom view in a bar: the bar borrows the view and gives it back to the
+// window's content when the item goes (its owner deletes it).
+class lent_action : public QWidgetAction {
+public:
+    lent_action(QObject* parent, QWidget* view, QWidget* content) : QWidgetAction(parent), view_(view), content_(content) {}
+protected:
+    QWidget* createWidget(QWidget* parent) override {
+        if (!view_) return nullptr;
+        view_->setParent(parent);
+        return view_;
+    }
+    void deleteWidget(QWidget* w) override {
+        if (content_) give_back(w, content_);
+    }
+private:
+    QPointer<QWidget> view_;
+    QPointer<QWidget> content_;
+};
+
+}  // namespace
 
 // --- toolbars ----------------------------------------------------------------------
 struct toolbar::impl : QObject {
@@ -24,7 +55,8 @@ struct toolbar::impl : QObject {
     std::string identifier;
     int pixels = 24;
     std::vector<toolbar_item> items;
-    std::vector<QWidget*> widgets;  // each item's button or custom view
+    std::vector<QPointer<QWidget>> widgets;  // each item's button or custom view
+    std::vector<bool> lent;         // a custom view: its owner deletes it
     int idle_id = 0;
 
     int index_of(const std::string& id) const {
@@ -85,6 +117,7 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
         });
         bar->addWidget(b);
         d->widgets.push_back(b);
+        d->lent.push_back(false);
     }
     w.d->widget->installEventFilter(d.get());
     bar->show();
@@ -94,11 +127,15 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
 
 toolbar::~toolbar() {
     remove_idle_hook(d->idle_id);
-    if (std::find(all_windows().begin(), all_windows().end(), d->w) != all_windows().end()) {
+    const bool window_there = std::find(all_windows().begin(), all_windows().end(), d->w) != all_windows().end();
+    if (window_there) {
+        // Lent views go back before the bar goes (it would delete them).
+        for (QAction* a : d->bar->actions())
+            if (dynamic_cast<lent_action*>(a)) d->bar->removeAction(a);
         d->w->d->widget->removeEventFilter(d.get());
         d->set_inset(0);
+        delete d->bar;  // else gone with the window
     }
-    delete d->bar;
 }
 
 const std::string& toolbar::identifier() const { return d->identifier; }
@@ -114,7 +151,7 @@ void toolbar::validate_items() {
     for (std::size_t i = 0; i < d->items.size(); ++i) {
         toolbar_item& it = d->items[i];
         it.enabled = !validate || validate(it);
-        if (d->widgets[i]->isEnabled() != it.enabled) d->widgets[i]->setEnabled(it.enabled);
+        if (QWidget* v = d->widgets[i]; v && v->isEnabled() != it.enabled) v->setEnabled(it.enabled);
     }
 }
 
@@ -122,6 +159,7 @@ bool toolbar::click(const std::string& id) {
     const int i = d->index_of(id);
     if (i < 0 || !d->items[std::size_t(i)].enabled) return false;
     QWidget* w = d->widgets[std::size_t(i)];
+    if (!w) return false;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (!b->isEnabled()) return false;
         b->click();  // the state first, then the action
@@ -144,19 +182,19 @@ void toolbar::set_state(const std::string& id, bool on) {
 namespace {
 void put_in_bar(toolbar::impl& d, int i, QWidget* view) {
     if (i < 0) return;
-    QList<QAction*> actions = d.bar->actions();
-    QWidget* old = d.widgets[std::size_t(i)];
-    QAction* before = d.bar->actions().value(i + 1, nullptr);
-    for (QAction* a : actions)
-        if (d.bar->widgetForAction(a) == old) {
-            d.bar->removeAction(a);
-            break;
-        }
-    if (old != view && old->parent() == d.bar) old->deleteLater();
-    if (before) d.bar->insertWidget(before, view);
-    else d.bar->addWidget(view);
+    const QList<QAction*> actions = d.bar->actions();
+    QAction* mine = actions.value(i, nullptr);
+    QAction* before = actions.value(i + 1, nullptr);
+    auto* a = new lent_action(d.bar, view, d.w->d->content);
+    if (before) d.bar->insertAction(before, a);
+    else d.bar->addAction(a);
+    if (mine) {
+        d.bar->removeAction(mine);  // a lent view goes back; the bar's own button goes
+        if (!d.lent[std::size_t(i)]) delete mine;
+    }
     view->show();
     d.widgets[std::size_t(i)] = view;
+    d.lent[std::size_t(i)] = true;
 }
 }  // namespace
 
@@ -170,15 +208,6 @@ bool toolbar::visible() const { return d->bar->isVisible(); }
 double toolbar::height() const { return d->w->d->top_inset; }
 
 // --- menu buttons -------------------------------------------------------------------
-namespace {
-window* window_of_widget(const QWidget* w) {
-    const QWidget* top = w->window();
-    for (window* x : all_windows())
-        if (x->d->widget.get() == top) return x;
-    return nullptr;
-}
-}  // namespace
-
 class menu_button_widget : public QPushButton {
 public:
     explicit menu_button_widget(menu_button* owner, QWidget* parent) : QPushButton(parent), owner_(owner) {
@@ -310,7 +339,7 @@ struct tool_strip::impl : QObject {
     QWidget* doc = nullptr;
     QToolButton* left = nullptr;
     QToolButton* right = nullptr;
-    std::vector<QWidget*> tools;  // by increasing x
+    std::vector<QPointer<QWidget>> tools;  // by increasing x (their owners may delete them)
     bool needed = false;
     double a = 0;  // the visible part's left edge in the row
     // The running scroll.
@@ -392,6 +421,7 @@ struct tool_strip::impl : QObject {
         }
     }
     void scroll(bool to_left) {
+        std::erase_if(tools, [](const QPointer<QWidget>& t) { return !t; });
         int s, e;
         if (tools.empty() || !neighbours(&s, &e)) return;
         const int i = to_left ? s : e, last = int(tools.size()) - 1;
@@ -467,7 +497,11 @@ tool_strip::tool_strip(window& w, rect f) : d(std::make_unique<impl>()) {
     d->tile();
     d->box->show();
 }
-tool_strip::~tool_strip() { delete d->box; }
+tool_strip::~tool_strip() {
+    for (QWidget* t : d->tools)
+        if (t) give_back(t, d->box->parentWidget());
+    delete d->box;
+}
 
 void tool_strip::set_tools(const std::vector<control*>& tools) {
     d->tools.clear();

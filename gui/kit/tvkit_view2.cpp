@@ -15,14 +15,14 @@
 
 namespace tvkit {
 
-namespace {
-
-window* window_of(const QWidget* w) {
+window* window_of_widget(const QWidget* w) {
     const QWidget* top = w->window();
     for (window* x : all_windows())
         if (x->d->widget.get() == top) return x;
     return nullptr;
 }
+
+namespace {
 
 // A point of a view's widget in the view's coordinates (flipped or not).
 void view_point(const view& v, QPointF p, double* x, double* y) {
@@ -136,7 +136,7 @@ private:
         double x, y;
         view_point(*v_, p, &x, &y);
         menu* m = menu_for(x, y);
-        window* w = window_of(v_->d->widget);
+        window* w = window_of_widget(v_->d->widget);
         if (!m || !w) return false;
         const QPoint c = v_->d->widget->mapTo(w->d->content, p.toPoint());
         m->pop_up(*w, c.x(), w->d->content->height() - c.y());

@@ -14,6 +14,7 @@
 #include "engine/graph/ginst.h"
 #include "engine/graph/greplay.h"
 #include "gui/graphwin/grender.h"
+#include "gui/graphwin/tests/random_gdl.h"
 
 namespace talvo {
 namespace {
@@ -209,6 +210,48 @@ TEST_F(ScreenRenderer, ShadePattern99LeavesOutlinesOnly) {
     EXPECT_TRUE(fill.ends_with(" 10,20,30 a1")) << fill;
 }
 
+TEST_F(ScreenRenderer, PensTableAndDashes) {
+    start();
+    // pens mode: the pen table's colour, whatever the list says
+    gi_->reg.usepens = 1;
+    gi_->pens.rpen[2].pred = 10;
+    gi_->pens.rpen[2].pgreen = 20;
+    gi_->pens.rpen[2].pblue = 30;
+    gi_->reg.pen = 2;
+    pen(200, 0, 0);
+    gi_->opt.x0 = gi_->opt.y0 = 0;
+    gi_->opt.x1 = 32000;
+    gi_->opt.y1 = 0;
+    run(gop_line);
+    ASSERT_EQ(port_.calls.size(), 1u);
+    EXPECT_EQ(port_.calls[0], "line 0 400 599 400 10,20,30 cap0");
+    // a dashed pen: the same line in pieces, each shorter than the whole
+    gi_->reg.usepens = 0;
+    gi_->reg.linepen.lsty.n = 2;
+    gi_->reg.linepen.lsty.pat[0] = 0;
+    gi_->reg.linepen.lsty.pat[1] = 5000;
+    gi_->reg.linepen.lsty.pat[2] = 10000;
+    pen(0, 0, 0);
+    port_.calls.clear();
+    run(gop_line);
+    ASSERT_GT(port_.calls.size(), 3u);
+    for (const std::string& c : port_.calls) {
+        double x0, y0, x1, y1;
+        ASSERT_EQ(std::sscanf(c.c_str(), "line %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << c;
+        EXPECT_LT(x1 - x0, 100) << c;
+        EXPECT_EQ(y0, 400);
+    }
+    // a pattern whose lengths do not grow (a damaged list) draws solid
+    for (const linestydf& bad : {linestydf{2, {0, 0, 0}}, linestydf{2, {0, 9000, 4000}}}) {
+        gi_->reg.linepen.lsty = bad;
+        pen(0, 0, 0);
+        port_.calls.clear();
+        run(gop_line);
+        ASSERT_EQ(port_.calls.size(), 1u);
+        EXPECT_EQ(port_.calls[0], "line 0 400 599 400 0,0,0 cap0");
+    }
+}
+
 TEST_F(ScreenRenderer, CloseReturnsOneAndTheEndDoesNotCloseAgain) {
     start();
     EXPECT_EQ(port_.created, 1);
@@ -300,6 +343,29 @@ TEST_F(ScreenRenderer, TextIsPlacedByItsFlagsAndWritesItsExtent) {
     EXPECT_NE(port_.calls[0].find("sans-serif"), std::string::npos);
 }
 
+TEST_F(ScreenRenderer, StickTextDrawsInTheTextColourAndKeepsThePen) {
+    start();
+    gi_->pens.talvofonts = 1;
+    pen(1, 2, 3);
+    gi_->greg.linepen.lsty = {2, {0, 100, 200}};  // dashed: restored after the text
+    gi_->reg.text.r = 5;
+    gi_->reg.text.g = 6;
+    gi_->reg.text.b = 7;
+    gi_->reg.text.size = 12;
+    gi_->opt.subop = 15;
+    run(gop_regset);
+    std::snprintf(gi_->opt.tstring, sizeof gi_->opt.tstring, "HT");
+    gi_->opt.tlen = 2;
+    gi_->opt.x0 = 16000;
+    gi_->opt.y0 = 16000;
+    run(gop_textout);
+    ASSERT_GE(port_.calls.size(), 4u);  // H and T are four strokes at least
+    for (const std::string& c : port_.calls) EXPECT_TRUE(c.find(" 5,6,7 ") != std::string::npos) << c;
+    EXPECT_EQ(gi_->opt.gcurx, 16000);
+    EXPECT_EQ(gi_->greg.linepen.lsty.n, 2);
+    EXPECT_EQ(gi_->greg.linepen.r, 1);
+}
+
 TEST_F(ScreenRenderer, LabelKeysThatNameNothingDrawNothing) {
     start();
     std::mt19937_64 gen(153);
@@ -325,6 +391,26 @@ TEST_F(ScreenRenderer, LabelKeysThatNameNothingDrawNothing) {
     EXPECT_EQ(gi_->drawn, 1);
     for (const std::string& c : port_.calls) EXPECT_EQ(c.rfind("text", 0), std::string::npos) << c;
     close_gio(&gi_->gio);
+}
+
+// Lists of well-formed opcodes with random operands replay to their end
+// without a fault.
+TEST_F(ScreenRenderer, RandomOperandsReplayToTheEnd) {
+    std::mt19937 gen(26102);
+    gi_->winrenderer = screen::gwin_renderer;
+    gi_->winrenderdata = gi_.get();
+    std::snprintf(gi_->pens.fontface, sizeof gi_->pens.fontface, "Known");
+    for (int list = 0; list < 200; ++list) {
+        testgdl::random_list(gi_->gio, gen, 200);
+        putgiob(&gi_->gio, 15);
+        gi_->drawn = 1;
+        port_.readGDL();
+        EXPECT_EQ(gi_->drawn, 1) << "list " << list;
+        EXPECT_EQ(gi_->curpath, nullptr);
+        close_gio(&gi_->gio);
+    }
+    // the lists ran: every opcode asked for a refresh
+    EXPECT_GT(port_.refreshes, 200 * 200);
 }
 
 TEST_F(ScreenRenderer, RecordNotDrawnReplaysNothing) {

@@ -49,11 +49,11 @@ constexpr struct {
     const char* suffix;
     component comp;  // null: a flag
     unsigned char winschemedf::*flag;
-} kColourKeys[] = {{"red", &winschemedf::red, nullptr},
-                   {"green", &winschemedf::green, nullptr},
-                   {"blue", &winschemedf::blue, nullptr},
+} kColourKeys[] = {{"red", &winschemedf::pred, nullptr},
+                   {"green", &winschemedf::pgreen, nullptr},
+                   {"blue", &winschemedf::pblue, nullptr},
                    {"bold", nullptr, &winschemedf::bold},
-                   {"ul", nullptr, &winschemedf::underline}};
+                   {"ul", nullptr, &winschemedf::ul}};
 
 void trps_load_ascheme(const char* sec, const char* prefix, winschemedf* pens) {
     for (const auto& k : kColourKeys) {

@@ -1,6 +1,7 @@
 # The dark pixels of a PNG fitted to a line: prints width, height, the
-# count of dark pixels, the slope (y downward) and the fitted height at the
-# middle column. Dark: the sum of the components below 384.
+# count of dark pixels, the slope (y downward), the fitted height at the
+# middle column and the columns the dark pixels span. Dark: the sum of the
+# components below 384.
 import sys
 from PIL import Image
 
@@ -8,6 +9,7 @@ img = Image.open(sys.argv[1]).convert("RGB")
 w, h = img.size
 px = img.load()
 n = sx = sy = sxx = sxy = 0.0
+lo, hi = w, -1
 for y in range(h):
     for x in range(w):
         r, g, b = px[x, y]
@@ -17,9 +19,10 @@ for y in range(h):
             sy += y
             sxx += x * x
             sxy += x * y
+            lo, hi = min(lo, x), max(hi, x)
 if n < 2:
-    print(w, h, int(n), "nan", "nan")
+    print(w, h, int(n), "nan", "nan", 0)
     sys.exit(0)
 slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
 mid = (sy - slope * sx) / n + slope * (w - 1) / 2
-print(w, h, int(n), "%.6f" % slope, "%.4f" % mid)
+print(w, h, int(n), "%.6f" % slope, "%.4f" % mid, hi - lo + 1)

@@ -5,25 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/startup.h"
 #include "engine/graph/ginst.h"
 #include "gui/graphwin/graphview.h"
+#include "gui/graphwin/tests/random_gdl.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
 namespace talvo {
 namespace {
 
+// The one application of the process: made by the first test, ended after
+// the last, while the toolkit's own statics it uses still live.
+std::unique_ptr<tvkit::application> the_app;
 tvkit::application& app() {
     static int argc = 1;
-    static char name[] = "graphwin_tests";
+    static char name[] = "graphview_tests";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    if (!the_app) the_app = std::make_unique<tvkit::application>(argc, argv);
+    return *the_app;
 }
+class app_ender : public ::testing::Environment {
+public:
+    void TearDown() override { the_app.reset(); }
+};
+const auto* const ender = ::testing::AddGlobalTestEnvironment(new app_ender);
 
 // The least-squares line through the dark pixels of an image: its slope and
 // its height at the middle column (pixel indices, y downward).
@@ -72,7 +84,9 @@ protected:
         gi_->controller = reinterpret_cast<TVGraphWindowController*>(this);
         view_->setGInfo(gi_.get());
         win_->make_key_and_order_front();
-        for (int k = 0; k < 5; ++k) app().pass(10);
+        // shown: the view has painted once
+        for (int k = 0; k < 500 && view_->paints() == 0; ++k) app().pass(10);
+        ASSERT_GT(view_->paints(), 0);
     }
     void TearDown() override {
         close_gio(&gi_->gio);
@@ -134,14 +148,17 @@ TEST_F(GraphView, RepaintsOnTheFiveHundredAndFirstRequest) {
 
 TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
     draw_diagonal();
+    for (int k = 0; k < 5; ++k) app().pass(10);
+    const long before = view_->paints();
     view_->refreshImage();
     gi_->drawn = 0;
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    for (int k = 0; k < 500 && view_->paints() == before; ++k) app().pass(10);
+    ASSERT_GT(view_->paints(), before);
     EXPECT_FALSE(view_->hasImage());
     // drawn again: the next paint replays the list into a new image
     gi_->drawn = 1;
     view_->redraw();
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    for (int k = 0; k < 500 && !view_->hasImage(); ++k) app().pass(10);
     ASSERT_TRUE(view_->hasImage());
     EXPECT_GT(dark_line(*view_->image()).n, 500);
 }
@@ -149,7 +166,7 @@ TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
 TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
     draw_diagonal();
     win_->user_resize(300, 200);
-    for (int k = 0; k < 20 && (!view_->hasImage() || view_->image()->width() != 300); ++k) app().pass(20);
+    for (int k = 0; k < 500 && (!view_->hasImage() || view_->image()->width() != 300); ++k) app().pass(20);
     ASSERT_TRUE(view_->hasImage());
     const tvkit::canvas& img = *view_->image();
     EXPECT_EQ(img.width(), 300);
@@ -157,6 +174,34 @@ TEST_F(GraphView, ResizeReplaysAtTheNewSize) {
     EXPECT_EQ(gi_->vbounds.right, 300);
     const fit f = dark_line(img);
     EXPECT_NEAR(f.slope, -199.0 / 299, 0.02 * 199 / 299);
+}
+
+TEST_F(GraphView, KeysGoToTheCommandWindowUnlessTheEditorRuns) {
+    std::string typed;
+    TVGraphView::forward_key = [&](const tvkit::key_event& k) { typed += k.text; };
+    for (const char* key : {"a", "b"}) {
+        gi_->editing = key[0] == 'b';  // the Graph Editor keeps the b
+        tvkit::post_key(tvkit::parse_key(key));
+        for (int k = 0; k < 500 && typed.size() < 1; ++k) app().pass(10);
+        for (int k = 0; k < 5; ++k) app().pass(10);
+    }
+    TVGraphView::forward_key = nullptr;
+    EXPECT_EQ(typed, "a");
+}
+
+TEST_F(GraphView, RandomListsDrawAndReplayWithoutFault) {
+    std::mt19937 gen(26103);
+    std::snprintf(gi_->pens.fontface, sizeof gi_->pens.fontface, "sans-serif");
+    for (int list = 0; list < 40; ++list) {
+        testgdl::random_list(gi_->gio, gen, 100);
+        putgiob(&gi_->gio, 15);
+        gi_->drawn = 1;
+        view_->refreshImage();
+        for (int k = 0; k < 500 && !view_->hasImage(); ++k) app().pass(10);
+        ASSERT_TRUE(view_->hasImage()) << "list " << list;
+        EXPECT_EQ(gi_->drawn, 1);
+        close_gio(&gi_->gio);
+    }
 }
 
 }  // namespace

@@ -420,6 +420,25 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         };
         return true;
     }
+    if (op == "@toolview") {  // @toolview T ID: the item's view becomes a pop-up control "ID"
+        std::string id;
+        if (!(in >> id) || !x.bar || !x.bar->item(id)) return false;
+        auto c = std::make_unique<tvkit::control>(w, tvkit::control_kind::popup, tvkit::rect{0, 0, 80, 24}, "");
+        c->identifier = id;
+        c->set_items({"a", "b"});
+        x.bar->set_custom_view(id, *c);
+        pw.controls.push_back(std::move(c));
+        return true;
+    }
+    if (op == "@limits") {  // @limits T MINW MINH MAXW MAXH
+        double a, b, c, e;
+        if (!(in >> a >> b >> c >> e)) return false;
+        w.set_min_size(a, b);
+        tvkit::set_max_size(w, c, e);
+        const tvkit::size_limits l = tvkit::limits_of(w);
+        plog("limits " + number(l.min_w) + " " + number(l.min_h) + " " + number(l.max_w) + " " + number(l.max_h));
+        return true;
+    }
     if (op == "@enable") {
         std::string id, yes;
         if (!(in >> id >> yes)) return false;
@@ -451,6 +470,12 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         b->set_tool_tip(id + " tip");
         if (noaction != "noaction") b->action = [id] { plog("action " + id); };
         x.menu_buttons[id] = std::move(b);
+        return true;
+    }
+    if (op == "@mbenable") {  // @mbenable T ID yes|no
+        std::string id, yes;
+        if (!(in >> id >> yes) || !x.menu_buttons.count(id)) return false;
+        x.menu_buttons[id]->set_enabled(yes == "yes");
         return true;
     }
     if (op == "@tip") {  // @tip T ID: a menu button's tool tip now
@@ -639,13 +664,15 @@ bool widgets2_step(tvkit::application& app, const std::string& op, std::istrings
         x.searches[id] = std::move(f);
         return true;
     }
-    if (op == "@find" || op == "@searchmenu" || op == "@searchchoose") {
+    if (op == "@find" || op == "@searchmenu" || op == "@searchchoose" || op == "@searchpop") {
         std::string id;
         if (!(in >> id) || !x.searches.count(id)) return false;
         tvkit::search_field& f = *x.searches[id];
         if (op == "@find") {
             f.set_text(rest_of(in));
             f.submit();
+        } else if (op == "@searchpop") {
+            f.show_menu();
         } else if (op == "@searchchoose") {
             const std::string title = rest_of(in);
             if (!f.choose(title)) plog("choose refused " + title);

@@ -37,6 +37,10 @@ TALVO_GUI_CLOCK=step run_probe <<'S'
 @find D s gamma
 @find D s delta
 @searchmenu D s
+@searchpop D s
+@dump popup sp.txt
+@choose alpha
+@pass 1
 @searchchoose D s gamma
 @searchchoose D s nothing
 @searchchoose D s Clear Recent Searches
@@ -71,8 +75,11 @@ expect probe.log "panel shown 10 20 30"
 [[ $(log '^(will|did|tab)') == "will select 3|did select 3|tab 3|tab refused 2|tab 3|will select 1|did select 1|tab 1|" ]] ||
   fail "tabs: $(log '^(will|did|tab)')"
 # Recents newest first, at most 3, a repeated search moved to the front.
-[[ $(log '^(menu|choose|action s )') == "menu Help|action s alpha|action s beta|action s alpha|action s gamma|action s delta|menu delta|gamma|alpha|Clear Recent Searches|Help|action s gamma|choose refused nothing|menu Help|" ]] ||
+[[ $(log '^(menu|choose|action s )') == "menu Help|action s alpha|action s beta|action s alpha|action s gamma|action s delta|menu delta|gamma|alpha|Clear Recent Searches|Help|action s alpha|action s gamma|choose refused nothing|menu Help|" ]] ||
   fail "search: $(log '^(menu|choose|action s )')"
+# The menu as shown below the field; a recent chosen from it runs again.
+printf 'delta\tenabled\t-\tsearchMenuItem:\t1\ngamma\tenabled\t-\tsearchMenuItem:\t2\nalpha\tenabled\t-\tsearchMenuItem:\t3\nClear Recent Searches\tenabled\t-\tsearchMenuItem:\t4\nHelp\tenabled\t-\tsearchMenuItem:\t5\n' |
+  diff - "$out/sp.txt" >&2 || fail "search menu dump"
 # The owner moves the knob; a knob dragged past the end stops at 1.
 [[ $(log '^action sc') == "action sc increment_page 0.25 0.5|action sc knob 1 0.5|action sc decrement_line 1 0.5|" ]] ||
   fail "scroller: $(log '^action sc')"

@@ -52,4 +52,19 @@ want '- source\t\n  + lib\t\n  . b.c\t7\n. README\t10\n' o7.txt "the item reload
 expect probe.log "edited 6 size 42"
 expect probe.log "edit refused"
 want '*- source\t\n  + lib\t\n*  . b.c\t42\n. README\t10\n' o8.txt "edited and selected"
+# The image column shows the picture its cell names, not the name.
+convert -size 16x16 xc:red "$out/red.png" || fail "convert"
+run_probe <<S
+@window I 100 100 300 300
+@outline I size -
+@node I 0 1 name=pic,size=$out/red.png
+@node I 0 2 name=text,size=12
+@reload I 0
+@grab I g.png
+S
+red=$(/usr/bin/python3 -c "
+from PIL import Image
+im = Image.open('$out/g.png').convert('RGB')
+print(sum(1 for p in im.getdata() if p[0] > 200 and p[1] < 60 and p[2] < 60))")
+((red >= 64)) || fail "image column: $red red pixels"
 finish

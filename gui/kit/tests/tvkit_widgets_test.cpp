@@ -1,0 +1,116 @@
+// Unit tests of the layer's second set of widgets, run offscreen: the idle
+// hooks of the pass, the tool strip's layout, and the outline's questions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/kit/tvkit.h"
+
+namespace {
+
+tvkit::application& app() {
+    static int argc = 1;
+    static char name[] = "tvkit_widgets_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application a(argc, argv);
+    return a;
+}
+
+TEST(TvkitIdle, HooksRunAfterAWaitingPassNotAfterAnEmptyDistantPast) {
+    app();
+    while (app().pass(-1)) {}  // the start-up events
+    int runs = 0, other = 0;
+    const int id = tvkit::add_idle_hook([&] { ++runs; });
+    EXPECT_FALSE(app().pass(-1));
+    EXPECT_EQ(runs, 0);
+    app().pass(1);
+    EXPECT_EQ(runs, 1);
+    // A hook may remove itself and another; a hook that pumps runs no hooks.
+    int id2 = 0;
+    const int id3 = tvkit::add_idle_hook([&] {
+        ++other;
+        app().pass(0);
+        tvkit::remove_idle_hook(id2);
+        tvkit::remove_idle_hook(id);
+    });
+    id2 = tvkit::add_idle_hook([&] { ADD_FAILURE() << "a removed hook ran"; });
+    app().pass(1);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(other, 1);
+    app().pass(1);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(other, 2);
+    tvkit::remove_idle_hook(id3);
+}
+
+TEST(TvkitToolStrip, ArrowsOnlyWhenTheRowIsWider) {
+    app();
+    tvkit::window w("S", {10, 10, 500, 200});
+    struct row {
+        int tools;
+        double strip;
+        bool arrows;
+        double shown;  // width of the visible part
+    } rows[] = {
+        {3, 400, false, 396},  // all visible: no arrows, the inner bounds (2 a side)
+        {1, 100, true, 66},    // one tool wider than the strip: between the arrows
+        {7, 200, true, 166},
+    };
+    for (const row& r : rows) {
+        std::vector<std::unique_ptr<tvkit::control>> cs;
+        std::vector<tvkit::control*> ptrs;
+        const double tw = r.tools == 1 ? 150 : 60;
+        for (int i = 0; i < r.tools; ++i) {
+            cs.push_back(std::make_unique<tvkit::control>(w, tvkit::control_kind::button, tvkit::rect{tw * i, 0, tw, 20}, "t"));
+            ptrs.push_back(cs.back().get());
+        }
+        tvkit::tool_strip s(w, {0, 0, r.strip, 30});
+        s.set_tools(ptrs);
+        EXPECT_EQ(s.arrows_shown(), r.arrows) << r.tools;
+        EXPECT_EQ(s.visible().w, r.shown) << r.tools;
+        EXPECT_FALSE(s.left_enabled());
+        // A single tool never scrolls.
+        s.arrow_scroll(false);
+        if (r.tools == 1) EXPECT_FALSE(s.scrolling());
+        cs.clear();  // the strip outlives its tools
+    }
+}
+
+TEST(TvkitOutline, AsksOnlyForWhatIsShown) {
+    app();
+    tvkit::window w("O", {10, 10, 300, 200});
+    tvkit::outline o(w, {{"name", "Name", 100}});
+    std::vector<long> asked_children;
+    long rows_asked = 0;
+    // Item k has children 10k+1 .. 10k+3 up to three levels down.
+    o.children = [&](long item) {
+        asked_children.push_back(item);
+        std::vector<long> v;
+        if (item < 100)
+            for (long k = 1; k <= 3; ++k) v.push_back(item * 10 + k);
+        return v;
+    };
+    o.row = [&](long item) {
+        ++rows_asked;
+        return tvkit::row_dictionary{{"name", std::to_string(item)}};
+    };
+    o.reload();
+    EXPECT_EQ(o.row_count(), 3);
+    EXPECT_EQ(o.row_for_item(12), -1);
+    o.expand(2);
+    EXPECT_EQ(o.row_for_item(22), 3);
+    EXPECT_EQ(o.level_of_row(3), 1);
+    std::string b;
+    ASSERT_TRUE(o.value(3, "name", &b));
+    EXPECT_EQ(b, "22");
+    EXPECT_FALSE(o.value(3, "size", &b));  // no such column
+    // Nothing below a collapsed item is asked for its cells.
+    for (long item : asked_children) EXPECT_LT(item, 100);
+    EXPECT_LE(rows_asked, 6 + 9);
+    o.collapse(2);
+    EXPECT_EQ(o.row_count(), 3);
+    EXPECT_EQ(o.item_at_row(5), -1);
+}
+
+}  // namespace

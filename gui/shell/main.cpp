@@ -1,0 +1,179 @@
+// Entry of talvo-gui: the engine runs on the main thread with the layer's
+// application underneath. main runs the start-up in the application's order
+// (preferences, launching, the windows' set-up, the engine, the menus, the
+// windows shown, the profiles, the first command, the command loop) and
+// installs the front end: each window part adds its one install call to
+// install_front_end. The command lines come from the Command window through
+// the key ring; with TALVO_GUI_SCRIPT the script's typed lines are entered
+// there.
+#include <sys/time.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "console/console_input.h"
+#include "engine/core/base/exit_signals.h"
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/processors.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/startup.h"
+#include "engine/output/batchlog.h"
+#include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/graphview.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/alerts.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/menu_tools.h"
+#include "gui/shell/pathlayer.h"
+#include "gui/shell/poll.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
+
+namespace {
+
+// The program's front-end record: the layer's application and the script.
+struct gui_front {
+    std::unique_ptr<tvkit::application> app;
+    std::unique_ptr<tvkit::script_runner> script;
+};
+gui_front front;
+
+void terminate_on_signal() {
+    // Ends as the signal would have, removing the temporary files first.
+    talvo::install_exit_signals();
+    std::raise(SIGTERM);
+}
+
+// SIGINT is the Break (in a batch run it cancels the run).
+void watch_signals() { front.app->watch_signals(talvo_gui::handleBreak, terminate_on_signal); }
+
+// The engine's hooks that are not a window's: the terminal's are the
+// console's (set subcommands, shell escapes, the batch log), but this
+// program always has a keyboard, has no terminal to set up, and beeps
+// through the layer.
+void install_application_hooks() {
+    talvo::install_console_frontend();
+    auto& fe = talvo::frontend();
+    fe.stdin_is_terminal = [] { return 1; };
+    fe.qterm0 = nullptr;
+    fe.qterm = [] { return 1; };
+    fe.tinit = watch_signals;
+    fe.tstop = nullptr;
+    fe.beep = [] { front.app->beep(); };
+    fe.getlinegap = talvo::getlinegap;
+    talvo_gui::pumpstate.computing = [] {
+        return talvo::gui::keyring.talvo_busy != 0 && talvo::gui::keyring.talvo_waiting == 0;
+    };
+    talvo_gui::morestate.at_more = [] { return talvo::gui::keyring.talvo_waiting != 0; };
+    talvo_gui::morestate.more_action = [] { talvo::gui::keyring.morebtnpush = 1; };
+}
+
+// The test script: typed lines go to the Command window (its install sets
+// that), steps the layer does not know to the windows' own.
+bool start_script(const char* path) {
+    front.script = std::make_unique<tvkit::script_runner>(path);
+    front.script->on_break = talvo_gui::handleBreak;
+    // The script begins when the command loop first waits for a line;
+    // from then on its steps that need no input run at every pump too.
+    talvo::startup.before_command = [] {
+        talvo_gui::pumpstate.after_pump = [] {
+            if (front.script && !front.script->finished()) front.script->run(false);
+        };
+    };
+    return true;
+}
+
+// The front end of this program: the pump, the sleep, and each window's
+// hooks (one install call per window part).
+void install_front_end() {
+    talvo_gui::install_polling();
+    install_application_hooks();
+    talvo::install_results_window(front.script.get());
+    talvo_gui::install_alerts();
+    talvo_gui::install_pathlayer();
+    talvo::install_graph_windows();
+    talvo::install_graph_views();
+    if (front.script) {
+        auto prev = front.script->extra;
+        front.script->extra = [prev](const std::string& s) {
+            return talvo::graph_script_step(s) || (prev && prev(s));
+        };
+    }
+}
+
+// The Tools menu in the windows that are up.
+void add_tools_menu() {
+    tvkit::menu& tools = talvo_gui::tools_menu();
+    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(tools);
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->add_menu(tools);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::string why = tvkit::display_problem(); !why.empty()) {
+        std::fprintf(stderr, "talvo-gui: %s\n", why.c_str());
+        return 1;
+    }
+    talvo::passive_wait_restart(argv);
+    talvo::select_builtin_program(talvo::bb_app);
+    // The toolkit sees the program's name only, so it takes none of the
+    // program's own options.
+    static int qt_argc = 1;
+    static char* qt_argv[] = {argv[0], nullptr};
+    front.app = std::make_unique<tvkit::application>(qt_argc, qt_argv);
+    // The engine ends the program with exit, after its own orderly end.
+    // The windows' records are static and would go after the toolkit's own
+    // statics they use: the process ends here, once the output is flushed.
+    std::atexit([] {
+        talvo_gui::apple_exit();
+        std::fflush(nullptr);
+        std::_Exit(talvo::startup.exit_status);
+    });
+    if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
+    install_front_end();
+
+    // 1. Temporary folder, preferences, the window records.
+    talvo::startup_prepare();
+    // 2. Options of its own: the first argument is not a session's.
+    if (argc > 1) talvo_gui::appstate.maccmdopts = std::string(argv[1]).rfind("-psn", 0) != 0;
+    // 3. Launching: the launch events are handled, the thread comes back.
+    watch_signals();
+    front.app->finish_launching();
+    talvo_gui::EventLoop();
+    // 4. The windows' set-up: the Command window and its key ring.
+    talvo_gui::appstate.window_setups.push_back(
+        [] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop}); });
+    talvo_gui::tinit();
+    // 5. The engine (the Results window comes with its results stream).
+    const int a = talvo::startup_engine(argc, argv);
+    // 7. The menus.
+    add_tools_menu();
+    talvo_gui::appstate.talvoisup = 1;
+    // 8. Batch runs stay hidden; otherwise the windows show.
+    if (talvo::startup.batchmode != 0) {
+        front.app->hide();
+    } else {
+        talvo_gui::ShowWindows();
+        front.app->unhide();
+    }
+    // 9 - 11. The profiles, then the first command.
+    talvo::runsysprofile(a);
+    talvo::runprofile(a);
+    gettimeofday(&talvo_gui::appstate.preupdatetime, nullptr);
+    talvo::run_first_command(a);
+    // 12. A batch run ends with its alert.
+    if (talvo::startup.batchmode != 0) {
+        talvo_gui::NotifyUser();
+        const auto& b = talvo::batchrun;
+        talvo_gui::batch_end_alert(b.batchfn.c_str(), b.batchlog.c_str(), talvo_gui::appstate.batchmodecanceled);
+        talvo::sexit(0);
+    }
+    // 15, 16. The command loop.
+    talvo::command_loop();
+}
