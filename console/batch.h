@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "engine/output/batchlog.h"
+#include "console/batchlog.h"
 
 namespace talvo {
 
@@ -54,7 +54,7 @@ int nbread(int fd, char* buf, int n);
 // Adds O_NONBLOCK to the descriptor's flags; 0 or -1.
 int set_nonblock(int fd);
 
-// Puts inibatch (engine/output/batchlog.h) and the shell escapes into the engine's front-end hooks.
+// Puts inibatch (console/batchlog.h) and the shell escapes into the engine's front-end hooks.
 void install_batch_frontend();
 
 }  // namespace talvo

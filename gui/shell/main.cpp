@@ -20,7 +20,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
-#include "engine/output/batchlog.h"
+#include "console/batchlog.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
@@ -113,6 +113,15 @@ void add_tools_menu() {
         if (tvkit::window* w = c->window()) w->add_menu(tools);
 }
 
+// The end of the process once the engine has ended in order: the output is
+// flushed and the process ends without running the windows' static
+// destructors, which would run after the toolkit's own statics they use.
+void end_process() {
+    talvo_gui::apple_exit();
+    std::fflush(nullptr);
+    std::_Exit(talvo::startup.exit_status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,13 +137,7 @@ int main(int argc, char** argv) {
     static char* qt_argv[] = {argv[0], nullptr};
     front.app = std::make_unique<tvkit::application>(qt_argc, qt_argv);
     // The engine ends the program with exit, after its own orderly end.
-    // The windows' records are static and would go after the toolkit's own
-    // statics they use: the process ends here, once the output is flushed.
-    std::atexit([] {
-        talvo_gui::apple_exit();
-        std::fflush(nullptr);
-        std::_Exit(talvo::startup.exit_status);
-    });
+    std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
 
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
         talvo_gui::ShowWindows();
         front.app->unhide();
     }
+    // Handlers run in the reverse order of their registration: registered
+    // again after the windows' set-up, the end comes before any handler the
+    // windows or the toolkit's statics registered since.
+    std::atexit(end_process);
     // 9 - 11. The profiles, then the first command.
     talvo::runsysprofile(a);
     talvo::runprofile(a);

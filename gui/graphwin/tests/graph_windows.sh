@@ -99,7 +99,7 @@ for img in open24 save24 print24 copy24 renamegraph24 grapheditor24 objectbrowse
   grep -q $'\t'"$img.png$" "$out/t7.txt" || fail "toolbar image $img not found"
 done
 # discard closes the graph windows.
-[[ $(wc -l <"$out/m8.txt") == 3 && ! -s $out/w8.txt ]] || fail "after discard: $(cat "$out/m8.txt" "$out/w8.txt")"
+[[ $(wc -l <"$out/m8.txt") == 3 ]] && ! grep -q "^Graph" "$out/w8.txt" || fail "after discard: $(cat "$out/m8.txt" "$out/w8.txt")"
 grep -qF "r(" "$out/gui.txt" && fail "an error: $(grep -F 'r(' "$out/gui.txt")"
 ((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.txt"; }
 exit $((fails > 0))

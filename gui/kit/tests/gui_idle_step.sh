@@ -10,13 +10,15 @@ forvalues i = 1/200000 {
 }
 @idle 30
 display "after idle"
+@dump results res.txt
 S
 run_gui "$out/ok.txt" || fail "talvo-gui exit $? with an @idle that ends"
-expect gui.txt "after idle"
+expect res.txt "after idle"
 grep -q '^error' "$out/script.log" 2>/dev/null && fail "an @idle in time logged an error"
 
 # A loop that outlasts the limit: the script fails at the step.
 cat >"$out/slow.txt" <<'S'
+log using slow.log, text
 forvalues i = 1/1000000000 {
 @async
 }
@@ -27,5 +29,5 @@ run_gui "$out/slow.txt"
 rc=$?
 [[ $rc == 3 ]] || fail "an @idle past its limit: exit $rc"
 expect script.log "error: @idle 1"
-grep -q never "$out/gui.txt" && fail "the line after a failed @idle ran"
+grep -q never "$out/slow.log" && fail "the line after a failed @idle ran"
 finish

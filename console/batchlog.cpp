@@ -1,7 +1,7 @@
 // The batch log of a run started with -b or -s: its name, taken from the
 // do-file of the first command, and its opening in the working directory,
 // attached to the results stream. Both programs start batch mode with it.
-#include "engine/output/batchlog.h"
+#include "console/batchlog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
