@@ -46,22 +46,6 @@ gsavedf& state() {
     return s;
 }
 
-// Default typing: the line goes to the program's input when that is a pipe.
-void type_to_input(const std::string& line) {
-    struct stat st {};
-    if (::fstat(0, &st) != 0 || !S_ISFIFO(st.st_mode)) {
-        tvkit::application::shared().beep();
-        return;
-    }
-    // Opened for each line: a write end kept open would keep the input from
-    // ever ending.
-    const int fd = ::open("/proc/self/fd/0", O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    const std::string l = line + "\n";
-    const bool ok = fd >= 0 && ::write(fd, l.data(), l.size()) == static_cast<ssize_t>(l.size());
-    if (fd >= 0) ::close(fd);
-    if (!ok) tvkit::application::shared().beep();
-}
-
 bool file_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -77,8 +61,11 @@ void save_alert(const std::string& path, const char* why) {
 }
 
 void type_command(const std::string& line) {
-    gsavehooksdf& h = gsavehooks();
-    (h.type_command != nullptr ? h.type_command : type_to_input)(line);
+    // Without a Command window nothing can be typed.
+    if (gsavehooksdf& h = gsavehooks(); h.type_command != nullptr)
+        h.type_command(line);
+    else
+        tvkit::application::shared().beep();
 }
 
 // The recorded list plus the close opcode, written to path.

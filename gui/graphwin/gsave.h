@@ -28,9 +28,8 @@ const std::vector<gfilterdf>& graph_filters(bool live);
 bool quote_path_arg(const std::string& path, std::string* out);
 
 // How commands reach the engine as if typed in the Command window: the
-// text, then Enter. The Command window's owner replaces the default, which
-// writes the line to the program's input when that is a pipe (the test
-// scripts' input).
+// text, then Enter (talvo-gui's main sets it to the key ring; unset, a
+// typed command only beeps).
 struct gsavehooksdf {
     void (*type_command)(const std::string& line) = nullptr;
 };

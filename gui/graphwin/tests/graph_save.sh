@@ -29,6 +29,7 @@ cp "$src/tests/script/graph/fixtures/grglobal.class" "$src/gui/graphwin/tests/fi
 mkdir "$out/d.gph" "$out/d.pdf" "$out/d.png"
 : >"$out/g.eps"
 cat >"$out/s.txt" <<S
+set linesize 200
 gdi init 6 4 255 255 255
 gdi linergb = 0 0 0
 gdi penchange
@@ -102,6 +103,7 @@ erase g.gph
 @perform graph:g1 saveDocumentAs:
 @idle
 display "done"
+@dump results res.txt
 S
 cat >"$out/run.sh" <<'C'
 gui=$1 out=$2
@@ -115,7 +117,7 @@ wait $pid
 C
 SYSDIR_TALVO=$sysdir timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/run.sh" "$gui" "$out" ||
   fail "talvo-gui exit $?"
-[[ -s $out/gui.txt ]] || { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
+[[ -s $out/res.txt ]] || { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
 cd "$out"
 
 # The view's size (width:height 3:2 within a pixel).
@@ -158,21 +160,21 @@ awk -v n="$n" -v s="$slope" 'BEGIN { exit !(n > 400 && s < -0.65 && s > -0.68) }
 
 # printgr prints the front graph window and succeeds.
 pdfinfo pg.pdf | grep -q '^Pages: *1$' || fail "printgr printed no page"
-grep -qx "printgr 0" gui.txt || fail "printgr's return code"
+grep -qx "printgr 0" res.txt || fail "printgr's return code"
 
 # Check 3: the clipboard.
 grep -qx application/pdf targets.txt && grep -qx image/tiff targets.txt || fail "targets: $(cat targets.txt)"
 [[ $(identify -format '%m %w %h' clip.tif 2>/dev/null) == "TIFF $W $H" ]] || fail "clipboard TIFF: $(identify clip.tif 2>&1)"
 
 # The live graph: typed commands.
-has gui.txt ". graph save g1 \"$out/g.gph\""
-has gui.txt ". graph save g1 \"$out/g.gph\", replace"
+has res.txt ". graph save g1 \"$out/g.gph\""
+has res.txt ". graph save g1 \"$out/g.gph\", replace"
 has p2.txt $'name\tg.gph'
-has gui.txt ". graph export \"$out/g.eps\", as(eps) preview(off) replace"
-has gui.txt ". graph export \`\"$out/a\"b.eps\"', as(eps) preview(off)"
-has gui.txt "graph called: export \`\"$out/a\"b.eps\"', as(eps) preview(off)"
+has res.txt ". graph export \"$out/g.eps\", as(eps) preview(off) replace"
+has res.txt ". graph export \`\"$out/a\"b.eps\"', as(eps) preview(off)"
+has res.txt "graph called: export \`\"$out/a\"b.eps\"', as(eps) preview(off)"
 # the second Save came without a panel: the panel dump still shows the first
-[[ $(grep -c '^\. graph save' gui.txt) == 2 ]] || fail "graph save typed $(grep -c '^\. graph save' gui.txt) times"
+[[ $(grep -c '^\. graph save' res.txt) == 2 ]] || fail "graph save typed $(grep -c '^\. graph save' res.txt) times"
 
-((fails == 0)) || { cat gui.txt; cat gui.err script.log alerts.txt 2>/dev/null; }
+((fails == 0)) || { cat res.txt; cat gui.err script.log alerts.txt 2>/dev/null; }
 exit $((fails > 0))
