@@ -87,7 +87,7 @@ int query_list() {
 int gprefs_query() {
     const std::string w = gettok(prsestd);
     if (w.empty()) return query_list();
-    if (abbrev(w, "window", 3)) return not_gui();
+    if (abbrev(w, "window", 3)) return gprefshooks().window_query ? gprefshooks().window_query() : not_gui();
     int type = custom_type(w);
     if (abbrev(w, "blackbg", 5)) type = 0;
     if (abbrev(w, "whitebg", 5)) type = 1;
@@ -100,7 +100,7 @@ int gprefs_query() {
 int gprefs_reset() {
     const std::string w = gettok(prsestd);
     if (w.empty()) return error(198);
-    if (abbrev(w, "window", 3)) return not_gui();
+    if (abbrev(w, "window", 3)) return gprefshooks().window_reset ? gprefshooks().window_reset() : not_gui();
     const int type = custom_type(w);
     if (type < 0) return notalow(w.c_str());
     if (const int rc = vereol(1); rc != 0) return rc;
@@ -157,13 +157,18 @@ int set_option(gschemedf* s) {
 int gprefs_set() {
     const std::string w = gettok(prsestd);
     if (w.empty()) return error(198);
-    if (abbrev(w, "window", 3)) return not_gui();
+    if (abbrev(w, "window", 3)) return gprefshooks().window_set ? gprefshooks().window_set() : not_gui();
     const int type = custom_type(w);
     if (type < 0) return notalow(w.c_str());
     return set_option(&gschprefs.gsch[type]);
 }
 
 }  // namespace
+
+gprefshooksdf& gprefshooks() {
+    static gprefshooksdf hooks;
+    return hooks;
+}
 
 int graphics_cmd() {
     const std::string w = gettok(prsestd);

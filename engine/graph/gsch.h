@@ -119,6 +119,16 @@ void gsch_prefs_save();
 // The printer (when the instance is printing) or screen preferences and
 // the pens of the scheme they name, into the instance's `pens`.
 void gi_copyscheme(ginfodf* gi);
+
+// The window branches of gprefs (query, set and reset of the screen
+// preferences), reading the rest of the line: the program with windows
+// installs them; unset, gprefs says they are not available.
+struct gprefshooksdf {
+    int (*window_query)() = nullptr;
+    int (*window_set)() = nullptr;
+    int (*window_reset)() = nullptr;
+};
+gprefshooksdf& gprefshooks();
 // The pens of a scheme (thicknesses only with dithick, else 1), its symbol
 // magnifications (each class applied to the overall one) and usepens flag.
 void gsch_pens_of(const gschemedf& sc, bool dithick, winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens);

@@ -223,17 +223,6 @@ int set_int(std::int32_t* field) {
     return 0;
 }
 
-int set_number(const char* name, double* field, double lo, double hi) {
-    const std::string w = next_word();
-    if (const int rc = missing_or(w); rc != 0) return rc;
-    if (const int rc = vereol(1); rc != 0) return rc;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (*end != '\0') return errtext(w + " found where number expected\n", 198);
-    if (const int rc = dchkrange(name, v, lo, hi); rc != 0) return rc;
-    *field = v;
-    return 0;
-}
 
 int set_text(char* field) {
     const std::string w = gettok(prsestd);
@@ -315,13 +304,13 @@ int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
         if (abbrev(s, "fontsize", 4)) {
             rc = set_int(&c.fontsize);
         } else if (abbrev(s, "lmargin", 2)) {
-            rc = set_number("lmargin", &c.lmargin, 0, 20);
+            rc = set_dnum("lmargin", &c.lmargin, 0, 20);
         } else if (abbrev(s, "rmargin", 2)) {
-            rc = set_number("rmargin", &c.rmargin, 0, 20);
+            rc = set_dnum("rmargin", &c.rmargin, 0, 20);
         } else if (abbrev(s, "tmargin", 2)) {
-            rc = set_number("tmargin", &c.tmargin, 0, 20);
+            rc = set_dnum("tmargin", &c.tmargin, 0, 20);
         } else if (abbrev(s, "bmargin", 2)) {
-            rc = set_number("bmargin", &c.bmargin, 0, 20);
+            rc = set_dnum("bmargin", &c.bmargin, 0, 20);
         } else if (abbrev(s, "pagesize", 8)) {
             const std::string w = lowercase(next_word());
             if ((rc = missing_or(w)) == 0 && (rc = vereol(1)) == 0) {
@@ -333,7 +322,7 @@ int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
         } else if (abbrev(s, "pagewidth", 5) || abbrev(s, "pageheight", 5)) {
             const bool width = abbrev(s, "pagewidth", 5);
             if (c.pagesize != kPageCustom) return errtext("please set pagesize to custom first\n", 198);
-            rc = width ? set_number("pagewidth", &c.pagewidth, 1, 20) : set_number("pageheight", &c.pageheight, 1, 20);
+            rc = width ? set_dnum("pagewidth", &c.pagewidth, 1, 20) : set_dnum("pageheight", &c.pageheight, 1, 20);
         } else if (full && abbrev(s, "scheme", 5)) {
             const std::string w = lowercase(next_word());
             if ((rc = missing_or(w)) == 0 && (rc = vereol(1)) == 0) {
@@ -416,9 +405,9 @@ int set_graphrec(bool eps, const std::string& s) {
     } else if (abbrev(s, "cmyk", 4)) {
         rc = set_onoff(eps ? &ep.prcmyk : &ps.prcmyk);
     } else if (!eps && (abbrev(s, "lmargin", 2) || abbrev(s, "tmargin", 2))) {
-        rc = s[0] == 'l' ? set_number("lmargin", &p.lmargin, 0, 20) : set_number("tmargin", &p.tmargin, 0, 20);
+        rc = s[0] == 'l' ? set_dnum("lmargin", &p.lmargin, 0, 20) : set_dnum("tmargin", &p.tmargin, 0, 20);
     } else if (abbrev(s, "xsize", 2) || abbrev(s, "ysize", 2)) {
-        rc = s[0] == 'x' ? set_number("xsize", &p.xsize, 0.5, 20) : set_number("ysize", &p.ysize, 0.5, 20);
+        rc = s[0] == 'x' ? set_dnum("xsize", &p.xsize, 0.5, 20) : set_dnum("ysize", &p.ysize, 0.5, 20);
     } else if (abbrev(s, "mag", 3)) {
         rc = set_int(&p.mag);
     } else if (abbrev(s, "xmag", 4)) {
@@ -432,8 +421,8 @@ int set_graphrec(bool eps, const std::string& s) {
         if (rc == 0 && ps.pagesize != kPageCustom) pagesize_dims(ps.pagesize, &ps.pagewidth, &ps.pageheight);
     } else if (!eps && (abbrev(s, "pagewidth", 5) || abbrev(s, "pageheight", 5))) {
         if (ps.pagesize != kPageCustom) return errtext("please set pagesize to custom first\n", 198);
-        rc = abbrev(s, "pagewidth", 5) ? set_number("pagewidth", &ps.pagewidth, 1, 20)
-                                       : set_number("pageheight", &ps.pageheight, 1, 20);
+        rc = abbrev(s, "pagewidth", 5) ? set_dnum("pagewidth", &ps.pagewidth, 1, 20)
+                                       : set_dnum("pageheight", &ps.pageheight, 1, 20);
     } else {
         return invalid_option(s);
     }
@@ -498,6 +487,18 @@ int tr_reset() {
 }
 
 }  // namespace
+
+int set_dnum(const char* name, double* field, double lo, double hi) {
+    const std::string w = next_word();
+    if (const int rc = missing_or(w); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (*end != '\0') return errtext(w + " found where number expected\n", 198);
+    if (const int rc = dchkrange(name, v, lo, hi); rc != 0) return rc;
+    *field = v;
+    return 0;
+}
 
 // `translator` query [name] | set name setting value | reset name
 int translator_cmd() {

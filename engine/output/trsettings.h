@@ -119,5 +119,8 @@ void transmap_get(std::string& ext);
 
 // Cuts a text to the 47 characters a settings text keeps.
 void settext(char* field, const char* value);
+// The next word of the line as a number within lo..hi (the message names it
+// and prints the bounds), with nothing after it: 0 or 198.
+int set_dnum(const char* name, double* field, double lo, double hi);
 
 }  // namespace talvo

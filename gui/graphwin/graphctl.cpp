@@ -10,6 +10,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/gsave.h"
 
 namespace talvo {
 
@@ -119,15 +120,16 @@ void TVGraphWindowController::setupToolbar() {
     toolbar_ = std::make_unique<tvkit::toolbar>(*window_, "Graph Toolbar", std::move(allowed), defaults,
                                                 tvkit::toolbar_size::small);
     toolbar_->validate = [this](const tvkit::toolbar_item& it) { return validateItem(it.selector, it.tag); };
+    toolbar_->perform = [this](tvkit::toolbar_item& it) { graph_perform(gi_, it.selector); };
     toolbar_->validate_items();
 }
 
 bool TVGraphWindowController::validateItem(const std::string& action, int) const {
     if (gi_ == nullptr) return false;
-    // The window's own items. Opening, saving, copying, printing, renaming
-    // and the graph editor with its recorder come with their own parts and
-    // stay disabled until then.
-    return action == "performZoom:" || action == "performMiniaturize:";
+    // The window's own items, and saving, copying and printing. Opening,
+    // renaming and the graph editor with its recorder come with their own
+    // parts and stay disabled until then.
+    return action == "performZoom:" || action == "performMiniaturize:" || graph_action_enabled(gi_, action);
 }
 
 int TVGraphWindowController::objectMenuItemIndex(const tvkit::menu& m, int position) {

@@ -18,6 +18,8 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "gui/graphwin/graphctl.h"
+#include "gui/graphwin/gcmds.h"
+#include "gui/graphwin/gsave.h"
 
 namespace talvo {
 
@@ -226,6 +228,8 @@ void install_graph_windows() {
     h.gi_drawing_graph = gui_drawing_graph;
     h.gi_finished_graph = gui_finished_graph;
     h.gi_closegraph = gui_closegraph;
+    // The graph commands of the program with windows.
+    install_graph_commands();
     // The windows close when the front end stops at shut-down, before exit
     // destroys the toolkit's statics they use.
     if (frontend().tstop != stop_graph_windows) {
@@ -438,7 +442,8 @@ bool graph_script_step(const std::string& step) {
                     (t.image.empty() ? "-" : t.image.substr(t.image.rfind('/') + 1)) + "\n";
         return write_dump(f, text);
     }
-    return false;
+    // Saving, copying and printing from the windows.
+    return gsave_script_step(step);
 }
 
 }  // namespace talvo

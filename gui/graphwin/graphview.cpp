@@ -6,6 +6,7 @@
 
 #include "engine/core/startup.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
 
 namespace talvo {
@@ -47,23 +48,6 @@ void install_graph_views() {
     h.redraw_graph = redrawGraph;
     install_graph_renderer();
 }
-
-namespace {
-tvkit::rgb krgb(grgb c) { return {c.r, c.g, c.b}; }
-tvkit::cap kcap(int cap) { return cap == 1 ? tvkit::cap::round : cap == 2 ? tvkit::cap::square : tvkit::cap::butt; }
-tvkit::path kpath(const gpathdf& p) {
-    tvkit::path k;
-    for (const gpathdf::seg& s : p.segs) {
-        if (s.kind == 0)
-            k.move_to(s.x, s.y);
-        else if (s.kind == 1)
-            k.line_to(s.x, s.y);
-        else
-            k.close();
-    }
-    return k;
-}
-}  // namespace
 
 TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<tvkit::canvas_view>(w)) {
     view_->on_paint = [this](tvkit::rect dirty) { paint(dirty); };
@@ -178,9 +162,11 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     m->add({"Preferences...", "openPreferences:", 1});
     m->add_separator();
     m->add({"Print...", "printDocument:"});
-    // saving, copying, printing, the Graph Editor and the preferences
-    // window are not built yet: their items stay disabled
-    m->validate = [](const tvkit::menu_item&) { return false; };
+    // Saving, copying and printing; the Graph Editor and the preferences
+    // window are not built yet: their items stay disabled.
+    ginfodf* gi = gi_;
+    m->validate = [gi](const tvkit::menu_item& it) { return graph_action_enabled(gi, it.selector); };
+    m->perform = [gi](tvkit::menu_item& it) { graph_perform(gi, it.selector); };
     return m;
 }
 
@@ -192,54 +178,5 @@ void TVGraphView::frameSize(double* w, double* h) const {
 
 bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }
 long TVGraphView::paints() const { return view_->paints(); }
-
-// --- the surface -------------------------------------------------------------------------------
-void TVGraphView::strokeLine(double x0, double y0, double x1, double y1, grgb c, double width, int cap) {
-    if (tvkit::canvas* s = surface()) s->stroke_line(x0, y0, x1, y1, krgb(c), width, kcap(cap));
-}
-void TVGraphView::fillRect(double x, double y, double w, double h, grgb c, double alpha) {
-    if (tvkit::canvas* s = surface()) s->fill_rect({x, y, w, h}, krgb(c), alpha);
-}
-void TVGraphView::strokeRect(double x, double y, double w, double h, grgb c, double width) {
-    if (tvkit::canvas* s = surface()) s->stroke_rect({x, y, w, h}, krgb(c), width);
-}
-void TVGraphView::fillPath(const gpathdf& p, grgb c, double alpha) {
-    if (tvkit::canvas* s = surface()) s->fill_path(kpath(p), krgb(c), alpha);
-}
-void TVGraphView::strokePath(const gpathdf& p, grgb c, double width) {
-    if (tvkit::canvas* s = surface()) s->stroke_path(kpath(p), krgb(c), width);
-}
-void TVGraphView::fillOval(double x, double y, double w, double h, grgb c, double alpha) {
-    if (tvkit::canvas* s = surface()) {
-        tvkit::path k;
-        k.oval({x, y, w, h});
-        s->fill_path(k, krgb(c), alpha);
-    }
-}
-void TVGraphView::strokeOval(double x, double y, double w, double h, grgb c, double width) {
-    if (tvkit::canvas* s = surface()) {
-        tvkit::path k;
-        k.oval({x, y, w, h});
-        s->stroke_path(k, krgb(c), width);
-    }
-}
-void TVGraphView::setPixel(int x, int y, grgb c) {
-    if (tvkit::canvas* s = surface()) s->set_pixel(x, y, krgb(c));
-}
-bool TVGraphView::fontKnown(const std::string& family) const { return tvkit::font_known(family); }
-void TVGraphView::fontMetrics(const std::string& family, double size, double* ascent, double* descent,
-                              double* leading) const {
-    const tvkit::text_metrics m = tvkit::measure_text(family, size, "");
-    *ascent = m.ascent;
-    *descent = m.descent;
-    *leading = m.leading;
-}
-double TVGraphView::textWidth(const std::string& family, double size, const std::string& text) const {
-    return tvkit::measure_text(family, size, text).width;
-}
-void TVGraphView::drawString(double x, double y, double angle, double dx, double dy, const std::string& text,
-                             const std::string& family, double size, grgb c) {
-    if (tvkit::canvas* s = surface()) s->text(x, y, angle, dx, dy, text, family, size, krgb(c));
-}
 
 }  // namespace talvo

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/graphwin/grender.h"
+#include "gui/graphwin/gexport.h"
 #include "gui/kit/tvkit.h"
 
 namespace tvkit {
@@ -28,7 +28,7 @@ bool gph_refresh_due(bool force);
 // renderer: talvo-gui's main calls it after install_graph_windows.
 void install_graph_views();
 
-class TVGraphView : public TVGraphDrawView {
+class TVGraphView : public TVGraphCanvasView {
 public:
     // A view filling the content area of w.
     explicit TVGraphView(tvkit::window& w);
@@ -62,26 +62,12 @@ public:
     // Command window through this hook (set by the Command window's owner).
     static std::function<void(const tvkit::key_event&)> forward_key;
 
-    // --- the surface ----------------------------------------------------------------------
-    void strokeLine(double x0, double y0, double x1, double y1, grgb c, double width, int cap) override;
-    void fillRect(double x, double y, double w, double h, grgb c, double alpha) override;
-    void strokeRect(double x, double y, double w, double h, grgb c, double width) override;
-    void fillPath(const gpathdf& p, grgb c, double alpha) override;
-    void strokePath(const gpathdf& p, grgb c, double width) override;
-    void fillOval(double x, double y, double w, double h, grgb c, double alpha) override;
-    void strokeOval(double x, double y, double w, double h, grgb c, double width) override;
-    void setPixel(int x, int y, grgb c) override;
-    bool fontKnown(const std::string& family) const override;
-    void fontMetrics(const std::string& family, double size, double* ascent, double* descent,
-                     double* leading) const override;
-    double textWidth(const std::string& family, double size, const std::string& text) const override;
-    void drawString(double x, double y, double angle, double dx, double dy, const std::string& text,
-                    const std::string& family, double size, grgb c) override;
+protected:
+    tvkit::canvas* surface() const override;
 
 private:
     void paint(tvkit::rect dirty);
     void resized();
-    tvkit::canvas* surface() const;
     tvkit::window& window_;
     std::unique_ptr<tvkit::canvas_view> view_;
     std::unique_ptr<tvkit::canvas> image_;

@@ -457,6 +457,9 @@ bool write_pdf(const std::string& path, double w, double h, const std::function<
 // own whose colour no pixel of the picture has.
 bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
                  std::string* why, bool transparent = false);
+// The same encoding into bytes (for pasteboards).
+bool encode_image(const image& img, const std::string& format, double quality, std::string* bytes,
+                  std::string* why, bool transparent = false);
 
 // --- test hooks -------------------------------------------------------------------------
 bool test_mode();
@@ -563,7 +566,9 @@ public:
     // Pages of the view (the printable height each).
     int page_count() const;
     // Runs modally; false when cancelled or failed (the reason in *why:
-    // "cancelled", "open: ...", "write: ...", "spool: ...").
+    // "cancelled", "open: ...", "write: ...", "spool: ..."). In test mode
+    // the print panel takes the next queued answer: "cancel", "pages=A-B",
+    // or "file=F" (the job prints to the PDF file F).
     bool run(std::string* why);
     // As a sheet on w: never blocks; done gets the outcome (the operation
     // and its view must live until then).

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainterPath>
+#include <QPicture>
 #include <QPointer>
 #include <cmath>
 
@@ -90,12 +91,15 @@ text_metrics measure_text(const std::string& family, double size, const std::str
 // --- canvases --------------------------------------------------------------------------
 struct canvas::impl {
     QImage img;
+    // A recording canvas: its drawing, its size and background.
+    std::unique_ptr<QPicture> pic;
+    int w = 0, h = 0;
     std::unique_ptr<QPainter> p;
     // The painter, begun on first use and kept until something reads the
-    // pixels.
+    // pixels (a recording is begun once and ended when played).
     QPainter& paint() {
         if (!p) {
-            p = std::make_unique<QPainter>(&img);
+            p = pic ? std::make_unique<QPainter>(pic.get()) : std::make_unique<QPainter>(&img);
             p->setRenderHint(QPainter::Antialiasing, true);
             p->setRenderHint(QPainter::TextAntialiasing, true);
         }
@@ -108,9 +112,14 @@ canvas::canvas(int w, int h, rgb background) : d(std::make_unique<impl>()) {
     d->img = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     d->img.fill(qcolor(background));
 }
+canvas::canvas(int w, int h, recording_t) : d(std::make_unique<impl>()) {
+    d->pic = std::make_unique<QPicture>();
+    d->w = std::max(1, w);
+    d->h = std::max(1, h);
+}
 canvas::~canvas() = default;
-int canvas::width() const { return d->img.width(); }
-int canvas::height() const { return d->img.height(); }
+int canvas::width() const { return d->pic ? d->w : d->img.width(); }
+int canvas::height() const { return d->pic ? d->h : d->img.height(); }
 
 void canvas::fill_rect(rect r, rgb c, double alpha) {
     if (alpha <= 0) return;
@@ -142,7 +151,7 @@ void canvas::stroke_path(const path& pa, rgb c, double width, cap k) {
 }
 
 void canvas::set_pixel(int x, int y, rgb c) {
-    if (x < 0 || y < 0 || x >= d->img.width() || y >= d->img.height()) return;
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     // a whole pixel: smoothing leaves an aligned rectangle as it is
     d->paint().fillRect(QRect(x, y, 1, 1), qcolor(c));
 }
@@ -160,14 +169,60 @@ void canvas::text(double x, double y, double angle, double dx, double dy, const 
 }
 
 rgb canvas::pixel(int x, int y) const {
+    if (d->pic) return {255, 255, 255};
     d->flush();
     const QRgb v = d->img.pixel(x, y);
     return {qRed(v), qGreen(v), qBlue(v)};
 }
 
 bool canvas::save(const std::string& file) const {
+    if (d->pic) return false;
     d->flush();
     return d->img.save(QString::fromLocal8Bit(file.c_str()), "PNG");
+}
+
+// --- playing a canvas -----------------------------------------------------------------
+namespace {
+// Draws the canvas scaled into dest of p.
+void play(const canvas& c, QPainter& p, const QRectF& dest) {
+    c.d->flush();
+    p.save();
+    p.setClipRect(dest);
+    p.translate(dest.x(), dest.y());
+    p.scale(dest.width() / c.width(), dest.height() / c.height());
+    if (c.d->pic) {
+        // A picture plays scaled by the ratio of the device's resolution to
+        // its own: undone, so that a unit stays a unit.
+        if (QPaintDevice* dev = p.device(); dev != nullptr && dev->logicalDpiX() > 0 && dev->logicalDpiY() > 0)
+            p.scale(double(c.d->pic->logicalDpiX()) / dev->logicalDpiX(),
+                    double(c.d->pic->logicalDpiY()) / dev->logicalDpiY());
+        p.drawPicture(0, 0, *c.d->pic);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QPointF(0, 0), c.d->img);
+    }
+    p.restore();
+}
+}  // namespace
+
+std::string canvas_pdf(const canvas& c, double w, double h) {
+    return pdf_page(w, h, [&](QPainter& p) { play(c, p, QRectF(0, 0, w, h)); });
+}
+
+void canvas_draw(const canvas& c, image& img) {
+    img.d->img.fill(Qt::white);
+    QPainter p(&img.d->img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    play(c, p, QRectF(0, 0, img.d->img.width(), img.d->img.height()));
+}
+
+void canvas_draw(const canvas& c, painter& pt, rect dest) {
+    auto* q = dynamic_cast<qpainter_painter*>(&pt);
+    if (q == nullptr) return;
+    // The painter's y runs from the top when flipped, else from the foot.
+    const double y = q->flipped() ? dest.y : q->height() - dest.y - dest.h;
+    play(c, q->qpainter(), QRectF(dest.x, y, dest.w, dest.h));
 }
 
 // --- the view ------------------------------------------------------------------------------

@@ -50,6 +50,11 @@ text_metrics measure_text(const std::string& family, double size, const std::str
 class canvas {
 public:
     canvas(int w, int h, rgb background = {255, 255, 255});
+    // A recording canvas keeps its drawing as vectors (for PDF, printing and
+    // bitmaps of any size) and has no pixels: pixel() answers the background
+    // and save() fails.
+    struct recording_t {};
+    canvas(int w, int h, recording_t);
     ~canvas();
     canvas(const canvas&) = delete;
     canvas& operator=(const canvas&) = delete;
@@ -71,6 +76,14 @@ public:
     struct impl;
     std::unique_ptr<impl> d;
 };
+
+// A canvas's drawing scaled to fill a page of w x h points: the bytes of a
+// one-page PDF ("" when the writer failed).
+std::string canvas_pdf(const canvas& c, double w, double h);
+// The drawing scaled to fill an image (of the image's size), and to fill
+// dest of a painter (the printing painter; flipped coordinates).
+void canvas_draw(const canvas& c, image& img);
+void canvas_draw(const canvas& c, painter& p, rect dest);
 
 // A view filling a window's content area that shows canvases: on_paint
 // runs whenever the toolkit paints it and copies with copy()/copy_scaled()

@@ -75,51 +75,64 @@ bool write_file_safely(const std::string& path, const std::string& bytes, std::s
     return failed(why, err);
 }
 
-bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
-               std::string* why) {
-    if (!(w > 0 && h > 0)) return failed(why, "empty page");
+std::string pdf_page(double w, double h, const std::function<void(QPainter&)>& draw) {
+    if (!(w > 0 && h > 0)) return {};
     QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
     {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buf);
         pdf.setResolution(72);  // one point per pixel
         pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p;
-        if (!p.begin(&pdf)) return failed(why, "the PDF writer could not start");
-        qpainter_painter g(p, h, false);
-        draw(g);
-        p.end();
+        if (!p.begin(&pdf)) return {};
+        draw(p);
+        if (!p.end()) return {};
     }
-    return write_file_safely(path, std::string(bytes.constData(), std::size_t(bytes.size())), why);
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
-                 std::string* why, bool transparent) {
+bool write_pdf(const std::string& path, double w, double h, const std::function<void(painter&)>& draw,
+               std::string* why) {
+    if (!(w > 0 && h > 0)) return failed(why, "empty page");
+    const std::string bytes = pdf_page(w, h, [&](QPainter& p) {
+        qpainter_painter g(p, h, false);
+        draw(g);
+    });
+    if (bytes.empty()) return failed(why, "the PDF writer could not start");
+    return write_file_safely(path, bytes, why);
+}
+
+bool encode_image(const image& img, const std::string& format, double quality, std::string* bytes,
+                  std::string* why, bool transparent) {
     std::string f = format;
     std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (f == "jpg") f = "jpeg";
     if (f == "tif") f = "tiff";
     if (f != "png" && f != "jpeg" && f != "tiff" && f != "gif") return failed(why, "unknown image format " + format);
-    QByteArray bytes;
-    if (f == "gif") {
-        // The toolkit writes no GIF: giflib with the layer's quantiser.
-        std::string gif;
-        if (!encode_gif(img.d->img, transparent, &gif, why)) return false;
-        return write_file_safely(path, gif, why);
-    }
+    // The toolkit writes no GIF: giflib with the layer's quantiser.
+    if (f == "gif") return encode_gif(img.d->img, transparent, bytes, why);
     if (!QImageWriter::supportedImageFormats().contains(QByteArray(f.c_str())))
         return failed(why, "no " + f + " writer on this system");
-    QBuffer buf(&bytes);
+    QByteArray out;
+    QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
     QImageWriter wr(&buf, f.c_str());
     if (f == "jpeg") wr.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
     // TIFF: three samples a pixel (the drawing surface has no alpha to keep).
-    const QImage out = f == "tiff" && !img.d->img.hasAlphaChannel() ? img.d->img.convertToFormat(QImage::Format_RGB888)
+    const QImage pic = f == "tiff" && !img.d->img.hasAlphaChannel() ? img.d->img.convertToFormat(QImage::Format_RGB888)
                                                                    : img.d->img;
-    if (!wr.write(out)) return failed(why, "encode: " + wr.errorString().toStdString());
-    return write_file_safely(path, std::string(bytes.constData(), std::size_t(bytes.size())), why);
+    if (!wr.write(pic)) return failed(why, "encode: " + wr.errorString().toStdString());
+    bytes->assign(out.constData(), std::size_t(out.size()));
+    return true;
+}
+
+bool write_image(const image& img, const std::string& path, const std::string& format, double quality,
+                 std::string* why, bool transparent) {
+    std::string bytes;
+    if (!encode_image(img, format, quality, &bytes, why, transparent)) return false;
+    return write_file_safely(path, bytes, why);
 }
 
 }  // namespace tvkit

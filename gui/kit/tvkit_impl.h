@@ -52,12 +52,19 @@ public:
     void line(double x0, double y0, double x1, double y1, rgb c, double width) override;
     void text(double x, double y, const std::string& bytes, const std::string& font, double size, rgb c,
               bool bold) override;
+    QPainter& qpainter() { return p_; }
+    bool flipped() const { return flipped_; }
+    double height() const { return h_; }
 private:
     double y_of(double y) const { return flipped_ ? y : h_ - y; }
     QPainter& p_;
     double h_;
     bool flipped_;
 };
+
+// The bytes of a one-page PDF of w x h points drawn by draw ("" when the
+// writer failed).
+std::string pdf_page(double w, double h, const std::function<void(QPainter&)>& draw);
 
 // Draws text with an imitated bold face (a stroke around the outline).
 void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, const QFont& f, QColor c);

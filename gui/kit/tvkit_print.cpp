@@ -209,14 +209,13 @@ int print_operation::page_count() const {
 
 namespace {
 
-// The print panel: in test mode logged and answered ("cancel", or "pages=A-B"
-// for a range; anything else prints); otherwise the toolkit's print dialog
-// with the accessory tab. False when cancelled.
-bool print_panel(print_operation& op, print_target& t, int pages) {
+// The print panel: in test mode logged and answered ("cancel", "pages=A-B"
+// for a range, "file=F" to print to the PDF file F, taken before the job
+// starts; anything else prints); otherwise the toolkit's print dialog with
+// the accessory tab. False when cancelled.
+bool print_panel(print_operation& op, print_target& t, int pages, bool answered, const std::string& a) {
     print_info& info = op.info();
     if (test_mode()) {
-        std::string a;
-        const bool answered = take_answer(&a);
         log_line("alerts.txt", "print\t" + std::to_string(pages) + " pages\t\tPrint|Cancel\t" +
                                    (answered ? a : std::string("default")));
         if (answered && a == "cancel") return false;
@@ -261,9 +260,12 @@ bool print_operation::run(std::string* why) {
     print_info& info = d->info;
     const int pages = page_count();
     if (pages == 0) return failed(why, "open: nothing to print (no printable height)");
+    std::string answer;
+    const bool answered = shows_print_panel && test_mode() && take_answer(&answer);
+    if (answered && answer.rfind("file=", 0) == 0) info.pdf_path = answer.substr(5);
     print_target t;
     if (!t.open(info, v.job_title, why)) return false;
-    if (shows_print_panel && !print_panel(*this, t, pages)) return failed(why, "cancelled");
+    if (shows_print_panel && !print_panel(*this, t, pages, answered, answer)) return failed(why, "cancelled");
     // A range wholly past the last page prints nothing, rather than pages
     // nobody asked for.
     if (info.first_page > pages || (info.last_page > 0 && info.last_page < info.first_page))

@@ -23,6 +23,7 @@
 #include "console/batchlog.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
+#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
@@ -97,6 +98,8 @@ void install_front_end() {
     talvo_gui::install_pathlayer();
     talvo::install_graph_windows();
     talvo::install_graph_views();
+    // Commands a graph window's Save types go through the key ring.
+    talvo::gsavehooks().type_command = [](const std::string& line) { talvo::gui::pkline(line); };
     if (front.script) {
         auto prev = front.script->extra;
         front.script->extra = [prev](const std::string& s) {

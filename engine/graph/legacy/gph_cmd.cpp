@@ -17,6 +17,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sample.h"
+#include "engine/graph/gdi.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/graph_register.h"
@@ -143,7 +144,8 @@ int gph_vars(const std::string& sub, int fail) {
 // The open subcommand; its messages are printed.
 int graphon() {
     if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = perm_allowed}); rc != 0) return rc;
-    if (!pgmrun.runprog) return error(198);
+    // Only a program or a do-file opens a legacy graph.
+    if (!pgmrun.runprog && pgmrun.dofilep == nullptr) return error(198);
     char path[500] = {};
     const int saving = findusg(2, path, 1);
     gcistate.FMark = static_cast<unsigned char>(saving);
@@ -240,8 +242,14 @@ int gph() {
         return sub == "open" ? graphon() : 801;
     }
     const int rc = gph_sub(sub);
-    if (rc != 0) gciclose(0);
-    return rc;
+    if (rc != 0) {
+        if (levelstate.gstate == 1) gciclose(0);
+        return rc;
+    }
+    // A legacy graph shows at once: its window is redrawn after every
+    // subcommand but close (nothing to redraw in the console program).
+    if (sub != "close" && CurGi != nullptr) disp_graph_now(CurGi);
+    return 0;
 }
 
 void register_builtins_gph(builtin_binder& b) {

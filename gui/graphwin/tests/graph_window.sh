@@ -54,10 +54,11 @@ for r in "screen $n $slope $mid $span" "ghostscript $gn $gslope $gmid $gspan"; d
          m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
     exit !ok }' || fail "$1: the dark pixels are not the diagonal"
 done
-# the contextual menu: the graph's commands, none of them built yet
-printf '%s\n' $'Save As...\tdisabled\t-\tsaveDocumentAs:\t0' $'Copy\tdisabled\t-\tcopy:\t0' --- \
+# the contextual menu: the graph's commands; the Graph Editor and the
+# preferences window are not built yet
+printf '%s\n' $'Save As...\tenabled\t-\tsaveDocumentAs:\t0' $'Copy\tenabled\t-\tcopy:\t0' --- \
   $'Start Graph Editor\tdisabled\t-\ttoggleGraphEditor:\t0' --- $'Preferences...\tdisabled\t-\topenPreferences:\t1' \
-  --- $'Print...\tdisabled\t-\tprintDocument:\t0' >"$out/popup.want"
+  --- $'Print...\tenabled\t-\tprintDocument:\t0' >"$out/popup.want"
 diff "$out/popup.want" "$out/popup.txt" || fail "contextual menu"
 ((fails == 0)) || { cat "$out/gui.err"; cat "$out/script.log" 2>/dev/null; }
 exit $((fails > 0))

@@ -88,9 +88,11 @@ expect g6.txt $'Graph\t\t1\t1\t565 377'
 # The live graph g1.
 [[ -n $(content w7.txt "Graph (g1)") ]] || fail "no window Graph (g1): $(cat "$out/w7.txt")"
 expect m7.txt $'Graph (g1)\tenabled\t-\twindowAction:\t3'
-for item in "Save"$'\t'"Save Graph" "Print"$'\t'"Print Graph" "Copy"$'\t'"Copy Graph" \
-    "Edit Graph"$'\t'"Start Graph Editor" "Record"$'\t'"Start Recording" "Play"$'\t'"Play Recording"; do
+for item in "Edit Graph"$'\t'"Start Graph Editor" "Record"$'\t'"Start Recording" "Play"$'\t'"Play Recording"; do
   grep -q "^$item"$'\tdisabled\t' "$out/t7.txt" || fail "toolbar item not disabled: $item"
+done
+for item in "Save"$'\t'"Save Graph" "Print"$'\t'"Print Graph" "Copy"$'\t'"Copy Graph"; do
+  grep -q "^$item"$'\tenabled\t' "$out/t7.txt" || fail "toolbar item not enabled: $item"
 done
 for img in open24 save24 print24 copy24 renamegraph24 grapheditor24 objectbrowser24 deselect24 undo24 redo24 \
     record24 pause24 play24; do

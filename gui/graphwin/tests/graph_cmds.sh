@@ -1,0 +1,77 @@
+# The graph commands of talvo-gui: gprefs' window branches (the query list,
+# range, quoting, option and scheme errors, a size set and queried back,
+# reset), oldgprefs, gph's codes with its graph closed after a failure, and
+# printgr without a graph window. talvo-px keeps saying the window branches
+# are not available there.
+gui=$1 px=$2 sysdir=$3 src=$4
+command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fails=0
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+unset QT_QPA_PLATFORM
+cat >"$out/pen.do" <<'D'
+version 7
+gph open
+gph pen 10
+D
+cat >"$out/s.txt" <<'S'
+set linesize 120
+gprefs q
+gprefs set window xsize 25
+gprefs set window fontface Helvetica
+gprefs set blackbg
+gprefs set window colour 1
+gprefs set window xsize 7
+gprefs query window
+display "`r(xsize)'"
+gprefs set window fontface "Courier"
+gprefs set window scheme whitebg
+gprefs query window
+display "`r(fontface)' `r(scheme)'"
+gprefs reset window
+gprefs query window
+display "`r(fontface)' `r(scheme)' `r(xsize)'"
+oldgprefs
+display _rc
+version 7: gph open
+do pen.do
+version 7: gph pen 1
+printgr
+display "printgr " _rc
+@dump results res.txt
+S
+(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/res.txt" 2>"$out/gui.err") ||
+  fail "talvo-gui exit $?"
+cd "$out"
+# "after" LINE NEXT: the line right after the first LINE is NEXT.
+after() { awk -v a="$1" -v b="$2" 'found { exit !($0 == b) } $0 == a { found = 1 } END { if (!found) exit 1 }' res.txt ||
+  fail "after '$1' no '$2'"; }
+after ". gprefs q" "please query one of the following:"
+grep -qF "window, blackbg, whitebg, monochrome, custom1, custom2, custom3" res.txt || fail "the seven links"
+after ". gprefs set window xsize 25" "xsize must be between 0.500 and 20.000"
+after ". gprefs set window fontface Helvetica" '"" required'
+after ". gprefs set blackbg" "blackbg not allowed"
+after "blackbg not allowed" "r(101);"
+after ". gprefs set window colour 1" '"colour" invalid option'
+after '"colour" invalid option' "r(198);"
+after ". display \"\`r(xsize)'\"" "7.00"
+after ". display \"\`r(fontface)' \`r(scheme)'\"" "Courier whitebg"
+after ". display \"\`r(fontface)' \`r(scheme)' \`r(xsize)'\"" "Geneva blackbg 6.00"
+after ". oldgprefs" "The oldgprefs command has been deprecated."
+after ". display _rc" "0"
+grep -A2 -xF ". version 7: gph open" res.txt | grep -qx "r(198);" || fail "gph open typed is not r(198)"
+grep -qx "r(804);" res.txt || fail "gph pen 10 did not end the do-file with r(804)"
+after ". version 7: gph pen 1" "r(801);"
+after ". display \"printgr \" _rc" "printgr 0"
+[[ -z $(grep -A1 '^\. printgr$' res.txt | tail -n +2 | grep -v '^$' | grep -v '^\. ') ]] || fail "printgr printed something"
+
+# The console program: the window branches are not available.
+printf 'gprefs query window\ngprefs set window xsize 7\noldgprefs\n' >px.do
+SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <px.do >px.txt 2>&1
+[[ $(grep -c '^not available in non-GUI version$' px.txt) == 2 ]] || fail "talvo-px window branches: $(cat px.txt)"
+grep -q "r(199)" px.txt || fail "oldgprefs in talvo-px: $(cat px.txt)"
+
+((fails == 0)) || { cat res.txt gui.err; }
+exit $((fails > 0))
