@@ -42,19 +42,6 @@ int fail(int rc) {
     return rc;
 }
 
-// The words of text split at blanks (runs of blanks count as one).
-void split_words(const char* text, std::vector<std::string>& out) {
-    if (!text) return;
-    const char* p = text;
-    for (;;) {
-        while (*p == ' ') ++p;
-        if (*p == '\0') break;
-        const char* s = p;
-        while (*p != '\0' && *p != ' ') ++p;
-        out.emplace_back(s, p);
-    }
-}
-
 // A null-terminated vector over the words (which must outlive it).
 std::vector<char*> make_argv(std::vector<std::string>& words) {
     std::vector<char*> v;
@@ -151,50 +138,6 @@ int run_captured(char* const* argv, bool newline_first, bool nonblocking, const 
 }
 
 }  // namespace
-
-// --- batch mode -------------------------------------------------------------------
-
-int getfn(char* out, const char* cmdline, int markup) {
-    const char* suffix = markup ? ".tmcl" : ".log";
-    stccpy(out, markup ? "talvo.tmcl" : "talvo.log", 500);
-    std::vector<std::string> words;
-    split_words(cmdline, words);
-    if (words.empty()) return 1;
-    if (words[0].size() > 6 || (words[0] != "do" && words[0] != "run")) return 0;
-    if (words.size() < 2 || words[1].size() > 498) return 0;
-    // The do-file's base name: after the last "/", up to the first ".".
-    std::string base = words[1];
-    std::erase(base, '"');
-    if (const auto slash = base.rfind('/'); slash != std::string::npos) base.erase(0, slash + 1);
-    if (const auto dot = base.find('.'); dot != std::string::npos) base.erase(dot);
-    if (base.empty()) return 0;
-    stccpy(out, (base + suffix).c_str(), 500);
-    return 0;
-}
-
-int inibatch(const char* cmdline, int markup) {
-    char name[500];
-    if (getfn(name, cmdline, markup) != 0) {
-        to_stderr("-b specified with no command\n");
-        return 1;
-    }
-    pfilewcd(name, sizeof name);
-    const mode_t mode = static_cast<mode_t>(0666 & ~procenv.usermask);
-    int fd;
-    do {
-        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        to_stderr(std::string("unable to open `") + name + "'\n");
-        return 1;
-    }
-    if (!tmlstreams.tml_reswin) return 0;
-    if (markup)
-        tmlset_log_input(tmlstreams.tml_reswin, fd, 1);
-    else
-        tmlset_log_output(tmlstreams.tml_reswin, fd, 1);
-    return 0;
-}
 
 // --- the programs ---------------------------------------------------------------------
 

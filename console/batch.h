@@ -6,22 +6,14 @@
 #pragma once
 #include <cstddef>
 
+#include "engine/output/batchlog.h"
+
 namespace talvo {
 
 // Bytes of the buffers of getsh and getxterm.
 inline constexpr std::size_t kShellBuf = 5001;
 // Most words of an argument vector (a null follows them).
 inline constexpr int kMaxArgs = 99;
-
-// The batch log's name into out (500 bytes): the base name of the do-file
-// of "do file" or "run file", cut at its first ".", with ".tmcl" (markup
-// set) or ".log"; "talvo.tmcl" or "talvo.log" for any other command. 1 when
-// the command line is empty (out then holds the default), else 0.
-int getfn(char* out, const char* cmdline, int markup);
-// Starts batch mode: creates the log in the working directory and attaches
-// it to the results stream (a markup log when markup is set). 1 after a
-// message on standard error when that fails.
-int inibatch(const char* cmdline, int markup);
 
 // The shell: the global S_SHELL (at most 5000 bytes), else $SHELL, else
 // "/bin/sh", into buf (kShellBuf bytes). Returns buf.
@@ -62,7 +54,7 @@ int nbread(int fd, char* buf, int n);
 // Adds O_NONBLOCK to the descriptor's flags; 0 or -1.
 int set_nonblock(int fd);
 
-// Puts inibatch and the shell escapes into the engine's front-end hooks.
+// Puts inibatch (engine/output/batchlog.h) and the shell escapes into the engine's front-end hooks.
 void install_batch_frontend();
 
 }  // namespace talvo

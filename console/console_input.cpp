@@ -170,6 +170,7 @@ void install_console_frontend() {
         tv_inp_prompt = text;
         return old;
     };
+    fe.beep = makeabeep;
     kbhooks.kbgetc = eofgetc;
     kbhooks.kbbuffered = inbuffered;
     install_batch_frontend();

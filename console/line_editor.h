@@ -10,6 +10,7 @@
 // at column i % (columns - 3) + 2. The rows of the line are the bottom rows
 // of what the terminal shows.
 #pragma once
+#include "engine/data/expand_line.h"
 
 namespace talvo {
 
@@ -37,8 +38,6 @@ struct lineeditdf {
 };
 extern lineeditdf lineed;
 
-// The completion buffer: at most 32 characters, a blank and the NUL.
-inline constexpr int kComplBufSize = 34;
 
 // Where the editor takes its keys (getvkey) and where it writes to the
 // terminal (consout); tests plug in their own.
@@ -52,15 +51,5 @@ extern edhooksdf edhooks;
 // the number of characters in the line, or kLineTooLong when bytes were
 // dropped because the line was full (the line must not be run).
 int cs_edit(char* buf, int length);
-
-// Tab completion: the text to insert at the cursor (into out, kComplBufSize
-// bytes) for the word that ends at index cursor of buf; its length.
-int expand_line(const char* buf, char* out, int cursor);
-// The completion of a non-empty word over the dataset's variable names, into
-// cand (kComplBufSize bytes): the first name beginning with the word and a
-// blank, cut to the part it shares with every later such name; "" when none.
-void expand_variable(const char* word, char* cand);
-// A word that cannot be completed.
-void expand_err();
 
 }  // namespace talvo

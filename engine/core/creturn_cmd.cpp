@@ -22,6 +22,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/timers.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/settings/query.h"
 #include "engine/core/startup.h"
@@ -202,7 +203,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"pagesize", [](const char**, double* n) { return num(n, outpage.talvo_pagesize); }},
         {"logtype", [](const char** s, double*) { return str(s, logs.talvo_log_default == 1 ? "text" : "tmcl"); }},
         // interface settings (not kept by the console program)
-        {"linegap", [](const char**, double* n) { return num(n, misval); }},
+        {"linegap", [](const char**, double* n) { return num(n, frontend().getlinegap ? frontend().getlinegap() : misval); }},
         {"scrollbufsize", [](const char**, double* n) { return num(n, misval); }},
         {"varlabelpos", [](const char**, double* n) { return num(n, misval); }},
         {"maxdb", [](const char**, double* n) { return num(n, misval); }},

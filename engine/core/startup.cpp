@@ -132,33 +132,34 @@ void startup_notes() {
     }
 }
 
-void run_profiles(int r) {
-    for (const char* prof : {"sysprofile.do", "profile.do"}) {
-        std::string path;
-        if (!srchfile(prof, path, 1) && !srchadofile(prof, path)) continue;
-        if (r == 1) dmsave("0", kDmConsoleLine, 0, curcmd.console, std::strlen(curcmd.console) + 1);
-        newline();
-        unsigned char old = c_outlev;
-        c_outlev = 1;
-        spout21("running ");
-        spout21(path.c_str());
-        spout21(" ...\n");
-        c_outlev = old;
-        std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "run \"%s\"", path.c_str());
-        doreq();
-        settok(curcmd.console);
-        if (r == 1) {
-            void* saved = dmfind0("0", kDmConsoleLine);
-            if (saved) {
-                stccpy(curcmd.console, static_cast<const char*>(saved), static_cast<std::size_t>(curcmd.conslen));
-                dmrm(saved);
-            } else {
-                curcmd.console[0] = '\0';
-            }
-            settok(curcmd.console);
+// A profile do-file, when found: "running <path> ...", then "run" of it; a
+// first command waiting in console (flag set) is kept meanwhile as the named
+// object "0" and put back afterwards.
+void run_profile_file(const char* name, int flag) {
+    std::string path;
+    if (!srchfile(name, path, 1) && !srchadofile(name, path)) return;
+    if (flag) dmsave("0", kDmConsoleLine, 0, curcmd.console, std::strlen(curcmd.console) + 1);
+    newline();
+    unsigned char old = c_outlev;
+    c_outlev = 1;
+    spout21("running ");
+    spout21(path.c_str());
+    spout21(" ...\n");
+    c_outlev = old;
+    std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "run \"%s\"", path.c_str());
+    doreq();
+    settok(curcmd.console);
+    if (flag) {
+        void* saved = dmfind0("0", kDmConsoleLine);
+        if (saved) {
+            stccpy(curcmd.console, static_cast<const char*>(saved), static_cast<std::size_t>(curcmd.conslen));
+            dmrm(saved);
+        } else {
+            curcmd.console[0] = '\0';
         }
-        newline();
+        settok(curcmd.console);
     }
+    newline();
 }
 
 }  // namespace
@@ -462,7 +463,7 @@ void sexit(int status) {
 
 void end_of_input() { sexit(0); }
 
-void talvo_main(int argc, char** argv) {
+void startup_prepare() {
     init_tmp();
     install_exit_signals();
     open_prefs();
@@ -471,34 +472,51 @@ void talvo_main(int argc, char** argv) {
     gi_zap_wins();
     install_builtins();
     install_leapsec_reader();
+}
 
+int startup_engine(int argc, char** argv) {
     // A start-up that failed (its message is on standard error) ends with a
     // non-zero status, so that a script running the program can tell.
-    int r = sinit0(argc, argv);
+    const int r = sinit0(argc, argv);
     if (r < 0) sexit(kStartupFailed);
+    return r;
+}
 
-    run_profiles(r);
+void runsysprofile(int flag) { run_profile_file("sysprofile.do", flag); }
+void runprofile(int flag) { run_profile_file("profile.do", flag); }
 
-    if (r == 1) {
-        if (startup.batchmode != 2) {
-            unsigned char old = c_outlev;
-            c_outlev = 4;
-            spout21(". ");
-            spout21(curcmd.console);
-            spout21("\n");
-            c_outlev = old;
-        }
-        doreq();
+void run_first_command(int a) {
+    if (a == 0) return;
+    if (startup.batchmode != 2) {
+        unsigned char old = c_outlev;
+        c_outlev = 4;
+        spout21(". ");
+        spout21(curcmd.console);
+        spout21("\n");
+        c_outlev = old;
     }
-    if (startup.batchmode != 0) sexit(0);
+    doreq();
+}
 
+void command_loop() {
     newline();
     do {
         cmdloop.realbusy = 0;
+        if (startup.before_command) startup.before_command();
         getreq(0, 1);
         cmdloop.realbusy = 1;
     } while (doreq() != 0);
     sexit(0);
+}
+
+void talvo_main(int argc, char** argv) {
+    startup_prepare();
+    const int a = startup_engine(argc, argv);
+    runsysprofile(a);
+    runprofile(a);
+    run_first_command(a);
+    if (startup.batchmode != 0) sexit(0);
+    command_loop();
 }
 
 }  // namespace talvo

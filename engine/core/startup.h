@@ -23,6 +23,9 @@ struct startupdf {
     unsigned char graphics = 0;       // set graphics
     unsigned char savewinpref = 0;
     std::string first_command;        // the command built from the arguments
+    // Called by the command loop before it reads each command line (the
+    // program with windows refreshes its title there); null: nothing.
+    void (*before_command)() = nullptr;
 };
 extern startupdf startup;
 
@@ -40,7 +43,26 @@ extern procenvdf procenv;
 // mantissa digits, "x" or "X", signed hex exponent.
 std::uint64_t hexfloat_bits(const char* text);
 
+// The console program's run: the steps below in order; a batch run ends
+// after the first command.
 [[noreturn]] void talvo_main(int argc, char** argv);
+
+// The steps of a run, shared by both programs' mains.
+// The temporary folder, the exit signals, the user's preference store and
+// the saved preferences, the graph windows' records, the built-in table.
+void startup_prepare();
+// sinit0; a failure ends the program (status kStartupFailed). 1 when a
+// first command is waiting in console, else 0.
+int startup_engine(int argc, char** argv);
+// "sysprofile.do" and "profile.do" when found, each run with "run"; flag
+// set: the waiting first command survives them.
+void runsysprofile(int flag);
+void runprofile(int flag);
+// With a (startup_engine's answer) set: echoes ". " and the first command
+// (unless batch mode 2) and runs it.
+void run_first_command(int a);
+// Reads and runs command lines until one ends the program.
+[[noreturn]] void command_loop();
 int sinit0(int argc, char** argv);
 int sinit(const startoptdf& opts);
 [[noreturn]] void sexit(int status);

@@ -53,6 +53,11 @@ struct frontend_hooks {
     // Handles pending window events, so that a break chosen from a menu is
     // seen by long computations beside their break tests (null: nothing).
     void (*poll_events)() = nullptr;
+    // Sounds the bell (a word Tab cannot complete); null: nothing.
+    void (*beep)() = nullptr;
+    // The line gap of the text windows in pixels, c(linegap); null: the
+    // program has no text windows (c(linegap) is missing).
+    int (*getlinegap)() = nullptr;
 };
 
 frontend_hooks& frontend();

@@ -1,4 +1,5 @@
-// The time limit and thread tests of the event-polling hooks (poll.h).
+// The time limit, the thread test and the pump of the event-polling hooks
+// (poll.h); the counter tests are inline there.
 #include "engine/core/base/poll.h"
 
 #include <omp.h>
@@ -10,7 +11,6 @@ polldf polling;
 
 namespace {
 
-bool modal_blocks() { return polling.sstate != 0 && polling.sstate != 3; }
 bool on_worker() { return omp_in_parallel() && omp_get_thread_num() != 0; }
 
 void run_pump() {
@@ -34,18 +34,12 @@ void timed_pump() {
 }  // namespace
 
 void poll_search_event() {
-    if (modal_blocks() || on_worker()) return;
+    if (poll_modal_blocks() || on_worker()) return;
     polling.poll_counter = 0;
     timed_pump();
 }
 
-void poll_counted(std::int32_t& counter, std::int32_t n, bool thread_test) {
-    if (modal_blocks()) return;
-    const std::int32_t c = counter < 0 ? 0 : counter;
-    if (c < n) {
-        counter = c + 1;
-        return;
-    }
+void poll_due(std::int32_t& counter, bool thread_test) {
     if (thread_test && on_worker()) return;
     counter = 0;
     timed_pump();

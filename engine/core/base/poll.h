@@ -28,10 +28,26 @@ struct polldf {
 };
 extern polldf polling;
 
-// The out-of-line parts: the thread test, the time limit and the pump.
+// The out-of-line parts: the thread test, the time limit and the pump. The
+// counted hooks call poll_due only once their counter has run out.
 void poll_search_event();
-void poll_counted(std::int32_t& counter, std::int32_t n, bool thread_test);
+void poll_due(std::int32_t& counter, bool thread_test);
 void poll_now();
+
+// True while the windows' modal state forbids the counted and timed hooks.
+inline bool poll_modal_blocks() { return polling.sstate != 0 && polling.sstate != 3; }
+
+// The counter test of the counted hooks: a comparison and an increment on
+// the common path (a negative counter counts as 0).
+inline void poll_counted(std::int32_t& counter, std::int32_t n, bool thread_test) {
+    if (poll_modal_blocks()) return;
+    const std::int32_t c = counter < 0 ? 0 : counter;
+    if (c < n) {
+        counter = c + 1;
+        return;
+    }
+    poll_due(counter, thread_test);
+}
 
 // At the start of every command and in key waits.
 inline void search_event() {

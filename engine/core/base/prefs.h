@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace talvo {
 
@@ -57,6 +58,13 @@ int prefwrite(prefhdldf* h);
 void prefclose(prefhdldf* h);
 void prefrelax(prefhdldf* h);
 
+// The program with windows: the folder of its store, $XDG_CONFIG_HOME (else
+// ~/.config) + "/Talvo 10 Preferences/", made when missing; 1 when there is
+// no home to put it in.
+int get_prefs_path(std::string& out);
+// Opens the user's store as prefH: the console's ~/.talvo10/console/talvo10.rc,
+// or "Default Preferences" in get_prefs_path's folder for the program with
+// windows (none when it cannot be had).
 int open_prefs();
 void sprefs_init();
 void sprefs_load();

@@ -558,7 +558,29 @@ void prefclose(prefhdldf* h) {
     delete h;
 }
 
+int get_prefs_path(std::string& out) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg != nullptr && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] == '\0') return 1;
+        base = std::string(home) + "/.config";
+    }
+    tv_mkdir(base.c_str(), 0);  // under the user's mask; an existing one is fine
+    out = base + "/Talvo 10 Preferences/";
+    tv_mkdir(out.c_str(), 0);
+    return 0;
+}
+
 int open_prefs() {
+    if (builtin_program() == bb_app) {
+        // The program with windows keeps its own store.
+        std::string dir;
+        preffiles.prefH = get_prefs_path(dir) == 0 ? prefopen(dir.c_str(), "Default Preferences") : nullptr;
+        return 0;
+    }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') { preffiles.prefH = nullptr; return 0; }
     std::string dir = std::string(home) + "/.talvo10";

@@ -18,6 +18,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/base/timers.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
@@ -274,8 +275,13 @@ int query_debug() {
     dispsetting(1, nullptr, "charset", tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
     disponoffsetting(1, nullptr, "profiling", profiling_flg, nullptr);
     disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
-    dispsetting(0, nullptr, "pollrate", "", "(not relevant)");
-    dispsetting(0, nullptr, "polltime", "", "(not relevant)");
+    if (builtin_program() == bb_app) {
+        dispsetting(1, nullptr, "pollrate", std::to_string(polling.poll_rate).c_str(), nullptr);
+        dispsetting(1, nullptr, "polltime", std::to_string(polling.poll_time).c_str(), nullptr);
+    } else {
+        dispsetting(0, nullptr, "pollrate", "", "(not relevant)");
+        dispsetting(0, nullptr, "polltime", "", "(not relevant)");
+    }
     disponoffsetting(1, nullptr, "getsockopt", netset.gsoison, nullptr);
     dispsetting(0, nullptr, "cmdtitle", "", "(not relevant)");
     dispsetting(0, nullptr, "unlinktimeout", "", "(not relevant)");

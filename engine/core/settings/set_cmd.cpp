@@ -8,6 +8,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/settings/memory_settings.h"
@@ -229,6 +230,28 @@ int set_oldsize(const char*) {
     if (cmdcmp(w, "linesize", 1)) return set_size(true);
     if (cmdcmp(w, "pagesize", 1)) return set_size(false);
     return notalow(w);
+}
+
+// pollrate and polltime: how often the program with windows handles its
+// events while a command runs (the console has no events to handle).
+int set_pollrate(const char* w) {
+    if (builtin_program() != bb_app) return irrel(w);
+    std::int32_t v = 0;
+    if (const int rc = get_nint(&v); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    if (const int rc = chkrange(w, v, 0, 214748364); rc != 0) return rc;
+    polling.poll_rate = v;
+    polling.poll_rate_rarely = 10 * v;
+    return 0;
+}
+int set_polltime(const char* w) {
+    if (builtin_program() != bb_app) return irrel(w);
+    std::int32_t v = 0;
+    if (const int rc = get_nint(&v); rc != 0) return rc;
+    if (const int rc = vereol(1); rc != 0) return rc;
+    if (const int rc = chkrange(w, v, 0, 2147483647); rc != 0) return rc;
+    polling.poll_time = static_cast<std::uint64_t>(v);
+    return 0;
 }
 
 int set_more(const char*) {
@@ -551,8 +574,8 @@ const setrow kSetTable[] = {
     {"processors", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
     {"procs_use", 9, when::always, 0, [](const char*) { return set_avail_proc(); }},
     {"plot", 0, when::before, 800, onoffrow<&graphset.plotispl>},
-    {"pollrate", 0, when::always, 0, irrel},
-    {"polltime", 0, when::always, 0, irrel},
+    {"pollrate", 0, when::always, 0, set_pollrate},
+    {"polltime", 0, when::always, 0, set_polltime},
     {"piccomments", 6, when::always, 0, irrel},
     {"playsnd", 7, when::always, 0, irrel},
     {"prefix", 1, when::before, 800, set_prefix},

@@ -1,0 +1,179 @@
+// Conveniences over the platform layer (extensions.h).
+#include "gui/shell/extensions.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace talvo_gui {
+
+// --- colours ---------------------------------------------------------------------------
+tvcolor colorWithUnsignedRed(int red, int green, int blue, double alpha) {
+    return {red / 255.0, green / 255.0, blue / 255.0, alpha};
+}
+tvcolor colorWithRGBColor(const RGBColor& c, double alpha) {
+    return {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, alpha};
+}
+int unsignedRedComponent(const tvcolor& c) { return static_cast<int>(c.red * 255); }
+int unsignedGreenComponent(const tvcolor& c) { return static_cast<int>(c.green * 255); }
+int unsignedBlueComponent(const tvcolor& c) { return static_cast<int>(c.blue * 255); }
+tvkit::rgb to_rgb(const tvcolor& c) {
+    return {unsignedRedComponent(c), unsignedGreenComponent(c), unsignedBlueComponent(c)};
+}
+
+// --- texts ----------------------------------------------------------------------------------
+namespace {
+
+// The end of the line that begins at i: the index after its terminator.
+std::size_t line_end(std::string_view t, std::size_t i) {
+    while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
+    if (i < t.size()) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool lastCharIsNewline(std::string_view text) {
+    return text.empty() || text.back() == '\n' || text.back() == '\r';
+}
+
+long totalLines(std::string_view text) {
+    long n = 1;
+    for (std::size_t i = 0; i < text.size(); i = line_end(text, i)) ++n;
+    return n;
+}
+
+long lineNumberRangeForRange(std::string_view text, long location) {
+    long n = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t e = line_end(text, i);
+        if (location < static_cast<long>(e)) return n;
+        i = e;
+        ++n;
+    }
+    return n;
+}
+
+std::string strip_one_line_end(std::string_view text) {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
+    else if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// --- windows ----------------------------------------------------------------------------------
+tvsize nonContentSize(const tvkit::window& w) {
+    const tvkit::rect f = w.frame(), c = w.content_rect();
+    return {static_cast<float>(f.w - c.w), static_cast<float>(f.h - c.h)};
+}
+
+double toolbarHeight(const tvkit::window&) { return 0; }
+
+double titlebarHeight(const tvkit::window& w) { return nonContentSize(w).height - toolbarHeight(w); }
+
+tvkit::rect frameForView(const tvkit::window& w, double view_width, double view_height) {
+    const tvkit::rect f = w.frame();
+    const double h = view_height + nonContentSize(w).height;
+    return {f.x, f.y + f.h - h, view_width, h};
+}
+
+tvkit::rect flipRect(const tvkit::rect& r, double screen_height) { return {r.x, screen_height - r.y, r.w, r.h}; }
+
+tvkit::rect flipRect(const tvkit::rect& r, const tvkit::rect* screen) {
+    return flipRect(r, screen ? screen->h : menubarScreen().h);
+}
+
+tvkit::rect menubarScreen() { return tvkit::application::shared().screen_frame(); }
+
+void setFrame(tvkit::window& w, const tvkit::rect& frame) {
+    const tvsize nc = nonContentSize(w);
+    w.set_content_rect({frame.x, frame.y, frame.w - nc.width, frame.h - nc.height});
+}
+
+fadestep fade_in_step(double alpha) {
+    const double a = alpha + 0.2;
+    return a >= 1 - 1e-9 ? fadestep{1, true} : fadestep{a, false};
+}
+
+fadestep fade_out_step(double alpha) {
+    if (alpha <= 1e-9) return {0, true};
+    const double a = alpha - 0.2;
+    return {a < 1e-9 ? 0 : a, false};
+}
+
+namespace {
+
+// The running fades, one per window; a new fade replaces the old.
+std::map<tvkit::window*, std::unique_ptr<tvkit::timer>>& fades() {
+    static auto* m = new std::map<tvkit::window*, std::unique_ptr<tvkit::timer>>;
+    return *m;
+}
+
+void fade(tvkit::window& w, fadestep (*step)(double), bool order_out_at_end) {
+    tvkit::window* win = &w;
+    fades()[win] = std::make_unique<tvkit::timer>(50, true, [win, step, order_out_at_end] {
+        const fadestep s = step(win->alpha());
+        win->set_alpha(s.alpha);
+        if (!s.done) return;
+        if (order_out_at_end) win->order_out();
+        // The timer ends after this firing.
+        auto it = fades().find(win);
+        if (it != fades().end()) it->second->invalidate();
+    });
+}
+
+}  // namespace
+
+void fadeIn(tvkit::window& w) {
+    if (w.visible()) return;
+    w.set_alpha(0);
+    w.make_key_and_order_front();
+    fade(w, fade_in_step, false);
+}
+
+void fadeOut(tvkit::window& w) { fade(w, fade_out_step, true); }
+
+// --- tables, menus, the pasteboard, drawing ---------------------------------------------
+void selectRow(tvkit::table& t, long row) {
+    if (row == -1) return;
+    for (long r : t.selected_rows())
+        if (r == row) return;
+    t.select_rows({row});
+}
+
+bool canPastePlainText() {
+    for (const std::string& type : tvkit::pasteboard_types(tvkit::board::general))
+        if (type == "text/plain") return true;
+    return false;
+}
+
+void setEnabled(tvkit::menu& m, bool on) {
+    for (tvkit::menu_item& it : m.items) it.enabled = on;
+}
+
+tvkit::menu_item* itemWithTag(tvkit::menu& m, int tag) {
+    for (tvkit::menu_item& it : m.items)
+        if (it.tag == tag && it.title != "-") return &it;
+    return nullptr;
+}
+
+bool getMenuItemAsCString(const tvkit::menu& m, char* buf, int index, std::size_t size) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m.items.size() || size == 0) return false;
+    const std::string& t = m.items[static_cast<std::size_t>(index)].title;
+    const std::size_t n = t.size() < size - 1 ? t.size() : size - 1;
+    std::memcpy(buf, t.data(), n);
+    buf[n] = '\0';
+    return true;
+}
+
+void removeAllItems(tvkit::menu& m) {
+    while (!m.items.empty()) m.items.pop_back();
+}
+
+void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, tvkit::rgb c) {
+    p.line(x0, y0, x1, y1, c);
+}
+
+}  // namespace talvo_gui

@@ -1,0 +1,92 @@
+// Conveniences over the platform layer that every window part uses: colours
+// from 8- and 16-bit components, line counting of texts, window geometry
+// (the non-content size, a frame for a view, rectangles measured from the
+// top of a screen), fades, table selection, menus by tag, and the box that
+// disables its controls at once.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "gui/kit/tvkit.h"
+
+namespace talvo_gui {
+
+// --- colours ---------------------------------------------------------------------------
+struct tvcolor {
+    double red = 0, green = 0, blue = 0, alpha = 1;  // 0 to 1
+};
+struct RGBColor {
+    std::uint16_t red = 0, green = 0, blue = 0;
+};
+tvcolor colorWithUnsignedRed(int red, int green, int blue, double alpha);
+tvcolor colorWithRGBColor(const RGBColor& c, double alpha);
+int unsignedRedComponent(const tvcolor& c);
+int unsignedGreenComponent(const tvcolor& c);
+int unsignedBlueComponent(const tvcolor& c);
+tvkit::rgb to_rgb(const tvcolor& c);
+
+// --- texts ----------------------------------------------------------------------------------
+// True when the text is empty or ends with a line terminator (LF, CR, CR LF).
+bool lastCharIsNewline(std::string_view text);
+// The number of lines of the text plus one: "" 1, "a" 2, "a\n" 2, "a\nb" 3.
+long totalLines(std::string_view text);
+// The 0-based number of the line holding byte position location.
+long lineNumberRangeForRange(std::string_view text, long location);
+// The text with exactly one line end (CR LF, CR or LF) removed from its end.
+std::string strip_one_line_end(std::string_view text);
+
+// --- windows ----------------------------------------------------------------------------------
+struct tvsize {
+    double width = 0, height = 0;
+};
+// The frame's size minus the content's.
+tvsize nonContentSize(const tvkit::window& w);
+// The height a window's toolbar takes (the layer's windows have none yet).
+double toolbarHeight(const tvkit::window& w);
+double titlebarHeight(const tvkit::window& w);
+// The frame that shows a view of that size as the window's whole content:
+// same x and top edge as the frame now.
+tvkit::rect frameForView(const tvkit::window& w, double view_width, double view_height);
+// A rectangle given from the top of a screen of that height, in screen
+// coordinates: y becomes screen_height - y.
+tvkit::rect flipRect(const tvkit::rect& r, double screen_height);
+// The same against a screen's frame (the menu-bar screen when none).
+tvkit::rect flipRect(const tvkit::rect& r, const tvkit::rect* screen);
+// The screen with the menu bar: the primary screen.
+tvkit::rect menubarScreen();
+// Sets the window's frame (its content follows, less the non-content size).
+void setFrame(tvkit::window& w, const tvkit::rect& frame);
+
+// Fades: every 50 ms the alpha moves 0.2; a fade in starts only on a
+// window that is not visible; a fade out orders the window out at 0.
+// The next alpha of a fade step and whether the fade is over.
+struct fadestep {
+    double alpha;
+    bool done;
+};
+fadestep fade_in_step(double alpha);
+fadestep fade_out_step(double alpha);
+void fadeIn(tvkit::window& w);
+void fadeOut(tvkit::window& w);
+
+// --- tables, menus, the pasteboard, drawing ---------------------------------------------
+// Nothing for -1 or a row already selected; otherwise that row alone.
+void selectRow(tvkit::table& t, long row);
+bool canPastePlainText();
+// Each item enabled or disabled.
+void setEnabled(tvkit::menu& m, bool on);
+// The item with the tag (first in order), or null.
+tvkit::menu_item* itemWithTag(tvkit::menu& m, int tag);
+// The title of the item at index into buf (size bytes, terminated); false
+// when there is no item there.
+bool getMenuItemAsCString(const tvkit::menu& m, char* buf, int index, std::size_t size);
+void removeAllItems(tvkit::menu& m);
+void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, tvkit::rgb c);
+
+// A box of controls disabled and restored at once: only the controls it
+// disabled come back.
+using TVBox = tvkit::control_box;
+
+}  // namespace talvo_gui

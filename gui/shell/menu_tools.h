@@ -1,0 +1,27 @@
+// The Tools menu: Break and More.
+#pragma once
+#include <memory>
+
+namespace tvkit {
+class menu;
+}
+
+namespace talvo_gui {
+
+// Break: the engine's break request; in a batch run it cancels the run.
+void handleBreak();
+// More: the next page at --more--.
+void handleMore();
+// The Tools menu (made once); windows add it to their menus.
+tvkit::menu& tools_menu();
+// While the engine waits at --more-- (the key ring sets it); More is enabled
+// only then. handleMore calls more_action when set.
+struct moredf {
+    bool at_more = false;
+    void (*more_action)() = nullptr;
+    // The menu; dropped before the application at the end.
+    std::unique_ptr<tvkit::menu> menu;
+};
+extern moredf morestate;
+
+}  // namespace talvo_gui

@@ -1,0 +1,40 @@
+// The event pump of the program with windows and the waits built on it: the
+// engine's polling hooks (engine/core/base/poll.h) end in EventLoop, the
+// `sleep` command of this program waits while pumping.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace talvo_gui {
+
+// The engine's state as the pump sees it: a command runs (talvo_busy), the
+// engine waits for a key at a prompt such as --more-- (talvo_waiting).
+struct pumpstatedf {
+    unsigned char talvo_busy = 0;
+    unsigned char talvo_waiting = 0;
+    // Run after each pump (the test script's steps that need no input).
+    std::function<void()> after_pump;
+};
+extern pumpstatedf pumpstate;
+
+// Handles every queued event (and, while the engine is idle or waits for a
+// key, every event arriving within 10 ms of the previous one), then returns.
+void EventLoop();
+
+// The wait of a sleep of ms milliseconds in microseconds; false when it
+// does not fit 64 bits (or is not a number). A wait of 0 or less is 0.
+bool sleep_micros(double ms, std::int64_t* us);
+// Waits us microseconds in steps of one millisecond, pumping after each;
+// returns the break flag (early when a break arrives).
+int syssleep_us(std::int64_t us);
+// The same for a wait in milliseconds (a wait beyond 64-bit microseconds
+// waits until a break).
+int syssleep(double ms);
+// The `sleep` command of this program.
+int stsleep();
+
+// Puts EventLoop into the engine's polling hooks and binds this program's
+// `sleep` (before the engine starts).
+void install_polling();
+
+}  // namespace talvo_gui

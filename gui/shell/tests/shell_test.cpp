@@ -1,0 +1,260 @@
+// The application shell's unit tables, offscreen: the platform extensions'
+// geometry, line counting and colours, the zoom strip, the window
+// controller's preference rules, the open of the program's own preference
+// file, and the wait of the program's sleep.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/base/prefs.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/startup.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/poll.h"
+#include "gui/shell/winctl.h"
+
+namespace {
+
+using namespace talvo_gui;
+namespace fs = std::filesystem;
+
+tvkit::application& app() {
+    static int argc = 1;
+    static char name[] = "gui_shell_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application a(argc, argv);
+    return a;
+}
+
+TEST(Extensions, FlipRectMeasuresFromTheTopOfTheScreen) {
+    const tvkit::rect r = flipRect(tvkit::rect{12, 560, 250, 240}, 900.0);
+    EXPECT_EQ(r.x, 12);
+    EXPECT_EQ(r.y, 340);
+    EXPECT_EQ(r.w, 250);
+    EXPECT_EQ(r.h, 240);
+    const tvkit::rect screen{0, 0, 1280, 1024};
+    EXPECT_EQ(flipRect(tvkit::rect{0, 100, 10, 10}, &screen).y, 924);
+}
+
+TEST(Extensions, LinesOfATextCountLikeLineRanges) {
+    struct row {
+        const char* text;
+        long total;
+        bool newline_last;
+    } rows[] = {
+        {"", 1, true},     {"a", 2, false},    {"a\n", 2, true},   {"a\nb", 3, false},
+        {"a\r\nb", 3, false}, {"a\rb\n", 3, true}, {"\n\n", 3, true},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(totalLines(r.text), r.total) << '"' << r.text << '"';
+        EXPECT_EQ(lastCharIsNewline(r.text), r.newline_last) << '"' << r.text << '"';
+    }
+    // The line holding a position: a CR LF pair ends one line.
+    EXPECT_EQ(lineNumberRangeForRange("ab\r\ncd\nef", 0), 0);
+    EXPECT_EQ(lineNumberRangeForRange("ab\r\ncd\nef", 3), 0);
+    EXPECT_EQ(lineNumberRangeForRange("ab\r\ncd\nef", 4), 1);
+    EXPECT_EQ(lineNumberRangeForRange("ab\r\ncd\nef", 7), 2);
+}
+
+TEST(Extensions, ExactlyOneLineEndIsStripped) {
+    EXPECT_EQ(strip_one_line_end("abc\n"), "abc");
+    EXPECT_EQ(strip_one_line_end("abc\r\n"), "abc");
+    EXPECT_EQ(strip_one_line_end("abc\r"), "abc");
+    EXPECT_EQ(strip_one_line_end("abc\n\n"), "abc\n");
+    EXPECT_EQ(strip_one_line_end("abc"), "abc");
+}
+
+TEST(Extensions, ColoursFromComponents) {
+    const tvcolor red = colorWithUnsignedRed(255, 0, 0, 1);
+    EXPECT_EQ(unsignedRedComponent(red), 255);
+    EXPECT_EQ(unsignedGreenComponent(red), 0);
+    const tvcolor c = colorWithRGBColor(RGBColor{65535, 32768, 0}, 0.5);
+    EXPECT_EQ(unsignedRedComponent(c), 255);
+    EXPECT_EQ(unsignedGreenComponent(c), 127);  // truncated
+    EXPECT_DOUBLE_EQ(c.alpha, 0.5);
+}
+
+TEST(Extensions, AFadeTakesFiveSteps) {
+    double a = 0;
+    int steps = 0;
+    for (fadestep s{0, false}; !s.done; ++steps) a = (s = fade_in_step(a)).alpha;
+    EXPECT_EQ(steps, 5);
+    EXPECT_DOUBLE_EQ(a, 1);
+    steps = 0;
+    for (fadestep s{1, false}; !s.done; ++steps) a = (s = fade_out_step(a)).alpha;
+    EXPECT_EQ(steps, 6);  // five steps down, then the one that orders out
+    EXPECT_DOUBLE_EQ(a, 0);
+}
+
+TEST(Extensions, SelectRowKeepsASelectionThatHoldsTheRow) {
+    app();
+    tvkit::window w("Rows", {10, 10, 200, 200});
+    tvkit::table t(w, {{"a", "A", 80}});
+    t.set_rows({{{"a", "1"}}, {{"a", "2"}}, {{"a", "3"}}});
+    t.select_rows({0, 2});
+    selectRow(t, 2);
+    EXPECT_EQ(t.selected_rows(), (std::vector<long>{0, 2}));
+    selectRow(t, -1);
+    EXPECT_EQ(t.selected_rows(), (std::vector<long>{0, 2}));
+    selectRow(t, 1);
+    EXPECT_EQ(t.selected_rows(), (std::vector<long>{1}));
+    TVListView list(t);
+    list.setItems({{{"a", "x"}}, {{"b", "y"}}});
+    std::string v;
+    t.select_rows({});
+    EXPECT_FALSE(list.selectedRowItemforColumnIdentifier("a", &v));
+    t.select_rows({1});
+    EXPECT_FALSE(list.selectedRowItemforColumnIdentifier("a", &v));  // the row lacks the key
+    EXPECT_TRUE(list.selectedRowItemforColumnIdentifier("b", &v));
+    EXPECT_EQ(v, "y");
+    list.removeRowsInRange(0, 5);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(WindowController, TheZoomFrameKeepsClearOfTheToolbar) {
+    const tvkit::rect D{100, 100, 600, 800};  // top edge at 900
+    struct row {
+        tvkit::rect toolbar;
+        double height;
+    } rows[] = {
+        {{90, 880, 400, 60}, 800 - (940 - 880)},  // over the strip: max(940, 900) - min(880, 884)
+        {{300, 880, 400, 60}, 800},               // overlaps D, not the strip under its corner
+        {{100, 100, 50, 50}, 800},                // inside D, far from the strip
+        {{150, 870, 50, 20}, 800 - (900 - 870)},  // meets the strip from below the top
+    };
+    for (const row& r : rows) {
+        const tvkit::rect z = TVWindowController::windowWillUseStandardFrame(D, &r.toolbar);
+        EXPECT_EQ(z.x, D.x);
+        EXPECT_EQ(z.y, D.y);
+        EXPECT_EQ(z.w, D.w);
+        EXPECT_EQ(z.h, r.height) << r.toolbar.x << " " << r.toolbar.y;
+    }
+    EXPECT_EQ(TVWindowController::windowWillUseStandardFrame(D, nullptr).h, 800);
+}
+
+// A preference file of its own in a scratch folder.
+class WindowPrefs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        char tmpl[] = "/tmp/gui_shell_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        talvo::procenv.tmpdir = dir_;
+        talvo::preffiles.prefH = talvo::prefopen(dir_.c_str(), "Default Preferences");
+        ASSERT_NE(talvo::preffiles.prefH, nullptr);
+    }
+    void TearDown() override {
+        talvo::close_prefs();
+        talvo::prefshutdown();
+        fs::remove_all(dir_);
+    }
+    static std::string get(const char* section, const char* key) {
+        char buf[100];
+        const char* v = talvo::prefget(talvo::preffiles.prefH, section, key, nullptr, buf, sizeof buf);
+        return v ? v : "(absent)";
+    }
+    std::string dir_;
+};
+
+// A window with a default frame; visibility not saved when asked.
+class FramedController : public TVWindowController {
+public:
+    FramedController(tvkit::window& w, int vis) : TVWindowController(w), vis_(vis) {}
+    void setupDefaults() override {
+        location_ = {10.9, 20, 300, 200};
+        visibility_ = vis_;
+    }
+    int vis_;
+};
+
+TEST_F(WindowPrefs, FramesAreReadAndSavedUnderTheTitle) {
+    tvkit::window w("Viewer", {0, 0, 100, 100});
+    FramedController c(w, 1);
+    c.setupWindow();
+    EXPECT_TRUE(c.hasPrefs());
+    EXPECT_EQ(c.location().x, 10);  // no stored value: the default, truncated
+    EXPECT_EQ(c.visibility(), 1);
+    c.savePreferences();
+    EXPECT_EQ(get("Viewer", "x"), "10");
+    EXPECT_EQ(get("Viewer", "width"), "300");
+    EXPECT_EQ(get("Viewer", "visible"), "0");  // not shown now
+    talvo::prefsave(talvo::preffiles.prefH, "Viewer", "y", "abc");  // not a number: the default stays
+    talvo::prefsave(talvo::preffiles.prefH, "Viewer", "height", "250");
+    c.readPreferences();
+    EXPECT_EQ(c.location().y, 20);
+    EXPECT_EQ(c.location().h, 250);
+    TVWindowController::erasePreferencesForWindowName("Viewer");
+    c.readPreferences();
+    EXPECT_EQ(c.location().h, 200);
+}
+
+TEST_F(WindowPrefs, UnsavedVisibilityAndTheBaseDefaults) {
+    tvkit::window w1("Review", {0, 0, 100, 100});
+    FramedController c(w1, -1);
+    c.setupWindow();
+    c.savePreferences();
+    EXPECT_EQ(get("Review", "x"), "10");
+    EXPECT_EQ(get("Review", "visible"), "(absent)");
+    // The base keeps no frame: nothing is read or written.
+    tvkit::window w2("Toolbar", {0, 0, 100, 100});
+    TVWindowController base(w2);
+    base.setupWindow();
+    EXPECT_FALSE(base.hasPrefs());
+    base.savePreferences();
+    EXPECT_EQ(get("Toolbar", "x"), "(absent)");
+    EXPECT_STREQ(TVWindowController::defaultCFixedFontName(), "Monaco");
+}
+
+TEST(GuiPreferences, TheProgramWithWindowsKeepsItsOwnFile) {
+    char tmpl[] = "/tmp/gui_shell_home.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string home = tmpl;
+    const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "";
+    std::string path;
+    setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+    ASSERT_EQ(talvo::get_prefs_path(path), 0);
+    EXPECT_EQ(path, home + "/cfg/Talvo 10 Preferences/");
+    EXPECT_TRUE(fs::is_directory(path));
+    // Without it (or with a relative one): ~/.config.
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    ASSERT_EQ(talvo::get_prefs_path(path), 0);
+    EXPECT_EQ(path, home + "/.config/Talvo 10 Preferences/");
+    setenv("HOME", saved_home.c_str(), 1);
+    if (old_xdg) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(home);
+}
+
+TEST(Sleep, WaitsCountInSixtyFourBits) {
+    struct row {
+        double ms;
+        bool fits;
+        std::int64_t us;
+    } rows[] = {
+        {250, true, 250000},
+        {0.5, true, 500},
+        {0, true, 0},
+        {-5, true, 0},
+        {2200000, true, 2200000000LL},  // beyond 32-bit microseconds
+        {9.2e15, true, 9200000000000000000LL},
+        {1e20, false, 0},
+        {9.3e15, false, 0},
+    };
+    for (const row& r : rows) {
+        std::int64_t us = -1;
+        EXPECT_EQ(sleep_micros(r.ms, &us), r.fits) << r.ms;
+        if (r.fits) EXPECT_EQ(us, r.us) << r.ms;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+// The Command window: its edited text, its key commands (history recall,
+// completion, function keys, --more-- answers), its submission into the key
+// ring, the operations through which the rest of the program runs commands
+// as typed, and its installation with the test step "@dump command F".
+#include "gui/textwin/cmdwin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <vector>
+
+#include "console/line_editor.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/poll.h"
+#include "engine/core/review.h"
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "gui/kit/tvkit.h"
+#include "gui/textwin/keyring.h"
+
+namespace talvo::gui {
+
+// --- the edited text ----------------------------------------------------------------
+void cmdtextdf::set(const std::string& t) {
+    text = t;
+    cursor = sel0 = sel1 = text.size();
+}
+
+void cmdtextdf::insert(const std::string& s) {
+    if (has_selection()) {
+        text.erase(sel0, sel1 - sel0);
+        cursor = sel0;
+    }
+    cursor = std::min(cursor, text.size());
+    text.insert(cursor, s);
+    cursor += s.size();
+    sel0 = sel1 = cursor;
+}
+
+void cmdtextdf::backspace() {
+    if (has_selection()) return insert("");
+    if (cursor == 0) return;
+    // A whole UTF-8 character.
+    std::size_t from = cursor - 1;
+    while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+    text.erase(from, cursor - from);
+    cursor = sel0 = sel1 = from;
+}
+
+void cmdtextdf::del() {
+    if (has_selection()) return insert("");
+    if (cursor >= text.size()) return;
+    std::size_t to = cursor + 1;
+    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+    text.erase(cursor, to - cursor);
+}
+
+std::string strip_line_end(const std::string& text, bool* had) {
+    std::size_t n = text.size();
+    bool end = false;
+    if (n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n') {
+        n -= 2;
+        end = true;
+    } else if (n >= 1 && (text[n - 1] == '\r' || text[n - 1] == '\n')) {
+        n -= 1;
+        end = true;
+    }
+    if (had) *had = end;
+    return text.substr(0, n);
+}
+
+namespace {
+
+// The window, its text view and the shared view record.
+struct cmdwindf {
+    std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<tvkit::text_view> tv;
+    TVCommandView view;
+    bool loaded = false;
+    tvkit::script_runner* script = nullptr;
+};
+cmdwindf cmdwin;
+
+bool modal() { return polling.sstate != 0; }
+
+// History line n (0 the newest) without touching the engine's command line,
+// which holds the running command.
+std::string history_line(int n) {
+    if (curcmd.conslen <= 0) return "";
+    std::vector<char> b(static_cast<std::size_t>(curcmd.conslen), '\0');
+    if (rolloutb(n, b.data(), curcmd.conslen) == 0) return "";
+    return b.data();
+}
+
+constexpr int kF1 = 0xF704;
+
+void wait_pass(bool at_prompt) {
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::script_runner* s = cmdwin.script;
+    if (s && !s->finished()) {
+        if (s->run(at_prompt) && at_prompt && !keys_waiting()) end_of_input();
+        if (keys_waiting()) return;
+        app.pass(s->waiting() ? 1 : 5);
+        return;
+    }
+    // A script that has ended ends the program at the next prompt, as the
+    // end of typed input does.
+    if (s && at_prompt && !keys_waiting()) end_of_input();
+    app.pass(20);
+}
+
+bool dump_command(const std::string& step) {
+    const std::string head = "@dump command ";
+    if (step.compare(0, head.size(), head) != 0) return false;
+    std::string f = step.substr(head.size());
+    while (!f.empty() && f.back() == ' ') f.pop_back();
+    if (f.empty()) return false;
+    std::ofstream out(tvkit::out_dir() + "/" + f);
+    out << command_window_text() << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+// --- the view -----------------------------------------------------------------------
+TVCommandView* TVCommandView::sharedInstance() { return cmdwin.loaded ? &cmdwin.view : nullptr; }
+
+tvkit::window* TVCommandView::window() const { return cmdwin.win.get(); }
+
+void TVCommandView::changed() {
+    if (cmdwin.tv) cmdwin.tv->set_text(edit.text);
+}
+
+void TVCommandView::enterCommand(const std::string& text, bool submit_it) {
+    edit.set(text);
+    changed();
+    if (submit_it) submit();
+}
+
+void TVCommandView::clear() {
+    edit.set("");
+    changed();
+}
+
+void TVCommandView::submit() {
+    // The whole line or nothing: a line the ring cannot take stays here.
+    if (!pkline(edit.text)) return;
+    clear();
+}
+
+void TVCommandView::smartInsertString(const std::string& raw) {
+    if (modal()) return;
+    bool send = false;
+    const std::string text = strip_line_end(raw, &send);
+    if (edit.has_selection()) edit.insert("");
+    if (edit.cursor > 0 && edit.text[edit.cursor - 1] != ' ') edit.insert(" ");
+    edit.insert(text);
+    if (edit.cursor < edit.text.size() && edit.text[edit.cursor] != ' ') edit.insert(" ");
+    changed();
+    if (send) submit();
+}
+
+bool TVCommandView::shouldChangeText(const std::string& replacement) {
+    if (keyring.talvo_waiting) {
+        // At --more--: the key answers the pause.
+        if (!replacement.empty()) pk(static_cast<unsigned char>(replacement[0]));
+        return false;
+    }
+    edit.insert(replacement);
+    changed();
+    return true;
+}
+
+bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* selector) {
+    const std::string sel = selector ? selector : "-";
+    if (sel == "insertTab:") {
+        if (keyring.talvo_waiting || edit.has_selection()) return true;
+        char out[kComplBufSize] = "";
+        const std::string upto = edit.text.substr(0, edit.cursor);
+        if (expand_line(upto.c_str(), out, static_cast<int>(upto.size())) > 0) {
+            edit.insert(out);
+            changed();
+        } else {
+            makeabeep();
+        }
+        return true;
+    }
+    if (sel == "insertBacktab:") return true;
+    if (sel == "insertNewline:") {
+        if (keyring.talvo_waiting) {
+            pk(kKeyReturn);
+            return true;
+        }
+        roc = -1;
+        submit();
+        return true;
+    }
+    if (sel == "cancelOperation:") {
+        clear();
+        return true;
+    }
+    if (keyring.talvo_waiting) {
+        pk(kKeyPage);
+        return true;
+    }
+    const int c = k.code;
+    if ((c == 18 && k.command) || (c == 11 && !k.command)) {
+        const std::string line = history_line(roc + 1);
+        if (!line.empty()) {
+            ++roc;
+            enterCommand(line, false);
+        }
+        return true;
+    }
+    if ((c == 2 && k.command) || (c == 12 && !k.command)) {
+        if (roc == -1) return true;
+        --roc;
+        if (roc == -1) clear();
+        else enterCommand(history_line(roc), false);
+        return true;
+    }
+    if (c >= kF1 && c < kF1 + 10) {
+        std::vector<char> b(static_cast<std::size_t>(std::max(curcmd.conslen, 2)), '\0');
+        loadfbuf(b.data(), static_cast<int>(b.size()), 351 + (c - kF1));
+        smartInsertString(b.data());
+        return true;
+    }
+    // The editing keys of the line.
+    if (sel == "deleteBackward:") edit.backspace();
+    else if (sel == "deleteForward:") edit.del();
+    else if (sel == "moveLeft:" || sel == "moveBackward:") {
+        if (edit.cursor > 0) --edit.cursor;
+        while (edit.cursor > 0 && (static_cast<unsigned char>(edit.text[edit.cursor]) & 0xC0) == 0x80) --edit.cursor;
+        edit.sel0 = edit.sel1 = edit.cursor;
+    } else if (sel == "moveRight:" || sel == "moveForward:") {
+        if (edit.cursor < edit.text.size()) ++edit.cursor;
+        while (edit.cursor < edit.text.size() && (static_cast<unsigned char>(edit.text[edit.cursor]) & 0xC0) == 0x80)
+            ++edit.cursor;
+        edit.sel0 = edit.sel1 = edit.cursor;
+    } else if (sel == "moveToBeginningOfParagraph:" || sel == "scrollToBeginningOfDocument:") {
+        edit.cursor = edit.sel0 = edit.sel1 = 0;
+    } else if (sel == "moveToEndOfParagraph:" || sel == "scrollToEndOfDocument:") {
+        edit.cursor = edit.sel0 = edit.sel1 = edit.text.size();
+    } else if (sel == "deleteToEndOfParagraph:") {
+        edit.text.erase(edit.cursor);
+    } else {
+        return false;
+    }
+    changed();
+    return true;
+}
+
+void TVCommandView::commandViewKeyDown(const tvkit::key_event& k) {
+    if (modal()) return;
+    if (cmdwin.win) cmdwin.win->make_key_and_order_front();
+    if (k.code != 0) {
+        const bool control = k.command && k.code >= 1 && k.code <= 26;
+        doCommandBySelector(k, tvkit::selector_for_key(k.code, control));
+    } else if (!k.text.empty()) {
+        shouldChangeText(k.text);
+    }
+}
+
+bool TVCommandView::outputFilename(const std::string& path, const char* prefix, const char* suffix) {
+    std::string ext;
+    if (const auto dot = path.rfind('.'); dot != std::string::npos && path.find('/', dot) == std::string::npos)
+        ext = path.substr(dot + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string pre = prefix ? prefix : "";
+    std::string suf = suffix ? suffix : "";
+    if (pre.empty()) {
+        if (ext == "dta") {
+            if (datastate.updata) {
+                tvkit::alert a;
+                a.style = "warning";
+                a.headline = "Do you want to save the changes you made to your data?";
+                a.buttons = {{"Save", 1, false}, {"Cancel", 0, true}, {"Don't Save", 2, false}};
+                const int answer = tvkit::run_alert(a);
+                if (answer != 2) return false;
+                suf = ", clear";
+            }
+            pre = "use";
+        } else if (ext == "gph") {
+            pre = "graph use";
+        } else if (ext == "do") {
+            pre = "do";
+        } else {
+            // Viewer files and other kinds open in windows not built here.
+            if (startup.sinit_state == 19) {
+                tvkit::alert a;
+                a.style = "warning";
+                a.headline = "Unable to recognize extension or open file!";
+                a.text = "Please select another file.";
+                a.buttons = {{"OK", 1, true}};
+                tvkit::run_alert(a);
+            }
+            return false;
+        }
+    }
+    submitCommand(pre + " \"" + path + "\"" + suf);
+    return true;
+}
+
+void TVCommandView::show(bool flag) {
+    if (!cmdwin.win) return;
+    if (flag) cmdwin.win->make_key_and_order_front();
+    else cmdwin.win->order_out();
+}
+
+// --- C-level operations -----------------------------------------------------------------
+int len_command_text() {
+    TVCommandView* v = TVCommandView::sharedInstance();
+    return v ? static_cast<int>(std::min<std::size_t>(v->edit.text.size(), 0xFFFF)) : 0;
+}
+
+void replace_text_command_window(const char* bytes, int length) {
+    if (TVCommandView* v = TVCommandView::sharedInstance())
+        v->enterCommand(std::string(bytes ? bytes : "", static_cast<std::size_t>(std::max(length, 0))), false);
+}
+
+void edit_enter() {
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->submit();
+}
+
+void add_to_cwindow(const char* text, int) {
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->smartInsertString(text ? text : "");
+    else if (text && !modal()) pktype(text);
+}
+
+void show_command_window(bool flag) {
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->show(flag);
+}
+
+void select_command_window() { show_command_window(true); }
+
+std::string command_window_text() {
+    TVCommandView* v = TVCommandView::sharedInstance();
+    return v ? v->edit.text : std::string();
+}
+
+void install_command_window(tvkit::script_runner* script) {
+    tvkit::application& app = tvkit::application::shared();
+    // Default place: 264 across and 560 down from the top left of the
+    // screen, 578 by 52.
+    const tvkit::rect screen = app.screen_frame();
+    const tvkit::rect r{264, screen.h - 560 - 52, 578, 52};
+    cmdwin.win = std::make_unique<tvkit::window>("Command", r);
+    cmdwin.tv = std::make_unique<tvkit::text_view>(*cmdwin.win);
+    cmdwin.view.roc = -1;
+    cmdwin.loaded = true;
+    cmdwin.tv->on_command = [](const tvkit::key_event& k, const char* sel) {
+        cmdwin.view.doCommandBySelector(k, sel);
+    };
+    cmdwin.tv->on_insert = [](const std::string& bytes) { cmdwin.view.shouldChangeText(bytes); };
+    cmdwin.win->should_close = [] {
+        cmdwin.win->order_out();
+        return false;
+    };
+    cmdwin.win->make_key_and_order_front();
+
+    keyring.beep = [] { tvkit::application::shared().beep(); };
+    keyring.wait_pass = wait_pass;
+    install_key_ring();
+
+    cmdwin.script = script;
+    if (script) {
+        script->typed = [](const std::string& line) { cmdwin.view.enterCommand(line, true); };
+        auto prev = script->extra;
+        script->extra = [prev](const std::string& step) { return dump_command(step) || (prev && prev(step)); };
+    }
+}
+
+}  // namespace talvo::gui

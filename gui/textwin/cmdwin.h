@@ -1,0 +1,86 @@
+// The Command window: the one-line editor the user types commands into. It
+// never talks to the engine directly: Return types its text and a carriage
+// return into the key ring. It recalls earlier lines (Page Up / Control-R,
+// Page Down / Control-B), completes variable names (Tab), types the F1..F10
+// macros, answers --more-- pauses, and takes the keys typed in other
+// windows. Other parts of the program run commands "as typed" through
+// submitCommand / smartInsertString / outputFilename.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tvkit {
+struct key_event;
+class script_runner;
+class window;
+}
+
+namespace talvo::gui {
+
+// The text being edited: bytes, a cursor and a selection [sel0, sel1).
+struct cmdtextdf {
+    std::string text;
+    std::size_t cursor = 0;
+    std::size_t sel0 = 0, sel1 = 0;  // empty selection when equal
+    bool has_selection() const { return sel1 > sel0; }
+    void set(const std::string& t);  // replaces the text, cursor at the end
+    void insert(const std::string& s);  // replaces the selection
+    void backspace();
+    void del();
+};
+
+// The text with exactly one line end (CR LF, CR or LF) removed from its end;
+// *had set when there was one.
+std::string strip_line_end(const std::string& text, bool* had);
+
+// The Command view (one shared instance).
+class TVCommandView {
+public:
+    static TVCommandView* sharedInstance();
+    cmdtextdf edit;
+    std::int32_t roc = -1;  // history position: -1 not walking, 0 the newest line
+
+    void enterCommand(const std::string& text, bool submit);
+    void submitCommand(const std::string& text) { enterCommand(text, true); }
+    void clear();
+    // Inserts text at the cursor with a blank on each side where needed; a
+    // text ending in one line end is submitted (the line end not inserted).
+    void smartInsertString(const std::string& text);
+    // A key typed in another window (Results, Review, ...).
+    void commandViewKeyDown(const tvkit::key_event& k);
+    // A key command of the view (selector as the layer names it); true
+    // when handled.
+    bool doCommandBySelector(const tvkit::key_event& k, const char* selector);
+    // Typed text; false when refused (answered a --more-- pause instead).
+    bool shouldChangeText(const std::string& replacement);
+    // Types the text and 13 into the ring and empties the view; on a line
+    // that does not fit the ring the text stays (one beep).
+    void submit();
+    // Turns a file into a command (use/do/graph use); true when something
+    // was done.
+    bool outputFilename(const std::string& path, const char* prefix, const char* suffix);
+    void show(bool flag);
+
+    // Redraws the text (after a change of edit).
+    void changed();
+    tvkit::window* window() const;
+};
+
+// C-level operations used by the engine and the rest of the program.
+int len_command_text();
+void replace_text_command_window(const char* bytes, int length);
+void edit_enter();
+void add_to_cwindow(const char* text, int ignored = 0);
+void show_command_window(bool flag);
+void select_command_window();
+// The Command window's text (the @dump command test hook).
+std::string command_window_text();
+
+// Makes the Command window, installs the key ring and the engine's input
+// hooks over it, and, with a test script, types the script's lines into the
+// window and adds the step "@dump command F". Called once by main before
+// start-up.
+void install_command_window(tvkit::script_runner* script);
+
+}  // namespace talvo::gui

@@ -1,0 +1,323 @@
+// The text-window controllers (whole rows and columns, text bigger and
+// smaller, the Results window's set-up and preferences), the C functions of
+// the Results window, its test steps and its install function.
+#include "gui/textwin/resultswin.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/base/prefs.h"
+#include "engine/output/tml_stream.h"
+#include "engine/output/tpl.h"
+#include "gui/textwin/renderer.h"
+#include "gui/textwin/schemes.h"
+
+namespace talvo {
+
+statuswindf statuswin;
+
+namespace {
+
+// The Results window's default content rectangle: 264, 506 (the bottom edge
+// from the top of the screen), 578 x 427, turned into screen coordinates.
+tvkit::rect results_default_rect() {
+    const double screenh = tvkit::application::shared().screen_frame().h;
+    return {264, screenh - 506, 578, 427};
+}
+
+struct resultsclassdf {
+    TVResultsWindowController* shared = nullptr;
+    std::vector<tvkit::menu*> menus;  // the application's menus the window carries
+    textfontdf font;            // the class font
+    double transparency = 1.0;  // at least 0.1
+};
+resultsclassdf resultsclass;
+
+// Keeps the top edge of the window while its content takes a new size.
+void resize_keeping_top(tvkit::window& w, double cw, double ch) {
+    const tvkit::rect r = w.content_rect();
+    w.set_content_rect({r.x, r.y + r.h - ch, cw, ch});
+}
+
+}  // namespace
+
+// --- the common controller -----------------------------------------------------------------
+
+TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, tvkit::rect content) {
+    window_ = std::make_unique<tvkit::window>(title, content);
+    window_->set_alpha(0.9999);
+    view_ = std::make_unique<TVWinInfoView>(*window_);
+    window_->on_resize = [this] { windowResized(); };
+}
+
+TVWinInfoWindowController::~TVWinInfoWindowController() {
+    if (window_) window_->on_resize = nullptr;
+    if (wi && wi->controller == this) wi->controller = nullptr;
+}
+
+void TVWinInfoWindowController::getConstrainedWindowSize(double w, double h, double* cw, double* ch) const {
+    if (!wi || wi->charwidth <= 0 || wi->lineheight <= 0) {
+        *cw = w;
+        *ch = h;
+        return;
+    }
+    const double cols = std::max(1.0, std::round((w - borderWidth() - wi->leftmargin) / wi->charwidth));
+    const double rows = std::max(1.0, std::round((h - borderHeight()) / wi->lineheight));
+    *cw = wi->leftmargin + cols * wi->charwidth + borderWidth();
+    *ch = rows * wi->lineheight + borderHeight();
+}
+
+void TVWinInfoWindowController::constrainWindowSize() {
+    const tvkit::rect r = window_->content_rect();
+    double cw = 0, ch = 0;
+    getConstrainedWindowSize(r.w, r.h, &cw, &ch);
+    resizing_ = true;
+    resize_keeping_top(*window_, cw, ch);
+    resizing_ = false;
+    view_->viewFrameChanged();
+    view_->setNeedsDisplay();
+}
+
+void TVWinInfoWindowController::windowResized() {
+    if (resizing_) return;
+    if (!wi) {
+        const tvkit::rect r = window_->content_rect();
+        window_->set_content_rect(r);
+        return;
+    }
+    // Scrolled to the end before the resize: the rows of the old size.
+    scrollEnd = wi->topline >= wi->nlines - wi->nrows;
+    constrainWindowSize();
+    windowDidResize();
+}
+
+void TVWinInfoWindowController::windowDidResize() {
+    if (type == 0 && scrollEnd) {
+        view_->setupDocumentBounds();
+        view_->scrollTo(view_->maxScrollValue());
+        scrollEnd = false;
+    }
+    if (window_->visible() && wi && wi->view) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%d x %d", view_->numCols(), view_->numRows());
+        statuswin.window = window_->title();
+        statuswin.text = buf;
+    }
+}
+
+void TVWinInfoWindowController::resizeUsingRows(int rows, int cols) {
+    if (!wi) return;
+    const double cw = wi->leftmargin + double(cols) * wi->charwidth + borderWidth();
+    const double ch = wi->topmargin + double(rows) * wi->lineheight + borderHeight();
+    resizing_ = true;
+    resize_keeping_top(*window_, cw, ch);
+    resizing_ = false;
+    view_->viewFrameChanged();
+    view_->setNeedsDisplay();
+    windowDidResize();
+}
+
+void TVWinInfoWindowController::makeTextBiggerAction() {
+    const int rows = view_->numRows(), cols = view_->numCols();
+    textfontdf f = view_->font();
+    f.size += 1;
+    applyFont(f);
+    resizeUsingRows(rows, cols);
+}
+
+void TVWinInfoWindowController::makeTextSmallerAction() {
+    textfontdf f = view_->font();
+    if (f.size - 1 < 5) return;
+    const int rows = view_->numRows(), cols = view_->numCols();
+    f.size -= 1;
+    applyFont(f);
+    resizeUsingRows(rows, cols);
+}
+
+// --- the Results controller -----------------------------------------------------------------
+
+TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", results_default_rect()) {
+    type = 0;
+    resultsclass.shared = this;
+    for (tvkit::menu* m : resultsclass.menus) window_->add_menu(*m);
+}
+
+TVResultsWindowController::~TVResultsWindowController() {
+    if (resultsclass.shared == this) resultsclass.shared = nullptr;
+}
+
+TVResultsWindowController* TVResultsWindowController::sharedInstance() { return resultsclass.shared; }
+const textfontdf& TVResultsWindowController::fontInstance() { return resultsclass.font; }
+
+void TVResultsWindowController::setFontInstance(const textfontdf& f) {
+    if (f == resultsclass.font) return;
+    resultsclass.font = f;
+    if (resultsclass.shared) resultsclass.shared->view().setFont(f);
+}
+
+double TVResultsWindowController::transparency() { return resultsclass.transparency; }
+void TVResultsWindowController::setTransparency(double t) {
+    resultsclass.transparency = t;
+    if (resultsclass.shared) resultsclass.shared->view().setTransparency(t);
+}
+void TVResultsWindowController::queueRefresh() {
+    if (resultsclass.shared) resultsclass.shared->view().setNeedsDisplay();
+}
+
+void TVResultsWindowController::applyFont(const textfontdf& f) {
+    setFontInstance(f);
+    view_->resetFont(f);
+}
+
+void TVResultsWindowController::setup() {
+    wininfodf* r = &textwins.wins[0];
+    wi = r;
+    r->controller = this;
+    wi_open_colors(*r);
+    wi_copyscheme(*r);
+    if (!r->cb) {
+        r->cb = circbufopen(textwins.scrollbufsize, nullptr);
+        if (!r->cb) r->cb = circbufopen(10000, nullptr);
+    }
+    r->leftmargin = 3;
+    r->topmargin = 0;
+    view_->setWinInfo(r, fontInstance());
+    view_->setTransparency(transparency());
+    window_->make_key_and_order_front();
+    constrainWindowSize();
+}
+
+void TVResultsWindowController::readPreferences() {
+    char v[kPrefMaxValue + 1];
+    prefget(preffiles.prefH, "Results", "cfontname", "", v, sizeof v);
+    textfontdf f = resultsclass.font;
+    if (v[0]) f.name = v;
+    const int size = prefgetnint("Results", "fontsize", int(f.size));
+    if (size >= 5) f.size = size;
+    setFontInstance(f);
+    const int pct = prefgetnint("Results", "transparency", 100);
+    setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
+}
+
+void TVResultsWindowController::savePreferences() {
+    prefsavenint("Results", "fontsize", int(resultsclass.font.size));
+    prefsave(preffiles.prefH, "Results", "cfontname", resultsclass.font.name.c_str());
+    prefsavenint("Results", "transparency", int((resultsclass.transparency + 0.005) * 100));
+}
+
+// --- the C functions -------------------------------------------------------------------------
+
+int setupResultsWindow() {
+    if (!resultsclass.shared) new TVResultsWindowController();  // lives until the program ends
+    if (!resultsclass.shared->wi) resultsclass.shared->setup();
+    return 0;
+}
+
+void selectResultsWindow() {
+    if (resultsclass.shared) resultsclass.shared->window().make_key_and_order_front();
+}
+
+int getlinegap() { return textwins.wins[0].linegap; }
+
+void setlinegap(int pixels) {
+    textwins.wins[0].linegap = pixels;
+    wi_resetfont(&textwins.wins[0]);
+}
+
+void append_dta_to_resultstitle(const char* name) {
+    if (!resultsclass.shared) return;
+    std::string t = "Results";
+    if (name && *name) t += std::string(" - ") + name;
+    resultsclass.shared->window().set_title(t);
+}
+
+void showResultsProgress() {}
+
+void results_window_add_menu(tvkit::menu& m) {
+    resultsclass.menus.push_back(&m);
+    if (resultsclass.shared) resultsclass.shared->window().add_menu(m);
+}
+
+// --- test steps -------------------------------------------------------------------------------
+
+namespace {
+
+bool dump_results(const std::string& file) {
+    wininfodf* wi = &textwins.wins[0];
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    for (int n = wi_base(wi) + 1; n <= wi->nlines; ++n) {
+        int len = 0;
+        if (const unsigned char* tpl = wi_findline(wi, n, &len)) f << wi_linetext(tpl) << '\n';
+    }
+    return bool(f);
+}
+
+bool dump_status(const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    TVResultsWindowController* c = resultsclass.shared;
+    for (int k = 0; k < 3; ++k) f << (c ? c->view().status(k) : std::string()) << '\n';
+    f << statuswin.text << '\n';
+    return bool(f);
+}
+
+// Press and release on the last link of the Results window showing text.
+bool click_link(const std::string& text, bool newviewer) {
+    wininfodf* wi = &textwins.wins[0];
+    if (!wi->view || wi->charwidth <= 0 || wi->lineheight <= 0) return false;
+    const int base = wi_base(wi);
+    for (int n = wi->nlines; n > base; --n) {
+        int len = 0;
+        const unsigned char* tpl = wi_findline(wi, n, &len);
+        if (!tpl) continue;
+        const unsigned char* links = tpl_links(tpl);
+        const std::string shown = wi_linetext(tpl);
+        const unsigned char* p = links + 1;
+        const unsigned char* found = nullptr;
+        for (int i = 0; i < links[0]; ++i, p += 4 + p[3]) {
+            const std::size_t s = p[0], e = p[1];
+            if (e <= shown.size() + 64 && s < e) {
+                std::string t = s < shown.size() ? shown.substr(s, e - s) : std::string();
+                while (!t.empty() && t.back() == ' ') t.pop_back();
+                if (t == text) found = p;
+            }
+        }
+        if (!found) continue;
+        const int x = wi->leftmargin + found[0] * wi->charwidth + wi->charwidth / 2;
+        const int y = (n - 1 - base) * wi->lineheight + wi->lineheight / 2;
+        wi_onwm_lbuttondown(wi, x, y);
+        wi_onwm_lbuttonup(wi, newviewer, x, y);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool results_script_step(const std::string& step) {
+    std::istringstream in(step);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    if (w.size() == 3 && w[0] == "@dump" && w[1] == "results") return dump_results(w[2]);
+    if (w.size() == 3 && w[0] == "@dump" && w[1] == "status") return dump_status(w[2]);
+    if (w.size() >= 3 && w[0] == "@clicklink") {
+        if (w[1] != "Results") return false;
+        std::string text = step.substr(step.find(w[1], step.find("@clicklink") + 10) + w[1].size());
+        while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        bool newviewer = false;
+        for (const char* mod : {" shift", " middle"}) {
+            const std::string m = mod;
+            if (text.size() > m.size() && text.compare(text.size() - m.size(), m.size(), m) == 0) {
+                text.erase(text.size() - m.size());
+                newviewer = true;
+            }
+        }
+        return click_link(text, newviewer);
+    }
+    return false;
+}
+
+}  // namespace talvo

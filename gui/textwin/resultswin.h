@@ -1,0 +1,98 @@
+// The text-window controllers: TVWinInfoWindowController keeps a text
+// window on whole rows and columns of its font, grows and shrinks the font
+// keeping rows and columns, and keeps the Results window scrolled to the end
+// across resizes; TVResultsWindowController is the one Results window with
+// its class font, transparency and preferences. Also the C functions through
+// which the engine and the other windows reach the Results window, the
+// Results window's test hooks and its install function.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "gui/kit/tvkit.h"
+#include "gui/textwin/textview.h"
+#include "gui/textwin/wininfo.h"
+
+namespace talvo {
+
+// The status window's stand-in: the window named and the text it shows last.
+struct statuswindf {
+    std::string window, text;
+};
+extern statuswindf statuswin;
+
+class TVWinInfoWindowController {
+public:
+    TVWinInfoWindowController(const std::string& title, tvkit::rect content);
+    virtual ~TVWinInfoWindowController();
+    TVWinInfoWindowController(const TVWinInfoWindowController&) = delete;
+    TVWinInfoWindowController& operator=(const TVWinInfoWindowController&) = delete;
+
+    wininfodf* wininfo() const { return wi; }
+    TVWinInfoView& view() { return *view_; }
+    tvkit::window& window() { return *window_; }
+
+    // Pixels around the text: the status strip (height), nothing across.
+    double borderWidth() const { return 0; }
+    double borderHeight() const { return kStatusStrip; }
+    // A window content size put on whole rows and columns.
+    void getConstrainedWindowSize(double w, double h, double* cw, double* ch) const;
+    void constrainWindowSize();
+    // A resize made by the user: constrained, then the did-resize handling.
+    void windowResized();
+    void resizeUsingRows(int rows, int cols);
+    void makeTextBiggerAction();
+    void makeTextSmallerAction();
+
+    wininfodf* wi = nullptr;
+    int type = 0;
+    bool scrollEnd = false;
+
+protected:
+    void windowDidResize();
+    virtual void applyFont(const textfontdf& f) { view_->resetFont(f); }
+    std::unique_ptr<tvkit::window> window_;
+    std::unique_ptr<TVWinInfoView> view_;
+    bool resizing_ = false;
+};
+
+class TVResultsWindowController : public TVWinInfoWindowController {
+public:
+    TVResultsWindowController();
+    ~TVResultsWindowController() override;
+    static TVResultsWindowController* sharedInstance();
+    static const textfontdf& fontInstance();
+    static void setFontInstance(const textfontdf& f);
+    static double transparency();
+    static void setTransparency(double t);
+    static void queueRefresh();
+
+    void setup();
+    void readPreferences();
+    void savePreferences();
+
+protected:
+    void applyFont(const textfontdf& f) override;
+};
+
+// The C functions of the Results window.
+int setupResultsWindow();
+void selectResultsWindow();
+int getlinegap();
+void setlinegap(int pixels);
+void append_dta_to_resultstitle(const char* name);
+void showResultsProgress();
+// Gives the Results window a menu of the application (the Tools menu), now
+// or when the window is made.
+void results_window_add_menu(tvkit::menu& m);
+
+// The Results window's test steps: "@dump results F", "@dump status F",
+// "@clicklink W TEXT [shift|middle]". False for any other step.
+bool results_script_step(const std::string& step);
+
+// Installs the Results window: the masters zapped, the results stream's
+// renderer bound at start-up (the window is made then), and the test steps
+// joined to the script runner's (when one is given).
+void install_results_window(tvkit::script_runner* script = nullptr);
+
+}  // namespace talvo

@@ -1,0 +1,36 @@
+// The install function of the Results window: the masters zapped, the
+// results stream bound to the renderer (the window made then), the services
+// of the key ring and the Command window joined, and the test steps added
+// to the script runner's.
+#include "engine/core/base/frontend.h"
+#include "gui/kit/tvkit.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/keyring.h"
+#include "gui/textwin/renderer.h"
+#include "gui/textwin/resultswin.h"
+
+namespace talvo {
+
+void install_results_window(tvkit::script_runner* script) {
+    wi_zap_wins();
+    wiservices.keywait = [](int seconds) { return gui::keywait(seconds); };
+    wiservices.keys_waiting = [] { return gui::keys_waiting() ? 1 : 0; };
+    wiservices.len_command_text = gui::len_command_text;
+    wilinkhooks.type_command = [](const std::string& command) {
+        gui::MyEnterCommand(command.c_str());
+        gui::edit_enter();
+    };
+    wilinkhooks.command_key = [](const tvkit::key_event& k) {
+        if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
+    };
+    frontend().bind_results = [](tmldf* stream) {
+        bind_results_renderer(stream);
+        setupResultsWindow();
+    };
+    if (script) {
+        auto prev = script->extra;
+        script->extra = [prev](const std::string& s) { return results_script_step(s) || (prev && prev(s)); };
+    }
+}
+
+}  // namespace talvo

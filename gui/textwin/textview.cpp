@@ -1,0 +1,543 @@
+// The text-window view: drawing of packaged lines in the window's pens with
+// line drawing as real lines, whole-row scrolling over the lines held, the
+// stream selection, link hover and click, navigation keys, the contextual
+// menu and the status fields.
+#include "gui/textwin/textview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/output/tpl.h"
+#include "gui/textwin/renderer.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/schemes.h"
+
+namespace talvo {
+
+wilinkhooksdf wilinkhooks;
+
+namespace {
+
+tvkit::rgb pen_colour(const wininfodf* wi, int k) {
+    const winpendf& p = wi->pens[k];
+    return {int(p.pred & 255), int(p.pgreen & 255), int(p.pblue & 255)};
+}
+
+// The system's selected-text colours.
+constexpr tvkit::rgb kSelBack{181, 213, 255};
+constexpr tvkit::rgb kSelText{0, 0, 0};
+
+}  // namespace
+
+std::string wi_linetext(const unsigned char* tpl) {
+    const int n = tpl_textlen(tpl);
+    std::vector<unsigned char> text(tpl_text(tpl), tpl_text(tpl) + n);
+    text.push_back('\0');
+    tpl_make_ascii(tpl_runs(tpl), text.data());
+    std::string s(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(n));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+int wi_linepieces(unsigned char ch, double x, double y, int charwidth, int charheight, int lineheight,
+                  linepiece out[2]) {
+    const double midy = y + charheight / 2, midx = x + charwidth / 2;
+    const double left = x, right = x + charwidth, top = y - 1, bottom = y + lineheight;
+    const linepiece hacross{left, midy, right, midy}, vacross{midx, top, midx, bottom};
+    int n = 0;
+    switch (ch) {
+        case tml_tt: out[n++] = hacross; out[n++] = {midx, midy, midx, bottom}; break;
+        case tml_bt: out[n++] = hacross; out[n++] = {midx, midy, midx, top}; break;
+        case tml_lt: out[n++] = vacross; out[n++] = {midx, midy, right, midy}; break;
+        case tml_rt: out[n++] = vacross; out[n++] = {left, midy, midx, midy}; break;
+        case tml_brc: out[n++] = {left, midy, midx, midy}; out[n++] = {midx, midy, midx, top}; break;
+        case tml_blc: out[n++] = {midx, top, midx, midy}; out[n++] = {midx, midy, right, midy}; break;
+        case tml_trc: out[n++] = {left, midy, midx, midy}; out[n++] = {midx, midy, midx, bottom}; break;
+        case tml_tlc: out[n++] = {right, midy, midx, midy}; out[n++] = {midx, midy, midx, bottom}; break;
+        case '-': out[n++] = hacross; break;
+        case '|': out[n++] = vacross; break;
+        case '+': out[n++] = hacross; out[n++] = vacross; break;
+        default: break;
+    }
+    return n;
+}
+
+// --- selection and links on the record ----------------------------------------------
+
+bool wi_isinsellinerange(const wininfodf* wi, int L) {
+    if (!wi->hasselection || wi->selanchor < 0 || wi->selend < 0) return false;
+    return L >= std::min(wi->selanchor, wi->selend) && L <= std::max(wi->selanchor, wi->selend);
+}
+
+bool wi_isinselcolrange(const wininfodf* wi, int col, int L) {
+    if (!wi_isinsellinerange(wi, L)) return false;
+    int l0 = wi->selanchor, c0 = wi->selanchorcol, l1 = wi->selend, c1 = wi->selendcol;
+    if (l0 > l1 || (l0 == l1 && c0 > c1 && c1 >= 0)) {
+        std::swap(l0, l1);
+        std::swap(c0, c1);
+    }
+    const bool toend = c1 < 0;  // an end column of -1: the line's end
+    if (l0 == l1) return col >= c0 && (toend || col <= c1);
+    if (L == l0) return col >= c0;
+    if (L == l1) return toend || col <= c1;
+    return true;
+}
+
+void wi_onwm_lbuttondown(wininfodf* wi, int x, int y) {
+    const bool shown = wi->hasselection;
+    wi->selanchor = wi->selend = wi->dragrow = wi->selanchorcol = wi->selendcol = wi->dragcol = -1;
+    wi->linkline = wi->linkindex = -1;
+    if (shown) {
+        wi->hasselection = 0;
+        if (wi->view) wi->view->setNeedsDisplay();
+    }
+    if (wi->lineheight <= 0 || wi->charwidth <= 0) return;
+    const int base = wi_base(wi);
+    const int row = y / wi->lineheight;
+    wi->dragrow = row;
+    wi->selanchor = wi->selend = base + row;
+    if (row < 0) return;
+    const int col = (x - wi->leftmargin) / wi->charwidth;
+    int len = 0;
+    if (const unsigned char* tpl = wi_findline(wi, base + row + 1, &len)) {
+        int index = -1;
+        if (col >= 0 && tpl_clickable(tpl_links(tpl), col, &index)) {
+            wi->linkline = base + row;
+            wi->linkindex = index;
+        }
+    }
+    wi->selanchorcol = wi->selendcol = wi->dragcol = col;
+}
+
+void wi_onwm_mousemove(wininfodf* wi, int x, int y) {
+    if (wi->lineheight <= 0 || wi->charwidth <= 0 || wi->selanchor < 0) return;
+    wi->hasselection = 1;
+    const int row = std::max(0, y / wi->lineheight);
+    const int col = std::max(0, (x - wi->leftmargin) / wi->charwidth);
+    wi->selend = wi_base(wi) + row;
+    wi->selendcol = col;
+    if (wi->view) {
+        const int r0 = std::min(row, wi->dragrow) - 1, r1 = std::max(row, wi->dragrow) + 1;
+        const tvkit::rect v = wi->view->visibleRect();
+        wi->view->setNeedsDisplayInRect({v.x, double(r0 * wi->lineheight), v.w, double((r1 - r0 + 1) * wi->lineheight)});
+    }
+    wi->dragrow = row;
+    wi->dragcol = col;
+}
+
+namespace {
+
+// Carries out a link: kinds 21 and 23 type their command into the Command
+// window; the Viewer kinds beep until the Viewer exists.
+void run_link(const char* action, int kind) {
+    if ((kind == 21 || kind == 23) && wilinkhooks.type_command) {
+        const bool kovabusy = kovarun.kova_state >= 0;
+        std::string cmd;
+        if (kind == 21 && kovabusy) cmd = "kova talvo ";
+        if (kind == 23 && !kovabusy) cmd = "kova ";
+        wilinkhooks.type_command(cmd + action);
+        return;
+    }
+    tvkit::application::shared().beep();
+}
+
+}  // namespace
+
+void wi_onwm_lbuttonup(wininfodf* wi, bool /*newviewer*/, int x, int y) {
+    if (wi->lineheight <= 0 || wi->charwidth <= 0) return;
+    const bool moved = wi->selend != wi->selanchor || wi->selendcol != wi->selanchorcol;
+    if (!moved || wi->selanchor < 0 || wi->selend < 0) {
+        wi->hasselection = 0;
+        if (wi->view) wi->view->setNeedsDisplay();
+    }
+    if (wi->linkline < 0) return;
+    const int base = wi_base(wi);
+    const int row = y / wi->lineheight;
+    if (base + row != wi->linkline) return;
+    const int col = (x - wi->leftmargin) / wi->charwidth;
+    int len = 0;
+    const unsigned char* tpl = wi_findline(wi, wi->linkline + 1, &len);
+    if (!tpl || col < 0) return;
+    int index = -1;
+    const unsigned char* link = tpl_clickable(tpl_links(tpl), col, &index);
+    if (!link || index != wi->linkindex) return;
+    int kind = 0;
+    const char* action = tpl_clickable_contents(link, &kind);
+    const std::string act = action ? action : "";
+    wi_setstatwintext(wi, "", -1, 0);
+    wi->linkline = wi->linkindex = -1;
+    run_link(act.c_str(), kind);
+    wi_hittest(wi, x, y);
+}
+
+bool wi_hittest(wininfodf* wi, int x, int y) {
+    if (wi->lineheight <= 0 || wi->charwidth <= 0) return false;
+    const int row = y / wi->lineheight, col = (x - wi->leftmargin) / wi->charwidth;
+    const unsigned char* link = nullptr;
+    int len = 0;
+    if (row >= 0 && col >= 0)
+        if (const unsigned char* tpl = wi_findline(wi, wi_base(wi) + row + 1, &len)) {
+            int index = -1;
+            link = tpl_clickable(tpl_links(tpl), col, &index);
+        }
+    bool over = false;
+    if (wi->hasview) {
+        if (link) {
+            int kind = 0;
+            const char* action = tpl_clickable_contents(link, &kind);
+            wi_setstatwintext(wi, action, kind, 0);
+            over = true;
+        } else {
+            wi_setstatwintext(wi, "", -1, 0);
+        }
+    }
+    textwins.clkcursor = link != nullptr;
+    return over;
+}
+
+// --- the view --------------------------------------------------------------------------
+
+TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
+    tvkit::view& v = w.content();
+    v.flipped = true;
+    v.on_draw = [this](tvkit::painter& p, tvkit::rect dirty) { drawRect(p, dirty); };
+    // The layer reports presses only: a press is a click (press and
+    // release at one point).
+    v.on_mouse_down = [this](double x, double y, int button, int) {
+        if (button == 1 || y >= visibleRect().h) return;
+        mouseDown(x, y);
+        mouseUp(x, y, button == 2);
+    };
+    tvkit::set_menu_for_event(v, [this](double x, double y) {
+        if (wi_) {
+            wi_->ctxclickx = int(x);
+            wi_->ctxclicky = int(y + scrolly_);
+        }
+        return &contextMenu();
+    });
+    tvkit::tracking_area hover;
+    hover.r = {0, 0, 1e6, 1e6};
+    hover.moves = true;
+    hover.moved = [this](double x, double y) { mouseMoved(x, y); };
+    hover.exited = [this] {
+        tvkit::clear_cursor_rects(win_.content());
+        textwins.clkcursor = 0;
+    };
+    tvkit::add_tracking_area(v, std::move(hover));
+    const tvkit::rect r = w.content_rect();
+    w.set_content_rect({r.x, r.y + r.h, 0, 0});
+    keys_ = std::make_unique<tvkit::text_view>(w);
+    w.set_content_rect(r);
+    keys_->on_command = [this](const tvkit::key_event& k, const char*) { keyDown(k); };
+    keys_->on_insert = [this](const std::string& text) {
+        tvkit::key_event k;
+        k.text = text;
+        keyDown(k);
+    };
+}
+
+TVWinInfoView::~TVWinInfoView() {
+    tvkit::view& v = win_.content();
+    v.on_draw = nullptr;
+    v.on_mouse_down = nullptr;
+    if (wi_ && wi_->view == this) {
+        wi_->view = nullptr;
+        wi_->hasview = 0;
+    }
+}
+
+void TVWinInfoView::setWinInfo(wininfodf* wi, const textfontdf& font) {
+    wi_ = wi;
+    wi->view = this;
+    wi->hasview = 1;
+    resetFont(font);
+    const tvkit::rect r = visibleRect();
+    wi_winreinit(wi, int(r.h), int(r.w));
+    setupScroll();
+}
+
+void TVWinInfoView::setFont(const textfontdf& font) {
+    font_ = font;
+    if (!wi_) return;
+    const tvkit::font_metrics m = tvkit::measure_font(font.name, font.size);
+    wininfodf* master = (wi_->wintype == 0 || wi_->wintype == 1) ? &textwins.wins[wi_->wintype] : nullptr;
+    const int ch = std::max(1, int(std::lround(m.line_height)));
+    const int cw = std::max(1, int(std::lround(m.char_width)));
+    for (wininfodf* r : {wi_, master}) {
+        if (!r) continue;
+        r->charheight = ch;
+        r->charwidth = cw;
+        r->lineheight = ch + r->linegap;
+    }
+    ascent_ = int(std::lround(ch * 0.78));
+    // A run is drawn in one piece when the font's advance fills the cell
+    // exactly; otherwise character by character, each in its cell.
+    exactcells_ = std::fabs(m.char_width - cw) < 0.01;
+    if (wi_->controller) wi_->controller->constrainWindowSize();
+    setNeedsDisplay();
+}
+
+void TVWinInfoView::resetFont(const textfontdf& font) {
+    if (wi_) setFont(font);
+    else font_ = font;
+}
+
+tvkit::rect TVWinInfoView::visibleRect() const {
+    const tvkit::rect b = win_.content().bounds();
+    return {0, scrolly_, b.w, std::max(0.0, b.h - kStatusStrip)};
+}
+
+void TVWinInfoView::viewFrameChanged() {
+    if (!wi_) return;
+    const tvkit::rect r = visibleRect();
+    wi_winreinit(wi_, int(r.h), int(r.w));
+}
+
+void TVWinInfoView::setupDocumentBounds() {
+    if (!wi_) return;
+    const double need = double(wi_->lineheight) * (wi_->nlines - wi_base(wi_));
+    docheight_ = std::max(need, visibleRect().h);
+    if (scrolly_ > maxScrollValue()) scrolly_ = maxScrollValue();
+}
+
+void TVWinInfoView::setupScroll() {
+    if (!wi_) return;
+    setupDocumentBounds();
+    scrollTo(double(wi_->topline - wi_base(wi_)) * wi_->lineheight);
+}
+
+double TVWinInfoView::maxScrollValue() const {
+    if (!wi_ || wi_->lineheight <= 0) return 0;
+    const double m = std::max(0.0, docheight_ - visibleRect().h);
+    return std::ceil(m / wi_->lineheight) * wi_->lineheight;
+}
+
+void TVWinInfoView::scrollTo(double y) {
+    if (!wi_ || wi_->lineheight <= 0) return;
+    const double lh = wi_->lineheight;
+    y = std::round(y / lh) * lh;
+    y = std::clamp(y, 0.0, maxScrollValue());
+    if (y == scrolly_) return;
+    scrolly_ = y;
+    wi_->topline = int(scrolly_ / lh) + wi_base(wi_);
+    setNeedsDisplay();
+}
+
+void TVWinInfoView::scrollLineUp() { if (wi_) scrollTo(scrolly_ - wi_->lineheight); }
+void TVWinInfoView::scrollLineDown() { if (wi_) scrollTo(scrolly_ + wi_->lineheight); }
+void TVWinInfoView::scrollPageUp() { if (wi_) scrollTo(scrolly_ - (visibleRect().h - wi_->lineheight)); }
+void TVWinInfoView::scrollPageDown() { if (wi_) scrollTo(scrolly_ + (visibleRect().h - wi_->lineheight)); }
+void TVWinInfoView::scrollHome() { scrollTo(0); }
+void TVWinInfoView::scrollEnd() {
+    if (wi_ && wi_->nlines >= wi_->nrows) scrollTo(maxScrollValue());
+}
+
+int TVWinInfoView::numRows() const {
+    if (!wi_ || wi_->lineheight <= 0) return 0;
+    return int(std::lround(visibleRect().h / wi_->lineheight));
+}
+
+int TVWinInfoView::numCols() const {
+    if (!wi_ || wi_->charwidth <= 0) return 0;
+    return int(std::lround((visibleRect().w - wi_->leftmargin) / wi_->charwidth));
+}
+
+void TVWinInfoView::scrollCheck() {
+    if (!wi_) return;
+    setupDocumentBounds();
+    const double last = double(wi_->nlines - wi_base(wi_)) * wi_->lineheight;
+    const tvkit::rect v = visibleRect();
+    if (last > v.y + v.h) scrollTo(maxScrollValue());
+    setNeedsDisplay();
+    wi_end_scrolltimer(wi_);
+}
+
+void TVWinInfoView::setNeedsDisplay() { win_.content().set_needs_display(); }
+
+void TVWinInfoView::setNeedsDisplayInRect(tvkit::rect r) {
+    r.y -= scrolly_;
+    win_.content().set_needs_display(r);
+}
+
+void TVWinInfoView::drawRect(tvkit::painter& p, tvkit::rect dirty) {
+    const tvkit::rect v = visibleRect();
+    if (!wi_) {
+        p.fill_rect(dirty, {0, 0, 0});
+        drawStatus(p);
+        return;
+    }
+    const double top = std::max(0.0, dirty.y), bottom = std::min(v.h, dirty.y + dirty.h);
+    if (bottom > top) {
+        p.fill_rect({dirty.x, top, dirty.w, bottom - top}, pen_colour(wi_, 0));
+        const int lh = wi_->lineheight;
+        if (lh > 0) {
+            const int base = wi_base(wi_);
+            const int first = std::max(0, base + int((top + scrolly_) / lh));
+            const int last = base + int((bottom - 1 + scrolly_) / lh);
+            for (int L = last; L >= first; --L) {
+                int len = 0;
+                const unsigned char* tpl = wi_findline(wi_, L + 1, &len);
+                if (!tpl) continue;
+                drawaline(p, tpl, L, double(lh) * (L - base) - scrolly_);
+            }
+        }
+    }
+    if (dirty.y + dirty.h > v.h) drawStatus(p);
+}
+
+void TVWinInfoView::drawStatus(tvkit::painter& p) {
+    const tvkit::rect b = win_.content().bounds();
+    const double y = b.h - kStatusStrip;
+    p.fill_rect({0, y, b.w, double(kStatusStrip)}, {225, 225, 225});
+    const double w3 = b.w / 3;
+    for (int k = 0; k < 3; ++k)
+        if (!status_[k].empty())
+            p.text(4 + k * w3, y + kStatusStrip - 5, status_[k], "LucidaGrande", 11, {0, 0, 0});
+}
+
+void TVWinInfoView::drawaline(tvkit::painter& p, const unsigned char* tpl, int L, double y) {
+    const unsigned char* runs = tpl_runs(tpl);
+    const unsigned char* text = tpl_text(tpl);
+    const int cw = wi_->charwidth;
+    const double baseline = y + ascent_;
+    const bool selected = wi_isinsellinerange(wi_, L);
+    const bool exact = exactcells_;
+    // Glyph origins sit on pixel centres; blanks draw nothing.
+    auto cell_text = [&](int c0, int c1, tvkit::rgb colour, bool bold) {
+        while (c0 < c1 && text[c0] == ' ') ++c0;
+        while (c1 > c0 && text[c1 - 1] == ' ') --c1;
+        if (c0 >= c1) return;
+        if (exact && !bold) {
+            p.text(wi_->leftmargin + c0 * cw + 0.5, baseline,
+                   std::string(reinterpret_cast<const char*>(text + c0), std::size_t(c1 - c0)), font_.name, font_.size,
+                   colour, false);
+            return;
+        }
+        for (int c = c0; c < c1; ++c)
+            if (text[c] != ' ')
+                p.text(wi_->leftmargin + c * cw + 0.5, baseline, std::string(1, char(text[c])), font_.name, font_.size,
+                       colour, bold);
+    };
+    int attr = 0;
+    for (int c = 0, e; (e = tpl_renpiece(runs, c, &attr)) != 0; c = e) {
+        const int code = attr & tmlattr_colour;
+        tvkit::rgb colour = pen_colour(wi_, pen_of_code(code));
+        const winpendf& pen = wi_->pens[code];
+        const bool bold = (attr & tmlattr_font) == tmlattr_bold || pen.bold;
+        const bool ul = (attr & tmlattr_ul) || pen.ul;
+        for (int k = c; k < e;) {
+            // A piece of the run with one selection state.
+            const bool sel = selected && wi_isinselcolrange(wi_, k, L);
+            int k1 = k + 1;
+            while (k1 < e && (selected && wi_isinselcolrange(wi_, k1, L)) == sel) ++k1;
+            const double x0 = wi_->leftmargin + k * cw;
+            tvkit::rgb ink = colour;
+            if (sel) {
+                p.fill_rect({x0, y, double((k1 - k) * cw), double(wi_->lineheight)}, kSelBack);
+                ink = kSelText;
+            }
+            if (attr & tmlattr_wide) {
+                for (int j = k; j < k1; ++j) {
+                    linepiece lp[2];
+                    const int n = wi_linepieces(text[j], wi_->leftmargin + j * cw, y, cw, wi_->charheight,
+                                                wi_->lineheight, lp);
+                    if (n == 0) cell_text(j, j + 1, ink, bold);
+                    for (int q = 0; q < n; ++q) p.line(lp[q].x0, lp[q].y0, lp[q].x1, lp[q].y1, ink, 1);
+                }
+            } else {
+                cell_text(k, k1, ink, bold);
+            }
+            if (ul) p.line(x0, baseline + 2, wi_->leftmargin + k1 * cw, baseline + 2, ink, 1);
+            k = k1;
+        }
+    }
+}
+
+void TVWinInfoView::mouseDown(double x, double y) {
+    if (!wi_) return;
+    wi_onwm_lbuttondown(wi_, int(x), int(y + scrolly_));
+}
+
+void TVWinInfoView::mouseDragged(double x, double y) {
+    if (!wi_) return;
+    const tvkit::rect v = visibleRect();
+    if (y < 0) scrollLineUp();
+    if (y > v.h) scrollLineDown();
+    wi_onwm_mousemove(wi_, int(x), int(std::clamp(y, 0.0, v.h - 1) + scrolly_));
+}
+
+void TVWinInfoView::mouseUp(double x, double y, bool newviewer) {
+    if (!wi_) return;
+    wi_onwm_lbuttonup(wi_, newviewer, int(x), int(y + scrolly_));
+}
+
+void TVWinInfoView::mouseMoved(double x, double y) {
+    if (!wi_) return;
+    const tvkit::rect v = visibleRect();
+    const bool was = textwins.clkcursor;
+    if (x >= 0 && y >= 0 && x < v.w && y < v.h) wi_hittest(wi_, int(x), int(y + scrolly_));
+    else textwins.clkcursor = 0;
+    // The pointing hand over a link, the arrow elsewhere: the cursor the
+    // next move finds.
+    if (textwins.clkcursor && !was) tvkit::add_cursor_rect(win_.content(), {0, 0, v.w, v.h}, tvkit::cursor_kind::pointing_hand);
+    if (!textwins.clkcursor && was) tvkit::clear_cursor_rects(win_.content());
+}
+
+bool TVWinInfoView::handleNavigationKey(const tvkit::key_event& k) {
+    switch (k.code) {
+        case 30: k.command ? scrollHome() : scrollLineUp(); return true;
+        case 31: k.command ? scrollEnd() : scrollLineDown(); return true;
+        case 1: scrollHome(); return true;
+        case 4: scrollEnd(); return true;
+        case 11: scrollPageUp(); return true;
+        case 12: scrollPageDown(); return true;
+        default: return false;
+    }
+}
+
+void TVWinInfoView::keyDown(const tvkit::key_event& k) {
+    if (handleNavigationKey(k)) return;
+    if (wi_ && wi_->wintype == 0 && wilinkhooks.command_key) wilinkhooks.command_key(k);
+}
+
+void TVWinInfoView::selectAll() {
+    if (!wi_) return;
+    wi_->selanchor = 0;
+    wi_->selanchorcol = 0;
+    wi_->selend = wi_->nlines;
+    wi_->selendcol = -1;
+    wi_->hasselection = 1;
+    setNeedsDisplay();
+}
+
+tvkit::menu& TVWinInfoView::contextMenu() {
+    if (menu_) return *menu_;
+    menu_ = std::make_unique<tvkit::menu>("Results contextual");
+    // Copying and printing come with the clipboard and print layers of the
+    // text windows: shown, disabled.
+    for (const char* t : {"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture"})
+        menu_->add({t, "-", 0, "", false, false});
+    menu_->add_separator();
+    menu_->add({"Select All", "selectAll:", 0, "", true, false});
+    menu_->add_separator();
+    menu_->add({"Preferences...", "windowPreferencesAction:", wi_ && wi_->wintype == 1 ? 1 : 0, "", false, false});
+    menu_->add_separator();
+    menu_->add({"Print...", "printDocument:", 0, "", false, false});
+    menu_->validate = [](const tvkit::menu_item& it) { return it.selector == "selectAll:"; };
+    menu_->perform = [this](tvkit::menu_item& it) {
+        if (it.selector == "selectAll:") selectAll();
+    };
+    return *menu_;
+}
+
+void TVWinInfoView::setStatusCString(const char* text, int pos) {
+    if (pos < 0 || pos > 2) return;
+    status_[pos] = text ? text : "";
+    const tvkit::rect b = win_.content().bounds();
+    win_.content().set_needs_display({0, b.h - kStatusStrip, b.w, double(kStatusStrip)});
+}
+
+}  // namespace talvo
