@@ -448,6 +448,7 @@ void sexit_undo() {
 void sexit(int status) {
     if (exiting) std::_Exit(status);
     exiting = true;
+    startup.exit_status = status;
     sexit_undo();
     std::fflush(stdout);
     if (startup.needs_execl) {

@@ -26,6 +26,7 @@ struct startupdf {
     // Called by the command loop before it reads each command line (the
     // program with windows refreshes its title there); null: nothing.
     void (*before_command)() = nullptr;
+    std::int32_t exit_status = 0;     // the status sexit ends the process with
 };
 extern startupdf startup;
 

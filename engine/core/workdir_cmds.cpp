@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/lang/tokenizer.h"
@@ -80,15 +81,17 @@ int prochome(char* path, std::size_t size, int keepdot) {
 int stchdir_wrk(char* path, std::size_t size, int quiet) {
     if (path[0] == '\0' && size >= 2) std::strcpy(path, "~");
     if (std::strcmp(path, ".") != 0 && std::strcmp(path, "..") != 0) prochome(path, size, 1);
-    if (chdir(path) != 0) {
+    if (set_apple_cd(path) != 0) {
         if (!quiet) errline("unable to change to ", path);
         return 170;
     }
-    if (!getcwd(path, size)) {
+    std::string cwd;
+    if (!get_apple_cd(cwd) || cwd.size() >= size) {
         if (size > 0) path[0] = '\0';
         if (!quiet) refuse_cwd();
         return 9001;
     }
+    std::memcpy(path, cwd.c_str(), cwd.size() + 1);
     if (!quiet) {
         spout21(path);
         newline();
@@ -107,12 +110,12 @@ int stchdir() {
 int stpwd() {
     if (bystate.byvar) return error(190);
     if (gettok(prsestd)[0] != '\0') return error(198);
-    std::vector<char> buf(kPathBuf);
-    if (!getcwd(buf.data(), buf.size())) {
+    std::string cwd;
+    if (!get_apple_cd(cwd)) {
         refuse_cwd();
         return 9001;
     }
-    spout21(buf.data());
+    spout21(cwd.c_str());
     newline();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
@@ -46,7 +47,7 @@ int crcerase() {
     prochome(name, sizeof name, 1);
     dfltprfx(name, sizeof name);
     if (pathisurl(name)) return fierr(608, name);
-    if (::access(name, R_OK) == 0) return realfileerase(name, 1);
+    if (::access(talvo2applefn(name).c_str(), R_OK) == 0) return realfileerase(name, 1);
     return fierr(601, name);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/workdir.h"
 #include "engine/lang/parser.h"
@@ -195,7 +196,7 @@ int splitaddr(const char* a, webaddr& out) {
 // ---------------------------------------------------------------- names
 
 bool cleanfn(const char* name, std::string& out) {
-    out = expandhome(name);
+    out = talvo2applefn(expandhome(name).c_str());
     return out.compare(0, 5, "/dev/") == 0;
 }
 
@@ -208,7 +209,7 @@ bool isrel(const char* name) {
     return !(name[0] != '\0' && name[1] == ':');
 }
 
-bool isourrelfn(const char* name) { return name[0] != '.' && name[0] != '/' && name[0] != '~'; }
+bool isourrelfn(const char* name) { return name[0] != '.' && !ismacsep(name[0]) && name[0] != '~'; }
 
 bool iswebfilename(const char* name) {
     if (std::strlen(name) < 4) return false;
@@ -218,18 +219,17 @@ bool iswebfilename(const char* name) {
 }
 
 void tv_getcd(char* buf) {
-    char cwd[kNameMax];
-    if (!::getcwd(cwd, sizeof cwd)) {
+    std::string cwd;
+    if (!get_apple_cd(cwd) || cwd.size() >= kNameMax) {
         buf[0] = '\0';
         return;
     }
-    const std::size_t n = std::strlen(cwd);
-    std::memcpy(buf, cwd, n + 1);
-    if (n == 0 || buf[n - 1] != '/') std::memcpy(buf + n, "/", 2);
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    std::memcpy(buf, cwd.c_str(), cwd.size() + 1);
 }
 
 int pfilewcd(char* name, std::size_t size) {
-    if (name[0] != '/' && name[0] != '~') {
+    if (!ismacsep(name[0]) && name[0] != '~') {
         char cwd[kNameMax + 1];
         tv_getcd(cwd);
         if (cwd[0] == '\0') return 1;
@@ -262,7 +262,7 @@ bool pfilewpd(std::string& out, const char* name, const char*& cursor) {
 }
 
 void dfltprfx(char* name, std::size_t size) {
-    if (name[0] == '/' || filesearch.filepf[0] == '\0') return;
+    if (ismacsep(name[0]) || filesearch.filepf[0] == '\0') return;
     std::string full = filesearch.filepf;
     if (full.back() != '/') full += '/';
     full += name;
@@ -277,7 +277,7 @@ void dflttype(const char* suffix) {
     if (n == 0 || filesp[n - 1] == ':') return;
     const char* start = filesp;
     for (const char* p = filesp; *p; ++p)
-        if (*p == '/' || *p == '\\') start = p + 1;
+        if (*p == '/' || *p == '\\' || ismacsep(*p)) start = p + 1;
     if (std::strchr(start, '.')) return;
     if (n + 1 + std::strlen(suffix) >= sizeof filesp) return;
     std::strcat(filesp, ".");
@@ -359,13 +359,13 @@ int srchadofile(char* name, std::size_t size) {
 // ---------------------------------------------------------------- opening
 
 int realfileerase(const char* name, int noisy) {
-    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = macopen(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (noisy) fierr(608, name);
         return 608;
     }
     ::close(fd);
-    if (::unlink(name) == 0) return 0;
+    if (apple_erase(name) == 0) return 0;
     if (noisy) {
         outlev_keeper keep;
         c_outlev = 3;
@@ -667,7 +667,7 @@ std::string dirpath(const char* path) {
 }  // namespace
 
 int tv_mkdir(const char* path, int pub) {
-    const std::string p = dirpath(path);
+    const std::string p = dirpath(talvo2applefn(path).c_str());
     if (p.empty()) return 1;
     if (pub) {
         mask_guard mask(true);
@@ -678,7 +678,7 @@ int tv_mkdir(const char* path, int pub) {
 
 int tv_r_mkdir(const char* path, int pub) {
     if (tv_mkdir(path, pub) == 0) return 0;
-    const std::string p = dirpath(path);
+    const std::string p = dirpath(talvo2applefn(path).c_str());
     const std::size_t cut = p.rfind('/');
     if (cut == std::string::npos || cut == 0) return 1;
     tv_r_mkdir(p.substr(0, cut).c_str(), pub);
@@ -686,7 +686,7 @@ int tv_r_mkdir(const char* path, int pub) {
 }
 
 int tv_rmdir(const char* path) {
-    const std::string p = dirpath(path);
+    const std::string p = dirpath(talvo2applefn(path).c_str());
     if (p.empty()) return 1;
     return ::rmdir(p.c_str()) == 0 ? 0 : 1;
 }

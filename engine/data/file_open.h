@@ -76,15 +76,17 @@ int tv_create_excl(const char* name, unsigned flags);
 // added under kOpenPublic.
 unsigned tv_create_mode(unsigned flags);
 
-// Copies name into out with a leading "~" expanded; true when the name is a
-// device (begins with "/dev/").
+// The operating system's path of a file name: a leading "~" expanded, then
+// the path layer's conversion (engine/core/base/pathlayer.h), through which
+// every opener, creator and eraser here passes its names; true when the
+// path is a device (begins with "/dev/").
 bool cleanfn(const char* name, std::string& out);
 // Drops one leading double quote, in place.
 void stripquote(char* name);
 // True unless the name begins with ".", "/" or a backslash or has ":" as its
 // second character.
 bool isrel(const char* name);
-// True unless the name begins with ".", "/" or "~".
+// True unless the name begins with ".", a separator or "~".
 bool isourrelfn(const char* name);
 // True for a web address: letters from the second character up to a ":"
 // followed by "//", in a name of at least 4 characters.
@@ -105,7 +107,7 @@ bool srchadofile(const char* name, std::string& found);
 // them. Answers the rest of the list, or null at its end or when the element
 // is longer than 498 characters less namelen.
 const char* aextr(const char* list, char* out, std::size_t namelen);
-// Makes a name that begins with neither "/" nor "~" absolute against the
+// Makes a name that begins with neither a separator nor "~" absolute against the
 // working directory (a leading "./" dropped), then removes a trailing "/."
 // ("/." becomes "/"). In place in a buffer of size bytes; 1 (unchanged) when
 // the working directory is unknown or the result would not fit, else 0.
@@ -119,7 +121,7 @@ void tv_getcd(char* buf);
 // Completes filesp: the prefix, then "." and suffix when the name has none.
 void dflttype(const char* suffix);
 // Puts filepf in front of a name (a buffer of size bytes) that does not
-// begin with "/"; cut to 497 characters.
+// begin with a separator; cut to 497 characters.
 void dfltprfx(char* name, std::size_t size = 500);
 
 // 0 when the file was removed, else 608 (with its message when noisy).

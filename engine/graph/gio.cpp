@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/pathlayer.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 
@@ -123,24 +124,20 @@ void init_gio(giodf* g, std::int32_t n) {
     g->err = 0;
     char name[kTmpfnSize];
     gettmpfn(name, 'G', n);
-    std::string base = name;
-    if (base.empty() || base[0] != '/') {
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd) != nullptr) base = std::string(cwd) + "/" + base;
-    }
+    const std::string base = talvo2fullpath(name);
     // A private file, never through a name someone else made: exclusive
     // creation, no link followed, owner only; a taken name gets a suffix.
     std::string path = base;
     int fd = -1;
     for (int k = 0; k < 100; ++k) {
         if (k > 0) path = base + "." + std::to_string(k);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = macopen3(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) break;
     }
     if (fd < 0 || path.size() >= sizeof g->filename) {
         if (fd >= 0) {
             ::close(fd);
-            ::unlink(path.c_str());
+            apple_erase(path.c_str());
         }
         g->err = kGioErrCreate;
         return;
@@ -196,7 +193,7 @@ int open_gio(giodf* g, const char* path) {
     g->err = 0;
     if (path != nullptr) {
         stccpy(g->filename, path, sizeof g->filename);
-        g->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        g->fd = macopen(path, O_RDONLY | O_CLOEXEC);
     } else {
         g->filename[0] = '\0';
     }
@@ -215,7 +212,7 @@ void close_gio(giodf* g) {
     g->err = 0;
     if (!g->gio_is_on) return;
     ::close(g->fd);
-    if (g->ownsfile && g->filename[0] != '\0') ::unlink(g->filename);
+    if (g->ownsfile && g->filename[0] != '\0') apple_erase(g->filename);
     g->ownsfile = 0;
     g->fd = -1;
     g->gio_is_on = 0;

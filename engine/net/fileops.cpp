@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/pathlayer.h"
 #include "engine/net/net_site.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -26,9 +27,11 @@ int fnamecpy(char* out, const char* token) {
 }
 
 int renamefile(const char* oldpath, const char* newpath, int replace, int report) {
-    if (replace) ::unlink(newpath);
-    if (::link(oldpath, newpath) == 0) {
-        ::unlink(oldpath);
+    const std::string from = talvo2applefn(oldpath);
+    const std::string to = talvo2applefn(newpath);
+    if (replace) ::unlink(to.c_str());
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
         return 0;
     }
     if (report) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/core/base/pathlayer.h"
+
 namespace talvo {
 
 namespace {
@@ -60,7 +62,7 @@ bool pathisurl(const char* name) {
     return p != name && std::strncmp(p, "://", 3) == 0;
 }
 
-bool pathisabs(const char* name) { return name[0] == '/' || pathisurl(name); }
+bool pathisabs(const char* name) { return ismacsep(name[0]) || pathisurl(name); }
 
 const char* pathbasename(const char* path) {
     const char* base = path;

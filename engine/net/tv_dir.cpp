@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/base/workdir.h"
 
 namespace talvo {
@@ -58,7 +59,9 @@ int tv_dir_open(tvdirdf* d, const char* path) {
     char buf[499];
     std::strcpy(buf, path);
     if (prochome(buf, sizeof buf, 1) != 0) return 1;
-    if (md_dir_open(d, buf) != 0) return 1;
+    const std::string p = talvo2applefn(buf);
+    if (p.size() > 498) return 1;
+    if (md_dir_open(d, p.c_str()) != 0) return 1;
     d->open = 1;
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/clock.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -252,7 +253,7 @@ int logtrans(int kind) {
     tv_close(sfd);
     tv_close(tfd);
     if (rc == 1) {
-        ::unlink(tgt);
+        apple_erase(tgt);
         return 1;
     }
     if (rc == 693) return fierr(693, tgt);

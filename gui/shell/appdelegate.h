@@ -23,8 +23,8 @@ struct appstatedf {
     // Set-up steps of the windows, run by tinit in the order added (each
     // window part adds its own).
     std::vector<std::function<void()>> window_setups;
-    // The application's alert of four texts (the alerts' bigalert); null:
-    // the texts joined as a headline.
+    // The application's alert of four texts (the alerts' bigalert, which
+    // their install puts here); null: bigalert itself.
     int (*bigalert)(int type, const char* t1, const char* t2, const char* t3, const char* t4) = nullptr;
 };
 extern appstatedf appstate;
@@ -39,8 +39,6 @@ void NotifyUser();
 void apple_exit();
 // Ends the program as the engine's exit does.
 [[noreturn]] void quit_application();
-// An alert through appstate.bigalert; 1 or 0.
-int show_bigalert(int type, const char* t1, const char* t2, const char* t3, const char* t4);
 // The closing alert of a batch run (completed or cancelled).
 void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 

@@ -3,51 +3,42 @@
 // (preferences, launching, the windows' set-up, the engine, the menus, the
 // windows shown, the profiles, the first command, the command loop) and
 // installs the front end: each window part adds its one install call to
-// install_front_end. Until the text windows are in, the command lines come
-// through the console's front-end hooks (standard input and output), and
-// queued events are handled while the engine waits for input. With
-// TALVO_GUI_SCRIPT the script's typed lines are the input.
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+// install_front_end. The command lines come from the Command window through
+// the key ring; with TALVO_GUI_SCRIPT the script's typed lines are entered
+// there.
+#include <sys/time.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "console/console_input.h"
-#include "console/terminal.h"
-#include "engine/core/base/breakflags.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/poll.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/output/batchlog.h"
-#include "engine/output/output.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/menu_tools.h"
+#include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
 
 namespace {
 
-// The program's front-end record: the layer's application, the script and
-// the console functions the program wraps.
+// The program's front-end record: the layer's application and the script.
 struct gui_front {
     std::unique_ptr<tvkit::application> app;
     std::unique_ptr<tvkit::script_runner> script;
-    int script_fd = -1;  // write end of the pipe that is standard input
-    int (*console_readcons)(int, int, int, int) = nullptr;
-    void (*console_tinit)() = nullptr;
-    int (*console_getc)() = nullptr;
 };
 gui_front front;
 
@@ -60,102 +51,38 @@ void terminate_on_signal() {
 // SIGINT is the Break (in a batch run it cancels the run).
 void watch_signals() { front.app->watch_signals(talvo_gui::handleBreak, terminate_on_signal); }
 
-void end_script_input() {
-    if (front.script_fd >= 0) close(front.script_fd);
-    front.script_fd = -1;
-}
-
-bool input_pending() {
-    int n = 0;
-    return talvo::kbhooks.kbbuffered() || (ioctl(0, FIONREAD, &n) == 0 && n > 0);
-}
-
-// Plays the script until it has typed a line or ended.
-void feed_script() {
-    while (!input_pending()) {
-        if (front.script->run(true)) {
-            end_script_input();
-            return;
-        }
-        if (input_pending()) return;
-        front.app->pass(front.script->waiting() ? 1 : 5);
-    }
-}
-
-// --- the interim console hooks -------------------------------------------------------
-
-int gui_readcons(int length, int fromdo, int passhash, int nlprompt) {
-    talvo_gui::EventLoop();
-    const bool keyboard = !(fromdo && talvo::pgmrun.dofilep != nullptr);
-    if (keyboard && front.script) feed_script();
-    talvo_gui::pumpstate.talvo_busy = 0;
-    const int n = front.console_readcons(length, fromdo, passhash, nlprompt);
-    talvo_gui::pumpstate.talvo_busy = 1;
-    return n;
-}
-
-// Bytes of standard input: while none has arrived the events are handled.
-int gui_getc() {
-    while (!input_pending()) {
-        pollfd p{0, POLLIN, 0};
-        if (poll(&p, 1, 10) > 0) break;
-        front.app->pass(-1);
-        if (front.script && !front.script->finished()) feed_script();
-        if (talvo::breakpending()) break;
-    }
-    return front.console_getc();
-}
-
-void gui_tinit() {
-    front.console_tinit();
-    watch_signals();
-}
-
-void install_console_hooks() {
+// The engine's hooks that are not a window's: the terminal's are the
+// console's (set subcommands, shell escapes, the batch log), but this
+// program always has a keyboard, has no terminal to set up, and beeps
+// through the layer.
+void install_application_hooks() {
     talvo::install_console_frontend();
     auto& fe = talvo::frontend();
-    front.console_readcons = fe.readcons;
-    fe.readcons = gui_readcons;
-    front.console_tinit = fe.tinit;
-    fe.tinit = gui_tinit;
-    front.console_getc = talvo::kbhooks.kbgetc;
-    talvo::kbhooks.kbgetc = gui_getc;
+    fe.stdin_is_terminal = [] { return 1; };
+    fe.qterm0 = nullptr;
+    fe.qterm = [] { return 1; };
+    fe.tinit = watch_signals;
+    fe.tstop = nullptr;
     fe.beep = [] { front.app->beep(); };
+    fe.getlinegap = talvo::getlinegap;
+    talvo_gui::pumpstate.computing = [] {
+        return talvo::gui::keyring.talvo_busy != 0 && talvo::gui::keyring.talvo_waiting == 0;
+    };
+    talvo_gui::morestate.at_more = [] { return talvo::gui::keyring.talvo_waiting != 0; };
+    talvo_gui::morestate.more_action = [] { talvo::gui::keyring.morebtnpush = 1; };
 }
 
-// --- the test script ------------------------------------------------------------------
-
-// Program steps of the script: "@action menu:Tools SELECTOR".
-bool script_extra(const std::string& step) {
-    std::istringstream in(step);
-    std::string op, target, selector;
-    in >> op >> target >> selector;
-    if (op == "@action" && target == "menu:Tools") {
-        tvkit::menu& m = talvo_gui::tools_menu();
-        for (const tvkit::menu_item& it : m.items)
-            if (it.selector == selector) {
-                if (!m.activate(it.title)) tvkit::log_line("script.log", "action " + selector + ": disabled");
-                return true;
-            }
-    }
-    return talvo::graph_script_step(step);
-}
-
+// The test script: typed lines go to the Command window (its install sets
+// that), steps the layer does not know to the windows' own.
 bool start_script(const char* path) {
     front.script = std::make_unique<tvkit::script_runner>(path);
-    int fds[2];
-    if (pipe(fds) != 0 || dup2(fds[0], 0) < 0) return false;
-    close(fds[0]);
-    front.script_fd = fds[1];
-    front.script->typed = [](const std::string& line) {
-        const std::string l = line + "\n";
-        if (front.script_fd < 0 || write(front.script_fd, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
-            front.script->fail(line);
-    };
     front.script->on_break = talvo_gui::handleBreak;
-    front.script->extra = script_extra;
-    talvo_gui::pumpstate.after_pump = [] {
-        if (front.script && !front.script->finished()) front.script->run(false);
+    // The script begins when the command loop first waits for a line;
+    // from then on its steps that need no input run at every pump too.
+    talvo::startup.before_command = [] {
+        talvo_gui::pumpstate.after_pump = [] {
+            if (front.script && !front.script->finished()) front.script->run(false);
+        };
     };
     return true;
 }
@@ -164,9 +91,24 @@ bool start_script(const char* path) {
 // hooks (one install call per window part).
 void install_front_end() {
     talvo_gui::install_polling();
-    install_console_hooks();
+    install_application_hooks();
+    talvo::install_results_window(front.script.get());
+    talvo_gui::install_alerts();
+    talvo_gui::install_pathlayer();
     talvo::install_graph_windows();
     talvo::install_graph_views();
+    if (front.script) {
+        auto prev = front.script->extra;
+        front.script->extra = [prev](const std::string& s) { return talvo::graph_script_step(s) || (prev && prev(s)); };
+    }
+}
+
+// The Tools menu in the windows that are up.
+void add_tools_menu() {
+    tvkit::menu& tools = talvo_gui::tools_menu();
+    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(tools);
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->add_menu(tools);
 }
 
 }  // namespace
@@ -183,19 +125,16 @@ int main(int argc, char** argv) {
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     front.app = std::make_unique<tvkit::application>(qt_argc, qt_argv);
-    // The engine ends the program with exit: the application goes first,
-    // before the toolkit's own statics it still uses.
+    // The engine ends the program with exit, after its own orderly end.
+    // The windows' records are static and would go after the toolkit's own
+    // statics they use: the process ends here, once the output is flushed.
     std::atexit([] {
         talvo_gui::apple_exit();
-        front.script.reset();
-        talvo_gui::morestate.menu.reset();
-        front.app.reset();
+        std::fflush(nullptr);
+        std::_Exit(talvo::startup.exit_status);
     });
+    if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
-    if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s && !start_script(s)) {
-        std::fprintf(stderr, "talvo-gui: cannot make the script's input\n");
-        return 1;
-    }
 
     // 1. Temporary folder, preferences, the window records.
     talvo::startup_prepare();
@@ -205,11 +144,13 @@ int main(int argc, char** argv) {
     watch_signals();
     front.app->finish_launching();
     talvo_gui::EventLoop();
-    // 4. The windows' set-up.
+    // 4. The windows' set-up: the Command window and its key ring.
+    talvo_gui::appstate.window_setups.push_back([] { talvo::gui::install_command_window(front.script.get()); });
     talvo_gui::tinit();
-    // 5. The engine.
+    // 5. The engine (the Results window comes with its results stream).
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.
+    add_tools_menu();
     talvo_gui::appstate.talvoisup = 1;
     // 8. Batch runs stay hidden; otherwise the windows show.
     if (talvo::startup.batchmode != 0) {

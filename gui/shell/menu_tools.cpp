@@ -19,7 +19,7 @@ void handleBreak() {
 }
 
 void handleMore() {
-    if (morestate.at_more && morestate.more_action) morestate.more_action();
+    if (morestate.at_more && morestate.at_more() && morestate.more_action) morestate.more_action();
 }
 
 tvkit::menu& tools_menu() {
@@ -29,7 +29,7 @@ tvkit::menu& tools_menu() {
     m->add({"Break", "handleBreak:", 0, ".", true, false});
     m->add({"More", "handleMore:", 0, "", true, false});
     m->validate = [](const tvkit::menu_item& it) {
-        if (it.selector == "handleMore:") return morestate.at_more;
+        if (it.selector == "handleMore:") return morestate.at_more != nullptr && morestate.at_more();
         return true;
     };
     m->perform = [](tvkit::menu_item& it) {

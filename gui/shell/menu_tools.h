@@ -14,10 +14,10 @@ void handleBreak();
 void handleMore();
 // The Tools menu (made once); windows add it to their menus.
 tvkit::menu& tools_menu();
-// While the engine waits at --more-- (the key ring sets it); More is enabled
-// only then. handleMore calls more_action when set.
+// More is enabled only while the engine waits at --more-- (at_more, from
+// the key ring); handleMore then calls more_action.
 struct moredf {
-    bool at_more = false;
+    bool (*at_more)() = nullptr;
     void (*more_action)() = nullptr;
     // The menu; dropped before the application at the end.
     std::unique_ptr<tvkit::menu> menu;

@@ -37,7 +37,7 @@ void EventLoop() {
     auto& app = tvkit::application::shared();
     // Idle or waiting for a key: wait up to 10 ms for each further event;
     // computing: never wait.
-    const bool computing = pumpstate.talvo_busy && !pumpstate.talvo_waiting;
+    const bool computing = pumpstate.computing && pumpstate.computing();
     while (app.pass(computing ? -1 : 10)) {
     }
     if (pumpstate.after_pump) pumpstate.after_pump();

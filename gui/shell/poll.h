@@ -7,11 +7,11 @@
 
 namespace talvo_gui {
 
-// The engine's state as the pump sees it: a command runs (talvo_busy), the
-// engine waits for a key at a prompt such as --more-- (talvo_waiting).
+// The engine's state as the pump sees it.
 struct pumpstatedf {
-    unsigned char talvo_busy = 0;
-    unsigned char talvo_waiting = 0;
+    // True while the engine computes: it runs a command and does not wait
+    // for a key (the key ring's talvo_busy and talvo_waiting); null: idle.
+    bool (*computing)() = nullptr;
     // Run after each pump (the test script's steps that need no input).
     std::function<void()> after_pump;
 };

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/base/pathlayer.h"
+
 namespace talvo {
 
 int realfileexists(const char* name) {
     if (!name || !*name) return 0;
-    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    const int fd = macopen(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat st {};
     const bool isdir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -21,7 +23,7 @@ int realfileexists(const char* name) {
 
 int realdirexists(const char* name) {
     if (!name || !*name) return 0;
-    DIR* d = opendir(name);
+    DIR* d = opendir(talvo2applefn(name).c_str());
     if (!d) return 0;
     closedir(d);
     return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/base/workdir.h"
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/builtins/kova_fname.h"
@@ -49,7 +50,7 @@ void m_fnamefix(char* name, const char* suffix) {
 int m_chdir(char* name) {
     if (!*name) std::strcpy(name, "~");
     if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) m_fnamefix(name, nullptr);
-    return ::chdir(name) == 0 ? 0 : 1;
+    return set_apple_cd(name) == 0 ? 0 : 1;
 }
 
 bool notpatharg(const mobjdf* m, std::string* out) {

@@ -1,6 +1,7 @@
 # talvo-gui's start-up: the system profile, then the user's, then the first
-# command echoed and run, which survives both; the program's own preference
-# file; a do-file typed line by line prints what talvo-px prints.
+# command echoed and run, which survives both, all in the Results window;
+# the program's own preference file; a do-file typed line by line into the
+# Command window leaves in Results what talvo-px prints.
 . "$(dirname "$0")/shell_lib.inc"
 
 mkdir -p "$out/sys"
@@ -8,7 +9,8 @@ cp -R "$sysdir/." "$out/sys/"
 echo 'global S "sysprofile ran"' >"$out/sys/sysprofile.do"
 sysdir=$out/sys/
 echo 'global P "profile ran"' >"$out/profile.do"
-run_gui first.txt -q 'display "$P $S"' || fail "exit $? with a first command"
+echo '@dump results first.txt' >"$out/s.txt"
+run_gui stdout.txt -q 'display "$P $S"' || fail "exit $? with a first command"
 grep -e '^running ' -e '^\. display' -e 'ran$' "$out/first.txt" | sed 's/ *$//' >"$out/order.txt"
 printf '%s\n' "running $out/sys/sysprofile.do ..." "running $out/profile.do ..." '. display "$P $S"' \
   "profile ran sysprofile ran" >"$out/want.txt"
@@ -17,7 +19,8 @@ diff "$out/want.txt" "$out/order.txt" || fail "start-up order"
 [[ ! -e "$out/.talvo10/console/talvo10.rc" ]] || fail "the console's preference file was used"
 rm -f "$out/profile.do" "$out/sys/sysprofile.do"
 
-# Parity with talvo-px, line by line from standard input.
+# Parity with talvo-px, typed line by line: the Results records from the
+# first echo on.
 cat >"$out/p.do" <<'D'
 set more off
 set linesize 79
@@ -27,8 +30,10 @@ tabulate x
 summarize x, detail
 list in 1/3
 D
-in=$out/p.do run_gui gui.txt -q || fail "exit $? on the parity do-file"
+{ cat "$out/p.do"; echo '@dump results gui.txt'; } >"$out/s.txt"
+run_gui stdout.txt -q || fail "exit $? on the parity do-file"
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <"$out/p.do" >"$out/px.txt" 2>/dev/null)
-diff <(grep -v '^ *$' "$out/px.txt") <(grep -v '^ *$' "$out/gui.txt") || fail "talvo-gui differs from talvo-px"
-grep -qF '. tabulate x' "$out/gui.txt" || fail "no echo of the commands"
+sed -n '/^\. set more off/,$p' "$out/gui.txt" | grep -v '^ *$' >"$out/gui_from_echo.txt"
+diff <(grep -v '^ *$' "$out/px.txt" | sed 's/ *$//') "$out/gui_from_echo.txt" || fail "Results differ from talvo-px's output"
+grep -qxF '. tabulate x' "$out/gui.txt" || fail "no echo of the commands"
 finish

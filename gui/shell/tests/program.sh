@@ -1,0 +1,91 @@
+# talvo-gui as a whole: do-files of the script tests typed into the Command
+# window leave in Results what talvo-px prints; a Break from the script and
+# from SIGINT ends a long loop (within 100 ms of the Break, measured in the
+# program) and the next command runs; SIGTERM ends the program as the signal
+# does; a window command not built yet; no display.
+. "$(dirname "$0")/shell_lib.inc"
+
+for f in expr/dates_calendar lang/return_hold data/chars; do
+  do=$src/tests/script/$f.do
+  rm -rf "$out/w" && mkdir "$out/w"
+  [[ -d $(dirname "$do")/fixtures ]] && cp -R "$(dirname "$do")/fixtures" "$out/w/"
+  # talvo-px's width; the Results window's own may be narrower.
+  { echo "set linesize 79"; cat "$do"; echo "@dump results $f.res"; } >"$out/s.txt"
+  mkdir -p "$out/$(dirname "$f")"
+  (cd "$out/w" && SYSDIR_TALVO=$sysdir HOME=$out/w TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q \
+    >/dev/null 2>"$out/err") || fail "talvo-gui exit $? on $f"
+  # The expected output is talvo-px's, as its own test compares it.
+  sed '1,/^\. set linesize 79$/d' "$out/$f.res" | sed -n '/^\. /,$p' | grep -v '^ *$' >"$out/got"
+  grep -v '^ *$' "${do%.do}.out" | sed 's/ *$//' | sed -n '/^\. /,$p' >"$out/want"
+  diff "$out/want" "$out/got" >"$out/diff" || { head -20 "$out/diff"; fail "Results of $f"; }
+done
+rm -f "$out/s.txt"
+
+cat >"$out/s.txt" <<'S'
+timer clear
+timer on 1
+@async
+forvalues i = 1/1000000000 {
+@async
+}
+@wait 300
+@break
+timer off 1
+display "next"
+doedit
+timer list 1
+@dump results b.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the break script"
+expect b.txt "--Break--"
+expect b.txt "r(1);"
+expect b.txt "next"
+expect b.txt "doedit not available"
+expect b.txt "r(199);"
+# From the loop's start to its end: the 300 ms before the Break and less
+# than 100 ms after it.
+t=$(awk '$1 == "1:" { print $2 }' "$out/b.txt")
+awk -v t="$t" 'BEGIN { exit !(t >= 0.29 && t < 0.6) }' || fail "the loop with a Break took $t s"
+
+# SIGINT reaches the loop through the event loop and breaks it; SIGTERM
+# ends the program as the signal does.
+# start_bg OUTPUT: talvo-gui with the script in the background ($pid).
+start_bg() {
+  (cd "$out" && exec env SYSDIR_TALVO="$sysdir" HOME="$out" TALVO_GUI_SCRIPT="$out/s.txt" timeout 120 "$gui" -q \
+    >"$out/$1" 2>&1) &
+  pid=$!
+}
+cat >"$out/s.txt" <<'S'
+@async
+forvalues i = 1/1000000000 {
+@async
+}
+display "after"
+@dump results sig.txt
+S
+start_bg int.txt
+sleep 2
+kill -INT $pid
+wait $pid || fail "talvo-gui exit $? after SIGINT"
+expect sig.txt "--Break--"
+expect sig.txt "after"
+
+cat >"$out/s.txt" <<'S'
+@async
+forvalues i = 1/1000000000 {
+@async
+}
+S
+start_bg term.txt
+sleep 2
+kill -TERM $pid
+wait $pid
+rc=$?
+[[ $rc == 143 ]] || fail "SIGTERM: exit $rc"
+
+# No display: a message, not a crash.
+msg=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$gui" -q </dev/null 2>&1)
+rc=$?
+[[ $rc == 1 && $msg == "talvo-gui: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)" ]] ||
+  fail "no display: rc $rc, $msg"
+finish
