@@ -60,6 +60,16 @@ void wait_once(bool at_prompt) {
     else search_event();
 }
 
+// The engine's state, also where the program's pump reads it.
+void set_busy(std::uint8_t v) {
+    keyring.talvo_busy = v;
+    if (keyring.busy_out) *keyring.busy_out = v;
+}
+void set_waiting(std::uint8_t v) {
+    keyring.talvo_waiting = v;
+    if (keyring.waiting_out) *keyring.waiting_out = v;
+}
+
 // Set while tv_exec_cmd_blocking runs a command.
 bool exec_active = false;
 
@@ -183,27 +193,27 @@ int getvkey() {
 int keywait(int) {
     ensure_ring();
     if (!keys_waiting()) {
-        keyring.talvo_waiting = 1;
+        set_waiting(1);
         for (;;) {
             wait_once(false);
             if (breakpending()) {
-                keyring.talvo_waiting = 0;
+                set_waiting(0);
                 return kKeyBreakAtMore;
             }
             if (keyring.morebtnpush) {
                 keyring.morebtnpush = 0;
-                keyring.talvo_waiting = 0;
+                set_waiting(0);
                 return kKeyPage;
             }
             if (keys_waiting()) break;
         }
     } else if (keyring.morebtnpush) {
         keyring.morebtnpush = 0;
-        keyring.talvo_waiting = 0;
+        set_waiting(0);
         return kKeyPage;
     }
     const int k = static_cast<int>(take_key() & 0xFF);
-    keyring.talvo_waiting = 0;
+    set_waiting(0);
     return k;
 }
 
@@ -275,7 +285,7 @@ int getcons(int length, int fromdo, int nlprompt) {
         return rddofile(curcmd.console, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
     keyring.wassilent = 0;
     cs_init(curcmd.console, length);
-    keyring.talvo_busy = 0;
+    set_busy(0);
     int k = getvkey();
     if (k == static_cast<int>(kKeySilent)) {
         keyring.wassilent = 1;
@@ -286,7 +296,7 @@ int getcons(int length, int fromdo, int nlprompt) {
         if (k == 10 || k == 13) break;
         silently_mv_cs_rgt(static_cast<char>(k));
     }
-    keyring.talvo_busy = busy;
+    set_busy(busy);
     // A line that did not fit is refused whole, never run cut.
     if (keyring.overflow) {
         curcmd.console[0] = '\0';
@@ -394,7 +404,7 @@ void write_to_cwindow(const char* text) { MyEnterCommand(text); }
 void execute_talvo_command() { edit_enter(); }
 
 void install_key_ring() {
-    keyring.talvo_busy = 1;
+    set_busy(1);
     if (curcmd.conslen > 0) alloc_keyio();
     frontend().readcons = readcons;
 }
