@@ -21,8 +21,6 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/output/batchlog.h"
-#include "gui/graphwin/graphrec.h"
-#include "gui/graphwin/graphview.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
@@ -32,6 +30,14 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
+
+// The graph windows' install calls (gui/graphwin): their headers bring the
+// graph engine's drawing types, which share names with the text windows'.
+namespace talvo {
+void install_graph_windows();
+void install_graph_views();
+bool graph_script_step(const std::string& step);
+}  // namespace talvo
 
 namespace {
 
