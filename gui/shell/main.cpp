@@ -30,6 +30,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 // The graph windows' install calls (gui/graphwin): their headers bring the
 // graph engine's drawing types, which share names with the text windows'.
@@ -99,6 +100,7 @@ void install_front_end() {
     talvo_gui::install_polling();
     install_application_hooks();
     talvo::install_results_window(front.script.get());
+    talvo::install_viewer_windows(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_pathlayer();
     talvo::install_graph_windows();

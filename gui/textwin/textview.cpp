@@ -146,7 +146,7 @@ void run_link(const char* action, int kind) {
 
 }  // namespace
 
-void wi_onwm_lbuttonup(wininfodf* wi, bool /*newviewer*/, int x, int y) {
+void wi_onwm_lbuttonup(wininfodf* wi, bool newviewer, int x, int y) {
     if (wi->lineheight <= 0 || wi->charwidth <= 0) return;
     const bool moved = wi->selend != wi->selanchor || wi->selendcol != wi->selanchorcol;
     if (!moved || wi->selanchor < 0 || wi->selend < 0) {
@@ -169,7 +169,7 @@ void wi_onwm_lbuttonup(wininfodf* wi, bool /*newviewer*/, int x, int y) {
     const std::string act = action ? action : "";
     wi_setstatwintext(wi, "", -1, 0);
     wi->linkline = wi->linkindex = -1;
-    run_link(act.c_str(), kind);
+    if (!(wilinkhooks.open_link && wilinkhooks.open_link(wi, act, kind, newviewer))) run_link(act.c_str(), kind);
     wi_hittest(wi, x, y);
 }
 

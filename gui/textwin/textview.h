@@ -130,6 +130,9 @@ bool wi_hittest(wininfodf* wi, int x, int y);
 struct wilinkhooksdf {
     // Types a command as if entered in the Command window (kinds 21, 23).
     std::function<void(const std::string& command)> type_command;
+    // Carries out a clicked link of any kind (the Viewers' request, with the
+    // new-Viewer flag); true when it was taken. Null: the stand-in above.
+    std::function<bool(wininfodf* wi, const std::string& action, int kind, bool newviewer)> open_link;
     // Hands a key to the Command window (the Results window's other keys).
     std::function<void(const tvkit::key_event& k)> command_key;
 };
