@@ -119,6 +119,16 @@ void add_tools_menu() {
         if (tvkit::window* w = c->window()) w->add_menu(tools);
 }
 
+// The end of the process at exit, once the output is flushed.
+void end_process() {
+    static bool ended = false;
+    if (ended) return;
+    ended = true;
+    talvo_gui::apple_exit();
+    std::fflush(nullptr);
+    std::_Exit(talvo::startup.exit_status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,11 +146,7 @@ int main(int argc, char** argv) {
     // The engine ends the program with exit, after its own orderly end.
     // The windows' records are static and would go after the toolkit's own
     // statics they use: the process ends here, once the output is flushed.
-    std::atexit([] {
-        talvo_gui::apple_exit();
-        std::fflush(nullptr);
-        std::_Exit(talvo::startup.exit_status);
-    });
+    std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
 
@@ -155,6 +161,9 @@ int main(int argc, char** argv) {
     // 4. The windows' set-up: the Command window and its key ring.
     talvo_gui::appstate.window_setups.push_back([] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop, nullptr, nullptr}); });
     talvo_gui::tinit();
+    // Again after the windows' own exit handlers, so that the process ends
+    // before they run: the toolkit's statics made since may be gone by then.
+    std::atexit(end_process);
     // 5. The engine (the Results window comes with its results stream).
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.

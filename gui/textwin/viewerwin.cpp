@@ -76,10 +76,18 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     }
     rec->findhilite = static_cast<std::uint8_t>(prefgetnint("set_w", "highlight", 1));
     rec->findcase = static_cast<std::uint8_t>(prefgetnint("set_w", "matchcase", 0));
+    // The window goes after the close event has been handled, never from
+    // inside it.
     window_->should_close = [this] {
-        if (viewerstate.clicksysbusy) return false;
-        DestroyHelpWindow(this->wi);
-        return false;  // the controller is gone: the window went with it
+        if (viewerstate.clicksysbusy || !this->wi) return false;
+        window_->order_out();
+        wininfodf* rec = this->wi;
+        static std::unique_ptr<tvkit::timer> later;
+        later = std::make_unique<tvkit::timer>(0.0, false, [rec] {
+            for (wininfodf* open : viewer_records())
+                if (open == rec) DestroyHelpWindow(rec);
+        });
+        return false;
     };
     wh_onwm_create(rec);
 }
