@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
@@ -152,6 +153,14 @@ void launch(const std::vector<std::string>& argv) {
     }
 }
 
+// The end of the program: the Viewers' page files go (tstop of the front
+// end, the one before kept).
+void (*prev_tstop)() = nullptr;
+void viewers_tstop() {
+    for (wininfodf* wi : viewer_records()) wh_onwm_close(wi);
+    if (prev_tstop) prev_tstop();
+}
+
 }  // namespace
 
 void install_viewer_windows(tvkit::script_runner* script) {
@@ -184,6 +193,8 @@ void install_viewer_windows(tvkit::script_runner* script) {
         donewtopic(&target, action.c_str(), kind);
         return true;
     };
+    prev_tstop = frontend().tstop;
+    frontend().tstop = viewers_tstop;
     builtin_binder b;
     b.bind("whelp", whelp);
     b.bind("inviewer_app", inviewer_app);

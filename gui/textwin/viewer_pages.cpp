@@ -3,6 +3,7 @@
 // services into a Viewer's page buffer, the view and inviewer commands of
 // the program with windows, the Help menu's requests and the browser.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -414,6 +415,7 @@ int inviewer_app() {
     std::snprintf(topic, sizeof topic, "\"%s\", tmcl", tmp);
     wininfodf* wi = getawi();
     donewtopic(&wi, topic, vk_view);
+    ::unlink(tmp);  // the page holds what it showed
     busyflag(was);
     return 0;
 }
