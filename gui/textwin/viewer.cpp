@@ -463,9 +463,15 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
         textwins.clkcursor = 0;
         if (viewerhooks.type_command) {}  // the key ring's flag is set through the pump's action
         return failrecord(wi, hadwin, 0);
-    case vk_browse:
-        browseropen(topic.c_str(), false);
+    case vk_browse: {
+        // From a page that came from the network the user confirms first.
+        const lpentdf* page = current(wi);
+        const bool remote = page && (page->kind == vk_net || page->kind == vk_news || page->kind == vk_rnethelp ||
+                                     page->kind == vk_update ||
+                                     (page->kind == vk_view && std::strstr(page->topic, "://") != nullptr));
+        browseropen(topic.c_str(), remote);
         return failrecord(wi, hadwin, 0);
+    }
     case vk_adorm:
         if (alert(3, "Uninstall package?") != 0) return failrecord(wi, hadwin, 0);
         break;

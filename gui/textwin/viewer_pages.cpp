@@ -284,7 +284,18 @@ int stwnet(const char* text, int followon) {
     c_outlev = 1;
     netstate.isnetorado = true;
     unsigned char noreturn = 0;
+    // Site pages come from the network: their command links ask first.
+    tmldf* st = tmlstreams.tml_cur;
+    const unsigned char cmdk = st ? st->cmdlinkkind : 21, kovak = st ? st->kovalinkkind : 23;
+    if (st) {
+        st->cmdlinkkind = 22;
+        st->kovalinkkind = 24;
+    }
     const int rc = with_line(text, [&] { return stnet_u(followon, &noreturn); });
+    if (st) {
+        st->cmdlinkkind = cmdk;
+        st->kovalinkkind = kovak;
+    }
     frame_end(rc, saved, !noreturn);
     if (netstate.fromdirverified) {
         auto& v = viewerstate;

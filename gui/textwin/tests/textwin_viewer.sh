@@ -7,12 +7,15 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export TALVO_GUI_OUT=$out
-mkdir -p "$out/tmp"
+mkdir -p "$out/tmp" "$out/bin"
+# A fake system opener that logs what it is asked to open.
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$out" >"$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
 fails=0
 fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 run_gui() {  # script file
   rm -f "$out/script.log" "$out/alerts.txt"
-  (cd "$out" && TMPDIR=$out/tmp SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
+  (cd "$out" && PATH=$out/bin:$PATH TMPDIR=$out/tmp SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
     timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
   local rc=$?
   [ $rc -eq 0 ] || fail "talvo-gui exit $rc on $1"
@@ -71,6 +74,7 @@ for i in $(seq 1 19); do hasnot b$i.txt "entry help describe"; done
 # --- file pages, inviewer, busy rules, find, closing ------------------------------------
 printf 'Literal {txt} braces and {bf:bold}\nsecond line\n' >"$out/notes.txt"
 printf '{txt}A {bf:rendered} page\n{net describe mypkg:netlink} {talvo display 5:runit} {help merge:helplink}\nthe word alpha\nbeta line\nanother alpha here\n' >"$out/page.tmcl"
+printf '{browse \"https://example.org/x\":weblink} {browse notes.txt:filelink} {browse nosuchfile:nolink} {browse notes.txt; rm x:shelllink}\n' >"$out/links.tmcl"
 cat >"$out/pages.txt" <<S
 ! find $out/tmp -name 'S*' -type f | wc -l > count0.txt
 view "notes.txt", asis
@@ -118,6 +122,12 @@ sleep 3000
 ! find $out/tmp -name 'S*' -type f | wc -l > count2.txt
 view
 @dump status viewer:#1 contents.txt
+view "links.tmcl"
+@clicklink viewer:#1 weblink
+@clicklink viewer:#1 filelink
+@clicklink viewer:#1 nolink
+@clicklink viewer:#1 shelllink
+@wait 500
 exit, clear
 S
 run_gui "$out/pages.txt"
@@ -155,5 +165,10 @@ has f6.txt "selection 5 8"
   fail "page files left: $(cat "$out/count0.txt") before, $(cat "$out/count1.txt") open, $(cat "$out/count2.txt") after"
 [ "$(cat "$out/count1.txt")" -gt "$(cat "$out/count0.txt")" ] || fail "no page files while open"
 has contents.txt "title Viewer (#1) [Help Contents]"
+
+# The browser: web addresses and existing files only, each as one argument.
+has opened.txt "https://example.org/x"
+has opened.txt "notes.txt"
+[ "$(wc -l <"$out/opened.txt")" = 2 ] || { fail "opened other texts"; cat "$out/opened.txt" >&2; }
 
 exit $((fails > 0))
