@@ -23,6 +23,7 @@
 #include "engine/net/net_site.h"
 #include "engine/net/net_subcmds.h"
 #include "engine/net/path_suffix.h"
+#include "engine/net/stsio.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/help_cmd.h"
 #include "engine/output/logs.h"
@@ -270,13 +271,107 @@ int stwview(const char* text) {
     return static_cast<int>(breakflags.stopflag.load());
 }
 
+namespace {
+
+// The remote help file copied to a temporary file and opened: 0 or a code.
+int open_remote(const std::string& name, stsiodf* s, std::string* copy) {
+    char tmp[kTmpfnSize];
+    mktmpfn(tmp);
+    *copy = tmp;
+    if (const int rc = tv_usercopyfile(name.c_str(), tmp, kOpenWrite); rc != 0) return rc;
+    return stsio_open(s, tmp, 1) != 0 ? 601 : 0;
+}
+
+}  // namespace
+
 int stwnethelp(const char* text) {
-    (void)text;
-    c_outlev = 1;
     const std::int32_t saved = tmpctr.tmpfctr;
-    const int rc = not_available("remote help pages");
+    tmldf* st = tmlstreams.tml_cur;
+    const unsigned char cmdk = st ? st->cmdlinkkind : 21, kovak = st ? st->kovalinkkind : 23;
+    if (st) {
+        st->cmdlinkkind = 22;
+        st->kovalinkkind = 24;
+    }
+    c_outlev = 1;
+    newline();
+    spoutdiv(2);
+    spouthi(2, "display remote help file");
+    newline();
+    spoutdiv(2);
+    newline();
+    std::string name = text ? text : "";
+    if (!name.empty() && name[0] == '"') name.erase(0, 1);
+    if (!name.empty() && name.back() == '"') name.pop_back();
+    int rc = 0;
+    if (name.empty() || name.size() > 498) {
+        rc = 198;
+        if (netstate.isnetorado) {
+            const std::string shown = name.empty() ? "<nothing>" : name.substr(0, 19) + "..." +
+                                                                       name.substr(name.size() > 15 ? name.size() - 15 : 0);
+            c_outlev = 3;
+            spout21(("The file or URL specified, " + shown + ", is invalid\n").c_str());
+            c_outlev = 1;
+        } else {
+            error(198);
+        }
+    }
+    stsiodf s;
+    std::string copy;
+    char line[1024];
+    int got = 0;
+    bool first = true;
+    if (rc == 0 && (rc = open_remote(name, &s, &copy)) == 0) {
+        got = stsio_get(&s, line, sizeof line);
+        if (got > 0 && std::strncmp(line, ".h ", 3) == 0) {
+            // A redirection names a plain file of the same folder: nothing
+            // that could leave it.
+            std::string to = std::string(line + 3).substr(0, 36);
+            to = to.substr(0, to.find_first_of("\r\n"));
+            const bool plain = !to.empty() && to.find_first_of("/\\") == std::string::npos && to.find("..") == std::string::npos;
+            stsio_close(&s);
+            if (!plain) {
+                rc = 198;
+                errmsgline("invalid redirection in " + name, 198);
+            } else {
+                const std::string suffix = pathgetsuffix(name.c_str(), 8);
+                const auto slash = name.find_last_of('/');
+                const std::string target = (slash == std::string::npos ? "" : name.substr(0, slash + 1)) + to + suffix;
+                spout21((name + " redirects to " + target + "\n\n").c_str());
+                name = target;
+                first = false;
+                rc = open_remote(name, &s, &copy);
+            }
+        }
+    }
+    if (rc == 0) {
+        spouttml("{p 0 7}\n");
+        spout21("Note:  Some links below may not work because you have not yet chosen to install this package.\n\n");
+        spouthi(2, name.c_str());
+        spout21(":\n");
+        spoutsettmclweak();
+        spouttml("{s6hlp}\n");
+        if (first && got > 0) {
+            spouttml(line);
+            newline();
+        }
+        while (!breakpending() && (got = stsio_get(&s, line, sizeof line)) > 0) {
+            spouttml(line);
+            newline();
+        }
+        stsio_close(&s);
+        spoutsettmclweak();
+        if (!breakpending()) {
+            spouthi(2, "(remote file ends)");
+            newline();
+        }
+        spoutdiv(2);
+    }
+    if (st) {
+        st->cmdlinkkind = cmdk;
+        st->kovalinkkind = kovak;
+    }
     frame_end(rc, saved, true);
-    return 0;
+    return static_cast<int>(breakflags.stopflag.load());
 }
 
 int stwnet(const char* text, int followon) {

@@ -171,4 +171,41 @@ has opened.txt "https://example.org/x"
 has opened.txt "notes.txt"
 [ "$(wc -l <"$out/opened.txt")" = 2 ] || { fail "opened other texts"; cat "$out/opened.txt" >&2; }
 
+# --- pages from a site ----------------------------------------------------------------
+# A served markup file's command link asks before it runs; a remote help
+# file redirects only to a plain name of its own folder.
+site=$out/site
+mkdir -p "$site"
+printf '{txt}Served page {talvo display 1:cmdlink}\n' >"$site/page.tmcl"
+printf '.h ../x\n' >"$site/up.tvhlp"
+printf '.h real\n' >"$site/alias.tvhlp"
+printf '{tmcl}\nReal help text {talvo display 2:cmd2}\n' >"$site/real.tvhlp"
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+(cd "$site" && exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 >/dev/null 2>&1) &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$out"' EXIT
+for i in $(seq 50); do /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/page.tmcl')" 2>/dev/null && break; sleep 0.1; done
+cat >"$out/site.txt" <<S
+view "http://127.0.0.1:$port/page.tmcl"
+@dump viewer viewer:#1 served.txt
+@answer No
+@clicklink viewer:#1 cmdlink
+@wait 300
+view rnethelp http://127.0.0.1:$port/alias.tvhlp
+@dump viewer viewer:#1 alias.txt
+view rnethelp http://127.0.0.1:$port/up.tvhlp
+@dump viewer viewer:#1 up.txt
+@dump results siteres.txt
+exit, clear
+S
+run_gui "$out/site.txt"
+has served.txt "Served page cmdlink"
+grep -q "About to execute the following command:.*display 1" "$out/alerts.txt" || { fail "no question before the served command"; cat "$out/alerts.txt" >&2; }
+hasnot siteres.txt ". display 1"
+grep -q "alias.tvhlp redirects to http" "$out/alias.txt" || fail "no redirection line"
+has alias.txt "(remote file ends)"
+grep -q "Real help text cmd2" "$out/alias.txt" || fail "redirected page not shown"
+grep -q "invalid redirection" "$out/up.txt" || fail "a redirection out of the folder was followed"
+kill $server 2>/dev/null
+
 exit $((fails > 0))
