@@ -138,6 +138,10 @@ struct wilinkhooksdf {
 };
 extern wilinkhooksdf wilinkhooks;
 
+// The last link of a held line whose shown text (trailing blanks removed)
+// is text, or null (the test steps' link clicks).
+const unsigned char* wi_linkshowing(const unsigned char* tpl, const std::string& text);
+
 // The text of a held line with line drawing as '-', '|' and '+' and
 // trailing blanks removed.
 std::string wi_linetext(const unsigned char* tpl);

@@ -13,6 +13,7 @@
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/linebuf.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/keyring.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/textview.h"
@@ -461,7 +462,7 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
     switch (kind) {
     case vk_clearmore:
         textwins.clkcursor = 0;
-        if (viewerhooks.type_command) {}  // the key ring's flag is set through the pump's action
+        gui::keyring.morebtnpush = 1;
         return failrecord(wi, hadwin, 0);
     case vk_browse: {
         // From a page that came from the network the user confirms first.
@@ -554,13 +555,11 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
     if (kind == vk_net || kind == vk_news) e.netpos = result;
     if (result == 0) {
         animate(wi, false);
-        bool retried = false;
         if (kind == vk_help) {
             char msg[600], info[600];
             std::snprintf(msg, sizeof msg, "A help file for \"%s\" was not found.", topic.c_str());
             std::snprintf(info, sizeof info, "Do you wish to do a keyword search on \"%s\"?", topic.c_str());
             if (viewerhooks.ask_again && viewerhooks.ask_again(msg, info, &viewerstate.helpnotfound_ask)) {
-                retried = true;
                 infbufclear(ib);
                 wi->nlines = 0;
                 animate(wi, true);
@@ -578,7 +577,6 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
             std::snprintf(m, sizeof m, "No entries found for search on \"%s\".", topic.c_str());
             alert(4, m);
         }
-        (void)retried;
         if (result == 0) {
             animate(wi, false);
             closeib(ib);
@@ -586,7 +584,8 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
             if (!wi->refreshing) --lp->lpcur;
             if (lp->lpcur >= 0) reopenhlpfile(wi, lp->lpcur);
             if (!hadwin) {
-                if (TVViewerWindowController* c = ctl(wi)) {
+                if (ctl(wi)) {
+                    // The window only measured the page: it goes unseen.
                     wi->fakecreate = 1;
                     wh_onwm_destroy(wi);
                     wi->fakecreate = 0;

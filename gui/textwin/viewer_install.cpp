@@ -67,18 +67,7 @@ bool click_viewer_link(wininfodf* wi, const std::string& text, bool newviewer) {
         int len = 0;
         const unsigned char* tpl = wi_findline(wi, n, &len);
         if (!tpl) continue;
-        const unsigned char* links = tpl_links(tpl);
-        const std::string shown = wi_linetext(tpl);
-        const unsigned char* p = links + 1;
-        const unsigned char* found = nullptr;
-        for (int i = 0; i < links[0]; ++i, p += 4 + p[3]) {
-            const std::size_t s = p[0], e = p[1];
-            if (s < e && s < shown.size()) {
-                std::string t = shown.substr(s, e - s);
-                while (!t.empty() && t.back() == ' ') t.pop_back();
-                if (t == text) found = p;
-            }
-        }
+        const unsigned char* found = wi_linkshowing(tpl, text);
         if (!found) continue;
         // Bring the line into view, then click it where it is shown.
         wi->view->scrollTo(double(n - 1) * wi->lineheight);

@@ -179,8 +179,6 @@ void TVViewerWindowController::searchReturn(const std::string& text) {
 
 // --- the find bar ---------------------------------------------------------------------------
 
-void TVViewerWindowController::layoutFindBar() {}
-
 void TVViewerWindowController::showFindPanelAction() {
     if (!findshown_) {
         const double w = window_->content_rect().w;

@@ -55,7 +55,6 @@ public:
 
 private:
     void setupToolbar();
-    void layoutFindBar();
     // First, so that it goes last: the fields, its items' views, go before.
     std::unique_ptr<tvkit::toolbar> toolbar_;
     std::unique_ptr<tvkit::control> entry_, search_, progress_;
