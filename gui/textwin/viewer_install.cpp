@@ -142,6 +142,43 @@ void launch(const std::vector<std::string>& argv) {
     }
 }
 
+// The one-line dialog: a title, a label, a text field holding the
+// remembered text, OK (enabled while the field holds text) and Cancel; run
+// modally. In a test the queued answer is the text typed ("Cancel"
+// cancels), and the dialog is logged to dialogs.txt.
+bool oneline_dialog_box(const std::string& title, const std::string& label, std::string& text) {
+    if (tvkit::test_mode()) {
+        std::string a;
+        const bool ok = tvkit::take_answer(&a) && a != "Cancel";
+        tvkit::log_line("dialogs.txt", title + "\t" + label + "\t" + text + "\t" + (ok ? a : "Cancel"));
+        if (ok) text = a;
+        return ok;
+    }
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window w(title, {300, 400, 420, 110});
+    tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
+    tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
+    tvkit::control cancel(w, tvkit::control_kind::button, {220, 76, 80, 24}, "Cancel");
+    tvkit::control ok(w, tvkit::control_kind::button, {320, 76, 80, 24}, "OK");
+    field.set_text(text);
+    ok.set_enabled(!text.empty());
+    field.action = [&](tvkit::control& f) {
+        ok.set_enabled(!f.text().empty());
+        if (!f.text().empty()) app.stop_modal(1);
+    };
+    ok.action = [&](tvkit::control&) { app.stop_modal(1); };
+    cancel.action = [&](tvkit::control&) { app.stop_modal(0); };
+    w.should_close = [&] {
+        app.stop_modal(0);
+        return false;
+    };
+    w.make_key_and_order_front();
+    const bool accepted = app.run_modal() == 1;
+    w.order_out();
+    if (accepted) text = field.text();
+    return accepted;
+}
+
 // The end of the program: the Viewers' page files go (tstop of the front
 // end, the one before kept).
 void (*prev_tstop)() = nullptr;
@@ -164,13 +201,7 @@ void install_viewer_windows(tvkit::script_runner* script) {
         gui::edit_enter();
     };
     viewerhooks.launch = launch;
-    // The one-line dialogs take their text from the answers a test queues.
-    viewerhooks.oneline = [](const std::string&, const std::string&, std::string& text) {
-        std::string a;
-        if (!tvkit::take_answer(&a) || a == "Cancel") return false;
-        text = a;
-        return true;
-    };
+    viewerhooks.oneline = oneline_dialog_box;
     viewerhooks.engine_busy = [] { return gui::keyring.talvo_busy != 0 || gui::keyring.talvo_waiting != 0; };
     viewerhooks.set_engine_busy = [](bool on) {
         const bool was = gui::keyring.talvo_busy != 0;

@@ -65,6 +65,11 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
     type = 1;
     wi = rec;
+    static bool prefsread = false;  // the class preferences, once the file is read
+    if (!prefsread) {
+        prefsread = true;
+        readPreferences();
+    }
     rec->controller = this;
     window_->set_name("viewer:" + (rec->viewname[0] ? std::string(rec->viewname) : "#" + std::to_string(rec->instance)));
     view_->setWinInfo(rec, vclass().font);
@@ -88,6 +93,11 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
                 if (open == rec) DestroyHelpWindow(rec);
         });
         return false;
+    };
+    // Help and file pages are made again at the new width.
+    window_->on_resize = [this] {
+        windowResized();
+        if (this->wi) wh_safe_refresh(this->wi);
     };
     wh_onwm_create(rec);
 }

@@ -122,6 +122,12 @@ sleep 3000
 ! find $out/tmp -name 'S*' -type f | wc -l > count2.txt
 view
 @dump status viewer:#1 contents.txt
+@answer notes.txt
+view vdialog
+@dump status viewer:#1 vdialog.txt
+@answer Cancel
+view help_d
+@dump status viewer:#1 cancelled.txt
 view "links.tmcl"
 @clicklink viewer:#1 weblink
 @clicklink viewer:#1 filelink
@@ -165,6 +171,13 @@ has f6.txt "selection 5 8"
   fail "page files left: $(cat "$out/count0.txt") before, $(cat "$out/count1.txt") open, $(cat "$out/count2.txt") after"
 [ "$(cat "$out/count1.txt")" -gt "$(cat "$out/count0.txt")" ] || fail "no page files while open"
 has contents.txt "title Viewer (#1) [Help Contents]"
+
+# The view dialog: its title and label, the file page of the name given;
+# a cancelled dialog leaves the page.
+has dialogs.txt "Choose File to View	File or URL:		notes.txt"
+has vdialog.txt 'entry view "notes.txt"'
+has dialogs.txt "Talvo Command	Command:		Cancel"
+has cancelled.txt 'entry view "notes.txt"'
 
 # The browser: web addresses and existing files only, each as one argument.
 has opened.txt "https://example.org/x"
