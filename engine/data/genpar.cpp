@@ -90,8 +90,9 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
     double vals[kChunk];
     double keep[kChunk];
     std::int32_t cnt = 0;
+    std::int32_t polls = 0;
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
-        if (breakpending()) break;
+        if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
         if (sel) xeq_column(sel, j0, j1, keep);
         xeq_column(pgm, j0, j1, vals);
@@ -131,8 +132,9 @@ void rep_runs(exppgmdf* we, exppgmdf* ifp, const cellio& io, bool isdouble, std:
     double vals[kChunk];
     double keep[kChunk];
     repcountdf mine;  // counted here, so that threads do not share a cache line
+    std::int32_t polls = 0;
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
-        if (breakpending()) break;
+        if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
         if (ifp) xeq_column(ifp, j0, j1, keep);
         xeq_column(we, j0, j1, vals);
@@ -270,8 +272,9 @@ int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last
     auto mark = [&](exppgmdf* pgm, std::int32_t lo, std::int32_t hi) {
         std::int32_t cnt = 0;
         double keep[kChunk];
+        std::int32_t polls = 0;
         for (std::int32_t j0 = lo; j0 <= hi; j0 += kChunk) {
-            if (breakpending()) break;
+            if (share_break(polls)) break;
             const std::int32_t j1 = run_end(j0, hi);
             if (pgm->parallelok) {
                 xeq_column(pgm, j0, j1, keep);

@@ -31,6 +31,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
@@ -508,6 +509,7 @@ rxitem<W>* rx_sort(rxitem<W>* A, rxitem<W>* B, std::int64_t n, const int* bits, 
         rxitem<W>* dst = B;
         for (int i = W - 1; i >= 0; --i)
             for (int sh = 0; sh < bits[i]; sh += kDigitBits) {
+                smp_search_event_now();  // a pass is a natural boundary
                 if (breakpending()) return nullptr;
                 if (rx_pass(src, dst, n, i, sh, s)) std::swap(src, dst);
             }

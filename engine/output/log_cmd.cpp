@@ -19,6 +19,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
@@ -268,9 +269,28 @@ int logtrans(int kind) {
 
 }  // namespace
 
+namespace {
+
+// The state of the main log and of the command log in the status fields
+// of a program with windows: "log on (text)", "log off (tmcl)" ..., empty
+// when closed.
+void show_log_status() {
+    auto* show = frontend().setstatwintext;
+    if (!show) return;
+    const logdf& m = logs.log_m;
+    std::string t;
+    if (m.fd != 0) t = std::string(m.on ? "log on (" : "log off (") + (m.type == 1 ? "tmcl" : "text") + ")";
+    show(1, t.c_str());
+    show(2, logs.cmdlog_fd == 0 ? "" : logs.cmdlog_on ? "cmdlog on" : "cmdlog off");
+}
+
+}  // namespace
+
 // --- the commands -------------------------------------------------------------------
 
-int logcmd(int cmdlogflag) {
+namespace {
+
+int logcmd_run(int cmdlogflag) {
     retval_clear();
     tokposdf pos;
     stattok(&pos);
@@ -295,6 +315,14 @@ int logcmd(int cmdlogflag) {
     }
     resettok(&pos);
     return logmanip(cmdlogflag);
+}
+
+}  // namespace
+
+int logcmd(int cmdlogflag) {
+    const int rc = logcmd_run(cmdlogflag);
+    show_log_status();
+    return rc;
 }
 
 int logmanip(int cmdlogflag) {
@@ -420,6 +448,7 @@ int log_logclose(logdf* log, int quiet) {
     log->fd = 0;
     log->on = 0;
     log->type = 0;
+    show_log_status();
     return 0;
 }
 
@@ -442,6 +471,7 @@ int log_logonoff(logdf* log, int on, int quiet) {
         return 603;
     }
     log->on = static_cast<unsigned char>(on ? 1 : 0);
+    show_log_status();
     return 0;
 }
 

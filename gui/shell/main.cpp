@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     front.app->finish_launching();
     talvo_gui::EventLoop();
     // 4. The windows' set-up: the Command window and its key ring.
-    talvo_gui::appstate.window_setups.push_back([] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop, nullptr, nullptr}); });
+    talvo_gui::appstate.window_setups.push_back(
+        [] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop}); });
     talvo_gui::tinit();
     // Again after the windows' own exit handlers, so that the process ends
     // before they run: the toolkit's statics made since may be gone by then.

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -22,7 +21,12 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/textview.h"
 
 namespace talvo::gui {
 
@@ -77,9 +81,23 @@ std::string strip_line_end(const std::string& text, bool* had) {
 
 namespace {
 
+// The Command window's controller: its frame and visibility kept in the
+// preference section "Command"; by default 264 across and 560 down from the
+// top left of the menu-bar screen, 578 by 52, visibility not saved.
+class TVCommandWindowController : public talvo_gui::TVWindowController {
+public:
+    using TVWindowController::TVWindowController;
+    void setupDefaults() override {
+        const tvkit::rect screen = talvo_gui::menubarScreen();
+        location_ = talvo_gui::flipRect(tvkit::rect{264, 560, 578, 52}, &screen);
+        visibility_ = -1;
+    }
+};
+
 // The window, its text view and the shared view record.
 struct cmdwindf {
     std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<TVCommandWindowController> controller;
     std::unique_ptr<tvkit::text_view> tv;
     TVCommandView view;
     bool loaded = false;
@@ -250,6 +268,9 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
         clear();
         return true;
     }
+    // Shifted navigation keys scroll the Results window.
+    if (k.shift && k.code != 0)
+        if (auto* r = TVResultsWindowController::sharedInstance(); r && r->view().handleNavigationKey(k)) return true;
     if (keyring.talvo_waiting) {
         pk(kKeyPage);
         return true;
@@ -408,14 +429,12 @@ void install_command_window(const cmdwin_install& with) {
         cmdwin.win->order_out();
         return false;
     };
+    // Its place comes from the preferences (open by the time the windows
+    // are set up); the application's end saves it with the others.
+    cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
+    cmdwin.controller->setupWindow();
+    talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
     cmdwin.win->make_key_and_order_front();
-    // The window goes at exit before the application that main made first
-    // (handlers run in the reverse order of their registration).
-    std::atexit([] {
-        cmdwin.loaded = false;
-        cmdwin.tv.reset();
-        cmdwin.win.reset();
-    });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;

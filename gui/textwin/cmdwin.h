@@ -88,8 +88,14 @@ struct cmdwin_install {
 // Makes the Command window, installs the key ring and the engine's input
 // hooks over it, and, with a test script, types the script's lines into the
 // window (the program ends at the first prompt after the script's end) and
-// adds the step "@dump command F". Called once by main before start-up,
-// after the script runner is made.
+// adds the step "@dump command F". Called once, when the windows are set up
+// (the preferences open, the script runner made).
 void install_command_window(const cmdwin_install& with);
+// The same with the script alone (waits pass the layer's events directly).
+inline void install_command_window(tvkit::script_runner* script) {
+    cmdwin_install with;
+    with.script = script;
+    install_command_window(with);
+}
 
 }  // namespace talvo::gui

@@ -16,7 +16,6 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/secrets.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
@@ -24,7 +23,6 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "gui/textwin/cmdwin.h"
@@ -321,23 +319,10 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     const unsigned char old = c_outlev;
     const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
     c_outlev = dofile ? 2 : 4;
-    int n = getcons(length, dofile, nlprompt);
-    if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(curcmd.console).c_str());
-    while (n != kLineTooLong) {
-        const char* p = curcmd.console;
-        while (*p == ' ') ++p;
-        if (*p != '#' || !setstr(curcmd.console, dofile, passhash)) break;
-        n = getcons(length, dofile, nlprompt);
-    }
+    const int n = finish_line(getcons, getcons(length, dofile, nlprompt), length, dofile, passhash, nlprompt);
     c_outlev = old;
-    const bool toolong = n == kLineTooLong;
-    if (n < 1) {
-        curcmd.console[0] = '\0';
-        n = 0;
-    }
-    while (n > 0 && curcmd.console[n - 1] == ' ') curcmd.console[--n] = '\0';
     if (startup.batchmode) spoutflush();
-    return toolong ? kLineTooLong : n;
+    return n;
 }
 
 bool tv_exec_cmd(const char* text, bool echo) { return pkline(text ? text : "", !echo); }

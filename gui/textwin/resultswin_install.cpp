@@ -23,6 +23,9 @@ void install_results_window(tvkit::script_runner* script) {
     wilinkhooks.command_key = [](const tvkit::key_event& k) {
         if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
     };
+    frontend().setstatwintext = [](int field, const char* text) {
+        wi_setstatwintext(&textwins.wins[0], text, -1, field);
+    };
     frontend().bind_results = [](tmldf* stream) {
         bind_results_renderer(stream);
         setupResultsWindow();

@@ -58,6 +58,9 @@ struct frontend_hooks {
     // The line gap of the text windows in pixels, c(linegap); null: the
     // program has no text windows (c(linegap) is missing).
     int (*getlinegap)() = nullptr;
+    // Shows a status text of the Results window: field 1 the main log's
+    // state, field 2 the command log's; null: the program has no status.
+    void (*setstatwintext)(int field, const char* text) = nullptr;
 };
 
 frontend_hooks& frontend();

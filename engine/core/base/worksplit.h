@@ -18,6 +18,8 @@
 #include <vector>
 #endif
 
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/processors.h"
 
 namespace talvo {
@@ -72,6 +74,15 @@ void smp_run_shares(int T, Work&& work) {
         for (int t = omp_get_thread_num(); t < T; t += nt) work(t);
     }
 #endif
+}
+
+// The break test of a loop over a share, once per block of work: thread 0
+// of a parallel region (and a serial loop) also handles the window events
+// every poll_rate calls, with the loop's own counter, so that a Break from
+// a menu reaches the loop; every thread then leaves the rest of its share.
+inline bool share_break(std::int32_t& counter) {
+    if (omp_get_thread_num() == 0) smp_search_event_new(counter, polling.poll_rate);
+    return breakpending();
 }
 
 // Share t of n items under split s: items lo ... hi - 1 (empty when lo == hi),

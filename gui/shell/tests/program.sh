@@ -47,6 +47,45 @@ expect b.txt "r(199);"
 t=$(awk '$1 == "1:" { print $2 }' "$out/b.txt")
 awk -v t="$t" 'BEGIN { exit !(t >= 0.29 && t < 0.6) }' || fail "the loop with a Break took $t s"
 
+# A parallel generate: thread 0 of the region handles the events, so a
+# Break reaches it and every thread leaves its share.
+cat >"$out/s.txt" <<'S'
+set more off
+set memory 1g
+set obs 10000000
+set processors `=min(2, c(processors_max))'
+timer clear
+timer on 1
+@async
+gen double y = sqrt(_n)*ln(_n+1)*exp(-1/_n)
+@wait 200
+@break
+timer off 1
+display "after gen"
+timer list 1
+@dump results g.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the generate script"
+grep -A2 -F '. gen double y' "$out/g.txt" | grep -qxF -- '--Break--' || fail "the generate was not broken"
+expect g.txt "after gen"
+
+# A Kova loop: the interpreter's break test handles the events.
+cat >"$out/s.txt" <<'S'
+timer clear
+timer on 1
+@async
+kova: for (i=1; i<=100000000; i++) s = i
+@wait 300
+@break
+timer off 1
+timer list 1
+@dump results k.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the Kova loop"
+grep -A2 -F '. kova: for' "$out/k.txt" | grep -qxF -- '--Break--' || fail "the Kova loop was not broken"
+t=$(awk '$1 == "1:" { print $2 }' "$out/k.txt")
+awk -v t="$t" 'BEGIN { exit !(t >= 0.29 && t < 0.6) }' || fail "the Kova loop with a Break took $t s"
+
 # SIGINT reaches the loop through the event loop and breaks it; SIGTERM
 # ends the program as the signal does.
 # start_bg OUTPUT: talvo-gui with the script in the background ($pid).

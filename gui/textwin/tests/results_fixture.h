@@ -9,6 +9,7 @@
 #include "engine/output/tml_stream.h"
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/renderer.h"
+#include "gui/textwin/resultswin.h"
 #include "gui/textwin/textview.h"
 #include "gui/textwin/wininfo.h"
 
@@ -21,6 +22,16 @@ inline tvkit::application& app() {
     // Kept to the end of the process: the toolkit's own statics go first.
     static tvkit::application* a = new tvkit::application(argc, argv);
     return *a;
+}
+
+// The one Results window of the process, set up as at start-up.
+inline talvo::TVResultsWindowController& results_window() {
+    app();
+    if (!talvo::TVResultsWindowController::sharedInstance()) {
+        talvo::wi_zap_wins();
+        talvo::setupResultsWindow();
+    }
+    return *talvo::TVResultsWindowController::sharedInstance();
 }
 
 // The packaged lines a markup text renders into (complete lines only).

@@ -35,9 +35,7 @@ protected:
         char tmpl[] = "/tmp/textwin_resultsXXXXXX";
         dir = mkdtemp(tmpl);
         setenv("TALVO_GUI_OUT", dir.c_str(), 1);
-        textwin_test::app();
-        wi_zap_wins();
-        setupResultsWindow();
+        textwin_test::results_window();
         stream = talvo::tmlopen();
         talvo::tmlset_user(stream, wi_renderer, &textwins.wins[0]);
     }
@@ -121,13 +119,16 @@ TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
     wininfodf& wi = textwins.wins[0];
     c().resizeUsingRows(25, 80);
     settle();
+    // The window shows this one line alone.
+    talvo::circbufclear(wi.cb);
+    wi.nlines = wi.topline = 0;
+    wi.linedone = 1;
     send("{res}88888\n");
     c().view().scrollCheck();
+    c().view().scrollHome();
     const tvkit::rect v = c().view().visibleRect();
     tvkit::image img(int(v.w), int(v.h));
     img.draw([&](tvkit::painter& p) { c().view().drawRect(p, {0, 0, v.w, v.h}); });
-    // The image is not flipped: the last line shown is at the foot of the
-    // document, so search every pixel.
     tvkit::rgb bright{0, 0, 0};
     int best = -1;
     long background = 0;
@@ -141,7 +142,7 @@ TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
             background += p.r == 0 && p.g == 0 && p.b == 0;
         }
     EXPECT_EQ(wi.schemetype, 0);
-    EXPECT_EQ(bright.r, 255);
+    EXPECT_EQ(bright.r, 255) << c().view().font().name << " " << c().view().font().size;
     EXPECT_EQ(bright.g, 255);
     EXPECT_EQ(bright.b, 0);
     // Only a little of the window is ink.
@@ -331,6 +332,7 @@ TEST_F(ResultsWindow, keys_scroll_or_go_to_the_command_window) {
 // The contextual menu: copying and printing are shown disabled; Select All
 // selects every line held.
 TEST_F(ResultsWindow, contextual_menu) {
+    send("{txt}a line to select\n");
     tvkit::menu& m = c().view().contextMenu();
     m.validate_all();
     std::vector<std::string> enabled, disabled;

@@ -26,6 +26,7 @@ grep -q '^Command	' "$out/w.txt" 2>/dev/null || { echo "talvo-gui has no Command
 
 # Completion, Return, recall.
 cat >"$out/a.txt" <<'S'
+set linesize 80
 log using a.log, text
 clear
 set obs 3
@@ -53,6 +54,18 @@ gen myvariable = 1
 @dump command ctrlr.txt
 @key ctrl+b
 @dump command ctrlb.txt
+global F2 "display 6*7;"
+global F3 "summarize"
+@key F2
+@idle
+@type d
+@key F3
+@dump command f3.txt
+@key Escape
+@focus Results
+@type d
+@dump command fromresults.txt
+@key Escape
 log close
 S
 run_gui "$out/a.txt"
@@ -67,12 +80,20 @@ expect down2.txt "su myvariable"
 expect down3.txt ""
 expect ctrlr.txt "su myvariable"
 expect ctrlb.txt ""
+# A function key's text ending in ";" runs; another is only inserted, with
+# a blank between it and the text before.
+expect a.log ". display 6*7"
+expect a.log "42"
+expect f3.txt "d summarize"
+# Typing in the Results window types into the Command window.
+expect fromresults.txt "d"
 
 # Four lines of 50,009 characters typed while a command runs: the ring
 # (one more than the 165,216 bytes of the command line) takes three whole;
 # the fourth is refused whole, with one beep, and stays in the window.
 x=$(printf '%*s' 49999 '' | tr ' ' x)
 {
+  echo 'set more off'
   echo 'log using b.log, text'
   echo '@async'
   echo 'sleep 3000'

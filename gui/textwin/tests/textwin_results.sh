@@ -17,6 +17,20 @@ run_gui() {  # script file
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
 }
 
+# The checks of the Python parts: each failure printed, the exit status at
+# the end.
+cat >"$out/checks.py" <<'P'
+import sys
+failed = []
+def check(cond, what):
+    if not cond:
+        print("FAIL:", what)
+        failed.append(what)
+def finish():
+    sys.exit(1 if failed else 0)
+P
+export PYTHONPATH=$out
+
 # A program without the Results window (its main not yet wired) has no
 # results dump: nothing to test.
 printf '@dump results probe.txt\n' >"$out/probe.txt"
@@ -69,12 +83,7 @@ def shown(p):
     rest = p[i + 1:]
     more = bool(rest) and rest[-1] == "--more--"
     return (rest[:-1] if more else rest), more
-ok = True
-def check(cond, what):
-    global ok
-    if not cond:
-        print("FAIL:", what)
-        ok = False
+from checks import check, finish
 s1, m1 = shown(p1)
 s2, m2 = shown(p2)
 s2b, m2b = shown(p2b)
@@ -91,10 +100,32 @@ check("--Break--" in p4 and "r(1);" in p4, "q breaks with r(1)")
 check("--more--" not in p4 and "--more--" not in p5, "no record reads --more-- afterwards")
 s5, m5 = shown(p5)
 check(not m5 and "  | 200 |" in s5, "set more off lists every row")
-sys.exit(0 if ok else 1)
+finish()
 P
 # More is enabled at the pause only: the one refusal is at the prompt.
 [[ $(grep -c "menu Tools/More: disabled" "$out/script.log") == 1 ]] || fail "Tools > More not enabled at the pause only"
+
+# The log commands show the logs' states in the status fields 1 and 2.
+cat >"$out/logs.txt" <<'S'
+log using a.log, text
+@dump status l1.txt
+log off
+cmdlog using c.txt
+@dump status l2.txt
+log close
+cmdlog off
+@dump status l3.txt
+cmdlog close
+log using b.tmcl, tmcl
+@dump status l4.txt
+log close
+S
+run_gui "$out/logs.txt" || fail "talvo-gui exit $? on the log script"
+fields() { sed -n '2,3p' "$out/$1" | tr '\n' '|'; }
+[[ $(fields l1.txt) == "log on (text)||" ]] || fail "log using: $(fields l1.txt)"
+[[ $(fields l2.txt) == "log off (text)|cmdlog on|" ]] || fail "log off, cmdlog using: $(fields l2.txt)"
+[[ $(fields l3.txt) == "|cmdlog off|" ]] || fail "log close, cmdlog off: $(fields l3.txt)"
+[[ $(fields l4.txt) == "log on (tmcl)||" ]] || fail "a markup log: $(fields l4.txt)"
 
 # Geometry and colours: a corner drag, the size it ended at again, then
 # 88888 shown in scheme 0.
@@ -119,12 +150,7 @@ run_gui "$out/geo.txt" || fail "talvo-gui exit $? on the geometry script"
 import sys
 from PIL import Image
 out = sys.argv[1]
-ok = True
-def check(cond, what):
-    global ok
-    if not cond:
-        print("FAIL:", what)
-        ok = False
+from checks import check, finish
 def size(f):
     for l in open(f"{out}/{f}"):
         t = l.rstrip("\n").split("\t")
@@ -153,7 +179,7 @@ bright = max(band, key=lambda p: sum(p))
 check(bright == (255, 255, 0), f"brightest pixel of 88888: {bright}")
 empty = [px[x, y] for y in range((len(held) + 1) * lh, im.size[1] - 18) for x in range(im.size[0])]
 check(empty and all(p == (0, 0, 0) for p in empty), "the empty background is not (0, 0, 0)")
-sys.exit(0 if ok else 1)
+finish()
 P
 
 ((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.err"; }

@@ -1,9 +1,10 @@
 # talvo-gui's sleep: the wait and its return codes, bad words, a wait beyond
 # 32-bit microseconds, a Break from the Tools menu during a wait, a Break at
-# the prompt that is swallowed.
+# the prompt that is swallowed; the polling settings and c(linegap).
 . "$(dirname "$0")/shell_lib.inc"
 
 cat >"$out/s.txt" <<'S'
+set more off
 timer clear
 timer on 1
 sleep 250
@@ -38,6 +39,12 @@ timer list
 @wait 100
 capture sleep 10
 display "after: rc=" _rc
+set pollrate 50
+set polltime 20
+set debug on
+query debug
+capture noisily set pollrate abc
+display "linegap=" c(linegap)
 @dump results gui.txt
 S
 run_gui stdout.txt -q || fail "exit $?"
@@ -49,6 +56,10 @@ expect gui.txt "rc=198"
 expect gui.txt "--Break--"
 expect gui.txt "after: rc=0"
 [[ $(grep -c '^r(1);$' "$out/gui.txt") == 2 ]] || fail "two breaks give r(1)"
+grep -qE '^ +set pollrate +50$' "$out/gui.txt" || fail "query lacks pollrate 50"
+grep -qE '^ +set polltime +20$' "$out/gui.txt" || fail "query lacks polltime 20"
+expect gui.txt "'abc' found where number expected"
+expect gui.txt "linegap=1"
 # Timer k's seconds from "timer list".
 secs() { awk -v k="$1:" '$1 == k { print $2 }' "$out/gui.txt"; }
 t1=$(secs 1) t2=$(secs 2) t3=$(secs 3) t4=$(secs 4)
