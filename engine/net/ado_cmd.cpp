@@ -142,6 +142,8 @@ int dir_trkfile(stsiodf* s, const pkgiddf& id, int* listed, const std::string& f
     }
 }
 
+}  // namespace
+
 int stado_descdir(bool describe) {
     pkgiddf id;
     if (const int rc = parse_pkgid(id, false); rc != 0) return rc;
@@ -166,6 +168,8 @@ int stado_descdir(bool describe) {
     if (rc == 0 && listed == 0 && asked) spout21("no packages match\n");
     return rc;
 }
+
+namespace {
 
 int notfound() { return errmsgline("package not found", 111); }
 

@@ -189,7 +189,10 @@ int stnet_tvb(bool journal) {
     return listpkg(*p, kListFull | kListHints);
 }
 
-int stnet_u() {
+}  // namespace
+
+int stnet_u(int followon, unsigned char* noreturn) {
+    if (noreturn) *noreturn = 0;
     static bool started = false;
     if (!started) {
         started = true;
@@ -204,6 +207,10 @@ int stnet_u() {
     if (w == "tvb" || w == "TVB") return stnet_tvb(false);
     if (w == "tj" || w == "TJ") return stnet_tvb(true);
     if (w == "from") return stnet_setfrom();
+    // A link that acts (get, install, uninstall) followed from a page that
+    // is not a site's page shows what it would act on instead.
+    const bool acts = cmdcmp(t, "get", 3) || cmdcmp(t, "install", 3) || w == "uninstall";
+    if (acts && !followon) return w == "uninstall" ? stado_descdir(false) : stnet_desc();
     if (cmdcmp(t, "get", 3)) return stnet_get(0);
     if (cmdcmp(t, "install", 3)) return stnet_get(1);
     if (w == "uninstall") return stado_erase();
@@ -211,12 +218,19 @@ int stnet_u() {
     if (cmdcmp(t, "query", 1)) return stnet_query();
     if (w == "set") return stnet_set();
     if (w == "clear") return stnet_clear();
-    if (w == "news") return stnews_u();
+    if (w == "news") {
+        if (noreturn) *noreturn = 1;
+        return stnews_u();
+    }
     if (cmdcmp(t, "search", 3)) return netsearchcmd();
     return isasterm() ? error(198) : 198;
 }
 
-int stnet() { return run_netorado(stnet_u); }
+namespace {
+
+int stnet() {
+    return run_netorado([] { return stnet_u(1, nullptr); });
+}
 
 }  // namespace
 

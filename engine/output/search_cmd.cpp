@@ -441,6 +441,24 @@ int cmdlookup() {
 
 }  // namespace
 
+int search_keyfiles(const std::string& words, long* entries) {
+    searchdf s;
+    s.words = fixwords(words, false, -1);
+    char path[kAdoPathBuf];
+    std::vector<std::string> files;
+    for (int i = 1; i <= 15; ++i) {
+        const std::string n = "talvo" + std::to_string(i);
+        if (srchado(n.c_str(), "key", 1, path)) files.push_back(path);
+    }
+    for (const char* n : {"site", "user"})
+        if (srchado(n, "key", 1, path)) files.push_back(path);
+    int rc = 0;
+    for (const std::string& f : files)
+        if ((rc = processfile(s, f.c_str())) != 0) break;
+    if (entries) *entries = s.listed;
+    return rc;
+}
+
 std::vector<kwword> fixwords(const std::string& text, bool keephyphens, int minlen) {
     std::vector<kwword> out;
     std::string t;

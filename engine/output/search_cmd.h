@@ -20,4 +20,10 @@ struct kwword {
 // positive minlen sets every minimum to it, -1 keeps them.
 std::vector<kwword> fixwords(const std::string& text, bool keephyphens, int minlen);
 
+// The local part of a keyword search: every keyword file along the ado path
+// ("talvo1" to "talvo15", "site", "user") read for the words, the matching
+// entries written to the current output. The number listed goes to
+// *entries; 0 or the first file's failing code (a break stops it).
+int search_keyfiles(const std::string& words, long* entries);
+
 }  // namespace talvo

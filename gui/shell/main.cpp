@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
+#include "console/batchlog.h"
 #include "console/console_input.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
-#include "console/batchlog.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -33,6 +33,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void install_front_end() {
     talvo_gui::install_polling();
     install_application_hooks();
     talvo::install_results_window(front.script.get());
+    talvo::install_viewer_windows(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_pathlayer();
     talvo::install_graph_windows();

@@ -267,18 +267,7 @@ bool click_link(const std::string& text, bool newviewer) {
         int len = 0;
         const unsigned char* tpl = wi_findline(wi, n, &len);
         if (!tpl) continue;
-        const unsigned char* links = tpl_links(tpl);
-        const std::string shown = wi_linetext(tpl);
-        const unsigned char* p = links + 1;
-        const unsigned char* found = nullptr;
-        for (int i = 0; i < links[0]; ++i, p += 4 + p[3]) {
-            const std::size_t s = p[0], e = p[1];
-            if (e <= shown.size() + 64 && s < e) {
-                std::string t = s < shown.size() ? shown.substr(s, e - s) : std::string();
-                while (!t.empty() && t.back() == ' ') t.pop_back();
-                if (t == text) found = p;
-            }
-        }
+        const unsigned char* found = wi_linkshowing(tpl, text);
         if (!found) continue;
         const int x = wi->leftmargin + found[0] * wi->charwidth + wi->charwidth / 2;
         const int y = (n - 1 - base) * wi->lineheight + wi->lineheight / 2;

@@ -146,7 +146,7 @@ void run_link(const char* action, int kind) {
 
 }  // namespace
 
-void wi_onwm_lbuttonup(wininfodf* wi, bool /*newviewer*/, int x, int y) {
+void wi_onwm_lbuttonup(wininfodf* wi, bool newviewer, int x, int y) {
     if (wi->lineheight <= 0 || wi->charwidth <= 0) return;
     const bool moved = wi->selend != wi->selanchor || wi->selendcol != wi->selanchorcol;
     if (!moved || wi->selanchor < 0 || wi->selend < 0) {
@@ -169,8 +169,24 @@ void wi_onwm_lbuttonup(wininfodf* wi, bool /*newviewer*/, int x, int y) {
     const std::string act = action ? action : "";
     wi_setstatwintext(wi, "", -1, 0);
     wi->linkline = wi->linkindex = -1;
-    run_link(act.c_str(), kind);
+    if (!(wilinkhooks.open_link && wilinkhooks.open_link(wi, act, kind, newviewer))) run_link(act.c_str(), kind);
     wi_hittest(wi, x, y);
+}
+
+const unsigned char* wi_linkshowing(const unsigned char* tpl, const std::string& text) {
+    const unsigned char* links = tpl_links(tpl);
+    const std::string shown = wi_linetext(tpl);
+    const unsigned char* p = links + 1;
+    const unsigned char* found = nullptr;
+    for (int i = 0; i < links[0]; ++i, p += 4 + p[3]) {
+        const std::size_t s = p[0], e = p[1];
+        if (e <= shown.size() + 64 && s < e) {
+            std::string t = s < shown.size() ? shown.substr(s, e - s) : std::string();
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            if (t == text) found = p;
+        }
+    }
+    return found;
 }
 
 bool wi_hittest(wininfodf* wi, int x, int y) {

@@ -130,10 +130,17 @@ bool wi_hittest(wininfodf* wi, int x, int y);
 struct wilinkhooksdf {
     // Types a command as if entered in the Command window (kinds 21, 23).
     std::function<void(const std::string& command)> type_command;
+    // Carries out a clicked link of any kind (the Viewers' request, with the
+    // new-Viewer flag); true when it was taken. Null: the stand-in above.
+    std::function<bool(wininfodf* wi, const std::string& action, int kind, bool newviewer)> open_link;
     // Hands a key to the Command window (the Results window's other keys).
     std::function<void(const tvkit::key_event& k)> command_key;
 };
 extern wilinkhooksdf wilinkhooks;
+
+// The last link of a held line whose shown text (trailing blanks removed)
+// is text, or null (the test steps' link clicks).
+const unsigned char* wi_linkshowing(const unsigned char* tpl, const std::string& text);
 
 // The text of a held line with line drawing as '-', '|' and '+' and
 // trailing blanks removed.

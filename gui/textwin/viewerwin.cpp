@@ -1,0 +1,391 @@
+// The Viewer window controller: window, toolbar, Entry and Search fields,
+// the find bar and the find operations, and the Viewers' shared font and
+// transparency.
+#include "gui/textwin/viewerwin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "engine/core/base/prefs.h"
+#include "engine/output/tpl.h"
+#include "gui/textwin/renderer.h"
+
+namespace talvo {
+
+void viewer_became_key(wininfodf* wi);
+
+namespace {
+
+struct viewerclassdf {
+    textfontdf font;
+    double transparency = 1.0;
+    bool center = false;
+};
+viewerclassdf& vclass() {
+    static auto* c = new viewerclassdf;
+    return *c;
+}
+
+const char* const kButtonIds[] = {"Back", "Forward", "Refresh", "Print"};
+
+}  // namespace
+
+const textfontdf& TVViewerWindowController::fontInstance() { return vclass().font; }
+void TVViewerWindowController::setFontInstance(const textfontdf& f) { vclass().font = f; }
+double TVViewerWindowController::transparency() { return vclass().transparency; }
+void TVViewerWindowController::setTransparency(double t) { vclass().transparency = t; }
+
+void TVViewerWindowController::readPreferences() {
+    textfontdf f = vclass().font;
+    const int size = prefgetnint("Viewer", "fontsize", int(f.size));
+    if (size >= 5) f.size = size;
+    vclass().font = f;
+    const int pct = prefgetnint("Viewer", "transparency", 100);
+    vclass().transparency = pct / 100.0 > 0.1 ? pct / 100.0 : 0.1;
+    vclass().center = prefgetnint("Viewer", "center", 0) != 0;
+}
+
+void TVViewerWindowController::savePreferences() {
+    prefsavenint("Viewer", "fontsize", int(vclass().font.size));
+    prefsave(preffiles.prefH, "Viewer", "cfontname", vclass().font.name.c_str());
+    prefsavenint("Viewer", "transparency", int((vclass().transparency + 0.005) * 100));
+}
+
+void TVViewerWindowController::resetUsingDefaults(bool flag) {
+    prefsavenint("Viewer", "center", 1);
+    if (flag) {
+        vclass().font = textfontdf{};
+        vclass().transparency = 1;
+    }
+}
+
+TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
+    : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
+    type = 1;
+    wi = rec;
+    static bool prefsread = false;  // the class preferences, once the file is read
+    if (!prefsread) {
+        prefsread = true;
+        readPreferences();
+    }
+    rec->controller = this;
+    window_->set_name("viewer:" + (rec->viewname[0] ? std::string(rec->viewname) : "#" + std::to_string(rec->instance)));
+    view_->setWinInfo(rec, vclass().font);
+    view_->setTransparency(vclass().transparency);
+    setupToolbar();
+    if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
+        const tvkit::rect r = front->controller->window().content_rect();
+        window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});
+    }
+    rec->findhilite = static_cast<std::uint8_t>(prefgetnint("set_w", "highlight", 1));
+    rec->findcase = static_cast<std::uint8_t>(prefgetnint("set_w", "matchcase", 0));
+    // The window goes after the close event has been handled, never from
+    // inside it.
+    window_->should_close = [this] {
+        if (viewerstate.clicksysbusy || !this->wi) return false;
+        window_->order_out();
+        wininfodf* rec = this->wi;
+        static std::unique_ptr<tvkit::timer> later;
+        later = std::make_unique<tvkit::timer>(0.0, false, [rec] {
+            for (wininfodf* open : viewer_records())
+                if (open == rec) DestroyHelpWindow(rec);
+        });
+        return false;
+    };
+    // Help and file pages are made again at the new width.
+    window_->on_resize = [this] {
+        windowResized();
+        if (this->wi) wh_safe_refresh(this->wi);
+    };
+    wh_onwm_create(rec);
+}
+
+TVViewerWindowController::~TVViewerWindowController() {
+    if (window_) window_->should_close = nullptr;
+}
+
+void TVViewerWindowController::setupToolbar() {
+    std::vector<tvkit::toolbar_item> items = {
+        {"Back", "", "Go back one page", "wh_onwm_command:", 1000},
+        {"Forward", "", "Go forward one page", "wh_onwm_command:", 1001},
+        {"Refresh", "", "Reload page", "wh_onwm_command:", 1002},
+        {"Print", "", "Print page", "printDocument:", 0},
+        {"Find", "", "Find text in page", "showFindPanelAction:", 0},
+        {"Entry", "", "", "", 0},
+        {"Search", "", "", "", 0},
+        {"Progress", "", "", "", 0},
+    };
+    toolbar_ = std::make_unique<tvkit::toolbar>(*window_, "Viewer Toolbar", items,
+                                                std::vector<std::string>{"Back", "Forward", "Refresh", "Print", "Find",
+                                                                         "Entry", "Search", "Progress"});
+    entry_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::text_field, tvkit::rect{0, 0, 240, 22}, "");
+    search_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::text_field, tvkit::rect{0, 0, 120, 22}, "");
+    progress_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::progress, tvkit::rect{0, 0, 20, 20}, "");
+    entry_->action = [this](tvkit::control&) { entryReturn(); };
+    search_->action = [this](tvkit::control& c) { searchReturn(c.text()); };
+    toolbar_->set_custom_view("Entry", *entry_);
+    toolbar_->set_custom_view("Search", *search_);
+    toolbar_->set_custom_view("Progress", *progress_);
+    toolbar_->validate = [this](const tvkit::toolbar_item& it) {
+        if (!wi) return false;
+        for (int k = 0; k < 3; ++k)
+            if (it.identifier == kButtonIds[k]) return wi->btn.btnon[k] != 0;
+        return true;
+    };
+    toolbar_->perform = [this](tvkit::toolbar_item& it) {
+        if (!wi) return;
+        if (it.selector == "wh_onwm_command:") wh_onwm_command(wi, it.tag);
+        else if (it.selector == "showFindPanelAction:") showFindPanelAction();
+    };
+    for (int k = 0; k < 4; ++k) wi->btn.btnon[k] = 1;
+    wi->btn.btnon[kBtnFind] = 1;
+}
+
+void TVViewerWindowController::setTitle(const std::string& title) {
+    window_->set_title(title);
+}
+
+void TVViewerWindowController::setEntryText(const std::string& text) {
+    if (entry_) entry_->set_text(text);
+}
+
+std::string TVViewerWindowController::entryText() const { return entry_ ? entry_->text() : ""; }
+
+void TVViewerWindowController::setButtonEnabled(int slot, bool on) {
+    if (slot >= 0 && slot < 4 && toolbar_) {
+        if (tvkit::toolbar_item* it = toolbar_->item(kButtonIds[slot])) it->enabled = on;
+        toolbar_->validate_items();
+    }
+}
+
+bool TVViewerWindowController::buttonEnabled(int slot) const {
+    return wi && slot >= 0 && slot <= 8 && wi->btn.btnon[slot] != 0;
+}
+
+void TVViewerWindowController::animateProgress(bool on) {
+    if (progress_) progress_->set_value(on ? 1 : 0);
+}
+
+void TVViewerWindowController::redraw() {
+    view_->setupScroll();
+    view_->setNeedsDisplay();
+}
+
+void TVViewerWindowController::entryReturn() {
+    if (!wi) return;
+    const std::string text = entry_->text().substr(0, 499);
+    wininfodf* w = wi;
+    donewtopic(&w, text.c_str(), -1);
+}
+
+void TVViewerWindowController::searchReturn(const std::string& text) {
+    if (!wi) return;
+    viewerstate.looksrchtopic = text.substr(0, 254);
+    wininfodf* w = wi;
+    donewtopic(&w, "", vk_searchfield);
+}
+
+// --- the find bar ---------------------------------------------------------------------------
+
+void TVViewerWindowController::showFindPanelAction() {
+    if (!findshown_) {
+        const double w = window_->content_rect().w;
+        findfield_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::text_field,
+                                                      tvkit::rect{std::max(0.0, w - 330), 2, 150, 20}, "");
+        next_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::button,
+                                                 tvkit::rect{std::max(0.0, w - 175), 2, 50, 20}, "Next");
+        previous_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::button,
+                                                     tvkit::rect{std::max(0.0, w - 120), 2, 60, 20}, "Previous");
+        findfield_->identifier = "find";
+        findfield_->action = [this](tvkit::control& c) { findTextChanged(c.text()); findNextAction(); };
+        next_->action = [this](tvkit::control&) { findNextAction(); };
+        previous_->action = [this](tvkit::control&) { findPreviousAction(); };
+        findfield_->set_text(wi ? wi->findtext : "");
+        next_->set_enabled(wi && wi->findtext[0]);
+        previous_->set_enabled(wi && wi->findtext[0]);
+        findshown_ = true;
+        if (wi) {
+            wi->findview = findfield_.get();
+            processfindtext(wi->findtext, 2, wi->findcase, wi);
+        }
+    } else {
+        findshown_ = false;
+        findfield_.reset();
+        next_.reset();
+        previous_.reset();
+        if (wi) wi->findview = nullptr;
+        redraw();
+    }
+}
+
+void TVViewerWindowController::findTextChanged(const std::string& text) {
+    if (!wi) return;
+    std::snprintf(wi->findtext, sizeof wi->findtext, "%s", text.c_str());
+    const bool any = !text.empty();
+    if (any) {
+        processfindtext(wi->findtext, 2, wi->findcase, wi);
+    } else {
+        wi->hasselection = 0;
+        findred_ = false;
+    }
+    if (next_) next_->set_enabled(any);
+    if (previous_) previous_->set_enabled(any);
+    redraw();
+}
+
+void TVViewerWindowController::findNextAction() {
+    if (wi) processfindtext(wi->findtext, 0, wi->findcase, wi);
+}
+void TVViewerWindowController::findPreviousAction() {
+    if (wi) processfindtext(wi->findtext, 1, wi->findcase, wi);
+}
+
+void TVViewerWindowController::matchCaseAction(bool on) {
+    if (!wi) return;
+    wi->findcase = on;
+    prefsavenint("set_w", "matchcase", on ? 1 : 0);
+    processfindtext(wi->findtext, 2, wi->findcase, wi);
+}
+
+void TVViewerWindowController::highlightAction(bool on) {
+    if (!wi) return;
+    wi->findhilite = on;
+    prefsavenint("set_w", "highlight", on ? 1 : 0);
+    redraw();
+}
+
+bool TVViewerWindowController::nextEnabled() const { return next_ && next_->enabled(); }
+std::string TVViewerWindowController::findText() const { return wi ? wi->findtext : ""; }
+
+// --- finding -----------------------------------------------------------------------------------
+
+namespace {
+
+std::string linetext(wininfodf* wi, int index, bool fold) {
+    int len = 0;
+    const unsigned char* tpl = wi_findline(wi, index + 1, &len);
+    std::string s = tpl ? wi_linetext(tpl) : std::string();
+    if (fold)
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void select_match(wininfodf* wi, int line, int col, int len) {
+    wi->selanchor = wi->selend = line;
+    wi->selanchorcol = col;
+    wi->selendcol = col + len - 1;
+    wi->hasselection = 1;
+    scroll_down(wi);
+}
+
+// The first match at or after (line, col) forward, or the last one before
+// (line, col) backward, not passing the stop line; -1 when none.
+bool search(wininfodf* wi, const std::string& needle, bool forward, int line, int col, int stopline, bool fold) {
+    const int last = wi->nlines - 1;
+    if (forward) {
+        for (int l = line; l <= std::min(stopline, last); ++l) {
+            const std::string t = linetext(wi, l, fold);
+            const std::size_t from = l == line ? static_cast<std::size_t>(std::max(0, col)) : 0;
+            if (from > t.size()) continue;
+            const auto at = t.find(needle, from);
+            if (at != std::string::npos) {
+                select_match(wi, l, int(at), int(needle.size()));
+                return true;
+            }
+        }
+    } else {
+        for (int l = line; l >= std::max(stopline, 0); --l) {
+            std::string t = linetext(wi, l, fold);
+            if (l == line && col > 0 && static_cast<std::size_t>(col) < t.size()) t.resize(col);
+            if (l == line && col > 0 && static_cast<std::size_t>(col) >= t.size()) {}
+            std::string rt(t.rbegin(), t.rend()), rn(needle.rbegin(), needle.rend());
+            const auto at = rt.find(rn);
+            if (at != std::string::npos) {
+                select_match(wi, l, int(t.size() - at - needle.size()), int(needle.size()));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void set_status(wininfodf* wi, const char* text) {
+    wi_setstatwintext(wi, text, -2, 1);
+    statuswin.window = "viewer";
+    if (wi && wi->view) {
+        wi->view->setStatusCString(text, 0);
+    }
+}
+
+}  // namespace
+
+int processfindtext(const char* findtext, int direction, int findcase, wininfodf* wi) {
+    if (!wi) return 0;
+    set_status(wi, "");
+    auto* c = static_cast<TVViewerWindowController*>(wi->controller);
+    if (!findtext || !*findtext) return 0;
+    std::string needle = findtext;
+    const bool fold = !findcase;
+    if (fold)
+        for (char& ch : needle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (wi->selanchorcol == -1) wi->selanchorcol = 0;
+    int line = 0, col = 0;
+    const int last = wi->nlines - 1;
+    if (wi->hasselection) {
+        line = wi->selanchor;
+        if (direction == 0) col = wi->selanchorcol + 1;
+        else if (direction == 1) {
+            col = wi->selanchorcol;
+            if (col == 0) { --line; col = -1; }
+        } else col = wi->selanchorcol;
+    } else if (direction == 1) {
+        line = last;
+        col = -1;
+    } else if (direction == 2) {
+        line = std::max(0, wi->selanchor);
+        col = std::max(0, wi->selanchorcol);
+    }
+    if (c) c->setFindFieldRed(false);
+    const bool forward = direction != 1;
+    if (search(wi, needle, forward, line, col, forward ? last : 0, fold)) {
+        if (c) c->redraw();
+        return 0;
+    }
+    set_status(wi, forward ? "Reached bottom of document, continued from top"
+                           : "Reached top of document, continued from bottom");
+    if (!wrapfind(needle.c_str(), forward, findcase, wi)) {
+        wi->hasselection = 0;
+        set_status(wi, "Phrase not found");
+        if (c) {
+            c->setFindFieldRed(true);
+            c->redraw();
+        }
+    }
+    return 0;
+}
+
+int wrapfind(const char* findtext, int forward, int findcase, wininfodf* wi) {
+    const int stop = std::max(0, wi->selanchor);
+    std::string needle = findtext;
+    const bool fold = !findcase;
+    if (forward) return search(wi, needle, true, 0, 0, wi->hasselection ? stop : wi->nlines - 1, fold) ? 1 : 0;
+    return search(wi, needle, false, wi->nlines - 1, -1, wi->hasselection ? stop : 0, fold) ? 1 : 0;
+}
+
+void scroll_down(wininfodf* wi) {
+    if (!wi || !wi->view || wi->lineheight <= 0) return;
+    const tvkit::rect v = wi->view->visibleRect();
+    const double top = double(wi->lineheight) * wi->selanchor + wi->topmargin;
+    if (top < v.y) wi->view->scrollTo(top);
+    else if (top + wi->lineheight > v.y + v.h) wi->view->scrollTo(top + wi->lineheight - v.h);
+    wi->view->setNeedsDisplay();
+}
+
+char* tv_strrev(char* s) {
+    if (s) std::reverse(s, s + std::strlen(s));
+    return s;
+}
+
+}  // namespace talvo
