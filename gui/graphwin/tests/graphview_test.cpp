@@ -107,6 +107,12 @@ protected:
         gdlclos(gi);
         gdl_end_renderer(gi);
     }
+    // The first paint makes the cached image; a loaded machine may take a
+    // while to show the window.
+    void wait_for_image() {
+        for (int k = 0; k < 500 && !view_->hasImage(); ++k) app().pass(10);
+        ASSERT_TRUE(view_->hasImage());
+    }
     ginst_hooks saved_hooks_{};
     unsigned char saved_graphics_ = 0;
     std::unique_ptr<tvkit::window> win_;
@@ -133,7 +139,7 @@ TEST_F(GraphView, DiagonalOfTheListIsTheDiagonalOfTheView) {
 
 TEST_F(GraphView, RepaintsOnTheFiveHundredAndFirstRequest) {
     draw_diagonal();
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    wait_for_image();
     view_->dispGraphNow(true);  // the count starts afresh
     const long before = view_->paints();
     for (int k = 0; k < 500; ++k) view_->dispGraphNow(false);
@@ -148,7 +154,7 @@ TEST_F(GraphView, RepaintsOnTheFiveHundredAndFirstRequest) {
 
 TEST_F(GraphView, RecordNotDrawnPaintsAndReplaysNothing) {
     draw_diagonal();
-    for (int k = 0; k < 5; ++k) app().pass(10);
+    wait_for_image();
     const long before = view_->paints();
     view_->refreshImage();
     gi_->drawn = 0;
