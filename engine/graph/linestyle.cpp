@@ -96,8 +96,19 @@ void ls_mkpat(linestydf* ls, const char* text) {
     ls->n = n;
 }
 
+bool ls_walkable(const linestydf& ls) {
+    if (ls.n <= 0) return true;  // solid
+    if (ls.pat[0] < 0) return false;
+    int m = 1;  // the entries walked: up to the closing 0, or all of them
+    while (m < 20 && ls.pat[m] != 0) ++m;
+    for (int k = 1; k < m; ++k)
+        if (ls.pat[k] < ls.pat[k - 1]) return false;
+    return ls.pat[m - 1] > ls.pat[0];
+}
+
 void ls_init(lstrackdf* t, const linestydf& ls, double ylo, double yhi, double xlo, double xhi) {
     t->ls = ls;
+    if (!ls_walkable(ls)) t->ls.n = 0;
     // one axis: a = 65000 / (hi - lo) (0 when hi = lo), b = -a * lo
     const auto axis = [](double lo, double hi, double* a, double* b, double* inv) {
         *a = hi != lo ? kLsMeasure / (hi - lo) : 0;

@@ -16,6 +16,11 @@ inline constexpr int kLsMeasure = 65000;
 void ls_mkpat(linestydf* ls, const char* text);
 // Splits one pattern character's total length into lead gap, dash, trail gap.
 void ls_mkpat_u(int* lead, int* dash, int* trail, int total, int dashlen);
+// Whether the dash tracker can walk a pattern: its positions up to the
+// closing 0 (or all 20) never turn back and span more than nothing. A
+// pattern read from a damaged graph file may do either, and the walk would
+// never end; such a pattern is drawn solid.
+bool ls_walkable(const linestydf& ls);
 void ls_init(lstrackdf* t, const linestydf& ls, double ylo, double yhi, double xlo, double xhi);
 void ls_setusrmoveto(lstrackdf* t, lsmovefn f);
 void ls_setusrlineto(lstrackdf* t, lsmovefn f);

@@ -202,11 +202,8 @@ void xgdlregsetpenchange(ginfodf* gi) {
     setmapped(gi, reg.linepen.r, reg.linepen.g, reg.linepen.b, lp);
     lp.width = xgdlmapwidth(gi, reg.pen, reg.linepen.width);
     lp.lsty = reg.linepen.lsty;
-    // A pattern is walked only when its positions grow: the dash tracker
-    // would never finish one that stands still or turns back.
-    bool grows = lp.lsty.n > 0 && lp.lsty.n < 20 && lp.lsty.pat[0] >= 0;
-    for (int k = 1; grows && k <= lp.lsty.n; ++k) grows = lp.lsty.pat[k] > lp.lsty.pat[k - 1];
-    if (!grows) lp.lsty.n = 0;
+    // A pattern the dash tracker cannot walk is drawn solid.
+    if (!ls_walkable(lp.lsty)) lp.lsty.n = 0;
     XPenSize(gi, lp.width);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/startup.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/greplay.h"
+#include "engine/graph/linestyle.h"
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/tests/random_gdl.h"
 
@@ -226,20 +227,23 @@ TEST_F(ScreenRenderer, PensTableAndDashes) {
     ASSERT_EQ(port_.calls.size(), 1u);
     EXPECT_EQ(port_.calls[0], "line 0 400 599 400 10,20,30 cap0");
     // a dashed pen: the same line in pieces, each shorter than the whole
+    // (a pattern given by its positions, and one made from text with its
+    // closing 0)
     gi_->reg.usepens = 0;
-    gi_->reg.linepen.lsty.n = 2;
-    gi_->reg.linepen.lsty.pat[0] = 0;
-    gi_->reg.linepen.lsty.pat[1] = 5000;
-    gi_->reg.linepen.lsty.pat[2] = 10000;
-    pen(0, 0, 0);
-    port_.calls.clear();
-    run(gop_line);
-    ASSERT_GT(port_.calls.size(), 3u);
-    for (const std::string& c : port_.calls) {
-        double x0, y0, x1, y1;
-        ASSERT_EQ(std::sscanf(c.c_str(), "line %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << c;
-        EXPECT_LT(x1 - x0, 100) << c;
-        EXPECT_EQ(y0, 400);
+    linestydf dashes;
+    ls_mkpat(&dashes, "-");
+    for (const linestydf& ls : {linestydf{2, {0, 5000, 10000}}, dashes}) {
+        gi_->reg.linepen.lsty = ls;
+        pen(0, 0, 0);
+        port_.calls.clear();
+        run(gop_line);
+        ASSERT_GT(port_.calls.size(), 3u);
+        for (const std::string& c : port_.calls) {
+            double x0, y0, x1, y1;
+            ASSERT_EQ(std::sscanf(c.c_str(), "line %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << c;
+            EXPECT_LT(x1 - x0, 100) << c;
+            EXPECT_EQ(y0, 400);
+        }
     }
     // a pattern whose lengths do not grow (a damaged list) draws solid
     for (const linestydf& bad : {linestydf{2, {0, 0, 0}}, linestydf{2, {0, 9000, 4000}}}) {

@@ -93,6 +93,47 @@ TEST(LineStyle, DashesRunOnAcrossVertices) {
     EXPECT_EQ(t.pos, 700);
 }
 
+// Patterns as a damaged graph file may hold them: positions that stand
+// still for a whole period or turn back would keep the walk going for ever;
+// they are drawn solid. Those built from text are all walkable.
+TEST(LineStyle, PatternsThatCannotBeWalkedAreDrawnSolid) {
+    struct row {
+        std::vector<int> pat;
+        int n;
+        bool walkable;
+    };
+    const row rows[] = {
+        {{0, 900, 1300, 0}, 3, true},
+        {{0, 3000, 3000, 6000, 0}, 4, true},  // a gap of length 0
+        {{0, 0, 0, 0}, 3, false},             // a period of length 0
+        {{5, 5, 5, 5}, 3, false},
+        {{0, 900, 400, 1300, 0}, 4, false},   // turns back
+        {{-100, 900, 1300, 0}, 3, false},
+        {{0, 0, 0}, 0, true},                 // solid
+    };
+    for (const row& r : rows) {
+        linestydf ls;
+        ls.n = r.n;
+        for (std::size_t i = 0; i < r.pat.size(); ++i) ls.pat[i] = r.pat[i];
+        EXPECT_EQ(ls_walkable(ls), r.walkable) << r.pat[1] << " " << r.pat[2];
+        lstrackdf t;
+        recorder rec;
+        ls_init(&t, ls, 0, kLsMeasure, 0, kLsMeasure);
+        ls_setusrline(&t, rec_line);
+        ls_setusrmoveto(&t, rec_move);
+        ls_setusrlineto(&t, rec_lineto);
+        ls_setusrdata(&t, &rec);
+        ls_line(&t, 0, 0);
+        ls_line(&t, 0, 5000);  // returns: dashed, or one solid stroke
+        EXPECT_EQ(r.walkable && r.n > 0, rec.moves.empty());
+    }
+    for (const char* text : {"-", "l_", "ll", ".", "------------", "-#", "x"}) {
+        linestydf ls;
+        ls_mkpat(&ls, text);
+        EXPECT_TRUE(ls_walkable(ls)) << text;
+    }
+}
+
 TEST(LineStyle, MapsDeviceUnitsOntoTheMeasuringSpace) {
     // A device of 6500 units a side: every length is ten times longer in
     // measuring units, so a "-" dash covers 90 device units.
