@@ -10,6 +10,7 @@
 #include "engine/graph/greplay.h"
 #include "engine/graph/gsch.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/grender.h"
 
 namespace talvo {
 

@@ -18,6 +18,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "gui/graphwin/graphctl.h"
+#include "gui/graphwin/grender.h"
 #include "gui/graphwin/gcmds.h"
 #include "gui/graphwin/gsave.h"
 
@@ -205,11 +206,6 @@ void stop_graph_windows() {
     if (recs.front_tstop != nullptr) recs.front_tstop();
 }
 
-RGBColor my_rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
-    return {static_cast<std::uint16_t>(r * 257), static_cast<std::uint16_t>(g * 257),
-            static_cast<std::uint16_t>(b * 257)};
-}
-
 }  // namespace
 
 gview_hooks& gviewhooks() { return view_hooks; }
@@ -254,21 +250,6 @@ std::int32_t topgiinstance() {
     for (TVGraphWindowController* c : TVGraphWindowController::graph_list())
         if (c->ginfo() != nullptr) top = std::max(top, c->ginfo()->instance);
     return top + 1;
-}
-
-void gi_zap_regs(ginfodf* gi) {
-    const regdf& r = gi->reg;
-    gregdf& g = gi->greg;
-    g.shade.rgb = my_rgb(r.shade.r, r.shade.g, r.shade.b);
-    g.linepen.rgb = my_rgb(r.linepen.r, r.linepen.g, r.linepen.b);
-    g.text.rgb = my_rgb(r.text.r, r.text.g, r.text.b);
-    g.bg.rgb = my_rgb(r.bg.r, r.bg.g, r.bg.b);
-    g.linepen.width = 1.0;
-    g.linepen.lsty.n = 0;
-    g.linepen.lsty.pat[0] = 0;
-    g.shade.hbrush = nullptr;
-    g.bg.hbrush = nullptr;
-    g.shade.opacity = 1.0;
 }
 
 void gi_reg_cleanup(ginfodf* gi) {

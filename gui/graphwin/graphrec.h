@@ -54,7 +54,6 @@ bool graphics_on();
 ginfodf* loopgi(ginfodf* (*test)(ginfodf* gi, void* user), void* user);
 // One more than the highest `instance` among open windows (1 when none).
 std::int32_t topgiinstance();
-void gi_zap_regs(ginfodf* gi);
 void gi_reg_cleanup(ginfodf* gi);
 // "Graph" for an empty name, else "Graph (name)".
 std::string gi_create_winname(const char* name);

@@ -154,14 +154,14 @@ void TVGraphView::viewDidEndLiveResize() {
 std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     if (gi_ == nullptr) return nullptr;
     auto m = std::make_unique<tvkit::menu>("Contextual Menu");
-    m->add({"Save As...", "saveDocumentAs:"});
-    m->add({"Copy", "copy:"});
+    m->add({"Save As...", "saveDocumentAs:", 0, ""});
+    m->add({"Copy", "copy:", 0, ""});
     m->add_separator();
-    m->add({"Start Graph Editor", "toggleGraphEditor:"});
+    m->add({"Start Graph Editor", "toggleGraphEditor:", 0, ""});
     m->add_separator();
-    m->add({"Preferences...", "openPreferences:", 1});
+    m->add({"Preferences...", "openPreferences:", 1, ""});
     m->add_separator();
-    m->add({"Print...", "printDocument:"});
+    m->add({"Print...", "printDocument:", 0, ""});
     // Saving, copying and printing; the Graph Editor and the preferences
     // window are not built yet: their items stay disabled.
     ginfodf* gi = gi_;

@@ -28,7 +28,6 @@ namespace talvo {
 namespace {
 
 bool graphics_on() { return startup.graphics != 0; }
-void zap_screen_regs(ginfodf* gi);
 int rnd(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 RGBColor myrgb(int r, int g, int b) {
     const auto w = [](int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 255) * 257); };
@@ -134,7 +133,7 @@ void dropcurpath(ginfodf* gi) {
 
 void xgdlinit(ginfodf* gi) {
     dropcurpath(gi);
-    zap_screen_regs(gi);
+    gi_zap_regs(gi);
     const goptdf& o = gi->opt;
     gregdf& gr = gi->greg;
     const gipendf& pens = gi->pens;
@@ -563,10 +562,9 @@ int get_y_size(const ginfodf* gi, std::int64_t s) {
     return pixel(axboc(s, gi->vbounds.bottom - gi->vbounds.top - 1, gi->reg.y_metric));
 }
 
-namespace {
 // The screen registers from the register file, as the records reset them
-// (kept here so that the renderer stands without the windows).
-void zap_screen_regs(ginfodf* gi) {
+// (here, so that the renderer stands without the windows).
+void gi_zap_regs(ginfodf* gi) {
     const regdf& r = gi->reg;
     gregdf& g = gi->greg;
     g.shade.rgb = myrgb(r.shade.r, r.shade.g, r.shade.b);
@@ -580,7 +578,6 @@ void zap_screen_regs(ginfodf* gi) {
     g.bg.hbrush = nullptr;
     g.shade.opacity = 1.0;
 }
-}  // namespace
 
 // --- the renderer ---------------------------------------------------------------------------------------------
 namespace screen {
@@ -830,7 +827,7 @@ void TVGraphDrawView::readGDL() {
     gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi);
     gi_copyscheme(gi);
     gdl_init_renderer(gi);
-    zap_screen_regs(gi);
+    gi_zap_regs(gi);
     gi->drawn = 0;
     for (;;) {
         const int op = getgiob(&gi->gio);

@@ -102,6 +102,8 @@ private:
 };
 
 // --- the drawing port: each does nothing when the record has no view ----------------
+// The screen registers reset from the register file.
+void gi_zap_regs(ginfodf* gi);
 void XCreatePort(ginfodf* gi);
 void XClosePort(ginfodf* gi);
 void XPenSize(ginfodf* gi, double width);
