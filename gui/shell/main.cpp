@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console_input.h"
 #include "engine/core/base/exit_signals.h"
@@ -26,6 +27,8 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
@@ -62,7 +65,9 @@ void install_application_hooks() {
     fe.qterm0 = nullptr;
     fe.qterm = [] { return 1; };
     fe.tinit = watch_signals;
-    fe.tstop = nullptr;
+    // The controllers' preferences go into the store before the engine
+    // writes it.
+    fe.tstop = talvo_gui::apple_exit;
     fe.beep = [] { front.app->beep(); };
     fe.getlinegap = talvo::getlinegap;
     talvo_gui::pumpstate.computing = [] {
@@ -100,22 +105,37 @@ void install_front_end() {
     if (front.script) {
         auto prev = front.script->extra;
         front.script->extra = [prev](const std::string& s) {
-            return talvo::graph_script_step(s) || (prev && prev(s));
+            if (talvo::graph_script_step(s) || talvo_gui::appdelegate_script_step(s) ||
+                talvo_gui::menu_script_step(s) || talvo_gui::toolbar_script_step(s))
+                return true;
+            const bool done = prev && prev(s);
+            if (done) talvo_gui::append_toolbar_status(s);
+            return done;
         };
     }
 }
 
-// The Tools menu in the windows that are up.
-void add_tools_menu() {
-    tvkit::menu& tools = talvo_gui::tools_menu();
-    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(tools);
-    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
-        if (tvkit::window* w = c->window()) w->add_menu(tools);
+// The application's menus in the windows that are up.
+void add_menus() {
+    for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
+                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()}) {
+        if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
+        if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+            if (tvkit::window* w = c->window()) w->add_menu(*m);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Files alone on the command line (the desktop's open): a running
+    // program takes them; else this one opens them once it is up.
+    std::vector<std::string> files = talvo_gui::command_line_files(argc, argv);
+    if (!files.empty()) {
+        if (talvo_gui::forward_to_running(files)) return 0;
+        talvo_gui::appstate.startupFilenames = files;
+        argc = 1;
+    }
     if (const std::string why = tvkit::display_problem(); !why.empty()) {
         std::fprintf(stderr, "talvo-gui: %s\n", why.c_str());
         return 1;
@@ -131,12 +151,13 @@ int main(int argc, char** argv) {
     // The windows' records are static and would go after the toolkit's own
     // statics they use: the process ends here, once the output is flushed.
     std::atexit([] {
-        talvo_gui::apple_exit();
+        talvo_gui::stop_listening();
         std::fflush(nullptr);
         std::_Exit(talvo::startup.exit_status);
     });
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
+    talvo_gui::listen_for_opens();
 
     // 1. Temporary folder, preferences, the window records.
     talvo::startup_prepare();
@@ -148,11 +169,12 @@ int main(int argc, char** argv) {
     talvo_gui::EventLoop();
     // 4. The windows' set-up: the Command window and its key ring.
     talvo_gui::appstate.window_setups.push_back([] { talvo::gui::install_command_window(front.script.get()); });
+    talvo_gui::appstate.window_setups.push_back(talvo_gui::setupMainToolbar);
     talvo_gui::tinit();
     // 5. The engine (the Results window comes with its results stream).
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.
-    add_tools_menu();
+    add_menus();
     talvo_gui::appstate.talvoisup = 1;
     // 8. Batch runs stay hidden; otherwise the windows show.
     if (talvo::startup.batchmode != 0) {
@@ -166,6 +188,7 @@ int main(int argc, char** argv) {
     talvo::runprofile(a);
     gettimeofday(&talvo_gui::appstate.preupdatetime, nullptr);
     talvo::run_first_command(a);
+    talvo_gui::openStartupFile();
     // 12. A batch run ends with its alert.
     if (talvo::startup.batchmode != 0) {
         talvo_gui::NotifyUser();
