@@ -150,7 +150,11 @@ void TVMainToolbarController::adjustSize() {
     const double h = toolbarprefs.showstatus ? kStatusShownHeight : kStatusHiddenHeight;
     w.set_min_size(w.content_rect().w, h);
     c->disclosure_->set_state(toolbarprefs.showstatus != 0);
-    setFrame(w, folded_frame(w.frame(), titlebarHeight(w), toolbarprefs.showstatus != 0));
+    // The content keeps the toolbar's own width (a saved frame never
+    // widens it).
+    tvkit::rect f = w.frame();
+    f.w = kToolbarWidth + nonContentSize(w).width;
+    setFrame(w, folded_frame(f, titlebarHeight(w), toolbarprefs.showstatus != 0));
 }
 
 void TVMainToolbarController::viewWithTagSetEnabled(int tag, bool on) {
@@ -161,7 +165,7 @@ void TVMainToolbarController::viewWithTagSetEnabled(int tag, bool on) {
 void TVMainToolbarController::setupDefaults() {
     toolbarprefs.showstatus = 1;
     visibility_ = 1;
-    location_ = flipRect(tvkit::rect{0, 77, 437, kStatusShownHeight}, nullptr);
+    location_ = flipRect(tvkit::rect{0, 77, kToolbarWidth, kStatusShownHeight}, nullptr);
 }
 
 void TVMainToolbarController::readPreferences() {
@@ -207,7 +211,7 @@ std::string TVMainToolbarController::statusText() const { return progressShown_ 
 // --- the engine's functions --------------------------------------------------------------------
 void setupMainToolbar() {
     if (toolbarwin.shared) return;
-    toolbarwin.win = std::make_unique<tvkit::window>("Toolbar", tvkit::rect{0, 0, 437, kStatusShownHeight});
+    toolbarwin.win = std::make_unique<tvkit::window>("Toolbar", tvkit::rect{0, 0, kToolbarWidth, kStatusShownHeight});
     toolbarwin.controller = std::make_unique<TVMainToolbarController>(*toolbarwin.win);
     TVMainToolbarController& c = *toolbarwin.controller;
     for (int i = 0; i < kToolbarButtons; ++i) {

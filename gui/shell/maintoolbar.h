@@ -18,6 +18,7 @@ struct toolbarprefsdf {
 extern toolbarprefsdf toolbarprefs;
 
 inline constexpr int kToolbarButtons = 12;
+inline constexpr double kToolbarWidth = 437;
 inline constexpr double kStatusShownHeight = 55, kStatusHiddenHeight = 34;
 inline constexpr std::size_t kCurstatSize = 499;
 
