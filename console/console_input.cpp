@@ -133,23 +133,26 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
     c_outlev = dofile ? 2 : 4;
     termsize_apply();
-    int n = getcons(length, dofile, nlprompt);
+    const int n = finish_line(getcons, getcons(length, dofile, nlprompt), length, dofile, passhash, nlprompt);
+    c_outlev = old;
+    if (!dofile && n > 0) rollin(curcmd.console);
+    consflushreal();
+    return n;
+}
+
+int finish_line(int (*getline)(int, int, int), int n, int length, int dofile, int passhash, int nlprompt) {
     // A line that did not fit is refused whole: not logged, not recalled.
     if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(curcmd.console).c_str());
     while (n != kLineTooLong && *skipblanks(curcmd.console) == '#') {
         if (!setstr(curcmd.console, dofile, passhash)) break;
-        n = getcons(length, dofile, nlprompt);
+        n = getline(length, dofile, nlprompt);
     }
-    c_outlev = old;
-    const bool toolong = n == kLineTooLong;
-    if (n < 1) {
+    if (n == kLineTooLong || n < 1) {
         curcmd.console[0] = '\0';
-        n = 0;
+        return n == kLineTooLong ? kLineTooLong : 0;
     }
     while (n > 0 && curcmd.console[n - 1] == ' ') curcmd.console[--n] = '\0';
-    if (!dofile && n > 0) rollin(curcmd.console);
-    consflushreal();
-    return toolong ? kLineTooLong : n;
+    return n;
 }
 
 void install_console_frontend() {

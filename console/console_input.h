@@ -17,6 +17,13 @@ extern const char* tv_inp_prompt;
 // removed; a keyboard line that is not empty goes to the review buffer. The
 // count of characters in the line.
 int readcons(int length, int fromdo, int passhash, int nlprompt);
+// The rest of reading a line that getline (the front end's getcons) read
+// with count n: a typed line goes to the command log, "#" lines the console
+// handles are acted on and another line is read, and the line is ended
+// (empty when nothing was read, trailing blanks removed). Its count, or
+// kLineTooLong (console empty) for a line that did not fit.
+int finish_line(int (*getline)(int length, int fromdo, int nlprompt), int n, int length, int dofile, int passhash,
+                int nlprompt);
 // Shows the prompt and reads one line (from the do-file or with the line
 // editor); the count read.
 int getcons(int length, int fromdo, int nlprompt);

@@ -19,6 +19,7 @@
 #include "engine/core/base/fileexists.h"
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/programs.h"
 #include "engine/core/sysdirs.h"
 #include "engine/core/base/workdir.h"
@@ -195,7 +196,7 @@ int srchplugin(const char* name, const char* ext) {
 
 int realfilenotro(const char* name) {
     if (!name || !*name) return 0;
-    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = macopen(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return 0;
     ::close(fd);
     return 1;

@@ -178,6 +178,8 @@ void apple_exit() {
 
 void quit_application() { talvo::sexit(0); }
 
+void enable_toolbar_button(int, int) {}
+
 void batch_end_alert(const char* dofile, const char* logname, bool canceled) {
     const std::string head = std::string(dofile) + " has " + (canceled ? "been canceled" : "completed") + ".";
     auto show = appstate.bigalert ? appstate.bigalert : [](int t, const char* a, const char* b, const char* c,

@@ -56,6 +56,9 @@ int playsnd();
 void apple_exit();
 // Ends the program as the engine's exit does.
 [[noreturn]] void quit_application();
+// Enables or disables the main toolbar's button with the tag; nothing until
+// the main toolbar exists.
+void enable_toolbar_button(int tag, int flag);
 // The closing alert of a batch run (completed or cancelled).
 void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 

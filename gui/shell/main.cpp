@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     front.app->finish_launching();
     talvo_gui::EventLoop();
     // 4. The windows' set-up: the Command window and its key ring.
-    talvo_gui::appstate.window_setups.push_back([] { talvo::gui::install_command_window(front.script.get()); });
+    talvo_gui::appstate.window_setups.push_back(
+        [] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop}); });
     talvo_gui::appstate.window_setups.push_back(talvo_gui::setupMainToolbar);
     talvo_gui::tinit();
     // 5. The engine (the Results window comes with its results stream).

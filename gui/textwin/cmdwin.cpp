@@ -4,8 +4,14 @@
 // as typed, and its installation with the test step "@dump command F".
 #include "gui/textwin/cmdwin.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -16,7 +22,12 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/textview.h"
 
 namespace talvo::gui {
 
@@ -71,13 +82,32 @@ std::string strip_line_end(const std::string& text, bool* had) {
 
 namespace {
 
+// The Command window's controller: its frame and visibility kept in the
+// preference section "Command"; by default 264 across and 560 down from the
+// top left of the menu-bar screen, 578 by 52, visibility not saved.
+class TVCommandWindowController : public talvo_gui::TVWindowController {
+public:
+    using TVWindowController::TVWindowController;
+    void setupDefaults() override {
+        const tvkit::rect screen = talvo_gui::menubarScreen();
+        location_ = talvo_gui::flipRect(tvkit::rect{264, 560, 578, 52}, &screen);
+        visibility_ = -1;
+    }
+};
+
 // The window, its text view and the shared view record.
 struct cmdwindf {
     std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<TVCommandWindowController> controller;
     std::unique_ptr<tvkit::text_view> tv;
     TVCommandView view;
     bool loaded = false;
     tvkit::script_runner* script = nullptr;
+    void (*pump)() = nullptr;
+    // Standard input that is not a terminal (a file or a pipe) types its
+    // lines at the prompt when no script runs; its end ends the program.
+    bool read_stdin = false;
+    std::string stdin_part;  // bytes read after the last whole line
 };
 cmdwindf cmdwin;
 
@@ -94,19 +124,59 @@ std::string history_line(int n) {
 
 constexpr int kF1 = 0xF704;
 
-void wait_pass(bool at_prompt) {
-    tvkit::application& app = tvkit::application::shared();
-    tvkit::script_runner* s = cmdwin.script;
-    if (s && !s->finished()) {
-        if (s->run(at_prompt) && at_prompt && !keys_waiting()) end_of_input();
-        if (keys_waiting()) return;
-        app.pass(s->waiting() ? 1 : 5);
-        return;
+// Standard input is typed input when it is a file or a pipe; a program
+// started with the null device (from the desktop) waits for its windows,
+// except in test mode, where any input that is not a terminal is typed.
+bool stdin_is_input() {
+    struct stat st {};
+    if (isatty(0) || fstat(0, &st) != 0) return false;
+    return S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || tvkit::test_mode();
+}
+
+// The next line of standard input into the ring; true when one was typed.
+// At the end of the input the program ends.
+bool feed_stdin_line() {
+    for (;;) {
+        if (const auto nl = cmdwin.stdin_part.find('\n'); nl != std::string::npos) {
+            std::string line = cmdwin.stdin_part.substr(0, nl);
+            cmdwin.stdin_part.erase(0, nl + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            // A line the ring cannot take is refused whole (one beep).
+            if (pkline(line)) return true;
+            continue;
+        }
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        char buf[65536];
+        const ssize_t n = read(0, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) return false;
+        if (n <= 0) {
+            if (!cmdwin.stdin_part.empty()) {
+                cmdwin.stdin_part += '\n';
+                continue;
+            }
+            end_of_input();
+        }
+        cmdwin.stdin_part.append(buf, static_cast<std::size_t>(n));
     }
-    // A script that has ended ends the program at the next prompt, as the
-    // end of typed input does.
-    if (s && at_prompt && !keys_waiting()) end_of_input();
-    app.pass(20);
+}
+
+// The wait for a key: the script's next steps (typed lines only at the
+// prompt), then the pump, which may block briefly until something arrives.
+void wait_pass(bool at_prompt) {
+    tvkit::script_runner* s = cmdwin.script;
+    if (!s && cmdwin.read_stdin && at_prompt && feed_stdin_line()) return;
+    if (s && !s->finished()) s->run(at_prompt);
+    if (keys_waiting()) return;
+    // A script that has ended ends the program at the prompt, as the end of
+    // typed input does.
+    if (s && s->finished() && !s->waiting() && at_prompt) end_of_input();
+    if (cmdwin.pump) {
+        cmdwin.pump();
+    } else {
+        tvkit::application& app = tvkit::application::shared();
+        app.pass(s && s->waiting() ? 1 : 10);
+    }
 }
 
 bool dump_command(const std::string& step) {
@@ -199,6 +269,9 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
         clear();
         return true;
     }
+    // Shifted navigation keys scroll the Results window.
+    if (k.shift && k.code != 0)
+        if (auto* r = TVResultsWindowController::sharedInstance(); r && r->view().handleNavigationKey(k)) return true;
     if (keyring.talvo_waiting) {
         pk(kKeyPage);
         return true;
@@ -375,7 +448,8 @@ std::string command_window_text() {
     return v ? v->edit.text : std::string();
 }
 
-void install_command_window(tvkit::script_runner* script) {
+void install_command_window(const cmdwin_install& with) {
+    tvkit::script_runner* script = with.script;
     tvkit::application& app = tvkit::application::shared();
     // Default place: 264 across and 560 down from the top left of the
     // screen, 578 by 52.
@@ -394,11 +468,31 @@ void install_command_window(tvkit::script_runner* script) {
         return false;
     };
     cmdwin.win->make_key_and_order_front();
+    // The window goes at exit before the application that main made first
+    // (handlers run in the reverse order of their registration).
+    // Its place comes from the preferences (open by the time the windows
+    // are set up).
+    cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
+    cmdwin.controller->setupWindow();
+    talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
+    cmdwin.win->make_key_and_order_front();
+    std::atexit([] {
+        cmdwin.loaded = false;
+        auto& list = talvo_gui::appstate.controllers;
+        list.erase(std::remove(list.begin(), list.end(), cmdwin.controller.get()), list.end());
+        cmdwin.controller.reset();
+        cmdwin.tv.reset();
+        cmdwin.win.reset();
+    });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;
+    keyring.busy_out = with.talvo_busy;
+    keyring.waiting_out = with.talvo_waiting;
     install_key_ring();
 
+    cmdwin.pump = with.pump;
+    cmdwin.read_stdin = stdin_is_input();
     cmdwin.script = script;
     if (script) {
         script->typed = [](const std::string& line) { cmdwin.view.enterCommand(line, true); };

@@ -85,10 +85,19 @@ void select_command_window();
 // The Command window's text (the @dump command test hook).
 std::string command_window_text();
 
+// What the program gives the Command window at installation.
+struct cmdwin_install {
+    tvkit::script_runner* script = nullptr;  // the test script, when one runs
+    void (*pump)() = nullptr;                // the program's event pump (null: a pass of the layer)
+    std::uint8_t* talvo_busy = nullptr;      // where the pump reads that a command runs
+    std::uint8_t* talvo_waiting = nullptr;   // ... and that the engine waits at --more--
+};
+
 // Makes the Command window, installs the key ring and the engine's input
 // hooks over it, and, with a test script, types the script's lines into the
-// window and adds the step "@dump command F". Called once by main before
-// start-up.
-void install_command_window(tvkit::script_runner* script);
+// window (the program ends at the first prompt after the script's end) and
+// adds the step "@dump command F". Called once, when the windows are set up
+// (the preferences open, the script runner made).
+void install_command_window(const cmdwin_install& with);
 
 }  // namespace talvo::gui

@@ -16,7 +16,6 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/secrets.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
@@ -24,7 +23,6 @@
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "gui/textwin/cmdwin.h"
@@ -58,6 +56,16 @@ void ensure_ring() {
 void wait_once(bool at_prompt) {
     if (keyring.wait_pass) keyring.wait_pass(at_prompt);
     else search_event();
+}
+
+// The engine's state, also where the program's pump reads it.
+void set_busy(std::uint8_t v) {
+    keyring.talvo_busy = v;
+    if (keyring.busy_out) *keyring.busy_out = v;
+}
+void set_waiting(std::uint8_t v) {
+    keyring.talvo_waiting = v;
+    if (keyring.waiting_out) *keyring.waiting_out = v;
 }
 
 // Set while tv_exec_cmd_blocking runs a command.
@@ -183,27 +191,27 @@ int getvkey() {
 int keywait(int) {
     ensure_ring();
     if (!keys_waiting()) {
-        keyring.talvo_waiting = 1;
+        set_waiting(1);
         for (;;) {
             wait_once(false);
             if (breakpending()) {
-                keyring.talvo_waiting = 0;
+                set_waiting(0);
                 return kKeyBreakAtMore;
             }
             if (keyring.morebtnpush) {
                 keyring.morebtnpush = 0;
-                keyring.talvo_waiting = 0;
+                set_waiting(0);
                 return kKeyPage;
             }
             if (keys_waiting()) break;
         }
     } else if (keyring.morebtnpush) {
         keyring.morebtnpush = 0;
-        keyring.talvo_waiting = 0;
+        set_waiting(0);
         return kKeyPage;
     }
     const int k = static_cast<int>(take_key() & 0xFF);
-    keyring.talvo_waiting = 0;
+    set_waiting(0);
     return k;
 }
 
@@ -275,7 +283,7 @@ int getcons(int length, int fromdo, int nlprompt) {
         return rddofile(curcmd.console, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
     keyring.wassilent = 0;
     cs_init(curcmd.console, length);
-    keyring.talvo_busy = 0;
+    set_busy(0);
     int k = getvkey();
     if (k == static_cast<int>(kKeySilent)) {
         keyring.wassilent = 1;
@@ -286,7 +294,7 @@ int getcons(int length, int fromdo, int nlprompt) {
         if (k == 10 || k == 13) break;
         silently_mv_cs_rgt(static_cast<char>(k));
     }
-    keyring.talvo_busy = busy;
+    set_busy(busy);
     // A line that did not fit is refused whole, never run cut.
     if (keyring.overflow) {
         curcmd.console[0] = '\0';
@@ -311,23 +319,10 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
     const unsigned char old = c_outlev;
     const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
     c_outlev = dofile ? 2 : 4;
-    int n = getcons(length, dofile, nlprompt);
-    if (!dofile && n != kLineTooLong) cmdlog_write(hide_secrets(curcmd.console).c_str());
-    while (n != kLineTooLong) {
-        const char* p = curcmd.console;
-        while (*p == ' ') ++p;
-        if (*p != '#' || !setstr(curcmd.console, dofile, passhash)) break;
-        n = getcons(length, dofile, nlprompt);
-    }
+    const int n = finish_line(getcons, getcons(length, dofile, nlprompt), length, dofile, passhash, nlprompt);
     c_outlev = old;
-    const bool toolong = n == kLineTooLong;
-    if (n < 1) {
-        curcmd.console[0] = '\0';
-        n = 0;
-    }
-    while (n > 0 && curcmd.console[n - 1] == ' ') curcmd.console[--n] = '\0';
     if (startup.batchmode) spoutflush();
-    return toolong ? kLineTooLong : n;
+    return n;
 }
 
 bool tv_exec_cmd(const char* text, bool echo) { return pkline(text ? text : "", !echo); }
@@ -394,7 +389,7 @@ void write_to_cwindow(const char* text) { MyEnterCommand(text); }
 void execute_talvo_command() { edit_enter(); }
 
 void install_key_ring() {
-    keyring.talvo_busy = 1;
+    set_busy(1);
     if (curcmd.conslen > 0) alloc_keyio();
     frontend().readcons = readcons;
 }

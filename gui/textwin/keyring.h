@@ -28,6 +28,10 @@ struct keyringdf {
     std::int32_t buflen = 0;          // its capacity (length less 1)
     std::int32_t vc = 0;              // its length so far
     std::uint8_t overflow = 0;        // characters were dropped from the line
+    // Copies of talvo_busy and talvo_waiting kept where the program's pump
+    // reads them (null: none).
+    std::uint8_t* busy_out = nullptr;
+    std::uint8_t* waiting_out = nullptr;
     // One pass of the event loop while the engine waits for a key (at the
     // prompt when at_prompt, else at --more--); it may block briefly until
     // something arrives. Null: search_event.

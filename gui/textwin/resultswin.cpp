@@ -31,6 +31,7 @@ tvkit::rect results_default_rect() {
 
 struct resultsclassdf {
     TVResultsWindowController* shared = nullptr;
+    std::vector<tvkit::menu*> menus;  // the application's menus the window carries
     textfontdf font;            // the class font
     double transparency = 1.0;  // at least 0.1
 };
@@ -142,6 +143,7 @@ void TVWinInfoWindowController::makeTextSmallerAction() {
 TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", results_default_rect()) {
     type = 0;
     resultsclass.shared = this;
+    for (tvkit::menu* m : resultsclass.menus) window_->add_menu(*m);
 }
 
 TVResultsWindowController::~TVResultsWindowController() {
@@ -234,6 +236,11 @@ void append_dta_to_resultstitle(const char* name) {
 }
 
 void showResultsProgress() {}
+
+void results_window_add_menu(tvkit::menu& m) {
+    resultsclass.menus.push_back(&m);
+    if (resultsclass.shared) resultsclass.shared->window().add_menu(m);
+}
 
 // --- test steps -------------------------------------------------------------------------------
 

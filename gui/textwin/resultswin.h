@@ -82,6 +82,9 @@ int getlinegap();
 void setlinegap(int pixels);
 void append_dta_to_resultstitle(const char* name);
 void showResultsProgress();
+// Gives the Results window a menu of the application (the Tools menu), now
+// or when the window is made.
+void results_window_add_menu(tvkit::menu& m);
 
 // The Results window's test steps: "@dump results F", "@dump status F",
 // "@clicklink W TEXT [shift|middle]". False for any other step.

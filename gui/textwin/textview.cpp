@@ -207,14 +207,26 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
     // The layer reports presses only: a press is a click (press and
     // release at one point).
     v.on_mouse_down = [this](double x, double y, int button, int) {
-        if (button == 1) {
-            contextMenu().pop_up(win_, x, y);
-            return;
-        }
-        if (y >= visibleRect().h) return;
+        if (button == 1 || y >= visibleRect().h) return;
         mouseDown(x, y);
         mouseUp(x, y, button == 2);
     };
+    tvkit::set_menu_for_event(v, [this](double x, double y) {
+        if (wi_) {
+            wi_->ctxclickx = int(x);
+            wi_->ctxclicky = int(y + scrolly_);
+        }
+        return &contextMenu();
+    });
+    tvkit::tracking_area hover;
+    hover.r = {0, 0, 1e6, 1e6};
+    hover.moves = true;
+    hover.moved = [this](double x, double y) { mouseMoved(x, y); };
+    hover.exited = [this] {
+        tvkit::clear_cursor_rects(win_.content());
+        textwins.clkcursor = 0;
+    };
+    tvkit::add_tracking_area(v, std::move(hover));
     const tvkit::rect r = w.content_rect();
     w.set_content_rect({r.x, r.y + r.h, 0, 0});
     keys_ = std::make_unique<tvkit::text_view>(w);
@@ -465,8 +477,13 @@ void TVWinInfoView::mouseUp(double x, double y, bool newviewer) {
 void TVWinInfoView::mouseMoved(double x, double y) {
     if (!wi_) return;
     const tvkit::rect v = visibleRect();
+    const bool was = textwins.clkcursor;
     if (x >= 0 && y >= 0 && x < v.w && y < v.h) wi_hittest(wi_, int(x), int(y + scrolly_));
     else textwins.clkcursor = 0;
+    // The pointing hand over a link, the arrow elsewhere: the cursor the
+    // next move finds.
+    if (textwins.clkcursor && !was) tvkit::add_cursor_rect(win_.content(), {0, 0, v.w, v.h}, tvkit::cursor_kind::pointing_hand);
+    if (!textwins.clkcursor && was) tvkit::clear_cursor_rects(win_.content());
 }
 
 bool TVWinInfoView::handleNavigationKey(const tvkit::key_event& k) {

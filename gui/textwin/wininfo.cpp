@@ -16,7 +16,9 @@ namespace talvo {
 textwinsdf textwins;
 
 wininfodf::wininfodf() { wi_zap_wininfo(this); }
-wininfodf::~wininfodf() = default;
+// A record lives to the end of the program: its timer is left to the end of
+// the process then, after the toolkit it belongs to.
+wininfodf::~wininfodf() { (void)scrolltimer.release(); }
 
 void wi_zap_wininfo(wininfodf* wi) {
     wi->controller = nullptr;
@@ -112,11 +114,12 @@ void wi_focus(wininfodf* wi) {
 }
 
 void wi_end_scrolltimer(wininfodf* wi) {
-    static std::unique_ptr<tvkit::timer> ended;
+    static tvkit::timer* ended = nullptr;  // the last one ended, destroyed at the next end
     wi->pendlines = 0;
     if (!wi->scrolltimer) return;
     wi->scrolltimer->invalidate();
-    ended = std::move(wi->scrolltimer);
+    delete ended;
+    ended = wi->scrolltimer.release();
 }
 
 int wi_base(const wininfodf* wi) {

@@ -233,23 +233,28 @@ int set_oldsize(const char*) {
 }
 
 // pollrate and polltime: how often the program with windows handles its
-// events while a command runs (the console has no events to handle).
+// events while a command runs (the console has no events to handle). The
+// number, 0 to hi, with nothing after it; 1 when the word does not apply.
+int pollnumber(const char* w, std::int32_t hi, std::int32_t* v, int* rc) {
+    if (builtin_program() != bb_app) {
+        *rc = irrel(w);
+        return 1;
+    }
+    if ((*rc = get_nint(v)) != 0 || (*rc = vereol(1)) != 0 || (*rc = chkrange(w, *v, 0, hi)) != 0) return 1;
+    return 0;
+}
 int set_pollrate(const char* w) {
-    if (builtin_program() != bb_app) return irrel(w);
     std::int32_t v = 0;
-    if (const int rc = get_nint(&v); rc != 0) return rc;
-    if (const int rc = vereol(1); rc != 0) return rc;
-    if (const int rc = chkrange(w, v, 0, 214748364); rc != 0) return rc;
+    int rc = 0;
+    if (pollnumber(w, 214748364, &v, &rc) != 0) return rc;
     polling.poll_rate = v;
     polling.poll_rate_rarely = 10 * v;
     return 0;
 }
 int set_polltime(const char* w) {
-    if (builtin_program() != bb_app) return irrel(w);
     std::int32_t v = 0;
-    if (const int rc = get_nint(&v); rc != 0) return rc;
-    if (const int rc = vereol(1); rc != 0) return rc;
-    if (const int rc = chkrange(w, v, 0, 2147483647); rc != 0) return rc;
+    int rc = 0;
+    if (pollnumber(w, 2147483647, &v, &rc) != 0) return rc;
     polling.poll_time = static_cast<std::uint64_t>(v);
     return 0;
 }

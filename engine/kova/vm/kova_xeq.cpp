@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_lookup.h"
@@ -33,7 +34,12 @@ inline mobjdf* slot(std::int32_t k) {
     return m;
 }
 inline std::int32_t operand(int i) { return mvm.m_ops[m_rt.ip + i]; }
-inline bool brk() { return breakpending(); }
+// The break test of the interpreter: the window events are handled every
+// poll_rate tests, so that a Break from a menu reaches a running loop.
+inline bool brk() {
+    smp_search_event(polling.poll_rate);
+    return breakpending();
+}
 
 // A real 1x1 array (not a view, not a function).
 inline bool realscalar(const mobjdf* m) {

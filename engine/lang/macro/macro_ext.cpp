@@ -19,6 +19,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
@@ -171,7 +172,8 @@ int macdirfcn(char* buf) {
     findopt("respectcase", 7, 0);  // names are compared as they are
     if (const int rc = chkopt(); rc != 0) return rc;
 
-    std::unique_ptr<DIR, dir_closer> d(opendir(dir.c_str()));
+    const std::string folder = talvo2applefn(dir.c_str());
+    std::unique_ptr<DIR, dir_closer> d(opendir(folder.c_str()));
     if (!d) {
         errline("directory " + dir + " not found");
         return 601;
@@ -181,7 +183,7 @@ int macdirfcn(char* buf) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        const std::string path = dir + "/" + name;
+        const std::string path = folder + "/" + name;
         if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;  // a dangling link is "other"
         const int what = S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? 1 : 2;
         if (what != kind) continue;

@@ -12,10 +12,12 @@ fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 # expect FILE LINE: the file holds the line exactly.
 expect() { grep -qxF -- "$2" "$out/$1" || fail "$1 lacks: $2"; }
 count() { grep -cxF -- "$2" "$out/$1"; }
-run_gui() {  # script file; the Results window's records at its end in $out/gui.txt
-  { cat "$1"; echo "@dump results gui.txt"; } >"$1.dump"
-  (cd "$out/w" && TALVO_GUI_SCRIPT=$1.dump timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q \
-    2>"$out/gui.err" | cat >"$out/stdout.txt"; exit "${PIPESTATUS[0]}") || fail "talvo-gui exit $? on $1"
+# Runs a script whose typed lines are logged (wherever the program shows its
+# results): the log is $out/gui.txt.
+run_gui() {
+  { echo 'log using "'"$out"'/gui.txt", text replace'; cat "$1"; echo 'log close'; } >"$1.logged"
+  (cd "$out/w" && TALVO_GUI_SCRIPT=$1.logged timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q \
+    </dev/null >"$out/gui.out" 2>"$out/gui.err") || fail "talvo-gui exit $? on $1"
 }
 mkdir -p "$out/w/sub" "$out/home" "$out/px"
 

@@ -69,6 +69,23 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the generate script"
 grep -A2 -F '. gen double y' "$out/g.txt" | grep -qxF -- '--Break--' || fail "the generate was not broken"
 expect g.txt "after gen"
 
+# A Kova loop: the interpreter's break test handles the events.
+cat >"$out/s.txt" <<'S'
+timer clear
+timer on 1
+@async
+kova: for (i=1; i<=100000000; i++) s = i
+@wait 300
+@break
+timer off 1
+timer list 1
+@dump results k.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the Kova loop"
+grep -A2 -F '. kova: for' "$out/k.txt" | grep -qxF -- '--Break--' || fail "the Kova loop was not broken"
+t=$(awk '$1 == "1:" { print $2 }' "$out/k.txt")
+awk -v t="$t" 'BEGIN { exit !(t >= 0.29 && t < 0.6) }' || fail "the Kova loop with a Break took $t s"
+
 # SIGINT reaches the loop through the event loop and breaks it; SIGTERM
 # ends the program as the signal does.
 # start_bg OUTPUT: talvo-gui with the script in the background ($pid).

@@ -18,8 +18,9 @@ inline tvkit::application& app() {
     static int argc = 1;
     static char name[] = "textwin_tests";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    // Kept to the end of the process: the toolkit's own statics go first.
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
 }
 
 // The packaged lines a markup text renders into (complete lines only).
@@ -54,7 +55,10 @@ struct record {
         wi.charwidth = 8;
         wi.leftmargin = 3;
     }
-    ~record() { talvo::circbufclose(wi.cb); }
+    ~record() {
+        talvo::wi_end_scrolltimer(&wi);
+        talvo::circbufclose(wi.cb);
+    }
     // The texts held, oldest first.
     std::vector<std::string> lines() {
         std::vector<std::string> v;

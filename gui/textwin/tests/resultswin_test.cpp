@@ -327,3 +327,23 @@ TEST_F(ResultsWindow, keys_scroll_or_go_to_the_command_window) {
     EXPECT_EQ(handed, (std::vector<std::string>{"d", "code 13"}));
     wilinkhooks.command_key = nullptr;
 }
+
+// The contextual menu: copying and printing are shown disabled; Select All
+// selects every line held.
+TEST_F(ResultsWindow, contextual_menu) {
+    tvkit::menu& m = c().view().contextMenu();
+    m.validate_all();
+    std::vector<std::string> enabled, disabled;
+    for (const tvkit::menu_item& it : m.items)
+        if (it.title != "-") (it.enabled ? enabled : disabled).push_back(it.title);
+    EXPECT_EQ(enabled, (std::vector<std::string>{"Select All"}));
+    EXPECT_EQ(disabled, (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture",
+                                                  "Preferences...", "Print..."}));
+    EXPECT_FALSE(m.activate("Copy"));
+    wininfodf& wi = textwins.wins[0];
+    EXPECT_TRUE(m.activate("Select All"));
+    EXPECT_EQ(wi.hasselection, 1);
+    EXPECT_TRUE(wi_isinselcolrange(&wi, 0, wi_base(&wi)));
+    EXPECT_TRUE(wi_isinselcolrange(&wi, 79, wi.nlines - 1));
+    wi_zapselected(&wi);
+}

@@ -207,6 +207,29 @@ TEST_F(RingTest, ReturnKeepsALineTheRingCannotTake) {
     EXPECT_EQ(v.edit.text, "");
 }
 
+TEST_F(RingTest, FilesBecomeCommands) {
+    make(200);
+    const struct {
+        const char* path;
+        const char* prefix;
+        const char* suffix;
+        const char* typed;
+    } table[] = {
+        {"/d/My Job.DO", nullptr, nullptr, "do \"/d/My Job.DO\"\r"},
+        {"/d/g.gph", nullptr, nullptr, "graph use \"/d/g.gph\"\r"},
+        {"/d/auto.dta", nullptr, nullptr, "use \"/d/auto.dta\"\r"},
+        {"/d/x.csv", "import delimited", ", clear", "import delimited \"/d/x.csv\", clear\r"},
+    };
+    for (const auto& c : table) {
+        TVCommandView v;
+        EXPECT_TRUE(v.outputFilename(c.path, c.prefix, c.suffix)) << c.path;
+        std::string typed;
+        for (std::uint32_t k : drain()) typed += static_cast<char>(k);
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(v.edit.text, "");
+    }
+}
+
 TEST(Schemes, PenListsReadFromTheLeft) {
     const struct {
         const char* text;
