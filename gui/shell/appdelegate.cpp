@@ -141,8 +141,15 @@ void tinit() {
 }
 
 void ShowWindows() {
+    // The toolbar window never takes the keys from the window that holds
+    // them (the Command window, shown when it was made).
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window* key = app.key_window();
     for (TVWindowController* c : appstate.controllers)
         if (c->visibility() == 1) c->showWindow(true);
+    app.pass(-1);
+    TVMainToolbarController* toolbar = TVMainToolbarController::sharedInstance();
+    if (key && toolbar && app.key_window() == &toolbar->window()) key->make_key_and_order_front();
 }
 
 bool is_talvo_modal() { return talvo::polling.sstate != 0; }
@@ -159,7 +166,9 @@ int playsnd() {
 }
 
 void NotifyUser() {
-    if (!appstate.bInBackground || talvo::polling.sstate == 3 || !appstate.notifyuser) return;
+    // A batch run keeps the windows hidden: the program is in the background.
+    const bool background = appstate.bInBackground || talvo::startup.batchmode != 0;
+    if (!background || talvo::polling.sstate == 3 || !appstate.notifyuser) return;
     if (appstate.playsound) (void)playsnd();
     // The layer has no urgency hint of its own: the bell asks for attention.
     if (tvkit::test_mode()) tvkit::log_line("script.log", "notify");

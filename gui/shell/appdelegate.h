@@ -51,6 +51,8 @@ void ShowWindows();
 void NotifyUser();
 // Plays the "complete" sound: 0, or 691 when the sound file is missing.
 int playsnd();
+// Binds the playsnd command to it (before start-up).
+void install_playsnd_command();
 // Saves the controllers' preferences (the front end's stop, before the
 // preference store is written) and erases the program's temporary file.
 void apple_exit();

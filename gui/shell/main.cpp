@@ -99,6 +99,7 @@ void install_front_end() {
     install_application_hooks();
     talvo::install_results_window(front.script.get());
     talvo_gui::install_alerts();
+    talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
     talvo::install_graph_windows();
     talvo::install_graph_views();
@@ -115,14 +116,21 @@ void install_front_end() {
     }
 }
 
+// The end of the process: the output flushed, the open-files socket
+// removed, no static destroyed.
+void end_process() {
+    talvo_gui::stop_listening();
+    std::fflush(nullptr);
+    std::_Exit(talvo::startup.exit_status);
+}
+
 // The application's menus in the windows that are up.
 void add_menus() {
     for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
-                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()}) {
+                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()})
         if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
-        if (auto* c = talvo::gui::TVCommandView::sharedInstance())
-            if (tvkit::window* w = c->window()) w->add_menu(*m);
-    }
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->add_menu(talvo_gui::tools_menu());
 }
 
 }  // namespace
@@ -150,11 +158,7 @@ int main(int argc, char** argv) {
     // The engine ends the program with exit, after its own orderly end.
     // The windows' records are static and would go after the toolkit's own
     // statics they use: the process ends here, once the output is flushed.
-    std::atexit([] {
-        talvo_gui::stop_listening();
-        std::fflush(nullptr);
-        std::_Exit(talvo::startup.exit_status);
-    });
+    std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
     talvo_gui::listen_for_opens();
@@ -172,6 +176,9 @@ int main(int argc, char** argv) {
         [] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop}); });
     talvo_gui::appstate.window_setups.push_back(talvo_gui::setupMainToolbar);
     talvo_gui::tinit();
+    // Again after the windows' own exit handlers (the last registered runs
+    // first), so that the process ends before any window goes.
+    std::atexit(end_process);
     // 5. The engine (the Results window comes with its results stream).
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.

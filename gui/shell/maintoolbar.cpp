@@ -84,9 +84,13 @@ void validate_buttons() {
     TVMainToolbarController* c = toolbarwin.shared;
     if (!c) return;
     const bool modal = is_talvo_modal();
-    for (int tag : {1, 2, 4, 9, 10, 12}) c->button(tag).set_enabled(!modal);
-    c->button(7).set_enabled(talvo::graph_toolbar_button_enabled());
-    c->button(11).set_enabled(morestate.at_more != nullptr && morestate.at_more());
+    // Only changes reach the buttons, so an idle pass stays idle.
+    auto set = [c](int tag, bool on) {
+        if (c->button(tag).enabled() != on) c->button(tag).set_enabled(on);
+    };
+    for (int tag : {1, 2, 4, 9, 10, 12}) set(tag, !modal);
+    set(7, talvo::graph_toolbar_button_enabled());
+    set(11, morestate.at_more != nullptr && morestate.at_more());
 }
 
 }  // namespace
@@ -124,6 +128,9 @@ TVMainToolbarController::TVMainToolbarController(tvkit::window& w) : TVWindowCon
     progressShown_ = true;
     hideProgress();
     w.set_alpha(0.9999);
+    // It becomes key only when needed: showing it leaves the keys where
+    // they are.
+    w.set_nonactivating(true);
     idle_ = tvkit::add_idle_hook(validate_buttons);
 }
 

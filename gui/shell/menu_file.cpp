@@ -3,6 +3,7 @@
 // item per Viewer and graph window; the menus' script steps.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -157,17 +158,28 @@ constexpr std::size_t kFixedPrintItems = 3;
 
 void print_menu_needs_update() {
     tvkit::menu& m = print_menu();
-    m.items.resize(kFixedPrintItems);
-    if (viewer_window_titles) {
-        const std::vector<std::string> titles = viewer_window_titles();
-        if (!titles.empty()) m.add_separator();
-        for (const std::string& t : titles) m.add({t, "printDocument:", 1, "", true, false});
-    }
+    std::vector<tvkit::menu_item> tail;
+    auto list = [&tail](const std::vector<std::string>& titles, int tag) {
+        if (!titles.empty()) tail.push_back({"-", "", 0, "", true, false});
+        for (const std::string& t : titles) tail.push_back({t, "printDocument:", tag, "", true, false});
+    };
+    if (viewer_window_titles) list(viewer_window_titles(), 1);
     std::vector<std::string> graphs;
     for (const tvkit::menu_item& it : talvo::graphWindowMenu().items)
         if (it.selector == "windowAction:") graphs.push_back(it.title);
-    if (!graphs.empty()) m.add_separator();
-    for (const std::string& t : graphs) m.add({t, "printDocument:", 2, "", true, false});
+    list(graphs, 2);
+    // Unchanged lists leave the menu alone (an idle pass stays idle).
+    const bool same = m.items.size() == kFixedPrintItems + tail.size() &&
+                      std::equal(tail.begin(), tail.end(), m.items.begin() + kFixedPrintItems,
+                                 [](const tvkit::menu_item& a, const tvkit::menu_item& b) {
+                                     return a.title == b.title && a.tag == b.tag;
+                                 });
+    if (same) return;
+    m.items.resize(kFixedPrintItems);
+    for (tvkit::menu_item& it : tail) {
+        if (it.title == "-") m.add_separator();
+        else m.add(it);
+    }
 }
 
 tvkit::menu& print_menu() {

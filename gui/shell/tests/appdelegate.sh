@@ -94,6 +94,37 @@ grep -qF 'not reached' "$out/stdout.txt" && fail "the program went on after Quit
 prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
 grep -q '^Toolbar status 1$' "$prefs" || fail "the toolbar's places were not saved"
 
+# The toolbar's More button is enabled only while the engine waits at
+# --more--, and pressing it shows the next page.
+cat >"$out/s.txt" <<'S'
+set obs 200
+gen x = _n
+@dump toolbar Toolbar m0.txt
+@async
+list x, noobs
+@wait 2000
+@dump toolbar Toolbar m1.txt
+@dump results mr1.txt
+@action toolbar handleMore: 11
+@wait 1500
+@dump results mr2.txt
+@key q
+@idle
+@dump toolbar Toolbar m2.txt
+capture playsnd
+display "playsnd " _rc
+@dump results ps.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the --more-- script"
+expect m0.txt $'11\tdisabled'
+expect m1.txt $'11\tenabled'
+expect m2.txt $'11\tdisabled'
+(($(wc -l <"$out/mr2.txt") > $(wc -l <"$out/mr1.txt"))) || fail "the More button showed no next page"
+# playsnd answers 691 when the sound file is missing.
+want=691
+[[ -f /usr/share/sounds/freedesktop/stereo/complete.oga ]] && want=0
+expect ps.txt "playsnd $want"
+
 # Opening from the desktop while the program runs: the second talvo-gui
 # hands the file to the first through the socket and ends (the first is
 # started without options, so it honours the first request).
