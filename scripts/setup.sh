@@ -113,6 +113,39 @@ install_launcher() {
     *) echo "setup.sh: installed $launcher, but $bindir is not on the PATH: add it, or start $launcher" >&2 ;;
   esac
 }
+# The desktop entry of talvo-gui (Exec=talvo-gui %F) with the file types it
+# opens, and its launcher beside talvo-px's; a later open goes to the running
+# program. Under /usr/local/share for root, else ~/.local/share.
+install_desktop_entry() {
+  local bindir share launcher
+  if [[ $(id -u) -eq 0 ]]; then
+    bindir=${TALVO_BIN_DIR:-/usr/local/bin} share=/usr/local/share
+  else
+    bindir=${TALVO_BIN_DIR:-$HOME/.local/bin} share=${XDG_DATA_HOME:-$HOME/.local/share}
+  fi
+  [[ -x $build/gui/talvo-gui ]] || return 0
+  launcher=$bindir/talvo-gui
+  if [[ -e $launcher ]] && ! grep -q '^# talvo-gui launcher' "$launcher"; then
+    echo "setup.sh: $launcher is another program and was left alone" >&2
+    return 1
+  fi
+  mkdir -p "$bindir" "$share/applications" "$share/mime/packages" || return 1
+  printf '%s\n' '#!/bin/sh' \
+    "# talvo-gui launcher: starts the program built in $build with its" \
+    "# system folder (written by scripts/setup.sh; run that again if the tree moves)." \
+    "SYSDIR_TALVO=\${SYSDIR_TALVO:-$build/sysdir/}" \
+    'export SYSDIR_TALVO' \
+    "exec '$build/gui/talvo-gui' \"\$@\"" >"$launcher.new" &&
+    chmod 755 "$launcher.new" && mv "$launcher.new" "$launcher" || { rm -f "$launcher.new"; return 1; }
+  cp "$root/gui/shell/talvo-gui.desktop" "$share/applications/talvo-gui.desktop" &&
+    cp "$root/gui/shell/talvo-gui-mime.xml" "$share/mime/packages/talvo-gui.xml" || return 1
+  if command -v update-mime-database >/dev/null; then update-mime-database "$share/mime" >/dev/null 2>&1; fi
+  if command -v update-desktop-database >/dev/null; then update-desktop-database "$share/applications" >/dev/null 2>&1; fi
+  return 0
+}
+if [[ $build == "$root/build" ]] && ! install_desktop_entry; then
+  echo "setup.sh: no desktop entry installed for talvo-gui" >&2
+fi
 if [[ $build == "$root/build" ]] && ! install_launcher; then
   echo "setup.sh: no launcher installed; start the program as" \
        "SYSDIR_TALVO=$build/sysdir/ $build/console/talvo-px" >&2

@@ -130,6 +130,9 @@ public:
     void set_alpha(double a);
     double alpha() const;  // kept in the model
     void set_floating(bool f);
+    // A window that is shown without taking the keys from the key window
+    // (a palette, a toolbar window).
+    void set_nonactivating(bool on);
     void set_min_size(double w, double h);
     // The view filling the content area.
     view& content();

@@ -305,7 +305,7 @@ bool script_runner::step(const std::string& s) {
     }
     if (op == "@action" && n >= 3) {
         window* win = need_window(w[1]);
-        if (!win) return false;
+        if (!win) return extra && extra(s);  // a target of the program's (the application, a menu)
         const int tag = n > 3 ? std::atoi(w[3].c_str()) : 0;
         for (menu* m : win->menus())
             for (menu_item& it : m->items)

@@ -158,6 +158,10 @@ double window::alpha() const { return d->alpha; }
 void window::set_floating(bool f) {
     d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, f);
 }
+void window::set_nonactivating(bool on) {
+    d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
+    d->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+}
 void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->top_inset); }
 view& window::content() { return *d->content_view; }
 void window::add_menu(menu& m) {

@@ -1,35 +1,188 @@
-// The application delegate's least forms: the windows' set-up and showing,
-// the user notice, the end of the program and the batch run's closing alert.
+// The application delegate: the windows' set-up and showing, files opened
+// from the command line, the desktop's socket or a drop, quitting and the
+// program's end, the user notice and sound, and starting other programs.
 #include "gui/shell/appdelegate.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/kova/compiler/kova_object.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/winctl.h"
+#include "gui/textwin/cmdwin.h"
 
 namespace talvo_gui {
 
 appstatedf appstate;
+
+namespace {
+
+// The listening socket of the open requests and its idle hook.
+struct opensockdf {
+    int fd = -1;
+    int idle = -1;
+    std::string path;
+};
+opensockdf opensock;
+
+bool regular_file(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string lower_extension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string e = path.substr(dot + 1);
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+// Starts argv[0] with its arguments, detached (a grandchild, so no zombie
+// is left): no shell ever sees the texts. True when the program started.
+bool spawn_detached(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipefd[2];
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipefd[0]);
+        ::close(pipefd[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::setsid();
+        const pid_t grand = ::fork();
+        if (grand == 0) {
+            ::execvp(argv[0], argv.data());
+            const char bad = 1;
+            (void)!::write(pipefd[1], &bad, 1);
+            ::_exit(127);
+        }
+        ::_exit(grand < 0 ? 1 : 0);
+    }
+    ::close(pipefd[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The write end closes on a successful exec: nothing comes.
+    char bad = 0;
+    ssize_t n;
+    while ((n = ::read(pipefd[0], &bad, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(pipefd[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+bool on_path(const char* program) {
+    const char* p = std::getenv("PATH");
+    std::stringstream ss(p ? p : "");
+    std::string dir;
+    while (std::getline(ss, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+void alert0(const char* message, const char* info) {
+    TVAlertPanels::sharedInstance().bigalert(kAlertStop, message, info);
+}
+
+// Reads one request of the socket: paths each ended by a NUL.
+void take_open_request() {
+    for (;;) {
+        const int c = ::accept4(opensock.fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        timeval tv{2, 0};
+        ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        std::string bytes;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(c, buf, sizeof buf)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            bytes.append(buf, static_cast<std::size_t>(n));
+            if (bytes.size() > (1u << 20)) break;  // no request is this long
+        }
+        ::close(c);
+        std::vector<std::string> paths;
+        std::size_t at = 0;
+        for (std::size_t z; (z = bytes.find('\0', at)) != std::string::npos; at = z + 1)
+            if (z > at) paths.push_back(bytes.substr(at, z - at));
+        if (!paths.empty()) application_openFiles(paths);
+    }
+}
+
+}  // namespace
 
 void tinit() {
     for (const auto& setup : appstate.window_setups) setup();
 }
 
 void ShowWindows() {
+    // The toolbar window never takes the keys from the window that holds
+    // them (the Command window, shown when it was made).
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window* key = app.key_window();
     for (TVWindowController* c : appstate.controllers)
         if (c->visibility() == 1) c->showWindow(true);
+    app.pass(-1);
+    TVMainToolbarController* toolbar = TVMainToolbarController::sharedInstance();
+    if (key && toolbar && app.key_window() == &toolbar->window()) key->make_key_and_order_front();
+}
+
+bool is_talvo_modal() { return talvo::polling.sstate != 0; }
+
+int playsnd() {
+    static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";
+    if (!regular_file(kSound)) return 691;
+    if (tvkit::test_mode()) {
+        tvkit::log_line("script.log", "sound complete");
+        return 0;
+    }
+    if (on_path("paplay")) spawn_detached({"paplay", kSound});
+    return 0;
 }
 
 void NotifyUser() {
-    // The layer has no urgency hint yet: the bell stands in for it.
-    if (!tvkit::test_mode()) tvkit::application::shared().beep();
+    // A batch run keeps the windows hidden: the program is in the background.
+    const bool background = appstate.bInBackground || talvo::startup.batchmode != 0;
+    if (!background || talvo::polling.sstate == 3 || !appstate.notifyuser) return;
+    if (appstate.playsound) (void)playsnd();
+    // The layer has no urgency hint of its own: the bell asks for attention.
+    if (tvkit::test_mode()) tvkit::log_line("script.log", "notify");
+    else tvkit::application::shared().beep();
 }
 
 void apple_exit() {
-    for (TVWindowController* c : appstate.controllers) c->savePreferences();
+    // Once, before the engine writes the preference store.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (talvo::startup.batchmode == 0)
+        for (TVWindowController* c : appstate.controllers) c->savePreferences();
+    stop_listening();
 }
 
 void quit_application() { talvo::sexit(0); }
@@ -41,6 +194,213 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled) {
     auto show = appstate.bigalert ? appstate.bigalert : [](int t, const char* a, const char* b, const char* c,
                                                             const char* d) { return bigalert(t, a, b, c, d); };
     show(canceled ? kAlertStop : kAlertNote, head.c_str(), "\rOutput has been saved in the file", logname, "");
+}
+
+// --- opening files ------------------------------------------------------------------------
+void application_openFiles(const std::vector<std::string>& paths) {
+    if (appstate.maccmdopts) {
+        appstate.maccmdopts = 0;
+        return;
+    }
+    if (!appstate.talvoisup) {
+        appstate.startupFilenames.insert(appstate.startupFilenames.end(), paths.begin(), paths.end());
+        return;
+    }
+    for (const std::string& p : paths) application_openFile(p);
+}
+
+bool application_openFile(const std::string& path) {
+    if (talvo::polling.sstate == 1) {
+        alert0("Unable to open file!", "You must exit the data editor first.");
+        return false;
+    }
+    const std::string ext = lower_extension(path);
+    bool done = false;
+    if ((ext == "log" || ext == "tmcl") && appstate.view_file) {
+        done = appstate.view_file(path);
+    } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
+        done = v->outputFilename(path, nullptr, nullptr);
+        if (done) {
+            if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+                (void)!::chdir(path.substr(0, slash).c_str());
+        }
+    }
+    if (done) drawstatus(nullptr);
+    return true;
+}
+
+void openStartupFile() {
+    std::vector<std::string> files;
+    files.swap(appstate.startupFilenames);
+    if (!files.empty()) application_openFiles(files);
+}
+
+std::vector<std::string> command_line_files(int argc, char** argv) {
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' || !regular_file(argv[i])) return {};
+        files.emplace_back(argv[i]);
+    }
+    return files;
+}
+
+// --- the open-files socket -------------------------------------------------------------------
+std::string open_socket_path() {
+    if (tvkit::test_mode()) return tvkit::out_dir() + "/talvo-gui.sock";
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = run && *run ? run : "/tmp";
+    return dir + "/talvo-gui-" + std::to_string(::getuid()) + ".sock";
+}
+
+namespace {
+bool socket_address(const std::string& path, sockaddr_un* a) {
+    std::memset(a, 0, sizeof *a);
+    a->sun_family = AF_UNIX;
+    if (path.size() >= sizeof a->sun_path) return false;
+    std::memcpy(a->sun_path, path.c_str(), path.size());
+    return true;
+}
+}  // namespace
+
+bool forward_to_running(const std::vector<std::string>& paths) {
+    sockaddr_un a;
+    if (!socket_address(open_socket_path(), &a)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    for (std::size_t i = 0; ok && i < paths.size(); ++i) {
+        // Absolute, so the running program finds them from its own folder.
+        std::string p = paths[i];
+        if (p.empty() || p[0] != '/') {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd)) p = std::string(cwd) + "/" + p;
+        }
+        p.push_back('\0');
+        ok = ::send(fd, p.data(), p.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(p.size());
+    }
+    ::close(fd);
+    return ok;
+}
+
+void listen_for_opens() {
+    if (opensock.fd >= 0) return;
+    sockaddr_un a;
+    const std::string path = open_socket_path();
+    if (!socket_address(path, &a)) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        // A socket left by a program that ended: nobody answers on it.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool alive = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (probe >= 0) ::close(probe);
+        if (alive || ::unlink(path.c_str()) != 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return;
+        }
+    }
+    ::chmod(path.c_str(), 0600);
+    if (::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return;
+    }
+    opensock.fd = fd;
+    opensock.path = path;
+    opensock.idle = tvkit::add_idle_hook(take_open_request);
+}
+
+void stop_listening() {
+    if (opensock.fd < 0) return;
+    tvkit::remove_idle_hook(opensock.idle);
+    ::close(opensock.fd);
+    ::unlink(opensock.path.c_str());
+    opensock.fd = -1;
+}
+
+// --- quitting -----------------------------------------------------------------------------------
+void quitTalvo() {
+    const int s = talvo::polling.sstate;
+    if (s == 1 || s == 3) {
+        const std::string info =
+            std::string("You must close the ") + (s == 1 ? "Data" : "Graph") + " Editor before exiting Talvo.";
+        alert0("Unable to exit Talvo.", info.c_str());
+        return;
+    }
+    int answer = -1;  // Don't Save
+    if (talvo::datastate.updata != 0) {
+        answer = TVAlertPanels::sharedInstance().askSaveChanges(
+            "Do you want to save the changes you made to your data?");
+        if (answer == 0) return;
+    }
+    auto& f = talvo::breakflags;
+    f.stopflag.store(1, std::memory_order_relaxed);
+    f.altstopflag.store(1, std::memory_order_relaxed);
+    auto* v = talvo::gui::TVCommandView::sharedInstance();
+    if (!v) return;
+    if (talvo::kovarun.kova_state > 0) v->submitCommand("end");
+    if (answer == 1 && !TVFileMenuDelegate::saveAndOutputFilename(true)) return;
+    v->submitCommand(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
+}
+
+// --- starting programs ----------------------------------------------------------------------------
+bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (tvkit::test_mode() && std::getenv("TALVO_GUI_SPAWN") == nullptr) {
+        std::string line = "launch";
+        for (const std::string& a : argv) line += "\t" + a;
+        tvkit::log_line("script.log", line);
+        return true;
+    }
+    return spawn_detached(argv);
+}
+
+int browseropen(const std::string& what) {
+    const bool url = what.rfind("http://", 0) == 0 || what.rfind("https://", 0) == 0;
+    if (!url && !regular_file(what)) return 198;
+    return cocoa_open_application("xdg-open", {what}) ? 0 : 691;
+}
+
+// --- script steps ------------------------------------------------------------------------------------
+bool appdelegate_script_step(const std::string& step) {
+    std::istringstream in(step);
+    std::string op;
+    in >> op;
+    auto rest = [&] {
+        std::string r;
+        std::getline(in, r);
+        const auto b = r.find_first_not_of(' ');
+        return b == std::string::npos ? std::string() : r.substr(b);
+    };
+    if (op == "@openfile") {
+        std::vector<std::string> paths;
+        for (std::string p; in >> p;) paths.push_back(p);
+        if (paths.empty()) return false;
+        application_openFiles(paths);
+        return true;
+    }
+    if (op == "@drop") {
+        std::string win;
+        in >> win;
+        if (win != "Results" && win != "Command") return false;
+        const std::string path = rest();
+        if (path.empty()) return false;
+        application_openFile(path);
+        return true;
+    }
+    if (op == "@action") {
+        std::string target, selector;
+        in >> target >> selector;
+        if (target != "app") return false;
+        if (selector == "quitTalvo:") quitTalvo();
+        else if (selector == "openDocument:") TVFileMenuDelegate::openDocument();
+        else if (selector == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
+        else if (selector == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
+        else return false;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace talvo_gui

@@ -1,11 +1,13 @@
-// The application's state and the delegate's start-up and ending steps in
-// their least forms: the Results window's set-up (tinit), showing the
-// windows, the user notice, saving the window preferences at the end, and
-// quitting.
+// The application delegate: the application's state, the windows' set-up
+// and showing, files opened from the command line, the desktop (a local
+// socket of the running program) or dropped on a window, quitting and the
+// end of the program, the user notice, the sound, and starting programs
+// and the browser.
 #pragma once
 #include <sys/time.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace talvo_gui {
@@ -16,7 +18,12 @@ struct appstatedf {
     unsigned char maccmdopts = 0;         // started with options of its own
     unsigned char talvoisup = 0;          // the menus exist
     unsigned char batchmodecanceled = 0;  // a batch run was cancelled (Break)
+    unsigned char terminating = 0;        // the end of the program has begun
+    unsigned char bInBackground = 0;      // the program is not active
     timeval preupdatetime{};              // the profiles finished
+    // Files handed over before the menus existed, opened after the first
+    // command (openStartupFile).
+    std::vector<std::string> startupFilenames;
     // The window controllers, in the order they were made; ShowWindows and
     // apple_exit walk them.
     std::vector<TVWindowController*> controllers;
@@ -26,6 +33,11 @@ struct appstatedf {
     // The application's alert of four texts (the alerts' bigalert, which
     // their install puts here); null: bigalert itself.
     int (*bigalert)(int type, const char* t1, const char* t2, const char* t3, const char* t4) = nullptr;
+    // Opens a log or markup file in a Viewer (set by the Viewer windows);
+    // null: such files are not recognised.
+    bool (*view_file)(const std::string& path) = nullptr;
+    // The notice preferences: notify the user, play the sound.
+    unsigned char notifyuser = 1, playsound = 0;
 };
 extern appstatedf appstate;
 
@@ -33,9 +45,16 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
-// Draws the user's attention to the program (a finished batch run).
+// The urgency hint of the command windows while the program is in the
+// background and not in the Graph Editor (the end of a batch run, the
+// engine back at the prompt).
 void NotifyUser();
-// Saves the controllers' preferences (the end of the program).
+// Plays the "complete" sound: 0, or 691 when the sound file is missing.
+int playsnd();
+// Binds the playsnd command to it (before start-up).
+void install_playsnd_command();
+// Saves the controllers' preferences (the front end's stop, before the
+// preference store is written) and erases the program's temporary file.
 void apple_exit();
 // Ends the program as the engine's exit does.
 [[noreturn]] void quit_application();
@@ -44,5 +63,44 @@ void apple_exit();
 void enable_toolbar_button(int tag, int flag);
 // The closing alert of a batch run (completed or cancelled).
 void batch_end_alert(const char* dofile, const char* logname, bool canceled);
+
+// True while the Data Editor or the Graph Editor holds the program.
+bool is_talvo_modal();
+
+// The files of an open request (the command line, the desktop, a drop).
+// The first request of a program started with options of its own is
+// ignored; before the menus exist the files are kept for openStartupFile.
+void application_openFiles(const std::vector<std::string>& paths);
+// One file as a command (use, do, graph use) or a Viewer; true when done.
+bool application_openFile(const std::string& path);
+// Opens the files kept before the menus existed.
+void openStartupFile();
+// The files of the command line when it names only existing files (the
+// desktop's "talvo-gui %F"); empty otherwise.
+std::vector<std::string> command_line_files(int argc, char** argv);
+
+// The open-files socket: a later talvo-gui hands its files to the running
+// one and ends. forward_to_running answers true when a running program
+// took them; listen_for_opens makes this program the one that receives.
+bool forward_to_running(const std::vector<std::string>& paths);
+void listen_for_opens();
+void stop_listening();
+// The socket's path ($XDG_RUNTIME_DIR, else the temporary folder, with the
+// user's id).
+std::string open_socket_path();
+
+// Quit from the menu: asks about unsaved data and types "exit".
+void quitTalvo();
+
+// Starts a program with its arguments (no shell); true when it started.
+bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args = {});
+// Opens a web address ("http://", "https://") or an existing regular file
+// with the desktop's handler (xdg-open); 0 when it started, else 198 for
+// a text that is neither, 691 when the handler cannot start.
+int browseropen(const std::string& what);
+
+// The delegate's script steps: "@openfile PATH...", "@drop W PATH", and
+// "@action app SELECTOR".
+bool appdelegate_script_step(const std::string& step);
 
 }  // namespace talvo_gui

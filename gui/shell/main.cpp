@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/batchlog.h"
 #include "console/console_input.h"
@@ -27,6 +28,8 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
@@ -64,7 +67,9 @@ void install_application_hooks() {
     fe.qterm0 = nullptr;
     fe.qterm = [] { return 1; };
     fe.tinit = watch_signals;
-    fe.tstop = nullptr;
+    // The controllers' preferences go into the store before the engine
+    // writes it.
+    fe.tstop = talvo_gui::apple_exit;
     fe.beep = [] { front.app->beep(); };
     fe.getlinegap = talvo::getlinegap;
     talvo_gui::pumpstate.computing = [] {
@@ -97,6 +102,7 @@ void install_front_end() {
     talvo::install_results_window(front.script.get());
     talvo::install_viewer_windows(front.script.get());
     talvo_gui::install_alerts();
+    talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
     talvo::install_graph_windows();
     talvo::install_graph_views();
@@ -105,31 +111,46 @@ void install_front_end() {
     if (front.script) {
         auto prev = front.script->extra;
         front.script->extra = [prev](const std::string& s) {
-            return talvo::graph_script_step(s) || (prev && prev(s));
+            if (talvo::graph_script_step(s) || talvo_gui::appdelegate_script_step(s) ||
+                talvo_gui::menu_script_step(s) || talvo_gui::toolbar_script_step(s))
+                return true;
+            const bool done = prev && prev(s);
+            if (done) talvo_gui::append_toolbar_status(s);
+            return done;
         };
     }
 }
 
-// The Tools menu in the windows that are up.
-void add_tools_menu() {
-    tvkit::menu& tools = talvo_gui::tools_menu();
-    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(tools);
-    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
-        if (tvkit::window* w = c->window()) w->add_menu(tools);
-}
-
-// The end of the process once the engine has ended in order: the output is
-// flushed and the process ends without running the windows' static
-// destructors, which would run after the toolkit's own statics they use.
+// The end of the process once the engine has ended in order (the windows'
+// preferences were saved at the front end's stop): the output flushed, the
+// open-files socket removed, and no static destructor run, since the
+// windows' would run after the toolkit's own statics they use.
 void end_process() {
-    talvo_gui::apple_exit();
+    talvo_gui::stop_listening();
     std::fflush(nullptr);
     std::_Exit(talvo::startup.exit_status);
+}
+
+// The application's menus in the windows that are up.
+void add_menus() {
+    for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
+                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()})
+        if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->add_menu(talvo_gui::tools_menu());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Files alone on the command line (the desktop's open): a running
+    // program takes them; else this one opens them once it is up.
+    std::vector<std::string> files = talvo_gui::command_line_files(argc, argv);
+    if (!files.empty()) {
+        if (talvo_gui::forward_to_running(files)) return 0;
+        talvo_gui::appstate.startupFilenames = files;
+        argc = 1;
+    }
     if (const std::string why = tvkit::display_problem(); !why.empty()) {
         std::fprintf(stderr, "talvo-gui: %s\n", why.c_str());
         return 1;
@@ -145,6 +166,7 @@ int main(int argc, char** argv) {
     std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
+    talvo_gui::listen_for_opens();
 
     // 1. Temporary folder, preferences, the window records.
     talvo::startup_prepare();
@@ -157,11 +179,15 @@ int main(int argc, char** argv) {
     // 4. The windows' set-up: the Command window and its key ring.
     talvo_gui::appstate.window_setups.push_back(
         [] { talvo::gui::install_command_window({front.script.get(), talvo_gui::EventLoop}); });
+    talvo_gui::appstate.window_setups.push_back(talvo_gui::setupMainToolbar);
     talvo_gui::tinit();
+    // Again after the windows' own exit handlers (the last registered runs
+    // first), so that the process ends before any window goes.
+    std::atexit(end_process);
     // 5. The engine (the Results window comes with its results stream).
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.
-    add_tools_menu();
+    add_menus();
     talvo_gui::appstate.talvoisup = 1;
     // 8. Batch runs stay hidden; otherwise the windows show.
     if (talvo::startup.batchmode != 0) {
@@ -179,6 +205,7 @@ int main(int argc, char** argv) {
     talvo::runprofile(a);
     gettimeofday(&talvo_gui::appstate.preupdatetime, nullptr);
     talvo::run_first_command(a);
+    talvo_gui::openStartupFile();
     // 12. A batch run ends with its alert.
     if (talvo::startup.batchmode != 0) {
         talvo_gui::NotifyUser();

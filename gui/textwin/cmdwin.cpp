@@ -333,7 +333,44 @@ void TVCommandView::commandViewKeyDown(const tvkit::key_event& k) {
     }
 }
 
+std::string path_argument(const std::string& path, std::string* why) {
+    for (const char c : path) {
+        const char* reason = c == '\r'   ? "The name holds a carriage return."
+                             : c == '\n' ? "The name holds a line end."
+                             : c == '\0' ? "The name holds a NUL byte."
+                             : static_cast<unsigned char>(c) == 255 ? "The name holds byte 255."
+                                                                    : nullptr;
+        if (reason) {
+            if (why) *why = reason;
+            return {};
+        }
+    }
+    // A '"' followed by a '\'' would end the compound quotes early.
+    if (path.find("\"'") != std::string::npos) {
+        if (why) *why = "The name holds a double quote followed by a single quote.";
+        return {};
+    }
+    std::string body;
+    for (const char c : path) {
+        if (c == '`' || c == '$') body += '\\';
+        body += c;
+    }
+    if (path.find('"') != std::string::npos) return "`\"" + body + "\"'";
+    return "\"" + body + "\"";
+}
+
 bool TVCommandView::outputFilename(const std::string& path, const char* prefix, const char* suffix) {
+    std::string why;
+    const std::string arg = path_argument(path, &why);
+    if (arg.empty()) {
+        tvkit::alert a;
+        a.style = "warning";
+        a.headline = "Unable to open file!";
+        a.text = why;
+        a.buttons = {{"OK", 1, true}};
+        tvkit::run_alert(a);
+        return false;
+    }
     std::string ext;
     if (const auto dot = path.rfind('.'); dot != std::string::npos && path.find('/', dot) == std::string::npos)
         ext = path.substr(dot + 1);
@@ -369,7 +406,7 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             return false;
         }
     }
-    submitCommand(pre + " \"" + path + "\"" + suf);
+    submitCommand(pre + " " + arg + suf);
     return true;
 }
 

@@ -67,6 +67,14 @@ public:
     tvkit::window* window() const;
 };
 
+// The argument of a command that names a file: the path in double quotes,
+// in compound quotes when it holds a '"', with '`' and '$' escaped by a
+// backslash so that no macro is expanded. A path holding a carriage return,
+// a line feed, a NUL or byte 255 cannot be one argument of one command
+// line, nor one holding '"' then '\'' (that would end the compound quotes):
+// empty, with the reason in *why.
+std::string path_argument(const std::string& path, std::string* why);
+
 // C-level operations used by the engine and the rest of the program.
 int len_command_text();
 void replace_text_command_window(const char* bytes, int length);

@@ -1,0 +1,292 @@
+// The main toolbar window and its controller: the twelve buttons enabled by
+// the engine's state, the status line and progress bar, folding the status
+// line; the engine's status functions; the toolbar's script steps.
+#include "gui/shell/maintoolbar.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/base/poll.h"
+#include "engine/core/base/prefs.h"
+#include "gui/graphwin/graphrec.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/menu_delegates.h"
+#include "gui/shell/menu_tools.h"
+#include "gui/shell/pathlayer.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/resultswin.h"
+
+namespace talvo_gui {
+
+toolbarprefsdf toolbarprefs;
+
+namespace {
+
+struct toolbarwindf {
+    std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<TVMainToolbarController> controller;
+    TVMainToolbarController* shared = nullptr;
+};
+toolbarwindf toolbarwin;
+
+constexpr const char* kImages[kToolbarButtons] = {"open",    "save",       "print",  "log",  "viewer", "results",
+                                                  "graph",   "doedit",     "dataeditor", "browse", "more", "break"};
+constexpr const char* kTips[kToolbarButtons] = {"Open",   "Save",           "Print",       "Log",
+                                                "Viewer", "Results",        "Graph",       "Do-file Editor",
+                                                "Data Editor", "Data Browser", "More", "Break"};
+constexpr double kButton = 32, kGap = 4;
+
+void submit(const char* text) {
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+}
+
+void run_menu_item(tvkit::menu& m, const char* selector) {
+    for (tvkit::menu_item& it : m.items)
+        if (it.selector == selector) {
+            if (!m.validate || m.validate(it)) m.perform(it);
+            return;
+        }
+}
+
+// The front graph's window to the front: the last graph item of the graph
+// windows' menu.
+void select_top_graph() {
+    tvkit::menu& g = talvo::graphWindowMenu();
+    for (auto it = g.items.rbegin(); it != g.items.rend(); ++it)
+        if (it->selector == "windowAction:") {
+            g.activate(it->title);
+            return;
+        }
+}
+
+void button_action(int tag) {
+    switch (tag) {
+        case 1: run_menu_item(file_menu(), "openDocument:"); break;
+        case 2: run_menu_item(file_menu(), "saveDocument:"); break;
+        case 3: run_menu_item(print_menu(), "printResults:"); break;
+        case 5: submit("help contents"); break;
+        case 6: talvo::selectResultsWindow(); break;
+        case 7: select_top_graph(); break;
+        case 8: submit("doedit"); break;
+        case 9: submit("edit"); break;
+        case 10: submit("browse"); break;
+        case 11: handleMore(); break;
+        case 12: handleBreak(); break;
+        default: break;
+    }
+}
+
+// The buttons the engine's state drives: 7 while a graph window exists,
+// 11 only at --more--, the command buttons not while modal.
+void validate_buttons() {
+    TVMainToolbarController* c = toolbarwin.shared;
+    if (!c) return;
+    const bool modal = is_talvo_modal();
+    // Only changes reach the buttons, so an idle pass stays idle.
+    auto set = [c](int tag, bool on) {
+        if (c->button(tag).enabled() != on) c->button(tag).set_enabled(on);
+    };
+    for (int tag : {1, 2, 4, 9, 10, 12}) set(tag, !modal);
+    set(7, talvo::graph_toolbar_button_enabled());
+    set(11, morestate.at_more != nullptr && morestate.at_more());
+}
+
+}  // namespace
+
+tvkit::rect folded_frame(const tvkit::rect& frame, double titlebar, bool showstatus) {
+    const double h = (showstatus ? kStatusShownHeight : kStatusHiddenHeight) + titlebar;
+    return {frame.x, frame.y + frame.h - h, frame.w, h};
+}
+
+TVMainToolbarController::TVMainToolbarController(tvkit::window& w) : TVWindowController(w) {
+    toolbarwin.shared = this;
+    for (int i = 0; i < kToolbarButtons; ++i) {
+        const int tag = i + 1;
+        auto b = std::make_unique<tvkit::menu_button>(w, tvkit::rect{kGap + i * (kButton + kGap), 2, kButton, kButton},
+                                                      "");
+        b->identifier = std::to_string(tag);
+        b->set_tool_tip(kTips[i]);
+        if (tag == 4) {
+            b->pull_down = &log_menu();
+            b->delay = 0;
+        } else {
+            b->action = [tag] { button_action(tag); };
+        }
+        buttons_[i] = std::move(b);
+    }
+    disclosure_ = std::make_unique<tvkit::control>(w, tvkit::control_kind::toggle, tvkit::rect{4, 38, 14, 14}, "");
+    disclosure_->set_state(toolbarprefs.showstatus != 0);
+    disclosure_->action = [](tvkit::control& c) {
+        toolbarprefs.showstatus = c.state() ? 1 : 0;
+        adjustSize();
+    };
+    pathField_ = std::make_unique<tvkit::control>(w, tvkit::control_kind::label, tvkit::rect{22, 37, 410, 16}, "");
+    progress_ = std::make_unique<tvkit::control>(w, tvkit::control_kind::progress, tvkit::rect{22, 37, 410, 16}, "");
+    progress_->set_bounds(0, 40);
+    progressShown_ = true;
+    hideProgress();
+    w.set_alpha(0.9999);
+    // It becomes key only when needed: showing it leaves the keys where
+    // they are.
+    w.set_nonactivating(true);
+    idle_ = tvkit::add_idle_hook(validate_buttons);
+}
+
+TVMainToolbarController::~TVMainToolbarController() {
+    tvkit::remove_idle_hook(idle_);
+    if (toolbarwin.shared == this) toolbarwin.shared = nullptr;
+}
+
+TVMainToolbarController* TVMainToolbarController::sharedInstance() { return toolbarwin.shared; }
+
+bool TVMainToolbarController::isVisible() { return toolbarwin.shared && toolbarwin.shared->window().visible(); }
+
+void TVMainToolbarController::toggleVisible() {
+    if (TVMainToolbarController* c = toolbarwin.shared) {
+        if (c->window().visible()) c->window().order_out();
+        else c->window().make_key_and_order_front();
+    }
+}
+
+void TVMainToolbarController::adjustSize() {
+    TVMainToolbarController* c = toolbarwin.shared;
+    if (!c) return;
+    tvkit::window& w = c->window();
+    const double h = toolbarprefs.showstatus ? kStatusShownHeight : kStatusHiddenHeight;
+    w.set_min_size(w.content_rect().w, h);
+    c->disclosure_->set_state(toolbarprefs.showstatus != 0);
+    // The content keeps the toolbar's own width (a saved frame never
+    // widens it).
+    tvkit::rect f = w.frame();
+    f.w = kToolbarWidth + nonContentSize(w).width;
+    setFrame(w, folded_frame(f, titlebarHeight(w), toolbarprefs.showstatus != 0));
+}
+
+void TVMainToolbarController::viewWithTagSetEnabled(int tag, bool on) {
+    if (TVMainToolbarController* c = toolbarwin.shared; c && tag >= 1 && tag <= kToolbarButtons)
+        c->button(tag).set_enabled(on);
+}
+
+void TVMainToolbarController::setupDefaults() {
+    toolbarprefs.showstatus = 1;
+    visibility_ = 1;
+    location_ = flipRect(tvkit::rect{0, 77, kToolbarWidth, kStatusShownHeight}, nullptr);
+}
+
+void TVMainToolbarController::readPreferences() {
+    TVWindowController::readPreferences();
+    toolbarprefs.showstatus =
+        static_cast<unsigned char>(talvo::prefgetnint(win_name_, "status", toolbarprefs.showstatus) != 0);
+}
+
+void TVMainToolbarController::savePreferences() {
+    TVWindowController::savePreferences();
+    talvo::prefsavenint(win_name_, "status", disclosure_->state() ? 1 : 0);
+}
+
+void TVMainToolbarController::drawStatusWithCString(const char* text) {
+    if (text) {
+        std::strncpy(curstat_, text, kCurstatSize - 1);
+        curstat_[kCurstatSize - 1] = '\0';
+        pathField_->set_text(curstat_);
+        return;
+    }
+    std::string cd;
+    if (get_apple_cd(cd)) pathField_->set_text(cd);
+}
+
+void TVMainToolbarController::showProgress(bool indeterminate) {
+    if (progressShown_) return;
+    pathField_->set_text("");
+    progress_->set_bounds(indeterminate ? 0 : 0, indeterminate ? 0 : 40);
+    progressShown_ = true;
+}
+
+void TVMainToolbarController::setProgressValue(double v) { progress_->set_value(v); }
+
+void TVMainToolbarController::hideProgress() {
+    progressShown_ = false;
+    progress_->set_value(0);
+}
+
+bool TVMainToolbarController::buttonEnabled(int tag) const { return buttons_[tag - 1]->enabled(); }
+
+std::string TVMainToolbarController::statusText() const { return progressShown_ ? std::string() : pathField_->text(); }
+
+// --- the engine's functions --------------------------------------------------------------------
+void setupMainToolbar() {
+    if (toolbarwin.shared) return;
+    toolbarwin.win = std::make_unique<tvkit::window>("Toolbar", tvkit::rect{0, 0, kToolbarWidth, kStatusShownHeight});
+    toolbarwin.controller = std::make_unique<TVMainToolbarController>(*toolbarwin.win);
+    TVMainToolbarController& c = *toolbarwin.controller;
+    for (int i = 0; i < kToolbarButtons; ++i) {
+        const std::string img = getImageFromName(std::string(kImages[i]) + "24");
+        if (!img.empty()) c.button(i + 1).set_image(img);
+    }
+    c.setupWindow();
+    appstate.controllers.push_back(&c);
+    TVMainToolbarController::adjustSize();
+    validate_buttons();
+    c.drawStatusWithCString(nullptr);
+}
+
+void drawstatus(const char* text) {
+    if (TVMainToolbarController* c = toolbarwin.shared) c->drawStatusWithCString(text);
+}
+
+void getcurstat(char* buf) {
+    if (TVMainToolbarController* c = toolbarwin.shared) std::memcpy(buf, c->curstat(), kCurstatSize);
+}
+
+void enable_toolbar_button(int tag, bool on) { TVMainToolbarController::viewWithTagSetEnabled(tag, on); }
+
+void disablecmdbtns() {}
+void enablecmdbtns() {}
+
+// --- script steps -------------------------------------------------------------------------------------
+bool toolbar_script_step(const std::string& step) {
+    std::istringstream in(step);
+    std::string op, a, b, c;
+    in >> op >> a >> b >> c;
+    TVMainToolbarController* tc = toolbarwin.shared;
+    if (op == "@dump" && a == "toolbar" && b == "Toolbar" && !c.empty()) {
+        if (!tc) return false;
+        validate_buttons();
+        std::ofstream f(tvkit::out_dir() + "/" + c);
+        for (int tag = 1; tag <= kToolbarButtons; ++tag)
+            f << tag << '\t' << (tc->buttonEnabled(tag) ? "enabled" : "disabled") << '\n';
+        return bool(f);
+    }
+    if (op == "@dump" && a == "frame" && !b.empty() && !c.empty()) {
+        tvkit::window* w = tvkit::application::shared().find_window(b);
+        if (!w) return false;
+        const tvkit::rect f = w->frame(), r = w->content_rect();
+        std::ofstream o(tvkit::out_dir() + "/" + c);
+        o << f.x << ' ' << f.y << ' ' << f.w << ' ' << f.h << '\t' << r.w << ' ' << r.h << '\n';
+        return bool(o);
+    }
+    if (op == "@action" && a == "toolbar" && !b.empty()) {
+        const int tag = std::atoi(c.c_str());
+        if (!tc || tag < 1 || tag > kToolbarButtons) return false;
+        validate_buttons();
+        tvkit::menu_button& btn = tc->button(tag);
+        if (!btn.enabled()) tvkit::log_line("script.log", "action " + b + ": disabled");
+        else if (btn.action) btn.action();
+        else btn.pop_up_menu();
+        return true;
+    }
+    return false;
+}
+
+void append_toolbar_status(const std::string& step) {
+    std::istringstream in(step);
+    std::string op, a, file, more;
+    in >> op >> a >> file >> more;
+    if (op != "@dump" || a != "status" || file.empty() || !more.empty()) return;
+    std::ofstream f(tvkit::out_dir() + "/" + file, std::ios::app);
+    f << (toolbarwin.shared ? toolbarwin.shared->statusText() : std::string()) << '\n';
+}
+
+}  // namespace talvo_gui

@@ -1,0 +1,57 @@
+// The menu delegates of the Window, Log, File and Print menus (the Tools
+// menu is in menu_tools.h): each item that changes the engine's state types
+// its command into the Command window, so the logs record it like a typed
+// one; the items are enabled by the engine's state.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tvkit {
+class menu;
+}
+
+namespace talvo_gui {
+
+// The File menu's commands.
+struct TVFileMenuDelegate {
+    // Open panel, then each chosen file as "<prefix> <path>" (no prefix: by
+    // its type); false when cancelled or a file was refused.
+    static bool openAndOutputFilename(const std::string& title, const std::string& prompt,
+                                      const std::vector<std::string>& types, const char* prefix);
+    // Saves the dataset ("save" or, for the second type, "saveold"); true
+    // when a command was submitted.
+    static bool saveAndOutputFilename(bool saveAs);
+    static bool openDocument();
+    static void doFile();
+    static void filename();
+    static void changeWorkingDirectory();
+};
+// The File menu's don't-ask-again flag of overwriting the dataset's file.
+struct fileprefsdf {
+    std::uint8_t autoOverwrite = 0;
+};
+extern fileprefsdf fileprefs;
+
+// The Log menu's actions on the main log.
+void logBegin();
+void logAppend();
+void logClose();
+void logSuspend();
+void logResume();
+
+// The menus (made once): File, Window, Log, Print; windows add them.
+tvkit::menu& file_menu();
+tvkit::menu& window_menu();
+tvkit::menu& log_menu();
+tvkit::menu& print_menu();
+// Rebuilds the Print menu: its first three items, then one per Viewer and
+// graph window after a separator each.
+void print_menu_needs_update();
+// The titles of the Viewer windows (set by the Viewer windows; null: none).
+extern std::vector<std::string> (*viewer_window_titles)();
+
+// "@action menu:NAME SELECTOR [TAG]" for the menus above; true when handled.
+bool menu_script_step(const std::string& step);
+
+}  // namespace talvo_gui

@@ -1,0 +1,67 @@
+// The Window menu: shows the Results, Command and toolbar windows, folds the
+// toolbar's status line, and types browse, edit and doedit.
+#include <memory>
+#include <string>
+
+#include "engine/core/base/poll.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/resultswin.h"
+
+namespace talvo_gui {
+
+namespace {
+
+void submit(const char* text) {
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+}
+
+}  // namespace
+
+tvkit::menu& window_menu() {
+    static std::unique_ptr<tvkit::menu> m;
+    if (m) return *m;
+    m = std::make_unique<tvkit::menu>("Window");
+    m->add({"Command", "showCommand:", 0, "1", true, false});
+    m->add({"Results", "showResults:", 0, "2", true, false});
+    m->add({"Hide Toolbar", "showToolbar:", 0, "", true, false});
+    m->add({"Hide Status", "adjustToolbar:", 0, "", true, false});
+    m->add_separator();
+    m->add({"Data Editor", "showDataEditor:", 0, "", true, false});
+    m->add({"Data Browser", "showDataBrowser:", 0, "", true, false});
+    m->add({"Do-file Editor", "doedit:", 0, "", true, false});
+    m->validate = [](const tvkit::menu_item& it) {
+        const std::string& s = it.selector;
+        if (s == "showResults:" || s == "showCommand:") return true;
+        if (s == "showToolbar:" || s == "adjustToolbar:") {
+            // The titles follow the toolbar's state (the item is validated
+            // through its menu, which owns it).
+            for (tvkit::menu_item& own : window_menu().items) {
+                if (own.selector == "showToolbar:")
+                    own.title = TVMainToolbarController::isVisible() ? "Hide Toolbar" : "Show Toolbar";
+                if (own.selector == "adjustToolbar:") own.title = toolbarprefs.showstatus ? "Hide Status" : "Show Status";
+            }
+            return true;
+        }
+        if ((s == "showDataEditor:" || s == "showDataBrowser:") && talvo::polling.sstate == 1) return true;
+        return !is_talvo_modal();
+    };
+    m->perform = [](tvkit::menu_item& it) {
+        const std::string& s = it.selector;
+        if (s == "showResults:") talvo::selectResultsWindow();
+        else if (s == "showCommand:") talvo::gui::show_command_window(true);
+        else if (s == "showToolbar:") TVMainToolbarController::toggleVisible();
+        else if (s == "adjustToolbar:") {
+            toolbarprefs.showstatus = !toolbarprefs.showstatus;
+            TVMainToolbarController::adjustSize();
+        } else if (s == "showDataBrowser:") submit("browse");
+        else if (s == "showDataEditor:") submit("edit");
+        else if (s == "doedit:") submit("doedit");
+    };
+    return *m;
+}
+
+}  // namespace talvo_gui

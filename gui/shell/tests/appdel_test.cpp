@@ -1,0 +1,111 @@
+// The application delegate's and the main toolbar's tables: file paths as
+// command arguments, the files of the command line, folding the status line,
+// the status texts, and the open-files socket.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/textwin/cmdwin.h"
+
+namespace {
+
+using talvo::gui::path_argument;
+
+TEST(PathArgument, QuotesAndRefusals) {
+    struct row {
+        std::string path, want;
+        bool refused;
+    };
+    const row rows[] = {
+        {"/d/a.dta", "\"/d/a.dta\"", false},
+        {"/d/a b.dta", "\"/d/a b.dta\"", false},
+        // A quote needs compound quotes; a quote and a line end would run
+        // the text after them as a second command.
+        {"/d/x\"y.dta", "`\"/d/x\"y.dta\"'", false},
+        {"/d/$HOME.dta", "\"/d/\\$HOME.dta\"", false},
+        {"/d/`x'.dta", "\"/d/\\`x'.dta\"", false},
+        {"/d/x\"\n!rm -rf ~\n.dta", "", true},
+        {"/d/a\rb.dta", "", true},
+        {std::string("/d/a\0b.dta", 10), "", true},
+        {"/d/a\xff.dta", "", true},
+        {"/d/x\"'y.dta", "", true},
+    };
+    for (const row& r : rows) {
+        std::string why;
+        EXPECT_EQ(path_argument(r.path, &why), r.want) << r.path;
+        EXPECT_EQ(why.empty(), !r.refused) << r.path;
+    }
+}
+
+TEST(StatusLine, FoldingKeepsTheTopEdge) {
+    // A 77-point window: 55 of content and a 22-point title bar.
+    const tvkit::rect f{10, 500, 437, 77};
+    const tvkit::rect folded = talvo_gui::folded_frame(f, 22, false);
+    EXPECT_EQ(folded.h, 56);
+    EXPECT_EQ(folded.y + folded.h, f.y + f.h);
+    const tvkit::rect back = talvo_gui::folded_frame(folded, 22, true);
+    EXPECT_EQ(back.h, 77);
+    EXPECT_EQ(back.y, f.y);
+    EXPECT_EQ(back.x, f.x);
+}
+
+TEST(CommandLine, FilesAloneAreAnOpenRequest) {
+    char dir[] = "/tmp/appdelXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string a = std::string(dir) + "/a.dta", b = std::string(dir) + "/b.do";
+    std::ofstream(a) << "x";
+    std::ofstream(b) << "x";
+    std::string p0 = "talvo-gui", missing = std::string(dir) + "/none.dta", opt = "-q";
+    auto args = [](std::vector<std::string>& v) {
+        std::vector<char*> out;
+        for (auto& s : v) out.push_back(s.data());
+        return out;
+    };
+    std::vector<std::string> v1{p0, a, b}, v2{p0, opt, a}, v3{p0, a, missing}, v4{p0, dir};
+    auto c1 = args(v1), c2 = args(v2), c3 = args(v3), c4 = args(v4);
+    EXPECT_EQ(talvo_gui::command_line_files(3, c1.data()), (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(talvo_gui::command_line_files(3, c2.data()).empty());  // options of its own
+    EXPECT_TRUE(talvo_gui::command_line_files(3, c3.data()).empty());  // not a file: a command
+    EXPECT_TRUE(talvo_gui::command_line_files(2, c4.data()).empty());  // a folder
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    rmdir(dir);
+}
+
+TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
+    char buf[talvo_gui::kCurstatSize];
+    std::memset(buf, 'x', sizeof buf);
+    // No toolbar yet: nothing happens.
+    talvo_gui::getcurstat(buf);
+    EXPECT_EQ(buf[0], 'x');
+    talvo_gui::drawstatus("nothing");
+    static int argc = 1;
+    static char name[] = "t";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application app(argc, argv);
+    talvo_gui::setupMainToolbar();
+    auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
+    ASSERT_NE(c, nullptr);
+    talvo_gui::drawstatus("Percent complete: 40");
+    EXPECT_EQ(c->statusText(), "Percent complete: 40");
+    talvo_gui::drawstatus(nullptr);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
+    talvo_gui::getcurstat(buf);
+    EXPECT_STREQ(buf, "Percent complete: 40");
+    // A text longer than the field keeps its first 498 characters.
+    talvo_gui::drawstatus(std::string(600, 'a').c_str());
+    talvo_gui::getcurstat(buf);
+    EXPECT_EQ(std::strlen(buf), 498u);
+}
+
+}  // namespace
