@@ -253,7 +253,9 @@ TEST(Sleep, WaitsCountInSixtyFourBits) {
     for (const row& r : rows) {
         std::int64_t us = -1;
         EXPECT_EQ(sleep_micros(r.ms, &us), r.fits) << r.ms;
-        if (r.fits) EXPECT_EQ(us, r.us) << r.ms;
+        if (r.fits) {
+            EXPECT_EQ(us, r.us) << r.ms;
+        }
     }
 }
 
