@@ -78,6 +78,10 @@ public:
     int run_modal();
     void stop_modal(int code);
     void beep();
+    // Asks for the user's attention on w (the window's urgency hint) until
+    // the application is made active; in test mode also writes "attention
+    // <title>" to script.log.
+    void request_attention(window& w);
     void hide();
     void unhide();
     // Launch and terminate notices.
@@ -185,6 +189,10 @@ public:
     bool flipped = false;
     std::function<void(painter&, rect dirty)> on_draw;
     std::function<void(double x, double y, int button, int clicks)> on_mouse_down;
+    // A move with a button held, and the release that ends the press (same
+    // coordinates and button numbers as on_mouse_down).
+    std::function<void(double x, double y, int button)> on_mouse_dragged;
+    std::function<void(double x, double y, int button)> on_mouse_up;
     void set_needs_display(rect r);
     void set_needs_display();
     rect bounds() const;

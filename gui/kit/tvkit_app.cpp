@@ -157,6 +157,11 @@ void application::beep() {
     else QApplication::beep();
 }
 
+void application::request_attention(window& w) {
+    if (test_mode()) log_line("script.log", "attention " + w.title());
+    QApplication::alert(w.d->widget.get());
+}
+
 void application::hide() {
     for (window* w : windows_front_to_back()) {
         d->hidden.push_back(w);

@@ -41,11 +41,22 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (!v_->on_mouse_down) return;
-        const double y = v_->flipped ? e->position().y() : height() - e->position().y();
-        v_->on_mouse_down(e->position().x(), y, e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0,
+        v_->on_mouse_down(e->position().x(), layer_y(e), button_number(e->button()),
                           e->type() == QEvent::MouseButtonDblClick ? 2 : 1);
     }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!v_->on_mouse_dragged || e->buttons() == Qt::NoButton) return;
+        const Qt::MouseButton b = (e->buttons() & Qt::LeftButton)    ? Qt::LeftButton
+                                  : (e->buttons() & Qt::RightButton) ? Qt::RightButton
+                                                                     : Qt::MiddleButton;
+        v_->on_mouse_dragged(e->position().x(), layer_y(e), button_number(b));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (v_->on_mouse_up) v_->on_mouse_up(e->position().x(), layer_y(e), button_number(e->button()));
+    }
 private:
+    static int button_number(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; }
+    double layer_y(const QMouseEvent* e) const { return v_->flipped ? e->position().y() : height() - e->position().y(); }
     view* v_;
 };
 

@@ -27,6 +27,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/resultswin.h"
 
 namespace talvo_gui {
 
@@ -170,9 +171,16 @@ void NotifyUser() {
     const bool background = appstate.bInBackground || talvo::startup.batchmode != 0;
     if (!background || talvo::polling.sstate == 3 || !appstate.notifyuser) return;
     if (appstate.playsound) (void)playsnd();
-    // The layer has no urgency hint of its own: the bell asks for attention.
-    if (tvkit::test_mode()) tvkit::log_line("script.log", "notify");
-    else tvkit::application::shared().beep();
+    // The urgency hint of the main window, else the Results window, else
+    // the Command window (a batch run has no Results window).
+    tvkit::application& a = tvkit::application::shared();
+    tvkit::window* w = a.main_window();
+    if (w == nullptr)
+        if (auto* r = talvo::TVResultsWindowController::sharedInstance()) w = &r->window();
+    if (w == nullptr)
+        if (auto* c = talvo::gui::TVCommandView::sharedInstance()) w = c->window();
+    if (w != nullptr) a.request_attention(*w);
+    else a.beep();
 }
 
 void apple_exit() {

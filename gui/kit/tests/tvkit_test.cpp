@@ -8,8 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_impl.h"
 
 namespace {
 
@@ -17,8 +22,10 @@ tvkit::application& app() {
     static int argc = 1;
     static char name[] = "tvkit_tests";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    // Kept to the end of the process: the toolkit's own statics (the input
+    // devices that synthetic mouse events register) go first.
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
 }
 
 TEST(TvkitText, EveryByteSurvivesTheRoundTrip) {
@@ -140,6 +147,54 @@ TEST(TvkitAlerts, AnsweredFromTheQueueElseByDefault) {
     std::getline(f, line);
     EXPECT_EQ(line, "critical\tSure?\tReally.\\tTab\\\\\tYes|No\tdefault");
     unsetenv("TALVO_GUI_OUT");
+    std::filesystem::remove_all(dir);
+}
+
+// A press, a move with the button held and the release reach the view's
+// handlers in the layer's coordinates (y up from the bottom unless flipped);
+// a move with no button held is no drag. The attention request is logged in
+// test mode.
+TEST(TvkitMouse, PressDragAndReleaseReachTheView) {
+    app();
+    tvkit::window w("M", {10, 10, 200, 100});
+    tvkit::view& v = w.content();
+    std::vector<std::string> seen;
+    const auto note = [&](const char* what, double x, double y, int b) {
+        seen.push_back(std::string(what) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+                       std::to_string(b));
+    };
+    v.on_mouse_down = [&](double x, double y, int b, int) { note("down", x, y, b); };
+    v.on_mouse_dragged = [&](double x, double y, int b) { note("drag", x, y, b); };
+    v.on_mouse_up = [&](double x, double y, int b) { note("up", x, y, b); };
+    QWidget* target = v.d->widget;
+    ASSERT_NE(target, nullptr);
+    const int h = target->height();
+    const auto send = [&](QEvent::Type t, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, target->mapToGlobal(p), b, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {60, 30}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {80, 40}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {90, 50}, Qt::NoButton, Qt::NoButton);  // no button held
+    send(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {6, 6}, Qt::RightButton, Qt::NoButton);
+    const std::vector<std::string> want = {
+        "down 20 " + std::to_string(h - 10) + " 0", "drag 60 " + std::to_string(h - 30) + " 0",
+        "up 80 " + std::to_string(h - 40) + " 0",   "down 5 " + std::to_string(h - 5) + " 1",
+        "drag 6 " + std::to_string(h - 6) + " 1",   "up 6 " + std::to_string(h - 6) + " 1"};
+    EXPECT_EQ(seen, want);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("tvkit_attention_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("TALVO_GUI_OUT", dir.c_str(), 1);
+    tvkit::application::shared().request_attention(w);
+    unsetenv("TALVO_GUI_OUT");
+    std::ifstream f(dir / "script.log");
+    std::string line;
+    std::getline(f, line);
+    EXPECT_EQ(line, "attention M");
     std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,9 @@ grep -qxF 'in job' "$out/job.log" || fail "the log lacks the job's output"
 printf -v want 'informational\tjob.do has completed. \\rOutput has been saved in the file job.log\t\t'
 [[ $(head -c ${#want} "$out/alerts.txt") == "$want" ]] || fail "completed alert: $(cat "$out/alerts.txt")"
 [[ $(wc -l <"$out/alerts.txt") == 1 ]] || fail "alerts: $(cat "$out/alerts.txt")"
+# the finished run asks for the user's attention (an urgency hint, no bell)
+grep -q '^attention ' "$out/script.log" || fail "no attention request: $(cat "$out/script.log" 2>/dev/null)"
+grep -qx beep "$out/script.log" && fail "the finished run rang the bell"
 
 rm -f "$out/alerts.txt"
 printf 'forvalues i = 1/1000000000 {\n}\ndisplay "not reached"\n' >"$out/long.do"
