@@ -220,11 +220,19 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
     tvkit::view& v = w.content();
     v.flipped = true;
     v.on_draw = [this](tvkit::painter& p, tvkit::rect dirty) { drawRect(p, dirty); };
-    // The layer reports presses only: a press is a click (press and
-    // release at one point).
+    // A press starts a selection or a link's click, a drag extends the
+    // selection (scrolling past the edges), the release ends it; the middle
+    // button's release opens a link in a new Viewer.
     v.on_mouse_down = [this](double x, double y, int button, int) {
-        if (button == 1 || y >= visibleRect().h) return;
-        mouseDown(x, y);
+        pressing_ = button != 1 && y < visibleRect().h;
+        if (pressing_) mouseDown(x, y);
+    };
+    v.on_mouse_dragged = [this](double x, double y, int button) {
+        if (pressing_ && button != 1) mouseDragged(x, y);
+    };
+    v.on_mouse_up = [this](double x, double y, int button) {
+        if (!pressing_ || button == 1) return;
+        pressing_ = false;
         mouseUp(x, y, button == 2);
     };
     tvkit::set_menu_for_event(v, [this](double x, double y) {
@@ -259,6 +267,8 @@ TVWinInfoView::~TVWinInfoView() {
     tvkit::view& v = win_.content();
     v.on_draw = nullptr;
     v.on_mouse_down = nullptr;
+    v.on_mouse_dragged = nullptr;
+    v.on_mouse_up = nullptr;
     if (wi_ && wi_->view == this) {
         wi_->view = nullptr;
         wi_->hasview = 0;

@@ -98,6 +98,7 @@ private:
     textfontdf font_;
     double transparency_ = 1.0;
     double scrolly_ = 0;    // top of the visible rectangle in the document
+    bool pressing_ = false;  // a press in the text whose release is awaited
     double docheight_ = 0;  // height of the document
     int ascent_ = 0;        // baseline below the top of a cell
     bool exactcells_ = false;  // the font's advance is the cell width

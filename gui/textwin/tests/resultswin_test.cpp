@@ -14,6 +14,10 @@
 
 #include "engine/output/output.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/kit/tvkit_impl.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include "gui/textwin/tests/results_fixture.h"
 
 using namespace talvo;
@@ -180,6 +184,38 @@ TEST_F(ResultsWindow, links_type_commands_others_beep) {
     wi_onwm_lbuttondown(&wi, x, y);
     wi_onwm_lbuttonup(&wi, false, x, y);
     EXPECT_EQ(wi.hasselection, 0);
+    wilinkhooks.type_command = nullptr;
+}
+
+// The mouse through the window: a press in the text, a move with the button
+// held and the release select the text between them; a press and release at
+// one point on a link types its command.
+TEST_F(ResultsWindow, mouse_drag_selects_and_a_click_follows_a_link) {
+    std::vector<std::string> typed;
+    wilinkhooks.type_command = [&](const std::string& cmd) { typed.push_back(cmd); };
+    send("{txt}first line of text\n{txt}see {talvo summarize x:sum up}\n");
+    wininfodf& wi = textwins.wins[0];
+    QWidget* target = c().window().content().d->widget;
+    ASSERT_NE(target, nullptr);
+    const auto at = [&](int line_from_end, int col) {
+        const int row = wi.nlines - line_from_end - wi_base(&wi);
+        return QPointF(wi.leftmargin + col * wi.charwidth + wi.charwidth / 2.0,
+                       row * wi.lineheight + wi.lineheight / 2.0 - c().view().visibleRect().y);
+    };
+    const auto mouse = [&](QEvent::Type t, QPointF p, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, target->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    mouse(QEvent::MouseButtonPress, at(2, 0), Qt::LeftButton);
+    mouse(QEvent::MouseMove, at(2, 5), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at(2, 5), Qt::NoButton);
+    EXPECT_EQ(wi.hasselection, 1);
+    EXPECT_TRUE(typed.empty());
+    mouse(QEvent::MouseButtonPress, at(1, 5), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at(1, 5), Qt::NoButton);
+    EXPECT_EQ(wi.hasselection, 0);
+    EXPECT_EQ(typed, (std::vector<std::string>{"summarize x"}));
     wilinkhooks.type_command = nullptr;
 }
 
