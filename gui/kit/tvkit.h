@@ -209,6 +209,10 @@ public:
     std::function<void(const std::string& bytes)> on_insert;
     void set_text(const std::string& bytes);
     std::string text() const;  // bytes, each shown character back to its bytes
+    // The font the text is drawn in: a stored name (as measure_font takes)
+    // at a size in points; font_size gives the size in use.
+    void set_font(const std::string& name, double size);
+    double font_size() const;
     struct impl;
     std::unique_ptr<impl> d;
 };

@@ -316,5 +316,10 @@ void text_view::set_text(const std::string& bytes) {
     d->w->update();
 }
 std::string text_view::text() const { return engine_bytes(d->w->shown, d->w->latin1); }
+void text_view::set_font(const std::string& name, double size) {
+    d->w->setFont(qfont_for(name, size));
+    d->w->update();
+}
+double text_view::font_size() const { return d->w->font().pixelSize(); }
 
 }  // namespace tvkit

@@ -17,6 +17,7 @@
 #include "console/line_editor.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
@@ -91,7 +92,34 @@ public:
         const tvkit::rect screen = talvo_gui::menubarScreen();
         location_ = talvo_gui::flipRect(tvkit::rect{264, 560, 578, 52}, &screen);
         visibility_ = -1;
+        setFontInstance(defaultFixedFontName(), defaultFontSize());
     }
+    // The font: "cfontname" and "fontsize" of the window's section after
+    // the base's preferences; a size under 5 points keeps the default.
+    void readPreferences() override {
+        TVWindowController::readPreferences();
+        char v[kPrefMaxValue + 1];
+        prefget(preffiles.prefH, win_name_, "cfontname", "", v, sizeof v);
+        const int size = prefgetnint(win_name_, "fontsize", int(defaultFontSize()));
+        setFontInstance(v[0] ? v : defaultFixedFontName(), size >= 5 ? size : defaultFontSize());
+    }
+    void savePreferences() override {
+        TVWindowController::savePreferences();
+        prefsavenint(win_name_, "fontsize", int(fontsize_));
+        prefsave(preffiles.prefH, win_name_, "cfontname", fontname_.c_str());
+    }
+    void setFontInstance(const std::string& name, double size);
+    double fontSize() const { return fontsize_; }
+    // One point larger; one point smaller, never below 5 (a font under 6
+    // points is left alone).
+    void makeTextBiggerAction() { setFontInstance(fontname_, fontsize_ + 1); }
+    void makeTextSmallerAction() {
+        if (fontsize_ >= 6) setFontInstance(fontname_, fontsize_ - 1);
+    }
+
+private:
+    std::string fontname_ = "Monaco";
+    double fontsize_ = 12;
 };
 
 // The window, its text view and the shared view record.
@@ -109,6 +137,19 @@ struct cmdwindf {
     std::string stdin_part;  // bytes read after the last whole line
 };
 cmdwindf cmdwin;
+
+void command_text_size(bool bigger) {
+    if (!cmdwin.controller) return;
+    if (bigger) cmdwin.controller->makeTextBiggerAction();
+    else cmdwin.controller->makeTextSmallerAction();
+}
+double command_font_size() { return cmdwin.tv ? cmdwin.tv->font_size() : 0; }
+
+void TVCommandWindowController::setFontInstance(const std::string& name, double size) {
+    fontname_ = name;
+    fontsize_ = size;
+    if (cmdwin.tv) cmdwin.tv->set_font(name, size);
+}
 
 bool modal() { return polling.sstate != 0; }
 
@@ -178,7 +219,22 @@ void wait_pass(bool at_prompt) {
     }
 }
 
+double command_font_size();
+void command_text_size(bool bigger);
+
 bool dump_command(const std::string& step) {
+    // "@textsize Command bigger|smaller": the window's Text Bigger and Text
+    // Smaller; "@dump commandfont F": the size the text view draws in.
+    if (step == "@textsize Command bigger" || step == "@textsize Command smaller") {
+        command_text_size(step.find("bigger") != std::string::npos);
+        return true;
+    }
+    const std::string fonthead = "@dump commandfont ";
+    if (step.compare(0, fonthead.size(), fonthead) == 0) {
+        std::ofstream out(tvkit::out_dir() + "/" + step.substr(fonthead.size()));
+        out << command_font_size() << '\n';
+        return static_cast<bool>(out);
+    }
     const std::string head = "@dump command ";
     if (step.compare(0, head.size(), head) != 0) return false;
     std::string f = step.substr(head.size());
@@ -446,6 +502,10 @@ std::string command_window_text() {
     TVCommandView* v = TVCommandView::sharedInstance();
     return v ? v->edit.text : std::string();
 }
+
+void commandTextBigger() { command_text_size(true); }
+void commandTextSmaller() { command_text_size(false); }
+double commandFontSize() { return command_font_size(); }
 
 void install_command_window(const cmdwin_install& with) {
     tvkit::script_runner* script = with.script;

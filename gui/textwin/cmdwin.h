@@ -82,6 +82,11 @@ void edit_enter();
 void add_to_cwindow(const char* text, int ignored = 0);
 void show_command_window(bool flag);
 void select_command_window();
+// Text Bigger and Text Smaller of the Command window, and its font size in
+// points (0 before the window is made).
+void commandTextBigger();
+void commandTextSmaller();
+double commandFontSize();
 // The Command window's text (the @dump command test hook).
 std::string command_window_text();
 

@@ -116,5 +116,21 @@ expect b.log "g4 0"
 [[ $(beeps) == 1 ]] || fail "full ring: $(beeps) beeps, not 1"
 [[ $(cat "$out/kept.txt") == "global g4 $x" ]] || fail "the refused line is not kept in the Command window"
 
+# The Command window's font: 12 points by default, Text Bigger one more,
+# Text Smaller never below 5; the size is kept in the preferences and read
+# back by the next run.
+{
+  echo '@dump commandfont f0.txt'
+  echo '@textsize Command bigger'
+  echo '@dump commandfont f1.txt'
+  for n in 1 2 3 4 5 6 7 8 9 10; do echo '@textsize Command smaller'; done
+  echo '@dump commandfont f2.txt'
+} >"$out/c.txt"
+run_gui "$out/c.txt"
+printf '@dump commandfont f3.txt\n' >"$out/d.txt"
+run_gui "$out/d.txt"
+[[ "$(cat "$out/f0.txt") $(cat "$out/f1.txt") $(cat "$out/f2.txt") $(cat "$out/f3.txt")" == "12 13 5 5" ]] ||
+  fail "Command window font sizes: $(cat "$out"/f[0-3].txt | tr '\n' ' ')(want 12 13 5 5)"
+
 ((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.err"; }
 exit $((fails > 0))
