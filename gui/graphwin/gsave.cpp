@@ -24,6 +24,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
+#include "gui/textwin/cmdwin.h"
 
 namespace talvo {
 
@@ -119,16 +120,10 @@ const std::vector<gfilterdf>& graph_filters(bool live) {
 }
 
 bool quote_path_arg(const std::string& path, std::string* out) {
-    std::string body;
-    bool dq = false;
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == '\n' || u == '\r' || u == 0 || u == 255) return false;
-        if (c == '`' || c == '$') body += '\\';
-        if (c == '"') dq = true;
-        body += c;
-    }
-    *out = dq ? "`\"" + body + "\"'" : "\"" + body + "\"";
+    std::string why;
+    std::string arg = gui::path_argument(path, &why);
+    if (arg.empty()) return false;
+    *out = std::move(arg);
     return true;
 }
 

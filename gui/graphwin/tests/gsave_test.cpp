@@ -26,6 +26,7 @@ TEST(GraphSave, PathArguments) {
         {"/d/a\rb.gph", false, ""},
         {std::string("/d/a\0b.gph", 10), false, ""},
         {"/d/a\xff" "b.gph", false, ""},
+        {"/d/a\"'b.gph", false, ""},  // would end the compound quotes
     };
     for (const auto& c : cases) {
         std::string q = "untouched";
