@@ -209,11 +209,9 @@ int stnet_u(int followon, unsigned char* noreturn) {
     if (w == "from") return stnet_setfrom();
     // A link that acts (get, install, uninstall) followed from a page that
     // is not a site's page shows what it would act on instead.
-    const bool acts = cmdcmp(t, "get", 3) || cmdcmp(t, "install", 3) || w == "uninstall";
-    if (acts && !followon) return w == "uninstall" ? stado_descdir(false) : stnet_desc();
-    if (cmdcmp(t, "get", 3)) return stnet_get(0);
-    if (cmdcmp(t, "install", 3)) return stnet_get(1);
-    if (w == "uninstall") return stado_erase();
+    if (cmdcmp(t, "get", 3)) return followon ? stnet_get(0) : stnet_desc();
+    if (cmdcmp(t, "install", 3)) return followon ? stnet_get(1) : stnet_desc();
+    if (w == "uninstall") return followon ? stado_erase() : stado_descdir(false);
     if (w == "link") return stnet_link();
     if (cmdcmp(t, "query", 1)) return stnet_query();
     if (w == "set") return stnet_set();

@@ -267,10 +267,6 @@ int logtrans(int kind) {
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // The state of the main log and of the command log in the status fields
 // of a program with windows: "log on (text)", "log off (tmcl)" ..., empty
 // when closed.
@@ -284,11 +280,7 @@ void show_log_status() {
     show(2, logs.cmdlog_fd == 0 ? "" : logs.cmdlog_on ? "cmdlog on" : "cmdlog off");
 }
 
-}  // namespace
-
 // --- the commands -------------------------------------------------------------------
-
-namespace {
 
 int logcmd_run(int cmdlogflag) {
     retval_clear();
