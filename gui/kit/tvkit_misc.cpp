@@ -61,12 +61,10 @@ namespace {
 // The tag the queued answer chooses, or the default; the answer's text.
 int answer_alert(const alert& a, std::string& said) {
     const int dflt = a.buttons.empty() ? 0 : a.buttons.front().tag;
-    if (answers.empty()) {
+    if (!take_answer(&said)) {
         said = "default";
         return dflt;
     }
-    said = answers.front();
-    answers.pop_front();
     if (said == "escape")
         for (const alert_button& b : a.buttons)
             if (b.escape) return b.tag;
@@ -199,11 +197,15 @@ void menu::pop_up(window& w, double x, double y) {
 
 // --- timers and the clock -------------------------------------------------------------------
 namespace {
-struct step_timer {
-    timer::impl* t;
+// The step clock: its time and the timers waiting on it.
+struct step_clock_state {
+    std::vector<timer::impl*> timers;
+    double now = 0;
 };
-std::vector<timer::impl*> stepped;
-double step_now = 0;
+step_clock_state& stepped() {
+    static step_clock_state s;
+    return s;
+}
 QElapsedTimer& real_clock() {
     static QElapsedTimer c = [] {
         QElapsedTimer e;
@@ -226,15 +228,15 @@ bool step_clock() {
     return c && std::string(c) == "step";
 }
 
-double clock_ms() { return step_clock() ? step_now : double(real_clock().nsecsElapsed()) / 1e6; }
+double clock_ms() { return step_clock() ? stepped().now : double(real_clock().nsecsElapsed()) / 1e6; }
 
 timer::timer(double ms, bool repeats, std::function<void()> fire) : d(std::make_unique<impl>()) {
     d->interval = ms;
     d->repeats = repeats;
     d->fire = std::move(fire);
     if (step_clock()) {
-        d->due = step_now + ms;
-        stepped.push_back(d.get());
+        d->due = stepped().now + ms;
+        stepped().timers.push_back(d.get());
         return;
     }
     d->qt = std::make_unique<QTimer>();
@@ -252,22 +254,23 @@ timer::~timer() { invalidate(); }
 void timer::invalidate() {
     d->live = false;
     if (d->qt) d->qt->stop();
-    std::erase(stepped, d.get());
+    std::erase(stepped().timers, d.get());
 }
 
 void advance_clock(double ms) {
-    const double until = step_now + ms;
+    step_clock_state& c = stepped();
+    const double until = c.now + ms;
     for (;;) {
         timer::impl* next = nullptr;
-        for (timer::impl* t : stepped)
+        for (timer::impl* t : c.timers)
             if (t->live && t->due <= until && (!next || t->due < next->due)) next = t;
         if (!next) break;
-        step_now = next->due;
+        c.now = next->due;
         if (next->repeats) next->due += next->interval;
         else next->live = false;
         next->fire();
     }
-    step_now = until;
+    c.now = until;
 }
 
 }  // namespace tvkit
