@@ -1,7 +1,6 @@
 // The File menu (open, do-file, file name, working directory, save and
 // save as, typed as their commands) and the Print menu, rebuilt with one
 // item per Viewer and graph window; the menus' script steps.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,11 +29,6 @@ std::vector<std::string> (*viewer_window_titles)() = nullptr;
 namespace {
 
 talvo::gui::TVCommandView* cmdview() { return talvo::gui::TVCommandView::sharedInstance(); }
-
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0;
-}
 
 std::string global_macro(const char* name) {
     int len = 0;
@@ -114,7 +108,7 @@ bool TVFileMenuDelegate::saveAndOutputFilename(bool saveAs) {
     }
     p.types = {{"Talvo Data", "*.dta"}, {"Talvo 9 Data", "*.dta"}};
     if (!tvkit::run_save_panel(p)) return false;
-    return v->outputFilename(p.path, p.chosen == 1 ? "saveold" : "save", exists(p.path) ? ", replace" : "");
+    return v->outputFilename(p.path, p.chosen == 1 ? "saveold" : "save", path_exists(p.path) ? ", replace" : "");
 }
 
 tvkit::menu& file_menu() {

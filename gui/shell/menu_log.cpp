@@ -1,6 +1,5 @@
 // The Log menu: begin, append, close, suspend and resume the main log, each
 // typed as its log command; alerts when the log is not in the state asked.
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace talvo_gui {
@@ -25,11 +25,6 @@ void submit(const char* text) {
     if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
 }
 
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 void logBegin() {
@@ -40,7 +35,7 @@ void logBegin() {
     p.types = {{"Talvo TMCL Document", "*.tmcl"}, {"Talvo Log", "*.log"}};
     if (!tvkit::run_save_panel(p)) return;
     if (auto* v = talvo::gui::TVCommandView::sharedInstance())
-        v->outputFilename(p.path, "log using", exists(p.path) ? ", replace" : "");
+        v->outputFilename(p.path, "log using", path_exists(p.path) ? ", replace" : "");
 }
 
 void logAppend() {

@@ -105,6 +105,11 @@ std::string home() {
 
 bool ismacsep(char c) { return c == ':' || c == '\\' || c == '/'; }
 
+bool path_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 bool ispathadir(std::string& path) {
     if (!is_dir(path)) return false;
     if (path.back() != '/') path += '/';

@@ -27,6 +27,8 @@ bool get_apple_cd(std::string& out);
 bool ismacsep(char c);
 // True when path names an existing directory; then it ends in '/'.
 bool ispathadir(std::string& path);
+// True when the system path names anything that exists (a file or a folder).
+bool path_exists(const std::string& path);
 
 // The folder of a type: "docs" (the documents folder, else the home
 // folder), "asup" (the user's data folder: $XDG_DATA_HOME, else

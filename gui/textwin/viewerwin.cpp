@@ -21,7 +21,7 @@ namespace {
 struct viewerclassdf {
     textfontdf font;
     double transparency = 1.0;
-    bool center = false;
+    bool prefsread = false;  // the class preferences, once the file is read
 };
 viewerclassdf& vclass() {
     static auto* c = new viewerclassdf;
@@ -44,7 +44,6 @@ void TVViewerWindowController::readPreferences() {
     vclass().font = f;
     const int pct = prefgetnint("Viewer", "transparency", 100);
     vclass().transparency = pct / 100.0 > 0.1 ? pct / 100.0 : 0.1;
-    vclass().center = prefgetnint("Viewer", "center", 0) != 0;
 }
 
 void TVViewerWindowController::savePreferences() {
@@ -65,9 +64,8 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
     type = 1;
     wi = rec;
-    static bool prefsread = false;  // the class preferences, once the file is read
-    if (!prefsread) {
-        prefsread = true;
+    if (!vclass().prefsread) {
+        vclass().prefsread = true;
         readPreferences();
     }
     rec->controller = this;
