@@ -10,15 +10,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/statfn/storage_conv.h"
+
 namespace talvo {
 
 namespace {
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
-
-
-// The bits of `.`; `.a` ... `.z` add their number in bits 40-47.
-constexpr std::uint64_t kMissingBits = 0x7fe0000000000000ULL;
 
 // Hexadecimal floating-point notation: the position after a valid text, or
 // null. Fills sign, fraction (top-aligned 52 bits) and the signed exponent.
@@ -153,12 +151,11 @@ void talvo_xtof(double* out, const char* text) {
 int cnvstoz(const char* text, double* out, int allowmissing) {
     if (allowmissing && text[0] == '.') {
         if (text[1] == '\0') {
-            *out = std::bit_cast<double>(kMissingBits);
+            *out = misval_code(0);
             return 0;
         }
         if (text[1] >= 'a' && text[1] <= 'z' && text[2] == '\0') {
-            const std::uint64_t code = static_cast<std::uint64_t>(text[1] - 'a' + 1);
-            *out = std::bit_cast<double>(kMissingBits | (code << 40));
+            *out = misval_code(static_cast<unsigned>(text[1] - 'a' + 1));
             return 0;
         }
     }

@@ -10,6 +10,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
@@ -22,8 +23,6 @@
 namespace talvo {
 
 namespace {
-
-inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 struct methworddf {
     const char* word;
@@ -49,14 +48,14 @@ int computemeasures(int code, double L) {
     if (const int rc = compmeas(v, compare, code, propcompares, propvars, L); rc) return rc;
     i_nvar_eq(v);
     s_updata(v);
-    return stopval();
+    return obsbreak();
 }
 
 }  // namespace
 
 int clusterus() {
     if (const int rc = parse({.opable = perm_allowed}); rc) return rc;
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     int code = 0;
     double L = 0;
     unsigned char dissim = 1;
@@ -80,12 +79,12 @@ int clusterus() {
         else
             return errmsgline("missing a valid cluster method option", 198);
     }
-    return rc ? rc : stopval();
+    return rc ? rc : obsbreak();
 }
 
 int clustermatus() {
     if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     char mat[33];
     if (!findargn("dmatrix", 4, mat, sizeof mat, 1)) return error(909);
     if (mat[0] == '\0') return error(198);
@@ -96,7 +95,7 @@ int clustermatus() {
     }
     if (!method) return errmsgline("missing a valid clustermat method option", 198);
     const int rc = linkclus(0, method, mat, 0.0);
-    return rc ? rc : stopval();
+    return rc ? rc : obsbreak();
 }
 
 void register_builtins_cluster(builtin_binder& b) {

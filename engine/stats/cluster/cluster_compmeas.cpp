@@ -7,6 +7,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
@@ -15,8 +16,6 @@
 namespace talvo {
 
 namespace {
-
-inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 bool in01(const double* v, int p) {
     for (int q = 0; q < p; ++q)
@@ -47,7 +46,7 @@ double measure_of(int code, const double* x, const double* y, int p, double L, b
 int compmeas(std::int32_t newvar, std::int32_t compare, int code, bool propcompares, bool propvars, double L) {
     if (compare < 1 || compare > nobs) return errmsgline("invalid compare()", 198);
     const std::vector<std::int32_t> obs = cluster_selected();
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     for (std::int32_t j = 1; j <= nobs; ++j) store(newvar, j, stmissing);
     const int p = vlist.lnvar;
     const std::vector<std::int32_t> one{compare};
@@ -70,7 +69,7 @@ int compmeas(std::int32_t newvar, std::int32_t compare, int code, bool propcompa
                   measure_of(code, x.data(), &Y[static_cast<std::size_t>(i * p)], p, L, propcompares, propvars));
         }
     });
-    return stopval();
+    return obsbreak();
 }
 
 }  // namespace talvo

@@ -12,6 +12,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
@@ -23,8 +24,6 @@
 namespace talvo {
 
 namespace {
-
-inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The observations, centres and groups of one run.
 struct kmrundf {
@@ -62,7 +61,7 @@ int assign_range(kmrundf& r, std::int64_t lo, std::int64_t hi, std::vector<kmass
     const double* C = r.C.data();
     std::vector<double> dist(static_cast<std::size_t>(k));
     for (std::int64_t i = lo; i < hi; ++i) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         const double* x = &r.X[static_cast<std::size_t>(i * p)];
         const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
         // the distances to every centre, then the choice among them
@@ -186,7 +185,7 @@ int update_centres(kmrundf& r) {
     const std::int64_t n = r.n;
     const smpsplitdf s = smp_split(n, 50);
     for (int q = 0; q < p; ++q) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         auto val = [&](std::int64_t i) { return r.X[static_cast<std::size_t>(i * p + q)]; };
         auto grp = [&](std::int64_t i) { return r.grp[static_cast<std::size_t>(i)]; };
         std::vector<double> centre(static_cast<std::size_t>(k + 1), 0.0);
@@ -389,7 +388,7 @@ int kmeans(int k, int measure, double L) {
     const std::int32_t N = nobs;
     if (k < 1 || k > N) return errmsgline("k must be <= to the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         if (!ifin.ifclause || selobs(j)) {
             errmsgline("the last k observations are used as cluster centers", 198);
             return errmsgline("and may not be selected for clustering", 198);
@@ -405,7 +404,7 @@ int kmeans(int k, int measure, double L) {
     r.binary = meas_binary(measure);
     r.medians = med == 1;
     const std::vector<std::int32_t> obs = cluster_selected();
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     r.n = static_cast<std::int64_t>(obs.size());
     if (r.n < k) return errmsgline("k must be <= to the number of selected observations", 198);
     r.vars.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + r.p);
@@ -433,7 +432,7 @@ int kmeans(int k, int measure, double L) {
     }
     bool changed = true;
     for (int pass = 1; changed; ++pass) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         changed = false;
         if (const int rc = assign_pass(r, &changed); rc) return rc;
         if (const int rc = update_centres(r); rc) return rc;

@@ -21,6 +21,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
@@ -34,8 +35,6 @@ namespace talvo {
 
 namespace {
 
-inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
 // Removes the cluster work objects on every way out.
 struct clusmat_guard {
     ~clusmat_guard() { dmzap(kDmClusterWork); }
@@ -46,7 +45,7 @@ void fill_rows(int code, const double* X, std::int64_t first, std::int64_t end, 
                const gowerdf* g, double* D, int* rc) {
     for (std::int64_t i = first; i < end; ++i) {
         if (breakpending()) {
-            *rc = stopval();
+            *rc = obsbreak();
             return;
         }
         const double* x = X + i * p;
@@ -67,7 +66,7 @@ int compdistmat_smp(int code, const double* X, std::int64_t N, int p, double L, 
     if (!flag) {
         int rc = 0;
         fill_rows(code, X, 1, N, p, L, &g, D, &rc);
-        return rc ? rc : stopval();
+        return rc ? rc : obsbreak();
     }
     // 1-based rows 2..N: a low half 2..Lh and a high half Lh+1..N; share t
     // takes the t-th block of u rows from each end, pairing short rows with
@@ -83,7 +82,7 @@ int compdistmat_smp(int code, const double* X, std::int64_t N, int p, double L, 
         const smpsharedf hi = smp_share(s, t, nhigh);
         if (hi.lo < hi.hi && !rcs[t]) fill_rows(code, X, N - hi.hi, N - hi.lo, p, L, &g, D, &rcs[t]);
     });
-    return stopval();
+    return obsbreak();
 }
 
 int copydistmat(std::int64_t N, double* D, const char* name) {
@@ -93,12 +92,12 @@ int copydistmat(std::int64_t N, double* D, const char* name) {
     if (h.cols > h.rows || h.cols != N || h.cols == 0) return error(503);
     for (std::int64_t i = 1; i < N; ++i)
         for (std::int64_t j = 0; j < i; ++j) {
-            if (breakpending()) return stopval();
+            if (breakpending()) return obsbreak();
             const double v = matel(h, i, j);
             if (v >= stmissing) return error(504);
             D[clusmat_at(i, j)] = v;
         }
-    return stopval();
+    return obsbreak();
 }
 
 namespace {
@@ -149,7 +148,7 @@ int dotheclus(int method, std::int64_t N, double* D, linkresultdf* res) {
     double prev = -stmissing;
     bool reversal = false;
     for (std::int64_t s = 1; s < N; ++s) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         // the closest active pair (i, j), i > j
         double h = stmissing;
         std::int64_t i = -1;
@@ -210,7 +209,7 @@ int dotheclus(int method, std::int64_t N, double* D, linkresultdf* res) {
     hgt[N - 1] = stmissing;
     pht[N - 1] = stmissing;
     if (!reversal) std::fill(pht.begin(), pht.end(), stmissing);
-    return stopval();
+    return obsbreak();
 }
 
 int linkclus(int measure, int method, const char* matname, double L) {
@@ -231,7 +230,7 @@ int linkclus(int measure, int method, const char* matname, double L) {
     }
     const std::int32_t idv = vars[0], ordv = vars[1], phtv = vars[2], hgtv = vars[3];
     const std::vector<std::int32_t> obs = cluster_selected();
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     const std::int64_t N = static_cast<std::int64_t>(obs.size());
     int rc = 0;
     linkresultdf res;
@@ -260,7 +259,7 @@ int linkclus(int measure, int method, const char* matname, double L) {
         store(hgtv, j, res.hgt[static_cast<std::size_t>(q)]);
         store(phtv, j, res.pht[static_cast<std::size_t>(q)]);
     }
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     i_nvar_eq(hgtv);
     s_updata(hgtv);
     return 0;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
@@ -93,7 +93,7 @@ int prsedist(int* code, double* arg, bool required, bool check2, unsigned char* 
         *dissim = 1;
     }
     *code = found;
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return obsbreak();
 }
 
 double binary_sim(int code, double a, double b, double c, double d, double p) noexcept {

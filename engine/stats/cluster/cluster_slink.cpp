@@ -9,6 +9,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
@@ -18,8 +19,6 @@
 namespace talvo {
 
 namespace {
-
-inline int stopval() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The distance column of object R against objects 0..R-1, from the values
 // held variable by variable (Xc: p columns of N), so that the loop over the
@@ -62,7 +61,7 @@ int slink(int code, const double* X, std::int64_t N, int p, double L, std::vecto
             for (int q = 0; q < p; ++q) Xc[q * N + i] = X[i * p + q];
     }
     for (std::int64_t R = 0; R < N; ++R) {
-        if (breakpending()) return stopval();
+        if (breakpending()) return obsbreak();
         pi[R] = static_cast<std::int32_t>(R);
         if (code == kMeasL1)
             column_fast<kMeasL1>(Xc.data(), N, R, p, M.data());
@@ -126,7 +125,7 @@ int singclus(int measure, double L) {
         v[o] = dataset.nvar;
     }
     const std::vector<std::int32_t> obs = cluster_selected();
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     const std::int64_t N = static_cast<std::int64_t>(obs.size());
     std::vector<std::int32_t> pi;
     std::vector<double> lam;
@@ -153,7 +152,7 @@ int singclus(int measure, double L) {
         istore(v[3], j, pi[static_cast<std::size_t>(q)] + 1);
         store(v[4], j, height(static_cast<std::int32_t>(q)));
     }
-    if (breakpending()) return stopval();
+    if (breakpending()) return obsbreak();
     i_nvar_eq(v[4]);
     s_updata(v[4]);
     return 0;
