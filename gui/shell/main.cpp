@@ -19,6 +19,7 @@
 #include "console/console_input.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
@@ -104,6 +105,19 @@ void install_front_end() {
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
+    // The layer's user defaults (recent documents …) are the section
+    // "UserDefaults" of the preference file.
+    tvkit::user_defaults& ud = tvkit::shared_user_defaults();
+    ud.get = [](const std::string& key) {
+        char v[talvo::kPrefMaxValue + 1] = {};
+        if (talvo::preffiles.prefH == nullptr) return std::string();
+        talvo::prefget(talvo::preffiles.prefH, "UserDefaults", key.c_str(), "", v, sizeof v);
+        return std::string(v);
+    };
+    ud.set = [](const std::string& key, const std::string& value) {
+        if (talvo::preffiles.prefH != nullptr)
+            talvo::prefsave(talvo::preffiles.prefH, "UserDefaults", key.c_str(), value.c_str());
+    };
     talvo::install_graph_windows();
     talvo::install_graph_views();
     // Commands a graph window's Save types go through the key ring.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/prefs.h"
 #include "engine/output/tpl.h"
@@ -84,12 +85,22 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     window_->should_close = [this] {
         if (viewerstate.clicksysbusy || !this->wi) return false;
         window_->order_out();
-        wininfodf* rec = this->wi;
+        // Every Viewer closed in one turn goes at the next: one timer for all
+        // (a fired timer is replaced only once the list is empty again).
+        static std::vector<wininfodf*> closing;
         static std::unique_ptr<tvkit::timer> later;
-        later = std::make_unique<tvkit::timer>(0.0, false, [rec] {
-            for (wininfodf* open : viewer_records())
-                if (open == rec) DestroyHelpWindow(rec);
-        });
+        if (std::find(closing.begin(), closing.end(), this->wi) == closing.end()) closing.push_back(this->wi);
+        if (closing.size() == 1)
+            later = std::make_unique<tvkit::timer>(0.0, false, [] {
+                std::vector<wininfodf*> recs;
+                recs.swap(closing);
+                for (wininfodf* rec : recs)
+                    for (wininfodf* open : viewer_records())
+                        if (open == rec) {
+                            DestroyHelpWindow(rec);
+                            break;
+                        }
+            });
         return false;
     };
     // Help and file pages are made again at the new width.
