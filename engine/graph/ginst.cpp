@@ -16,8 +16,6 @@ namespace talvo {
 
 ginfodf gwnds;
 namespace {
-std::int32_t gi_curgwin = 0;  // the current graph window
-
 // --- the console's forms ------------------------------------------------------
 void con_zap_ginfo(ginfodf* gi) {
     gi->gname[0] = '\0';
@@ -36,7 +34,6 @@ void con_zap_wins() {
     gwnds.renderdata = nullptr;
     gwnds.drawn = 0;
     gwnds.instance = 0;
-    gi_curgwin = 0;
     stccpy(gwnds.gtag, "Gwind", sizeof gwnds.gtag);
     stccpy(gwnds.gname, "Graph", sizeof gwnds.gname);
 }

@@ -85,7 +85,7 @@ int window_set() {
     if (abbrev(w, "displaythick", 7)) return onoffwrk(&s.dithick, 1);
     if (w == "update") {
         if (const int rc = vereol(1); rc != 0) return rc;
-        if (ginfodf* gi = ginsthooks().topgi(); gi != nullptr && gi->controller != nullptr) gi_onwm_size(gi);
+        if (ginfodf* gi = topgi(); gi != nullptr && gi->controller != nullptr) gi_onwm_size(gi);
         return 0;
     }
     return errmsgline("\"" + w + "\" invalid option", 198);

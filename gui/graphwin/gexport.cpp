@@ -341,7 +341,7 @@ int gi_print_end(ginfodf* gi) {
 }
 
 int printgr() {
-    ginfodf* gi = ginsthooks().topgi();
+    ginfodf* gi = topgi();
     if (gi != nullptr && gi->controller != nullptr) printDocumentShowDialog(gi, true);
     return 0;
 }

@@ -39,11 +39,10 @@ struct graphrecsdf {
     std::unique_ptr<tvkit::menu> menu;
     int next_item = 1;
     bool button7 = false;  // the main toolbar's graph button
-    std::int32_t gi_curgwin = 0;
     void (*front_tstop)() = nullptr;  // the front end's stop, run after the windows close
+    gview_hooks view_hooks;           // the graph views' operations
 };
 graphrecsdf recs;
-gview_hooks view_hooks;
 
 // The fixed items of the graph section; the graphs come in before the last.
 constexpr int kFixedItems = 3;
@@ -110,7 +109,6 @@ void gui_zap_ginfo(ginfodf* gi) {
 
 void gui_zap_wins() {
     gui_zap_ginfo(&gwnds);
-    recs.gi_curgwin = 0;
     gwnds.instance = 0;
     stccpy(gwnds.gtag, "Gwind", sizeof gwnds.gtag);
     stccpy(gwnds.gname, "Graph", sizeof gwnds.gname);
@@ -166,8 +164,8 @@ ginfodf* gui_gifromname(const char* name) {
 
 void store_view_bounds(ginfodf* gi) {
     Rect r;
-    if (view_hooks.get_view_bounds != nullptr && gi->drawview != nullptr) {
-        view_hooks.get_view_bounds(gi, &r);
+    if (recs.view_hooks.get_view_bounds != nullptr && gi->drawview != nullptr) {
+        recs.view_hooks.get_view_bounds(gi, &r);
     } else if (gi->controller != nullptr) {
         const tvkit::rect c = gi->controller->window().content().bounds();
         r.left = static_cast<std::int32_t>(c.x);
@@ -197,7 +195,8 @@ void gui_drawing_graph(ginfodf* gi) {
 void gui_finished_graph(ginfodf* gi) {
     if (gi->drawn) return;
     gi_reg_cleanup(gi);
-    if (graphics_on() && view_hooks.redraw_graph != nullptr && gi->drawview != nullptr) view_hooks.redraw_graph(gi);
+    if (graphics_on() && recs.view_hooks.redraw_graph != nullptr && gi->drawview != nullptr)
+        recs.view_hooks.redraw_graph(gi);
     gi->drawn = 1;
 }
 
@@ -208,7 +207,7 @@ void stop_graph_windows() {
 
 }  // namespace
 
-gview_hooks& gviewhooks() { return view_hooks; }
+gview_hooks& gviewhooks() { return recs.view_hooks; }
 
 bool graphics_on() { return startup.graphics != 0; }
 
@@ -333,15 +332,15 @@ void gi_focus(ginfodf* gi) {
 
 void gi_onwm_size(ginfodf* gi) {
     if (gi == nullptr || gi->creating) return;
-    if (view_hooks.refresh_image != nullptr && gi->drawview != nullptr) view_hooks.refresh_image(gi);
+    if (recs.view_hooks.refresh_image != nullptr && gi->drawview != nullptr) recs.view_hooks.refresh_image(gi);
     store_view_bounds(gi);
 }
 
 ginfodf* gi_inval_win_proc(ginfodf* gi, void*) {
     gi->nofocus = 1;
     if (gi->drawview != nullptr) {
-        if (view_hooks.drop_image != nullptr) view_hooks.drop_image(gi);
-        if (view_hooks.redraw_graph != nullptr) view_hooks.redraw_graph(gi);
+        if (recs.view_hooks.drop_image != nullptr) recs.view_hooks.drop_image(gi);
+        if (recs.view_hooks.redraw_graph != nullptr) recs.view_hooks.redraw_graph(gi);
     }
     smp_search_event_now();
     return nullptr;

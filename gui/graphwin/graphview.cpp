@@ -11,9 +11,8 @@
 
 namespace talvo {
 
-int gphcounter = 0;
-
 bool gph_refresh_due(bool force) {
+    static int gphcounter = 0;  // refresh requests without force since the last repaint
     if (!force && ++gphcounter <= 500) return false;
     gphcounter = 0;
     return true;

@@ -18,8 +18,6 @@ class canvas_view;
 
 namespace talvo {
 
-// Refresh requests without force since the last repaint.
-extern int gphcounter;
 // A refresh request: true when it repaints (forced, or the 501st request
 // without force since the last repaint), which resets the count.
 bool gph_refresh_due(bool force);

@@ -295,7 +295,7 @@ bool gsave_script_step(const std::string& step) {
     // (W and H, -1 for the view's); the outcome and the time taken go to
     // exports.txt.
     if (op == "@export" && a.rfind("graph:", 0) == 0 && !b.empty()) {
-        ginfodf* gi = a.size() == 6 ? ginsthooks().topgi() : gifromname(a.c_str() + 6);
+        ginfodf* gi = a.size() == 6 ? topgi() : gifromname(a.c_str() + 6);
         if (gi == nullptr || gi->controller == nullptr) return false;
         int w = -1, h = -1;
         in >> w >> h;
@@ -311,7 +311,7 @@ bool gsave_script_step(const std::string& step) {
     }
     // "graph:" alone names the front graph.
     if (op == "@perform" && a.rfind("graph:", 0) == 0 && !b.empty() && !(in >> extra)) {
-        ginfodf* gi = a.size() == 6 ? ginsthooks().topgi() : gifromname(a.c_str() + 6);
+        ginfodf* gi = a.size() == 6 ? topgi() : gifromname(a.c_str() + 6);
         if (gi == nullptr || gi->controller == nullptr) return false;
         if (!graph_perform(gi, b)) tvkit::log_line("script.log", "perform " + b + ": disabled");
         return true;
