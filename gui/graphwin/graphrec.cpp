@@ -19,7 +19,7 @@
 #include "engine/lang/tokenizer.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/grender.h"
-#include "gui/graphwin/gcmds.h"
+#include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gsave.h"
 
 namespace talvo {

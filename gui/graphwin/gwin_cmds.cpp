@@ -17,7 +17,7 @@
 #include "engine/output/output.h"
 #include "engine/output/query_out.h"
 #include "engine/output/trsettings.h"
-#include "gui/graphwin/gcmds.h"
+#include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 
