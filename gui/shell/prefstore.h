@@ -12,6 +12,7 @@
 
 namespace tvkit {
 class menu;
+class script_runner;
 }
 
 namespace talvo_gui {
@@ -106,12 +107,14 @@ bool secret_service_available();
 bool store_proxy_password(const std::string& user, const std::string& host, const std::string& pw);
 std::string lookup_proxy_password(const std::string& user, const std::string& host);
 
-// Menu "prefsets" of "@dump menu" and the step "@choose prefsets TITLE";
+// Menu "prefsets" of "@dump menu" and the step "@menuitem prefsets TITLE";
 // true when handled.
 bool prefstore_script_step(const std::string& step);
 
-// Makes the store (the set menu filled) and adds the windows of this
-// program as its clients; called by the program's main before start-up.
-void install_preference_store();
+// Makes the store (the set menu filled), adds the windows of this program
+// as its clients, installs the recent files and the user menus, and joins
+// their script steps to the script's (when one runs); called by the
+// program's main before start-up.
+void install_preference_store(tvkit::script_runner* script);
 
 }  // namespace talvo_gui

@@ -48,7 +48,7 @@ bool compare_paths(const std::string& a, const std::string& b);
 bool local_isurl(const std::string& s);
 bool local_realfileexists(const std::string& path);
 
-// "@choose recent PATH" and "@dump menu recent F"; true when handled.
+// "@menuitem recent PATH" and "@dump menu recent F"; true when handled.
 bool recentfiles_script_step(const std::string& step);
 
 // The engine's hooks (the file name, the title, the recent files) and the

@@ -84,6 +84,15 @@ char* stripquote(const char* src, char* dst, bool amp, int limit);
 TVUserMenuItem* macadditem(const char* label, const char* name, const char* action, TVUserMenu* menu);
 int additem(const char* label, const char* action, TVUserMenu* menu);
 TVUserMenu* addmenu(const char* label, const char* name, TVUserMenu* parent);
+// The dialog system's entries that a "DB" item uses (set by the dialogs;
+// null: dialogs are not available).
+struct usermenuhooksdf {
+    int (*dialog_cr_and_run)(const char* name, const char* instance, int flag, const char* message, void* owner,
+                             int mode) = nullptr;
+    int (*dberror)(int rc, const char* name) = nullptr;
+};
+extern usermenuhooksdf usermenuhooks;
+
 // The start-up menus from the menu-definition file (menupop's result).
 int maketalvomenus();
 // The menu-definition file's reader: 0 when the whole file was read.
@@ -95,7 +104,7 @@ int stcreatemenu();
 int wfopen(bool save);
 
 // "@dump menu user F" (with the submenus after their item, indented by a
-// tab each) and "@choose user TITLE[ > TITLE...]"; true when handled.
+// tab each) and "@menuitem user TITLE[ > TITLE...]"; true when handled.
 bool usermenus_script_step(const std::string& step);
 
 // Binds wmenu and makes the menus; called by the program's main before
