@@ -478,17 +478,16 @@ void install_preference_store(tvkit::script_runner* script) {
                            }});
     add_preference_client({"Viewer", [] { talvo::TVViewerWindowController::readPreferences(); },
                            [] { talvo::TVViewerWindowController::savePreferences(); }, nullptr});
-    // The GUI's settings are read once the windows are set up (the
-    // preference file is open by then).
-    appstate.window_setups.push_back([] { TVPreferencesObject::readPreferences(); });
-    // The menus join the Results window once it is up; the menu files are
-    // read then.
+    // Once the engine is up (its start-up resets the proxy settings) and
+    // the Results window with it: the GUI's settings are read, the menu
+    // files read and the menus join the Results window.
     tvkit::add_idle_hook([] {
         static bool done = false;
         if (done || !appstate.talvoisup) return;
         auto* r = talvo::TVResultsWindowController::sharedInstance();
         if (!r) return;
         done = true;
+        TVPreferencesObject::readPreferences();
         maketalvomenus();
         r->window().add_menu(hMenuOpenRecent());
         r->window().add_menu(TVUserMenuController::sharedInstance().hMenuUser()->kit());
