@@ -152,9 +152,12 @@ int gedicursor_prs(ginfodf* gi) {
     bool busy = false;
     if (t == "busy") busy = true;
     else if (t != "standard") return kUnknown;
-    gi->editstate.busy = busy ? 1 : 0;
-    if (gedigui().cursor) gedigui().cursor(gi, busy);
-    tv_setBusyCursor(busy);
+    if (gedigui().cursor) {
+        gedigui().cursor(gi, busy);
+    } else {
+        gi->editstate.busy = busy ? 1 : 0;
+        tv_setBusyCursor(busy);
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/graph/gdl.h"
+#include "gui/kit/tvkit_overlay.h"
 
 namespace talvo {
 
@@ -52,6 +53,13 @@ struct gedi_gui_hooks {
     // The contextual menu: clear, add (index from 0, label, action, command), show.
     std::function<void(ginfodf*)> menu_clear, menu_show;
     std::function<void(ginfodf*, int, const std::string&, const std::string&, const std::string&)> menu_add;
+    // The contextual menu is being made for a click at (x, y) of the
+    // overlay: false when one is already being made.
+    std::function<bool(ginfodf*, double x, double y)> menu_prepare;
+    // The grid editor: the target at a view point (0 none, 1 new, 2 the
+    // same as before) and its drawing.
+    std::function<int(ginfodf*, int x, int y)> grid_target;
+    std::function<void(ginfodf*, tvkit::overlay_pen&, bool dragging)> grid_draw;
     // The object browser: present while the editor is on.
     std::function<bool(ginfodf*)> has_browser;
     std::function<void(ginfodf*, const std::string& label, const std::string& object, int hide, int lock)> browser_append;

@@ -3,6 +3,7 @@
 // title), the editor's items of the window controller (validation and
 // actions), and the install that binds the editor into talvo-gui.
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "engine/graph/ginst.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
+#include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/grender.h"
 
 namespace talvo {
 
@@ -51,6 +54,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         getConstrainedWindowSize(&w, &h);
         applySize(std::floor(w + 0.5), std::floor(h + 0.5));
         gi_onwm_size(gi);
+        overlay_ = std::make_unique<TVGraphOverlayView>(*window_, gi);
+        gi->overlay = overlay_.get();
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
@@ -59,6 +64,13 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     }
     _gedi_clear_selection(gi);
     gi->editing = 0;
+    if (overlay_) {
+        overlay_->stopFTimer();
+        overlay_->stopBusyTimer();
+    }
+    gi->overlay = nullptr;
+    overlay_.reset();
+    gi->busyticks = 0;
     const tvkit::rect c = window_->content_rect();
     prefsavenint("graph_editor", "width", static_cast<int>(std::lround(c.w)));
     prefsavenint("graph_editor", "height", static_cast<int>(std::lround(c.h)));
@@ -95,7 +107,8 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
         return true;
     }
     if (action == "undo:" || action == "redo:") {
-        *valid = editing && !e->recording && (action == "undo:" ? undoEnabled_ : redoEnabled_);
+        *valid = editing && overlay_ && overlay_->isUndoOrRedoActive(action == "undo:") && !e->recording &&
+                 (action == "undo:" ? undoEnabled_ : redoEnabled_);
         return true;
     }
     return false;
@@ -125,11 +138,51 @@ void TVGraphWindowController::setUndoRedo(bool redo, bool enabled, const std::st
 
 namespace {
 
+// A pen that writes what it draws, a stroke a line.
+class recording_pen : public tvkit::overlay_pen {
+public:
+    std::ostringstream out;
+    void set_rgba(tvkit::rgb c, double a) override { out << "rgba " << c.r << ' ' << c.g << ' ' << c.b << ' ' << a << '\n'; }
+    void set_width(double) override {}
+    void line(double x0, double y0, double x1, double y1) override {
+        out << "line " << x0 << ' ' << y0 << ' ' << x1 << ' ' << y1 << '\n';
+    }
+    void rect(double x, double y, double w, double h) override {
+        out << "rect " << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+    }
+};
+
+// "@dump overlay graph:NAME F": the overlay's feedback strokes as it would
+// draw them now, after a line "cursor CODE".
+bool dump_overlay(ginfodf* gi, const std::string& file) {
+    TVGraphOverlayView* ov = overlay_of(gi);
+    if (ov == nullptr) return false;
+    recording_pen pen;
+    pen.out << "cursor " << ov->cursor << '\n';
+    const editstatedf& e = gi->editstate;
+    const tvkit::rect& r = ov->dragrect;
+    if (e.dragged)
+        gr_edit_draw_object(gi, pen, int(r.x), int(r.y), int(r.x + r.w), int(r.y + r.h), true);
+    else
+        gr_edit_draw_object(gi, pen, get_x(gi, e.ep1.x), get_y(gi, e.ep1.y), get_x(gi, e.ep2.x), get_y(gi, e.ep2.y),
+                            false);
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    f << pen.out.str();
+    return bool(f);
+}
+
 // "@tool graph:NAME ITEM": a click on an item of the window's toolbar.
 bool editor_script_step(const std::string& step) {
     std::istringstream in(step);
     std::string op, win;
-    if (!(in >> op >> win) || op != "@tool" || win.rfind("graph:", 0) != 0) return false;
+    if (!(in >> op >> win)) return false;
+    if (op == "@dump" && win == "overlay") {
+        std::string g, f;
+        if (!(in >> g >> f) || g.rfind("graph:", 0) != 0) return false;
+        ginfodf* gi = gifromname(g.c_str() + 6);
+        return gi != nullptr && dump_overlay(gi, f);
+    }
+    if (op != "@tool" || win.rfind("graph:", 0) != 0) return false;
     std::string item;
     std::getline(in, item);
     item.erase(0, item.find_first_not_of(' '));
@@ -149,7 +202,15 @@ void install_graph_editor(tvkit::script_runner* script) {
         if (gi->controller != nullptr) gi->controller->setupGraphEditor(on);
     };
     g.undo_redo = [](ginfodf* gi, bool redo, bool enabled, const std::string& title) {
+        if (TVGraphOverlayView* ov = overlay_of(gi)) (redo ? ov->setRedoString(title) : ov->setUndoString(title));
         if (gi->controller != nullptr) gi->controller->setUndoRedo(redo, enabled, title);
+    };
+    g.cursor = gedicursor;
+    g.show = gr_edit_handle_gedishow;
+    g.point_on_object = gr_edit_handle_gedipointonobject;
+    g.extent_changed = [](ginfodf* gi) {
+        if (gi->controller != nullptr) gi->controller->toolbar().validate_items();
+        erase_overlay(gi);
     };
     if (script != nullptr) {
         auto prev = script->extra;

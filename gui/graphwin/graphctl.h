@@ -93,6 +93,7 @@ private:
     // it started.
     double oldWidth_ = 0, oldHeight_ = 0;
     int oldsstate_ = 0;
+    std::unique_ptr<TVGraphOverlayView> overlay_;
     bool undoEnabled_ = false, redoEnabled_ = false;
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };

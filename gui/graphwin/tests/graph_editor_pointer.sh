@@ -1,0 +1,113 @@
+# The Graph Editor's overlay under Xvfb with the fixture class programs of
+# fixtures/ge: a click inside the selection sends one LeftClick at the
+# release and then the ButtonUp; a click outside sends the LeftClick at the
+# press; a drag of 7 pixels starts no move, 8 do; a selected scatter of 1000
+# observations is marked at every 4th with a box around (one mark and no
+# box for one observation), red at 0.75 over the white graph; and the busy
+# watchdog ends a busy state the engine left after 4 ticks with its alert.
+gui=$1 px=$2 sysdir=$3 src=$4
+command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fails=0
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+unset QT_QPA_PLATFORM
+fix=$src/gui/graphwin/tests/fixtures/ge
+head="set graphics on
+quietly cd \"$fix\"
+._Gr_Global = .grglobal.new
+.g1 = .gefix.new
+gdi init 6 4 255 255 255, live
+gdi linergb = 0 0 0
+gdi penchange
+gdi line 0 0 32000 21333
+gdi end
+@idle
+@tool graph:g1 Edit Graph
+display \"started\""
+# Window points of @click and @drag count y from the foot of the 900 x 600
+# view: (300, 300) is the view point (300, 300), (700, 590) is (700, 10).
+cat >"$out/s.txt" <<S
+$head
+_gedi extent scatter .g1 1000 1000 20000 15000
+_gedi dragable 1
+@click graph:g1 300 300
+display "click in"
+@click graph:g1 700 590
+display "click out"
+@drag graph:g1 300 300 307 293
+display "drag 7"
+@drag graph:g1 300 300 308 292
+display "drag 8"
+quietly set obs 1000
+quietly gen y = _n
+quietly gen x = _n
+quietly serset create y x
+_gedi plotextent 1 scatter \`r(id)' 2 1 0 30 0 20 0
+_gedi pending 0
+@dump overlay graph:g1 o1.txt
+@grab graph:g1 g1.png
+_gedi plotextent 1 scatter \`r(id)' 2 1 0 30 0 20 0 6
+@dump overlay graph:g1 o2.txt
+@dump results res.txt
+S
+cat >"$out/w.txt" <<S
+$head
+_gedi cursor busy
+@clock 1000
+@clock 1000
+@clock 1000
+@dump editstate graph:g1 e3.txt
+@clock 1000
+@dump editstate graph:g1 e4.txt
+S
+run() {
+  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/$1 "${@:2}" \
+    timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >>"$out/gui.txt" 2>>"$out/gui.err") ||
+    fail "talvo-gui $1 exit $?"
+}
+run s.txt env
+cd "$out"
+# The editor's commands in the order they ran, each with the text that
+# followed it.
+grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^click in" -e "^click out" -e "^drag [78]" res.txt >got.txt
+cat >want.txt <<'W'
+GE OpenEditor[]
+GE BrowserOpen[]
+GE LeftClick[300 300 900 600]
+GE ButtonUp[300 300 900 600]
+click in
+GE LeftClick[700 10 900 600]
+click out
+GE ButtonUp[307 307 900 600]
+drag 7
+GE LeftClick[300 300 900 600]
+GE ButtonUp[308 308 900 600]
+drag 8
+W
+diff want.txt got.txt || fail "pointer commands"
+# 1000 observations: marks at 0, 4, ..., 996 (two strokes each) and one box
+[[ $(grep -c "^line" o1.txt) == 500 ]] || fail "marks: $(grep -c "^line" o1.txt) strokes"
+[[ $(grep -c "^rect" o1.txt) == 1 ]] || fail "no box"
+grep -qx "rgba 255 0 0 0.75" o1.txt || fail "pen: $(head -3 o1.txt)"
+[[ $(grep -c "^line" o2.txt) == 2 && $(grep -c "^rect" o2.txt) == 0 ]] || fail "one observation: $(cat o2.txt)"
+# red at 0.75 over white
+/usr/bin/python3 - g1.png <<'P' || fail "no (255, 64, 64) pixel in the grab"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+ok = any(all(abs(a - b) <= 2 for a, b in zip(px[x, y], (255, 64, 64))) for x in range(w) for y in range(h))
+sys.exit(0 if ok else 1)
+P
+
+# the busy watchdog on the stepped clock
+run w.txt env TALVO_GUI_CLOCK=step
+grep -qx "busy	1" e3.txt || fail "busy ended before the 4th tick"
+grep -qx "busy	0" e4.txt || fail "busy not ended at the 4th tick"
+grep -qF "An internal error has occured (error #w1210)." alerts.txt || fail "no watchdog alert"
+
+((fails == 0)) || { cat res.txt gui.err script.log 2>/dev/null; }
+exit $((fails > 0))
