@@ -4,6 +4,7 @@
 // test hooks.
 #include "gui/graphwin/gedi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/graph/gdi.h"
@@ -59,6 +61,11 @@ const typecode* find_type(const char* word) {
 // --- reading the line -----------------------------------------------------------------
 
 std::string tok(const delimset& d) { return gettok(d); }
+// A token that may be longer than the tokenizer's own buffer (object names).
+std::string longtok(const delimset& d) {
+    std::vector<char> buf(static_cast<std::size_t>(std::max(curcmd.macrolen, 3)) + 1, '\0');
+    return gettoklong(buf.data(), d, 0);
+}
 // A token with its opening double quote skipped.
 std::string noquote(const delimset& d) {
     std::string t = tok(d);
@@ -71,17 +78,7 @@ std::string unquoted(const delimset& d) {
     if (!t.empty() && t.back() == '"') t.pop_back();
     return t;
 }
-// The characters the last token took on the line (its quotes included): a
-// token longer than the tokenizer's buffer shows here only.
-std::size_t last_span() {
-    const char* a = lwheretok();
-    const char* b = wheretok();
-    return a != nullptr && b != nullptr && b >= a ? static_cast<std::size_t>(b - a) : 0;
-}
-bool too_long(const std::string& t, std::size_t max) {
-    const std::size_t span = last_span();
-    return t.size() > max || (span > max + 2 && span > t.size() + 2);
-}
+bool too_long(const std::string& t, std::size_t max) { return t.size() > max; }
 
 bool to_double(const std::string& t, double* v) { return !t.empty() && cnvstoz(t.c_str(), v, 1) == 0; }
 bool to_int(const std::string& t, int* v) { return !t.empty() && cnvstoi(t.c_str(), v) == 0; }
@@ -165,7 +162,9 @@ int gediextent_prs(ginfodf* gi) {
     editstatedf& e = gi->editstate;
     const std::string type = unquoted(prsestd);
     if (too_long(type, kTypeMax)) return kSyntax;
-    const std::string name = unquoted(prsestd);
+    std::string name = longtok(prsestd);
+    if (!name.empty() && name[0] == '"') name.erase(0, 1);
+    if (!name.empty() && name.back() == '"') name.pop_back();
     if (too_long(name, kNameMax)) return kSyntax;
     if (!name.empty() && !is_object(name)) return notalow(name.c_str());
     double v[4];
@@ -292,7 +291,7 @@ int geditoolbar_prs(ginfodf* gi) {
         if (gedigui().toolbar_changed) gedigui().toolbar_changed(gi);
         return 0;
     }
-    std::string object = tok(prseclsvar);
+    std::string object = longtok(prseclsvar);
     if (too_long(object, kNameMax)) return kSyntax;
     if (!is_object(object)) return notalow(object.c_str());
     std::string name = object;
@@ -315,7 +314,7 @@ int geditoolbar_prs(ginfodf* gi) {
 
 // An object of the browser: the token, refused when it is no object.
 int browser_object(std::string* object) {
-    *object = tok(prseclsvar);
+    *object = longtok(prseclsvar);
     if (too_long(*object, kNameMax)) return kSyntax;
     if (!is_object(*object)) return notalow(object->c_str());
     return 0;

@@ -59,6 +59,16 @@ _gedi toolbar frobnicate .g1
 _gedi toolbar graph .nosuch
 _gedi extent "" "" 1 2 3 4
 @dump editstate graph:g1 e4.txt
+local t : display _dup(40) "a"
+_gedi extent \`t' "" 1 2 3 4
+local n bbbbbbbbbb
+forvalues i = 1/6 {
+local n \`n'\`n'
+}
+_gedi extent line .\`n' 1 2 3 4
+_gedi toolbar graph .\`n'
+_gedi browser selected .\`n'
+@dump editstate graph:g1 e5.txt
 @async
 sleep 20000
 @wait 300
@@ -115,6 +125,11 @@ for f in "iskey 1" "iskey2 0" "k_objname .g1.legend" "t_objname .g1.legend.view"
 for f in "hasselection 0" "serset_id -1"; do want e4.txt $f; done
 want e4.txt ep1 "0 0"
 want e4.txt ep2 "0 0"
+# over-long type words and object names are refused whole
+for c in "extent \`t'" "extent line" "toolbar graph" "browser selected"; do
+  grep -A1 -F ". _gedi $c" res.txt | grep -qx "r(198);" || fail "no r(198) for $c"
+done
+cmp -s e4.txt e5.txt || fail "an over-long word changed the state"
 # start and stop
 printf '%s\n' $'critical\tThis is not a "live" graph and therefore cannot be edited.\t\tOK\tdefault' \
   $'critical\tThe Graph Editor cannot be started at this time because Talvo is busy.\tWait until Talvo has completed the current command and make sure all "more" conditions have been cleared.\tOK\tdefault' \
