@@ -3,6 +3,8 @@
 // title), the editor's items of the window controller (validation and
 // actions), and the install that binds the editor into talvo-gui.
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/graph/ginst.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
+#include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
@@ -143,7 +146,11 @@ class recording_pen : public tvkit::overlay_pen {
 public:
     std::ostringstream out;
     void set_rgba(tvkit::rgb c, double a) override { out << "rgba " << c.r << ' ' << c.g << ' ' << c.b << ' ' << a << '\n'; }
-    void set_width(double) override {}
+    void set_width(double w) override { out << "width " << w << '\n'; }
+    void set_butt_caps(bool) override {}
+    void fill(double x, double y, double w, double h) override {
+        out << "fill " << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+    }
     void line(double x0, double y0, double x1, double y1) override {
         out << "line " << x0 << ' ' << y0 << ' ' << x1 << ' ' << y1 << '\n';
     }
@@ -159,6 +166,10 @@ bool dump_overlay(ginfodf* gi, const std::string& file) {
     if (ov == nullptr) return false;
     recording_pen pen;
     pen.out << "cursor " << ov->cursor << '\n';
+    pen.out << "redisplays " << ov->redisplays << '\n';
+    pen.out << "griddir " << ov->griddir << '\n';
+    pen.out << "gridrect " << ov->gridrect.top << ' ' << ov->gridrect.left << ' ' << ov->gridrect.bottom << ' '
+            << ov->gridrect.right << '\n';
     const editstatedf& e = gi->editstate;
     const tvkit::rect& r = ov->dragrect;
     if (e.dragged)
@@ -181,6 +192,40 @@ bool editor_script_step(const std::string& step) {
         if (!(in >> g >> f) || g.rfind("graph:", 0) != 0) return false;
         ginfodf* gi = gifromname(g.c_str() + 6);
         return gi != nullptr && dump_overlay(gi, f);
+    }
+    // "@gclick graph:NAME X Y [shift|alt|double]" and "@gdrag graph:NAME X0 Y0
+    // X1 Y1 ... [shift|alt]": the mouse in the overlay at view points (y from
+    // the top); a drag presses at the first point, moves through the others
+    // with the button held and releases at the last.
+    if ((op == "@gclick" || op == "@gdrag") && win.rfind("graph:", 0) == 0) {
+        ginfodf* gi = gifromname(win.c_str() + 6);
+        TVGraphOverlayView* ov = overlay_of(gi);
+        if (ov == nullptr) return false;
+        std::vector<double> v;
+        tvkit::mouse_event m;
+        bool dbl = false;
+        for (std::string w; in >> w;) {
+            if (w == "shift") m.shift = true;
+            else if (w == "alt") m.option = true;
+            else if (w == "double") dbl = true;
+            else v.push_back(std::atof(w.c_str()));
+        }
+        if (v.size() < 2 || v.size() % 2 != 0 || (op == "@gclick" && v.size() != 2)) return false;
+        const auto at = [&](std::size_t i) {
+            m.x = v[2 * i];
+            m.y = v[2 * i + 1];
+            return m;
+        };
+        m.clicks = 1;
+        ov->view().deliver(0, at(0));
+        for (std::size_t i = 1; i < v.size() / 2; ++i) ov->view().deliver(1, at(i));
+        ov->view().deliver(2, at(v.size() / 2 - 1));
+        if (dbl) {
+            m.clicks = 2;
+            ov->view().deliver(0, at(0));
+            ov->view().deliver(2, at(0));
+        }
+        return true;
     }
     if (op != "@tool" || win.rfind("graph:", 0) != 0) return false;
     std::string item;
@@ -206,6 +251,16 @@ void install_graph_editor(tvkit::script_runner* script) {
         if (gi->controller != nullptr) gi->controller->setUndoRedo(redo, enabled, title);
     };
     g.cursor = gedicursor;
+    g.grid_init = [](ginfodf* gi) { gr_edit_handle_gedigridinit(gi); };
+    g.grid_target = query_draw_grid_target;
+    g.grid_draw = [](ginfodf* gi, tvkit::overlay_pen& pen, bool dragging) {
+        const TVGraphOverlayView* ov = overlay_of(gi);
+        const editstatedf& e = gi->editstate;
+        if (ov != nullptr && e.dragged && dragging &&
+            draw_grid_target(gi, pen, static_cast<int>(ov->dragrect.x), static_cast<int>(ov->dragrect.y)))
+            return;
+        if (!e.pending && e.dragable != 0) draw_grid(gi, pen);
+    };
     g.show = gr_edit_handle_gedishow;
     g.point_on_object = gr_edit_handle_gedipointonobject;
     g.extent_changed = [](ginfodf* gi) {

@@ -166,7 +166,10 @@ TVGraphOverlayView::~TVGraphOverlayView() = default;
 
 tvkit::rect TVGraphOverlayView::bounds() const { return view_->bounds(); }
 long TVGraphOverlayView::paints() const { return view_->paints(); }
-void TVGraphOverlayView::setNeedsDisplay() { view_->set_needs_display(); }
+void TVGraphOverlayView::setNeedsDisplay() {
+    ++redisplays;
+    view_->set_needs_display();
+}
 
 void TVGraphOverlayView::createFTimer() {
     shifttimer_ = std::make_unique<tvkit::timer>(100, true, [this] { gi_shiftchk(); });

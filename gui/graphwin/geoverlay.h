@@ -16,6 +16,12 @@
 
 namespace talvo {
 
+// A grid cell in view pixels.
+struct gridrectdf {
+    int top = -1, left = -1, bottom = -1, right = -1;
+    bool operator==(const gridrectdf&) const = default;
+};
+
 struct gepointdf {
     int x = -1, y = -1;
     bool operator==(const gepointdf&) const = default;
@@ -50,10 +56,11 @@ public:
     gepointdf anchor, lastpt, movept;
     unsigned char clickdeferred = 0, mousedown = 0, forcemove = 0;
     int griddir = 0;
-    tvkit::rect gridrect;
+    gridrectdf gridrect;
     int cursor = ge_arrow;
     bool firstClicked = false;
     bool liveresize = false;
+    long redisplays = 0;  // redisplays asked for (a test hook)
 
 private:
     void mouseDown(const tvkit::mouse_event& e);

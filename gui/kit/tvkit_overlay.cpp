@@ -29,6 +29,11 @@ public:
         width_ = w;
         apply();
     }
+    void set_butt_caps(bool butt) override {
+        butt_ = butt;
+        apply();
+    }
+    void fill(double x, double y, double w, double h) override { p_.fillRect(QRectF(x, y, w, h), colour_); }
     void line(double x0, double y0, double x1, double y1) override { p_.drawLine(QPointF(x0, y0), QPointF(x1, y1)); }
     void rect(double x, double y, double w, double h) override {
         p_.setBrush(Qt::NoBrush);
@@ -38,12 +43,13 @@ private:
     void apply() {
         QPen pen(colour_);
         pen.setWidthF(width_);
-        pen.setCapStyle(Qt::SquareCap);
+        pen.setCapStyle(butt_ ? Qt::FlatCap : Qt::SquareCap);
         p_.setPen(pen);
     }
     QPainter& p_;
     QColor colour_{255, 0, 0, 191};
     double width_ = 1;
+    bool butt_ = false;
 };
 
 mouse_event event_of(const QMouseEvent* e, int clicks) {

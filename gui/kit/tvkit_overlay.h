@@ -19,14 +19,16 @@ struct mouse_event {
 };
 
 // The pen of an overlay's drawing: strokes without anti-aliasing, square
-// caps, in an RGB colour at an alpha.
+// caps unless set butt, in an RGB colour at an alpha; fills in the same colour.
 class overlay_pen {
 public:
     virtual ~overlay_pen() = default;
     virtual void set_rgba(rgb c, double alpha) = 0;
     virtual void set_width(double w) = 0;
+    virtual void set_butt_caps(bool butt) = 0;
     virtual void line(double x0, double y0, double x1, double y1) = 0;
     virtual void rect(double x, double y, double w, double h) = 0;  // stroked
+    virtual void fill(double x, double y, double w, double h) = 0;
 };
 
 class overlay_view {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/graphwin/gedi.h"
+#include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/geoverlay.h"
 
 namespace talvo {
@@ -56,6 +57,44 @@ TEST(GraphEditor, ObjectTypeCodes) {
     EXPECT_EQ(isUnsignedInteger(""), 1);
     EXPECT_EQ(isUnsignedInteger("042"), 1);
     EXPECT_EQ(isUnsignedInteger("4a"), 0);
+}
+
+}  // namespace
+}  // namespace talvo
+
+namespace talvo {
+namespace {
+
+TEST(GraphEditor, GridTargetDirection) {
+    const gridrectdf cell{100, 0, 200, 300};  // top, left, bottom, right
+    struct Case {
+        int x, y, dir;
+    };
+    const Case cases[] = {
+        {150, 198, 1},  // near the bottom edge
+        {150, 150, 5},  // the middle: the cell
+        {150, 102, 2},  // near the top
+        {2, 150, 4},    // near the left
+        {298, 150, 3},  // near the right
+        {2, 198, 1},    // bottom and left equally near: the bottom, tested first
+        {1, 198, 4},    // the left nearer
+    };
+    for (const Case& c : cases) EXPECT_EQ(get_grid_dir(c.x, c.y, cell), c.dir) << c.x << "," << c.y;
+    // On a column line (left = right) and on a row line (top = bottom).
+    EXPECT_EQ(get_grid_dir(50, 150, gridrectdf{100, 50, 200, 50}), 4);
+    EXPECT_EQ(get_grid_dir(150, 120, gridrectdf{120, 0, 120, 300}), 1);
+}
+
+TEST(GraphEditor, EmptyGridHasNoTarget) {
+    ginfodf gi;
+    gi.vbounds = {0, 0, 600, 900};
+    gi.editstate.dragable = 1;
+    gi.editstate.rows = {0, 10000, 0, 10000};  // two lines, then their extremes
+    EXPECT_EQ(query_draw_grid_target(&gi, 10, 10), 0);  // no columns
+    EXPECT_EQ(FindLowerNeighbor(&gi, 10, 0, gi.editstate.cols, true), -1);
+    EXPECT_EQ(FindUpperNeighbor(&gi, 10, 0, gi.editstate.cols, true), -1);
+    gi.editstate.cols = {0, 32000, 0, 32000};
+    EXPECT_EQ(query_draw_grid_target(&gi, 10, 10), 1);
 }
 
 }  // namespace

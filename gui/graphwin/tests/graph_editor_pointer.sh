@@ -50,6 +50,20 @@ _gedi pending 0
 @grab graph:g1 g1.png
 _gedi plotextent 1 scatter \`r(id)' 2 1 0 30 0 20 0 6
 @dump overlay graph:g1 o2.txt
+foreach v in 0 10666 21333 {
+._Gr_Global.grid_rowpos.Arrpush \`v'
+}
+foreach v in 0 16000 32000 {
+._Gr_Global.grid_colpos.Arrpush \`v'
+}
+_gedi mode 2
+_gedi gridinit
+_gedi extent grid .g1 0 0 16000 10666
+_gedi pending 0
+@dump overlay graph:g1 o3.txt
+@gdrag graph:g1 100 100 200 150 210 150 220 150 600 298
+display "grid drag"
+@dump overlay graph:g1 o4.txt
 @dump results res.txt
 S
 cat >"$out/w.txt" <<S
@@ -71,7 +85,7 @@ run s.txt env
 cd "$out"
 # The editor's commands in the order they ran, each with the text that
 # followed it.
-grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^click in" -e "^click out" -e "^drag [78]" res.txt >got.txt
+grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^click in" -e "^click out" -e "^drag [78]" -e "^grid drag" res.txt >got.txt
 cat >want.txt <<'W'
 GE OpenEditor[]
 GE BrowserOpen[]
@@ -85,6 +99,9 @@ drag 7
 GE LeftClick[300 300 900 600]
 GE ButtonUp[308 308 900 600]
 drag 8
+GE LeftClick[100 100 900 600]
+GE ButtonUp[600 298 900 600]
+grid drag
 W
 diff want.txt got.txt || fail "pointer commands"
 # 1000 observations: marks at 0, 4, ..., 996 (two strokes each) and one box
@@ -92,6 +109,15 @@ diff want.txt got.txt || fail "pointer commands"
 [[ $(grep -c "^rect" o1.txt) == 1 ]] || fail "no box"
 grep -qx "rgba 255 0 0 0.75" o1.txt || fail "pen: $(head -3 o1.txt)"
 [[ $(grep -c "^line" o2.txt) == 2 && $(grep -c "^rect" o2.txt) == 0 ]] || fail "one observation: $(cat o2.txt)"
+# the grid: three row lines, three column lines, the selected cell at 0.25
+grep -A7 -x "rgba 255 0 0 1" o3.txt | grep -c "^line" | grep -qx 6 || fail "grid lines: $(cat o3.txt)"
+grep -qx "fill 0 301 450 299" o3.txt || fail "selected cell: $(cat o3.txt)"
+# a grid drag: the cell at the first move (its middle: code 5), the same
+# cell twice more without a redisplay, then 3 pixels above the bottom line
+# of the next cell (code 1)
+r3=$(awk '$1 == "redisplays" { print $2 }' o3.txt) r4=$(awk '$1 == "redisplays" { print $2 }' o4.txt)
+((r4 - r3 == 2)) || fail "grid drag redisplays $r3 then $r4"
+grep -qx "griddir 1" o4.txt && grep -qx "gridrect 1 450 301 899" o4.txt || fail "grid target: $(head -4 o4.txt)"
 # red at 0.75 over white
 /usr/bin/python3 - g1.png <<'P' || fail "no (255, 64, 64) pixel in the grab"
 import sys
