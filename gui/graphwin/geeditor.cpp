@@ -17,6 +17,7 @@
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/geoverlay.h"
+#include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
@@ -59,6 +60,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         gi_onwm_size(gi);
         overlay_ = std::make_unique<TVGraphOverlayView>(*window_, gi);
         gi->overlay = overlay_.get();
+        tbtToolbar_ = std::make_unique<TVGraphTBTToolbar>(*window_, gi);
+        tbtToolbar_->populate();
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
@@ -73,6 +76,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     }
     gi->overlay = nullptr;
     overlay_.reset();
+    tbtToolbar_.reset();
     gi->busyticks = 0;
     const tvkit::rect c = window_->content_rect();
     prefsavenint("graph_editor", "width", static_cast<int>(std::lround(c.w)));
@@ -105,7 +109,8 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
         *valid = editing && e->hasselection;
         return true;
     }
-    if (action == "unlockAllAction:" || action == "propertiesAction:" || action == "graphMenuAction:") {
+    if (action == "unlockAllAction:" || action == "propertiesAction:" || action == "tbtMoreAction:" ||
+        action == "graphMenuAction:") {
         *valid = editing;
         return true;
     }
@@ -131,6 +136,7 @@ bool TVGraphWindowController::performEditorItem(const std::string& action, int) 
     else if (action == "undo:") ge_type("gr_undo");
     else if (action == "redo:") ge_type("gr_redo");
     else if (action == "unlockAllAction:") ge_type("." + std::string(gi->gname) + ".UnlockAll");
+    else if (action == "propertiesAction:" || action == "tbtMoreAction:") gr_properties_cb(gi);
     return true;
 }
 
@@ -227,6 +233,34 @@ bool editor_script_step(const std::string& step) {
         }
         return true;
     }
+    // "@dump ctoolbar graph:NAME F"; "@tbt graph:NAME TAG choose N|enter TEXT|
+    // cancel|click|cell TITLE": the contextual toolbar's controls as the user
+    // works them.
+    if (op == "@dump" && win == "ctoolbar") {
+        std::string g, f;
+        if (!(in >> g >> f) || g.rfind("graph:", 0) != 0) return false;
+        ginfodf* gi = gifromname(g.c_str() + 6);
+        if (gi == nullptr || gi->controller == nullptr || gi->controller->tbtToolbar() == nullptr) return false;
+        std::ofstream out(tvkit::out_dir() + "/" + f);
+        out << gi->controller->tbtToolbar()->dump();
+        return bool(out);
+    }
+    if (op == "@tbt" && win.rfind("graph:", 0) == 0) {
+        ginfodf* gi = gifromname(win.c_str() + 6);
+        TVGraphTBTToolbar* t = gi != nullptr && gi->controller != nullptr ? gi->controller->tbtToolbar() : nullptr;
+        int tag = 0;
+        std::string act, arg;
+        if (t == nullptr || !(in >> tag >> act) || t->control(tag) == nullptr) return false;
+        std::getline(in, arg);
+        if (!arg.empty() && arg[0] == ' ') arg.erase(0, 1);
+        if (act == "choose") t->choose(tag, std::atoi(arg.c_str()));
+        else if (act == "enter") t->enter(tag, arg);
+        else if (act == "cancel") t->cancel(tag);
+        else if (act == "click") t->click(tag);
+        else if (act == "cell") return t->chooseCell(tag, arg);
+        else return false;
+        return true;
+    }
     if (op != "@tool" || win.rfind("graph:", 0) != 0) return false;
     std::string item;
     std::getline(in, item);
@@ -251,6 +285,7 @@ void install_graph_editor(tvkit::script_runner* script) {
         if (gi->controller != nullptr) gi->controller->setUndoRedo(redo, enabled, title);
     };
     g.cursor = gedicursor;
+    g.toolbar_changed = handle_geditoolbar;
     g.grid_init = [](ginfodf* gi) { gr_edit_handle_gedigridinit(gi); };
     g.grid_target = query_draw_grid_target;
     g.grid_draw = [](ginfodf* gi, tvkit::overlay_pen& pen, bool dragging) {

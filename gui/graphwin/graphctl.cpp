@@ -10,6 +10,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
 #include "gui/graphwin/geoverlay.h"
+#include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 

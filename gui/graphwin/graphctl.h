@@ -15,6 +15,8 @@
 
 namespace talvo {
 
+class TVGraphTBTToolbar;
+
 class TVGraphWindowController {
 public:
     // initWithGInfo: the window, its view bound to the record, the toolbar;
@@ -55,6 +57,8 @@ public:
     // The Undo and Redo titles and enabling the editor's programs set.
     void setUndoRedo(bool redo, bool enabled, const std::string& title);
     const std::string& undoTitle(bool redo) const { return redo ? redoTitle_ : undoTitle_; }
+    // The contextual toolbar while the editor is on, else none.
+    TVGraphTBTToolbar* tbtToolbar() const { return tbtToolbar_.get(); }
     // The window's toolbar ("Graph Toolbar"), validated on idle.
     tvkit::toolbar& toolbar() { return *toolbar_; }
     // The graph editor's Object menu, whose items the class programs fill by
@@ -94,6 +98,7 @@ private:
     double oldWidth_ = 0, oldHeight_ = 0;
     int oldsstate_ = 0;
     std::unique_ptr<TVGraphOverlayView> overlay_;
+    std::unique_ptr<TVGraphTBTToolbar> tbtToolbar_;
     bool undoEnabled_ = false, redoEnabled_ = false;
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };
