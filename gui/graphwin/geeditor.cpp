@@ -16,6 +16,7 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/gegrid.h"
+#include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/graphctl.h"
@@ -27,6 +28,7 @@ namespace talvo {
 namespace {
 
 constexpr double kEditorWidth = 800, kEditorHeight = 600;
+constexpr int kDrawerWidth = 240;
 
 }  // namespace
 
@@ -64,8 +66,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         tbtToolbar_->populate();
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
+        createDrawer(true);
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
-        send_browseropen_cmd(gi, false);
         return true;
     }
     _gedi_clear_selection(gi);
@@ -77,6 +79,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi->overlay = nullptr;
     overlay_.reset();
     tbtToolbar_.reset();
+    createDrawer(false);
     gi->busyticks = 0;
     const tvkit::rect c = window_->content_rect();
     prefsavenint("graph_editor", "width", static_cast<int>(std::lround(c.w)));
@@ -92,6 +95,33 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     }
     return true;
 }
+
+void TVGraphWindowController::createDrawer(bool on) {
+    ginfodf* gi = gi_;
+    if (on) {
+        const int width = prefgetnint("graph_drawer", "width", kDrawerWidth);
+        drawer_ = std::make_unique<tvkit::drawer>(*window_, tvkit::edge::right, width > 0 ? width : kDrawerWidth);
+        browser_ = std::make_unique<TVGraphBrowser>(gi, &drawer_->pane());
+        gi->browser = browser_.get();
+        send_browseropen_cmd(gi, false);
+        return;
+    }
+    if (drawer_) drawer_->close();
+    toolbar_->set_state("Show Graph Browser", false);
+    if (browser_) browser_->releaseRootObject();
+    gi->browser = nullptr;
+    browser_.reset();
+    drawer_.reset();
+}
+
+void TVGraphWindowController::toggleObjectBrowser() {
+    if (!drawer_) return;
+    if (drawer_->is_open()) drawer_->close();
+    else drawer_->open();
+    toolbar_->set_state("Show Graph Browser", drawer_->is_open());
+}
+
+bool TVGraphWindowController::browserShown() const { return drawer_ && drawer_->is_open(); }
 
 bool TVGraphWindowController::validateEditorItem(const std::string& action, int, bool* valid) const {
     const ginfodf* gi = gi_;
@@ -127,6 +157,10 @@ bool TVGraphWindowController::performEditorItem(const std::string& action, int) 
     if (gi == nullptr) return false;
     if (action == "toggleGraphEditor:") {
         toggleGraphEditor();
+        return true;
+    }
+    if (action == "toggleObjectBrowser:") {
+        if (gi->editing) toggleObjectBrowser();
         return true;
     }
     bool valid = false;
@@ -245,6 +279,29 @@ bool editor_script_step(const std::string& step) {
         out << gi->controller->tbtToolbar()->dump();
         return bool(out);
     }
+    // "@dump browser graph:NAME F"; "@brow graph:NAME click|double|right
+    // OBJECT" (click "-": a click on no row).
+    if (op == "@dump" && win == "browser") {
+        std::string g, f;
+        if (!(in >> g >> f) || g.rfind("graph:", 0) != 0) return false;
+        TVGraphBrowser* b = browser_of(gifromname(g.c_str() + 6));
+        if (b == nullptr) return false;
+        std::ofstream out(tvkit::out_dir() + "/" + f);
+        out << b->dump();
+        return bool(out);
+    }
+    if (op == "@brow" && win.rfind("graph:", 0) == 0) {
+        TVGraphBrowser* b = browser_of(gifromname(win.c_str() + 6));
+        std::string act, object;
+        if (b == nullptr || !(in >> act >> object)) return false;
+        const long row = object == "-" ? -1 : b->rowOfObject(object);
+        if (row < 0 && object != "-") return false;
+        if (act == "click") b->userSelect(row);
+        else if (act == "double") b->userDoubleClick(row);
+        else if (act == "right") b->userContextClick(row);
+        else return false;
+        return true;
+    }
     if (op == "@tbt" && win.rfind("graph:", 0) == 0) {
         ginfodf* gi = gifromname(win.c_str() + 6);
         TVGraphTBTToolbar* t = gi != nullptr && gi->controller != nullptr ? gi->controller->tbtToolbar() : nullptr;
@@ -286,6 +343,20 @@ void install_graph_editor(tvkit::script_runner* script) {
     };
     g.cursor = gedicursor;
     g.toolbar_changed = handle_geditoolbar;
+    g.has_browser = [](ginfodf* gi) { return browser_of(gi) != nullptr; };
+    g.browser_append = [](ginfodf* gi, const std::string& label, const std::string& object, int hide, int lock) {
+        browser_of(gi)->appendName(label, object, hide, lock);
+    };
+    g.browser_modify = [](ginfodf* gi, const std::string& object, const std::string& action, int value) {
+        browser_of(gi)->modifyWithObjname(object, action, value);
+    };
+    g.browser_delete = [](ginfodf* gi, const std::string& object) { browser_of(gi)->deleteWithObjname(object); };
+    g.browser_select = [](ginfodf* gi, const std::string& object) { browser_of(gi)->selectWithObjname(object); };
+    g.browser_reinit = [](ginfodf* gi) { browser_of(gi)->reinit(); };
+    g.browser_refresh = [](ginfodf* gi) { browser_of(gi)->refresh(); };
+    g.browser_nameof = [](ginfodf* gi, const std::string& object) {
+        return browser_of(gi)->getFullNamePathWithObjname(object);
+    };
     g.grid_init = [](ginfodf* gi) { gr_edit_handle_gedigridinit(gi); };
     g.grid_target = query_draw_grid_target;
     g.grid_draw = [](ginfodf* gi, tvkit::overlay_pen& pen, bool dragging) {

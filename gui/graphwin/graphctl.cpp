@@ -9,6 +9,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
+#include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/graphrec.h"

@@ -16,6 +16,7 @@
 namespace talvo {
 
 class TVGraphTBTToolbar;
+class TVGraphBrowser;
 
 class TVGraphWindowController {
 public:
@@ -59,6 +60,9 @@ public:
     const std::string& undoTitle(bool redo) const { return redo ? redoTitle_ : undoTitle_; }
     // The contextual toolbar while the editor is on, else none.
     TVGraphTBTToolbar* tbtToolbar() const { return tbtToolbar_.get(); }
+    // The object browser's drawer: opened or closed (toggleObjectBrowser:).
+    void toggleObjectBrowser();
+    bool browserShown() const;
     // The window's toolbar ("Graph Toolbar"), validated on idle.
     tvkit::toolbar& toolbar() { return *toolbar_; }
     // The graph editor's Object menu, whose items the class programs fill by
@@ -99,6 +103,9 @@ private:
     int oldsstate_ = 0;
     std::unique_ptr<TVGraphOverlayView> overlay_;
     std::unique_ptr<TVGraphTBTToolbar> tbtToolbar_;
+    std::unique_ptr<tvkit::drawer> drawer_;  // the object browser's
+    std::unique_ptr<TVGraphBrowser> browser_;
+    void createDrawer(bool on);
     bool undoEnabled_ = false, redoEnabled_ = false;
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };

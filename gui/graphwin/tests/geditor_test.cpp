@@ -99,3 +99,46 @@ TEST(GraphEditor, EmptyGridHasNoTarget) {
 
 }  // namespace
 }  // namespace talvo
+
+#include "gui/graphwin/gebrowser.h"
+
+namespace talvo {
+namespace {
+
+TEST(GraphEditor, BrowserTree) {
+    ginfodf gi;
+    TVGraphBrowser b(&gi, nullptr);
+    EXPECT_TRUE(b.appendName("g1", ".g1", 0, 0));
+    EXPECT_TRUE(b.appendName("g1.plotregion1", ".g1.plotregion1", 0, 0));
+    EXPECT_TRUE(b.appendName("g1.plotregion1.plot1", ".g1.plotregion1.plot1", 0, 0));
+    const std::string three = "0\tg1\t.g1\t0\t0\t-\t+\n"
+                              "1\tplotregion1\t.g1.plotregion1\t0\t0\t-\t+\n"
+                              "2\tplot1\t.g1.plotregion1.plot1\t0\t0\t-\t-\n";
+    EXPECT_EQ(b.dump(), three);
+    // Again: nothing added, the node keeps its object name.
+    EXPECT_TRUE(b.appendName("g1.plotregion1", ".other", 1, 1));
+    EXPECT_EQ(b.dump(), three);
+    // A missing middle label under a root with children: nothing added.
+    EXPECT_FALSE(b.appendName("g1.nosuch.x", ".g1.nosuch.x", 0, 0));
+    EXPECT_EQ(b.dump(), three);
+    EXPECT_EQ(b.getFullNamePathWithObjname(".g1.plotregion1.plot1"), "g1.plotregion1.plot1");
+    EXPECT_EQ(b.getFullNamePathWithObjname(".nosuch"), "");
+    // Hidden and locked through an ancestor.
+    EXPECT_TRUE(b.modifyWithObjname(".g1.plotregion1", "hide", 1));
+    int lock = 0, hide = 0;
+    b.root()->findObjname(".g1.plotregion1.plot1")->getRelativeLockState(&lock, &hide);
+    EXPECT_EQ(hide, 1);
+    EXPECT_EQ(lock, 0);
+    EXPECT_FALSE(b.modifyWithObjname(".nosuch", "lock", 1));
+    // The root cannot be deleted; a deleted only child leaves no children.
+    EXPECT_FALSE(b.deleteWithObjname(".g1"));
+    EXPECT_TRUE(b.deleteWithObjname(".g1.plotregion1.plot1"));
+    EXPECT_FALSE(b.root()->findObjname(".g1.plotregion1")->hasChildren());
+    // A one-label path starts a new tree; a root alone gets the middle made.
+    EXPECT_TRUE(b.appendName("g2", ".g2", 0, 0));
+    EXPECT_TRUE(b.appendName("g2.a.b", ".g2.a.b", 0, 0));
+    EXPECT_EQ(b.dump(), "0\tg2\t.g2\t0\t0\t-\t+\n1\ta\t.g2.a.b\t0\t0\t-\t+\n2\tb\t.g2.a.b\t0\t0\t-\t-\n");
+}
+
+}  // namespace
+}  // namespace talvo
