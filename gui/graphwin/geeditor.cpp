@@ -19,6 +19,7 @@
 #include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
+#include "gui/graphwin/getools.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
@@ -64,12 +65,16 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         gi->overlay = overlay_.get();
         tbtToolbar_ = std::make_unique<TVGraphTBTToolbar>(*window_, gi);
         tbtToolbar_->populate();
+        geToolbar_ = std::make_unique<TVGEToolbar>(*window_, gi);
+        geToolbar_->setSelectedButtonWithTag(gi->editstate.mode);
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
         createDrawer(true);
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
         return true;
     }
+    // An unsaved recording asks first (a sheet).
+    if (displaySaveRecordingWithGInfo(this)) return false;
     _gedi_clear_selection(gi);
     gi->editing = 0;
     if (overlay_) {
@@ -79,6 +84,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi->overlay = nullptr;
     overlay_.reset();
     tbtToolbar_.reset();
+    geToolbar_.reset();
+    if (getoolhooks().setSelectedGEMenuItemWithTag) getoolhooks().setSelectedGEMenuItemWithTag(0);
     createDrawer(false);
     gi->busyticks = 0;
     const tvkit::rect c = window_->content_rect();
@@ -144,6 +151,26 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
         *valid = editing;
         return true;
     }
+    const bool key = editing && window_->is_key();
+    const bool rec = e != nullptr && e->recording;
+    static const char* const kAlways[] = {"geMenuItemAction:", "recordAction:", "playRecordingAction:"};
+    for (const char* a : kAlways)
+        if (action == a) {
+            *valid = key;
+            return true;
+        }
+    if (action == "recordBeginAction:" || action == "browseRecordingsAction:" || action == "playAction:") {
+        *valid = key && !rec;
+        return true;
+    }
+    if (action == "recordEndAction:" || action == "pauseAction:") {
+        *valid = key && rec;
+        return true;
+    }
+    if (action == "pauseBeginAction:" || action == "pauseEndAction:") {
+        *valid = key && rec && (e->recordingPaused != 0) == (action == "pauseEndAction:");
+        return true;
+    }
     if (action == "undo:" || action == "redo:") {
         *valid = editing && overlay_ && overlay_->isUndoOrRedoActive(action == "undo:") && !e->recording &&
                  (action == "undo:" ? undoEnabled_ : redoEnabled_);
@@ -152,7 +179,7 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
     return false;
 }
 
-bool TVGraphWindowController::performEditorItem(const std::string& action, int) {
+bool TVGraphWindowController::performEditorItem(const std::string& action, int tag) {
     ginfodf* gi = gi_;
     if (gi == nullptr) return false;
     if (action == "toggleGraphEditor:") {
@@ -166,7 +193,29 @@ bool TVGraphWindowController::performEditorItem(const std::string& action, int) 
     bool valid = false;
     if (!validateEditorItem(action, 0, &valid)) return false;
     if (!valid) return true;
-    if (action == "deselectObjectAction:") send_clearselection_cmd(gi, ge_echo());
+    const auto toggled = [this](const char* id) {
+        const tvkit::toolbar_item* it = toolbar_->item(id);
+        return it != nullptr && it->on;
+    };
+    const auto click = [this](const char* id, bool on) {
+        toolbar_->set_state(id, on);
+        return on;
+    };
+    if (action == "recordAction:") recordAction(this, toggled("Record"));
+    else if (action == "recordBeginAction:") recordAction(this, click("Record", true));
+    else if (action == "recordEndAction:") recordAction(this, click("Record", false));
+    else if (action == "pauseAction:") pauseAction(this, toggled("Pause"));
+    else if (action == "pauseBeginAction:") pauseAction(this, click("Pause", true));
+    else if (action == "pauseEndAction:") pauseAction(this, click("Pause", false));
+    else if (action == "playAction:") tvkit::pop_up_menu(playMenu(), *window_, 0, 0);
+    else if (action == "browseRecordingsAction:") {
+        tvkit::open_panel p;
+        p.title = "Browse";
+        p.types = {"grec"};
+        if (tvkit::run_open_panel(p) && !p.paths.empty()) playRecording(this, p.paths.front());
+    } else if (action == "geMenuItemAction:") {
+        if (geToolbar_) geToolbar_->selectButtonWithTag(tag);
+    } else if (action == "deselectObjectAction:") send_clearselection_cmd(gi, ge_echo());
     else if (action == "undo:") ge_type("gr_undo");
     else if (action == "redo:") ge_type("gr_redo");
     else if (action == "unlockAllAction:") ge_type("." + std::string(gi->gname) + ".UnlockAll");
@@ -333,6 +382,7 @@ bool editor_script_step(const std::string& step) {
 
 void install_graph_editor(tvkit::script_runner* script) {
     install_gedi_bridge();
+    install_contextual_menu_hooks();
     gedi_gui_hooks& g = gedigui();
     g.start_stop = [](ginfodf* gi, bool on) {
         if (gi->controller != nullptr) gi->controller->setupGraphEditor(on);
@@ -376,7 +426,7 @@ void install_graph_editor(tvkit::script_runner* script) {
     if (script != nullptr) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) {
-            return gedi_script_step(s) || editor_script_step(s) || (prev && prev(s));
+            return gedi_script_step(s) || editor_script_step(s) || getools_script_step(s) || (prev && prev(s));
         };
     }
 }

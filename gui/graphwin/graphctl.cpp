@@ -12,6 +12,7 @@
 #include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
+#include "gui/graphwin/getools.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 
@@ -79,6 +80,10 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     };
     window_->add_menu(*windowMenu_);
     window_->add_menu(graphWindowMenu());
+    // The graph menus of the Graph Editor.
+    window_->add_menu(graphMenu());
+    window_->add_menu(objectMenu());
+    window_->add_menu(playMenu());
     setupToolbar();
     sizeGraphWindowAndDisplay(false);
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);
@@ -364,6 +369,9 @@ void DestroyGraphWindow(ginfodf* gi) {
 namespace talvo {
 
 void close_graph_windows() {
+    // At the end nothing is asked: a recording still going is dropped.
+    for (TVGraphWindowController* c : ctls.list)
+        if (c->ginfo() != nullptr) c->ginfo()->editstate.recording = 0;
     while (!ctls.list.empty()) ctls.list.front()->destroyGraphWindow();
     ctls.open.clear();
     drain_released();

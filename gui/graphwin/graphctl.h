@@ -17,6 +17,7 @@ namespace talvo {
 
 class TVGraphTBTToolbar;
 class TVGraphBrowser;
+class TVGEToolbar;
 
 class TVGraphWindowController {
 public:
@@ -60,6 +61,8 @@ public:
     const std::string& undoTitle(bool redo) const { return redo ? redoTitle_ : undoTitle_; }
     // The contextual toolbar while the editor is on, else none.
     TVGraphTBTToolbar* tbtToolbar() const { return tbtToolbar_.get(); }
+    // The editor's tool buttons while the editor is on, else none.
+    TVGEToolbar* geToolbar() const { return geToolbar_.get(); }
     // The object browser's drawer: opened or closed (toggleObjectBrowser:).
     void toggleObjectBrowser();
     bool browserShown() const;
@@ -103,6 +106,7 @@ private:
     int oldsstate_ = 0;
     std::unique_ptr<TVGraphOverlayView> overlay_;
     std::unique_ptr<TVGraphTBTToolbar> tbtToolbar_;
+    std::unique_ptr<TVGEToolbar> geToolbar_;
     std::unique_ptr<tvkit::drawer> drawer_;  // the object browser's
     std::unique_ptr<TVGraphBrowser> browser_;
     void createDrawer(bool on);
