@@ -2,6 +2,7 @@
 // command, the application's modal state, the editor-time window size and
 // title), the editor's items of the window controller (validation and
 // actions), and the install that binds the editor into talvo-gui.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/ginst.h"
+#include "engine/lang/tokenizer.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/gegrid.h"
@@ -23,6 +25,9 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
+#include "gui/graphwin/gexport.h"
+#include "gui/graphwin/gsave.h"
+#include "engine/lang/class/cls_access.h"
 
 namespace talvo {
 
@@ -73,8 +78,28 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
         return true;
     }
-    // An unsaved recording asks first (a sheet).
+    // An unsaved recording asks first, then a changed graph (sheets).
     if (displaySaveRecordingWithGInfo(this)) return false;
+    if (is_dirty(gi)) {
+        tvkit::alert a;
+        a.style = "warning";
+        a.headline = "The graph \"" + std::string(gi->gname) + "\" has been changed but not saved.";
+        a.text = "Your changes will be lost if you don\xe2\x80\x99t save them.";
+        a.buttons = {{"Save", 1, false}, {"Cancel", 0, true}, {"Don't Save", -1, false}};
+        tvkit::begin_sheet(a, *window_, [this](int code) {
+            ginfodf* g = gi_;
+            if (g == nullptr) return;
+            if (code == -1) {
+                set_dirty(g, 0);
+                setupGraphEditor(false);
+            } else if (code == 1) {
+                saveGraphAs(g, false, false, true);
+            } else {
+                g->closing = 0;
+            }
+        });
+        return false;
+    }
     _gedi_clear_selection(gi);
     gi->editing = 0;
     if (overlay_) {
@@ -130,7 +155,7 @@ void TVGraphWindowController::toggleObjectBrowser() {
 
 bool TVGraphWindowController::browserShown() const { return drawer_ && drawer_->is_open(); }
 
-bool TVGraphWindowController::validateEditorItem(const std::string& action, int, bool* valid) const {
+bool TVGraphWindowController::validateEditorItem(const std::string& action, int tag, bool* valid) const {
     const ginfodf* gi = gi_;
     const bool editing = gi != nullptr && gi->editing;
     if (action == "toggleGraphEditor:") {
@@ -139,6 +164,19 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
     }
     if (action == "toggleObjectBrowser:") {
         *valid = editing;
+        return true;
+    }
+    if (editing && (action == "saveDocument:" || action == "saveDocumentAs:" || action == "printDocument:" ||
+                    action == "copy:")) {
+        *valid = true;
+        return true;
+    }
+    if (action == "renameGraphAction:") {
+        *valid = has_live_graph(gi);
+        return true;
+    }
+    if (action == "applyNewSchemeAction:") {
+        *valid = !editing && has_live_graph(gi);
         return true;
     }
     const editstatedf* e = gi != nullptr ? &gi->editstate : nullptr;
@@ -171,6 +209,27 @@ bool TVGraphWindowController::validateEditorItem(const std::string& action, int,
         *valid = key && rec && (e->recordingPaused != 0) == (action == "pauseEndAction:");
         return true;
     }
+    const std::string g = gi != nullptr ? gi->gname : "";
+    if (action == "byCombineOrgAction:") {
+        std::string d;
+        const clsnode* n = cls_string_at("." + g + "._dialog");
+        *valid = key && n != nullptr && n->str == "bygraph";
+        return true;
+    }
+    if (action == "plotRegionAndAddRefLineAction:") {
+        const clskey k = cls_keyofnm(g + ".plotregion1");
+        *valid = key && k != nullkey && cls_type(k) == cls_class && cls_classnm(k) == "plotregion";
+        return true;
+    }
+    if (action == "legendPropAction:") {
+        const clsnode* n = cls_number_at("." + g + ".legend.draw_view.istrue");
+        *valid = key && n != nullptr && n->num == 1;
+        return true;
+    }
+    if (action == "axisPropAction:") {
+        *valid = key && cls_keyofnm(g + (tag != 0 ? ".yaxis1" : ".xaxis1")) != nullkey;
+        return true;
+    }
     if (action == "undo:" || action == "redo:") {
         *valid = editing && overlay_ && overlay_->isUndoOrRedoActive(action == "undo:") && !e->recording &&
                  (action == "undo:" ? undoEnabled_ : redoEnabled_);
@@ -191,8 +250,17 @@ bool TVGraphWindowController::performEditorItem(const std::string& action, int t
         return true;
     }
     bool valid = false;
-    if (!validateEditorItem(action, 0, &valid)) return false;
+    if (!validateEditorItem(action, tag, &valid)) return false;
     if (!valid) return true;
+    const std::string g = gi->gname;
+    // The graph-menu dialogs: the object selected in the browser and the
+    // editor, then its dialog.
+    const auto dialog = [this, gi](const std::string& object, const std::string& name, const std::string& text) {
+        stccpy(gi->editstate.b_objname, object.c_str(), sizeof gi->editstate.b_objname);
+        if (browser_) browser_->selectWithObjname(object);
+        ge_type("." + std::string(gi->gname) + ".BrowserSelect " + object);
+        dialog_cr_and_run(name, "", 0, text, this, 1);
+    };
     const auto toggled = [this](const char* id) {
         const tvkit::toolbar_item* it = toolbar_->item(id);
         return it != nullptr && it->on;
@@ -201,7 +269,26 @@ bool TVGraphWindowController::performEditorItem(const std::string& action, int t
         toolbar_->set_state(id, on);
         return on;
     };
-    if (action == "recordAction:") recordAction(this, toggled("Record"));
+    static const char* const kModes[] = {"title", "size", "aspect", "region", "organization"};
+    if (action == "saveDocument:" || action == "saveDocumentAs:") saveGraphAs(gi, true, true, false);
+    else if (action == "copy:") gi_to_clipboard(gi);
+    else if (action == "printDocument:") printDocumentShowDialog(gi, true);
+    else if (action == "renameGraphAction:" || action == "applyNewSchemeAction:")
+        dialog_cr_and_run(action == "renameGraphAction:" ? "gr_ed_rename" : "gr_ed_scheme", "", 0, g, this, 1);
+    else if (action == "graphMenuAction:" || action == "byCombineOrgAction:") {
+        const clsnode* d = cls_string_at("." + g + "._dialog");
+        const int t = action == "byCombineOrgAction:" ? 4 : std::clamp(tag, 0, 4);
+        dialog(g, "gr_ed_" + std::string(d != nullptr ? d->str : ""), g + " MODE(" + kModes[t] + ")");
+    } else if (action == "plotRegionAndAddRefLineAction:") {
+        const std::string o = g + ".plotregion1";
+        const clsnode* d = cls_string_at("." + o + ".dialog");
+        dialog(o, "gr_ed_" + std::string(d != nullptr ? d->str : ""), tag != 0 ? o + " MODE(refline)" : o);
+    } else if (action == "axisPropAction:") {
+        const std::string o = g + (tag != 0 ? ".yaxis1" : ".xaxis1");
+        dialog(o, "gr_ed_axis", o);
+    } else if (action == "legendPropAction:") {
+        dialog(g + ".legend", "gr_ed_legend", g + ".legend");
+    } else if (action == "recordAction:") recordAction(this, toggled("Record"));
     else if (action == "recordBeginAction:") recordAction(this, click("Record", true));
     else if (action == "recordEndAction:") recordAction(this, click("Record", false));
     else if (action == "pauseAction:") pauseAction(this, toggled("Pause"));

@@ -9,7 +9,9 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
+#include "engine/lang/class/cls_access.h"
 #include "gui/graphwin/gebrowser.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/getools.h"
@@ -233,7 +235,16 @@ void TVGraphWindowController::focusWindow() {
     moveToFront();
 }
 
-void TVGraphWindowController::windowDidBecomeKey() { moveToFront(); }
+void TVGraphWindowController::windowDidBecomeKey() {
+    moveToFront();
+    // The editor's programs move to this graph when they work on another.
+    if (gi_ == nullptr || !gi_->editing) return;
+    const clsnode* n = cls_string_at("._Gr_Global.edit_graph");
+    if (n == nullptr || n->str != gi_->gname) {
+        send_openeditor_cmd(gi_, ge_echo());
+        send_browseropen_cmd(gi_, ge_echo());
+    }
+}
 
 void TVGraphWindowController::resetUsingDefaults() {
     ctls.resetting = true;

@@ -83,7 +83,19 @@ display "started"
 @tool graph:g1 Edit Graph
 display "stopped"
 @dump windows w2.txt
+@tool graph:g1 Edit Graph
+display "again"
+.g1.dirty = 1
+@answer Cancel
 @close graph:g1
+@wait 500
+display "cancel close"
+@dump windows w3.txt
+@answer Don't Save
+@close graph:g1
+@wait 500
+display "closed"
+@dump windows w4.txt
 _gedi mode 3
 display _rc
 _gedi frobnicate
@@ -134,10 +146,10 @@ cmp -s e4.txt e5.txt || fail "an over-long word changed the state"
 printf '%s\n' $'critical\tThis is not a "live" graph and therefore cannot be edited.\t\tOK\tdefault' \
   $'critical\tThe Graph Editor cannot be started at this time because Talvo is busy.\tWait until Talvo has completed the current command and make sure all "more" conditions have been cleared.\tOK\tdefault' \
   >alerts.want
-diff alerts.want alerts.txt || fail "alerts"
+head -2 alerts.txt | diff alerts.want - || fail "alerts"
 grep -q "GE OpenEditor\[\]$" res.txt || fail "no OpenEditor"
 grep -qx "GE BrowserOpen\[\]" res.txt || fail "no BrowserOpen"
-[[ $(grep -c "GE OpenEditor" res.txt) == 1 ]] || fail "the editor was opened more than once"
+[[ $(grep -c "GE OpenEditor" res.txt) == 2 ]] || fail "the editor was not opened twice"
 size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 [[ $(size w0.txt "Graph (g1)") == "565 377" ]] || fail "first size $(cat w0.txt)"
 # 800 x 600 fitted to 6:4 by its height
@@ -146,6 +158,11 @@ size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 grep -qx "graph_editor width 900" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
+# a changed graph asks before the editor stops: Cancel keeps window and
+# editor, Don't Save stops the editor and closes the window
+grep -qF 'The graph "g1" has been changed but not saved.' alerts.txt || fail "no save-graph question"
+grep -q "^Graph Editor (g1)	" w3.txt || fail "Cancel: $(cat w3.txt)"
+grep -q "(g1)" w4.txt && fail "Don't Save left a window: $(cat w4.txt)"
 # no graph window: every subcommand does nothing
 [[ $(tail -8 res.txt | grep -c "^0$") == 2 ]] || fail "after close: $(tail -8 res.txt)"
 
