@@ -4,6 +4,8 @@
 #include "gui/graphwin/geoverlay.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -82,11 +84,65 @@ double plot_value(std::int32_t v, std::int32_t i, unsigned char transform) {
     return d;
 }
 
-void draw_plotextent_wrk(ginfodf* gi, tvkit::overlay_pen& p, int xv, int yv, double s, std::int32_t i, double ox,
-                         double oy, markbox& box) {
+// The values of the marked observations of the selected plot, read once
+// per selection: a drag repaints many times and the serset lives in a file.
+struct markvalues {
+    std::int32_t id = -1, n = 0, k = 1, index = -1;
+    int xv = -1, yv = -1, xv2 = -1, yv2 = -1;
+    unsigned char xt = 0, yt = 0;
+    long long serial = -1;  // the serset's file number when read
+    std::vector<std::array<double, 4>> v;  // x, y, x2, y2 (misval when absent)
+};
+markvalues& markcache() {
+    static markvalues m;
+    return m;
+}
+
+// The values for the editor state, read anew when the selection changed.
+const markvalues* marked_values(const editstatedf& e) {
+    markvalues& m = markcache();
+    if (serset_set(e.serset_id) != 0) return nullptr;
+    const std::int32_t n = serset_no();
+    // The serset's file number: a new serset under the same id has another.
+    const long long serial = serstore.sertoc[e.serset_id].fileno;
+    if (m.id == e.serset_id && m.n == n && m.index == e.serset_index && m.xv == e.xvar && m.yv == e.yvar &&
+        m.xv2 == e.xvar2 && m.yv2 == e.yvar2 && m.xt == e.xtransform && m.yt == e.ytransform && m.serial == serial)
+        return &m;
+    m = markvalues{};
+    m.id = e.serset_id;
+    m.n = n;
+    m.k = plot_mark_step(n);
+    m.index = e.serset_index;
+    m.xv = e.xvar;
+    m.yv = e.yvar;
+    m.xv2 = e.xvar2;
+    m.yv2 = e.yvar2;
+    m.xt = e.xtransform;
+    m.yt = e.ytransform;
+    m.serial = serial;
+    const auto add = [&](std::int32_t i) {
+        std::array<double, 4> a{misval, misval, misval, misval};
+        if (e.xvar >= 0 && e.yvar >= 0) {
+            a[0] = plot_value(e.xvar, i, e.xtransform);
+            a[1] = plot_value(e.yvar, i, e.ytransform);
+        }
+        if (e.xvar2 >= 0 && e.yvar2 >= 0) {
+            a[2] = plot_value(e.xvar2, i, e.xtransform);
+            a[3] = plot_value(e.yvar2, i, e.ytransform);
+        }
+        m.v.push_back(a);
+    };
+    if (e.serset_index == -1) {
+        for (std::int32_t i = 0; i < n; i += m.k) add(i);
+    } else if (e.serset_index >= 0 && e.serset_index < n) {
+        add(e.serset_index);
+    }
+    return &m;
+}
+
+void mark_point(ginfodf* gi, tvkit::overlay_pen& p, double x, double y, double s, double ox, double oy,
+                markbox& box) {
     const editstatedf& e = gi->editstate;
-    if (xv < 0 || yv < 0) return;
-    const double x = plot_value(xv, i, e.xtransform), y = plot_value(yv, i, e.ytransform);
     if (x >= misval || y >= misval) return;
     const double px = get_x(gi, static_cast<std::int64_t>(std::trunc(x * e.xscb + e.xsca))) + ox;
     const double py = get_y(gi, static_cast<std::int64_t>(std::trunc(y * e.yscb + e.ysca))) - oy;
@@ -99,17 +155,14 @@ void draw_plotextent_wrk(ginfodf* gi, tvkit::overlay_pen& p, int xv, int yv, dou
 
 void draw_plotextent(ginfodf* gi, tvkit::overlay_pen& p, bool withbox) {
     const editstatedf& e = gi->editstate;
-    if (serset_set(e.serset_id) != 0) return;
-    const std::int32_t n = serset_no();
-    if (n <= 0) return;
-    const std::int32_t k = plot_mark_step(n);
+    const markvalues* m = marked_values(e);
+    if (m == nullptr || m->n <= 0) return;
     double s = 4;
     if (const int ms = get_x_size(gi, static_cast<std::int64_t>(std::trunc(e.msz))); ms > 4) s = ms;
     markbox box;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (e.serset_index == -1 ? i % k != 0 : i != e.serset_index) continue;
-        draw_plotextent_wrk(gi, p, e.xvar, e.yvar, s, i, 0, 0, box);
-        draw_plotextent_wrk(gi, p, e.xvar2, e.yvar2, s, i, 0, 0, box);
+    for (const auto& a : m->v) {
+        mark_point(gi, p, a[0], a[1], s, 0, 0, box);
+        mark_point(gi, p, a[2], a[3], s, 0, 0, box);
     }
     if (withbox && e.serset_index == -1 && box.maxx >= box.minx)
         p.rect(box.minx - s, box.miny - s, box.maxx - box.minx + 2 * s, box.maxy - box.miny + 2 * s);
@@ -138,7 +191,9 @@ void draw_mlabelextent(ginfodf* gi, tvkit::overlay_pen& p) {
                 oy = get_y_size(gi, static_cast<std::int64_t>(std::trunc(std::sin(a) * r)));
             }
         }
-        draw_plotextent_wrk(gi, p, e.xvar2, e.yvar2, 4, i, ox, oy, box);
+        if (e.xvar2 >= 0 && e.yvar2 >= 0)
+            mark_point(gi, p, plot_value(e.xvar2, i, e.xtransform), plot_value(e.yvar2, i, e.ytransform), 4, ox, oy,
+                       box);
     }
     if (e.serset_index == -1 && box.maxx >= box.minx)
         p.rect(box.minx - 4, box.miny - 4, box.maxx - box.minx + 8, box.maxy - box.miny + 8);
