@@ -58,8 +58,7 @@ void send_doubleclick_cmd(ginfodf* gi, bool echo) {
 
 int send_browserselect_cmd(ginfodf* gi, const std::string& object, bool echo) {
     if (!has_live_graph(gi)) return 0;
-    const std::string o = object == "." ? "" : object;
-    gui::tv_exec_cmd((graph_cmd(gi, "BrowserSelect") + " " + o).c_str(), echo);
+    gui::tv_exec_cmd(browserselect_text(gi, object).c_str(), echo);
     return 0;
 }
 
@@ -75,9 +74,17 @@ void send_rightclick_cmd(ginfodf* gi, int x, int y, int w, int h, bool echo) {
     if (has_live_graph(gi)) gui::tv_exec_cmd_blocking(click_text(gi, "RightClick", x, y, w, h).c_str(), nullptr, echo);
 }
 
+std::string leftclick_text(const ginfodf* gi, int x, int y, int w, int h, bool alt) {
+    return click_text(gi, "LeftClick", x, y, w, h) + " " + (alt ? "AltLeftClick" : "");
+}
+
+std::string browserselect_text(const ginfodf* gi, const std::string& object) {
+    return graph_cmd(gi, "BrowserSelect") + " " + (object == "." ? "" : object);
+}
+
 void send_leftclick_cmd(ginfodf* gi, int x, int y, int w, int h, bool alt, bool echo, bool wait) {
     if (!has_live_graph(gi)) return;
-    const std::string t = click_text(gi, "LeftClick", x, y, w, h) + " " + (alt ? "AltLeftClick" : "");
+    const std::string t = leftclick_text(gi, x, y, w, h, alt);
     if (wait) gui::tv_exec_cmd_blocking(t.c_str(), nullptr, echo);
     else gui::tv_exec_cmd(t.c_str(), echo);
 }

@@ -15,6 +15,10 @@ namespace talvo {
 void install_graph_editor(tvkit::script_runner* script);
 
 // --- event commands (typed into the key ring, or run at once) -------------------------
+// The texts of the left-click command (ending in a blank without the
+// alternative click) and of the browser-select command ("." sent empty).
+std::string leftclick_text(const ginfodf* gi, int x, int y, int w, int h, bool alt);
+std::string browserselect_text(const ginfodf* gi, const std::string& object);
 void send_openobjectdialog_cmd(ginfodf* gi, const std::string& text, bool echo);
 void send_clearselection_cmd(ginfodf* gi, bool echo);
 void send_browseropen_cmd(ginfodf* gi, bool echo);

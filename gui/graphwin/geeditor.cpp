@@ -74,6 +74,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         geToolbar_->setSelectedButtonWithTag(gi->editstate.mode);
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
+        if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Stop Graph Editor";
         createDrawer(true);
         if (gedigui().menu_clear) gedigui().menu_clear(gi);
         return true;
@@ -121,6 +122,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi_set_title(gi, gi_create_winname(gi->gname));
     polling.sstate = oldsstate_;
     toolbar_->set_state("Edit Graph", false);
+    if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Start Graph Editor";
     if (gi->closing && !destroyed_) {
         gi->closing = 0;
         window_->user_close();
@@ -151,6 +153,8 @@ void TVGraphWindowController::toggleObjectBrowser() {
     if (drawer_->is_open()) drawer_->close();
     else drawer_->open();
     toolbar_->set_state("Show Graph Browser", drawer_->is_open());
+    if (tvkit::toolbar_item* it = toolbar_->item("Show Graph Browser"))
+        it->tool_tip = drawer_->is_open() ? "Hide Object Browser" : "Show Object Browser";
 }
 
 bool TVGraphWindowController::browserShown() const { return drawer_ && drawer_->is_open(); }

@@ -142,3 +142,22 @@ TEST(GraphEditor, BrowserTree) {
 
 }  // namespace
 }  // namespace talvo
+
+#include <cstring>
+
+#include "gui/graphwin/geditor.h"
+
+namespace talvo {
+namespace {
+
+TEST(GraphEditor, CommandTextsKeepTheirBlanks) {
+    ginfodf gi;
+    std::strcpy(gi.gname, "g1");
+    EXPECT_EQ(leftclick_text(&gi, 300, 300, 900, 600, false), ".g1.LeftClick 300 300 900 600 ");
+    EXPECT_EQ(leftclick_text(&gi, 1, 2, 3, 4, true), ".g1.LeftClick 1 2 3 4 AltLeftClick");
+    EXPECT_EQ(browserselect_text(&gi, "."), ".g1.BrowserSelect ");
+    EXPECT_EQ(browserselect_text(&gi, ".g1.plot1"), ".g1.BrowserSelect .g1.plot1");
+}
+
+}  // namespace
+}  // namespace talvo
