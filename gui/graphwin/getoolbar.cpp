@@ -140,6 +140,19 @@ tbtcontroldf& TVGraphTBTToolbar::add(int tag) {
 
 namespace {
 
+// The combo's selection: "<multiple colors>" added and chosen when the
+// styles differ, else the item of style index s.
+void select_style(tbtcontroldf& c, bool multiple, double s) {
+    if (multiple) {
+        c.items.push_back(kMultiple);
+        c.selected = c.value = static_cast<int>(c.items.size()) - 1;
+        c.depth = c.value + 1;
+    } else {
+        c.selected = c.value = static_cast<int>(s) - 1;
+    }
+    c.connected = true;
+}
+
 // A style combo (add_cst_combo_toolitem with pop_combo_with_cls_style).
 void fill_style_combo(const ginfodf* gi, tbtcontroldf& c, const std::string& list, const std::string& path,
                       const std::string& format, int args, bool direct) {
@@ -164,14 +177,7 @@ void fill_style_combo(const ginfodf* gi, tbtcontroldf& c, const std::string& lis
         if (!p.empty() && num_at(get_style_key(gi, c.objname, p, direct), &t) && t != s) multiple = true;
         r = more;
     }
-    if (multiple) {
-        c.items.push_back(kMultiple);
-        c.selected = c.value = static_cast<int>(c.items.size()) - 1;
-        c.depth = c.value + 1;
-    } else {
-        c.selected = c.value = static_cast<int>(s) - 1;
-    }
-    c.connected = true;
+    select_style(c, multiple, s);
 }
 
 void num_entry(tbtcontroldf& c, const std::string& keyformat, const std::string& format, int args = 0) {
@@ -473,14 +479,7 @@ void TVGraphTBTToolbar::populate() {
             double a = 0, b = 0;
             if (k >= 1 && k <= 3 && num_at(c.objname + keys[k - 1][0], &a)) {
                 c.typedex = k;
-                if (keys[k - 1][1] != nullptr && num_at(c.objname + keys[k - 1][1], &b) && b != a) {
-                    c.items.push_back(kMultiple);
-                    c.selected = c.value = static_cast<int>(c.items.size()) - 1;
-                    c.depth = c.value + 1;
-                } else {
-                    c.selected = c.value = static_cast<int>(a) - 1;
-                }
-                c.connected = true;
+                select_style(c, keys[k - 1][1] != nullptr && num_at(c.objname + keys[k - 1][1], &b) && b != a, a);
             }
         }
         break;

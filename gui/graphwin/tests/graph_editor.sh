@@ -7,14 +7,7 @@
 # unnamed graph and while a command runs, started (open commands, title,
 # the editor-time size at the graph's shape) and stopped (size back, the
 # editor-time size remembered).
-gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-unset QT_QPA_PLATFORM
-fix=$src/gui/graphwin/tests/fixtures/ge
+source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
 set graphics on
 quietly cd "$fix"
@@ -102,9 +95,7 @@ _gedi frobnicate
 display _rc
 @dump results res.txt
 S
-(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+run_ge s.txt env
 cd "$out"
 # "after" LINE NEXT: the line right after the first LINE is NEXT.
 after() { awk -v a="$1" -v b="$2" 'found { exit !($0 == b) } $0 == a { found = 1 } END { if (!found) exit 1 }' res.txt ||
@@ -172,5 +163,4 @@ SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <px.do >px.txt 2>&1
 grep -qx "\[\]0" px.txt || fail "talvo-px _gedi: $(cat px.txt)"
 grep -qx "gdi subcommand resetregsinit not recognized" px.txt || fail "talvo-px gdi resetregsinit: $(cat px.txt)"
 
-((fails == 0)) || { cat res.txt gui.err script.log 2>/dev/null; cp -r "$out" /tmp/ge_last; }
-exit $((fails > 0))
+finish

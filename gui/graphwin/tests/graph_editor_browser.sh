@@ -4,14 +4,7 @@
 # node shows the lock image and its child the faded one; deleting the only
 # child leaves its parent without children; a click on a row selects the
 # object in the editor, a double click opens its dialog.
-gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-unset QT_QPA_PLATFORM
-fix=$src/gui/graphwin/tests/fixtures/ge
+source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
 set graphics on
 set linesize 200
@@ -43,9 +36,7 @@ display "double"
 display "none"
 @dump results res.txt
 S
-(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+run_ge s.txt env
 cd "$out"
 three=$'0\tg1\t.g1\t0\t0\t-\t+\n1\tplotregion1\t.g1.plotregion1\t0\t0\t-\t+\n2\tplot1\t.g1.plotregion1.plot1\t0\t0\t-\t-'
 [[ $(cat b1.txt) == "$three" ]] || fail "three levels: $(cat b1.txt)"
@@ -58,5 +49,4 @@ grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "gr_ed_db\[[^]]*\]" -e "^clicked" -e "^dou
 printf '%s\n' "GE OpenEditor[]" "GE BrowserOpen[]" "GE BrowserSelect[.g1.plotregion1]" clicked \
   "gr_ed_db[.g1.plotregion1]" double "GE ClearSelection[]" none >want.txt
 diff want.txt got.txt || fail "commands"
-((fails == 0)) || { cat res.txt gui.err script.log 2>/dev/null; }
-exit $((fails > 0))
+finish

@@ -5,15 +5,8 @@
 # observations is marked at every 4th with a box around (one mark and no
 # box for one observation), red at 0.75 over the white graph; and the busy
 # watchdog ends a busy state the engine left after 4 ticks with its alert.
-gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
+source "$4/gui/graphwin/tests/ge_lib.inc"
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-unset QT_QPA_PLATFORM
-fix=$src/gui/graphwin/tests/fixtures/ge
 head="set graphics on
 quietly cd \"$fix\"
 ._Gr_Global = .grglobal.new
@@ -76,12 +69,7 @@ _gedi cursor busy
 @clock 1000
 @dump editstate graph:g1 e4.txt
 S
-run() {
-  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/$1 "${@:2}" \
-    timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >>"$out/gui.txt" 2>>"$out/gui.err") ||
-    fail "talvo-gui $1 exit $?"
-}
-run s.txt env
+run_ge s.txt env
 cd "$out"
 # The editor's commands in the order they ran, each with the text that
 # followed it.
@@ -130,10 +118,9 @@ sys.exit(0 if ok else 1)
 P
 
 # the busy watchdog on the stepped clock
-run w.txt env TALVO_GUI_CLOCK=step
+run_ge w.txt env TALVO_GUI_CLOCK=step
 grep -qx "busy	1" e3.txt || fail "busy ended before the 4th tick"
 grep -qx "busy	0" e4.txt || fail "busy not ended at the 4th tick"
 grep -qF "An internal error has occured (error #w1210)." alerts.txt || fail "no watchdog alert"
 
-((fails == 0)) || { cat res.txt gui.err script.log 2>/dev/null; }
-exit $((fails > 0))
+finish

@@ -8,14 +8,7 @@
 # asks whether to stop anyway and "No" keeps recording; a name holding a
 # grave accent is refused; a save while a command runs is reported and the
 # recording goes on; playing "demo" sends RecorderPlay with its path.
-gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-unset QT_QPA_PLATFORM
-fix=$src/gui/graphwin/tests/fixtures/ge
+source "$4/gui/graphwin/tests/ge_lib.inc"
 grec=$out/.local/share/talvo/ado/personal/grec
 mkdir -p "$grec"
 : >"$grec/x\`y'.grec"
@@ -73,9 +66,7 @@ display "busy [\`_gedi(recording)']"
 display "played"
 @dump results res.txt
 S
-(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+run_ge s.txt env
 cd "$out"
 grep -qx $'Add Text\tenabled\tchecked\tgeMenuItemAction:\t4' tools.txt || fail "Tools menu: $(cat tools.txt)"
 [[ $(grep -c checked tools.txt) == 1 ]] || fail "more than one tool marked"
@@ -97,5 +88,4 @@ grep -qF "Talvo is busy; the recording was not saved." alerts.txt || fail "busy 
 grep -qx "busy \[1\]" res.txt || fail "recording lost after a busy save"
 [[ -f $grec/busy.grec ]] && fail "busy.grec written"
 grep -qF "GE RecorderPlay[\`\"$grec/demo.grec\"']" res.txt || fail "RecorderPlay: $(grep RecorderPlay res.txt)"
-((fails == 0)) || { cat res.txt alerts.txt gui.err script.log 2>/dev/null; }
-exit $((fails > 0))
+finish

@@ -7,14 +7,7 @@
 # nothing, choosing Blue sends both clauses (two blanks after object(...)),
 # and with observation 3 the command ends in jindex(3); the grid editor's
 # "Span full vertical" sends its gridedit command.
-gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-unset QT_QPA_PLATFORM
-fix=$src/gui/graphwin/tests/fixtures/ge
+source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
 set graphics on
 set linesize 250
@@ -63,9 +56,7 @@ _gedi toolbar grideditor .g1
 display "span"
 @dump results res.txt
 S
-(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+run_ge s.txt env
 cd "$out"
 grep -o -e "_gm_dlg_edits\[.*\]" -e "^150$" -e "^100$" -e "^50$" -e "^0$" -e "^multiple again" -e "^blue" \
   -e "^black 3" -e "^span" res.txt >got.txt
@@ -92,5 +83,4 @@ grep -qx "view	tbtGraph	" t1.txt || fail "graph view: $(head -1 t1.txt)"
 for t in t2.txt t3.txt; do
   grep -qx "1001	<multiple colors>	Black|Red|Blue|<multiple colors>" $t || fail "$t colour: $(cat $t)"
 done
-((fails == 0)) || { cat res.txt gui.err script.log 2>/dev/null; }
-exit $((fails > 0))
+finish
