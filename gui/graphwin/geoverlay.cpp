@@ -41,7 +41,10 @@ void extent_box(const ginfodf* gi, int* left, int* top, int* right, int* bottom)
 
 void cocoa_set_cursor(ginfodf* gi, int code) {
     if (code < ge_arrow || code > ge_move) return;
-    if (TVGraphOverlayView* ov = overlay_of(gi)) ov->cursor = code;
+    if (TVGraphOverlayView* ov = overlay_of(gi)) {
+        ov->cursor = code;
+        ov->view().set_cursor(static_cast<tvkit::overlay_view::shape>(code));
+    }
 }
 
 void set_dragrect(TVGraphOverlayView* ov, double x0, double y0, double x1, double y1) {

@@ -114,7 +114,17 @@ private:
 
 struct overlay_view::impl {
     QPointer<overlay_widget> w;
+    overlay_view::shape cursor = overlay_view::shape::arrow;
 };
+
+void overlay_view::set_cursor(shape s) {
+    d->cursor = s;
+    if (!d->w) return;
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::WaitCursor, Qt::CrossCursor, Qt::IBeamCursor,
+                                             Qt::SizeAllCursor};
+    d->w->setCursor(shapes[static_cast<int>(s)]);
+}
+overlay_view::shape overlay_view::cursor() const { return d->cursor; }
 
 overlay_view::overlay_view(window& win) : d(std::make_unique<impl>()) {
     d->w = new overlay_widget(this, win.d->content);

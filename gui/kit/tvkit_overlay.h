@@ -47,6 +47,11 @@ public:
     long paints() const;
     // The pointer's place in the view (flipped) and the modifier keys held.
     mouse_event current_mouse() const;
+    // The pointer's shape over the view (the move shape is the size-all
+    // cross of the toolkit); the one set last.
+    enum class shape { arrow, wait, crosshair, ibeam, move };
+    void set_cursor(shape s);
+    shape cursor() const;
     // A mouse event as the toolkit would deliver it (tests and benches):
     // kind 0 down, 1 dragged, 2 up, 3 moved.
     void deliver(int kind, const mouse_event& e);

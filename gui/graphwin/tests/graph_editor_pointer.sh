@@ -62,6 +62,7 @@ S
 cat >"$out/w.txt" <<S
 $head
 _gedi cursor busy
+@dump overlay graph:g1 ob.txt
 @clock 1000
 @clock 1000
 @clock 1000
@@ -119,6 +120,7 @@ P
 
 # the busy watchdog on the stepped clock
 run_ge w.txt env TALVO_GUI_CLOCK=step
+grep -qx "cursor 1" ob.txt || fail "no watch cursor while busy: $(head -1 ob.txt)"
 grep -qx "busy	1" e3.txt || fail "busy ended before the 4th tick"
 grep -qx "busy	0" e4.txt || fail "busy not ended at the 4th tick"
 grep -qF "An internal error has occured (error #w1210)." alerts.txt || fail "no watchdog alert"
