@@ -117,7 +117,9 @@ TVGraphBrowser::TVGraphBrowser(ginfodf* gi, tvkit::window* pane) : gi_(gi) {
         return r;
     };
     outline_->selection_changing = [this] {
-        if (!programmatic_) mouseClicked_ = true;
+        if (programmatic_) return;
+        mouseClicked_ = true;
+        if (gedigui().menu_reset) gedigui().menu_reset(gi_);
     };
     outline_->selection_changed = [this] {
         if (programmatic_) return;

@@ -56,6 +56,8 @@ struct gedi_gui_hooks {
     // The contextual menu is being made for a click at (x, y) of the
     // overlay: false when one is already being made.
     std::function<bool(ginfodf*, double x, double y)> menu_prepare;
+    // No contextual menu is being made any more (a press, the editor's stop).
+    std::function<void(ginfodf*)> menu_reset;
     // The grid editor: the target at a view point (0 none, 1 new, 2 the
     // same as before) and its drawing.
     std::function<int(ginfodf*, int x, int y)> grid_target;

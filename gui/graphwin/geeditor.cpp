@@ -111,6 +111,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     overlay_.reset();
     tbtToolbar_.reset();
     geToolbar_.reset();
+    if (gedigui().menu_reset) gedigui().menu_reset(gi);
     if (getoolhooks().setSelectedGEMenuItemWithTag) getoolhooks().setSelectedGEMenuItemWithTag(0);
     createDrawer(false);
     gi->busyticks = 0;

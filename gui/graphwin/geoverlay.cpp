@@ -267,6 +267,7 @@ void TVGraphOverlayView::gi_busy_chk() {
 }
 
 void TVGraphOverlayView::mouseDown(const tvkit::mouse_event& e) {
+    if (gedigui().menu_reset) gedigui().menu_reset(gi_);
     mousedown = 1;
     const tvkit::rect b = bounds();
     if (e.clicks == 2 && firstClicked) {

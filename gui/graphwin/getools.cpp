@@ -563,6 +563,11 @@ void install_contextual_menu_hooks() {
         };
         return true;
     };
+    g.menu_reset = [](ginfodf* gi) {
+        if (gi->controller == nullptr) return;
+        if (gi->editing) st().ctx[gi->controller].creating = false;
+        else st().ctx.erase(gi->controller);
+    };
     g.menu_add = [](ginfodf* gi, int index, const std::string& label, const std::string& action,
                     const std::string& command) {
         TVGraphWindowController* c = gi->controller;

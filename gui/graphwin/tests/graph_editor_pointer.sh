@@ -33,6 +33,11 @@ display "click out"
 display "drag 7"
 @drag graph:g1 300 300 308 292
 display "drag 8"
+@click graph:g1 300 300 right
+display "right"
+@dump popup pop.txt
+@choose Properties
+display "chosen"
 quietly set obs 1000
 quietly gen y = _n
 quietly gen x = _n
@@ -74,7 +79,7 @@ run_ge s.txt env
 cd "$out"
 # The editor's commands in the order they ran, each with the text that
 # followed it.
-grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^click in" -e "^click out" -e "^drag [78]" -e "^grid drag" res.txt >got.txt
+grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^click in" -e "^click out" -e "^drag [78]" -e "^grid drag" -e "^right" -e "42$" -e "^chosen" res.txt >got.txt
 cat >want.txt <<'W'
 GE OpenEditor[]
 GE BrowserOpen[]
@@ -88,11 +93,19 @@ drag 7
 GE LeftClick[300 300 900 600]
 GE ButtonUp[308 308 900 600]
 drag 8
+GE RightClick[300 300 900 600]
+right
+42
+chosen
 GE LeftClick[100 100 900 600]
 GE ButtonUp[600 298 900 600]
 grid drag
 W
 diff want.txt got.txt || fail "pointer commands"
+# the editor's contextual menu: its own item and the one the programs added
+printf '%s\n' $'Stop Graph Editor\tenabled\t-\ttoggleGraphEditor:\t0' --- \
+  $'Properties\tenabled\t-\tgraphObjectAction:\t0' >pop.want
+diff pop.want pop.txt || fail "contextual menu"
 # 1000 observations: marks at 0, 4, ..., 996 (two strokes each) and one box
 [[ $(grep -c "^line" o1.txt) == 500 ]] || fail "marks: $(grep -c "^line" o1.txt) strokes"
 [[ $(grep -c "^rect" o1.txt) == 1 ]] || fail "no box"
