@@ -23,6 +23,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -135,6 +136,7 @@ void install_front_end() {
             return done;
         };
     }
+    talvo::install_graph_editor(front.script.get());
 }
 
 // The end of the process once the engine has ended in order (the windows'
