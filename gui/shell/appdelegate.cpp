@@ -48,15 +48,6 @@ bool regular_file(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string lower_extension(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string e = path.substr(dot + 1);
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
-}
-
 // Starts argv[0] with its arguments, detached (a grandchild, so no zombie
 // is left): no shell ever sees the texts. True when the program started.
 bool spawn_detached(const std::vector<std::string>& args) {
@@ -222,11 +213,8 @@ bool application_openFile(const std::string& path) {
         alert0("Unable to open file!", "You must exit the data editor first.");
         return false;
     }
-    const std::string ext = lower_extension(path);
     bool done = false;
-    if ((ext == "log" || ext == "tmcl") && appstate.view_file) {
-        done = appstate.view_file(path);
-    } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
         done = v->outputFilename(path, nullptr, nullptr);
         if (done) {
             if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
@@ -235,6 +223,22 @@ bool application_openFile(const std::string& path) {
     }
     if (done) drawstatus(nullptr);
     return true;
+}
+
+void application_dropFiles(const std::vector<std::string>& paths) {
+    // Dropped on a window: never the launch request that options of the
+    // program's own stand for, so each file opens as from the desktop.
+    if (!appstate.talvoisup) {
+        appstate.startupFilenames.insert(appstate.startupFilenames.end(), paths.begin(), paths.end());
+        return;
+    }
+    for (const std::string& p : paths) application_openFile(p);
+}
+
+void accept_dropped_files() {
+    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().accept_file_drops(application_dropFiles);
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->accept_file_drops(application_dropFiles);
 }
 
 void openStartupFile() {
@@ -375,26 +379,11 @@ bool appdelegate_script_step(const std::string& step) {
     std::istringstream in(step);
     std::string op;
     in >> op;
-    auto rest = [&] {
-        std::string r;
-        std::getline(in, r);
-        const auto b = r.find_first_not_of(' ');
-        return b == std::string::npos ? std::string() : r.substr(b);
-    };
     if (op == "@openfile") {
         std::vector<std::string> paths;
         for (std::string p; in >> p;) paths.push_back(p);
         if (paths.empty()) return false;
         application_openFiles(paths);
-        return true;
-    }
-    if (op == "@drop") {
-        std::string win;
-        in >> win;
-        if (win != "Results" && win != "Command") return false;
-        const std::string path = rest();
-        if (path.empty()) return false;
-        application_openFile(path);
         return true;
     }
     if (op == "@action") {

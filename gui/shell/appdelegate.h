@@ -33,9 +33,6 @@ struct appstatedf {
     // The application's alert of four texts (the alerts' bigalert, which
     // their install puts here); null: bigalert itself.
     int (*bigalert)(int type, const char* t1, const char* t2, const char* t3, const char* t4) = nullptr;
-    // Opens a log or markup file in a Viewer (set by the Viewer windows);
-    // null: such files are not recognised.
-    bool (*view_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;
 };
@@ -73,6 +70,11 @@ bool is_talvo_modal();
 void application_openFiles(const std::vector<std::string>& paths);
 // One file as a command (use, do, graph use) or a Viewer; true when done.
 bool application_openFile(const std::string& path);
+// Files dropped on a window from another program: each opens as from the
+// desktop (kept for openStartupFile before the menus exist).
+void application_dropFiles(const std::vector<std::string>& paths);
+// The Results and Command windows take files dropped on them.
+void accept_dropped_files();
 // Opens the files kept before the menus existed.
 void openStartupFile();
 // The files of the command line when it names only existing files (the
@@ -99,8 +101,8 @@ bool cocoa_open_application(const std::string& path, const std::vector<std::stri
 // a text that is neither, 691 when the handler cannot start.
 int browseropen(const std::string& what);
 
-// The delegate's script steps: "@openfile PATH...", "@drop W PATH", and
-// "@action app SELECTOR".
+// The delegate's script steps: "@openfile PATH..." and "@action app
+// SELECTOR" (drops come through the windows: the layer's "@drop W PATH...").
 bool appdelegate_script_step(const std::string& step);
 
 }  // namespace talvo_gui

@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.
     add_menus();
+    talvo_gui::accept_dropped_files();
     talvo_gui::appstate.talvoisup = 1;
     // 8. Batch runs stay hidden; otherwise the windows show.
     if (talvo::startup.batchmode != 0) {

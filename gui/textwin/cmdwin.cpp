@@ -28,6 +28,7 @@
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/textview.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo::gui {
 
@@ -449,8 +450,14 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             pre = "graph use";
         } else if (ext == "do") {
             pre = "do";
+        } else if (ext == "log" || ext == "tmcl" || ext == "tvhlp" || ext == "hlp") {
+            // Shown in a Viewer as a view request: nothing is typed.
+            wininfodf* wi = getawi();
+            const std::string topic = "\"" + path + "\"";
+            donewtopic(&wi, topic.c_str(), vk_view);
+            return true;
         } else {
-            // Viewer files and other kinds open in windows not built here.
+            // Other kinds open in windows not built here.
             if (startup.sinit_state == 19) {
                 tvkit::alert a;
                 a.style = "warning";
