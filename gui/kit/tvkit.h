@@ -270,7 +270,9 @@ public:
     ~menu();
     std::string title;
     std::vector<menu_item> items;
-    // Validation before an item shows or runs: false refuses it.
+    // Validation before an item shows or runs: false refuses it. Without
+    // it each item's own `enabled` flag decides (a menu that does not
+    // enable its items by itself).
     std::function<bool(const menu_item&)> validate;
     // The action of an item (target: the menu's owner).
     std::function<void(menu_item&)> perform;

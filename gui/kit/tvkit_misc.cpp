@@ -131,7 +131,7 @@ void menu::add_separator() { items.push_back(menu_item{"-", "", 0, "", false, fa
 void menu::validate_all() {
     for (menu_item& it : items) {
         if (it.title == "-") continue;
-        it.enabled = !validate || validate(it);
+        if (validate) it.enabled = validate(it);
         if (it.submenu && it.submenu != this) it.submenu->validate_all();
     }
 }
@@ -139,7 +139,7 @@ void menu::validate_all() {
 namespace {
 bool run_item(menu& m, menu_item& it) {
     if (it.title == "-" || it.submenu) return false;  // a submenu only opens
-    it.enabled = !m.validate || m.validate(it);
+    if (m.validate) it.enabled = m.validate(it);
     if (!it.enabled) return false;
     if (m.perform) m.perform(it);
     return true;
