@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace tvkit {
+class menu;
+}
+
 namespace talvo_gui {
 
 class TVWindowController;
@@ -90,6 +94,9 @@ void stop_listening();
 // The socket's path ($XDG_RUNTIME_DIR, else the temporary folder, with the
 // user's id).
 std::string open_socket_path();
+
+// The Help menu (handleHelpMenu: with the item's tag, handleViewerItem:).
+tvkit::menu& help_menu();
 
 // Quit from the menu: asks about unsaved data and types "exit".
 void quitTalvo();

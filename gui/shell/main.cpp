@@ -148,7 +148,7 @@ void end_process() {
 // The application's menus in the windows that are up.
 void add_menus() {
     for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
-                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()})
+                           &talvo_gui::print_menu(), &talvo_gui::tools_menu(), &talvo_gui::help_menu()})
         if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
     if (auto* c = talvo::gui::TVCommandView::sharedInstance())
         if (tvkit::window* w = c->window()) w->add_menu(talvo_gui::tools_menu());

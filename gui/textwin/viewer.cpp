@@ -268,7 +268,9 @@ void setlookwindowcaption(wininfodf* wi) {
     const lpentdf* e = current(wi);
     if (!c || !e) return;
     if (e->kind == vk_net) stwreset(e->netpos);
-    c->setTitle(viewer_caption(wi));
+    const std::string title = viewer_caption(wi);
+    c->setTitle(title);
+    view_addmenu(wi, title);
 }
 
 void setkeywindowtext(wininfodf* wi) {
@@ -757,6 +759,7 @@ void wh_onwm_close(wininfodf* wi) {
 
 void wh_onwm_destroy(wininfodf* wi) {
     if (!wi || (viewerstate.clicksysbusy && !wi->fakecreate)) return;
+    view_delmenu(wi);
     {
         std::lock_guard g(vlist().lock);
         auto& o = vlist().open;

@@ -13,6 +13,7 @@
 #include "gui/textwin/wininfo.h"
 
 namespace tvkit {
+class menu;
 class script_runner;
 }
 
@@ -148,6 +149,17 @@ int whelp_gui(const char* text);
 int inviewer_app();
 void HandleHelpMenu(int code);
 void HandleViewerItem();
+
+// --- the Viewer-window menu ------------------------------------------------------------
+// The Window menu's Viewer submenu: New Viewer, View File..., an item per
+// open Viewer (windowAction:) in the order made, a separator, Close All
+// Viewers. view_addmenu adds a Viewer's item or retitles it; view_delmenu
+// removes it (and the separator with the last one).
+tvkit::menu& viewerWindowMenu();
+void view_addmenu(wininfodf* wi, const std::string& title);
+void view_delmenu(wininfodf* wi);
+// The titles of the open Viewers' items, in menu order.
+std::vector<std::string> viewer_menu_titles();
 
 // Binds the view and inviewer commands of the program with windows, sends
 // every clicked link to donewtopic, joins the Viewers' services and adds
