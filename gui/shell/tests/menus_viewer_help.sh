@@ -6,6 +6,7 @@
 # change the find and are kept in the preferences.
 . "$(dirname "$0")/shell_lib.inc"
 printf 'alpha beta\nBETA gamma\n' >"$out/notes.txt"
+printf '{dialog regress, name(r1):open regress}\n' >"$out/dlg.tmcl"
 # Each menu action is followed by a typed line, so that the page it asks
 # for is made before the next step.
 cat >"$out/s.txt" <<'S'
@@ -30,6 +31,8 @@ display "sync"
 display "sync"
 @dump menu Window/Viewer m3.txt
 @menu Window/Viewer/Close All Viewers
+view "dlg.tmcl"
+@clicklink viewer:#1 open regress
 S
 run_gui stdout.txt -q || fail "talvo-gui exit $?"
 item() { printf '%s\tenabled\t-\t%s\t%s\n' "$@"; }
@@ -49,6 +52,8 @@ printf 'Highlight\toff\nMatch Case\ton\n' | diff - "$out/b2.txt" >&2 || fail "th
   printf 'Close All Viewers\tdisabled\t-\tcloseAllViewersAction:\t0\n'; } | diff - "$out/m3.txt" >&2 ||
   fail "the Viewer list after Close All Viewers"
 grep -qxF "menu Window/Viewer/Close All Viewers: disabled" "$out/script.log" || fail "Close All Viewers ran without a Viewer"
+# A dialog link, with no dialogs yet, says so.
+grep -qF $'\tDialogs are not available.\t' "$out/alerts.txt" || fail "a dialog link: $(cat "$out/alerts.txt")"
 prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
 grep -qx 'set_w matchcase 1' "$prefs" && grep -qx 'set_w highlight 0' "$prefs" || fail "the find settings were not kept"
 finish
