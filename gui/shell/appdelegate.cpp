@@ -4,23 +4,31 @@
 #include "gui/shell/appdelegate.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
+#include "engine/lang/tempnames.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
@@ -129,6 +137,7 @@ void take_open_request() {
 }  // namespace
 
 void tinit() {
+    talvo::frontend().apple_sysver = apple_sysver;
     for (const auto& setup : appstate.window_setups) setup();
 }
 
@@ -182,11 +191,35 @@ void apple_exit() {
     if (talvo::startup.batchmode == 0)
         for (TVWindowController* c : appstate.controllers) c->savePreferences();
     stop_listening();
+    // The program's own temporary file goes with it.
+    char tmp[talvo::kTmpfnSize];
+    talvo::gettmpfn(tmp, 'D', 0);
+    (void)talvo::apple_erase(tmp);
+}
+
+void apple_sysver(char* buf, int size) {
+    if (size <= 0) return;
+    utsname u{};
+    std::snprintf(buf, static_cast<std::size_t>(size), "%s", ::uname(&u) == 0 ? u.release : "");
+}
+
+void get_username(char* buf) {
+    // The full name is the first field of the password entry's comment;
+    // the login name stands in when it is empty.
+    std::string name;
+    std::vector<char> scratch(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, scratch.data(), scratch.size(), &found) == 0 && found) {
+        if (found->pw_gecos) name = std::string(found->pw_gecos).substr(0, std::string(found->pw_gecos).find(','));
+        if (name.empty() && found->pw_name) name = found->pw_name;
+    }
+    const std::size_t n = std::min<std::size_t>(name.size(), kUserNameSize - 1);
+    std::memcpy(buf, name.data(), n);
+    buf[n] = '\0';
 }
 
 void quit_application() { talvo::sexit(0); }
-
-void enable_toolbar_button(int, int) {}
 
 void batch_end_alert(const char* dofile, const char* logname, bool canceled) {
     const std::string head = std::string(dofile) + " has " + (canceled ? "been canceled" : "completed") + ".";

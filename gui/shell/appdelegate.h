@@ -55,13 +55,18 @@ int playsnd();
 // Binds the playsnd command to it (before start-up).
 void install_playsnd_command();
 // Saves the controllers' preferences (the front end's stop, before the
-// preference store is written) and erases the program's temporary file.
+// preference store is written) and erases the program's temporary file of
+// kind "D" and number 0.
 void apple_exit();
+// The system's version into buf (size bytes): the kernel release uname
+// gives, empty when unknown. tinit makes it the engine's c(osdtl).
+void apple_sysver(char* buf, int size);
+// The user's full name (the password entry's, else the login name) into
+// buf, at most kUserNameSize bytes with the terminator.
+inline constexpr std::size_t kUserNameSize = 256;
+void get_username(char* buf);
 // Ends the program as the engine's exit does.
 [[noreturn]] void quit_application();
-// Enables or disables the main toolbar's button with the tag; nothing until
-// the main toolbar exists.
-void enable_toolbar_button(int tag, int flag);
 // The closing alert of a batch run (completed or cancelled).
 void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
