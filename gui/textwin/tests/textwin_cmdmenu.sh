@@ -1,12 +1,7 @@
 # talvo-gui, the Command window's contextual menu: a right click shows Cut,
 # Copy, Paste, Clear and Select All, enabled by the text, the selection
 # and the pasteboard; each does its edit and types nothing.
-gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/textwin_offscreen.inc"
 # states FILE "Cut Copy Paste Clear SelectAll": the items' states, e/d each.
 states() {
   local got
@@ -40,8 +35,7 @@ cat >"$out/s.txt" <<'S'
 @dump popup p4.txt
 display "end"
 S
-(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+run_gui "$out/s.txt"
 head -1 "$out/script.log" | grep -q '^popup Contextual Menu' || fail "no contextual menu: $(head -1 "$out/script.log")"
 printf 'Cut\nCopy\nPaste\nClear\n---\nSelect All\n' | diff - <(cut -f1 "$out/p0.txt") >&2 || fail "the menu's items"
 states p0.txt ddddd
