@@ -14,6 +14,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/fileexists.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/workdir.h"
@@ -175,6 +176,11 @@ int initkeys() {
     macresave("S_level", "95");
     macresave("S_MACH", machine_type_text().c_str());
     macresave("S_OS", "Unix");
+    if (auto* sysver = frontend().apple_sysver) {
+        char v[128] = {};
+        sysver(v, sizeof v);
+        if (v[0] != '\0') macresave("S_OSDTL", v);
+    }
     macresave("S_FLAVOR", "Corvane");
     macresave("S_CONSOLE", "console");
     macresave("S_TalvoLX", "LX");

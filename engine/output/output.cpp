@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/poll.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/talvo_write.h"
@@ -158,7 +160,16 @@ int spouterr(const char* text) {
     return spout21(text);
 }
 
+namespace {
+// The progress text on the front end's status line (when it has one): a
+// text, or none to show the working folder again.
+void status_line(const char* msg) {
+    if (auto* draw = frontend().drawstatus) draw(msg && *msg ? msg : nullptr);
+}
+}  // namespace
+
 void entertain(const char* msg) {
+    status_line(msg);
     if (!msg || !*msg || !entertaining()) return;
     const unsigned char old = c_outlev;
     c_outlev = 1;
@@ -168,7 +179,9 @@ void entertain(const char* msg) {
     c_outlev = old;
 }
 
-void entertainbegin(const char* msg) {
+namespace {
+// A progress line begun or continued: the message without a line end.
+void progress_text(const char* msg) {
     if (!msg || !*msg || !entertaining()) return;
     const unsigned char old = c_outlev;
     c_outlev = 1;
@@ -176,10 +189,27 @@ void entertainbegin(const char* msg) {
     spoutflush();
     c_outlev = old;
 }
+}  // namespace
 
-void entertaincont(const char* msg) { entertainbegin(msg); }
+void entertainbegin(const char* msg) {
+    if (msg && *msg) status_line(msg);
+    progress_text(msg);
+}
+
+void entertaincont(const char* msg) {
+    // The status line's text goes on with the message.
+    if (msg && *msg && frontend().drawstatus && frontend().getcurstat) {
+        char cur[kStatusTextSize] = {};
+        frontend().getcurstat(cur);
+        cur[kStatusTextSize - 1] = '\0';
+        const std::string joined = (std::string(cur) + msg).substr(0, kStatusTextSize - 1);
+        frontend().drawstatus(joined.c_str());
+    }
+    progress_text(msg);
+}
 
 void entertainend() {
+    status_line(nullptr);
     if (!entertaining()) return;
     const unsigned char old = c_outlev;
     c_outlev = 1;

@@ -146,6 +146,11 @@ public:
     std::function<bool()> should_close;
     std::function<void()> on_resize;
     std::function<void()> on_close;
+    // Files dragged onto the window from other programs: a drag that carries
+    // local file URLs is accepted anywhere on the window (its views' own
+    // handling of it left out) and the drop hands the paths, as file-system
+    // bytes in the order given, to f. Other drags go to the views as before.
+    void accept_file_drops(std::function<void(const std::vector<std::string>& paths)> f);
     // User actions synthesized by scripts.
     void user_resize(double w, double h);
     void user_close();
@@ -255,6 +260,9 @@ struct menu_item {
     std::string key;    // key equivalent, e.g. "1" for Command-1
     bool enabled = true;
     bool checked = false;
+    // The submenu the item opens (not owned; none: the item runs its
+    // selector). An item with a submenu runs nothing itself.
+    menu* submenu = nullptr;
 };
 class menu {
 public:
@@ -262,7 +270,9 @@ public:
     ~menu();
     std::string title;
     std::vector<menu_item> items;
-    // Validation before an item shows or runs: false refuses it.
+    // Validation before an item shows or runs: false refuses it. Without
+    // it each item's own `enabled` flag decides (a menu that does not
+    // enable its items by itself).
     std::function<bool(const menu_item&)> validate;
     // The action of an item (target: the menu's owner).
     std::function<void(menu_item&)> perform;
@@ -270,6 +280,9 @@ public:
     void add_separator();
     // Runs the item of that title after validation; false when refused.
     bool activate(const std::string& title);
+    // The item at a path of titles through submenus ("Viewer/New Viewer"),
+    // with the menu that holds it in *owner; null when there is none.
+    menu_item* item_at_path(const std::string& path, menu** owner = nullptr);
     // Runs the item whose key equivalent is the stroke; false when none.
     bool key_equivalent(const key_stroke& k, bool* refused);
     void validate_all();
@@ -487,7 +500,10 @@ void queue_answer(const std::string& answer);
 bool take_answer(std::string* answer);
 
 // Writes a menu's items to a file of the output folder in the format of
-// "@dump menu" (validated first).
+// "@dump menu" (validated first): per item title, enabled|disabled,
+// checked|-, selector and tag by tabs; separators "---"; an item with a
+// submenu shows "submenuAction:" as its selector and is followed by the
+// submenu's items indented by two blanks per level.
 bool dump_menu(menu& m, const std::string& file);
 
 // Queues a key for the key window (handled at the next pass).
@@ -1098,7 +1114,8 @@ struct pop_up_record {
     double x = 0, y = 0;
 };
 const pop_up_record& last_pop_up();
-// Runs the item of that title of the last pop-up (validated); false when
+// Runs the item of that title (or path of titles through submenus, as
+// menu::item_at_path) of the last pop-up (validated); false when
 // refused, unknown or no pop-up is shown.
 bool choose_pop_up_item(const std::string& title, bool* known = nullptr);
 

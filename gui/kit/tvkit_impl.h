@@ -34,6 +34,7 @@ struct window::impl {
     long order = 0;  // raised last: greatest
     int top_inset = 0;          // a toolbar's height above the content
     bool user_resizing = false;  // a resize asked by the user (a script's @resize)
+    std::function<void(const std::vector<std::string>&)> drop_files;  // accept_file_drops
 };
 
 struct image::impl {
@@ -82,6 +83,10 @@ void relayout_window(window& w);
 window* window_of_widget(const QWidget* w);
 // Records a pop-up about to show; in test mode it is not tracked.
 void note_pop_up(menu& m, window& w, double x, double y);
+// A drag of files onto a window as the window system delivers it: entered,
+// then dropped at the centre of its content. False when the window takes
+// no files.
+bool deliver_file_drop(window& w, const std::vector<std::string>& urls_or_paths);
 
 }  // namespace tvkit
 

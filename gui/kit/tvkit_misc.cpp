@@ -129,17 +129,50 @@ void menu::add(menu_item it) { items.push_back(std::move(it)); }
 void menu::add_separator() { items.push_back(menu_item{"-", "", 0, "", false, false}); }
 
 void menu::validate_all() {
-    for (menu_item& it : items)
-        if (it.title != "-") it.enabled = !validate || validate(it);
+    for (menu_item& it : items) {
+        if (it.title == "-") continue;
+        if (validate) it.enabled = validate(it);
+        if (it.submenu && it.submenu != this) it.submenu->validate_all();
+    }
 }
 
 namespace {
 bool run_item(menu& m, menu_item& it) {
-    if (it.title == "-") return false;
-    it.enabled = !m.validate || m.validate(it);
+    if (it.title == "-" || it.submenu) return false;  // a submenu only opens
+    if (m.validate) it.enabled = m.validate(it);
     if (!it.enabled) return false;
     if (m.perform) m.perform(it);
     return true;
+}
+
+// Runs the item at an index that was there when a shortcut or a pop-up was
+// made: a menu rebuilt since (a window list) may have fewer items now.
+void run_item_at(menu& m, std::size_t i) {
+    if (i < m.items.size()) run_item(m, m.items[i]);
+}
+
+// The toolkit's menu of a layer menu, submenus included (depth limited, so
+// that a menu holding itself cannot recurse without end).
+void fill_qmenu(QMenu& q, menu& m, int depth) {
+    for (std::size_t i = 0; i < m.items.size(); ++i) {
+        menu_item& it = m.items[i];
+        if (it.title == "-") {
+            q.addSeparator();
+            continue;
+        }
+        if (it.submenu && depth < 16) {
+            QMenu* sub = q.addMenu(qt_text(it.title));
+            sub->setEnabled(it.enabled);
+            fill_qmenu(*sub, *it.submenu, depth + 1);
+            continue;
+        }
+        QAction* a = q.addAction(qt_text(it.title));
+        a->setEnabled(it.enabled);
+        a->setCheckable(it.checked);
+        a->setChecked(it.checked);
+        menu* owner = &m;
+        QObject::connect(a, &QAction::triggered, [owner, i] { run_item_at(*owner, i); });
+    }
 }
 }  // namespace
 
@@ -149,10 +182,26 @@ bool menu::activate(const std::string& t) {
     return false;
 }
 
+menu_item* menu::item_at_path(const std::string& path, menu** owner) {
+    // The whole path as one title first: titles may hold "/" (a Viewer
+    // showing a file), then each leading title that opens a submenu.
+    for (menu_item& it : items)
+        if (it.title == path && it.title != "-") {
+            if (owner) *owner = this;
+            return &it;
+        }
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        for (menu_item& it : items)
+            if (it.submenu && it.submenu != this && it.title == path.substr(0, slash))
+                if (menu_item* found = it.submenu->item_at_path(path.substr(slash + 1), owner)) return found;
+    return nullptr;
+}
+
 bool menu::key_equivalent(const key_stroke& k, bool* refused) {
     if (!k.command) return false;
     for (menu_item& it : items) {
-        if (it.key.empty() || it.title == "-") continue;
+        if (it.submenu && it.submenu != this && it.submenu->key_equivalent(k, refused)) return true;
+        if (it.key.empty() || it.title == "-" || it.submenu) continue;
         const key_stroke mine = parse_key("ctrl+" + it.key);
         if (mine.qt_key == k.qt_key && mine.shift == k.shift) {
             const bool ran = run_item(*this, it);
@@ -165,11 +214,12 @@ bool menu::key_equivalent(const key_stroke& k, bool* refused) {
 
 void menu::attach(window& w) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].key.empty()) continue;
+        if (items[i].submenu && items[i].submenu != this) items[i].submenu->attach(w);
+        if (items[i].key.empty() || items[i].submenu) continue;
         auto a = std::make_unique<QAction>();
         a->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + items[i].key)));
         a->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(a.get(), &QAction::triggered, [this, i] { run_item(*this, items[i]); });
+        QObject::connect(a.get(), &QAction::triggered, [this, i] { run_item_at(*this, i); });
         w.d->widget->addAction(a.get());
         d->shortcuts.push_back(std::move(a));
     }
@@ -180,17 +230,7 @@ void menu::pop_up(window& w, double x, double y) {
     note_pop_up(*this, w, x, y);
     if (test_mode()) return;  // recorded; a script chooses from it
     QMenu m;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].title == "-") {
-            m.addSeparator();
-            continue;
-        }
-        QAction* a = m.addAction(qt_text(items[i].title));
-        a->setEnabled(items[i].enabled);
-        a->setCheckable(items[i].checked);
-        a->setChecked(items[i].checked);
-        QObject::connect(a, &QAction::triggered, [this, i] { run_item(*this, items[i]); });
-    }
+    fill_qmenu(m, *this, 0);
     const rect c = w.content_rect();
     m.exec(w.d->content->mapToGlobal(QPoint(int(x), int(c.h - y))));  // below a toolbar
 }

@@ -90,17 +90,27 @@ void mouse(window* w, QEvent::Type type, double x, double y, Qt::MouseButton b, 
 
 // The items of a menu in the dump format: per item title, enabled or
 // disabled, checked or -, selector and tag; separators as ---.
+// An item with a submenu is followed by the submenu's items, indented by
+// two blanks a level.
+void write_items(std::ostream& f, const menu& m, int depth) {
+    const std::string indent(std::size_t(2 * depth), ' ');
+    for (const menu_item& it : m.items) {
+        if (it.title == "-") {
+            f << indent << "---\n";
+            continue;
+        }
+        const bool sub = it.submenu && it.submenu != &m && depth < 16;
+        f << indent << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t'
+          << (it.checked ? "checked" : "-") << '\t' << (sub ? "submenuAction:" : it.selector) << '\t' << it.tag
+          << '\n';
+        if (sub) write_items(f, *it.submenu, depth + 1);
+    }
+}
+
 bool write_menu(menu& m, const std::string& file) {
     m.validate_all();
     std::ofstream f(out_dir() + "/" + file);
-    for (const menu_item& it : m.items) {
-        if (it.title == "-") {
-            f << "---\n";
-            continue;
-        }
-        f << it.title << '\t' << (it.enabled ? "enabled" : "disabled") << '\t' << (it.checked ? "checked" : "-")
-          << '\t' << it.selector << '\t' << it.tag << '\n';
-    }
+    write_items(f, m, 0);
     return bool(f);
 }
 
@@ -296,11 +306,11 @@ bool script_runner::step(const std::string& s) {
         if (slash == std::string::npos) return false;
         menu* m = find_menu(path.substr(0, slash));
         if (!m) return false;
-        const std::string item = path.substr(slash + 1);
-        bool known = false;
-        for (const menu_item& it : m->items) known = known || it.title == item;
-        if (!known) return false;
-        if (!m->activate(item)) log_line("script.log", "menu " + path + ": disabled");
+        // The rest names an item, through submenus when it holds more titles.
+        menu* owner = nullptr;
+        menu_item* it = m->item_at_path(path.substr(slash + 1), &owner);
+        if (!it || it->submenu) return false;
+        if (!owner->activate(it->title)) log_line("script.log", "menu " + path + ": disabled");
         return true;
     }
     if (op == "@action" && n >= 3) {
@@ -346,8 +356,22 @@ bool script_runner::step(const std::string& s) {
         return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
-    if (op == "@dump" && n == 4 && w[1] == "menu")
+    if (op == "@dump" && n == 4 && w[1] == "menu") {
         if (menu* m = find_menu(w[2])) return dump_menu(*m, w[3]);
+        // A submenu by its path ("Window/Viewer").
+        const auto slash = w[2].find('/');
+        if (menu* m = slash == std::string::npos ? nullptr : find_menu(w[2].substr(0, slash)))
+            if (menu_item* it = m->item_at_path(w[2].substr(slash + 1)); it && it->submenu)
+                return dump_menu(*it->submenu, w[3]);
+    }
+    // Files dragged from another program onto a window: paths, or file URLs
+    // ("file:///a%20b") for names a script cannot spell otherwise. A window
+    // that takes no files goes to `extra`.
+    if (op == "@drop" && n >= 3) {
+        window* win = need_window(w[1]);
+        if (win && win->d->drop_files) return deliver_file_drop(*win, {w.begin() + 2, w.end()});
+        return extra && extra(s);
+    }
     if (op == "@grab" && n == 3) {
         window* win = need_window(w[1]);
         return win && win->grab(out_dir() + "/" + w[2]);

@@ -1,8 +1,13 @@
 // Services of views: contextual pop-up menus and the record of the last
 // pop-up shown, cursor rectangles, tracking areas, scroll views with their
-// scroll adjustment, and live resize of windows with its constraint.
+// scroll adjustment, live resize of windows with its constraint, and files
+// dropped on windows from other programs.
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -176,16 +181,15 @@ const pop_up_record& last_pop_up() { return last_shown; }
 
 bool choose_pop_up_item(const std::string& title, bool* known) {
     if (known) *known = false;
-    menu* m = last_shown.m;
-    if (!m) return false;
-    for (const menu_item& it : m->items)
-        if (it.title == title && title != "-") {
-            if (known) *known = true;
-            if (!m->activate(title)) return false;  // a disabled item: the menu stays
-            last_shown = {};
-            return true;
-        }
-    return false;
+    if (!last_shown.m) return false;
+    // A title, or a path of titles through submenus.
+    menu* m = nullptr;
+    const menu_item* it = last_shown.m->item_at_path(title, &m);
+    if (!it || it->submenu) return false;
+    if (known) *known = true;
+    if (!m->activate(it->title)) return false;  // a disabled item: the menu stays
+    last_shown = {};
+    return true;
 }
 
 // --- cursors and tracking areas ----------------------------------------------------------
@@ -334,6 +338,76 @@ void watch_live_resize(window& w, std::function<void()> started, std::function<v
 bool in_live_resize(const window& w) {
     auto it = resizers().find(&w);
     return it != resizers().end() && it->second && it->second->live;
+}
+
+// --- files dropped on windows ------------------------------------------------------------
+namespace {
+
+// The local files of a drag's data, as file-system bytes (other URLs and
+// data left out).
+std::vector<std::string> local_files(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& u : data->urls())
+        if (u.isLocalFile() && !u.toLocalFile().isEmpty()) paths.push_back(QFile::encodeName(u.toLocalFile()).toStdString());
+    return paths;
+}
+
+// Seen before any widget of the program: a drag of files over a window
+// that takes them is the window's, whichever of its views lies under it
+// (a text view would otherwise insert the file's address as text).
+class file_drop_filter : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        auto* widget = qobject_cast<QWidget*>(o);
+        window* w = widget ? window_of_widget(widget) : nullptr;
+        if (!w || !w->d->drop_files) return false;
+        auto* de = static_cast<QDropEvent*>(e);  // enter and move events are drop events
+        const std::vector<std::string> paths = local_files(de->mimeData());
+        if (paths.empty()) return false;
+        de->setDropAction(Qt::CopyAction);
+        de->accept();
+        if (t == QEvent::Drop) {
+            const auto handler = w->d->drop_files;  // the handler may change the window's
+            handler(paths);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void window::accept_file_drops(std::function<void(const std::vector<std::string>&)> f) {
+    static file_drop_filter* filter = [] {
+        auto* x = new file_drop_filter;  // lives as long as the application
+        QCoreApplication::instance()->installEventFilter(x);
+        return x;
+    }();
+    (void)filter;
+    d->drop_files = std::move(f);
+    d->widget->setAcceptDrops(bool(d->drop_files));
+}
+
+bool deliver_file_drop(window& w, const std::vector<std::string>& items) {
+    if (!w.d->drop_files) return false;
+    QList<QUrl> urls;
+    for (const std::string& s : items)
+        urls.push_back(s.rfind("file://", 0) == 0 ? QUrl(QString::fromUtf8(s.c_str()))
+                                                  : QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(s))));
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = w.d->content->rect().center();
+    QWidget* target = w.d->content->childAt(centre);
+    if (!target) target = w.d->content;
+    const QPointF at = target->mapFrom(w.d->content, centre);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 }  // namespace tvkit

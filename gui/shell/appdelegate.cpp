@@ -4,23 +4,31 @@
 #include "gui/shell/appdelegate.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
+#include "engine/lang/tempnames.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
@@ -47,15 +55,6 @@ opensockdf opensock;
 bool regular_file(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string lower_extension(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string e = path.substr(dot + 1);
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
 }
 
 // Starts argv[0] with its arguments, detached (a grandchild, so no zombie
@@ -139,6 +138,7 @@ void take_open_request() {
 }  // namespace
 
 void tinit() {
+    talvo::frontend().apple_sysver = apple_sysver;
     for (const auto& setup : appstate.window_setups) setup();
 }
 
@@ -191,11 +191,35 @@ void apple_exit() {
     done = true;
     if (talvo::startup.batchmode == 0) TVPreferencesObject::savePreferences();
     stop_listening();
+    // The program's own temporary file goes with it.
+    char tmp[talvo::kTmpfnSize];
+    talvo::gettmpfn(tmp, 'D', 0);
+    (void)talvo::apple_erase(tmp);
+}
+
+void apple_sysver(char* buf, int size) {
+    if (size <= 0) return;
+    utsname u{};
+    std::snprintf(buf, static_cast<std::size_t>(size), "%s", ::uname(&u) == 0 ? u.release : "");
+}
+
+void get_username(char* buf) {
+    // The full name is the first field of the password entry's comment;
+    // the login name stands in when it is empty.
+    std::string name;
+    std::vector<char> scratch(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, scratch.data(), scratch.size(), &found) == 0 && found) {
+        if (found->pw_gecos) name = std::string(found->pw_gecos).substr(0, std::string(found->pw_gecos).find(','));
+        if (name.empty() && found->pw_name) name = found->pw_name;
+    }
+    const std::size_t n = std::min<std::size_t>(name.size(), kUserNameSize - 1);
+    std::memcpy(buf, name.data(), n);
+    buf[n] = '\0';
 }
 
 void quit_application() { talvo::sexit(0); }
-
-void enable_toolbar_button(int, int) {}
 
 void batch_end_alert(const char* dofile, const char* logname, bool canceled) {
     const std::string head = std::string(dofile) + " has " + (canceled ? "been canceled" : "completed") + ".";
@@ -222,11 +246,8 @@ bool application_openFile(const std::string& path) {
         alert0("Unable to open file!", "You must exit the data editor first.");
         return false;
     }
-    const std::string ext = lower_extension(path);
     bool done = false;
-    if ((ext == "log" || ext == "tmcl") && appstate.view_file) {
-        done = appstate.view_file(path);
-    } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
         done = v->outputFilename(path, nullptr, nullptr);
         if (done) {
             if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
@@ -235,6 +256,22 @@ bool application_openFile(const std::string& path) {
     }
     if (done) drawstatus(nullptr);
     return true;
+}
+
+void application_dropFiles(const std::vector<std::string>& paths) {
+    // Dropped on a window: never the launch request that options of the
+    // program's own stand for, so each file opens as from the desktop.
+    if (!appstate.talvoisup) {
+        appstate.startupFilenames.insert(appstate.startupFilenames.end(), paths.begin(), paths.end());
+        return;
+    }
+    for (const std::string& p : paths) application_openFile(p);
+}
+
+void accept_dropped_files() {
+    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().accept_file_drops(application_dropFiles);
+    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+        if (tvkit::window* w = c->window()) w->accept_file_drops(application_dropFiles);
 }
 
 void openStartupFile() {
@@ -375,26 +412,11 @@ bool appdelegate_script_step(const std::string& step) {
     std::istringstream in(step);
     std::string op;
     in >> op;
-    auto rest = [&] {
-        std::string r;
-        std::getline(in, r);
-        const auto b = r.find_first_not_of(' ');
-        return b == std::string::npos ? std::string() : r.substr(b);
-    };
     if (op == "@openfile") {
         std::vector<std::string> paths;
         for (std::string p; in >> p;) paths.push_back(p);
         if (paths.empty()) return false;
         application_openFiles(paths);
-        return true;
-    }
-    if (op == "@drop") {
-        std::string win;
-        in >> win;
-        if (win != "Results" && win != "Command") return false;
-        const std::string path = rest();
-        if (path.empty()) return false;
-        application_openFile(path);
         return true;
     }
     if (op == "@action") {

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace tvkit {
+class menu;
+}
+
 namespace talvo_gui {
 
 class TVWindowController;
@@ -33,9 +37,6 @@ struct appstatedf {
     // The application's alert of four texts (the alerts' bigalert, which
     // their install puts here); null: bigalert itself.
     int (*bigalert)(int type, const char* t1, const char* t2, const char* t3, const char* t4) = nullptr;
-    // Opens a log or markup file in a Viewer (set by the Viewer windows);
-    // null: such files are not recognised.
-    bool (*view_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;
 };
@@ -54,13 +55,18 @@ int playsnd();
 // Binds the playsnd command to it (before start-up).
 void install_playsnd_command();
 // Saves the controllers' preferences (the front end's stop, before the
-// preference store is written) and erases the program's temporary file.
+// preference store is written) and erases the program's temporary file of
+// kind "D" and number 0.
 void apple_exit();
+// The system's version into buf (size bytes): the kernel release uname
+// gives, empty when unknown. tinit makes it the engine's c(osdtl).
+void apple_sysver(char* buf, int size);
+// The user's full name (the password entry's, else the login name) into
+// buf, at most kUserNameSize bytes with the terminator.
+inline constexpr std::size_t kUserNameSize = 256;
+void get_username(char* buf);
 // Ends the program as the engine's exit does.
 [[noreturn]] void quit_application();
-// Enables or disables the main toolbar's button with the tag; nothing until
-// the main toolbar exists.
-void enable_toolbar_button(int tag, int flag);
 // The closing alert of a batch run (completed or cancelled).
 void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
@@ -73,6 +79,11 @@ bool is_talvo_modal();
 void application_openFiles(const std::vector<std::string>& paths);
 // One file as a command (use, do, graph use) or a Viewer; true when done.
 bool application_openFile(const std::string& path);
+// Files dropped on a window from another program: each opens as from the
+// desktop (kept for openStartupFile before the menus exist).
+void application_dropFiles(const std::vector<std::string>& paths);
+// The Results and Command windows take files dropped on them.
+void accept_dropped_files();
 // Opens the files kept before the menus existed.
 void openStartupFile();
 // The files of the command line when it names only existing files (the
@@ -89,6 +100,9 @@ void stop_listening();
 // user's id).
 std::string open_socket_path();
 
+// The Help menu (handleHelpMenu: with the item's tag, handleViewerItem:).
+tvkit::menu& help_menu();
+
 // Quit from the menu: asks about unsaved data and types "exit".
 void quitTalvo();
 
@@ -99,8 +113,8 @@ bool cocoa_open_application(const std::string& path, const std::vector<std::stri
 // a text that is neither, 691 when the handler cannot start.
 int browseropen(const std::string& what);
 
-// The delegate's script steps: "@openfile PATH...", "@drop W PATH", and
-// "@action app SELECTOR".
+// The delegate's script steps: "@openfile PATH..." and "@action app
+// SELECTOR" (drops come through the windows: the layer's "@drop W PATH...").
 bool appdelegate_script_step(const std::string& step);
 
 }  // namespace talvo_gui

@@ -1,9 +1,13 @@
 // Conveniences over the platform layer (extensions.h).
 #include "gui/shell/extensions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
+
+#include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
 
@@ -149,14 +153,48 @@ bool canPastePlainText() {
     return false;
 }
 
-void setEnabled(tvkit::menu& m, bool on) {
-    for (tvkit::menu_item& it : m.items) it.enabled = on;
+namespace {
+// Menus hold each other by plain pointers: a depth limit keeps a menu that
+// holds itself (a fault of its maker) from recursing without end.
+constexpr int kMenuDepth = 16;
+
+void set_enabled(tvkit::menu& m, bool on, int depth) {
+    for (tvkit::menu_item& it : m.items) {
+        if (it.submenu) {
+            if (depth < kMenuDepth) set_enabled(*it.submenu, on, depth + 1);
+        } else {
+            it.enabled = on;
+        }
+    }
 }
+
+tvkit::menu_item* item_with_tag_recurse(tvkit::menu& m, int tag, int depth) {
+    if (tvkit::menu_item* it = itemWithTag(m, tag)) return it;
+    if (depth >= kMenuDepth) return nullptr;
+    for (tvkit::menu_item& it : m.items)
+        if (it.submenu)
+            if (tvkit::menu_item* found = item_with_tag_recurse(*it.submenu, tag, depth + 1)) return found;
+    return nullptr;
+}
+}  // namespace
+
+void setEnabled(tvkit::menu& m, bool on) { set_enabled(m, on, 0); }
 
 tvkit::menu_item* itemWithTag(tvkit::menu& m, int tag) {
     for (tvkit::menu_item& it : m.items)
         if (it.tag == tag && it.title != "-") return &it;
     return nullptr;
+}
+
+tvkit::menu_item* itemWithTagRecurse(tvkit::menu& m, int tag) { return item_with_tag_recurse(m, tag, 0); }
+
+tvkit::menu* submenuWithTag(tvkit::menu& m, int tag, bool recurse) {
+    tvkit::menu_item* it = recurse ? itemWithTagRecurse(m, tag) : itemWithTag(m, tag);
+    return it ? it->submenu : nullptr;
+}
+
+void itemWithTagSetSubmenuEnabled(tvkit::menu& m, int tag, bool on) {
+    if (tvkit::menu* sub = submenuWithTag(m, tag, false)) setEnabled(*sub, on);
 }
 
 bool getMenuItemAsCString(const tvkit::menu& m, char* buf, int index, std::size_t size) {
@@ -170,6 +208,45 @@ bool getMenuItemAsCString(const tvkit::menu& m, char* buf, int index, std::size_
 
 void removeAllItems(tvkit::menu& m) {
     while (!m.items.empty()) m.items.pop_back();
+}
+
+// --- commands and smart insertion -------------------------------------------------------
+bool execStringAndEcho(std::string_view text) {
+    try {
+        const std::string copy(text);
+        return talvo::gui::tv_exec_cmd(copy.c_str(), true);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+namespace {
+bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+}  // namespace
+
+std::string smartInsertText(std::string_view text, std::size_t start, std::size_t end, std::string_view insert,
+                            std::size_t* caret) {
+    start = std::min(start, text.size());
+    end = std::min(std::max(end, start), text.size());
+    std::string before, after;
+    if (!insert.empty()) {
+        if (start > 0 && !white(insert.front()) && !white(text[start - 1]) &&
+            std::string_view("([{\"'`").find(text[start - 1]) == std::string_view::npos)
+            before = " ";
+        if (end < text.size() && !white(insert.back()) && !white(text[end]) &&
+            std::string_view(")]}\"'.,;:!?").find(text[end]) == std::string_view::npos)
+            after = " ";
+    }
+    std::string out;
+    out.reserve(text.size() + insert.size() + 2);
+    out.append(text.substr(0, start)).append(before).append(insert).append(after).append(text.substr(end));
+    if (caret) *caret = start + before.size() + insert.size() + after.size();
+    return out;
+}
+
+void smartInsertText(tvkit::control& field, std::string_view insert) {
+    const std::string t = field.text();
+    field.set_text(smartInsertText(t, t.size(), t.size(), insert));
 }
 
 void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, tvkit::rgb c) {

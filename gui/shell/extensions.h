@@ -75,15 +75,39 @@ void fadeOut(tvkit::window& w);
 // Nothing for -1 or a row already selected; otherwise that row alone.
 void selectRow(tvkit::table& t, long row);
 bool canPastePlainText();
-// Each item enabled or disabled.
+// Each item enabled or disabled; an item with a submenu passes the flag on
+// to its submenu (and so on down) instead.
 void setEnabled(tvkit::menu& m, bool on);
 // The item with the tag (first in order), or null.
 tvkit::menu_item* itemWithTag(tvkit::menu& m, int tag);
+// The item with the tag in the menu itself, else the first found in the
+// submenus of its items in order, depth first; null when absent.
+tvkit::menu_item* itemWithTagRecurse(tvkit::menu& m, int tag);
+// The submenu of the item with the tag (found through the submenus when
+// recurse is set); null when no such item or it opens none.
+tvkit::menu* submenuWithTag(tvkit::menu& m, int tag, bool recurse);
+// setEnabled of the submenu of the item with the tag, when it has one.
+void itemWithTagSetSubmenuEnabled(tvkit::menu& m, int tag, bool on);
 // The title of the item at index into buf (size bytes, terminated); false
 // when there is no item there.
 bool getMenuItemAsCString(const tvkit::menu& m, char* buf, int index, std::size_t size);
 void removeAllItems(tvkit::menu& m);
 void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, tvkit::rgb c);
+
+// --- commands and smart insertion -------------------------------------------------------
+// Runs the text as a command typed with its echo (a copy of it goes into
+// the key ring); false when the copy cannot be made or the ring refuses it.
+bool execStringAndEcho(std::string_view text);
+// Inserts text in place of [start, end) of a text with smart spacing: a
+// blank before it when the byte before is neither white space nor an
+// opening bracket or quote, and a blank after it when the byte after is
+// neither white space nor closing punctuation (none where the text itself
+// begins or ends with white space). The caret goes after the inserted
+// text and its blanks (*caret, when asked).
+std::string smartInsertText(std::string_view text, std::size_t start, std::size_t end, std::string_view insert,
+                            std::size_t* caret = nullptr);
+// The same at the end of a text field's text.
+void smartInsertText(tvkit::control& field, std::string_view insert);
 
 // A box of controls disabled and restored at once: only the controls it
 // disabled come back.

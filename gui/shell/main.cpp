@@ -152,7 +152,7 @@ void end_process() {
 // The application's menus in the windows that are up.
 void add_menus() {
     for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
-                           &talvo_gui::print_menu(), &talvo_gui::tools_menu()})
+                           &talvo_gui::print_menu(), &talvo_gui::tools_menu(), &talvo_gui::help_menu()})
         if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
     if (auto* c = talvo::gui::TVCommandView::sharedInstance())
         if (tvkit::window* w = c->window()) w->add_menu(talvo_gui::tools_menu());
@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
     const int a = talvo::startup_engine(argc, argv);
     // 7. The menus.
     add_menus();
+    talvo_gui::accept_dropped_files();
     talvo_gui::appstate.talvoisup = 1;
     // 8. Batch runs stay hidden; otherwise the windows show.
     if (talvo::startup.batchmode != 0) {

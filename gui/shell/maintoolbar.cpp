@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
 #include "gui/graphwin/graphrec.h"
@@ -230,6 +231,9 @@ void setupMainToolbar() {
     TVMainToolbarController::adjustSize();
     validate_buttons();
     c.drawStatusWithCString(nullptr);
+    // The engine's progress texts show on the status line.
+    talvo::frontend().drawstatus = drawstatus;
+    talvo::frontend().getcurstat = getcurstat;
 }
 
 void drawstatus(const char* text) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/base/frontend.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/winctl.h"
 
@@ -20,7 +21,7 @@ extern toolbarprefsdf toolbarprefs;
 inline constexpr int kToolbarButtons = 12;
 inline constexpr double kToolbarWidth = 437;
 inline constexpr double kStatusShownHeight = 55, kStatusHiddenHeight = 34;
-inline constexpr std::size_t kCurstatSize = 499;
+inline constexpr std::size_t kCurstatSize = talvo::kStatusTextSize;
 
 // The frame after folding or unfolding the status line: content height 55
 // or 34 plus the title bar, the top edge kept (frames with y upwards).

@@ -1,15 +1,18 @@
 // The Window menu: shows the Results, Command and toolbar windows, folds the
-// toolbar's status line, and types browse, edit and doedit.
+// toolbar's status line, types browse, edit and doedit, and holds the
+// Viewers' and the graphs' window lists as submenus.
 #include <memory>
 #include <string>
 
 #include "engine/core/base/poll.h"
+#include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
 
@@ -17,6 +20,17 @@ namespace {
 
 void submit(const char* text) {
     if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+}
+
+// The window lists after a separator: the Viewers' and the graphs' submenus.
+void add_window_lists(tvkit::menu& m) {
+    m.add_separator();
+    tvkit::menu_item viewers{"Viewer", "", 0, "", true, false};
+    viewers.submenu = &talvo::viewerWindowMenu();
+    m.add(viewers);
+    tvkit::menu_item graphs{"Graph", "", 0, "", true, false};
+    graphs.submenu = &talvo::graphWindowMenu();
+    m.add(graphs);
 }
 
 }  // namespace
@@ -33,6 +47,7 @@ tvkit::menu& window_menu() {
     m->add({"Data Editor", "showDataEditor:", 0, "", true, false});
     m->add({"Data Browser", "showDataBrowser:", 0, "", true, false});
     m->add({"Do-file Editor", "doedit:", 0, "", true, false});
+    add_window_lists(*m);
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
         if (s == "showResults:" || s == "showCommand:") return true;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "console/line_editor.h"
@@ -28,6 +29,7 @@
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/textview.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo::gui {
 
@@ -449,8 +451,14 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             pre = "graph use";
         } else if (ext == "do") {
             pre = "do";
+        } else if (ext == "log" || ext == "tmcl" || ext == "tvhlp" || ext == "hlp") {
+            // Shown in a Viewer as a view request: nothing is typed.
+            wininfodf* wi = getawi();
+            const std::string topic = "\"" + path + "\"";
+            donewtopic(&wi, topic.c_str(), vk_view);
+            return true;
         } else {
-            // Viewer files and other kinds open in windows not built here.
+            // Other kinds open in windows not built here.
             if (startup.sinit_state == 19) {
                 tvkit::alert a;
                 a.style = "warning";
@@ -463,6 +471,46 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
         }
     }
     submitCommand(pre + " " + arg + suf);
+    return true;
+}
+
+// --- the contextual menu ------------------------------------------------------------
+tvkit::menu* TVCommandView::menuForEvent() {
+    static std::unique_ptr<tvkit::menu> m;
+    if (m) return m.get();
+    m = std::make_unique<tvkit::menu>("Contextual Menu");
+    m->add({"Cut", "cut:", 0, "", true, false});
+    m->add({"Copy", "copy:", 0, "", true, false});
+    m->add({"Paste", "paste:", 0, "", true, false});
+    m->add({"Clear", "clear:", 0, "", true, false});
+    m->add_separator();
+    m->add({"Select All", "selectAll:", 0, "", true, false});
+    m->validate = [this](const tvkit::menu_item& it) { return validateMenuItem(it); };
+    m->perform = [this](tvkit::menu_item& it) {
+        const std::string& s = it.selector;
+        if (s == "cut:" || s == "copy:") {
+            const std::string picked = edit.text.substr(edit.sel0, edit.sel1 - edit.sel0);
+            tvkit::pasteboard_write(tvkit::board::general, {{"text/plain", picked}});
+            if (s == "cut:") shouldChangeText("");
+        } else if (s == "paste:") {
+            std::string text;
+            if (tvkit::pasteboard_read(tvkit::board::general, "text/plain", &text)) shouldChangeText(text);
+        } else if (s == "clear:") {
+            clear();
+        } else if (s == "selectAll:") {
+            edit.sel0 = 0;
+            edit.sel1 = edit.cursor = edit.text.size();
+            changed();
+        }
+    };
+    return m.get();
+}
+
+bool TVCommandView::validateMenuItem(const tvkit::menu_item& it) const {
+    const std::string& s = it.selector;
+    if (s == "clear:" || s == "selectAll:") return !edit.text.empty();
+    if (s == "cut:" || s == "copy:") return edit.has_selection();
+    if (s == "paste:") return talvo_gui::canPastePlainText();
     return true;
 }
 
@@ -522,6 +570,7 @@ void install_command_window(const cmdwin_install& with) {
         cmdwin.view.doCommandBySelector(k, sel);
     };
     cmdwin.tv->on_insert = [](const std::string& bytes) { cmdwin.view.shouldChangeText(bytes); };
+    tvkit::set_menu_for_event(cmdwin.win->content(), [](double, double) { return cmdwin.view.menuForEvent(); });
     cmdwin.win->should_close = [] {
         cmdwin.win->order_out();
         return false;

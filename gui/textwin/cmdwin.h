@@ -12,6 +12,8 @@
 
 namespace tvkit {
 struct key_event;
+struct menu_item;
+class menu;
 class script_runner;
 class window;
 }
@@ -61,6 +63,11 @@ public:
     // was done.
     bool outputFilename(const std::string& path, const char* prefix, const char* suffix);
     void show(bool flag);
+    // The contextual menu, "Contextual Menu": Cut, Copy, Paste, Clear, a
+    // separator and Select All. Clear and Select All need text, Cut and
+    // Copy a selection, Paste plain text on the pasteboard.
+    tvkit::menu* menuForEvent();
+    bool validateMenuItem(const tvkit::menu_item& it) const;
 
     // Redraws the text (after a change of edit).
     void changed();

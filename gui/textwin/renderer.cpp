@@ -80,6 +80,7 @@ int wi_renderer(void* user, unsigned char* tpl, int code) {
                 const tvkit::rect v = wi->view->visibleRect();
                 wi->view->setNeedsDisplayInRect(
                     {v.x, double(wi->lineheight * (wi->nlines - base - 1)), v.w, double(wi->lineheight)});
+                wi->view->rehover();  // the row under the mouse may hold a link now
             }
         } else if (!wi->scrolltimer && (code == tmlrq_partial || code == tmlrq_more)) {
             arm_scrolltimer(wi);

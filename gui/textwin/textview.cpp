@@ -247,6 +247,7 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
     hover.moves = true;
     hover.moved = [this](double x, double y) { mouseMoved(x, y); };
     hover.exited = [this] {
+        mouse_in_ = false;
         tvkit::clear_cursor_rects(win_.content());
         textwins.clkcursor = 0;
     };
@@ -378,6 +379,7 @@ void TVWinInfoView::scrollCheck() {
     const tvkit::rect v = visibleRect();
     if (last > v.y + v.h) scrollTo(maxScrollValue());
     setNeedsDisplay();
+    rehover();
     wi_end_scrolltimer(wi_);
 }
 
@@ -501,6 +503,9 @@ void TVWinInfoView::mouseUp(double x, double y, bool newviewer) {
 }
 
 void TVWinInfoView::mouseMoved(double x, double y) {
+    mouse_in_ = true;
+    mouse_x_ = x;
+    mouse_y_ = y;
     if (!wi_) return;
     const tvkit::rect v = visibleRect();
     const bool was = textwins.clkcursor;
@@ -510,6 +515,10 @@ void TVWinInfoView::mouseMoved(double x, double y) {
     // next move finds.
     if (textwins.clkcursor && !was) tvkit::add_cursor_rect(win_.content(), {0, 0, v.w, v.h}, tvkit::cursor_kind::pointing_hand);
     if (!textwins.clkcursor && was) tvkit::clear_cursor_rects(win_.content());
+}
+
+void TVWinInfoView::rehover() {
+    if (mouse_in_) mouseMoved(mouse_x_, mouse_y_);
 }
 
 bool TVWinInfoView::handleNavigationKey(const tvkit::key_event& k) {

@@ -73,6 +73,9 @@ public:
     void mouseDragged(double x, double y);
     void mouseUp(double x, double y, bool newviewer);
     void mouseMoved(double x, double y);
+    // The hover test again where the mouse last moved inside the view (the
+    // lines under it changed); nothing while it is outside.
+    void rehover();
 
     // Keys: navigation keys scroll; the Results window gives other keys to
     // the Command window.
@@ -99,6 +102,8 @@ private:
     double transparency_ = 1.0;
     double scrolly_ = 0;    // top of the visible rectangle in the document
     bool pressing_ = false;  // a press in the text whose release is awaited
+    bool mouse_in_ = false;  // the mouse is over the view, last at mouse_x_, mouse_y_
+    double mouse_x_ = 0, mouse_y_ = 0;
     double docheight_ = 0;  // height of the document
     int ascent_ = 0;        // baseline below the top of a cell
     bool exactcells_ = false;  // the font's advance is the cell width

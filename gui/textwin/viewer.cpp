@@ -268,7 +268,9 @@ void setlookwindowcaption(wininfodf* wi) {
     const lpentdf* e = current(wi);
     if (!c || !e) return;
     if (e->kind == vk_net) stwreset(e->netpos);
-    c->setTitle(viewer_caption(wi));
+    const std::string title = viewer_caption(wi);
+    c->setTitle(title);
+    view_addmenu(wi, title);
 }
 
 void setkeywindowtext(wininfodf* wi) {
@@ -405,6 +407,35 @@ int run_dialog_kind(int& kind, std::string& topic) {
 
 }  // namespace
 
+bool parse_dialog_link(const std::string& topic, dialoglinkdf* out) {
+    *out = {};
+    out->name = topic.substr(0, topic.find(','));
+    // The text in the parentheses right after a keyword, cut to max.
+    auto part = [&topic](const char* word, std::size_t max, std::string* into) {
+        const std::size_t at = topic.find(word);
+        if (at == std::string::npos) return true;
+        const std::size_t open = at + std::strlen(word);
+        if (open >= topic.size() || topic[open] != '(') return false;
+        const std::size_t close = topic.find(')', open + 1);
+        if (close == std::string::npos) return false;
+        *into = topic.substr(open + 1, std::min(close - open - 1, max));
+        return true;
+    };
+    return part("message", 253, &out->message) && part("name", 31, &out->instance);
+}
+
+void open_dialog_link(const std::string& topic) {
+    if (!viewerhooks.dialog_cr_and_run) {
+        alert(0, "Dialogs are not available.");
+        return;
+    }
+    if (viewerhooks.dbcmd_wrk && viewerhooks.dbcmd_wrk(topic) == 0) return;
+    dialoglinkdf d;
+    if (!parse_dialog_link(topic, &d)) return;
+    if (const int rc = viewerhooks.dialog_cr_and_run(d.name, d.instance, d.message); rc != 0 && viewerhooks.dberror)
+        viewerhooks.dberror(rc, topic);
+}
+
 int donewtopic(wininfodf** wip, const char* text, int kind) {
     wininfodf* wi = *wip;
     if (!wi) return 0;
@@ -483,7 +514,7 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
         return 0;
     }
     case vk_dialog:
-        alert(0, "Dialogs are not available.");
+        open_dialog_link(topic);
         return failrecord(wi, hadwin, 0);
     case vk_help: case vk_search: case vk_net: case vk_ado: case vk_update: case vk_rnethelp: case vk_view:
     case vk_news: case vk_talvo: case vk_talvo_ask: case vk_kova: case vk_kova_ask:
@@ -757,6 +788,7 @@ void wh_onwm_close(wininfodf* wi) {
 
 void wh_onwm_destroy(wininfodf* wi) {
     if (!wi || (viewerstate.clicksysbusy && !wi->fakecreate)) return;
+    view_delmenu(wi);
     {
         std::lock_guard g(vlist().lock);
         auto& o = vlist().open;

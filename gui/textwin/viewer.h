@@ -13,6 +13,7 @@
 #include "gui/textwin/wininfo.h"
 
 namespace tvkit {
+class menu;
 class script_runner;
 }
 
@@ -80,6 +81,14 @@ struct viewerhooksdf {
     std::function<bool()> engine_busy;
     // Sets the engine's busy flag (view and the producers); returns the old.
     std::function<bool(bool)> set_engine_busy;
+    // The dialog system's entries for dialog links: the built-in dialogs by
+    // the whole topic (0: one was run), the programmable dialog made and run
+    // (name, instance name, message; 0 or a code), and the report of a code.
+    // Unset: a dialog link says dialogs are not available.
+    std::function<int(const std::string& topic)> dbcmd_wrk;
+    std::function<int(const std::string& name, const std::string& instance, const std::string& message)>
+        dialog_cr_and_run;
+    std::function<void(int rc, const std::string& topic)> dberror;
 };
 extern viewerhooksdf viewerhooks;
 
@@ -116,6 +125,16 @@ void DestroyHelpWindow(wininfodf* wi);
 void wi_closeviewer(const char* name);
 void closeallbut(wininfodf* wi);
 
+// A dialog link's topic: the dialog name before the first comma, and the
+// texts in the parentheses right after "message" (at most 253 characters)
+// and "name" (at most 31); false when a "message" or "name" lacks them.
+struct dialoglinkdf {
+    std::string name, message, instance;
+};
+bool parse_dialog_link(const std::string& topic, dialoglinkdf* out);
+// Carries out a dialog link (the built-in dialogs first).
+void open_dialog_link(const std::string& topic);
+
 // --- busy rules --------------------------------------------------------------------------
 void makeclicksysbusy(wininfodf* wi);
 void makeclicksysunbusy(wininfodf* wi);
@@ -148,6 +167,17 @@ int whelp_gui(const char* text);
 int inviewer_app();
 void HandleHelpMenu(int code);
 void HandleViewerItem();
+
+// --- the Viewer-window menu ------------------------------------------------------------
+// The Window menu's Viewer submenu: New Viewer, View File..., an item per
+// open Viewer (windowAction:) in the order made, a separator, Close All
+// Viewers. view_addmenu adds a Viewer's item or retitles it; view_delmenu
+// removes it (and the separator with the last one).
+tvkit::menu& viewerWindowMenu();
+void view_addmenu(wininfodf* wi, const std::string& title);
+void view_delmenu(wininfodf* wi);
+// The titles of the open Viewers' items, in menu order.
+std::vector<std::string> viewer_menu_titles();
 
 // Binds the view and inviewer commands of the program with windows, sends
 // every clicked link to donewtopic, joins the Viewers' services and adds

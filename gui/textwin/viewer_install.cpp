@@ -14,6 +14,7 @@
 #include "engine/core/builtin_table.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/textview.h"
@@ -82,7 +83,8 @@ bool click_viewer_link(wininfodf* wi, const std::string& text, bool newviewer) {
 }
 
 // "@find W TEXT" (typed into the find field, the bar shown first),
-// "@findnext W", "@findprevious W", "@viewerbutton W Back".
+// "@findnext W", "@findprevious W", "@viewerbutton W Back", "@findbutton W
+// Match Case" (a button of the find bar) and "@dump findbar W F".
 bool viewer_step(const std::string& step) {
     std::istringstream in(step);
     std::vector<std::string> w;
@@ -106,8 +108,16 @@ bool viewer_step(const std::string& step) {
             }
         return click_viewer_link(wi, text, newviewer);
     }
+    if (w.size() == 4 && w[0] == "@dump" && w[1] == "findbar") {
+        wininfodf* wi = viewer_of(w[2]);
+        auto* c = wi ? static_cast<TVViewerWindowController*>(wi->controller) : nullptr;
+        if (!c) return false;
+        std::ofstream f(tvkit::out_dir() + "/" + w[3]);
+        f << c->findBarState();
+        return bool(f);
+    }
     if (w.size() >= 2 && (w[0] == "@find" || w[0] == "@findnext" || w[0] == "@findprevious" || w[0] == "@viewerbutton" ||
-                          w[0] == "@entry")) {
+                          w[0] == "@entry" || w[0] == "@findbutton")) {
         wininfodf* wi = viewer_of(w[1]);
         auto* c = wi ? static_cast<TVViewerWindowController*>(wi->controller) : nullptr;
         if (!c) return false;
@@ -120,6 +130,8 @@ bool viewer_step(const std::string& step) {
             c->findNextAction();
         } else if (w[0] == "@findprevious") {
             c->findPreviousAction();
+        } else if (w[0] == "@findbutton") {
+            if (!c->clickFindBarButton(rest)) tvkit::log_line("script.log", "findbutton " + rest + ": disabled");
         } else if (w[0] == "@entry") {
             c->setEntryText(rest);
             c->entryReturn();
@@ -190,6 +202,8 @@ void viewers_tstop() {
 }  // namespace
 
 void install_viewer_windows(tvkit::script_runner* script) {
+    // The Print menu lists the Viewers of the Window menu.
+    talvo_gui::viewer_window_titles = viewer_menu_titles;
     viewerhooks.alert = [](int type, const char* a, const char* b, const char* c) {
         return talvo_gui::bigalert(type, a, b, c);
     };

@@ -207,6 +207,17 @@ void TVViewerWindowController::showFindPanelAction() {
                                                  tvkit::rect{std::max(0.0, w - 175), 2, 50, 20}, "Next");
         previous_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::button,
                                                      tvkit::rect{std::max(0.0, w - 120), 2, 60, 20}, "Previous");
+        // The toggles show the record's find settings.
+        highlight_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::checkbox,
+                                                      tvkit::rect{std::max(0.0, w - 520), 2, 90, 20}, "Highlight");
+        matchcase_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::checkbox,
+                                                      tvkit::rect{std::max(0.0, w - 425), 2, 90, 20}, "Match Case");
+        highlight_->identifier = "highlight";
+        matchcase_->identifier = "matchcase";
+        highlight_->set_state(wi && wi->findhilite);
+        matchcase_->set_state(wi && wi->findcase);
+        highlight_->action = [this](tvkit::control& c) { highlightAction(c.state()); };
+        matchcase_->action = [this](tvkit::control& c) { matchCaseAction(c.state()); };
         findfield_->identifier = "find";
         findfield_->action = [this](tvkit::control& c) { findTextChanged(c.text()); findNextAction(); };
         next_->action = [this](tvkit::control&) { findNextAction(); };
@@ -224,6 +235,8 @@ void TVViewerWindowController::showFindPanelAction() {
         findfield_.reset();
         next_.reset();
         previous_.reset();
+        highlight_.reset();
+        matchcase_.reset();
         if (wi) wi->findview = nullptr;
         redraw();
     }
@@ -266,6 +279,21 @@ void TVViewerWindowController::highlightAction(bool on) {
 }
 
 bool TVViewerWindowController::nextEnabled() const { return next_ && next_->enabled(); }
+
+bool TVViewerWindowController::clickFindBarButton(const std::string& title) {
+    for (tvkit::control* c : {highlight_.get(), matchcase_.get(), next_.get(), previous_.get()})
+        if (c && c->text() == title && c->enabled()) {
+            c->perform_click();
+            return true;
+        }
+    return false;
+}
+
+std::string TVViewerWindowController::findBarState() const {
+    if (!findshown_ || !highlight_ || !matchcase_) return "hidden\n";
+    return std::string("Highlight\t") + (highlight_->state() ? "on" : "off") + "\nMatch Case\t" +
+           (matchcase_->state() ? "on" : "off") + "\n";
+}
 std::string TVViewerWindowController::findText() const { return wi ? wi->findtext : ""; }
 
 // --- finding -----------------------------------------------------------------------------------

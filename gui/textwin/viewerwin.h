@@ -43,6 +43,12 @@ public:
     void matchCaseAction(bool on);
     void highlightAction(bool on);
     bool nextEnabled() const;
+    // A click on the find bar's button of that title (Highlight, Match Case,
+    // Next, Previous); false when it is not shown or disabled.
+    bool clickFindBarButton(const std::string& title);
+    // The toggles' states: "Highlight\ton|off\nMatch Case\ton|off\n", or
+    // "hidden\n" without the find bar.
+    std::string findBarState() const;
     bool findFieldRed() const { return findred_; }
     void setFindFieldRed(bool red) { findred_ = red; }
     std::string findText() const;

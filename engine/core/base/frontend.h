@@ -13,6 +13,9 @@ struct tmldf;
 // refused whole, never run cut.
 inline constexpr int kLineTooLong = -1;
 
+// The size of a status-line text, its terminator included.
+inline constexpr int kStatusTextSize = 499;
+
 struct frontend_hooks {
     // Reads one command line into console; the count of characters read,
     // or kLineTooLong (console then empty) when the line did not fit.
@@ -69,6 +72,15 @@ struct frontend_hooks {
     void (*update_datafile_name)(const char* name) = nullptr;
     void (*update_title_bar)(int force) = nullptr;
     void (*add_recentfiles)(const char* path, int rlevel) = nullptr;
+    // The status line of the program's main window, where the progress texts
+    // of long operations show: drawstatus shows a text (null: the working
+    // folder again, the text kept), getcurstat copies the text shown last
+    // (499 bytes); null: the program has no status line.
+    void (*drawstatus)(const char* text) = nullptr;
+    void (*getcurstat)(char* buf) = nullptr;
+    // The operating system's version into buf (size bytes), which start-up
+    // keeps as c(osdtl); null or an empty text: none.
+    void (*apple_sysver)(char* buf, int size) = nullptr;
 };
 
 frontend_hooks& frontend();

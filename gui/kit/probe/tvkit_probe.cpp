@@ -23,7 +23,7 @@ using tvkit::rgb;
 
 struct probe_window {
     std::unique_ptr<tvkit::window> w;
-    std::unique_ptr<tvkit::menu> m;
+    std::unique_ptr<tvkit::menu> m, more, inner;
     std::unique_ptr<tvkit::text_view> text;
     rgb fill{255, 255, 255};
     std::vector<std::pair<tvkit::rect, rgb>> dots;
@@ -881,6 +881,38 @@ bool probe_step(tvkit::application& app, const std::string& s) {
         probe_window* pp = &p;
         p.w->content().on_draw = [pp](tvkit::painter& g, tvkit::rect) { draw_window(*pp, g); };
         p.w->make_key_and_order_front();
+        return true;
+    }
+    if (op == "@submenu") {  // the Probe menu of T gains More: Deep (ctrl+4), Refused, A/B, Inner > Leaf
+        std::string t;
+        if (!(in >> t) || !windows.count(t)) return false;
+        probe_window& p = windows[t];
+        p.inner = std::make_unique<tvkit::menu>("Inner");
+        p.inner->add({"Leaf", "probeAction:", 6, "", true, false});
+        p.more = std::make_unique<tvkit::menu>("More");
+        p.more->add({"Deep", "probeAction:", 4, "4", true, false});
+        p.more->add({"Refused", "probeAction:", 5, "", true, false});
+        p.more->add({"A/B", "probeAction:", 7, "", true, false});
+        p.more->add_separator();
+        tvkit::menu_item in_item{"Inner", "", 0, "", true, false};
+        in_item.submenu = p.inner.get();
+        p.more->add(in_item);
+        for (tvkit::menu* m : {p.more.get(), p.inner.get()}) {
+            m->validate = [](const tvkit::menu_item& it) { return it.tag != 5; };
+            m->perform = [](tvkit::menu_item& it) { plog("action " + std::to_string(it.tag)); };
+        }
+        tvkit::menu_item more_item{"More", "", 0, "", true, false};
+        more_item.submenu = p.more.get();
+        p.m->add(more_item);
+        p.more->attach(*p.w);  // its key equivalents, added after the window took the menu
+        return true;
+    }
+    if (op == "@drops") {  // T takes dropped files: logs "drop <path>" for each
+        std::string t;
+        if (!(in >> t) || !windows.count(t)) return false;
+        windows[t].w->accept_file_drops([](const std::vector<std::string>& paths) {
+            for (const std::string& p : paths) plog("drop " + p);
+        });
         return true;
     }
     if (op == "@fill") {

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "engine/core/startup.h"
+#include "engine/lang/tempnames.h"
+#include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
@@ -106,6 +110,61 @@ TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
     talvo_gui::drawstatus(std::string(600, 'a').c_str());
     talvo_gui::getcurstat(buf);
     EXPECT_EQ(std::strlen(buf), 498u);
+    // The engine's progress texts show there: a line begun and continued,
+    // its end giving the folder back; a text alone, and none.
+    talvo::entertainbegin("receiving");
+    talvo::entertaincont(" 50%");
+    EXPECT_EQ(c->statusText(), "receiving 50%");
+    talvo::entertainend();
+    EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
+    talvo_gui::getcurstat(buf);
+    EXPECT_STREQ(buf, "receiving 50%");
+    talvo::entertain("looking up host...");
+    EXPECT_EQ(c->statusText(), "looking up host...");
+    talvo::entertain("");
+    EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
+}
+
+// The output of a shell command line, its last line end taken off.
+std::string shell_output(const char* cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd, "r")) {
+        char b[512];
+        while (std::fgets(b, sizeof b, p)) out += b;
+        pclose(p);
+    }
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+TEST(SystemValues, VersionAndFullNameComeFromTheSystem) {
+    char v[128];
+    talvo_gui::apple_sysver(v, sizeof v);
+    EXPECT_EQ(v, shell_output("uname -r"));
+    char small[4];
+    talvo_gui::apple_sysver(small, sizeof small);
+    EXPECT_EQ(std::strlen(small), 3u);
+    // The comment's first field of the password entry, else the login name.
+    std::string want = shell_output("getent passwd \"$(id -u)\" | cut -d: -f5 | cut -d, -f1");
+    if (want.empty()) want = shell_output("id -un");
+    char name[talvo_gui::kUserNameSize];
+    talvo_gui::get_username(name);
+    EXPECT_EQ(name, want);
+}
+
+TEST(Termination, TheProgramsTemporaryFileGoes) {
+    char dir[] = "/tmp/appdelXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    talvo::procenv.tmpdir = dir;
+    talvo::procenv.unix_pid = 4242;
+    char d0[talvo::kTmpfnSize];
+    talvo::gettmpfn(d0, 'D', 0);
+    std::ofstream(d0) << "x";
+    struct stat st {};
+    ASSERT_EQ(stat(d0, &st), 0);
+    talvo_gui::apple_exit();
+    EXPECT_NE(stat(d0, &st), 0);
+    rmdir(dir);
 }
 
 }  // namespace

@@ -116,6 +116,69 @@ TEST(Extensions, SelectRowKeepsASelectionThatHoldsTheRow) {
     EXPECT_EQ(list.count(), 0);
 }
 
+TEST(Extensions, MenuSearchesGoThroughSubmenus) {
+    tvkit::menu top("Top"), sub("Sub"), deep("Deep");
+    deep.add({"Deep three", "a:", 3, "", true, false});
+    deep.add({"Deep five", "a:", 5, "", true, false});
+    sub.add({"Sub four", "a:", 4, "", true, false});
+    tvkit::menu_item opens_deep{"More", "", 6, "", true, false};
+    opens_deep.submenu = &deep;
+    sub.add(opens_deep);
+    tvkit::menu_item opens_sub{"Sub", "", 2, "", true, false};
+    opens_sub.submenu = &sub;
+    top.add(opens_sub);
+    top.add({"Three", "a:", 3, "", true, false});
+    // The menu's own item before one of a submenu, then depth first.
+    EXPECT_EQ(itemWithTagRecurse(top, 3), &top.items[1]);
+    EXPECT_EQ(itemWithTagRecurse(top, 4), &sub.items[0]);
+    EXPECT_EQ(itemWithTagRecurse(top, 5), &deep.items[1]);
+    EXPECT_EQ(itemWithTagRecurse(top, 9), nullptr);
+    EXPECT_EQ(itemWithTag(top, 4), nullptr);
+    EXPECT_EQ(submenuWithTag(top, 2, false), &sub);
+    EXPECT_EQ(submenuWithTag(top, 6, false), nullptr);
+    EXPECT_EQ(submenuWithTag(top, 6, true), &deep);
+    EXPECT_EQ(submenuWithTag(top, 3, true), nullptr);  // an item without a submenu
+    // Disabling a submenu reaches every item below it; the items that open
+    // submenus keep their own state, and the rest of the menu is untouched.
+    itemWithTagSetSubmenuEnabled(top, 2, false);
+    EXPECT_FALSE(sub.items[0].enabled);
+    EXPECT_FALSE(deep.items[0].enabled);
+    EXPECT_FALSE(deep.items[1].enabled);
+    EXPECT_TRUE(sub.items[1].enabled);
+    EXPECT_TRUE(top.items[1].enabled);
+    // A menu without validation keeps the state it was given when it shows.
+    top.validate_all();
+    EXPECT_FALSE(deep.items[0].enabled);
+    setEnabled(top, true);
+    EXPECT_TRUE(deep.items[1].enabled);
+}
+
+TEST(Extensions, SmartInsertionAddsTheBlanksTheNeighboursNeed) {
+    struct c {
+        const char* text;
+        std::size_t start, end;
+        const char* insert;
+        const char* want;
+        std::size_t caret;
+    } cases[] = {
+        {"su", 2, 2, "price", "su price", 8},
+        {"", 0, 0, "price", "price", 5},
+        {"ab", 1, 1, "x", "a x b", 4},
+        {"su old", 3, 6, "new", "su new", 6},        // the selection replaced
+        {"f(", 2, 2, "x", "f(x", 3},                 // after an opening bracket
+        {"f()", 2, 2, "x", "f(x)", 3},               // before a closing one
+        {"a,", 1, 1, "x", "a x,", 3},
+        {"a b", 1, 1, "x", "a x b", 3},              // a blank after already
+        {"ab", 1, 1, " x ", "a x b", 4},             // the text brings its own
+        {"ab", 9, 9, "x", "ab x", 4},                // past the end: at the end
+    };
+    for (const c& k : cases) {
+        std::size_t caret = 0;
+        EXPECT_EQ(smartInsertText(k.text, k.start, k.end, k.insert, &caret), k.want) << k.text << " + " << k.insert;
+        EXPECT_EQ(caret, k.caret) << k.text << " + " << k.insert;
+    }
+}
+
 TEST(WindowController, TheZoomFrameKeepsClearOfTheToolbar) {
     const tvkit::rect D{100, 100, 600, 800};  // top edge at 900
     struct row {

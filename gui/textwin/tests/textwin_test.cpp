@@ -14,6 +14,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
+#include "gui/shell/extensions.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/schemes.h"
@@ -100,6 +101,9 @@ TEST_F(RingTest, LineSubmissionIsWholeOrNothing) {
     // The silent marker comes first.
     EXPECT_TRUE(tv_exec_cmd("sum", false));
     EXPECT_EQ(drain(), (std::vector<std::uint32_t>{255, 's', 'u', 'm', 13}));
+    // A command run with its echo has none.
+    EXPECT_TRUE(talvo_gui::execStringAndEcho(std::string_view("sum x", 3)));
+    EXPECT_EQ(drain(), (std::vector<std::uint32_t>{'s', 'u', 'm', 13}));
 }
 
 TEST_F(RingTest, RingFollowsTheLineLengthKeepingItsKeys) {

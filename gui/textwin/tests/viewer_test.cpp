@@ -77,6 +77,50 @@ TEST(ViewerTopic, BusyRulesByKind) {
     EXPECT_FALSE(needsstmodalblocking(vk_net));
 }
 
+TEST(ViewerTopic, DialogLinksGiveNameMessageAndInstance) {
+    struct c {
+        const char* topic;
+        bool ok;
+        const char* name;
+        const char* message;
+        const char* instance;
+    } cases[] = {
+        {"regress", true, "regress", "", ""},
+        {"regress, message(-r2-) name(r1)", true, "regress", "-r2-", "r1"},
+        {"regress, name(r1)", true, "regress", "", "r1"},
+        {"regress, message (x)", false, "regress", "", ""},  // not right after the word
+        {"regress, message(x", false, "regress", "", ""},
+        {"regress, name(abcdefghijklmnopqrstuvwxyz0123456789)", true, "regress", "", "abcdefghijklmnopqrstuvwxyz01234"},
+    };
+    for (const c& k : cases) {
+        dialoglinkdf d;
+        EXPECT_EQ(parse_dialog_link(k.topic, &d), k.ok) << k.topic;
+        if (!k.ok) continue;
+        EXPECT_EQ(d.name, k.name) << k.topic;
+        EXPECT_EQ(d.message, k.message) << k.topic;
+        EXPECT_EQ(d.instance, k.instance) << k.topic;
+    }
+    // The built-in dialogs first; a code of the programmable one is reported.
+    std::vector<std::string> calls;
+    viewerhooks.dbcmd_wrk = [&](const std::string& t) {
+        calls.push_back("builtin " + t);
+        return t == "about_dlg" ? 0 : 1;
+    };
+    viewerhooks.dialog_cr_and_run = [&](const std::string& n, const std::string& i, const std::string& m) {
+        calls.push_back("run " + n + "|" + i + "|" + m);
+        return 601;
+    };
+    viewerhooks.dberror = [&](int rc, const std::string& t) { calls.push_back(std::to_string(rc) + " " + t); };
+    open_dialog_link("about_dlg");
+    open_dialog_link("regress, name(r1)");
+    open_dialog_link("regress, name r1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"builtin about_dlg", "builtin regress, name(r1)", "run regress|r1|",
+                                               "601 regress, name(r1)", "builtin regress, name r1"}));
+    viewerhooks.dbcmd_wrk = nullptr;
+    viewerhooks.dialog_cr_and_run = nullptr;
+    viewerhooks.dberror = nullptr;
+}
+
 TEST(ViewerTopic, CaptionAndEntryText) {
     wininfodf wi;
     lprojdf lp;
