@@ -142,6 +142,8 @@ void TVWinInfoWindowController::makeTextSmallerAction() {
 TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", results_default_rect()) {
     type = 0;
     resultsclass.shared = this;
+    // Scripts name the window "Results" whatever dataset its title names.
+    window().set_name("Results");
 }
 
 TVResultsWindowController::~TVResultsWindowController() {
