@@ -29,6 +29,8 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/bubble.h"
+#include "gui/shell/toolpanels.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
@@ -107,6 +109,8 @@ void install_front_end() {
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
     talvo_gui::install_gui_settings();
+    talvo_gui::install_status_bubble(front.script.get());
+    talvo_gui::install_tool_panels(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
     tvkit::user_defaults& ud = tvkit::shared_user_defaults();

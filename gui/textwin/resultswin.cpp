@@ -105,6 +105,7 @@ void TVWinInfoWindowController::windowDidResize() {
         std::snprintf(buf, sizeof buf, "%d x %d", view_->numCols(), view_->numRows());
         statuswin.window = window_->title();
         statuswin.text = buf;
+        if (statuswin.show) statuswin.show(*window_, statuswin.text);
     }
 }
 
