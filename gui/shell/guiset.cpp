@@ -20,6 +20,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/wininfo.h"
@@ -101,9 +102,9 @@ int gui_set(const char* word) {
     if (w == "varkeyboard") return set_revvarkeyboard(0);
     if (w == "scrollbufsize") return set_scrollbufsize();
     if (w == "varlabelpos") return set_varlabelpos();
-    if (w == "update_interval") return set_update_num("update_interval", guiset.update_interval);
-    if (w == "update_query") return set_update_bool("update_query", guiset.update_query);
-    if (w == "update_prompt") return set_update_bool("update_prompt", guiset.update_prompt);
+    if (w == "update_interval") return set_update_num("update_interval", storeprefs.update_interval);
+    if (w == "update_query") return set_update_bool("update_query", storeprefs.update_query);
+    if (w == "update_prompt") return set_update_bool("update_prompt", storeprefs.update_prompt);
     if (w == "copycolor") return set_copycolor();
     if (w == "fastscroll") return talvo::onoffp("fastscroll", &guiset.fastscroll);
     if (w == "notifyuser") return talvo::onoffp("notifyuser", &appstate.notifyuser);
@@ -127,14 +128,14 @@ int gui_setting(const char* word, char* text, int size) {
     if (w == "fastscroll") return onoff(guiset.fastscroll);
     if (w == "notifyuser") return onoff(appstate.notifyuser);
     if (w == "playsnd") return onoff(appstate.playsound);
-    if (w == "revkeyboard") return onoff(guiset.keyboard[1]);
-    if (w == "varkeyboard") return onoff(guiset.keyboard[0]);
-    if (w == "update_prompt") return onoff(guiset.update_prompt);
-    if (w == "update_query") return onoff(guiset.update_query);
-    if (w == "revwindow") return str(guiset.floatwin[1] ? "float" : "nofloat");
-    if (w == "varwindow") return str(guiset.floatwin[0] ? "float" : "nofloat");
+    if (w == "revkeyboard") return onoff(gPrefs.revkeyboard);
+    if (w == "varkeyboard") return onoff(gPrefs.varkeyboard);
+    if (w == "update_prompt") return onoff(storeprefs.update_prompt);
+    if (w == "update_query") return onoff(storeprefs.update_query);
+    if (w == "revwindow") return str(gPrefs.revwindow ? "float" : "nofloat");
+    if (w == "varwindow") return str(gPrefs.varwindow ? "float" : "nofloat");
     if (w == "reventries") return num(guiset.maxreventries);
-    if (w == "update_interval") return num(guiset.update_interval);
+    if (w == "update_interval") return num(storeprefs.update_interval);
     if (w == "linegap") return num(talvo::getlinegap());
     if (w == "scrollbufsize") return num(talvo::textwins.scrollbufsize);
     if (w == "varlabelpos") return num(guiset.vlblpos);
@@ -154,18 +155,16 @@ void load_gui_prefs() {
     const int cc = talvo::prefgetnint(s, "copycolor", guiset.copycolor);
     if (cc >= 0 && cc <= 4) guiset.copycolor = cc;
     guiset.maxreventries = talvo::prefgetnint(s, "reventries", guiset.maxreventries);
-    flag("update_query", guiset.update_query);
-    guiset.update_interval = talvo::prefgetnint(s, "update_interval", guiset.update_interval);
-    flag("update_prompt", guiset.update_prompt);
+    flag("update_query", storeprefs.update_query);
+    storeprefs.update_interval = talvo::prefgetnint(s, "update_interval", storeprefs.update_interval);
+    flag("update_prompt", storeprefs.update_prompt);
     // Recorded by set as well, so read back too.
     const int pos = talvo::prefgetnint(s, "varlabelpos", guiset.vlblpos);
     if (pos >= 8 && pos <= 32) guiset.vlblpos = pos;
-    flag("notifyuser", appstate.notifyuser);
-    flag("playsnd", appstate.playsound);
-    flag("revwindow", guiset.floatwin[1]);
-    flag("varwindow", guiset.floatwin[0]);
-    flag("revkeyboard", guiset.keyboard[1]);
-    flag("varkeyboard", guiset.keyboard[0]);
+    flag("revwindow", gPrefs.revwindow);
+    flag("varwindow", gPrefs.varwindow);
+    flag("revkeyboard", gPrefs.revkeyboard);
+    flag("varkeyboard", gPrefs.varkeyboard);
     talvo::wi_load_scrollbufsize("Results");
 }
 
@@ -256,7 +255,7 @@ int set_floatwindow(int review) {
     int perm = 0;
     if ((rc = talvo::permoption(&perm)) != 0) return rc;
     if (!perm) return talvo::required("permanently option");
-    guiset.floatwin[review ? 1 : 0] = static_cast<unsigned char>(f);
+    (review ? gPrefs.revwindow : gPrefs.varwindow) = static_cast<std::uint8_t>(f);
     (void)talvo::prefsavenint(pref_sec_set(), word, f);
     confirm(std::string("({cmd:set ") + word + "} preference recorded; restart required to take effect)\n");
     return 0;
@@ -268,7 +267,7 @@ int set_revvarkeyboard(int review) {
     const int f = twowords("on", "off", "on or off", &rc);
     if (f < 0) return rc;
     if ((rc = talvo::vereol(1)) != 0) return rc;
-    guiset.keyboard[review ? 1 : 0] = static_cast<unsigned char>(f);
+    (review ? gPrefs.revkeyboard : gPrefs.varkeyboard) = static_cast<std::uint8_t>(f);
     record(word, f);
     return 0;
 }

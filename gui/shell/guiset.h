@@ -8,20 +8,15 @@
 
 namespace talvo_gui {
 
+// The update check's settings are the preference store's (storeprefs), the
+// Review and Variables windows' flags its gPrefs.
 struct guisetdf {
     unsigned char talvo_dlgcert = 0;    // set dlgcert: certification mode of dialog programs
     std::int32_t talvo_maxdb = 50;      // set maxdb: programmable dialogs kept
     std::int32_t maxreventries = 5000;  // set reventries: lines of the Review window
     std::int32_t vlblpos = 32;          // set varlabelpos: column of variable labels
-    std::int32_t update_interval = 7;   // set update_interval: days between checks
-    unsigned char update_prompt = 1;    // set update_prompt
-    unsigned char update_query = 1;     // set update_query
     unsigned char fastscroll = 1;       // set fastscroll
     std::int32_t copycolor = 0;         // set copycolor: as printcolor, 0 automatic ... 4 gs3
-    // The float and keyboard flags of the Review (index 1) and Variables
-    // (index 0) windows, kept with the windows' preferences.
-    unsigned char floatwin[2] = {1, 1};
-    unsigned char keyboard[2] = {1, 1};
     // The dialog system's count of programmable dialogs (null: none exist).
     int (*ndialogs_exist)() = nullptr;
     // Resizes the Review window's ring after set reventries (null: no window).

@@ -37,6 +37,7 @@
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
@@ -111,6 +112,7 @@ void install_front_end() {
     talvo_gui::install_gui_settings();
     talvo_gui::install_status_bubble(front.script.get());
     talvo_gui::install_tool_panels(front.script.get());
+    talvo_gui::install_preference_store(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
     tvkit::user_defaults& ud = tvkit::shared_user_defaults();

@@ -25,6 +25,8 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/window_cmd.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
@@ -130,16 +132,14 @@ int setname(std::string& name) {
 int subwin_load_prefs() {
     std::string name;
     if (const int rc = setname(name); rc != 0) return rc;
-    if (!windowcmd.load_prefs) return talvo::not_available("window manage prefs load");
-    if (windowcmd.load_prefs(name.c_str()) != 0) return talvo::fierr(601, name.c_str());
+    if (load_prefs(name.c_str()) != 0) return talvo::fierr(601, name.c_str());
     return 0;
 }
 
 int subwin_save_prefs() {
     std::string name;
     if (const int rc = setname(name); rc != 0) return rc;
-    if (!windowcmd.save_prefs) return talvo::not_available("window manage prefs save");
-    if (windowcmd.save_prefs(name.c_str()) != 0) return talvo::fierr(693, name.c_str());
+    if (save_prefs(nullptr, name.c_str()) != 0) return talvo::fierr(693, name.c_str());
     return 0;
 }
 
@@ -184,8 +184,7 @@ int subwin_prefs() {
     if (w == "save") return subwin_save_prefs();
     if (w == "default") {
         if (const int rc = nomore(); rc != 0) return rc;
-        if (!windowcmd.restore_defaults) return talvo::not_available("window manage prefs default");
-        windowcmd.restore_defaults();
+        TVPreferencesObject::sharedInstance()->restoreDefaults();
         return 0;
     }
     return talvo::notalow(w.c_str());
@@ -274,9 +273,8 @@ int window_cmd() {
         if (full == "stopbox") return tv_dialog_stopbox(1);
         if (full == "manage") return subwin();
         if (full == "push") return tv_push();
-        if (full == "menu" && windowcmd.stcreatemenu) return windowcmd.stcreatemenu();
-        if (full != "menu" && windowcmd.wfopen) return windowcmd.wfopen(full == "fsave");
-        return talvo::not_available(("window " + full).c_str());
+        if (full == "menu") return stcreatemenu();
+        return wfopen(full == "fsave");
     }
     return talvo::notalow(w.c_str());
 }

@@ -7,13 +7,6 @@
 namespace talvo_gui {
 
 struct windowcmddf {
-    // The user menus and the file-name panels (window menu, fopen, fsave).
-    int (*stcreatemenu)() = nullptr;
-    int (*wfopen)(bool save) = nullptr;
-    // Preference sets: 0 or 1 (the set could not be read or written).
-    int (*load_prefs)(const char* name) = nullptr;
-    int (*save_prefs)(const char* name) = nullptr;
-    void (*restore_defaults)() = nullptr;
     // Printing of the front Viewer and of the Results window.
     void (*print_viewer)() = nullptr;
     void (*print_results)() = nullptr;

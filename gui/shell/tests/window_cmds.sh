@@ -28,6 +28,14 @@ window manage forward nowhere
 window manage minimize now
 window manage prefs
 window manage print bogus
+window m clear
+window manage prefs load nosuchset
+@answer cancel
+window fopen f "Pick" "Data|*.dta" x
+display "[$f]"
+@answer file=picked.dta
+window fopen f "Pick" "Data|*.dta" dta
+display "[$f]"
 notes_dlg
 about_dlg x
 odbcload_dlg
@@ -60,6 +68,14 @@ check "window manage minimize now" "now not allowed" "r(101);"
 check "window manage prefs" "invalid syntax" "r(198);"
 check "window manage print bogus" "bogus not allowed" "r(101);"
 check "notes_dlg" "no variables defined" "r(111);"
+check "window manage prefs load nosuchset" "file nosuchset not found" "r(601);"
+# The user menus answer window menu; a cancelled panel empties the macro
+# and ends with r(601) and no message.
+grep -A2 -xF ". window m clear" "$out/r.txt" | grep -v '^$' | sed -n 2p | grep -q '^\. ' || fail "window m clear"
+grep -A3 -xF '. window fopen f "Pick" "Data|*.dta" x' "$out/r.txt" | grep -v '^$' | sed -n 2p | grep -qxF 'r(601);' ||
+  fail "a cancelled window fopen"
+expect r.txt "[]"
+grep -q '^\[/.*/picked.dta\]$' "$out/r.txt" || fail "window fopen did not give the chosen file"
 check "about_dlg x" "invalid syntax" "r(198);"
 # A new graph name is a name of 1 to 32 characters.
 for cmd in 'window manage rename graph Graph "1bad"' 'window manage rename graph Graph abcdefghijabcdefghijabcdefghijabc'; do
