@@ -18,8 +18,10 @@ bool bubble_enabled = true;
 
 namespace {
 
-std::unique_ptr<TVStatusWindow>& instance() {
-    static std::unique_ptr<TVStatusWindow> p;
+// The shared bubble lives as long as the process: the program ends without
+// running destructors of windows (see main), so it is never deleted.
+TVStatusWindow*& instance() {
+    static TVStatusWindow* p = nullptr;
     return p;
 }
 
@@ -74,11 +76,11 @@ TVStatusWindow::TVStatusWindow() {
 
 TVStatusWindow::~TVStatusWindow() = default;
 
-TVStatusWindow* TVStatusWindow::shared() { return instance().get(); }
+TVStatusWindow* TVStatusWindow::shared() { return instance(); }
 
 void TVStatusWindow::setWindow(tvkit::window& parent, const std::string& text) {
     auto& p = instance();
-    if (!p) p.reset(new TVStatusWindow());
+    if (!p) p = new TVStatusWindow();
     p->setWindow(parent);
     p->setString(text);
 }

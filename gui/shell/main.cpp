@@ -30,6 +30,7 @@
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/bubble.h"
+#include "gui/shell/prefswin.h"
 #include "gui/shell/toolpanels.h"
 #include "gui/shell/update_gui.h"
 #include "gui/shell/guiset.h"
@@ -114,6 +115,7 @@ void install_front_end() {
     talvo_gui::install_status_bubble(front.script.get());
     talvo_gui::install_tool_panels(front.script.get());
     talvo_gui::install_update_check();
+    talvo_gui::install_preferences_window(front.script.get());
     talvo_gui::install_preference_store(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
