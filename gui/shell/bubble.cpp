@@ -41,7 +41,7 @@ tvkit::rect bubble_frame(const tvkit::rect& p, double w, double h) {
 }
 
 TVStatusWindow::TVStatusWindow() {
-    win_ = std::make_unique<tvkit::window>("", tvkit::rect{0, 0, kWidth, kHeight});
+    win_ = std::make_unique<tvkit::window>("Status", tvkit::rect{0, 0, kWidth, kHeight});
     tvkit::make_borderless(*win_);
     win_->set_nonactivating(true);
     win_->set_floating(true);
