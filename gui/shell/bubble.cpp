@@ -4,6 +4,7 @@
 // the last request, then faded out in steps of 0.2 alpha every 0.05 seconds.
 #include "gui/shell/bubble.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -144,7 +145,33 @@ bool TVStatusWindow::shown() const { return win_->visible() && win_->alpha() > 0
 bool bubble_script_step(const std::string& step) {
     std::istringstream in(step);
     std::string op, what, file;
-    if (!(in >> op >> what >> file) || op != "@dump" || what != "bubble") return false;
+    if (!(in >> op >> what >> file)) return false;
+    // "@bench bubble F N": N resize steps of the Results window 20 ms apart
+    // on the step clock, with the bubble and without; milliseconds per step.
+    if (op == "@bench" && what == "bubble") {
+        int n = 500;
+        in >> n;
+        tvkit::window* w = tvkit::application::shared().find_window("Results");
+        if (!w) return false;
+        const tvkit::rect r0 = w->content_rect();
+        std::ofstream f(tvkit::out_dir() + "/" + file);
+        for (const bool on : {true, false}) {
+            bubble_enabled = on;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) {
+                w->user_resize(r0.w + (i % 40) * 2, r0.h + (i % 30));
+                tvkit::application::shared().pass(-1);
+                tvkit::advance_clock(20);
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            f << (on ? "bubble " : "plain ") << ms / n << '\n';
+            tvkit::advance_clock(1000);
+        }
+        bubble_enabled = true;
+        w->user_resize(r0.w, r0.h);
+        return true;
+    }
+    if (op != "@dump" || what != "bubble") return false;
     std::ofstream f(tvkit::out_dir() + "/" + file);
     TVStatusWindow* b = TVStatusWindow::shared();
     if (!b || !b->shown()) {

@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -581,6 +582,22 @@ bool prefswin_script_step(const std::string& step) {
             else f << c->text();
             f << '\t' << (c->enabled() ? "enabled" : "disabled") << '\n';
         }
+        return true;
+    }
+    // "@bench prefs F": milliseconds of a cold and a warm opening.
+    if (op == "@bench" && a == "prefs" && !b.empty()) {
+        auto ms = [](auto t0) {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        auto t0 = std::chrono::steady_clock::now();
+        p->runWithPreferenceIndex(2);
+        const double cold = ms(t0);
+        p->cancelAction();
+        t0 = std::chrono::steady_clock::now();
+        p->runWithPreferenceIndex(2);
+        const double warm = ms(t0);
+        p->cancelAction();
+        std::ofstream(tvkit::out_dir() + "/" + b) << "cold " << cold << "\nwarm " << warm << '\n';
         return true;
     }
     if (op == "@dump" && a == "fonts" && !b.empty()) {
