@@ -211,6 +211,8 @@ int stupdate_startup_query(int* notes) {
         return 0;
     }
     if (notes) return 0;
+    // Test runs check only a site they name themselves.
+    if (tvkit::test_mode() && !std::getenv("TALVO_DOWNLOAD_SITE")) return 0;
     timeval now{};
     gettimeofday(&now, nullptr);
     const double took = double(now.tv_sec - appstate.preupdatetime.tv_sec) +

@@ -2,6 +2,7 @@
 // handlers of the settings that need more than an on/off or a ranged number.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -375,6 +376,40 @@ int onoff_bool(bool& target) {
     return 0;
 }
 
+// httpproxy: on or off; in the program with windows "on" takes the option
+// init, which fills an empty proxy host and its port from the system's
+// proxy setting (the environment's http_proxy, as http://host:port/).
+int set_httpproxy(const char*) {
+    if (!frontend().set_gui) return onoff_bool(netset.usehttpproxy);
+    unsigned char f = netset.usehttpproxy ? 1 : 0;
+    if (const int rc = onoffwrk(&f, 0); rc != 0) return rc;
+    if (const int rc = parse1({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                               .opable = perm_allowed});
+        rc != 0)
+        return rc;
+    const bool init = findopt("init", 4, 0) != 0;
+    if (const int rc = chkopt(); rc != 0) return rc;
+    if (f && init && netset.httpproxyhost.empty()) {
+        const char* env = std::getenv("http_proxy");
+        if (!env || !*env) env = std::getenv("HTTP_PROXY");
+        std::string v = env ? env : "";
+        if (const auto p = v.find("://"); p != std::string::npos) v.erase(0, p + 3);
+        if (const auto at = v.rfind('@'); at != std::string::npos) v.erase(0, at + 1);
+        if (const auto slash = v.find('/'); slash != std::string::npos) v.erase(slash);
+        int port = 80;
+        if (const auto colon = v.rfind(':'); colon != std::string::npos) {
+            port = std::atoi(v.c_str() + colon + 1);
+            v.erase(colon);
+        }
+        if (!v.empty()) {
+            sethttpproxyhost(v.c_str());
+            sethttpproxyport(port > 0 ? port : 80);
+        }
+    }
+    netset.usehttpproxy = f != 0;
+    return 0;
+}
+
 int set_odbc_libpath(const char*) {
     std::string v;
     if (const int rc = readtext(v); rc != 0) return rc;
@@ -539,7 +574,7 @@ const setrow kSetTable[] = {
     {"help", 1, when::before, 900, out_of_date},
     {"helpcolor", 0, when::console, 0, onoffrow<&uiset.helpcolorunix>},
     {"helpcolor", 0, when::gui, 0, irrel},
-    {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxy); }},
+    {"httpproxy", 9, when::always, 0, set_httpproxy},
     {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyhost); }},
     {"httpproxyport", 0, when::always, 0, set_httpproxyport},
     {"httpproxyauth", 10, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxyauth); }},

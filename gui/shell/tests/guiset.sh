@@ -1,6 +1,7 @@
 # set in talvo-gui: the settings of the program with windows, their errors,
 # their confirmations and what lasts to the next start (the preference
-# file's section "set_w"); the line end of saved text; query and c().
+# file's section "set_w"); the line end of saved text; query and c();
+# httpproxy on with init takes the system's proxy.
 . "$(dirname "$0")/shell_lib.inc"
 mkdir -p "$out/w"
 cat >"$out/s.txt" <<'S'
@@ -22,6 +23,8 @@ set update_query maybe
 set dlgcert on
 set conren
 set odbcmgr iodbc
+set httpproxy on, init
+display "[" c(httpproxy) "][" c(httpproxyhost) "][" c(httpproxyport) "]"
 display "[" c(varlabelpos) "][" c(eolchar) "][" c(varwindow) "][" c(scrollbufsize) "][" c(mode) "]"
 set eolchar mac
 set obs 2
@@ -32,7 +35,7 @@ outsheet x using unix.txt, nonames
 query interface
 @dump results r1.txt
 S
-run_gui o1.txt -q || fail "talvo-gui exit $? on the settings"
+http_proxy=http://proxy.local:3128/ run_gui o1.txt -q || fail "talvo-gui exit $? on the settings"
 # Errors and confirmations as the settings word them.
 while IFS= read -r line; do expect r1.txt "$line"; done <<'E'
 -set reventries- must be between 5 and 32000
@@ -52,6 +55,7 @@ on or off required
 (-set conren- irrelevant in this version of Talvo)
 -set odbcmgr- not allowed; 'odbcmgr' not recognized
 [20][unix][nofloat][200000][]
+[on][proxy.local][3128]
 E
 [[ $(grep -cxF 'r(198);' "$out/r1.txt") == 7 ]] || fail "not seven refusals with r(198)"
 grep -A2 -xF '. set dlgcert on' "$out/r1.txt" | grep -v '^$' | sed -n 2p | grep -qxF '. set conren' || fail "set dlgcert printed something"
@@ -72,7 +76,8 @@ S
 run_gui o2.txt -q || fail "talvo-gui exit $? on the second start"
 expect r2.txt "[20][unix][nofloat][200000]"
 # talvo-px keeps its notice and does not know the GUI-only word.
-printf 'set eolchar mac\nset dlgcert on\nset conren\n' | (cd "$out/w" && HOME=$out/w SYSDIR_TALVO=$sysdir "$px" -q) >"$out/px.txt" 2>&1
+printf 'set eolchar mac\nset dlgcert on\nset conren\nset httpproxy on, init\n' | (cd "$out/w" && HOME=$out/w SYSDIR_TALVO=$sysdir "$px" -q) >"$out/px.txt" 2>&1
 expect px.txt "(-set eolchar- irrelevant in this version of Talvo)"
 expect px.txt "-set dlgcert- not allowed; 'dlgcert' not recognized"
+expect px.txt "options not allowed"
 finish
