@@ -220,12 +220,19 @@ bool copytable_script_step(const std::string& step) {
     for (std::string s; in >> s;) w.push_back(s);
     if (w.size() == 4 && w[0] == "@select" && w[1] == "Results") {
         wininfodf* wi = &textwins.wins[0];
-        const int first = std::atoi(w[2].c_str()), last = std::atoi(w[3].c_str());
-        const int base = wi_base(wi);
-        if (first < 1 || last < first || base + last > wi->nlines) return false;
-        wi->selanchor = base + first - 1;
+        // The held lines in order; a negative number counts from the last.
+        std::vector<int> held;
+        for (int n = wi_base(wi) + 1; n <= wi->nlines; ++n) {
+            int len = 0;
+            if (wi_findline(wi, n, &len)) held.push_back(n);
+        }
+        auto line = [&](int k) { return k < 0 ? k + int(held.size()) : k - 1; };
+        const int a = line(std::atoi(w[2].c_str())), b = line(std::atoi(w[3].c_str()));
+        if (a < 0 || b < a || b >= int(held.size())) return false;
+        const int from = held[std::size_t(a)], to = held[std::size_t(b)];
+        wi->selanchor = from - 1;
         wi->selanchorcol = 0;
-        wi->selend = base + last - 1;
+        wi->selend = to - 1;
         wi->selendcol = -1;
         wi->hasselection = 1;
         if (wi->view) wi->view->setNeedsDisplay();

@@ -66,9 +66,9 @@ void wi_to_clipboard(wininfodf* wi, int mode);
 // plain text; an empty text does nothing.
 void copyCString(const std::string& text, int mode);
 
-// The copy's test steps: "@select Results FIRST LAST" (whole lines as
-// "@dump results" numbers them), "@dump clipboard TYPE F" (TYPE text/plain
-// or text/html). False for any other step.
+// The copy's test steps: "@select Results FIRST LAST" (whole held lines,
+// from 1, or from the last held line as -1), "@dump clipboard TYPE F"
+// (TYPE text/plain or text/html). False for any other step.
 bool copytable_script_step(const std::string& step);
 
 }  // namespace talvo
