@@ -56,6 +56,7 @@ int tablemaketabs(const tabletabs& tabs, char* text, int length, int option) {
     bool cellstart = true, afterblank = true;
     int blanks = -1;  // where a run of pending blanks began
     bool separator = length >= 2 && text[0] == '-' && text[1] == '-';
+    const std::string line(text, std::size_t(std::max(length, 0)));  // as it was: the neighbours of a "|"
     for (int c = 0; c < length; ++c) {
         const char ch = text[c];
         if (separator) {
@@ -68,8 +69,8 @@ int tablemaketabs(const tabletabs& tabs, char* text, int length, int option) {
         if (ch == '|') {
             if (option == 1) continue;
             if (option == 3) {
-                const bool before = c == 0 || text[c - 1] == ' ';
-                const bool after = c == length - 1 || text[c + 1] == ' ';
+                const bool before = c == 0 || line[std::size_t(c) - 1] == ' ';
+                const bool after = c == length - 1 || line[std::size_t(c) + 1] == ' ';
                 const bool between = c == 0 ? after : c == length - 1 ? before : before && after;
                 if (between) continue;
             }
