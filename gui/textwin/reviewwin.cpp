@@ -97,14 +97,7 @@ TVReviewView::TVReviewView(tvkit::window& w) : win_(w) {
     table_->clicked = [this](long, const tvkit::key_event& held) { mouseDown(1, held.command); };
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
-    table_->menu_for_row = [this](long row) {
-        // The row under the click is selected unless it already is.
-        if (row >= 0) {
-            const std::vector<long> sel = table_->selected_rows();
-            if (std::find(sel.begin(), sel.end(), row) == sel.end()) table_->select_rows({row});
-        }
-        return &contextMenu();
-    };
+    table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
     initialize();
 }
 
@@ -378,30 +371,39 @@ bool dump_table(tvkit::table& t, const std::string& file) {
     return bool(f);
 }
 
+tvkit::menu* menu_for_clicked_row(tvkit::table& t, long row, tvkit::menu& m) {
+    if (row >= 0) {
+        const std::vector<long> sel = t.selected_rows();
+        if (std::find(sel.begin(), sel.end(), row) == sel.end()) t.select_rows({row});
+    }
+    return &m;
+}
+
+bool select_rows_step(tvkit::table& t, const std::vector<std::string>& w, const std::function<void(int)>& click) {
+    std::vector<long> rows;
+    bool twice = false;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        if (w[i] == "double") {
+            twice = true;
+            continue;
+        }
+        const long r = std::atol(w[i].c_str());
+        if (r < 1 || r > t.row_count()) return false;
+        rows.push_back(r - 1);
+    }
+    t.select_rows(rows);
+    click(1);
+    if (twice) click(2);
+    return true;
+}
+
 bool review_script_step(const std::string& step) {
     std::istringstream in(step);
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);
     TVReviewView* v = TVReviewView::sharedInstance();
-    if (!v || w.size() < 3 || w[1] != "Review") return false;
-    if (w[0] == "@select") {
-        std::vector<long> rows;
-        bool twice = false;
-        for (std::size_t i = 2; i < w.size(); ++i) {
-            if (w[i] == "double") {
-                twice = true;
-                continue;
-            }
-            const long r = std::atol(w[i].c_str());
-            if (r < 1 || r > v->count()) return false;
-            rows.push_back(r - 1);
-        }
-        v->table().select_rows(rows);
-        v->mouseDown(1, false);
-        if (twice) v->mouseDown(2, false);
-        return true;
-    }
-    return false;
+    if (!v || w.size() < 3 || w[0] != "@select" || w[1] != "Review") return false;
+    return select_rows_step(v->table(), w, [v](int clicks) { v->mouseDown(clicks, false); });
 }
 
 void install_review_window(tvkit::script_runner* script) {

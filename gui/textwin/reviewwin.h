@@ -6,6 +6,7 @@
 // (the console input asks for the next command), and set_maxreview.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,12 @@ bool review_script_step(const std::string& step);
 // The table of a list window by its title (null for none).
 tvkit::table* list_table(const std::string& title);
 bool dump_table(tvkit::table& t, const std::string& file);
+// What the list windows share: the menu of a right click on a row (the row
+// selected first unless it already is), and the "@select W N... [double]"
+// step over a table (the rows selected, then click(1) and, for a double
+// click, click(2)); false for bad rows.
+tvkit::menu* menu_for_clicked_row(tvkit::table& t, long row, tvkit::menu& m);
+bool select_rows_step(tvkit::table& t, const std::vector<std::string>& words, const std::function<void(int)>& click);
 
 // Makes the Review window when the windows are set up, hooks the engine's
 // calls to it, and joins its steps to the script runner's.

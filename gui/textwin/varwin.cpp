@@ -20,6 +20,7 @@
 #include "gui/shell/extensions.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/reviewwin.h"
 
 namespace talvo {
 
@@ -144,13 +145,7 @@ TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
     table_->clicked = [this](long, const tvkit::key_event& held) { mouseDown(1, held.command); };
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
-    table_->menu_for_row = [this](long row) {
-        if (row >= 0) {
-            const std::vector<long> sel = table_->selected_rows();
-            if (std::find(sel.begin(), sel.end(), row) == sel.end()) table_->select_rows({row});
-        }
-        return &contextMenu();
-    };
+    table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
 }
 
 TVVariablesView::~TVVariablesView() = default;
@@ -309,21 +304,7 @@ bool variables_script_step(const std::string& step) {
     for (std::string s; in >> s;) w.push_back(s);
     TVVariablesView* v = TVVariablesView::sharedInstance();
     if (!v || w.size() < 3 || w[0] != "@select" || w[1] != "Variables") return false;
-    std::vector<long> rows;
-    bool twice = false;
-    for (std::size_t i = 2; i < w.size(); ++i) {
-        if (w[i] == "double") {
-            twice = true;
-            continue;
-        }
-        const long r = std::atol(w[i].c_str());
-        if (r < 1 || r > v->table().row_count()) return false;
-        rows.push_back(r - 1);
-    }
-    v->table().select_rows(rows);
-    v->mouseDown(1, false);
-    if (twice) v->mouseDown(2, false);
-    return true;
+    return select_rows_step(v->table(), w, [v](int clicks) { v->mouseDown(clicks, false); });
 }
 
 void install_variables_window(tvkit::script_runner* script) {

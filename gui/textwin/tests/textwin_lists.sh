@@ -84,13 +84,14 @@ run_gui "$out/keys.txt"
 rm -rf "$out/.config"
 
 # --- the Variables window -------------------------------------------------------------------
-cat >"$out/vars.txt" <<'S'
-set more off
+# Two variables and a regression (its hidden sample marker).
+fixture='set more off
 clear
 set obs 5
 gen a = _n
 gen b = a^2
-regress b a
+regress b a'
+{ echo "$fixture"; cat <<'S'
 @dump table Variables v1.txt
 label variable b "Bee"
 @dump table Variables v2.txt
@@ -104,6 +105,7 @@ label variable b "Bee"
 @dump results vres.txt
 @dump table Review vrev.txt
 S
+} >"$out/vars.txt"
 run_gui "$out/vars.txt"
 same v1.txt 'a\t\tfloat\t%%9.0g\nb\t\tfloat\t%%9.0g\n'
 same v2.txt 'a\t\tfloat\t%%9.0g\nb\tBee\tfloat\t%%9.0g\n'
@@ -115,16 +117,7 @@ grep -qx '. drop a b' "$out/vres.txt" || fail "no echoed drop"
 grep -q $'\tdrop a b$' "$out/vrev.txt" || fail "the drop is not in the Review window"
 
 # --- Copy Table and Copy Table as HTML of a regression table --------------------------------
-cat >"$out/reg.txt" <<'S'
-@resize Results 900 500
-set more off
-clear
-set obs 5
-gen a = _n
-gen b = a^2
-regress b a
-@dump results reg1.txt
-S
+printf '@resize Results 900 500\n%s\n@dump results reg1.txt\n' "$fixture" >"$out/reg.txt"
 run_gui "$out/reg.txt"
 read -r first last < <(/usr/bin/python3 - "$out/reg1.txt" <<'P'
 import sys
