@@ -23,6 +23,8 @@
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/reviewwin.h"
+#include "gui/textwin/varwin.h"
 #include "gui/textwin/wininfo.h"
 
 namespace talvo_gui {
@@ -134,7 +136,7 @@ int gui_setting(const char* word, char* text, int size) {
     if (w == "update_query") return onoff(storeprefs.update_query);
     if (w == "revwindow") return str(gPrefs.revwindow ? "float" : "nofloat");
     if (w == "varwindow") return str(gPrefs.varwindow ? "float" : "nofloat");
-    if (w == "reventries") return num(guiset.maxreventries);
+    if (w == "reventries") return num(talvo::reviewset.maxreventries);
     if (w == "update_interval") return num(storeprefs.update_interval);
     if (w == "linegap") return num(talvo::getlinegap());
     if (w == "scrollbufsize") return num(talvo::textwins.scrollbufsize);
@@ -154,7 +156,8 @@ void load_gui_prefs() {
     if (eol == 0 || eol == 1) set_eol(eol);
     const int cc = talvo::prefgetnint(s, "copycolor", guiset.copycolor);
     if (cc >= 0 && cc <= 4) guiset.copycolor = cc;
-    guiset.maxreventries = talvo::prefgetnint(s, "reventries", guiset.maxreventries);
+    const int rev = talvo::prefgetnint(s, "reventries", talvo::reviewset.maxreventries);
+    if (rev >= 5 && rev <= 32000) talvo::reviewset.maxreventries = rev;
     flag("update_query", storeprefs.update_query);
     storeprefs.update_interval = talvo::prefgetnint(s, "update_interval", storeprefs.update_interval);
     flag("update_prompt", storeprefs.update_prompt);
@@ -223,9 +226,8 @@ int set_reventries() {
         errline("-set reventries- must be between 5 and 32000\n");
         return 198;
     }
-    guiset.maxreventries = static_cast<std::int32_t>(v);
-    if (guiset.set_maxreview) guiset.set_maxreview(guiset.maxreventries);
-    talvo::setpref_nint(perm, "reventries", guiset.maxreventries);
+    talvo::set_maxreview(static_cast<int>(v));
+    talvo::setpref_nint(perm, "reventries", static_cast<int>(v));
     return 0;
 }
 
@@ -268,6 +270,10 @@ int set_revvarkeyboard(int review) {
     if (f < 0) return rc;
     if ((rc = talvo::vereol(1)) != 0) return rc;
     (review ? gPrefs.revkeyboard : gPrefs.varkeyboard) = static_cast<std::uint8_t>(f);
+    if (review)
+        talvo::set_revkeyboard(f != 0);
+    else
+        talvo::set_varkeyboard(f != 0);
     record(word, f);
     return 0;
 }

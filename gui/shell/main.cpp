@@ -43,6 +43,8 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/reviewwin.h"
+#include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
 namespace {
@@ -108,6 +110,8 @@ void install_front_end() {
     install_application_hooks();
     talvo::install_results_window(front.script.get());
     talvo::install_viewer_windows(front.script.get());
+    talvo::install_review_window(front.script.get());
+    talvo::install_variables_window(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();

@@ -8,6 +8,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/version_state.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/review.h"
@@ -239,9 +240,9 @@ int subwin() {
         if (what != "variable") return talvo::notalow(what.c_str());
         if (const int rc = nomore(); rc != 0) return rc;
         tvkit::window* win = titled("Variables");
-        if (win && win->visible() && windowcmd.repaint_variable) {
+        if (win && win->visible() && talvo::frontend().repaint_variable) {
             const auto changed = talvo::datastate.updata;
-            windowcmd.repaint_variable(1);
+            talvo::frontend().repaint_variable(1);
             talvo::datastate.updata = changed;
         }
         return 0;

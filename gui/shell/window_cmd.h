@@ -10,8 +10,6 @@ struct windowcmddf {
     // Printing of the front Viewer and of the Results window.
     void (*print_viewer)() = nullptr;
     void (*print_results)() = nullptr;
-    // Reloads the Variables window (flag 1: from the dataset).
-    void (*repaint_variable)(int flag) = nullptr;
 };
 extern windowcmddf windowcmd;
 

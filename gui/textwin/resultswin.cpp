@@ -13,6 +13,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
 
@@ -282,6 +283,7 @@ bool click_link(const std::string& text, bool newviewer) {
 }  // namespace
 
 bool results_script_step(const std::string& step) {
+    if (copytable_script_step(step)) return true;
     std::istringstream in(step);
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);

@@ -89,7 +89,8 @@ void append_dta_to_resultstitle(const char* name);
 void showResultsProgress();
 
 // The Results window's test steps: "@dump results F", "@dump status F",
-// "@clicklink W TEXT [shift|middle]". False for any other step.
+// "@clicklink W TEXT [shift|middle]", and the copy's (copytable.h). False
+// for any other step.
 bool results_script_step(const std::string& step);
 
 // Installs the Results window: the masters zapped, the results stream's

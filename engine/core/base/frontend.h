@@ -78,6 +78,15 @@ struct frontend_hooks {
     void (*update_datafile_name)(const char* name) = nullptr;
     void (*update_title_bar)(int force) = nullptr;
     void (*add_recentfiles)(const char* path, int rlevel) = nullptr;
+    // The lists of the program with windows (null: none). rollin_review gets
+    // each non-empty line as the history keeps it (secrets hidden), with 1
+    // when the line waits for its return code (a typed command) and 0 when
+    // it is listed at once; record_rc_value is called when the console input
+    // starts reading the next command; repaint_variable before each command
+    // (the flag: redraw even when nothing seems changed).
+    void (*rollin_review)(const char* text, int expectrc) = nullptr;
+    void (*record_rc_value)() = nullptr;
+    void (*repaint_variable)(int force) = nullptr;
 };
 
 frontend_hooks& frontend();

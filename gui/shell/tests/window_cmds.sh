@@ -42,6 +42,10 @@ odbcload_dlg
 touch
 window push display "pushed line"
 #review 2
+@dump table Review rev.txt
+@dump windows w4.txt
+window manage close review
+@dump windows w5.txt
 @dump results r.txt
 S
 run_gui o.txt -q || fail "talvo-gui exit $?"
@@ -88,6 +92,8 @@ done
 grep -A2 -xF ". odbcload_dlg" "$out/r.txt" | grep -qxF 'r(1);' || fail "odbcload_dlg does not end with r(1)"
 grep -A3 -xF ". touch" "$out/r.txt" | grep -qxF 'The touch command has been deprecated.' || fail "touch"
 grep -A3 -xF ". #review 2" "$out/r.txt" | grep -qxF '2 display "pushed line"' || fail "window push: $(grep -A3 -F '#review' "$out/r.txt")"
+grep -qF 'display "pushed line"' "$out/rev.txt" || fail "the pushed line is not in the Review window: $(cat "$out/rev.txt")"
+grep -q '^Review' "$out/w4.txt" && ! grep -q '^Review' "$out/w5.txt" || fail "window manage close review: $(cat "$out/w4.txt" "$out/w5.txt")"
 # In batch mode the dialog words show nothing and go on.
 printf 'about_dlg\nuse_dlg\ndisplay "after"\n' >"$out/job.do"
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out timeout 120 "$gui" -b do job.do </dev/null >/dev/null 2>&1) || fail "batch exit $?"
