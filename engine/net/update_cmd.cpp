@@ -243,6 +243,7 @@ int update_swap() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (datastate.updata != 0 && !clear) return error(4);
     if (procenv.swap_dir[0] == '\0') std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
+    if (updatehooks.update_swap) return updatehooks.update_swap();
     outlev_keeper keep;
     c_outlev = 1;
     spout21("\n    1.  Verifying new executables\n");

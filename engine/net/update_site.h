@@ -21,6 +21,9 @@ extern updatestatedf upstate;
 struct updatehooksdf {
     int (*stupdate_exec_u)(const char* cls, const char* name, const char* source, const char* into, bool force,
                            bool single) = nullptr;
+    // update swap's work once its options are read (the swap folder in
+    // procenv.swap_dir): a return code.
+    int (*update_swap)() = nullptr;
 };
 extern updatehooksdf updatehooks;
 

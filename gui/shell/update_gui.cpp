@@ -473,7 +473,52 @@ void update_at_start(int argc, char** argv) {
     perform_cleanup(bundle.substr(0, bundle.size() - suffix.size() + 1));
 }
 
+namespace {
+
+// The program the end of this process hands over to (update swap).
+struct swapstatedf {
+    std::string program, folder;
+};
+swapstatedf swapstate;
+
+void start_swap_program() {
+    if (swapstate.program.empty()) return;
+    char* const args[] = {const_cast<char*>(swapstate.program.c_str()), const_cast<char*>("-u"),
+                          const_cast<char*>(swapstate.folder.c_str()), nullptr};
+    ::execv(swapstate.program.c_str(), args);
+}
+
+}  // namespace
+
+int update_swap_gui() {
+    std::string dir = talvo::procenv.swap_dir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    say("\n    1.  Verifying new executables\n");
+    const std::string name = std::string(gui_exec_name) + ".app";
+    const std::string newp = dir + kNewFolder + name, cur = dir + name, kept = dir + gui_exec_name + "-old.app";
+    struct stat st{};
+    if (::stat(newp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        talvo::outlev_keeper keep;
+        talvo::spouterr(("\nFile " + newp + " was not found, aborting swap.\n").c_str());
+        return 601;
+    }
+    // The running program is kept aside as the backup that finishes the
+    // swap in a new process once this one has ended.
+    perform_cleanup(dir);
+    if (::stat(cur.c_str(), &st) != 0 || ::rename(cur.c_str(), kept.c_str()) != 0) {
+        talvo::outlev_keeper keep;
+        talvo::spouterr(("\nUnable to rename " + cur + " to " + kept + ", aborting swap.\n").c_str());
+        return 601;
+    }
+    swapstate.program = kept + "/" + gui_exec_name;
+    swapstate.folder = dir;
+    std::atexit(start_swap_program);
+    talvo::sexit(0);
+    return 0;
+}
+
 void install_update_check() {
+    talvo::updatehooks.update_swap = update_swap_gui;
     talvo::updatehooks.stupdate_exec_u = [](const char* cls, const char* name, const char* source, const char* into,
                                             bool force, bool single) {
         return stupdate_exec_u(cls && *cls ? cls : gui_exec_class, name && *name ? name : gui_exec_name, source,

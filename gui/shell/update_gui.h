@@ -70,6 +70,12 @@ void perform_cleanup(const std::string& appdir);
 // swap left beside the running program's bundle is removed.
 void update_at_start(int argc, char** argv);
 
+// update swap in this program: checks that "<swap>TALVONEW/<name>.app"
+// exists, puts the running "<swap><name>.app" aside as "<name>-old.app" and
+// ends; the end starts that backup with "-u <swap>", which finishes the swap.
+// 601 (nothing changed) when the new or the running bundle is missing.
+int update_swap_gui();
+
 // Binds update executable's call and registers the check (before start-up).
 void install_update_check();
 
