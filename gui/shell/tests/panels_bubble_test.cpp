@@ -17,12 +17,13 @@ namespace {
 using talvo_gui::screen_info;
 using tvkit::rect;
 
+// Never destroyed, as in talvo-gui: the shared bubble outlives every test.
 tvkit::application& app() {
     static int argc = 1;
     static char name[] = "t";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
 }
 
 screen_info scr(double x, double y, double w, double h) { return {{x, y, w, h}, {x, y, w, h}}; }
