@@ -24,6 +24,9 @@ struct updatehooksdf {
     // update swap's work once its options are read (the swap folder in
     // procenv.swap_dir): a return code.
     int (*update_swap)() = nullptr;
+    // The start-up's numbered notes: a note of an update found earlier and
+    // not installed (counter: the next note's number, advanced).
+    void (*startup_note)(int* counter) = nullptr;
 };
 extern updatehooksdf updatehooks;
 

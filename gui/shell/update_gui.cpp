@@ -519,6 +519,7 @@ int update_swap_gui() {
 
 void install_update_check() {
     talvo::updatehooks.update_swap = update_swap_gui;
+    talvo::updatehooks.startup_note = [](int* counter) { (void)stupdate_startup_query(counter); };
     talvo::updatehooks.stupdate_exec_u = [](const char* cls, const char* name, const char* source, const char* into,
                                             bool force, bool single) {
         return stupdate_exec_u(cls && *cls ? cls : gui_exec_class, name && *name ? name : gui_exec_name, source,

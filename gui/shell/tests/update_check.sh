@@ -2,7 +2,8 @@
 # on loopback: a newer executable at the site (update available, the update
 # page in a Viewer), an older one (up to date), the site gone (unable to
 # check, the date of the last check kept), and the interval (6 days: no
-# check; 7 days: a check). The prompt is off in the preferences.
+# check; 7 days: a check), an update found earlier (a start-up note, no
+# check). The prompt is off in the preferences.
 . "$(dirname "$0")/shell_lib.inc"
 cls=$(uname -m | sed 's/aarch64/linux.arm64-gui/; s/x86_64/linux.x8664-gui/')
 mkdir -p "$out/web/upd/ado" "$out/web/upd/$cls"
@@ -54,6 +55,16 @@ seed "$(day '-7 days')"
 run_gui o4.txt -q || fail "talvo-gui exit $?"
 unwrap
 expect r.txt "Checking $W for update... Talvo is up to date."
+
+# An update found earlier and not installed: a numbered start-up note, and
+# no check.
+seed ""
+printf 'set_w xeqsourcedate 10 Jun 2099\n' >>"$prefs"
+LC_ALL=C sort -o "$prefs" "$prefs"
+run_gui o6.txt || fail "talvo-gui exit $?"
+unwrap
+grep -qE '^ +[0-9]+\.  New update available; type -update all-$' "$out/r.txt" || fail "no start-up note: $(head -30 "$out/r.txt")"
+grep -q '^Checking' "$out/r.txt" && fail "checked with an update pending"
 
 # The site gone: the line, and the last check's date kept.
 kill $server
