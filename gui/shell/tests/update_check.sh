@@ -3,7 +3,8 @@
 # page in a Viewer), an older one (up to date), the site gone (unable to
 # check, the date of the last check kept), and the interval (6 days: no
 # check; 7 days: a check), an update found earlier (a start-up note, no
-# check). The prompt is off in the preferences.
+# check). The prompt, seeded off, comes back on when the preference store
+# is read (its own defaults); its default answer checks now.
 . "$(dirname "$0")/shell_lib.inc"
 cls=$(uname -m | sed 's/aarch64/linux.arm64-gui/; s/x86_64/linux.x8664-gui/')
 mkdir -p "$out/web/upd/ado" "$out/web/upd/$cls"
