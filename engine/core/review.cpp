@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/cmdloop.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/secrets.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -44,15 +45,19 @@ int findsol(int i) {
     return bumpf(i);
 }
 
-void rollin(const char* line) {
+void rollin(const char* line, int expectrc) {
     if (!revring.revbuf || curcmd.conslen < 3) return;
     const std::string kept = hide_secrets(line);
     std::size_t n = kept.size();
     if (n > static_cast<std::size_t>(curcmd.conslen) - 2) n = static_cast<std::size_t>(curcmd.conslen) - 2;
+    std::string stored = kept.substr(0, n);
+    for (char& c : stored)
+        if (c == kRevEnd) c = ' ';
+    if (n > 0)
+        if (auto* review = frontend().rollin_review) review(stored.c_str(), expectrc);
     int i = revring.revloc;
-    for (std::size_t k = 0; k < n; ++k) {
-        const char c = kept[k];
-        revring.revbuf[i] = c == kRevEnd ? ' ' : c;
+    for (const char c : stored) {
+        revring.revbuf[i] = c;
         i = bumpf(i);
     }
     revring.revbuf[i] = '\0';

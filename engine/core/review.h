@@ -27,8 +27,10 @@ int bumpb(int i);    // the position before i
 int findsol(int i);  // the start of the line that ends just before position i
 
 // Appends a line, with the value of a secret setting hidden; a line longer
-// than conslen - 2 characters is cut so that it stays retrievable.
-void rollin(const char* line);
+// than conslen - 2 characters is cut so that it stays retrievable. The same
+// kept line goes to the front end's command list (expectrc as its hook
+// takes it: 1 for a typed command, 0 for a line pushed into the history).
+void rollin(const char* line, int expectrc = 1);
 // Copies the line n places back (0 the newest) into buf, at most len - 1
 // characters; 1, or 0 with an empty buffer when there is no such line.
 int rolloutb(int n, char* buf, int len);

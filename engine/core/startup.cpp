@@ -39,6 +39,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/net/proxy.h"
+#include "engine/net/update_site.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
@@ -117,6 +118,7 @@ void startup_notes() {
     note(&counter, line);
     if (need_update_swap())
         note(&counter, "New executable previously downloaded; type -{talvo update swap}- to install");
+    if (updatehooks.startup_note) updatehooks.startup_note(&counter);
     std::snprintf(line, sizeof line, "Command line editing %sabled", editing_enabled ? "en" : "dis");
     note(&counter, line);
     if (startup.nokbrd) note(&counter, "Talvo running in batch mode");

@@ -184,20 +184,24 @@ int intoopt(char* dir, bool* given) {
     return 0;
 }
 
-int exec_step() { return errmsgline("Executable may only be updated from GUI", 601); }
+// The executable: the program with windows downloads it; the console refuses.
+int exec_step(const char* site, const char* cls, const char* name, bool force, bool single) {
+    if (!updatehooks.stupdate_exec_u) return errmsgline("Executable may only be updated from GUI", 601);
+    return updatehooks.stupdate_exec_u(cls, name, site, procenv.swap_dir, force, single);
+}
 
 int stupdate_exec() {
     if (const int rc = parse_opts(); rc != 0) return rc;
-    char site[kSysdirSize], dir[kSysdirSize], cls[16], name[16];
+    char site[kSysdirSize], dir[kSysdirSize], cls[16] = "", name[16] = "";
     bool given = false;
     if (const int rc = fromopt(site); rc != 0) return rc;
     if (const int rc = intoopt(dir, &given); rc != 0) return rc;
     findargn("class", 5, cls, 12, 1);
     findargn("name", 4, name, 12, 1);
-    findopt("justme", 4, 0);
-    findopt("force", 5, 0);
+    const bool justme = findopt("justme", 4, 0) == 1;
+    const bool force = findopt("force", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    return exec_step();
+    return exec_step(site, cls, name, force, justme || name[0] != '\0');
 }
 
 int stupdate_ado() {
@@ -218,7 +222,7 @@ int stupdate_all() {
     if (const int rc = parse_opts(); rc != 0) return rc;
     char site[kSysdirSize];
     if (const int rc = fromopt(site); rc != 0) return rc;
-    findopt("justme", 4, 0);
+    const bool justme = findopt("justme", 4, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     auto heading = [](const char* text) {
         newline();
@@ -229,7 +233,8 @@ int stupdate_all() {
     heading("> update ado");
     if (const int rc = stupdate_ado_u(site, sysdirs.sysdir_updates, false, true); rc != 0) return rc;
     heading("> update executable");
-    return exec_step();
+    std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
+    return exec_step(site, "", "", false, justme);
 }
 
 int update_swap() {
@@ -238,6 +243,7 @@ int update_swap() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (datastate.updata != 0 && !clear) return error(4);
     if (procenv.swap_dir[0] == '\0') std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
+    if (updatehooks.update_swap) return updatehooks.update_swap();
     outlev_keeper keep;
     c_outlev = 1;
     spout21("\n    1.  Verifying new executables\n");

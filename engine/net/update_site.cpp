@@ -28,6 +28,7 @@
 namespace talvo {
 
 updatestatedf upstate;
+updatehooksdf updatehooks;
 
 namespace {
 

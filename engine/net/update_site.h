@@ -15,6 +15,21 @@ struct updatestatedf {
 };
 extern updatestatedf upstate;
 
+// The program with windows installs its update of the executable here:
+// the class and name (empty: its own), the site, the target folder, force,
+// and whether one executable is meant. Null in the console, which refuses.
+struct updatehooksdf {
+    int (*stupdate_exec_u)(const char* cls, const char* name, const char* source, const char* into, bool force,
+                           bool single) = nullptr;
+    // update swap's work once its options are read (the swap folder in
+    // procenv.swap_dir): a return code.
+    int (*update_swap)() = nullptr;
+    // The start-up's numbered notes: a note of an update found earlier and
+    // not installed (counter: the next note's number, advanced).
+    void (*startup_note)(int* counter) = nullptr;
+};
+extern updatehooksdf updatehooks;
+
 // This build's release as update sites write it, and its build date.
 inline constexpr int kUpdateRelease = 1010;
 inline constexpr const char* kBuildDate = "10 Jun 2010";

@@ -332,9 +332,11 @@ public:
     void remove_column(const std::string& identifier);
     void size_to_fit();  // the columns share the view's width
 
-    // Dictionary mode.
+    // Dictionary mode. Adding and removing rows announce just those rows to
+    // the view (no reload of the others).
     void set_rows(std::vector<row_dictionary> rows);
     void add_row(row_dictionary row);
+    void remove_rows(long first, long count);
     // Data-source mode: cell(row, column index) is asked for the cells shown.
     void set_source(long rows, std::function<std::string(long, int)> cell);
     long row_count() const;
@@ -350,6 +352,12 @@ public:
     // Multiple selection: the changing notice comes before the did-change one.
     std::function<void()> selection_changing, selection_changed;
     std::function<void(long row)> double_action;
+    // A single click that the view has handled (its selection made), with the
+    // keys held; a key typed in the table, asked before the table handles it
+    // (true: taken); the menu of a right click on a row (-1: none under it).
+    std::function<void(long row, const key_event& held)> clicked;
+    std::function<bool(const key_event& k)> on_key;
+    std::function<menu*(long row)> menu_for_row;
     void select_rows(const std::vector<long>& rows);
     std::vector<long> selected_rows() const;
     // Row at a point of the table (flipped: y from the top); -1 for none.

@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
@@ -93,6 +95,11 @@ public:
         rows.push_back(std::move(r));
         endInsertRows();
     }
+    void remove_rows(int first, int count) {
+        beginRemoveRows({}, first, first + count - 1);
+        rows.erase(rows.begin() + first, rows.begin() + first + count);
+        endRemoveRows();
+    }
 
 private:
     table& owner_;
@@ -157,6 +164,21 @@ struct table::impl : QObject {
         syncing = false;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == view && e->type() == QEvent::KeyPress && owner->on_key) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            return owner->on_key(key_from_qt(k->key(), k->modifiers(), k->text()));
+        }
+        if (o == view->viewport() && e->type() == QEvent::MouseButtonPress && owner->menu_for_row &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+            const int r = view->rowAt(p.y());
+            menu* m = owner->menu_for_row(r < 0 ? -1 : model->table_row(r));
+            window* w = window_of_widget(view);
+            if (!m || !w) return false;
+            const QPoint c = view->viewport()->mapTo(w->d->content, p);
+            m->pop_up(*w, c.x(), w->d->content->height() - c.y());
+            return true;
+        }
         if (o == view->viewport() && e->type() == QEvent::Resize) fit();
         if (o == view->viewport() && e->type() == QEvent::Wheel && sourced()) {
             const int steps = static_cast<QWheelEvent*>(e)->angleDelta().y() / 40;
@@ -214,7 +236,11 @@ table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<
     QObject::connect(v, &QAbstractItemView::doubleClicked, v, [this, p](const QModelIndex& ix) {
         if (double_action) double_action(p->model->table_row(ix.row()));
     });
+    QObject::connect(v, &QAbstractItemView::clicked, v, [this, p](const QModelIndex& ix) {
+        if (clicked) clicked(p->model->table_row(ix.row()), key_from_qt(0, QApplication::keyboardModifiers(), {}));
+    });
     v->viewport()->installEventFilter(d.get());
+    v->installEventFilter(d.get());
     v->show();
 }
 
@@ -222,6 +248,7 @@ table::~table() {
     // The viewport dies inside the view's destructor: no event of it may
     // reach the filter by then.
     d->view->viewport()->removeEventFilter(d.get());
+    d->view->removeEventFilter(d.get());
     delete d->view;
     delete d->scroller;
 }
@@ -265,6 +292,12 @@ void table::set_rows(std::vector<row_dictionary> rows) {
 void table::add_row(row_dictionary row) {
     if (d->sourced()) return;
     d->model->add_row(std::move(row));
+}
+
+void table::remove_rows(long first, long count) {
+    if (d->sourced() || first < 0 || count <= 0 || first >= long(d->model->rows.size())) return;
+    count = std::min(count, long(d->model->rows.size()) - first);
+    d->model->remove_rows(int(first), int(count));
 }
 
 void table::set_source(long rows, std::function<std::string(long, int)> cell) {

@@ -30,6 +30,11 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/bubble.h"
+#include "gui/shell/prefswin.h"
+#include "gui/shell/toolpanels.h"
+#include "gui/shell/update_gui.h"
+#include "gui/shell/guiset.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
@@ -39,6 +44,8 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/reviewwin.h"
+#include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
 namespace {
@@ -104,9 +111,16 @@ void install_front_end() {
     install_application_hooks();
     talvo::install_results_window(front.script.get());
     talvo::install_viewer_windows(front.script.get());
+    talvo::install_review_window(front.script.get());
+    talvo::install_variables_window(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
+    talvo_gui::install_gui_settings();
+    talvo_gui::install_status_bubble(front.script.get());
+    talvo_gui::install_tool_panels(front.script.get());
+    talvo_gui::install_update_check();
+    talvo_gui::install_preferences_window(front.script.get());
     talvo_gui::install_preference_store(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
@@ -184,6 +198,7 @@ int main(int argc, char** argv) {
     std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);
     install_front_end();
+    talvo_gui::update_at_start(argc, argv);
     talvo_gui::listen_for_opens();
 
     // 1. Temporary folder, preferences, the window records.
@@ -224,6 +239,7 @@ int main(int argc, char** argv) {
     talvo::runprofile(a);
     gettimeofday(&talvo_gui::appstate.preupdatetime, nullptr);
     talvo::run_first_command(a);
+    talvo_gui::stupdate_startup_query(nullptr);
     talvo_gui::openStartupFile();
     // 12. A batch run ends with its alert.
     if (talvo::startup.batchmode != 0) {

@@ -190,6 +190,7 @@ int getvkey() {
 
 int keywait(int) {
     ensure_ring();
+    if (auto* repaint = frontend().repaint_variable) repaint(0);
     if (!keys_waiting()) {
         set_waiting(1);
         for (;;) {
@@ -281,6 +282,10 @@ int getcons(int length, int fromdo, int nlprompt) {
     if (!keyring.wassilent) prompt(nlprompt && curcmd.console[0] != '\0' ? 1 : 0);
     if (fromdo)
         return rddofile(curcmd.console, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
+    // The last typed command is complete: its return code goes to the
+    // command list, and the variable list is brought up to date.
+    if (auto* rc = frontend().record_rc_value) rc();
+    if (auto* repaint = frontend().repaint_variable) repaint(datastate.newdata);
     keyring.wassilent = 0;
     cs_init(curcmd.console, length);
     set_busy(0);

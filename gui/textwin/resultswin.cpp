@@ -13,6 +13,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
 
@@ -105,6 +106,7 @@ void TVWinInfoWindowController::windowDidResize() {
         std::snprintf(buf, sizeof buf, "%d x %d", view_->numCols(), view_->numRows());
         statuswin.window = window_->title();
         statuswin.text = buf;
+        if (statuswin.show) statuswin.show(*window_, statuswin.text);
     }
 }
 
@@ -283,6 +285,7 @@ bool click_link(const std::string& text, bool newviewer) {
 }  // namespace
 
 bool results_script_step(const std::string& step) {
+    if (copytable_script_step(step)) return true;
     std::istringstream in(step);
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);

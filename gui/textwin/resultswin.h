@@ -7,6 +7,7 @@
 // Results window's test hooks and its install function.
 #pragma once
 #include <memory>
+#include <functional>
 #include <string>
 
 #include "gui/kit/tvkit.h"
@@ -15,9 +16,11 @@
 
 namespace talvo {
 
-// The status window's stand-in: the window named and the text it shows last.
+// The size text of a resized text window: the window named and the text
+// shown last, and the status bubble that shows it (null: none).
 struct statuswindf {
     std::string window, text;
+    std::function<void(tvkit::window& w, const std::string& text)> show;
 };
 extern statuswindf statuswin;
 
@@ -86,7 +89,8 @@ void append_dta_to_resultstitle(const char* name);
 void showResultsProgress();
 
 // The Results window's test steps: "@dump results F", "@dump status F",
-// "@clicklink W TEXT [shift|middle]". False for any other step.
+// "@clicklink W TEXT [shift|middle]", and the copy's (copytable.h). False
+// for any other step.
 bool results_script_step(const std::string& step);
 
 // Installs the Results window: the masters zapped, the results stream's

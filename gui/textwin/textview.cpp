@@ -11,6 +11,7 @@
 
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
@@ -551,19 +552,27 @@ void TVWinInfoView::selectAll() {
 tvkit::menu& TVWinInfoView::contextMenu() {
     if (menu_) return *menu_;
     menu_ = std::make_unique<tvkit::menu>("Results contextual");
-    // Copying and printing come with the clipboard and print layers of the
-    // text windows: shown, disabled.
-    for (const char* t : {"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture"})
-        menu_->add({t, "-", 0, "", false, false});
+    // The copies of the selection as text, table and HTML (wi_to_clipboard's
+    // modes as tags); a picture and printing are shown, disabled.
+    menu_->add({"Copy", "copy:", 0, "", true, false});
+    menu_->add({"Copy Table", "copyTable:", 1, "", true, false});
+    menu_->add({"Copy Table as HTML", "copyTableAsHTML:", 2, "", true, false});
+    menu_->add({"Copy as Picture", "-", 0, "", false, false});
     menu_->add_separator();
     menu_->add({"Select All", "selectAll:", 0, "", true, false});
     menu_->add_separator();
     menu_->add({"Preferences...", "windowPreferencesAction:", wi_ && wi_->wintype == 1 ? 1 : 0, "", false, false});
     menu_->add_separator();
     menu_->add({"Print...", "printDocument:", 0, "", false, false});
-    menu_->validate = [](const tvkit::menu_item& it) { return it.selector == "selectAll:"; };
+    menu_->validate = [this](const tvkit::menu_item& it) {
+        if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
+            return wi_ != nullptr && wi_->hasselection != 0;
+        return it.selector == "selectAll:";
+    };
     menu_->perform = [this](tvkit::menu_item& it) {
         if (it.selector == "selectAll:") selectAll();
+        if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
+            wi_to_clipboard(wi_, it.tag);
     };
     return *menu_;
 }

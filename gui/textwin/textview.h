@@ -83,8 +83,8 @@ public:
     void keyDown(const tvkit::key_event& k);
 
     void selectAll();
-    // The contextual menu: Copy, Copy Table, Copy Table as HTML and Copy
-    // as Picture and Print are shown disabled.
+    // The contextual menu: Copy, Copy Table and Copy Table as HTML of the
+    // selection; Copy as Picture and Print are shown disabled.
     tvkit::menu& contextMenu();
 
     void setStatusCString(const char* text, int pos);

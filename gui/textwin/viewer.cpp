@@ -478,7 +478,10 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
         if (!run_dialog_kind(kind, topic)) return failrecord(wi, hadwin, 0);
         break;
     case vk_netpref_d:
-        alert(0, "The Preferences window is not available.");
+        if (viewerhooks.internet_prefs)
+            viewerhooks.internet_prefs();
+        else
+            alert(0, "The Preferences window is not available.");
         return failrecord(wi, hadwin, 0);
     case vk_searchfield: {
         const std::string t = viewerstate.looksrchtopic;

@@ -67,6 +67,8 @@ extern viewerstatedf viewerstate;
 
 // What the Viewers take from the rest of the program (each optional).
 struct viewerhooksdf {
+    // Opens the Internet pane of the Preferences window (the netpref link).
+    std::function<void()> internet_prefs;
     // The application's alert (bigalert's types); the answer as bigalert's.
     std::function<int(int type, const char* t1, const char* t2, const char* t3)> alert;
     // The don't-ask-again question: true for yes.

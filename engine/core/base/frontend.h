@@ -64,6 +64,15 @@ struct frontend_hooks {
     // Shows a status text of the Results window: field 1 the main log's
     // state, field 2 the command log's; null: the program has no status.
     void (*setstatwintext)(int field, const char* text) = nullptr;
+    // The settings of the program with windows (null in the console, where
+    // set answers that they are irrelevant): set_gui reads the rest of the
+    // set command for word and answers a return code; gui_setting puts the
+    // current value of word into text (size bytes) and answers 1 for a
+    // number, 2 for a text, 0 for a word it does not know; load_gui_prefs
+    // reads their recorded values at start-up.
+    int (*set_gui)(const char* word) = nullptr;
+    int (*gui_setting)(const char* word, char* text, int size) = nullptr;
+    void (*load_gui_prefs)() = nullptr;
     // The dataset's file name changed (empty: no file); the title of the
     // results follows (force 1: at once, 0: when 5 seconds have passed);
     // a file used or saved goes to the top of the recent files (rlevel:
@@ -81,6 +90,15 @@ struct frontend_hooks {
     // The operating system's version into buf (size bytes), which start-up
     // keeps as c(osdtl); null or an empty text: none.
     void (*apple_sysver)(char* buf, int size) = nullptr;
+    // The lists of the program with windows (null: none). rollin_review gets
+    // each non-empty line as the history keeps it (secrets hidden), with 1
+    // when the line waits for its return code (a typed command) and 0 when
+    // it is listed at once; record_rc_value is called when the console input
+    // starts reading the next command; repaint_variable before each command
+    // (the flag: redraw even when nothing seems changed).
+    void (*rollin_review)(const char* text, int expectrc) = nullptr;
+    void (*record_rc_value)() = nullptr;
+    void (*repaint_variable)(int force) = nullptr;
 };
 
 frontend_hooks& frontend();

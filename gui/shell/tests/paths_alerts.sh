@@ -1,7 +1,7 @@
 # talvo-gui under Xvfb: file names with ':' and '\' as separators, "~" and
 # bytes kept; a file the console named with ':' opens as written; window
 # stopbox answered Yes and No in a do-file, a text cut with its warning,
-# batch mode, and the window words not built yet. talvo-px keeps its forms.
+# batch mode, and the window words all answered. talvo-px keeps its forms.
 gui=$1 px=$2 sysdir=$3
 command -v xvfb-run >/dev/null || { echo "xvfb-run not installed"; exit 77; }
 out=$(mktemp -d)
@@ -79,8 +79,7 @@ expect gui.txt "first done"
 expect gui.txt "second done"
 grep -A3 -F '. window stopbox stop' "$out/gui.txt" | grep -qxF 'r(1);' || fail "stop does not end with r(1)"
 expect gui.txt "Warning: Message text exceeded maximum length"
-expect gui.txt "window menu not available"
-expect gui.txt "r(199);"
+grep -qF "not available" "$out/gui.txt" && fail "a window word is not available"
 expect gui.txt "r(198);"
 expect gui.txt "junk not allowed"
 expect alerts.txt "critical	Sure?	Changes will be lost.	Yes|No	Yes"

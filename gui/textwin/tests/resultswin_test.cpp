@@ -365,23 +365,26 @@ TEST_F(ResultsWindow, keys_scroll_or_go_to_the_command_window) {
     wilinkhooks.command_key = nullptr;
 }
 
-// The contextual menu: copying and printing are shown disabled; Select All
-// selects every line held.
+// The contextual menu: the copies need a selection, a picture and printing
+// are shown disabled; Select All selects every line held.
 TEST_F(ResultsWindow, contextual_menu) {
     send("{txt}a line to select\n");
     tvkit::menu& m = c().view().contextMenu();
-    m.validate_all();
-    std::vector<std::string> enabled, disabled;
-    for (const tvkit::menu_item& it : m.items)
-        if (it.title != "-") (it.enabled ? enabled : disabled).push_back(it.title);
-    EXPECT_EQ(enabled, (std::vector<std::string>{"Select All"}));
-    EXPECT_EQ(disabled, (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture",
-                                                  "Preferences...", "Print..."}));
-    EXPECT_FALSE(m.activate("Copy"));
+    auto states = [&m] {
+        m.validate_all();
+        std::vector<std::string> enabled;
+        for (const tvkit::menu_item& it : m.items)
+            if (it.title != "-" && it.enabled) enabled.push_back(it.title);
+        return enabled;
+    };
     wininfodf& wi = textwins.wins[0];
+    wi_zapselected(&wi);
+    EXPECT_EQ(states(), (std::vector<std::string>{"Select All"}));
+    EXPECT_FALSE(m.activate("Copy"));
     EXPECT_TRUE(m.activate("Select All"));
     EXPECT_EQ(wi.hasselection, 1);
     EXPECT_TRUE(wi_isinselcolrange(&wi, 0, wi_base(&wi)));
     EXPECT_TRUE(wi_isinselcolrange(&wi, 79, wi.nlines - 1));
+    EXPECT_EQ(states(), (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Select All"}));
     wi_zapselected(&wi);
 }

@@ -1,0 +1,158 @@
+// The update pieces of talvo-gui: when the start-up check runs, archive
+// names, the members an archive may hold, unpacking real archives (a member
+// escaping the folder writes nothing), and the swap's moves and clean-up
+// touching only the expected names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/startup.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/update_gui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(UpdateCheck, DueOnlyAfterTheIntervalAndAQuickGoodFirstCommand) {
+    struct row {
+        const char* what;
+        int last, interval;
+        double took;
+        unsigned rc;
+        bool query, due;
+    } rows[] = {
+        {"never checked", 0, 7, 1, 0, true, true},
+        {"6 days ago, interval 7", 1000 - 6, 7, 1, 0, true, false},
+        {"7 days ago, interval 7", 1000 - 7, 7, 1, 0, true, true},
+        {"interval 0: every start", 1000, 0, 1, 0, true, true},
+        {"first command took 10.5 s", 0, 7, 10.5, 0, true, false},
+        {"first command took 10 s", 0, 7, 10, 0, true, true},
+        {"first command failed", 0, 7, 1, 111, true, false},
+        {"checking off", 0, 7, 1, 0, false, false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(talvo_gui::update_check_due(1000, r.last, r.interval, r.took, r.rc, r.query), r.due) << r.what;
+}
+
+TEST(UpdateExec, ArchiveNames) {
+    EXPECT_EQ(talvo_gui::exec_archive_name("talvo-gui"), "talvo-gui.tgz");
+    EXPECT_EQ(talvo_gui::exec_archive_name("prog.bin"), "prog.tgz");
+    EXPECT_EQ(talvo_gui::exec_archive_name(".hidden"), ".hidden.tgz");
+    EXPECT_EQ(talvo_gui::exec_archive_name("a.b.c"), "a.b.tgz");
+}
+
+TEST(UpdateExec, ArchiveMembers) {
+    struct row {
+        std::vector<std::string> names;
+        std::vector<char> types;
+        bool safe;
+    } rows[] = {
+        {{"talvo-gui.app/", "talvo-gui.app/talvo-gui"}, {'d', '-'}, true},
+        {{"../x"}, {'-'}, false},
+        {{"talvo-gui.app/../../x"}, {'-'}, false},
+        {{"/etc/x"}, {'-'}, false},
+        {{"talvo-gui.app/lib"}, {'l'}, false},  // a link could point anywhere
+        {{"talvo-gui.app/h"}, {'h'}, false},
+        {{"a..b/c"}, {'-'}, true},             // ".." only as a whole component
+        {{}, {}, false},
+    };
+    for (const row& r : rows) {
+        std::string why;
+        EXPECT_EQ(talvo_gui::archive_members_safe(r.names, r.types, &why), r.safe) << (r.names.empty() ? "" : r.names[0]);
+    }
+}
+
+class UpdateFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gset_update_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "pack/talvo-gui.app");
+        std::ofstream(dir / "pack/talvo-gui.app/talvo-gui") << "#!/bin/sh\n";
+        static bool once = false;
+        if (!once) {
+            talvo::init_tmp();
+            // Alerts are logged and answered by default.
+            setenv("TALVO_GUI_OUT", fs::temp_directory_path().c_str(), 1);
+            static int argc = 1;
+            static char name[] = "t";
+            static char* argv[] = {name, nullptr};
+            static tvkit::application app(argc, argv);
+            once = true;
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // tar run in dir/pack with the arguments given (test fixture only).
+    void tar(const std::string& args) {
+        const std::string cmd = "cd '" + (dir / "pack").string() + "' && tar " + args + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    fs::path dir;
+};
+
+TEST_F(UpdateFiles, UnpacksAGoodArchiveIntoTheNewFolder) {
+    fs::create_directories(dir / "swap");
+    tar("-czf ../swap/talvo-gui.tgz talvo-gui.app");
+    std::string bundle;
+    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 0);
+    EXPECT_EQ(bundle, (dir / "swap/TALVONEW/talvo-gui.app").string());
+    EXPECT_TRUE(fs::exists(dir / "swap/TALVONEW/talvo-gui.app/talvo-gui"));
+    EXPECT_FALSE(fs::exists(dir / "swap/talvo-gui.tgz"));
+}
+
+TEST_F(UpdateFiles, RefusesMembersOutsideTheFolderAndWritesNothing) {
+    fs::create_directories(dir / "swap");
+    // An archive holding ../x beside a good bundle.
+    const std::string py = "python3 -c 'import sys, tarfile, io\n"
+                           "t = tarfile.open(sys.argv[1], \"w:gz\")\n"
+                           "t.add(sys.argv[2], arcname=\"talvo-gui.app\")\n"
+                           "i = tarfile.TarInfo(\"../x\"); d = b\"outside\\n\"; i.size = len(d)\n"
+                           "t.addfile(i, io.BytesIO(d))' '" +
+                           (dir / "swap/talvo-gui.tgz").string() + "' '" + (dir / "pack/talvo-gui.app").string() + "'";
+    ASSERT_EQ(std::system(py.c_str()), 0);
+    std::string bundle;
+    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    EXPECT_FALSE(fs::exists(dir / "swap/x"));
+    EXPECT_FALSE(fs::exists(dir / "swap/TALVONEW"));
+    // A symbolic link member is refused too.
+    fs::create_symlink("/etc", dir / "pack/talvo-gui.app/etc");
+    tar("-czf ../swap/talvo-gui.tgz talvo-gui.app");
+    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
+    EXPECT_FALSE(fs::exists(dir / "swap/TALVONEW"));
+}
+
+TEST_F(UpdateFiles, SwapMovesTheNewBundleAndCleanupRemovesOnlyTheBackup) {
+    // A folder whose name holds quotes, a dollar and a backquote.
+    const fs::path swap = dir / "s \"$(touch pwned)`x`";
+    fs::create_directories(swap / "TALVONEW/talvo-gui.app");
+    std::ofstream(swap / "TALVONEW/talvo-gui.app/new") << "new\n";
+    fs::create_directories(swap / "talvo-gui.app");
+    std::ofstream(swap / "talvo-gui.app/old") << "old\n";
+    EXPECT_TRUE(talvo_gui::perform_update(swap.string() + "/"));
+    EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
+    EXPECT_TRUE(fs::exists(swap / "talvo-gui-old.app/old"));
+    EXPECT_FALSE(fs::exists(swap / "TALVONEW"));
+    EXPECT_FALSE(fs::exists("pwned"));
+    // The clean-up: the backup goes, a neighbour and a link's target stay.
+    fs::create_directories(dir / "keep");
+    std::ofstream(dir / "keep/file") << "k\n";
+    fs::create_directory_symlink(dir / "keep", swap / "talvo-gui-old.app/link");
+    fs::create_directories(swap / "talvo-gui-older.app");
+    talvo_gui::perform_cleanup(swap.string());
+    EXPECT_FALSE(fs::exists(swap / "talvo-gui-old.app"));
+    EXPECT_TRUE(fs::exists(dir / "keep/file"));
+    EXPECT_TRUE(fs::exists(swap / "talvo-gui-older.app"));
+    EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
+    // Nothing to move: refused, nothing changed.
+    EXPECT_FALSE(talvo_gui::perform_update(swap.string()));
+    EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
+}
+
+}  // namespace

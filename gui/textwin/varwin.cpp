@@ -1,0 +1,336 @@
+// The Variables window: the list over the dataset (a data source asked only
+// for the cells shown), its controller and preferences, the click target
+// and repaint_variable, and its test steps.
+#include "gui/textwin/varwin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/results.h"
+#include "engine/data/dataset.h"
+#include "engine/data/labels/vallab.h"
+#include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "gui/shell/alerts.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/reviewwin.h"
+
+namespace talvo {
+
+varwinstatedf varwinstate;
+
+namespace {
+
+// The Variables window's controller: frame and visibility in the section
+// "Variables", the keyboard setting "varkeyboard" and the widths of the
+// name and label columns ("variablewidth", "labelwidth").
+class TVVariablesWindowController : public talvo_gui::TVWindowController {
+public:
+    using TVWindowController::TVWindowController;
+    void setupDefaults() override {
+        const tvkit::rect screen = talvo_gui::menubarScreen();
+        location_ = talvo_gui::flipRect(tvkit::rect{12, 560, 250, 240}, &screen);
+        visibility_ = 1;
+        varwinstate.varkeyboard = true;
+    }
+    void readPreferences() override {
+        TVWindowController::readPreferences();
+        varwinstate.varkeyboard = prefgetnint(win_name_, "varkeyboard", varwinstate.varkeyboard ? 1 : 0) != 0;
+        setupColumnWidths();
+    }
+    void savePreferences() override {
+        TVWindowController::savePreferences();
+        prefsavenint(win_name_, "varkeyboard", varwinstate.varkeyboard ? 1 : 0);
+        if (TVVariablesView* v = TVVariablesView::sharedInstance())
+            for (const tvkit::table_column& c : v->table().columns()) {
+                if (c.identifier == "name") prefsavenint(win_name_, "variablewidth", int(c.width));
+                if (c.identifier == "label") prefsavenint(win_name_, "labelwidth", int(c.width));
+            }
+    }
+    void setupColumnWidths() {
+        if (TVVariablesView* v = TVVariablesView::sharedInstance()) {
+            v->table().set_column_width("name", prefgetnint(win_name_, "variablewidth", 77));
+            v->table().set_column_width("label", prefgetnint(win_name_, "labelwidth", 56));
+        }
+    }
+    // Shown by the window's own set-up (the Command window, made after it,
+    // keeps the keys).
+    bool takeVisibility() {
+        const bool shown = visibility_ == 1;
+        if (visibility_ != -1) visibility_ = 0;
+        return shown;
+    }
+};
+
+struct varwindf {
+    std::unique_ptr<tvkit::window> win;
+    std::unique_ptr<TVVariablesView> view;
+    std::unique_ptr<TVVariablesWindowController> controller;
+    // The variable number of each row at the last reload.
+    std::vector<std::int32_t> rows;
+};
+varwindf varwin;
+
+void build_rows() {
+    varwin.rows.clear();
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
+        if (!is_hidden_marker(varlist[v - 1])) varwin.rows.push_back(v);
+}
+
+void to_command_window(const char* text, void*) { gui::add_to_cwindow(text); }
+
+// A dialog of the variable's commands (the dialog system is not here yet).
+void run_dialog(const char* name) {
+    not_available((std::string("dialog ") + name).c_str());
+    spoutflush();
+}
+
+}  // namespace
+
+// --- the click target -------------------------------------------------------------------------
+
+void vwin_init_target(vwintargetdf* t) {
+    if (!t) return;
+    *t = vwintargetdf{};
+}
+
+vwintargetdf command_window_target() {
+    vwintargetdf t;
+    std::snprintf(t.name, sizeof t.name, "%s", "Command Window");
+    t.callback = to_command_window;
+    t.control = gui::TVCommandView::sharedInstance();
+    return t;
+}
+
+void vwin_set_target(const vwintargetdf* t) { varwinstate.target = t ? *t : command_window_target(); }
+
+void vwin_get_target(vwintargetdf* t) {
+    if (t) *t = varwinstate.target;
+}
+
+void add_to_var_control(const char* text) {
+    if (varwinstate.target.callback) varwinstate.target.callback(text, varwinstate.target.control);
+}
+
+void set_varkeyboard(bool on) { varwinstate.varkeyboard = on; }
+void vwin_load_vlblpos(const char*) {}
+void vwin_save_vlblpos(const char*) {}
+
+void repaint_variable(int force) {
+    std::int32_t shown = 0;
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
+        if (!is_hidden_marker(varlist[v - 1])) ++shown;
+    if (shown == varwinstate.oldmax && datastate.updata == varwinstate.oldupdata && !force) return;
+    varwinstate.oldmax = shown;
+    varwinstate.oldupdata = datastate.updata;
+    datastate.newdata = 0;
+    if (TVVariablesView* v = TVVariablesView::sharedInstance())
+        if (varwin.win && varwin.win->visible()) v->reload();
+}
+
+// --- the view ------------------------------------------------------------------------------------
+
+TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
+    table_ = std::make_unique<tvkit::table>(w, std::vector<tvkit::table_column>{{"name", "Name", 77},
+                                                                                {"label", "Label", 56},
+                                                                                {"type", "Type", 50},
+                                                                                {"format", "Format", 60}});
+    table_->clicked = [this](long, const tvkit::key_event& held) { mouseDown(1, held.command); };
+    table_->double_action = [this](long) { mouseDown(2, false); };
+    table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
+    table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+}
+
+TVVariablesView::~TVVariablesView() = default;
+
+TVVariablesView* TVVariablesView::sharedInstance() { return varwin.view.get(); }
+
+long TVVariablesView::numberOfVariables() {
+    long n = 0;
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
+        if (!is_hidden_marker(varlist[v - 1])) ++n;
+    return n;
+}
+
+std::int32_t TVVariablesView::convert_esvn(long row) {
+    if (row < 0) return 0;
+    if (row >= long(varwin.rows.size())) build_rows();
+    return row < long(varwin.rows.size()) ? varwin.rows[std::size_t(row)] : 0;
+}
+
+std::string TVVariablesView::varnameFromIndex(long n, bool adjusted) {
+    const std::int32_t v = adjusted ? std::int32_t(n) : convert_esvn(n);
+    return v >= 1 && v <= dataset.nvar ? std::string(varlist[v - 1]) : std::string();
+}
+
+std::string TVVariablesView::objectValue(long row, const std::string& identifier) {
+    const std::int32_t v = convert_esvn(row);
+    if (v < 1 || v > dataset.nvar) return {};
+    if (identifier == "name") return varlist[v - 1];
+    if (identifier == "label") {
+        const char* l = ptrvarlab(varlist[v - 1]);
+        return l ? l : "";
+    }
+    if (identifier == "type") return exvtype(dataset.typlist[v - 1]);
+    if (identifier == "format") return dataset.fmtlist[v - 1];
+    return {};
+}
+
+void TVVariablesView::reload() {
+    build_rows();
+    const long n = long(varwin.rows.size());
+    if (n == table_->row_count() && n > 0) {
+        table_->reload();
+        return;
+    }
+    table_->set_source(n, [this](long row, int col) {
+        const auto& cs = table_->columns();
+        return col >= 0 && col < int(cs.size()) ? objectValue(row, cs[std::size_t(col)].identifier) : std::string();
+    });
+}
+
+std::string TVVariablesView::getStringsFromSet(std::vector<long> rows) const {
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (long r : rows) {
+        if (!out.empty()) out += ' ';
+        out += varnameFromIndex(r, false);
+    }
+    return out;
+}
+
+bool TVVariablesView::typeSelectionThenReleaseFocus(bool focus, bool enter) {
+    const std::vector<long> sel = table_->selected_rows();
+    if (sel.empty()) return false;
+    const std::string names = getStringsFromSet(sel);
+    if (!names.empty()) add_to_var_control(names.c_str());
+    if (enter) gui::edit_enter();
+    if (focus && sel.size() == 1 && varwinstate.target.callback == to_command_window) gui::select_command_window();
+    return true;
+}
+
+void TVVariablesView::mouseDown(int clicks, bool commandkey) {
+    if (commandkey) win_.make_key_and_order_front();
+    const std::size_t n = table_->selected_rows().size();
+    if (clicks == 1 && n > 1) return;
+    if (clicks >= 2 && n == 1) {
+        gui::edit_enter();
+        return;
+    }
+    typeSelectionThenReleaseFocus(true, clicks >= 2);
+}
+
+bool TVVariablesView::keyDown(const tvkit::key_event& k) {
+    const bool selected = !table_->selected_rows().empty();
+    if (varwinstate.varkeyboard) {
+        switch (k.code) {
+        case 30: case 31: case 1: case 4: case 11: case 12: return false;
+        default: break;
+        }
+        if (selected && (k.code == 13 || k.code == 3)) {
+            typeSelectionThenReleaseFocus(false, true);
+            return true;
+        }
+        if (selected && k.code == 0 && k.text == " ") {
+            typeSelectionThenReleaseFocus(false, false);
+            return true;
+        }
+        if (selected && (k.code == 8 || k.code == 127)) {
+            drop();
+            return true;
+        }
+    }
+    if (gui::TVCommandView* v = gui::TVCommandView::sharedInstance()) v->commandViewKeyDown(k);
+    return true;
+}
+
+void TVVariablesView::drop() {
+    const std::vector<long> sel = table_->selected_rows();
+    if (sel.empty()) return;
+    std::string question;
+    if (sel.size() == 1)
+        question = "Are you sure you want to drop variable '" + varnameFromIndex(sel.front(), false) + "'?";
+    else
+        question = "Are you sure you want to drop " + std::to_string(sel.size()) + " variables?";
+    if (talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertAsk, question, "")) return;  // No
+    const std::string names = getStringsFromSet(sel);
+    table_->select_rows({});
+    if (gui::TVCommandView* v = gui::TVCommandView::sharedInstance()) v->submitCommand("drop " + names);
+}
+
+bool TVVariablesView::validateMenuItem(const tvkit::menu_item& it) const {
+    if (talvo_gui::is_talvo_modal()) return false;
+    const std::string& s = it.selector;
+    const std::size_t n = table_->selected_rows().size();
+    if (s == "rename:" || s == "editVariableLabel:" || s == "format:" || s == "defineNotes:") return n == 1;
+    if (s == "drop:" || s == "defineNotesForData:") return numberOfVariables() > 0;
+    return false;
+}
+
+tvkit::menu& TVVariablesView::contextMenu() {
+    if (menu_) return *menu_;
+    menu_ = std::make_unique<tvkit::menu>("Contextual Menu");
+    menu_->add({"Rename...", "rename:", 0, "", true, false});
+    menu_->add({"Edit Variable Label...", "editVariableLabel:", 0, "", true, false});
+    menu_->add({"Format...", "format:", 0, "", true, false});
+    menu_->add({"Drop...", "drop:", 0, "", true, false});
+    menu_->add_separator();
+    menu_->add({"Define Notes...", "defineNotes:", 0, "", true, false});
+    menu_->add({"Define Notes for Data...", "defineNotesForData:", 0, "", true, false});
+    menu_->validate = [this](const tvkit::menu_item& it) { return validateMenuItem(it); };
+    menu_->perform = [this](tvkit::menu_item& it) {
+        const std::string& s = it.selector;
+        if (s == "drop:") drop();
+        else if (s == "rename:") run_dialog("variable_rename");
+        else if (s == "editVariableLabel:") run_dialog("variable_relabel");
+        else if (s == "format:") run_dialog("format_chooser");
+        else if (s == "defineNotes:" || s == "defineNotesForData:") run_dialog("notes");
+    };
+    return *menu_;
+}
+
+// --- test steps and installation ----------------------------------------------------------------
+
+bool variables_script_step(const std::string& step) {
+    std::istringstream in(step);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    TVVariablesView* v = TVVariablesView::sharedInstance();
+    if (!v || w.size() < 3 || w[0] != "@select" || w[1] != "Variables") return false;
+    return select_rows_step(v->table(), w, [v](int clicks) { v->mouseDown(clicks, false); });
+}
+
+void install_variables_window(tvkit::script_runner* script) {
+    talvo_gui::appstate.window_setups.push_back([] {
+        const tvkit::rect screen = talvo_gui::menubarScreen();
+        varwin.win =
+            std::make_unique<tvkit::window>("Variables", talvo_gui::flipRect(tvkit::rect{12, 560, 250, 240}, &screen));
+        varwin.controller = std::make_unique<TVVariablesWindowController>(*varwin.win);
+        varwin.controller->setupWindow();
+        varwin.view = std::make_unique<TVVariablesView>(*varwin.win);
+        varwin.controller->setupColumnWidths();
+        varwin.win->should_close = [] {
+            varwin.win->order_out();
+            return false;
+        };
+        talvo_gui::appstate.controllers.push_back(varwin.controller.get());
+        if (varwin.controller->takeVisibility()) varwin.win->make_key_and_order_front();
+        varwin.view->reload();
+    });
+    // The Command window is the target until a dialog's field takes it.
+    vwin_set_target(nullptr);
+    frontend().repaint_variable = repaint_variable;
+    if (script) {
+        auto prev = script->extra;
+        script->extra = [prev](const std::string& s) { return variables_script_step(s) || (prev && prev(s)); };
+    }
+}
+
+}  // namespace talvo
