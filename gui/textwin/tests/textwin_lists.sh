@@ -42,7 +42,10 @@ frobnicate
 @answer file=all.do
 @click Review 60 20 right
 @choose Save All...
+@select Review 3
+@dump command c3.txt
 @select Review 1 2
+@dump command c12.txt
 @dump table Review r2.txt
 @click Review 60 20 right
 @choose Copy
@@ -63,6 +66,8 @@ same r1.txt '1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n'
 grep -qx 'unrecognized command:  frobnicate' "$out/res1.txt" || fail "no unrecognized-command message"
 same all.do 'display 1\nfrobnicate\n* note\n'
 same r2.txt '*1\tdisplay 1\n*2\tfrobnicate\n3\t* note\n'
+same c3.txt '* note\n'
+same c12.txt '\n'
 same copy.txt 'display 1\nfrobnicate'
 same r3.txt '*1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n4\tdisplay 1\n'
 same r4.txt '1\tdisplay 2\n'
