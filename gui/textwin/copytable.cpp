@@ -239,9 +239,9 @@ bool copytable_script_step(const std::string& step) {
         if (wi->view) wi->view->setNeedsDisplay();
         return true;
     }
-    if (w.size() == 4 && w[0] == "@dump" && w[1] == "clipboard") {
+    if (w.size() == 4 && w[0] == "@dump" && (w[1] == "clipboard" || w[1] == "dragboard")) {
         std::string bytes;
-        tvkit::pasteboard_read(tvkit::board::general, w[2], &bytes);
+        tvkit::pasteboard_read(w[1] == "clipboard" ? tvkit::board::general : tvkit::board::drag, w[2], &bytes);
         std::ofstream f(tvkit::out_dir() + "/" + w[3], std::ios::binary);
         f << bytes;
         return bool(f);

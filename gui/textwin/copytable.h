@@ -68,7 +68,8 @@ void copyCString(const std::string& text, int mode);
 
 // The copy's test steps: "@select Results FIRST LAST" (whole held lines,
 // from 1, or from the last held line as -1), "@dump clipboard TYPE F"
-// (TYPE text/plain or text/html). False for any other step.
+// (TYPE text/plain or text/html) and "@dump dragboard TYPE F" (the data of
+// the last drag). False for any other step.
 bool copytable_script_step(const std::string& step);
 
 }  // namespace talvo

@@ -98,6 +98,11 @@ TVReviewView::TVReviewView(tvkit::window& w) : win_(w) {
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
     table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+    // A drag carries the commands, each with its line end.
+    table_->drag_text = [this](const std::vector<long>& rows) {
+        dragAndDrop = true;
+        return getStringsFromSet(rows, true);
+    };
     initialize();
 }
 

@@ -146,6 +146,8 @@ TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
     table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+    // A drag carries the names, joined by blanks.
+    table_->drag_text = [this](const std::vector<long>& rows) { return getStringsFromSet(rows); };
 }
 
 TVVariablesView::~TVVariablesView() = default;
