@@ -17,7 +17,8 @@ pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libreoffice-calc-nogui r-cran-foreign r-cran-haven python3-openpyxl python3-lxml
       python3-statsmodels
       qt6-base-dev xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core openbox
-      qt6-image-formats-plugins libgif-dev xclip poppler-utils python3-pil printer-driver-cups-pdf cups)
+      qt6-image-formats-plugins libgif-dev xclip poppler-utils python3-pil printer-driver-cups-pdf cups
+      libsecret-1-dev libsecret-tools gnome-keyring dbus-x11 dbus)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

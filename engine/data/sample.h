@@ -52,6 +52,15 @@ safe_ptr<T> safe_big_array(std::int64_t n) {
 // The value of the break flag (0 when no break is pending).
 inline int obsbreak() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
+// The break test of a serial loop that walks no observations (iterations,
+// pairs, steps): like for_each_obs it also handles the window events every
+// poll_rate_rarely calls, so that a Break chosen from a menu reaches it.
+// Never from a parallel region: share_break serves those.
+inline int loopbreak() {
+    smp_search_event(polling.poll_rate_rarely);
+    return obsbreak();
+}
+
 // --- walks ------------------------------------------------------------------
 // Calls f(j) for j = first ... last in order, testing the break flag before
 // each observation (its code is returned when set). f returns 0 to go on or

@@ -38,7 +38,7 @@ int matrix_dissimilarity() {
     if (const int rc = chkopt(); rc) return rc;
     const std::vector<std::int32_t> obs = cluster_selected();
     const std::int64_t N = static_cast<std::int64_t>(obs.size());
-    if (N == 0) return errmsgline("no observations", 2000);
+    if (N == 0) return error(2000), 2000;
     std::vector<double> D;
     try {
         D.assign(static_cast<std::size_t>(N * (N - 1) / 2 + 1), 0.0);

@@ -9,6 +9,12 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/startup.h"
+#include "engine/lang/class/cls_access.h"
+#include "gui/graphwin/gebrowser.h"
+#include "gui/graphwin/geditor.h"
+#include "gui/graphwin/geoverlay.h"
+#include "gui/graphwin/getoolbar.h"
+#include "gui/graphwin/getools.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 
@@ -76,6 +82,10 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     };
     window_->add_menu(*windowMenu_);
     window_->add_menu(graphWindowMenu());
+    // The graph menus of the Graph Editor.
+    window_->add_menu(graphMenu());
+    window_->add_menu(objectMenu());
+    window_->add_menu(playMenu());
     setupToolbar();
     sizeGraphWindowAndDisplay(false);
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);
@@ -120,15 +130,17 @@ void TVGraphWindowController::setupToolbar() {
     toolbar_ = std::make_unique<tvkit::toolbar>(*window_, "Graph Toolbar", std::move(allowed), defaults,
                                                 tvkit::toolbar_size::small);
     toolbar_->validate = [this](const tvkit::toolbar_item& it) { return validateItem(it.selector, it.tag); };
-    toolbar_->perform = [this](tvkit::toolbar_item& it) { graph_perform(gi_, it.selector); };
+    toolbar_->perform = [this](tvkit::toolbar_item& it) {
+        if (!performEditorItem(it.selector, it.tag)) graph_perform(gi_, it.selector);
+    };
     toolbar_->validate_items();
 }
 
-bool TVGraphWindowController::validateItem(const std::string& action, int) const {
+bool TVGraphWindowController::validateItem(const std::string& action, int tag) const {
     if (gi_ == nullptr) return false;
-    // The window's own items, and saving, copying and printing. Opening,
-    // renaming and the graph editor with its recorder come with their own
-    // parts and stay disabled until then.
+    if (bool valid = false; validateEditorItem(action, tag, &valid)) return valid;
+    // The window's own items, and saving, copying and printing. Opening and
+    // renaming come with their own parts and stay disabled until then.
     return action == "performZoom:" || action == "performMiniaturize:" || graph_action_enabled(gi_, action);
 }
 
@@ -223,7 +235,16 @@ void TVGraphWindowController::focusWindow() {
     moveToFront();
 }
 
-void TVGraphWindowController::windowDidBecomeKey() { moveToFront(); }
+void TVGraphWindowController::windowDidBecomeKey() {
+    moveToFront();
+    // The editor's programs move to this graph when they work on another.
+    if (gi_ == nullptr || !gi_->editing) return;
+    const clsnode* n = cls_string_at("._Gr_Global.edit_graph");
+    if (n == nullptr || n->str != gi_->gname) {
+        send_openeditor_cmd(gi_, ge_echo());
+        send_browseropen_cmd(gi_, ge_echo());
+    }
+}
 
 void TVGraphWindowController::resetUsingDefaults() {
     ctls.resetting = true;
@@ -295,14 +316,23 @@ void TVGraphWindowController::windowWillUseStandardFrame() {
 }
 
 bool TVGraphWindowController::windowShouldClose() {
-    // A graph still being drawn cannot be closed.
-    if (gi_ == nullptr || !gi_->drawn) return false;
+    // A graph still being drawn, or an editor at work, cannot be closed.
+    if (gi_ == nullptr || !gi_->drawn || gi_->editstate.busy) return false;
+    // With the editor on, the close waits until the editor has stopped.
+    if (gi_->editing && !setupGraphEditor(false)) {
+        gi_->closing = 1;
+        return false;
+    }
     gi_->closing = 1;
     return true;
 }
 
 void TVGraphWindowController::destroyGraphWindow() {
     if (destroyed_) return;
+    if (gi_ != nullptr && gi_->editing) {
+        gi_->closing = 0;
+        if (!setupGraphEditor(false) && gi_->editing) return;
+    }
     destroyed_ = true;
     ginfodf* gi = gi_;
     window_->order_out();
@@ -350,6 +380,9 @@ void DestroyGraphWindow(ginfodf* gi) {
 namespace talvo {
 
 void close_graph_windows() {
+    // At the end nothing is asked: a recording still going is dropped.
+    for (TVGraphWindowController* c : ctls.list)
+        if (c->ginfo() != nullptr) c->ginfo()->editstate.recording = 0;
     while (!ctls.list.empty()) ctls.list.front()->destroyGraphWindow();
     ctls.open.clear();
     drain_released();

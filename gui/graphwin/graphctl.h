@@ -15,6 +15,10 @@
 
 namespace talvo {
 
+class TVGraphTBTToolbar;
+class TVGraphBrowser;
+class TVGEToolbar;
+
 class TVGraphWindowController {
 public:
     // initWithGInfo: the window, its view bound to the record, the toolbar;
@@ -44,6 +48,24 @@ public:
 
     // Validation of menu and toolbar items by selector.
     bool validateItem(const std::string& action, int tag = 0) const;
+
+    // The Graph Editor (geeditor.cpp): turns it on or off; true when the
+    // state changed. The editor's own items are validated and performed
+    // there (false: not an editor item).
+    bool setupGraphEditor(bool on);
+    void toggleGraphEditor() { setupGraphEditor(gi_ == nullptr || !gi_->editing); }
+    bool validateEditorItem(const std::string& action, int tag, bool* valid) const;
+    bool performEditorItem(const std::string& action, int tag);
+    // The Undo and Redo titles and enabling the editor's programs set.
+    void setUndoRedo(bool redo, bool enabled, const std::string& title);
+    const std::string& undoTitle(bool redo) const { return redo ? redoTitle_ : undoTitle_; }
+    // The contextual toolbar while the editor is on, else none.
+    TVGraphTBTToolbar* tbtToolbar() const { return tbtToolbar_.get(); }
+    // The editor's tool buttons while the editor is on, else none.
+    TVGEToolbar* geToolbar() const { return geToolbar_.get(); }
+    // The object browser's drawer: opened or closed (toggleObjectBrowser:).
+    void toggleObjectBrowser();
+    bool browserShown() const;
     // The window's toolbar ("Graph Toolbar"), validated on idle.
     tvkit::toolbar& toolbar() { return *toolbar_; }
     // The graph editor's Object menu, whose items the class programs fill by
@@ -78,6 +100,18 @@ private:
     std::unique_ptr<tvkit::toolbar> toolbar_;
     bool destroyed_ = false;
     bool sizing_ = false;  // a size of ours is being applied
+    // The Graph Editor: the content size and the modal state from before
+    // it started.
+    double oldWidth_ = 0, oldHeight_ = 0;
+    int oldsstate_ = 0;
+    std::unique_ptr<TVGraphOverlayView> overlay_;
+    std::unique_ptr<TVGraphTBTToolbar> tbtToolbar_;
+    std::unique_ptr<TVGEToolbar> geToolbar_;
+    std::unique_ptr<tvkit::drawer> drawer_;  // the object browser's
+    std::unique_ptr<TVGraphBrowser> browser_;
+    void createDrawer(bool on);
+    bool undoEnabled_ = false, redoEnabled_ = false;
+    std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };
 
 // Plain entry points for the records.

@@ -23,6 +23,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -34,6 +35,7 @@
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
@@ -109,6 +111,7 @@ void install_front_end() {
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
+    talvo_gui::install_preference_store(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
     tvkit::user_defaults& ud = tvkit::shared_user_defaults();
@@ -137,6 +140,7 @@ void install_front_end() {
             return done;
         };
     }
+    talvo::install_graph_editor(front.script.get());
 }
 
 // The end of the process once the engine has ended in order (the windows'

@@ -1,8 +1,10 @@
-// The Tools menu's Break and More items in their least forms.
+// The Tools menu's Break and More items in their least forms, and the
+// Graph Editor's tool items.
 #include "gui/shell/menu_tools.h"
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
+#include "gui/graphwin/getools.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 
@@ -28,13 +30,27 @@ tvkit::menu& tools_menu() {
     tvkit::menu* m = morestate.menu.get();
     m->add({"Break", "handleBreak:", 0, ".", true, false});
     m->add({"More", "handleMore:", 0, "", true, false});
+    // The Graph Editor's tools; the tag is the editor mode.
+    m->add_separator();
+    m->add({"Pointer", "geMenuItemAction:", 1, "", true, false});
+    m->add({"Add Text", "geMenuItemAction:", 4, "", true, false});
+    m->add({"Add Line", "geMenuItemAction:", 3, "", true, false});
+    m->add({"Add Marker", "geMenuItemAction:", 5, "", true, false});
+    m->add({"Grid Edit", "geMenuItemAction:", 2, "", true, false});
     m->validate = [](const tvkit::menu_item& it) {
         if (it.selector == "handleMore:") return morestate.at_more != nullptr && morestate.at_more();
+        if (it.selector == "geMenuItemAction:") return talvo::ge_tool_item_valid(it.tag);
         return true;
     };
     m->perform = [](tvkit::menu_item& it) {
         if (it.selector == "handleBreak:") handleBreak();
         else if (it.selector == "handleMore:") handleMore();
+        else if (it.selector == "geMenuItemAction:") talvo::ge_tool_item_action(it.tag);
+    };
+    // setSelectedGEMenuItemWithTag: the mark of the tool in use (tag 0: none).
+    talvo::getoolhooks().setSelectedGEMenuItemWithTag = [m](int tag) {
+        for (tvkit::menu_item& it : m->items)
+            if (it.selector == "geMenuItemAction:") it.checked = it.tag == tag;
     };
     return *m;
 }

@@ -10,17 +10,12 @@
 #include "engine/output/logs.h"
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {
 
 copytabledf copytable;
-
-bool set_barflag(int option) {
-    if (option < 1 || option > 3) return false;
-    copytable.barflag = option;
-    return true;
-}
 
 void tableinitialize(tablemap& map) { map.assign(kTableCols, ' '); }
 
@@ -209,7 +204,7 @@ void wi_to_clipboard(wininfodf* wi, int mode) {
         }
     }
     const std::string eol(eolchar, std::size_t(szeolchar));
-    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, copytable.barflag, eol), mode);
+    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, talvo_gui::storeprefs.barflag, eol), mode);
     copytable.iscopying = false;
 }
 

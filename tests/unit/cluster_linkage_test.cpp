@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/statfn/numutil.h"
@@ -105,6 +107,30 @@ TEST(ClusterLinkage, NoPairBelowMissing) {
     linkresultdf r;
     EXPECT_EQ(dotheclus(kLinkAverage, 3, D.data(), &r), 504);
     EXPECT_EQ(dotheclus(9, 3, D.data(), &r), 9400);
+}
+
+// The merge loop walks no observations, yet a Break chosen from a window
+// menu must reach it: the loop handles the window events now and then, and
+// the pump here stands for the user's Break.
+TEST(ClusterLinkage, MergeLoopHandlesEventsAndStopsAtABreak) {
+    const polldf saved = polling;
+    polling = polldf{};
+    polling.poll_time = 0;
+    polling.poll_rate_rarely = 5;
+    static int pumps;
+    pumps = 0;
+    polling.pump = [] {
+        if (++pumps == 3) breakflags.stopflag = 1;
+    };
+    const std::int64_t N = 60;
+    std::vector<double> D(static_cast<std::size_t>(N * (N - 1) / 2), 0.0);
+    for (std::size_t k = 0; k < D.size(); ++k) D[k] = static_cast<double>((k * 7919) % 1009);
+    linkresultdf r;
+    const int rc = dotheclus(kLinkAverage, N, D.data(), &r);
+    breakflags.stopflag = 0;
+    polling = saved;
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(rc, 1);
 }
 
 // Single linkage both ways: the same heights, and in the pointer

@@ -61,6 +61,14 @@ struct frontend_hooks {
     // Shows a status text of the Results window: field 1 the main log's
     // state, field 2 the command log's; null: the program has no status.
     void (*setstatwintext)(int field, const char* text) = nullptr;
+    // The dataset's file name changed (empty: no file); the title of the
+    // results follows (force 1: at once, 0: when 5 seconds have passed);
+    // a file used or saved goes to the top of the recent files (rlevel:
+    // the program level up to which a command counts as typed). Null:
+    // the program keeps no title and no recent files.
+    void (*update_datafile_name)(const char* name) = nullptr;
+    void (*update_title_bar)(int force) = nullptr;
+    void (*add_recentfiles)(const char* path, int rlevel) = nullptr;
     // The lists of the program with windows (null: none). rollin_review gets
     // each non-empty line as the history keeps it (secrets hidden), with 1
     // when the line waits for its return code (a typed command) and 0 when

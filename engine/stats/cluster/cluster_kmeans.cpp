@@ -185,7 +185,7 @@ int update_centres(kmrundf& r) {
     const std::int64_t n = r.n;
     const smpsplitdf s = smp_split(n, 50);
     for (int q = 0; q < p; ++q) {
-        if (breakpending()) return obsbreak();
+        if (const int b = loopbreak()) return b;
         auto val = [&](std::int64_t i) { return r.X[static_cast<std::size_t>(i * p + q)]; };
         auto grp = [&](std::int64_t i) { return r.grp[static_cast<std::size_t>(i)]; };
         std::vector<double> centre(static_cast<std::size_t>(k + 1), 0.0);
@@ -388,7 +388,7 @@ int kmeans(int k, int measure, double L) {
     const std::int32_t N = nobs;
     if (k < 1 || k > N) return errmsgline("k must be <= to the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {
-        if (breakpending()) return obsbreak();
+        if (const int b = loopbreak()) return b;
         if (!ifin.ifclause || selobs(j)) {
             errmsgline("the last k observations are used as cluster centers", 198);
             return errmsgline("and may not be selected for clustering", 198);
@@ -432,7 +432,7 @@ int kmeans(int k, int measure, double L) {
     }
     bool changed = true;
     for (int pass = 1; changed; ++pass) {
-        if (breakpending()) return obsbreak();
+        if (const int b = loopbreak()) return b;
         changed = false;
         if (const int rc = assign_pass(r, &changed); rc) return rc;
         if (const int rc = update_centres(r); rc) return rc;

@@ -92,7 +92,7 @@ int copydistmat(std::int64_t N, double* D, const char* name) {
     if (h.cols > h.rows || h.cols != N || h.cols == 0) return error(503);
     for (std::int64_t i = 1; i < N; ++i)
         for (std::int64_t j = 0; j < i; ++j) {
-            if (breakpending()) return obsbreak();
+            if (const int b = loopbreak()) return b;
             const double v = matel(h, i, j);
             if (v >= stmissing) return error(504);
             D[clusmat_at(i, j)] = v;
@@ -148,7 +148,7 @@ int dotheclus(int method, std::int64_t N, double* D, linkresultdf* res) {
     double prev = -stmissing;
     bool reversal = false;
     for (std::int64_t s = 1; s < N; ++s) {
-        if (breakpending()) return obsbreak();
+        if (const int b = loopbreak()) return b;
         // the closest active pair (i, j), i > j
         double h = stmissing;
         std::int64_t i = -1;

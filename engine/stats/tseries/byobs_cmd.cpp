@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/breakflags.h"
+#include "engine/data/sample.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
@@ -338,7 +338,7 @@ int realbyobs() {
         if (int rc = rcpxeqinit()) return rc;
     if (st.sort_trunc_dex != kNoSortPos) reset_sort(st.sort_trunc_dex);
     for (std::int32_t obs = ifin.nobs1; obs <= ifin.nobs2; ++obs) {
-        if (const auto b = breakflags.stopflag.load(std::memory_order_relaxed)) return static_cast<int>(b);
+        if (const int b = loopbreak()) return b;
         if (!selobs(obs)) continue;
         for (byslot& s : slots) {
             if (s.kind == bykind::update) xeq_update(s, obs);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/breakflags.h"
+#include "engine/data/sample.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
@@ -47,7 +47,6 @@ namespace {
 using sf::miss;
 using sf::xlog;
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // One matrix read from the command line, held as a full row-major array.
 struct kmat {
@@ -163,7 +162,7 @@ int kalman1_u() {
     bool first = true;
     double tau = 0;
     for (std::int32_t t = ifin.nobs1; t <= ifin.nobs2; ++t) {
-        if (int rc = brk()) return rc;
+        if (int rc = loopbreak()) return rc;
         if (!selobs(t)) continue;
         const double tt = talvo_data(tvar, t);
         if (miss(tt)) return error(451);
@@ -176,7 +175,7 @@ int kalman1_u() {
             if (tau == sigma) return error(451);
             sigma = tau;
             kalman_predict(F.a.data(), Q.a.data(), J, xi.data(), p.data(), w1.data(), w2.data());
-            if (int rc = brk()) return rc;
+            if (int rc = loopbreak()) return rc;
             tau += 1;
         }
         tau = tt;
