@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
     tvkit::window w("Variables", {12, 100, 250, 240});
     talvo::TVVariablesView list(w);
     w.make_key_and_order_front();
-    QWidget* top = w.d->widget.get();
     QApplication::processEvents();
     variables_model vm;
     QTableView pv;
@@ -132,11 +131,11 @@ int main(int argc, char** argv) {
 
     auto t0 = clock_type::now();
     list.reload();
-    top->repaint();
+    QApplication::processEvents();
     const double reload_ours = ms_since(t0);
     t0 = clock_type::now();
     vm.reload(int(talvo::TVVariablesView::numberOfVariables()));
-    pv.repaint();
+    QApplication::processEvents();
     const double reload_plain = ms_since(t0);
 
     tvkit::table& t = list.table();
@@ -147,20 +146,20 @@ int main(int argc, char** argv) {
     for (int p = 0; p < pages_wanted; ++p) {  // the two in turn: the machine's load falls on both
         t0 = clock_type::now();
         t.scroll_to_row(t.visible_rows().first + page);
-        top->repaint();
+        QApplication::processEvents();
         ours.add(ms_since(t0));
         t0 = clock_type::now();
         sb->setValue(sb->value() + sb->pageStep());
-        pv.repaint();
+        QApplication::processEvents();
         plain.add(ms_since(t0));
     }
     t0 = clock_type::now();
     t.scroll_to_end();
-    top->repaint();
+    QApplication::processEvents();
     const double end_ours = ms_since(t0);
     t0 = clock_type::now();
     pv.scrollToBottom();
-    pv.repaint();
+    QApplication::processEvents();
     const double end_plain = ms_since(t0);
     std::printf("(a) %d variables: reload and first painting %.2f ms (plain %.2f ms)\n", vars, reload_ours,
                 reload_plain);
@@ -186,7 +185,7 @@ int main(int argc, char** argv) {
         review.appendRowWithCString(text.c_str(), true);
         review.recordRCValue(0);
     }
-    rw.d->widget->repaint();
+    QApplication::processEvents();
     const double review_ours = ms_since(t0);
     t0 = clock_type::now();
     for (int i = 0; i < calls; ++i) {
@@ -194,7 +193,7 @@ int main(int argc, char** argv) {
         rm.add(std::to_string(i + 1), "display " + std::to_string(i));
         rv.scrollToBottom();
     }
-    rv.repaint();
+    QApplication::processEvents();
     const double review_plain = ms_since(t0);
     std::printf("(b) %d commands recorded, limit 32000: %.0f ms, %ld rows kept (plain %.0f ms, %zu rows); ratio %.2f\n",
                 calls, review_ours, review.count(), review_plain, rm.items.size(), review_ours / review_plain);

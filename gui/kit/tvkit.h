@@ -358,6 +358,10 @@ public:
     std::function<void(long row, const key_event& held)> clicked;
     std::function<bool(const key_event& k)> on_key;
     std::function<menu*(long row)> menu_for_row;
+    // A press on a selected row moved past the drag distance drags the
+    // selected rows with the text this answers as text/plain (null: rows
+    // are not dragged this way).
+    std::function<std::string(const std::vector<long>& rows)> drag_text;
     void select_rows(const std::vector<long>& rows);
     std::vector<long> selected_rows() const;
     // Row at a point of the table (flipped: y from the top); -1 for none.

@@ -113,6 +113,9 @@ struct table::impl : QObject {
     QScrollBar* scroller = nullptr;  // the window over a data source
     std::set<long> selected;         // data-source mode: source rows
     bool syncing = false;            // the view's selection is being set by the layer
+    QPoint press;                    // where a row drag may start, and its view row (-1: none)
+    int press_row = -1;
+    bool dragged = false, ending_drag = false;
     table* owner = nullptr;
 
     bool sourced() const { return bool(model->source); }
@@ -178,6 +181,39 @@ struct table::impl : QObject {
             const QPoint c = view->viewport()->mapTo(w->d->content, p);
             m->pop_up(*w, c.x(), w->d->content->height() - c.y());
             return true;
+        }
+        if (o == view->viewport() && owner->drag_text && !ending_drag) {
+            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                press = static_cast<QMouseEvent*>(e)->position().toPoint();
+                press_row = view->rowAt(press.y());
+            } else if (e->type() == QEvent::MouseButtonRelease) {
+                press_row = -1;
+                if (dragged) {
+                    // The view ends its press; the selection stays as dragged.
+                    dragged = false;
+                    const std::vector<long> keep = owner->selected_rows();
+                    auto* m = static_cast<QMouseEvent*>(e);
+                    QMouseEvent copy(m->type(), m->position(), m->globalPosition(), m->button(), m->buttons(),
+                                     m->modifiers());
+                    ending_drag = true;
+                    QCoreApplication::sendEvent(view->viewport(), &copy);
+                    ending_drag = false;
+                    owner->select_rows(keep);
+                    return true;
+                }
+            } else if (e->type() == QEvent::MouseMove && press_row >= 0 &&
+                       (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton) &&
+                       (static_cast<QMouseEvent*>(e)->position().toPoint() - press).manhattanLength() >=
+                           QApplication::startDragDistance()) {
+                const std::vector<long> rows = owner->selected_rows();
+                const long row = model->table_row(press_row);
+                press_row = -1;
+                if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
+                    dragged = true;
+                    start_drag(view, {{"text/plain", owner->drag_text(rows)}});
+                    return true;
+                }
+            }
         }
         if (o == view->viewport() && e->type() == QEvent::Resize) fit();
         if (o == view->viewport() && e->type() == QEvent::Wheel && sourced()) {

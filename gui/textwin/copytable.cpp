@@ -10,17 +10,12 @@
 #include "engine/output/logs.h"
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {
 
 copytabledf copytable;
-
-bool set_barflag(int option) {
-    if (option < 1 || option > 3) return false;
-    copytable.barflag = option;
-    return true;
-}
 
 void tableinitialize(tablemap& map) { map.assign(kTableCols, ' '); }
 
@@ -209,7 +204,7 @@ void wi_to_clipboard(wininfodf* wi, int mode) {
         }
     }
     const std::string eol(eolchar, std::size_t(szeolchar));
-    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, copytable.barflag, eol), mode);
+    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, talvo_gui::storeprefs.barflag, eol), mode);
     copytable.iscopying = false;
 }
 
@@ -239,9 +234,9 @@ bool copytable_script_step(const std::string& step) {
         if (wi->view) wi->view->setNeedsDisplay();
         return true;
     }
-    if (w.size() == 4 && w[0] == "@dump" && w[1] == "clipboard") {
+    if (w.size() == 4 && w[0] == "@dump" && (w[1] == "clipboard" || w[1] == "dragboard")) {
         std::string bytes;
-        tvkit::pasteboard_read(tvkit::board::general, w[2], &bytes);
+        tvkit::pasteboard_read(w[1] == "clipboard" ? tvkit::board::general : tvkit::board::drag, w[2], &bytes);
         std::ofstream f(tvkit::out_dir() + "/" + w[3], std::ios::binary);
         f << bytes;
         return bool(f);

@@ -15,17 +15,14 @@ namespace talvo {
 // Columns the table forms consult (lines are at most 254 characters long).
 inline constexpr int kTableCols = 255;
 
-// The copy's settings and state: the vertical-bar option (1 every "|" is
-// a blank and removed, 2 "|" is text, 3 "|" never marks a column and one
-// between blanks is removed; the preference "tabcopy" of "general") and the
-// flag that a copy is running.
+// The copy's state: the flag that a copy is running. The vertical-bar
+// option is the preference store's barflag (1 every "|" is a blank and
+// removed, 2 "|" is text, 3 "|" never marks a column and one between blanks
+// is removed; "tabcopy" of "general").
 struct copytabledf {
-    int barflag = 1;
     bool iscopying = false;
 };
 extern copytabledf copytable;
-// Sets the option; false (nothing changed) for a value other than 1, 2, 3.
-bool set_barflag(int option);
 
 // The column map: ' ' where every line so far is blank, '.' where one has a
 // mark. Boundaries: 0 a marked column, 1 the first blank column after a
@@ -68,7 +65,8 @@ void copyCString(const std::string& text, int mode);
 
 // The copy's test steps: "@select Results FIRST LAST" (whole held lines,
 // from 1, or from the last held line as -1), "@dump clipboard TYPE F"
-// (TYPE text/plain or text/html). False for any other step.
+// (TYPE text/plain or text/html) and "@dump dragboard TYPE F" (the data of
+// the last drag). False for any other step.
 bool copytable_script_step(const std::string& step);
 
 }  // namespace talvo

@@ -15,6 +15,7 @@
 #include "engine/output/output.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/prefstore.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/varwin.h"
@@ -37,16 +38,16 @@ public:
         const tvkit::rect screen = talvo_gui::menubarScreen();
         location_ = talvo_gui::flipRect(tvkit::rect{12, 318, 250, 239}, &screen);
         visibility_ = 1;
-        reviewset.revkeyboard = true;
+        talvo_gui::gPrefs.revkeyboard = 1;
     }
     void readPreferences() override {
         TVWindowController::readPreferences();
-        reviewset.revkeyboard = prefgetnint(win_name_, "revkeyboard", reviewset.revkeyboard ? 1 : 0) != 0;
+        talvo_gui::gPrefs.revkeyboard = prefgetnint(win_name_, "revkeyboard", talvo_gui::gPrefs.revkeyboard) != 0;
         setupColumnWidths();
     }
     void savePreferences() override {
         TVWindowController::savePreferences();
-        prefsavenint(win_name_, "revkeyboard", reviewset.revkeyboard ? 1 : 0);
+        prefsavenint(win_name_, "revkeyboard", talvo_gui::gPrefs.revkeyboard ? 1 : 0);
         if (TVReviewView* v = TVReviewView::sharedInstance())
             for (const tvkit::table_column& c : v->table().columns())
                 if (c.identifier == "command") prefsavenint(win_name_, "commandwidth", int(c.width));
@@ -98,6 +99,11 @@ TVReviewView::TVReviewView(tvkit::window& w) : win_(w) {
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
     table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+    // A drag carries the commands, each with its line end.
+    table_->drag_text = [this](const std::vector<long>& rows) {
+        dragAndDrop = true;
+        return getStringsFromSet(rows, true);
+    };
     initialize();
 }
 
@@ -205,7 +211,7 @@ void TVReviewView::mouseDown(int clicks, bool commandkey) {
 
 bool TVReviewView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
-    if (reviewset.revkeyboard) {
+    if (talvo_gui::gPrefs.revkeyboard) {
         switch (k.code) {
         case 30: case 31: case 1: case 4: case 11: case 12: return false;  // the table moves
         default: break;
@@ -347,7 +353,7 @@ void set_maxreview(int n) {
     if (TVReviewView* v = TVReviewView::sharedInstance()) v->setMaxEntries(n);
 }
 
-void set_revkeyboard(bool on) { reviewset.revkeyboard = on; }
+void set_revkeyboard(bool on) { talvo_gui::gPrefs.revkeyboard = on ? 1 : 0; }
 
 // --- test steps ----------------------------------------------------------------------------------
 

@@ -15,11 +15,11 @@
 
 namespace talvo {
 
-// The settings of the list: the row count at which old rows are dropped
-// (set reventries) and the Review keyboard setting (set revkeyboard).
+// The row count at which old rows are dropped (set reventries). The Review
+// keyboard setting (set revkeyboard) is the preference store's
+// gPrefs.revkeyboard.
 struct reviewsetdf {
     std::int32_t maxreventries = 5000;
-    bool revkeyboard = true;
 };
 extern reviewsetdf reviewset;
 

@@ -18,6 +18,7 @@
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/prefstore.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/reviewwin.h"
@@ -38,16 +39,16 @@ public:
         const tvkit::rect screen = talvo_gui::menubarScreen();
         location_ = talvo_gui::flipRect(tvkit::rect{12, 560, 250, 240}, &screen);
         visibility_ = 1;
-        varwinstate.varkeyboard = true;
+        talvo_gui::gPrefs.varkeyboard = 1;
     }
     void readPreferences() override {
         TVWindowController::readPreferences();
-        varwinstate.varkeyboard = prefgetnint(win_name_, "varkeyboard", varwinstate.varkeyboard ? 1 : 0) != 0;
+        talvo_gui::gPrefs.varkeyboard = prefgetnint(win_name_, "varkeyboard", talvo_gui::gPrefs.varkeyboard) != 0;
         setupColumnWidths();
     }
     void savePreferences() override {
         TVWindowController::savePreferences();
-        prefsavenint(win_name_, "varkeyboard", varwinstate.varkeyboard ? 1 : 0);
+        prefsavenint(win_name_, "varkeyboard", talvo_gui::gPrefs.varkeyboard ? 1 : 0);
         if (TVVariablesView* v = TVVariablesView::sharedInstance())
             for (const tvkit::table_column& c : v->table().columns()) {
                 if (c.identifier == "name") prefsavenint(win_name_, "variablewidth", int(c.width));
@@ -119,7 +120,7 @@ void add_to_var_control(const char* text) {
     if (varwinstate.target.callback) varwinstate.target.callback(text, varwinstate.target.control);
 }
 
-void set_varkeyboard(bool on) { varwinstate.varkeyboard = on; }
+void set_varkeyboard(bool on) { talvo_gui::gPrefs.varkeyboard = on ? 1 : 0; }
 void vwin_load_vlblpos(const char*) {}
 void vwin_save_vlblpos(const char*) {}
 
@@ -146,6 +147,8 @@ TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
     table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+    // A drag carries the names, joined by blanks.
+    table_->drag_text = [this](const std::vector<long>& rows) { return getStringsFromSet(rows); };
 }
 
 TVVariablesView::~TVVariablesView() = default;
@@ -229,7 +232,7 @@ void TVVariablesView::mouseDown(int clicks, bool commandkey) {
 
 bool TVVariablesView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
-    if (varwinstate.varkeyboard) {
+    if (talvo_gui::gPrefs.varkeyboard) {
         switch (k.code) {
         case 30: case 31: case 1: case 4: case 11: case 12: return false;
         default: break;

@@ -23,14 +23,14 @@ struct vwintargetdf {
     void* control = nullptr;
 };
 
-// The window's process-wide state: the click target, the visible variable
-// count and the dataset's change counter at the last reload, and the
-// Variables keyboard setting (set varkeyboard).
+// The window's process-wide state: the click target, and the visible
+// variable count and the dataset's change counter at the last reload. The
+// Variables keyboard setting (set varkeyboard) is the preference store's
+// gPrefs.varkeyboard.
 struct varwinstatedf {
     vwintargetdf target;
     std::int32_t oldmax = -1;
     std::int32_t oldupdata = -1;
-    bool varkeyboard = true;
 };
 extern varwinstatedf varwinstate;
 

@@ -1,8 +1,9 @@
 # talvo-gui end to end: the Review window (numbers, failed commands in red,
-# Copy, Save All, a double click running a row again, Clear All, a failed
-# save shown in an alert, keys going to the Command window), the Variables
-# window (hidden sample marker left out, reload after a label changes, the
-# contextual menu, Drop... through a typed command) and Copy Table / Copy
+# a drag, Copy, Save All, clicks typing rows, a double click running a row
+# again, Clear All, a failed save shown in an alert, keys going to the
+# Command window), the Variables window (hidden sample marker left out,
+# reload after a label changes, a drag, the contextual menu, Drop...
+# through a typed command) and Copy Table / Copy
 # Table as HTML of a regression table in the Results window, checked with
 # Python's csv and html.parser.
 gui=$1 sysdir=$3
@@ -39,10 +40,15 @@ frobnicate
 * note
 @dump table Review r1.txt
 @dump results res1.txt
+@drag Review 60 204 60 150
+@dump dragboard text/plain drag.txt
 @answer file=all.do
 @click Review 60 20 right
 @choose Save All...
+@select Review 3
+@dump command c3.txt
 @select Review 1 2
+@dump command c12.txt
 @dump table Review r2.txt
 @click Review 60 20 right
 @choose Copy
@@ -62,7 +68,10 @@ run_gui "$out/review.txt"
 same r1.txt '1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n'
 grep -qx 'unrecognized command:  frobnicate' "$out/res1.txt" || fail "no unrecognized-command message"
 same all.do 'display 1\nfrobnicate\n* note\n'
+same drag.txt 'display 1\n'
 same r2.txt '*1\tdisplay 1\n*2\tfrobnicate\n3\t* note\n'
+same c3.txt '* note\n'
+same c12.txt '\n'
 same copy.txt 'display 1\nfrobnicate'
 same r3.txt '*1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n4\tdisplay 1\n'
 same r4.txt '1\tdisplay 2\n'
@@ -96,6 +105,8 @@ regress b a'
 label variable b "Bee"
 @dump table Variables v2.txt
 @select Variables 1 2
+@drag Variables 60 205 60 150
+@dump dragboard text/plain vdrag.txt
 @click Variables 60 20 right
 @dump popup vmenu.txt
 @answer Yes
@@ -109,6 +120,7 @@ S
 run_gui "$out/vars.txt"
 same v1.txt 'a\t\tfloat\t%%9.0g\nb\t\tfloat\t%%9.0g\n'
 same v2.txt 'a\t\tfloat\t%%9.0g\nb\tBee\tfloat\t%%9.0g\n'
+same vdrag.txt 'a b'
 grep -q $'^Rename...\tdisabled' "$out/vmenu.txt" || fail "Rename... enabled with two variables"
 grep -q $'^Drop...\tenabled' "$out/vmenu.txt" || fail "Drop... disabled"
 grep -q 'Are you sure you want to drop 2 variables?' "$out/alerts.txt" || fail "no drop question"
