@@ -48,10 +48,14 @@ int declare_or_set_blob(clskey obj, const std::string& member, const void* bytes
 
 int declare_or_get_class(clskey obj, const std::string& member, const char* cname, clskey* out) {
     const clskey v = cls_keyofnm_inclass(drilled(obj), member);
-    if (v == nullkey) return cls_declare_class(obj, member, cname, out);
+    if (v == nullkey) {
+        const int rc = cls_declare_class(obj, member, cname, out);
+        if (rc == 0 && out) *out = drilled(*out);
+        return rc;
+    }
     if (cls_type(v) != cls_class) return 4018;
     if (cls_classnm(v) != cname) return 4015;
-    *out = v;
+    *out = drilled(v);
     return 0;
 }
 
