@@ -504,6 +504,8 @@ void command_loop() {
     do {
         cmdloop.realbusy = 0;
         if (startup.before_command) startup.before_command();
+        // The title follows the dataset before each command is read.
+        if (auto f = frontend().update_title_bar) f(1);
         getreq(0, 1);
         cmdloop.realbusy = 1;
     } while (doreq() != 0);

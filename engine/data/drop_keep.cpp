@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/dm_store.h"
@@ -70,6 +71,7 @@ int drop_all(int zap) {
     charrm(nullptr);
     macerase("S_FN");
     macerase("S_FNDATE");
+    if (auto f = frontend().update_datafile_name) f("");
     if (nobs > 0) {
         for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
         dataset.mapj_identity = true;

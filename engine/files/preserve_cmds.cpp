@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/breakflags.h"
@@ -102,6 +103,7 @@ psvhdr rstrhdr(std::int32_t n, bool macros) {
         macerase("S_FNDATE");
         const char* fn = static_cast<const char*>(p) + sizeof h;
         if (fn[0] != '\0') macresave("S_FN", fn);
+        if (auto f = frontend().update_datafile_name) f(fn);
         h.fndate[17] = '\0';
         if (h.fndate[0] != '\0') macresave("S_FNDATE", h.fndate);
     }
@@ -217,6 +219,7 @@ void datacopy::putmarks() const {
     macerase("S_FN");
     macerase("S_FNDATE");
     if (!fn_.empty()) macresave("S_FN", fn_.c_str());
+    if (auto f = frontend().update_datafile_name) f(fn_.c_str());
     if (!fndate_.empty()) macresave("S_FNDATE", fndate_.c_str());
     datastate.updata = updata_;
 }

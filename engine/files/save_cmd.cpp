@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
@@ -246,7 +247,13 @@ int save() {
         spout21("(note: dataset contains 0 observations)\n");
     }
     dflttype("dta");
-    return syssave(replace, label, orphans, oldformat, all);
+    const int rc = syssave(replace, label, orphans, oldformat, all);
+    // The saved file names the dataset and heads the recent files.
+    if (const char* fn = macptr("S_FN"); rc == 0 && fn && *fn) {
+        if (auto f = frontend().update_datafile_name) f(fn);
+        if (auto f = frontend().add_recentfiles) f(fn, 0);
+    }
+    return rc;
 }
 
 void register_builtins_save(builtin_binder& b) {

@@ -14,6 +14,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/labels/chars.h"
@@ -46,6 +47,7 @@ void clear_all() {
     dmzap(kDmValLabel);
     macerase("S_FN");
     macerase("S_FNDATE");
+    if (auto f = frontend().update_datafile_name) f("");
     dataset.nvar = 0;
     nobs = 0;
 }
@@ -173,6 +175,7 @@ int finishload(const dtahdrdf& h, const std::string& fname) {
     datastate.updata = 0;
     datastate.newdata = 1;
     macresave("S_FN", fname.c_str());
+    if (auto f = frontend().update_datafile_name) f(fname.c_str());
     if (h.time_stamp[0] != '\0') {
         char stamp[18];
         std::memcpy(stamp, h.time_stamp, sizeof stamp);
@@ -399,6 +402,10 @@ int use() {
     settok(args);
     const int rc = later ? dovluse() : douse(true);
     dataset.i_nvar = dataset.nvar;
+    // A dataset used at the keyboard heads the recent files.
+    if (rc == 0)
+        if (const char* fn = macptr("S_FN"); fn && *fn)
+            if (auto f = frontend().add_recentfiles) f(fn, 0);
     return rc;
 }
 

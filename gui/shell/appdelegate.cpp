@@ -25,6 +25,7 @@
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/shell/prefstore.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
@@ -188,8 +189,7 @@ void apple_exit() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (talvo::startup.batchmode == 0)
-        for (TVWindowController* c : appstate.controllers) c->savePreferences();
+    if (talvo::startup.batchmode == 0) TVPreferencesObject::savePreferences();
     stop_listening();
 }
 

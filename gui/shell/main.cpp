@@ -35,6 +35,7 @@
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
@@ -106,6 +107,7 @@ void install_front_end() {
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
+    talvo_gui::install_preference_store(front.script.get());
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
     tvkit::user_defaults& ud = tvkit::shared_user_defaults();

@@ -20,14 +20,14 @@ namespace talvo {
 
 statuswindf statuswin;
 
-namespace {
-
 // The Results window's default content rectangle: 264, 506 (the bottom edge
 // from the top of the screen), 578 x 427, turned into screen coordinates.
 tvkit::rect results_default_rect() {
     const double screenh = tvkit::application::shared().screen_frame().h;
     return {264, screenh - 506, 578, 427};
 }
+
+namespace {
 
 struct resultsclassdf {
     TVResultsWindowController* shared = nullptr;

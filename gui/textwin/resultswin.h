@@ -76,6 +76,8 @@ protected:
 };
 
 // The C functions of the Results window.
+// The window's default content rectangle (screen coordinates).
+tvkit::rect results_default_rect();
 int setupResultsWindow();
 void selectResultsWindow();
 int getlinegap();

@@ -64,6 +64,14 @@ struct frontend_hooks {
     // Closes the windows of the programmable dialogs and empties their
     // table before discard clears the class system; null: no dialogs.
     void (*zap_dialogs)() = nullptr;
+    // The dataset's file name changed (empty: no file); the title of the
+    // results follows (force 1: at once, 0: when 5 seconds have passed);
+    // a file used or saved goes to the top of the recent files (rlevel:
+    // the program level up to which a command counts as typed). Null:
+    // the program keeps no title and no recent files.
+    void (*update_datafile_name)(const char* name) = nullptr;
+    void (*update_title_bar)(int force) = nullptr;
+    void (*add_recentfiles)(const char* path, int rlevel) = nullptr;
 };
 
 frontend_hooks& frontend();

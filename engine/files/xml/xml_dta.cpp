@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
@@ -576,6 +577,7 @@ int xml_read_dta(const char* path) {
     const int rc = xml_parse_doc(path, &doc);
     if (rc) return rc;
     macresave("S_FN", path);
+    if (auto f = frontend().update_datafile_name) f(path);
     dataset.i_nvar = dataset.nvar;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
@@ -487,6 +488,7 @@ int xml_read_excel_worksheet(const char* path) {
         nobs = static_cast<std::int32_t>(st.loaded);
     }
     macresave("S_FN", path);
+    if (auto f = frontend().update_datafile_name) f(path);
     dataset.i_nvar = dataset.nvar;
     if (!st.found) return xml_error_msg(112, st.sheet);
     if (xmlsettings.nocompress) return 0;

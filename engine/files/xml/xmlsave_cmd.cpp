@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/builtin_table.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/dataset.h"
@@ -64,6 +65,7 @@ int xmlsave_u() {
     char stamp[18];
     getstamp(stamp);
     macresave("S_FN", fname.c_str());
+    if (auto f = frontend().update_datafile_name) f(fname.c_str());
     macresave("S_FNDATE", stamp);
     fierr(697, fname.c_str());
     return 0;
