@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -562,6 +563,14 @@ int cfcn(const char* name, const char** s, double* n) {
     *s = "";
     *n = 0;
     if (!name) return 0;
+    // The program with windows answers for its own settings first.
+    if (const auto gui = frontend().gui_setting) {
+        char text[64];
+        const int kind = gui(name, text, sizeof text);
+        if (kind == 1) return num(n, std::strtod(text, nullptr));
+        if (kind == 2) return built(s, text);
+        if (std::strcmp(name, "mode") == 0) return mac(s, "S_MODE");
+    }
     const auto& table = lookup();
     const auto it = table.find(name);
     return it == table.end() ? 0 : it->second(s, n);

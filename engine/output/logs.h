@@ -32,12 +32,16 @@ struct logsdf {
     unsigned char cmdlognoerr = 1;    // 1 while writes succeed
     // The default log type (set logtype): 1 text, anything else markup.
     int talvo_log_default = 2;
+    // The line end written after each line of a text file: a line feed,
+    // or a carriage return after set eolchar mac in the program with windows.
+    char eolchar[3] = "\n";
+    int szeolchar = 1;
 };
 extern logsdf logs;
 
-// The line end written after each line of a text file (a line feed).
-inline constexpr char eolchar[3] = "\n";
-inline constexpr int szeolchar = 1;
+// The writers' names for the line end in force.
+inline const char (&eolchar)[3] = logs.eolchar;
+inline const int& szeolchar = logs.szeolchar;
 
 // Modes of the opening functions.
 inline constexpr int kLogModeNew = 0;

@@ -30,6 +30,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/guiset.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
@@ -108,6 +109,7 @@ void install_front_end() {
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();
     talvo_gui::install_preference_store(front.script.get());
+    talvo_gui::install_gui_settings();
     // The layer's user defaults (recent documents …) are the section
     // "UserDefaults" of the preference file.
     tvkit::user_defaults& ud = tvkit::shared_user_defaults();

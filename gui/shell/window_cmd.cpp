@@ -1,34 +1,339 @@
-// The window command of the program with windows: its words, of which the
-// stop box is built; the others answer that they are not available yet.
+// The commands of the program with windows that drive its windows: window
+// (stopbox, fopen, fsave, menu, manage, push), subwin (window manage: close,
+// rename, bring forward, hide and show, reload the Variables window,
+// preference sets, print), the built-in dialog words (about_dlg, do_dlg,
+// ...) and touch; their binding with the alerts' install.
+#include <cstring>
 #include <string>
 
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/version_state.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/review.h"
+#include "engine/core/startup.h"
+#include "engine/data/dataset.h"
+#include "engine/graph/gdl.h"
+#include "engine/graph/ginst.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/output.h"
+#include "gui/graphwin/gexport.h"
+#include "gui/graphwin/graphrec.h"
+#include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
+#include "gui/shell/window_cmd.h"
+#include "gui/textwin/cmdwin.h"
+#include "gui/textwin/keyring.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
 
+windowcmddf windowcmd;
+
 namespace {
+
+using talvo::cmdcmp;
+using talvo::gettok;
+using talvo::prsestd;
+
+// The next word; a leading double quote dropped (names of windows and sets).
+std::string nameword() {
+    std::string w = gettok(prsestd);
+    if (!w.empty() && w[0] == '"') w.erase(0, 1);
+    return w;
+}
+
+// Nothing may follow: 0, or the word that did, not allowed.
+int nomore() {
+    const std::string w = gettok(prsestd);
+    return w.empty() ? 0 : talvo::notalow(w.c_str());
+}
+
+// An optional name and nothing after it; 0 or the refusal.
+int optname(std::string& name) {
+    name = nameword();
+    return name.empty() ? 0 : nomore();
+}
+
+bool is_viewer_word(const std::string& w) { return w == "log" || w == "help" || w == "viewer"; }
+
+// A window that another part owns, by its title (Review, Variables).
+tvkit::window* titled(const char* title) { return tvkit::application::shared().find_window(title); }
+
+}  // namespace
+
+int subwin_close_graph() {
+    std::string name;
+    if (const int rc = optname(name); rc != 0) return rc;
+    talvo::gi_closegraph(name.c_str());
+    return 0;
+}
+
+int subwin_close_viewer() {
+    std::string name;
+    if (const int rc = optname(name); rc != 0) return rc;
+    if (name.empty()) {
+        // The front Viewer, by its name or, unnamed, by its number.
+        talvo::wininfodf* wi = talvo::topwi();
+        if (!wi) return 0;
+        name = wi->viewname[0] ? wi->viewname : "#" + std::to_string(wi->instance);
+    }
+    talvo::wi_closeviewer(name.c_str());
+    return 0;
+}
+
+int subwin_forward_graph() {
+    std::string name;
+    if (const int rc = optname(name); rc != 0) return rc;
+    talvo::ginfodf* gi = name.empty() ? talvo::topgi() : talvo::gifromname(name.c_str());
+    if (gi) talvo::gi_focus(gi);
+    return 0;
+}
+
+int subwin_forward_viewer() {
+    std::string name;
+    if (const int rc = optname(name); rc != 0) return rc;
+    talvo::wininfodf* wi = name.empty() ? talvo::topwi() : talvo::wifromname(name.c_str());
+    if (wi && wi->controller) talvo::show_lookup(1, wi);
+    return 0;
+}
+
+int subwin_rename_graph() {
+    const std::string oldname = nameword();
+    if (oldname.empty()) return talvo::required("current graph name");
+    const std::string newname = nameword();
+    if (newname.empty()) return talvo::required("new graph name");
+    if (const int rc = nomore(); rc != 0) return rc;
+    // The new name goes into graph commands later: the renaming takes a
+    // name of 1 to 32 characters, nothing else (198 with its message).
+    return talvo::gi_renamegraph(oldname.c_str(), newname.c_str());
+}
+
+namespace {
+
+// A preference set's name: at most 34 characters; 198 (no message) when
+// missing.
+int setname(std::string& name) {
+    name = nameword();
+    if (name.empty()) return 198;
+    if (name.size() > 34) name.resize(34);
+    return nomore();
+}
+
+}  // namespace
+
+int subwin_load_prefs() {
+    std::string name;
+    if (const int rc = setname(name); rc != 0) return rc;
+    if (!windowcmd.load_prefs) return talvo::not_available("window manage prefs load");
+    if (windowcmd.load_prefs(name.c_str()) != 0) return talvo::fierr(601, name.c_str());
+    return 0;
+}
+
+int subwin_save_prefs() {
+    std::string name;
+    if (const int rc = setname(name); rc != 0) return rc;
+    if (!windowcmd.save_prefs) return talvo::not_available("window manage prefs save");
+    if (windowcmd.save_prefs(name.c_str()) != 0) return talvo::fierr(693, name.c_str());
+    return 0;
+}
+
+namespace {
+
+int subwin_close() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return talvo::error(198);
+    if (w == "graph") return subwin_close_graph();
+    if (is_viewer_word(w)) return subwin_close_viewer();
+    if (w == "review" || w == "variables") {
+        if (const int rc = nomore(); rc != 0) return rc;
+        if (tvkit::window* win = titled(w == "review" ? "Review" : "Variables")) win->user_close();
+        return 0;
+    }
+    if (w == "doeditor") return nomore();  // no Do-file Editor document is open
+    return talvo::notalow(w.c_str());
+}
+
+int subwin_forward() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return talvo::error(198);
+    if (w == "graph") return subwin_forward_graph();
+    if (is_viewer_word(w)) return subwin_forward_viewer();
+    if (const int rc = nomore(); rc != 0) return rc;
+    if (w == "results") {
+        talvo::selectResultsWindow();
+    } else if (w == "command") {
+        talvo::gui::select_command_window();
+    } else if (w == "review" || cmdcmp(w.c_str(), "variables", 8)) {
+        if (tvkit::window* win = titled(w == "review" ? "Review" : "Variables")) win->make_key_and_order_front();
+    } else if (w != "doeditor") {
+        return talvo::notalow(w.c_str());
+    }
+    return 0;
+}
+
+int subwin_prefs() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return talvo::error(198);
+    if (w == "load") return subwin_load_prefs();
+    if (w == "save") return subwin_save_prefs();
+    if (w == "default") {
+        if (const int rc = nomore(); rc != 0) return rc;
+        if (!windowcmd.restore_defaults) return talvo::not_available("window manage prefs default");
+        windowcmd.restore_defaults();
+        return 0;
+    }
+    return talvo::notalow(w.c_str());
+}
+
+int subwin_print() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return talvo::error(198);
+    if (w == "graph") {
+        if (const int rc = nomore(); rc != 0) return rc;
+        talvo::ginfodf* gi = talvo::topgi();
+        if (gi && gi->controller) talvo::printDocumentShowDialog(gi, true);
+        return 0;
+    }
+    const bool viewer = cmdcmp(w.c_str(), "viewer", 4) || (w == "log" && talvo::vernum < 601);
+    const bool results = cmdcmp(w.c_str(), "results", 4);
+    if (!viewer && !results) return talvo::notalow(w.c_str());
+    if (const int rc = nomore(); rc != 0) return rc;
+    auto& print = viewer ? windowcmd.print_viewer : windowcmd.print_results;
+    if (!print) return talvo::not_available(viewer ? "window manage print viewer" : "window manage print results");
+    print();
+    return 0;
+}
+
+}  // namespace
+
+int subwin() {
+    const std::string w = gettok(prsestd);
+    if (w.empty()) return talvo::error(198);
+    if (w == "close") return subwin_close();
+    if (w == "rename") {
+        const std::string what = gettok(prsestd);
+        if (what.empty()) return talvo::error(198);
+        if (what != "graph") return talvo::notalow(what.c_str());
+        return subwin_rename_graph();
+    }
+    if (w == "forward") return subwin_forward();
+    if (w == "maintitle") return 0;
+    if (w == "prefs") return subwin_prefs();
+    if (w == "print") return subwin_print();
+    if (w == "minimize" || w == "restore") {
+        if (const int rc = nomore(); rc != 0) return rc;
+        if (w == "minimize")
+            tvkit::application::shared().hide();
+        else
+            tvkit::application::shared().unhide();
+        return 0;
+    }
+    if (w == "update") {
+        const std::string what = gettok(prsestd);
+        if (what.empty()) return talvo::error(198);
+        if (what != "variable") return talvo::notalow(what.c_str());
+        if (const int rc = nomore(); rc != 0) return rc;
+        tvkit::window* win = titled("Variables");
+        if (win && win->visible() && windowcmd.repaint_variable) {
+            const auto changed = talvo::datastate.updata;
+            windowcmd.repaint_variable(1);
+            talvo::datastate.updata = changed;
+        }
+        return 0;
+    }
+    return talvo::notalow(w.c_str());
+}
+
+int tv_push() {
+    const char* p = talvo::wheretok();
+    while (p && (*p == ' ' || *p == '\t')) ++p;
+    talvo::rollin(p ? p : "");
+    return 0;
+}
 
 int window_cmd() {
     struct word {
         const char* full;
         int minimum;
     };
-    // In the order they are tried; the first is the stop box.
+    // In the order they are tried.
     static constexpr word words[] = {
         {"stopbox", 4}, {"fopen", 2}, {"fsave", 2}, {"menu", 1}, {"manage", 3}, {"push", 4},
     };
-    const std::string w = talvo::gettok(talvo::prsestd);
+    const std::string w = gettok(prsestd);
     if (w.empty()) return talvo::error(198);
     for (const word& k : words) {
-        if (!talvo::cmdcmp(w.c_str(), k.full, k.minimum)) continue;
-        if (&k == &words[0]) return tv_dialog_stopbox(1);
-        return talvo::not_available((std::string("window ") + k.full).c_str());
+        if (!cmdcmp(w.c_str(), k.full, k.minimum)) continue;
+        const std::string full = k.full;
+        if (full == "stopbox") return tv_dialog_stopbox(1);
+        if (full == "manage") return subwin();
+        if (full == "push") return tv_push();
+        if (full == "menu" && windowcmd.stcreatemenu) return windowcmd.stcreatemenu();
+        if (full != "menu" && windowcmd.wfopen) return windowcmd.wfopen(full == "fsave");
+        return talvo::not_available(("window " + full).c_str());
     }
     return talvo::notalow(w.c_str());
+}
+
+int dbcmd_wrk(const char* name) {
+    const std::string n = name;
+    if (n == "about_dlg") {
+        (void)bigalert(kAlertInfo, "Talvo", (std::string("Born ") + talvo::borndate).c_str());
+    } else if (n == "do_dlg") {
+        TVFileMenuDelegate::doFile();
+    } else if (n == "search_dlg") {
+        talvo::HandleHelpMenu(1003);
+    } else if (n == "use_dlg") {
+        TVFileMenuDelegate::openDocument();
+    } else if (n == "save_dlg") {
+        TVFileMenuDelegate::saveAndOutputFilename(true);
+    } else if (n == "log_dlg") {
+        // The log button's menu, usable while a command runs.
+        auto* tb = TVMainToolbarController::sharedInstance();
+        if (!tb) return 0;
+        auto& ring = talvo::gui::keyring;
+        const auto busy = ring.talvo_busy;
+        const auto clicks = talvo::viewerstate.clicksysbusy;
+        ring.talvo_busy = 0;
+        talvo::viewerstate.clicksysbusy = 0;
+        tb->button(4).pop_up_menu();
+        ring.talvo_busy = busy;
+        talvo::viewerstate.clicksysbusy = clicks;
+        if (!busy) enablecmdbtns();
+    } else if (n == "labeldefine_dlg") {
+        return talvo::not_available("labeldefine_dlg");
+    } else if (n == "notes_dlg") {
+        if (talvo::dataset.nvar == 0) {
+            talvo::outlev_keeper keep;
+            talvo::c_outlev = 3;
+            talvo::spout21("no variables defined\n");
+            return 111;
+        }
+        return talvo::not_available("notes_dlg");
+    } else {
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+int dbcmd() {
+    if (talvo::startup.nokbrd) return talvo::error(8002);
+    if (*gettok(prsestd) != 0) return talvo::error(198);
+    return dbcmd_wrk(talvo::curcmd.cmd);
+}
+
+int apple_touch() {
+    talvo::spout21("The touch command has been deprecated.\n");
+    talvo::spoutflush();
+    return static_cast<int>(talvo::breakflags.stopflag.load(std::memory_order_relaxed));
 }
 
 }  // namespace
@@ -36,6 +341,10 @@ int window_cmd() {
 void install_alerts() {
     talvo::builtin_binder b;
     b.bind("window_cmd", window_cmd);
+    b.bind("subwin", subwin);
+    b.bind("tv_push", tv_push);
+    b.bind("dbcmd", dbcmd);
+    b.bind("apple_touch", apple_touch);
     appstate.bigalert = [](int type, const char* t1, const char* t2, const char* t3, const char* t4) {
         return bigalert(type, t1, t2, t3, t4);
     };

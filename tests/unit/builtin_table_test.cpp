@@ -90,6 +90,7 @@ const std::vector<expected_row> kExpectedBuiltins = {
     {'_', "_fevdstd", 7, bb_both},
     {'_', "_exact_msa", 2, bb_both},
     {'_', "_dialog", 7, bb_app},
+    {'a', "about_dlg", 9, bb_app},
     {'a', "ado", 3, bb_both},
     {'a', "append", 2, bb_both},
     {'a', "anova", 2, bb_both},

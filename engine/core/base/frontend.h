@@ -72,6 +72,15 @@ struct frontend_hooks {
     void (*update_datafile_name)(const char* name) = nullptr;
     void (*update_title_bar)(int force) = nullptr;
     void (*add_recentfiles)(const char* path, int rlevel) = nullptr;
+    // The settings of the program with windows (null in the console, where
+    // set answers that they are irrelevant): set_gui reads the rest of the
+    // set command for word and answers a return code; gui_setting puts the
+    // current value of word into text (size bytes) and answers 1 for a
+    // number, 2 for a text, 0 for a word it does not know; load_gui_prefs
+    // reads their recorded values at start-up.
+    int (*set_gui)(const char* word) = nullptr;
+    int (*gui_setting)(const char* word, char* text, int size) = nullptr;
+    void (*load_gui_prefs)() = nullptr;
 };
 
 frontend_hooks& frontend();

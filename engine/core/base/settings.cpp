@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/timers.h"
 #include "engine/output/output.h"
@@ -58,13 +59,15 @@ void recordedmsg(const char* name, int saverc) {
 
 void setpref_nint(int perm, const char* key, int value) {
     if (!perm) return;
-    recordedmsg(key, prefsavenint(pref_sec_set, key, value));
+    recordedmsg(key, prefsavenint(pref_sec_set(), key, value));
 }
 
 void setpref_str(int perm, const char* key, const char* name, const char* text) {
     if (!perm) return;
-    recordedmsg(name, prefsave(preffiles.prefH, pref_sec_set, key, text));
+    recordedmsg(name, prefsave(preffiles.prefH, pref_sec_set(), key, text));
 }
+
+const char* pref_sec_set() { return frontend().set_gui ? "set_w" : "set_c"; }
 
 // --- notices ----------------------------------------------------------------------------
 
@@ -89,8 +92,8 @@ void settrace(unsigned char on) {
 void reset_gprefs() {
     std::snprintf(graphset.talvo_grscheme, sizeof graphset.talvo_grscheme, "%s", "s2color");
     graphset.talvo_printcolor = 0;
-    prefsave(preffiles.prefH, pref_sec_set, "scheme", graphset.talvo_grscheme);
-    prefsavenint(pref_sec_set, "printcolor", graphset.talvo_printcolor);
+    prefsave(preffiles.prefH, pref_sec_set(), "scheme", graphset.talvo_grscheme);
+    prefsavenint(pref_sec_set(), "printcolor", graphset.talvo_printcolor);
 }
 
 }  // namespace talvo

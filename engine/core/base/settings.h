@@ -104,7 +104,8 @@ void reset_gprefs();
 // Switches tracing and rebases the depth on the current program level.
 void settrace(unsigned char on);
 
-// The preference section of the settings.
-inline constexpr const char* pref_sec_set = "set_c";
+// The preference section of the settings: "set_c" in the console, "set_w"
+// in the program with windows.
+const char* pref_sec_set();
 
 }  // namespace talvo

@@ -11,6 +11,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
@@ -145,6 +146,15 @@ int disponoffsetting(int rescolor, const char* help, const char* word, int flag,
     return dispsetting(rescolor, help, word, onoff(flag), note);
 }
 
+// A setting of the program with windows: its value and note there, the
+// not-relevant line in the console.
+int guisetting(const char* help, const char* word, const char* note) {
+    char v[64];
+    if (!frontend().gui_setting || frontend().gui_setting(word, v, sizeof v) == 0) return notrelevant(word);
+    return dispsetting(1, help, word, v, note);
+}
+bool gui() { return frontend().gui_setting != nullptr; }
+
 // --- the groups ------------------------------------------------------------------------
 
 int memory_settings() {
@@ -165,16 +175,31 @@ int output_settings() {
     dispintsetting(1, "pagesize", "pagesize", outpage.talvo_pagesize, "lines");
     divider();
     dispsetting(1, "logtype", "logtype", logtypetext(), "may be {res:tmcl} or {res:text}");
+    if (gui()) {
+        guisetting("eolchar", "eolchar", "may be {res:mac} or {res:unix}");
+        guisetting("notifyuser", "notifyuser", nullptr);
+        guisetting("playsnd", "playsnd", nullptr);
+    }
     return brk();
 }
 
 int interface_settings() {
     dispheader("Interface settings");
-    notrelevant("linegap");
-    notrelevant("scrollbufsize");
-    notrelevant("varlabelpos");
+    if (gui()) {
+        guisetting("revwindow", "revwindow", "may be {res:float} or {res:nofloat}");
+        guisetting("revkeyboard", "revkeyboard", nullptr);
+        guisetting("varwindow", "varwindow", "may be {res:float} or {res:nofloat}");
+        guisetting("varkeyboard", "varkeyboard", nullptr);
+        for (const char* w : {"smoothfonts", "use_qd_text", "smoothsize", "use_atsui_graph"}) notrelevant(w);
+        divider();
+    }
+    guisetting("linegap", "linegap", "pixels");
+    guisetting("scrollbufsize", "scrollbufsize", "characters");
+    if (gui()) guisetting("fastscroll", "fastscroll", nullptr);
+    guisetting("varlabelpos", "varlabelpos", "column number");
+    if (gui()) guisetting("reventries", "reventries", "lines");
     divider();
-    notrelevant("maxdb");
+    guisetting("maxdb", "maxdb", "dialog boxes");
     return brk();
 }
 
@@ -185,6 +210,7 @@ int graphics_settings() {
     dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(graphset.talvo_printcolor),
                 "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
     if (vernum < 800) dispintsetting(1, "textsize", "textsize", graphset.textsize, "percent; graph7 command");
+    if (gui()) guisetting("set_printcolor", "copycolor", "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
     return brk();
 }
 
@@ -213,9 +239,9 @@ int network_settings() {
 
 int update_settings() {
     dispheader("Update settings");
-    notrelevant("update_query");
-    notrelevant("update_interval");
-    notrelevant("update_prompt");
+    guisetting("update_query", "update_query", nullptr);
+    guisetting("update_interval", "update_interval", nullptr);
+    guisetting("update_prompt", "update_prompt", nullptr);
     return brk();
 }
 
@@ -258,8 +284,9 @@ int other_settings() {
     dispsetting(1, "seed", "seed", buf, nullptr);
     disponoffsetting(1, "varabbrev", "varabbrev", datastate.talvo_varabbrev, nullptr);
     dispintsetting(1, "processors", "processors", smpprocs.smpprocs_avail, nullptr);
-    dispsetting(1, "odbc", "odbcmgr", extset.talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
-                "may be {res:iodbc} or {res:unixodbc}");
+    if (!gui())
+        dispsetting(1, "odbc", "odbcmgr", extset.talvo_odbcmgr == 2 ? "unixodbc" : "iodbc",
+                    "may be {res:iodbc} or {res:unixodbc}");
     dispsetting(1, "odbc", "odbc_libpath", extset.odbc_libpath, nullptr);
     return brk();
 }

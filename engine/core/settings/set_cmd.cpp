@@ -491,7 +491,12 @@ int terminal_hook(int (*hook)()) { return hook ? hook() : 0; }
 
 // --- the table ----------------------------------------------------------------------------
 
-enum class when : unsigned char { always, before, from, debug };
+// always; before or from a language version; only with set debug on; only
+// in the console or only in the program with windows.
+enum class when : unsigned char { always, before, from, debug, console, gui };
+
+// A setting of the program with windows: run there, irrelevant in the console.
+int guirow(const char* word) { return frontend().set_gui ? frontend().set_gui(word) : irrel(word); }
 
 // An on/off setting without the option permanently.
 template <unsigned char* Flag>
@@ -514,22 +519,26 @@ const setrow kSetTable[] = {
     {"bmat", 0, when::always, 0, onoffrow<&estset.bmatflg>},
     {"charset", 0, when::always, 0, set_charset},
     {"checksum", 8, when::always, 0, [](const char*) { return onoffp("checksum", &netset.talvo_checksum); }},
-    {"conren", 6, when::always, 0, [](const char*) { return terminal_hook(frontend().setrendition); }},
-    {"copycolor", 0, when::always, 0, irrel},
+    {"conren", 6, when::console, 0, [](const char*) { return terminal_hook(frontend().setrendition); }},
+    {"conren", 6, when::gui, 0, irrel},
+    {"copycolor", 0, when::always, 0, guirow},
     {"curscm", 0, when::always, 0, set_curscm},
     {"copyaspict", 10, when::always, 0, irrel},
     {"cmdtitle", 7, when::always, 0, irrel},
     {"debug", 0, when::always, 0, onoffrow<&talvo_debug>},
+    {"dlgcert", 0, when::gui, 0, guirow},
     {"display", 1, when::before, 700, set_oldsize},
     {"dp", 0, when::always, 0, set_dp},
     {"di_g", 0, when::always, 0, onoffrow<&talvo_di_g>},
-    {"eolchar", 5, when::always, 0, irrel},
-    {"fastscroll", 0, when::always, 0, irrel},
-    {"getsockopt", 0, when::always, 0, onoffrow<&netset.gsoison>},
+    {"eolchar", 5, when::always, 0, guirow},
+    {"fastscroll", 0, when::always, 0, guirow},
+    {"getsockopt", 0, when::console, 0, onoffrow<&netset.gsoison>},
+    {"getsockopt", 0, when::gui, 0, irrel},
     {"graphics", 1, when::always, 0, onoffrow<&startup.graphics>},
     {"guixeqcmd", 0, when::always, 0, onoffrow<&uiset.talvo_guixeqcmd>},
     {"help", 1, when::before, 900, out_of_date},
-    {"helpcolor", 0, when::always, 0, onoffrow<&uiset.helpcolorunix>},
+    {"helpcolor", 0, when::console, 0, onoffrow<&uiset.helpcolorunix>},
+    {"helpcolor", 0, when::gui, 0, irrel},
     {"httpproxy", 9, when::always, 0, [](const char*) { return onoff_bool(netset.usehttpproxy); }},
     {"httpproxyhost", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyhost); }},
     {"httpproxyport", 0, when::always, 0, set_httpproxyport},
@@ -537,16 +546,17 @@ const setrow kSetTable[] = {
     {"httpproxyuser", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxyuser); }},
     {"httpproxypw", 0, when::always, 0, [](const char*) { return set_proxytext(sethttpproxypw); }},
     {"IBM", 0, when::before, 800, out_of_date},
-    {"inkey", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().setinkey); }},
+    {"inkey", 0, when::console, 0, [](const char*) { return terminal_hook(frontend().setinkey); }},
+    {"inkey", 0, when::gui, 0, irrel},
     {"icmap", 5, when::always, 0, irrel},
     {"level", 1, when::always, 0, set_level},
-    {"linegap", 5, when::always, 0, irrel},
+    {"linegap", 5, when::always, 0, guirow},
     {"linesize", 2, when::always, 0, [](const char*) { return set_size(true); }},
     {"log", 2, when::before, 700, set_oldsize},
     {"loghelp", 0, when::always, 0, onoffrow<&uiset.logthehelp>},
     {"logtype", 4, when::always, 0, set_logtype},
     {"matsize", 3, when::always, 0, [](const char*) { return setmat(); }},
-    {"maxdb", 5, when::always, 0, irrel},
+    {"maxdb", 5, when::always, 0, guirow},
     {"maxiter", 7, when::always, 0, [](const char* w) { return intsetting(w, "maxiter", 0, 16000, estset.maxiter); }},
     {"maxobs", 4, when::always, 0, [](const char*) {
          ungettok();  // the old syntax reads from the word that selected it
@@ -565,14 +575,14 @@ const setrow kSetTable[] = {
     {"kovafavor", 4, when::always, 0, set_kovafavor},
     {"kovalibs", 0, when::always, 0, set_kovalibs},
     {"netdebug", 8, when::always, 0, [](const char*) { return onoffp("netdebug", &entertainflg); }},
-    {"notifyuser", 10, when::always, 0, irrel},
+    {"notifyuser", 10, when::always, 0, guirow},
     {"obs", 2, when::always, 0, [](const char*) { return set_obs(); }},
     {"old_maxvar", 4, when::always, 0, [](const char*) {
          ungettok();  // the old syntax reads from the word that selected it
          return set_oldmaxvarobs();
      }},
-    {"odbcmgr", 0, when::always, 0, set_odbcmgr},
-    {"outkey", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().setoutkey); }},
+    {"odbcmgr", 0, when::console, 0, set_odbcmgr},
+    {"outkey", 0, when::console, 0, [](const char*) { return terminal_hook(frontend().setoutkey); }},
     {"odbc_libpath", 0, when::always, 0, set_odbc_libpath},
     {"output", 2, when::always, 0, set_output},
     {"pagesize", 2, when::always, 0, [](const char*) { return set_size(false); }},
@@ -582,17 +592,17 @@ const setrow kSetTable[] = {
     {"pollrate", 0, when::always, 0, set_pollrate},
     {"polltime", 0, when::always, 0, set_polltime},
     {"piccomments", 6, when::always, 0, irrel},
-    {"playsnd", 7, when::always, 0, irrel},
+    {"playsnd", 7, when::always, 0, guirow},
     {"prefix", 1, when::before, 800, set_prefix},
     {"printcolor", 0, when::always, 0, set_printcolor},
     {"profiling", 9, when::always, 0, set_profiling},
     {"rmsg", 1, when::always, 0, [](const char*) { return onoffp("rmsg", &cmdloop.talvo_rmsg); }},
     {"rssmat", 0, when::always, 0, onoffrow<&estset.rssmatflg>},
-    {"reventries", 7, when::always, 0, irrel},
-    {"revwindow", 6, when::always, 0, irrel},
-    {"revkeyboard", 6, when::always, 0, irrel},
+    {"reventries", 7, when::always, 0, guirow},
+    {"revwindow", 6, when::always, 0, guirow},
+    {"revkeyboard", 6, when::always, 0, guirow},
     {"scheme", 0, when::always, 0, set_scheme},
-    {"scrollbufsize", 13, when::always, 0, irrel},
+    {"scrollbufsize", 13, when::always, 0, guirow},
     {"smoothfonts", 7, when::always, 0, irrel},
     {"smoothsize", 7, when::always, 0, irrel},
     {"searchdefault", 7, when::always, 0, set_searchdefault},
@@ -601,7 +611,8 @@ const setrow kSetTable[] = {
     {"seed0", 5, when::always, 0, set_seed0},
     {"sortseed", 0, when::always, 0, set_sortseed},
     {"smalldlg", 8, when::always, 0, irrel},
-    {"term", 0, when::always, 0, [](const char*) { return terminal_hook(frontend().settalvoterm); }},
+    {"term", 0, when::console, 0, [](const char*) { return terminal_hook(frontend().settalvoterm); }},
+    {"term", 0, when::gui, 0, irrel},
     {"textsize", 2, when::always, 0, set_textsize},
     {"timeout1", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout1", 1, 32000, netset.hosttimeout); }},
     {"timeout2", 0, when::always, 0, [](const char* w) { return intsetting(w, "timeout2", 1, 32000, netset.readtimeout); }},
@@ -616,18 +627,18 @@ const setrow kSetTable[] = {
     {"tracenumber", 6, when::always, 0, [](const char*) { return onoffp("tracenumber", &traceset.talvo_trace_num); }},
     {"tracesep", 6, when::always, 0, [](const char*) { return onoffp("tracesep", &traceset.talvo_trace_sep); }},
     {"type", 2, when::always, 0, set_type},
-    {"uncompress", 10, when::always, 0, set_uncompress},
+    {"uncompress", 10, when::console, 0, set_uncompress},
     {"unlinktimeout", 0, when::always, 0, irrel},
     {"update_oride", 0, when::debug, 0, onoffrow<&extset.update_override>},
-    {"update_query", 0, when::always, 0, irrel},
-    {"update_interval", 0, when::always, 0, irrel},
-    {"update_prompt", 0, when::always, 0, irrel},
+    {"update_query", 0, when::always, 0, guirow},
+    {"update_interval", 0, when::always, 0, guirow},
+    {"update_prompt", 0, when::always, 0, guirow},
     {"use_qd_text", 11, when::always, 0, irrel},
     {"use_atsui_graph", 15, when::always, 0, irrel},
     {"varabbrev", 0, when::always, 0, [](const char*) { return onoffp("varabbrev", &datastate.talvo_varabbrev); }},
-    {"varlabelpos", 6, when::always, 0, irrel},
-    {"varwindow", 6, when::always, 0, irrel},
-    {"varkeyboard", 6, when::always, 0, irrel},
+    {"varlabelpos", 6, when::always, 0, guirow},
+    {"varwindow", 6, when::always, 0, guirow},
+    {"varkeyboard", 6, when::always, 0, guirow},
     {"video", 1, when::before, 800, out_of_date},
     {"virtual", 3, when::always, 0, onoffrow<&virtualflg>},
     {"xptheme", 0, when::always, 0, irrel},
@@ -638,6 +649,8 @@ bool row_applies(const setrow& r) {
     case when::before: return vernum < r.ver;
     case when::from: return vernum >= r.ver;
     case when::debug: return talvo_debug != 0;
+    case when::console: return frontend().set_gui == nullptr;
+    case when::gui: return frontend().set_gui != nullptr;
     default: return true;
     }
 }

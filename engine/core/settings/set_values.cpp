@@ -14,6 +14,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
@@ -178,7 +179,7 @@ char* levelstr(char* out) {
 // --- start-up ---------------------------------------------------------------------------
 
 void load_set_prefs() {
-    const char* s = pref_sec_set;
+    const char* s = pref_sec_set();
     auto flag = [s](const char* key, unsigned char& f) {
         f = static_cast<unsigned char>(prefgetnint(s, key, f));
     };
@@ -206,7 +207,12 @@ void load_set_prefs() {
     flag("tracesep", traceset.talvo_trace_sep);
     const int t = prefgetnint(s, "type", datastate.deftype);
     datastate.deftype = t == kTypeFloat || t == kTypeDouble ? static_cast<unsigned char>(t) : kTypeFloat;
-    extset.talvo_odbcmgr = prefgetnint(s, "odbcmgr", extset.talvo_odbcmgr);
+    // The program with windows has no ODBC manager setting but settings of
+    // its own.
+    if (frontend().load_gui_prefs)
+        frontend().load_gui_prefs();
+    else
+        extset.talvo_odbcmgr = prefgetnint(s, "odbcmgr", extset.talvo_odbcmgr);
     char buf[kSettingText];
     prefget(preffiles.prefH, s, "odbc_libpath", extset.odbc_libpath, buf, sizeof buf);
     std::memcpy(extset.odbc_libpath, buf, sizeof extset.odbc_libpath);
@@ -216,7 +222,7 @@ void load_set_prefs() {
 
 void load_set_prefs_late() {
     char buf[33];
-    prefget(preffiles.prefH, pref_sec_set, "cilevel", "95", buf, sizeof buf);
+    prefget(preffiles.prefH, pref_sec_set(), "cilevel", "95", buf, sizeof buf);
     setlevel(buf);
 }
 

@@ -1,0 +1,53 @@
+// The settings of the program with windows that the engine's set command
+// hands over (line ends of saved text, the Results line gap and scroll-back,
+// the Review and Variables windows, the dialogs kept, the update check, the
+// notice and the sound): their values, their handlers, their recorded
+// preferences (section "set_w") and the answers of query and c().
+#pragma once
+#include <cstdint>
+
+namespace talvo_gui {
+
+struct guisetdf {
+    unsigned char talvo_dlgcert = 0;    // set dlgcert: certification mode of dialog programs
+    std::int32_t talvo_maxdb = 50;      // set maxdb: programmable dialogs kept
+    std::int32_t maxreventries = 5000;  // set reventries: lines of the Review window
+    std::int32_t vlblpos = 32;          // set varlabelpos: column of variable labels
+    std::int32_t update_interval = 7;   // set update_interval: days between checks
+    unsigned char update_prompt = 1;    // set update_prompt
+    unsigned char update_query = 1;     // set update_query
+    unsigned char fastscroll = 1;       // set fastscroll
+    std::int32_t copycolor = 0;         // set copycolor: as printcolor, 0 automatic ... 4 gs3
+    // The float and keyboard flags of the Review (index 1) and Variables
+    // (index 0) windows, kept with the windows' preferences.
+    unsigned char floatwin[2] = {1, 1};
+    unsigned char keyboard[2] = {1, 1};
+    // The dialog system's count of programmable dialogs (null: none exist).
+    int (*ndialogs_exist)() = nullptr;
+    // Resizes the Review window's ring after set reventries (null: no window).
+    void (*set_maxreview)(int entries) = nullptr;
+};
+extern guisetdf guiset;
+
+// The handlers: each reads the rest of the set command after its word and
+// answers a return code.
+int set_dlgcert();
+int set_mac_eolchar();
+int set_linegap();
+int set_maxdb();
+int set_reventries();
+int set_scrollbufsize();
+int set_varlabelpos();
+int set_floatwindow(int review);
+int set_revvarkeyboard(int review);
+int set_update_num(const char* name, std::int32_t& target);
+int set_update_bool(const char* name, unsigned char& target);
+
+// The line end of saved text: 0 a carriage return, 1 a line feed.
+void set_eol(int unix_style);
+
+// Installs the settings hook, the value look-up and the start-up reading of
+// the recorded values (before start-up).
+void install_gui_settings();
+
+}  // namespace talvo_gui
