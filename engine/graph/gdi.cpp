@@ -318,12 +318,34 @@ char* gdi_get_string(const char* key, char* out, std::size_t size) {
     return out;
 }
 
-char* _gedi_get_string(const char*, char* out, std::size_t size) {
+gedi_hooks& gedihooks() {
+    static gedi_hooks h;
+    return h;
+}
+
+char* _gedi_get_string(const char* key, char* out, std::size_t size) {
+    if (gedihooks().get_string != nullptr) return gedihooks().get_string(key, out, size);
     if (size > 0) out[0] = '\0';
     return out;
 }
 
-void _gedi_init(ginfodf*) {}
+void _gedi_init(ginfodf* gi) {
+    if (gi != nullptr && gedihooks().init != nullptr) gedihooks().init(gi);
+}
+
+std::string get_current_gname() {
+    const clsnode* n = cls_string_at(kCurrentGraph);
+    return n != nullptr ? n->str : std::string();
+}
+
+void clear_current_gname() {
+    clskey key = nullkey;
+    if (cls_string_at(kCurrentGraph, &key) != nullptr) cls_set_str(key, "");
+}
+
+void gdiresetregsinit() {
+    if (CurGi != nullptr) gdlsetinitreg(CurGi, 1);
+}
 
 // --- graph-window hooks --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/graph/gdl.h"
 #include "engine/lang/class/cls_store.h"
@@ -99,9 +100,32 @@ void gdiscatterweight(int id, int x, int y, int w, double scale);
 // --- macro functions and graph-window hooks ----------------------------------------------
 // The value of key for the current graph into out (size bytes); returns out.
 char* gdi_get_string(const char* key, char* out, std::size_t size);
-// The graph editor's state: empty in the console program.
+// The graph editor's bridge: the command _gedi, the macro function
+// _gedi() and the set-up of a record's editor state. The console program has
+// no graph editor: the command does nothing, the function gives the empty
+// string. The program with windows binds its forms through gedihooks().
+struct gedi_hooks {
+    int (*cmd)() = nullptr;
+    char* (*get_string)(const char* key, char* out, std::size_t size) = nullptr;
+    void (*init)(ginfodf* gi) = nullptr;
+    // The gdi subcommands of the program with windows (resetregsinit, and
+    // tsnatscale answering 0 whatever it found) are on.
+    bool windows = false;
+};
+gedi_hooks& gedihooks();
+int gedi_cmd();
 char* _gedi_get_string(const char* key, char* out, std::size_t size);
 void _gedi_init(ginfodf* gi);
+// The graph the editor's class programs work on: the string member
+// ._Gr_Global.current_graph ("" when it is missing or holds no string), and
+// its clearing (when it exists).
+std::string get_current_gname();
+void clear_current_gname();
+// gdi resetregsinit: the current graph's registers are all written again.
+void gdiresetregsinit();
+// gdi tsnatscale in the program with windows: runs the time-axis scale
+// command and answers 0 whatever it answered.
+int gditsnatscale_prs();
 bool has_live_graph(const ginfodf* gi);
 // The graph's file name from the class value ".<name>.filename" into out.
 char* get_gi_filename(const ginfodf* gi, char* out, std::size_t size);

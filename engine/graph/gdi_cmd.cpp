@@ -521,17 +521,30 @@ constexpr struct {
     {"polybegin", [] { return sub_eol(gdipolybegin); }},
     {"polyend", [] { return sub_eol(gdipolyend); }},
     {"natscale", sub_natscale},
-    {"tsnatscale", [] { return tsnatscalecmd(); }},
+    {"tsnatscale", [] { return gedihooks().windows ? gditsnatscale_prs() : tsnatscalecmd(); }},
 };
 
 void fcn_gdi(const char* arg, char* dest, std::size_t size) { gdi_get_string(arg, dest, size); }
 
+// The resetregsinit subcommand exists only in the program with windows.
+int sub_resetregsinit() {
+    if (const int rc = at_eol(); rc != 0) return rc;
+    gdiresetregsinit();
+    return 0;
+}
+
 }  // namespace
+
+int gditsnatscale_prs() {
+    tsnatscalecmd();
+    return 0;
+}
 
 int gdi() {
     const std::string w = gettok(prsestd);
     for (const auto& s : kSubcommands)
         if (w == s.word) return s.run();
+    if (w == "resetregsinit" && gedihooks().windows) return sub_resetregsinit();
     // Only the scatter words take abbreviations.
     const auto abbrev = [&w](const char* full, std::size_t min) {
         return w.size() >= min && std::string_view(full).substr(0, w.size()) == w;

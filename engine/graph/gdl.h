@@ -8,6 +8,7 @@
 
 #include "engine/graph/gio.h"
 #include "engine/output/pens.h"
+#include "engine/graph/gedistate.h"
 
 namespace talvo {
 
@@ -256,6 +257,7 @@ struct ginfodf {
     unsigned char keepsize = 0;  // the window keeps its size (zoomed, or a bitmap of a given size)
     unsigned char creating = 0;  // the window is being created: resizes are ignored
     gregdf greg;
+    editstatedf editstate;  // the graph editor's state
 };
 
 extern ginfodf gwnds;  // the base record: the console's one graph; never freed

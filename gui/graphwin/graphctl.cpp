@@ -120,15 +120,17 @@ void TVGraphWindowController::setupToolbar() {
     toolbar_ = std::make_unique<tvkit::toolbar>(*window_, "Graph Toolbar", std::move(allowed), defaults,
                                                 tvkit::toolbar_size::small);
     toolbar_->validate = [this](const tvkit::toolbar_item& it) { return validateItem(it.selector, it.tag); };
-    toolbar_->perform = [this](tvkit::toolbar_item& it) { graph_perform(gi_, it.selector); };
+    toolbar_->perform = [this](tvkit::toolbar_item& it) {
+        if (!performEditorItem(it.selector, it.tag)) graph_perform(gi_, it.selector);
+    };
     toolbar_->validate_items();
 }
 
-bool TVGraphWindowController::validateItem(const std::string& action, int) const {
+bool TVGraphWindowController::validateItem(const std::string& action, int tag) const {
     if (gi_ == nullptr) return false;
-    // The window's own items, and saving, copying and printing. Opening,
-    // renaming and the graph editor with its recorder come with their own
-    // parts and stay disabled until then.
+    if (bool valid = false; validateEditorItem(action, tag, &valid)) return valid;
+    // The window's own items, and saving, copying and printing. Opening and
+    // renaming come with their own parts and stay disabled until then.
     return action == "performZoom:" || action == "performMiniaturize:" || graph_action_enabled(gi_, action);
 }
 
@@ -295,14 +297,23 @@ void TVGraphWindowController::windowWillUseStandardFrame() {
 }
 
 bool TVGraphWindowController::windowShouldClose() {
-    // A graph still being drawn cannot be closed.
-    if (gi_ == nullptr || !gi_->drawn) return false;
+    // A graph still being drawn, or an editor at work, cannot be closed.
+    if (gi_ == nullptr || !gi_->drawn || gi_->editstate.busy) return false;
+    // With the editor on, the close waits until the editor has stopped.
+    if (gi_->editing && !setupGraphEditor(false)) {
+        gi_->closing = 1;
+        return false;
+    }
     gi_->closing = 1;
     return true;
 }
 
 void TVGraphWindowController::destroyGraphWindow() {
     if (destroyed_) return;
+    if (gi_ != nullptr && gi_->editing) {
+        gi_->closing = 0;
+        if (!setupGraphEditor(false) && gi_->editing) return;
+    }
     destroyed_ = true;
     ginfodf* gi = gi_;
     window_->order_out();

@@ -44,6 +44,17 @@ public:
 
     // Validation of menu and toolbar items by selector.
     bool validateItem(const std::string& action, int tag = 0) const;
+
+    // The Graph Editor (geeditor.cpp): turns it on or off; true when the
+    // state changed. The editor's own items are validated and performed
+    // there (false: not an editor item).
+    bool setupGraphEditor(bool on);
+    void toggleGraphEditor() { setupGraphEditor(gi_ == nullptr || !gi_->editing); }
+    bool validateEditorItem(const std::string& action, int tag, bool* valid) const;
+    bool performEditorItem(const std::string& action, int tag);
+    // The Undo and Redo titles and enabling the editor's programs set.
+    void setUndoRedo(bool redo, bool enabled, const std::string& title);
+    const std::string& undoTitle(bool redo) const { return redo ? redoTitle_ : undoTitle_; }
     // The window's toolbar ("Graph Toolbar"), validated on idle.
     tvkit::toolbar& toolbar() { return *toolbar_; }
     // The graph editor's Object menu, whose items the class programs fill by
@@ -78,6 +89,12 @@ private:
     std::unique_ptr<tvkit::toolbar> toolbar_;
     bool destroyed_ = false;
     bool sizing_ = false;  // a size of ours is being applied
+    // The Graph Editor: the content size and the modal state from before
+    // it started.
+    double oldWidth_ = 0, oldHeight_ = 0;
+    int oldsstate_ = 0;
+    bool undoEnabled_ = false, redoEnabled_ = false;
+    std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };
 
 // Plain entry points for the records.

@@ -4,6 +4,8 @@
 // nothing.
 #include "gui/graphwin/graphview.h"
 
+#include "gui/graphwin/graphctl.h"
+
 #include "engine/core/startup.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
@@ -161,11 +163,17 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     m->add({"Preferences...", "openPreferences:", 1, ""});
     m->add_separator();
     m->add({"Print...", "printDocument:", 0, ""});
-    // Saving, copying and printing; the Graph Editor and the preferences
-    // window are not built yet: their items stay disabled.
+    // Saving, copying, printing and the Graph Editor; the preferences
+    // window is not built yet: its item stays disabled.
     ginfodf* gi = gi_;
-    m->validate = [gi](const tvkit::menu_item& it) { return graph_action_enabled(gi, it.selector); };
-    m->perform = [gi](tvkit::menu_item& it) { graph_perform(gi, it.selector); };
+    m->validate = [gi](const tvkit::menu_item& it) {
+        if (it.selector == "toggleGraphEditor:") return gi->controller != nullptr && gi->controller->validateItem(it.selector);
+        return graph_action_enabled(gi, it.selector);
+    };
+    m->perform = [gi](tvkit::menu_item& it) {
+        if (gi->controller != nullptr && gi->controller->performEditorItem(it.selector, it.tag)) return;
+        graph_perform(gi, it.selector);
+    };
     return m;
 }
 

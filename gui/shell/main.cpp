@@ -24,6 +24,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -139,6 +140,7 @@ void install_front_end() {
             return done;
         };
     }
+    talvo::install_graph_editor(front.script.get());
 }
 
 // The end of the process once the engine has ended in order (the windows'

@@ -78,3 +78,59 @@ TEST_F(ClsStore, HashChainsOrderTopLevelNames) {
 
 }  // namespace
 }  // namespace talvo
+
+namespace talvo {
+namespace {
+
+// Builds an array whose slots hold the given texts; a null text leaves the
+// slot empty, "#" stores a number there.
+clskey text_array(std::initializer_list<const char*> texts) {
+    const clskey a = cls_newarray(nullptr);
+    std::int64_t i = 0;
+    for (const char* t : texts) {
+        if (t && std::string(t) == "#") cls_add_to_array(cls_node(a), i, cls_newnumber(nullptr, 5));
+        else if (t) cls_add_to_array(cls_node(a), i, cls_newstring(nullptr, t));
+        ++i;
+    }
+    return a;
+}
+
+TEST_F(ClsStore, ArrayJoinedIntoQuotedText) {
+    struct Case { std::initializer_list<const char*> elems; const char* want; };
+    const Case cases[] = {
+        {{"red"}, "red"},                              // one element stands bare
+        {{"a b"}, "a b"},
+        {{"f(x)"}, "`\"f(x)\"'"},                      // ... unless it needs compound quotes
+        {{"red", "say \"hi\"", "g(1"}, "\"red\" `\"say \"hi\"\"' `\"g(1\"'"},
+        {{"#", "b", "c"}, " \"b\" \"c\""},             // a skipped first slot still gets its blank
+        {{"a", nullptr, "c"}, "\"a\" \"c\""},           // an empty slot adds nothing
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const clskey a = text_array(c.elems);
+        std::string out = "stale";
+        EXPECT_EQ(cls_array_to_qstring(a, out, 5400), 0);
+        EXPECT_EQ(out, c.want);
+        cls_unlink0(a);
+    }
+}
+
+TEST_F(ClsStore, ArrayJoinStopsBeforeOverflowAndRefusesNonArrays) {
+    const clskey a = text_array({"abc", "defg"});
+    std::string out;
+    // "abc" needs 0+3+4 = 7; then 5+4+4 = 13 > 12.
+    EXPECT_EQ(cls_array_to_qstring(a, out, 12), 912);
+    EXPECT_EQ(out, "\"abc\"");
+    EXPECT_EQ(cls_array_to_qstring(a, out, 13), 0);
+    EXPECT_EQ(out, "\"abc\" \"defg\"");
+    // Through a reference to the array.
+    const clskey r = cls_make_named_keyref("arr", a);
+    EXPECT_EQ(cls_array_to_qstring(r, out, 100), 0);
+    EXPECT_EQ(out, "\"abc\" \"defg\"");
+    EXPECT_EQ(cls_array_to_qstring(cls_newstring(nullptr, "x"), out, 100), 4020);
+    EXPECT_EQ(cls_array_to_qstring(nullkey, out, 100), 4010);
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace talvo

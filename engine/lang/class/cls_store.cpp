@@ -367,6 +367,29 @@ std::int64_t cls_find_str_in_array(clskey arr, const std::string& text) {
     return text.empty() && next <= a->maxdex ? next : -1;
 }
 
+int cls_array_to_qstring(clskey arr, std::string& out, std::size_t size) {
+    out.clear();
+    const clsnode* a = cls_drill(&arr);
+    if (!a) return 4010;
+    if (a->type != cls_array) return 4020;
+    const bool single = a->maxdex == 0;
+    for (std::int64_t i = 0; i <= a->maxdex; ++i) {
+        clskey e = cls_array_valuekey(a, i);
+        const clsnode* n = cls_drill(&e);
+        if (!n || n->type != cls_string) continue;
+        const std::string& t = n->str;
+        if (out.size() + t.size() + 4 > size) return 912;
+        const bool special = t.find_first_of("\"()") != std::string::npos;
+        if (single) {
+            out += special ? "`\"" + t + "\"'" : t;
+            continue;
+        }
+        if (i > 0) out += ' ';
+        out += special ? "`\"" + t + "\"'" : "\"" + t + "\"";
+    }
+    return 0;
+}
+
 namespace {
 
 // The copies begun and not yet finished, by source key: an array or

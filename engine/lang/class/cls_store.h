@@ -135,6 +135,14 @@ int cls_array_delete_el(clskey arr, std::int64_t i);
 std::string cls_array_str(clskey arr, std::int64_t i);
 // The first index whose element text is text; -1 when none or no array.
 std::int64_t cls_find_str_in_array(clskey arr, const std::string& text);
+// The string elements of an array joined into one quoted text: separated by
+// blanks, each in double quotes, or in compound quotes when it holds a double
+// quote or a parenthesis; the only element of a one-element array stands
+// bare unless it needs compound quotes. Other elements are skipped (a blank
+// still goes before every element after the first slot). 0, or 912 when the
+// text would not fit in size characters (out then holds what fitted);
+// 4010/4020 when the key reaches nothing or no array (out empty).
+int cls_array_to_qstring(clskey arr, std::string& out, std::size_t size);
 
 // Assignment in place: the value node that t reaches takes the value s, so
 // that every holder of t sees it. A target with fewer data bytes than s

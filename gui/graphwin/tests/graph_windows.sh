@@ -88,7 +88,8 @@ expect g6.txt $'Graph\t\t1\t1\t565 377'
 # The live graph g1.
 [[ -n $(content w7.txt "Graph (g1)") ]] || fail "no window Graph (g1): $(cat "$out/w7.txt")"
 expect m7.txt $'Graph (g1)\tenabled\t-\twindowAction:\t3'
-for item in "Edit Graph"$'\t'"Start Graph Editor" "Record"$'\t'"Start Recording" "Play"$'\t'"Play Recording"; do
+grep -q "^Edit Graph"$'\t'"Start Graph Editor"$'\tenabled\t' "$out/t7.txt" || fail "toolbar item not enabled: Edit Graph"
+for item in "Record"$'\t'"Start Recording" "Play"$'\t'"Play Recording"; do
   grep -q "^$item"$'\tdisabled\t' "$out/t7.txt" || fail "toolbar item not disabled: $item"
 done
 for item in "Save"$'\t'"Save Graph" "Print"$'\t'"Print Graph" "Copy"$'\t'"Copy Graph"; do
