@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/prefs.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
@@ -24,8 +23,10 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/shell/guiset.h"
+#include "gui/shell/usermenus.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_dlg {
@@ -35,6 +36,11 @@ using namespace talvo;
 dialog_table& dialogs() {
     static dialog_table t;
     return t;
+}
+
+int maxdb() {
+    const int n = talvo_gui::guiset.talvo_maxdb;
+    return n < 1 ? 1 : n > kMaxDialogSlots ? kMaxDialogSlots : n;
 }
 
 clskey dialog_object(const std::string& iname) {
@@ -54,7 +60,7 @@ void init_dialog_system() {
 
 bool find_dialog(const std::string& name) {
     const dialog_table& t = dialogs();
-    for (int i = 0; i < t.talvo_maxdb; ++i)
+    for (int i = 0; i < maxdb(); ++i)
         if (!t.curdialogs[static_cast<std::size_t>(i)].empty() && t.curdialogs[static_cast<std::size_t>(i)] == name)
             return true;
     return false;
@@ -63,15 +69,15 @@ bool find_dialog(const std::string& name) {
 void zap_dialog(int i) {
     dialog_table& t = dialogs();
     cls_unlink_name(t.curdialogs[static_cast<std::size_t>(i)].c_str());
-    for (int k = i; k + 1 < t.talvo_maxdb; ++k)
+    for (int k = i; k + 1 < maxdb(); ++k)
         t.curdialogs[static_cast<std::size_t>(k)] = t.curdialogs[static_cast<std::size_t>(k + 1)];
-    t.curdialogs[static_cast<std::size_t>(t.talvo_maxdb - 1)].clear();
+    t.curdialogs[static_cast<std::size_t>(maxdb() - 1)].clear();
     --t.ndlgs;
 }
 
 int find_first_unused_dialog() {
     const dialog_table& t = dialogs();
-    for (int i = 0; i < t.talvo_maxdb; ++i) {
+    for (int i = 0; i < maxdb(); ++i) {
         const std::string& n = t.curdialogs[static_cast<std::size_t>(i)];
         if (n.empty()) continue;
         const clskey o = dialog_object(n);
@@ -85,7 +91,7 @@ int find_first_unused_dialog() {
 void track_dialog(const std::string& name) {
     if (find_dialog(name)) return;
     dialog_table& t = dialogs();
-    if (t.ndlgs + 1 > t.talvo_maxdb) {
+    if (t.ndlgs + 1 > maxdb()) {
         const int i = find_first_unused_dialog();
         if (i < 0) return;
         zap_dialog(i);
@@ -95,7 +101,7 @@ void track_dialog(const std::string& name) {
 
 void untrack_dialog(const std::string& name) {
     const dialog_table& t = dialogs();
-    for (int i = 0; i < t.talvo_maxdb; ++i)
+    for (int i = 0; i < maxdb(); ++i)
         if (t.curdialogs[static_cast<std::size_t>(i)] == name && !name.empty()) {
             zap_dialog(i);
             return;
@@ -105,14 +111,14 @@ void untrack_dialog(const std::string& name) {
 int ndialogs_exist() {
     const dialog_table& t = dialogs();
     int n = 0;
-    for (int i = 0; i < t.talvo_maxdb; ++i) n += !t.curdialogs[static_cast<std::size_t>(i)].empty();
+    for (int i = 0; i < maxdb(); ++i) n += !t.curdialogs[static_cast<std::size_t>(i)].empty();
     return n;
 }
 
 int ndialogs_up() {
     const dialog_table& t = dialogs();
     int n = 0;
-    for (int i = 0; i < t.talvo_maxdb; ++i) {
+    for (int i = 0; i < maxdb(); ++i) {
         const std::string& s = t.curdialogs[static_cast<std::size_t>(i)];
         if (!s.empty() && dialog_is_up(dialog_object(s))) ++n;
     }
@@ -122,14 +128,6 @@ int ndialogs_up() {
 // Dialog windows come with the dialog runtime: none is up here, so there
 // is no window to close.
 void zap_dialogs() { init_dialog_system(); }
-
-int set_maxdb(int value) {
-    if (value < 5 || value > 500) return errmsgline("maxdb must be between 5 and 500", 198);
-    if (ndialogs_exist() > 0)
-        return errmsgline("all dialogs must be cleared before using -set maxdb-; type -discard-", 110);
-    dialogs().talvo_maxdb = value;
-    return 0;
-}
 
 int formdbname(std::string& name) {
     if (name.size() + 4 > 32) return errmsgline("Dialog name too long", 198);
@@ -363,7 +361,7 @@ int dialog_discard_cmd() {
     if (w[0] == '"') w.erase(0, 1);
     w = w.substr(0, 28);
     const dialog_table& t = dialogs();
-    for (int i = 0; i < t.talvo_maxdb; ++i)
+    for (int i = 0; i < maxdb(); ++i)
         if (t.curdialogs[static_cast<std::size_t>(i)] == w && dialog_is_up(dialog_object(w))) {
             zap_dialog(i);
             return 0;
@@ -382,21 +380,23 @@ int dialog_cmd() {
 
 }  // namespace
 
-void install_dialogs() {
+void install_dialogs(tvkit::script_runner* script) {
     builtin_binder b;
     b.bind("dialog_cmd", dialog_cmd);
     install_dialog_classes();
     frontend().zap_dialogs = zap_dialogs;
-    // Once the preference file is read: the kept number of dialogs.
-    talvo_gui::appstate.window_setups.push_back([] {
-        if (preffiles.prefH != nullptr) {
-            char v[64] = {};
-            prefget(preffiles.prefH, "set_w", "maxdb", "", v, sizeof v);
-            const int n = std::atoi(v);
-            if (n >= 5 && n <= 500) dialogs().talvo_maxdb = n;
-        }
-        init_dialog_system();
-    });
+    talvo_gui::guiset.ndialogs_exist = ndialogs_exist;
+    talvo_gui::usermenuhooks.dialog_cr_and_run = [](const char* name, const char* iname, int debug,
+                                                    const char* message, void* owner, int placement) {
+        const std::string m = message ? message : "";
+        return dialog_cr_and_run(name ? name : "", iname ? iname : "", debug != 0, &m, owner, placement);
+    };
+    talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
+    init_dialog_system();
+    if (script) {
+        auto prev = script->extra;
+        script->extra = [prev](const std::string& s) { return dialogs_script_step(s) || (prev && prev(s)); };
+    }
 }
 
 }  // namespace talvo_dlg

@@ -7,19 +7,24 @@
 
 #include "engine/lang/class/cls_store.h"
 
+namespace tvkit {
+class script_runner;
+}
+
 namespace talvo_dlg {
 
 struct dlgrsrcdf;
 
 // The open-dialog table: instance names in order of first creation, the
-// oldest in slot 0; slots 0 .. talvo_maxdb - 1 are used.
+// oldest in slot 0; slots 0 .. maxdb() - 1 are used.
 inline constexpr int kMaxDialogSlots = 500;
 struct dialog_table {
     std::array<std::string, kMaxDialogSlots> curdialogs;
     int ndlgs = 0;
-    int talvo_maxdb = 50;
 };
 dialog_table& dialogs();
+// The number of dialogs kept (set maxdb).
+int maxdb();
 
 void init_dialog_system();
 bool find_dialog(const std::string& name);
@@ -35,10 +40,6 @@ int ndialogs_up();
 // The global object of the instance name drilled to the instance; nullkey.
 talvo::clskey dialog_object(const std::string& iname);
 bool dialog_is_up(talvo::clskey obj);
-
-// set maxdb: the range and the table checks (messages printed); 0, 198 or
-// 110. On success the value is in force.
-int set_maxdb(int value);
 
 // "_dlg" appended: 0, or 198 after "Dialog name too long".
 int formdbname(std::string& name);
@@ -64,8 +65,12 @@ int cls_createinternalclass(const char* name);
 // Reads the menu-definition file and builds its menus: 0 read whole, 1 not.
 int menupop();
 
-// Binds _dialog, sets the class hooks and discard's hook, reads the kept
-// maxdb and empties the table; called once by talvo-gui's start-up.
-void install_dialogs();
+// The test steps of the filled menus (see dlgscript.cpp); true when handled.
+bool dialogs_script_step(const std::string& step);
+
+// Binds _dialog, sets the class hooks, discard's and set maxdb's hooks and
+// the user menus' dialog entries, empties the table and adds the test
+// steps; called once by talvo-gui's start-up.
+void install_dialogs(tvkit::script_runner* script);
 
 }  // namespace talvo_dlg

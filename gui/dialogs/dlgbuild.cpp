@@ -243,7 +243,7 @@ int cr_rsrcbtn_cls(const dlgbtndf& b, clskey rsrc) {
 
 int cr_rsrc_cls(dlgrsrcdf& r, bool busycheck, const std::string* message) {
     const std::string& iname = r.instname;
-    if (!find_dialog(iname) && ndialogs_up() >= dialogs().talvo_maxdb) {
+    if (!find_dialog(iname) && ndialogs_up() >= maxdb()) {
         if (busycheck) {
             talvo_gui::bigalert(talvo_gui::kAlertStop, "Too many dialogs are already up.",
                                 "Close one or more before opening new ones.", "See help maxdb for more information.");

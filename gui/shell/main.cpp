@@ -126,7 +126,7 @@ void install_front_end() {
     };
     talvo::install_graph_windows();
     talvo::install_graph_views();
-    talvo_dlg::install_dialogs();
+    talvo_dlg::install_dialogs(front.script.get());
     // Commands a graph window's Save types go through the key ring.
     talvo::gsavehooks().type_command = [](const std::string& line) { talvo::gui::pkline(line); };
     if (front.script) {

@@ -17,7 +17,7 @@ alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no a
 run() {
   group=$1
   rm -f "$out/r.txt" "$out/alerts.txt"
-  { echo "set more off"; cat; echo "@dump results r.txt"; } >"$out/s.txt"
+  { echo "set more off"; echo "set linesize 200"; cat; echo "@dump results r.txt"; } >"$out/s.txt"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q \
     >/dev/null 2>"$out/err.txt") || fail "$group: talvo-gui exit $?"
   [[ -f $out/r.txt ]] || { fail "$group: no results"; touch "$out/r.txt"; }
@@ -204,6 +204,33 @@ expect "twice rc 0 value 1 list a"
 expect "dialog windows not available"
 expect "show rc 199 value 1"
 expect "clash rc 110"
+
+# The table: set maxdb refused while dialogs exist until discard; with room
+# for five, a sixth dialog evicts the oldest object.
+for k in 1 2 3 4 5 6; do cp "$out/t.dlg" "$out/t$k.dlg"; done
+run table <<'S'
+cap noi set maxdb 4
+display "maxdb4 rc " _rc
+set maxdb 5
+forvalues k = 1/5 {
+  _dialog create t`k'
+}
+display "five " "`.t1_dlg.classname'"
+cap noi set maxdb 60
+display "maxdb60 rc " _rc
+_dialog create t6
+display "six [" "`.t1_dlg.classname'" "] " "`.t2_dlg.classname'" " " "`.t6_dlg.classname'"
+discard
+set maxdb 60
+display "after discard " c(maxdb)
+S
+expect "maxdb must be between 5 and 500"
+expect "maxdb4 rc 198"
+expect "five d_resource"
+expect "all dialogs must be cleared before using -set maxdb-; type -discard-"
+expect "maxdb60 rc 110"
+expect "six [] d_resource d_resource"
+expect "after discard 60"
 
 # 5. The classes, and a class file of the user's that still loads.
 printf 'class dummy {\n  double z = 7\n}\n' >"$out/dummy.class"

@@ -17,6 +17,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/shell/guiset.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(DialogParse, OptionsItemsAndButtons) {
 TEST(DialogTable, EvictsTheOldest) {
     talvo::dminit();
     talvo::cls_init();
-    dialogs().talvo_maxdb = 5;
+    talvo_gui::guiset.talvo_maxdb = 5;
     init_dialog_system();
     const char* names[] = {"a_dlg", "b_dlg", "c_dlg", "d_dlg", "e_dlg", "f_dlg"};
     for (const char* n : names) {
@@ -168,12 +169,9 @@ TEST(DialogTable, EvictsTheOldest) {
     EXPECT_EQ(talvo::cls_find_top("a_dlg"), talvo::nullkey);
     EXPECT_EQ(dialogs().curdialogs[0], "b_dlg");
     EXPECT_EQ(dialogs().curdialogs[4], "f_dlg");
-    EXPECT_EQ(set_maxdb(4), 198);
-    EXPECT_EQ(set_maxdb(60), 110);
     zap_dialogs();
-    EXPECT_EQ(set_maxdb(60), 0);
-    EXPECT_EQ(dialogs().talvo_maxdb, 60);
-    dialogs().talvo_maxdb = 50;
+    EXPECT_EQ(ndialogs_exist(), 0);
+    talvo_gui::guiset.talvo_maxdb = 50;
 }
 
 }  // namespace
