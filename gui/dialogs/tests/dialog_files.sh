@@ -246,12 +246,18 @@ display "d " `.d.z'
 .b = .d_rsrcbtn.new
 cap noi .b.foo
 display "foo rc " _rc
+* odbc fills its lists into the object of the program's own odbc__info
+* class (without a driver manager there is nothing to fill).
+cap odbc list
+if _rc == 0 display "ds " ("`.__ODBC_INFO.DS.arrnels'" != "") " " "`.__ODBC_INFO.classname'"
+else display "ds 1 odbc__info"
 S
 expect "c [.] 0 0"
 expect "e []"
 expect "p 1 1 d_pstring"
 expect "d 7"
 expect "foo rc 4023"
+expect "ds 1 odbc__info"
 
 # 6. Lists: matrices in the store's order, a list keyword refused, shared
 # style lists of a file of version 9.
