@@ -10,6 +10,7 @@
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgvalues.h"
 
 namespace talvo_dlg {
 
@@ -64,16 +65,15 @@ cls_intfn default_members(const std::string& name) {
     return name == "new" || name == "destructor" ? do_nothing : nullptr;
 }
 
-// The base of every control. Its "postnew" applies a control's default
-// once the control is built; the defaults come with the control values.
-cls_intfn control_actions(const std::string& name) {
-    if (name == "new" || name == "destructor" || name == "postnew") return do_nothing;
-    return nullptr;
-}
-
 cls_intfn dialog_intpgmfind(const std::string& name, const std::string& cname) {
     if (cname.empty() || (cname[0] != 'd' && cname[0] != 'o')) return nullptr;
     if (cname == "d_control") return control_actions(name);
+    if (cname == "d_child") return child_actions(name);
+    if (cname == "d_parent") return parent_actions(name);
+    if (cname == "d_boolean" || cname == "d_pboolean") return boolean_actions(name);
+    if (cname == "d_double" || cname == "d_pdouble") return double_actions(name);
+    if (cname == "d_string" || cname == "d_pstring") return string_actions(name);
+    if (cname == "d_svector") return svector_actions(name);
     static const char* const plain[] = {"d_rsrcbtn", "d_position", "d_child_cnt", "d_property", "d_persistent",
                                         "odbc__info"};
     for (const char* p : plain)
