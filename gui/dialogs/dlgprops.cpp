@@ -97,7 +97,9 @@ int property_withvalue(bool text) {
     if (v == nullkey) return dbg(std::string(prog) + " value not found", 111);
     const int want = text ? cls_string : cls_double;
     if (cls_type(v) != want) return dbg("type mismatch (" + std::to_string(cls_type(v)) + ") in property_withvalue", 109);
-    const std::string rest = wheretok();
+    std::string rest = wheretok();
+    // The action's words stay apart from "gaction".
+    if (rest.empty() || rest[0] != ' ') rest.insert(0, 1, ' ');
     const std::size_t at = rest.find('@');
     if (at == std::string::npos) return dbg(std::string(prog) + " subtitution character not found", 111);
     if (!cls_isofclass(o, "d_property")) return dbg("not a valid property", 111);

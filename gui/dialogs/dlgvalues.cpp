@@ -82,6 +82,24 @@ std::string get_text(clskey obj, const std::string& name) {
 void ci_init(ctrlinfodf& ci) { ci = ctrlinfodf{}; }
 
 bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
+    // Without views a control finds its dialog by the name it keeps, and
+    // its page among the dialog's pages.
+    if (ci.rck == nullkey && ci.cck != nullkey) {
+        const std::string r = get_text(ci.cck, "_dlg_rsrcname");
+        if (!r.empty()) ci.rck = dialog_object(r);
+    }
+    if (ci.dck == nullkey && ci.cck != nullkey && ci.rck != nullkey) {
+        const clsnode* a = cls_node(cls_dynamic_arr(ci.rck));
+        if (a)
+            for (const auto& [i, e] : a->elems) {
+                const clskey page = drilled(e);
+                if (cls_type(page) != cls_class || cls_classnm(page) != "d_dialog") continue;
+                const clsnode* m = cls_node(cls_dynamic_arr(page));
+                if (!m) continue;
+                for (const auto& [j, f] : m->elems)
+                    if (drilled(f) == drilled(ci.cck)) ci.dck = page;
+            }
+    }
     if (ci.rck == nullkey && ci.dck != nullkey) {
         const clskey b = member(ci.dck, "_dlg_resource");
         if (const unsigned char* p = b != nullkey ? cls_get_blob(b) : nullptr; p && cls_len(b) == sizeof(clskey)) {
@@ -404,7 +422,9 @@ int control_withvalue(const std::string&) {
     const clskey v = member(o, "value");
     if (v == nullkey) return dbg("control_withvalue value not found", 111);
     const std::string val = value_text(v, true);
-    const std::string rest = wheretok();
+    std::string rest = wheretok();
+    // The action's words stay apart from "gaction".
+    if (rest.empty() || rest[0] != ' ') rest.insert(0, 1, ' ');
     const std::size_t at = rest.find('@');
     if (at == std::string::npos) return dbg("control_withvalue subtitution character not found", 111);
     if (member(o, "cwnd") == nullkey) return dbg("control_withvalue control handle not found", 0);

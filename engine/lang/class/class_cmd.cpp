@@ -346,6 +346,14 @@ int cls_make_internal_class(const char* name, const std::vector<cls_member_spec>
         const int rc = cls_mk_dummy_pgm(name);
         return rc == 0 ? -1 : rc;
     }
+    // The class is made at top level whatever the depth of the caller (a
+    // declaration below an object asks for it).
+    const int depth = cls_depth();
+    cls_depth_add(-depth);
+    struct depth_back {
+        int d;
+        ~depth_back() { cls_depth_add(d); }
+    } back{depth};
     const clskey ct = cls_newclasstype(name);
     for (const cls_member_spec& m : members) {
         clskey v = nullkey;
