@@ -61,6 +61,9 @@ bool at_end() { return *peektok_chr() == '\0'; }
 std::string optarg(const char* name, int min, std::size_t width, int maxwords = kManyWords) {
     std::vector<char> buf(width + 1);
     findargn(name, min, buf.data(), buf.size(), maxwords);
+    // An argument that does not fit is taken all the same: its field stays
+    // empty, without an error.
+    if (optl.lastio > 0) optl.optavbl[optl.lastio - 1] |= opt_consumed;
     return buf.data();
 }
 
