@@ -2,6 +2,7 @@
 // tree of the dialog (the d_resource object, its pages with their
 // controls, its standard buttons and the arrays of its PROGRAM, LIST and
 // SCRIPT blocks); and the members set whether or not they exist yet.
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -19,6 +20,26 @@
 namespace talvo_dlg {
 
 using namespace talvo;
+
+int dlg_debug(const std::string& text, int rc) {
+    if (talvo_debug) errmsgline(text, rc);
+    return rc;
+}
+
+clskey dlg_active() { return drilled(cls_active()); }
+
+clskey dlg_member(clskey obj, const std::string& name) { return cls_keyofnm_inclass(drilled(obj), name); }
+
+std::string dlg_gnum(double z) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%g", z);
+    return b;
+}
+
+std::string dlg_cut(std::string s, std::size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
 
 clskey drilled(clskey key) {
     clskey k = key;

@@ -31,64 +31,51 @@ void fpos(const dlgposdf& p) { out(label("position") + pos_text(p)); }
 
 const char* align_text(int a) { return a == 1 ? "center" : a == 2 ? "right" : "left"; }
 
+// The header line, the position, the label and (unless noerror) the error.
+void head(const std::string& word, const dlgctldf& c, bool noerror = false) {
+    out(word + c.name + "\n");
+    fpos(c.pos);
+    field("label", c.label);
+    if (!noerror) field("error", c.error);
+}
+
+// default (under its label), nomemory, option and tooltip.
+void value_fields(const dlgctldf& c, const char* dflt = "default") {
+    field(dflt, c.dflt);
+    field("nomemory", c.nomemory);
+    field("option", c.option);
+    field("tooltip", c.tooltip);
+}
+
 void dump_control(const dlgctldf& c) {
     switch (c.kind) {
     case ctl_checkbox:
-        out("checkbox " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
+        head("checkbox ", c);
         field("groupbox", c.groupbox);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        value_fields(c);
         field("onclickon", c.onclickon);
         field("onclickoff", c.onclickoff);
         break;
     case ctl_button:
-        out("button " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
+        head("button ", c);
         field("onpush", c.onpush);
         break;
     case ctl_text:
     case ctl_textbox:
-        out("text " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        if (c.kind == ctl_text) field("error", c.error);
+        head("text ", c, c.kind == ctl_textbox);
         field("alignment", align_text(c.align));
         break;
     case ctl_radio:
-        out("radio " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        head("radio ", c);
+        value_fields(c);
         field("loc", c.loc);
         field("onclickon", c.onclickon);
         field("onclickoff", c.onclickoff);
         break;
-    case ctl_groupbox:
-        out((c.frame ? "frame " : "groupbox ") + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        break;
+    case ctl_groupbox: head(c.frame ? "frame " : "groupbox ", c); break;
     case ctl_edit:
-        out("edit " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        head("edit ", c);
+        value_fields(c);
         field("onclick", c.onclick);
         field("onchange", c.onchange);
         field("onreturnkey", c.onreturnkey);
@@ -99,14 +86,8 @@ void dump_control(const dlgctldf& c) {
     case ctl_listbox:
     case ctl_combobox: {
         const bool lb = c.kind == ctl_listbox;
-        out((lb ? "listbox    " : "combobox    ") + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        field(lb ? "vdefault" : "default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        head(lb ? "listbox    " : "combobox    ", c);
+        value_fields(c, lb ? "vdefault" : "default");
         field("contents", c.contents);
         field("values", c.values);
         if (lb) {
@@ -121,10 +102,7 @@ void dump_control(const dlgctldf& c) {
         break;
     }
     case ctl_color:
-        out("color " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
+        head("color ", c);
         field("default", c.dflt);
         field("option", c.option);
         field("tooltip", c.tooltip);
@@ -132,27 +110,15 @@ void dump_control(const dlgctldf& c) {
         field("onchange", c.onchange);
         break;
     case ctl_varlist:
-        out("varlist     " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        head("varlist     ", c);
+        value_fields(c);
         field("allowcat", c.allowcat);
         field("allowts", c.allowts);
         field("varname", c.varname);
         break;
     case ctl_spinner:
-        out("spinner " + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        head("spinner ", c);
+        value_fields(c);
         field("onchange", c.onchange);
         field("min", c.min);
         field("max", c.max);
@@ -162,16 +128,10 @@ void dump_control(const dlgctldf& c) {
         const bool br = c.kind == ctl_browse;
         char bw[64];
         std::snprintf(bw, sizeof bw, "%.0f", c.buttonwidth);
-        out((br ? "browse " : "exp ") + c.name + "\n");
-        fpos(c.pos);
-        field("label", c.label);
-        field("error", c.error);
+        head(br ? "browse " : "exp ", c);
         field("dialogtitle", c.dialogtitle);
         field("buttonwidth", bw);
-        field("default", c.dflt);
-        field("nomemory", c.nomemory);
-        field("option", c.option);
-        field("tooltip", c.tooltip);
+        value_fields(c);
         field("onchange", c.onchange);
         if (br) {
             field("save", c.save);

@@ -17,6 +17,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "gui/dialogs/dlgrsrc.h"
+#include "gui/dialogs/dlgutil.h"
 #include "gui/shell/alerts.h"
 
 namespace talvo_dlg {
@@ -45,11 +46,6 @@ constexpr int kManyWords = 1 << 20;
 std::map<std::string, std::string>& defines() {
     static std::map<std::string, std::string> d;
     return d;
-}
-
-int debug_msg(const std::string& text, int rc) {
-    if (talvo_debug) errmsgline(text, rc);
-    return rc;
 }
 
 std::string word(const delimset& d = prsestd) { return gettok(d); }
@@ -133,11 +129,11 @@ bool getline(dlgrsrcdf& r) {
 
 // --- top-level statements
 
-int badver(const std::string& w) { return debug_msg("VERSION " + w + " not supported", 9); }
+int badver(const std::string& w) { return dlg_debug("VERSION " + w + " not supported", 9); }
 
 int parse_version_wrk(dlgrsrcdf& r) {
     const std::string w = word();
-    if (w.empty()) return debug_msg("VERSION statement missing version number", 198);
+    if (w.empty()) return dlg_debug("VERSION statement missing version number", 198);
     std::size_t i = 0;
     while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
     const std::size_t major = i;
@@ -173,14 +169,14 @@ int parse_version_wrk(dlgrsrcdf& r) {
 }
 
 int parse_version(dlgrsrcdf& r) {
-    if (word() != "VERSION") return debug_msg("VERSION must be set at top of dialog file", 198);
+    if (word() != "VERSION") return dlg_debug("VERSION must be set at top of dialog file", 198);
     if (int rc = parse_version_wrk(r)) return rc;
     r.state = 2;
     return 0;
 }
 
 int parse_position(dlgrsrcdf& r) {
-    if (r.posgiven) return debug_msg("POSITION already defined", 110);
+    if (r.posgiven) return dlg_debug("POSITION already defined", 110);
     if (int rc = getpos(&r.pos)) return rc;
     r.posgiven = true;
     return 0;

@@ -26,29 +26,11 @@ namespace {
 constexpr std::size_t kTextMax = 5399;
 constexpr std::int64_t kMaxElements = 1000;
 
-int dbg(const std::string& text, int rc) {
-    if (talvo_debug) errmsgline(text, rc);
-    return rc;
-}
-
-clskey active() { return drilled(cls_active()); }
-clskey member(clskey obj, const std::string& name) { return cls_keyofnm_inclass(drilled(obj), name); }
-
-std::string cut(std::string s) {
-    if (s.size() > kTextMax) s.resize(kTextMax);
-    return s;
-}
-
-std::string gnum(double z) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%g", z);
-    return b;
-}
 
 // A text argument: a quoted word, or a default specification.
 std::string text_arg() {
     const std::string w = gettok(prsestd);
-    if (!w.empty() && w[0] == '"') return cut(w.substr(1));
+    if (!w.empty() && w[0] == '"') return dlg_cut(w.substr(1));
     ungettok();
     return process_str_default_wrk(w);
 }
@@ -58,7 +40,7 @@ int num_arg(double* z) {
     {
         tokpos_guard keep;
         const std::string w = gettok(prsestd);
-        if (!w.empty() && w[0] == '"') return dbg("quotes found where DOUBLE expected", 198);
+        if (!w.empty() && w[0] == '"') return dlg_debug("quotes found where DOUBLE expected", 198);
     }
     std::string text;
     *z = process_num_default_realwrk(&text);
@@ -67,8 +49,8 @@ int num_arg(double* z) {
 
 // The member of the active object, or the debug message and 111.
 int need(const std::string& name, const char* prog, clskey* out, const char* what = nullptr) {
-    *out = member(active(), name);
-    if (*out == nullkey) return dbg(std::string(prog) + " " + (what ? what : name.c_str()) + " not found", 111);
+    *out = dlg_member(dlg_active(), name);
+    if (*out == nullkey) return dlg_debug(std::string(prog) + " " + (what ? what : name.c_str()) + " not found", 111);
     return 0;
 }
 
@@ -92,25 +74,25 @@ int boolean_exists(const std::string&) {
 
 int property_withvalue(bool text) {
     const char* prog = text ? "string_withvalue" : "double_withvalue";
-    const clskey o = active();
-    const clskey v = member(o, "value");
-    if (v == nullkey) return dbg(std::string(prog) + " value not found", 111);
+    const clskey o = dlg_active();
+    const clskey v = dlg_member(o, "value");
+    if (v == nullkey) return dlg_debug(std::string(prog) + " value not found", 111);
     const int want = text ? cls_string : cls_double;
-    if (cls_type(v) != want) return dbg("type mismatch (" + std::to_string(cls_type(v)) + ") in property_withvalue", 109);
+    if (cls_type(v) != want) return dlg_debug("type mismatch (" + std::to_string(cls_type(v)) + ") in property_withvalue", 109);
     std::string rest = wheretok();
     // The action's words stay apart from "gaction".
     if (rest.empty() || rest[0] != ' ') rest.insert(0, 1, ' ');
     const std::size_t at = rest.find('@');
-    if (at == std::string::npos) return dbg(std::string(prog) + " subtitution character not found", 111);
-    if (!cls_isofclass(o, "d_property")) return dbg("not a valid property", 111);
+    if (at == std::string::npos) return dlg_debug(std::string(prog) + " subtitution character not found", 111);
+    if (!cls_isofclass(o, "d_property")) return dlg_debug("not a valid property", 111);
     const std::string parent = get_text(o, "_parent");
-    if (parent.empty()) return dbg("Unable to obtain parents name", 111);
+    if (parent.empty()) return dlg_debug("Unable to obtain parents name", 111);
     std::string val;
     if (text) {
         const char* s = cls_get_str(v);
         val = s ? s : "";
     } else {
-        val = gnum(cls_get_num(v));
+        val = dlg_gnum(cls_get_num(v));
     }
     const std::string action = "gaction" + rest.substr(0, at) + val + rest.substr(at + 1);
     if (talvo_debug) {
@@ -122,6 +104,17 @@ int property_withvalue(bool text) {
     ctrlinfodf ci;
     ci.rck = dialog_object(parent);
     return handle_message(ci, action) == 1 ? 0 : 198;
+}
+
+// The object named by the next word (class-reference delimiters): 198
+// without a word, 111 (with the debug text) when it does not resolve.
+int named_array(clskey* a) {
+    const std::string name = gettok(prseclsvar);
+    if (name.empty()) return 198;
+    *a = dlg_searchDlgClsKey(name);
+    if (*a != nullkey) return 0;
+    if (talvo_debug) errtext("Array key not found", 111);
+    return 111;
 }
 
 // --- double
@@ -143,13 +136,8 @@ int double_step(const char* prog, double d) {
 int double_arraysize(const std::string&) {
     clskey k = nullkey;
     if (int rc = need("value", "double_storeClsArraySize", &k)) return rc;
-    const std::string name = gettok(prseclsvar);
-    if (name.empty()) return 198;
-    const clskey a = dlg_searchDlgClsKey(name);
-    if (a == nullkey) {
-        if (talvo_debug) errtext("Array key not found", 111);
-        return 111;
-    }
+    clskey a = nullkey;
+    if (int rc = named_array(&a)) return rc;
     return cls_set_num(k, cls_type(a) == cls_array ? static_cast<double>(cls_arr_nels(a) + 1) : 0);
 }
 
@@ -165,25 +153,20 @@ int string_append(const std::string&) {
     clskey k = nullkey;
     if (int rc = need("value", "string_append", &k)) return rc;
     const char* s = cls_get_str(k);
-    return cls_set_str(k, cut(s ? s : "") + text_arg());
+    return cls_set_str(k, dlg_cut(s ? s : "") + text_arg());
 }
 
 int string_classname(const std::string&) {
     clskey k = nullkey;
     if (int rc = need("value", "string_storeDialogClassName", &k)) return rc;
-    return cls_set_str(k, get_text(active(), "_parent"));
+    return cls_set_str(k, get_text(dlg_active(), "_parent"));
 }
 
 int string_quoted(const std::string&) {
     clskey k = nullkey;
     if (int rc = need("value", "string_storeClsArrayToQuotedStr", &k)) return rc;
-    const std::string name = gettok(prseclsvar);
-    if (name.empty()) return 198;
-    const clskey a = dlg_searchDlgClsKey(name);
-    if (a == nullkey) {
-        if (talvo_debug) errtext("Array key not found", 111);
-        return 111;
-    }
+    clskey a = nullkey;
+    if (int rc = named_array(&a)) return rc;
     std::string out;
     cls_array_to_qstring(a, out, 5400);
     return cls_set_str(k, out);
@@ -199,7 +182,7 @@ int string_tokenize(const std::string&) {
     const std::string name = gettok(prsestd);
     if (name.empty()) return 198;
     const clskey a = dlg_searchDlgClsKey(name);
-    if (a == nullkey || cls_type(a) != cls_array) return dbg("string_tokenize - Array key not found", 111);
+    if (a == nullkey || cls_type(a) != cls_array) return dlg_debug("string_tokenize - Array key not found", 111);
     empty_array(a);
     const char* s = cls_get_str(k);
     const std::string sv = s ? s : "";
@@ -212,7 +195,7 @@ int string_tokenize(const std::string&) {
         std::string w;
         if (*p == '"' || (p[0] == '`' && p[1] == '"')) {
             char *b = nullptr, *e = nullptr, *after = nullptr;
-            if (parse_quoted_string(p, &b, &e, &after) != 0) return dbg("string_tokenize - Invalid quotes", 198);
+            if (parse_quoted_string(p, &b, &e, &after) != 0) return dlg_debug("string_tokenize - Invalid quotes", 198);
             w.assign(b, static_cast<std::size_t>(e - b));
             p = after;
         } else {
@@ -221,7 +204,7 @@ int string_tokenize(const std::string&) {
             w.assign(p, static_cast<std::size_t>(e - p));
             p = e;
         }
-        if (int rc = cls_arr_push_str(a, cut(w))) return rc;
+        if (int rc = cls_arr_push_str(a, dlg_cut(w))) return rc;
     }
 }
 
@@ -232,7 +215,7 @@ int string_numlist(const std::string&) {
     std::vector<double> v(kNumlistMax);
     const int n = s && *s ? sznumlist(s, v.data(), 0, kNumlistMax, 0, nullptr, -misval, misval) : 0;
     std::string out;
-    for (int i = 0; i < n; ++i) out += gnum(v[static_cast<std::size_t>(i)]) + " ";
+    for (int i = 0; i < n; ++i) out += dlg_gnum(v[static_cast<std::size_t>(i)]) + " ";
     return cls_set_str(k, out);
 }
 
@@ -241,8 +224,8 @@ int string_numlist(const std::string&) {
 std::string element_text(clskey arr, std::int64_t i) {
     const clskey e = cls_arr_key(arr, i);
     if (e == nullkey) return {};
-    if (cls_type(e) == cls_string) return cut(cls_get_str(e) ? cls_get_str(e) : "");
-    if (cls_type(e) == cls_double) return gnum(cls_get_num(e));
+    if (cls_type(e) == cls_string) return dlg_cut(cls_get_str(e) ? cls_get_str(e) : "");
+    if (cls_type(e) == cls_double) return dlg_gnum(cls_get_num(e));
     return {};
 }
 
@@ -250,10 +233,10 @@ int index_arg(const char* msg, std::int64_t* i) {
     double z = misval;
     {
         tokpos_guard keep;
-        if (gettok(prsestd)[0] == '\0') return dbg(msg, 198);
+        if (gettok(prsestd)[0] == '\0') return dlg_debug(msg, 198);
     }
     if (int rc = num_arg(&z)) return rc;
-    if (z >= misval) return dbg(msg, 198);
+    if (z >= misval) return dlg_debug(msg, 198);
     *i = static_cast<std::int64_t>(z);
     return 0;
 }
@@ -264,7 +247,7 @@ int vector_store(const std::string&) {
     if (int rc = need("size", "vector_store", &size, "size key")) return rc;
     std::int64_t i = 0;
     if (int rc = index_arg("vector_store index not found", &i)) return rc;
-    if (i < 1 || i > kMaxElements) return dbg("svector index must between 1 and 1000", 198);
+    if (i < 1 || i > kMaxElements) return dlg_debug("svector index must between 1 and 1000", 198);
     if (int rc = cls_arr_setstr(vals, i - 1, text_arg())) return rc;
     return cls_set_num(size, static_cast<double>(cls_arr_nels(vals) + 1));
 }
@@ -276,8 +259,8 @@ int vector_swap(const std::string&) {
     if (int rc = index_arg("vector_swap i not found", &i)) return rc;
     if (int rc = index_arg("vector_swap j not found", &j)) return rc;
     const std::int64_t n = cls_arr_nels(vals) + 1;
-    if (i < 1 || i > n) return dbg("vector_swap i out of range", 198);
-    if (j < 1 || j > n) return dbg("vector_swap j out of range", 198);
+    if (i < 1 || i > n) return dlg_debug("vector_swap i out of range", 198);
+    if (j < 1 || j > n) return dlg_debug("vector_swap j out of range", 198);
     const std::string a = element_text(vals, i - 1), b = element_text(vals, j - 1);
     if (int rc = cls_arr_setstr(vals, i - 1, b)) return rc;
     return cls_arr_setstr(vals, j - 1, a);
@@ -319,8 +302,8 @@ int vector_copyto(const std::string&) {
     clskey vals = nullkey;
     if (int rc = need("values", "svector_copyToArray", &vals, "values key")) return rc;
     const clskey d = dlg_searchDlgClsKey(text_arg());
-    if (d == nullkey) return dbg("svector_copyToArray destination array key not found", 111);
-    if (cls_type(d) != cls_array) return dbg("svector_copyToArray destination is not an array", 109);
+    if (d == nullkey) return dlg_debug("svector_copyToArray destination array key not found", 111);
+    if (cls_type(d) != cls_array) return dlg_debug("svector_copyToArray destination is not an array", 109);
     return copy_array(vals, d);
 }
 
@@ -330,8 +313,8 @@ int vector_copyfrom(const std::string&) {
     if (int rc = need("size", "svector_copyFromArray", &size, "size key")) return rc;
     if (int rc = need("position", "svector_copyFromArray", &pos, "position key")) return rc;
     const clskey s = dlg_searchDlgClsKey(text_arg());
-    if (s == nullkey) return dbg("svector_copyFromArray source array key not found", 111);
-    if (cls_type(s) != cls_array) return dbg("svector_copyFromArray source is not an array", 109);
+    if (s == nullkey) return dlg_debug("svector_copyFromArray source array key not found", 111);
+    if (cls_type(s) != cls_array) return dlg_debug("svector_copyFromArray source is not an array", 109);
     if (int rc = copy_array(s, vals)) return rc;
     cls_set_num(size, static_cast<double>(cls_arr_nels(vals) + 1));
     return cls_set_num(pos, 0);
@@ -341,11 +324,11 @@ int vector_copytostring(const std::string&) {
     clskey vals = nullkey;
     if (int rc = need("values", "svector_copyToString", &vals, "values key")) return rc;
     const clskey d = dlg_searchDlgClsKey(text_arg());
-    if (d == nullkey) return dbg("svector_copyToString destination STRING key not found", 111);
+    if (d == nullkey) return dlg_debug("svector_copyToString destination STRING key not found", 111);
     if (cls_type(d) != cls_class || !cls_isofclass(d, "d_string"))
-        return dbg("svector_copyToString destination is not STRING ", 109);
-    const clskey dv = member(d, "value");
-    if (dv == nullkey) return dbg("svector_copyToString destination STRING value key not found", 111);
+        return dlg_debug("svector_copyToString destination is not STRING ", 109);
+    const clskey dv = dlg_member(d, "value");
+    if (dv == nullkey) return dlg_debug("svector_copyToString destination STRING value key not found", 111);
     std::string out;
     const std::int64_t n = cls_arr_nels(vals) + 1;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -362,6 +345,27 @@ int vector_copytostring(const std::string&) {
 int nothing(const std::string&) { return 0; }
 
 }  // namespace
+
+int create_property(const char* cname) {
+    const clskey dlg = dlg_active();
+    const std::string rsrc = get_text(dlg, "_dlg_rsrcname");
+    const std::string name = gettok(prsestd);
+    if (name.empty()) return dlg_debug(std::string("dlg_create missing name for ") + cname, 198);
+    clskey p = dlg_member(dlg, name);
+    if (p == nullkey) {
+        if (int rc = cls_declare_class(dlg, name, cname, &p)) return rc;
+        p = drilled(p);
+        const std::string c = cname;
+        if (c.find("svector") == std::string::npos) {
+            const int rc = c.find("string") != std::string::npos ? declare_or_set_str(p, "value", "")
+                                                                 : declare_or_set_num(p, "value", 0);
+            if (rc) return rc;
+        }
+    } else if (cls_type(p) != cls_class || !cls_isofclass(p, cname)) {
+        return errmsgline("dialog error: " + name + " already used by a different object type", 4009);
+    }
+    return declare_or_set_str(drilled(p), "_parent", rsrc);
+}
 
 cls_intfn boolean_actions(const std::string& name) {
     if (name == "new" || name == "destructor") return nothing;

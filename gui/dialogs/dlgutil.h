@@ -19,4 +19,13 @@ talvo::clskey drilled(talvo::clskey key);
 
 void install_dialog_classes();
 
+// With set debug on, text and a line end at the error level; rc.
+int dlg_debug(const std::string& text, int rc);
+// The active object (whose member program runs) and a member of an object.
+talvo::clskey dlg_active();
+talvo::clskey dlg_member(talvo::clskey obj, const std::string& name);
+// A number as "%g"; a text cut to n characters.
+std::string dlg_gnum(double z);
+std::string dlg_cut(std::string s, std::size_t n = 5399);
+
 }  // namespace talvo_dlg

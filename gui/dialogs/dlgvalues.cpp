@@ -38,26 +38,8 @@ constexpr std::size_t kTextMax = 5399;
 // The longest name of an X(name) default: a longer one names nothing.
 constexpr std::size_t kResultNameMax = 95;
 
-int dbg(const std::string& text, int rc) {
-    if (talvo_debug) errmsgline(text, rc);
-    return rc;
-}
-
-std::string cut(std::string s, std::size_t n = kTextMax) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
 bool is_missing(double z) { return z >= misval; }
 
-std::string gnum(double z) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%g", z);
-    return b;
-}
-
-clskey member(clskey obj, const std::string& name) { return cls_keyofnm_inclass(drilled(obj), name); }
-clskey active() { return drilled(cls_active()); }
 
 // The next word with one leading double quote skipped (a quoted token).
 std::string next_word_unquoted() {
@@ -69,12 +51,12 @@ std::string next_word_unquoted() {
 }  // namespace
 
 double get_num(clskey obj, const std::string& name) {
-    const clskey k = member(obj, name);
+    const clskey k = dlg_member(obj, name);
     return k != nullkey && cls_type(k) == cls_double ? cls_get_num(k) : misval;
 }
 
 std::string get_text(clskey obj, const std::string& name) {
-    const clskey k = member(obj, name);
+    const clskey k = dlg_member(obj, name);
     const char* s = k != nullkey ? cls_get_str(k) : nullptr;
     return s ? s : "";
 }
@@ -101,7 +83,7 @@ bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
             }
     }
     if (ci.rck == nullkey && ci.dck != nullkey) {
-        const clskey b = member(ci.dck, "_dlg_resource");
+        const clskey b = dlg_member(ci.dck, "_dlg_resource");
         if (const unsigned char* p = b != nullkey ? cls_get_blob(b) : nullptr; p && cls_len(b) == sizeof(clskey)) {
             clskey r = nullkey;
             std::memcpy(&r, p, sizeof r);
@@ -138,7 +120,7 @@ int getctrltypefromkey(clskey obj) {
 
 clskey dlg_searchDlgClsKey(const std::string& name) {
     if (name.empty()) return nullkey;
-    const clskey a = active();
+    const clskey a = dlg_active();
     std::string prefix;
     if (a != nullkey && cls_type(a) == cls_class) {
         if (cls_isofclass(a, "d_control") || cls_isofclass(a, "d_dialog")) prefix = get_text(a, "_dlg_rsrcname");
@@ -226,7 +208,7 @@ std::string process_str_default_wrk(const std::string& literal) {
     if (w == "class") {
         const clskey k = dlg_searchDlgClsKey(gettok(prseclsvar));
         if (k == nullkey) return {};
-        if (cls_type(k) == cls_double) return is_missing(cls_get_num(k)) ? std::string() : gnum(cls_get_num(k));
+        if (cls_type(k) == cls_double) return is_missing(cls_get_num(k)) ? std::string() : dlg_gnum(cls_get_num(k));
         if (const char* s = cls_type(k) == cls_string ? cls_get_str(k) : nullptr) return s;
         return {};
     }
@@ -264,7 +246,7 @@ double process_num_default_realwrk(std::string* text) {
         if (k == nullkey) return misval;
         if (cls_type(k) == cls_double) {
             z = cls_get_num(k);
-            if (!is_missing(z)) *text = gnum(z);
+            if (!is_missing(z)) *text = dlg_gnum(z);
             return z;
         }
         if (const char* s = cls_type(k) == cls_string ? cls_get_str(k) : nullptr) {
@@ -321,11 +303,11 @@ bool valid_color(const std::string& t) {
 }
 
 void process_str_default(bool color) {
-    const clskey o = active();
-    const clskey v = member(o, "value");
+    const clskey o = dlg_active();
+    const clskey v = dlg_member(o, "value");
     if (v == nullkey) return;
     if (get_num(o, "nomemory") == 1) cls_set_str(v, "");
-    const clskey d = member(o, "default");
+    const clskey d = dlg_member(o, "default");
     const char* spec = d != nullkey ? cls_get_str(d) : nullptr;
     if ((spec == nullptr || *spec == '\0') && !color) return;
     std::string r = spec && *spec ? resolve_str(spec) : std::string();
@@ -336,11 +318,11 @@ void process_str_default(bool color) {
 }
 
 void process_num_default() {
-    const clskey o = active();
-    const clskey v = member(o, "value");
+    const clskey o = dlg_active();
+    const clskey v = dlg_member(o, "value");
     if (v == nullkey) return;
     if (get_num(o, "nomemory") == 1) cls_set_num(v, misval);
-    const clskey d = member(o, "default");
+    const clskey d = dlg_member(o, "default");
     const char* spec = d != nullkey ? cls_get_str(d) : nullptr;
     if (spec == nullptr || *spec == '\0') return;
     std::string text;
@@ -353,7 +335,7 @@ void process_num_default() {
 int control_nothing(const std::string&) { return 0; }
 
 int control_postnew(const std::string&) {
-    switch (getctrltypefromkey(active())) {
+    switch (getctrltypefromkey(dlg_active())) {
     case 1:
     case 4:
     case 11: process_num_default(); break;
@@ -370,14 +352,14 @@ int control_postnew(const std::string&) {
 }
 
 int control_setdefault(const std::string&) {
-    const clskey o = active();
-    const clskey v = member(o, "value");
-    if (v == nullkey) return dbg("control_setdefault value not found", 111);
+    const clskey o = dlg_active();
+    const clskey v = dlg_member(o, "value");
+    if (v == nullkey) return dlg_debug("control_setdefault value not found", 111);
     const std::string w = gettok(prsestd);
     if (cls_type(v) == cls_string) {
         std::string r;
         if (!w.empty() && w[0] == '"') {
-            r = cut(w.substr(1));
+            r = dlg_cut(w.substr(1));
         } else {
             ungettok();
             r = process_str_default_wrk(w);
@@ -386,21 +368,21 @@ int control_setdefault(const std::string&) {
     }
     if (cls_type(v) == cls_double) {
         if (!w.empty() && w[0] == '"')
-            return dbg("control_setdefault quoted string found where numeric literal expected", 198);
+            return dlg_debug("control_setdefault quoted string found where numeric literal expected", 198);
         return declare_or_set_num(o, "defaultval", std::atof(w.c_str()));
     }
-    return dbg("control_setdefault invalid class type", 198);
+    return dlg_debug("control_setdefault invalid class type", 198);
 }
 
 int control_setoption(const std::string&) {
-    const clskey a = member(active(), "altvalue");
-    if (a == nullkey) return dbg("control_setoption option not found", 111);
+    const clskey a = dlg_member(dlg_active(), "altvalue");
+    if (a == nullkey) return dlg_debug("control_setoption option not found", 111);
     return cls_set_str(a, next_word_unquoted());
 }
 
 int control_settooltip(const std::string&) {
-    const clskey t = member(active(), "tooltip");
-    if (t == nullkey) return dbg("control_settooltip tooltip not found", 111);
+    const clskey t = dlg_member(dlg_active(), "tooltip");
+    if (t == nullkey) return dlg_debug("control_settooltip tooltip not found", 111);
     // The text reaches a view once the dialog has its window.
     return cls_set_str(t, next_word_unquoted());
 }
@@ -414,20 +396,20 @@ std::string value_text(clskey v, bool integer) {
     const double z = cls_get_num(v);
     if (is_missing(z)) return {};
     if (integer) return std::to_string(static_cast<long long>(std::trunc(z)));
-    return gnum(z);
+    return dlg_gnum(z);
 }
 
 int control_withvalue(const std::string&) {
-    const clskey o = active();
-    const clskey v = member(o, "value");
-    if (v == nullkey) return dbg("control_withvalue value not found", 111);
+    const clskey o = dlg_active();
+    const clskey v = dlg_member(o, "value");
+    if (v == nullkey) return dlg_debug("control_withvalue value not found", 111);
     const std::string val = value_text(v, true);
     std::string rest = wheretok();
     // The action's words stay apart from "gaction".
     if (rest.empty() || rest[0] != ' ') rest.insert(0, 1, ' ');
     const std::size_t at = rest.find('@');
-    if (at == std::string::npos) return dbg("control_withvalue subtitution character not found", 111);
-    if (member(o, "cwnd") == nullkey) return dbg("control_withvalue control handle not found", 0);
+    if (at == std::string::npos) return dlg_debug("control_withvalue subtitution character not found", 111);
+    if (dlg_member(o, "cwnd") == nullkey) return dlg_debug("control_withvalue control handle not found", 0);
     ctrlinfodf ci;
     ci.cck = o;
     ci_resolve_wrk(ci, true);
@@ -451,14 +433,14 @@ int control_withvalue(const std::string&) {
 
 // The object the d_child or PARENT object names by _dlg_rsrcname.
 int linked(const char* who, const char* what, clskey* out, bool parent) {
-    const clskey o = active();
-    const clskey r = member(o, "_dlg_rsrcname");
+    const clskey o = dlg_active();
+    const clskey r = dlg_member(o, "_dlg_rsrcname");
     const std::string w = std::string(parent ? "parent" : "child") + " dialog " + what;
-    if (r == nullkey) return dbg(w + " rsrcname key not found", 111);
+    if (r == nullkey) return dlg_debug(w + " rsrcname key not found", 111);
     const char* name = cls_get_str(r);
     if (name == nullptr || *name == '\0') return 111;
     *out = dialog_object(name);
-    if (*out == nullkey) return dbg(w + (who ? who : " resource not found"), 111);
+    if (*out == nullkey) return dlg_debug(w + (who ? who : " resource not found"), 111);
     return 0;
 }
 
@@ -485,7 +467,7 @@ int child_setter(const char* name, std::initializer_list<const char*> members) {
 }
 
 int child_create(const std::string&) {
-    const clskey o = active();
+    const clskey o = dlg_active();
     const std::string cname = get_text(o, "_dlg_rsrcname");
     if (cname.empty()) return 111;
     const clskey c = dialog_object(cname);
@@ -499,15 +481,15 @@ int child_create(const std::string&) {
                       : type == "PSTRING"  ? "d_pstring"
                                            : nullptr;
     const bool array = type == "LIST" || type == "ARRAY";
-    if (!cls && !array) return dbg("child_create missing or improper name", 198);
+    if (!cls && !array) return dlg_debug("child_create missing or improper name", 198);
     const std::string name = gettok(prsestd);
     if (name.empty()) {
         const char* k = array ? "LIST or ARRAY" : type.find("BOOLEAN") != std::string::npos ? "BOOLEAN"
                                               : type.find("DOUBLE") != std::string::npos  ? "DOUBLE"
                                                                                           : "STRING";
-        return dbg(std::string("child_create missing name for ") + k, 198);
+        return dlg_debug(std::string("child_create missing name for ") + k, 198);
     }
-    const clskey existing = member(c, name);
+    const clskey existing = dlg_member(c, name);
     if (array) return existing != nullkey ? 0 : cls_declare_array(c, name);
     clskey p = existing;
     if (p == nullkey) {
@@ -521,10 +503,10 @@ int child_create(const std::string&) {
 
 int child_settitle(const std::string&) {
     clskey t = nullkey;
-    const clskey r = member(active(), "_dlg_rsrcname");
+    const clskey r = dlg_member(dlg_active(), "_dlg_rsrcname");
     const char* name = r != nullkey ? cls_get_str(r) : nullptr;
     if (name && *name) t = dialog_object(name);
-    if (t == nullkey || !dialog_is_up(t)) return dbg("child_dlg_settitle handle for resource not found", 111);
+    if (t == nullkey || !dialog_is_up(t)) return dlg_debug("child_dlg_settitle handle for resource not found", 111);
     return 0;
 }
 
@@ -565,10 +547,10 @@ cls_intfn parent_actions(const std::string& name) {
 }
 
 int create_child() {
-    const clskey p = active();
+    const clskey p = dlg_active();
     const std::string pname = get_text(p, "_dlg_rsrcname");
     std::string rname = gettok(prsestd);
-    if (rname.empty()) return dbg("dlg_create missing name for CHILD", 198);
+    if (rname.empty()) return dlg_debug("dlg_create missing name for CHILD", 198);
     rname = rname.substr(0, 32);
     std::string oname = rname;
     const std::string w = gettok(prsestd);
@@ -582,7 +564,7 @@ int create_child() {
         ungettok();
         options = true;
     } else if (!w.empty()) {
-        return dbg("dlg_create invalid token where AS or , expected", 198);
+        return dlg_debug("dlg_create invalid token where AS or , expected", 198);
     }
     bool allowsubmit = false, allowcopy = false, nomodal = false;
     std::string message;
@@ -614,12 +596,12 @@ int create_child() {
         if (b == nullkey) return errmsgline("unexpected error, unable to obtain key for base parent", 111);
     }
     std::string iname;
-    const clskey existing = member(p, oname);
+    const clskey existing = dlg_member(p, oname);
     if (existing != nullkey) {
         if (cls_type(existing) != cls_class || !cls_isofclass(existing, "d_child"))
             return errmsgline("dialog error: " + oname + " already used by a different object type", 4009);
         iname = get_text(existing, "_dlg_rsrcname");
-        if (iname.empty()) return dbg("dlg_create unable to get rsrcname", 111);
+        if (iname.empty()) return dlg_debug("dlg_create unable to get rsrcname", 111);
     } else {
         clskey cnt = nullkey;
         if (int rc = declare_or_get_class(b, "_dlg_childCount", "d_child_cnt", &cnt)) return rc;
@@ -645,8 +627,8 @@ int create_child() {
                             "Please try again when Talvo has finished processing the current command.");
         return 0;
     }
-    if (rc != 0) return dbg("Failed to load child dialog box", rc);
-    const clskey link = member(p, oname);
+    if (rc != 0) return dlg_debug("Failed to load child dialog box", rc);
+    const clskey link = dlg_member(p, oname);
     if (int e = declare_or_set_str(link, "_dlg_rsrcname", iname)) return e;
     if (int e = declare_or_set_str(link, "_parent", pname)) return e;
     const clskey c = dialog_object(iname);

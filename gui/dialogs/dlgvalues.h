@@ -59,6 +59,11 @@ void set_hidden_value(const std::string& v);
 // the tokenizer after CHILD.
 int create_child();
 
+// A property (BOOLEAN d_boolean … PSVECTOR d_psvector) of the dialog that
+// is the active object, named by the next word; an existing one of the
+// class is reused with its values (4009 for a member of another kind).
+int create_property(const char* cname);
+
 // Member tables.
 talvo::cls_intfn control_actions(const std::string& name);
 talvo::cls_intfn child_actions(const std::string& name);
@@ -67,5 +72,32 @@ talvo::cls_intfn boolean_actions(const std::string& name);
 talvo::cls_intfn double_actions(const std::string& name);
 talvo::cls_intfn string_actions(const std::string& name);
 talvo::cls_intfn svector_actions(const std::string& name);
+
+}  // namespace talvo_dlg
+
+namespace talvo_dlg {
+
+// --- the control helpers that need no view (the active object is the
+// control)
+
+// Position arguments from the tokenizer over the control's position p (x,
+// y, xsize, ysize): "." keeps a value; two words keep the size. 0, 198 or
+// 101; p changes only on success.
+int ctl_parsePositionArgs(int p[4]);
+// True when text may go into a numbers-only control: digits, "-" and "."
+// only (the empty text too).
+bool numonly_accepts(const std::string& text);
+// Text insertion into the value (modes: 0 smart, 1 insert, 2 prepend, 3
+// append) of a control without a view; one argument is read. size: the
+// largest value kept. 0, 111 or 4010.
+int tv_insert_value(int mode, std::size_t size);
+// hidden and disabled of the active control: 0, or 111.
+int show_curcontrol(bool show);
+int enable_curcontrol(bool enable);
+// The values and labels of list controls (the record's cck names the
+// control, rck the dialog).
+int tv_index2value(const ctrlinfodf& ci, int index, std::string* out, bool fromlabels);
+int tv_value2label(const ctrlinfodf& ci, std::string* buffer);
+void tv_label2value(const ctrlinfodf& ci, std::string* buffer);
 
 }  // namespace talvo_dlg

@@ -3,25 +3,9 @@
 # group in a fresh run since the last position is shared by every parse of
 # a process. Dialog files are written into the run's folder, which is on
 # the ado path.
-gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-# expect LINE: the results of the last run hold the line (trailing blanks aside).
-expect() { sed 's/ *$//' "$out/r.txt" | grep -qxF -- "$1" || fail "${group}: no line: $1"; }
-lacks() { ! grep -qF -- "$1" "$out/r.txt" || fail "${group}: unexpected: $1"; }
+. "$(dirname "$0")/dialogs_lib.inc"
 alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
-# run GROUP: the script on standard input, run in $out; results in r.txt.
-run() {
-  group=$1
-  rm -f "$out/r.txt" "$out/alerts.txt"
-  { echo "set more off"; echo "set linesize 200"; cat; echo "@dump results r.txt"; } >"$out/s.txt"
-  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q \
-    >/dev/null 2>"$out/err.txt") || fail "$group: talvo-gui exit $?"
-  [[ -f $out/r.txt ]] || { fail "$group: no results"; touch "$out/r.txt"; }
-}
+
 dlg() { cat >"$out/$1"; }  # dlg FILE: the file from standard input
 
 # 1. VERSION: what each form gives, with the line echo of set debug on.
@@ -296,5 +280,4 @@ expect "c _dc_colors _dc_colors _dv_colors"
 expect "c1 Default||Custom|custom"
 expect "navy 1"
 
-((fails == 0)) || { echo "--- last results"; cat "$out/r.txt"; }
-exit $((fails > 0))
+finish

@@ -1,22 +1,7 @@
 # talvo-gui offscreen: the values of created dialogs (control defaults and
 # memory, control member programs), dialog properties and their member
 # programs, and an action run by a property's withvalue.
-gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-[[ -n $KEEP ]] && echo "kept: $out"
-export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-expect() { sed 's/ *$//' "$out/r.txt" | grep -qxF -- "$1" || fail "${group}: no line: $1"; }
-run() {
-  group=$1
-  rm -f "$out/r.txt"
-  { echo "set more off"; echo "set linesize 200"; cat; echo "@dump results r.txt"; } >"$out/s.txt"
-  (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q \
-    >/dev/null 2>"$out/err.txt") || fail "$group: talvo-gui exit $?"
-  [[ -f $out/r.txt ]] || { fail "$group: no results"; touch "$out/r.txt"; }
-}
+. "$(dirname "$0")/dialogs_lib.inc"
 
 long=$(printf 'n%.0s' $(seq 100))
 cat >"$out/dk.dlg" <<EOF2
@@ -233,5 +218,4 @@ expect "handle_message { : gaction main.ed1.setoption 2.5"
 expect "} end handle_message"
 expect "altvalue 2.5"
 
-((fails == 0)) || { echo "--- last results"; cat "$out/r.txt"; }
-exit $((fails > 0))
+finish

@@ -44,6 +44,8 @@ protected:
         talvo::curcmd.console = console.data();
         char tmpl[] = "/tmp/dlgvalXXXXXX";
         dir_ = mkdtemp(tmpl);
+        // Alerts are logged to the folder's alerts.txt.
+        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
     void SetUp() override {
@@ -128,8 +130,8 @@ TEST_F(DialogValues, CopiesKeepValuesOnly) {
     EXPECT_EQ(num(c, "main.ed1.disabled"), 1);
     EXPECT_EQ(num(c, "main.ed1.hidden"), 0);
     EXPECT_EQ(str(c, "main.ed1.value"), "typed");
-    for (const char* absent : {"main.label", "main.ed1.label", "pos", "command", "__MESSAGE.value"})
-        if (std::string(absent) != "__MESSAGE.value") EXPECT_EQ(at(c, absent), nullkey) << absent;
+    for (const char* absent : {"main.label", "main.ed1.label", "pos", "command", "_dlg_version"})
+        EXPECT_EQ(at(c, absent), nullkey) << absent;
     EXPECT_NE(at(c, "__MESSAGE"), nullkey);
     std::string second;
     ASSERT_NE(dlg_copy_resource(t, second), nullkey);
@@ -296,6 +298,138 @@ TEST_F(DialogValues, PasswordsAreMaskedInDebugTexts) {
     EXPECT_EQ(str(t, "main.ed2.altvalue"), "secret");
     EXPECT_EQ(out.str().find("secret"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("****"), std::string::npos) << out.str();
+}
+
+
+TEST_F(DialogValues, PositionArguments) {
+    const struct {
+        const char* args;
+        int rc;
+        int want[4];
+    } cases[] = {
+        {"10 20", 0, {10, 20, 3, 4}},     {". 30 100 40", 0, {1, 30, 100, 40}}, {"10 20 100", 198, {1, 2, 3, 4}},
+        {"10 20 100 40 5", 101, {1, 2, 3, 4}}, {"x 20", 198, {1, 2, 3, 4}},  {". .", 0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        int p[4] = {1, 2, 3, 4};
+        std::string a = c.args;
+        std::vector<char> line(a.begin(), a.end());
+        line.push_back('\0');
+        talvo::tokhold_guard hold;
+        talvo::settok(line.data());
+        EXPECT_EQ(ctl_parsePositionArgs(p), c.rc) << c.args;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i], c.want[i]) << c.args << " " << i;
+    }
+}
+
+TEST_F(DialogValues, ListValuesAndLabels) {
+    const clskey t = make("lv", "VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\n"
+                                "LISTBOX l 1 1 1 1, contents(cl) values(vl)\nEND\n"
+                                "LIST cl\nBEGIN\none\ntwo\nEND\nLIST vl\nBEGIN\n1\n2\nEND\n");
+    ctrlinfodf ci;
+    ci.cck = at(t, "main.l");
+    ci.rck = t;
+    const struct {
+        const char* in;
+        int answer;
+        const char* out;
+    } cases[] = {{"2", 1, "two"}, {"one", 0, "one"}, {"3", -1, "3"}};
+    for (const auto& c : cases) {
+        std::string b = c.in;
+        EXPECT_EQ(tv_value2label(ci, &b), c.answer) << c.in;
+        EXPECT_EQ(b, c.out) << c.in;
+    }
+    std::string b = "two";
+    tv_label2value(ci, &b);
+    EXPECT_EQ(b, "2");
+    std::string v;
+    EXPECT_EQ(tv_index2value(ci, 0, &v, false), 0);
+    EXPECT_EQ(v, "1");
+    EXPECT_EQ(tv_index2value(ci, 1, &v, true), 0);
+    EXPECT_EQ(v, "two");
+    EXPECT_EQ(tv_index2value(ci, -1, &v, false), 1);
+    EXPECT_EQ(tv_index2value(ci, 5, &v, false), 1);
+}
+
+TEST_F(DialogValues, InsertionWithoutAView) {
+    const clskey t = make("t", tfile);
+    const clskey ed = at(t, "main.ed1");
+    const struct {
+        int mode;
+        const char* old;
+        const char* text;
+        std::size_t size;
+        const char* want;
+    } cases[] = {
+        {0, "a", "b", 100, "a b"},   {0, "a ", "b", 100, "a b"}, {0, "", "b", 100, "b"},
+        {0, "a", "\" b\"", 100, "a b"}, {1, "a", "b", 100, "ab"},   {1, "abcd", "xyz", 6, "abcdx"},
+        {2, "cd", "ab", 100, "abcd"}, {2, "cdef", "ab", 5, "abcde"}, {3, "ab", "cd", 100, "abcd"},
+        {3, "abcd", "xyz", 5, "abcdx"},
+    };
+    for (const auto& c : cases) {
+        talvo::cls_set_str(at(ed, "value"), c.old);
+        const int mode = c.mode;
+        const std::size_t size = c.size;
+        std::string args = c.text;
+        std::vector<char> line(args.begin(), args.end());
+        line.push_back('\0');
+        const clskey prev = talvo::cls_active();
+        talvo::cls_set_active(ed);
+        {
+            talvo::tokhold_guard hold;
+            talvo::settok(line.data());
+            EXPECT_EQ(tv_insert_value(mode, size), 0);
+        }
+        talvo::cls_set_active(prev);
+        EXPECT_EQ(str(ed, "value"), c.want) << c.mode << " " << c.old << " " << c.text;
+    }
+    for (const char* ok : {"-1.5", "", "12"}) EXPECT_TRUE(numonly_accepts(ok)) << ok;
+    EXPECT_FALSE(numonly_accepts("12a"));
+}
+
+// A record from a control finds its page and dialog; one from a standard
+// button stays incomplete and, when not quiet, is reported.
+TEST_F(DialogValues, ControlRecords) {
+    const clskey t = make("t", std::string(tfile) + "OK ok1\n");
+    ctrlinfodf ci;
+    ci.cck = at(t, "main.ed1");
+    EXPECT_TRUE(ci_resolve_wrk(ci, true));
+    EXPECT_EQ(ci.dck, at(t, "main"));
+    EXPECT_EQ(ci.rck, t);
+    EXPECT_EQ(ci.kind, 6);
+    ctrlinfodf b;
+    b.cck = at(t, "ok1");
+    EXPECT_FALSE(ci_resolve_wrk(b, true));
+    EXPECT_FALSE(ci_resolve_wrk(b, false));
+    std::stringstream a;
+    a << std::ifstream(dir_ + "/alerts.txt").rdbuf();
+    EXPECT_NE(a.str().find("ctrlinfo couldn't fully resolve!"), std::string::npos);
+}
+
+TEST_F(DialogValues, PropertiesMadeByTheDialog) {
+    const clskey t = make("t", tfile);
+    auto make_prop = [&](const char* cls, const std::string& name) {
+        const clskey prev = talvo::cls_active();
+        talvo::cls_set_active(t);
+        std::vector<char> line(name.begin(), name.end());
+        line.push_back('\0');
+        talvo::tokhold_guard hold;
+        talvo::settok(line.data());
+        const int rc = create_property(cls);
+        talvo::cls_set_active(prev);
+        return rc;
+    };
+    EXPECT_EQ(make_prop("d_string", "abc"), 0);
+    EXPECT_EQ(str(t, "abc._parent"), "t_dlg");
+    talvo::cls_set_str(at(t, "abc.value"), "kept");
+    EXPECT_EQ(make_prop("d_string", "abc"), 0);
+    EXPECT_EQ(str(t, "abc.value"), "kept");
+    EXPECT_EQ(make_prop("d_string", "main"), 4009);
+    EXPECT_EQ(make_prop("d_pdouble", "n"), 0);
+    EXPECT_EQ(num(t, "n.value"), 0);
+    EXPECT_EQ(make_prop("d_psvector", "v"), 0);
+    EXPECT_EQ(num(t, "v.size"), 0);
+    EXPECT_EQ(make_prop("d_double", ""), 198);
 }
 
 }  // namespace
