@@ -16,8 +16,10 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
+#include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
 #include "gui/shell/alerts.h"
 
 namespace talvo_dlg {
@@ -370,13 +372,12 @@ int flag(const char* name, int min = 0) {
     return findopt(name, min ? min : static_cast<int>(std::strlen(name)), 0) == 1 ? 1 : 0;
 }
 
-// A spinner limit: a number (or literal number) truncated, else dflt.
+// A spinner limit: the number of a numeric default truncated, else dflt.
 int limit_value(const std::string& spec, int dflt) {
-    std::string s = spec;
-    if (s.compare(0, 8, "literal ") == 0) s = s.substr(8);
-    double z = 0;
-    if (s.empty() || cnvstoz(s.c_str(), &z, 0) != 0) return dflt;
+    std::string text;
+    const double z = spec.empty() ? 0 : process_num_default_wrk(spec, &text);
     std::int32_t n = 0;
+    if (text.empty() || z >= misval) return dflt;
     return cnvstoint4(std::to_string(static_cast<long long>(z)).c_str(), &n) == 0 ? n : dflt;
 }
 

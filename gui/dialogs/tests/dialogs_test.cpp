@@ -151,6 +151,23 @@ TEST_F(DialogParse, OptionsItemsAndButtons) {
     free_resource(r);
 }
 
+// Spinner limits take the forms of numeric defaults; what gives no number
+// keeps the limit's default.
+TEST_F(DialogParse, SpinnerLimits) {
+    dlgrsrcdf r;
+    ASSERT_EQ(parse(std::string(head) + "DIALOG main\nBEGIN\n"
+                        "SPINNER a 1 1 1 1, min(literal 3) max(global nosuchglobal)\n"
+                        "SPINNER b 1 1 1 1, min(-2.7) max(x)\nEND\n",
+                    &r),
+              0);
+    const auto& c = r.dialogs[0]->controls;
+    EXPECT_EQ(c[0].min, 3);
+    EXPECT_EQ(c[0].max, 100);
+    EXPECT_EQ(c[0].dflt, "literal 3");
+    EXPECT_EQ(c[1].min, -2);
+    EXPECT_EQ(c[1].max, 100);
+}
+
 // With room for five dialogs, a sixth evicts the oldest one without a
 // window; a name already tracked keeps its slot.
 TEST(DialogTable, EvictsTheOldest) {
