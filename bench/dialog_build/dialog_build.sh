@@ -4,7 +4,8 @@
 # the objects; and menupop over a 5,000-line menu file (start-up with it
 # against start-up with the shipped file). Peer in the same run: a do-file
 # that declares the same objects and members with .Declare, run by
-# talvo-px. One processor (parsing is sequential).
+# talvo-px. Then the value copy of the dialog (a backup) against the class
+# system's own copy .c = .big_dlg. One processor (parsing is sequential).
 # Usage: bash dialog_build.sh TALVO-GUI TALVO-PX SYSDIR
 gui=$(realpath "$1") px=$(realpath "$2") sysdir=$(realpath "$3")/
 out=$(mktemp -d)
@@ -76,6 +77,10 @@ timer off 1
 timer on 2
 _dialog create big
 timer off 2
+timer on 3
+.c = .big_dlg
+timer off 3
+@dlgcopy big_dlg
 timer list
 @dump results r.txt
 S
@@ -86,6 +91,8 @@ again=$(awk '$1 == "2:" { print $2 }' r.txt)
 SYSDIR_TALVO=$sysdir HOME=$out "$px" -b do peer.do >/dev/null 2>&1
 peer=$(awk '$1 == "1:" { print $2 }' peer.log)
 echo "_dialog create: first ${first} s, again ${again} s; peer (.Declare in talvo-px) ${peer} s"
+copy=$(awk '$1 == "3:" { print $2 }' r.txt)
+echo "copy of the dialog: value copy $(awk '$1 == "dlgcopy" { printf "%.3f", $3 / 1e6 }' script.log) s; the class system's .c = .big_dlg ${copy} s"
 # menupop: start-up with the long menu file against the shipped one.
 cp -R "$sysdir" sys
 printf '@dump filemenu Data dm.txt\n' >m.txt.script

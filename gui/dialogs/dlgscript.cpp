@@ -2,11 +2,14 @@
 // "@dump filemenu NAME F" writes the items of the Data, Graphics,
 // Statistics, User, Import or Export menu (submenus indented by a tab,
 // "title<TAB>action", "---" for a separator) and "@filemenu NAME >
-// TITLE[ > TITLE…]" chooses an item.
+// TITLE[ > TITLE…]" chooses an item. "@dlgcopy INAME" takes a backup copy
+// of a created dialog and logs "dlgcopy NAME MICROSECONDS" to script.log.
+#include <chrono>
 #include <fstream>
 #include <string>
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgcopy.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/usermenus.h"
 
@@ -42,7 +45,19 @@ void dump(const TVUserMenu& m, std::ofstream& f, int depth) {
 }  // namespace
 
 bool dialogs_script_step(const std::string& step) {
-    static const std::string d = "@dump filemenu ", c = "@filemenu ";
+    static const std::string d = "@dump filemenu ", c = "@filemenu ", k = "@dlgcopy ";
+    if (step.rfind(k, 0) == 0) {
+        const talvo::clskey obj = dialog_object(step.substr(k.size()));
+        if (obj == talvo::nullkey) return false;
+        std::string name;
+        const auto t0 = std::chrono::steady_clock::now();
+        const talvo::clskey copy = dlg_copy_resource(obj, name);
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+        if (copy == talvo::nullkey) return false;
+        tvkit::log_line("script.log", "dlgcopy " + name + " " + std::to_string(us));
+        return true;
+    }
     if (step.rfind(d, 0) == 0) {
         const std::string rest = step.substr(d.size());
         const auto sp = rest.find(' ');
