@@ -220,7 +220,12 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     // nested run is refused (and answers 1 as if it ran).
     const clskey mc = at(t, "main.ck1.msgcount");
     talvo::cls_set_num(mc, 2);
+    printed();
+    const unsigned char dbg = talvo::talvo_debug;
+    talvo::talvo_debug = 1;
     EXPECT_EQ(handle_message_noendlessloop(ci, "main.ed1.setoption four", "chk_msg_clickon"), 1);
+    talvo::talvo_debug = dbg;
+    EXPECT_NE(printed().find("possible endless loop prevented in chk_msg_clickon"), std::string::npos);
     EXPECT_EQ(str(t, "main.ed1.altvalue"), "one");
     talvo::cls_set_num(mc, 1);
     EXPECT_EQ(handle_message_noendlessloop(ci, "main.ed1.setoption five", "chk_msg_clickon"), 1);
