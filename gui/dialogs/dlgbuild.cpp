@@ -15,6 +15,7 @@
 #include "gui/dialogs/dlglists.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
 #include "gui/shell/alerts.h"
 
 namespace talvo_dlg {
@@ -160,13 +161,18 @@ int control_members(clskey o, const dlgctldf& c, clskey rsrc) {
     case ctl_listbox:
     case ctl_combobox: {
         const bool lb = c.kind == ctl_listbox;
+        // A control built again refills the own list arrays of its earlier
+        // build, so that creating a dialog over and over uses no new ones.
+        const std::string oldc = get_text(o, "contents"), oldv = get_text(o, "values");
+        const bool again = oldc.rfind("_dclst_", 0) == 0 && get_text(o, "contents_spec") == c.contents &&
+                           get_text(o, "values_spec") == c.values && dlg_member(rsrc, oldc) != nullkey;
         int rc = set_members(o, {S("label", c.label), S("error", c.error), S("default", c.dflt),
                                  N("nomemory", c.nomemory)});
         if (rc == 0 && lb) rc = declare_or_set_num(o, "multiselect", c.multiselect);
         if (rc == 0 && !lb) rc = set_members(o, {S("altvalue", c.option), S("tooltip", c.tooltip)});
         std::string contents = c.contents, values = c.values;
         if (rc == 0) rc = set_members(o, {S("contents_spec", c.contents), S("values_spec", c.values)});
-        if (rc == 0) rc = cr_lists(rsrc, contents, values);
+        if (rc == 0) rc = again ? cr_relist(rsrc, contents, values, oldc, oldv) : cr_lists(rsrc, contents, values);
         if (rc == 0) rc = set_members(o, {S("contents", contents), S("values", values)});
         if (rc == 0 && lb)
             rc = set_members(o, {S("altvalue", c.option), S("tooltip", c.tooltip), S("ondblclick", c.ondblclick)});

@@ -310,4 +310,9 @@ int cr_rebuild_list(clskey rsrc, const std::string& contents_spec, const std::st
     return cr_lists_wrk(rsrc, c, v, true, &contents_arr, &values_arr);
 }
 
+int cr_relist(clskey rsrc, std::string& contents, std::string& values, const std::string& contents_arr,
+              const std::string& values_arr) {
+    return cr_lists_wrk(rsrc, contents, values, true, &contents_arr, &values_arr);
+}
+
 }  // namespace talvo_dlg

@@ -269,6 +269,13 @@ forvalues i = 3/`n' {
   if "`.lc_dlg._dc_colors[`i']'" == "Navy" & "`.lc_dlg._dv_colors[`i']'" == "navy" local navy = 1
 }
 display "navy " `navy'
+* Created again, the lists are refilled in their arrays: a new matrix
+* shows and no further arrays are made.
+matrix C = (1,2\3,4)
+forvalues k = 1/3 {
+  _dialog create lm
+}
+display "again " "`.lm_dlg.main.m.contents'" " " `.lm_dlg._dclst_0.arrnels' " [" "`.lm_dlg._dclst_3.arrnels'" "] " "`.lm_dlg.main.s.contents'" " " "`.lm_dlg._dclst_2[1]'"
 S
 first=$(awk '/^\. matrix dir/{f=1;next} f&&/\[/{gsub(/ /,"");print;exit}' "$out/r.txt")
 if [[ $first == "A[2,3]" ]]; then expect "m0 A[2,3] b[1,4] A b"; else expect "m0 b[1,4] A[2,3] b A"; fi
@@ -279,5 +286,6 @@ expect "lr rc 133"
 expect "c _dc_colors _dc_colors _dv_colors"
 expect "c1 Default||Custom|custom"
 expect "navy 1"
+expect "again _dclst_0 3 [] _dclst_2 C[2,2]"
 
 finish
