@@ -11,6 +11,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/dofile.h"
 #include "engine/core/flow.h"
 #include "engine/core/base/macros.h"
@@ -433,6 +434,7 @@ void mv_s_e(int from, int to) {
 }
 
 int discard_action() {
+    if (frontend().zap_dialogs) frontend().zap_dialogs();
     g_hooks.cls_discard();
     serset_discard();
     g_hooks.ab_est(1);

@@ -64,6 +64,9 @@ struct frontend_hooks {
     // Shows a status text of the Results window: field 1 the main log's
     // state, field 2 the command log's; null: the program has no status.
     void (*setstatwintext)(int field, const char* text) = nullptr;
+    // Closes the windows of the programmable dialogs and empties their
+    // table before discard clears the class system; null: no dialogs.
+    void (*zap_dialogs)() = nullptr;
     // The settings of the program with windows (null in the console, where
     // set answers that they are irrelevant): set_gui reads the rest of the
     // set command for word and answers a return code; gui_setting puts the

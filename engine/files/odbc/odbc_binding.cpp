@@ -21,6 +21,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_access.h"
 #include "engine/lang/class/cls_run.h"
 #include "engine/lang/class/cls_store.h"
 #include "engine/lang/options.h"
@@ -491,7 +492,14 @@ void odbc_info_set(const char* member, const std::vector<std::string>& items) {
     if (obj == nullkey) return;
     clslookup lk;
     cls_find_below(member, obj, &lk);
-    if (lk.key == nullkey || !lk.rest.empty()) return;
+    // A class of the object without the member (the program with windows
+    // builds odbc__info with TABLE and VARIABLES only) gets the array.
+    if (lk.key == nullkey || !lk.rest.empty()) {
+        if (cls_declare_array(obj, member) != 0) return;
+        lk = clslookup{};
+        cls_find_below(member, obj, &lk);
+        if (lk.key == nullkey || !lk.rest.empty()) return;
+    }
     clskey key = lk.key;
     clsnode* n = cls_drill(&key);
     if (n == nullptr || n->type != cls_array) return;

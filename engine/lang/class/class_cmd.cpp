@@ -14,6 +14,7 @@
 #include "engine/core/exit_assert.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
+#include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_run.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
@@ -338,15 +339,64 @@ int define_class(std::string name, const std::string& first) {
 
 }  // namespace
 
+int cls_make_internal_class(const char* name, const std::vector<cls_member_spec>& members,
+                            const std::vector<const char*>& supers) {
+    if (find_classtype_at_top(name) != nullkey) {
+        if (cls_pgmfind(name, name, nullptr) != nullptr) return -1;
+        const int rc = cls_mk_dummy_pgm(name);
+        return rc == 0 ? -1 : rc;
+    }
+    // The class is made at top level whatever the depth of the caller (a
+    // declaration below an object asks for it).
+    const int depth = cls_depth();
+    cls_depth_add(-depth);
+    struct depth_back {
+        int d;
+        ~depth_back() { cls_depth_add(d); }
+    } back{depth};
+    const clskey ct = cls_newclasstype(name);
+    for (const cls_member_spec& m : members) {
+        clskey v = nullkey;
+        {
+            cls_depth_raise below;
+            v = m.type == cls_double ? cls_newnumber(nullptr, m.num)
+                : m.type == cls_string ? cls_newstring(nullptr, "")
+                                       : cls_newarray(nullptr);
+        }
+        if (v == nullkey) return error(909);
+        if (const int rc = cls_addattrib(ct, m.name, v, false); rc != 0) return rc;
+    }
+    for (const char* s : supers) {
+        const clskey sk = cls_findclasstype(s);
+        if (sk == nullkey) return error2part(s, 4018, 1);
+        cls_addsuper(ct, sk);
+    }
+    if (const int rc = cls_mk_dummy_pgm(name); rc != 0) {
+        cls_unlink_name(name);
+        return rc;
+    }
+    return -1;
+}
+
 clskey cls_findclasstype(const char* name) {
     clskey k = find_classtype_at_top(name);
     if (k != nullkey) return k;
+    if (auto f = cls_frontend().createinternalclass) {
+        const int irc = f(name);
+        if (irc == -1) return find_classtype_at_top(name);
+        if (irc != 0) return nullkey;
+    }
     const int rc = cls_autoload(name);
     if (rc != 0 && rc != 199) return nullkey;
     return find_classtype_at_top(name);
 }
 
 int cls_autoload(const char* name) {
+    if (auto f = cls_frontend().createinternalclass) {
+        const int irc = f(name);
+        if (irc == -1) return 0;
+        if (irc != 0) return irc;
+    }
     const std::string saved_console = curcmd.console;
     char saved_cmd[sizeof curcmd.cmd];
     std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/lang/class/cls_store.h"
 
@@ -34,6 +35,20 @@ void register_builtins_class(builtin_binder& b);
 clskey cls_findclasstype(const char* name);
 // Loads the class file of name quietly; the loader's code.
 int cls_autoload(const char* name);
+
+// A member of a class built by a front end: its type (cls_double,
+// cls_string or cls_array), name and, for a number, initial value.
+struct cls_member_spec {
+    int type;
+    const char* name;
+    double num;
+};
+// Builds the class type name with its members and superclasses (found, or
+// built, through cls_findclasstype) and registers it as loaded; a class
+// type of that name that exists is only registered again. -1 on success,
+// else a return code (4018 reported for a missing superclass).
+int cls_make_internal_class(const char* name, const std::vector<cls_member_spec>& members,
+                            const std::vector<const char*>& supers);
 
 // A declaration "[type] name [= or : right-hand side]" (or "class name
 // [member]", "classname [member]"): the value made and its name; -1 when the

@@ -251,7 +251,13 @@ cls_intfn cls_intpgmfind(const std::string& name, const std::string& cname) {
     if (cname == "style") return cls_style(name);
     if (cname == "grid") return cls_grid(name);
     if (cname == "null") return cls_null(name);
+    if (cls_frontend().intpgmfind) return cls_frontend().intpgmfind(name, cname);
     return nullptr;
+}
+
+cls_frontend_hooks& cls_frontend() {
+    static cls_frontend_hooks h;
+    return h;
 }
 
 void setstyle_msg(const std::string& cname) {

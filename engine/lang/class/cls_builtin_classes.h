@@ -18,6 +18,19 @@ cls_intfn cls_style(const std::string& name);
 cls_intfn cls_grid(const std::string& name);
 cls_intfn cls_null(const std::string& name);
 
+// Classes a front end builds itself (the dialog classes of the program with
+// windows); both hooks stay empty in the console program.
+// createinternalclass: -1 when name is such a class and its class type now
+// exists, 0 when it is not one, else a return code; asked before class
+// files are looked for. intpgmfind: the routine of a member program of such
+// a class (null when none); asked for a class and each superclass before
+// the programs written in the command language.
+struct cls_frontend_hooks {
+    int (*createinternalclass)(const char* name) = nullptr;
+    cls_intfn (*intpgmfind)(const std::string& name, const std::string& cname) = nullptr;
+};
+cls_frontend_hooks& cls_frontend();
+
 // The style machinery on the current object. Codes are reported; -1 from
 // setstyle_wrk and setstyle_remake: the named style was not found.
 int setstyle_ic(const std::string& text);

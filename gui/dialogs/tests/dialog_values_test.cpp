@@ -1,0 +1,445 @@
+// Unit tables of dialog values over dialogs created from files in a scratch
+// folder on the ado path: value-only copies and backups, the carrying over
+// of persistent members, the action dispatcher's guards, error texts, child
+// links, and the password mask of debug texts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/macros.h"
+#include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_access.h"
+#include "engine/lang/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/output/tml_stream.h"
+#include "tests/unit/output_recorder.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgcopy.h"
+#include "gui/dialogs/dlgrsrc.h"
+#include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
+
+namespace {
+
+using namespace talvo_dlg;
+using talvo::clskey;
+using talvo::nullkey;
+namespace fs = std::filesystem;
+
+class DialogValues : public talvo::outtest::StreamTest {
+protected:
+    static void SetUpTestSuite() {
+        talvo::curcmd.macrolen = 33 * 5000 + 200;
+        talvo::curcmd.conslen = 33 * 5000 + 216;
+        static std::vector<char> console(static_cast<std::size_t>(talvo::curcmd.conslen));
+        talvo::curcmd.console = console.data();
+        char tmpl[] = "/tmp/dlgvalXXXXXX";
+        dir_ = mkdtemp(tmpl);
+        // Alerts are logged to the folder's alerts.txt.
+        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    void SetUp() override {
+        StreamTest::SetUp();
+        saved_cur_ = talvo::tmlstreams.tml_cur;
+        talvo::tmlstreams.tml_cur = s;
+        talvo::dminit();
+        talvo::cls_init();
+        install_dialog_classes();
+        talvo::macsave("S_ADO", dir_.c_str());
+        init_dialog_system();
+    }
+    void TearDown() override {
+        talvo::tmlstreams.tml_cur = saved_cur_;
+        StreamTest::TearDown();
+    }
+    std::string printed() {
+        talvo::tmlflush(s);
+        std::string out;
+        for (const auto& l : r.lines()) out += l + "\n";
+        r.calls.clear();
+        return out;
+    }
+    talvo::tmldf* saved_cur_ = nullptr;
+    // The dialog name from the file text; its object.
+    clskey make(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ + "/" + name + ".dlg") << text;
+        dlgrsrcdf r;
+        r.filename = name;
+        r.instname = name + "_dlg";
+        const std::string msg;
+        EXPECT_EQ(dialog_create(r, false, false, false, &msg), 0) << name;
+        return dialog_object(name + "_dlg");
+    }
+    static clskey at(clskey obj, const std::string& path) {
+        return drilled(talvo::cls_keyofnm_findbelow(drilled(obj), path));
+    }
+    static std::string str(clskey obj, const std::string& path) {
+        const clskey k = at(obj, path);
+        const char* s = k != nullkey ? talvo::cls_get_str(k) : nullptr;
+        return s ? s : "<none>";
+    }
+    static double num(clskey obj, const std::string& path) {
+        const clskey k = at(obj, path);
+        return k != nullkey ? talvo::cls_get_num(k) : -1;
+    }
+    // Runs a member routine of obj over args with obj the active object.
+    static int call(talvo::cls_intfn f, clskey obj, const std::string& args) {
+        std::vector<char> line(args.begin(), args.end());
+        line.push_back('\0');
+        const clskey prev = talvo::cls_active();
+        talvo::cls_set_active(obj);
+        talvo::tokhold_guard hold;
+        talvo::settok(line.data());
+        const int rc = f(args);
+        talvo::cls_set_active(prev);
+        return rc;
+    }
+    static std::string dir_;
+};
+std::string DialogValues::dir_;
+
+const char* const tfile =
+    "VERSION 10\nPOSITION . . 100 100\nDIALOG main, label(Title) tabtitle(Tab)\nBEGIN\n"
+    "CHECKBOX ck1 1 1 1 1, label(Check) default(1)\nEDIT ed1 1 1 1 1, label(Lab) error(Err)\n"
+    "EDIT ed2 1 1 1 1, label(Two)\nEDIT pw 1 1 1 1, password\nEND\nPROGRAM command\nBEGIN\nput \"x\"\nEND\n";
+
+TEST_F(DialogValues, CopiesKeepValuesOnly) {
+    const clskey t = make("t", tfile);
+    ASSERT_NE(t, nullkey);
+    talvo::cls_set_num(at(t, "main.ck1.value"), 0);
+    talvo::cls_set_num(at(t, "main.ed1.disabled"), 1);
+    talvo::cls_set_str(at(t, "main.ed1.value"), "typed");
+    std::string name;
+    const clskey c = dlg_copy_resource(t, name);
+    ASSERT_NE(c, nullkey);
+    EXPECT_EQ(name, "_dlg__0");
+    EXPECT_EQ(talvo::cls_classnm(c), "d_resource");
+    EXPECT_EQ(talvo::cls_classnm(at(c, "main")), "d_dialog");
+    EXPECT_EQ(talvo::cls_classnm(at(c, "main.ed1")), "d_edit");
+    EXPECT_EQ(num(c, "main.ck1.value"), 0);
+    EXPECT_EQ(num(c, "main.ed1.disabled"), 1);
+    EXPECT_EQ(num(c, "main.ed1.hidden"), 0);
+    EXPECT_EQ(str(c, "main.ed1.value"), "typed");
+    for (const char* absent : {"main.label", "main.ed1.label", "pos", "command", "_dlg_version"})
+        EXPECT_EQ(at(c, absent), nullkey) << absent;
+    EXPECT_NE(at(c, "__MESSAGE"), nullkey);
+    std::string second;
+    ASSERT_NE(dlg_copy_resource(t, second), nullkey);
+    EXPECT_EQ(second, "_dlg__1");
+}
+
+TEST_F(DialogValues, VectorsCopyByElement) {
+    clskey a = nullkey, b = nullkey;
+    ASSERT_EQ(talvo::cls_new_instance(&a, "va", "d_svector", false), 0);
+    ASSERT_EQ(talvo::cls_new_instance(&b, "vb", "d_svector", false), 0);
+    const clskey av = at(a, "values"), bv = at(b, "values");
+    for (int i = 0; i < 3; ++i) talvo::cls_arr_setstr(av, i, std::string(1, static_cast<char>('a' + i)));
+    talvo::cls_arr_setnum(av, 1, 0.5);
+    for (int i = 0; i < 5; ++i) talvo::cls_arr_setstr(bv, i, "old" + std::to_string(i));
+    copy_svector_array_contents(a, b);
+    const char* want[] = {"a", "0.5", "c", "old3", "old4"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(talvo::cls_array_str(bv, i), want[i]) << i;
+}
+
+TEST_F(DialogValues, PersistentMembersCarriedOver) {
+    const clskey t = make("t", tfile);
+    clskey k = nullkey;
+    const struct {
+        const char* name;
+        const char* cls;
+        bool carried;
+    } members[] = {{"ps", "d_pstring", true},    {"pd", "d_pdouble", true},  {"pb", "d_pboolean", true},
+                   {"pv", "d_psvector", true},   {"s", "d_string", false},   {"d", "d_double", false},
+                   {"_dlg_POSITION", "d_position", true}, {"PARENT", "d_parent", true}, {"lnk", "d_child", false}};
+    for (const auto& m : members) ASSERT_EQ(talvo::cls_declare_class(t, m.name, m.cls, &k), 0) << m.name;
+    talvo::cls_set_str(at(t, "ps.value"), "kept");
+    talvo::cls_set_str(at(t, "__MESSAGE.value"), "msg");
+    clskey dst = nullkey;
+    ASSERT_EQ(talvo::cls_new_instance(&dst, "dst", "d_resource", false), 0);
+    dst = drilled(dst);
+    EXPECT_EQ(copyClassElementsOfType(t, dst, "d_persistent"), 0);
+    for (const auto& m : members) EXPECT_EQ(at(dst, m.name) != nullkey, m.carried) << m.name;
+    EXPECT_EQ(str(dst, "ps.value"), "kept");
+    EXPECT_EQ(str(dst, "__MESSAGE.value"), "msg");
+    EXPECT_EQ(at(dst, "main"), nullkey);
+}
+
+// A copy that fails part way (a member whose class is gone) leaves nothing
+// under its temporary name.
+// A member of a class whose "new" fails once a global is set.
+talvo::cls_intfn (*dialog_members)(const std::string&, const std::string&) = nullptr;
+talvo::cls_intfn failing_members(const std::string& name, const std::string& cname) {
+    if (cname == "mykind" && name == "new")
+        return [](const std::string&) { return talvo::macptr("FAILNEW") != nullptr ? 459 : 0; };
+    return dialog_members(name, cname);
+}
+
+TEST_F(DialogValues, FailedBackupLeavesNoCopy) {
+    const clskey t = make("t", tfile);
+    ASSERT_EQ(talvo::cls_make_internal_class("mykind", {}, {}), -1);
+    dialog_members = talvo::cls_frontend().intpgmfind;
+    talvo::cls_frontend().intpgmfind = failing_members;
+    clskey k = nullkey;
+    ASSERT_EQ(talvo::cls_declare_class(t, "zz", "mykind", &k), 0);
+    talvo::macsave("FAILNEW", "1");
+    std::string name;
+    EXPECT_EQ(dlg_copy_resource(t, name), nullkey);
+    EXPECT_EQ(name, "_dlg__0");
+    EXPECT_EQ(talvo::cls_find_top("_dlg__0"), nullkey);
+    talvo::macerase("FAILNEW");
+    EXPECT_NE(dlg_copy_resource(t, name), nullkey);
+    EXPECT_EQ(name, "_dlg__0");
+    talvo::cls_frontend().intpgmfind = dialog_members;
+}
+
+TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
+    const clskey t = make("t", tfile);
+    ctrlinfodf ci;
+    ci.rck = t;
+    ci.cck = at(t, "main.ck1");
+    for (const char* text : {".", "", "   "}) EXPECT_EQ(handle_message(ci, text), 0) << text;
+    EXPECT_EQ(handle_message(ci, "main.ed1.setoption one"), 1);
+    EXPECT_EQ(str(t, "main.ed1.altvalue"), "one");
+    EXPECT_EQ(handle_message(ci, "gaction main.ed2.setoption two"), 1);
+    EXPECT_EQ(str(t, "main.ed2.altvalue"), "two");
+    EXPECT_EQ(handle_message(ci, "action setoption three"), 1);
+    EXPECT_EQ(str(t, "main.ck1.altvalue"), "three");
+    EXPECT_EQ(handle_message(ci, "script nosuch"), 0);
+    EXPECT_EQ(handle_message(ci, "program command"), 0);
+    // A guarded event runs again once from inside its own action; a third
+    // nested run is refused (and answers 1 as if it ran).
+    const clskey mc = at(t, "main.ck1.msgcount");
+    talvo::cls_set_num(mc, 2);
+    printed();
+    const unsigned char dbg = talvo::talvo_debug;
+    talvo::talvo_debug = 1;
+    EXPECT_EQ(handle_message_noendlessloop(ci, "main.ed1.setoption four", "chk_msg_clickon"), 1);
+    talvo::talvo_debug = dbg;
+    EXPECT_NE(printed().find("possible endless loop prevented in chk_msg_clickon"), std::string::npos);
+    EXPECT_EQ(str(t, "main.ed1.altvalue"), "one");
+    talvo::cls_set_num(mc, 1);
+    EXPECT_EQ(handle_message_noendlessloop(ci, "main.ed1.setoption five", "chk_msg_clickon"), 1);
+    EXPECT_EQ(str(t, "main.ed1.altvalue"), "five");
+    EXPECT_EQ(talvo::cls_get_num(mc), 1);
+    std::string tab;
+    EXPECT_EQ(get_errtxt(t, "main.ed1", &tab), "Err");
+    EXPECT_EQ(tab, "Tab");
+    EXPECT_EQ(get_errtxt(t, "main.ed2", &tab), "Two");
+    EXPECT_EQ(get_errtxt(t, "main.nosuch", &tab), "");
+    EXPECT_EQ(tab, "");
+    std::string cmd, errname;
+    EXPECT_EQ(run_program(t, "command", cmd, errname), 9016);
+}
+
+TEST_F(DialogValues, ChildLinks) {
+    const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
+    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n";
+    // The child windows come with the dialog runtime: the children are
+    // created and linked, then showing them answers 199.
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
+    EXPECT_EQ(str(p, "opts._dlg_rsrcname"), "regress_c1");
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS o2"), 199);
+    EXPECT_EQ(str(p, "o2._dlg_rsrcname"), "regress_c2");
+    const clskey c = dialog_object("regress_c1");
+    ASSERT_NE(c, nullkey);
+    EXPECT_EQ(num(c, "_dlg_isChild"), 1);
+    EXPECT_EQ(str(c, "_parent"), "regress_dlg");
+    EXPECT_EQ(str(c, "PARENT._dlg_rsrcname"), "regress_dlg");
+    EXPECT_EQ(num(c, "_dlg_modal"), 1);
+    EXPECT_EQ(str(c, "_dlg_btnsubmit"), "<none>");
+    EXPECT_EQ(str(c, "ok1.target"), "_parent");
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS,"), 198);
+    const clskey link = at(p, "opts");
+    EXPECT_EQ(call(child_actions("setExitAction"), link, "foo"), 0);
+    EXPECT_EQ(str(c, "_dlg_cmdOkAction"), "foo");
+    EXPECT_EQ(str(c, "_dlg_cmdSubmitAction"), "foo");
+    EXPECT_EQ(call(child_actions("create"), link, "STRING x"), 0);
+    EXPECT_EQ(str(c, "x._parent"), "regress_c1");
+    EXPECT_EQ(call(child_actions("create"), link, "WIDGET x"), 198);
+    EXPECT_EQ(call(child_actions("setOkAction"), link, ""), 111);
+}
+
+// "%s_c%d" of a 28-character base passes 32 characters at the hundredth
+// child: refused before anything is made.
+TEST_F(DialogValues, ChildNameTooLong) {
+    const std::string base(28, 'b');
+    const clskey p = make(base, "VERSION 10\nPOSITION . . 100 100\n");
+    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\n";
+    clskey cnt = nullkey;
+    ASSERT_EQ(declare_or_get_class(p, "_dlg_childCount", "d_child_cnt", &cnt), 0);
+    talvo::cls_set_num(at(cnt, "value"), 99);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 198);
+    EXPECT_EQ(at(p, "opts"), nullkey);
+    EXPECT_EQ(num(cnt, "value"), 99);
+}
+
+// withvalue of a password edit shows "****" in its debug texts, while the
+// action gets the value.
+TEST_F(DialogValues, PasswordsAreMaskedInDebugTexts) {
+    const clskey t = make("t", tfile);
+    const clskey pw = at(t, "main.pw");
+    talvo::cls_set_str(at(pw, "value"), "secret");
+    const int zero = 0;
+    ASSERT_EQ(talvo::cls_declare_blob(pw, "cwnd", &zero, sizeof zero), 0);
+    printed();
+    const unsigned char dbg = talvo::talvo_debug;
+    talvo::talvo_debug = 1;
+    const int rc = call(control_actions("withvalue"), pw, "main.ed2.setoption @");
+    talvo::talvo_debug = dbg;
+    std::stringstream out;
+    out << printed();
+    EXPECT_EQ(rc, 0) << out.str();
+    EXPECT_EQ(str(t, "main.ed2.altvalue"), "secret");
+    EXPECT_EQ(out.str().find("secret"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("****"), std::string::npos) << out.str();
+}
+
+
+TEST_F(DialogValues, PositionArguments) {
+    const struct {
+        const char* args;
+        int rc;
+        int want[4];
+    } cases[] = {
+        {"10 20", 0, {10, 20, 3, 4}},     {". 30 100 40", 0, {1, 30, 100, 40}}, {"10 20 100", 198, {1, 2, 3, 4}},
+        {"10 20 100 40 5", 101, {1, 2, 3, 4}}, {"x 20", 198, {1, 2, 3, 4}},  {". .", 0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        int p[4] = {1, 2, 3, 4};
+        std::string a = c.args;
+        std::vector<char> line(a.begin(), a.end());
+        line.push_back('\0');
+        talvo::tokhold_guard hold;
+        talvo::settok(line.data());
+        EXPECT_EQ(ctl_parsePositionArgs(p), c.rc) << c.args;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i], c.want[i]) << c.args << " " << i;
+    }
+}
+
+TEST_F(DialogValues, ListValuesAndLabels) {
+    const clskey t = make("lv", "VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\n"
+                                "LISTBOX l 1 1 1 1, contents(cl) values(vl)\nEND\n"
+                                "LIST cl\nBEGIN\none\ntwo\nEND\nLIST vl\nBEGIN\n1\n2\nEND\n");
+    ctrlinfodf ci;
+    ci.cck = at(t, "main.l");
+    ci.rck = t;
+    const struct {
+        const char* in;
+        int answer;
+        const char* out;
+    } cases[] = {{"2", 1, "two"}, {"one", 0, "one"}, {"3", -1, "3"}};
+    for (const auto& c : cases) {
+        std::string b = c.in;
+        EXPECT_EQ(tv_value2label(ci, &b), c.answer) << c.in;
+        EXPECT_EQ(b, c.out) << c.in;
+    }
+    std::string b = "two";
+    tv_label2value(ci, &b);
+    EXPECT_EQ(b, "2");
+    std::string v;
+    EXPECT_EQ(tv_index2value(ci, 0, &v, false), 0);
+    EXPECT_EQ(v, "1");
+    EXPECT_EQ(tv_index2value(ci, 1, &v, true), 0);
+    EXPECT_EQ(v, "two");
+    EXPECT_EQ(tv_index2value(ci, -1, &v, false), 1);
+    EXPECT_EQ(tv_index2value(ci, 5, &v, false), 1);
+}
+
+TEST_F(DialogValues, InsertionWithoutAView) {
+    const clskey t = make("t", tfile);
+    const clskey ed = at(t, "main.ed1");
+    const struct {
+        int mode;
+        const char* old;
+        const char* text;
+        std::size_t size;
+        const char* want;
+    } cases[] = {
+        {0, "a", "b", 100, "a b"},   {0, "a ", "b", 100, "a b"}, {0, "", "b", 100, "b"},
+        {0, "a", "\" b\"", 100, "a b"}, {1, "a", "b", 100, "ab"},   {1, "abcd", "xyz", 6, "abcdx"},
+        {2, "cd", "ab", 100, "abcd"}, {2, "cdef", "ab", 5, "abcde"}, {3, "ab", "cd", 100, "abcd"},
+        {3, "abcd", "xyz", 5, "abcdx"},
+    };
+    for (const auto& c : cases) {
+        talvo::cls_set_str(at(ed, "value"), c.old);
+        const int mode = c.mode;
+        const std::size_t size = c.size;
+        std::string args = c.text;
+        std::vector<char> line(args.begin(), args.end());
+        line.push_back('\0');
+        const clskey prev = talvo::cls_active();
+        talvo::cls_set_active(ed);
+        {
+            talvo::tokhold_guard hold;
+            talvo::settok(line.data());
+            EXPECT_EQ(tv_insert_value(mode, size), 0);
+        }
+        talvo::cls_set_active(prev);
+        EXPECT_EQ(str(ed, "value"), c.want) << c.mode << " " << c.old << " " << c.text;
+    }
+    for (const char* ok : {"-1.5", "", "12"}) EXPECT_TRUE(numonly_accepts(ok)) << ok;
+    EXPECT_FALSE(numonly_accepts("12a"));
+}
+
+// A record from a control finds its page and dialog; one from a standard
+// button stays incomplete and, when not quiet, is reported.
+TEST_F(DialogValues, ControlRecords) {
+    const clskey t = make("t", std::string(tfile) + "OK ok1\n");
+    ctrlinfodf ci;
+    ci.cck = at(t, "main.ed1");
+    EXPECT_TRUE(ci_resolve_wrk(ci, true));
+    EXPECT_EQ(ci.dck, at(t, "main"));
+    EXPECT_EQ(ci.rck, t);
+    EXPECT_EQ(ci.kind, 6);
+    ctrlinfodf b;
+    b.cck = at(t, "ok1");
+    EXPECT_FALSE(ci_resolve_wrk(b, true));
+    EXPECT_FALSE(ci_resolve_wrk(b, false));
+    std::stringstream a;
+    a << std::ifstream(dir_ + "/alerts.txt").rdbuf();
+    EXPECT_NE(a.str().find("ctrlinfo couldn't fully resolve!"), std::string::npos);
+}
+
+TEST_F(DialogValues, PropertiesMadeByTheDialog) {
+    const clskey t = make("t", tfile);
+    auto make_prop = [&](const char* cls, const std::string& name) {
+        const clskey prev = talvo::cls_active();
+        talvo::cls_set_active(t);
+        std::vector<char> line(name.begin(), name.end());
+        line.push_back('\0');
+        talvo::tokhold_guard hold;
+        talvo::settok(line.data());
+        const int rc = create_property(cls);
+        talvo::cls_set_active(prev);
+        return rc;
+    };
+    EXPECT_EQ(make_prop("d_string", "abc"), 0);
+    EXPECT_EQ(str(t, "abc._parent"), "t_dlg");
+    talvo::cls_set_str(at(t, "abc.value"), "kept");
+    EXPECT_EQ(make_prop("d_string", "abc"), 0);
+    EXPECT_EQ(str(t, "abc.value"), "kept");
+    EXPECT_EQ(make_prop("d_string", "main"), 4009);
+    EXPECT_EQ(make_prop("d_pdouble", "n"), 0);
+    EXPECT_EQ(num(t, "n.value"), 0);
+    EXPECT_EQ(make_prop("d_psvector", "v"), 0);
+    EXPECT_EQ(num(t, "v.size"), 0);
+    EXPECT_EQ(make_prop("d_double", ""), 198);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
