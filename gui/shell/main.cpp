@@ -36,6 +36,7 @@
 #include "gui/shell/poll.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
@@ -102,6 +103,7 @@ void install_front_end() {
     install_application_hooks();
     talvo::install_results_window(front.script.get());
     talvo::install_viewer_windows(front.script.get());
+    talvo::install_text_printing(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();

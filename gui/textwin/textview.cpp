@@ -11,6 +11,7 @@
 
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
@@ -551,10 +552,13 @@ tvkit::menu& TVWinInfoView::contextMenu() {
     menu_->add_separator();
     menu_->add({"Preferences...", "windowPreferencesAction:", wi_ && wi_->wintype == 1 ? 1 : 0, "", false, false});
     menu_->add_separator();
-    menu_->add({"Print...", "printDocument:", 0, "", false, false});
-    menu_->validate = [](const tvkit::menu_item& it) { return it.selector == "selectAll:"; };
+    menu_->add({"Print...", "printDocument:", 0, "", true, false});
+    menu_->validate = [](const tvkit::menu_item& it) {
+        return it.selector == "selectAll:" || it.selector == "printDocument:";
+    };
     menu_->perform = [this](tvkit::menu_item& it) {
         if (it.selector == "selectAll:") selectAll();
+        else if (it.selector == "printDocument:") wip_print_work(nullptr, wi_, 0);
     };
     return *menu_;
 }
