@@ -374,9 +374,9 @@ TEST_F(ResultsWindow, contextual_menu) {
     std::vector<std::string> enabled, disabled;
     for (const tvkit::menu_item& it : m.items)
         if (it.title != "-") (it.enabled ? enabled : disabled).push_back(it.title);
-    EXPECT_EQ(enabled, (std::vector<std::string>{"Select All"}));
+    EXPECT_EQ(enabled, (std::vector<std::string>{"Select All", "Print..."}));
     EXPECT_EQ(disabled, (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture",
-                                                  "Preferences...", "Print..."}));
+                                                  "Preferences..."}));
     EXPECT_FALSE(m.activate("Copy"));
     wininfodf& wi = textwins.wins[0];
     EXPECT_TRUE(m.activate("Select All"));
