@@ -11,6 +11,7 @@
 #include "engine/graph/gsch.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
+#include "gui/textwin/printview.h"
 
 namespace talvo {
 
@@ -306,6 +307,11 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     pv.draw_rect = [drawing, &pv](tvkit::painter& p, tvkit::rect) {
         tvkit::canvas_draw(*drawing, p, {0, 0, pv.width, pv.height});
     };
+    // The logo, 72 points wide, 18 points from the paper's right and bottom edges.
+    if (gi->pens.prlogo)
+        pv.draw_page_border = [](tvkit::painter& p, double pw, double ph) {
+            draw_logo_flipped(p, pw - 90, ph - 18 - logo_height(72), 72);
+        };
     tvkit::print_operation op(pv, info);
     op.shows_print_panel = show;
     op.shows_progress_panel = show;

@@ -71,8 +71,9 @@ double logo_height(double w) { return w / 3; }
 
 double draw_logo_flipped(tvkit::painter& p, double x, double y, double w) {
     const double h = logo_height(w);
-    p.fill_rect({x, y, w, h}, {24, 52, 96});
-    p.line(x + w * 0.06, y + h * 0.82, x + w * 0.94, y + h * 0.82, {235, 180, 60}, std::max(1.0, h / 16));
+    // Light colours: the logo stays out of the page's dark ink.
+    p.fill_rect({x, y, w, h}, {96, 150, 220});
+    p.line(x + w * 0.06, y + h * 0.82, x + w * 0.94, y + h * 0.82, {250, 205, 90}, std::max(1.0, h / 16));
     const double size = h * 0.5;
     const double tw = text_width(kHeaderFont, size, "Talvo");
     p.text(x + (w - tw) / 2, y + h * 0.62, "Talvo", kHeaderFont, size, {255, 255, 255}, true);
@@ -294,7 +295,10 @@ void TVWinInfoPrintView::drawRect(tvkit::painter& p, tvkit::rect slice) {
     page_first_lino_ = lino_;
     origin_y_ = slice.y;
     painter_ = &p;
-    while (!done_ && curline_ <= lline_) {
+    // Only this page's lines: unpaged (a short page), the engine never ends
+    // the page, and the next page's command counter must not run ahead.
+    const int last = std::min(lline_, fline_ + linespp_ * page - 1);
+    while (!done_ && curline_ <= last) {
         int len = 0;
         if (unsigned char* tpl = wi_findline(wi_, curline_, &len))
             gen_pren(&wip_->pinfo, tpl, tmlrq_line);

@@ -62,6 +62,10 @@ display "notes " _rc
 @action menu:Log logTranslate:
 @answer $out/in.tmcl||120
 @action menu:Log logTranslate:
+@answer $out/$(printf 'x%.0s' $(seq 520)).tmcl|$out/out2.log|100
+@action menu:Log logTranslate:
+@answer $out/a"b.tmcl|$out/o3.log|90
+@action menu:Log logTranslate:
 display "done"
 @dump results res1.txt
 S
@@ -106,6 +110,7 @@ done
 # The Results window: header, footer, command numbers.
 pdftotext -layout r.pdf r.txt
 grep -qF "User: $full" r.txt || fail "header: $(head -3 r.txt)"
+grep -qx '[[:space:]]*Talvo' r.txt || fail "no logo on the Results' page"
 grep -v '^[[:space:]]*$' r.txt | grep -F 'Page' | tail -1 | grep -q 'Page 1$' || fail "footer: $(grep Page r.txt)"
 # Lines "N . display N": numbers in order, the dots in one column.
 awk '/^ *[0-9]+ \. display [0-9]+ *$/ {
@@ -151,6 +156,11 @@ has res1.j ". translate \"$out/in.tmcl\" \"$out/out.log\", linesize(120) transla
 grep -q '^\. display 5' out.log || fail "out.log: $(cat out.log 2>&1)"
 [[ $(sed -n 2p dialogs.txt | cut -f2) == 120 ]] || fail "the width offered again: $(cat dialogs.txt)"
 grep -qF "Input and output file names must not be left blank!" alerts.txt || fail "blank name: $(cat alerts.txt)"
+# A name too long for the command's buffers is refused, not cut; a double
+# quote puts the name in compound quotes.
+grep -qF "File name too long!" alerts.txt || fail "long name: $(cat alerts.txt)"
+grep -q 'out2.log' res1.j && fail "a long name was typed"
+has res1.j ". translate \`\"$out/a\"b.tmcl\"' \"$out/o3.log\", linesize(90) translator(tmcl2log)"
 
 ((fails == 0)) || { cat res1.txt; cat gui.err script.log alerts.txt 2>/dev/null; }
 exit $((fails > 0))
