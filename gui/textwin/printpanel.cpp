@@ -210,22 +210,24 @@ void TVWinInfoOutputSettingsAccesoryViewController::setColorAction(tvkit::colour
     setSchemetype(s);
 }
 
+namespace {
+// A pen's bold or underline flag from its box: true when it changed.
+bool take_flag(wiprinterdf* wip, const tvkit::control& box, unsigned char winschemedf::*flag) {
+    const int s = wip->schemetype;
+    if (s < 0 || s >= kPrnSchemes || box.tag < 0 || box.tag >= kPrnPens) return false;
+    unsigned char& f = wip->schemes[s][box.tag].*flag;
+    if ((f != 0) == box.state()) return false;
+    f = box.state() ? 1 : 0;
+    return true;
+}
+}  // namespace
+
 void TVWinInfoOutputSettingsAccesoryViewController::setBoldAction(tvkit::control& box) {
-    const int s = wip_->schemetype;
-    if (s < 0 || s >= kPrnSchemes || box.tag < 0 || box.tag >= kPrnPens) return;
-    winschemedf& p = wip_->schemes[s][box.tag];
-    if ((p.bold != 0) == box.state()) return;
-    p.bold = box.state() ? 1 : 0;
-    setSchemetype(s);
+    if (take_flag(wip_, box, &winschemedf::bold)) setSchemetype(wip_->schemetype);
 }
 
 void TVWinInfoOutputSettingsAccesoryViewController::setUnderlineAction(tvkit::control& box) {
-    const int s = wip_->schemetype;
-    if (s < 0 || s >= kPrnSchemes || box.tag < 0 || box.tag >= kPrnPens) return;
-    winschemedf& p = wip_->schemes[s][box.tag];
-    if ((p.ul != 0) == box.state()) return;
-    p.ul = box.state() ? 1 : 0;
-    setSchemetype(s);
+    if (take_flag(wip_, box, &winschemedf::ul)) setSchemetype(wip_->schemetype);
 }
 
 std::vector<std::pair<std::string, std::string>> TVWinInfoOutputSettingsAccesoryViewController::localizedSummaryItems()

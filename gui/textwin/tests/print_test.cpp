@@ -124,6 +124,16 @@ TEST_F(TextPrint, print_panel_accessories) {
     EXPECT_EQ(w->pens[4].pred, 10u);
     EXPECT_EQ(w->schemes[2][4].pblue, 30u);
 
+    // Bold and underline boxes change their pens the same way.
+    for (tvkit::control* b : out.boxes)
+        if ((b->text() == "Bold" && b->tag == 2) || (b->text() == "Underline" && b->tag == 7)) {
+            b->set_state(true);
+            b->action(*b);
+        }
+    EXPECT_EQ(w->pens[2].bold, 1);
+    EXPECT_EQ(w->pens[7].ul, 1);
+    EXPECT_EQ(w->schemes[0][2].bold, 0);  // the built-in scheme untouched
+
     // A new font size sets the job up again: fewer characters a line.
     out.setFontsize(18);
     EXPECT_LT(v.charspp(), chars9 * 2 / 3);
@@ -140,6 +150,7 @@ TEST_F(TextPrint, print_panel_accessories) {
     EXPECT_EQ(get("tmclprn", "fontsize"), "18");
     EXPECT_EQ(get("tmclprn", "dleft"), "1.000");
     EXPECT_EQ(get("tmclprn_1", "pen_red").substr(0, 11), "255,0,0,0,1");
+    EXPECT_EQ(get("tmclprn_1", "pen_bold"), "0,1,1,0,1,0,0,1");
     EXPECT_EQ(get("tmclprn", "header"), "Quarterly");
     EXPECT_EQ(std::string(w->pinfo.hdr.header), "Quarterly");
     const auto summary = out.localizedSummaryItems();
