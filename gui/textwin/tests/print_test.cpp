@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -156,4 +158,50 @@ TEST_F(TextPrint, print_panel_accessories) {
     const auto summary = out.localizedSummaryItems();
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[1], (std::pair<std::string, std::string>{"Color scheme", "Custom 1"}));
+}
+
+// Command numbers across pages: page 3 printed alone numbers its commands
+// from 1; printed with pages 1 and 2 it continues their count. Each command
+// ". display K" is the K-th, so a full print shows "K . display K".
+TEST_F(TextPrint, command_numbers_of_a_page_range) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext not installed";
+    textwin_test::record rec(200000);
+    std::string markup;
+    for (int k = 1; k <= 150; ++k) markup += "{com}. display " + std::to_string(k) + "\n{res}" + std::to_string(k) + "\n";
+    for (const auto& line : textwin_test::package(markup)) {
+        rec.wi.nlines = talvo::circbufadd(rec.wi.cb, line.data(), static_cast<int>(line.size()));
+        ASSERT_GT(rec.wi.nlines, 0);
+    }
+    const std::string pdf = (dir_ / "p.pdf").string();
+    setenv("TALVO_GUI_PRINT", pdf.c_str(), 1);
+    // The first numbered line of page 3: its number and its command's.
+    const auto page3 = [&](int first, int last) {
+        tvkit::print_info keep = tvkit::shared_print_info();
+        tvkit::shared_print_info().first_page = first;
+        tvkit::shared_print_info().last_page = last;
+        wiprinterdf w;
+        wip_init_schemes(&w);
+        wip_default_colors(&w);
+        EXPECT_EQ(TVWinInfoPrintView::wip_print_work(&rec.wi, true, &w, nullptr), 0);
+        tvkit::shared_print_info() = keep;
+        const std::string txt = (dir_ / "p.txt").string();
+        const std::string cmd = "pdftotext -layout -f " + std::to_string(3 - first + 1) + " -l " +
+                                std::to_string(3 - first + 1) + " " + pdf + " " + txt;
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(txt);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            int n = 0, k = 0;
+            std::string dot, display;
+            if (words >> n >> dot >> display >> k && dot == "." && display == "display") return std::pair{n, k};
+        }
+        return std::pair{0, 0};
+    };
+    const auto [n_alone, k_alone] = page3(3, 3);
+    EXPECT_EQ(n_alone, 1);
+    EXPECT_GT(k_alone, 40);
+    const auto [n_all, k_all] = page3(1, 3);
+    EXPECT_EQ(k_all, k_alone);
+    EXPECT_EQ(n_all, k_all);
+    unsetenv("TALVO_GUI_PRINT");
 }
