@@ -314,11 +314,16 @@ int translate_cmd() {
         infd = tv_open(in, 0);
         if (infd < 0) return -infd;
     }
-    // The program with windows prints text files itself.
-    if (const int kind = asked == "tmcl2prn" ? 0 : asked == "txt2prn" ? 1 : asked == "log2prn" ? 2 : -1;
-        toprinter && kind >= 0 && infd >= 0 && frontend().print_text_file) {
-        const int prc = frontend().print_text_file(infd, kind);
-        tv_close(infd);
+    // The program with windows prints text files and its Results window
+    // itself.
+    if (const int kind = asked == "tmcl2prn"      ? 0
+                         : asked == "txt2prn"     ? 1
+                         : asked == "log2prn"     ? 2
+                         : asked == "Results2prn" ? 3
+                                                  : -1;
+        toprinter && kind >= 0 && (infd >= 0) == (kind < 3) && frontend().print_translate) {
+        const int prc = frontend().print_translate(infd, kind);
+        if (infd >= 0) tv_close(infd);
         return prc;
     }
     const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);

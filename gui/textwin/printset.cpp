@@ -178,17 +178,19 @@ void translator_reset_prn(wiprinterdf* wip, bool log) {
 
 namespace {
 
-// translate's direct printing: the translator's record (reset at its first
-// use) and the Results window's record for the job's name; markup for
-// tmcl2prn, plain text for txt2prn and log2prn.
-int print_text_file(int fd, int kind) {
-    if (kind < 0 || kind > 2) return 0;
+// translate's printing: the translator's record (reset at its first use);
+// a file printed directly, with the Results window's record for the job's
+// name (markup for tmcl2prn, plain text for txt2prn and log2prn), or the
+// Results window printed without a panel (Results2prn).
+int print_translate(int fd, int kind) {
+    if (kind < 0 || kind > 3) return 0;
     std::unique_ptr<wiprinterdf>& rec = textprint().translators[kind];
     if (!rec) {
         rec.reset(new (std::nothrow) wiprinterdf);
         if (!rec) return error(909);
         translator_reset_prn(rec.get(), kind == 2);
     }
+    if (kind == 3) return wip_print_work(rec.get(), &results_record(), 1);
     return wip_print_work2(fd, rec.get(), &results_record(), kind != 0);
 }
 
@@ -213,7 +215,7 @@ bool print_script_step(const std::string& step) {
 }  // namespace
 
 void install_text_printing(tvkit::script_runner* script) {
-    frontend().print_text_file = print_text_file;
+    frontend().print_translate = print_translate;
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return print_script_step(s) || (prev && prev(s)); };

@@ -71,12 +71,12 @@ int wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int raw);
 int wi_print(wininfodf* wi);
 
 // The state of text printing: a job is running; the translate dialog's
-// line width; the records of the printing translators tmcl2prn, txt2prn
-// and log2prn (made at their first use).
+// line width; the records of the printing translators tmcl2prn, txt2prn,
+// log2prn and Results2prn (made at their first use).
 struct textprintdf {
     bool isprinting = false;
     std::int32_t transwid = 79;
-    std::unique_ptr<wiprinterdf> translators[3];
+    std::unique_ptr<wiprinterdf> translators[4];
 };
 textprintdf& textprint();
 
@@ -89,8 +89,8 @@ void translator_reset_prn(wiprinterdf* wip, bool log);
 // 255 bytes.
 void get_username(char* buf, std::size_t size);
 
-// Installs the print hook of translate (direct printing of text files) and
-// the test steps of text printing.
+// Installs the print hook of translate (text files and the Results window)
+// and the test steps of text printing.
 void install_text_printing(tvkit::script_runner* script);
 
 }  // namespace talvo

@@ -61,11 +61,12 @@ struct frontend_hooks {
     // Shows a status text of the Results window: field 1 the main log's
     // state, field 2 the command log's; null: the program has no status.
     void (*setstatwintext)(int field, const char* text) = nullptr;
-    // Prints the text of an open file through the program's own printing
-    // (translate ... __PRINT with the translators tmcl2prn, txt2prn and
-    // log2prn: kind 0, 1 and 2) and answers a return code; null: the
-    // translator's printer command prints it.
-    int (*print_text_file)(int fd, int kind) = nullptr;
+    // Prints through the program's own printing (translate ... __PRINT):
+    // the text of an open file with the translators tmcl2prn, txt2prn and
+    // log2prn (kind 0, 1 and 2), or the Results window with Results2prn
+    // (kind 3, no file: fd -1); answers a return code. Null: the
+    // translator's printer command prints.
+    int (*print_translate)(int fd, int kind) = nullptr;
 };
 
 frontend_hooks& frontend();

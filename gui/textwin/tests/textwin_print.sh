@@ -10,7 +10,8 @@
 #   Setup's paper.
 # - translate FILE __PRINT: a form feed starts page 2; a log prints without
 #   header, footer, numbers or logo; a destination that cannot be written
-#   says "Unable to print" and answers 693.
+#   says "Unable to print" and answers 693; translate @Results __PRINT
+#   prints the Results window without a panel.
 # - The translate dialog types its translate command with the width given,
 #   offers that width the next time, and refuses a blank name.
 gui=$1 sysdir=$3
@@ -99,7 +100,15 @@ display "ro"
 S
 run_gui "$out/s3.txt" "$out/ro/x.pdf"
 
-[[ -s $out/res1.txt && -s $out/res2.txt && -s $out/res3.txt ]] ||
+cat >"$out/s4.txt" <<S
+display "hello " "results"
+translate @Results __PRINT
+display "results " _rc
+@dump results res4.txt
+S
+run_gui "$out/s4.txt" "$out/results.pdf"
+
+[[ -s $out/res1.txt && -s $out/res2.txt && -s $out/res3.txt && -s $out/res4.txt ]] ||
   { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
 cd "$out"
 # Typed lines the window wrapped ("> " continuations) joined again.
@@ -144,6 +153,12 @@ has res2.txt "log 0"
 # A destination that cannot be written.
 grep -q '^Unable to print; system error=[1-9]' res3.txt || fail "ro message: $(cat res3.txt)"
 has res3.txt "r(693);"
+
+# The Results window through its translator, without a panel.
+pdftotext -layout results.pdf results.txt
+grep -q '^ *1 \. display "hello " "results"' results.txt && grep -q 'hello results' results.txt ||
+  fail "results.pdf: $(cat results.txt)"
+has res4.txt "results 0"
 
 # The Viewer, on Page Setup's paper.
 pdfinfo v.pdf | grep -q '^Page size: *432 x 288 pts' || fail "v.pdf: $(pdfinfo v.pdf 2>&1 | grep size)"
