@@ -94,7 +94,11 @@ TVWinInfoPrintView::TVWinInfoPrintView(wininfodf* wi, wiprinterdf* wip) : wi_(wi
 }
 
 TVWinInfoPrintView::~TVWinInfoPrintView() {
-    if (wip_ && wip_->view == this) wip_->view = nullptr;
+    if (!wip_) return;
+    // A job set up but never run to its end (a view made for the panel's
+    // accessories alone) is closed with the view.
+    if (wip_->pinfo.mytml) pren_close(&wip_->pinfo);
+    if (wip_->view == this) wip_->view = nullptr;
 }
 
 bool TVWinInfoPrintView::createWip() {
