@@ -346,8 +346,9 @@ void TVWinInfoPrintView::drawText(const char* text, double x, double y, int leng
     if (!painter_ || !text) return;
     const std::size_t n = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     const std::string s(text, n);
-    // Italic has no slanted face in the layer's painter: drawn upright.
+    painter_->italic = (style_ & 2) != 0;
     painter_->text(x, y + ascender_, s, font_, fontsize_, fg_, (style_ & 1) != 0);
+    painter_->italic = false;
     if (style_ & 4) {
         const double uy = y + yadjust_ + ascender_ + fontsize_ * 0.1;
         painter_->line(x, uy, x + static_cast<double>(n) * wip_->charwidth, uy, fg_, std::max(0.5, fontsize_ / 18));

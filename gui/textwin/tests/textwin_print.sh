@@ -8,14 +8,15 @@
 # - A selection from line index 10 up to index 4 prints lines 5 to 11.
 # - A Viewer prints from its toolbar and its contextual menu, on Page
 #   Setup's paper.
-# - translate FILE __PRINT: a form feed starts page 2; a log prints without
+# - translate FILE __PRINT: italic markup in a slanted face; a form feed
+#   starts page 2; a log prints without
 #   header, footer, numbers or logo; a destination that cannot be written
 #   says "Unable to print" and answers 693; translate @Results __PRINT
 #   prints the Results window without a panel.
 # - The translate dialog types its translate command with the width given,
 #   offers that width the next time, and refuses a blank name.
 gui=$1 sysdir=$3
-for p in xvfb-run pdftotext pdfinfo; do
+for p in xvfb-run pdftotext pdfinfo pdffonts; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
 done
 out=$(mktemp -d)
@@ -40,6 +41,7 @@ printf 'tmclprn fontsize 250\n' >"$prefs/Default Preferences"
 printf 'line1\nline2\nline3\n\fline4\nline5\n' >"$out/notes.txt"
 printf '{txt}log text\n. display 2\n2\n' >"$out/x.log"
 printf '{com}. display 5\n{res}5\n' >"$out/in.tmcl"
+printf '{txt}plain {it:slanted} text\n' >"$out/it.tmcl"
 if [[ $(id -u) == 0 ]]; then : >"$out/ro"; else mkdir "$out/ro" && chmod 555 "$out/ro"; fi
 
 {
@@ -107,6 +109,8 @@ display "results " _rc
 @dump results res4.txt
 S
 run_gui "$out/s4.txt" "$out/results.pdf"
+printf 'translate it.tmcl __PRINT\n@dump results res5.txt\n' >"$out/s5.txt"
+run_gui "$out/s5.txt" "$out/it.pdf"
 
 [[ -s $out/res1.txt && -s $out/res2.txt && -s $out/res3.txt && -s $out/res4.txt ]] ||
   { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
@@ -159,6 +163,27 @@ pdftotext -layout results.pdf results.txt
 grep -q '^ *1 \. display "hello " "results"' results.txt && grep -q 'hello results' results.txt ||
   fail "results.pdf: $(cat results.txt)"
 has res4.txt "results 0"
+
+# Italic markup prints in a slanted face: an italic font, or text set with a
+# slanted text matrix (a face the font system slants).
+slanted() {
+  /usr/bin/python3 - "$1" <<'P'
+import re, sys, zlib
+data = open(sys.argv[1], "rb").read()
+for m in re.finditer(rb"stream\r?\n(.*?)\r?\nendstream", data, re.S):
+    try:
+        s = zlib.decompress(m.group(1))
+    except Exception:
+        continue
+    for t in re.finditer(rb"(\S+) (\S+) (\S+) (\S+) \S+ \S+ Tm", s):
+        if float(t.group(3)) != 0:
+            sys.exit(0)
+sys.exit(1)
+P
+}
+{ pdffonts it.pdf | grep -qiE 'italic|oblique' || slanted it.pdf; } || fail "it.pdf is not slanted: $(pdffonts it.pdf 2>&1)"
+slanted r.pdf && fail "upright text printed slanted"
+pdftotext it.pdf - | grep -q 'plain slanted text' || fail "it.pdf: $(pdftotext it.pdf -)"
 
 # The Viewer, on Page Setup's paper.
 pdfinfo v.pdf | grep -q '^Page size: *432 x 288 pts' || fail "v.pdf: $(pdfinfo v.pdf 2>&1 | grep size)"
