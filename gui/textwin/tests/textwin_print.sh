@@ -7,7 +7,7 @@
 #   9 points although the preference file asks for 250.
 # - A selection from line index 10 up to index 4 prints lines 5 to 11.
 # - A Viewer prints from its toolbar and its contextual menu, on Page
-#   Setup's paper.
+#   Setup's paper; a graph window from the Print menu's item.
 # - translate FILE __PRINT: italic markup in a slanted face; a form feed
 #   starts page 2; a log prints without
 #   header, footer, numbers or logo; a destination that cannot be written
@@ -98,6 +98,15 @@ run_gui "$out/s2.txt" "$out/log.pdf"
 cat >"$out/s3.txt" <<S
 translate notes.txt __PRINT
 display "ro"
+gdi init 6 4 255 255 255
+gdi linergb = 0 0 0
+gdi penchange
+gdi line 0 0 32000 21333
+gdi end
+@idle
+@answer file=gr.pdf
+@action menu:Print printDocument:
+@idle
 @dump results res3.txt
 S
 run_gui "$out/s3.txt" "$out/ro/x.pdf"
@@ -184,6 +193,9 @@ P
 { pdffonts it.pdf | grep -qiE 'italic|oblique' || slanted it.pdf; } || fail "it.pdf is not slanted: $(pdffonts it.pdf 2>&1)"
 slanted r.pdf && fail "upright text printed slanted"
 pdftotext it.pdf - | grep -q 'plain slanted text' || fail "it.pdf: $(pdftotext it.pdf -)"
+
+# A graph window from the Print menu, with the logo.
+pdfinfo gr.pdf | grep -q '^Pages: *1$' && pdftotext gr.pdf - | grep -qx Talvo || fail "gr.pdf: $(pdftotext gr.pdf - 2>&1)"
 
 # The Viewer, on Page Setup's paper.
 pdfinfo v.pdf | grep -q '^Page size: *432 x 288 pts' || fail "v.pdf: $(pdfinfo v.pdf 2>&1 | grep size)"
