@@ -8,6 +8,7 @@
 #include <utility>
 #include <string>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"  // axboc
@@ -287,9 +288,11 @@ int translate_cmd() {
     const bool given = optl.lastio != 0;
     std::string name = trim(tname);
     printsel sel;
+    std::string asked;  // the translator's name before the printer rewrite
     if (given) {
         if (in[0] == '@' && name.compare(0, inkind.size(), inkind) != 0)
             return errtext("@" + inkind + " and translator " + name + " do not match\n", 198);
+        asked = name;
         printer_get(name, sel);
         if (sel.printcmd.empty() && toprinter) {
             const auto two = name.find('2');
@@ -300,6 +303,7 @@ int translate_cmd() {
         std::string k = inkind;
         if (in[0] != '@') transmap_get(k);
         name = k + "2" + outkind;
+        asked = name;
         printer_get(name, sel);
     }
     char gname[200];
@@ -309,6 +313,18 @@ int translate_cmd() {
     if (in[0] != '@') {
         infd = tv_open(in, 0);
         if (infd < 0) return -infd;
+    }
+    // The program with windows prints text files and its Results window
+    // itself.
+    if (const int kind = asked == "tmcl2prn"      ? 0
+                         : asked == "txt2prn"     ? 1
+                         : asked == "log2prn"     ? 2
+                         : asked == "Results2prn" ? 3
+                                                  : -1;
+        toprinter && kind >= 0 && (infd >= 0) == (kind < 3) && frontend().print_translate) {
+        const int prc = frontend().print_translate(infd, kind);
+        if (infd >= 0) tv_close(infd);
+        return prc;
     }
     const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);
     int rc = 0;

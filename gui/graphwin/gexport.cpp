@@ -11,6 +11,7 @@
 #include "engine/graph/gsch.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
+#include "gui/textwin/printview.h"
 
 namespace talvo {
 
@@ -101,8 +102,18 @@ void TVGraphPDFView::setFrame(double w, double h) {
     h_ = std::max(1.0, h);
 }
 
+void TVGraphPDFView::setBitmapSize(int w, int h) {
+    bw_ = std::max(0, w);
+    bh_ = std::max(0, h);
+}
+
 void TVGraphPDFView::createContext() {
-    canvas_ = std::make_unique<tvkit::canvas>(static_cast<int>(w_), static_cast<int>(h_), tvkit::canvas::recording_t{});
+    if (bw_ > 0 && bh_ > 0)
+        canvas_ = std::make_unique<tvkit::canvas>(bw_, bh_, tvkit::rgb{255, 255, 255},
+                                                  tvkit::canvas::scaled_t{bw_ / w_, bh_ / h_});
+    else
+        canvas_ = std::make_unique<tvkit::canvas>(static_cast<int>(w_), static_cast<int>(h_),
+                                                  tvkit::canvas::recording_t{});
 }
 
 void TVGraphPDFView::viewBounds(double* w, double* h) const {
@@ -153,8 +164,10 @@ void use_wmf(ginfodf* gi) {
 }
 
 // The record's graph replayed off the screen, and its page in points; none
-// when the replay failed.
-std::unique_ptr<TVGraphPDFView> render_offscreen(ginfodf* gi, giodf* gio, double* pw, double* ph) {
+// when the replay failed. With a bitmap size the replay draws a bitmap of
+// that size instead of a recording.
+std::unique_ptr<TVGraphPDFView> render_offscreen(ginfodf* gi, giodf* gio, double* pw, double* ph, int bw = 0,
+                                                 int bh = 0) {
     Rect& vb = gi->vbounds;
     if (gi->controller == nullptr) {
         vb.top = vb.left = 0;
@@ -166,6 +179,7 @@ std::unique_ptr<TVGraphPDFView> render_offscreen(ginfodf* gi, giodf* gio, double
     v->render(true);
     if (v->readerr() != 0) return nullptr;
     v->setFrame(vb.right - vb.left, vb.bottom - vb.top);
+    v->setBitmapSize(bw, bh);
     v->render();
     if (v->readerr() != 0 || v->drawing() == nullptr) return nullptr;
     *pw = gi->greg.xsize * 72;
@@ -209,7 +223,8 @@ bool saveBitmapUsingFilename(ginfodf* gi, const std::string& path, const std::st
                              double quality, bool transparent, std::string* why) {
     gi_copyscheme(gi);
     double pw = 0, ph = 0;
-    auto v = render_offscreen(gi, &gi->gio, &pw, &ph);
+    // Replayed straight into a bitmap of the size asked.
+    auto v = render_offscreen(gi, &gi->gio, &pw, &ph, std::max(1, w), std::max(1, h));
     gi_reg_cleanup(gi);
     gi->drawn = 1;
     if (!v) {
@@ -306,6 +321,11 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     pv.draw_rect = [drawing, &pv](tvkit::painter& p, tvkit::rect) {
         tvkit::canvas_draw(*drawing, p, {0, 0, pv.width, pv.height});
     };
+    // The logo, 72 points wide, 18 points from the paper's right and bottom edges.
+    if (gi->pens.prlogo)
+        pv.draw_page_border = [](tvkit::painter& p, double pw, double ph) {
+            draw_logo_flipped(p, pw - 90, ph - 18 - logo_height(72), 72);
+        };
     tvkit::print_operation op(pv, info);
     op.shows_print_panel = show;
     op.shows_progress_panel = show;

@@ -61,6 +61,9 @@ public:
     static std::string getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* error);
 
     void setFrame(double w, double h);
+    // Replays draw into a bitmap of w x h pixels instead of a recording
+    // (0, 0: a recording again).
+    void setBitmapSize(int w, int h);
     // Replays the stream into a fresh recording; the result in readerr().
     // Measuring stops once the list's init has set the record's bounds.
     void render(bool measure = false);
@@ -80,6 +83,7 @@ private:
     giodf* gio_;
     int readerr_ = 0;
     double w_, h_;
+    int bw_ = 0, bh_ = 0;
     std::unique_ptr<tvkit::canvas> canvas_;
 };
 

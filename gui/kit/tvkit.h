@@ -167,6 +167,8 @@ public:
     // Bold text by imitation even where a bold face exists (a face the
     // font system lacks is always imitated).
     bool always_imitate_bold = false;
+    // Text slanted (the italic face, or the regular one obliqued).
+    bool italic = false;
     virtual void fill_rect(rect r, rgb c) = 0;
     virtual void line(double x0, double y0, double x1, double y1, rgb c, double width = 1) = 0;
     virtual void text(double x, double y, const std::string& bytes, const std::string& font, double size,

@@ -10,6 +10,8 @@
 #include <QPicture>
 #include <QPointer>
 #include <cmath>
+#include <cstdio>
+#include <unordered_map>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -95,6 +97,10 @@ struct canvas::impl {
     std::unique_ptr<QPicture> pic;
     int w = 0, h = 0;
     std::unique_ptr<QPainter> p;
+    // A scaled canvas: the drawing's scale, and its symbols drawn so far.
+    bool scaled = false;
+    double sx = 1, sy = 1;
+    std::unordered_map<std::string, QImage> stamps;
     // The painter, begun on first use and kept until something reads the
     // pixels (a recording is begun once and ended when played).
     QPainter& paint() {
@@ -102,8 +108,47 @@ struct canvas::impl {
             p = pic ? std::make_unique<QPainter>(pic.get()) : std::make_unique<QPainter>(&img);
             p->setRenderHint(QPainter::Antialiasing, true);
             p->setRenderHint(QPainter::TextAntialiasing, true);
+            if (scaled) p->scale(sx, sy);
         }
         return *p;
+    }
+    // An oval of a scaled canvas through its stamp: the oval drawn alone
+    // (as the painter would draw it) into a small image for its size, pen,
+    // brush and quarter-pixel offset, then copied into place. False when
+    // it is drawn as usual.
+    bool stamp(const QRectF& r, const QPen& pen, const QBrush& brush) {
+        if (!scaled) return false;
+        const double pad = 2 + std::ceil(pen.style() == Qt::NoPen ? 0 : pen.widthF() * std::max(sx, sy));
+        const double dx = r.x() * sx, dy = r.y() * sy;
+        const double ix = std::floor(dx), iy = std::floor(dy);
+        const int qx = int(std::lround((dx - ix) * 4)), qy = int(std::lround((dy - iy) * 4));
+        const double dw = r.width() * sx, dh = r.height() * sy;
+        if (!(dw > 0 && dh > 0) || dw > 64 || dh > 64) return false;
+        char key[160];
+        std::snprintf(key, sizeof key, "%.3f %.3f %d %d %.3f %d %08x %d %08x", r.width(), r.height(), qx, qy,
+                      pen.widthF(), int(pen.style()), pen.color().rgba(), int(brush.style()), brush.color().rgba());
+        auto it = stamps.find(key);
+        if (it == stamps.end()) {
+            if (stamps.size() > 4096) stamps.clear();
+            const int side_w = int(std::ceil(dw + 2 * pad)) + 1, side_h = int(std::ceil(dh + 2 * pad)) + 1;
+            QImage img(side_w, side_h, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.translate(pad + qx / 4.0, pad + qy / 4.0);
+            q.scale(sx, sy);
+            q.setPen(pen);
+            q.setBrush(brush);
+            q.drawEllipse(QRectF(0, 0, r.width(), r.height()));
+            q.end();
+            it = stamps.emplace(key, std::move(img)).first;
+        }
+        QPainter& p = paint();
+        const QTransform keep = p.worldTransform();
+        p.setWorldTransform(QTransform());
+        p.drawImage(QPointF(ix - pad, iy - pad), it->second);
+        p.setWorldTransform(keep);
+        return true;
     }
     void flush() { p.reset(); }
 };
@@ -111,6 +156,11 @@ struct canvas::impl {
 canvas::canvas(int w, int h, rgb background) : d(std::make_unique<impl>()) {
     d->img = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     d->img.fill(qcolor(background));
+}
+canvas::canvas(int w, int h, rgb background, scaled_t scale) : canvas(w, h, background) {
+    d->scaled = scale.sx > 0 && scale.sy > 0;
+    d->sx = scale.sx;
+    d->sy = scale.sy;
 }
 canvas::canvas(int w, int h, recording_t) : d(std::make_unique<impl>()) {
     d->pic = std::make_unique<QPicture>();
@@ -139,15 +189,42 @@ void canvas::stroke_line(double x0, double y0, double x1, double y1, rgb c, doub
     p.drawLine(QPointF(x0, y0), QPointF(x1, y1));
 }
 
+namespace {
+// A path of one oval alone (a scatter's symbols): drawn as an ellipse, which
+// records and rasterises far faster than the same curves as a path.
+const path::op* lone_oval(const path& pa) {
+    return pa.ops().size() == 1 && pa.ops()[0].kind == 3 ? &pa.ops()[0] : nullptr;
+}
+}  // namespace
+
 void canvas::fill_path(const path& pa, rgb c, double alpha) {
     if (alpha <= 0 || pa.empty()) return;
-    d->paint().fillPath(qpath(pa), qcolor(c, alpha));
+    QPainter& p = d->paint();
+    if (const path::op* o = lone_oval(pa)) {
+        const QRectF r(o->a, o->b, o->c, o->d);
+        const QBrush brush(qcolor(c, alpha));
+        if (d->stamp(r, Qt::NoPen, brush)) return;
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        p.drawEllipse(r);
+        return;
+    }
+    p.fillPath(qpath(pa), qcolor(c, alpha));
 }
 
 void canvas::stroke_path(const path& pa, rgb c, double width, cap k) {
     if (pa.empty()) return;
     QPainter& p = d->paint();
-    p.strokePath(qpath(pa), QPen(qcolor(c), width, Qt::SolidLine, qcap(k), Qt::MiterJoin));
+    const QPen pen(qcolor(c), width, Qt::SolidLine, qcap(k), Qt::MiterJoin);
+    if (const path::op* o = lone_oval(pa)) {
+        const QRectF r(o->a, o->b, o->c, o->d);
+        if (d->stamp(r, pen, Qt::NoBrush)) return;
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
+        return;
+    }
+    p.strokePath(qpath(pa), pen);
 }
 
 void canvas::set_pixel(int x, int y, rgb c) {

@@ -55,6 +55,14 @@ public:
     // and save() fails.
     struct recording_t {};
     canvas(int w, int h, recording_t);
+    // A canvas of w x h pixels for a drawing made in units sx and sy pixels
+    // wide and high (a bitmap of a view drawn at another size). Symbols (an
+    // oval alone in a path) are drawn once per size, colour and quarter-pixel
+    // offset and then copied: the same pixels, many times faster.
+    struct scaled_t {
+        double sx = 1, sy = 1;
+    };
+    canvas(int w, int h, rgb background, scaled_t scale);
     ~canvas();
     canvas(const canvas&) = delete;
     canvas& operator=(const canvas&) = delete;

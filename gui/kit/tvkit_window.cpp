@@ -220,7 +220,8 @@ void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, co
 
 void qpainter_painter::text(double x, double y, const std::string& bytes, const std::string& font, double size,
                             rgb c, bool bold) {
-    const QFont f = qfont_for(font, size);
+    QFont f = qfont_for(font, size);
+    if (italic) f.setItalic(true);
     const QString t = qt_text(bytes);
     if (bold) {
         QFont b = f;

@@ -44,6 +44,7 @@
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/reviewwin.h"
 #include "gui/textwin/varwin.h"
@@ -114,6 +115,7 @@ void install_front_end() {
     talvo::install_viewer_windows(front.script.get());
     talvo::install_review_window(front.script.get());
     talvo::install_variables_window(front.script.get());
+    talvo::install_text_printing(front.script.get());
     talvo_gui::install_alerts();
     talvo_gui::install_playsnd_command();
     talvo_gui::install_pathlayer();

@@ -11,6 +11,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/poll.h"
 #include "engine/data/dataset.h"
+#include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
@@ -20,6 +21,9 @@
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/printset.h"
+#include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
 
@@ -176,6 +180,40 @@ void print_menu_needs_update() {
     }
 }
 
+namespace {
+
+// The Print menu's actions: the Results window (all of it, or its
+// selection), page set-up, and the Viewer (tag 1) or graph window (tag 2)
+// of the item's title.
+void printMenuAction(const tvkit::menu_item& it) {
+    const std::string& s = it.selector;
+    talvo::wininfodf* results = &talvo::results_record();
+    if (s == "printResults:") {
+        talvo::wip_print_work(nullptr, results, 0);
+    } else if (s == "printSelection:") {
+        if (results->hasselection) talvo::wip_print_work(nullptr, results, 0);
+        else tvkit::application::shared().beep();
+    } else if (s == "runPageLayout:") {
+        tvkit::run_page_setup(tvkit::shared_print_info());
+    } else if (s == "printDocument:" && it.tag == 1) {
+        for (talvo::wininfodf* wi : talvo::viewer_records())
+            if (wi->controller && wi->controller->window().title() == it.title) {
+                talvo::wip_print_work(nullptr, wi, 0);
+                return;
+            }
+    } else if (s == "printDocument:" && it.tag == 2) {
+        std::string title = it.title;
+        talvo::ginfodf* gi = talvo::loopgi(
+            [](talvo::ginfodf* g, void* user) {
+                return talvo::gi_create_winname(g->gname) == *static_cast<std::string*>(user) ? g : nullptr;
+            },
+            &title);
+        if (gi != nullptr && gi->controller != nullptr) talvo::printDocumentShowDialog(gi, true);
+    }
+}
+
+}  // namespace
+
 tvkit::menu& print_menu() {
     static std::unique_ptr<tvkit::menu> m;
     if (m) return *m;
@@ -184,11 +222,7 @@ tvkit::menu& print_menu() {
     m->add({"Selection...", "printSelection:", 0, "", true, false});
     m->add({"Page Setup...", "runPageLayout:", 0, "", true, false});
     m->validate = [](const tvkit::menu_item& it) { return it.selector == "runPageLayout:" || !is_talvo_modal(); };
-    // Printing the windows from this menu is not built in this program yet.
-    m->perform = [](tvkit::menu_item& it) {
-        const std::string what = "printing " + it.title;
-        TVAlertPanels::sharedInstance().bigalert(kAlertStop, what + " not available", "");
-    };
+    m->perform = [](tvkit::menu_item& it) { printMenuAction(it); };
     tvkit::add_idle_hook(print_menu_needs_update);
     return *m;
 }

@@ -11,6 +11,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/printpanel.h"
 
 namespace talvo_gui {
 
@@ -72,6 +73,8 @@ tvkit::menu& log_menu() {
     m->add({"Close", "logClose:", 0, "", true, false});
     m->add({"Suspend", "logSuspend:", 0, "", true, false});
     m->add({"Resume", "logResume:", 0, "", true, false});
+    m->add_separator();
+    m->add({"Translate...", "logTranslate:", 0, "", true, false});
     m->validate = [](const tvkit::menu_item& it) {
         if (is_talvo_modal()) return false;
         const std::string& s = it.selector;
@@ -88,6 +91,7 @@ tvkit::menu& log_menu() {
         else if (s == "logClose:") logClose();
         else if (s == "logSuspend:") logSuspend();
         else if (s == "logResume:") logResume();
+        else if (s == "logTranslate:") talvo::get_translate_command();
     };
     return *m;
 }

@@ -12,6 +12,7 @@
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/tpl.h"
 #include "gui/textwin/copytable.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
@@ -563,15 +564,16 @@ tvkit::menu& TVWinInfoView::contextMenu() {
     menu_->add_separator();
     menu_->add({"Preferences...", "windowPreferencesAction:", wi_ && wi_->wintype == 1 ? 1 : 0, "", false, false});
     menu_->add_separator();
-    menu_->add({"Print...", "printDocument:", 0, "", false, false});
+    menu_->add({"Print...", "printDocument:", 0, "", true, false});
     menu_->validate = [this](const tvkit::menu_item& it) {
         if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
             return wi_ != nullptr && wi_->hasselection != 0;
-        return it.selector == "selectAll:";
+        return it.selector == "selectAll:" || it.selector == "printDocument:";
     };
     menu_->perform = [this](tvkit::menu_item& it) {
         if (it.selector == "selectAll:") selectAll();
-        if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
+        else if (it.selector == "printDocument:") wip_print_work(nullptr, wi_, 0);
+        else if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
             wi_to_clipboard(wi_, it.tag);
     };
     return *menu_;

@@ -11,6 +11,7 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/output/tpl.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 
 namespace talvo {
@@ -147,6 +148,7 @@ void TVViewerWindowController::setupToolbar() {
         if (!wi) return;
         if (it.selector == "wh_onwm_command:") wh_onwm_command(wi, it.tag);
         else if (it.selector == "showFindPanelAction:") showFindPanelAction();
+        else if (it.selector == "printDocument:") wip_print_work(nullptr, wi, 0);
     };
     for (int k = 0; k < 4; ++k) wi->btn.btnon[k] = 1;
     wi->btn.btnon[kBtnFind] = 1;

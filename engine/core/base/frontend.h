@@ -102,6 +102,12 @@ struct frontend_hooks {
     void (*rollin_review)(const char* text, int expectrc) = nullptr;
     void (*record_rc_value)() = nullptr;
     void (*repaint_variable)(int force) = nullptr;
+    // Prints through the program's own printing (translate ... __PRINT):
+    // the text of an open file with the translators tmcl2prn, txt2prn and
+    // log2prn (kind 0, 1 and 2), or the Results window with Results2prn
+    // (kind 3, no file: fd -1); answers a return code. Null: the
+    // translator's printer command prints.
+    int (*print_translate)(int fd, int kind) = nullptr;
 };
 
 frontend_hooks& frontend();

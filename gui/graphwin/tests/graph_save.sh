@@ -158,6 +158,12 @@ pdfinfo pr.pdf | grep -q '^Pages: *1$' || fail "pr.pdf pages"
 pdftoppm -r 72 -png pr.pdf pp && read -r pw ph n slope mid < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" pp-1.png)
 awk -v n="$n" -v s="$slope" 'BEGIN { exit !(n > 400 && s < -0.65 && s > -0.68) }' || fail "print: $n $slope"
 
+# The logo (prlogo is on for printing): its word inside the 72 x 24 points
+# whose lower right corner is 18 points from the paper's right and bottom.
+pdftotext -bbox pr.pdf pr.html
+awk -F'"' '/>Talvo</ { ok = $2 >= 522 && $6 <= 594 && $4 >= 750 && $8 <= 774 } END { exit !ok }' pr.html ||
+  fail "the logo: $(grep -m1 '>Talvo<' pr.html)"
+
 # printgr prints the front graph window and succeeds.
 pdfinfo pg.pdf | grep -q '^Pages: *1$' || fail "printgr printed no page"
 grep -qx "printgr 0" res.txt || fail "printgr's return code"

@@ -3,6 +3,7 @@
 // clock and the alert answers of test mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_impl.h"
 
 namespace {
@@ -322,3 +324,38 @@ TEST(TvkitPrint, SheetCompletesAndSessionsReportMisuse) {
 }
 
 }  // namespace
+
+// A scaled canvas draws lone ovals from stamps: the same pixels (within the
+// smoothing of a quarter-pixel offset) as the recording of the drawing played
+// at that size, for outlines and fills, circles and ellipses.
+TEST(Canvas, scaled_symbols_match_the_played_recording) {
+    app();
+    const int w = 200, h = 150, W = 560, H = 450;  // scales 2.8 and 3
+    tvkit::canvas rec(w, h, tvkit::canvas::recording_t{});
+    tvkit::canvas scaled(W, H, {255, 255, 255}, tvkit::canvas::scaled_t{double(W) / w, double(H) / h});
+    for (int k = 0; k < 300; ++k) {
+        const double x = (k * 37 % 1900) / 10.0, y = (k * 53 % 1400) / 10.0;
+        const double d = 2 + (k % 4) * 1.3, e = k % 3 == 0 ? d * 1.5 : d;
+        tvkit::path p;
+        p.oval({x, y, d, e});
+        for (tvkit::canvas* c : {&rec, &scaled}) {
+            if (k % 2) c->fill_path(p, {200, 30, 30}, 1);
+            c->stroke_path(p, {0, 0, 0}, 0.6 + (k % 3) * 0.4);
+        }
+    }
+    tvkit::image a(W, H), b(W, H);
+    tvkit::canvas_draw(rec, a);
+    tvkit::canvas_draw(scaled, b);
+    long far = 0, ink_a = 0, ink_b = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const tvkit::rgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            if (diff > 120) ++far;
+            ink_a += p.r + p.g + p.b < 600;
+            ink_b += q.r + q.g + q.b < 600;
+        }
+    EXPECT_EQ(far, 0);
+    EXPECT_GT(ink_a, W * H / 10);
+    EXPECT_NEAR(double(ink_b) / ink_a, 1.0, 0.02);
+}
