@@ -127,6 +127,56 @@ bool dump_windows(const std::string& file) {
     return bool(f);
 }
 
+// The controls of a window and of its child windows (sheets, panels), in
+// the order made; a path names one by its identifier, or "tag.N" by tag.
+std::vector<control*> controls_of(window* w) {
+    std::vector<control*> out;
+    for (control* c : all_controls()) {
+        window* cw = window_of(*c);
+        if (cw == w || (cw && parent_window(*cw) == w)) out.push_back(c);
+    }
+    return out;
+}
+
+control* find_control(window* w, const std::string& path) {
+    for (control* c : controls_of(w))
+        if (!c->identifier.empty() && c->identifier == path) return c;
+    if (path.rfind("tag.", 0) == 0)
+        for (control* c : controls_of(w))
+            if (c->tag == std::atoi(path.c_str() + 4)) return c;
+    return nullptr;
+}
+
+const char* kind_name(control_kind k) {
+    switch (k) {
+    case control_kind::button: return "button";
+    case control_kind::toggle: return "toggle";
+    case control_kind::checkbox: return "checkbox";
+    case control_kind::radio: return "radio";
+    case control_kind::popup: return "popup";
+    case control_kind::text_field: return "text";
+    case control_kind::secure_field: return "secure";
+    case control_kind::number_field: return "number";
+    case control_kind::label: return "label";
+    case control_kind::progress: return "progress";
+    case control_kind::stepper: return "stepper";
+    }
+    return "?";
+}
+
+// Per control: identifier (or tag.N), kind, enabled or disabled, on or off,
+// and its text.
+bool dump_controls(window* w, const std::string& file) {
+    std::ofstream f(out_dir() + "/" + file);
+    for (control* c : controls_of(w)) {
+        const bool hidden = !widget_of(*c)->isVisibleTo(widget_of(*c)->window());
+        f << (c->identifier.empty() ? "tag." + std::to_string(c->tag) : c->identifier) << '\t' << kind_name(c->kind())
+          << '\t' << (c->enabled() ? "enabled" : "disabled") << '\t' << (c->state() ? "on" : "off") << '\t'
+          << (hidden ? "hidden" : "shown") << '\t' << c->text() << '\n';
+    }
+    return bool(f);
+}
+
 menu* find_menu(const std::string& title) {
     for (window* w : all_windows())
         for (menu* m : w->menus())
@@ -242,6 +292,48 @@ bool script_runner::step(const std::string& s) {
         if (k.code < 0) return false;
         send_key(k);
         return true;
+    }
+    // A control of a window (or of its sheets): pressed as by a click, or
+    // given the keyboard.
+    if ((op == "@press" || op == "@focus") && n == 3) {
+        if (window* win = need_window(w[1]))
+            if (control* c = find_control(win, w[2])) {
+                if (op == "@press") {
+                    if (!c->enabled()) log_line("script.log", "press " + w[2] + ": disabled");
+                    c->perform_click();
+                } else {
+                    win->make_key_and_order_front();
+                    widget_of(*c)->setFocus();
+                }
+                return true;
+            }
+        if (op == "@press") return false;
+    }
+    // The general pasteboard's text: set (\t, \n and \\ escapes) or dumped.
+    if (op == "@clipboard" && n >= 2) {
+        const std::string t = rest_after(s, 1);
+        std::string text;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size()) {
+                const char e = t[++i];
+                text += e == 't' ? '\t' : e == 'n' ? '\n' : e;
+            } else {
+                text += t[i];
+            }
+        }
+        pasteboard_write(board::general, {{"text/plain", text}});
+        return true;
+    }
+    if (op == "@dump" && n == 3 && w[1] == "clipboard") {
+        std::string text;
+        pasteboard_read(board::general, "text/plain", &text);
+        std::ofstream f(out_dir() + "/" + w[2], std::ios::binary);
+        f << text;
+        return bool(f);
+    }
+    if (op == "@dump" && n == 4 && w[1] == "controls") {
+        window* win = need_window(w[2]);
+        return win && dump_controls(win, w[3]);
     }
     if (op == "@focus" && n >= 2) {
         window* win = need_window(rest_after(s, 1));

@@ -23,6 +23,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/dataeditor/editview.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -118,6 +119,7 @@ void install_front_end() {
         if (talvo::preffiles.prefH != nullptr)
             talvo::prefsave(talvo::preffiles.prefH, "UserDefaults", key.c_str(), value.c_str());
     };
+    talvo::dataeditor::install_data_editor(front.script.get());
     talvo::install_graph_windows();
     talvo::install_graph_views();
     // Commands a graph window's Save types go through the key ring.
