@@ -81,6 +81,7 @@ bool TVEditView::should_close() {
 void TVEditView::teardown() {
     if (!setup_done_) return;
     setup_done_ = false;
+    close_delete_sheet();
     edit_close();
     killctr();
     // Columns moved with every variable shown: the dataset takes the

@@ -38,6 +38,17 @@ deletesheetdf delete_sheet;
 
 }  // namespace
 
+// The sheet goes with its window.
+void close_delete_sheet() {
+    deletesheetdf& d = delete_sheet;
+    // The controls before their window, which owns their widgets.
+    for (auto& c : d.choice) c.reset();
+    d.ok.reset();
+    d.cancel.reset();
+    if (d.w) tvkit::remove_child_window(*d.w);
+    d.w.reset();
+}
+
 void TVEditView::preserve() {
     if (edit_preserve(pr_.held, pr_.cx, pr_.cy, pr_.lvar, pr_.tobs) != 0) return;
     pr_.restore_ok = true;
@@ -129,8 +140,8 @@ void TVEditView::del() {
     const int col = column_of_screen(pr_.cx);
     const std::int32_t v = column_var(col), obs = obs_of_screen_row(pr_.cy);
     if (v == 0 || obs < 1 || obs > nobs) return;
+    close_delete_sheet();
     deletesheetdf& d = delete_sheet;
-    d = deletesheetdf{};
     const tvkit::rect f = win_->frame();
     d.w = std::make_unique<tvkit::window>("Delete", tvkit::rect{f.x + 40, f.y + f.h - 180, 460, 150});
     d.w->set_name("deleteWindow");

@@ -224,8 +224,8 @@ void TVEditView::key(int code, bool shift, bool control, const std::string& text
         return;
     }
     if (control && code == 22) {
-        if (edit_selected_ || !paste_wrk()) {
-            if (edit_selected_) return;
+        const bool refused = edit_selected_ != 0;
+        if (!paste_wrk() && !refused) {
             std::string s;
             if (pr_.editable && tvkit::pasteboard_read(tvkit::board::general, "text/plain", &s)) {
                 typed_ = fresh_ ? s : typed_ + s;

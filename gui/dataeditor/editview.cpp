@@ -213,7 +213,10 @@ int TVEditView::setindex() {
     pr_.subset = false;
     pr_.rowcount = nobs;
     if (!ifin.ifclause && !ifin.orange) return 0;
-    if (nobs == 0) return error(2000);
+    if (nobs == 0) {
+        error(2000);  // (which answers 0: the editor answers 2000 itself)
+        return 2000;
+    }
     char a[kTmpvnSize], b[kTmpvnSize];
     mktmpvn(a);
     mktmpvn(b);
@@ -242,7 +245,10 @@ int TVEditView::setindex() {
         dataset.nvar -= 2;
         dataset.i_nvar = std::min(dataset.i_nvar, dataset.nvar);
         pr_.idxvar = pr_.markvar = 0;
-        if (selected == 0) return error(2000);
+        if (selected == 0) {
+            error(2000);
+            return 2000;
+        }
         return 0;
     }
     pr_.subset = true;

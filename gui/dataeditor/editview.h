@@ -174,6 +174,9 @@ private:
 // %15.0g (double, long) or %9.0g; empty past the data.
 std::string getvarcontents(std::int32_t v, std::int32_t obs);
 
+// Closes the delete sheet, if one is up.
+void close_delete_sheet();
+
 int stedit(int editable);
 int stedit_u(int editable, int dolabel);
 void show_edit();
