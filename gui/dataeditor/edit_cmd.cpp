@@ -14,6 +14,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "gui/dataeditor/editview.h"
+#include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
@@ -82,6 +83,7 @@ void TVEditView::teardown() {
     if (!setup_done_) return;
     setup_done_ = false;
     close_delete_sheet();
+    dropProperties();
     edit_close();
     killctr();
     // Columns moved with every variable shown: the dataset takes the
@@ -185,9 +187,10 @@ void install_data_editor(tvkit::script_runner* script) {
     };
     // The commands echoed go to the review as if typed.
     editstate.review = [](const std::string& line) { rollin(line.c_str()); };
+    labeldlgstate.review = editstate.review;
     if (script) {
         auto prev = script->extra;
-        script->extra = [prev](const std::string& s) { return editor_step(s) || (prev && prev(s)); };
+        script->extra = [prev](const std::string& s) { return editor_step(s) || labeldefine_script_step(s) || (prev && prev(s)); };
     }
 }
 

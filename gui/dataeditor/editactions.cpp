@@ -225,6 +225,7 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
     m.add({"Hide", "hide:", 0, "", varok, false});
     m.add({"Delete", "delete:", 0, "", varok && pr_.editable, false});
     m.add_separator();
+    m.add({"Define/Modify Value Labels\xE2\x80\xA6", "defineProperties:", 0, "", true, false});
     m.add({pr_.labels ? "Hide All Value Labels" : "Show All Value Labels", "hideAllValueLabels:", 0, "", pr_.editable, false});
     m.validate = [](const tvkit::menu_item& it) { return it.enabled; };
     m.perform = [this](tvkit::menu_item& it) {
@@ -234,6 +235,7 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
         else if (it.selector == "sort:") sort();
         else if (it.selector == "hide:") hide();
         else if (it.selector == "delete:") del();
+        else if (it.selector == "defineProperties:") defineProperties();
         else if (it.selector == "hideAllValueLabels:") {
             pr_.labels = !pr_.labels;
             redraw();
@@ -241,8 +243,6 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
     };
     return &m;
 }
-
-void TVEditView::properties() {}
 
 // --- copy and paste -------------------------------------------------------------------
 

@@ -174,6 +174,7 @@ void TVEditView::loadec() {
     fresh_ = true;
     entry_->set_text(typed_);
     label_->set_text(name);
+    populateProperties();
 }
 
 void TVEditView::btnupdate() {

@@ -68,8 +68,6 @@ std::string string_cell(const std::string& s, const char* fmt) {
 
 // --- set-up ------------------------------------------------------------------------
 
-TVEditView::TVEditView() = default;
-TVEditView::~TVEditView() { teardown(); }
 
 void TVEditView::build_window() {
     const tvkit::rect screen = tvkit::application::shared().screen_frame();
@@ -202,6 +200,7 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
             pr_.changed = false;
         }
     }
+    if (editprefs.always_show_varprop) showProperties(true);
     loadec();
     btnupdate();
     return 0;

@@ -23,6 +23,7 @@ class script_runner;
 
 namespace talvo::dataeditor {
 
+struct propsdf;
 inline constexpr int kMaxEdges = 102;  // the stub's edge and up to 101 columns
 
 // The grid's state.
@@ -111,6 +112,13 @@ public:
     bool paste_wrk();
     void properties();
     tvkit::menu* menu_for(double x, double y);
+    // The variable-properties panel and the value labels.
+    void showProperties(bool show);
+    void populateProperties();
+    void applyProperties();
+    void labelNameSelected(const std::string& name);
+    void defineProperties();
+    void dropProperties();
 
     // Closing: true when the window may close now.
     bool should_close();
@@ -144,6 +152,7 @@ private:
     std::vector<std::unique_ptr<tvkit::control>> buttons_;
     std::unique_ptr<tvkit::scroller> hscroll_, vscroll_;
     std::unique_ptr<tvkit::menu> context_, varmenu_;
+    std::unique_ptr<propsdf> props_;
     std::string typed_;  // the entry field's text being typed
     std::int32_t obs_count_at_open_ = 0;
     int top_ = 0;  // the grid's top in the window (below the controls)

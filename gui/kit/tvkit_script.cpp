@@ -302,7 +302,8 @@ bool script_runner::step(const std::string& s) {
                     if (!c->enabled()) log_line("script.log", "press " + w[2] + ": disabled");
                     c->perform_click();
                 } else {
-                    win->make_key_and_order_front();
+                    window* own = window_of(*c);
+                    (own ? own : win)->make_key_and_order_front();
                     widget_of(*c)->setFocus();
                 }
                 return true;
