@@ -15,6 +15,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/data/sort.h"
 #include "engine/files/preserve.h"
@@ -720,6 +721,44 @@ std::int32_t edit_count_to_del(int column, std::int32_t obs) {
     std::int32_t n = 0;
     for (std::int32_t j = 1; j <= talvo::nobs; ++j) n += same_value(v, j, obs) ? 1 : 0;
     return n;
+}
+
+int paste_text(const std::string& text, clippastedf& c) {
+    const std::int32_t nobs0 = talvo::nobs, nvar0 = dataset.nvar, lnvar0 = vlist.lnvar;
+    int rc = 0;
+    if (clipopen(text)) {
+        rc = clippaste(c);
+        clipclose();
+    }
+    if (rc != 0) {
+        if (rc != 1) {
+            outlev_keeper k;
+            c_outlev = 3;
+            spout21(("error in line " + std::to_string(c.line) + " of clipboard data\n").c_str());
+            spoutflush();
+        }
+        if (nobs0 == 0 && nvar0 == 0) {
+            drop_all(0);
+            set_columns({});
+        } else {
+            // Only what the paste added goes: a dataset of variables without
+            // observations keeps its variables.
+            talvo::nobs = std::min(talvo::nobs, nobs0);
+            dataset.nvar = std::min(dataset.nvar, nvar0);
+            set_columns(columns_upto(lnvar0));
+        }
+    } else {
+        char line[96];
+        std::snprintf(line, sizeof line, "(%d var%s, %d obs pasted into editor)\n", c.nvars, c.nvars > 1 ? "s" : "",
+                      static_cast<int>(c.nobs));
+        outlev_keeper k;
+        c_outlev = 1;
+        spout21(line);
+        spoutflush();
+    }
+    dataset.i_nvar = dataset.nvar;
+    datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+    return rc;
 }
 
 }  // namespace talvo::dataeditor

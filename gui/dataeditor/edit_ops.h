@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace talvo {
+struct clippastedf;
+}
+
 namespace talvo::dataeditor {
 
 // Bits of the edit switch word.
@@ -79,6 +83,15 @@ std::int32_t edit_count_to_del(int column, std::int32_t obs);
 // vars (with their recipe slots, so the parser may append to it).
 std::vector<std::int32_t> columns_upto(std::int32_t n);
 void set_columns(std::vector<std::int32_t> vars);
+// A paste of text through the delimited-text reader in its clipboard mode,
+// the hooks of c already set: the cells go through paste_edit_field. On
+// success the summary line "(N vars, M obs pasted into editor)" is written;
+// on failure (a break, an error of the reader) only what the paste added
+// goes: observations and variables added are dropped, and a dataset empty
+// before is cleared. *str_to_num tells that a string was refused by a
+// numeric variable. The reader's return code.
+int paste_text(const std::string& text, talvo::clippastedf& c);
+
 // The variable of a displayed column (1-based), 0 when the column is empty.
 std::int32_t column_var(int column);
 // The text of a number that reads back as the value a variable of type t

@@ -318,9 +318,6 @@ bool TVEditView::paste_wrk() {
     std::string text;
     if (!tvkit::pasteboard_read(tvkit::board::general, "text/plain", &text)) return false;
     if (bypass_insheet(text)) return false;
-    // What was there before, so that a failed paste takes back only what
-    // it added.
-    const std::int32_t nobs0 = nobs, nvar0 = dataset.nvar, lnvar0 = vlist.lnvar;
     clippastedf c;
     c.startcol = column_of_screen(pr_.cx);
     c.startrow = pr_.tobs + pr_.cy - 1;
@@ -331,42 +328,9 @@ bool TVEditView::paste_wrk() {
         return paste_edit_field(col, obs, kind, old, t);
     };
     c.post_edit = [this](int flags) { post_edit(flags); };
-    int rc = 0;
-    if (clipopen(text)) {
-        rc = clippaste(c);
-        clipclose();
-    }
-    if (rc != 0) {
-        if (rc != 0 && rc != 1) {
-            outlev_keeper k;
-            c_outlev = 3;
-            spout21(("error in line " + std::to_string(c.line) + " of clipboard data\n").c_str());
-            spoutflush();
-        }
-        if (nobs0 == 0 && nvar0 == 0) {
-            drop_all(0);
-        } else {
-            // Only what the paste added goes.
-            nobs = std::min(nobs, nobs0);
-            dataset.nvar = std::min(dataset.nvar, nvar0);
-            set_columns(columns_upto(lnvar0));
-        }
-        dataset.i_nvar = dataset.nvar;
-        datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
-    } else {
-        datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
-        dataset.i_nvar = dataset.nvar;
-        if (c.str_to_num)
-            talvo_gui::bigalert(talvo_gui::kAlertStop, "You attempted to paste one or more string",
-                                "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
-        char line[96];
-        std::snprintf(line, sizeof line, "(%d var%s, %d obs pasted into editor)\n", c.nvars, c.nvars > 1 ? "s" : "",
-                      static_cast<int>(c.nobs));
-        outlev_keeper k;
-        c_outlev = 1;
-        spout21(line);
-        spoutflush();
-    }
+    if (paste_text(text, c) == 0 && c.str_to_num)
+        talvo_gui::bigalert(talvo_gui::kAlertStop, "You attempted to paste one or more string",
+                            "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
     upproj(2);
     fixup(1);
     adjustScrollers();

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/settings.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/drop_keep_cmds.h"
 #include "engine/data/labels/label_cmd.h"
@@ -293,6 +295,79 @@ TEST_F(EditOps, PreserveAndRestoreGiveTheDataBack) {
     de::edit_close();
     EXPECT_EQ(levelstate.psvfctr, outer);
     EXPECT_FALSE(de::editstate.edit_preserved);
+}
+
+// The grid's hooks for a paste at a start cell, the grid being the whole
+// dataset; after_cell runs after each pasted cell.
+clippastedf grid_hooks(int col, std::int32_t row, std::function<void()> after_cell = {}) {
+    clippastedf c;
+    c.startcol = col;
+    c.startrow = row;
+    c.obs_of_row = [](std::int32_t r) { return r; };
+    c.var_of_col = [](int k) { return de::column_var(k) ? de::column_var(k) : -1; };
+    c.contents = [](std::int32_t, std::int32_t) { return std::string(); };
+    c.paste_field = [](int k, std::int32_t obs, int* kind, const char* old, std::string& t) {
+        return de::paste_edit_field(k, obs, kind, old, t);
+    };
+    c.post_edit = [after_cell](int) {
+        if (after_cell) after_cell();
+    };
+    return c;
+}
+
+TEST_F(EditOps, PasteFillsCellsThroughTheReader) {
+    ASSERT_NO_FATAL_FAILURE(make({}));
+    open(31);
+    clippastedf c = grid_hooks(2, 3);
+    ASSERT_EQ(de::paste_text("7\tq\n8\tr\n", c), 0);
+    EXPECT_EQ(c.nvars, 2);
+    EXPECT_EQ(c.nobs, 2);
+    EXPECT_EQ(nobs, 4);  // row 4 made
+    EXPECT_EQ(talvo_data(2, 3), 7);
+    EXPECT_EQ(talvo_data(2, 4), 8);
+    char b[8];
+    EXPECT_STREQ(stalvo_data(3, 4, b), "r");
+    EXPECT_TRUE(echoed.empty());  // cells pasted are not echoed
+    EXPECT_NE(printed().find("(2 vars, 2 obs pasted into editor)"), std::string::npos);
+    // Words into a numeric column with values: refused, the paste goes on
+    // (two lines of words: the first is no names line).
+    clippastedf w = grid_hooks(1, 1);
+    ASSERT_EQ(de::paste_text("one\ttwo\nthree\tfour\n", w), 0);
+    EXPECT_TRUE(w.str_to_num);
+    EXPECT_EQ(talvo_data(1, 1), 1);
+    EXPECT_EQ(talvo_data(2, 2), 2);
+    de::edit_close();
+}
+
+// A paste that breaks takes back only what it added: variables without
+// observations (with their labels) stay; an empty dataset stays empty.
+TEST_F(EditOps, BrokenPasteUndoesOnlyItsOwnAdditions) {
+    drop_all(1);
+    nobs = 0;
+    ASSERT_EQ(line("gen byte x = ."), 0);
+    ASSERT_EQ(line("_label var x \"kept\""), 0);
+    open(30);
+    auto brk = [] { breakflags.stopflag.store(1); };
+    clippastedf c = grid_hooks(1, 1, brk);
+    EXPECT_EQ(de::paste_text("1\t2\n3\t4\n", c), 1);
+    breakflags.stopflag.store(0);
+    EXPECT_EQ(nobs, 0);
+    ASSERT_EQ(dataset.nvar, 1);
+    char lab[100];
+    getvarlab(1, lab);
+    EXPECT_STREQ(lab, "kept");
+    EXPECT_EQ(vlist.lnvar, 1);
+    de::edit_close();
+    // Into an empty dataset: cleared again.
+    drop_all(1);
+    nobs = 0;
+    open(30);
+    clippastedf e = grid_hooks(1, 1, brk);
+    EXPECT_EQ(de::paste_text("1\t2\n3\t4\n", e), 1);
+    breakflags.stopflag.store(0);
+    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nvar, 0);
+    de::edit_close();
 }
 
 TEST_F(EditOps, NewVariableNames) {
