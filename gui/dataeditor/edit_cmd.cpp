@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/base/poll.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/data/compress.h"
@@ -97,10 +98,58 @@ void TVEditView::teardown() {
     if (win_) win_->order_out();
 }
 
+// --- preferences ("Data Editor") ------------------------------------------------------------
+
+namespace {
+constexpr const char* kPrefSection = "Data Editor";
+
+void readPreferences() {
+    if (!preffiles.prefH) return;
+    editprefs = editprefsdf{};
+    char b[256];
+    prefget(preffiles.prefH, kPrefSection, "cfontname", "", b, sizeof b);
+    if (b[0]) editprefs.fontname = b;
+    editprefs.fontsize = prefgetnint(kPrefSection, "fontsize", 12);
+    if (editprefs.fontsize < 5) editprefs.fontsize = 12;
+    auto flag = [](const char* key, bool& f) { f = prefgetnint(kPrefSection, key, f ? 1 : 0) != 0; };
+    flag("autoPreserve", editprefs.autoPreserve);
+    flag("includeVarName", editprefs.includeVarName);
+    flag("copyValueLabels", editprefs.copyValueLabels);
+    flag("always_show_varprop", editprefs.always_show_varprop);
+    static const char* const parts[] = {"red", "green", "blue"};
+    for (int k = 0; k < 3; ++k) {
+        int v = prefgetnint(kPrefSection, (std::string("colstr_") + parts[k]).c_str(), editprefs.colstr[k]);
+        editprefs.colstr[k] = v > 255 ? (k == 0 ? 255 : 0) : v;
+        v = prefgetnint(kPrefSection, (std::string("collab_") + parts[k]).c_str(), editprefs.collab[k]);
+        editprefs.collab[k] = v > 255 ? 0 : v;
+    }
+}
+
+void savePreferences() {
+    if (!preffiles.prefH) return;
+    prefsave(preffiles.prefH, kPrefSection, "cfontname", editprefs.fontname.c_str());
+    prefsavenint(kPrefSection, "fontsize", static_cast<int>(editprefs.fontsize));
+    prefsavenint(kPrefSection, "autoPreserve", editprefs.autoPreserve);
+    prefsavenint(kPrefSection, "includeVarName", editprefs.includeVarName);
+    prefsavenint(kPrefSection, "copyValueLabels", editprefs.copyValueLabels);
+    prefsavenint(kPrefSection, "always_show_varprop", editprefs.always_show_varprop);
+    static const char* const parts[] = {"red", "green", "blue"};
+    for (int k = 0; k < 3; ++k) {
+        prefsavenint(kPrefSection, (std::string("colstr_") + parts[k]).c_str(), editprefs.colstr[k]);
+        prefsavenint(kPrefSection, (std::string("collab_") + parts[k]).c_str(), editprefs.collab[k]);
+    }
+}
+}  // namespace
+
 // --- the commands -------------------------------------------------------------------------
 
 int stedit_u(int editable, int dolabel) {
     if (shared_controller != nullptr) return 0;
+    static bool prefs_read = false;
+    if (!prefs_read) {
+        readPreferences();
+        prefs_read = true;
+    }
     int rc = 0;
     auto c = std::make_unique<TVEditWindowController>(editable != 0, dolabel != 0, &rc);
     if (rc == 0) {
@@ -109,6 +158,7 @@ int stedit_u(int editable, int dolabel) {
     }
     shared_controller = nullptr;
     c.reset();
+    if (rc == 0) savePreferences();
     return rc;
 }
 

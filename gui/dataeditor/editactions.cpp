@@ -94,29 +94,18 @@ void move_column(editviewdf& pr, int from, int to) {
 }
 }  // namespace
 
-void TVEditView::left() {
+// Moves the current column's variable to the first (left) or the last
+// displayed position; only the display changes.
+void TVEditView::move_current(bool to_first) {
     const int col = column_of_screen(pr_.cx);
     if (column_var(col) == 0) return;
-    move_column(pr_, col, 1);
+    move_column(pr_, col, to_first ? 1 : vlist.lnvar);
     upproj(2);
-    fixup(1);
-    upproj(2);
-    loadec();
-    btnupdate();
-    redraw();
+    relayout();
 }
 
-void TVEditView::right() {
-    const int col = column_of_screen(pr_.cx);
-    if (column_var(col) == 0) return;
-    move_column(pr_, col, vlist.lnvar);
-    upproj(2);
-    fixup(1);
-    upproj(2);
-    loadec();
-    btnupdate();
-    redraw();
-}
+void TVEditView::left() { move_current(true); }
+void TVEditView::right() { move_current(false); }
 
 void TVEditView::hide() {
     clear_selection();
@@ -128,12 +117,7 @@ void TVEditView::hide() {
     pr_.widths.push_back(10);
     set_columns(std::move(cols));
     pr_.allshown = false;
-    fixup(1);
-    upproj(2);
-    adjustScrollers();
-    loadec();
-    btnupdate();
-    redraw();
+    relayout();
 }
 
 void TVEditView::del() {

@@ -326,6 +326,10 @@ void TVEditView::key(int code, bool shift, bool control, const std::string& text
         break;
     default: return;
     }
+    relayout();
+}
+
+void TVEditView::relayout() {
     fixup(1);
     upproj(2);
     adjustScrollers();

@@ -140,6 +140,10 @@ private:
     void killctr();
     void commit_entry();
     void move_right(bool wrap);
+    void move_current(bool to_first);
+    // The cursor kept on the screen, the scrollers, entry, buttons and grid
+    // brought up to date.
+    void relayout();
     void paint_screen();
     int rjpxl(int len, int field) const;
 

@@ -48,6 +48,40 @@ std::string quoted(const std::string& t) {
     return t.find('"') == std::string::npos ? "\"" + e + "\"" : "`\"" + e + "\"'";
 }
 
+// A sheet of the dialog: a child window and its controls.
+struct sheetdf {
+    std::unique_ptr<tvkit::window> w;
+    std::vector<std::unique_ptr<tvkit::control>> controls;
+    void open(tvkit::window& parent, const std::string& title, const std::string& name, double width, double height) {
+        close();
+        const tvkit::rect f = parent.frame();
+        w = std::make_unique<tvkit::window>(title, tvkit::rect{f.x + 30, f.y + f.h - height - 30, width, height});
+        w->set_name(name);
+        tvkit::add_child_window(parent, *w);
+    }
+    tvkit::control* add(tvkit::control_kind k, tvkit::rect r, const std::string& title, const std::string& id, int tag) {
+        controls.push_back(std::make_unique<tvkit::control>(*w, k, r, title));
+        controls.back()->identifier = id;
+        controls.back()->tag = tag;
+        return controls.back().get();
+    }
+    // Hidden from a control's own action (it is destroyed at the next
+    // opening or with the dialog, never inside its own action).
+    void hide() {
+        if (w) w->order_out();
+    }
+    // The controls before their window, which owns their widgets.
+    void close() {
+        controls.clear();
+        if (w) {
+            tvkit::remove_child_window(*w);
+            w->order_out();
+        }
+        w.reset();
+    }
+    ~sheetdf() { close(); }
+};
+
 class TVDialogLabelDialog {
 public:
     TVDialogLabelDialog();
@@ -70,13 +104,12 @@ private:
     void dropAction();
     void dropAllAction();
     void edited(long item, const std::string& text);
-    void close_sheet(std::unique_ptr<tvkit::window>& w, std::vector<std::unique_ptr<tvkit::control>>& c);
     void selection_changed();
 
     std::unique_ptr<tvkit::window> win_;
     std::unique_ptr<tvkit::outline> view_;
-    std::vector<std::unique_ptr<tvkit::control>> controls_, define_, addsheet_;
-    std::unique_ptr<tvkit::window> defineDialog_, addDialog_;
+    std::vector<std::unique_ptr<tvkit::control>> controls_;
+    sheetdf define_, addsheet_;
     tvkit::control *add_ = nullptr, *remove_ = nullptr, *dropall_ = nullptr;
     tvkit::control *name_ = nullptr, *value_ = nullptr, *text_ = nullptr;
     std::vector<TVLabelObject> nodes_;
@@ -137,8 +170,8 @@ TVDialogLabelDialog::TVDialogLabelDialog() {
 }
 
 TVDialogLabelDialog::~TVDialogLabelDialog() {
-    close_sheet(defineDialog_, define_);
-    close_sheet(addDialog_, addsheet_);
+    define_.close();
+    addsheet_.close();
     controls_.clear();
     view_.reset();
 }
@@ -214,15 +247,6 @@ void TVDialogLabelDialog::spoutCommand(const std::string& line) {
     if (labeldlgstate.review) labeldlgstate.review(line);
 }
 
-void TVDialogLabelDialog::close_sheet(std::unique_ptr<tvkit::window>& w, std::vector<std::unique_ptr<tvkit::control>>& c) {
-    c.clear();
-    if (w) {
-        tvkit::remove_child_window(*w);
-        w->order_out();
-    }
-    w.reset();
-}
-
 // --- adding values -------------------------------------------------------------------
 
 void TVDialogLabelDialog::addAction() {
@@ -230,17 +254,9 @@ void TVDialogLabelDialog::addAction() {
     if (n < 0) return;
     add_label_ = nodes_[static_cast<std::size_t>(n)].is_label() ? n : nodes_[static_cast<std::size_t>(n)].parent;
     view_->expand(add_label_ + 1);
-    close_sheet(addDialog_, addsheet_);
-    const tvkit::rect f = win_->frame();
-    addDialog_ = std::make_unique<tvkit::window>("Add Value", tvkit::rect{f.x + 30, f.y + f.h - 150, 360, 120});
-    addDialog_->set_name("addDialog");
-    tvkit::add_child_window(*win_, *addDialog_);
+    addsheet_.open(*win_, "Add Value", "addDialog", 360, 120);
     auto make = [this](tvkit::control_kind k, tvkit::rect r, const std::string& title, const std::string& id, int tag) {
-        auto c = std::make_unique<tvkit::control>(*addDialog_, k, r, title);
-        c->identifier = id;
-        c->tag = tag;
-        addsheet_.push_back(std::move(c));
-        return addsheet_.back().get();
+        return addsheet_.add(k, r, title, id, tag);
     };
     make(tvkit::control_kind::label, {10, 10, 60, 22}, "Value", "", 0);
     make(tvkit::control_kind::label, {10, 40, 60, 22}, "Text", "", 0);
@@ -250,10 +266,10 @@ void TVDialogLabelDialog::addAction() {
         addButtonAction();
     };
     make(tvkit::control_kind::button, {170, 80, 80, 28}, "Done", "addDialog.done", 0)->action = [this](tvkit::control&) {
-        close_sheet(addDialog_, addsheet_);
+        addsheet_.hide();
         if (defining_) defineAddEnded();
     };
-    addDialog_->make_key_and_order_front();
+    addsheet_.w->make_key_and_order_front();
 }
 
 void TVDialogLabelDialog::addButtonAction() {
@@ -293,17 +309,9 @@ void TVDialogLabelDialog::addButtonAction() {
 
 void TVDialogLabelDialog::defineMenuAction() {
     view_->select_rows({});
-    close_sheet(defineDialog_, define_);
-    const tvkit::rect f = win_->frame();
-    defineDialog_ = std::make_unique<tvkit::window>("Define Label", tvkit::rect{f.x + 30, f.y + f.h - 120, 340, 90});
-    defineDialog_->set_name("defineDialog");
-    tvkit::add_child_window(*win_, *defineDialog_);
+    define_.open(*win_, "Define Label", "defineDialog", 340, 90);
     auto make = [this](tvkit::control_kind k, tvkit::rect r, const std::string& title, const std::string& id, int tag) {
-        auto c = std::make_unique<tvkit::control>(*defineDialog_, k, r, title);
-        c->identifier = id;
-        c->tag = tag;
-        define_.push_back(std::move(c));
-        return define_.back().get();
+        return define_.add(k, r, title, id, tag);
     };
     make(tvkit::control_kind::label, {10, 10, 60, 22}, "Name", "", 0);
     name_ = make(tvkit::control_kind::text_field, {80, 10, 240, 24}, "", "defineDialog.2", 2);
@@ -311,9 +319,9 @@ void TVDialogLabelDialog::defineMenuAction() {
         defineButtonAction();
     };
     make(tvkit::control_kind::button, {150, 50, 80, 28}, "Cancel", "defineDialog.done", 0)->action = [this](tvkit::control&) {
-        close_sheet(defineDialog_, define_);
+        define_.hide();
     };
-    defineDialog_->make_key_and_order_front();
+    define_.w->make_key_and_order_front();
 }
 
 void TVDialogLabelDialog::defineButtonAction() {
@@ -335,7 +343,7 @@ void TVDialogLabelDialog::defineButtonAction() {
         talvo_gui::bigalert(talvo_gui::kAlertStop, msg);
         return;
     }
-    close_sheet(defineDialog_, define_);
+    define_.hide();
     const int k = addRootObjectWithLabName(name);
     reload_outline();
     view_->select_rows({view_->row_for_item(k + 1)});
