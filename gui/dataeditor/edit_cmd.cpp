@@ -185,6 +185,10 @@ bool TVEditView::script_cell(const std::vector<std::string>& w) {
         x = cc == 0 ? pr_.edges[0] / 2.0 : (pr_.edges[cc - 1] + pr_.edges[cc]) / 2.0;
         y = r == 0 ? pr_.rowh / 2.0 : r * pr_.rowh + pr_.rowh / 2.0;
     };
+    if (w.size() == 2 && w[1] == "up") {
+        mouse_up();
+        return true;
+    }
     if (w.size() < 3) return false;
     double x, y;
     point(std::atoi(w[1].c_str()), std::atoi(w[2].c_str()), x, y);
@@ -202,12 +206,14 @@ bool TVEditView::script_cell(const std::vector<std::string>& w) {
         if (tvkit::menu* m = menu_for(x, y)) m->pop_up(*win_, x, y + top_);
         return true;
     }
-    if (w.size() == 6 && w[3] == "to") {
+    // A drag to another cell; "hold" keeps the button down there (a row
+    // below the last visible one is past the grid's edge).
+    if (w.size() == 6 && (w[3] == "to" || w[3] == "hold")) {
         double x2, y2;
         point(std::atoi(w[4].c_str()), std::atoi(w[5].c_str()), x2, y2);
         mouse_down(x, y, 0, 1);
         mouse_dragged(x2, y2);
-        mouse_up();
+        if (w[3] == "to") mouse_up();
         return true;
     }
     return false;

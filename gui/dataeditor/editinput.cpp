@@ -65,6 +65,19 @@ void TVEditView::clear_selection() {
 
 void TVEditView::mouse_down(double x, double y, int button, int clicks) {
     clear_selection();
+    held_ = button == 0;
+    last_x_ = x;
+    last_y_ = y;
+    if (held_ && !autoScrollTimer_)
+        autoScrollTimer_ = std::make_unique<tvkit::timer>(100, true, [this] {
+            if (!held_) {
+                autoScrollTimer_->invalidate();
+                return;
+            }
+            pr_.autoscroll = true;
+            mouse_dragged(last_x_, last_y_);
+            pr_.autoscroll = false;
+        });
     if (!mapPoint(x, y)) return;
     loadec();
     btnupdate();
@@ -75,6 +88,8 @@ void TVEditView::mouse_down(double x, double y, int button, int clicks) {
 
 void TVEditView::mouse_dragged(double x, double y) {
     if (!grid_) return;
+    last_x_ = x;
+    last_y_ = y;
     const tvkit::rect b = grid_->bounds();
     const double gw = b.w - 16, gh = b.h - top_ - 16;
     bool moved = false;
@@ -148,7 +163,11 @@ void TVEditView::mouse_dragged(double x, double y) {
     redraw();
 }
 
-void TVEditView::mouse_up() { pr_.autoscroll = false; }
+void TVEditView::mouse_up() {
+    pr_.autoscroll = false;
+    held_ = false;
+    autoScrollTimer_.reset();
+}
 
 void TVEditView::scroll_wheel(double dx, double dy) {
     if (dx == 0 && dy == 0) return;

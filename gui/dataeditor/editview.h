@@ -15,6 +15,7 @@ namespace tvkit {
 class window;
 class control;
 class scroller;
+class timer;
 class canvas_view;
 class canvas;
 class menu;
@@ -157,6 +158,11 @@ private:
     std::unique_ptr<tvkit::scroller> hscroll_, vscroll_;
     std::unique_ptr<tvkit::menu> context_, varmenu_;
     std::unique_ptr<propsdf> props_;
+    // The auto-scroll of a drag past the grid's edge: every 0.1 s while the
+    // button is held, the drag is replayed at its last point.
+    std::unique_ptr<tvkit::timer> autoScrollTimer_;
+    bool held_ = false;
+    double last_x_ = 0, last_y_ = 0;
     std::string typed_;  // the entry field's text being typed
     std::int32_t obs_count_at_open_ = 0;
     int top_ = 0;  // the grid's top in the window (below the controls)

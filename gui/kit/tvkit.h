@@ -496,7 +496,7 @@ void post_key(const key_stroke& k);
 // Steps of a script played through the layer's own dispatch (among them
 // "@press W PATH" and "@focus W PATH", a control of window W or of its child
 // windows named by its identifier or "tag.N"; "@dump controls W F", each
-// control's name, kind, enabled, state, shown and text; "@clipboard TEXT"
+// control's name, enabled, state, text, value and chosen item; "@clipboard TEXT"
 // with \t and \n, and "@dump clipboard F"). A step the
 // layer does not know goes to `extra` (true when handled), and so does
 // "@dump menu" of a menu no window holds; a line not

@@ -147,33 +147,20 @@ control* find_control(window* w, const std::string& path) {
     return nullptr;
 }
 
-const char* kind_name(control_kind k) {
-    switch (k) {
-    case control_kind::button: return "button";
-    case control_kind::toggle: return "toggle";
-    case control_kind::checkbox: return "checkbox";
-    case control_kind::radio: return "radio";
-    case control_kind::popup: return "popup";
-    case control_kind::text_field: return "text";
-    case control_kind::secure_field: return "secure";
-    case control_kind::number_field: return "number";
-    case control_kind::label: return "label";
-    case control_kind::progress: return "progress";
-    case control_kind::stepper: return "stepper";
-    }
-    return "?";
+std::string number_text(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
 }
 
-// Per control: identifier (or tag.N), kind, enabled or disabled, on or off,
-// and its text.
+// Per control, as the probe dumps its own: identifier (or tag.N), enabled
+// or disabled, on or off, its text, value and chosen item.
 bool dump_controls(window* w, const std::string& file) {
     std::ofstream f(out_dir() + "/" + file);
-    for (control* c : controls_of(w)) {
-        const bool hidden = !widget_of(*c)->isVisibleTo(widget_of(*c)->window());
-        f << (c->identifier.empty() ? "tag." + std::to_string(c->tag) : c->identifier) << '\t' << kind_name(c->kind())
-          << '\t' << (c->enabled() ? "enabled" : "disabled") << '\t' << (c->state() ? "on" : "off") << '\t'
-          << (hidden ? "hidden" : "shown") << '\t' << c->text() << '\n';
-    }
+    for (control* c : controls_of(w))
+        f << (c->identifier.empty() ? "tag." + std::to_string(c->tag) : c->identifier) << '\t'
+          << (c->enabled() ? "enabled" : "disabled") << '\t' << (c->state() ? "on" : "off") << '\t' << c->text() << '\t'
+          << number_text(c->value()) << '\t' << c->selected_index() << '\n';
     return bool(f);
 }
 
@@ -308,7 +295,7 @@ bool script_runner::step(const std::string& s) {
                 }
                 return true;
             }
-        if (op == "@press") return false;
+        if (op == "@press") return extra && extra(s);  // a program's own press
     }
     // The general pasteboard's text: set (\t, \n and \\ escapes) or dumped.
     if (op == "@clipboard" && n >= 2) {
@@ -332,7 +319,9 @@ bool script_runner::step(const std::string& s) {
         f << text;
         return bool(f);
     }
+    // (A program's own dump of its windows' controls comes first.)
     if (op == "@dump" && n == 4 && w[1] == "controls") {
+        if (extra && extra(s)) return true;
         window* win = need_window(w[2]);
         return win && dump_controls(win, w[3]);
     }

@@ -97,13 +97,13 @@ sed -n 3p "$out/e1.txt" | grep -q $'^1\t1\t2\t*$' || fail "nolabel: $(sed -n 3p 
 expect ed.log "- set obs 4"
 expect ed.log "- replace x = 8 in 4"
 grep -q $'^4\t8\t' "$out/s1.txt" || fail "typed row left the subset: $(cat "$out/s1.txt")"
-grep -q $'deleteWindow.3.2\tradio\tdisabled\toff\tshown\tConditional delete not available when data is filtered' "$out/dc1.txt" ||
+grep -q $'deleteWindow.3.2\tdisabled\toff\tConditional delete not available when data is filtered' "$out/dc1.txt" ||
   fail "subset delete: $(cat "$out/dc1.txt")"
 # The delete sheet's preselection: the value after a cell click, the
 # variable after a header click, the observation after a stub click.
-grep -q $'deleteWindow.3.2\tradio\tenabled\ton\tshown\tDelete all 3 obs. where y == 2' "$out/dc2.txt" || fail "dc2: $(cat "$out/dc2.txt")"
-grep -q $'deleteWindow.3.0\tradio\tenabled\ton\tshown\tDelete variable y' "$out/dc3.txt" || fail "dc3: $(cat "$out/dc3.txt")"
-grep -q $'deleteWindow.3.1\tradio\tenabled\ton\tshown\tDelete observation 2' "$out/dc4.txt" || fail "dc4: $(cat "$out/dc4.txt")"
+grep -q $'deleteWindow.3.2\tenabled\ton\tDelete all 3 obs. where y == 2' "$out/dc2.txt" || fail "dc2: $(cat "$out/dc2.txt")"
+grep -q $'deleteWindow.3.0\tenabled\ton\tDelete variable y' "$out/dc3.txt" || fail "dc3: $(cat "$out/dc3.txt")"
+grep -q $'deleteWindow.3.1\tenabled\ton\tDelete observation 2' "$out/dc4.txt" || fail "dc4: $(cat "$out/dc4.txt")"
 expect ed.log "- drop in 2"
 # Copy: names first, tab-separated, missing empty.
 printf 'x\ty\n1\t2\n3\t2\n8\t\n' | cmp -s - "$out/c1.txt" || fail "copy: $(od -c "$out/c1.txt" | head)"

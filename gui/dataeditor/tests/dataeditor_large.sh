@@ -1,7 +1,7 @@
 # A large dataset in the editor: the grid formats only the cells it shows
 # (at most two screens' worth between dumps), Control-End reaches the last
 # observation and variable, and a value typed into the last observation is
-# echoed with its number.
+# echoed with its number; a drag held below the grid scrolls on its own.
 . "$(dirname "$0")/de_lib.inc"
 
 n=1000000
@@ -23,6 +23,11 @@ browse
 @key PageUp
 @wait 300
 @dump grid l2.txt
+@key ctrl+Home
+@cell 1 1 hold 14 1
+@wait 1000
+@cell up
+@dump grid l3.txt
 @close editor
 @wait 300
 @async
@@ -51,4 +56,7 @@ sed -n 3p "$out/l1.txt" | grep -q "^$n"$'\t'"$((n * 10))"$'\t'"*\$" || fail "las
 ((fetched_total = $(sed -n 's/^fetched //p' "$out/l1.txt") + $(sed -n 's/^fetched //p' "$out/l2.txt"))) 
 ((fetched_total > 0)) || fail "nothing drawn"
 expect ed.log "- replace x1 = 4 in $n"
+# Held below the grid, the drag scrolls down a row every 0.1 s.
+read -r _ top _ <"$out/l3.txt"
+((top >= 4)) || fail "auto-scroll: $(head -1 "$out/l3.txt")"
 finish

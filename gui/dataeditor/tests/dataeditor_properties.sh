@@ -73,7 +73,7 @@ describe
 @dump results r.txt
 S
 run_gui s.txt
-grep -q $'propertiesWindow.2\ttext\tenabled\toff\tshown\tx' "$out/pc1.txt" || fail "panel: $(cat "$out/pc1.txt")"
+grep -q $'propertiesWindow.2\tenabled\toff\tx\t' "$out/pc1.txt" || fail "panel: $(cat "$out/pc1.txt")"
 grep -q $'critical\ta b is not a valid name Names are 1-32 characters long and start with a letter or underscore' "$out/alerts.txt" || fail "no alert for a b"
 grep -q $'critical\tAnother variable is already named y' "$out/alerts.txt" || fail "no alert for y"
 grep -q $'critical\tThe new name is too long.\tNames are 1-32 characters long and start with a letter or underscore' "$out/alerts.txt" || fail "no alert for a long name"
