@@ -53,12 +53,19 @@ edit
 @type No
 @press labels addDialog.1
 @focus labels addDialog.2
+@type 3
+@focus labels addDialog.3
+@type a"b\$
+@press labels addDialog.1
+@focus labels addDialog.2
 @type 1
 @focus labels addDialog.3
 @type Again
 @press labels addDialog.1
 @press labels addDialog.done
 @dump labels l1.txt
+@labels select 3
+@press labels remove
 @labels select 3
 @press labels remove
 @labels select 2
@@ -84,8 +91,10 @@ lacks ed.log "rename"
 expect ed.log '- label define yn 1 "Yes"'
 expect ed.log '- label define yn 2 "No", add'
 grep -q $'critical\tValue 1 already exists!\tChoose a unique value.' "$out/alerts.txt" || fail "no alert for an existing value"
-printf '0\tyn\t\n1\tYes\t1\n1\tNo\t2\n' | cmp -s - "$out/l1.txt" || fail "outline: $(cat "$out/l1.txt")"
+printf '0\tyn\t\n1\tYes\t1\n1\tNo\t2\n1\ta"b$\t3\n' | cmp -s - "$out/l1.txt" || fail "outline: $(cat "$out/l1.txt")"
 expect ed.log '- label define yn 2 "", modify'
+expect ed.log '- label define yn 3 `"a"b\$"'"'"', add'
+expect ed.log '- label define yn 3 "", modify'
 expect ed.log '- label define yn 1 "", modify'
 expect ed.log '- label drop yn'
 [[ -s $out/l2.txt ]] && fail "label left: $(cat "$out/l2.txt")"
