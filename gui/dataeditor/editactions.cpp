@@ -312,7 +312,12 @@ bool TVEditView::paste_wrk() {
         return paste_edit_field(col, obs, kind, old, t);
     };
     c.post_edit = [this](int flags) { post_edit(flags); };
-    if (paste_text(text, c) == 0 && c.str_to_num)
+    pasting_ = true;
+    const int rc = paste_text(text, c);
+    pasting_ = false;
+    refindctr();
+    remakectr();
+    if (rc == 0 && c.str_to_num)
         talvo_gui::bigalert(talvo_gui::kAlertStop, "You attempted to paste one or more string",
                             "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
     upproj(2);

@@ -257,13 +257,20 @@ int TVEditView::setindex() {
 }
 
 void TVEditView::remakectr() {
+    pr_.rowcount = 0;
+    indexed_ = 0;
+    extendctr();
+}
+
+void TVEditView::extendctr() {
     if (!pr_.subset) {
         pr_.rowcount = nobs;
         return;
     }
-    pr_.rowcount = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j)
-        if (talvo_data(pr_.markvar, j) >= misval) istore(pr_.idxvar, ++pr_.rowcount, j);
+    // Observations past those indexed, selected by their marker (new ones
+    // are missing there, so they join).
+    for (; indexed_ < nobs; ++indexed_)
+        if (talvo_data(pr_.markvar, indexed_ + 1) >= misval) istore(pr_.idxvar, ++pr_.rowcount, indexed_ + 1);
 }
 
 void TVEditView::refindctr() {
@@ -403,6 +410,12 @@ void TVEditView::adjustScrollers() {
 void TVEditView::post_edit(int flags) {
     if (flags == 0) return;
     refindctr();
+    if (pasting_) {
+        // Each pasted cell: the index follows the observations added; the
+        // layout comes once, after the paste.
+        extendctr();
+        return;
+    }
     remakectr();
     if (flags & (2 | 4 | 8)) {
         upwidths();

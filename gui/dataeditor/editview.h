@@ -137,6 +137,7 @@ private:
     void draw();
     int setindex();
     void remakectr();
+    void extendctr();
     void refindctr();
     void killctr();
     void commit_entry();
@@ -171,7 +172,9 @@ private:
     std::vector<std::string> cache_;
     std::string cache_key_;
     unsigned long gen_ = 0;
-    bool fresh_ = true;  // the entry holds the cell's contents: typing replaces them
+    bool fresh_ = true;
+    bool pasting_ = false;         // a paste runs: cells are followed cheaply
+    std::int32_t indexed_ = 0;     // observations the subset index has looked at  // the entry holds the cell's contents: typing replaces them
 };
 
 // The editor's window controller: one at a time.
