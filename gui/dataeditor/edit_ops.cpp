@@ -655,10 +655,13 @@ int edit_sort(int column) {
         quiet q;
         varlist_as one{v};
         const ifindf saved = ifin;
+        const unsigned char parallel = sortstate.bParallel;
         ifin.nobs1 = 1;
         ifin.nobs2 = talvo::nobs;
         ifin.ifclause = 0;
+        sortstate.bParallel = 1;  // as the sort command, shared among the processors in use
         rc = talvo::nobs > 0 ? syssort(1) : 0;
+        sortstate.bParallel = parallel;
         ifin = saved;
     }
     if (rc != 0) return finish(r, fail(r, rc)), 0;
