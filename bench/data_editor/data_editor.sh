@@ -9,6 +9,13 @@
 # pandas' stable sort when numpy and pandas are installed); (e) a paste of
 # 10^5 x 10 numbers against pandas' read_csv.
 # Usage: bash data_editor.sh TALVO-GUI TALVO-PX SYSDIR [N]
+# Measured at N = 10^6 on the shared 8-core machine under load (differences
+# of whole runs, so within about 0.3 s of noise): opening as at 10^4; 1,000
+# Page Downs and Control-End no measurable time, resident memory up 3 MB;
+# edit's preserve 0.15-0.43 s against preserve's 0.08-0.46 s; the typed 3.5
+# and replace both under 0.1 s; the grid's sort 0.19 s against sort, stable
+# 0.26 s (pandas' mergesort 0.53 s); a paste of 10^5 x 10 2.8 s against
+# read_csv's 0.26 s.
 gui=$(realpath "$1") px=$(realpath "$2") sysdir=$(realpath "$3")/ n=${4:-10000000}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
