@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/insheet_cmd.h"
@@ -193,6 +195,8 @@ void TVEditView::del() {
 // --- the context menu ---------------------------------------------------------------
 
 tvkit::menu* TVEditView::menu_for(double x, double y) {
+    menu_x_ = x;
+    menu_y_ = y;
     if (edit_selected_ == 0) mouse_down(x, y, 1, 1);
     const int col = column_of_screen(pr_.cx);
     const std::int32_t obs = obs_of_screen_row(pr_.cy);
@@ -209,6 +213,14 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
     m.add({"Hide", "hide:", 0, "", varok, false});
     m.add({"Delete", "delete:", 0, "", varok && pr_.editable, false});
     m.add_separator();
+    // The two value-label lists open as menus of their own at the click.
+    const std::int32_t v = column_var(col);
+    const bool haslab = pr_.editable && varok && dataset.lbllist[v - 1][0] != '\0';
+    m.add({haslab ? std::string("Select Value from Value Label '") + dataset.lbllist[v - 1] + "'" : "Select Value from Value Label",
+           "labelValues:", 0, "", haslab && edit_selected_ == 0, false});
+    const bool numeric = pr_.editable && varok && !isstrtype(dataset.typlist[v - 1]);
+    m.add({numeric ? std::string("Assign Value Label to Variable '") + varlist[v - 1] + "'" : "Assign Value Label to Variable",
+           "labelNames:", 0, "", numeric, false});
     m.add({"Define/Modify Value Labels\xE2\x80\xA6", "defineProperties:", 0, "", true, false});
     m.add({pr_.labels ? "Hide All Value Labels" : "Show All Value Labels", "hideAllValueLabels:", 0, "", pr_.editable, false});
     m.validate = [](const tvkit::menu_item& it) { return it.enabled; };
@@ -220,12 +232,71 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
         else if (it.selector == "hide:") hide();
         else if (it.selector == "delete:") del();
         else if (it.selector == "defineProperties:") defineProperties();
+        // (Shown once this menu has gone, like a submenu opening.)
+        else if (it.selector == "labelValues:")
+            popup_timer_ = std::make_unique<tvkit::timer>(0, false, [this] { popup_label_values(); });
+        else if (it.selector == "labelNames:")
+            popup_timer_ = std::make_unique<tvkit::timer>(0, false, [this] { popup_label_names(); });
         else if (it.selector == "hideAllValueLabels:") {
             pr_.labels = !pr_.labels;
             redraw();
         }
     };
     return &m;
+}
+
+// The values of the current variable's value label, each "text (value)",
+// the cell's own checked; choosing one types its value into the cell.
+void TVEditView::popup_label_values() {
+    const int col = column_of_screen(pr_.cx);
+    const std::int32_t v = column_var(col), obs = obs_of_screen_row(pr_.cy);
+    if (v == 0 || dataset.lbllist[v - 1][0] == '\0') return;
+    varmenu_ = std::make_unique<tvkit::menu>("Select Value");
+    const vallabdf* t = vlfind(dataset.lbllist[v - 1]);
+    const int n = vlgetcount(dataset.lbllist[v - 1]);
+    if (n > 100) {
+        varmenu_->add({"<Unable to display all the values>", "", 0, "", false, false});
+    } else {
+        const double cur = obs >= 1 && obs <= nobs ? talvo_data(v, obs) : misval;
+        for (int i = 0; i < n; ++i) {
+            const char* text = nullptr;
+            std::int32_t raw = 0;
+            vlgetofi(t, i, &text, &raw);
+            char title[400];
+            std::snprintf(title, sizeof title, "%.300s (%d)", text ? text : "", static_cast<int>(raw));
+            varmenu_->add({title, "labelValueSelected:", 0, "", true, cur == raw});
+        }
+    }
+    varmenu_->validate = [](const tvkit::menu_item& it) { return it.enabled; };
+    varmenu_->perform = [this](tvkit::menu_item& it) {
+        if (it.checked) return;
+        // The value is the number between the title's last "(" and its ")".
+        const auto open = it.title.rfind('('), close = it.title.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close <= open + 1) return;
+        std::string value = it.title.substr(open + 1, close - open - 1);
+        const std::string old = getvarcontentsR(pr_.cx, pr_.cy);
+        const int flags = edit_field(column_of_screen(pr_.cx), obs_of_screen_row(pr_.cy), old.c_str(), value);
+        if (flags != 0) upproj(2);
+        post_edit(flags);
+    };
+    varmenu_->pop_up(*win_, menu_x_, menu_y_ + top_);
+}
+
+// The value labels defined, the variable's own checked; choosing one
+// attaches it.
+void TVEditView::popup_label_names() {
+    const std::int32_t v = column_var(column_of_screen(pr_.cx));
+    if (v == 0) return;
+    varmenu_ = std::make_unique<tvkit::menu>("Assign Value Label");
+    varmenu_->add({"<None>", "labelNameSelected:", 0, "", true, dataset.lbllist[v - 1][0] == '\0'});
+    varmenu_->add_separator();
+    char nm[kVarNameSize] = "";
+    int len = 0;
+    for (void* q = dmnext(nullptr, nm, kDmValLabel, &len); q; q = dmnext(q, nm, kDmValLabel, &len))
+        varmenu_->add({nm, "labelNameSelected:", 0, "", true, std::strcmp(nm, dataset.lbllist[v - 1]) == 0});
+    varmenu_->validate = [](const tvkit::menu_item& it) { return it.enabled; };
+    varmenu_->perform = [this](tvkit::menu_item& it) { labelNameSelected(it.title); };
+    varmenu_->pop_up(*win_, menu_x_, menu_y_ + top_);
 }
 
 // --- copy and paste -------------------------------------------------------------------

@@ -120,6 +120,8 @@ public:
     void labelNameSelected(const std::string& name);
     void defineProperties();
     void dropProperties();
+    void popup_label_values();
+    void popup_label_names();
 
     // Closing: true when the window may close now.
     bool should_close();
@@ -173,6 +175,8 @@ private:
     std::string cache_key_;
     unsigned long gen_ = 0;
     bool fresh_ = true;
+    double menu_x_ = 0, menu_y_ = 0;  // the context menu's point (grid)
+    std::unique_ptr<tvkit::timer> popup_timer_;
     bool pasting_ = false;         // a paste runs: cells are followed cheaply
     std::int32_t indexed_ = 0;     // observations the subset index has looked at  // the entry holds the cell's contents: typing replaces them
 };

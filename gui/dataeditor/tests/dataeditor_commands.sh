@@ -74,6 +74,15 @@ edit
 @clipboard one\ttwo\nthree\tfour
 @key ctrl+v
 @dump grid p1.txt
+@cell 1 1 right
+@choose Assign Value Label to Variable 'x'
+@wait 100
+@choose yn
+@cell 3 1 right
+@choose Select Value from Value Label 'yn'
+@wait 100
+@choose two (2)
+@dump grid v1.txt
 @answer tag=-1
 @close editor
 @wait 300
@@ -112,6 +121,10 @@ printf 'x\ty\n1\t2\n3\t2\n8\t\n' | cmp -s - "$out/c1.txt" || fail "copy: $(od -c
 expect ed.log "(2 vars, 1 obs pasted into editor)"
 grep -q 'You cannot paste into a selection!' "$out/alerts.txt" || fail "no refusal of a paste into a selection"
 grep -q 'You attempted to paste one or more string' "$out/alerts.txt" || fail "no alert for words into numbers"
+# The value-label menus: a label attached, a value chosen by its label.
+expect ed.log "- label values x yn"
+expect ed.log "- replace x = 2 in 3"
+grep -q $'^3\ttwo\t' "$out/v1.txt" || fail "value chosen: $(cat "$out/v1.txt")"
 # Closing after edits asks; Discard Changes restores the data.
 grep -q 'Do you want to accept the changes you made to your data?' "$out/alerts.txt" || fail "no closing question"
 expect ed.log "- restore"
