@@ -157,6 +157,18 @@ void TVEditView::build_window() {
         adjustScrollers();
         redraw();
     };
+    // The View menu of the window: the text size.
+    viewmenu_ = std::make_unique<tvkit::menu>("View");
+    viewmenu_->add({"Make Text Bigger", "makeTextBiggerAction:", 0, "=", true, false});
+    viewmenu_->add({"Make Text Smaller", "makeTextSmallerAction:", 0, "-", true, false});
+    viewmenu_->perform = [this](tvkit::menu_item& it) {
+        if (it.selector == "makeTextBiggerAction:") editprefs.fontsize += 1;
+        else if (editprefs.fontsize - 1 >= 5) editprefs.fontsize -= 1;
+        resetFont();
+        adjustScrollers();
+        loadec();
+    };
+    w.add_menu(*viewmenu_);
     tvkit::view& content = w.content();
     content.flipped = true;
     content.on_mouse_down = [this](double x, double y, int b, int clicks) { mouse_down(x, y - top_, b, clicks); };

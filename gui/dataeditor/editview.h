@@ -159,7 +159,7 @@ private:
     std::unique_ptr<tvkit::control> entry_, label_;
     std::vector<std::unique_ptr<tvkit::control>> buttons_;
     std::unique_ptr<tvkit::scroller> hscroll_, vscroll_;
-    std::unique_ptr<tvkit::menu> context_, varmenu_;
+    std::unique_ptr<tvkit::menu> context_, varmenu_, viewmenu_;
     std::unique_ptr<propsdf> props_;
     // The auto-scroll of a drag past the grid's edge: every 0.1 s while the
     // button is held, the drag is replayed at its last point.
