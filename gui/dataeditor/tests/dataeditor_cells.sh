@@ -95,7 +95,7 @@ run_px replay.do
 grep -q '^r(' "$out/replay.do.txt" && fail "replay: $(grep -B2 -m3 '^r(' "$out/replay.do.txt")"
 sigs=$(grep -A1 '^\. _datasignature' "$out/replay.do.txt" | grep -v '^\.\|^--' | sort -u | wc -l)
 [[ $sigs == 1 ]] || fail "data signatures differ: $(grep -A1 '^\. _datasignature' "$out/replay.do.txt")"
-awk '/^\. describe/{n++} n==1' "$out/replay.do.txt" | grep -v 'describe\|^\. \|Contains data\|obs:\|filename\|Note:\|^  [0-9]*:\|^ *$' >"$out/d1"
-awk '/^\. describe/{n++} n==2' "$out/replay.do.txt" | grep -v 'describe\|^\. \|Contains data\|obs:\|filename\|Note:\|^  [0-9]*:\|^ *$' >"$out/d2"
+awk '/^\. describe/{n++} n==1' "$out/replay.do.txt" | grep -v 'describe\|^\. \|Contains data\|obs:\|vars:\|filename\|Note:\|^  [0-9]*:\|^ *$' >"$out/d1"
+awk '/^\. describe/{n++} n==2' "$out/replay.do.txt" | grep -v 'describe\|^\. \|Contains data\|obs:\|vars:\|filename\|Note:\|^  [0-9]*:\|^ *$' >"$out/d2"
 diff "$out/d1" "$out/d2" >/dev/null || fail "describe differs: $(diff "$out/d1" "$out/d2" | head -5)"
 finish
