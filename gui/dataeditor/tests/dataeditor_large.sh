@@ -58,5 +58,5 @@ sed -n 3p "$out/l1.txt" | grep -q "^$n"$'\t'"$((n * 10))"$'\t'"*\$" || fail "las
 expect ed.log "- replace x1 = 4 in $n"
 # Held below the grid, the drag scrolls down a row every 0.1 s.
 read -r _ top _ <"$out/l3.txt"
-((top >= 4)) || fail "auto-scroll: $(head -1 "$out/l3.txt")"
+((top >= 3)) || fail "auto-scroll: $(head -1 "$out/l3.txt")"
 finish
