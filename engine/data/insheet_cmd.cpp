@@ -17,6 +17,8 @@
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
 #include "engine/data/labels/vallab.h"
+#include "engine/data/sort.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
@@ -40,7 +42,16 @@ struct insheetdf {
     int ncols = 0;
     std::int64_t nlines = 0;
     bool stored = false;
+    clippastedf* clip = nullptr;  // clipboard mode: fields go to the grid's hooks
 };
+
+// The open clipboard text and its read position.
+struct cliptextdf {
+    std::string text;
+    std::int64_t pos = 0;
+    bool open = false;
+};
+cliptextdf cliptext;
 
 // Reads the cells of one line into cells; false when the input has ended.
 // The strings of cells keep their room from line to line; ncells says how
@@ -161,6 +172,52 @@ int readfile(insheetdf& d) {
     return 0;
 }
 
+// Clipboard mode: each data field handed to the grid at its cell; the names
+// line, when there is one, names the pasted columns afterwards.
+int clipfile(insheetdf& d) {
+    clippastedf& c = *d.clip;
+    rewindchar(d.st);
+    std::vector<std::string> cells, names;
+    std::size_t nc = 0;
+    bool more = true;
+    if (d.names == 1) {
+        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
+        names.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(nc));
+    }
+    c.nvars = d.ncols;
+    for (std::int32_t i = 1;; ++i) {
+        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
+        if (!more) break;
+        const std::int32_t obs = c.obs_of_row(c.startrow + i - 1);
+        for (int k = 0; k < d.ncols; ++k) {
+            std::string field = static_cast<std::size_t>(k) < nc ? cells[static_cast<std::size_t>(k)] : std::string();
+            if (field.size() > kStrMax) field.resize(kStrMax);
+            const std::string old = c.contents(c.var_of_col(c.startcol + k), obs);
+            int kind = 0;
+            const int flags = c.paste_field(c.startcol + k, obs, &kind, old.c_str(), field);
+            if (kind == 1) {
+                c.pasteabort = true;
+                return 0;
+            }
+            if (kind == 2) c.str_to_num = true;
+            c.post_edit(flags);
+        }
+        c.nobs = i;
+        d.stored = true;
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::int32_t v = c.var_of_col(c.startcol + static_cast<int>(k));
+        if (v < 1 || v > dataset.nvar || names[k].empty() || names[k] == varlist[v - 1]) continue;
+        int rc = 0;
+        const std::string cand = names[k].substr(0, 80);
+        const std::string name = fixname(cand, c.startcol + static_cast<int>(k), d.keepcase, &rc);
+        if (rc != 0 || sysrenam(v, name.c_str()) != 0) continue;
+        if (name != cand) putvarlab(v, cand.c_str());
+    }
+    return 0;
+}
+
 int doinsheet(insheetdf& d) {
     if (const int rc = rewindfile(d.st); rc != 0) return error(rc);
     if (d.tab) d.sep = '\t';
@@ -172,10 +229,53 @@ int doinsheet(insheetdf& d) {
         d.sep = static_cast<char>(s);
     }
     if (const int rc = scan(d); rc != 0) return rc;
-    return readfile(d);
+    return d.clip ? clipfile(d) : readfile(d);
 }
 
 }  // namespace
+
+int clipopen(const std::string& text) {
+    cliptext.text = text;
+    cliptext.pos = 0;
+    cliptext.open = !text.empty();
+    return cliptext.open ? 1 : 0;
+}
+
+std::int32_t clipread(char* buf, std::int32_t n) {
+    if (n > 0) buf[0] = '\0';
+    const std::int64_t left = static_cast<std::int64_t>(cliptext.text.size()) - cliptext.pos;
+    const auto k = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, std::max(n, 0)));
+    if (k > 0) std::memcpy(buf, cliptext.text.data() + cliptext.pos, static_cast<std::size_t>(k));
+    cliptext.pos += k;
+    return k;
+}
+
+std::int64_t clipseek(std::int64_t offset, int whence) {
+    const auto len = static_cast<std::int64_t>(cliptext.text.size());
+    std::int64_t to = cliptext.pos;
+    if (whence == 0) to = offset;
+    else if (whence == 1) to = cliptext.pos + offset;
+    else if (whence == 2) to = len;
+    if (to >= 0 && to <= len) cliptext.pos = to;
+    return cliptext.pos;
+}
+
+int clipclose() {
+    cliptext = cliptextdf{};
+    return 0;
+}
+
+int clippaste(clippastedf& c) {
+    if (!cliptext.open) return 0;
+    clipseek(0, 0);
+    insheetdf d;
+    d.dbl = true;
+    d.clip = &c;
+    d.st.text = &cliptext.text;
+    const int rc = doinsheet(d);
+    c.line = d.st.line;
+    return rc;
+}
 
 int insheet_u() {
     if (bystate.byvar != 0) return error(190);

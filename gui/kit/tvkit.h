@@ -523,7 +523,11 @@ bool dump_menu(menu& m, const std::string& file);
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);
 
-// Steps of a script played through the layer's own dispatch. A step the
+// Steps of a script played through the layer's own dispatch (among them
+// "@press W PATH" and "@focus W PATH", a control of window W or of its child
+// windows named by its identifier or "tag.N"; "@dump controls W F", each
+// control's name, enabled, state, text, value and chosen item; "@clipboard TEXT"
+// with \t and \n, and "@dump clipboard F"). A step the
 // layer does not know goes to `extra` (true when handled), and so does
 // "@dump menu" of a menu no window holds; a line not
 // beginning with "@" goes to `typed`. A failed step logs "error: <step>" to

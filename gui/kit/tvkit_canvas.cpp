@@ -319,6 +319,18 @@ protected:
         if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
         return false;
     }
+    // Tab and Shift-Tab are keys of the view (a grid's cell entry), not
+    // focus moves, when the view takes keys.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && v_->on_key) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+                keyPressEvent(static_cast<QKeyEvent*>(e));
+                return true;
+            }
+        }
+        return QWidget::event(e);
+    }
     void resizeEvent(QResizeEvent*) override {
         if (v_->on_resize) v_->on_resize();
     }
@@ -367,6 +379,10 @@ void canvas_view::copy_scaled(const canvas& c) {
 
 void canvas_view::fill(rgb c) {
     if (d->w && d->w->active) d->w->active->fillRect(d->w->rect(), qcolor(c));
+}
+
+void canvas_view::focus() {
+    if (d->w) d->w->setFocus();
 }
 
 void canvas_view::set_needs_display() {

@@ -105,6 +105,8 @@ public:
     std::function<void(rect dirty)> on_paint;  // dirty in flipped coordinates
     std::function<void()> on_resize;
     std::function<void(const key_event&)> on_key;
+    // Takes the keyboard focus in its window.
+    void focus();
     // Inside on_paint: the rectangle r of c onto the same place of the view,
     // the whole canvas stretched over the view, or a plain fill.
     void copy(const canvas& c, rect r);

@@ -26,7 +26,22 @@ struct control::impl {
     QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(w); }
 };
 
+namespace {
+// Every control alive, in the order made (the script's @press, @focus and
+// @dump controls find them by window and identifier or tag).
+std::vector<control*> control_list;
+}  // namespace
+
+const std::vector<control*>& all_controls() { return control_list; }
+
+window* window_of(const control& c) {
+    for (window* w : all_windows())
+        if (w->d->widget.get() == c.d->w->window()) return w;
+    return nullptr;
+}
+
 control::control(window& win, control_kind kind, rect f, const std::string& title) : d(std::make_unique<impl>()) {
+    control_list.push_back(this);
     d->kind = kind;
     QWidget* parent = win.d->content;
     const QString t = qt_text(title);
@@ -85,7 +100,10 @@ control::control(window& win, control_kind kind, rect f, const std::string& titl
     d->w->show();
 }
 
-control::~control() { delete d->w; }
+control::~control() {
+    control_list.erase(std::remove(control_list.begin(), control_list.end(), this), control_list.end());
+    delete d->w;
+}
 
 control_kind control::kind() const { return d->kind; }
 

@@ -76,6 +76,9 @@ void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, co
 QWidget* make_view_widget(view* v, QWidget* parent);
 // The toolkit widget of a control.
 QWidget* widget_of(const control& c);
+// Every control alive, in the order made, and the window that holds one.
+const std::vector<control*>& all_controls();
+window* window_of(const control& c);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);

@@ -137,6 +137,43 @@ bool dump_windows(const std::string& file) {
     return bool(f);
 }
 
+// The controls of a window and of its child windows (sheets, panels), in
+// the order made; a path names one by its identifier, or "tag.N" by tag.
+std::vector<control*> controls_of(window* w) {
+    std::vector<control*> out;
+    for (control* c : all_controls()) {
+        window* cw = window_of(*c);
+        if (cw == w || (cw && parent_window(*cw) == w)) out.push_back(c);
+    }
+    return out;
+}
+
+control* find_control(window* w, const std::string& path) {
+    for (control* c : controls_of(w))
+        if (!c->identifier.empty() && c->identifier == path) return c;
+    if (path.rfind("tag.", 0) == 0)
+        for (control* c : controls_of(w))
+            if (c->tag == std::atoi(path.c_str() + 4)) return c;
+    return nullptr;
+}
+
+std::string number_text(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+// Per control, as the probe dumps its own: identifier (or tag.N), enabled
+// or disabled, on or off, its text, value and chosen item.
+bool dump_controls(window* w, const std::string& file) {
+    std::ofstream f(out_dir() + "/" + file);
+    for (control* c : controls_of(w))
+        f << (c->identifier.empty() ? "tag." + std::to_string(c->tag) : c->identifier) << '\t'
+          << (c->enabled() ? "enabled" : "disabled") << '\t' << (c->state() ? "on" : "off") << '\t' << c->text() << '\t'
+          << number_text(c->value()) << '\t' << c->selected_index() << '\n';
+    return bool(f);
+}
+
 menu* find_menu(const std::string& title) {
     for (window* w : all_windows())
         for (menu* m : w->menus())
@@ -252,6 +289,51 @@ bool script_runner::step(const std::string& s) {
         if (k.code < 0) return false;
         send_key(k);
         return true;
+    }
+    // A control of a window (or of its sheets): pressed as by a click, or
+    // given the keyboard.
+    if ((op == "@press" || op == "@focus") && n == 3) {
+        if (window* win = need_window(w[1]))
+            if (control* c = find_control(win, w[2])) {
+                if (op == "@press") {
+                    if (!c->enabled()) log_line("script.log", "press " + w[2] + ": disabled");
+                    c->perform_click();
+                } else {
+                    window* own = window_of(*c);
+                    (own ? own : win)->make_key_and_order_front();
+                    widget_of(*c)->setFocus();
+                }
+                return true;
+            }
+        if (op == "@press") return extra && extra(s);  // a program's own press
+    }
+    // The general pasteboard's text: set (\t, \n and \\ escapes) or dumped.
+    if (op == "@clipboard" && n >= 2) {
+        const std::string t = rest_after(s, 1);
+        std::string text;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size()) {
+                const char e = t[++i];
+                text += e == 't' ? '\t' : e == 'n' ? '\n' : e;
+            } else {
+                text += t[i];
+            }
+        }
+        pasteboard_write(board::general, {{"text/plain", text}});
+        return true;
+    }
+    if (op == "@dump" && n == 3 && w[1] == "clipboard") {
+        std::string text;
+        pasteboard_read(board::general, "text/plain", &text);
+        std::ofstream f(out_dir() + "/" + w[2], std::ios::binary);
+        f << text;
+        return bool(f);
+    }
+    // (A program's own dump of its windows' controls comes first.)
+    if (op == "@dump" && n == 4 && w[1] == "controls") {
+        if (extra && extra(s)) return true;
+        window* win = need_window(w[2]);
+        return win && dump_controls(win, w[3]);
     }
     if (op == "@focus" && n >= 2) {
         window* win = need_window(rest_after(s, 1));

@@ -23,6 +23,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/dataeditor/editview.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphrec.h"
@@ -138,6 +139,7 @@ void install_front_end() {
         if (talvo::preffiles.prefH != nullptr)
             talvo::prefsave(talvo::preffiles.prefH, "UserDefaults", key.c_str(), value.c_str());
     };
+    talvo::dataeditor::install_data_editor(front.script.get());
     talvo::install_graph_windows();
     talvo::install_graph_views();
     talvo_dlg::install_dialogs(front.script.get());
