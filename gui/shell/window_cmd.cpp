@@ -19,6 +19,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
@@ -306,7 +307,7 @@ int dbcmd_wrk(const char* name) {
         talvo::viewerstate.clicksysbusy = clicks;
         if (!busy) enablecmdbtns();
     } else if (n == "labeldefine_dlg") {
-        return talvo::not_available("labeldefine_dlg");
+        return talvo::labeldefine_dlg();
     } else if (n == "notes_dlg") {
         if (talvo::dataset.nvar == 0) {
             talvo::outlev_keeper keep;
