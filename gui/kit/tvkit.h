@@ -741,6 +741,9 @@ public:
     bool save_to(const std::string& path, std::string* why) const;
     bool revert(std::string* why);
     bool read(const std::string& path, std::string* why);
+    // An untitled document given the file it will save to (a file that
+    // does not exist yet): its name becomes the file's.
+    void bind_path(const std::string& path);
     struct impl;
     std::unique_ptr<impl> d;
 };

@@ -564,6 +564,11 @@ bool document::read(const std::string& path, std::string* why) {
     return true;
 }
 
+void document::bind_path(const std::string& path) {
+    d->path = absolute(path);
+    d->retitle(*this);
+}
+
 bool document::save(std::string* why) {
     if (d->path.empty()) return failed(why, "open: the document has no file yet (save as)");
     return save_as(d->path, why);

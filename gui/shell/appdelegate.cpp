@@ -224,7 +224,9 @@ bool application_openFile(const std::string& path) {
     }
     const std::string ext = lower_extension(path);
     bool done = false;
-    if ((ext == "log" || ext == "tmcl") && appstate.view_file) {
+    if (appstate.edit_file && appstate.edit_file(path)) {
+        done = true;
+    } else if ((ext == "log" || ext == "tmcl") && appstate.view_file) {
         done = appstate.view_file(path);
     } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
         done = v->outputFilename(path, nullptr, nullptr);

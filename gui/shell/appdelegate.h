@@ -36,6 +36,9 @@ struct appstatedf {
     // Opens a log or markup file in a Viewer (set by the Viewer windows);
     // null: such files are not recognised.
     bool (*view_file)(const std::string& path) = nullptr;
+    // Opens a file of the Do-file Editor's kinds in the editor (set by the
+    // editor); false for other kinds. Null: no editor.
+    bool (*edit_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;
 };

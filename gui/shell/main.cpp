@@ -23,6 +23,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "gui/doeditor/doedit_doc.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
@@ -122,6 +123,7 @@ void install_front_end() {
     };
     talvo::install_graph_windows();
     talvo::install_graph_views();
+    talvo_doedit::install_doeditor(front.script.get());
     // Commands a graph window's Save types go through the key ring.
     talvo::gsavehooks().type_command = [](const std::string& line) { talvo::gui::pkline(line); };
     if (front.script) {
