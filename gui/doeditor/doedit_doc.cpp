@@ -33,6 +33,7 @@ struct doeditstatedf {
     std::vector<std::unique_ptr<TVDoEditDocument>> docs;
     doeditfontdf font;
     bool temp_made = false;
+    bool prefs_read = false;  // the class settings come from the preference file at the first document
     std::vector<std::unique_ptr<tvkit::timer>> closing;  // windows closed after their own close event
 };
 doeditstatedf& state() {
@@ -159,7 +160,10 @@ bool TVDoEditDocument::isNativeType(const std::string& ext) {
 
 TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string* path) {
     auto& kc = tvkit::document_controller::shared();
-    state();
+    if (!state().prefs_read) {
+        state().prefs_read = true;
+        readPreferences();
+    }
     static const bool closes_at_exit = [] {
         // The documents go before the controller's own end (registered
         // after it, this runs first), while the toolkit is still up.
@@ -233,6 +237,7 @@ void TVDoEditDocument::setFontInstance(const doeditfontdf& f) {
 }
 
 void TVDoEditDocument::readPreferences() {
+    state().prefs_read = true;
     setupDefaults();
     talvo::prefhdldf* h = talvo::preffiles.prefH;
     if (!h) return;

@@ -351,7 +351,7 @@ std::string code_text_view::placard() const {
 
 void code_text_view::recolour() {
     if (!d->highlighter) d->highlighter = new colour_highlighter(d->editor->document(), *this);
-    else d->highlighter->rehighlight();
+    d->highlighter->rehighlight();
 }
 
 std::vector<unsigned char> code_text_view::line_classes(long line) const {
