@@ -424,6 +424,34 @@ void TVDoEditDocument::insertDocument() {
     });
 }
 
+void TVDoEditDocument::goToLineButtonAction() {
+    const long current = lineOf(text16_now(), selection().location) + 1;
+    if (tvkit::test_mode()) {  // the sheet's field answered from the queue
+        std::string a;
+        if (tvkit::take_answer(&a) && a != "cancel") goToLine(std::atol(a.c_str()));
+        return;
+    }
+    // The sheet: a number field (tag 1) with Go and Cancel.
+    tvkit::window sheet("Go to Line", {0, 0, 240, 90});
+    tvkit::control label(sheet, tvkit::control_kind::label, {16, 16, 60, 22}, "Line:");
+    tvkit::control field(sheet, tvkit::control_kind::number_field, {80, 14, 140, 24}, "");
+    field.tag = 1;
+    field.set_bounds(0, 1e9);
+    field.set_value(double(current));
+    tvkit::control go(sheet, tvkit::control_kind::button, {140, 52, 80, 28}, "Go");
+    tvkit::control cancel(sheet, tvkit::control_kind::button, {50, 52, 80, 28}, "Cancel");
+    go.action = [](tvkit::control&) { tvkit::application::shared().stop_modal(1); };
+    cancel.action = [](tvkit::control&) { tvkit::application::shared().stop_modal(0); };
+    sheet.should_close = [] {
+        tvkit::application::shared().stop_modal(0);
+        return true;
+    };
+    sheet.make_key_and_order_front();
+    const int answer = tvkit::application::shared().run_modal();
+    sheet.order_out();
+    if (answer == 1) goToLine(long(field.value()));
+}
+
 void TVDoEditDocument::goToLine(long n) {
     const long p = talvo_doedit::goToLine(text16_now(), n);
     textView().set_selection(p, 0);
@@ -610,7 +638,8 @@ bool TVDoEditDocument::validate(const tvkit::menu_item& it) const {
         s == "selectAll:")
         return any;
     if (s == "matchBraceAction:") return canMatchBrace(t, selection());
-    if (s == "saveDocument:") return doc.edited() || doc.path().empty();
+    if (s == "saveDocument:") return doc.edited();
+    if (s == "findAction:") return any && (it.tag != 7 || selection().length > 0);
     return true;
 }
 
@@ -618,6 +647,7 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     if (s == "doOrRun:") doOrRun(tag);
     else if (s == "preview:") preview();
     else if (s == "insertDocument:") insertDocument();
+    else if (s == "goToLineButtonAction:") goToLineButtonAction();
     else if (s == "saveDocument:") saveDocument();
     else if (s == "saveDocumentAs:") saveDocumentAs();
     else if (s == "printDocument:") printDocument();
@@ -670,7 +700,9 @@ void TVDoEditDocument::setupMenus() {
     toolsMenu_ = make("Tools", {{"Do", "doOrRun:", 0, "shift+d"},
                                 {"Do to Bottom", "doOrRun:", 2, ""},
                                 {"Run", "doOrRun:", 1, "shift+r"},
-                                {"Preview File in Viewer", "preview:", 2, ""}});
+                                {"Preview File in Viewer", "preview:", 2, ""},
+                                {"-", "", 0, ""},
+                                {"Go to Line...", "goToLineButtonAction:", 0, "shift+l"}});
     // Titles follow the selection: Do or Do Selection, Run or Run Selection.
     toolsMenu_->validate = [this](const tvkit::menu_item& it) {
         if (it.selector == "doOrRun:" && it.tag != 2) {

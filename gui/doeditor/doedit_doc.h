@@ -55,6 +55,8 @@ public:
     void doOrRun(int tag);
     void preview();
     void insertDocument();
+    // The go-to-line sheet (in tests its number comes from the answer queue).
+    void goToLineButtonAction();
     void goToLine(long n);
     bool saveDocument();
     bool saveDocumentAs();

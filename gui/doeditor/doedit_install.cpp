@@ -1,7 +1,7 @@
 // The Do-file Editor's place in the program: the doedit command, the
 // preference client, the application delegate's hook for editor files, and
 // the script steps of the tests ("@selrange", "@textclick", "@dump doedit",
-// "@dump menu dorecent|dowindows" and go to line's answer).
+// "@dump menu dorecent|dowindows").
 #include <fstream>
 #include <sstream>
 
@@ -72,12 +72,6 @@ bool script_step(const std::string& s) {
         return tvkit::dump_menu(b == "dorecent" ? TVDocumentController::doOpenRecentMenu()
                                                 : TVDocumentController::doeditWindowMenu(),
                                 c);
-    }
-    if (op == "@gotoline") {  // the go-to-line sheet's Go with its number
-        TVDoEditDocument* d = doedit_document_named(a);
-        if (!d || b.empty()) return false;
-        d->goToLine(std::atol(b.c_str()));
-        return true;
     }
     return false;
 }

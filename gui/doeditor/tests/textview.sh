@@ -48,9 +48,11 @@ doedit s3
 @selrange doedit:s3.do 0 14
 @action doedit:s3.do shiftRightAction:
 @dump doedit doedit:s3.do s3.txt
-@gotoline doedit:s3.do 0
+@answer 0
+@action doedit:s3.do goToLineButtonAction:
 @dump doedit doedit:s3.do g0.txt
-@gotoline doedit:s3.do 99
+@answer 99
+@action doedit:s3.do goToLineButtonAction:
 @dump doedit doedit:s3.do g99.txt
 doedit ai
 @type $(printf '\t')  foo
