@@ -33,7 +33,11 @@ std::unordered_map<std::string, bool>& ado_answers() {
 
 bool is_command_word(const std::string& word) {
     if (word.empty()) return false;
-    if (talvo::find_builtin(word.c_str(), talvo::vernum) != nullptr) return true;
+    // The built-in table's answers hold for the program's life.
+    static std::unordered_map<std::string, bool> builtin;
+    auto b = builtin.find(word);
+    if (b == builtin.end()) b = builtin.emplace(word, talvo::find_builtin(word.c_str(), talvo::vernum) != nullptr).first;
+    if (b->second) return true;
     auto& m = ado_answers();
     if (auto it = m.find(word); it != m.end()) return it->second;
     char path[talvo::kAdoPathBuf];

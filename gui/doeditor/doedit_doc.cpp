@@ -135,9 +135,9 @@ range TVDoEditDocument::selection() const {
     return {s.first, s.second};
 }
 
-text16 TVDoEditDocument::text16_now() const { return from_utf8(doc.text().text()); }
+text16 TVDoEditDocument::text16_now() const { return doc.text().text_utf16(); }
 
-void TVDoEditDocument::placardUpdate() { textView().set_placard(placardTitle(text16_now(), selection().location)); }
+void TVDoEditDocument::placardUpdate() { textView().set_placard(placardForLine(textView().line_of(selection().location))); }
 
 void TVDoEditDocument::resetFont() {
     textView().set_font(state().font.name, state().font.size);
@@ -552,11 +552,15 @@ void TVDoEditDocument::deleteLineAction() {
     textView().replace_range(r.location, r.length, "");
 }
 
-void TVDoEditDocument::applyShift(const shift_result& r) {
-    tvkit::undo_manager& u = doc.undo();
-    u.begin_group();
-    for (const edit& e : r.edits) textView().replace_range(e.location, e.length, to_utf8(e.text));
-    u.end_group();
+void TVDoEditDocument::applyShift(const range& lines, const shift_result& r) {
+    if (r.edits.empty()) return;
+    // One replacement of the lines (one undo step, one change to colour).
+    text16 part = text16_now().substr(std::size_t(lines.location), std::size_t(lines.length));
+    for (edit e : r.edits) {
+        e.location -= lines.location;
+        part.replace(std::size_t(e.location), std::size_t(e.length), e.text);
+    }
+    textView().replace_range(lines.location, lines.length, to_utf8(part));
     if (r.selection.length > 0) textView().set_selection(r.selection.location, r.selection.length);
 }
 
@@ -564,14 +568,14 @@ void TVDoEditDocument::shiftLeftAction() {
     const text16 t = text16_now();
     if (t.empty()) return;
     const shift_result r = shiftLeft(t, selection(), talvo_gui::gPrefs.te_tabsize);
-    applyShift(r);
+    applyShift(lineRange(t, selection()), r);
     if (r.beep) tvkit::application::shared().beep();
 }
 
 void TVDoEditDocument::shiftRightAction() {
     const text16 t = text16_now();
     if (t.empty()) return;
-    applyShift(shiftRight(t, selection()));
+    applyShift(lineRange(t, selection()), shiftRight(t, selection()));
 }
 
 void TVDoEditDocument::matchBraceAction() {

@@ -86,7 +86,7 @@ private:
     void setupMenus();
     void placardUpdate();
     void autoIndent();
-    void applyShift(const shift_result& r);
+    void applyShift(const range& lines, const shift_result& r);
     std::string makeTempFile(range r, bool* ok);
     void appendNewLineIfNecessary();
     bool finishSave(bool ok, const std::string& why);

@@ -77,9 +77,11 @@ long lineOf(const text16& t, long p) {
     return line;
 }
 
-std::string placardTitle(const text16& t, long selectionStart) {
+std::string placardTitle(const text16& t, long selectionStart) { return placardForLine(lineOf(t, selectionStart)); }
+
+std::string placardForLine(long line) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "Line: %6ld", lineOf(t, selectionStart) + 1);
+    std::snprintf(buf, sizeof buf, "Line: %6ld", line + 1);
     return buf;
 }
 

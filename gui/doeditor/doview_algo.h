@@ -43,6 +43,8 @@ range lineRange(const text16& t, range r);
 long lineOf(const text16& t, long p);
 // "Line: %6d" for the line holding the selection start, 1-based.
 std::string placardTitle(const text16& t, long selectionStart);
+// The same for a 0-based line number.
+std::string placardForLine(long line);
 
 // A word: a run of letters, digits and "_", or one other character.
 range wordRange(const text16& t, long p);

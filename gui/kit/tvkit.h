@@ -705,6 +705,10 @@ public:
     void recolour();
     // The classes a line was last coloured with (empty when not coloured).
     std::vector<unsigned char> line_classes(long line) const;
+    // The text as UTF-16 units (the positions selections count in), and the
+    // 0-based line holding a position, without copying the text.
+    std::u16string text_utf16() const;
+    long line_of(long pos) const;
     struct impl;
     std::unique_ptr<impl> d;
 };

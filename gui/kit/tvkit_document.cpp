@@ -260,6 +260,9 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->after_newline = [this] {
         if (after_newline) after_newline();
     };
+    // Made while the text is empty, so that nothing is coloured twice: a
+    // change colours its lines at once, recolour() the whole text.
+    d->highlighter = new colour_highlighter(d->editor->document(), *this);
     set_font("Monaco", 12);
     d->editor->show();
     d->editor->setFocus();
@@ -350,8 +353,16 @@ std::string code_text_view::placard() const {
 }
 
 void code_text_view::recolour() {
-    if (!d->highlighter) d->highlighter = new colour_highlighter(d->editor->document(), *this);
     d->highlighter->rehighlight();
+}
+
+std::u16string code_text_view::text_utf16() const {
+    return std::u16string(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
+}
+
+long code_text_view::line_of(long pos) const {
+    const QTextBlock b = d->editor->document()->findBlock(int(std::clamp<long>(pos, 0, d->shadow.size())));
+    return b.isValid() ? b.blockNumber() : 0;
 }
 
 std::vector<unsigned char> code_text_view::line_classes(long line) const {
