@@ -61,13 +61,15 @@ std::string extension_of(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-void sheet_alert(tvkit::window& w, const std::string& headline, const std::string& text) {
+// An alert with one OK button: as a sheet on w, else application-modal.
+void ok_alert(const char* style, const std::string& headline, const std::string& text, tvkit::window* w = nullptr) {
     tvkit::alert a;
-    a.style = "warning";
+    a.style = style;
     a.headline = headline;
     a.text = text;
     a.buttons = {{"OK", 1, true}};
-    tvkit::begin_sheet(a, w, [](int) {});
+    if (w) tvkit::begin_sheet(a, *w, [](int) {});
+    else tvkit::run_alert(a);
 }
 
 void remove_temp_at_exit() {
@@ -197,12 +199,9 @@ TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string*
             kd->bind_path(*path);
         } else {
             const int err = errno;
-            tvkit::alert a;
-            a.style = "critical";
-            a.headline = "The document \"" + std::filesystem::path(*path).filename().string() + "\" could not be opened.";
-            a.text = "Error code = " + std::to_string(err) + ".";
-            a.buttons = {{"OK", 1, true}};
-            tvkit::run_alert(a);
+            ok_alert("critical",
+                     "The document \"" + std::filesystem::path(*path).filename().string() + "\" could not be opened.",
+                     "Error code = " + std::to_string(err) + ".");
             return nullptr;
         }
     } else {
@@ -355,12 +354,7 @@ std::string TVDoEditDocument::makeTempFile(range r, bool* ok) {
     const std::string name = doedit_temp_name();
     std::string why;
     if (!write_temp_file(name, bytes, &why)) {
-        tvkit::alert a;
-        a.style = "critical";
-        a.headline = "Unable to run the selection";
-        a.text = why;
-        a.buttons = {{"OK", 1, true}};
-        tvkit::run_alert(a);
+        ok_alert("critical", "Unable to run the selection", why);
         return "";
     }
     *ok = true;
@@ -390,13 +384,13 @@ void TVDoEditDocument::doOrRun(int tag) {
 
 void TVDoEditDocument::preview() {
     if (doc.path().empty() || doc.edited()) {
-        sheet_alert(window(), "Unable to preview document",
-                    "The document must be saved before previewing it in the Viewer is possible.");
+        ok_alert("warning", "Unable to preview document",
+                    "The document must be saved before previewing it in the Viewer is possible.", &window());
         return;
     }
     const std::string topic = "\"" + doc.path() + "\"";
     if (topic.size() >= 500) {  // the Viewer's request buffer
-        sheet_alert(window(), "Unable to preview document", "The document's path is too long to preview.");
+        ok_alert("warning", "Unable to preview document", "The document's path is too long to preview.", &window());
         return;
     }
     talvo::wininfodf* wi = talvo::getawi();
@@ -467,12 +461,7 @@ void TVDoEditDocument::appendNewLineIfNecessary() {
 
 bool TVDoEditDocument::finishSave(bool ok, const std::string& why) {
     if (!ok) {
-        tvkit::alert a;
-        a.style = "critical";
-        a.headline = "The document \"" + displayName() + "\" could not be saved.";
-        a.text = why;
-        a.buttons = {{"OK", 1, true}};
-        tvkit::run_alert(a);
+        ok_alert("critical", "The document \"" + displayName() + "\" could not be saved.", why);
         return false;
     }
     retitle();
