@@ -10,6 +10,7 @@
 
 #include "engine/core/base/settings.h"  // talvo_printcolor
 #include "engine/graph/gcoord.h"
+#include "engine/output/latin1.h"
 #include "engine/graph/gps_render.h"
 #include "engine/graph/gtext.h"
 #include "engine/output/strfmt.h"
@@ -239,7 +240,7 @@ void stroketext(gpsdf* ps, int x, int y, std::string text) {
 
 void gpstextout(gpsdf* ps, int x, int y, const char* text) {
     // The fonts are Latin-1 (the prolog re-encodes the PostScript font).
-    const std::string latin1 = gtext_latin1(text);
+    const std::string latin1 = str2isolatin1(text);
     if (ps->talvofonts) {
         stroketext(ps, x, y, latin1);
         return;

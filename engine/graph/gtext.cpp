@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/output/latin1.h"
 #include "engine/output/tml_directives.h"
 
 namespace talvo {
@@ -99,41 +100,6 @@ char* pfont_sub(char* out, const char* text) {
     return o;
 }
 
-std::string gtext_latin1(const char* text) {
-    std::string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    while (*p != '\0') {
-        const unsigned char b = *p;
-        int n = 0;
-        std::uint32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 2;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 3;
-            cp = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 4;
-            cp = b & 0x07u;
-        }
-        int k = 1;
-        while (k < n && cont(p[k])) cp = (cp << 6) | (p[k++] & 0x3Fu);
-        // Overlong forms, surrogates and code points past U+10FFFF begin no
-        // valid sequence.
-        const bool valid = n > 0 && k == n && !(n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                           !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-        if (!valid) {
-            out += static_cast<char>(b);
-            ++p;
-            continue;
-        }
-        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-        p += n;
-    }
-    return out;
-}
-
 unsigned char gtext_ascii(unsigned char c) {
     if (c < 127) return c;
     if (c < 0xC0) return '?';
@@ -147,7 +113,7 @@ int pfont_len(const char* text) {
     pfont_sub(buf, text);
     const unsigned char* high = tmlcharset ? fontlen_latin1 : fontlen_mac;
     // Measured as drawn: in Latin-1, UTF-8 text is drawn one byte a character.
-    const std::string drawn = tmlcharset ? gtext_latin1(buf) : std::string(buf);
+    const std::string drawn = tmlcharset ? str2isolatin1(buf) : std::string(buf);
     int width = 0;
     for (const char ch : drawn) {
         const auto c = static_cast<unsigned char>(ch);

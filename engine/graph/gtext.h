@@ -19,10 +19,6 @@ const char* newchar(const char* text, unsigned char* ch);
 // The character of a code: "0x" and two hex digits, a character name, or a
 // decimal number 1-255; 0 when unknown.
 int getsubchar(const char* code);
-// Text for a Latin-1 font: each UTF-8 sequence becomes its Latin-1 byte, or
-// "?" for a character Latin-1 cannot show; a byte that begins no valid
-// sequence is a Latin-1 character already ("{c}" codes) and is kept.
-std::string gtext_latin1(const char* text);
 // A Latin-1 character for a font of the ASCII letters only: accented letters
 // become their base letter, other characters above 126 "?".
 unsigned char gtext_ascii(unsigned char c);

@@ -3,10 +3,12 @@
 // line-drawing strokes, the trailer, and the logo block.
 #include "engine/output/ps_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/output/latin1.h"
 #include "engine/output/logs.h"
 #include "engine/output/print_renderer.h"
 #include "engine/output/strfmt.h"
@@ -179,10 +181,12 @@ void pageend(trpsdf& st) {
 
 }  // namespace
 
-std::string ps_escape(const unsigned char* text, int len) {
+std::string ps_escape(const unsigned char* utf8, int len) {
+    // The fonts are Latin-1.
+    const std::string latin1 = str2isolatin1(reinterpret_cast<const char*>(utf8), std::size_t(std::max(len, 0)));
     std::string out;
-    for (int i = 0; i < len; ++i) {
-        const unsigned char c = text[i];
+    for (const char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '(' || c == ')' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

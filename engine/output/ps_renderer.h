@@ -16,8 +16,9 @@ int psrenderer(void* state, unsigned char* tpl, int code);
 // The PostScript text of one packaged line (without " nextline" and the
 // line end), for the state's pens and font size.
 std::string ps_line_text(const trpsdf& st, const unsigned char* tpl);
-// A text escaped for a PostScript string: "(", ")" and "\" get a backslash,
-// bytes of 128 and more become "\ooo".
+// A text escaped for a PostScript string of a Latin-1 font (UTF-8 decoded
+// first by str2isolatin1): "(", ")" and "\" get a backslash, bytes of 128
+// and more become "\ooo".
 std::string ps_escape(const unsigned char* text, int len);
 
 // The logo block a graph document's prolog includes: a Helvetica font

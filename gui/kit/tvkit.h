@@ -716,6 +716,33 @@ public:
     std::string find_string, replace_string;
     bool perform_find_action(int tag);
     std::function<void()> on_change;
+    // An undoable replacement of a range (characters) by text; the caret
+    // ends after it. Coalescing is broken before and after.
+    void replace_range(long start, long length, const std::string& utf8);
+    // The selection moved (or the text changed under it).
+    std::function<void()> on_selection_changed;
+    // A double click at a character: true when the hook set the selection.
+    std::function<bool(long pos)> on_double_click;
+    // After Return was typed and its line break inserted.
+    std::function<void()> after_newline;
+    // A small label at the left end of the horizontal scroller.
+    void set_placard(const std::string& utf8);
+    std::string placard() const;
+    // Colouring of lines: asked for a line (UTF-8, no terminator) with the
+    // state the line before it ended in (0 for the first); fills one colour
+    // class per character (UTF-16 unit) of the line, 0 for the plain colour,
+    // and answers the line's end state. A change recolours the lines after
+    // it until a line ends in the state it ended in before. The colours of
+    // the classes 1, 2, ... are given by `colour_classes`.
+    std::function<int(const std::string& line, int state, std::vector<unsigned char>& classes)> colourer;
+    std::vector<rgb> colour_classes;
+    void recolour();
+    // The classes a line was last coloured with (empty when not coloured).
+    std::vector<unsigned char> line_classes(long line) const;
+    // The text as UTF-16 units (the positions selections count in), and the
+    // 0-based line holding a position, without copying the text.
+    std::u16string text_utf16() const;
+    long line_of(long pos) const;
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -752,6 +779,9 @@ public:
     bool save_to(const std::string& path, std::string* why) const;
     bool revert(std::string* why);
     bool read(const std::string& path, std::string* why);
+    // An untitled document given the file it will save to (a file that
+    // does not exist yet): its name becomes the file's.
+    void bind_path(const std::string& path);
     struct impl;
     std::unique_ptr<impl> d;
 };

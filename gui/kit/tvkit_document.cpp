@@ -4,7 +4,12 @@
 // save through the safe writer, and the document controller with its list
 // of recent documents kept in the user defaults.
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -99,6 +104,62 @@ protected:
         if (on_selection_moved) on_selection_moved();
         QPlainTextEdit::mousePressEvent(e);
     }
+public:
+    std::function<bool(long)> on_double_click;
+    std::function<void()> after_newline;
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (on_double_click && e->button() == Qt::LeftButton) {
+            const long pos = cursorForPosition(e->position().toPoint()).position();
+            if (on_double_click(pos)) {
+                e->accept();
+                return;
+            }
+        }
+        QPlainTextEdit::mouseDoubleClickEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        QPlainTextEdit::keyPressEvent(e);
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ControlModifier) &&
+            after_newline)
+            after_newline();
+    }
+};
+
+// The classes a line was coloured with.
+struct line_colours : QTextBlockUserData {
+    std::vector<unsigned char> classes;
+};
+
+// Lines coloured by the view's colourer; Qt's highlighter goes on to the
+// following lines while a line's end state changes.
+class colour_highlighter : public QSyntaxHighlighter {
+public:
+    colour_highlighter(QTextDocument* doc, code_text_view& v) : QSyntaxHighlighter(doc), view_(v) {}
+protected:
+    void highlightBlock(const QString& text) override {
+        if (!view_.colourer) return;
+        std::vector<unsigned char> classes;
+        const int before = std::max(previousBlockState(), 0);
+        const int after = view_.colourer(text.toUtf8().toStdString(), before, classes);
+        classes.resize(std::size_t(text.size()), 0);
+        for (int i = 0; i < int(classes.size());) {
+            int j = i;
+            while (j < int(classes.size()) && classes[std::size_t(j)] == classes[std::size_t(i)]) ++j;
+            const unsigned k = classes[std::size_t(i)];
+            if (k > 0 && k <= view_.colour_classes.size()) {
+                const rgb c = view_.colour_classes[k - 1];
+                setFormat(i, j - i, QColor(c.r, c.g, c.b));
+            }
+            i = j;
+        }
+        auto* data = new line_colours;
+        data->classes = std::move(classes);
+        setCurrentBlockUserData(data);
+        setCurrentBlockState(after);
+    }
+private:
+    code_text_view& view_;
 };
 
 // One edit: at pos, `removed` replaced by `added`.
@@ -118,6 +179,8 @@ struct code_text_view::impl {
     std::shared_ptr<edit> typing;  // the typing run still open to coalescing
     bool applying = false;         // an undo, redo or set_text is changing the text
     int tab_blanks = 4;
+    QLabel* placard = nullptr;
+    colour_highlighter* highlighter = nullptr;
 
     QString now() const {
         QString t = editor->document()->toRawText();
@@ -187,6 +250,19 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->setFrameShape(QFrame::NoFrame);
     d->editor->on_selection_moved = [this] { break_undo_coalescing(); };
     QObject::connect(d->editor, &QPlainTextEdit::textChanged, d->editor, [this] { d->changed(*this); });
+    QObject::connect(d->editor, &QPlainTextEdit::cursorPositionChanged, d->editor, [this] {
+        if (on_selection_changed) on_selection_changed();
+    });
+    QObject::connect(d->editor, &QPlainTextEdit::selectionChanged, d->editor, [this] {
+        if (on_selection_changed) on_selection_changed();
+    });
+    d->editor->on_double_click = [this](long pos) { return on_double_click && on_double_click(pos); };
+    d->editor->after_newline = [this] {
+        if (after_newline) after_newline();
+    };
+    // Made while the text is empty, so that nothing is coloured twice: a
+    // change colours its lines at once, recolour() the whole text.
+    d->highlighter = new colour_highlighter(d->editor->document(), *this);
     set_font("Monaco", 12);
     d->editor->show();
     d->editor->setFocus();
@@ -250,6 +326,51 @@ std::pair<long, long> code_text_view::selection() const {
 }
 
 void code_text_view::break_undo_coalescing() { d->typing = nullptr; }
+
+void code_text_view::replace_range(long start, long length, const std::string& utf8) {
+    const int n = int(d->shadow.size());
+    const int a = int(std::clamp<long>(start, 0, n)), b = int(std::clamp<long>(start + length, a, n));
+    d->typing = nullptr;
+    QTextCursor c(d->editor->document());
+    c.setPosition(a);
+    c.setPosition(b, QTextCursor::KeepAnchor);
+    c.insertText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    d->editor->setTextCursor(c);
+    d->typing = nullptr;
+}
+
+void code_text_view::set_placard(const std::string& utf8) {
+    if (!d->placard) {
+        d->placard = new QLabel(d->editor);
+        d->editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        d->editor->addScrollBarWidget(d->placard, Qt::AlignLeft);
+    }
+    d->placard->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+std::string code_text_view::placard() const {
+    return d->placard ? d->placard->text().toUtf8().toStdString() : std::string();
+}
+
+void code_text_view::recolour() {
+    d->highlighter->rehighlight();
+}
+
+std::u16string code_text_view::text_utf16() const {
+    return std::u16string(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
+}
+
+long code_text_view::line_of(long pos) const {
+    const QTextBlock b = d->editor->document()->findBlock(int(std::clamp<long>(pos, 0, d->shadow.size())));
+    return b.isValid() ? b.blockNumber() : 0;
+}
+
+std::vector<unsigned char> code_text_view::line_classes(long line) const {
+    const QTextBlock b = d->editor->document()->findBlockByNumber(int(line));
+    if (!b.isValid()) return {};
+    auto* data = static_cast<line_colours*>(b.userData());
+    return data ? data->classes : std::vector<unsigned char>{};
+}
 
 std::pair<long, long> code_text_view::range_for(long start, long length, text_granularity g) const {
     const QString& t = d->shadow;
@@ -452,6 +573,11 @@ bool document::read(const std::string& path, std::string* why) {
     d->change_count = 0;
     d->retitle(*this);
     return true;
+}
+
+void document::bind_path(const std::string& path) {
+    d->path = absolute(path);
+    d->retitle(*this);
 }
 
 bool document::save(std::string* why) {

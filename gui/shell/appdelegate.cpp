@@ -247,7 +247,9 @@ bool application_openFile(const std::string& path) {
         return false;
     }
     bool done = false;
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
+    if (appstate.edit_file && appstate.edit_file(path)) {
+        done = true;
+    } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
         done = v->outputFilename(path, nullptr, nullptr);
         if (done) {
             if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graph/gtext.h"
+#include "engine/output/latin1.h"
 #include "engine/output/tml_directives.h"
 #include "tests/unit/test_support.h"
 
@@ -100,7 +101,7 @@ TEST(GraphText, Latin1FromUtf8) {
         {"\xed\xa0\x80", "\xed\xa0\x80"},                // a surrogate
         {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},          // past U+10FFFF
     };
-    for (const Case& c : cases) EXPECT_EQ(gtext_latin1(c.text), c.want) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(str2isolatin1(c.text), c.want) << c.text;
 }
 
 TEST(GraphText, AsciiForTheStrokeFont) {

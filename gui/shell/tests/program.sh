@@ -32,7 +32,7 @@ forvalues i = 1/1000000000 {
 @break
 timer off 1
 display "next"
-doedit
+odbcload_dlg
 timer list 1
 @dump results b.txt
 S
@@ -40,7 +40,7 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the break script"
 expect b.txt "--Break--"
 expect b.txt "r(1);"
 expect b.txt "next"
-expect b.txt "doedit not available"
+expect b.txt "odbcload_dlg not available"
 expect b.txt "r(199);"
 # From the loop's start to its end: the 300 ms before the Break and less
 # than 100 ms after it.

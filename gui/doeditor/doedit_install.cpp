@@ -1,0 +1,95 @@
+// The Do-file Editor's place in the program: the doedit command, the
+// preference client, the application delegate's hook for editor files, and
+// the script steps of the tests ("@selrange", "@textclick", "@dump doedit",
+// "@dump menu dorecent|dowindows").
+#include <fstream>
+#include <sstream>
+
+#include "gui/doeditor/doc_controller.h"
+#include "gui/doeditor/docolour.h"
+#include "gui/doeditor/doedit_doc.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/prefstore.h"
+
+namespace talvo_doedit {
+
+void install_doedit_command();
+
+namespace {
+
+// "name⇥edited|-⇥start length⇥placard", then per line its text, a tab and
+// its class letters.
+bool dump_doedit(TVDoEditDocument& d, const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    const range s = d.selection();
+    f << d.displayName() << '\t' << (d.doc.edited() ? "edited" : "-") << '\t' << s.location << ' ' << s.length << '\t'
+      << d.textView().placard() << '\n';
+    const std::string text = d.textView().text();
+    std::istringstream in(text);
+    long i = 0;
+    for (std::string line; std::getline(in, line); ++i) {
+        const std::vector<unsigned char> cls = d.textView().line_classes(i);
+        std::string letters;
+        const text16 units = from_utf8(line);
+        for (std::size_t k = 0; k < units.size(); ++k)
+            letters += k < cls.size() ? class_letter(static_cast<colour_class>(cls[k])) : '?';
+        f << line << '\t' << letters << '\n';
+    }
+    return bool(f);
+}
+
+bool script_step(const std::string& s) {
+    std::istringstream in(s);
+    std::string op, a, b, c, extra;
+    in >> op >> a >> b;
+    if (op == "@selrange") {
+        long start = 0, len = 0;
+        TVDoEditDocument* d = doedit_document_named(a);
+        std::istringstream nums(s.substr(s.find(a) + a.size()));
+        if (!d || !(nums >> start >> len)) return false;
+        d->textView().set_selection(start, len);
+        return true;
+    }
+    if (op == "@textclick") {
+        TVDoEditDocument* d = doedit_document_named(a);
+        if (!d || b.empty()) return false;
+        in >> c;
+        const long pos = std::atol(b.c_str());
+        if (c == "double") return d->doubleClick(pos) || true;
+        if (!c.empty()) return false;
+        d->textView().set_selection(pos, 0);
+        return true;
+    }
+    if (op == "@dump" && a == "doedit") {
+        in >> c;
+        TVDoEditDocument* d = doedit_document_named(b);
+        return d && !c.empty() && dump_doedit(*d, c);
+    }
+    if (op == "@dump" && a == "menu" && (b == "dorecent" || b == "dowindows")) {
+        in >> c;
+        if (c.empty()) return false;
+        if (b == "dorecent") TVDocumentController::tv_updateRecentDocumentsMenu();
+        return tvkit::dump_menu(b == "dorecent" ? TVDocumentController::doOpenRecentMenu()
+                                                : TVDocumentController::doeditWindowMenu(),
+                                c);
+    }
+    return false;
+}
+
+bool edit_file(const std::string& path) { return TVDoEditDocument::openAndShowDocumentWithFilename(path); }
+
+}  // namespace
+
+void install_doeditor(tvkit::script_runner* script) {
+    install_doedit_command();
+    talvo_gui::add_preference_client({"DoEditDocument", [] { TVDoEditDocument::readPreferences(); },
+                                      [] { TVDoEditDocument::savePreferences(); },
+                                      [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
+    talvo_gui::appstate.edit_file = edit_file;
+    if (script) {
+        auto prev = script->extra;
+        script->extra = [prev](const std::string& s) { return script_step(s) || (prev && prev(s)); };
+    }
+}
+
+}  // namespace talvo_doedit
