@@ -32,7 +32,8 @@ forvalues i = 1/1000000000 {
 @break
 timer off 1
 display "next"
-odbcload_dlg
+quietly generate byte nv = 1
+notes_dlg
 timer list 1
 @dump results b.txt
 S
@@ -40,7 +41,7 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the break script"
 expect b.txt "--Break--"
 expect b.txt "r(1);"
 expect b.txt "next"
-expect b.txt "odbcload_dlg not available"
+expect b.txt "notes_dlg not available"
 expect b.txt "r(199);"
 # From the loop's start to its end: the 300 ms before the Break and less
 # than 100 ms after it.
