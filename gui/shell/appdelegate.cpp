@@ -247,9 +247,7 @@ bool application_openFile(const std::string& path) {
         return false;
     }
     bool done = false;
-    if (appstate.edit_file && appstate.edit_file(path)) {
-        done = true;
-    } else if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
         done = v->outputFilename(path, nullptr, nullptr);
         if (done) {
             if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)

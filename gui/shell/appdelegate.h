@@ -38,7 +38,9 @@ struct appstatedf {
     // their install puts here); null: bigalert itself.
     int (*bigalert)(int type, const char* t1, const char* t2, const char* t3, const char* t4) = nullptr;
     // Opens a file of the Do-file Editor's kinds in the editor (set by the
-    // editor); false for other kinds. Null: no editor.
+    // editor; the Command window hands it the kinds it does not type as a
+    // command, so a do-file opened from the desktop runs); false for other
+    // kinds. Null: no editor.
     bool (*edit_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;

@@ -457,6 +457,9 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             const std::string topic = "\"" + path + "\"";
             donewtopic(&wi, topic.c_str(), vk_view);
             return true;
+        } else if (talvo_gui::appstate.edit_file && talvo_gui::appstate.edit_file(path)) {
+            // Another kind the Do-file Editor takes (ado, dlg, kova …).
+            return true;
         } else {
             // Other kinds open in windows not built here.
             if (startup.sinit_state == 19) {

@@ -14,7 +14,7 @@ printf 'display "one"\ndisplay "two"\ndisplay "three"\n' >"$out/f.do"
 printf 'display "q"\n' >"$out/a\"b.do"
 printf 'display "d"\n' >"$out/x\$y.do"
 printf 'display "caf\xe9"\n' >"$out/l1.do"
-printf 'display 2\n' >"$out/x.DO"
+printf 'display 2\n' >"$out/x.ADO"
 cp "$out/f.do" "$out/f.orig"
 cp "$out/l1.do" "$out/l1.orig"
 # Helpers the program runs through shell (their parent is talvo-gui): a copy
@@ -37,8 +37,8 @@ doedit analysis
 @key ctrl+s
 doedit analysis.ado
 doedit http://example.com/a.do
-@openfile $out/x.DO
-@openfile $out/x.DO
+@openfile $out/x.ADO
+@openfile $out/x.ADO
 @dump windows w2.txt
 doedit f
 @action doedit:f.do doOrRun: 0
@@ -78,7 +78,9 @@ grep -q $'^analysis.do\t' "$out/w1.txt" || fail "doedit analysis opened no analy
   fail "analysis.do is not 'display 1' and one line end: $(od -c "$out/analysis.do" | head -2)"
 grep -q $'^analysis.ado\t' "$out/w2.txt" || fail "analysis.ado lost its extension"
 [[ -e $out/analysis.ado ]] && fail "doedit made analysis.ado"
-grep -q $'^x.DO\t' "$out/w2.txt" || fail "x.DO opened from the desktop is not in the editor"
+# A do-file opened from the desktop runs (do); other kinds of the editor,
+# their extension in any case, open in it.
+grep -q $'^x.ADO\t' "$out/w2.txt" || fail "x.ADO opened from the desktop is not in the editor"
 expect r5.txt "web filename not supported in this context"
 expect r5.txt "r(632);"
 # Do of the saved file, Run of a selection within line 2, Do to Bottom.
@@ -138,7 +140,7 @@ run_gui o3.txt -q || fail "talvo-gui exit $? (link)"
 grep -q "not your own regular file" "$out/alerts.txt" || fail "no alert for the planted link"
 
 # A path too long for the preview alerts.
-long=$out/$(printf 'p%.0s' {1..200})/$(printf 'o%.0s' {1..200})/$(printf 'q%.0s' {1..150}).do
+long=$out/$(printf 'p%.0s' {1..200})/$(printf 'o%.0s' {1..200})/$(printf 'q%.0s' {1..150}).ado
 mkdir -p "$(dirname "$long")"
 printf 'display 1\n' >"$long"
 cat >"$out/s.txt" <<S
