@@ -1,8 +1,11 @@
 // The lists of list and combo boxes: the contents specification is read,
 // a LIST block is bound by name, and a built-in list is filled from the
-// state of the system into the resource object's string arrays.
+// state of the system (the matrix, scalar, macro, constraint, held-results
+// and value-label stores, characteristics, e() and the graph styles) into
+// the resource object's string arrays.
 #include "gui/dialogs/dlglists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +16,8 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
+#include "engine/data/labels/chars.h"
+#include "engine/est/ml_post.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
@@ -74,6 +79,25 @@ const keyword keywords[] = {
     {"schemes", 7, lkind::style, "scheme", false},
     {"intensity", 9, lkind::style, "intensity", false},
 };
+
+constexpr int kMaxConstraintNumber = 2000;
+constexpr std::size_t kConstraintShown = 128;  // characters of a constraint's text
+constexpr std::size_t kCharShown = 5400;       // characters of a characteristic's text
+
+// The characteristic referred to at the tokenizer ("owner[name]", as the
+// char macro function reads it) into text, cut to kCharShown characters.
+// Empty brackets name no characteristic: 198. 0 or the parser's code.
+int char_text(std::string& text) {
+    const std::string ref = wheretok();
+    std::vector<char> buf(static_cast<std::size_t>(std::max(curcmd.macrolen, 1)) + 1, '\0');
+    if (int rc = charfcn(buf.data())) return rc;
+    const std::size_t open = ref.find('[');
+    if (open != std::string::npos && ref.find_first_not_of(' ', open + 1) == ref.find(']', open))
+        return error(198);
+    text = buf.data();
+    if (text.size() > kCharShown) text.resize(kCharShown);
+    return 0;
+}
 
 bool has_values(lkind k) {
     return k == lkind::matrix || k == lkind::vector || k == lkind::column || k == lkind::row ||
@@ -191,9 +215,29 @@ int fill(lkind kind, const keyword* k, bool underscore, const std::string& arg, 
         return 0;
     }
     case lkind::style: return fill_style(*k, underscore, ca, va);
-    case lkind::constraint: return not_available("contents(constraint)");
-    case lkind::estimates: return not_available("contents(estimates)");
-    case lkind::chr: return not_available("contents(char)");
+    case lkind::constraint:
+        // "#: text" in number order, the text cut to 128 characters.
+        for (int n = 1; n <= kMaxConstraintNumber; ++n) {
+            const std::string num = std::to_string(n);
+            const void* p = dmfind0(num.c_str(), kDmConstraint);
+            if (!p) continue;
+            std::string text = static_cast<const char*>(p);
+            if (text.size() > kConstraintShown) text = text.substr(0, kConstraintShown) + "...";
+            if (int e = push(ca, num + ": " + text)) return e;
+            if (int e = push(va, num)) return e;
+        }
+        return 0;
+    case lkind::estimates:
+        for (int slot = 0; slot < kDmHeldSlots; ++slot) {
+            const std::string n = estidir_one(slot);
+            if (n.empty()) continue;
+            if (int e = push(ca, n)) return e;
+        }
+        return 0;
+    case lkind::chr:  // arg holds the characteristic's text
+        for (const std::string& w : words_of(arg))
+            if (int e = push(ca, w)) return e;
+        return 0;
     default: return 0;
     }
 }
@@ -250,7 +294,7 @@ int cr_lists_wrk(clskey rsrc, std::string& contents, std::string& values, bool r
                 arg = gettok(prsestd);
                 if (chkname(arg.c_str(), 0) != 0) return 198;
             } else if (kind == lkind::chr) {
-                arg = wheretok();
+                if (int rc = char_text(arg)) return rc;
             }
         }
     }

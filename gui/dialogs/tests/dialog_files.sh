@@ -288,4 +288,86 @@ expect "c1 Default||Custom|custom"
 expect "navy 1"
 expect "again _dclst_0 3 [] _dclst_2 C[2,2]"
 
+# 7. Lists of the constraints (number order, texts cut at 128 characters),
+# the held results (slot order, free slots skipped) and the words of a
+# characteristic (each blank ends a word, the text cut at 5400 characters,
+# so the word after 5399 letters and a blank is not shown);
+# a bad characteristic reference fails the dialog.
+{
+  printf 'VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\n'
+  printf 'LISTBOX cn 1 1 1 1, contents(constraint)\nLISTBOX es 1 1 1 1, contents(est)\n'
+  printf 'LISTBOX ch 1 1 1 1, contents(char _dta[note])\nLISTBOX cv 1 1 1 1, contents(char x[lst])\n'
+  printf 'LISTBOX cm 1 1 1 1, contents(char x[nosuch])\nLISTBOX cl 1 1 1 1, contents(char _dta[long])\nEND\n'
+} | dlg lk.dlg
+printf 'VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\nLISTBOX a 1 1 1 1, contents(estimates)\nEND\n' | dlg le.dlg
+k=0
+for c in "char nosuch[z]" "char _dta[]" "char _dta" "char x[1a]"; do
+  k=$((k + 1))
+  printf 'VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\nLISTBOX a 1 1 1 1, contents(%s)\nEND\n' "$c" | dlg "lbad$k.dlg"
+done
+d123=$(printf '1%.0s' $(seq 123))
+d196=$(printf '2%.0s' $(seq 196))
+d124=${d196:0:124}
+w5399=$(printf 'w%.0s' $(seq 5399))
+run listkinds <<S
+clear
+set obs 6
+gen x = _n
+gen y = 2*x + mod(_n, 3)
+_estimates dir
+_dialog create le
+display "none " \`.le_dlg._dclst_0.arrnels'
+constraint 7 x = $d196
+constraint 1 x = 1
+constraint 5 x = $d123
+quietly _regress y x
+_estimates hold a
+quietly _regress y x
+_estimates hold b
+_estimates drop a
+quietly _regress y x
+_estimates hold c, copy
+quietly _regress y x
+_estimates hold d
+char _dta[note] alpha beta  gamma
+char x[lst] one
+char _dta[long] $w5399 zzz
+_dialog create lk
+local c \`.lk_dlg.main.cn.contents'
+local v \`.lk_dlg.main.cn.values'
+display "cn \`c' \`v' " \`.lk_dlg.\`c'.arrnels'
+forvalues i = 1/3 {
+  display "cn\`i' " "\`.lk_dlg.\`c'[\`i']'" "|" "\`.lk_dlg.\`v'[\`i']'"
+}
+foreach b in es ch cv cm cl {
+  local c \`.lk_dlg.main.\`b'.contents'
+  local n \`.lk_dlg.\`c'.arrnels'
+  local s
+  forvalues i = 1/\`n' {
+    local s \`s'[\`.lk_dlg.\`c'[\`i']']
+  }
+  local len : length local s
+  display "\`b' [\`.lk_dlg.main.\`b'.values'] \`n' " substr("\`s'", 1, 40) " \`len'"
+}
+forvalues k = 1/4 {
+  cap noi _dialog create lbad\`k'
+  display "lbad\`k' rc " _rc
+}
+S
+expect "none 0"
+expect "cn _dclst_0 _dvlst_0 3"
+expect "cn1 1: x = 1|1"
+expect "cn2 5: x = $d123|5"
+expect "cn3 7: x = $d124...|7"
+expect "es [] 3 [c][b][d] 9"
+expect "ch [] 4 [alpha][beta][][gamma] 22"
+expect "cv [] 1 [one] 5"
+expect "cm [] 0  0"
+expect "cl [] 1 [${w5399:0:39} 5401"
+expect "variable nosuch not found"
+expect "lbad1 rc 111"
+expect "lbad2 rc 198"
+expect "lbad3 rc 198"
+expect "lbad4 rc 198"
+
 finish
