@@ -2,6 +2,8 @@
 # window centred over the resized Results window.
 gui=$1 sysdir=$3
 command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || { echo "xvfb-run or xwininfo missing"; exit 77; }
+# Under the X server, whatever platform the suite chose for the others.
+unset QT_QPA_PLATFORM
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cat >"$out/s.txt" <<'S'

@@ -8,6 +8,8 @@
 # Python's csv and html.parser.
 gui=$1 sysdir=$3
 command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
+# Under the X server, whatever platform the suite chose for the others.
+unset QT_QPA_PLATFORM
 [ -x /usr/bin/python3 ] || { echo "python3 not found"; exit 77; }
 out=$(mktemp -d); [ -n "$KEEP" ] && echo "$out"
 trap '[ -n "$KEEP" ] || rm -rf "$out"' EXIT
