@@ -20,6 +20,9 @@ set varlabelpos 7
 set varlabelpos 20
 set revkeyboard maybe
 set update_query maybe
+set update_interval 30
+set update_query off
+set update_prompt off
 set dlgcert on
 set conren
 set odbcmgr iodbc
@@ -71,10 +74,12 @@ for line in "set_w eolchar 1" "set_w varlabelpos 20" "set_w varwindow 0"; do
 done
 cat >"$out/s.txt" <<'S'
 display "[" c(varlabelpos) "][" c(eolchar) "][" c(varwindow) "][" c(scrollbufsize) "]"
+display "[" c(update_interval) "][" c(update_query) "][" c(update_prompt) "]"
 @dump results r2.txt
 S
 run_gui o2.txt -q || fail "talvo-gui exit $? on the second start"
 expect r2.txt "[20][unix][nofloat][200000]"
+expect r2.txt "[30][off][off]"
 # talvo-px keeps its notice and does not know the GUI-only word.
 printf 'set eolchar mac\nset dlgcert on\nset conren\nset httpproxy on, init\n' | (cd "$out/w" && HOME=$out/w SYSDIR_TALVO=$sysdir "$px" -q) >"$out/px.txt" 2>&1
 expect px.txt "(-set eolchar- irrelevant in this version of Talvo)"
