@@ -19,6 +19,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/poll.h"
 
 namespace talvo::dataeditor {
@@ -241,9 +242,12 @@ void install_data_editor(tvkit::script_runner* script) {
         talvo_gui::bigalert(talvo_gui::kAlertStop, p.empty() ? "" : p[0].c_str(), p.size() > 1 ? p[1].c_str() : nullptr,
                             p.size() > 2 ? p[2].c_str() : nullptr);
     };
-    // The commands echoed go to the review as if typed.
-    editstate.review = [](const std::string& line) { rollin(line.c_str()); };
+    // The commands echoed go to the review and the Review window as lines of
+    // the history: none waits for a return code (the editor's own command
+    // does).
+    editstate.review = [](const std::string& line) { rollin(line.c_str(), 0); };
     labeldlgstate.review = editstate.review;
+    talvo_gui::windowmenu.show_edit = show_edit;
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return editor_step(s) || labeldefine_script_step(s) || (prev && prev(s)); };

@@ -36,6 +36,7 @@
 #include "gui/shell/prefstore.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/printpanel.h"
 #include "gui/textwin/resultswin.h"
 
 namespace talvo_gui {
@@ -427,6 +428,7 @@ bool appdelegate_script_step(const std::string& step) {
         else if (selector == "openDocument:") TVFileMenuDelegate::openDocument();
         else if (selector == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (selector == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
+        else if (selector == "translateAction:") talvo::get_translate_command();
         else return false;
         return true;
     }

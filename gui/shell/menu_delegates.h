@@ -50,6 +50,12 @@ tvkit::menu& print_menu();
 void print_menu_needs_update();
 // The titles of the Viewer windows (set by the Viewer windows; null: none).
 extern std::vector<std::string> (*viewer_window_titles)();
+// What the Window menu asks of windows built above the shell (null: none):
+// the Data Editor brought to the front while it runs.
+struct windowmenudf {
+    void (*show_edit)() = nullptr;
+};
+extern windowmenudf windowmenu;
 
 // "@action menu:NAME SELECTOR [TAG]" for the menus above; true when handled.
 bool menu_script_step(const std::string& step);

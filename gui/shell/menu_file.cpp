@@ -1,5 +1,6 @@
 // The File menu (open, do-file, file name, working directory, save and
-// save as, typed as their commands) and the Print menu, rebuilt with one
+// save as, typed as their commands; the Open Recent and Preferences
+// submenus) and the Print menu, rebuilt with one
 // item per Viewer and graph window; the menus' script steps.
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/shell/prefstore.h"
+#include "gui/shell/recentfiles.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
@@ -120,12 +123,19 @@ tvkit::menu& file_menu() {
     if (m) return *m;
     m = std::make_unique<tvkit::menu>("File");
     m->add({"Open...", "openDocument:", 0, "o", true, false});
+    tvkit::menu_item recent{"Open Recent", "", 0, "", true, false};
+    recent.submenu = &hMenuOpenRecent();
+    m->add(recent);
     m->add({"Do...", "doFile:", 0, "", true, false});
     m->add({"Filename...", "filename:", 0, "", true, false});
     m->add({"Change Working Directory...", "changeWorkingDirectory:", 0, "", true, false});
     m->add_separator();
     m->add({"Save", "saveDocument:", 0, "s", true, false});
     m->add({"Save As...", "saveDocumentAs:", 0, "", true, false});
+    m->add_separator();
+    tvkit::menu_item prefs{"Preferences", "", 0, "", true, false};
+    prefs.submenu = &TVPreferencesObject::sharedInstance()->preferencesMenu();
+    m->add(prefs);
     m->add_separator();
     m->add({"Quit", "quitTalvo:", 0, "q", true, false});
     m->validate = [](const tvkit::menu_item& it) {

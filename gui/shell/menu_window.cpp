@@ -1,6 +1,7 @@
-// The Window menu: shows the Results, Command and toolbar windows, folds the
-// toolbar's status line, types browse, edit and doedit, and holds the
-// Viewers' and the graphs' window lists as submenus.
+// The Window menu: shows the Results, Command, Review, Variables and
+// toolbar windows, folds the toolbar's status line, brings the running Data
+// Editor forward or types browse, edit and doedit, and holds the Viewers'
+// and the graphs' window lists as submenus.
 #include <memory>
 #include <string>
 
@@ -12,14 +13,36 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/reviewwin.h"
+#include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
+
+windowmenudf windowmenu;
 
 namespace {
 
 void submit(const char* text) {
     if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+}
+
+// The Review or the Variables window to the front, its list reloaded.
+void show_list_window(const char* title) {
+    if (tvkit::window* w = tvkit::application::shared().find_window(title)) w->make_key_and_order_front();
+    if (std::string(title) == "Review") {
+        if (auto* v = talvo::TVReviewView::sharedInstance()) v->table().reload();
+    } else if (auto* v = talvo::TVVariablesView::sharedInstance()) {
+        v->reload();
+    }
+}
+
+// The running Data Editor to the front, else the command typed.
+void data_window(const char* command) {
+    if (talvo::polling.sstate == 1 && windowmenu.show_edit)
+        windowmenu.show_edit();
+    else
+        submit(command);
 }
 
 // The window lists after a separator: the Viewers' and the graphs' submenus.
@@ -41,6 +64,8 @@ tvkit::menu& window_menu() {
     m = std::make_unique<tvkit::menu>("Window");
     m->add({"Command", "showCommand:", 0, "1", true, false});
     m->add({"Results", "showResults:", 0, "2", true, false});
+    m->add({"Review", "showReview:", 0, "", true, false});
+    m->add({"Variables", "showVariables:", 0, "", true, false});
     m->add({"Hide Toolbar", "showToolbar:", 0, "", true, false});
     m->add({"Hide Status", "adjustToolbar:", 0, "", true, false});
     m->add_separator();
@@ -50,7 +75,7 @@ tvkit::menu& window_menu() {
     add_window_lists(*m);
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
-        if (s == "showResults:" || s == "showCommand:") return true;
+        if (s == "showResults:" || s == "showCommand:" || s == "showReview:" || s == "showVariables:") return true;
         if (s == "showToolbar:" || s == "adjustToolbar:") {
             // The titles follow the toolbar's state (the item is validated
             // through its menu, which owns it).
@@ -72,8 +97,10 @@ tvkit::menu& window_menu() {
         else if (s == "adjustToolbar:") {
             toolbarprefs.showstatus = !toolbarprefs.showstatus;
             TVMainToolbarController::adjustSize();
-        } else if (s == "showDataBrowser:") submit("browse");
-        else if (s == "showDataEditor:") submit("edit");
+        } else if (s == "showReview:") show_list_window("Review");
+        else if (s == "showVariables:") show_list_window("Variables");
+        else if (s == "showDataBrowser:") data_window("browse");
+        else if (s == "showDataEditor:") data_window("edit");
         else if (s == "doedit:") submit("doedit");
     };
     return *m;

@@ -227,6 +227,10 @@ void TVPreferencesObject::readPreferences() {
     gPrefs.notifyuser = getflag("set_w", "notifyuser", gPrefs.notifyuser);
     gPrefs.multiBounce = getflag("set_w", "multiBounce", gPrefs.multiBounce);
     gPrefs.playsnd = getflag("set_w", "playsnd", gPrefs.playsnd);
+    storeprefs.update_query = getflag("set_w", "update_query", storeprefs.update_query);
+    storeprefs.update_prompt = getflag("set_w", "update_prompt", storeprefs.update_prompt);
+    if (const int days = getint("set_w", "update_interval", storeprefs.update_interval); days >= 0 && days <= 180)
+        storeprefs.update_interval = days;
     fileprefs.autoOverwrite = gPrefs.autoOverwrite;
     appstate.notifyuser = gPrefs.notifyuser;
     appstate.playsound = gPrefs.playsnd;
@@ -480,7 +484,7 @@ void install_preference_store(tvkit::script_runner* script) {
                            [] { talvo::TVViewerWindowController::savePreferences(); }, nullptr});
     // Once the engine is up (its start-up resets the proxy settings) and
     // the Results window with it: the GUI's settings are read, the menu
-    // files read and the menus join the Results window.
+    // files read and the User menu joins the Results window.
     tvkit::add_idle_hook([] {
         static bool done = false;
         if (done || !appstate.talvoisup) return;
@@ -489,9 +493,8 @@ void install_preference_store(tvkit::script_runner* script) {
         done = true;
         TVPreferencesObject::readPreferences();
         maketalvomenus();
-        r->window().add_menu(hMenuOpenRecent());
+        // Open Recent and the preference sets are the File menu's submenus.
         r->window().add_menu(TVUserMenuController::sharedInstance().hMenuUser()->kit());
-        r->window().add_menu(TVPreferencesObject::sharedInstance()->preferencesMenu());
     });
     if (script) {
         auto prev = script->extra;

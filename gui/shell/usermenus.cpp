@@ -109,10 +109,15 @@ void TVUserMenu::changed() {
     kit_->items.clear();
     for (std::size_t k = 0; k < items.size(); ++k) {
         const TVUserMenuItem& it = *items[k];
-        if (it.separator) kit_->add_separator();
-        else
-            kit_->add({it.title, it.submenu ? "submenu:" : "handleUserMenu:", static_cast<int>(k), "", true,
-                       it.checked});
+        if (it.separator) {
+            kit_->add_separator();
+            continue;
+        }
+        tvkit::menu_item mi{it.title, it.submenu ? "submenu:" : "handleUserMenu:", static_cast<int>(k), "", true,
+                            it.checked};
+        // A submenu item opens its menu's own items.
+        if (it.submenu) mi.submenu = &it.submenu->kit();
+        kit_->add(mi);
     }
 }
 
@@ -332,6 +337,7 @@ int append_cmd() {
     const std::string kind = talvo::gettok(talvo::prsestd);
     const bool submenu = kind == "submenu", item = kind == "item";
     const bool separator = !submenu && !item && talvo::cmdcmp(kind.c_str(), "separator", 3);
+    if (kind.empty()) return talvo::error(198);
     if (!submenu && !item && !separator) return talvo::notalow(kind.c_str());
     const std::string ptok = talvo::gettok(talvo::prsestd);
     char pname[kMaxName + 1];
@@ -371,6 +377,7 @@ int append_cmd() {
 int stcreatemenu() {
     if (talvo::startup.nokbrd) return talvo::error(8002);
     const std::string w = talvo::gettok(talvo::prsestd);
+    if (w.empty()) return talvo::error(198);
     if (talvo::cmdcmp(w.c_str(), "add_recentfiles", 15)) return add_recentfiles_cmd();
     if (talvo::cmdcmp(w.c_str(), "clear", 5)) {
         if (more_tokens()) return talvo::notalow(talvo::gettok(talvo::prsestd));

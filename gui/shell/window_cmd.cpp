@@ -32,12 +32,12 @@
 #include "gui/shell/window_cmd.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/printset.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
+#include "gui/textwin/wininfo.h"
 
 namespace talvo_gui {
-
-windowcmddf windowcmd;
 
 namespace {
 
@@ -205,10 +205,9 @@ int subwin_print() {
     const bool results = cmdcmp(w.c_str(), "results", 4);
     if (!viewer && !results) return talvo::notalow(w.c_str());
     if (const int rc = nomore(); rc != 0) return rc;
-    auto& print = viewer ? windowcmd.print_viewer : windowcmd.print_results;
-    if (!print) return talvo::not_available(viewer ? "window manage print viewer" : "window manage print results");
-    print();
-    return 0;
+    // The front Viewer (none open: nothing) or the Results window, without a
+    // print panel.
+    return talvo::wi_print(viewer ? talvo::topwi() : &talvo::results_record());
 }
 
 }  // namespace
@@ -254,7 +253,8 @@ int subwin() {
 int tv_push() {
     const char* p = talvo::wheretok();
     while (p && (*p == ' ' || *p == '\t')) ++p;
-    talvo::rollin(p ? p : "");
+    // A line of the history, not a command waiting for its return code.
+    talvo::rollin(p ? p : "", 0);
     return 0;
 }
 

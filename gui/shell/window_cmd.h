@@ -1,17 +1,8 @@
 // The window-managing commands of the program with windows (window,
-// subwin, the built-in dialog words, touch, push): their handlers, and the
-// record of the services of other window parts they call once those parts
-// have installed them.
+// subwin, the built-in dialog words, touch, push): their handlers.
 #pragma once
 
 namespace talvo_gui {
-
-struct windowcmddf {
-    // Printing of the front Viewer and of the Results window.
-    void (*print_viewer)() = nullptr;
-    void (*print_results)() = nullptr;
-};
-extern windowcmddf windowcmd;
 
 // The command handlers; each reads the rest of the line and answers a
 // return code.

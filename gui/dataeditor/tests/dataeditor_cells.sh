@@ -59,6 +59,7 @@ edit
 log close
 save after
 #review 40
+@dump table Review rev.txt
 @dump results r.txt
 S
 run_gui s.txt
@@ -87,6 +88,10 @@ sed -n 2p "$out/g2.txt" | grep -q $'^var5\tx\ty' || fail "moved column: $(sed -n
 # Ties of y (2 2 at observations 1 2) kept in order: x 3.5, 300-row ... first the 1.
 # The review holds the echoed commands without their "- ".
 grep -q '^ *[0-9]* gen byte var5 = 5 in 1$' "$out/r.txt" || fail "review lacks the echoed gen"
+# The Review window too: each echoed command a row of its own.
+for line in "gen byte var5 = 5 in 1" "replace x = 3.5 in 1" "set obs 7" "order var5 x y w z var6 var7 var8"; do
+  grep -q $'\t'"$line"'$' "$out/rev.txt" || fail "the Review window lacks: $line"
+done
 
 # The record: the echoed commands on the data saved before give the data saved after.
 { echo "use before, clear"; echoed ed.log | grep -v '^preserve$'

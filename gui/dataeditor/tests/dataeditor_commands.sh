@@ -16,6 +16,9 @@ edit if x>1e9
 browse
 @wait 1000
 @dump windows w1.txt
+@menu Window/Results
+@menu Window/Data Browser
+@dump windows w1b.txt
 @dump grid b1.txt
 @cell 1 1
 @type 7
@@ -96,6 +99,9 @@ expect ed.log "no observations"
 expect ed.log "r(2000);"
 # Browsing: its title, no typing, but a sort echoed.
 grep -q $'^Browse\t' "$out/w1.txt" || fail "no Browse window: $(cat "$out/w1.txt")"
+# Window > Data Browser while it runs brings it forward, typing nothing.
+head -1 "$out/w1b.txt" | grep -q $'^Browse\t.*\tkey\t' || fail "Window > Data Browser: $(cat "$out/w1b.txt")"
+[[ $(grep -c '^\. browse$' "$out/ed.log") == 1 ]] || fail "Window > Data Browser typed browse: $(grep -c '^\. browse' "$out/ed.log")"
 sed -n 3p "$out/b1.txt" | grep -q $'^1\t1\ttwo\ta\tabcdef\.\.\.' || fail "browse row 1: $(sed -n 3p "$out/b1.txt")"
 sed -n 3p "$out/b2.txt" | grep -q $'^1\t1\t' || fail "browse took typing: $(sed -n 3p "$out/b2.txt")"
 expect ed.log "- sort y, stable"

@@ -1,6 +1,8 @@
 # The variable-properties panel (names, formats and labels refused with
 # their alerts, a long label cut) and the value-label editor (define, add,
-# an existing value, drop the values and with the last the label).
+# an existing value, drop the values and with the last the label); the
+# command labeldefine_dlg opens the same editor, its echoed commands in the
+# log and the Review window.
 . "$(dirname "$0")/de_lib.inc"
 
 cat >"$out/s.txt" <<S
@@ -98,4 +100,35 @@ expect ed.log '- label define yn 3 "", modify'
 expect ed.log '- label define yn 1 "", modify'
 expect ed.log '- label drop yn'
 [[ -s $out/l2.txt ]] && fail "label left: $(cat "$out/l2.txt")"
+
+cat >"$out/s2.txt" <<S
+set more off
+$xyz
+log using ld.log, text
+@async
+labeldefine_dlg
+@wait 1000
+@press labels action.define
+@focus labels defineDialog.2
+@type ab
+@press labels defineDialog.1
+@focus labels addDialog.2
+@type 4
+@focus labels addDialog.3
+@type Four
+@press labels addDialog.1
+@press labels addDialog.done
+@dump labels l3.txt
+@press labels close
+@wait 300
+log close
+label list ab
+@dump table Review rv.txt
+@dump results r2.txt
+S
+run_gui s2.txt
+printf '0\tab\t\n1\tFour\t4\n' | cmp -s - "$out/l3.txt" || fail "labeldefine_dlg outline: $(cat "$out/l3.txt")"
+expect ld.log '- label define ab 4 "Four"'
+grep -q $'\tlabel define ab 4 "Four"$' "$out/rv.txt" || fail "the Review window lacks the label define: $(cat "$out/rv.txt")"
+grep -q '^ *4 Four$' "$out/r2.txt" || fail "label list ab: $(grep -A3 'label list' "$out/r2.txt")"
 finish

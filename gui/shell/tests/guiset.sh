@@ -8,6 +8,7 @@ cat >"$out/s.txt" <<'S'
 set more off
 set linesize 120
 set reventries 4
+set reventries 10
 set reventries abc
 set reventries 0
 set update_interval 150
@@ -20,6 +21,9 @@ set varlabelpos 7
 set varlabelpos 20
 set revkeyboard maybe
 set update_query maybe
+set update_interval 30
+set update_query off
+set update_prompt off
 set dlgcert on
 set conren
 set odbcmgr iodbc
@@ -33,6 +37,7 @@ outsheet x using mac.txt, nonames
 set eolchar unix
 outsheet x using unix.txt, nonames
 query interface
+@dump table Review rv1.txt
 @dump results r1.txt
 S
 http_proxy=http://proxy.local:3128/ run_gui o1.txt -q || fail "talvo-gui exit $? on the settings"
@@ -57,6 +62,9 @@ on or off required
 [20][unix][nofloat][200000][]
 [on][proxy.local][3128]
 E
+# The Review window keeps fewer than reventries rows by dropping the oldest.
+n=$(grep -c . "$out/rv1.txt")
+((n > 0 && n <= 10)) || fail "the Review window holds $n rows after set reventries 10"
 [[ $(grep -cxF 'r(198);' "$out/r1.txt") == 7 ]] || fail "not seven refusals with r(198)"
 grep -A2 -xF '. set dlgcert on' "$out/r1.txt" | grep -v '^$' | sed -n 2p | grep -qxF '. set conren' || fail "set dlgcert printed something"
 grep -q '^ *set varwindow  *nofloat  *may be float or nofloat$' "$out/r1.txt" || fail "query lacks varwindow"
@@ -71,10 +79,12 @@ for line in "set_w eolchar 1" "set_w varlabelpos 20" "set_w varwindow 0"; do
 done
 cat >"$out/s.txt" <<'S'
 display "[" c(varlabelpos) "][" c(eolchar) "][" c(varwindow) "][" c(scrollbufsize) "]"
+display "[" c(update_interval) "][" c(update_query) "][" c(update_prompt) "]"
 @dump results r2.txt
 S
 run_gui o2.txt -q || fail "talvo-gui exit $? on the second start"
 expect r2.txt "[20][unix][nofloat][200000]"
+expect r2.txt "[30][off][off]"
 # talvo-px keeps its notice and does not know the GUI-only word.
 printf 'set eolchar mac\nset dlgcert on\nset conren\nset httpproxy on, init\n' | (cd "$out/w" && HOME=$out/w SYSDIR_TALVO=$sysdir "$px" -q) >"$out/px.txt" 2>&1
 expect px.txt "(-set eolchar- irrelevant in this version of Talvo)"

@@ -76,11 +76,13 @@ grep -q '^Recent_Files 19 .' "$prefs" && fail "key 19 not empty"
 
 # Restart with one file deleted: the others in the same order.
 rm "$out/f20.dta"
-printf '@dump menu recent m5.txt\n@menuitem recent %s\ndisplay 2\n@dump results r5.txt\n' "$out/f3.dta" >"$out/s.txt"
+printf '@dump menu recent m5.txt\n@menuitem recent %s\ndisplay 2\n@menu File/Open Recent/%s\ndisplay 3\n@dump results r5.txt\n' "$out/f3.dta" "$out/f24.dta" >"$out/s.txt"
 run_gui o2.txt || fail "second run failed"
 want=$(entries "${uses[@]}" | while read -r f; do [[ -e $f ]] && echo "$f"; done)
 [[ $(menu_titles m5.txt) == "$want" ]] || fail "after restart: $(cat "$out/m5.txt")"
 expect r5.txt ". use \"$out/f3.dta\""
+# The list is the File menu's Open Recent submenu.
+expect r5.txt ". use \"$out/f24.dta\""
 
 # Paths that cannot be typed as they are: a quote is typed in compound
 # quotes; a line end is refused with an alert.

@@ -25,6 +25,8 @@ wmenu append menu tvUser x
 display "flag \$flagmac"
 @dump results r0.txt
 @menuitem user MyTools > Answer
+@menu User/MyTools/Answer
+@dump menu User/Data uk.txt
 display "after"
 @menuitem user Flag
 @menuitem user Dlg
@@ -70,6 +72,9 @@ expect r1.txt "MyTools not found"
 expect r1.txt "r(111);"
 # The chosen command: its result, no echo, no review line.
 expect r1.txt ". 42"
+# The User menu's submenus are the window's: chosen through its path too.
+[[ $(grep -cxF '. 42' "$r") == 2 ]] || fail "User/MyTools/Answer did not run: $(grep -c 42 "$r")"
+grep -q $'^Sub item\tenabled\t' "$out/uk.txt" || fail "the Data submenu: $(cat "$out/uk.txt")"
 grep -qxF '. display 42' "$r" && fail "the chosen command was echoed"
 expect r1.txt "flag 0"
 [[ -f $out/alerts.txt ]] && grep -q regress "$out/alerts.txt" && fail "the unclosed DB clause did something"

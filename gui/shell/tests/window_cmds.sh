@@ -6,6 +6,7 @@
 # history; in batch mode the dialog words show nothing.
 . "$(dirname "$0")/shell_lib.inc"
 mkdir -p "$out/w"
+printf 'window push display "first push"\nwindow push display "second push"\n' >"$out/pushes.do"
 cat >"$out/s.txt" <<'S'
 set more off
 set linesize 120
@@ -29,6 +30,8 @@ window manage minimize now
 window manage prefs
 window manage print bogus
 window m clear
+window menu
+window menu append
 window manage prefs load nosuchset
 @answer cancel
 window fopen f "Pick" "Data|*.dta" x
@@ -42,10 +45,14 @@ odbcload_dlg
 touch
 window push display "pushed line"
 #review 2
+do pushes.do
 @dump table Review rev.txt
 @dump windows w4.txt
 window manage close review
 @dump windows w5.txt
+@menu Window/Variables
+@menu Window/Review
+@dump windows w6.txt
 @dump results r.txt
 S
 run_gui o.txt -q || fail "talvo-gui exit $?"
@@ -71,6 +78,8 @@ check "window manage forward nowhere" "nowhere not allowed" "r(101);"
 check "window manage minimize now" "now not allowed" "r(101);"
 check "window manage prefs" "invalid syntax" "r(198);"
 check "window manage print bogus" "bogus not allowed" "r(101);"
+check "window menu" "invalid syntax" "r(198);"
+check "window menu append" "invalid syntax" "r(198);"
 check "notes_dlg" "no variables defined" "r(111);"
 check "window manage prefs load nosuchset" "file nosuchset not found" "r(601);"
 # The user menus answer window menu; a cancelled panel empties the macro
@@ -92,8 +101,14 @@ done
 grep -A2 -xF ". odbcload_dlg" "$out/r.txt" | grep -qxF 'r(1);' || fail "odbcload_dlg does not end with r(1)"
 grep -A3 -xF ". touch" "$out/r.txt" | grep -qxF 'The touch command has been deprecated.' || fail "touch"
 grep -A3 -xF ". #review 2" "$out/r.txt" | grep -qxF '2 display "pushed line"' || fail "window push: $(grep -A3 -F '#review' "$out/r.txt")"
-grep -qF 'display "pushed line"' "$out/rev.txt" || fail "the pushed line is not in the Review window: $(cat "$out/rev.txt")"
+# Pushed lines are rows at once, each of its own (the do-file's command
+# waiting for its return code is dropped).
+for line in 'display "pushed line"' 'display "first push"' 'display "second push"'; do
+  grep -qP "\t\Q$line\E\$" "$out/rev.txt" || fail "the pushed $line is not in the Review window: $(cat "$out/rev.txt")"
+done
 grep -q '^Review' "$out/w4.txt" && ! grep -q '^Review' "$out/w5.txt" || fail "window manage close review: $(cat "$out/w4.txt" "$out/w5.txt")"
+# The Window menu's Review and Variables items bring them back, Review last in front.
+head -1 "$out/w6.txt" | grep -q $'^Review\t' && grep -q $'^Variables\t' "$out/w6.txt" || fail "Window > Review, Variables: $(cat "$out/w6.txt")"
 # In batch mode the dialog words show nothing and go on.
 printf 'about_dlg\nuse_dlg\ndisplay "after"\n' >"$out/job.do"
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out timeout 120 "$gui" -b do job.do </dev/null >/dev/null 2>&1) || fail "batch exit $?"

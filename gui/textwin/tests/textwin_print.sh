@@ -120,6 +120,27 @@ S
 run_gui "$out/s4.txt" "$out/results.pdf"
 printf 'translate it.tmcl __PRINT\n@dump results res5.txt\n' >"$out/s5.txt"
 run_gui "$out/s5.txt" "$out/it.pdf"
+# window manage print: the Results window, then the front Viewer (none open:
+# nothing printed), without a panel; the application's translate action.
+cat >"$out/s6.txt" <<S
+display "printed by window"
+window manage print viewer
+display "pv " _rc
+window manage print resu
+display "pr " _rc
+@answer $out/in.tmcl|$out/out6.log|80
+@action app translateAction:
+@dump results res6.txt
+S
+run_gui "$out/s6.txt" "$out/wr.pdf"
+cat >"$out/s7.txt" <<S
+view "notes.txt", asis
+@idle
+window manage print view
+display "pv " _rc
+@dump results res7.txt
+S
+run_gui "$out/s7.txt" "$out/wv.pdf"
 
 [[ -s $out/res1.txt && -s $out/res2.txt && -s $out/res3.txt && -s $out/res4.txt ]] ||
   { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
@@ -172,6 +193,14 @@ pdftotext -layout results.pdf results.txt
 grep -q '^ *1 \. display "hello " "results"' results.txt && grep -q 'hello results' results.txt ||
   fail "results.pdf: $(cat results.txt)"
 has res4.txt "results 0"
+
+# window manage print: the Results window, the front Viewer.
+pdftotext -layout wr.pdf - | grep -q 'printed by window' || fail "wr.pdf: $(pdftotext wr.pdf - 2>&1)"
+has res6.txt "pv 0"
+has res6.txt "pr 0"
+grep -q '^\. display 5' out6.log || fail "translateAction: $(cat out6.log 2>&1)"
+pdftotext wv.pdf - | grep -qx line4 || fail "wv.pdf: $(pdftotext wv.pdf - 2>&1)"
+has res7.txt "pv 0"
 
 # Italic markup prints in a slanted face: an italic font, or text set with a
 # slanted text matrix (a face the font system slants).
