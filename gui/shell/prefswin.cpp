@@ -743,7 +743,10 @@ TVPrefsWindowController*& shared_controller() {
 }  // namespace
 
 TVPrefsWindowController::TVPrefsWindowController() : d(std::make_unique<impl>()) {}
-TVPrefsWindowController::~TVPrefsWindowController() = default;
+// The next sharedInstance makes a new controller.
+TVPrefsWindowController::~TVPrefsWindowController() {
+    if (shared_controller() == this) shared_controller() = nullptr;
+}
 
 TVPrefsWindowController* TVPrefsWindowController::sharedInstance() {
     auto& p = shared_controller();
