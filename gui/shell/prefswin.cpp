@@ -290,8 +290,11 @@ struct wininfo_tab {
                 }
             }
         }
-        const double opaque = std::atoi(opacity.c_str()) / 100.0;
-        if (opaque != transparency(which)) {
+        // Compared in the field's whole percent, so an untouched field
+        // changes nothing.
+        const int percent = std::atoi(opacity.c_str());
+        const double opaque = percent / 100.0;
+        if (percent != static_cast<int>(std::lround(transparency(which) * 100))) {
             if (which == 0)
                 talvo::TVResultsWindowController::setTransparency(opaque);
             else
