@@ -11,7 +11,6 @@
 
 namespace tvkit {
 class script_runner;
-struct rgb;
 }
 
 namespace talvo_gui {
