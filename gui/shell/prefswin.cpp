@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,12 +18,16 @@
 #include <sstream>
 
 #include "engine/core/base/memory.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/settings.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/class/cls_store.h"
+#include "engine/graph/gsch.h"
 #include "engine/net/proxy.h"
 #include "engine/output/logs.h"
+#include "gui/graphwin/gexport.h"
+#include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/guiset.h"
@@ -36,6 +41,8 @@
 #include "gui/textwin/wininfo.h"
 
 namespace talvo_gui {
+
+prefswinhooksdf prefswinhooks;
 
 namespace {
 
@@ -120,8 +127,21 @@ struct graph_pane {
     bool inited = false;
     std::vector<std::string> schemes;
     int scheme = 0, printcolor = 0, copycolor = 0;
+    int windowFont = -1, printerFont = -1;
+    std::string prnMag, prnXmag, prnYmag, prnLeft, prnTop, clipMag, clipXmag, clipYmag;
+    bool printerPrintLogo = false;
     void fill() {
         schemes.clear();
+        // The search may load class files, which would pump events and so
+        // run the window's own actions while its pane is half built: it runs
+        // without the pump.
+        struct pump_held {
+            void (*pump)() = talvo::polling.pump;
+            pump_held() { talvo::polling.pump = nullptr; }
+            ~pump_held() { talvo::polling.pump = pump; }
+            pump_held(const pump_held&) = delete;
+            pump_held& operator=(const pump_held&) = delete;
+        } held;
         if (talvo::stypopext("__STYLES", "scheme", ".scheme") == 0) {
             talvo::clskey arr{};
             std::size_t len = 0;
@@ -134,7 +154,32 @@ struct graph_pane {
         scheme = std::max(0, index_of(schemes, talvo::graphset.talvo_grscheme));
         printcolor = talvo::graphset.talvo_printcolor;
         copycolor = guiset.copycolor;
+        const talvo::gprnprefsdf& prn = talvo::gschprefs.gsch_prn;
+        windowFont = index_of(font_names(), talvo::gschprefs.gsch_scr.fontface);
+        printerFont = index_of(font_names(), prn.fontface);
+        prnMag = std::to_string(prn.mag);
+        prnXmag = std::to_string(prn.xmag);
+        prnYmag = std::to_string(prn.ymag);
+        prnLeft = number(prn.lmargin);
+        prnTop = number(prn.tmargin);
+        printerPrintLogo = prn.prlogo != 0;
+        const talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        clipMag = std::to_string(wmf.mag);
+        clipXmag = std::to_string(wmf.xmag);
+        clipYmag = std::to_string(wmf.ymag);
         inited = true;
+    }
+    static std::string number(double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    }
+    // A chosen font into a face field; true when it changed.
+    static bool copy_font(int index, char* face, std::size_t size) {
+        const auto& fonts = font_names();
+        if (index < 0 || index >= static_cast<int>(fonts.size()) || fonts[index] == face) return false;
+        std::snprintf(face, size, "%s", fonts[index].c_str());
+        return true;
     }
     void accept() {
         if (!inited) return;
@@ -144,16 +189,65 @@ struct graph_pane {
             if (talvo::preffiles.prefH)
                 talvo::prefsave(talvo::preffiles.prefH, "set_w", "scheme", talvo::graphset.talvo_grscheme);
         }
+        talvo::gscrprefsdf& scr = talvo::gschprefs.gsch_scr;
+        if (copy_font(windowFont, scr.fontface, sizeof scr.fontface)) talvo::loopgi(talvo::gi_inval_win_proc, nullptr);
         talvo::graphset.talvo_printcolor = printcolor;
+        talvo::gprnprefsdf& prn = talvo::gschprefs.gsch_prn;
+        copy_font(printerFont, prn.fontface, sizeof prn.fontface);
+        prn.mag = std::atoi(prnMag.c_str());
+        prn.xmag = std::atoi(prnXmag.c_str());
+        prn.ymag = std::atoi(prnYmag.c_str());
+        prn.lmargin = std::atof(prnLeft.c_str());
+        prn.tmargin = std::atof(prnTop.c_str());
+        prn.prlogo = printerPrintLogo ? 1 : 0;
         guiset.copycolor = copycolor;
+        talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        wmf.mag = std::atoi(clipMag.c_str());
+        wmf.xmag = std::atoi(clipXmag.c_str());
+        wmf.ymag = std::atoi(clipYmag.c_str());
     }
 };
 
 // One text window's tab (Results or Viewer).
+// The pens a scheme shows: background, results, standard text, errors,
+// input, links and highlighted text (pen 3 is not shown).
+struct penwelldf {
+    const char* color;
+    const char* bold;
+    const char* underline;
+    int pen;
+};
+const penwelldf kPenWells[] = {{"backgroundColor", nullptr, nullptr, 0}, {"resultsColor", "resultsBold", nullptr, 1},
+                               {"standardColor", "standardBold", nullptr, 2}, {"errorColor", "errorBold", nullptr, 4},
+                               {"inputColor", "inputBold", nullptr, 5},       {"linkColor", "linkBold", "linkUnderline", 6},
+                               {"hiliteColor", "hiliteBold", "hiliteUnderline", 7}};
+
+struct penedit {
+    tvkit::rgb colour;
+    bool bold = false, underline = false;
+};
+
 struct wininfo_tab {
     bool inited = false;
     int font = -1, scheme = 0;
-    std::string size, linegap;
+    std::string size, linegap, opacity;
+    penedit pens[talvo::kWinPens];
+    static double transparency(int which) {
+        return which == 0 ? talvo::TVResultsWindowController::transparency()
+                          : talvo::TVViewerWindowController::transparency();
+    }
+    // The wells and boxes from the pens of the scheme selected.
+    void setupSchemeControls(int which) {
+        const talvo::wininfodf& wi = talvo::textwins.wins[which];
+        const int s = scheme >= 0 && scheme < talvo::kWinSchemes ? scheme : 0;
+        for (int k = 0; k < talvo::kWinPens; ++k) {
+            const talvo::winschemedf& p = wi.schemes[s][k];
+            pens[k].colour = {static_cast<int>(p.pred & 255), static_cast<int>(p.pgreen & 255),
+                              static_cast<int>(p.pblue & 255)};
+            pens[k].bold = p.bold != 0;
+            pens[k].underline = p.ul != 0;
+        }
+    }
     void fill(int which) {
         const talvo::wininfodf& wi = talvo::textwins.wins[which];
         const talvo::textfontdf f = which == 0 ? talvo::TVResultsWindowController::fontInstance()
@@ -162,6 +256,8 @@ struct wininfo_tab {
         size = std::to_string(static_cast<int>(f.size));
         scheme = wi.schemetype;
         linegap = std::to_string(wi.linegap);
+        opacity = std::to_string(static_cast<int>(std::lround(transparency(which) * 100)));
+        setupSchemeControls(which);
         inited = true;
     }
     void accept(int which) {
@@ -170,6 +266,39 @@ struct wininfo_tab {
         bool changed = false;
         if (scheme != wi.schemetype) {
             wi.schemetype = scheme;
+            changed = true;
+        }
+        // Only the custom schemes take the wells' colours.
+        if (wi.schemetype > 2 && wi.schemetype < talvo::kWinSchemes) {
+            for (const penwelldf& w : kPenWells) {
+                talvo::winschemedf& p = wi.schemes[wi.schemetype][w.pen];
+                const penedit& e = pens[w.pen];
+                const tvkit::rgb now{static_cast<int>(p.pred), static_cast<int>(p.pgreen), static_cast<int>(p.pblue)};
+                if (now.r != e.colour.r || now.g != e.colour.g || now.b != e.colour.b) {
+                    p.pred = static_cast<std::uint32_t>(e.colour.r);
+                    p.pgreen = static_cast<std::uint32_t>(e.colour.g);
+                    p.pblue = static_cast<std::uint32_t>(e.colour.b);
+                    changed = true;
+                }
+                if (w.bold && (p.bold != 0) != e.bold) {
+                    p.bold = e.bold;
+                    changed = true;
+                }
+                if (w.underline && (p.ul != 0) != e.underline) {
+                    p.ul = e.underline;
+                    changed = true;
+                }
+            }
+        }
+        // Compared in the field's whole percent, so an untouched field
+        // changes nothing.
+        const int percent = std::atoi(opacity.c_str());
+        const double opaque = percent / 100.0;
+        if (percent != static_cast<int>(std::lround(transparency(which) * 100))) {
+            if (which == 0)
+                talvo::TVResultsWindowController::setTransparency(opaque);
+            else
+                talvo::TVViewerWindowController::setTransparency(opaque);
             changed = true;
         }
         const int gap = std::atoi(linegap.c_str());
@@ -194,6 +323,14 @@ struct wininfo_tab {
             talvo::wi_copyscheme(wi);
             talvo::wi_save_colors(wi);
             talvo::wi_resetfont(&wi);
+            if (which == 1) {
+                // Every open Viewer takes the template's colours and font.
+                for (talvo::wininfodf* v : talvo::viewer_records()) {
+                    talvo::wi_memcpyscheme(*v, wi);
+                    talvo::wi_resetfont(v);
+                }
+                talvo::TVViewerWindowController::savePreferences();
+            }
         }
     }
 };
@@ -207,6 +344,20 @@ struct window_pane {
     bool de_inited = false, te_inited = false;
     std::string teTabsize;
     bool teAutoIndent = false, teAutosave = false;
+    // The editors' fonts (an index of the fixed-pitch list, -1 for none) and
+    // the Data Editor's colours, when the editors answer.
+    int deFont = -1, teFont = -1;
+    std::string deFontSize, teFontSize;
+    tvkit::rgb stringColor, labelColor;
+    // A font from the pop-up's index and the size field; the old one when
+    // neither was given.
+    static prefseditfontdf chosen(const prefseditfontdf& old, int index, const std::string& size) {
+        prefseditfontdf f = old;
+        const auto& fonts = fixed_font_names();
+        if (index >= 0 && index < static_cast<int>(fonts.size())) f.name = fonts[index];
+        if (std::atof(size.c_str()) > 0) f.size = std::atof(size.c_str());
+        return f;
+    }
     void fill() {
         varkeyboard = gPrefs.varkeyboard;
         revkeyboard = gPrefs.revkeyboard;
@@ -223,9 +374,25 @@ struct window_pane {
             includeVarName = gPrefs.includeVarName;
             copyValueLabels = gPrefs.copyValueLabels;
             always_show_varprop = gPrefs.always_show_varprop;
+            if (prefswinhooks.dataeditor_get) {
+                const prefsdataeditordf e = prefswinhooks.dataeditor_get();
+                autoPreserve = e.autoPreserve;
+                includeVarName = e.includeVarName;
+                copyValueLabels = e.copyValueLabels;
+                always_show_varprop = e.always_show_varprop;
+                deFont = index_of(fixed_font_names(), e.font.name);
+                deFontSize = std::to_string(static_cast<int>(e.font.size));
+                stringColor = {e.stringColor[0], e.stringColor[1], e.stringColor[2]};
+                labelColor = {e.labelColor[0], e.labelColor[1], e.labelColor[2]};
+            }
             de_inited = true;
         }
         if (t == 3 && !te_inited) {
+            if (prefswinhooks.doeditor_font) {
+                const prefseditfontdf f = prefswinhooks.doeditor_font();
+                teFont = index_of(fixed_font_names(), f.name);
+                teFontSize = std::to_string(static_cast<int>(f.size));
+            }
             teTabsize = std::to_string(gPrefs.te_tabsize);
             teAutoIndent = gPrefs.te_auto_indent;
             teAutosave = gPrefs.te_autosave;
@@ -239,9 +406,31 @@ struct window_pane {
             gPrefs.includeVarName = includeVarName;
             gPrefs.copyValueLabels = copyValueLabels;
             gPrefs.always_show_varprop = always_show_varprop;
+            if (prefswinhooks.dataeditor_get && prefswinhooks.dataeditor_set) {
+                prefsdataeditordf e = prefswinhooks.dataeditor_get();
+                e.font = chosen(e.font, deFont, deFontSize);
+                e.autoPreserve = autoPreserve;
+                e.includeVarName = includeVarName;
+                e.copyValueLabels = copyValueLabels;
+                e.always_show_varprop = always_show_varprop;
+                const int sc[3] = {stringColor.r, stringColor.g, stringColor.b};
+                const int lc[3] = {labelColor.r, labelColor.g, labelColor.b};
+                std::copy(sc, sc + 3, e.stringColor);
+                std::copy(lc, lc + 3, e.labelColor);
+                prefswinhooks.dataeditor_set(e);
+            }
         }
         if (te_inited) {
-            gPrefs.te_tabsize = std::atoi(teTabsize.c_str());
+            if (prefswinhooks.doeditor_font && prefswinhooks.doeditor_set_font) {
+                const prefseditfontdf old = prefswinhooks.doeditor_font();
+                const prefseditfontdf f = chosen(old, teFont, teFontSize);
+                if (f.name != old.name || f.size != old.size) prefswinhooks.doeditor_set_font(f);
+            }
+            const int tabsize = std::atoi(teTabsize.c_str());
+            if (tabsize != gPrefs.te_tabsize) {
+                gPrefs.te_tabsize = tabsize;
+                if (prefswinhooks.doeditor_reset_tab_width) prefswinhooks.doeditor_reset_tab_width();
+            }
             gPrefs.te_auto_indent = teAutoIndent;
             gPrefs.te_autosave = teAutosave;
         }
@@ -307,8 +496,18 @@ struct TVPrefsWindowController::impl {
         bool* flag = nullptr;
         int* index = nullptr;
         std::string* text = nullptr;
+        std::vector<tvkit::control*> radios;  // a radio group: its row in *index
     };
     std::map<std::string, binding> bound;
+    // The colour wells of the shown pane, each bound to its model colour.
+    struct wellbinding {
+        tvkit::colour_well* w;
+        tvkit::rgb* colour;
+        bool enabled = true;
+    };
+    std::vector<std::unique_ptr<tvkit::colour_well>> wells;
+    std::map<std::string, wellbinding> wellbound;
+    std::vector<std::string> wellorder;
     int pane = -1;
     std::size_t tab_start = 0;  // the Window pane's first control of its tab
     double tab_y = 0;
@@ -328,31 +527,70 @@ struct TVPrefsWindowController::impl {
     void box(const std::string& id, const std::string& title, bool* v) {
         tvkit::control& c = add(tvkit::control_kind::checkbox, id, title);
         c.set_state(*v);
-        bound[id] = {&c, v, nullptr, nullptr};
+        bound[id] = {&c, v, nullptr, nullptr, {}};
     }
     void field(const std::string& id, std::string* v, bool secure = false) {
         tvkit::control& c = add(secure ? tvkit::control_kind::secure_field : tvkit::control_kind::text_field, id, "");
         c.set_text(*v);
-        bound[id] = {&c, nullptr, nullptr, v};
+        bound[id] = {&c, nullptr, nullptr, v, {}};
     }
     tvkit::control& popup(const std::string& id, const std::vector<std::string>& items, int* v) {
         tvkit::control& c = add(tvkit::control_kind::popup, id, "");
         c.set_items(items);
         c.select(*v);
-        bound[id] = {&c, nullptr, v, nullptr};
+        bound[id] = {&c, nullptr, v, nullptr, {}};
         return c;
+    }
+    // A group of radio buttons, one per title; *v is the row selected.
+    void radios(const std::string& id, const std::vector<std::string>& titles, int* v) {
+        std::vector<tvkit::control*> group;
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            tvkit::control& c = add(tvkit::control_kind::radio, id + "." + std::to_string(i), titles[i]);
+            c.set_state(static_cast<int>(i) == *v);
+            group.push_back(&c);
+        }
+        tvkit::group_radios(group);
+        binding b{group.front(), nullptr, v, nullptr, {}};
+        b.radios = group;
+        bound[id] = b;
+    }
+    void well(const std::string& id, tvkit::rgb* v, bool enabled = true) {
+        wells.push_back(std::make_unique<tvkit::colour_well>(*win, tvkit::rect{300, y - 30, 44, 24}));
+        tvkit::colour_well& w = *wells.back();
+        w.set_colour(*v);
+        w.set_enabled(enabled);
+        wellbound[id] = {&w, v, enabled};
+        wellorder.push_back(id);
+    }
+    // A colour well beside a row of its own.
+    void well_row(const std::string& id, tvkit::rgb* v, bool enabled) {
+        add(tvkit::control_kind::label, id + "Label", id).set_enabled(enabled);
+        well(id, v, enabled);
     }
     // The controls' values back into the model.
     void read() {
         for (auto& [id, b] : bound) {
             if (b.flag) *b.flag = b.c->state();
-            if (b.index) *b.index = b.c->selected_index();
+            if (b.index && !b.radios.empty()) {
+                for (std::size_t i = 0; i < b.radios.size(); ++i)
+                    if (b.radios[i]->state()) *b.index = static_cast<int>(i);
+            } else if (b.index) {
+                *b.index = b.c->selected_index();
+            }
             if (b.text) *b.text = b.c->text();
         }
+        for (auto& [id, w] : wellbound)
+            if (w.enabled) *w.colour = w.w->colour();
+    }
+    void drop_wells() {
+        wellbound.clear();
+        wellorder.clear();
+        wells.clear();
     }
     void clear() {
         read();
         bound.clear();
+        drop_wells();
         controls.clear();
         tabs.reset();
         y = 10;
@@ -366,20 +604,58 @@ struct TVPrefsWindowController::impl {
             field(t == 0 ? "resultsFontSize" : "viewerFontSize", &tab.size);
             tvkit::control& scheme = popup("schemePopUp", {kSchemeNames, kSchemeNames + 6}, &tab.scheme);
             field("lineGap", &tab.linegap);
+            field("opacity", &tab.opacity);
             // The colour group: only the custom schemes can be edited.
+            const bool custom = tab.scheme > 2;
             tvkit::control& group = add(tvkit::control_kind::label, "groupBox", "Colors");
-            group.set_enabled(tab.scheme > 2);
-            scheme.action = [&group](tvkit::control& c) { group.set_enabled(c.selected_index() > 2); };
+            group.set_enabled(custom);
+            const std::size_t first = controls.size();
+            for (const penwelldf& pw : kPenWells) {
+                well_row(pw.color, &tab.pens[pw.pen].colour, custom);
+                if (pw.bold) box(pw.bold, "Bold", &tab.pens[pw.pen].bold);
+                if (pw.underline) box(pw.underline, "Underline", &tab.pens[pw.pen].underline);
+            }
+            for (std::size_t i = first; i < controls.size(); ++i) controls[i]->set_enabled(custom);
+            scheme.action = [this, t, first](tvkit::control& c) { schemeAction(t, first, c.selected_index()); };
         } else if (t == 2) {
+            if (prefswinhooks.dataeditor_get) {
+                popup("dataEditorFont", fixed_font_names(), &w.deFont);
+                field("dataEditorFontSize", &w.deFontSize);
+            }
             box("autoPreserve", "Auto-preserve", &w.autoPreserve);
             box("includeVarName", "Include variable names on copy", &w.includeVarName);
             box("copyValueLabels", "Copy value labels", &w.copyValueLabels);
             box("always_show_varprop", "Always show the variable properties", &w.always_show_varprop);
+            if (prefswinhooks.dataeditor_get) {
+                well_row("stringColor", &w.stringColor, true);
+                well_row("labelColor", &w.labelColor, true);
+            }
         } else {
+            if (prefswinhooks.doeditor_font) {
+                popup("dofileEditorFont", fixed_font_names(), &w.teFont);
+                field("dofileEditorFontSize", &w.teFontSize);
+            }
             field("teTabsize", &w.teTabsize);
             box("teAutoIndent", "Auto-indent", &w.teAutoIndent);
             box("teAutosave", "Auto-save", &w.teAutosave);
         }
+    }
+    // Another scheme chosen: the wells and boxes show its pens, and they can
+    // be edited only for a custom scheme.
+    void schemeAction(int t, std::size_t first, int selected) {
+        wininfo_tab& tab = window.tabs[t];
+        tab.scheme = selected;
+        tab.setupSchemeControls(t);
+        const bool custom = selected > 2;
+        for (const penwelldf& pw : kPenWells) {
+            wellbinding& wb = wellbound[pw.color];
+            wb.w->set_colour(tab.pens[pw.pen].colour);
+            wb.w->set_enabled(custom);
+            wb.enabled = custom;
+            if (pw.bold) bound[pw.bold].c->set_state(tab.pens[pw.pen].bold);
+            if (pw.underline) bound[pw.underline].c->set_state(tab.pens[pw.pen].underline);
+        }
+        for (std::size_t i = first - 1; i < controls.size(); ++i) controls[i]->set_enabled(custom);
     }
     void show(int index) {
         if (index < 0 || index > 3) return;
@@ -394,14 +670,25 @@ struct TVPrefsWindowController::impl {
             box("notifyuser", "Notify when a command finishes in the background", &general.notifyuser);
             box("multiBounce", "Keep asking for attention", &general.multiBounce);
             box("playsnd", "Play a sound", &general.playsnd);
-            popup("eolcharRadio", {"Carriage return (CR)", "Line feed (LF)"}, &general.eolrow);
+            radios("eolcharRadio", {"Carriage return (CR)", "Line feed (LF)"}, &general.eolrow);
             field("memory", &general.memory);
             break;
         case 1:
             if (!graph.inited) graph.fill();
             popup("windowScheme", graph.schemes, &graph.scheme);
+            popup("windowFont", font_names(), &graph.windowFont);
             popup("printerColor", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.printcolor);
+            popup("printerFont", font_names(), &graph.printerFont);
+            field("printerOverallMag", &graph.prnMag);
+            field("printerHorizontalMag", &graph.prnXmag);
+            field("printerVerticalMag", &graph.prnYmag);
+            field("printerLeftMargin", &graph.prnLeft);
+            field("printerTopMargin", &graph.prnTop);
+            box("printerPrintLogo", "Print the logo", &graph.printerPrintLogo);
             popup("clipboardColor", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.copycolor);
+            field("clipboardOverallMag", &graph.clipMag);
+            field("clipboardHorizontalMag", &graph.clipXmag);
+            field("clipboardVerticalMag", &graph.clipYmag);
             break;
         case 2: {
             if (!window.inited) window.fill();
@@ -418,6 +705,7 @@ struct TVPrefsWindowController::impl {
                 // The tab's controls go, read back first; the new tab's come.
                 read();
                 for (std::size_t i = tab_start; i < controls.size(); ++i) bound.erase(controls[i]->identifier);
+                drop_wells();
                 controls.resize(tab_start);
                 y = tab_y;
                 window.setup_tab(t);
@@ -442,6 +730,7 @@ struct TVPrefsWindowController::impl {
     }
     void close() {
         clear();
+        tvkit::close_colour_panel();
         pane = -1;
         if (win) win->order_out();
     }
@@ -457,7 +746,10 @@ TVPrefsWindowController*& shared_controller() {
 }  // namespace
 
 TVPrefsWindowController::TVPrefsWindowController() : d(std::make_unique<impl>()) {}
-TVPrefsWindowController::~TVPrefsWindowController() = default;
+// The next sharedInstance makes a new controller.
+TVPrefsWindowController::~TVPrefsWindowController() {
+    if (shared_controller() == this) shared_controller() = nullptr;
+}
 
 TVPrefsWindowController* TVPrefsWindowController::sharedInstance() {
     auto& p = shared_controller();
@@ -554,10 +846,24 @@ bool prefswin_script_step(const std::string& step) {
         std::string value;
         std::getline(in, value);
         if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        if (const auto w = d.wellbound.find(b); w != d.wellbound.end()) {
+            // The user's choice in the colour panel, "R G B".
+            std::istringstream rgb(value);
+            tvkit::rgb c;
+            if (!(rgb >> c.r >> c.g >> c.b)) return false;
+            w->second.w->activate();
+            tvkit::set_panel_colour(c);
+            w->second.w->deactivate();
+            return true;
+        }
         const auto it = d.bound.find(b);
         if (it == d.bound.end()) return false;
         tvkit::control& c = *it->second.c;
-        if (it->second.flag) {
+        if (!it->second.radios.empty()) {
+            const int row = std::atoi(value.c_str());
+            if (row < 0 || row >= static_cast<int>(it->second.radios.size())) return false;
+            it->second.radios[row]->perform_click();
+        } else if (it->second.flag) {
             if (c.state() != (value != "0")) c.perform_click();
         } else if (it->second.index) {
             c.select(std::atoi(value.c_str()));
@@ -577,10 +883,16 @@ bool prefswin_script_step(const std::string& step) {
         if (d.tabs) f << "tab\t" << kTabLabels[d.tabs->selected()] << '\n';
         for (const auto& c : d.controls) {
             f << c->identifier << '\t';
-            if (c->kind() == tvkit::control_kind::checkbox) f << (c->state() ? 1 : 0);
+            if (c->kind() == tvkit::control_kind::checkbox || c->kind() == tvkit::control_kind::radio)
+                f << (c->state() ? 1 : 0);
             else if (c->kind() == tvkit::control_kind::popup) f << c->selected_index();
             else f << c->text();
             f << '\t' << (c->enabled() ? "enabled" : "disabled") << '\n';
+        }
+        for (const std::string& id : d.wellorder) {
+            const auto& w = d.wellbound.at(id);
+            const tvkit::rgb c = w.w->colour();
+            f << id << '\t' << c.r << ' ' << c.g << ' ' << c.b << '\t' << (w.enabled ? "enabled" : "disabled") << '\n';
         }
         return true;
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/base/prefs.h"
@@ -16,6 +18,8 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/poll.h"
+#include "gui/shell/prefstore.h"
+#include "gui/shell/prefswin.h"
 #include "gui/shell/winctl.h"
 
 namespace {
@@ -320,6 +324,88 @@ TEST(Sleep, WaitsCountInSixtyFourBits) {
             EXPECT_EQ(us, r.us) << r.ms;
         }
     }
+}
+
+// The Data Editor and Do-file Editor tabs through the editors' hooks: the
+// tab shows the editor's font and colours, Cancel stores nothing, OK hands
+// back what was changed (and a new tab size is re-applied).
+TEST(PrefsWindow, EditorTabsShowAndStoreThroughTheEditorsHooks) {
+    app();
+    const auto& fonts = fixed_font_names();
+    if (fonts.size() < 2) GTEST_SKIP() << "fewer than two fixed-pitch fonts";
+    const fs::path dir = fs::temp_directory_path() / ("prefswin_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ::setenv("TALVO_GUI_OUT", dir.c_str(), 1);
+    prefsdataeditordf de;
+    de.font = {fonts[0], 13};
+    de.autoPreserve = true;
+    de.stringColor[0] = 200;
+    de.labelColor[2] = 90;
+    prefseditfontdf te{fonts[1], 11};
+    int de_sets = 0, te_sets = 0, tab_resets = 0;
+    prefswinhooks.dataeditor_get = [&] { return de; };
+    prefswinhooks.dataeditor_set = [&](const prefsdataeditordf& e) { de = e, ++de_sets; };
+    prefswinhooks.doeditor_font = [&] { return te; };
+    prefswinhooks.doeditor_set_font = [&](const prefseditfontdf& f) { te = f, ++te_sets; };
+    prefswinhooks.doeditor_reset_tab_width = [&] { ++tab_resets; };
+    gPrefs.te_tabsize = 4;
+    auto dump = [&](const char* name) {
+        EXPECT_TRUE(prefswin_script_step(std::string("@dump prefs ") + name));
+        std::ifstream f(dir / name);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    };
+    auto has = [](const std::string& text, const std::string& line) {
+        return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+    };
+    auto step = [](const std::string& s) { EXPECT_TRUE(prefswin_script_step(s)) << s; };
+    auto close = [](bool ok) {
+        TVPrefsWindowController* p = TVPrefsWindowController::sharedInstance();
+        ok ? p->okAction() : p->cancelAction();
+    };
+    for (bool ok : {false, true}) {
+        step("@action app runWindowPreferenceWithIndex: 2");
+        const std::string shown = dump("de.txt");
+        EXPECT_TRUE(has(shown, "dataEditorFont\t0\tenabled")) << shown;
+        EXPECT_TRUE(has(shown, "dataEditorFontSize\t13\tenabled")) << shown;
+        EXPECT_TRUE(has(shown, "autoPreserve\t1\tenabled")) << shown;
+        EXPECT_TRUE(has(shown, "stringColor\t200 0 0\tenabled")) << shown;
+        EXPECT_TRUE(has(shown, "labelColor\t0 0 90\tenabled")) << shown;
+        step("@prefs set dataEditorFont 1");
+        step("@prefs set dataEditorFontSize 16");
+        step("@prefs set autoPreserve 0");
+        step("@prefs set labelColor 7 8 9");
+        close(ok);
+        step("@action app runWindowPreferenceWithIndex: 3");
+        const std::string te_shown = dump("te.txt");
+        EXPECT_TRUE(has(te_shown, "dofileEditorFont\t1\tenabled")) << te_shown;
+        EXPECT_TRUE(has(te_shown, "dofileEditorFontSize\t11\tenabled")) << te_shown;
+        EXPECT_TRUE(has(te_shown, "teTabsize\t4\tenabled")) << te_shown;
+        step("@prefs set dofileEditorFont 0");
+        step("@prefs set teTabsize 8");
+        close(ok);
+        if (!ok) {
+            EXPECT_EQ(de_sets + te_sets + tab_resets, 0);
+            EXPECT_EQ(gPrefs.te_tabsize, 4);
+        }
+    }
+    EXPECT_EQ(de_sets, 1);
+    EXPECT_EQ(de.font.name, fonts[1]);
+    EXPECT_EQ(de.font.size, 16);
+    EXPECT_FALSE(de.autoPreserve);
+    EXPECT_EQ(de.stringColor[0], 200);
+    EXPECT_EQ(de.labelColor[0], 7);
+    EXPECT_EQ(de.labelColor[1], 8);
+    EXPECT_EQ(de.labelColor[2], 9);
+    EXPECT_EQ(te_sets, 1);
+    EXPECT_EQ(te.name, fonts[0]);
+    EXPECT_EQ(te.size, 11);
+    EXPECT_EQ(gPrefs.te_tabsize, 8);
+    EXPECT_EQ(tab_resets, 1);
+    prefswinhooks = prefswinhooksdf{};
+    delete TVPrefsWindowController::sharedInstance();  // its window goes before the application
+    fs::remove_all(dir);
 }
 
 }  // namespace
