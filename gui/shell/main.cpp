@@ -25,6 +25,7 @@
 #include "engine/core/startup.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/notes_dlg.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/graphwin/graphrec.h"
@@ -144,6 +145,7 @@ void install_front_end() {
     talvo::install_graph_windows();
     talvo::install_graph_views();
     talvo_dlg::install_dialogs(front.script.get());
+    talvo::install_notes_dialog(front.script.get());
     talvo_doedit::install_doeditor(front.script.get());
     // Commands a graph window's Save types go through the key ring.
     talvo::gsavehooks().type_command = [](const std::string& line) { talvo::gui::pkline(line); };

@@ -20,6 +20,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/labeldefine_dlg.h"
+#include "gui/dialogs/notes_dlg.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
@@ -315,7 +316,7 @@ int dbcmd_wrk(const char* name) {
             talvo::spout21("no variables defined\n");
             return 111;
         }
-        return talvo::not_available("notes_dlg");
+        return talvo::notes_dlg_wrk(0);
     } else {
         return 1;
     }

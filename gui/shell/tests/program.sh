@@ -21,6 +21,7 @@ for f in expr/dates_calendar lang/return_hold data/chars; do
 done
 rm -f "$out/s.txt"
 
+printf 'VERSION 10\nPOSITION . . 10 10\nDIALOG main\nBEGIN\nCHECKBOX ck1 1 1 1 1\nEND\n' >"$out/nb.dlg"
 cat >"$out/s.txt" <<'S'
 timer clear
 timer on 1
@@ -33,7 +34,8 @@ forvalues i = 1/1000000000 {
 timer off 1
 display "next"
 quietly generate byte nv = 1
-notes_dlg
+_dialog create nb
+_dialog show nb
 timer list 1
 @dump results b.txt
 S
@@ -41,7 +43,7 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the break script"
 expect b.txt "--Break--"
 expect b.txt "r(1);"
 expect b.txt "next"
-expect b.txt "notes_dlg not available"
+expect b.txt "dialog windows not available"
 expect b.txt "r(199);"
 # From the loop's start to its end: the 300 ms before the Break and less
 # than 100 ms after it.
