@@ -23,6 +23,7 @@
 #include "gui/shell/alerts.h"
 #include "gui/shell/poll.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/varwin.h"
 
 namespace talvo {
 
@@ -368,6 +369,7 @@ bool notes_script_step(const std::string& s) {
 }
 
 void install_notes_dialog(tvkit::script_runner* script) {
+    varwinstate.notes_dialog = notes_dlg_wrk;
     if (!script) return;
     auto prev = script->extra;
     script->extra = [prev](const std::string& s) { return notes_script_step(s) || (prev && prev(s)); };

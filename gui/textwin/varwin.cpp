@@ -294,7 +294,14 @@ tvkit::menu& TVVariablesView::contextMenu() {
         else if (s == "rename:") run_dialog("variable_rename");
         else if (s == "editVariableLabel:") run_dialog("variable_relabel");
         else if (s == "format:") run_dialog("format_chooser");
-        else if (s == "defineNotes:" || s == "defineNotesForData:") run_dialog("notes");
+        else if (s == "defineNotes:" || s == "defineNotesForData:") {
+            // The editor runs the notes commands itself (echoed), so nothing
+            // is left in the Command window to submit afterwards.
+            const std::vector<long> sel = table_->selected_rows();
+            const int owner = s == "defineNotes:" && !sel.empty() ? int(convert_esvn(sel.front())) : 0;
+            if (varwinstate.notes_dialog) varwinstate.notes_dialog(owner);
+            else run_dialog("notes");
+        }
     };
     return *menu_;
 }

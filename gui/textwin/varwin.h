@@ -31,6 +31,9 @@ struct varwinstatedf {
     vwintargetdf target;
     std::int32_t oldmax = -1;
     std::int32_t oldupdata = -1;
+    // The notes editor of the dataset (0) or of a variable (its number),
+    // set by the dialogs' install; null: "dialog notes not available".
+    int (*notes_dialog)(int owner) = nullptr;
 };
 extern varwinstatedf varwinstate;
 

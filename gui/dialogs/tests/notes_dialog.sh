@@ -62,6 +62,36 @@ expect "  _dta[note1]:                xTS TSy TS"
 grep -q $'The note is too long.\tA note may hold at most' "$out/alerts.txt" || fail "no alert for a note too long: $(cat "$out/alerts.txt")"
 expect "done"
 
+# The Variables window's Define Notes items open the editor on the selected
+# variable and on the dataset.
+run varwin <<'S'
+clear
+set obs 1
+generate x = 1
+generate y = 2
+char y[note0] 1
+char y[note1] of y
+char _dta[note0] 1
+char _dta[note1] of the data
+@select Variables 2
+@async
+@click Variables 60 20 right
+@choose Define Notes...
+@wait 300
+@dump table notes t5.txt
+@press notes close
+@wait 300
+@async
+@click Variables 60 20 right
+@choose Define Notes for Data...
+@wait 300
+@dump table notes t6.txt
+@press notes close
+@wait 300
+S
+grep -q "of y" "$out/t5.txt" || fail "Define Notes... did not show y's notes: $(cat "$out/t5.txt" 2>/dev/null)"
+grep -q "of the data" "$out/t6.txt" || fail "Define Notes for Data... did not show the dataset's notes: $(cat "$out/t6.txt" 2>/dev/null)"
+
 run many <<'S'
 clear
 set obs 1
