@@ -14,6 +14,7 @@
 #include "engine/data/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "gui/shell/prefswin.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"
@@ -140,17 +141,22 @@ void savePreferences() {
         prefsavenint(kPrefSection, (std::string("collab_") + parts[k]).c_str(), editprefs.collab[k]);
     }
 }
+bool prefs_read = false;
+
+// The preferences are read once, at the first editor or the first showing
+// of the Preferences window's Data Editor tab, whichever comes first.
+void ensure_preferences() {
+    if (prefs_read) return;
+    readPreferences();
+    prefs_read = true;
+}
 }  // namespace
 
 // --- the commands -------------------------------------------------------------------------
 
 int stedit_u(int editable, int dolabel) {
     if (shared_controller != nullptr) return 0;
-    static bool prefs_read = false;
-    if (!prefs_read) {
-        readPreferences();
-        prefs_read = true;
-    }
+    ensure_preferences();
     int rc = 0;
     auto c = std::make_unique<TVEditWindowController>(editable != 0, dolabel != 0, &rc);
     if (rc == 0) {
@@ -248,6 +254,35 @@ void install_data_editor(tvkit::script_runner* script) {
     editstate.review = [](const std::string& line) { rollin(line.c_str(), 0); };
     labeldlgstate.review = editstate.review;
     talvo_gui::windowmenu.show_edit = show_edit;
+    talvo_gui::prefswinhooks.dataeditor_get = [] {
+        ensure_preferences();
+        talvo_gui::prefsdataeditordf d;
+        d.font = {editprefs.fontname, editprefs.fontsize};
+        d.autoPreserve = editprefs.autoPreserve;
+        d.includeVarName = editprefs.includeVarName;
+        d.copyValueLabels = editprefs.copyValueLabels;
+        d.always_show_varprop = editprefs.always_show_varprop;
+        for (int k = 0; k < 3; ++k) {
+            d.stringColor[k] = editprefs.colstr[k];
+            d.labelColor[k] = editprefs.collab[k];
+        }
+        return d;
+    };
+    talvo_gui::prefswinhooks.dataeditor_set = [](const talvo_gui::prefsdataeditordf& d) {
+        ensure_preferences();
+        editprefs.fontname = d.font.name;
+        editprefs.fontsize = d.font.size;
+        editprefs.autoPreserve = d.autoPreserve;
+        editprefs.includeVarName = d.includeVarName;
+        editprefs.copyValueLabels = d.copyValueLabels;
+        editprefs.always_show_varprop = d.always_show_varprop;
+        for (int k = 0; k < 3; ++k) {
+            editprefs.colstr[k] = d.stringColor[k];
+            editprefs.collab[k] = d.labelColor[k];
+        }
+        savePreferences();
+        if (shared_controller) shared_controller->view().resetFont();
+    };
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return editor_step(s) || labeldefine_script_step(s) || (prev && prev(s)); };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/shell/prefswin.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
@@ -86,6 +87,16 @@ void install_doeditor(tvkit::script_runner* script) {
                                       [] { TVDoEditDocument::savePreferences(); },
                                       [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
     talvo_gui::appstate.edit_file = edit_file;
+    talvo_gui::prefswinhooks.doeditor_font = [] {
+        const doeditfontdf& f = TVDoEditDocument::fontInstance();
+        return talvo_gui::prefseditfontdf{f.name, f.size};
+    };
+    talvo_gui::prefswinhooks.doeditor_set_font = [](const talvo_gui::prefseditfontdf& f) {
+        TVDoEditDocument::setFontInstance({f.name, f.size});
+    };
+    talvo_gui::prefswinhooks.doeditor_reset_tab_width = [] {
+        for (TVDoEditDocument* d : doedit_documents()) d->resetTabWidth();
+    };
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return script_step(s) || (prev && prev(s)); };

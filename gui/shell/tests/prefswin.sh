@@ -159,5 +159,29 @@ for l in "schemePopUp	3	enabled" "resultsColor	10 20 30	enabled" "backgroundColo
 done
 [[ $(grep "^errorColor	" "$out/w2.txt") == $(grep "^errorColor	" "$out/w0.txt") ]] || fail "an unchanged well moved"
 grep -qxF "tab	Do-file Editor" "$out/p3.txt" && grep -q '^teTabsize	[0-9]' "$out/p3.txt" || fail "fourth tab: $(cat "$out/p3.txt")"
+# The editors' tabs show the editors' own fonts; OK stores a changed size
+# in the Data Editor's section and the Do-file Editor's font.
+cat >"$out/s.txt" <<S
+@action app runWindowPreferenceWithIndex: 2
+@dump prefs e0.txt
+@prefs set dataEditorFontSize 15
+@action Preferences okAction:
+@action app runWindowPreferenceWithIndex: 3
+@dump prefs e1.txt
+@prefs set dofileEditorFontSize 17
+@action Preferences okAction:
+@action app runWindowPreferenceWithIndex: 2
+@dump prefs e2.txt
+@action Preferences cancelAction:
+@action app runWindowPreferenceWithIndex: 3
+@dump prefs e3.txt
+@action Preferences cancelAction:
+S
+run_gui o2.txt -q || fail "talvo-gui exit $? (editor tabs)"
+expect e0.txt "dataEditorFontSize	12	enabled"
+grep -q "^stringColor	255 0 0	" "$out/e0.txt" || fail "Data Editor string colour: $(grep stringColor "$out/e0.txt")"
+expect e1.txt "dofileEditorFontSize	12	enabled"
+expect e2.txt "dataEditorFontSize	15	enabled"
+expect e3.txt "dofileEditorFontSize	17	enabled"
 diff "$out/want_fonts.txt" "$out/fonts.txt" || fail "the fixed-pitch fonts differ from fc-list's"
 finish
