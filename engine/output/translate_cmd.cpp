@@ -117,13 +117,19 @@ int tr_2text_getopt(trtextdf& c) {
     return chkopt();
 }
 
+}  // namespace
+
 int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)
         return rc;
     if (const int rc = opt_word("pagesize", 8, pagesize_code, &c.pagesize); rc != 0) return rc;
     if (optl.lastio && c.pagesize != kPageCustom) pagesize_dims(c.pagesize, &c.pagewidth, &c.pageheight);
     const int fs = findopta("fontsize", 4, c.fontsize);
-    if (optl.lastio) c.fontsize = fs;
+    if (optl.lastio) {
+        // The page geometry divides by the font size.
+        if (const int rc = chkrange("fontsize", fs, 1, 200); rc != 0) return rc;
+        c.fontsize = fs;
+    }
     if (const int rc = opt_number("lmargin", 2, &c.lmargin, 0, c.pagewidth); rc != 0) return rc;
     if (const int rc = opt_number("rmargin", 2, &c.rmargin, 0, c.pagewidth - c.lmargin); rc != 0) return rc;
     if (const int rc = opt_number("tmargin", 2, &c.tmargin, 0, c.pageheight); rc != 0) return rc;
@@ -133,6 +139,8 @@ int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     }
     return chkopt();
 }
+
+namespace {
 
 // An integer option: 0 when absent or read, else 198 after the message.
 int opt_int(const char* name, int min, std::int32_t* value) {

@@ -108,6 +108,9 @@ trtabledf& trtable();
 // the EPS preview option (the console notes it is ignored when no program
 // table takes previews).
 int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview);
+// The options of the PostScript text translators into a copy (scheme: the
+// markup translator's colour scheme, read for code tr_tmcl2ps only).
+int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme);
 // The table's code of a name, 0 when it is none.
 int trtable_code(const std::string& name);
 

@@ -25,9 +25,11 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/query_out.h"
+#include "engine/output/translation.h"
 #include "engine/output/trsettings.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/textwin/printset.h"
+#include "gui/textwin/textview.h"
 #include "gui/textwin/viewer.h"
 #include "gui/textwin/wininfo.h"
 
@@ -54,6 +56,16 @@ const trtabledf::entry kNames[] = {
 
 constexpr const char* kPrnSchemeNames[4] = {"monochrome", "color", "custom1", "custom2"};
 constexpr const char* kGraphSchemeNames[6] = {"blackbg", "whitebg", "monochrome", "custom1", "custom2", "custom3"};
+
+// A fresh temporary file (made empty, mode 0600): its name, "" on failure.
+std::string temp_name() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string t = std::string(dir && *dir ? dir : "/tmp") + "/tvprevXXXXXX";
+    const int fd = mkstemp(t.data());
+    if (fd < 0) return "";
+    ::close(fd);
+    return t;
+}
 
 // --- the printer records ----------------------------------------------------------------------
 
@@ -224,6 +236,49 @@ int tr_2prn(int code, int infd, const char* out) {
     return rc;
 }
 
+// The Results window or the front Viewer as PostScript: the window's held
+// lines (without the prompt line) as plain text through the PostScript
+// print job, with the markup translator's settings and options.
+int tr_win2ps(int code, const char* out, unsigned flags) {
+    wininfodf* wi = code == c_Results2ps ? &results_record() : topwi();
+    if (wi == nullptr || (code != c_Results2ps && wi->controller == nullptr))
+        return errtext("Viewer not open\n", 601);
+    trpsdf copy = trsettings.trtmcl2ps.ps;
+    std::int32_t scheme = trsettings.trtmcl2ps.scheme;
+    if (const int rc = tr_2ps_getopt(copy, tr_tmcl2ps, &scheme); rc != 0) return rc;
+    if (scheme >= 0 && scheme < 4)
+        for (int i = 0; i < kPens; ++i) copy.pens[i] = trsettings.trtmcl2ps.schemes[scheme][i];
+    {
+        trpsdf g = copy;
+        int left = 0, top = 0;
+        tr_ps_geometry(g, &left, &top);
+        if (g.columns < 1 || g.lines < 1) return errtext("page too small for margins and font\n", 198);
+    }
+    std::string text;
+    for (int n = wi_base(wi) + 1; n < wi->nlines; ++n) {
+        int len = 0;
+        if (const unsigned char* tpl = wi_findline(wi, n, &len)) text += wi_linetext(tpl);
+        text += '\n';
+    }
+    const std::string tmp = temp_name();
+    if (tmp.empty()) return errtext("could not make a temporary file\n", 693);
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f == nullptr || std::fclose(f) != 0 || !ok) {
+        std::remove(tmp.c_str());
+        return errtext("could not write a temporary file\n", 693);
+    }
+    const int infd = tv_open(tmp.c_str(), 0);
+    if (infd < 0) {
+        std::remove(tmp.c_str());
+        return -infd;
+    }
+    const int rc = tr_2ps(infd, out, flags, copy, tr_txt2ps, printsel{});
+    tv_close(infd);
+    std::remove(tmp.c_str());
+    return rc;
+}
+
 // --- graphs ---------------------------------------------------------------------------------
 
 int opt_rgb_check(const char* name, int min) {
@@ -353,6 +408,13 @@ int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
     gsch_wmf().mag = c.mag;
     gsch_wmf().xmag = c.xmag;
     gsch_wmf().ymag = c.ymag;
+    // A size of its own scales the graph to it.
+    if (!c.usegphsize) {
+        double w = 0, h = 0;
+        graph_inches(gi, &w, &h);
+        if (w > 0) gsch_wmf().xmag = static_cast<std::int32_t>(c.xmag * c.xsize / w + 0.5);
+        if (h > 0) gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
+    }
     gsch_wmf().res = c.resx;
     const int wrc = savetopdf(gi, &gi->gio, out);
     gsch_wmf() = saved;
@@ -378,6 +440,8 @@ int translate(int code, int infd, const char* out, unsigned flags, const char* g
     case c_Graph2png:
     case c_Graph2tif: return tr_bitmap(gname, out, flags, code);
     case c_Graph2pdf: return tr_Graph2pdf(gname, out, flags);
+    case c_Results2ps:
+    case c_Viewer2ps: return tr_win2ps(code, out, flags);
     default: return not_available("translation of this input");
     }
 }
@@ -611,14 +675,6 @@ bool read_all(const std::string& path, std::string* out) {
     return ok;
 }
 
-std::string temp_name() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string t = std::string(dir && *dir ? dir : "/tmp") + "/tvprevXXXXXX";
-    const int fd = mkstemp(t.data());
-    if (fd < 0) return "";
-    ::close(fd);
-    return t;
-}
 
 }  // namespace
 
