@@ -102,6 +102,11 @@ struct trtabledf {
     int (*set)(int code, const std::string& setting) = nullptr;
     int (*reset)(int code) = nullptr;
     int (*preview)(const char* gname, const char* path, const gpsdf& st) = nullptr;
+    // The program's translator settings: to their defaults, from the
+    // preference file, to it (beside the engine's own sections).
+    void (*prefs_init)() = nullptr;
+    void (*prefs_load)() = nullptr;
+    void (*prefs_save)() = nullptr;
 };
 trtabledf& trtable();
 // The options of the graph translators into a renderer state; *preview gets

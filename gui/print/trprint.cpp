@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/base/pref_fields.h"
 #include "engine/core/base/results.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/data/file_open.h"
@@ -676,6 +677,105 @@ bool read_all(const std::string& path, std::string* out) {
 }
 
 
+// --- preference sections ---------------------------------------------------------------------
+
+constexpr struct {
+    int code;
+    const char* section;
+} kPrnSections[] = {{c_tmcl2prn, "trtmcl2prn"}, {c_log2prn, "trlog2prn"}, {c_txt2prn, "trtxt2prn"},
+                    {c_Results2prn, "trResults2prn"}, {c_Viewer2prn, "trViewer2prn"}};
+
+void prefs_init() {
+    for (const auto& p : kPrnSections)
+        if (wiprinterdf* w = prn_record(p.code)) translator_reset_prn(w, p.code == c_log2prn);
+    gsch_init_wmf_prefs(&gsch_wmf_settings());
+}
+
+void load_text(const char* sec, const char* key, char* field) {
+    char b[80];
+    if (const char* v = pref_value(sec, key, b, sizeof b)) settext(field, v);
+}
+
+void load_int_in(const char* sec, const char* key, std::int32_t* field, int lo, int hi) {
+    std::int32_t v = *field;
+    pref_load_int(sec, key, &v);
+    if (v >= lo && v <= hi) *field = v;
+}
+
+void load_double_in(const char* sec, const char* key, double* field, double lo, double hi) {
+    double v = *field;
+    pref_load_double(sec, key, &v);
+    if (v >= lo && v <= hi) *field = v;
+}
+
+void prefs_load() {
+    for (const auto& p : kPrnSections) {
+        wiprinterdf* w = prn_record(p.code);
+        if (w == nullptr) continue;
+        const char* sec = p.section;
+        for (const auto& [key, field] : {std::pair{"lmargin", &w->lmargin}, std::pair{"rmargin", &w->rmargin},
+                                         std::pair{"tmargin", &w->tmargin}, std::pair{"bmargin", &w->bmargin}})
+            load_double_in(sec, key, field, 0, 20);
+        load_int_in(sec, "fontsize", &w->fontsize, 1, 200);
+        pref_load_flag(sec, "header", &w->doheader);
+        pref_load_flag(sec, "cmdnumber", &w->dolines);
+        pref_load_flag(sec, "logo", &w->dologo);
+        load_text(sec, "headertext", w->pinfo.hdr.header);
+        load_text(sec, "user", w->pinfo.hdr.user);
+        load_text(sec, "projecttext", w->pinfo.hdr.project);
+        const std::int32_t before = w->schemetype;
+        load_int_in(sec, "scheme", &w->schemetype, 0, 3);
+        if (w->schemetype != before) wip_copyscheme(w);
+    }
+    gwmfsetdf& g = gsch_wmf_settings();
+    const char* sec = "gpct";
+    load_int_in(sec, "scheme", &g.scheme, 0, 5);
+    load_double_in(sec, "xsize", &g.xsize, 0.5, 20);
+    load_double_in(sec, "ysize", &g.ysize, 0.5, 20);
+    load_int_in(sec, "resx", &g.resx, 1, 9600);
+    load_int_in(sec, "resy", &g.resy, 1, 9600);
+    pref_load_flag(sec, "usegphsize", &g.usegphsize);
+    load_int_in(sec, "mag", &g.mag, 1, 10000);
+    load_int_in(sec, "xmag", &g.xmag, 1, 10000);
+    load_int_in(sec, "ymag", &g.ymag, 1, 10000);
+    pref_load_flag(sec, "talvofonts", &g.talvofonts);
+    char b[80];
+    if (const char* v = pref_value(sec, "fontface", b, sizeof b); v && *v) stccpy(g.fontface, v, sizeof g.fontface);
+}
+
+void prefs_save() {
+    for (const auto& p : kPrnSections) {
+        const wiprinterdf* w = prn_record(p.code);
+        if (w == nullptr) continue;
+        const char* sec = p.section;
+        pref_save_int(sec, "scheme", w->schemetype);
+        pref_save_double(sec, "lmargin", w->lmargin);
+        pref_save_double(sec, "rmargin", w->rmargin);
+        pref_save_double(sec, "tmargin", w->tmargin);
+        pref_save_double(sec, "bmargin", w->bmargin);
+        pref_save_int(sec, "fontsize", w->fontsize);
+        pref_save_int(sec, "header", w->doheader);
+        pref_save_int(sec, "cmdnumber", w->dolines);
+        pref_save_int(sec, "logo", w->dologo);
+        pref_save_text(sec, "headertext", w->pinfo.hdr.header);
+        pref_save_text(sec, "user", w->pinfo.hdr.user);
+        pref_save_text(sec, "projecttext", w->pinfo.hdr.project);
+    }
+    const gwmfsetdf& g = gsch_wmf_settings();
+    const char* sec = "gpct";
+    pref_save_int(sec, "scheme", g.scheme);
+    pref_save_double(sec, "xsize", g.xsize);
+    pref_save_double(sec, "ysize", g.ysize);
+    pref_save_int(sec, "resx", g.resx);
+    pref_save_int(sec, "resy", g.resy);
+    pref_save_int(sec, "usegphsize", g.usegphsize);
+    pref_save_int(sec, "mag", g.mag);
+    pref_save_int(sec, "xmag", g.xmag);
+    pref_save_int(sec, "ymag", g.ymag);
+    pref_save_int(sec, "talvofonts", g.talvofonts);
+    pref_save_text(sec, "fontface", g.fontface);
+}
+
 }  // namespace
 
 gwmfsetdf& gsch_wmf_settings() {
@@ -731,6 +831,10 @@ void install_print_translators() {
     t.set = set;
     t.reset = reset;
     t.preview = preview;
+    t.prefs_init = prefs_init;
+    t.prefs_load = prefs_load;
+    t.prefs_save = prefs_save;
+    prefs_load();
 }
 
 }  // namespace talvo
