@@ -19,6 +19,7 @@
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gdl.h"
+#include "engine/graph/gio.h"
 #include "engine/graph/gps_render.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -396,10 +397,46 @@ int tr_2wmf_getopt(gwmfsetdf& c) {
     return chkopt();
 }
 
+// A graph file's stream (read only, on a copy of the descriptor); none
+// after the message (603).
+std::unique_ptr<giodf> file_gio(int infd) {
+    auto g = std::make_unique<giodf>();
+    g->fd = ::dup(infd);
+    g->readonly = 1;
+    if (g->fd < 0 || open_gio(g.get(), nullptr) != 0) {
+        if (g->fd >= 0) ::close(g->fd);
+        errtext("could not initialize input file\n", 603);
+        return nullptr;
+    }
+    return g;
+}
+
+int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags);
+
+// A graph file as PDF, drawn on the front graph's record (or the base
+// record), whose registers and operands are kept.
+int tr_gph2pdf(int infd, const char* out, unsigned flags) {
+    if (*out == '\0') return errtext("must specify output file\n", 198);
+    ginfodf* gi = topgi_or_base();
+    auto g = file_gio(infd);
+    if (!g) return 603;
+    const regdf reg = gi->reg;
+    const goptdf opt = gi->opt;
+    const int rc = export_pdf(gi, g.get(), out, flags);
+    gi->reg = reg;
+    gi->opt = opt;
+    close_gio(g.get());
+    return rc;
+}
+
 int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
     ginfodf* gi = graph_of(gname);
     if (gi == nullptr || gi->controller == nullptr || !gi->drawn) return errtext("no Graph window open\n", 601);
     if (rewind_gio(&gi->gio) != 0) return errtext("could not read from Graph window\n", 692);
+    return export_pdf(gi, &gi->gio, out, flags);
+}
+
+int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
     if (*out == '\0') return errtext("must specify output file\n", 198);
     gwmfsetdf c = gsch_wmf_settings();
     if (const int rc = tr_2wmf_getopt(c); rc != 0) return rc;
@@ -417,7 +454,7 @@ int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
         if (h > 0) gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
     }
     gsch_wmf().res = c.resx;
-    const int wrc = savetopdf(gi, &gi->gio, out);
+    const int wrc = savetopdf(gi, gio, out);
     gsch_wmf() = saved;
     if (wrc != 0) return errtext(std::string("could not write ") + out + " in PDF format\n", 693);
     report_written(out, "PDF");
@@ -441,6 +478,7 @@ int translate(int code, int infd, const char* out, unsigned flags, const char* g
     case c_Graph2png:
     case c_Graph2tif: return tr_bitmap(gname, out, flags, code);
     case c_Graph2pdf: return tr_Graph2pdf(gname, out, flags);
+    case c_gph2pdf: return tr_gph2pdf(infd, out, flags);
     case c_Results2ps:
     case c_Viewer2ps: return tr_win2ps(code, out, flags);
     default: return not_available("translation of this input");

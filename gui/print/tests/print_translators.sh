@@ -8,7 +8,7 @@
 #   dimension, a second export refused without replace; PDF export without
 #   a file, with its own width, the export settings' range, reset and query;
 #   EPS with a TIFF preview (DOS EPS binary layout, preview size, the same
-#   box as a plain EPS) and gph2eps without a graph window.
+#   box as a plain EPS); gph2eps without a graph window, gph2pdf.
 gui=$1 px=$2 sysdir=$3
 for p in xvfb-run pdftotext pdfinfo gs file; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
@@ -124,6 +124,7 @@ file e.eps | grep -q "DOS EPS Binary File Postscript starts at byte 32 length" |
 cat >"$out/t.txt" <<'S'
 set more off
 translate in.gph n.eps, preview(on)
+translate in.gph n.pdf
 @dump results res.txt
 S
 cat >"$out/mk.do" <<'D'
@@ -142,6 +143,8 @@ if [[ -s in.gph ]]; then
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? (gph2eps)"
   after "(file n.eps written in EPS format)" "(note: preview() option ignored because Graph window not open)"
+  after ". translate in.gph n.pdf" "(file n.pdf written in PDF format)"
+  pdfinfo n.pdf >/dev/null 2>&1 || fail "n.pdf is no PDF file"
 fi
 [[ $fails == 0 ]] || { cat "$out/res.txt" >&2; exit 1; }
 echo ok
