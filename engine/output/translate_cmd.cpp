@@ -100,6 +100,8 @@ int opt_common(unsigned char* cmdnumber, unsigned char* header, unsigned char* l
     return 0;
 }
 
+}  // namespace
+
 int tr_2text_getopt(trtextdf& c) {
     if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)
         return rc;
@@ -116,8 +118,6 @@ int tr_2text_getopt(trtextdf& c) {
     c.pagelines = findopta("pagelines", 4, c.pagelines);
     return chkopt();
 }
-
-}  // namespace
 
 int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)

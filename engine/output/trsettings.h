@@ -116,6 +116,8 @@ int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview);
 // The options of the PostScript text translators into a copy (scheme: the
 // markup translator's colour scheme, read for code tr_tmcl2ps only).
 int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme);
+// The options of the text translators into a copy.
+int tr_2text_getopt(trtextdf& c);
 // The table's code of a name, 0 when it is none.
 int trtable_code(const std::string& name);
 

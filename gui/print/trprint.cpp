@@ -238,13 +238,68 @@ int tr_2prn(int code, int infd, const char* out) {
     return rc;
 }
 
-// The Results window or the front Viewer as PostScript: the window's held
-// lines (without the prompt line) as plain text through the PostScript
-// print job, with the markup translator's settings and options.
+// The held lines of a window (without the prompt line) in a fresh
+// temporary file, as plain text or as markup of plain text: its name, ""
+// after the message.
+std::string window_file(wininfodf* wi, bool markup) {
+    std::string text;
+    for (int n = wi_base(wi) + 1; n < wi->nlines; ++n) {
+        int len = 0;
+        const unsigned char* tpl = wi_findline(wi, n, &len);
+        const std::string line = tpl ? wi_linetext(tpl) : "";
+        if (!markup) {
+            text += line;
+        } else {
+            text += "{txt}";
+            for (const char c : line) text += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
+        }
+        text += '\n';
+    }
+    const std::string tmp = temp_name();
+    if (tmp.empty()) {
+        errtext("could not make a temporary file\n", 693);
+        return "";
+    }
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f == nullptr || std::fclose(f) != 0 || !ok) {
+        std::remove(tmp.c_str());
+        errtext("could not write a temporary file\n", 693);
+        return "";
+    }
+    return tmp;
+}
+
+wininfodf* window_of(int code) {
+    wininfodf* wi = code == c_Results2ps || code == c_Results2txt ? &results_record() : topwi();
+    if (wi == nullptr || (wi != &results_record() && wi->controller == nullptr)) {
+        errtext("Viewer not open\n", 601);
+        return nullptr;
+    }
+    return wi;
+}
+
+// Runs a translation of a window's lines from their temporary file.
+template <class F>
+int from_window(wininfodf* wi, bool markup, F translate) {
+    const std::string tmp = window_file(wi, markup);
+    if (tmp.empty()) return 693;
+    const int infd = tv_open(tmp.c_str(), 0);
+    if (infd < 0) {
+        std::remove(tmp.c_str());
+        return -infd;
+    }
+    const int rc = translate(infd);
+    tv_close(infd);
+    std::remove(tmp.c_str());
+    return rc;
+}
+
+// The Results window or the front Viewer as PostScript, with the markup
+// translator's settings and options.
 int tr_win2ps(int code, const char* out, unsigned flags) {
-    wininfodf* wi = code == c_Results2ps ? &results_record() : topwi();
-    if (wi == nullptr || (code != c_Results2ps && wi->controller == nullptr))
-        return errtext("Viewer not open\n", 601);
+    wininfodf* wi = window_of(code);
+    if (wi == nullptr) return 601;
     trpsdf copy = trsettings.trtmcl2ps.ps;
     std::int32_t scheme = trsettings.trtmcl2ps.scheme;
     if (const int rc = tr_2ps_getopt(copy, tr_tmcl2ps, &scheme); rc != 0) return rc;
@@ -256,29 +311,17 @@ int tr_win2ps(int code, const char* out, unsigned flags) {
         tr_ps_geometry(g, &left, &top);
         if (g.columns < 1 || g.lines < 1) return errtext("page too small for margins and font\n", 198);
     }
-    std::string text;
-    for (int n = wi_base(wi) + 1; n < wi->nlines; ++n) {
-        int len = 0;
-        if (const unsigned char* tpl = wi_findline(wi, n, &len)) text += wi_linetext(tpl);
-        text += '\n';
-    }
-    const std::string tmp = temp_name();
-    if (tmp.empty()) return errtext("could not make a temporary file\n", 693);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f == nullptr || std::fclose(f) != 0 || !ok) {
-        std::remove(tmp.c_str());
-        return errtext("could not write a temporary file\n", 693);
-    }
-    const int infd = tv_open(tmp.c_str(), 0);
-    if (infd < 0) {
-        std::remove(tmp.c_str());
-        return -infd;
-    }
-    const int rc = tr_2ps(infd, out, flags, copy, tr_txt2ps, printsel{});
-    tv_close(infd);
-    std::remove(tmp.c_str());
-    return rc;
+    return from_window(wi, false, [&](int infd) { return tr_2ps(infd, out, flags, copy, tr_txt2ps, printsel{}); });
+}
+
+// The Results window or the front Viewer as text, with the markup-to-text
+// translator's settings and options.
+int tr_win2txt(int code, const char* out, unsigned flags) {
+    wininfodf* wi = window_of(code);
+    if (wi == nullptr) return 601;
+    trtextdf copy = trsettings.trtmcl2txt;
+    if (const int rc = tr_2text_getopt(copy); rc != 0) return rc;
+    return from_window(wi, true, [&](int infd) { return tr_2text(infd, out, flags, copy, tr_tmcl2txt, printsel{}); });
 }
 
 // --- graphs ---------------------------------------------------------------------------------
@@ -481,6 +524,8 @@ int translate(int code, int infd, const char* out, unsigned flags, const char* g
     case c_gph2pdf: return tr_gph2pdf(infd, out, flags);
     case c_Results2ps:
     case c_Viewer2ps: return tr_win2ps(code, out, flags);
+    case c_Results2txt:
+    case c_Viewer2txt: return tr_win2txt(code, out, flags);
     default: return not_available("translation of this input");
     }
 }

@@ -4,6 +4,7 @@
 # - a markup file to an existing PDF file (refused, then replaced), to the
 #   printer (TALVO_GUI_PRINT); the Results window as PostScript, with a font
 #   size of 0 or margins that leave no column refused and no file made;
+#   the Results window as text, braces kept;
 # - graph printing's colour and thickness errors; PNG export sizes from one
 #   dimension, a second export refused without replace; PDF export without
 #   a file, with its own width, the export settings' range, reset and query;
@@ -44,6 +45,8 @@ display "held line one"
 translate @Results r0.ps, fontsize(0)
 translate @Results r1.ps, lmargin(4) rmargin(4.5)
 translate @Results r.ps
+display "{braced}"
+translate @Results r.txt
 gdi init 6 4 255 255 255
 gdi line 0 0 32000 21333
 gdi end
@@ -87,6 +90,9 @@ after ". translate @Results r1.ps, lmargin(4) rmargin(4.5)" "page too small for 
 after ". translate @Results r.ps" "(file r.ps written in PostScript format)"
 gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- r.ps 2>/dev/null | grep -q "held line one" ||
   fail "r.ps lacks the held lines"
+after ". translate @Results r.txt" "(file r.txt written in .txt format)"
+grep -q "held line one" r.txt || fail "r.txt lacks the held lines"
+grep -q "^ *{braced}$" r.txt || fail "r.txt lacks the braces"
 # Graphs: printing options.
 after ". translate @Graph __PRINT, pen1_color(1 2)" "invalid rgb value in pen1_color()"
 after ". translate @Graph __PRINT, pen1_thick(10)" "pen1_thick must be between 1 and 9"
