@@ -100,6 +100,8 @@ int opt_common(unsigned char* cmdnumber, unsigned char* header, unsigned char* l
     return 0;
 }
 
+}  // namespace
+
 int tr_2text_getopt(trtextdf& c) {
     if (const int rc = opt_common(&c.cmdnumber, &c.header, &c.logo, c.headertext, c.projecttext, c.user); rc != 0)
         return rc;
@@ -123,7 +125,11 @@ int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     if (const int rc = opt_word("pagesize", 8, pagesize_code, &c.pagesize); rc != 0) return rc;
     if (optl.lastio && c.pagesize != kPageCustom) pagesize_dims(c.pagesize, &c.pagewidth, &c.pageheight);
     const int fs = findopta("fontsize", 4, c.fontsize);
-    if (optl.lastio) c.fontsize = fs;
+    if (optl.lastio) {
+        // The page geometry divides by the font size.
+        if (const int rc = chkrange("fontsize", fs, 1, 200); rc != 0) return rc;
+        c.fontsize = fs;
+    }
     if (const int rc = opt_number("lmargin", 2, &c.lmargin, 0, c.pagewidth); rc != 0) return rc;
     if (const int rc = opt_number("rmargin", 2, &c.rmargin, 0, c.pagewidth - c.lmargin); rc != 0) return rc;
     if (const int rc = opt_number("tmargin", 2, &c.tmargin, 0, c.pageheight); rc != 0) return rc;
@@ -133,6 +139,8 @@ int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme) {
     }
     return chkopt();
 }
+
+namespace {
 
 // An integer option: 0 when absent or read, else 198 after the message.
 int opt_int(const char* name, int min, std::int32_t* value) {
@@ -189,8 +197,10 @@ int orientation_code(const std::string& w) {
     return -1;
 }
 
+}  // namespace
+
 // The options of the graph translators, into the renderer state.
-int tr_gph2ps_getopt(gpsdf& c) {
+int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview) {
     if (const int rc = opt_onoff("logo", 4, &c.prlogo); rc != 0) return rc;
     if (const int rc = opt_onoff("cmyk", 4, &c.prcmyk); rc != 0) return rc;
     if (const int rc = opt_onoff("talvofonts", 6, &c.talvofonts); rc != 0) return rc;
@@ -206,9 +216,8 @@ int tr_gph2ps_getopt(gpsdf& c) {
         if (const int rc = opt_number("lmargin", 2, &c.lmargin, 0, 20); rc != 0) return rc;
         if (const int rc = opt_number("tmargin", 2, &c.tmargin, 0, 20); rc != 0) return rc;
     } else {
-        unsigned char preview = 0;
-        if (const int rc = opt_onoff("preview", 3, &preview); rc != 0) return rc;
-        if (optl.lastio) {
+        if (const int rc = opt_onoff("preview", 3, preview); rc != 0) return rc;
+        if (optl.lastio && !trtable().preview) {
             outlev_keeper keep;
             c_outlev = 1;
             spout21("(note: preview() option ignored in Talvo console)\n");
@@ -255,8 +264,6 @@ int tr_gph2ps_getopt(gpsdf& c) {
     return chkopt();
 }
 
-}  // namespace
-
 // `translate` input output [, options]
 int translate_cmd() {
     char in[500], out[500];
@@ -293,8 +300,8 @@ int translate_cmd() {
         if (in[0] == '@' && name.compare(0, inkind.size(), inkind) != 0)
             return errtext("@" + inkind + " and translator " + name + " do not match\n", 198);
         asked = name;
-        printer_get(name, sel);
-        if (sel.printcmd.empty() && toprinter) {
+        if (trtable_code(name) == 0) printer_get(name, sel);
+        if (trtable_code(name) == 0 && sel.printcmd.empty() && toprinter) {
             const auto two = name.find('2');
             return errtext("printer " + (two == std::string::npos ? name : name.substr(two + 1)) + " not found\n", 198);
         }
@@ -304,7 +311,7 @@ int translate_cmd() {
         if (in[0] != '@') transmap_get(k);
         name = k + "2" + outkind;
         asked = name;
-        printer_get(name, sel);
+        if (trtable_code(name) == 0) printer_get(name, sel);
     }
     char gname[200];
     findargasis("name", 4, gname, sizeof gname);
@@ -313,6 +320,13 @@ int translate_cmd() {
     if (in[0] != '@') {
         infd = tv_open(in, 0);
         if (infd < 0) return -infd;
+    }
+    const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);
+    // The program's own translators.
+    if (const int own = trtable_code(name); own != 0 && trtable().translate) {
+        const int trc = trtable().translate(own, infd, out, flags, get_gname(gname).c_str());
+        if (infd >= 0) tv_close(infd);
+        return trc;
     }
     // The program with windows prints text files and its Results window
     // itself.
@@ -326,7 +340,6 @@ int translate_cmd() {
         if (infd >= 0) tv_close(infd);
         return prc;
     }
-    const unsigned flags = kOpenWrite | (replace ? kOpenReplace : 0);
     int rc = 0;
     switch (code) {
     default: rc = errtext("translator " + name + " not found\n", 111); break;
@@ -357,12 +370,15 @@ int translate_cmd() {
         auto st = std::make_unique<gpsdf>();
         st->eps = code == tr_gph2eps || code == tr_Graph2eps;
         gps_copyscheme(st.get());
-        rc = tr_gph2ps_getopt(*st);
+        unsigned char preview = 0;
+        rc = tr_gph2ps_getopt(*st, &preview);
         if (rc != 0) break;
         if (code == tr_gph2ps || code == tr_gph2eps)
             rc = tr_gph2ps_file(infd, out, flags, *st, sel);
         else
             rc = tr_Graph2ps_inst(get_gname(gname).c_str(), out, flags, *st, sel);
+        if (rc == 0 && st->eps && preview && trtable().preview)
+            rc = trtable().preview(code == tr_Graph2eps ? get_gname(gname).c_str() : "", out, *st);
         break;
     }
     }

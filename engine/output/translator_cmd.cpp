@@ -190,7 +190,7 @@ int named(std::string& name, int* rc, bool alone = false) {
         return 0;
     }
     printsel sel;
-    printer_get(name, sel);
+    if (trtable_code(name) == 0) printer_get(name, sel);
     const int code = tr_check_todo(name.c_str());
     if (code == 0) *rc = errtext("translator " + name + " not found\n", 111);
     else if (alone) *rc = vereol(1);
@@ -439,6 +439,7 @@ int tr_query() {
     int rc = 0;
     const int code = named(name, &rc, true);
     if (rc != 0) return rc;
+    if (trtable_code(name) != 0 && trtable().query) return trtable().query(code);
     switch (code) {
     case tr_tmcl2txt: return query_text(trsettings.trtmcl2txt);
     case tr_tmcl2log: return query_text(trsettings.trtmcl2log);
@@ -456,6 +457,7 @@ int tr_set() {
     if (rc != 0) return rc;
     const std::string s = gettok(prsestd);
     if (s.empty()) return error(198);
+    if (trtable_code(name) != 0 && trtable().set) return trtable().set(code, s);
     switch (code) {
     case tr_tmcl2txt: return set_textrec(trsettings.trtmcl2txt, s);
     case tr_tmcl2log: return set_textrec(trsettings.trtmcl2log, s);
@@ -471,6 +473,7 @@ int tr_reset() {
     int rc = 0;
     const int code = named(name, &rc, true);
     if (rc != 0) return rc;
+    if (trtable_code(name) != 0 && trtable().reset) return trtable().reset(code);
     switch (code) {
     case tr_tmcl2txt: translator_reset_tmcl2txt(&trsettings.trtmcl2txt); return 0;
     case tr_tmcl2log: translator_reset_tmcl2log(&trsettings.trtmcl2log); return 0;

@@ -24,6 +24,17 @@ int tr_check_todo(const char* name) {
                  {"Graph2ps", tr_Graph2ps}, {"Graph2eps", tr_Graph2eps}, {"gph2eps", tr_gph2eps}};
     for (const auto& k : known)
         if (std::strcmp(name, k.name) == 0) return k.code;
+    return trtable_code(name);
+}
+
+trtabledf& trtable() {
+    static trtabledf t;
+    return t;
+}
+
+int trtable_code(const std::string& name) {
+    for (const auto& e : trtable().names)
+        if (e.name == name) return e.code;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/output/pens.h"
 
@@ -77,8 +78,48 @@ extern trsettingsdf trsettings;
 // Translator codes.
 inline constexpr int tr_tmcl2txt = 1, tr_tmcl2log = 2, tr_tmcl2ps = 3, tr_log2ps = 4, tr_txt2ps = 5,
                      tr_gph2ps = 6, tr_Graph2ps = 19, tr_Graph2eps = 20, tr_gph2eps = 21;
-// The code of an exact translator name, 0 when it is none.
+// The code of an exact translator name, 0 when it is none: the engine's
+// own names, then those of the program's table.
 int tr_check_todo(const char* name);
+
+struct gpsdf;
+// The translators a program adds to the engine's (the program with windows
+// fills it at start-up; the console leaves it empty). A name in the table
+// is dispatched as is, without the printer rewrite. The functions take the
+// table's code: translate (input descriptor or -1 for a window, output path
+// "" for printing, the output-open flags, the name option's text), query,
+// set (the setting word, the rest of the line still to read) and reset.
+// preview, when set, makes an EPS file into one with a preview of the graph
+// window (named, or the front one) after an EPS translation asked for it.
+struct trtabledf {
+    struct entry {
+        std::string name;
+        int code;
+    };
+    std::vector<entry> names;
+    int (*translate)(int code, int infd, const char* out, unsigned flags, const char* gname) = nullptr;
+    int (*query)(int code) = nullptr;
+    int (*set)(int code, const std::string& setting) = nullptr;
+    int (*reset)(int code) = nullptr;
+    int (*preview)(const char* gname, const char* path, const gpsdf& st) = nullptr;
+    // The program's translator settings: to their defaults, from the
+    // preference file, to it (beside the engine's own sections).
+    void (*prefs_init)() = nullptr;
+    void (*prefs_load)() = nullptr;
+    void (*prefs_save)() = nullptr;
+};
+trtabledf& trtable();
+// The options of the graph translators into a renderer state; *preview gets
+// the EPS preview option (the console notes it is ignored when no program
+// table takes previews).
+int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview);
+// The options of the PostScript text translators into a copy (scheme: the
+// markup translator's colour scheme, read for code tr_tmcl2ps only).
+int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme);
+// The options of the text translators into a copy.
+int tr_2text_getopt(trtextdf& c);
+// The table's code of a name, 0 when it is none.
+int trtable_code(const std::string& name);
 
 // Page sizes: code by word (lower case, shortest forms as listed), width and
 // height by code (custom: -1).

@@ -31,6 +31,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/graphview.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/print/trprint.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/appdelegate.h"
@@ -147,6 +148,7 @@ void install_front_end() {
     talvo_dlg::install_dialogs(front.script.get());
     talvo::install_notes_dialog(front.script.get());
     talvo_doedit::install_doeditor(front.script.get());
+    talvo::install_print_translators();
     // Commands a graph window's Save types go through the key ring.
     talvo::gsavehooks().type_command = [](const std::string& line) { talvo::gui::pkline(line); };
     if (front.script) {

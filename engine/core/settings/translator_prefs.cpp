@@ -186,7 +186,10 @@ void printer_save() {
     }
 }
 
-void translator_prefs_init() { translators_init(); }
+void translator_prefs_init() {
+    translators_init();
+    if (trtable().prefs_init) trtable().prefs_init();
+}
 
 void translator_prefs_load() {
     printer_load();
@@ -196,6 +199,7 @@ void translator_prefs_load() {
     translator_load_txt2ps(&trsettings.trlog2ps, "trlog2ps");
     translator_load_tmcl2txt(&trsettings.trtmcl2txt, "trtmcl2txt");
     translator_load_tmcl2txt(&trsettings.trtmcl2log, "trtmcl2log");
+    if (trtable().prefs_load) trtable().prefs_load();
 }
 
 void translator_prefs_save() {
@@ -206,6 +210,7 @@ void translator_prefs_save() {
     translator_save_txt2ps(&trsettings.trlog2ps, "trlog2ps");
     translator_save_tmcl2txt(&trsettings.trtmcl2txt, "trtmcl2txt");
     translator_save_tmcl2txt(&trsettings.trtmcl2log, "trtmcl2log");
+    if (trtable().prefs_save) trtable().prefs_save();
 }
 
 }  // namespace talvo
