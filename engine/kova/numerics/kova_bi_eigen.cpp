@@ -134,7 +134,9 @@ int repack_real_vecs(const eigargs& e, const double* vr, const double* vl) {
     auto at = [&](i64 r, i64 j) { return rows ? j * n + r : r * n + j; };
     const double sgn = rows ? -1.0 : 1.0;  // rows hold the conjugate
     for (i64 j = 0; j < n; ++j) {
-        if (std::fabs(wi[j]) > 1e-16) {
+        // LAPACK marks a conjugate pair by a nonzero imaginary part, however
+        // small: a tiny one still pairs the two columns.
+        if (wi[j] != 0.0) {
             if (j + 1 >= n) return flagfail(3930);
             for (i64 r = 0; r < n; ++r) {
                 const double p = v[r + j * n], q = v[r + (j + 1) * n];
