@@ -50,6 +50,17 @@ beginoptions
 option main.ck1
 endoptions
 END
+PROGRAM ask
+BEGIN
+stopbox rusure "Replace the data?"
+put "display 5"
+END
+PROGRAM note
+BEGIN
+stopbox note "Just so you know."
+stopbox stop "Cannot go on." "Fill in the form."
+put "display 6"
+END
 PROGRAM bad
 BEGIN
 put "display 1"
@@ -134,7 +145,23 @@ grep -q "results..dta" "$out/alerts.txt" && fail "replace: the name has two peri
 logged "dlgprogram 0 || "
 [[ -f $out/other.dta ]] || fail "replace: other.dta not saved"
 
-# 4. With set debug on a failing program prints its code and the command
+# 4. stopbox: Yes and a note go on; No and a stop box end the program.
+run stopbox <<'S'
+_dialog create t
+@answer No
+@dlgprogram t_dlg ask
+@answer Yes
+@dlgprogram t_dlg ask
+@dlgprogram t_dlg note
+S
+logged "dlgprogram 9998 || "
+logged "dlgprogram 0 |display 5| "
+alert 'Replace the data?'
+alert 'Just so you know.'
+alert $'critical\tCannot go on.\tFill in the form.'
+[[ $(grep -c . "$out/alerts.txt") == 4 ]] || fail "stopbox: not four alerts"
+
+# 5. With set debug on a failing program prints its code and the command
 # so far; the required field shown to the Submit path makes no alert.
 run debug <<'S'
 _dialog create t

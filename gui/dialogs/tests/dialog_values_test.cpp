@@ -228,7 +228,9 @@ TEST_F(DialogValues, ChildLinks) {
     EXPECT_EQ(num(c, "_dlg_modal"), 1);
     EXPECT_EQ(str(c, "_dlg_btnsubmit"), "<none>");
     EXPECT_EQ(str(c, "ok1.target"), "_parent");
+    printed();
     EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS,"), 198);
+    EXPECT_NE(printed().find("dlg_create missing name designation for CHILDDLG"), std::string::npos);
     const clskey link = at(p, "opts");
     EXPECT_EQ(call(child_actions("setExitAction"), link, "foo"), 0);
     EXPECT_EQ(str(c, "_dlg_cmdOkAction"), "foo");
