@@ -13,6 +13,7 @@
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/shell/maintoolbar.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 
@@ -56,6 +57,8 @@ bool exec_cls_routine(const std::string& cmd, clskey obj) {
     const std::uint8_t busy = kr.talvo_busy;
     const int rc = cls_pgm_newactive(cmd, obj);
     kr.talvo_busy = busy;
+    // A member program that ran a command leaves the program idle again.
+    if (!busy) talvo_gui::enablecmdbtns();
     return rc != 0;
 }
 

@@ -167,10 +167,70 @@ int makename(std::string& name) {
     return 0;
 }
 
+namespace {
+
+// The named members of an object's dynamic members, with prefix.
+void index_members(dlgpgmrundf& rs, clskey obj, const std::string& prefix, bool pages) {
+    const clsnode* a = cls_node(cls_dynamic_arr(obj));
+    if (!a) return;
+    for (const auto& [i, e] : a->elems) {
+        const clsnode* n = cls_node(e);
+        if (!n || !n->named) continue;
+        rs.names.emplace(prefix + n->name, e);
+        if (!pages) continue;
+        const clskey page = drilled(e);
+        if (cls_type(page) == cls_class && cls_classnm(page) == "d_dialog") index_members(rs, page, n->name + ".", false);
+    }
+}
+
+// The object a name reaches below the run's dialog; nullkey.
+clskey lookup(dlgpgmrundf& rs, const std::string& name) {
+    if (!rs.indexed) {
+        rs.names.clear();
+        index_members(rs, drilled(rs.dialog), "", true);
+        rs.indexed = true;
+    }
+    if (const auto it = rs.names.find(name); it != rs.names.end())
+        if (const clskey k = drilled(it->second); k != nullkey) return k;
+    return drilled(cls_keyofnm_findbelow(drilled(rs.dialog), name));
+}
+
+// The members a statement reads, found in one pass as member references
+// find them: dynamic members first, then those the class declares.
+void read_members(dlgobjrefdf& ref) {
+    clskey disabled = nullkey, hidden = nullkey;
+    auto take = [&](const std::string& name, clskey v) {
+        clskey* slot = name == "value"        ? &ref.value
+                       : name == "altvalue"   ? &ref.altvalue
+                       : name == "defaultval" ? &ref.defaultval
+                       : name == "disabled"   ? &disabled
+                       : name == "hidden"     ? &hidden
+                                              : nullptr;
+        if (slot && *slot == nullkey) *slot = v;
+    };
+    const clsnode* n = cls_node(ref.key);
+    if (!n || n->type != cls_class) return;
+    if (const clsnode* d = cls_node(n->dmembers))
+        for (const auto& [i, e] : d->elems)
+            if (const clsnode* en = cls_node(e); en && en->named) take(en->name, e);
+    const clsnode* ct = cls_node(n->ctype);
+    const clsnode* proto = ct ? cls_node(ct->prototype) : nullptr;
+    const clsnode* pi = proto ? cls_node(proto->imembers) : nullptr;
+    const clsnode* mine = cls_node(n->imembers);
+    if (pi && mine)
+        for (const auto& [i, e] : pi->elems)
+            if (const clsnode* en = cls_node(e); en && en->named) take(en->name, cls_array_valuekey(mine, i));
+    auto num = [](clskey k) { return k != nullkey && cls_type(k) == cls_double ? cls_get_num(k) : misval; };
+    ref.disabled = num(disabled) == 1;
+    ref.hidden = num(hidden) == 1 || ref.disabled;
+}
+
+}  // namespace
+
 int findobj(dlgpgmrundf& rs, dlgobjrefdf& ref, const std::string& name, bool allow_novalue, bool quiet) {
     ref = dlgobjrefdf{};
     ref.name = name;
-    const clskey k = drilled(cls_keyofnm_findbelow(drilled(rs.dialog), name));
+    const clskey k = lookup(rs, name);
     if (k == nullkey) return quiet ? 9016 : pgm_debug("object " + name + " not found", 9016);
     const int kind = getctrltypefromkey(k);
     if (kind == 0) return quiet ? 9013 : pgm_debug("object " + name + " not of known type", 9013);
@@ -184,9 +244,8 @@ int findobj(dlgpgmrundf& rs, dlgobjrefdf& ref, const std::string& name, bool all
     default: ref.vtype = t_str; break;
     }
     ref.kind = kind;
-    ref.disabled = get_num(k, "disabled") == 1;
-    ref.hidden = get_num(k, "hidden") == 1 || ref.disabled;
     ref.key = k;
+    read_members(ref);
     return 0;
 }
 
@@ -254,20 +313,23 @@ int p_getobject(dlgpgmrundf& rs, dlgobjrefdf& ref, bool quiet) {
     return p_getobject_wrk(rs, ref, w);
 }
 
-std::string objsval(const dlgobjrefdf& ref) {
-    if (ref.key == nullkey) return {};
-    const clskey v = dlg_member(ref.key, "value");
-    const char* s = v != nullkey ? cls_get_str(v) : nullptr;
+namespace {
+std::string text_of(clskey k) {
+    const char* s = k != nullkey ? cls_get_str(k) : nullptr;
     return s ? s : "";
 }
+}  // namespace
 
-double objzval(const dlgobjrefdf& ref) { return ref.key == nullkey ? misval : get_num(ref.key, "value"); }
+std::string objsval(const dlgobjrefdf& ref) { return text_of(ref.value); }
 
-std::string objaltsval(const dlgobjrefdf& ref) { return ref.key == nullkey ? std::string() : get_text(ref.key, "altvalue"); }
+double objzval(const dlgobjrefdf& ref) {
+    return ref.value != nullkey && cls_type(ref.value) == cls_double ? cls_get_num(ref.value) : misval;
+}
+
+std::string objaltsval(const dlgobjrefdf& ref) { return text_of(ref.altvalue); }
 
 bool isdefault(const dlgobjrefdf& ref) {
-    if (ref.key == nullkey) return false;
-    const clskey d = dlg_member(ref.key, "defaultval");
+    const clskey d = ref.defaultval;
     if (d == nullkey) return false;
     if (ref.vtype == t_str) {
         const char* s = cls_get_str(d);
@@ -414,7 +476,9 @@ int c_call(dlgpgmrundf& rs) {
     ci_init(ci);
     ci.rck = rs.dialog;
     const std::string action = wheretok();
-    return handle_message(ci, action) == 1 ? 0 : 9997;
+    const int ok = handle_message(ci, action);
+    rs.indexed = false;
+    return ok == 1 ? 0 : 9997;
 }
 
 int c_close(dlgpgmrundf& rs) {
@@ -424,6 +488,7 @@ int c_close(dlgpgmrundf& rs) {
     ci_resolve_wrk(ci, true);
     // Without a window runtime no dialog has a window to close.
     if (pgmhooks().close_dialog) pgmhooks().close_dialog(rs.dialog);
+    rs.indexed = false;
     return 0;
 }
 
@@ -482,6 +547,8 @@ int c_talvo(dlgpgmrundf& rs) {
         }
     }
     if (int rc = finish_command(rs)) return rc;
+    // The command may change the dialog's objects.
+    rs.indexed = false;
     const bool echo = gedibridge.ge_level > 2;
     switch (how) {
     case handoff::cwindow:

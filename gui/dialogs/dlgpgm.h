@@ -5,6 +5,7 @@
 // words to the command (dlgpgmcmd.cpp).
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/lang/class/cls_store.h"
@@ -24,6 +25,8 @@ struct dlgobjrefdf {
     std::string name;
     bool hidden = false;    // hidden or disabled
     bool disabled = false;
+    // Its members value, altvalue and defaultval (nullkey when missing).
+    talvo::clskey value = talvo::nullkey, altvalue = talvo::nullkey, defaultval = talvo::nullkey;
 };
 
 struct dlgpgmrundf {
@@ -41,6 +44,10 @@ struct dlgpgmrundf {
     int idx = 0, count = 0;
     bool xi = false, allowxi = false, missingradio = false;
     std::vector<char> line;  // the line being read (the tokenizer points into it)
+    // The dialog's members and its pages' members by name, made at the
+    // first name looked up and dropped by statements that can change them.
+    std::unordered_map<std::string, talvo::clskey> names;
+    bool indexed = false;
 };
 
 // --- dlgpgm.cpp

@@ -214,7 +214,9 @@ int c_put_dflt(dlgpgmrundf& rs, const dlgobjrefdf& ref, const std::string& fmt) 
 
 int c_put_slpgm(dlgpgmrundf& rs, const std::string& name) {
     std::string sub;
-    if (int rc = run_program(rs.dialog, name, sub, rs.pending)) return rc;
+    const int rc = run_program(rs.dialog, name, sub, rs.pending);
+    rs.indexed = false;
+    if (rc) return rc;
     return addtocmd(rs, false, sub, false);
 }
 
