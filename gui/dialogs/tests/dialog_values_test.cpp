@@ -16,6 +16,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
@@ -406,6 +407,22 @@ TEST_F(DialogValues, PropertiesMadeByTheDialog) {
     EXPECT_EQ(make_prop("d_psvector", "v"), 0);
     EXPECT_EQ(num(t, "v.size"), 0);
     EXPECT_EQ(make_prop("d_double", ""), 198);
+}
+
+// odbc's lists go into the program's own odbc__info object, which holds
+// only TABLE and VARIABLES: the missing arrays are declared and filled.
+TEST_F(DialogValues, OdbcInfoGetsItsLists) {
+    clskey made = nullkey;
+    ASSERT_EQ(talvo::cls_new_instance(&made, "__ODBC_INFO", "odbc__info", false), 0);
+    const clskey o = drilled(made);
+    EXPECT_EQ(talvo::cls_classnm(o), "odbc__info");
+    talvo::odbc_info_set("DS", {"one", "two"});
+    talvo::odbc_info_set("DS", {"three"});
+    const clskey ds = at(o, "DS");
+    ASSERT_NE(ds, nullkey);
+    EXPECT_EQ(talvo::cls_arr_nels(ds), 0);
+    EXPECT_EQ(talvo::cls_array_str(ds, 0), "three");
+    EXPECT_NE(at(o, "TABLE"), nullkey);
 }
 
 }  // namespace
