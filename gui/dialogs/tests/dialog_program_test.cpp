@@ -139,6 +139,8 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
         {{}, {"put \"  a\"", "put \"b  \"", "put \"c\""}, 0, "ab c"},
         {{}, {"put \"regress\"", "beginoptions", "put \"r\"", "clear curstring", "endoptions"}, 0, "regress"},
         {{}, {"put \"a\"", "clear", "put \"b\""}, 0, "b"},
+        {{}, {"xi", "put \"a\"", "beginoptions", "put \"o\"", "endoptions", "clear cmdstring", "put \"b\""}, 0, "b, o"},
+        {{}, {"put \"a\"", "beginoptions", "put \"o\"", "endoptions", "clear optstring"}, 0, "a"},
         {{}, {"clear bogus"}, 9002, nullptr},
         {{}, {"xi extra"}, 9002, nullptr},
         // option, hoption
@@ -176,6 +178,9 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
         {{}, {"optionarg %bad main.sp1"}, 9014, nullptr},
         {{}, {"optionarg %5.2f main.ed1"}, 9003, nullptr},
         {{"main.ed2.value=x"}, {"optionarg main.ed2"}, 9018, nullptr},
+        {{"main.ed1.value=x", "main.ed1.hidden=1"}, {"optionarg main.ed1"}, 0, ""},
+        {{"main.ed1.value=x", "main.ed1.hidden=1"}, {"hoptionarg main.ed1"}, 0, "opt(x)"},
+        {{"main.ed1.value=x", "main.ed1.disabled=1"}, {"hoptionarg main.ed1"}, 0, ""},
         // put
         {{"main.ed1.value=y"}, {"put \"regress \" main.ed1"}, 0, "regress y"},
         {{"main.ed1.value=y", "main.ed1.hidden=1"}, {"put \"regress \" main.ed1"}, 0, ""},
@@ -279,6 +284,7 @@ TEST_F(DialogProgram, Conditions) {
         {"main.ck_c.isvisible()", true},        {"main.ck_c.isenabled()", false},
         {"main.ck_c", false},                   {"main.ed1", true},
         {"main.ed2.isnumlist()", false},        {"Hcc(main.ed2)", false},
+        {"_stbusy", false},
     };
     for (const auto& c : cases) {
         std::string cmd;
@@ -363,6 +369,17 @@ TEST_F(DialogProgram, Messages) {
     EXPECT_NE(out.find("cmd was |login ****|"), std::string::npos) << out;
     EXPECT_EQ(out.find("secret"), std::string::npos) << out;
     EXPECT_EQ(cmd, "login secret");
+}
+
+// close hands the dialog to the window runtime and the program goes on.
+TEST_F(DialogProgram, CloseGoesOn) {
+    clskey closed = nullkey;
+    pgmhooks().close_dialog = [&](clskey r) { closed = r; };
+    std::string cmd;
+    EXPECT_EQ(run({"put \"a\"", "close", "put \"b\""}, &cmd), 0);
+    pgmhooks().close_dialog = nullptr;
+    EXPECT_EQ(cmd, "ab");
+    EXPECT_EQ(closed, d_);
 }
 
 // exit ends a run with 0 even after a failure that did not stop it.
