@@ -23,11 +23,9 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
-#include "gui/graphwin/gedi.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/guiset.h"
-#include "gui/shell/maintoolbar.h"
 #include "gui/shell/usermenus.h"
 #include "gui/textwin/keyring.h"
 
@@ -196,8 +194,6 @@ int dialog_create(dlgrsrcdf& r, bool debug, bool busycheck, bool child, const st
     gui::keyringdf& kr = gui::keyring;
     const std::uint8_t saved_busy = kr.talvo_busy;
     kr.talvo_busy = 1;
-    talvo_gui::disablecmdbtns();
-    tv_setBusyCursor(true);
     cmdstatedf st;
     save_cmd_state(&st);
     cmdinit_plus_byvar();
@@ -219,9 +215,7 @@ int dialog_create(dlgrsrcdf& r, bool debug, bool busycheck, bool child, const st
         }
     }
     kr.talvo_busy = saved_busy;
-    if (!saved_busy) talvo_gui::enablecmdbtns();
     restore_cmd_state(&st);
-    tv_setBusyCursor(false);
     return rc;
 }
 
