@@ -307,7 +307,8 @@ int ifexp(dlgpgmrundf& rs, bool& r, span s) {
             const std::string name(s.b, open);
             if (name != "D" && name != "H" && name != "Hcc" && name != "default")
                 return pgm_debug(name + "() unrecognized", 9008);
-            return fcn(rs, r, name, {open + 1, s.e - 1});
+            // The last character closes the argument ("D(" has none).
+            return fcn(rs, r, name, {open + 1, s.e - 1 > open ? s.e - 1 : open + 1});
         }
     }
     return ifexp_name(rs, r, s);
