@@ -251,7 +251,8 @@ int findobj(dlgpgmrundf& rs, dlgobjrefdf& ref, const std::string& name, bool all
 
 namespace {
 
-// "or(name ...)": the first of the strings that is not blank, else the last.
+// "or(name ...)": the first shown string that is not blank, else the last
+// examined (hidden ones are passed over and not type-checked).
 int p_get_or(dlgpgmrundf& rs, dlgobjrefdf& ref) {
     p_gettok();  // the "("
     bool chosen = false;
@@ -261,16 +262,16 @@ int p_get_or(dlgpgmrundf& rs, dlgobjrefdf& ref) {
         if (int rc = makename(w)) return rc;
         dlgobjrefdf r;
         if (int rc = findobj(rs, r, w, false, false)) return rc;
-        if (r.hidden) continue;
-        if (int rc = verobjtype(r, t_str)) return rc;
+        if (!r.hidden)
+            if (int rc = verobjtype(r, t_str)) return rc;
         if (chosen) continue;
         ref = r;
-        chosen = !trim_blanks(objsval(r)).empty();
+        chosen = !r.hidden && !trim_blanks(objsval(r)).empty();
     }
 }
 
-// "radio(prefix name ...)": the radio button of the names that is on,
-// else the last examined.
+// "radio(prefix name ...)": the shown radio button of the names that is
+// on, else the last examined.
 int p_get_radio(dlgpgmrundf& rs, dlgobjrefdf& ref) {
     p_gettok();  // the "("
     const std::string prefix = p_gettok();
@@ -287,11 +288,11 @@ int p_get_radio(dlgpgmrundf& rs, dlgobjrefdf& ref) {
         const int rc = findobj(rs, r, full, false, rs.missingradio);
         if (rc == 9016 && rs.missingradio) continue;
         if (rc) return rc;
-        if (r.hidden) continue;
-        if (int e = verobjtype(r, t_num)) return e;
+        if (!r.hidden)
+            if (int e = verobjtype(r, t_num)) return e;
         if (chosen) continue;
         ref = r;
-        chosen = objzval(r) == 1;
+        chosen = !r.hidden && objzval(r) == 1;
     }
     return 0;
 }

@@ -162,6 +162,8 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
         {{"main.ed1.value=y", "main.ed1.hidden=1"}, {"varlist main.ed1"}, 100, nullptr, "main.ed1"},
         {{}, {"varlist main.ck_a"}, 9006, nullptr, "main.ck_a"},
         {{"main.ed1.value=y", "main.ed2.value=x"}, {"varlist or(main.vl1 main.ed1 main.ed2)"}, 0, "y"},
+        {{"main.ed1.value=y", "main.ed1.hidden=1", "main.ed2.value=x"}, {"varlist or(main.ed1 main.ed2)"}, 0, "x"},
+        {{"main.ed1.value=y", "main.ed1.hidden=1"}, {"varlist [or(main.vl1 main.ed1)]"}, 0, ""},
         // optionarg
         {{"main.ed1.value=a\"b"}, {"optionarg /quoted main.ed1"}, 0, "opt(`\"a\"b\"')"},
         {{"main.ed1.value=a b"}, {"optionarg /oquoted main.ed1"}, 0, "opt(\"a b\")"},
@@ -206,6 +208,8 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
          {"put \"tab x\"", "weight radio(main rb0 rb1 rb2) main.wexp"}, 0, "tab x [fw=pop]"},
         {{"main.rb1.value=1"}, {"option radio(main rb0 rb1)"}, 9016, nullptr},
         {{"main.wexp.value=pop"}, {"weight main.ck_n main.wexp"}, 0, ""},
+        {{"main.rb1.value=1", "main.rb1.hidden=1", "main.rb2.hidden=1", "main.wexp.value=pop"},
+         {"weight radio(main rb1 rb2) main.wexp"}, 0, ""},
         {{}, {"weight main.ck_a main.ck_b"}, 9003, nullptr},
         // require
         {{}, {"require main.ed2"}, 101, nullptr, "main.ed2"},
