@@ -355,8 +355,11 @@ bool update_error(dlgpgmrundf& rs, int code) {
     }
     const bool pgmerr = code >= 9000;
     if (!rs.anysaved || pgmerr) {
+        // A code that an if statement recorded and answers again keeps the
+        // name recorded with it.
+        const bool again = rs.anysaved && code == rs.saved && rs.pending.empty();
         rs.saved = code == -1 ? 0 : code;
-        rs.savedname = rs.pending;
+        if (!again) rs.savedname = rs.pending;
         rs.anysaved = true;
     } else if (code == -1) {
         rs.saved = 0;

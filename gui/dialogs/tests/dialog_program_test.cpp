@@ -161,6 +161,8 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
         {{"main.ed1.value=y i.rep78"}, {"put \"regress \"", "varlist main.ed1"}, 0, "regress y i.rep78"},
         {{"main.ed1.value=y", "main.ed1.hidden=1"}, {"varlist main.ed1"}, 100, nullptr, "main.ed1"},
         {{}, {"varlist main.ck_a"}, 9006, nullptr, "main.ck_a"},
+        {{"main.ck_b.value=1"}, {"if main.ck_b {", "varlist main.ck_a", "}"}, 9006, nullptr, "main.ck_a"},
+        {{"main.ck_b.value=1"}, {"if main.ck_b {", "require main.vl1", "}"}, 101, nullptr, "main.vl1"},
         {{"main.ed1.value=y", "main.ed2.value=x"}, {"varlist or(main.vl1 main.ed1 main.ed2)"}, 0, "y"},
         {{"main.ed1.value=y", "main.ed1.hidden=1", "main.ed2.value=x"}, {"varlist or(main.ed1 main.ed2)"}, 0, "x"},
         {{"main.ed1.value=y", "main.ed1.hidden=1"}, {"varlist [or(main.vl1 main.ed1)]"}, 0, ""},
