@@ -16,11 +16,13 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
+#include "engine/files/odbc/odbc.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "gui/dialogs/tests/dialog_test_base.h"
 #include "tests/unit/output_recorder.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
@@ -35,41 +37,8 @@ using talvo::clskey;
 using talvo::nullkey;
 namespace fs = std::filesystem;
 
-class DialogValues : public talvo::outtest::StreamTest {
+class DialogValues : public DialogTest {
 protected:
-    static void SetUpTestSuite() {
-        talvo::curcmd.macrolen = 33 * 5000 + 200;
-        talvo::curcmd.conslen = 33 * 5000 + 216;
-        static std::vector<char> console(static_cast<std::size_t>(talvo::curcmd.conslen));
-        talvo::curcmd.console = console.data();
-        char tmpl[] = "/tmp/dlgvalXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        // Alerts are logged to the folder's alerts.txt.
-        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
-    }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
-    void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = talvo::tmlstreams.tml_cur;
-        talvo::tmlstreams.tml_cur = s;
-        talvo::dminit();
-        talvo::cls_init();
-        install_dialog_classes();
-        talvo::macsave("S_ADO", dir_.c_str());
-        init_dialog_system();
-    }
-    void TearDown() override {
-        talvo::tmlstreams.tml_cur = saved_cur_;
-        StreamTest::TearDown();
-    }
-    std::string printed() {
-        talvo::tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
-    talvo::tmldf* saved_cur_ = nullptr;
     // The dialog name from the file text; its object.
     clskey make(const std::string& name, const std::string& text) {
         std::ofstream(dir_ + "/" + name + ".dlg") << text;
@@ -104,9 +73,7 @@ protected:
         talvo::cls_set_active(prev);
         return rc;
     }
-    static std::string dir_;
 };
-std::string DialogValues::dir_;
 
 const char* const tfile =
     "VERSION 10\nPOSITION . . 100 100\nDIALOG main, label(Title) tabtitle(Tab)\nBEGIN\n"
@@ -215,7 +182,8 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(handle_message(ci, "action setoption three"), 1);
     EXPECT_EQ(str(t, "main.ck1.altvalue"), "three");
     EXPECT_EQ(handle_message(ci, "script nosuch"), 0);
-    EXPECT_EQ(handle_message(ci, "program command"), 0);
+    EXPECT_EQ(handle_message(ci, "program command"), 1);
+    EXPECT_EQ(handle_message(ci, "program command extra"), 0);
     // A guarded event runs again once from inside its own action; a third
     // nested run is refused (and answers 1 as if it ran).
     const clskey mc = at(t, "main.ck1.msgcount");
@@ -238,7 +206,9 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(get_errtxt(t, "main.nosuch", &tab), "");
     EXPECT_EQ(tab, "");
     std::string cmd, errname;
-    EXPECT_EQ(run_program(t, "command", cmd, errname), 9016);
+    EXPECT_EQ(run_program(t, "command", cmd, errname), 0);
+    EXPECT_EQ(cmd, "x");
+    EXPECT_EQ(run_program(t, "nosuch", cmd, errname), 9016);
 }
 
 TEST_F(DialogValues, ChildLinks) {
@@ -259,7 +229,9 @@ TEST_F(DialogValues, ChildLinks) {
     EXPECT_EQ(num(c, "_dlg_modal"), 1);
     EXPECT_EQ(str(c, "_dlg_btnsubmit"), "<none>");
     EXPECT_EQ(str(c, "ok1.target"), "_parent");
+    printed();
     EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS,"), 198);
+    EXPECT_NE(printed().find("dlg_create missing name designation for CHILDDLG"), std::string::npos);
     const clskey link = at(p, "opts");
     EXPECT_EQ(call(child_actions("setExitAction"), link, "foo"), 0);
     EXPECT_EQ(str(c, "_dlg_cmdOkAction"), "foo");
@@ -435,6 +407,22 @@ TEST_F(DialogValues, PropertiesMadeByTheDialog) {
     EXPECT_EQ(make_prop("d_psvector", "v"), 0);
     EXPECT_EQ(num(t, "v.size"), 0);
     EXPECT_EQ(make_prop("d_double", ""), 198);
+}
+
+// odbc's lists go into the program's own odbc__info object, which holds
+// only TABLE and VARIABLES: the missing arrays are declared and filled.
+TEST_F(DialogValues, OdbcInfoGetsItsLists) {
+    clskey made = nullkey;
+    ASSERT_EQ(talvo::cls_new_instance(&made, "__ODBC_INFO", "odbc__info", false), 0);
+    const clskey o = drilled(made);
+    EXPECT_EQ(talvo::cls_classnm(o), "odbc__info");
+    talvo::odbc_info_set("DS", {"one", "two"});
+    talvo::odbc_info_set("DS", {"three"});
+    const clskey ds = at(o, "DS");
+    ASSERT_NE(ds, nullkey);
+    EXPECT_EQ(talvo::cls_arr_nels(ds), 0);
+    EXPECT_EQ(talvo::cls_array_str(ds, 0), "three");
+    EXPECT_NE(at(o, "TABLE"), nullkey);
 }
 
 }  // namespace
