@@ -44,6 +44,9 @@ struct appstatedf {
     bool (*edit_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;
+    // The Graph Editor's debug level (set by the editor's install; null:
+    // 0): while it is not 0 the editor leaves the application not modal.
+    int (*graph_editor_debug_level)() = nullptr;
 };
 extern appstatedf appstate;
 

@@ -70,9 +70,14 @@ sleep 20000
 @idle
 display "busy done"
 @dump windows w0.txt
+wmenu append item tvUser Answer "display 42"
 @tool graph:g1 Edit Graph
 display "started"
 @dump windows w1.txt
+@dump menu user u0.txt
+_gedi debug 1
+@dump menu user u1.txt
+_gedi debug 0
 @tool graph:g1 Edit Graph
 display "stopped"
 @dump windows w2.txt
@@ -143,12 +148,18 @@ grep -qx "GE BrowserOpen\[\]" res.txt || fail "no BrowserOpen"
 [[ $(grep -c "GE OpenEditor" res.txt) == 2 ]] || fail "the editor was not opened twice"
 size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 [[ $(size w0.txt "Graph (g1)") == "565 377" ]] || fail "first size $(cat w0.txt)"
-# 800 x 600 fitted to 6:4 by its height
-[[ $(size w1.txt "Graph Editor (g1)") == "900 600" ]] || fail "editor size $(cat w1.txt)"
+# 800 x 600 fitted to 6:4 by its height, the toolbars counted as chrome:
+# the view 600 - 27 = 573 high and 859.5 wide, the window 859.5 + 64 + 1
+# wide (rounded)
+[[ $(size w1.txt "Graph Editor (g1)") == "925 600" ]] || fail "editor size $(cat w1.txt)"
 [[ $(size w2.txt "Graph (g1)") == "565 377" ]] || fail "size after stop $(cat w2.txt)"
-grep -qx "graph_editor width 900" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
+grep -qx "graph_editor width 925" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
+# while the editor runs the application is modal (a User item disabled),
+# unless the editor's debug level is not 0
+grep -q $'^Answer\tdisabled' u0.txt || fail "user item while editing: $(cat u0.txt)"
+grep -q $'^Answer\tenabled' u1.txt || fail "user item at debug level 1: $(cat u1.txt)"
 # a changed graph asks before the editor stops: Cancel keeps window and
 # editor, Don't Save stops the editor and closes the window
 grep -qF 'The graph "g1" has been changed but not saved.' alerts.txt || fail "no save-graph question"
