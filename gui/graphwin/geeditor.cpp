@@ -55,6 +55,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         }
         oldsstate_ = polling.sstate;
         polling.sstate = 3;
+        if (gedibridge.ge_level == 0) talvo_gui::makeModal(true, false);
         createToolbars(true);
         const tvkit::rect c = window_->content_rect();
         oldWidth_ = c.w;
@@ -120,6 +121,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi_onwm_size(gi);
     gi_set_title(gi, gi_create_winname(gi->gname));
     polling.sstate = oldsstate_;
+    talvo_gui::makeModal(false, false);
+    window_->make_key_and_order_front();
     toolbar_->set_state("Edit Graph", false);
     if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Start Graph Editor";
     if (gi->closing && !destroyed_) {

@@ -159,6 +159,10 @@ bool is_talvo_modal() {
     return talvo::polling.sstate != 0 && !(appstate.graph_editor_debug_level && appstate.graph_editor_debug_level() != 0);
 }
 
+void makeModal(bool modal, bool usingEditor) {
+    for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
+}
+
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";
     if (!regular_file(kSound)) return 691;

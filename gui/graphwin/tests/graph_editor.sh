@@ -156,8 +156,11 @@ size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 grep -qx "graph_editor width 925" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
-# while the editor runs the application is modal (a User item disabled),
-# unless the editor's debug level is not 0
+# while the editor runs the application is modal (the Command window's
+# input hidden, a User item disabled), unless the editor's debug level is
+# not 0; the input comes back when the editor stops
+grep -q "^Command	" w1.txt && fail "the Command window shown while editing: $(cat w1.txt)"
+grep -q "^Command	" w2.txt || fail "the Command window not back after the editor: $(cat w2.txt)"
 grep -q $'^Answer\tdisabled' u0.txt || fail "user item while editing: $(cat u0.txt)"
 grep -q $'^Answer\tenabled' u1.txt || fail "user item at debug level 1: $(cat u1.txt)"
 # a changed graph asks before the editor stops: Cancel keeps window and
