@@ -408,4 +408,19 @@ TEST(PrefsWindow, EditorTabsShowAndStoreThroughTheEditorsHooks) {
     fs::remove_all(dir);
 }
 
+// The update interval is at most 180 days when it is written: above that
+// it goes back to 7, in the file and in memory.
+TEST_F(WindowPrefs, AnUpdateIntervalOver180IsSavedAs7) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no secret service for the proxy password
+    const int was = storeprefs.update_interval;
+    for (const auto& [in, out] : std::vector<std::pair<int, int>>{{180, 180}, {181, 7}}) {
+        storeprefs.update_interval = in;
+        TVPreferencesObject::savePreferences();
+        EXPECT_EQ(get("set_w", "update_interval"), std::to_string(out)) << in;
+        EXPECT_EQ(storeprefs.update_interval, out) << in;
+    }
+    storeprefs.update_interval = was;
+}
+
 }  // namespace
+
