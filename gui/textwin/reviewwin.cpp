@@ -17,6 +17,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/varwin.h"
@@ -479,6 +480,12 @@ void install_review_window(tvkit::script_runner* script) {
         };
         talvo_gui::appstate.controllers.push_back(reviewwin.controller.get());
         if (reviewwin.controller->takeVisibility()) reviewwin.win->make_key_and_order_front();
+    });
+    // A user item's "XEQ save" with the Review window key saves its rows.
+    talvo_gui::usermenuhooks.save_key_window.push_back([](bool) {
+        if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view) return false;
+        reviewwin.view->saveReview(true);
+        return true;
     });
     frontend().rollin_review = rollin_review;
     frontend().record_rc_value = record_rc_value;

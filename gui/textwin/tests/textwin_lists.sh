@@ -101,6 +101,17 @@ same s3.txt '*1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n4\tdisplay 1\n5\tdisp
 grep -q 'blocked.do' "$out/alerts.txt" 2>/dev/null || fail "no alert names the file of the failed save: $(cat "$out/alerts.txt" 2>/dev/null)"
 [ -d "$out/blocked.do" ] || fail "the folder in the way was replaced"
 
+# A user item's "XEQ save" with the Review window key saves its rows.
+cat >"$out/xeq.txt" <<'S'
+display 7
+wmenu append item tvUser SaveIt "XEQ save"
+@focus Review
+@answer file=xeq.do
+@menuitem user SaveIt
+S
+run_gui "$out/xeq.txt"
+same xeq.do 'display 7\nwmenu append item tvUser SaveIt "XEQ save"\n'
+
 # With the Review keyboard setting off a key typed there goes to the
 # Command window.
 mkdir -p "$out/.config/Talvo 10 Preferences"
