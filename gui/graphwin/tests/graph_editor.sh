@@ -75,14 +75,15 @@ wmenu append item tvUser Answer "display 42"
 display "started"
 @dump windows w1.txt
 @dump menu user u0.txt
-_gedi debug 1
-@dump menu user u1.txt
-_gedi debug 0
 @tool graph:g1 Edit Graph
 display "stopped"
 @dump windows w2.txt
+_gedi debug 1
 @tool graph:g1 Edit Graph
 display "again"
+@dump menu user u1.txt
+@dump windows w5.txt
+_gedi debug 0
 .g1.dirty = 1
 @answer Cancel
 @close graph:g1
@@ -157,10 +158,11 @@ grep -qx "graph_editor width 925" ".config/Talvo 10 Preferences/Default Preferen
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
 # while the editor runs the application is modal (the Command window's
-# input hidden, a User item disabled), unless the editor's debug level is
-# not 0; the input comes back when the editor stops
+# input hidden, a User item disabled), unless the editor was started at a
+# debug level other than 0; the input comes back when the editor stops
 grep -q "^Command	" w1.txt && fail "the Command window shown while editing: $(cat w1.txt)"
 grep -q "^Command	" w2.txt || fail "the Command window not back after the editor: $(cat w2.txt)"
+grep -q "^Command	" w5.txt || fail "the Command window hidden at debug level 1: $(cat w5.txt)"
 grep -q $'^Answer\tdisabled' u0.txt || fail "user item while editing: $(cat u0.txt)"
 grep -q $'^Answer\tenabled' u1.txt || fail "user item at debug level 1: $(cat u1.txt)"
 # a changed graph asks before the editor stops: Cancel keeps window and
