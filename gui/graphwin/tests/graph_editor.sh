@@ -50,6 +50,8 @@ _gedi toolbar key_legend .g1.legend 3
 @dump editstate graph:g1 e3.txt
 _gedi toolbar frobnicate .g1
 _gedi toolbar graph .nosuch
+_gedi showdialog nosuchdlg .g1 a b
+_gedi showdialog nosuchdlg .nosuch
 _gedi extent "" "" 1 2 3 4
 @dump editstate graph:g1 e4.txt
 local t : display _dup(40) "a"
@@ -122,6 +124,10 @@ after ". display \"\`_gedi(pref Axis color)'\"" "red"
 after ". _gedi plotextent 1 foo 3 x 2 0 1 0 1 4" "r(198);"
 after ". _gedi toolbar frobnicate .g1" "frobnicate not allowed"
 after ". _gedi toolbar graph .nosuch" ".nosuch not allowed"
+# showdialog goes to the dialog system, whose code it returns (601: no
+# such dialog file); a bad object is refused first
+after ". _gedi showdialog nosuchdlg .g1 a b" "r(601);"
+after ". _gedi showdialog nosuchdlg .nosuch" ".nosuch not allowed"
 # field TAB value lines of the editor state
 want() { grep -qxF "$2	$3" "$1" || fail "$1: $2 is not '$3' ($(grep "^$2	" "$1"))"; }
 for f in "et 2" "xvar 0" "yvar 1" "xvar2 -1" "yvar2 -1" "serset_index -1" "serset_id 3" "msz 4" "e_objname foo" \
