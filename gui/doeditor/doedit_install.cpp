@@ -1,5 +1,6 @@
 // The Do-file Editor's place in the program: the doedit command, the
-// preference client, the application delegate's hook for editor files, and
+// preference client, the application delegate's hook for editor files, the
+// Review window's Send to Do-file Editor, and
 // the script steps of the tests ("@selrange", "@textclick", "@dump doedit",
 // "@dump menu dorecent|dowindows").
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
+#include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {
 
@@ -87,6 +90,24 @@ void install_doeditor(tvkit::script_runner* script) {
                                       [] { TVDoEditDocument::savePreferences(); },
                                       [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
     talvo_gui::appstate.edit_file = edit_file;
+    // A user item's "XEQ save" (in place) or "XEQ saveas" with a document's
+    // window key.
+    talvo_gui::usermenuhooks.save_key_window.push_back([](bool as) {
+        for (TVDoEditDocument* d : doedit_documents())
+            if (d->window().is_key()) {
+                as ? d->saveDocumentAs() : d->saveDocument();
+                return true;
+            }
+        return false;
+    });
+    // The Review window's Send to Do-file Editor: the commands go into a new
+    // untitled document at its caret, as text (no auto-indent between them).
+    talvo::reviewset.new_dofile_with_text = [](const std::string& text) {
+        TVDoEditDocument* d = TVDoEditDocument::createNewDocumentWithPath(nullptr);
+        if (d == nullptr) return;
+        const std::pair<long, long> sel = d->textView().selection();
+        d->textView().replace_range(sel.first, sel.second, text);
+    };
     talvo_gui::prefswinhooks.doeditor_font = [] {
         const doeditfontdf& f = TVDoEditDocument::fontInstance();
         return talvo_gui::prefseditfontdf{f.name, f.size};

@@ -3,6 +3,7 @@
 // macro function, the object-type tables and the editor-state dump of the
 // test hooks.
 #include "gui/graphwin/gedi.h"
+#include "gui/shell/usermenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,9 +601,11 @@ struct cursordf {
 cursordf cursorstate;
 }  // namespace
 
-int dialog_cr_and_run(const std::string&, const std::string&, int, const std::string&, void*, int) {
-    // The programmable dialogs are not part of this program yet.
-    return 1000;
+int dialog_cr_and_run(const std::string& name, const std::string& iname, int flag, const std::string& message,
+                      void* owner, int mode) {
+    // The dialog system's entry, once the dialogs are bound; 1000 without.
+    if (talvo_gui::usermenuhooks.dialog_cr_and_run == nullptr) return 1000;
+    return talvo_gui::usermenuhooks.dialog_cr_and_run(name.c_str(), iname.c_str(), flag, message.c_str(), owner, mode);
 }
 
 void tv_setBusyCursor(bool busy) { cursorstate.busy = busy; }

@@ -72,8 +72,8 @@ struct gedi_gui_hooks {
 };
 gedi_gui_hooks& gedigui();
 
-// The programmable dialogs' entry (a stub answering 1000 until dialogs
-// exist) and the busy cursor.
+// The programmable dialogs' entry (the dialog system's, bound by the dialogs;
+// 1000 without it) and the busy cursor.
 int dialog_cr_and_run(const std::string& name, const std::string& alt, int flag, const std::string& text,
                       void* owner, int mode);
 void tv_setBusyCursor(bool busy);

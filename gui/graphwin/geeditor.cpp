@@ -27,6 +27,7 @@
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/shell/appdelegate.h"
 #include "engine/lang/class/cls_access.h"
 
 namespace talvo {
@@ -54,6 +55,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         }
         oldsstate_ = polling.sstate;
         polling.sstate = 3;
+        if (gedibridge.ge_level == 0) talvo_gui::makeModal(true, false);
+        createToolbars(true);
         const tvkit::rect c = window_->content_rect();
         oldWidth_ = c.w;
         oldHeight_ = c.h;
@@ -67,11 +70,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         applySize(std::floor(w + 0.5), std::floor(h + 0.5));
         gi_onwm_size(gi);
         overlay_ = std::make_unique<TVGraphOverlayView>(*window_, gi);
+        overlay_->view().set_insets(TVGEToolbar::toolbarWidth(), TVGraphTBTToolbar::toolbarHeight() - 1, 1, 0);
         gi->overlay = overlay_.get();
-        tbtToolbar_ = std::make_unique<TVGraphTBTToolbar>(*window_, gi);
-        tbtToolbar_->populate();
-        geToolbar_ = std::make_unique<TVGEToolbar>(*window_, gi);
-        geToolbar_->setSelectedButtonWithTag(gi->editstate.mode);
         window_->set_title("Graph Editor (" + std::string(gi->gname) + ")");
         toolbar_->set_state("Edit Graph", true);
         if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Stop Graph Editor";
@@ -109,8 +109,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     }
     gi->overlay = nullptr;
     overlay_.reset();
-    tbtToolbar_.reset();
-    geToolbar_.reset();
+    createToolbars(false);
     if (gedigui().menu_reset) gedigui().menu_reset(gi);
     if (getoolhooks().setSelectedGEMenuItemWithTag) getoolhooks().setSelectedGEMenuItemWithTag(0);
     createDrawer(false);
@@ -122,6 +121,8 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi_onwm_size(gi);
     gi_set_title(gi, gi_create_winname(gi->gname));
     polling.sstate = oldsstate_;
+    talvo_gui::makeModal(false, false);
+    window_->make_key_and_order_front();
     toolbar_->set_state("Edit Graph", false);
     if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Start Graph Editor";
     if (gi->closing && !destroyed_) {
@@ -129,6 +130,27 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         window_->user_close();
     }
     return true;
+}
+
+// The contextual toolbar along the top of the content and the editor's tool
+// strip down its left side; the graph view takes the rest (th - 1 from the
+// top, tw from the left, 1 from the right), so the window's graph-shaped
+// size counts them as chrome.
+void TVGraphWindowController::createToolbars(bool on) {
+    ginfodf* gi = gi_;
+    gview_hooks& vh = gviewhooks();
+    if (!on) {
+        tbtToolbar_.reset();
+        geToolbar_.reset();
+        if (vh.set_view_insets) vh.set_view_insets(gi, 0, 0, 0, 0);
+        return;
+    }
+    if (vh.set_view_insets)
+        vh.set_view_insets(gi, TVGEToolbar::toolbarWidth(), TVGraphTBTToolbar::toolbarHeight() - 1, 1, 0);
+    tbtToolbar_ = std::make_unique<TVGraphTBTToolbar>(*window_, gi);
+    tbtToolbar_->populate();
+    geToolbar_ = std::make_unique<TVGEToolbar>(*window_, gi);
+    geToolbar_->setSelectedButtonWithTag(gi->editstate.mode);
 }
 
 void TVGraphWindowController::createDrawer(bool on) {
@@ -474,6 +496,7 @@ bool editor_script_step(const std::string& step) {
 
 void install_graph_editor(tvkit::script_runner* script) {
     install_gedi_bridge();
+    talvo_gui::appstate.graph_editor_debug_level = [] { return static_cast<int>(gedibridge.ge_level); };
     install_contextual_menu_hooks();
     gedi_gui_hooks& g = gedigui();
     g.start_stop = [](ginfodf* gi, bool on) {

@@ -15,6 +15,7 @@
 #include "engine/statfn/storage_conv.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
+#include "gui/graphwin/graphview.h"
 #include "gui/graphwin/grender.h"
 #include "gui/textwin/keyring.h"
 
@@ -218,6 +219,9 @@ TVGraphOverlayView::TVGraphOverlayView(tvkit::window& w, ginfodf* gi)
     view_->on_up = [this](const tvkit::mouse_event& e) { mouseUp(e); };
     view_->on_moved = [this](const tvkit::mouse_event& e) { mouseMoved(e); };
     view_->on_context = [this](const tvkit::mouse_event& e) { menuForEvent(e); };
+    // The graph's cached image is painted beneath the feedback by the overlay
+    // itself, so a drag or a hover never repaints the graph view.
+    if (auto* gv = gi != nullptr ? dynamic_cast<TVGraphView*>(gi->drawview) : nullptr) view_->set_backdrop(&gv->canvas());
 }
 
 TVGraphOverlayView::~TVGraphOverlayView() = default;

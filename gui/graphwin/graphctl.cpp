@@ -8,6 +8,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
 #include "engine/lang/class/cls_access.h"
 #include "gui/graphwin/gebrowser.h"
@@ -335,6 +336,8 @@ void TVGraphWindowController::destroyGraphWindow() {
     }
     destroyed_ = true;
     ginfodf* gi = gi_;
+    // Kept for the record; nothing reads it back.
+    if (preffiles.prefH) prefsave(preffiles.prefH, "set_w", "last_recording", currentRecording().c_str());
     window_->order_out();
     // A closed window is no longer found by its names.
     window_->set_name("");

@@ -110,6 +110,7 @@ private:
     std::unique_ptr<tvkit::drawer> drawer_;  // the object browser's
     std::unique_ptr<TVGraphBrowser> browser_;
     void createDrawer(bool on);
+    void createToolbars(bool on);
     bool undoEnabled_ = false, redoEnabled_ = false;
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };

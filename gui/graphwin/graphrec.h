@@ -30,6 +30,9 @@ struct gview_hooks {
     // The size of the view's frame in the window (not its image's); without
     // a hook the view fills the window's content.
     void (*get_view_frame)(ginfodf* gi, double* w, double* h) = nullptr;
+    // Keeps the view's edges this far inside the window's content (flipped:
+    // top is the upper edge); all 0 fills the content again.
+    void (*set_view_insets)(ginfodf* gi, double left, double top, double right, double bottom) = nullptr;
     // `refreshImage`: drops the cached image and marks the view for redisplay.
     void (*refresh_image)(ginfodf* gi) = nullptr;
     // `setImage:` none: drops the cached image only.

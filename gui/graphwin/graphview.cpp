@@ -40,6 +40,9 @@ void install_graph_views() {
     h.get_view_frame = [](ginfodf* gi, double* w, double* h) {
         if (TVGraphView* v = graphview_of(gi)) v->frameSize(w, h);
     };
+    h.set_view_insets = [](ginfodf* gi, double l, double t, double r, double b) {
+        if (TVGraphView* v = graphview_of(gi)) v->setInsets(l, t, r, b);
+    };
     h.refresh_image = [](ginfodf* gi) {
         if (TVGraphView* v = graphview_of(gi)) v->refreshImage();
     };

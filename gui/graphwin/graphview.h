@@ -40,6 +40,8 @@ public:
     void viewBounds(double* w, double* h) const override;
     // The size of the view in the window (its image may differ until replayed).
     void frameSize(double* w, double* h) const;
+    void setInsets(double left, double top, double right, double bottom) { view_->set_insets(left, top, right, bottom); }
+    tvkit::canvas_view& canvas() { return *view_; }
     void redraw() override;
     void beep() override;
     // Drops the cached image; the next paint replays the list.

@@ -375,6 +375,12 @@ public:
     // A row drag: the rows as text/plain on the drag pasteboard, a line
     // each: the value under the identifier, or with none every cell by tab.
     void drag_rows(const std::vector<long>& rows, const std::string& identifier = "");
+    // A click on a column's header (its identifier; null: headers are not
+    // clickable), the header's sort mark (an empty identifier: none), and a
+    // click on a header as the user's (tests).
+    std::function<void(const std::string& identifier)> header_clicked;
+    void set_sort_indicator(const std::string& identifier, bool ascending);
+    bool click_header(const std::string& identifier);
 
     struct impl;
     std::unique_ptr<impl> d;

@@ -314,9 +314,11 @@ public:
     }
     QPainter* active = nullptr;
     long paints = 0;
+    QMargins insets;  // from the edges of the content
+    void follow() { setGeometry(parentWidget()->rect().marginsRemoved(insets)); }
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        if (o == parentWidget() && e->type() == QEvent::Resize) follow();
         return false;
     }
     // Tab and Shift-Tab are keys of the view (a grid's cell entry), not
@@ -362,6 +364,25 @@ canvas_view::canvas_view(window& win) : d(std::make_unique<impl>()) {
     d->w->show();
 }
 canvas_view::~canvas_view() { delete d->w.data(); }
+
+QWidget* canvas_view_widget(canvas_view& v) { return v.d->w.data(); }
+
+void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& r) {
+    if (!v.d->w) return;
+    QPainter* was = v.d->w->active;
+    v.d->w->active = &p;
+    if (v.on_paint)
+        v.on_paint(tvkit::rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+    else
+        p.fillRect(r, Qt::white);
+    v.d->w->active = was;
+}
+
+void canvas_view::set_insets(double left, double top, double right, double bottom) {
+    if (!d->w) return;
+    d->w->insets = QMargins(int(left), int(top), int(right), int(bottom));
+    d->w->follow();
+}
 
 void canvas_view::copy(const canvas& c, rect r) {
     if (!d->w || !d->w->active) return;

@@ -93,7 +93,8 @@ std::string canvas_pdf(const canvas& c, double w, double h);
 void canvas_draw(const canvas& c, image& img);
 void canvas_draw(const canvas& c, painter& p, rect dest);
 
-// A view filling a window's content area that shows canvases: on_paint
+// A view filling a window's content area (or the part its insets leave)
+// that shows canvases: on_paint
 // runs whenever the toolkit paints it and copies with copy()/copy_scaled()
 // while it runs. The mouse passes through it to the window's content view.
 class canvas_view {
@@ -116,6 +117,9 @@ public:
     // Paints at once (on_paint runs before this returns).
     void repaint_now();
     rect bounds() const;  // x = y = 0
+    // The view's edges kept this far inside the content's (flipped: top is
+    // the upper edge); all 0 at first, so the view fills the content.
+    void set_insets(double left, double top, double right, double bottom);
     bool grab(const std::string& file) const;
     // Paints since creation (a test hook).
     long paints() const;

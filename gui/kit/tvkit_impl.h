@@ -82,6 +82,12 @@ window* window_of(const control& c);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);
+
+// What a canvas view would paint of the dirty rectangle, painted by p (a
+// view over it paints the canvas beneath its own drawing).
+class canvas_view;
+void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& dirty);
+QWidget* canvas_view_widget(canvas_view& v);
 // The layer's window of a widget (none for a widget of no layer window).
 window* window_of_widget(const QWidget* w);
 // Records a pop-up about to show; in test mode it is not tracked.

@@ -80,6 +80,12 @@ public:
         parent->installEventFilter(this);
     }
     long paints = 0;
+    QMargins insets;  // from the edges of the content
+    void follow() { setGeometry(parentWidget()->rect().marginsRemoved(insets)); }
+    // Painted beneath, when set and while its widget lives (it goes first
+    // when the canvas view goes).
+    canvas_view* backdrop = nullptr;
+    QPointer<QWidget> backdrop_widget;
     void deliver(int kind, const mouse_event& m) {
         overlay_view& v = *v_;
         if (kind == 0 && (m.button == 1 || (m.button == 0 && m.command))) {
@@ -91,13 +97,16 @@ public:
     }
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        if (o == parentWidget() && e->type() == QEvent::Resize) follow();
         return false;
     }
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         ++paints;
-        if (!v_->on_draw) return;
+        const bool under = backdrop && backdrop_widget;
+        if (!v_->on_draw && !under) return;
         QPainter p(this);
+        if (under) paint_canvas_view(*backdrop, p, e->rect());
+        if (!v_->on_draw) return;
         qt_overlay_pen pen(p);
         v_->on_draw(pen);
     }
@@ -132,6 +141,23 @@ overlay_view::overlay_view(window& win) : d(std::make_unique<impl>()) {
     d->w->show();
 }
 overlay_view::~overlay_view() { delete d->w.data(); }
+
+void overlay_view::set_backdrop(canvas_view* v) {
+    if (!d->w) return;
+    d->w->backdrop = v;
+    d->w->backdrop_widget = v ? canvas_view_widget(*v) : nullptr;
+    // Opaque over its backdrop: the toolkit then paints nothing beneath.
+    d->w->setAttribute(Qt::WA_TranslucentBackground, v == nullptr);
+    d->w->setAttribute(Qt::WA_NoSystemBackground, true);
+    d->w->setAttribute(Qt::WA_OpaquePaintEvent, v != nullptr);
+    d->w->update();
+}
+
+void overlay_view::set_insets(double left, double top, double right, double bottom) {
+    if (!d->w) return;
+    d->w->insets = QMargins(int(left), int(top), int(right), int(bottom));
+    d->w->follow();
+}
 
 void overlay_view::set_needs_display() {
     if (d->w) d->w->update();

@@ -31,6 +31,8 @@ public:
     virtual void fill(double x, double y, double w, double h) = 0;
 };
 
+class canvas_view;
+
 class overlay_view {
 public:
     explicit overlay_view(window& w);
@@ -44,6 +46,12 @@ public:
     void set_needs_display();
     void repaint_now();
     rect bounds() const;
+    // As a canvas view's insets: the part of the content the view covers.
+    void set_insets(double left, double top, double right, double bottom);
+    // A canvas view of the same frame beneath: the overlay paints what it
+    // would paint and then its own drawing, opaquely, so a redisplay of the
+    // overlay leaves the canvas view unpainted (null: transparent again).
+    void set_backdrop(canvas_view* v);
     long paints() const;
     // The pointer's place in the view (flipped) and the modifier keys held.
     mouse_event current_mouse() const;

@@ -275,6 +275,11 @@ table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<
     QObject::connect(v, &QAbstractItemView::clicked, v, [this, p](const QModelIndex& ix) {
         if (clicked) clicked(p->model->table_row(ix.row()), key_from_qt(0, QApplication::keyboardModifiers(), {}));
     });
+    v->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(v->horizontalHeader(), &QHeaderView::sectionClicked, v, [this, p](int section) {
+        if (header_clicked && section >= 0 && section < int(p->model->columns.size()))
+            header_clicked(p->model->columns[std::size_t(section)].identifier);
+    });
     v->viewport()->installEventFilter(d.get());
     v->installEventFilter(d.get());
     v->show();
@@ -430,6 +435,28 @@ void table::drag_rows(const std::vector<long>& rows, const std::string& identifi
         text += line;
     }
     start_drag(d->view, {{"text/plain", text}});
+}
+
+void table::set_sort_indicator(const std::string& identifier, bool ascending) {
+    QHeaderView* h = d->view->horizontalHeader();
+    const auto& cs = d->model->columns;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].identifier == identifier) {
+            h->setSortIndicatorShown(true);
+            h->setSortIndicator(int(i), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            return;
+        }
+    h->setSortIndicatorShown(false);
+}
+
+bool table::click_header(const std::string& identifier) {
+    const auto& cs = d->model->columns;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].identifier == identifier) {
+            emit d->view->horizontalHeader()->sectionClicked(int(i));
+            return true;
+        }
+    return false;
 }
 
 }  // namespace tvkit

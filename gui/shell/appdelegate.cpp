@@ -155,7 +155,13 @@ void ShowWindows() {
     if (key && toolbar && app.key_window() == &toolbar->window()) key->make_key_and_order_front();
 }
 
-bool is_talvo_modal() { return talvo::polling.sstate != 0; }
+bool is_talvo_modal() {
+    return talvo::polling.sstate != 0 && !(appstate.graph_editor_debug_level && appstate.graph_editor_debug_level() != 0);
+}
+
+void makeModal(bool modal, bool usingEditor) {
+    for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
+}
 
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";

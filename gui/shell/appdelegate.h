@@ -44,6 +44,12 @@ struct appstatedf {
     bool (*edit_file)(const std::string& path) = nullptr;
     // The notice preferences: notify the user, play the sound.
     unsigned char notifyuser = 1, playsound = 0;
+    // The Graph Editor's debug level (set by the editor's install; null:
+    // 0): while it is not 0 the editor leaves the application not modal.
+    int (*graph_editor_debug_level)() = nullptr;
+    // What the windows do when a modal state begins or ends (makeModal), in
+    // the order added: the Command window hides its input.
+    std::vector<std::function<void(bool modal, bool usingEditor)>> modal_hooks;
 };
 extern appstatedf appstate;
 
@@ -77,6 +83,10 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
 // True while the Data Editor or the Graph Editor holds the program.
 bool is_talvo_modal();
+// The rest of the program made modal around an editor, or free again: the
+// windows' modal hooks run (the menus and the main toolbar follow
+// is_talvo_modal as they are validated).
+void makeModal(bool modal, bool usingEditor);
 
 // The files of an open request (the command line, the desktop, a drop).
 // The first request of a program started with options of its own is

@@ -138,6 +138,8 @@ void TVUserMenuItem::handleXEQ() {
         not_built_alert("the About panel");
     } else if (is("saveas") || (is("save") && !is("savegr"))) {
         const bool as = is("saveas");
+        for (const auto& h : usermenuhooks.save_key_window)
+            if (h(as)) return;
         if (talvo::TVGraphWindowController* g = key_graph()) talvo::get_grsave_command(g->ginfo(), as ? 1 : 0);
         else TVFileMenuDelegate::saveAndOutputFilename(as);
     } else if (is("savegr")) {
@@ -507,6 +509,8 @@ bool usermenus_script_step(const std::string& step) {
 void install_user_menus() {
     talvo::builtin_binder b;
     b.bind("stcreatemenu", stcreatemenu);
+    // An editor holding the program disables the menus below the user's.
+    appstate.modal_hooks.push_back([](bool modal, bool) { TVUserMenuController::disableMenus(modal); });
 }
 
 }  // namespace talvo_gui

@@ -4,6 +4,7 @@
 // (`wmenu`) command appends and clears, what an item does when chosen, and
 // the `window fopen` / `window fsave` file-name commands.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,10 @@ struct usermenuhooksdf {
     int (*dialog_cr_and_run)(const char* name, const char* instance, int flag, const char* message, void* owner,
                              int mode) = nullptr;
     int (*dberror)(int rc, const char* name) = nullptr;
+    // "XEQ save" and "XEQ saveas" for a key window of another part (the
+    // Review window, a Do-file Editor document), each asked in turn with
+    // the save-as flag: true when the key window was its own and it saved.
+    std::vector<std::function<bool(bool saveAs)>> save_key_window;
 };
 extern usermenuhooksdf usermenuhooks;
 

@@ -584,6 +584,8 @@ void install_command_window(const cmdwin_install& with) {
     cmdwin.controller->setupWindow();
     talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
     cmdwin.win->make_key_and_order_front();
+    // An editor holding the program hides the input until it lets go.
+    talvo_gui::appstate.modal_hooks.push_back([](bool modal, bool) { cmdwin.view.show(!modal); });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;

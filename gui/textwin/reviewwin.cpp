@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/varwin.h"
@@ -99,6 +101,7 @@ TVReviewView::TVReviewView(tvkit::window& w) : win_(w) {
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };
     table_->menu_for_row = [this](long row) { return menu_for_clicked_row(*table_, row, contextMenu()); };
+    table_->header_clicked = [this](const std::string& id) { sortDescriptorsDidChange(id); };
     // A drag carries the commands, each with its line end.
     table_->drag_text = [this](const std::vector<long>& rows) {
         dragAndDrop = true;
@@ -131,7 +134,47 @@ void TVReviewView::removeRowsInRange(long first, long n) {
 }
 
 void TVReviewView::setMaxEntries(int n) {
-    if (count() >= n) removeRowsInRange(0, count() / 10);
+    // The oldest rows go: first put back in the running numbers' order.
+    if (count() >= n) {
+        sortByIndexPrototype();
+        removeRowsInRange(0, count() / 10);
+    }
+}
+
+void TVReviewView::sortRows() {
+    std::vector<std::int64_t> kept;
+    for (long r : table_->selected_rows()) kept.push_back(std::atoll(value_of(items_[std::size_t(r)], "index").c_str()));
+    const std::string key = sortKey_;
+    const bool up = ascending_;
+    std::stable_sort(items_.begin(), items_.end(), [&](const tvkit::row_dictionary& a, const tvkit::row_dictionary& b) {
+        if (key == "index") {
+            const long long x = std::atoll(value_of(a, key).c_str()), y = std::atoll(value_of(b, key).c_str());
+            return up ? x < y : y < x;
+        }
+        const std::string x = value_of(a, key), y = value_of(b, key);
+        return up ? x < y : y < x;
+    });
+    table_->set_rows(items_);
+    table_->set_sort_indicator(sortKey_, ascending_);
+    std::vector<long> sel;
+    for (long r = 0; r < count(); ++r)
+        if (std::find(kept.begin(), kept.end(), std::atoll(value_of(items_[std::size_t(r)], "index").c_str())) != kept.end())
+            sel.push_back(r);
+    if (!sel.empty()) table_->select_rows(sel);
+}
+
+void TVReviewView::sortByIndexPrototype() {
+    if (sortKey_ == "index" && ascending_) return;
+    sortKey_ = "index";
+    ascending_ = true;
+    sortRows();
+}
+
+void TVReviewView::sortDescriptorsDidChange(const std::string& identifier) {
+    if (identifier != "index" && identifier != "command") return;
+    ascending_ = identifier == sortKey_ ? !ascending_ : true;
+    sortKey_ = identifier;
+    sortRows();
 }
 
 void TVReviewView::appendRowWithCString(const char* text, bool expect) {
@@ -161,7 +204,10 @@ void TVReviewView::addRow(tvkit::row_dictionary row) {
     const std::pair<long, long> shown = table_->visible_rows();
     const bool bottom = count() == 0 || shown.second < 0 || shown.second >= count() - 1;
     items_.push_back(row);
-    table_->add_row(std::move(row));
+    if (sortKey_ == "index" && ascending_)
+        table_->add_row(std::move(row));
+    else
+        sortByIndexPrototype();  // a new command shows in the running numbers' order
     const double want = index > 9999 ? 46 : index > 999 ? 40 : 0;
     for (const tvkit::table_column& c : table_->columns())
         if (c.identifier == "index" && c.width < want) table_->set_column_width("index", want);
@@ -271,8 +317,14 @@ void TVReviewView::doSelected() {
 }
 
 void TVReviewView::sendToDofileEditor() {
-    not_available("Do-file Editor");
-    spoutflush();
+    const std::vector<long> sel = table_->selected_rows();
+    if (sel.empty()) return;
+    if (!reviewset.new_dofile_with_text) {
+        not_available("Do-file Editor");
+        spoutflush();
+        return;
+    }
+    reviewset.new_dofile_with_text(getStringsFromSet(sel, true));
 }
 
 bool TVReviewView::saveReview(bool all) {
@@ -408,6 +460,8 @@ bool review_script_step(const std::string& step) {
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);
     TVReviewView* v = TVReviewView::sharedInstance();
+    if (w.size() == 3 && w[0] == "@header")
+        if (tvkit::table* t = list_table(w[1])) return t->click_header(w[2]);
     if (!v || w.size() < 3 || w[0] != "@select" || w[1] != "Review") return false;
     return select_rows_step(v->table(), w, [v](int clicks) { v->mouseDown(clicks, false); });
 }
@@ -426,6 +480,12 @@ void install_review_window(tvkit::script_runner* script) {
         };
         talvo_gui::appstate.controllers.push_back(reviewwin.controller.get());
         if (reviewwin.controller->takeVisibility()) reviewwin.win->make_key_and_order_front();
+    });
+    // A user item's "XEQ save" with the Review window key saves its rows.
+    talvo_gui::usermenuhooks.save_key_window.push_back([](bool) {
+        if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view) return false;
+        reviewwin.view->saveReview(true);
+        return true;
     });
     frontend().rollin_review = rollin_review;
     frontend().record_rc_value = record_rc_value;

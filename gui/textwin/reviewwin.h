@@ -20,6 +20,9 @@ namespace talvo {
 // gPrefs.revkeyboard.
 struct reviewsetdf {
     std::int32_t maxreventries = 5000;
+    // Send to Do-file Editor: a new editor document given the text (set by
+    // the Do-file Editor's install; null: "not available").
+    void (*new_dofile_with_text)(const std::string& text) = nullptr;
 };
 extern reviewsetdf reviewset;
 
@@ -45,6 +48,12 @@ public:
     static bool isComment(const std::string& text);
     void addRow(tvkit::row_dictionary row);
     void scrollEnd();
+    // A click on a column's header: the rows sorted by that column (the
+    // running number as a number), ascending, or the other way round when
+    // it is the column they are sorted by already.
+    void sortDescriptorsDidChange(const std::string& identifier);
+    const std::string& sortKey() const { return sortKey_; }
+    bool sortAscending() const { return ascending_; }
 
     long count() const { return long(items_.size()); }
     const std::vector<tvkit::row_dictionary>& items() const { return items_; }
@@ -81,6 +90,12 @@ public:
 
 private:
     void removeRowsInRange(long first, long n);
+    // The rows in the order of the sort key, the selection kept.
+    void sortRows();
+    // Back to the running numbers' order (the index column ascending).
+    void sortByIndexPrototype();
+    std::string sortKey_ = "index";
+    bool ascending_ = true;
     tvkit::window& win_;
     std::unique_ptr<tvkit::table> table_;
     std::unique_ptr<tvkit::menu> menu_;
@@ -96,8 +111,9 @@ void set_revkeyboard(bool on);
 // The test steps of the table windows: "@select W N..." (rows from 1, as
 // Ctrl-clicks; a last word "double" double-clicks the one row) and
 // "@dump table W F" (a line per row, cells by tab, "*" before a selected
-// row, a last cell "red" for a row shown red), W being "Review" or
-// "Variables". False for any other step.
+// row, a last cell "red" for a row shown red) and "@header W COLUMN" (a
+// click on the header of the column with that identifier), W being
+// "Review" or "Variables". False for any other step.
 bool review_script_step(const std::string& step);
 // The table of a list window by its title (null for none).
 tvkit::table* list_table(const std::string& title);

@@ -139,6 +139,19 @@ run_gui o3.txt -q || fail "talvo-gui exit $? (link)"
 [[ -s $out/victim ]] && fail "Do wrote through a planted link"
 grep -q "not your own regular file" "$out/alerts.txt" || fail "no alert for the planted link"
 
+# A user item's "XEQ save" with the document's window key saves it in place.
+cat >"$out/s.txt" <<S
+wmenu append item tvUser SaveIt "XEQ save"
+doedit f
+@selrange doedit:f.do 0 0
+@type * xeq
+@menuitem user SaveIt
+@dump doedit doedit:f.do d8.txt
+S
+run_gui o4.txt -q || fail "talvo-gui exit $? (XEQ save)"
+[[ $(head -1 "$out/f.do") == '* xeq'* ]] || fail "XEQ save did not save f.do: $(head -1 "$out/f.do")"
+grep -q $'^f.do\t-\t' "$out/d8.txt" || fail "f.do still edited after XEQ save: $(head -1 "$out/d8.txt")"
+
 # A path too long for the preview alerts.
 long=$out/$(printf 'p%.0s' {1..200})/$(printf 'o%.0s' {1..200})/$(printf 'q%.0s' {1..150}).ado
 mkdir -p "$(dirname "$long")"

@@ -50,6 +50,8 @@ _gedi toolbar key_legend .g1.legend 3
 @dump editstate graph:g1 e3.txt
 _gedi toolbar frobnicate .g1
 _gedi toolbar graph .nosuch
+_gedi showdialog nosuchdlg .g1 a b
+_gedi showdialog nosuchdlg .nosuch
 _gedi extent "" "" 1 2 3 4
 @dump editstate graph:g1 e4.txt
 local t : display _dup(40) "a"
@@ -70,14 +72,20 @@ sleep 20000
 @idle
 display "busy done"
 @dump windows w0.txt
+wmenu append item tvUser Answer "display 42"
 @tool graph:g1 Edit Graph
 display "started"
 @dump windows w1.txt
+@dump menu user u0.txt
 @tool graph:g1 Edit Graph
 display "stopped"
 @dump windows w2.txt
+_gedi debug 1
 @tool graph:g1 Edit Graph
 display "again"
+@dump menu user u1.txt
+@dump windows w5.txt
+_gedi debug 0
 .g1.dirty = 1
 @answer Cancel
 @close graph:g1
@@ -116,6 +124,10 @@ after ". display \"\`_gedi(pref Axis color)'\"" "red"
 after ". _gedi plotextent 1 foo 3 x 2 0 1 0 1 4" "r(198);"
 after ". _gedi toolbar frobnicate .g1" "frobnicate not allowed"
 after ". _gedi toolbar graph .nosuch" ".nosuch not allowed"
+# showdialog goes to the dialog system, whose code it returns (601: no
+# such dialog file); a bad object is refused first
+after ". _gedi showdialog nosuchdlg .g1 a b" "r(601);"
+after ". _gedi showdialog nosuchdlg .nosuch" ".nosuch not allowed"
 # field TAB value lines of the editor state
 want() { grep -qxF "$2	$3" "$1" || fail "$1: $2 is not '$3' ($(grep "^$2	" "$1"))"; }
 for f in "et 2" "xvar 0" "yvar 1" "xvar2 -1" "yvar2 -1" "serset_index -1" "serset_id 3" "msz 4" "e_objname foo" \
@@ -143,12 +155,22 @@ grep -qx "GE BrowserOpen\[\]" res.txt || fail "no BrowserOpen"
 [[ $(grep -c "GE OpenEditor" res.txt) == 2 ]] || fail "the editor was not opened twice"
 size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 [[ $(size w0.txt "Graph (g1)") == "565 377" ]] || fail "first size $(cat w0.txt)"
-# 800 x 600 fitted to 6:4 by its height
-[[ $(size w1.txt "Graph Editor (g1)") == "900 600" ]] || fail "editor size $(cat w1.txt)"
+# 800 x 600 fitted to 6:4 by its height, the toolbars counted as chrome:
+# the view 600 - 27 = 573 high and 859.5 wide, the window 859.5 + 64 + 1
+# wide (rounded)
+[[ $(size w1.txt "Graph Editor (g1)") == "925 600" ]] || fail "editor size $(cat w1.txt)"
 [[ $(size w2.txt "Graph (g1)") == "565 377" ]] || fail "size after stop $(cat w2.txt)"
-grep -qx "graph_editor width 900" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
+grep -qx "graph_editor width 925" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
+# while the editor runs the application is modal (the Command window's
+# input hidden, a User item disabled), unless the editor was started at a
+# debug level other than 0; the input comes back when the editor stops
+grep -q "^Command	" w1.txt && fail "the Command window shown while editing: $(cat w1.txt)"
+grep -q "^Command	" w2.txt || fail "the Command window not back after the editor: $(cat w2.txt)"
+grep -q "^Command	" w5.txt || fail "the Command window hidden at debug level 1: $(cat w5.txt)"
+grep -q $'^Answer\tdisabled' u0.txt || fail "user item while editing: $(cat u0.txt)"
+grep -q $'^Answer\tenabled' u1.txt || fail "user item at debug level 1: $(cat u1.txt)"
 # a changed graph asks before the editor stops: Cancel keeps window and
 # editor, Don't Save stops the editor and closes the window
 grep -qF 'The graph "g1" has been changed but not saved.' alerts.txt || fail "no save-graph question"

@@ -19,21 +19,26 @@ gdi end
 @idle
 @tool graph:g1 Edit Graph
 display \"started\""
-# Window points of @click and @drag count y from the foot of the 900 x 600
-# view: (300, 300) is the view point (300, 300), (700, 590) is (700, 10).
+# The editor-time size is set so that the graph view, right of the 64-point
+# tool strip and below the 27-point contextual toolbar (and 1 point from the
+# right edge), is 900 x 600: content 965 x 627. Window points of @click and
+# @drag count x from the content's left edge and y from its foot: (364, 300)
+# is the view point (300, 300), (764, 590) is (700, 10).
+mkdir -p "$out/.config/Talvo 10 Preferences"  # its lines kept sorted
+printf 'graph_editor height 627\ngraph_editor width 965\n' >"$out/.config/Talvo 10 Preferences/Default Preferences"
 cat >"$out/s.txt" <<S
 $head
 _gedi extent scatter .g1 1000 1000 20000 15000
 _gedi dragable 1
-@click graph:g1 300 300
+@click graph:g1 364 300
 display "click in"
-@click graph:g1 700 590
+@click graph:g1 764 590
 display "click out"
-@drag graph:g1 300 300 307 293
+@drag graph:g1 364 300 371 293
 display "drag 7"
-@drag graph:g1 300 300 308 292
+@drag graph:g1 364 300 372 292
 display "drag 8"
-@click graph:g1 300 300 right
+@click graph:g1 364 300 right
 display "right"
 @dump popup pop.txt
 @choose Properties

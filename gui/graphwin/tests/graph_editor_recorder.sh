@@ -88,4 +88,7 @@ grep -qF "Talvo is busy; the recording was not saved." alerts.txt || fail "busy 
 grep -qx "busy \[1\]" res.txt || fail "recording lost after a busy save"
 [[ -f $grec/busy.grec ]] && fail "busy.grec written"
 grep -qF "GE RecorderPlay[\`\"$grec/demo.grec\"']" res.txt || fail "RecorderPlay: $(grep RecorderPlay res.txt)"
+# the current recording is kept in the preference file when the window goes
+grep -qxF "set_w last_recording $grec/demo.grec" ".config/Talvo 10 Preferences/Default Preferences" ||
+  fail "last_recording: $(grep last_recording ".config/Talvo 10 Preferences/Default Preferences")"
 finish

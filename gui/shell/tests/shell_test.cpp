@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "engine/core/base/prefs.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
+#include "engine/net/proxy.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/poll.h"
@@ -408,4 +410,39 @@ TEST(PrefsWindow, EditorTabsShowAndStoreThroughTheEditorsHooks) {
     fs::remove_all(dir);
 }
 
+// The update interval is at most 180 days when it is written: above that
+// it goes back to 7, in the file and in memory.
+TEST_F(WindowPrefs, AnUpdateIntervalOver180IsSavedAs7) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no secret service for the proxy password
+    const int was = storeprefs.update_interval;
+    for (const auto& [in, out] : std::vector<std::pair<int, int>>{{180, 180}, {181, 7}}) {
+        storeprefs.update_interval = in;
+        TVPreferencesObject::savePreferences();
+        EXPECT_EQ(get("set_w", "update_interval"), std::to_string(out)) << in;
+        EXPECT_EQ(storeprefs.update_interval, out) << in;
+    }
+    storeprefs.update_interval = was;
+}
+
+// An old scrambled proxy password is read once: it becomes the password in
+// memory and leaves the preference file (no secret service here, so it is
+// kept for the session).
+TEST_F(WindowPrefs, AnOldScrambledProxyPasswordIsReadOnceAndRemoved) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    char scrambled[172] = {};
+    ASSERT_EQ(talvo::pfencrypt(scrambled, "s3cret"), 0);
+    talvo::prefsave(talvo::preffiles.prefH, "internet", "httpproxy_pw", scrambled);
+    talvo::prefsave(talvo::preffiles.prefH, "internet", "httpproxyuser", "someone");
+    TVPreferencesObject::readPreferences();
+    EXPECT_EQ(talvo::netset.httpproxypw, "s3cret");
+    ASSERT_EQ(talvo::write_prefs(), 0);
+    std::ifstream f(dir_ + "/Default Preferences");
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("httpproxy_pw"), std::string::npos) << text;
+    EXPECT_NE(text.find("internet httpproxyuser someone"), std::string::npos) << text;
+    talvo::sethttpproxypw("");
+    talvo::sethttpproxyuser("");
+}
+
 }  // namespace
+

@@ -1,6 +1,7 @@
 # talvo-gui end to end: the Review window (numbers, failed commands in red,
 # a drag, Copy, Save All, clicks typing rows, a double click running a row
-# again, Clear All, a failed save shown in an alert, keys going to the
+# again, sorting by a clicked column, Send to Do-file Editor, Clear All, a
+# failed save shown in an alert, keys going to the
 # Command window), the Variables window (hidden sample marker left out,
 # reload after a label changes, a drag, the contextual menu, Drop...
 # through a typed command) and Copy Table / Copy
@@ -58,6 +59,16 @@ frobnicate
 @select Review 1 double
 @idle
 @dump table Review r3.txt
+@header Review command
+@dump table Review s1.txt
+@header Review command
+@dump table Review s2.txt
+display 5
+@dump table Review s3.txt
+@select Review 3 1
+@click Review 60 20 right
+@choose Send to Do-file Editor
+@dump doedit doedit:Untitled de.txt
 @answer file=blocked.do
 @click Review 60 20 right
 @choose Save All...
@@ -77,8 +88,29 @@ same c12.txt '\n'
 same copy.txt 'display 1\nfrobnicate'
 same r3.txt '*1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n4\tdisplay 1\n'
 same r4.txt '1\tdisplay 2\n'
+# A click on the command column's header sorts by the commands, a second
+# one the other way; the next command puts the running numbers' order back.
+# The selection follows its rows.
+same s1.txt '3\t* note\n*1\tdisplay 1\n4\tdisplay 1\n2\tfrobnicate\tred\n'
+same s2.txt '2\tfrobnicate\tred\n*1\tdisplay 1\n4\tdisplay 1\n3\t* note\n'
+same s3.txt '*1\tdisplay 1\n2\tfrobnicate\tred\n3\t* note\n4\tdisplay 1\n5\tdisplay 5\n'
+# Send to Do-file Editor: a new document holding the selected commands in
+# the rows' order (ascending), each with its line end.
+[[ "$(cut -f1 "$out/de.txt" 2>/dev/null | tail -n +2 | tr '\n' '|')" == "display 1|* note|" ]] ||
+  fail "the Do-file Editor got [$(cat "$out/de.txt" 2>/dev/null)]"
 grep -q 'blocked.do' "$out/alerts.txt" 2>/dev/null || fail "no alert names the file of the failed save: $(cat "$out/alerts.txt" 2>/dev/null)"
 [ -d "$out/blocked.do" ] || fail "the folder in the way was replaced"
+
+# A user item's "XEQ save" with the Review window key saves its rows.
+cat >"$out/xeq.txt" <<'S'
+display 7
+wmenu append item tvUser SaveIt "XEQ save"
+@focus Review
+@answer file=xeq.do
+@menuitem user SaveIt
+S
+run_gui "$out/xeq.txt"
+same xeq.do 'display 7\nwmenu append item tvUser SaveIt "XEQ save"\n'
 
 # With the Review keyboard setting off a key typed there goes to the
 # Command window.
