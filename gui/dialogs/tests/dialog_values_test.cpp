@@ -216,7 +216,9 @@ TEST_F(DialogValues, ChildLinks) {
     static int argc = 1;
     static char arg0[] = "dialog_values_test";
     static char* argv[] = {arg0, nullptr};
-    static tvkit::application app(argc, argv);
+    // Never destroyed: windows left at exit would outlive it.
+        static tvkit::application* app = new tvkit::application(argc, argv);
+        (void)app;
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
     std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
                                          "DIALOG main\nBEGIN\nEND\n";
