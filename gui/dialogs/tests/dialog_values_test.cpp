@@ -217,8 +217,8 @@ TEST_F(DialogValues, ChildLinks) {
     static char arg0[] = "dialog_values_test";
     static char* argv[] = {arg0, nullptr};
     // Never destroyed: windows left at exit would outlive it.
-        static tvkit::application* app = new tvkit::application(argc, argv);
-        (void)app;
+    static tvkit::application* app = new tvkit::application(argc, argv);
+    (void)app;
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
     std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
                                          "DIALOG main\nBEGIN\nEND\n";

@@ -329,6 +329,29 @@ grep -qx "dialog:p_c3${T}-${T}-${T}-" "$out/d3.txt" || fail "children: nomodal: 
 grep -qx "dialog:m_dlg${T}modal${T}-${T}-" "$out/d4.txt" || fail "children: MODAL: $(cat "$out/d4.txt")"
 [[ $(head -1 "$out/d5.txt") == "exist 5 up 0" ]] || fail "children: the table at the end: $(head -1 "$out/d5.txt")"
 
+# The child's OK hands its command to the parent's STRING property and runs
+# the parent's action; an exit string naming no property is reported and
+# the child still closes.
+printf 'PROGRAM command\nBEGIN\n  put "child says hi"\nEND\n' >>"$out/c.dlg"
+run parent <<'S'
+_dialog show p
+.p_dlg.create STRING got
+.p_dlg.create CHILD c
+.p_dlg.c.setExitString got
+.p_dlg.c.setOkAction "settitle Answered"
+@press dialog:p_c1 ok1
+display "got [`.p_dlg.got.value']"
+@dump windows w1.txt
+.p_dlg.create CHILD c AS c2
+.p_dlg.c2.setExitString nosuch
+@press dialog:p_c2 ok1
+@dump dialogs d.txt
+S
+expect "got [child says hi]"
+grep -q "^Answered${T}" "$out/w1.txt" || fail "parent: the OK action did not run in the parent"
+grep -qF "nosuch does not exist in parent" "$out/r.txt" || fail "parent: no report of the missing property"
+[[ $(grep -c "^dialog:" "$out/d.txt") == 1 ]] || fail "parent: $(cat "$out/d.txt")"
+
 # 6. Placement: the first dialog is centred, a second one opened while the
 # first is up cascades from it, one opened after all closed goes where the
 # last cascade started.
