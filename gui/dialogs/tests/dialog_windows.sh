@@ -125,6 +125,14 @@ _dialog show t
 display "after Escape [`.t_dlg._dlg_hwnd.isa']"
 @dump windows w2.txt
 @dump dialogs d.txt
+_dialog show t
+_dialog show t3
+cap noi _dialog discard t3_dlg
+display "discard one rc " _rc
+@dump dialogs d2.txt
+_dialog discard
+@dump dialogs d3.txt
+display "t after discard [`.t_dlg.classname']"
 S
 expect ". display 42"
 expect "42"
@@ -136,6 +144,10 @@ expect "after Escape []"
 lacks w1.txt "T${T}"
 lacks w2.txt "T${T}"
 [[ $(cat "$out/d.txt") == "exist 1 up 0" ]] || fail "ok: the table: $(cat "$out/d.txt")"
+expect "discard one rc 0"
+[[ $(cat "$out/d2.txt") == $'exist 1 up 1\ndialog:t_dlg\t-\t-\t-' ]] || fail "ok: discard of one: $(cat "$out/d2.txt")"
+[[ $(cat "$out/d3.txt") == "exist 0 up 0" ]] || fail "ok: discard of all: $(cat "$out/d3.txt")"
+expect "t after discard []"
 
 # 3. Submit keeps the window and refreshes the backup, so Cancel returns to
 # the values as submitted; shift+Return presses Submit. A password field is
