@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgviews.h"
@@ -187,6 +188,36 @@ TEST_F(DialogViews, TextUnderMaxAndNumonly) {
     tv_ctl_get_edittext(ed1, &got, 4);
     EXPECT_EQ(got, "abc");
     controller_member(t)->window().should_close();
+}
+
+// A backup that cannot be made (a member whose class cannot be copied)
+// leaves no backup name and no half copy; Cancel then keeps the live
+// values, and the window still opens and closes.
+bool fail_new = false;
+TEST_F(DialogViews, NoBackupKeepsTheLiveValues) {
+    std::ofstream(dir_ + "/nb.dlg") << kPage;
+    dlgrsrcdf r;
+    r.filename = "nb";
+    r.instname = "nb_dlg";
+    ASSERT_EQ(dialog_create(r, false, false, false, nullptr), 0);
+    const clskey t = dialog_object("nb_dlg");
+    ASSERT_EQ(talvo::cls_make_internal_class("dkind", {}, {}), -1);
+    register_member_table("dkind", [](const std::string& name) -> talvo::cls_intfn {
+        if (name != "new") return nullptr;
+        return [](const std::string&) { return fail_new ? 459 : 0; };
+    });
+    clskey k = nullkey;
+    ASSERT_EQ(talvo::cls_declare_class(t, "zz", "dkind", &k), 0);
+    fail_new = true;
+    ASSERT_EQ(dialog_run("nb_dlg", 0, nullptr, 0), 0);
+    fail_new = false;
+    EXPECT_EQ(talvo::cls_keyofnm_inclass(t, "_dlg_CLSBCK"), nullkey);
+    EXPECT_EQ(talvo::cls_find_top("_dlg__0"), nullkey);
+    talvo::cls_set_num(at(t, "main.ck1.value"), 1);
+    controller_member(t)->window().should_close();
+    const clskey now = dialog_object("nb_dlg");
+    EXPECT_FALSE(dialog_is_up(now));
+    EXPECT_EQ(talvo::cls_get_num(at(now, "main.ck1.value")), 1);
 }
 
 }  // namespace
