@@ -72,7 +72,16 @@ display "tabindex `.t3_dlg.main.tabindex' `.t3_dlg.opt.tabindex' `.t3_dlg.adv.ta
 @dump controls dialog:t3_dlg c4.txt
 .t3_dlg.settitle "Renamed"
 @dump windows w4.txt
+.t3_dlg.Execute "settitle Executed"
+@dump windows w4b.txt
+.t3_dlg.create LIST mylist
+display "list `.t3_dlg.mylist.isa'"
+cap noi .t3_dlg.create WIDGET x
+display "create rc " _rc
+.t3_dlg.Submit
 .t3_dlg.Cancel
+cap noi .t3_dlg.Ok
+display "closed Ok rc " _rc
 _dialog show conly
 @dump windows w5.txt
 @dump controls dialog:conly_dlg c5.txt
@@ -101,6 +110,11 @@ has c4.txt "adv${T}container${T}12 38 400 250${T}enabled${T}shown"
 has c4.txt "main${T}container${T}12 38 400 250${T}enabled${T}hidden"
 has c4.txt "_tabs${T}tabview${T}3 10 418 290${T}enabled${T}shown${T}Main|Extras|Advanced"
 grep -q "^Renamed${T}" "$out/w4.txt" || fail "layout: settitle did not retitle the window"
+grep -q "^Executed${T}" "$out/w4b.txt" || fail "layout: Execute did not run its action"
+expect "list array"
+expect "create rc 198"
+expect "3"
+expect "closed Ok rc 111"
 has c5.txt "can1${T}button${T}112 101 84 32"
 grep -q "^Bare${T}.*${T}200 100${T}" "$out/w6.txt" || fail "layout: a dialog without buttons grew"
 
