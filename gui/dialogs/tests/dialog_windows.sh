@@ -372,11 +372,15 @@ display "got [`.p_dlg.got.value']"
 .p_dlg.c2.setExitString nosuch
 @press dialog:p_c2 ok1
 @dump dialogs d.txt
+.p_dlg.create CHILD c AS c3
+@press dialog:p_dlg can1
+@dump dialogs d2.txt
 S
 expect "got [child says hi]"
 grep -q "^Answered${T}" "$out/w1.txt" || fail "parent: the OK action did not run in the parent"
 grep -qF "nosuch does not exist in parent" "$out/r.txt" || fail "parent: no report of the missing property"
 [[ $(grep -c "^dialog:" "$out/d.txt") == 1 ]] || fail "parent: $(cat "$out/d.txt")"
+[[ $(head -1 "$out/d2.txt") == "exist 4 up 0" ]] || fail "parent: Cancel left a child up: $(cat "$out/d2.txt")"
 
 # 6. Placement: the first dialog is centred, a second one opened while the
 # first is up cascades from it, one opened after all closed goes where the
