@@ -11,6 +11,8 @@
 #include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgviews.h"
+#include "gui/dialogs/dlgwin.h"
 
 namespace talvo_dlg {
 
@@ -67,6 +69,8 @@ cls_intfn default_members(const std::string& name) {
 
 cls_intfn dialog_intpgmfind(const std::string& name, const std::string& cname) {
     if (cname.empty() || (cname[0] != 'd' && cname[0] != 'o')) return nullptr;
+    if (const member_table_fn t = member_table(cname)) return t(name);
+    if (cname == "d_resource" || cname == "d_dialog") return dlg_actions(name);
     if (cname == "d_control") return control_actions(name);
     if (cname == "d_child") return child_actions(name);
     if (cname == "d_parent") return parent_actions(name);

@@ -16,6 +16,7 @@
 #include "gui/dialogs/dlgcopy.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgwin.h"
 #include "engine/lang/class/cls_access.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/usermenus.h"
@@ -52,6 +53,7 @@ void dump(const TVUserMenu& m, std::ofstream& f, int depth) {
 }  // namespace
 
 bool dialogs_script_step(const std::string& step) {
+    if (dialog_window_script_step(step)) return true;
     static const std::string d = "@dump filemenu ", c = "@filemenu ", k = "@dlgcopy ", p = "@dlgprogram ";
     if (step.rfind(p, 0) == 0) {
         std::istringstream in(step.substr(p.size()));

@@ -195,8 +195,7 @@ silent "cap noi _dialog frob"
 silent "cap noi _dialog run nosuch"
 silent "cap noi _dialog create nosuch"
 expect "twice rc 0 value 1 list a"
-expect "dialog windows not available"
-expect "show rc 199 value 1"
+expect "show rc 0 value 1"
 expect "clash rc 110"
 
 # The table: set maxdb refused while dialogs exist until discard; with room

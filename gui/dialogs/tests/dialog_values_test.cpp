@@ -29,6 +29,7 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/kit/tvkit.h"
 
 namespace {
 
@@ -212,14 +213,22 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
 }
 
 TEST_F(DialogValues, ChildLinks) {
+    // Child dialogs open windows.
+    static int argc = 1;
+    static char arg0[] = "dialog_values_test";
+    static char* argv[] = {arg0, nullptr};
+    // Never destroyed: windows left at exit would outlive it.
+    static tvkit::application* app = new tvkit::application(argc, argv);
+    (void)app;
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
-    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n";
-    // The child windows come with the dialog runtime: the children are
-    // created and linked, then showing them answers 199.
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
+    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
+                                         "DIALOG main\nBEGIN\nEND\n";
+    // The children are created, linked and shown (the second create of
+    // opts finds its window up).
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 0);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 0);
     EXPECT_EQ(str(p, "opts._dlg_rsrcname"), "regress_c1");
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS o2"), 199);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS o2"), 0);
     EXPECT_EQ(str(p, "o2._dlg_rsrcname"), "regress_c2");
     const clskey c = dialog_object("regress_c1");
     ASSERT_NE(c, nullkey);
@@ -364,13 +373,14 @@ TEST_F(DialogValues, InsertionWithoutAView) {
     EXPECT_FALSE(numonly_accepts("12a"));
 }
 
-// A record from a control finds its page and dialog; one from a standard
-// button stays incomplete and, when not quiet, is reported.
+// A record from a control finds its page and dialog (without a window it
+// has no views, so it is not complete); one from a standard button finds
+// no page and, when not quiet, is reported.
 TEST_F(DialogValues, ControlRecords) {
     const clskey t = make("t", std::string(tfile) + "OK ok1\n");
     ctrlinfodf ci;
     ci.cck = at(t, "main.ed1");
-    EXPECT_TRUE(ci_resolve_wrk(ci, true));
+    EXPECT_FALSE(ci_resolve_wrk(ci, true));
     EXPECT_EQ(ci.dck, at(t, "main"));
     EXPECT_EQ(ci.rck, t);
     EXPECT_EQ(ci.kind, 6);
