@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
@@ -59,6 +60,14 @@ long lineNumberRangeForRange(std::string_view text, long location) {
         ++n;
     }
     return n;
+}
+
+bool getFileSystemRepresentation(std::string_view name, char (&buf)[kFileSystemBuffer]) {
+    buf[0] = '\0';
+    if (name.size() >= kFileSystemBuffer || name.find('\0') != std::string_view::npos) return false;
+    std::memcpy(buf, name.data(), name.size());
+    buf[name.size()] = '\0';
+    return true;
 }
 
 std::string strip_one_line_end(std::string_view text) {
@@ -139,12 +148,24 @@ void fadeIn(tvkit::window& w) {
 
 void fadeOut(tvkit::window& w) { fade(w, fade_out_step, true); }
 
+tvsize stringSize(const std::string& font_name, double size, std::string_view bytes) {
+    const tvkit::font_metrics f = tvkit::measure_font(font_name, size);
+    const tvkit::text_metrics m = tvkit::measure_text(f.family, size, std::string(bytes));
+    return {m.width, f.line_height};
+}
+
 // --- tables, menus, the pasteboard, drawing ---------------------------------------------
 void selectRow(tvkit::table& t, long row) {
     if (row == -1) return;
     for (long r : t.selected_rows())
         if (r == row) return;
     t.select_rows({row});
+}
+
+long selectRowFromEvent(tvkit::table& t, double x, double y) {
+    const long row = t.row_at_point(x, y);
+    selectRow(t, row);
+    return row;
 }
 
 bool canPastePlainText() {
