@@ -126,6 +126,8 @@ public:
     void set_name(const std::string& name);
     rect content_rect() const;
     rect frame() const;
+    // The height a shown toolbar takes above the content (0 without one).
+    double toolbar_height() const;
     void set_content_rect(rect r);
     void make_key_and_order_front();
     void order_out();

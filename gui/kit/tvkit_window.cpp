@@ -142,6 +142,8 @@ rect window::frame() const {
     return {c.x - (g.x() - f.x()), c.y - bottom, double(f.width()), c.h + top + bottom};
 }
 
+double window::toolbar_height() const { return d->top_inset; }
+
 void window::set_content_rect(rect r) {
     const int y = int(screen_height() - r.y - r.h) - d->top_inset;
     d->widget->setGeometry(int(r.x), y, int(r.w), int(r.h) + d->top_inset);

@@ -82,7 +82,7 @@ tvsize nonContentSize(const tvkit::window& w) {
     return {static_cast<float>(f.w - c.w), static_cast<float>(f.h - c.h)};
 }
 
-double toolbarHeight(const tvkit::window&) { return 0; }
+double toolbarHeight(const tvkit::window& w) { return w.toolbar_height(); }
 
 double titlebarHeight(const tvkit::window& w) { return nonContentSize(w).height - toolbarHeight(w); }
 

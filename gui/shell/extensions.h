@@ -49,7 +49,7 @@ struct tvsize {
 };
 // The frame's size minus the content's.
 tvsize nonContentSize(const tvkit::window& w);
-// The height a window's toolbar takes (the layer's windows have none yet).
+// The height a window's shown toolbar takes (0 without one).
 double toolbarHeight(const tvkit::window& w);
 double titlebarHeight(const tvkit::window& w);
 // The frame that shows a view of that size as the window's whole content:

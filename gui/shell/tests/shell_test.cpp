@@ -138,6 +138,25 @@ TEST(Extensions, AClickSelectsTheRowUnderIt) {
     EXPECT_EQ(t.selected_rows(), (std::vector<long>{1}));
 }
 
+TEST(Extensions, AShownToolbarIsNotPartOfTheTitleBar) {
+    app();
+    tvkit::window w("With a toolbar", {50, 50, 300, 200});
+    w.make_key_and_order_front();
+    app().pass(-1);
+    const double bare = titlebarHeight(w);
+    EXPECT_EQ(toolbarHeight(w), 0);
+    tvkit::toolbar tb(w, "probe", {{"Open", "", "", "openAction:", 1}}, {"Open"});
+    tb.set_visible(true);
+    app().pass(-1);
+    ASSERT_GT(tb.height(), 0);
+    EXPECT_EQ(toolbarHeight(w), tb.height());
+    EXPECT_NEAR(titlebarHeight(w), bare, 0.01);
+    EXPECT_NEAR(nonContentSize(w).height, bare + tb.height(), 0.01);
+    tb.set_visible(false);
+    app().pass(-1);
+    EXPECT_EQ(toolbarHeight(w), 0);
+}
+
 TEST(Extensions, FileSystemFormsAreNeverCut) {
     char buf[kFileSystemBuffer];
     EXPECT_TRUE(getFileSystemRepresentation("/tmp/caf\xc3\xa9 x.dta", buf));
