@@ -249,7 +249,14 @@ struct alert {
     std::string headline, text;
     std::vector<alert_button> buttons;    // first is the default
     std::string suppression;              // title of the suppression box (empty: none)
-    bool suppressed = false;              // out: the box was ticked
+    bool suppressed = false;              // in: the box starts ticked; out: it was ticked
+    // An accessory view under the texts: one column of radio buttons (none
+    // when empty); `choice` is the row selected at first and, afterwards,
+    // the row the user left selected. In test mode an answer "choice=N"
+    // queued before the button's answer selects row N (0-based), and the
+    // answer logged to alerts.txt ends with " choice=N".
+    std::vector<std::string> choices;
+    int choice = 0;
 };
 // Runs the alert app-modally and answers the tag of the button chosen.
 int run_alert(alert& a);
