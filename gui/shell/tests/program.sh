@@ -3,7 +3,8 @@
 # also on an X server); a Break from the script and
 # from SIGINT ends a long loop (within 100 ms of the Break, measured in the
 # program) and the next command runs; SIGTERM ends the program as the signal
-# does; a window command not built yet; no display.
+# does; a window command not built yet; an interactive Kova session; no
+# display.
 . "$(dirname "$0")/shell_lib.inc"
 
 # parity F [X]: the do-file tests/script/F.do typed into talvo-gui (on an X
@@ -108,6 +109,22 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the Kova loop"
 grep -A2 -F '. kova: for' "$out/k.txt" | grep -qxF -- '--Break--' || fail "the Kova loop was not broken"
 t=$(awk '$1 == "1:" { print $2 }' "$out/k.txt")
 awk -v t="$t" 'BEGIN { exit !(t >= 0.29 && t < 0.6) }' || fail "the Kova loop with a Break took $t s"
+
+# An interactive Kova session reads its lines from the Command window
+# through the console input, each after the ": " prompt, until end.
+cat >"$out/s.txt" <<'S'
+kova
+x = 6*7
+x
+end
+display "after kova"
+@dump results kv.txt
+S
+run_gui stdout.txt -q || fail "talvo-gui exit $? on the Kova session"
+expect kv.txt ": x = 6*7"
+expect kv.txt ": end"
+grep -qE '^ *42 *$' "$out/kv.txt" || fail "the Kova session did not show 42"
+expect kv.txt "after kova"
 
 # SIGINT reaches the loop through the event loop and breaks it; SIGTERM
 # ends the program as the signal does.
