@@ -148,6 +148,12 @@ public:
     std::function<bool()> should_close;
     std::function<void()> on_resize;
     std::function<void()> on_close;
+    // Zoom (the performZoom: action, or a maximise asked of the window
+    // manager): the frame goes to the standard frame, or back to the frame
+    // the user gave when it is at the standard frame already. The standard
+    // frame is the screen's frame unless standard_frame changes it.
+    std::function<rect(const rect& screen)> standard_frame;
+    void zoom();
     // Files dragged onto the window from other programs: a drag that carries
     // local file URLs is accepted anywhere on the window (its views' own
     // handling of it left out) and the drop hands the paths, as file-system

@@ -13,6 +13,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
@@ -52,6 +53,7 @@ TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, t
     window_->set_alpha(0.9999);
     view_ = std::make_unique<TVWinInfoView>(*window_);
     window_->on_resize = [this] { windowResized(); };
+    talvo_gui::keepZoomClearOfToolbar(*window_);
 }
 
 TVWinInfoWindowController::~TVWinInfoWindowController() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,40 @@ TEST(TvkitAlerts, AnAccessoryColumnOfRadioButtons) {
     EXPECT_TRUE(between);
     EXPECT_EQ(a.choice, 2);
     EXPECT_FALSE(a.suppressed);
+}
+
+// Zoom goes to the standard frame (the screen's unless the window gives
+// its own) and back to the user's frame from there; a window moved away
+// from the standard frame zooms to it again.
+TEST(TvkitWindows, ZoomTogglesBetweenTheUsersAndTheStandardFrame) {
+    app();
+    const tvkit::rect screen = tvkit::application::shared().screen_frame();
+    tvkit::window w("Zoomed", {100, 100, 300, 200});
+    w.make_key_and_order_front();
+    app().pass(-1);
+    const tvkit::rect user = w.frame();
+    auto near = [](const tvkit::rect& a, const tvkit::rect& b) {
+        return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.w - b.w) < 1 && std::abs(a.h - b.h) < 1;
+    };
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), screen)) << w.frame().x << " " << w.frame().y << " " << w.frame().w << " " << w.frame().h;
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), user));
+    const tvkit::rect standard{screen.x, screen.y, screen.w / 2, screen.h - 40};
+    w.standard_frame = [&](const tvkit::rect& s) {
+        EXPECT_TRUE(near(s, screen));
+        return standard;
+    };
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), standard));
+    w.set_content_rect({150, 150, 200, 100});  // moved by the user: zoom goes to the standard frame again
+    app().pass(-1);
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), standard));
 }
 
 // A press, a move with the button held and the release reach the view's
