@@ -126,6 +126,8 @@ public:
     void set_name(const std::string& name);
     rect content_rect() const;
     rect frame() const;
+    // The height a shown toolbar takes above the content (0 without one).
+    double toolbar_height() const;
     void set_content_rect(rect r);
     void make_key_and_order_front();
     void order_out();
@@ -151,6 +153,12 @@ public:
     std::function<bool(const key_event&)> on_key_down;
     std::function<void()> on_move;
     std::function<void()> on_become_key;
+    // Zoom (the performZoom: action, or a maximise asked of the window
+    // manager): the frame goes to the standard frame, or back to the frame
+    // the user gave when it is at the standard frame already. The standard
+    // frame is the screen's frame unless standard_frame changes it.
+    std::function<rect(const rect& screen)> standard_frame;
+    void zoom();
     // Files dragged onto the window from other programs: a drag that carries
     // local file URLs is accepted anywhere on the window (its views' own
     // handling of it left out) and the drop hands the paths, as file-system
@@ -252,7 +260,14 @@ struct alert {
     std::string headline, text;
     std::vector<alert_button> buttons;    // first is the default
     std::string suppression;              // title of the suppression box (empty: none)
-    bool suppressed = false;              // out: the box was ticked
+    bool suppressed = false;              // in: the box starts ticked; out: it was ticked
+    // An accessory view under the texts: one column of radio buttons (none
+    // when empty); `choice` is the row selected at first and, afterwards,
+    // the row the user left selected. In test mode an answer "choice=N"
+    // queued before the button's answer selects row N (0-based), and the
+    // answer logged to alerts.txt ends with " choice=N".
+    std::vector<std::string> choices;
+    int choice = 0;
 };
 // Runs the alert app-modally and answers the tag of the button chosen.
 int run_alert(alert& a);

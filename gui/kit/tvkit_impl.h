@@ -34,6 +34,9 @@ struct window::impl {
     long order = 0;  // raised last: greatest
     int top_inset = 0;          // a toolbar's height above the content
     bool user_resizing = false;  // a resize asked by the user (a script's @resize)
+    rect user_frame{};           // the frame before a zoom, while zoomed
+    rect zoomed_frame{};         // the frame the zoom left
+    bool zoomed = false;
     std::function<void(const std::vector<std::string>&)> drop_files;  // accept_file_drops
 };
 

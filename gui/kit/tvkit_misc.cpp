@@ -1,13 +1,19 @@
 // Alerts, menus with validation and key equivalents, timers on the real or
 // the step clock, and the test hooks' output folder and answer queue.
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -76,9 +82,17 @@ int answer_alert(const alert& a, std::string& said) {
 }  // namespace
 
 int run_alert(alert& a) {
+    const int rows = static_cast<int>(a.choices.size());
+    if (rows > 0) a.choice = std::clamp(a.choice, 0, rows - 1);
     if (test_mode()) {
         std::string said;
+        if (rows > 0 && !answers.empty() && answers.front().rfind("choice=", 0) == 0) {
+            const int n = std::atoi(answers.front().c_str() + 7);
+            answers.pop_front();
+            if (n >= 0 && n < rows) a.choice = n;
+        }
         const int tag = answer_alert(a, said);
+        if (rows > 0) said += " choice=" + std::to_string(a.choice);
         std::string titles;
         for (const alert_button& b : a.buttons) titles += (titles.empty() ? "" : "|") + b.title;
         log_line("alerts.txt", a.style + "\t" + escaped(a.headline) + "\t" + escaped(a.text) + "\t" +
@@ -99,10 +113,37 @@ int run_alert(alert& a) {
     QCheckBox* sup = nullptr;
     if (!a.suppression.empty()) {
         sup = new QCheckBox(qt_text(a.suppression));
+        sup->setChecked(a.suppressed);
         box.setCheckBox(sup);
+    }
+    // The radio column goes between the texts and the buttons: the button
+    // row is taken out of the box's grid and put back below it.
+    std::vector<QRadioButton*> radios;
+    if (rows > 0) {
+        auto* grid = qobject_cast<QGridLayout*>(box.layout());
+        auto* buttons = box.findChild<QDialogButtonBox*>();
+        auto* acc = new QWidget(&box);
+        auto* column = new QVBoxLayout(acc);
+        auto* group = new QButtonGroup(acc);
+        for (int i = 0; i < rows; ++i) {
+            radios.push_back(new QRadioButton(qt_text(a.choices[static_cast<std::size_t>(i)]), acc));
+            group->addButton(radios.back(), i);
+            column->addWidget(radios.back());
+        }
+        radios[static_cast<std::size_t>(a.choice)]->setChecked(true);
+        if (grid && buttons) {
+            grid->removeWidget(buttons);
+            const int r = grid->rowCount();
+            grid->addWidget(acc, r, 0, 1, grid->columnCount());
+            grid->addWidget(buttons, r + 1, 0, 1, grid->columnCount());
+        } else if (grid) {
+            grid->addWidget(acc, grid->rowCount(), 0, 1, grid->columnCount());
+        }
     }
     box.exec();
     if (sup) a.suppressed = sup->isChecked();
+    for (int i = 0; i < rows; ++i)
+        if (radios[static_cast<std::size_t>(i)]->isChecked()) a.choice = i;
     auto it = tags.find(box.clickedButton());
     if (it != tags.end()) return it->second;
     for (const alert_button& b : a.buttons)

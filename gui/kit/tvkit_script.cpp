@@ -407,6 +407,11 @@ bool script_runner::step(const std::string& s) {
                     if (!m->activate(it.title)) log_line("script.log", "action " + w[2] + ": disabled");
                     return true;
                 }
+        // Actions no menu item takes that the window answers itself.
+        if (w[2] == "performZoom:") {
+            win->zoom();
+            return true;
+        }
         return false;
     }
     // A press, a release or a move (no button held) on their own, so that a

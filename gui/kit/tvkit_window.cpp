@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -84,6 +86,13 @@ protected:
             key_model = w_;
             if (w_->on_become_key) w_->on_become_key();
         }
+        // A maximise asked of the window manager zooms a window that has
+        // a standard frame of its own.
+        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && w_->standard_frame) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            tvkit::window* w = w_;
+            QTimer::singleShot(0, this, [w] { w->zoom(); });
+        }
         QWidget::changeEvent(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
@@ -149,6 +158,35 @@ rect window::frame() const {
     const double top = g.y() - f.y() + d->top_inset, bottom = f.bottom() - g.bottom();
     const rect c = content_rect();
     return {c.x - (g.x() - f.x()), c.y - bottom, double(f.width()), c.h + top + bottom};
+}
+
+double window::toolbar_height() const { return d->top_inset; }
+
+namespace {
+bool same_frame(const rect& a, const rect& b) {
+    return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.w - b.w) < 1 && std::abs(a.h - b.h) < 1;
+}
+}  // namespace
+
+void window::zoom() {
+    const rect screen = application::shared().screen_frame();
+    const rect standard = standard_frame ? standard_frame(screen) : screen;
+    const rect f = frame(), c = content_rect();
+    // At the standard frame already: as the zoom left it (a window that
+    // keeps whole rows and columns may have trimmed it).
+    const bool back = d->zoomed && (same_frame(f, standard) || same_frame(f, d->zoomed_frame));
+    rect to = standard;
+    if (back) {
+        to = d->user_frame;
+        d->zoomed = false;
+    } else {
+        d->user_frame = f;
+        d->zoomed = true;
+    }
+    // The frame less what the window manager adds around the content.
+    set_content_rect({to.x + (c.x - f.x), to.y + (c.y - f.y), to.w - (f.w - c.w), to.h - (f.h - c.h)});
+    QCoreApplication::sendPostedEvents(d->widget.get());
+    d->zoomed_frame = frame();
 }
 
 void window::set_content_rect(rect r) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
@@ -61,6 +62,14 @@ long lineNumberRangeForRange(std::string_view text, long location) {
     return n;
 }
 
+bool getFileSystemRepresentation(std::string_view name, char (&buf)[kFileSystemBuffer]) {
+    buf[0] = '\0';
+    if (name.size() >= kFileSystemBuffer || name.find('\0') != std::string_view::npos) return false;
+    std::memcpy(buf, name.data(), name.size());
+    buf[name.size()] = '\0';
+    return true;
+}
+
 std::string strip_one_line_end(std::string_view text) {
     if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
     else if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
@@ -73,7 +82,7 @@ tvsize nonContentSize(const tvkit::window& w) {
     return {static_cast<float>(f.w - c.w), static_cast<float>(f.h - c.h)};
 }
 
-double toolbarHeight(const tvkit::window&) { return 0; }
+double toolbarHeight(const tvkit::window& w) { return w.toolbar_height(); }
 
 double titlebarHeight(const tvkit::window& w) { return nonContentSize(w).height - toolbarHeight(w); }
 
@@ -139,12 +148,24 @@ void fadeIn(tvkit::window& w) {
 
 void fadeOut(tvkit::window& w) { fade(w, fade_out_step, true); }
 
+tvsize stringSize(const std::string& font_name, double size, std::string_view bytes) {
+    const tvkit::font_metrics f = tvkit::measure_font(font_name, size);
+    const tvkit::text_metrics m = tvkit::measure_text(f.family, size, std::string(bytes));
+    return {m.width, f.line_height};
+}
+
 // --- tables, menus, the pasteboard, drawing ---------------------------------------------
 void selectRow(tvkit::table& t, long row) {
     if (row == -1) return;
     for (long r : t.selected_rows())
         if (r == row) return;
     t.select_rows({row});
+}
+
+long selectRowFromEvent(tvkit::table& t, double x, double y) {
+    const long row = t.row_at_point(x, y);
+    selectRow(t, row);
+    return row;
 }
 
 bool canPastePlainText() {

@@ -30,6 +30,12 @@ tvkit::rgb to_rgb(const tvcolor& c);
 // --- texts ----------------------------------------------------------------------------------
 // True when the text is empty or ends with a line terminator (LF, CR, CR LF).
 bool lastCharIsNewline(std::string_view text);
+// The file-system form of a name (its bytes: names pass as file-system
+// bytes) in a buffer of 499 bytes; a name that does not fit with its
+// terminator or holds a NUL is never cut: the buffer is left empty and the
+// answer is false.
+constexpr std::size_t kFileSystemBuffer = 499;
+bool getFileSystemRepresentation(std::string_view name, char (&buf)[kFileSystemBuffer]);
 // The number of lines of the text plus one: "" 1, "a" 2, "a\n" 2, "a\nb" 3.
 long totalLines(std::string_view text);
 // The 0-based number of the line holding byte position location.
@@ -43,7 +49,7 @@ struct tvsize {
 };
 // The frame's size minus the content's.
 tvsize nonContentSize(const tvkit::window& w);
-// The height a window's toolbar takes (the layer's windows have none yet).
+// The height a window's shown toolbar takes (0 without one).
 double toolbarHeight(const tvkit::window& w);
 double titlebarHeight(const tvkit::window& w);
 // The frame that shows a view of that size as the window's whole content:
@@ -71,9 +77,16 @@ fadestep fade_out_step(double alpha);
 void fadeIn(tvkit::window& w);
 void fadeOut(tvkit::window& w);
 
+// The size of the bytes drawn in the font of a stored name ("Monaco", a
+// family, ...) at that size: their advance and the font's line height.
+tvsize stringSize(const std::string& font_name, double size, std::string_view bytes);
+
 // --- tables, menus, the pasteboard, drawing ---------------------------------------------
 // Nothing for -1 or a row already selected; otherwise that row alone.
 void selectRow(tvkit::table& t, long row);
+// The row under a click at (x, y) of the table (y from its top), selected
+// as selectRow does; -1 when none is there.
+long selectRowFromEvent(tvkit::table& t, double x, double y);
 bool canPastePlainText();
 // Each item enabled or disabled; an item with a submenu passes the flag on
 // to its submenu (and so on down) instead.

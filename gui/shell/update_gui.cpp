@@ -118,24 +118,23 @@ void say(const char* text) {
     talvo::spout21(text);
 }
 
-// The question before a check: the row chosen, 0 to 3.
+// The question before a check: the row chosen, 0 to 3. Its box starts as
+// update_prompt is and sets it (unticked, no more questions).
 int cocoa_update_prompt_dialog() {
     const int days = storeprefs.update_interval;
     tvkit::alert a;
     a.style = "informational";
     a.headline = "It has been at least " + std::to_string(days) + " days since you last checked for updates.";
     a.text = "Would you like to check now?";
-    a.buttons = {{"Check for updates now", 0},
-                 {"Check next time Talvo is launched", 1},
-                 {"Check in " + std::to_string(days) + " days", 2},
-                 {"Disable automatic update checking", 3}};
+    a.buttons = {{"OK", 0}};
+    a.choices = {"Check for updates now", "Check next time Talvo is launched",
+                 "Check in " + std::to_string(days) + " days", "Disable automatic update checking"};
     a.suppression = "Always prompt before checking for updates";
-    const int row = tvkit::run_alert(a);
-    if (a.suppressed) {
-        storeprefs.update_prompt = 1;
-        talvo::prefsavenint(kSection, "update_prompt", 1);
-    }
-    return row >= 0 && row <= 3 ? row : 1;
+    a.suppressed = storeprefs.update_prompt != 0;
+    tvkit::run_alert(a);
+    storeprefs.update_prompt = a.suppressed ? 1 : 0;
+    talvo::prefsavenint(kSection, "update_prompt", storeprefs.update_prompt);
+    return a.choice;
 }
 
 // Runs argv without a shell, its output into outpath (null: the null

@@ -9,6 +9,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/prefs.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/maintoolbar.h"
 
 namespace talvo_gui {
 
@@ -48,6 +49,17 @@ tvkit::rect TVWindowController::windowWillUseStandardFrame(const tvkit::rect& D,
     return r;
 }
 
+void keepZoomClearOfToolbar(tvkit::window& w) {
+    tvkit::window* self = &w;
+    w.standard_frame = [self](const tvkit::rect& screen) {
+        TVMainToolbarController* bar = TVMainToolbarController::sharedInstance();
+        if (bar == nullptr || &bar->window() == self || !TVMainToolbarController::isVisible())
+            return TVWindowController::windowWillUseStandardFrame(screen, nullptr);
+        const tvkit::rect T = bar->window().frame();
+        return TVWindowController::windowWillUseStandardFrame(screen, &T);
+    };
+}
+
 void TVWindowController::showWindow(bool show) {
     if (show) win_.make_key_and_order_front();
     else win_.order_out();
@@ -64,6 +76,7 @@ void TVWindowController::setupWindow() {
     // The controller follows the window's size (the layer reports moves
     // with its resizes).
     win_.on_resize = [this] { windowDidResize(); };
+    keepZoomClearOfToolbar(win_);
     applyWindowSettings();
 }
 

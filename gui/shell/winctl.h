@@ -62,8 +62,14 @@ protected:
     char win_name_[256] = {};
 };
 
+// The zoom of the window (performZoom:, a maximise) keeps clear of the
+// main toolbar window as windowWillUseStandardFrame does; every window
+// controller base sets it up.
+void keepZoomClearOfToolbar(tvkit::window& w);
+
 // The table of a one-table list: rows are dictionaries keyed by column
 // identifier.
+
 class TVListView {
 public:
     explicit TVListView(tvkit::table& t) : table_(t) {}

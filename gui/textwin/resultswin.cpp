@@ -13,6 +13,8 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
@@ -52,6 +54,7 @@ TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, t
     window_->set_alpha(0.9999);
     view_ = std::make_unique<TVWinInfoView>(*window_);
     window_->on_resize = [this] { windowResized(); };
+    talvo_gui::keepZoomClearOfToolbar(*window_);
 }
 
 TVWinInfoWindowController::~TVWinInfoWindowController() {
@@ -204,9 +207,22 @@ void TVResultsWindowController::readPreferences() {
     setFontInstance(f);
     const int pct = prefgetnint("Results", "transparency", 100);
     setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
+    // The frame, under the keys every window controller keeps it under;
+    // the default frame where a key is missing or not a number.
+    const tvkit::rect d = window().frame();
+    const tvkit::rect fr{double(prefgetnint("Results", "x", int(std::trunc(d.x)))),
+                         double(prefgetnint("Results", "y", int(std::trunc(d.y)))),
+                         double(prefgetnint("Results", "width", int(std::trunc(d.w)))),
+                         double(prefgetnint("Results", "height", int(std::trunc(d.h))))};
+    if (fr.w > 0 && fr.h > 0) talvo_gui::setFrame(window(), fr);
 }
 
 void TVResultsWindowController::savePreferences() {
+    const tvkit::rect fr = window().frame();
+    prefsavenint("Results", "x", int(std::trunc(fr.x)));
+    prefsavenint("Results", "y", int(std::trunc(fr.y)));
+    prefsavenint("Results", "width", int(std::trunc(fr.w)));
+    prefsavenint("Results", "height", int(std::trunc(fr.h)));
     prefsavenint("Results", "fontsize", int(resultsclass.font.size));
     prefsave(preffiles.prefH, "Results", "cfontname", resultsclass.font.name.c_str());
     prefsavenint("Results", "transparency", int((resultsclass.transparency + 0.005) * 100));

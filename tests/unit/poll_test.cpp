@@ -6,6 +6,7 @@
 
 #include "engine/core/base/poll.h"
 #include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 
 namespace talvo {
 namespace {
@@ -67,6 +68,20 @@ TEST_F(PollFixture, ModalStateAndDisableAndTimeLimit) {
     polling.disable_poll = 1;
     smp_search_event_now();
     EXPECT_EQ(pumps, 2);
+}
+
+// An event handled inside a pump queues its command as a typed line; a
+// command run from there would run inside the command being computed.
+// Debug builds stop at it.
+TEST_F(PollFixture, ACommandRunInsideThePumpStopsDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check exists in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    polling.pump = [] { selreq(); };
+    polling.poll_time = 0;
+    EXPECT_DEATH(smp_search_event_now(), "inside_pump == 0");
+#endif
 }
 
 TEST(BuiltinProgram, RowsFollowTheChosenProgram) {

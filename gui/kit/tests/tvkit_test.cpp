@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
@@ -150,6 +159,107 @@ TEST(TvkitAlerts, AnsweredFromTheQueueElseByDefault) {
     EXPECT_EQ(line, "critical\tSure?\tReally.\\tTab\\\\\tYes|No\tdefault");
     unsetenv("TALVO_GUI_OUT");
     std::filesystem::remove_all(dir);
+}
+
+// An accessory column of radio buttons: in test mode a queued "choice=N"
+// selects a row (logged after the answer), a row out of range is ignored;
+// on screen the column lies between the texts and the buttons, starts at
+// its row, and the row and the box the user leaves are given back.
+TEST(TvkitAlerts, AnAccessoryColumnOfRadioButtons) {
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / ("tvkit_choices_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("TALVO_GUI_OUT", dir.c_str(), 1);
+    tvkit::alert a;
+    a.headline = "Check?";
+    a.buttons = {{"OK", 5}};
+    a.choices = {"now", "later", "never"};
+    a.suppression = "Always ask";
+    a.suppressed = true;
+    tvkit::queue_answer("choice=2");
+    EXPECT_EQ(tvkit::run_alert(a), 5);
+    EXPECT_EQ(a.choice, 2);
+    tvkit::queue_answer("choice=9");
+    tvkit::queue_answer("OK");
+    EXPECT_EQ(tvkit::run_alert(a), 5);
+    EXPECT_EQ(a.choice, 2);
+    EXPECT_TRUE(a.suppressed);
+    std::ifstream f(dir / "alerts.txt");
+    std::string line;
+    std::getline(f, line);
+    EXPECT_EQ(line, "informational\tCheck?\t\tOK\tdefault choice=2");
+    std::getline(f, line);
+    EXPECT_EQ(line, "informational\tCheck?\t\tOK\tOK choice=2");
+    unsetenv("TALVO_GUI_OUT");
+    std::filesystem::remove_all(dir);
+
+    a.text = "Would you like to?";
+    a.choice = 1;
+    std::vector<std::string> shown;
+    int checked = -1;
+    bool between = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        const auto radios = box->findChildren<QRadioButton*>();
+        int i = 0;
+        for (QRadioButton* r : radios) {
+            shown.push_back(r->text().toStdString());
+            if (r->isChecked()) checked = i;
+            ++i;
+        }
+        QLabel* info = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == "Would you like to?") info = l;
+        auto* ok = box->findChild<QDialogButtonBox*>();
+        if (info && ok && !radios.isEmpty()) {
+            const int y = radios.front()->mapTo(box, QPoint(0, 0)).y();
+            between = info->mapTo(box, QPoint(0, 0)).y() < y && y < ok->mapTo(box, QPoint(0, 0)).y();
+        }
+        if (radios.size() == 3) radios[2]->setChecked(true);
+        if (auto* c = box->findChild<QCheckBox*>()) c->setChecked(false);
+        if (ok && !ok->buttons().isEmpty()) ok->buttons().front()->click();
+    });
+    EXPECT_EQ(tvkit::run_alert(a), 5);
+    EXPECT_EQ(shown, (std::vector<std::string>{"now", "later", "never"}));
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(between);
+    EXPECT_EQ(a.choice, 2);
+    EXPECT_FALSE(a.suppressed);
+}
+
+// Zoom goes to the standard frame (the screen's unless the window gives
+// its own) and back to the user's frame from there; a window moved away
+// from the standard frame zooms to it again.
+TEST(TvkitWindows, ZoomTogglesBetweenTheUsersAndTheStandardFrame) {
+    app();
+    const tvkit::rect screen = tvkit::application::shared().screen_frame();
+    tvkit::window w("Zoomed", {100, 100, 300, 200});
+    w.make_key_and_order_front();
+    app().pass(-1);
+    const tvkit::rect user = w.frame();
+    auto near = [](const tvkit::rect& a, const tvkit::rect& b) {
+        return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.w - b.w) < 1 && std::abs(a.h - b.h) < 1;
+    };
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), screen)) << w.frame().x << " " << w.frame().y << " " << w.frame().w << " " << w.frame().h;
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), user));
+    const tvkit::rect standard{screen.x, screen.y, screen.w / 2, screen.h - 40};
+    w.standard_frame = [&](const tvkit::rect& s) {
+        EXPECT_TRUE(near(s, screen));
+        return standard;
+    };
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), standard));
+    w.set_content_rect({150, 150, 200, 100});  // moved by the user: zoom goes to the standard frame again
+    app().pass(-1);
+    w.zoom();
+    app().pass(-1);
+    EXPECT_TRUE(near(w.frame(), standard));
 }
 
 // A press, a move with the button held and the release reach the view's

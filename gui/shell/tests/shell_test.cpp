@@ -122,6 +122,69 @@ TEST(Extensions, SelectRowKeepsASelectionThatHoldsTheRow) {
     EXPECT_EQ(list.count(), 0);
 }
 
+TEST(Extensions, AClickSelectsTheRowUnderIt) {
+    app();
+    tvkit::window w("Clicked rows", {10, 10, 200, 300});
+    tvkit::table t(w, {{"a", "A", 80}});
+    t.set_rows({{{"a", "1"}}, {{"a", "2"}}, {{"a", "3"}}});
+    w.make_key_and_order_front();
+    app().pass(-1);
+    double y = 0;
+    while (t.row_at_point(5, y) == -1 && y < 100) ++y;  // past a header
+    ASSERT_EQ(t.row_at_point(5, y), 0);  // the first row is at the top
+    while (t.row_at_point(5, y) == 0 && y < 200) ++y;  // the second row's top
+    t.select_rows({0, 2});
+    EXPECT_EQ(selectRowFromEvent(t, 5, y), 1);
+    EXPECT_EQ(t.selected_rows(), (std::vector<long>{1}));
+    EXPECT_EQ(selectRowFromEvent(t, 5, 290), -1);  // below the last row
+    EXPECT_EQ(t.selected_rows(), (std::vector<long>{1}));
+}
+
+TEST(Extensions, AShownToolbarIsNotPartOfTheTitleBar) {
+    app();
+    tvkit::window w("With a toolbar", {50, 50, 300, 200});
+    w.make_key_and_order_front();
+    app().pass(-1);
+    const double bare = titlebarHeight(w);
+    EXPECT_EQ(toolbarHeight(w), 0);
+    tvkit::toolbar tb(w, "probe", {{"Open", "", "", "openAction:", 1}}, {"Open"});
+    tb.set_visible(true);
+    app().pass(-1);
+    ASSERT_GT(tb.height(), 0);
+    EXPECT_EQ(toolbarHeight(w), tb.height());
+    EXPECT_NEAR(titlebarHeight(w), bare, 0.01);
+    EXPECT_NEAR(nonContentSize(w).height, bare + tb.height(), 0.01);
+    tb.set_visible(false);
+    app().pass(-1);
+    EXPECT_EQ(toolbarHeight(w), 0);
+}
+
+TEST(Extensions, FileSystemFormsAreNeverCut) {
+    char buf[kFileSystemBuffer];
+    EXPECT_TRUE(getFileSystemRepresentation("/tmp/caf\xc3\xa9 x.dta", buf));
+    EXPECT_STREQ(buf, "/tmp/caf\xc3\xa9 x.dta");
+    const std::string longest(kFileSystemBuffer - 1, 'a'), too_long(kFileSystemBuffer, 'a');
+    EXPECT_TRUE(getFileSystemRepresentation(longest, buf));
+    EXPECT_EQ(std::string(buf), longest);
+    EXPECT_FALSE(getFileSystemRepresentation(too_long, buf));
+    EXPECT_STREQ(buf, "");
+    EXPECT_FALSE(getFileSystemRepresentation(std::string_view("a\0b", 3), buf));
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(Extensions, StringSizesGrowWithTheTextAndTheFont) {
+    app();
+    const tvsize empty = stringSize("Monaco", 12, ""), one = stringSize("Monaco", 12, "0"),
+                 ten = stringSize("Monaco", 12, "0000000000"), big = stringSize("Monaco", 24, "0000000000");
+    EXPECT_EQ(empty.width, 0);
+    EXPECT_GT(one.width, 0);
+    EXPECT_NEAR(ten.width, 10 * one.width, 0.5);  // a fixed-pitch font
+    EXPECT_NEAR(one.width, tvkit::measure_font("Monaco", 12).char_width, 0.01);
+    EXPECT_GT(big.width, 1.8 * ten.width);
+    EXPECT_GT(big.height, ten.height);
+    EXPECT_GT(one.height, 0);
+}
+
 TEST(Extensions, MenuSearchesGoThroughSubmenus) {
     tvkit::menu top("Top"), sub("Sub"), deep("Deep");
     deep.add({"Deep three", "a:", 3, "", true, false});

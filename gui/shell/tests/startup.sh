@@ -1,7 +1,8 @@
 # talvo-gui's start-up: the system profile, then the user's, then the first
 # command echoed and run, which survives both, all in the Results window;
 # the program's own preference file; a do-file typed line by line into the
-# Command window leaves in Results what talvo-px prints.
+# Command window leaves in Results what talvo-px prints; the Results
+# window's size survives a restart.
 . "$(dirname "$0")/shell_lib.inc"
 
 mkdir -p "$out/sys"
@@ -36,4 +37,15 @@ run_gui stdout.txt -q || fail "exit $? on the parity do-file"
 sed -n '/^\. set more off/,$p' "$out/gui.txt" | grep -v '^ *$' >"$out/gui_from_echo.txt"
 diff <(grep -v '^ *$' "$out/px.txt" | sed 's/ *$//') "$out/gui_from_echo.txt" || fail "Results differ from talvo-px's output"
 grep -qxF '. tabulate x' "$out/gui.txt" || fail "no echo of the commands"
+
+# The Results window's frame is kept in its preference section and read
+# back by the next run.
+printf '@resize Results 500 300\n@wait 100\n@dump windows w1.txt\n' >"$out/s.txt"
+run_gui stdout.txt -q || fail "exit $? resizing Results"
+printf '@dump windows w2.txt\n' >"$out/s.txt"
+run_gui stdout.txt -q || fail "exit $? after the resize"
+size() { awk -F'\t' '$1 == "Results" { print $3 }' "$out/$1"; }
+grep -q '^Results width ' "$out/.config/Talvo 10 Preferences/Default Preferences" || fail "no Results frame saved"
+[[ -n $(size w1.txt) && $(size w1.txt) == "$(size w2.txt)" ]] ||
+  fail "Results content $(size w2.txt) after the restart, not $(size w1.txt)"
 finish
