@@ -111,6 +111,18 @@ tvkit::menu& help_menu();
 // Quit from the menu: asks about unsaved data and types "exit".
 void quitTalvo();
 
+// The About panel: three lines of version text and a Close button, run
+// modally (about_dlg, the Help menu, a user menu's "about").
+void aboutTalvo();
+std::vector<std::string> about_lines();
+// A page of the maker's web site in the browser: tag 2 support, 3 the
+// frequently asked questions, any other the home page.
+std::string maker_page(int tag);
+void handleURL(int tag);
+// The copy-table options: the vertical-bar rule of Copy Table (barflag)
+// chosen from three rows, stored on OK.
+void copyTableOptions();
+
 // Starts a program with its arguments (no shell); true when it started.
 bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args = {});
 // Opens a web address ("http://", "https://") or an existing regular file

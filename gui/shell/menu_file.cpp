@@ -136,11 +136,12 @@ tvkit::menu& file_menu() {
     tvkit::menu_item prefs{"Preferences", "", 0, "", true, false};
     prefs.submenu = &TVPreferencesObject::sharedInstance()->preferencesMenu();
     m->add(prefs);
+    m->add({"Copy Table Options...", "copyTableOptions:", 0, "", true, false});
     m->add_separator();
     m->add({"Quit", "quitTalvo:", 0, "q", true, false});
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
-        if (s == "quitTalvo:") return true;
+        if (s == "quitTalvo:" || s == "copyTableOptions:") return true;
         if (is_talvo_modal()) return false;
         if (s == "saveDocument:") return talvo::datastate.updata != 0 && talvo::dataset.nvar > 0;
         if (s == "saveDocumentAs:") return talvo::dataset.nvar > 0;
@@ -154,6 +155,7 @@ tvkit::menu& file_menu() {
         else if (s == "changeWorkingDirectory:") TVFileMenuDelegate::changeWorkingDirectory();
         else if (s == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (s == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
+        else if (s == "copyTableOptions:") copyTableOptions();
         else if (s == "quitTalvo:") quitTalvo();
     };
     return *m;
