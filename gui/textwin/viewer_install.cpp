@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,62 @@ bool oneline_dialog_box(const std::string& title, const std::string& label, std:
     return accepted;
 }
 
+// The keyword-search dialog: the keywords and three scope rows, the third
+// selected at each opening. A test's answer is the keywords, optionally
+// followed by "|" and the row.
+bool srch_dialog_box(const std::string& title, const std::string& label, std::string& text, int& row) {
+    static const char* const kRows[3] = {"Search documentation and FAQs", "Search net resources", "Search all"};
+    row = 2;
+    if (tvkit::test_mode()) {
+        std::string a;
+        const bool ok = tvkit::take_answer(&a) && a != "Cancel";
+        tvkit::log_line("dialogs.txt", title + "\t" + label + "\t" + text + "\t" + (ok ? a : "Cancel"));
+        if (!ok) return false;
+        const auto bar = a.rfind('|');
+        if (bar != std::string::npos && bar + 2 == a.size() && a[bar + 1] >= '0' && a[bar + 1] <= '2') {
+            row = a[bar + 1] - '0';
+            a.resize(bar);
+        }
+        text = a;
+        return true;
+    }
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window w(title, {300, 400, 420, 190});
+    tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
+    tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
+    std::vector<std::unique_ptr<tvkit::control>> radios;
+    std::vector<tvkit::control*> group;
+    for (int k = 0; k < 3; ++k) {
+        radios.push_back(std::make_unique<tvkit::control>(w, tvkit::control_kind::radio,
+                                                          tvkit::rect{20, 72 + 24.0 * k, 380, 22}, kRows[k]));
+        radios.back()->tag = k;
+        group.push_back(radios.back().get());
+    }
+    tvkit::group_radios(group);
+    radios[2]->set_state(true);
+    tvkit::control cancel(w, tvkit::control_kind::button, {220, 152, 80, 24}, "Cancel");
+    tvkit::control ok(w, tvkit::control_kind::button, {320, 152, 80, 24}, "OK");
+    field.set_text(text);
+    ok.set_enabled(!text.empty());
+    field.action = [&](tvkit::control& f) {
+        ok.set_enabled(!f.text().empty());
+        if (!f.text().empty()) app.stop_modal(1);
+    };
+    ok.action = [&](tvkit::control&) { app.stop_modal(1); };
+    cancel.action = [&](tvkit::control&) { app.stop_modal(0); };
+    w.should_close = [&] {
+        app.stop_modal(0);
+        return false;
+    };
+    w.make_key_and_order_front();
+    const bool accepted = app.run_modal() == 1;
+    for (int k = 0; k < 3; ++k)
+        if (radios[std::size_t(k)]->state()) row = k;
+    w.order_out();
+    if (accepted) text = field.text();
+    return accepted;
+}
+
 // The end of the program: the Viewers' page files go (tstop of the front
 // end, the one before kept).
 void (*prev_tstop)() = nullptr;
@@ -216,6 +273,7 @@ void install_viewer_windows(tvkit::script_runner* script) {
     };
     viewerhooks.launch = launch;
     viewerhooks.oneline = oneline_dialog_box;
+    viewerhooks.search = srch_dialog_box;
     viewerhooks.engine_busy = [] { return gui::keyring.talvo_busy != 0 || gui::keyring.talvo_waiting != 0; };
     viewerhooks.set_engine_busy = [](bool on) {
         const bool was = gui::keyring.talvo_busy != 0;

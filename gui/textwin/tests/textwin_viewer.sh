@@ -128,6 +128,9 @@ view vdialog
 @answer Cancel
 view help_d
 @dump status viewer:#1 cancelled.txt
+@answer merge|0
+view sdialog
+@dump status viewer:#1 sdlg.txt
 view "links.tmcl"
 @clicklink viewer:#1 weblink
 @clicklink viewer:#1 filelink
@@ -178,6 +181,9 @@ has dialogs.txt "Choose File to View	File or URL:		notes.txt"
 has vdialog.txt 'entry view "notes.txt"'
 has dialogs.txt "Talvo Command	Command:		Cancel"
 has cancelled.txt 'entry view "notes.txt"'
+# The keyword-search dialog: its first scope row searches the help files.
+has dialogs.txt "Keyword Search	Keywords:		merge|0"
+has sdlg.txt "entry search merge"
 
 # The browser: web addresses and existing files only, each as one argument.
 has opened.txt "https://example.org/x"
