@@ -31,6 +31,7 @@
 #include "engine/data/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
+#include "gui/graphwin/gedi.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
@@ -157,7 +158,7 @@ void ShowWindows() {
     if (key && toolbar && app.key_window() == &toolbar->window()) key->make_key_and_order_front();
 }
 
-bool is_talvo_modal() { return talvo::polling.sstate != 0; }
+bool is_talvo_modal() { return talvo::polling.sstate != 0 && talvo::gedibridge.ge_level == 0; }
 
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";
@@ -168,6 +169,11 @@ int playsnd() {
     }
     if (on_path("paplay")) spawn_detached({"paplay", kSound});
     return 0;
+}
+
+void applicationDidChangeActive(bool active) {
+    appstate.bInBackground = active ? 0 : 1;
+    if (active && gPrefs.bringToFront) tvkit::application::shared().arrange_in_front();
 }
 
 void NotifyUser() {

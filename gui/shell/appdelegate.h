@@ -51,6 +51,10 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
+// The application's activation notices: the background flag follows
+// them, and becoming active brings every window to the front when the
+// bring-to-front preference is on.
+void applicationDidChangeActive(bool active);
 // The urgency hint of the command windows while the program is in the
 // background and not in the Graph Editor (the end of a batch run, the
 // engine back at the prompt).
