@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/base/frontend.h"
 #include "gui/shell/prefswin.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 
 namespace talvo_doedit {
@@ -87,6 +89,21 @@ void install_doeditor(tvkit::script_runner* script) {
                                       [] { TVDoEditDocument::savePreferences(); },
                                       [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
     talvo_gui::appstate.edit_file = edit_file;
+    static void (*prev_tstop)() = nullptr;
+    prev_tstop = talvo::frontend().tstop;
+    talvo::frontend().tstop = [] {
+        if (prev_tstop) prev_tstop();
+        close_doedit_documents();
+    };
+    talvo_gui::document_titles = [] {
+        std::vector<std::string> v;
+        for (TVDoEditDocument* d : doedit_documents()) v.push_back(d->displayName());
+        return v;
+    };
+    talvo_gui::print_document = [](const std::string& name) {
+        for (TVDoEditDocument* d : doedit_documents())
+            if (d->displayName() == name) return d->printDocument();
+    };
     talvo_gui::prefswinhooks.doeditor_font = [] {
         const doeditfontdf& f = TVDoEditDocument::fontInstance();
         return talvo_gui::prefseditfontdf{f.name, f.size};
