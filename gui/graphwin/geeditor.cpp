@@ -54,6 +54,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         }
         oldsstate_ = polling.sstate;
         polling.sstate = 3;
+        if (getoolhooks().makeModal) getoolhooks().makeModal(true);
         const tvkit::rect c = window_->content_rect();
         oldWidth_ = c.w;
         oldHeight_ = c.h;
@@ -122,6 +123,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi_onwm_size(gi);
     gi_set_title(gi, gi_create_winname(gi->gname));
     polling.sstate = oldsstate_;
+    if (getoolhooks().makeModal) getoolhooks().makeModal(false);
     toolbar_->set_state("Edit Graph", false);
     if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Start Graph Editor";
     if (gi->closing && !destroyed_) {

@@ -42,6 +42,9 @@ private:
 // The Tools menu marks the item of a tool (set by the Tools menu's owner).
 struct getoolhooksdf {
     std::function<void(int tag)> setSelectedGEMenuItemWithTag;
+    // The application's modal state while the editor holds the program
+    // (the delegate's makeModal without the editor flag).
+    std::function<void(bool modal)> makeModal;
 };
 getoolhooksdf& getoolhooks();
 // The Tools menu's editor items: valid while the key graph window's editor

@@ -37,6 +37,7 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
@@ -169,6 +170,14 @@ int playsnd() {
     }
     if (on_path("paplay")) spawn_detached({"paplay", kSound});
     return 0;
+}
+
+void makeModal(bool modal, bool editor) {
+    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    if (!editor)
+        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    TVUserMenuController::disableMenus(modal);
+    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->show(!modal);
 }
 
 void applicationDidChangeActive(bool active) {

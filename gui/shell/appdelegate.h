@@ -51,6 +51,10 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
+// The modal state of the Data Editor (editor flag set) and the Graph
+// Editor: toolbar buttons 1, 2, 4 and 12 (and 9, 10 without the flag) and
+// the user menus disabled, the Command window hidden; false undoes it.
+void makeModal(bool modal, bool editor);
 // The application's activation notices: the background flag follows
 // them, and becoming active brings every window to the front when the
 // bring-to-front preference is on.

@@ -48,6 +48,7 @@ tvkit::menu& tools_menu() {
         else if (it.selector == "geMenuItemAction:") talvo::ge_tool_item_action(it.tag);
     };
     // setSelectedGEMenuItemWithTag: the mark of the tool in use (tag 0: none).
+    talvo::getoolhooks().makeModal = [](bool modal) { makeModal(modal, false); };
     talvo::getoolhooks().setSelectedGEMenuItemWithTag = [m](int tag) {
         for (tvkit::menu_item& it : m->items)
             if (it.selector == "geMenuItemAction:") it.checked = it.tag == tag;
