@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -62,6 +63,37 @@ bool dump_viewer_status(wininfodf* wi, const std::string& file) {
     return bool(f);
 }
 
+// "@dump selection W F": the selected text (lines joined by "\n"), the text
+// of the line it starts on and its start column, tab-separated; an empty
+// selection gives two empty fields and -1.
+bool dump_selection(wininfodf* wi, const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    if (!wi->hasselection) {
+        f << "\t\t-1\n";
+        return bool(f);
+    }
+    int l0 = wi->selanchor, c0 = wi->selanchorcol, l1 = wi->selend, c1 = wi->selendcol;
+    if (l0 > l1 || (l0 == l1 && c0 > c1 && c1 >= 0)) {
+        std::swap(l0, l1);
+        std::swap(c0, c1);
+    }
+    auto text_of = [wi](int index) {
+        int len = 0;
+        const unsigned char* tpl = wi_findline(wi, index + 1, &len);
+        return tpl ? wi_linetext(tpl) : std::string();
+    };
+    std::string sel;
+    for (int l = l0; l <= l1; ++l) {
+        const std::string t = text_of(l);
+        const std::size_t from = l == l0 ? std::size_t(std::max(0, c0)) : 0;
+        const std::size_t to = l == l1 && c1 >= 0 ? std::size_t(c1) + 1 : t.size();
+        if (l > l0) sel += "\\n";
+        if (from < t.size()) sel += t.substr(from, std::min(to, t.size()) - from);
+    }
+    f << sel << '\t' << text_of(l0) << '\t' << std::max(0, c0) << '\n';
+    return bool(f);
+}
+
 // Press and release on the last link showing text in a Viewer.
 bool click_viewer_link(wininfodf* wi, const std::string& text, bool newviewer) {
     if (!wi->view || wi->charwidth <= 0 || wi->lineheight <= 0) return false;
@@ -108,6 +140,10 @@ bool viewer_step(const std::string& step) {
                 newviewer = true;
             }
         return click_viewer_link(wi, text, newviewer);
+    }
+    if (w.size() == 4 && w[0] == "@dump" && w[1] == "selection") {
+        wininfodf* wi = viewer_of(w[2]);
+        return wi && dump_selection(wi, w[3]);
     }
     if (w.size() == 4 && w[0] == "@dump" && w[1] == "findbar") {
         wininfodf* wi = viewer_of(w[2]);

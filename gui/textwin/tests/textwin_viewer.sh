@@ -110,6 +110,7 @@ sleep 3000
 @dump status viewer:#1 f2.txt
 @find viewer:#1 ALPHA
 @dump status viewer:#1 f3.txt
+@dump selection viewer:#1 sel3.txt
 @findnext viewer:#1
 @dump status viewer:#1 f4.txt
 @findnext viewer:#1
@@ -164,6 +165,7 @@ has f1.txt "find shown red"
 has f2.txt "find shown"
 has f2.txt "next disabled"
 has f3.txt "selection 3 9"
+has sel3.txt "alpha	the word alpha	9"
 has f4.txt "selection 5 8"
 has f5.txt "Reached bottom of document, continued from top"
 has f5.txt "selection 3 9"
