@@ -5,8 +5,9 @@
 # editor state the plot, marker-label, toolbar and extent subcommands store,
 # nothing at all once the graph's window is closed; the editor refused on an
 # unnamed graph and while a command runs, started (open commands, title,
-# the editor-time size at the graph's shape) and stopped (size back, the
-# editor-time size remembered).
+# the editor-time size at the graph's shape, the Command window hidden) and
+# stopped (size back, the editor-time size remembered, the Command window
+# back).
 source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
 set graphics on
@@ -146,6 +147,9 @@ size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
 # 800 x 600 fitted to 6:4 by its height
 [[ $(size w1.txt "Graph Editor (g1)") == "900 600" ]] || fail "editor size $(cat w1.txt)"
 [[ $(size w2.txt "Graph (g1)") == "565 377" ]] || fail "size after stop $(cat w2.txt)"
+# the editor holds the program: the Command window hides while it runs
+grep -q "^Command	" w1.txt && fail "the Command window shows while editing: $(cut -f1 w1.txt | paste -sd'|')"
+grep -q "^Command	" w2.txt || fail "the Command window did not come back: $(cut -f1 w2.txt | paste -sd'|')"
 grep -qx "graph_editor width 900" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"
