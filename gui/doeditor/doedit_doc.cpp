@@ -92,6 +92,14 @@ TVDoEditDocument* doedit_document_named(const std::string& name) {
     return nullptr;
 }
 
+void close_doedit_documents() {
+    // Hidden first: a window that still holds the focus would report its
+    // change to an accessibility layer already gone.
+    for (auto& d : state().docs) d->window().order_out();
+    state().docs.clear();
+    tvkit::document_controller::shared().close_all();
+}
+
 void close_doedit_document(TVDoEditDocument* d) {
     TVDocumentController::removeDocument(d);
     auto& docs = state().docs;
@@ -168,14 +176,9 @@ TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string*
     }
     static const bool closes_at_exit = [] {
         // The documents go before the controller's own end (registered
-        // after it, this runs first), while the toolkit is still up.
-        std::atexit([] {
-            // Hidden first: a window that still holds the focus would
-            // report its change to an accessibility layer already gone.
-            for (auto& d : state().docs) d->window().order_out();
-            state().docs.clear();
-            tvkit::document_controller::shared().close_all();
-        });
+        // after it, this runs first), when the front end's stop has not
+        // closed them already.
+        std::atexit(close_doedit_documents);
         return true;
     }();
     (void)closes_at_exit;

@@ -97,6 +97,10 @@ private:
 
 // The open documents, in the order they were opened.
 std::vector<TVDoEditDocument*> doedit_documents();
+// Closes every document (at the front end's stop, while the toolkit is
+// up: toolkit statics made after the first document, by printing for one,
+// are gone by the time exit handlers run).
+void close_doedit_documents();
 TVDoEditDocument* doedit_document_named(const std::string& scriptName);
 // Closes a document and its window (after its window asked).
 void close_doedit_document(TVDoEditDocument* d);

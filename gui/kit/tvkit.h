@@ -86,6 +86,12 @@ public:
     void unhide();
     // Launch and terminate notices.
     std::function<void()> on_launch, on_terminate;
+    // Activation notices: true when the application becomes active, false
+    // when another program does.
+    std::function<void(bool active)> on_activation;
+    // Brings every visible window of the application to the front, the
+    // key window staying key.
+    void arrange_in_front();
     void finish_launching();
     [[noreturn]] void terminate(int status);
 

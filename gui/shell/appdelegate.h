@@ -57,6 +57,14 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
+// The modal state of the Data Editor (editor flag set) and the Graph
+// Editor: toolbar buttons 1, 2, 4 and 12 (and 9, 10 without the flag) and
+// the user menus disabled, the Command window hidden; false undoes it.
+void makeModal(bool modal, bool editor);
+// The application's activation notices: the background flag follows
+// them, and becoming active brings every window to the front when the
+// bring-to-front preference is on.
+void applicationDidChangeActive(bool active);
 // The urgency hint of the command windows while the program is in the
 // background and not in the Graph Editor (the end of a batch run, the
 // engine back at the prompt).
@@ -120,6 +128,18 @@ tvkit::menu& help_menu();
 
 // Quit from the menu: asks about unsaved data and types "exit".
 void quitTalvo();
+
+// The About panel: three lines of version text and a Close button, run
+// modally (about_dlg, the Help menu, a user menu's "about").
+void aboutTalvo();
+std::vector<std::string> about_lines();
+// A page of the maker's web site in the browser: tag 2 support, 3 the
+// frequently asked questions, any other the home page.
+std::string maker_page(int tag);
+void handleURL(int tag);
+// The copy-table options: the vertical-bar rule of Copy Table (barflag)
+// chosen from three rows, stored on OK.
+void copyTableOptions();
 
 // Starts a program with its arguments (no shell); true when it started.
 bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args = {});
