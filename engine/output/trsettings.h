@@ -83,6 +83,7 @@ inline constexpr int tr_tmcl2txt = 1, tr_tmcl2log = 2, tr_tmcl2ps = 3, tr_log2ps
 int tr_check_todo(const char* name);
 
 struct gpsdf;
+struct gphptscaledf;
 // The translators a program adds to the engine's (the program with windows
 // fills it at start-up; the console leaves it empty). A name in the table
 // is dispatched as is, without the printer rewrite. The functions take the
@@ -113,6 +114,12 @@ trtabledf& trtable();
 // the EPS preview option (the console notes it is ignored when no program
 // table takes previews).
 int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview);
+// The scheme, symbol-size and pen options of the graph translators (in
+// this order: scheme, symmag_all, the symbol classes, the pens' colours,
+// background_color, the pens' thicknesses) over ten pens and the symbol
+// sizes: a scheme loads its own (thick pens when dithick), the others
+// change what is there.
+int tr_graph_pens_getopt(winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens, bool dithick);
 // The options of the PostScript text translators into a copy (scheme: the
 // markup translator's colour scheme, read for code tr_tmcl2ps only).
 int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme);

@@ -3,6 +3,7 @@
 // coalesced), documents that remember the encoding they were read in and
 // save through the safe writer, and the document controller with its list
 // of recent documents kept in the user defaults.
+#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -101,10 +102,26 @@ protected:
         return QPlainTextEdit::eventFilter(o, e);
     }
     void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton && on_context && on_context(e->position().toPoint())) {
+            e->accept();
+            return;
+        }
         if (on_selection_moved) on_selection_moved();
         QPlainTextEdit::mousePressEvent(e);
     }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        // A right press showed the menu already; the keyboard's menu key
+        // shows it at the caret.
+        if (on_context) {
+            if (e->reason() != QContextMenuEvent::Mouse) on_context(cursorRect().bottomLeft());
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::contextMenuEvent(e);
+    }
 public:
+    // The contextual menu at a point of the viewport: true when one was shown.
+    std::function<bool(QPoint)> on_context;
     std::function<bool(long)> on_double_click;
     std::function<void()> after_newline;
 protected:
@@ -260,6 +277,13 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->after_newline = [this] {
         if (after_newline) after_newline();
     };
+    d->editor->on_context = [this, &w](QPoint at) {
+        menu* m = menu_for_event ? menu_for_event() : nullptr;
+        if (!m) return false;
+        const QPoint c = d->editor->viewport()->mapTo(w.d->content, at);
+        m->pop_up(w, c.x(), w.d->content->height() - c.y());
+        return true;
+    };
     // Made while the text is empty, so that nothing is coloured twice: a
     // change colours its lines at once, recolour() the whole text.
     d->highlighter = new colour_highlighter(d->editor->document(), *this);
@@ -338,6 +362,35 @@ void code_text_view::replace_range(long start, long length, const std::string& u
     d->editor->setTextCursor(c);
     d->typing = nullptr;
 }
+
+void code_text_view::copy() {
+    const QTextCursor c = d->editor->textCursor();
+    if (!c.hasSelection()) return;
+    QString t = c.selectedText();
+    t.replace(QChar::ParagraphSeparator, '\n');
+    pasteboard_write(board::general, {{"text/plain", t.toUtf8().toStdString()}});
+}
+
+void code_text_view::cut() {
+    const auto [start, length] = selection();
+    if (length == 0) return;
+    copy();
+    replace_range(start, length, "");
+}
+
+void code_text_view::paste() {
+    std::string t;
+    if (!pasteboard_read(board::general, "text/plain", &t)) return;
+    const auto [start, length] = selection();
+    replace_range(start, length, t);
+}
+
+double code_text_view::visible_width() const { return d->editor->viewport()->width(); }
+double code_text_view::visible_height() const { return d->editor->viewport()->height(); }
+double code_text_view::char_width() const {
+    return QFontMetricsF(d->editor->font()).horizontalAdvance(QStringLiteral("Wg")) / 2;
+}
+double code_text_view::line_height() const { return QFontMetricsF(d->editor->font()).lineSpacing(); }
 
 void code_text_view::set_placard(const std::string& utf8) {
     if (!d->placard) {

@@ -34,6 +34,7 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
@@ -156,6 +157,14 @@ void ShowWindows() {
 }
 
 bool is_talvo_modal() { return talvo::polling.sstate != 0; }
+
+void makeModal(bool modal, bool usingEditor) {
+    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    if (!usingEditor)
+        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    TVUserMenuController::disableMenus(modal);
+    talvo::gui::show_command_window(!modal);
+}
 
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";

@@ -77,6 +77,12 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
 // True while the Data Editor or the Graph Editor holds the program.
 bool is_talvo_modal();
+// The rest of the application around an editor that holds it (modal true)
+// and back: the main toolbar's buttons 1, 2, 4 and 12 (and 9 and 10 unless
+// for the Data Editor, which disables its own one) and the user menus
+// disabled, the Command window's input hidden; false enables and shows
+// them again.
+void makeModal(bool modal, bool usingEditor);
 
 // The files of an open request (the command line, the desktop, a drop).
 // The first request of a program started with options of its own is

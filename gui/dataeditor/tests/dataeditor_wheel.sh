@@ -1,0 +1,52 @@
+# The scroll wheel over the grid: each notch moves the top row by the
+# system's lines per notch (three here), stopping at the first row and the
+# last; motion across moves the left column, stopping at the first. While
+# the editor is open the Command window's input is hidden; it comes back
+# when the editor closes.
+. "$(dirname "$0")/de_lib.inc"
+
+cat >"$out/s.txt" <<S
+set more off
+set obs 100
+forvalues k = 1/30 {
+gen int v\`k' = _n * \`k'
+}
+@async
+browse
+@wait 1000
+@dump grid g0.txt
+@dump windows w0.txt
+@wheel editor 200 150 0 2
+@dump grid g1.txt
+@wheel editor 200 150 0 -1
+@dump grid g2.txt
+@wheel editor 200 150 0 -10
+@dump grid g3.txt
+@wheel editor 200 150 0 500
+@dump grid g4.txt
+@wheel editor 200 150 1 0
+@dump grid g5.txt
+@wheel editor 200 150 -5 0
+@dump grid g6.txt
+@close editor
+@wait 300
+@dump windows w1.txt
+S
+run_gui s.txt
+# top T left L ...
+tl() { read -r _ t _ l _ <"$out/$1"; echo "$t $l"; }
+[[ $(tl g0.txt) == "1 1" ]] || fail "at opening: $(head -1 "$out/g0.txt")"
+[[ $(tl g1.txt) == "7 1" ]] || fail "two notches down: $(head -1 "$out/g1.txt")"
+[[ $(tl g2.txt) == "4 1" ]] || fail "one notch up: $(head -1 "$out/g2.txt")"
+[[ $(tl g3.txt) == "1 1" ]] || fail "past the first row: $(head -1 "$out/g3.txt")"
+read -r _ t4 _ <"$out/g4.txt"
+((t4 > 1 && t4 <= 100)) || fail "past the last row: $(head -1 "$out/g4.txt")"
+# The first visible row is the top row's observation.
+sed -n 3p "$out/g4.txt" | grep -q "^$t4"$'\t' || fail "stub of the top row: $(sed -n 3p "$out/g4.txt")"
+read -r _ _ _ l5 _ <"$out/g5.txt"
+((l5 == 4)) || fail "one notch across: $(head -1 "$out/g5.txt")"
+read -r _ _ _ l6 _ <"$out/g6.txt"
+((l6 == 1)) || fail "back past the first column: $(head -1 "$out/g6.txt")"
+grep -q '^Command	' "$out/w0.txt" && fail "the Command window is shown beside the editor: $(cat "$out/w0.txt")"
+grep -q '^Command	' "$out/w1.txt" || fail "the Command window did not come back: $(cat "$out/w1.txt")"
+finish
