@@ -147,6 +147,19 @@ void translator_reset_tmcl2log(trtextdf* t);
 void translator_reset_txt2ps(trpsdf* t);
 void translator_reset_log2ps(trpsdf* t);
 void translator_reset_tmcl2ps(trtmcl2psdf* t);
+// translator query and set over a markup-to-PostScript or markup-to-text
+// record that a program keeps of its own (the same table and settings as
+// tmcl2ps and tmcl2txt).
+int translator_query_tmcl2ps(const trtmcl2psdf& t);
+// The custom colours of a scheme table (its two custom schemes of kPens
+// pens): the query rows cust1_result_color ... cust2_hilite_underline, and
+// the set of one of them (false when the word is none of them; the
+// setting's return code in *rc).
+int translator_query_custom(const winschemedf* cust1, const winschemedf* cust2);
+bool translator_set_custom(winschemedf* cust1, winschemedf* cust2, const std::string& setting, int* rc);
+int translator_set_tmcl2ps(trtmcl2psdf& t, const std::string& setting);
+int translator_query_text(const trtextdf& t);
+int translator_set_text(trtextdf& t, const std::string& setting);
 void trps_init_ascheme(winschemedf* pens, int scheme);
 void transmap_init();
 void printer_init();

@@ -17,6 +17,7 @@
 #include "engine/core/base/pref_fields.h"
 #include "engine/core/base/results.h"
 #include "engine/core/settings/set_values.h"
+#include "engine/core/settings/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gdl.h"
@@ -297,16 +298,39 @@ int from_window(wininfodf* wi, bool markup, F translate) {
     return rc;
 }
 
-// The Results window or the front Viewer as PostScript, with the markup
+// The settings of the window-to-PostScript and window-to-text translators:
+// records of their own with the layouts and defaults of the markup
+// translators (sections trViewer2ps, trResults2ps, trViewer2txt and
+// trResults2txt).
+struct trwinrecsdf {
+    trtmcl2psdf viewer2ps, results2ps;
+    trtextdf viewer2txt, results2txt;
+};
+trwinrecsdf& trwinrecs() {
+    static trwinrecsdf r = [] {
+        trwinrecsdf x;
+        translator_reset_tmcl2ps(&x.viewer2ps);
+        translator_reset_tmcl2ps(&x.results2ps);
+        translator_reset_tmcl2txt(&x.viewer2txt);
+        translator_reset_tmcl2txt(&x.results2txt);
+        return x;
+    }();
+    return r;
+}
+trtmcl2psdf& ps_record(int code) { return code == c_Viewer2ps ? trwinrecs().viewer2ps : trwinrecs().results2ps; }
+trtextdf& txt_record(int code) { return code == c_Viewer2txt ? trwinrecs().viewer2txt : trwinrecs().results2txt; }
+
+// The Results window or the front Viewer as PostScript, with its
 // translator's settings and options.
 int tr_win2ps(int code, const char* out, unsigned flags) {
     wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
-    trpsdf copy = trsettings.trtmcl2ps.ps;
-    std::int32_t scheme = trsettings.trtmcl2ps.scheme;
+    const trtmcl2psdf& rec = ps_record(code);
+    trpsdf copy = rec.ps;
+    std::int32_t scheme = rec.scheme;
     if (const int rc = tr_2ps_getopt(copy, tr_tmcl2ps, &scheme); rc != 0) return rc;
     if (scheme >= 0 && scheme < 4)
-        for (int i = 0; i < kPens; ++i) copy.pens[i] = trsettings.trtmcl2ps.schemes[scheme][i];
+        for (int i = 0; i < kPens; ++i) copy.pens[i] = rec.schemes[scheme][i];
     {
         trpsdf g = copy;
         int left = 0, top = 0;
@@ -316,12 +340,12 @@ int tr_win2ps(int code, const char* out, unsigned flags) {
     return from_window(wi, false, [&](int infd) { return tr_2ps(infd, out, flags, copy, tr_txt2ps, printsel{}); });
 }
 
-// The Results window or the front Viewer as text, with the markup-to-text
-// translator's settings and options.
+// The Results window or the front Viewer as text, with its translator's
+// settings and options.
 int tr_win2txt(int code, const char* out, unsigned flags) {
     wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
-    trtextdf copy = trsettings.trtmcl2txt;
+    trtextdf copy = txt_record(code);
     if (const int rc = tr_2text_getopt(copy); rc != 0) return rc;
     return from_window(wi, true, [&](int infd) { return tr_2text(infd, out, flags, copy, tr_tmcl2txt, printsel{}); });
 }
@@ -595,7 +619,10 @@ int query_2prn(const wiprinterdf& w) {
         return 1;
     if (query_rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
     if (query_out("scheme", w.schemetype >= 0 && w.schemetype < 4 ? kPrnSchemeNames[w.schemetype] : "")) return 1;
-    return query_rule("{hline 23}{c BT}{hline 49}");
+    if (query_rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+    // The record's two custom schemes.
+    if (translator_query_custom(w.schemes[2], w.schemes[3])) return 1;
+    return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
 int query_2wmf(const gwmfprefsdf& w) {
@@ -631,6 +658,10 @@ int query_gprn(const gprnprefsdf& p) {
 
 int query(int code) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: return translator_query_tmcl2ps(ps_record(code));
+    case c_Viewer2txt:
+    case c_Results2txt: return translator_query_text(txt_record(code));
     case c_gph2prn:
     case c_Graph2prn: return query_gprn(gschprefs.gsch_prn);
     case c_tmcl2prn:
@@ -715,6 +746,9 @@ int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
         if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
         c->schemetype = k;
         wip_copyscheme(c.get());
+    } else if (code != c_log2prn && code != c_txt2prn && translator_set_custom(c->schemes[2], c->schemes[3], s, &rc)) {
+        // A custom scheme in use prints with its new colours.
+        if (rc == 0) wip_copyscheme(c.get());
     } else
         return errtext("\"" + s + "\" invalid option\n", 198);
     if (rc == 0) rec = *c;
@@ -778,6 +812,10 @@ int set_gprn(gprnprefsdf& rec, const std::string& s) {
 
 int set(int code, const std::string& s) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: return translator_set_tmcl2ps(ps_record(code), s);
+    case c_Viewer2txt:
+    case c_Results2txt: return translator_set_text(txt_record(code), s);
     case c_gph2prn:
     case c_Graph2prn: return set_gprn(gschprefs.gsch_prn, s);
     case c_tmcl2prn:
@@ -800,6 +838,10 @@ int set(int code, const std::string& s) {
 
 int reset(int code) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: translator_reset_tmcl2ps(&ps_record(code)); return 0;
+    case c_Viewer2txt:
+    case c_Results2txt: translator_reset_tmcl2txt(&txt_record(code)); return 0;
     case c_gph2prn:
     case c_Graph2prn: gsch_init_printer_prefs(&gschprefs.gsch_prn, 0); return 0;
     case c_tmcl2prn:
@@ -859,9 +901,17 @@ constexpr struct {
 } kPrnSections[] = {{c_tmcl2prn, "trtmcl2prn"}, {c_log2prn, "trlog2prn"}, {c_txt2prn, "trtxt2prn"},
                     {c_Results2prn, "trResults2prn"}, {c_Viewer2prn, "trViewer2prn"}};
 
+constexpr struct {
+    int code;
+    const char* section;
+} kWinSections[] = {{c_Viewer2ps, "trViewer2ps"}, {c_Results2ps, "trResults2ps"}, {c_Viewer2txt, "trViewer2txt"},
+                    {c_Results2txt, "trResults2txt"}};
+
 void prefs_init() {
     for (const auto& p : kPrnSections)
         if (wiprinterdf* w = prn_record(p.code)) translator_reset_prn(w, p.code == c_log2prn);
+    for (const int code : {c_Viewer2ps, c_Results2ps}) translator_reset_tmcl2ps(&ps_record(code));
+    for (const int code : {c_Viewer2txt, c_Results2txt}) translator_reset_tmcl2txt(&txt_record(code));
     gsch_init_wmf_prefs(&gsch_wmf());
 }
 
@@ -883,6 +933,10 @@ void load_double_in(const char* sec, const char* key, double* field, double lo, 
 }
 
 void prefs_load() {
+    for (const auto& p : kWinSections) {
+        if (p.code == c_Viewer2ps || p.code == c_Results2ps) translator_load_tmcl2ps(&ps_record(p.code), p.section);
+        else translator_load_tmcl2txt(&txt_record(p.code), p.section);
+    }
     for (const auto& p : kPrnSections) {
         wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
@@ -897,9 +951,10 @@ void prefs_load() {
         load_text(sec, "headertext", w->pinfo.hdr.header);
         load_text(sec, "user", w->pinfo.hdr.user);
         load_text(sec, "projecttext", w->pinfo.hdr.project);
-        const std::int32_t before = w->schemetype;
         load_int_in(sec, "scheme", &w->schemetype, 0, 3);
-        if (w->schemetype != before) wip_copyscheme(w);
+        trps_load_ascheme(sec, "cust1_", w->schemes[2]);
+        trps_load_ascheme(sec, "cust2_", w->schemes[3]);
+        wip_copyscheme(w);
     }
     gwmfprefsdf& g = gsch_wmf();
     const char* sec = "gpct";
@@ -918,6 +973,10 @@ void prefs_load() {
 }
 
 void prefs_save() {
+    for (const auto& p : kWinSections) {
+        if (p.code == c_Viewer2ps || p.code == c_Results2ps) translator_save_tmcl2ps(&ps_record(p.code), p.section);
+        else translator_save_tmcl2txt(&txt_record(p.code), p.section);
+    }
     for (const auto& p : kPrnSections) {
         const wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
@@ -934,6 +993,8 @@ void prefs_save() {
         pref_save_text(sec, "headertext", w->pinfo.hdr.header);
         pref_save_text(sec, "user", w->pinfo.hdr.user);
         pref_save_text(sec, "projecttext", w->pinfo.hdr.project);
+        trps_save_ascheme(sec, "cust1_", w->schemes[2]);
+        trps_save_ascheme(sec, "cust2_", w->schemes[3]);
     }
     const gwmfprefsdf& g = gsch_wmf();
     const char* sec = "gpct";
