@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -148,35 +150,128 @@ struct line_colours : QTextBlockUserData {
     std::vector<unsigned char> classes;
 };
 
-// Lines coloured by the view's colourer; Qt's highlighter goes on to the
-// following lines while a line's end state changes.
-class colour_highlighter : public QSyntaxHighlighter {
+// Lines coloured by the view's colourer, a line at a time with the state
+// the line before it ended in. A change colours from its first line on
+// until a line after the change ends in the state it ended in before; the
+// lines on screen are coloured at once, the rest in slices of a few
+// milliseconds while the program is idle (line_classes finishes them).
+class line_colourer : public QObject {
 public:
-    colour_highlighter(QTextDocument* doc, code_text_view& v) : QSyntaxHighlighter(doc), view_(v) {}
-protected:
-    void highlightBlock(const QString& text) override {
-        if (!view_.colourer) return;
+    line_colourer(QPlainTextEdit* editor, code_text_view& v) : QObject(editor), editor_(editor), view_(v) {
+        QObject::connect(editor->document(), &QTextDocument::contentsChange, this,
+                         [this](int from, int removed, int added) { changed(from, removed, added); });
+        slice_.setSingleShot(true);
+        slice_.setInterval(0);
+        QObject::connect(&slice_, &QTimer::timeout, this, [this] { run(-1, 8.0); });
+    }
+    // Every line coloured again (states forgotten).
+    void all() {
+        QTextDocument* doc = editor_->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.setUserState(-1);
+        dirty_ = 0;
+        until_ = doc->blockCount() - 1;
+        start();
+    }
+    // Colours every pending line up to line n (-1: all of them).
+    void finish(long n) {
+        if (dirty_ < 0 || (n >= 0 && n < dirty_)) return;
+        run(n < 0 ? -1 : int(n), -1);
+    }
+private:
+    void changed(int from, int, int added) {
+        if (busy_ || !view_.colourer) return;
+        QTextDocument* doc = editor_->document();
+        const int first = doc->findBlock(from).blockNumber();
+        const int last = doc->findBlock(from + added).blockNumber();
+        dirty_ = dirty_ < 0 ? first : std::min(dirty_, first);
+        until_ = std::max(until_, last);
+        start();
+    }
+    // The lines on screen now; the rest later.
+    void start() {
+        const QTextBlock top = editor_->cursorForPosition(QPoint(0, 0)).block();
+        const QTextBlock bottom = editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).block();
+        const int visible = std::max(top.blockNumber(), bottom.blockNumber()) + 1;
+        run(visible, -1);
+        if (dirty_ >= 0) slice_.start();
+    }
+    // Colours from the first pending line through line `through` (-1: to the
+    // end of the work), or for about `ms` milliseconds (-1: no limit).
+    void run(int through, double ms) {
+        if (dirty_ < 0 || !view_.colourer) {
+            dirty_ = -1;
+            return;
+        }
+        QTextDocument* doc = editor_->document();
+        QElapsedTimer clock;
+        clock.start();
+        busy_ = true;
+        QTextBlock b = doc->findBlockByNumber(dirty_);
+        const int from = b.isValid() ? b.position() : 0;
+        int to = from;
+        int n = 0;
+        while (b.isValid()) {
+            const int num = b.blockNumber();
+            if (through >= 0 && num > through) break;
+            if (ms >= 0 && (++n & 63) == 0 && double(clock.elapsed()) > ms) break;
+            const QTextBlock prev = b.previous();
+            const int before = prev.isValid() ? std::max(prev.userState(), 0) : 0;
+            const int was = b.userState();
+            const int after = colour(b, before);
+            to = b.position() + b.length();
+            b = b.next();
+            if (num >= until_ && after == was) {
+                b = QTextBlock();  // the state is as before: the rest stands
+                break;
+            }
+        }
+        // Laid out and drawn again once for the lines coloured.
+        if (to > from) doc->markContentsDirty(from, to - from);
+        busy_ = false;
+        if (b.isValid()) {
+            dirty_ = b.blockNumber();
+            if (!slice_.isActive()) slice_.start();
+        } else {
+            dirty_ = -1;
+            until_ = -1;
+        }
+    }
+    int colour(QTextBlock& b, int before) {
+        const QString text = b.text();
         std::vector<unsigned char> classes;
-        const int before = std::max(previousBlockState(), 0);
         const int after = view_.colourer(text.toUtf8().toStdString(), before, classes);
         classes.resize(std::size_t(text.size()), 0);
+        QList<QTextLayout::FormatRange> ranges;
         for (int i = 0; i < int(classes.size());) {
             int j = i;
             while (j < int(classes.size()) && classes[std::size_t(j)] == classes[std::size_t(i)]) ++j;
             const unsigned k = classes[std::size_t(i)];
             if (k > 0 && k <= view_.colour_classes.size()) {
                 const rgb c = view_.colour_classes[k - 1];
-                setFormat(i, j - i, QColor(c.r, c.g, c.b));
+                QTextLayout::FormatRange r;
+                r.start = i;
+                r.length = j - i;
+                r.format.setForeground(QColor(c.r, c.g, c.b));
+                ranges.push_back(r);
             }
             i = j;
         }
-        auto* data = new line_colours;
+        if (QTextLayout* l = b.layout()) l->setFormats(ranges);
+        auto* data = static_cast<line_colours*>(b.userData());
+        if (!data) {
+            data = new line_colours;
+            b.setUserData(data);
+        }
         data->classes = std::move(classes);
-        setCurrentBlockUserData(data);
-        setCurrentBlockState(after);
+        b.setUserState(after);
+        return after;
     }
-private:
+    QPlainTextEdit* editor_;
     code_text_view& view_;
+    QTimer slice_;
+    int dirty_ = -1;  // the first line still to colour, -1 none
+    int until_ = -1;  // the last line of the changes being coloured
+    bool busy_ = false;
 };
 
 // One edit: at pos, `removed` replaced by `added`.
@@ -197,7 +292,7 @@ struct code_text_view::impl {
     bool applying = false;         // an undo, redo or set_text is changing the text
     int tab_blanks = 4;
     QLabel* placard = nullptr;
-    colour_highlighter* highlighter = nullptr;
+    line_colourer* colourer = nullptr;
 
     QString now() const {
         QString t = editor->document()->toRawText();
@@ -284,9 +379,9 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
         m->pop_up(w, c.x(), w.d->content->height() - c.y());
         return true;
     };
-    // Made while the text is empty, so that nothing is coloured twice: a
-    // change colours its lines at once, recolour() the whole text.
-    d->highlighter = new colour_highlighter(d->editor->document(), *this);
+    // A change colours its lines (those on screen at once), recolour() the
+    // whole text.
+    d->colourer = new line_colourer(d->editor, *this);
     set_font("Monaco", 12);
     d->editor->show();
     d->editor->setFocus();
@@ -406,7 +501,7 @@ std::string code_text_view::placard() const {
 }
 
 void code_text_view::recolour() {
-    d->highlighter->rehighlight();
+    d->colourer->all();
 }
 
 std::u16string code_text_view::text_utf16() const {
@@ -419,6 +514,7 @@ long code_text_view::line_of(long pos) const {
 }
 
 std::vector<unsigned char> code_text_view::line_classes(long line) const {
+    d->colourer->finish(line);
     const QTextBlock b = d->editor->document()->findBlockByNumber(int(line));
     if (!b.isValid()) return {};
     auto* data = static_cast<line_colours*>(b.userData());

@@ -272,6 +272,43 @@ TEST(TvkitCodeText, WordAndParagraphRanges) {
     }
 }
 
+// Colouring of a long text: the lines on screen first, the rest while
+// idle or when asked for; a comment opened on the first line reaches every
+// later line, and closing it again brings them back.
+TEST(TvkitCodeText, ColoursTheScreenFirstAndTheRestLater) {
+    app();
+    tvkit::window w("colours", {0, 0, 300, 200});
+    tvkit::undo_manager u;
+    tvkit::code_text_view v(w, u);
+    constexpr long kLines = 20000;
+    std::string text;
+    for (long i = 0; i < kLines; ++i) text += "line\n";
+    v.set_text(text);
+    long calls = 0;
+    // State 1: inside a comment that "/*" opens and "*/" closes.
+    v.colourer = [&calls](const std::string& line, int state, std::vector<unsigned char>& classes) {
+        ++calls;
+        int st = state;
+        if (line.find("/*") != std::string::npos) st = 1;
+        classes.assign(line.size(), static_cast<unsigned char>(st));
+        if (line.find("*/") != std::string::npos) st = 0;
+        return st;
+    };
+    v.colour_classes = {{0, 128, 0}};
+    v.recolour();
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, kLines / 10) << "colouring went past the screen at once";
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 0));
+    EXPECT_GE(calls, kLines);
+    calls = 0;
+    v.replace_range(0, 0, "/*");
+    EXPECT_LT(calls, kLines / 10);
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 1));
+    v.replace_range(0, 2, "");
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 0));
+    EXPECT_EQ(v.line_classes(0), std::vector<unsigned char>(4, 0));
+}
+
 // A print run as a sheet never blocks: it ends in its completion after the
 // caller's passes, the file written. A direct session reports steps out of
 // order in its error status and writes nothing for them.
