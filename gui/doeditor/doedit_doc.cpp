@@ -580,11 +580,9 @@ void TVDoEditDocument::deleteLineAction() {
 void TVDoEditDocument::applyShift(const range& lines, const shift_result& r) {
     if (r.edits.empty()) return;
     // One replacement of the lines (one undo step, one change to colour).
-    text16 part = text16_now().substr(std::size_t(lines.location), std::size_t(lines.length));
-    for (edit e : r.edits) {
-        e.location -= lines.location;
-        part.replace(std::size_t(e.location), std::size_t(e.length), e.text);
-    }
+    std::vector<edit> local = r.edits;
+    for (edit& e : local) e.location -= lines.location;
+    const text16 part = talvo_doedit::apply(text16_now().substr(std::size_t(lines.location), std::size_t(lines.length)), local);
     textView().replace_range(lines.location, lines.length, to_utf8(part));
     if (r.selection.length > 0) textView().set_selection(r.selection.location, r.selection.length);
 }

@@ -176,23 +176,38 @@ shift_result shiftLeft(const text16& text, range sel, int tabSetting) {
 shift_result shiftRight(const text16& text, range sel) {
     shift_result out;
     if (text.empty()) return out;
-    text16 t = text;
-    const range r = lineRange(t, sel);
-    long end = r.end();
+    // Each line start of the original text, moved by the tabs put before it.
+    const range r = lineRange(text, sel);
+    long inserted = 0;
     long p = r.location;
     do {
-        t.insert(std::size_t(p), 1, u'\t');
-        out.edits.push_back({p, 0, u"\t"});
-        ++end;
-        p = next_line(t, p);
-    } while (p < end);
-    out.selection = {r.location, end - r.location};
+        out.edits.push_back({p + inserted, 0, u"\t"});
+        ++inserted;
+        p = next_line(text, p);
+    } while (p < r.end());
+    out.selection = {r.location, r.length + inserted};
     return out;
 }
 
 text16 apply(text16 t, const std::vector<edit>& edits) {
-    for (const edit& e : edits) t.replace(std::size_t(e.location), std::size_t(e.length), e.text);
-    return t;
+    // Edits in order along the text are copied in one pass; others are
+    // applied one by one.
+    text16 out;
+    out.reserve(t.size());
+    long from = 0, delta = 0;  // the next unit of t to copy; the length change so far
+    for (const edit& e : edits) {
+        const long at = e.location - delta;  // where the edit starts in t
+        if (at < from || at + e.length > long(t.size())) {
+            for (const edit& f : edits) t.replace(std::size_t(f.location), std::size_t(f.length), f.text);
+            return t;
+        }
+        out.append(t, std::size_t(from), std::size_t(at - from));
+        out += e.text;
+        from = at + e.length;
+        delta += long(e.text.size()) - e.length;
+    }
+    out.append(t, std::size_t(from), text16::npos);
+    return out;
 }
 
 text16 autoIndent(const text16& t, long caret) {

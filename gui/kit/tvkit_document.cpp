@@ -309,20 +309,40 @@ struct code_text_view::impl {
         applying = false;
         shadow = now();
     }
-    // A change seen as the one edit between the shadow and the text now.
-    void changed(code_text_view& self) {
-        const QString t = now();
-        if (applying) {
-            shadow = t;
+    // A change of the document: the range it reports taken into the shadow
+    // (so a keystroke costs its own length, not the text's), then recorded.
+    void contents_change(code_text_view& self, int from, int removed, int added) {
+        if (applying) return;  // the one applying puts the shadow right after it
+        QTextDocument* doc = editor->document();
+        const int n = int(shadow.size()), total = doc->characterCount() - 1;  // without the last separator
+        // A change of the whole text counts the final separator too.
+        from = std::clamp(from, 0, n);
+        removed = std::clamp(removed, 0, n - from);
+        added = std::clamp(added, 0, std::max(total - from, 0));
+        if (n - removed + added != total) {
+            // Not a range of the shadow: the whole text compared.
+            const QString was = shadow;
+            shadow = now();
+            record(self, was, shadow, 0, int(was.size()), int(shadow.size()));
             return;
         }
-        const int a = int(shadow.size()), b = int(t.size());
+        QTextCursor c(doc);
+        c.setPosition(from);
+        c.setPosition(from + added, QTextCursor::KeepAnchor);
+        QString put = c.selectedText();
+        put.replace(QChar::ParagraphSeparator, '\n');
+        const QString was = shadow.mid(from, removed);
+        shadow.replace(from, removed, put);
+        record(self, was, put, from, removed, added);
+    }
+    // The edit at pos of old (a) by new (b) units, trimmed to what differs.
+    void record(code_text_view& self, const QString& olds, const QString& news, int pos, int a, int b) {
         int pre = 0;
-        while (pre < a && pre < b && shadow[pre] == t[pre]) ++pre;
+        while (pre < a && pre < b && olds[pre] == news[pre]) ++pre;
         int suf = 0;
-        while (suf < a - pre && suf < b - pre && shadow[a - 1 - suf] == t[b - 1 - suf]) ++suf;
-        const QString removed = shadow.mid(pre, a - pre - suf), added = t.mid(pre, b - pre - suf);
-        shadow = t;
+        while (suf < a - pre && suf < b - pre && olds[a - 1 - suf] == news[b - 1 - suf]) ++suf;
+        const QString removed = olds.mid(pre, a - pre - suf), added = news.mid(pre, b - pre - suf);
+        pre += pos;
         if (removed.isEmpty() && added.isEmpty()) return;
         // Typing continues a run, and so do deletions backwards or forwards
         // from where the last one was: one undo step until coalescing breaks.
@@ -361,7 +381,8 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->setUndoRedoEnabled(false);  // our undo manager keeps the steps
     d->editor->setFrameShape(QFrame::NoFrame);
     d->editor->on_selection_moved = [this] { break_undo_coalescing(); };
-    QObject::connect(d->editor, &QPlainTextEdit::textChanged, d->editor, [this] { d->changed(*this); });
+    QObject::connect(d->editor->document(), &QTextDocument::contentsChange, d->editor,
+                     [this](int from, int removed, int added) { d->contents_change(*this, from, removed, added); });
     QObject::connect(d->editor, &QPlainTextEdit::cursorPositionChanged, d->editor, [this] {
         if (on_selection_changed) on_selection_changed();
     });
