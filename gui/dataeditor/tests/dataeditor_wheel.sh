@@ -2,7 +2,8 @@
 # system's lines per notch (three here), stopping at the first row and the
 # last; motion across moves the left column, stopping at the first. While
 # the editor is open the Command window's input is hidden; it comes back
-# when the editor closes.
+# when the editor closes. A %9.0fc cell is shown with separators and
+# copied without them.
 . "$(dirname "$0")/de_lib.inc"
 
 cat >"$out/s.txt" <<S
@@ -11,6 +12,9 @@ set obs 100
 forvalues k = 1/30 {
 gen int v\`k' = _n * \`k'
 }
+recast long v1
+replace v1 = 1234567 in 1
+format v1 %9.0fc
 @async
 browse
 @wait 1000
@@ -28,6 +32,11 @@ browse
 @dump grid g5.txt
 @wheel editor 200 150 -5 0
 @dump grid g6.txt
+@key ctrl+Home
+@dump grid g7.txt
+@cell 1 1 to 2 1
+@key ctrl+c
+@dump clipboard c7.txt
 @close editor
 @wait 300
 @dump windows w1.txt
@@ -47,6 +56,8 @@ read -r _ _ _ l5 _ <"$out/g5.txt"
 ((l5 == 4)) || fail "one notch across: $(head -1 "$out/g5.txt")"
 read -r _ _ _ l6 _ <"$out/g6.txt"
 ((l6 == 1)) || fail "back past the first column: $(head -1 "$out/g6.txt")"
+sed -n 3p "$out/g7.txt" | grep -q $'^1\t1,234,567\t' || fail "the %9.0fc cell shown: $(sed -n 3p "$out/g7.txt")"
+printf 'v1\n1234567\n2\n' | cmp -s - "$out/c7.txt" || fail "the %9.0fc cells copied: $(od -c "$out/c7.txt" | head -3)"
 grep -q '^Command	' "$out/w0.txt" && fail "the Command window is shown beside the editor: $(cat "$out/w0.txt")"
 grep -q '^Command	' "$out/w1.txt" || fail "the Command window did not come back: $(cat "$out/w1.txt")"
 finish
