@@ -1097,6 +1097,9 @@ public:
     // A click by the user on a part (the knob: dragged to a position).
     void hit(scroller_part part, double knob_position = 0);
     std::function<void(scroller&)> action;
+    // The wheel over the scroller, in lines as view::on_scroll_wheel gives
+    // them; unset: the scroller moves its knob itself.
+    std::function<void(double dx, double dy)> on_scroll_wheel;
     struct impl;
     std::unique_ptr<impl> d;
 };

@@ -1,6 +1,8 @@
 # The scroll wheel over the grid: each notch moves the top row by the
 # system's lines per notch (three here), stopping at the first row and the
-# last; motion across moves the left column, stopping at the first. While
+# last; motion across moves the left column, stopping at the first; over
+# the vertical scroller the wheel scrolls the rows, over the horizontal one
+# the columns. While
 # the editor is open the Command window's input is hidden; it comes back
 # when the editor closes. A %9.0fc cell is shown with separators and
 # copied without them.
@@ -37,6 +39,10 @@ browse
 @cell 1 1 to 2 1
 @key ctrl+c
 @dump clipboard c7.txt
+@wheel editor 590 200 0 1
+@dump grid g8.txt
+@wheel editor 200 8 0 1
+@dump grid g9.txt
 @close editor
 @wait 300
 @dump windows w1.txt
@@ -58,6 +64,8 @@ read -r _ _ _ l6 _ <"$out/g6.txt"
 ((l6 == 1)) || fail "back past the first column: $(head -1 "$out/g6.txt")"
 sed -n 3p "$out/g7.txt" | grep -q $'^1\t1,234,567\t' || fail "the %9.0fc cell shown: $(sed -n 3p "$out/g7.txt")"
 printf 'v1\n1234567\n2\n' | cmp -s - "$out/c7.txt" || fail "the %9.0fc cells copied: $(od -c "$out/c7.txt" | head -3)"
+[[ $(tl g8.txt) == "4 1" ]] || fail "a notch over the vertical scroller: $(head -1 "$out/g8.txt")"
+[[ $(tl g9.txt) == "4 4" ]] || fail "a notch over the horizontal scroller: $(head -1 "$out/g9.txt")"
 grep -q '^Command	' "$out/w0.txt" && fail "the Command window is shown beside the editor: $(cat "$out/w0.txt")"
 grep -q '^Command	' "$out/w1.txt" || fail "the Command window did not come back: $(cat "$out/w1.txt")"
 finish
