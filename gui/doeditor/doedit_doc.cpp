@@ -602,7 +602,8 @@ void TVDoEditDocument::shiftRightAction() {
 }
 
 void TVDoEditDocument::matchBraceAction() {
-    if (const auto r = matchBrace(text16_now(), selection().location)) textView().set_selection(r->location, 1);
+    if (const auto r = matchBrace(textView().text_utf16_view(), selection().location))
+        textView().set_selection(r->location, 1);
 }
 
 void TVDoEditDocument::balanceAction() {
@@ -657,7 +658,7 @@ bool TVDoEditDocument::shouldClose() {
 // --- menus, toolbar, validation --------------------------------------------------------
 
 bool TVDoEditDocument::validate(const tvkit::menu_item& it) const {
-    const text16 t = text16_now();
+    const text16_view t = doc.text().text_utf16_view();
     const bool any = !t.empty();
     const std::string& s = it.selector;
     if (s == "doOrRun:" || s == "printDocument:" || s == "preview:" || s == "selectLineAction:" ||
@@ -681,7 +682,7 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     else if (s == "saveDocumentAs:") saveDocumentAs();
     else if (s == "printDocument:") printDocument();
     else if (s == "newDocument:") createNewDocumentWithPath(nullptr);
-    else if (s == "selectAll:") textView().set_selection(0, long(text16_now().size()));
+    else if (s == "selectAll:") textView().set_selection(0, long(textView().text_utf16_view().size()));
     else if (s == "selectLineAction:") selectLineAction();
     else if (s == "deleteLineAction:") deleteLineAction();
     else if (s == "shiftLeftAction:") shiftLeftAction();

@@ -762,6 +762,8 @@ public:
     // The text as UTF-16 units (the positions selections count in), and the
     // 0-based line holding a position, without copying the text.
     std::u16string text_utf16() const;
+    // The same read in place: valid until the text changes.
+    std::u16string_view text_utf16_view() const;
     long line_of(long pos) const;
     struct impl;
     std::unique_ptr<impl> d;

@@ -529,6 +529,10 @@ std::u16string code_text_view::text_utf16() const {
     return std::u16string(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
 }
 
+std::u16string_view code_text_view::text_utf16_view() const {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
+}
+
 long code_text_view::line_of(long pos) const {
     const QTextBlock b = d->editor->document()->findBlock(int(std::clamp<long>(pos, 0, d->shadow.size())));
     return b.isValid() ? b.blockNumber() : 0;
