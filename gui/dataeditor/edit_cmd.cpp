@@ -58,8 +58,8 @@ void TVEditWindowController::run() {
         if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
     }
     view_->teardown();
-    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, true);
     talvo_gui::makeModal(false, true);
+    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, true);
     polling.sstate = sstate;
 }
 

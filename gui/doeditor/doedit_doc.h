@@ -81,9 +81,16 @@ public:
     void resetFont();
     void resetTabWidth();
 
+    // The visible columns and lines of the text view.
+    int numCols() const;
+    int numRows() const;
+
 private:
     void setupToolbar();
     void setupMenus();
+    void setupContextMenu();
+    void windowWillResize(double& w, double& h);
+    void windowDidResize();
     void placardUpdate();
     void autoIndent();
     void applyShift(const range& lines, const shift_result& r);
@@ -92,6 +99,8 @@ private:
     bool finishSave(bool ok, const std::string& why);
 
     std::unique_ptr<tvkit::menu> fileMenu_, editMenu_, toolsMenu_;
+    // The text view's contextual menu and its Find and Tools submenus.
+    std::unique_ptr<tvkit::menu> contextMenu_, contextFind_, contextTools_;
     std::unique_ptr<tvkit::toolbar> toolbar_;
 };
 

@@ -164,6 +164,10 @@ bool is_talvo_modal() {
 }
 
 void makeModal(bool modal, bool usingEditor) {
+    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    if (!usingEditor)
+        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    // The user menus and the Command window's input follow through their hooks.
     for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
 }
 
@@ -176,14 +180,6 @@ int playsnd() {
     }
     if (on_path("paplay")) spawn_detached({"paplay", kSound});
     return 0;
-}
-
-void makeModal(bool modal, bool editor) {
-    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
-    if (!editor)
-        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
-    TVUserMenuController::disableMenus(modal);
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->show(!modal);
 }
 
 void applicationDidChangeActive(bool active) {

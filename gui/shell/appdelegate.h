@@ -57,10 +57,6 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
-// The modal state of the Data Editor (editor flag set) and the Graph
-// Editor: toolbar buttons 1, 2, 4 and 12 (and 9, 10 without the flag) and
-// the user menus disabled, the Command window hidden; false undoes it.
-void makeModal(bool modal, bool editor);
 // The application's activation notices: the background flag follows
 // them, and becoming active brings every window to the front when the
 // bring-to-front preference is on.
@@ -91,9 +87,11 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
 // True while the Data Editor or the Graph Editor holds the program.
 bool is_talvo_modal();
-// The rest of the program made modal around an editor, or free again: the
-// windows' modal hooks run (the menus and the main toolbar follow
-// is_talvo_modal as they are validated).
+// The rest of the application around an editor that holds it (modal true)
+// and back: the main toolbar's buttons 1, 2, 4 and 12 (and 9 and 10 unless
+// for the Data Editor, which disables its own one) disabled, then the
+// windows' modal hooks (the user menus disabled, the Command window
+// hidden); false enables and shows them again.
 void makeModal(bool modal, bool usingEditor);
 
 // The files of an open request (the command line, the desktop, a drop).
