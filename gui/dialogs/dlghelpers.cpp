@@ -28,16 +28,6 @@ bool posword(const std::string& w, int cur, int* v) {
     return !w.empty() && cnvstoi(w.c_str(), v) == 0;
 }
 
-// The array a list control names by member (contents or values).
-clskey list_array(const ctrlinfodf& ci, const char* which) {
-    const std::string name = get_text(ci.cck, which);
-    if (name.empty()) return nullkey;
-    clskey a = ci.rck != nullkey ? cls_keyofnm_inclass(drilled(ci.rck), name) : nullkey;
-    if (a == nullkey) a = dlg_searchDlgClsKey(name);
-    a = drilled(a);
-    return a != nullkey && cls_type(a) == cls_array ? a : nullkey;
-}
-
 bool element(clskey arr, std::int64_t i, std::string* out) {
     const clskey e = cls_arr_key(arr, i);
     if (e == nullkey || cls_type(e) != cls_string || !cls_get_str(e)) return false;
@@ -55,6 +45,15 @@ std::int64_t find_element(clskey arr, const std::string& text) {
 }
 
 }  // namespace
+
+clskey list_array(const ctrlinfodf& ci, const char* which) {
+    const std::string name = get_text(ci.cck, which);
+    if (name.empty()) return nullkey;
+    clskey a = ci.rck != nullkey ? cls_keyofnm_inclass(drilled(ci.rck), name) : nullkey;
+    if (a == nullkey) a = dlg_searchDlgClsKey(name);
+    a = drilled(a);
+    return a != nullkey && cls_type(a) == cls_array ? a : nullkey;
+}
 
 int ctl_parsePositionArgs(int p[4]) {
     int x = 0, y = 0, xs = p[2], ys = p[3];

@@ -99,5 +99,8 @@ int enable_curcontrol(bool enable);
 int tv_index2value(const ctrlinfodf& ci, int index, std::string* out, bool fromlabels);
 int tv_value2label(const ctrlinfodf& ci, std::string* buffer);
 void tv_label2value(const ctrlinfodf& ci, std::string* buffer);
+// The array a list control names by member ("contents" or "values"): a
+// member of the dialog, else a name found from the active object; nullkey.
+talvo::clskey list_array(const ctrlinfodf& ci, const char* which);
 
 }  // namespace talvo_dlg
