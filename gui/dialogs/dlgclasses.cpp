@@ -9,8 +9,8 @@
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/statfn/storage_conv.h"
-#include "gui/dialogs/ctl2.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgvalues.h"
 
 namespace talvo_dlg {
@@ -69,7 +69,7 @@ cls_intfn default_members(const std::string& name) {
 cls_intfn dialog_intpgmfind(const std::string& name, const std::string& cname) {
     if (cname.empty() || (cname[0] != 'd' && cname[0] != 'o')) return nullptr;
     if (cname == "d_control") return control_actions(name);
-    if (cls_intfn f = ctl2_kind_actions(name, cname)) return f;
+    if (cls_intfn f = control_kind_actions(name, cname)) return f;
     if (cname == "d_child") return child_actions(name);
     if (cname == "d_parent") return parent_actions(name);
     if (cname == "d_boolean" || cname == "d_pboolean") return boolean_actions(name);

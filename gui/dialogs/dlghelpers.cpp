@@ -9,6 +9,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
@@ -72,24 +73,27 @@ int ctl_parsePositionArgs(int p[4]) {
 
 bool numonly_accepts(const std::string& text) { return text.find_first_not_of("-.0123456789") == std::string::npos; }
 
+std::string insert_into_value(int mode, const std::string& old, std::string t, std::size_t size) {
+    // Cuts fall on character boundaries.
+    const std::size_t room = size > 0 ? size - 1 : 0;
+    switch (mode) {
+    case 0:
+        if (!old.empty() && old.back() != ' ' && !t.empty() && t[0] != ' ') t.insert(0, 1, ' ');
+        return utf8_cut_bytes(old + t, room);
+    case 1: return utf8_cut_bytes(old + t, room);
+    case 2: return t + utf8_cut_bytes(old, size > t.size() ? size - t.size() : 0);
+    default: return old + utf8_cut_bytes(t, size > old.size() ? size - old.size() : 0);
+    }
+}
+
 int tv_insert_value(int mode, std::size_t size) {
     const clskey v = cls_keyofnm_inclass(dlg_active(), "value");
     std::string t = gettok(prsestd);
     if (!t.empty() && t[0] == '"') t.erase(0, 1);
     if (v == nullkey) return 111;
     if (cls_type(v) != cls_string) return mode <= 1 ? 111 : error(4010);
-    const std::string old = cls_get_str(v) ? cls_get_str(v) : "";
-    std::string now;
-    switch (mode) {
-    case 0:
-        if (!old.empty() && old.back() != ' ' && !t.empty() && t[0] != ' ') t.insert(0, 1, ' ');
-        now = (old + t).substr(0, size > 0 ? size - 1 : 0);
-        break;
-    case 1: now = (old + t).substr(0, size > 0 ? size - 1 : 0); break;
-    case 2: now = t + old.substr(0, size > t.size() ? size - t.size() : 0); break;
-    default: now = old + t.substr(0, size > old.size() ? size - old.size() : 0); break;
-    }
-    return cls_set_str(v, now);
+    const char* old = cls_get_str(v);
+    return cls_set_str(v, insert_into_value(mode, old ? old : "", t, size));
 }
 
 int show_curcontrol(bool show) {

@@ -91,6 +91,8 @@ bool numonly_accepts(const std::string& text);
 // append) of a control without a view; one argument is read. size: the
 // largest value kept. 0, 111 or 4010.
 int tv_insert_value(int mode, std::size_t size);
+// The value after inserting t into old by that mode, within size.
+std::string insert_into_value(int mode, const std::string& old, std::string t, std::size_t size);
 // hidden and disabled of the active control: 0, or 111.
 int show_curcontrol(bool show);
 int enable_curcontrol(bool enable);

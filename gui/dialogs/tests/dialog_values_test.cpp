@@ -24,6 +24,7 @@
 #include "tests/unit/output_recorder.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
@@ -390,6 +391,21 @@ TEST_F(DialogValues, InsertionWithoutAView) {
     }
     for (const char* ok : {"-1.5", "", "12"}) EXPECT_TRUE(numonly_accepts(ok)) << ok;
     EXPECT_FALSE(numonly_accepts("12a"));
+}
+
+// Text lengths of controls count characters; cuts never split one.
+TEST(DialogText, CutsAtCharacterBoundaries) {
+    const std::string e = "\xc3\xa9";  // é
+    EXPECT_EQ(utf8_chars(e + e + "a"), 3u);
+    EXPECT_EQ(utf8_chars("\xff\xfe"), 2u);  // bytes that are no UTF-8 count one each
+    EXPECT_EQ(utf8_head(e + e + e + e, 3), e + e + e);
+    EXPECT_EQ(utf8_cut_bytes(e + e + e, 5), e + e);
+    EXPECT_EQ(utf8_cut_bytes("ab" + e, 3), "ab");
+    EXPECT_EQ(utf8_cut_bytes("\xe2\x82", 1), "\xe2");  // a broken sequence is bytes
+    // Inserted into values: the value keeps whole characters.
+    EXPECT_EQ(insert_into_value(1, e + e, e, 6), e + e);
+    EXPECT_EQ(insert_into_value(3, "a", e + e, 4), "a" + e);
+    EXPECT_EQ(insert_into_value(2, e + e, "b", 4), "b" + e);
 }
 
 // A record from a control finds its page and dialog; one from a standard
