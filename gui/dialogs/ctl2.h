@@ -8,7 +8,12 @@
 
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_store.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgvalues.h"
+
+namespace tvkit {
+class window;
+}
 
 namespace talvo_dlg {
 
@@ -19,11 +24,11 @@ namespace talvo_dlg {
 // (dropdownlist) and the variables combo.
 enum class list_form { listbox, dropdown, regular, popup, variables };
 
-// What a list or combo view offers the classes. Selections set here never
-// report themselves: only the user's choices reach the messages.
-class list_view {
+// What a list or combo view offers the classes besides the common view
+// side. Selections set here never report themselves: only the user's
+// choices reach the messages.
+class list_view : public ctlview {
 public:
-    virtual ~list_view() = default;
     virtual list_form form() const = 0;
     virtual long count() const = 0;
     virtual std::string item(long row) const = 0;
@@ -38,36 +43,15 @@ public:
     // Exactly that row selected (a negative row does nothing).
     virtual void select_only(long row) = 0;
     virtual void deselect_all() = 0;
-    // The text field of the editable forms.
-    virtual std::string text() const { return {}; }
-    virtual void set_text(const std::string&) {}
-    // Text put in the field as the insertion members do (0 smart
-    // insertion at the selection, 1 insertion, 2 prepend, 3 append).
-    virtual void insert_text(const std::string&, int) {}
+    // The text field of the editable forms is the common view's edit text.
 };
 
-// The view of a control (registered by the view while it lives).
-void register_list_view(talvo::clskey control, list_view* v);
-void unregister_list_view(talvo::clskey control, list_view* v);
+// The live list view of a control, or null.
 list_view* list_view_of(talvo::clskey control);
-
-// The views of the colour and text-field kinds, filled by the views' side:
-// the colour of an object shown in its well, and the text members (mode -1
-// setvalue, else the insertion modes) over a control's field, change
-// message included. Empty: the objects alone.
-struct ctl2_view_hooks {
-    std::function<void(talvo::clskey)> show_colour;
-    std::function<int(talvo::clskey, int mode, std::size_t limit)> text_member;
-};
-ctl2_view_hooks& ctl2_views();
 
 // One argument of setvalue: a quoted text as it is, else a default
 // specification evaluated; cut to limit bytes.
 std::string value_argument(std::size_t limit);
-
-// setvalue (mode -1) and the insertion members of a text-field control,
-// with the value's limit; who: the debug text of a missing value.
-int text_member(int mode, std::size_t limit, const char* who);
 
 // --- list boxes -------------------------------------------------------------
 void listbox_addcontents(list_view& v, const ctrlinfodf& ci);
@@ -90,13 +74,19 @@ int combobox_getselection(const ctrlinfodf& ci);
 int combo_msg_onselchange(const ctrlinfodf& ci);
 int combo_msg_en_change(const ctrlinfodf& ci);
 
-// --- colours and files --------------------------------------------------------
+// --- colours, files, variable lists, expressions ------------------------
+// A colour well's view shows and answers its colour as the text "r g b".
 // 0 when the first 11 characters hold three integers 0..255 split by single
 // blanks (stored in r, g, b); 1 otherwise.
 int getrgbfromval_wrk(const std::string& text, int* r, int* g, int* b);
 int getrgbfromval(talvo::clskey obj, int* r, int* g, int* b);
-// A colour picked in the well: always stored as "%d %d %d", then onchange.
-int cpic_msg_push(const ctrlinfodf& ci, int r, int g, int b);
+// 1 when the view now shows the object's colour, 0 for no colour.
+int set_cpic_content(ctlview* v, talvo::clskey obj);
+int draw_cpic(const ctrlinfodf& ci);
+// The colour picked in the well (its view's colour), and the pick itself:
+// always stored as "%d %d %d", then onchange.
+int cpic_msg_push(const ctrlinfodf& ci);
+int cpic_store_pick(const ctrlinfodf& ci, int r, int g, int b);
 // The default extension (with its ".") put on a name without one, or in
 // place of a final "."; true when the name changed.
 bool browse_append_ext(std::string& name, const std::string& ext);
@@ -104,8 +94,46 @@ bool browse_append_ext(std::string& name, const std::string& ext);
 // (".txt" without defext), both cut to their limits at character bounds.
 std::vector<std::pair<std::string, std::string>> browse_filter_list(const std::string& filter);
 std::string browse_default_ext(talvo::clskey obj);
-// A text cut to at most n bytes without splitting a UTF-8 character.
-std::string cut_at_char(const std::string& s, std::size_t n);
+// A path chosen in a panel into the field and the value (no message).
+int browse_setpath(const ctrlinfodf& ci, const char* path);
+// The file button: the control's panel on its dialog window.
+int browse_for_file(const ctrlinfodf& ci);
+int vl_msg_onchange(const ctrlinfodf& ci);
+int vl_msg_en_change(ctlview* v);
+// The Variables-window target callbacks (a view that is gone is no view).
+void vl_addtext(const char* names, void* control);
+void vl_replacetext(const char* names, void* control);
+void vl_onwm_setfocus(ctlview* v);
+int exp_msg_push(const ctrlinfodf& ci);
+// Opens the expression builder over the control's field; answers 1 at once.
+int exp_dialog(const ctrlinfodf& ci);
+void exp_addtext(const char* text, void* control);
+void exp_onwm_setfocus(ctlview* v);
+// A view that took the keyboard focus: a VARLIST or EXP control's becomes
+// the Variables-window target (true), others not.
+bool tv_ctl_set_vw_target(ctlview* v);
+// A view going away: the Variables window and the builder forget it.
+void ctl2_view_gone(ctlview* v);
+
+// --- creation ---------------------------------------------------------------
+int create_listbox(void* parent, talvo::clskey obj, int number);
+int create_combobox(void* parent, talvo::clskey obj, int number);
+int create_varlist(void* parent, talvo::clskey obj, int number);
+int create_cpic(void* parent, talvo::clskey obj, int number);
+int create_browse(void* parent, talvo::clskey obj, int number);
+int create_exp(void* parent, talvo::clskey obj, int number);
+// The view factories of the lists (frames in the page, y down); null
+// when no view can be made.
+list_view* createListBoxControl(void* parent, int x, int y, int w, int h, bool multiple, const std::string& tip);
+list_view* createComboBoxControl(void* parent, int x, int y, int w, int h, const std::string& value,
+                                 const std::string& tip, bool simple);
+list_view* createComboListBoxControl(void* parent, int x, int y, int w, int h, const std::string& value,
+                                     const std::string& tip, bool simple);
+list_view* createComboDropDownListControl(void* parent, int x, int y, int w, int h, const std::string& tip);
+list_view* createVariablesControl(void* parent, int x, int y, int w, int h, const std::string& value,
+                                  const std::string& tip, bool simple);
+// The window of a control's dialog (null while it has none).
+tvkit::window* dialog_window_of(const ctrlinfodf& ci);
 
 // --- member tables ----------------------------------------------------------
 talvo::cls_intfn listb_actions(const std::string& name);
@@ -114,8 +142,6 @@ talvo::cls_intfn vl_actions(const std::string& name);
 talvo::cls_intfn cpic_actions(const std::string& name);
 talvo::cls_intfn browse_actions(const std::string& name);
 talvo::cls_intfn exp_actions(const std::string& name);
-// The table of a class of these kinds (null for other classes).
-talvo::cls_intfn ctl2_kind_actions(const std::string& name, const std::string& cname);
 
 // --- the expression builder's function table --------------------------------
 struct fcnname {

@@ -2,7 +2,6 @@
 // value made of the value array's entries of the chosen rows, the selection
 // and text-change messages, and the member programs (setvalue, additem,
 // delitem, clearlist, repopulate, forceselchange and the text members).
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,6 @@ namespace {
 // of the combo's text members.
 constexpr std::size_t kValueMax = 5400;
 constexpr std::size_t kComboText = 2064;
-
-std::map<clskey, list_view*>& views() {
-    static std::map<clskey, list_view*> m;
-    return m;
-}
 
 bool has(clskey obj, const char* member) { return dlg_member(obj, member) != nullkey; }
 
@@ -184,7 +178,7 @@ int combobox_repop(const std::string&) {
     if (!v) return rc;
     const ctrlinfodf ci = active_record();
     const bool editable = v->form() != list_form::popup;
-    const std::string kept = cut_at_char(get_text(ci.cck, "value"), kValueMax - 1);
+    const std::string kept = utf8_cut_bytes(get_text(ci.cck, "value"), kValueMax - 1);
     if ((rc = rebuild(ci)) != 0) return rc;
     v->remove_all();
     if (has(ci.cck, "value")) cls_set_str(dlg_member(ci.cck, "value"), "");
@@ -203,45 +197,21 @@ int combo_text_member(int mode, const char* who) {
     const clskey o = dlg_active();
     list_view* v = list_view_of(o);
     if (!v || v->form() == list_form::popup) return 0;
-    if (mode != 3 && !has(o, "value")) return dlg_debug(std::string(who) + " value not found", 111);
-    std::string t = token_unquoted();
-    const std::size_t have = v->text().size();
-    if (have >= kComboText) return 0;
-    v->insert_text(cut_at_char(t, kComboText - have), mode);
-    combo_msg_en_change(active_record());
-    return 0;
+    const int rc = tv_insert_text(mode, v, kComboText);
+    if (rc == 0) combo_msg_en_change(active_record());
+    return rc == 111 ? dlg_debug(std::string(who) + " value not found", 111) : rc;
 }
 
 }  // namespace
 
 std::string value_argument(std::size_t limit) {
     const std::string t = gettok(prsestd);
-    if (!t.empty() && t[0] == '"') return cut_at_char(t.substr(1), limit);
+    if (!t.empty() && t[0] == '"') return utf8_cut_bytes(t.substr(1), limit);
     ungettok();
-    return cut_at_char(process_str_default_wrk(wheretok()), limit);
+    return utf8_cut_bytes(process_str_default_wrk(wheretok()), limit);
 }
 
-// --- the view registry ---
-
-void register_list_view(clskey control, list_view* v) { views()[drilled(control)] = v; }
-
-void unregister_list_view(clskey control, list_view* v) {
-    const auto it = views().find(drilled(control));
-    if (it != views().end() && it->second == v) views().erase(it);
-}
-
-list_view* list_view_of(clskey control) {
-    const auto it = views().find(drilled(control));
-    return it == views().end() ? nullptr : it->second;
-}
-
-std::string cut_at_char(const std::string& s, std::size_t n) {
-    if (s.size() <= n) return s;
-    std::size_t at = n;
-    // Back over continuation bytes to the start of the cut character.
-    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
-    return s.substr(0, at);
-}
+list_view* list_view_of(clskey control) { return dynamic_cast<list_view*>(ctl_view(control)); }
 
 std::string join_entries(const std::vector<std::string>& entries, std::size_t limit) {
     std::string out;
@@ -339,7 +309,7 @@ int combo_selectstring(list_view& v, const ctrlinfodf& ci, const std::string& te
         index = tv_value2label(ci, &copy);
         if (f == list_form::popup && index < 0) index = 0;
     }
-    if (f != list_form::popup) v.set_text(copy);
+    if (f != list_form::popup) v.set_edit_text(copy);
     return combo_selectitem(v, ci, index);
 }
 
@@ -365,7 +335,7 @@ int combobox_setvalue(const ctrlinfodf& ci) {
         if (!found) return dlg_debug("combobox_setvalue error 5", 111);
         return cls_set_str(value, entry);
     }
-    std::string text = cut_at_char(v->text(), kComboText - 1);
+    std::string text = utf8_cut_bytes(v->edit_text(), kComboText - 1);
     tv_label2value(ci, &text);
     cls_set_str(value, text);
     combo_msg_onselchange(ci);
@@ -393,9 +363,44 @@ int combo_msg_en_change(const ctrlinfodf& ci) {
     return 0;
 }
 
+// --- creation ---
+
+int create_listbox(void* parent, clskey obj, int) {
+    int p[4];
+    if (!ctl_pos_defaults(obj, p, 0, 100)) return 0;
+    list_view* v = createListBoxControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_num(obj, "multiselect") == 1,
+                                        get_text(obj, "tooltip"));
+    if (!ctl_finish_create(obj, v)) return 0;
+    listbox_addcontents(*v, ctl_record(obj));
+    return 1;
+}
+
+void combobox_initvalue(clskey obj, list_view& v, const std::string& text) {
+    combo_selectstring(v, ctl_record(obj), text, true);
+}
+
+int create_combobox(void* parent, clskey obj, int) {
+    const std::string value = get_text(obj, "value");
+    int p[4];
+    if (!ctl_get_pos(obj, p)) return 0;
+    const std::string tip = get_text(obj, "tooltip");
+    const bool dropdown = get_num(obj, "dropdown") == 1;
+    const bool popup = !dropdown && get_num(obj, "dropdownlist") == 1;
+    if (!ctl_pos_defaults(obj, p, 0, popup ? 20 : 100)) return 0;
+    const bool simple = get_num(obj, "appendtxt") != 1;
+    list_view* v = popup      ? createComboDropDownListControl(parent, p[0], p[1] + 1, p[2], p[3], tip)
+                   : dropdown ? createComboBoxControl(parent, p[0] + 2, p[1], p[2] - 2, 20, value, tip, simple)
+                              : createComboListBoxControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, value, tip, simple);
+    if (!ctl_finish_create(obj, v)) return 0;
+    combobox_addcontents(*v, ctl_record(obj));
+    combobox_initvalue(obj, *v, value);
+    return 1;
+}
+
 // --- tables ---
 
 cls_intfn listb_actions(const std::string& name) {
+    if (cls_intfn f = ctl_shared_actions(name, true, true)) return f;
     switch (name.empty() ? 0 : name[0]) {
     case 'a':
         if (name == "additem") return listbox_additem;
@@ -420,6 +425,7 @@ cls_intfn listb_actions(const std::string& name) {
 }
 
 cls_intfn combob_actions(const std::string& name) {
+    if (cls_intfn f = ctl_shared_actions(name, true, true)) return f;
     switch (name.empty() ? 0 : name[0]) {
     case 'a':
         if (name == "additem") return combobox_additem;

@@ -1,7 +1,10 @@
-// The VARLIST/VARNAME, COLOR and BROWSE/FILE controls without their views:
-// colour texts, the pick and setvalue of colours, the default extension and
-// filter list of file panels, and the member tables of the three kinds.
+// The VARLIST/VARNAME, COLOR, BROWSE/FILE and EXP controls: creation, the
+// colour texts and the pick and setvalue of colours, the default extension
+// and filter list of file panels and the chosen path, the Variables-window
+// target and the names it sends, the expression builder's bridge, and the
+// member tables of the four kinds.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,11 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/numtext.h"
 #include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/expbuilder.h"
+#include "gui/textwin/varwin.h"
 
 namespace talvo_dlg {
 
@@ -22,9 +28,12 @@ constexpr std::size_t kValueMax = 5400;
 // The filter and default-extension buffers of the file button.
 constexpr std::size_t kFilterMax = 5408;
 constexpr std::size_t kDefextMax = 504;
-// The value limits of the variable-list and file controls.
+// The value limits of the variable-list, file and expression controls,
+// and the label of a Variables-window target.
 constexpr std::size_t kVarlistMax = 512;
 constexpr std::size_t kBrowseMax = 499;
+constexpr std::size_t kExpMax = 2064;
+constexpr std::size_t kTargetLabel = 80;
 
 bool has(clskey obj, const char* member) { return dlg_member(obj, member) != nullkey; }
 
@@ -46,7 +55,7 @@ int cpic_setrgb(const std::string&) {
     const std::string t = gettok(prsestd);
     int n = 0;
     if (!t.empty() && t[0] == '"') {
-        text = cut_at_char(t.substr(1), kValueMax - 1);
+        text = utf8_cut_bytes(t.substr(1), kValueMax - 1);
     } else if (integer_word(t, &n)) {
         text = t;
         for (int k = 0; k < 2; ++k) {
@@ -76,32 +85,49 @@ int cpic_setrgb(const std::string&) {
     }
     if (!ok) return 0;
     const int rc = cls_set_str(value, rgb_text(c[0], c[1], c[2]));
-    if (rc == 0 && ctl2_views().show_colour) ctl2_views().show_colour(o);
+    if (rc == 0) draw_cpic(ctl_record(o));
     return rc;
+}
+
+// The members of the variable-list controls: setvalue runs no message,
+// an insertion into the view the change message.
+int vl_member(int mode, const char* who) {
+    ctlview* v = ctl_view(dlg_active());
+    const int rc = mode < 0 ? tv_setvalue(v, kVarlistMax) : tv_insert_text(mode, v, kVarlistMax);
+    if (rc == 0 && mode >= 0 && v) vl_msg_en_change(v);
+    return rc == 111 ? dlg_debug(who, 111) : rc;
+}
+
+// The edit-with-button members of the file and expression controls.
+int editbutton_member(int mode, std::size_t limit) {
+    switch (mode) {
+    case 0: return editbutton_smartinsert(limit);
+    case 1: return editbutton_insert(limit);
+    case 2: return editbutton_prepend(limit);
+    case 3: return editbutton_append(limit);
+    default: return editbutton_setvalue(limit);
+    }
+}
+
+// A Variables-window target of a control's view.
+void set_target(ctlview* v, const std::string& label, void (*callback)(const char*, void*)) {
+    vwintargetdf t;
+    vwin_init_target(&t);
+    std::snprintf(t.name, sizeof t.name, "%s", utf8_cut_bytes(label, kTargetLabel).c_str());
+    t.callback = callback;
+    t.control = v;
+    vwin_set_target(&t);
+}
+
+// The view a target callback was given, while it lives.
+ctlview* live_target(void* control) {
+    auto* v = static_cast<ctlview*>(control);
+    return v && ctl_view(v->reference) == v ? v : nullptr;
 }
 
 }  // namespace
 
-ctl2_view_hooks& ctl2_views() {
-    static ctl2_view_hooks h;
-    return h;
-}
-
-// The text members of the variable-list, file and expression controls:
-// over the view once there is one, else over the value.
-int text_member(int mode, std::size_t limit, const char* who) {
-    const clskey o = dlg_active();
-    int rc = 0;
-    if (ctl2_views().text_member && has(o, "cwnd")) {
-        rc = ctl2_views().text_member(o, mode, limit);
-    } else if (mode < 0) {
-        if (!has(o, "value")) return dlg_debug(who, 111);
-        rc = cls_set_str(dlg_member(o, "value"), value_argument(limit));
-    } else {
-        rc = tv_insert_value(mode, limit);
-    }
-    return rc == 111 ? dlg_debug(who, 111) : rc;
-}
+// --- colours
 
 int getrgbfromval_wrk(const std::string& text, int* r, int* g, int* b) {
     const std::string t = text.substr(0, 11);
@@ -124,12 +150,41 @@ int getrgbfromval(clskey obj, int* r, int* g, int* b) {
     return getrgbfromval_wrk(get_text(obj, "value"), r, g, b);
 }
 
-int cpic_msg_push(const ctrlinfodf& ci, int r, int g, int b) {
+int set_cpic_content(ctlview* v, clskey obj) {
+    int r = 0, g = 0, b = 0;
+    if (!v || getrgbfromval(obj, &r, &g, &b) != 0) return 0;
+    v->set_edit_text(rgb_text(r, g, b));
+    return 1;
+}
+
+int draw_cpic(const ctrlinfodf& ci) {
+    set_cpic_content(ctl_view(ci.cck), ci.cck);
+    return 1;
+}
+
+int cpic_msg_push(const ctrlinfodf& ci) {
+    ctlview* v = ctl_view(ci.cck);
+    int r = 0, g = 0, b = 0;
+    if (!v || getrgbfromval_wrk(v->edit_text(), &r, &g, &b) != 0) return 0;
+    return cpic_store_pick(ci, r, g, b);
+}
+
+int cpic_store_pick(const ctrlinfodf& ci, int r, int g, int b) {
     const clskey value = dlg_member(ci.cck, "value");
     if (value == nullkey) return 0;
     cls_set_str(value, rgb_text(r, g, b));
-    return has(ci.cck, "onchange") ? handle_message(ci, get_text(ci.cck, "onchange")) : 0;
+    return ctl_run_action(ci, "onchange");
 }
+
+int create_cpic(void* parent, clskey obj, int) {
+    int p[4];
+    if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
+    ctlview* v = createColorPickerControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_text(obj, "tooltip"));
+    set_cpic_content(v, obj);
+    return ctl_finish_create(obj, v);
+}
+
+// --- files
 
 bool browse_append_ext(std::string& name, const std::string& ext) {
     if (name.find('.') == std::string::npos) {
@@ -145,11 +200,10 @@ bool browse_append_ext(std::string& name, const std::string& ext) {
 }
 
 std::vector<std::pair<std::string, std::string>> browse_filter_list(const std::string& filter) {
-    const std::string f = cut_at_char(filter, kFilterMax - 1);
+    const std::string f = utf8_cut_bytes(filter, kFilterMax - 1);
     std::vector<std::pair<std::string, std::string>> out;
     std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (from <= f.size() && !f.empty()) {
+    for (std::size_t from = 0; !f.empty();) {
         const std::size_t bar = f.find('|', from);
         parts.push_back(f.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
         if (bar == std::string::npos) break;
@@ -161,94 +215,168 @@ std::vector<std::pair<std::string, std::string>> browse_filter_list(const std::s
 
 std::string browse_default_ext(clskey obj) {
     const std::string e = get_text(obj, "defext");
-    return e.empty() ? std::string(".txt") : cut_at_char(e, kDefextMax - 1);
+    return e.empty() ? std::string(".txt") : utf8_cut_bytes(e, kDefextMax - 1);
 }
 
-// --- tables ---
+int browse_setpath(const ctrlinfodf& ci, const char* path) {
+    if (!path) return dlg_debug("browse_setpath path not found", 111);
+    ctlview* v = ctl_view(ci.cck);
+    if (!v) return dlg_debug("browse_setpath edit_win not found", 111);
+    tv_ctl_set_edittext(v, path);
+    if (!has(ci.cck, "value")) return dlg_debug("browse_setpath value not found", 111);
+    return cls_set_str(dlg_member(ci.cck, "value"), path);
+}
+
+int create_browse(void* parent, clskey obj, int number) { return create_editbutton(parent, obj, number, 0, 20); }
+
+// --- variable lists
+
+int create_varlist(void* parent, clskey obj, int) {
+    const std::string value = get_text(obj, "value");
+    int p[4];
+    if (!ctl_get_pos(obj, p)) return 0;
+    if (p[2] == kPosUnset) p[2] = 210;
+    p[3] = 22;
+    ctl_put_pos(obj, p);
+    ctlview* v = createVariablesControl(parent, p[0], p[1], p[2], 22, value, get_text(obj, "tooltip"),
+                                        get_num(obj, "varname") == 1);
+    return ctl_finish_create(obj, v);
+}
+
+int vl_msg_onchange(const ctrlinfodf& ci) {
+    const clskey value = dlg_member(ci.cck, "value");
+    if (value == nullkey) return 0;
+    if (ctlview* v = ctl_view(ci.cck)) cls_set_str(value, utf8_cut_bytes(v->edit_text(), kVarlistMax - 1));
+    return ctl_run_action(ci, "onchange");
+}
+
+int vl_msg_en_change(ctlview* v) { return v ? vl_msg_onchange(ctl_record(v->reference)) : 0; }
+
+void vl_addtext(const char* names, void* control) {
+    ctlview* v = live_target(control);
+    if (!v || !names) return;
+    tv_mac_insert_text(v, names, 0);
+    vl_msg_en_change(v);
+}
+
+void vl_replacetext(const char* names, void* control) {
+    ctlview* v = live_target(control);
+    if (!v || !names) return;
+    std::string t = names;
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    tv_ctl_set_edittext(v, t);
+    vl_msg_en_change(v);
+}
+
+void vl_onwm_setfocus(ctlview* v) {
+    if (!v) return;
+    const clskey o = v->reference;
+    set_target(v, get_text(o, "label"), get_num(o, "varname") == 1 ? vl_replacetext : vl_addtext);
+}
+
+// --- expressions
+
+int create_exp(void* parent, clskey obj, int number) { return create_editbutton(parent, obj, number, 0, 20); }
+
+int exp_msg_push(const ctrlinfodf& ci) { return editbutton_msg_push(ci); }
+
+int exp_dialog(const ctrlinfodf& ci) {
+    ctlview* v = ctl_view(ci.cck);
+    if (!v) return 1;
+    const clskey obj = ci.cck;
+    exp_target t;
+    t.owner = v;
+    t.text = [obj, v] { return ctl_view(obj) == v ? v->edit_text() : std::string(); };
+    t.set_text = [obj, v](const std::string& text) {
+        if (ctl_view(obj) != v) return;
+        tv_ctl_set_edittext(v, utf8_cut_bytes(text, kExpMax - 1));
+        editbutton_msg_en_change(v);
+    };
+    TVDialogExpressionBuilder& b = TVDialogExpressionBuilder::sharedInstance();
+    b.setOutputTarget(std::move(t));
+    b.runInWindow(dialog_window_of(ci));
+    return 1;
+}
+
+void exp_addtext(const char* text, void* control) {
+    if (!control || !text || !TVDialogExpressionBuilder::exists()) return;
+    TVDialogExpressionBuilder::sharedInstance().smartInsertText(text);
+}
+
+void exp_onwm_setfocus(ctlview* v) {
+    if (!v) return;
+    const std::string label = get_text(v->reference, "label");
+    set_target(v, label.empty() ? "Expression Builder" : label, exp_addtext);
+}
+
+bool tv_ctl_set_vw_target(ctlview* v) {
+    if (!v) return false;
+    const int kind = getctrltypefromkey(v->reference);
+    if (kind == 10) vl_onwm_setfocus(v);
+    else if (kind == 13) exp_onwm_setfocus(v);
+    return kind == 10 || kind == 13;
+}
+
+void ctl2_view_gone(ctlview* v) {
+    vwintargetdf t;
+    vwin_get_target(&t);
+    if (t.control == v) vwin_set_target(nullptr);
+    if (TVDialogExpressionBuilder::exists()) TVDialogExpressionBuilder::sharedInstance().forgetTarget(v);
+}
+
+// --- tables
 
 cls_intfn vl_actions(const std::string& name) {
+    if (cls_intfn f = ctl_shared_actions(name, true, true)) return f;
     switch (name.empty() ? 0 : name[0]) {
     case 'a':
-        if (name == "append")
-            return [](const std::string&) { return text_member(3, kVarlistMax, "vl_append value not found"); };
+        if (name == "append") return [](const std::string&) { return vl_member(3, "vl_append value not found"); };
         break;
     case 'i':
-        if (name == "insert")
-            return [](const std::string&) { return text_member(1, kVarlistMax, "vl_insert value not found"); };
+        if (name == "insert") return [](const std::string&) { return vl_member(1, "vl_insert value not found"); };
         break;
     case 'p':
-        if (name == "prepend")
-            return [](const std::string&) { return text_member(2, kVarlistMax, "vl_prepend value not found"); };
+        if (name == "prepend") return [](const std::string&) { return vl_member(2, "vl_prepend value not found"); };
         break;
     case 's':
-        if (name == "setvalue")
-            return [](const std::string&) { return text_member(-1, kVarlistMax, "vl_setvalue value not found"); };
+        if (name == "setvalue") return [](const std::string&) { return vl_member(-1, "vl_setvalue value not found"); };
         if (name == "smartinsert")
-            return [](const std::string&) { return text_member(0, kVarlistMax, "vl_smartinsert value not found"); };
+            return [](const std::string&) { return vl_member(0, "vl_smartinsert value not found"); };
         break;
     }
     return nullptr;
 }
 
-cls_intfn exp_actions(const std::string& name) {
-    constexpr std::size_t kExpMax = 2064;
+cls_intfn cpic_actions(const std::string& name) {
+    if (cls_intfn f = ctl_shared_actions(name, false, false)) return f;
+    return name == "setvalue" ? cpic_setrgb : nullptr;
+}
+
+// The members of the edit-with-button kinds: shared ones (setlabel by the
+// edit-button rule), then the text members with the kind's limit.
+template <std::size_t Limit>
+cls_intfn editbutton_actions(const std::string& name) {
+    if (cls_intfn f = ctl_shared_actions(name, true, false)) return f;
     switch (name.empty() ? 0 : name[0]) {
     case 'a':
-        if (name == "append") return [](const std::string&) { return text_member(3, kExpMax, "exp_append value not found"); };
+        if (name == "append") return [](const std::string&) { return editbutton_member(3, Limit); };
         break;
     case 'i':
-        if (name == "insert") return [](const std::string&) { return text_member(1, kExpMax, "exp_insert value not found"); };
+        if (name == "insert") return [](const std::string&) { return editbutton_member(1, Limit); };
         break;
     case 'p':
-        if (name == "prepend")
-            return [](const std::string&) { return text_member(2, kExpMax, "exp_prepend value not found"); };
+        if (name == "prepend") return [](const std::string&) { return editbutton_member(2, Limit); };
         break;
     case 's':
-        if (name == "setvalue")
-            return [](const std::string&) { return text_member(-1, kExpMax, "exp_setvalue value not found"); };
-        if (name == "smartinsert")
-            return [](const std::string&) { return text_member(0, kExpMax, "exp_smartinsert value not found"); };
+        if (name == "setvalue") return [](const std::string&) { return editbutton_member(-1, Limit); };
+        if (name == "smartinsert") return [](const std::string&) { return editbutton_member(0, Limit); };
         break;
     }
     return nullptr;
 }
 
-cls_intfn ctl2_kind_actions(const std::string& name, const std::string& cname) {
-    if (cname == "d_listbox") return listb_actions(name);
-    if (cname == "d_combobox") return combob_actions(name);
-    if (cname == "d_varlist") return vl_actions(name);
-    if (cname == "d_color") return cpic_actions(name);
-    if (cname == "d_browse") return browse_actions(name);
-    if (cname == "d_exp") return exp_actions(name);
-    return nullptr;
-}
-
-cls_intfn cpic_actions(const std::string& name) { return name == "setvalue" ? cpic_setrgb : nullptr; }
-
-cls_intfn browse_actions(const std::string& name) {
-    switch (name.empty() ? 0 : name[0]) {
-    case 'a':
-        if (name == "append")
-            return [](const std::string&) { return text_member(3, kBrowseMax, "browse_append value not found"); };
-        break;
-    case 'i':
-        if (name == "insert")
-            return [](const std::string&) { return text_member(1, kBrowseMax, "browse_insert value not found"); };
-        break;
-    case 'p':
-        if (name == "prepend")
-            return [](const std::string&) { return text_member(2, kBrowseMax, "browse_prepend value not found"); };
-        break;
-    case 's':
-        if (name == "setvalue")
-            return [](const std::string&) { return text_member(-1, kBrowseMax, "browse_setvalue value not found"); };
-        if (name == "smartinsert")
-            return [](const std::string&) {
-                return text_member(0, kBrowseMax, "browse_smartinsert value not found");
-            };
-        break;
-    }
-    return nullptr;
-}
+cls_intfn browse_actions(const std::string& name) { return editbutton_actions<kBrowseMax>(name); }
+cls_intfn exp_actions(const std::string& name) { return editbutton_actions<kExpMax>(name); }
 
 }  // namespace talvo_dlg

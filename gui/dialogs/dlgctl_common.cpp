@@ -13,6 +13,7 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"
+#include "gui/dialogs/ctl2.h"
 #include "gui/dialogs/dlgutil.h"
 
 namespace talvo_dlg {
@@ -34,6 +35,8 @@ std::string unquoted_word(const delimset& d = prsestd) {
 }
 
 int checkbox_dy(clskey obj) { return get_num(obj, "groupbox") == 1 ? -2 : 3; }
+// The dropdown form sits at its y, the others one unit below.
+int combobox_dy(clskey obj) { return get_num(obj, "dropdown") == 1 ? 0 : 1; }
 
 std::array<ctl_kind, 19>& kinds() {
     using L = label_rule;
@@ -45,13 +48,13 @@ std::array<ctl_kind, 19>& kinds() {
         t[4] = {"d_radio", "radio", "ctl_setposition", "rad_setlabel", 0, nullptr, L::view, rad_actions, create_radio};
         t[5] = {"d_groupbox", "groupbox", "groupbox_setposition", "groupbox_setlabel", 0, nullptr, L::view, grp_actions, create_groupbox};
         t[6] = {"d_edit", "edit", "edit_setposition", "edit_setlabel", 1, nullptr, L::object, edit_actions, create_edit};
-        t[7] = {"d_listbox", "listbox", nullptr, "listbox_setlabel", 1, nullptr, L::view};
-        t[8] = {"d_combobox", "combobox", "combobox_setposition", nullptr, 0, nullptr, L::object};
-        t[9] = {"d_color", "color", "cpic_setposition", nullptr, 1, nullptr, L::none};
-        t[10] = {"d_varlist", "varlist", "vl_setposition", "vl_setlabel", 0, nullptr, L::object};
+        t[7] = {"d_listbox", "listbox", nullptr, "listbox_setlabel", 1, nullptr, L::view, listb_actions, create_listbox};
+        t[8] = {"d_combobox", "combobox", "combobox_setposition", nullptr, 0, combobox_dy, L::object, combob_actions, create_combobox};
+        t[9] = {"d_color", "color", "cpic_setposition", nullptr, 1, nullptr, L::none, cpic_actions, create_cpic};
+        t[10] = {"d_varlist", "varlist", "vl_setposition", "vl_setlabel", 0, nullptr, L::object, vl_actions, create_varlist};
         t[11] = {"d_spinner", "spinner", "spinner_setposition", nullptr, -1, nullptr, L::none, spinner_actions, create_spinner};
-        t[12] = {"d_browse", "browse", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton};
-        t[13] = {"d_exp", "exp", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton};
+        t[12] = {"d_browse", "browse", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton, browse_actions, create_browse};
+        t[13] = {"d_exp", "exp", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton, exp_actions, create_exp};
         t[14] = {"d_frame", "frame", "frame_setposition", nullptr, 0, nullptr, L::none, frame_actions, create_frame};
         t[18] = {"d_textbox", "textbox", "textbox_setposition", "textbox_setlabel", 4, nullptr, L::textbox_default, textbox_actions, create_textbox};
         return t;
@@ -94,6 +97,7 @@ ctlview::ctlview() { live_views().insert(this); }
 
 ctlview::~ctlview() {
     live_views().erase(this);
+    ctl2_view_gone(this);
     // The object forgets the view (a member program afterwards finds none).
     if (reference != nullkey) {
         const clskey c = dlg_member(reference, "cwnd");
@@ -236,7 +240,10 @@ int ctl_setlabel(const std::string&) {
 }
 
 int ctl_setfocus(const std::string&) {
-    if (ctlview* v = ctl_view(dlg_active())) v->focus();
+    if (ctlview* v = ctl_view(dlg_active())) {
+        v->focus();
+        tv_ctl_set_vw_target(v);
+    }
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
@@ -52,8 +53,11 @@ public:
         if (r >= 0) sel = {r};
     }
     void deselect_all() override { sel.clear(); }
-    std::string text() const override { return field; }
-    void set_text(const std::string& t) override { field = t; }
+    void set_visible(bool) override {}
+    void set_enabled(bool) override {}
+    void move_to(int, int) override {}
+    std::string edit_text() const override { return field; }
+    void set_edit_text(const std::string& t) override { field = t; }
     std::vector<std::string> rows;
     std::vector<long> sel;
     std::string field;
@@ -103,7 +107,7 @@ protected:
     }
     // Runs member name of the control over args, the control active.
     static int call(clskey obj, const std::string& name, const std::string& args) {
-        const talvo::cls_intfn f = ctl2_kind_actions(name, talvo::cls_classnm(obj));
+        const talvo::cls_intfn f = control_kind_actions(name, talvo::cls_classnm(obj));
         EXPECT_NE(f, nullptr) << name;
         if (!f) return -1;
         std::vector<char> line(args.begin(), args.end());
@@ -122,6 +126,12 @@ protected:
         ci.rck = t;
         return ci;
     }
+    // The view becomes the control's (its cwnd).
+    template <class V>
+    static V& attach(clskey obj, V* v) {
+        EXPECT_EQ(ctl_finish_create(obj, v), 1);
+        return *v;
+    }
     static std::string dir_;
 };
 std::string DialogLists::dir_;
@@ -139,10 +149,9 @@ TEST_F(DialogLists, ListBoxValueFollowsTheSelection) {
                                            "LISTBOX lm 10 100 100 80, contents(lab) values(val)\nEND\n") +
                                    lists);
     ASSERT_NE(t, nullkey);
-    memory_list lb(list_form::listbox), ls(list_form::listbox), lm(list_form::listbox);
-    register_list_view(at(t, "main.lb"), &lb);
-    register_list_view(at(t, "main.ls"), &ls);
-    register_list_view(at(t, "main.lm"), &lm);
+    memory_list& lb = attach(at(t, "main.lb"), new memory_list(list_form::listbox));
+    memory_list& ls = attach(at(t, "main.ls"), new memory_list(list_form::listbox));
+    memory_list& lm = attach(at(t, "main.lm"), new memory_list(list_form::listbox));
     // Filling: a multiselect list whose value names no row keeps it and
     // runs nothing; a single-select one takes row 1 and runs its action.
     listbox_addcontents(lb, record(t, "main.lb"));
@@ -185,9 +194,9 @@ TEST_F(DialogLists, ListBoxValueFollowsTheSelection) {
     EXPECT_EQ(call(at(t, "main.lm"), "delitem", "x"), 0);
     EXPECT_EQ(lm.rows, std::vector<std::string>{"y"});
     EXPECT_TRUE(lm.sel.empty());
-    unregister_list_view(at(t, "main.lb"), &lb);
-    unregister_list_view(at(t, "main.ls"), &ls);
-    unregister_list_view(at(t, "main.lm"), &lm);
+    delete &lb;
+    delete &ls;
+    delete &lm;
     // Without a view setvalue keeps the text for the list to select.
     EXPECT_EQ(call(at(t, "main.lm"), "setvalue", "\"c\""), 0);
     EXPECT_EQ(str(t, "main.lm.value"), "c");
@@ -202,8 +211,7 @@ TEST_F(DialogLists, JoinedValueKeepsWholeEntries) {
     const clskey t = make("b", "VERSION 10\nPOSITION . . 300 300\nDIALOG main\nBEGIN\n"
                                "LISTBOX lb 10 10 100 80, contents(big) multiselect\nEND\n" +
                                    list);
-    memory_list lb(list_form::listbox);
-    register_list_view(at(t, "main.lb"), &lb);
+    memory_list& lb = attach(at(t, "main.lb"), new memory_list(list_form::listbox));
     listbox_addcontents(lb, record(t, "main.lb"));
     for (long r = 0; r < 50; ++r) lb.sel.push_back(r);
     tlistb_msg_onselchange(record(t, "main.lb"));
@@ -212,10 +220,7 @@ TEST_F(DialogLists, JoinedValueKeepsWholeEntries) {
     // 44 entries of 120 and their blanks fit, a 45th would not.
     EXPECT_EQ(v.size(), 44 * 121 - 1);
     EXPECT_EQ(v.size() % 121, 120u);
-    unregister_list_view(at(t, "main.lb"), &lb);
-    // Texts are cut at character boundaries.
-    EXPECT_EQ(cut_at_char("ab\xc3\xa9", 3), "ab");
-    EXPECT_EQ(cut_at_char("ab\xc3\xa9", 4), "ab\xc3\xa9");
+    delete &lb;
 }
 
 TEST_F(DialogLists, ComboBoxForms) {
@@ -227,11 +232,13 @@ TEST_F(DialogLists, ComboBoxForms) {
                   "COMBOBOX cd 10 140 100 20, contents(lev) values(levv) dropdown onselchange(log.append D)\n"
                   "COMBOBOX cl 10 170 100 20, contents(lev) dropdownlist\nEND\n"
                   "LIST lev\nBEGIN\nLow\nMedium\nHigh\nEND\nLIST levv\nBEGIN\n1\n2\n3\nEND\n");
-    memory_list cp(list_form::popup), cr(list_form::regular), cd(list_form::dropdown), cl(list_form::popup);
+    memory_list& cp = attach(at(t, "main.cp"), new memory_list(list_form::popup));
+    memory_list& cr = attach(at(t, "main.cr"), new memory_list(list_form::regular));
+    memory_list& cd = attach(at(t, "main.cd"), new memory_list(list_form::dropdown));
+    memory_list& cl = attach(at(t, "main.cl"), new memory_list(list_form::popup));
     const std::pair<const char*, memory_list*> views[] = {{"main.cp", &cp}, {"main.cr", &cr}, {"main.cd", &cd},
                                                           {"main.cl", &cl}};
     for (const auto& [path, v] : views) {
-        register_list_view(at(t, path), v);
         combobox_addcontents(*v, record(t, path));
         combo_selectstring(*v, record(t, path), str(t, std::string(path) + ".value"), true);
     }
@@ -268,7 +275,7 @@ TEST_F(DialogLists, ComboBoxForms) {
     EXPECT_EQ(call(at(t, "main.cd"), "additem", "New"), 0);
     EXPECT_EQ(cd.rows, std::vector<std::string>{"New"});
     EXPECT_EQ(str(t, "main.cd.value"), "");
-    for (const auto& [path, v] : views) unregister_list_view(at(t, path), v);
+    for (const auto& [path, v] : views) delete v;
     EXPECT_EQ(call(at(t, "main.cd"), "additem", "x"), 111);
 }
 
@@ -299,7 +306,7 @@ TEST_F(DialogLists, ColourTexts) {
     EXPECT_EQ(str(t, "log.value"), "");
     // A pick stores the colour even over a value that is no colour.
     talvo::cls_set_str(at(t, "main.co.value"), "1  2 3");
-    cpic_msg_push(record(t, "main.co"), 0, 0, 0);
+    cpic_store_pick(record(t, "main.co"), 0, 0, 0);
     EXPECT_EQ(str(t, "main.co.value"), "0 0 0");
     EXPECT_EQ(str(t, "log.value"), "K");
 }
