@@ -60,6 +60,12 @@ public:
     virtual void set_limits(double, double) {}
     // As a click by the user (radio buttons: the group's rule).
     virtual void perform_click() {}
+    // The frame in the window's content (x, y from the top left, w, h),
+    // whether it is shown (itself) and enabled, and the text it shows.
+    virtual void window_frame(int r[4]) const = 0;
+    virtual bool shown() const = 0;
+    virtual bool enabled() const = 0;
+    virtual std::string shown_text() const { return {}; }
 };
 
 // The live view in the object's `cwnd`, or null.

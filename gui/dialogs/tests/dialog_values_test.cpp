@@ -25,6 +25,8 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
 #include "gui/dialogs/dlgctl.h"
+#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_widgets.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
@@ -459,3 +461,172 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// --- control views in a window offscreen, without the dialog runtime: each
+// control of a page is created by its kind's function in one container.
+
+namespace {
+
+tvkit::application& gui_app() {
+    static int argc = 1;
+    static char name[] = "dialog_values_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application a(argc, argv);
+    return a;
+}
+
+class ControlViews : public DialogValues {
+protected:
+    void SetUp() override {
+        DialogValues::SetUp();
+        gui_app();
+        win_ = std::make_unique<tvkit::window>("controls", tvkit::rect{0, 0, 400, 300});
+        page_ = std::make_unique<tvkit::widget>(*win_, tvkit::widget_kind::container, tvkit::rect{0, 0, 400, 300});
+    }
+    // Creates the page's controls in order, as a page of a window does; the
+    // number of controls made.
+    int create_page(clskey rsrc, const std::vector<std::string>& names) {
+        int n = 100;
+        for (const std::string& c : names) {
+            const clskey o = at(rsrc, "main." + c);
+            const ctl_kind& k = ctl_kind_row(getctrltypefromkey(o));
+            if (!k.create || k.create(page_.get(), o, n) != 1) break;
+            ++n;
+        }
+        ctl_page_done();
+        return n - 100;
+    }
+    std::string frame(clskey rsrc, const std::string& c) {
+        ctlview* v = ctl_view(at(rsrc, "main." + c));
+        if (!v) return "none";
+        int r[4];
+        v->window_frame(r);
+        return std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
+               std::to_string(r[3]);
+    }
+    std::unique_ptr<tvkit::window> win_;
+    std::unique_ptr<tvkit::widget> page_;
+};
+
+const char* const gfile =
+    "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+    "TEXT t1 10 10 100 30\nTEXT t0 10 40 100 0\nFRAME f1 10 50 200 50\nFRAME f0 10 100 200 0\n"
+    "BUTTON b1 10 110 . .\nRADIO ra 10 140 100 ., first\nRADIO rb 10 160 100 ., last\n"
+    "CHECKBOX cg 220 10 150 60, groupbox\nSPINNER sp 220 80 . .\nTEXTBOX tb 220 140 150 .\n"
+    "EDIT e1 220 180 100 .\nGROUPBOX gb 220 200 150 40, label(G)\nEND\n";
+
+TEST_F(ControlViews, FramesFollowTheKindsOffsets) {
+    const clskey g = make("g", gfile);
+    ASSERT_EQ(create_page(g, {"t1", "t0", "f1", "f0", "b1", "ra", "rb", "cg", "sp", "tb", "e1", "gb"}), 12);
+    const struct {
+        const char* control;
+        const char* frame;
+    } cases[] = {
+        {"t1", "10 14 100 14"},  {"t0", "10 44 100 0"},   {"f1", "10 50 200 51"}, {"f0", "10 100 200 0"},
+        {"b1", "10 111 80 19"},  {"ra", "10 143 100 14"}, {"cg", "220 8 150 62"}, {"sp", "220 79 60 22"},
+        {"tb", "220 144 150 30"}, {"e1", "220 181 100 20"}, {"gb", "220 200 150 40"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame(g, c.control), c.frame) << c.control;
+    // Default sizes are written into pos, so "." keeps them at setposition.
+    const struct {
+        const char* control;
+        const char* args;
+        const char* frame;
+    } moves[] = {
+        {"ra", "10 20", "10 20 100 14"},   {"b1", "300 200", "300 201 80 19"}, {"t1", "5 5", "5 9 100 14"},
+        {"cg", "220 30", "220 28 150 62"}, {"sp", "0 0", "0 -1 60 22"},       {"e1", "1 2 . .", "1 3 100 20"},
+    };
+    for (const auto& m : moves) {
+        EXPECT_EQ(call(ctl_setposition, at(g, std::string("main.") + m.control), m.args), 0) << m.control;
+        EXPECT_EQ(frame(g, m.control), m.frame) << m.control;
+    }
+    EXPECT_EQ(num(g, "main.b1.disabled"), 0);
+}
+
+TEST_F(ControlViews, RadioGroupsAndCheckBoxesRunTheirActionsOnce) {
+    const char* file =
+        "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+        "CHECKBOX ck1 10 10 100 ., onclickon(log.append Kon) onclickoff(log.append Kof)\n"
+        "RADIO r1 10 30 100 ., first onclickon(log.append Pon) onclickoff(log.append Pof)\n"
+        "RADIO r2 10 50 100 ., onclickon(log.append Qon) onclickoff(log.append Qof)\n"
+        "RADIO r3 10 70 100 ., last DEFAULT onclickon(log.append Ron) onclickoff(log.append Rof)\n"
+        "END\n";
+    const std::vector<std::string> names = {"ck1", "r1", "r2", "r3"};
+    const struct {
+        const char* r3;
+        const char* log;
+        const char* name;
+    } cases[] = {{"default(1)", "KofQofRon", "c1"}, {"", "KofQofRofPon", "c2"}};
+    for (const auto& c : cases) {
+        std::string text = file;
+        text.replace(text.find("DEFAULT"), 7, c.r3);
+        const clskey d = make(c.name, text);
+        ASSERT_EQ(call([](const std::string&) { return create_property("d_string"); }, d, "log"), 0);
+        ASSERT_EQ(create_page(d, names), 4);
+        EXPECT_EQ(str(d, "log.value"), c.log) << c.r3;
+        EXPECT_EQ(num(d, "main.ck1.value"), 0);
+    }
+}
+
+TEST_F(ControlViews, ClicksInsertionsAndViewsThatAreGone) {
+    const char* file =
+        "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+        "CHECKBOX ck1 10 10 100 ., onclickon(script again) onclickoff(log.append Kof)\n"
+        "RADIO r1 10 30 100 ., first onclickon(log.append Pon) onclickoff(log.append Pof)\n"
+        "RADIO r2 10 50 100 ., last default(1) onclickon(log.append Qon) onclickoff(log.append Qof)\n"
+        "EDIT ed1 120 10 100 ., max(5) default(literal abcdefgh)\n"
+        "EDIT ed3 120 30 100 ., default(literal price)\n"
+        "EDIT ed4 120 50 100 ., default(literal xyz)\n"
+        "EDIT ed5 120 70 100 ., numonly max(4) default(literal 12)\n"
+        "END\nSCRIPT again\nBEGIN\nlog.append K\nmain.ck1.seton\nEND\n";
+    const clskey d = make("v", file);
+    ASSERT_EQ(call([](const std::string&) { return create_property("d_string"); }, d, "log"), 0);
+    ASSERT_EQ(create_page(d, {"ck1", "r1", "r2", "ed1", "ed3", "ed4", "ed5"}), 7);
+    EXPECT_EQ(str(d, "log.value"), "KofQon");
+    EXPECT_EQ(str(d, "main.ed1.value"), "abcde");
+    // A radio clicked: the old one's clickoff, then its clickon; clicked
+    // again, nothing. A check box's action that sets it again nests twice.
+    talvo::cls_set_str(at(d, "log.value"), "");
+    ctl_view(at(d, "main.r1"))->perform_click();
+    ctl_view(at(d, "main.r1"))->perform_click();
+    EXPECT_EQ(str(d, "log.value"), "QofPon");
+    EXPECT_TRUE(ctl_view(at(d, "main.r1"))->check());
+    EXPECT_FALSE(ctl_view(at(d, "main.r2"))->check());
+    talvo::cls_set_str(at(d, "log.value"), "");
+    ctl_view(at(d, "main.ck1"))->perform_click();
+    EXPECT_EQ(str(d, "log.value"), "KK");
+    EXPECT_EQ(num(d, "main.ck1.value"), 1);
+    // Insertion: the whole text while nothing was selected, then at the
+    // caret; append and prepend at the ends; max and numonly hold.
+    const struct {
+        const char* control;
+        const char* member;
+        const char* arg;
+        long caret;
+        const char* value;
+    } cases[] = {
+        {"ed4", "insert", "abc", -1, "abc"},    {"ed4", "append", "Z", -1, "abcZ"},
+        {"ed4", "prepend", "Q", -1, "QabcZ"},   {"ed3", "smartinsert", "weight", 5, "price weight"},
+        {"ed3", "smartinsert", "x", 0, "x price weight"}, {"ed1", "append", "xyz", -1, "abcde"},
+        {"ed5", "append", "a", -1, "12"},       {"ed5", "append", "345", -1, "1234"},
+        {"ed1", "setvalue", "\"0123456789\"", -1, "01234"},
+    };
+    for (const auto& c : cases) {
+        const clskey o = at(d, std::string("main.") + c.control);
+        if (c.caret >= 0) ctl_view(o)->set_selection(static_cast<std::size_t>(c.caret), 0);
+        EXPECT_EQ(call(edit_actions(c.member), o, c.arg), 0) << c.member;
+        EXPECT_EQ(str(o, "value"), c.value) << c.control << " " << c.member << " " << c.arg;
+        EXPECT_EQ(ctl_view(o)->edit_text(), c.value) << c.control;
+    }
+    // The page gone: the views go with it and members change the objects only.
+    page_.reset();
+    EXPECT_EQ(ctl_view(at(d, "main.ck1")), nullptr);
+    talvo::cls_set_str(at(d, "log.value"), "");
+    EXPECT_EQ(call(chk_actions("setoff"), at(d, "main.ck1"), ""), 0);
+    EXPECT_EQ(call(edit_actions("setvalue"), at(d, "main.ed1"), "\"after\""), 0);
+    EXPECT_EQ(num(d, "main.ck1.value"), 0);
+    EXPECT_EQ(str(d, "main.ed1.value"), "after");
+    EXPECT_EQ(str(d, "log.value"), "");
+}
+
+}  // namespace
