@@ -56,6 +56,9 @@ public:
     void set_visible(bool) override {}
     void set_enabled(bool) override {}
     void move_to(int, int) override {}
+    void window_frame(int r[4]) const override { r[0] = r[1] = r[2] = r[3] = 0; }
+    bool shown() const override { return true; }
+    bool enabled() const override { return true; }
     std::string edit_text() const override { return field; }
     void set_edit_text(const std::string& t) override { field = t; }
     std::vector<std::string> rows;
