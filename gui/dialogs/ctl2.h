@@ -17,6 +17,8 @@ class window;
 
 namespace talvo_dlg {
 
+class browser;
+
 // --- the list views as the control classes see them ---------------------
 
 // The forms of a list: a list box, the combo box with a pop-up list
@@ -44,6 +46,11 @@ public:
     virtual void select_only(long row) = 0;
     virtual void deselect_all() = 0;
     // The text field of the editable forms is the common view's edit text.
+    // Scripts: a part pressed as the user does ("row/N", "item/N" from 1;
+    // how: "", "ctrl", "shift", "double"), and the state "@dump controls"
+    // shows (selected rows from 1, the chosen item, "-" for none).
+    virtual bool press(const std::string&, const std::string&) { return false; }
+    virtual std::string state_text() const { return "-"; }
 };
 
 // The live list view of a control, or null.
@@ -96,8 +103,8 @@ std::vector<std::pair<std::string, std::string>> browse_filter_list(const std::s
 std::string browse_default_ext(talvo::clskey obj);
 // A path chosen in a panel into the field and the value (no message).
 int browse_setpath(const ctrlinfodf& ci, const char* path);
-// The file button: the control's panel on its dialog window.
-int browse_for_file(const ctrlinfodf& ci);
+// The file button: the control's panel begun by its view.
+int browse_for_file(const ctrlinfodf& ci, browser& b);
 int vl_msg_onchange(const ctrlinfodf& ci);
 int vl_msg_en_change(ctlview* v);
 // The Variables-window target callbacks (a view that is gone is no view).
@@ -132,8 +139,11 @@ list_view* createComboListBoxControl(void* parent, int x, int y, int w, int h, c
 list_view* createComboDropDownListControl(void* parent, int x, int y, int w, int h, const std::string& tip);
 list_view* createVariablesControl(void* parent, int x, int y, int w, int h, const std::string& value,
                                   const std::string& tip, bool simple);
+list_view* createColorWellControl(void* parent, int x, int y, int w, int h, const std::string& tip);
 // The window of a control's dialog (null while it has none).
 tvkit::window* dialog_window_of(const ctrlinfodf& ci);
+// The entries the edit-button and browse views call.
+void install_ctl2_entries();
 
 // --- member tables ----------------------------------------------------------
 talvo::cls_intfn listb_actions(const std::string& name);

@@ -179,7 +179,7 @@ int cpic_store_pick(const ctrlinfodf& ci, int r, int g, int b) {
 int create_cpic(void* parent, clskey obj, int) {
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
-    ctlview* v = createColorPickerControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_text(obj, "tooltip"));
+    ctlview* v = createColorWellControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_text(obj, "tooltip"));
     set_cpic_content(v, obj);
     return ctl_finish_create(obj, v);
 }

@@ -21,6 +21,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/ctl2.h"
 #include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
@@ -395,6 +396,7 @@ void install_dialogs(tvkit::script_runner* script) {
     talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
     init_dialog_system();
     install_expression_builder(script);
+    install_ctl2_entries();
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return dialogs_script_step(s) || (prev && prev(s)); };
