@@ -10,6 +10,7 @@
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
+#include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/usermenus.h"
 
@@ -45,6 +46,7 @@ void dump(const TVUserMenu& m, std::ofstream& f, int depth) {
 }  // namespace
 
 bool dialogs_script_step(const std::string& step) {
+    if (dialog_window_script_step(step)) return true;
     static const std::string d = "@dump filemenu ", c = "@filemenu ", k = "@dlgcopy ";
     if (step.rfind(k, 0) == 0) {
         const talvo::clskey obj = dialog_object(step.substr(k.size()));

@@ -11,12 +11,19 @@
 
 namespace talvo_dlg {
 
-// The objects of one control, its page and its dialog, and the control's
-// kind (0 while not known). Views come with the dialog windows.
+class dlg_view;
+class dlg_window_controller;
+
+// The objects of one control, its page and its dialog, their views (the
+// control's view, the page's container, the window's controller; see
+// dlgviews.h), and the control's kind (0 while not known).
 struct ctrlinfodf {
     talvo::clskey cck = talvo::nullkey;
     talvo::clskey dck = talvo::nullkey;
     talvo::clskey rck = talvo::nullkey;
+    dlg_view* hc = nullptr;
+    dlg_view* hp = nullptr;
+    dlg_window_controller* hr = nullptr;
     int kind = 0;
 };
 void ci_init(ctrlinfodf& ci);

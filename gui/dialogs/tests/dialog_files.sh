@@ -185,8 +185,7 @@ expect "predict2 rc 0 d_resource"
 expect "frob rc 198"
 expect "run rc 111"
 expect "twice rc 0 value 1 list a"
-expect "dialog windows not available"
-expect "show rc 199 value 1"
+expect "show rc 0 value 1"
 expect "clash rc 110"
 
 # The table: set maxdb refused while dialogs exist until discard; with room
