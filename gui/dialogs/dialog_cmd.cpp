@@ -23,6 +23,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
@@ -426,6 +427,13 @@ void install_dialogs(tvkit::script_runner* script) {
     builtin_binder b;
     b.bind("dialog_cmd", dialog_cmd);
     install_dialog_classes();
+    pgmhooks().close_dialog = [](clskey r) {
+        if (dlg_window_controller* w = controller_member(r)) handle_cancel(w, drilled(r), nullptr, nullkey);
+    };
+    pgmhooks().is_key_window = [](clskey r) {
+        dlg_window_controller* w = controller_member(r);
+        return w && w->window().is_key();
+    };
     install_control_views_basic();
     install_control_views_lists();
     talvo_gui::add_preference_client({"Programmable Dialog", nullptr, nullptr,

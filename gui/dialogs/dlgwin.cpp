@@ -200,8 +200,9 @@ int deliver_parent(clskey r, int code, const std::string& cmd) {
 }
 
 // The button's program into cmd: 0, or its code; -1 when the button, its
-// program name or its target is missing (nothing runs).
-int button_program(clskey r, int code, bool need_target, std::string* cmd, target_kind* tk) {
+// program name or its target is missing (nothing runs). With alert an
+// empty required field is named in an alert.
+int button_program(clskey r, int code, bool need_target, std::string* cmd, target_kind* tk, bool alert) {
     const clskey b = button_object(r, code);
     if (b == nullkey) return -1;
     const std::string pgm = get_text(b, "uaction");
@@ -213,7 +214,10 @@ int button_program(clskey r, int code, bool need_target, std::string* cmd, targe
     }
     std::string errname;
     cmd->clear();
-    const int rc = run_program(r, pgm, *cmd, errname);
+    const clskey a = drilled(dlg_member(r, pgm));
+    const int rc = a != nullkey && cls_type(a) == cls_array
+                       ? runguipgm(*cmd, static_cast<int>(kCmdMax), a, r, true, errname, alert)
+                       : run_program(r, pgm, *cmd, errname);
     if (cmd->size() > kCmdMax) cmd->resize(kCmdMax);
     return rc;
 }
@@ -266,7 +270,6 @@ void take_backup(clskey r) {
     if (declare_or_set_str(r, "_dlg_CLSBCK", name) != 0) cls_unlink_name(name.c_str());
 }
 
-int c_stopbox(int report) { return talvo_gui::tv_dialog_stopbox(report); }
 
 bool is_dialog(clskey k) {
     k = drilled(k);
@@ -644,7 +647,7 @@ int handle_reset(dlg_window_controller* w, clskey r, dlg_view*, clskey) {
 int process_btn(clskey r, int code) {
     target_kind tk = target_kind::none;
     std::string cmd;
-    const int rc = button_program(r, code, true, &cmd, &tk);
+    const int rc = button_program(r, code, true, &cmd, &tk, true);
     if (rc < 0) return 0;
     if (rc != 0) {
         declare_or_set_str(r, "_dlg_CLSTODO", "");
@@ -673,7 +676,7 @@ int process_btn(clskey r, int code) {
 int dlg_getsubmit_cmdstr(clskey r, std::string* cmd) {
     cmd->clear();
     target_kind tk = target_kind::none;
-    const int rc = button_program(r, code_submit, false, cmd, &tk);
+    const int rc = button_program(r, code_submit, false, cmd, &tk, false);
     if (rc < 0) {
         cmd->clear();
         return 0;
@@ -695,6 +698,8 @@ void texttoclipboard(const std::string& text) {
 
 int rsrc_onwm_destroy(dlg_window_controller* w) {
     if (!w) return 0;
+    for (const auto& c : rstate().closed)
+        if (c.get() == w) return 0;  // closed already (a program closed it)
     depth_guard g;
     const clskey r = drilled(cocoa_get_reference(w));
     gui::select_command_window();

@@ -63,9 +63,6 @@ talvo::cls_intfn dlg_actions(const std::string& name);
 dlg_tab_view* dlg_getResourceTabCtrl(talvo::clskey r);
 int dlg_setTabToIndex(int index, const ctrlinfodf& ci);
 
-// The stopbox statement of dialog programs (the window stopbox's alert).
-int c_stopbox(int report);
-
 // The saved window position (member _dlg_POSITION): 0, or 111 when none.
 void tv_dlg_saveposition(talvo::clskey r, int left, int top);
 int tv_dlg_getposition(talvo::clskey r, int* left, int* top);

@@ -21,6 +21,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "gui/dialogs/tests/dialog_test_base.h"
 #include "tests/unit/output_recorder.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
@@ -39,46 +40,8 @@ using talvo::clskey;
 using talvo::nullkey;
 namespace fs = std::filesystem;
 
-class DialogValues : public talvo::outtest::StreamTest {
+class DialogValues : public DialogTest {
 protected:
-    static void SetUpTestSuite() {
-        talvo::curcmd.macrolen = 33 * 5000 + 200;
-        talvo::curcmd.conslen = 33 * 5000 + 216;
-        static std::vector<char> console(static_cast<std::size_t>(talvo::curcmd.conslen));
-        talvo::curcmd.console = console.data();
-        char tmpl[] = "/tmp/dlgvalXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        // Alerts are logged to the folder's alerts.txt.
-        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
-        // Child dialogs open windows.
-        static int argc = 1;
-        static char arg0[] = "dialog_values_test";
-        static char* argv[] = {arg0, nullptr};
-        static tvkit::application app(argc, argv);
-    }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
-    void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = talvo::tmlstreams.tml_cur;
-        talvo::tmlstreams.tml_cur = s;
-        talvo::dminit();
-        talvo::cls_init();
-        install_dialog_classes();
-        talvo::macsave("S_ADO", dir_.c_str());
-        init_dialog_system();
-    }
-    void TearDown() override {
-        talvo::tmlstreams.tml_cur = saved_cur_;
-        StreamTest::TearDown();
-    }
-    std::string printed() {
-        talvo::tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
-    talvo::tmldf* saved_cur_ = nullptr;
     // The dialog name from the file text; its object.
     clskey make(const std::string& name, const std::string& text) {
         std::ofstream(dir_ + "/" + name + ".dlg") << text;
@@ -113,9 +76,7 @@ protected:
         talvo::cls_set_active(prev);
         return rc;
     }
-    static std::string dir_;
 };
-std::string DialogValues::dir_;
 
 const char* const tfile =
     "VERSION 10\nPOSITION . . 100 100\nDIALOG main, label(Title) tabtitle(Tab)\nBEGIN\n"
@@ -224,7 +185,8 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(handle_message(ci, "action setoption three"), 1);
     EXPECT_EQ(str(t, "main.ck1.altvalue"), "three");
     EXPECT_EQ(handle_message(ci, "script nosuch"), 0);
-    EXPECT_EQ(handle_message(ci, "program command"), 0);
+    EXPECT_EQ(handle_message(ci, "program command"), 1);
+    EXPECT_EQ(handle_message(ci, "program command extra"), 0);
     // A guarded event runs again once from inside its own action; a third
     // nested run is refused (and answers 1 as if it ran).
     const clskey mc = at(t, "main.ck1.msgcount");
@@ -247,10 +209,17 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(get_errtxt(t, "main.nosuch", &tab), "");
     EXPECT_EQ(tab, "");
     std::string cmd, errname;
-    EXPECT_EQ(run_program(t, "command", cmd, errname), 9016);
+    EXPECT_EQ(run_program(t, "command", cmd, errname), 0);
+    EXPECT_EQ(cmd, "x");
+    EXPECT_EQ(run_program(t, "nosuch", cmd, errname), 9016);
 }
 
 TEST_F(DialogValues, ChildLinks) {
+    // Child dialogs open windows.
+    static int argc = 1;
+    static char arg0[] = "dialog_values_test";
+    static char* argv[] = {arg0, nullptr};
+    static tvkit::application app(argc, argv);
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
     std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
                                          "DIALOG main\nBEGIN\nEND\n";
@@ -269,7 +238,9 @@ TEST_F(DialogValues, ChildLinks) {
     EXPECT_EQ(num(c, "_dlg_modal"), 1);
     EXPECT_EQ(str(c, "_dlg_btnsubmit"), "<none>");
     EXPECT_EQ(str(c, "ok1.target"), "_parent");
+    printed();
     EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS,"), 198);
+    EXPECT_NE(printed().find("dlg_create missing name designation for CHILDDLG"), std::string::npos);
     const clskey link = at(p, "opts");
     EXPECT_EQ(call(child_actions("setExitAction"), link, "foo"), 0);
     EXPECT_EQ(str(c, "_dlg_cmdOkAction"), "foo");
