@@ -3,6 +3,7 @@
 // that show them, or over the control object alone while no view exists.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ enum class list_form { listbox, dropdown, regular, popup, variables };
 // choices reach the messages.
 class list_view : public ctlview {
 public:
+    explicit list_view(tvkit::rect frame) : ctlview(frame) {}
     virtual list_form form() const = 0;
     virtual long count() const = 0;
     virtual std::string item(long row) const = 0;
@@ -45,12 +47,9 @@ public:
     // Exactly that row selected (a negative row does nothing).
     virtual void select_only(long row) = 0;
     virtual void deselect_all() = 0;
-    // The text field of the editable forms is the common view's edit text.
-    // Scripts: a part pressed as the user does ("row/N", "item/N" from 1;
-    // how: "", "ctrl", "shift", "double"), and the state "@dump controls"
-    // shows (selected rows from 1, the chosen item, "-" for none).
-    virtual bool press(const std::string&, const std::string&) { return false; }
-    virtual std::string state_text() const { return "-"; }
+    // The text field of the editable forms is the common view's edit text
+    // (string_value); scripts press "row/N" or "item/N" (from 1), and the
+    // dump's state is the selected rows from 1, the chosen item, or "-".
 };
 
 // The live list view of a control, or null.
@@ -106,44 +105,38 @@ int browse_setpath(const ctrlinfodf& ci, const char* path);
 // The file button: the control's panel begun by its view.
 int browse_for_file(const ctrlinfodf& ci, browser& b);
 int vl_msg_onchange(const ctrlinfodf& ci);
-int vl_msg_en_change(ctlview* v);
+int vl_msg_en_change(dlg_view* v);
 // The Variables-window target callbacks (a view that is gone is no view).
 void vl_addtext(const char* names, void* control);
 void vl_replacetext(const char* names, void* control);
-void vl_onwm_setfocus(ctlview* v);
+bool vl_onwm_setfocus(dlg_view* v);
 int exp_msg_push(const ctrlinfodf& ci);
 // Opens the expression builder over the control's field; answers 1 at once.
 int exp_dialog(const ctrlinfodf& ci);
 void exp_addtext(const char* text, void* control);
-void exp_onwm_setfocus(ctlview* v);
-// A view that took the keyboard focus: a VARLIST or EXP control's becomes
-// the Variables-window target (true), others not.
-bool tv_ctl_set_vw_target(ctlview* v);
+bool exp_onwm_setfocus(dlg_view* v);
 // A view going away: the Variables window and the builder forget it.
 void ctl2_view_gone(ctlview* v);
 
 // --- creation ---------------------------------------------------------------
-int create_listbox(void* parent, talvo::clskey obj, int number);
-int create_combobox(void* parent, talvo::clskey obj, int number);
-int create_varlist(void* parent, talvo::clskey obj, int number);
-int create_cpic(void* parent, talvo::clskey obj, int number);
-int create_browse(void* parent, talvo::clskey obj, int number);
-int create_exp(void* parent, talvo::clskey obj, int number);
-// The view factories of the lists (frames in the page, y down); null
-// when no view can be made.
-list_view* createListBoxControl(void* parent, int x, int y, int w, int h, bool multiple, const std::string& tip);
-list_view* createComboBoxControl(void* parent, int x, int y, int w, int h, const std::string& value,
-                                 const std::string& tip, bool simple);
-list_view* createComboListBoxControl(void* parent, int x, int y, int w, int h, const std::string& value,
-                                     const std::string& tip, bool simple);
-list_view* createComboDropDownListControl(void* parent, int x, int y, int w, int h, const std::string& tip);
-list_view* createVariablesControl(void* parent, int x, int y, int w, int h, const std::string& value,
-                                  const std::string& tip, bool simple);
-list_view* createColorWellControl(void* parent, int x, int y, int w, int h, const std::string& tip);
+int create_listbox(dlg_view& page, talvo::clskey obj, int number);
+int create_combobox(dlg_view& page, talvo::clskey obj, int number);
+int create_varlist(dlg_view& page, talvo::clskey obj, int number);
+int create_cpic(dlg_view& page, talvo::clskey obj, int number);
+int create_browse(dlg_view& page, talvo::clskey obj, int number);
+int create_exp(dlg_view& page, talvo::clskey obj, int number);
+// The views (frames in the page, y down).
+std::unique_ptr<list_view> createListBoxControl(int x, int y, int w, int h, bool multiple, const std::string& tip);
+std::unique_ptr<list_view> createComboBoxControl(int x, int y, int w, int h, const std::string& value,
+                                                 const std::string& tip, bool simple);
+std::unique_ptr<list_view> createComboListBoxControl(int x, int y, int w, int h, const std::string& value,
+                                                     const std::string& tip, bool simple);
+std::unique_ptr<list_view> createComboDropDownListControl(int x, int y, int w, int h, const std::string& tip);
+std::unique_ptr<list_view> createVariablesControl(int x, int y, int w, int h, const std::string& value,
+                                                  const std::string& tip, bool simple);
+std::unique_ptr<ctlview> createColorWellControl(int x, int y, int w, int h, const std::string& tip);
 // The window of a control's dialog (null while it has none).
 tvkit::window* dialog_window_of(const ctrlinfodf& ci);
-// The entries the edit-button and browse views call.
-void install_ctl2_entries();
 
 // --- member tables ----------------------------------------------------------
 talvo::cls_intfn listb_actions(const std::string& name);

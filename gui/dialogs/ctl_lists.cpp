@@ -309,7 +309,7 @@ int combo_selectstring(list_view& v, const ctrlinfodf& ci, const std::string& te
         index = tv_value2label(ci, &copy);
         if (f == list_form::popup && index < 0) index = 0;
     }
-    if (f != list_form::popup) v.set_edit_text(copy);
+    if (f != list_form::popup) v.set_string_value(copy);
     return combo_selectitem(v, ci, index);
 }
 
@@ -365,12 +365,13 @@ int combo_msg_en_change(const ctrlinfodf& ci) {
 
 // --- creation ---
 
-int create_listbox(void* parent, clskey obj, int) {
+int create_listbox(dlg_view& page, clskey obj, int) {
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 100)) return 0;
-    list_view* v = createListBoxControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_num(obj, "multiselect") == 1,
-                                        get_text(obj, "tooltip"));
-    if (!ctl_finish_create(obj, v)) return 0;
+    auto* v = static_cast<list_view*>(ctl_add_view(
+        page, obj,
+        createListBoxControl(p[0], p[1] + 1, p[2], p[3] - 1, get_num(obj, "multiselect") == 1, get_text(obj, "tooltip"))));
+    if (!v) return 0;
     listbox_addcontents(*v, ctl_record(obj));
     return 1;
 }
@@ -379,7 +380,7 @@ void combobox_initvalue(clskey obj, list_view& v, const std::string& text) {
     combo_selectstring(v, ctl_record(obj), text, true);
 }
 
-int create_combobox(void* parent, clskey obj, int) {
+int create_combobox(dlg_view& page, clskey obj, int) {
     const std::string value = get_text(obj, "value");
     int p[4];
     if (!ctl_get_pos(obj, p)) return 0;
@@ -388,10 +389,12 @@ int create_combobox(void* parent, clskey obj, int) {
     const bool popup = !dropdown && get_num(obj, "dropdownlist") == 1;
     if (!ctl_pos_defaults(obj, p, 0, popup ? 20 : 100)) return 0;
     const bool simple = get_num(obj, "appendtxt") != 1;
-    list_view* v = popup      ? createComboDropDownListControl(parent, p[0], p[1] + 1, p[2], p[3], tip)
-                   : dropdown ? createComboBoxControl(parent, p[0] + 2, p[1], p[2] - 2, 20, value, tip, simple)
-                              : createComboListBoxControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, value, tip, simple);
-    if (!ctl_finish_create(obj, v)) return 0;
+    std::unique_ptr<list_view> made =
+        popup      ? createComboDropDownListControl(p[0], p[1] + 1, p[2], p[3], tip)
+        : dropdown ? createComboBoxControl(p[0] + 2, p[1], p[2] - 2, 20, value, tip, simple)
+                   : createComboListBoxControl(p[0], p[1] + 1, p[2], p[3] - 1, value, tip, simple);
+    auto* v = static_cast<list_view*>(ctl_add_view(page, obj, std::move(made)));
+    if (!v) return 0;
     combobox_addcontents(*v, ctl_record(obj));
     combobox_initvalue(obj, *v, value);
     return 1;

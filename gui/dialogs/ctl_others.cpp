@@ -92,7 +92,7 @@ int cpic_setrgb(const std::string&) {
 // The members of the variable-list controls: setvalue runs no message,
 // an insertion into the view the change message.
 int vl_member(int mode, const char* who) {
-    ctlview* v = ctl_view(dlg_active());
+    dlg_view* v = ctl_view(dlg_active());
     const int rc = mode < 0 ? tv_setvalue(v, kVarlistMax) : tv_insert_text(mode, v, kVarlistMax);
     if (rc == 0 && mode >= 0 && v) vl_msg_en_change(v);
     return rc == 111 ? dlg_debug(who, 111) : rc;
@@ -110,7 +110,7 @@ int editbutton_member(int mode, std::size_t limit) {
 }
 
 // A Variables-window target of a control's view.
-void set_target(ctlview* v, const std::string& label, void (*callback)(const char*, void*)) {
+void set_target(dlg_view* v, const std::string& label, void (*callback)(const char*, void*)) {
     vwintargetdf t;
     vwin_init_target(&t);
     std::snprintf(t.name, sizeof t.name, "%s", utf8_cut_bytes(label, kTargetLabel).c_str());
@@ -119,11 +119,9 @@ void set_target(ctlview* v, const std::string& label, void (*callback)(const cha
     vwin_set_target(&t);
 }
 
-// The view a target callback was given, while it lives.
-ctlview* live_target(void* control) {
-    auto* v = static_cast<ctlview*>(control);
-    return v && ctl_view(v->reference) == v ? v : nullptr;
-}
+// The view a target callback was given (a view that goes clears the
+// target it held, see ctl2_view_gone).
+dlg_view* live_target(void* control) { return static_cast<dlg_view*>(control); }
 
 }  // namespace
 
@@ -153,7 +151,7 @@ int getrgbfromval(clskey obj, int* r, int* g, int* b) {
 int set_cpic_content(ctlview* v, clskey obj) {
     int r = 0, g = 0, b = 0;
     if (!v || getrgbfromval(obj, &r, &g, &b) != 0) return 0;
-    v->set_edit_text(rgb_text(r, g, b));
+    v->set_string_value(rgb_text(r, g, b));
     return 1;
 }
 
@@ -176,12 +174,12 @@ int cpic_store_pick(const ctrlinfodf& ci, int r, int g, int b) {
     return ctl_run_action(ci, "onchange");
 }
 
-int create_cpic(void* parent, clskey obj, int) {
+int create_cpic(dlg_view& page, clskey obj, int) {
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
-    ctlview* v = createColorWellControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, get_text(obj, "tooltip"));
-    set_cpic_content(v, obj);
-    return ctl_finish_create(obj, v);
+    std::unique_ptr<ctlview> v = createColorWellControl(p[0], p[1] + 1, p[2], p[3] - 1, get_text(obj, "tooltip"));
+    set_cpic_content(v.get(), obj);
+    return ctl_add_view(page, obj, std::move(v)) ? 1 : 0;
 }
 
 // --- files
@@ -220,27 +218,29 @@ std::string browse_default_ext(clskey obj) {
 
 int browse_setpath(const ctrlinfodf& ci, const char* path) {
     if (!path) return dlg_debug("browse_setpath path not found", 111);
-    ctlview* v = ctl_view(ci.cck);
+    dlg_view* v = ctl_anyview(ci.cck);
     if (!v) return dlg_debug("browse_setpath edit_win not found", 111);
     tv_ctl_set_edittext(v, path);
     if (!has(ci.cck, "value")) return dlg_debug("browse_setpath value not found", 111);
     return cls_set_str(dlg_member(ci.cck, "value"), path);
 }
 
-int create_browse(void* parent, clskey obj, int number) { return create_editbutton(parent, obj, number, 0, 20); }
+int create_browse(dlg_view& page, clskey obj, int number) { return create_editbutton(page, obj, number, 0, 20); }
 
 // --- variable lists
 
-int create_varlist(void* parent, clskey obj, int) {
+int create_varlist(dlg_view& page, clskey obj, int) {
     const std::string value = get_text(obj, "value");
     int p[4];
     if (!ctl_get_pos(obj, p)) return 0;
     if (p[2] == kPosUnset) p[2] = 210;
     p[3] = 22;
     ctl_put_pos(obj, p);
-    ctlview* v = createVariablesControl(parent, p[0], p[1], p[2], 22, value, get_text(obj, "tooltip"),
-                                        get_num(obj, "varname") == 1);
-    return ctl_finish_create(obj, v);
+    return ctl_add_view(page, obj,
+                        createVariablesControl(p[0], p[1], p[2], 22, value, get_text(obj, "tooltip"),
+                                               get_num(obj, "varname") == 1))
+               ? 1
+               : 0;
 }
 
 int vl_msg_onchange(const ctrlinfodf& ci) {
@@ -250,17 +250,17 @@ int vl_msg_onchange(const ctrlinfodf& ci) {
     return ctl_run_action(ci, "onchange");
 }
 
-int vl_msg_en_change(ctlview* v) { return v ? vl_msg_onchange(ctl_record(v->reference)) : 0; }
+int vl_msg_en_change(dlg_view* v) { return v ? vl_msg_onchange(ctl_record(cocoa_get_reference(v))) : 0; }
 
 void vl_addtext(const char* names, void* control) {
-    ctlview* v = live_target(control);
+    dlg_view* v = live_target(control);
     if (!v || !names) return;
-    tv_mac_insert_text(v, names, 0);
+    tv_mac_insert_text(v, names, kVarlistMax, 0);
     vl_msg_en_change(v);
 }
 
 void vl_replacetext(const char* names, void* control) {
-    ctlview* v = live_target(control);
+    dlg_view* v = live_target(control);
     if (!v || !names) return;
     std::string t = names;
     t.erase(0, t.find_first_not_of(' '));
@@ -269,22 +269,23 @@ void vl_replacetext(const char* names, void* control) {
     vl_msg_en_change(v);
 }
 
-void vl_onwm_setfocus(ctlview* v) {
-    if (!v) return;
-    const clskey o = v->reference;
+bool vl_onwm_setfocus(dlg_view* v) {
+    if (!v) return false;
+    const clskey o = cocoa_get_reference(v);
     set_target(v, get_text(o, "label"), get_num(o, "varname") == 1 ? vl_replacetext : vl_addtext);
+    return true;
 }
 
 // --- expressions
 
-int create_exp(void* parent, clskey obj, int number) { return create_editbutton(parent, obj, number, 0, 20); }
+int create_exp(dlg_view& page, clskey obj, int number) { return create_editbutton(page, obj, number, 0, 20); }
 
 int exp_msg_push(const ctrlinfodf& ci) { return editbutton_msg_push(ci); }
 
 int exp_dialog(const ctrlinfodf& ci) {
     ctlview* v = ctl_view(ci.cck);
     if (!v) return 1;
-    const clskey obj = ci.cck;
+    const clskey obj = drilled(ci.cck);
     exp_target t;
     t.owner = v;
     t.text = [obj, v] { return ctl_view(obj) == v ? v->edit_text() : std::string(); };
@@ -295,7 +296,7 @@ int exp_dialog(const ctrlinfodf& ci) {
     };
     TVDialogExpressionBuilder& b = TVDialogExpressionBuilder::sharedInstance();
     b.setOutputTarget(std::move(t));
-    b.runInWindow(dialog_window_of(ci));
+    b.runInWindow(v->owner_window());
     return 1;
 }
 
@@ -304,18 +305,11 @@ void exp_addtext(const char* text, void* control) {
     TVDialogExpressionBuilder::sharedInstance().smartInsertText(text);
 }
 
-void exp_onwm_setfocus(ctlview* v) {
-    if (!v) return;
-    const std::string label = get_text(v->reference, "label");
-    set_target(v, label.empty() ? "Expression Builder" : label, exp_addtext);
-}
-
-bool tv_ctl_set_vw_target(ctlview* v) {
+bool exp_onwm_setfocus(dlg_view* v) {
     if (!v) return false;
-    const int kind = getctrltypefromkey(v->reference);
-    if (kind == 10) vl_onwm_setfocus(v);
-    else if (kind == 13) exp_onwm_setfocus(v);
-    return kind == 10 || kind == 13;
+    const std::string label = get_text(cocoa_get_reference(v), "label");
+    set_target(v, label.empty() ? "Expression Builder" : label, exp_addtext);
+    return true;
 }
 
 void ctl2_view_gone(ctlview* v) {

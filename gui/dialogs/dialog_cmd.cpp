@@ -25,9 +25,13 @@
 #include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgviews.h"
+#include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/guiset.h"
+#include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/textwin/keyring.h"
 
@@ -129,7 +133,25 @@ int ndialogs_up() {
 
 // Dialog windows come with the dialog runtime: none is up here, so there
 // is no window to close.
-void zap_dialogs() { init_dialog_system(); }
+void zap_dialogs() {
+    close_all_dialog_windows(false);
+    init_dialog_system();
+}
+
+void close_all_dialog_windows(bool remove) {
+    const dialog_table& t = dialogs();
+    std::vector<std::string> names;
+    for (int i = 0; i < maxdb(); ++i)
+        if (!t.curdialogs[static_cast<std::size_t>(i)].empty()) names.push_back(t.curdialogs[static_cast<std::size_t>(i)]);
+    for (const std::string& n : names) {
+        const clskey o = dialog_object(n);
+        if (!dialog_is_up(o)) continue;
+        // Closing keeps the object as it is (no closeout).
+        declare_or_set_str(o, "_dlg_CLSTODO", "");
+        rsrc_onwm_destroy(controller_member(o));
+        if (remove) cls_unlink_name(n.c_str());
+    }
+}
 
 int formdbname(std::string& name) {
     if (name.size() + 4 > 32) return errmsgline("Dialog name too long", 198);
@@ -221,14 +243,32 @@ int dialog_create(dlgrsrcdf& r, bool debug, bool busycheck, bool child, const st
     return rc;
 }
 
-int dialog_run(const std::string& iname, int reset, void*, int) {
+int dialog_run(const std::string& iname, int reset, void* owner, int placement) {
     const clskey obj = dialog_object(iname);
     if (obj == nullkey || cls_type(obj) != cls_class) return 111;
-    if (dialog_is_up(obj)) return 0;
-    if (int rc = declare_or_set_str(obj, "_dlg_CLSRNAME", iname)) return rc;
-    if (int rc = declare_or_set_num(obj, "_dlg_reset", reset)) return rc;
-    // The dialog stays created and tracked; its window needs the runtime.
-    return not_available("dialog windows");
+    if (dialog_is_up(obj)) {
+        if (dlg_window_controller* w = controller_member(obj)) w->window().make_key_and_order_front();
+        return 0;
+    }
+    tv_setBusyCursor(true);
+    int rc = declare_or_set_str(obj, "_dlg_CLSRNAME", iname);
+    if (rc == 0) rc = declare_or_set_num(obj, "_dlg_reset", reset);
+    if (rc == 0) {
+        bool alerted = false;
+        if (create_resource(obj, owner, placement, &alerted)) {
+            take_backup(dialog_object(iname));
+        } else {
+            // A dialog without a window is reported once, here or by the
+            // builder's own alert.
+            std::string name = get_text(obj, "_dlg_rsrcfname");
+            if (name.empty()) name = iname;
+            untrack_dialog(iname);
+            rc = 198;
+            if (!alerted) dberror(rc, name);
+        }
+    }
+    tv_setBusyCursor(false);
+    return rc;
 }
 
 int dberror(int rc, const std::string& name) {
@@ -356,7 +396,7 @@ int dialog_discard_cmd() {
     const std::size_t e = w.find_last_not_of(' ');
     if (e != std::string::npos) w.erase(e + 1);
     if (w.empty()) {
-        // No dialog has a window before the runtime makes one.
+        close_all_dialog_windows(true);
         init_dialog_system();
         return 0;
     }
@@ -365,6 +405,9 @@ int dialog_discard_cmd() {
     const dialog_table& t = dialogs();
     for (int i = 0; i < maxdb(); ++i)
         if (t.curdialogs[static_cast<std::size_t>(i)] == w && dialog_is_up(dialog_object(w))) {
+            const clskey o = dialog_object(w);
+            declare_or_set_str(o, "_dlg_CLSTODO", "");
+            rsrc_onwm_destroy(controller_member(o));
             zap_dialog(i);
             return 0;
         }
@@ -386,6 +429,17 @@ void install_dialogs(tvkit::script_runner* script) {
     builtin_binder b;
     b.bind("dialog_cmd", dialog_cmd);
     install_dialog_classes();
+    pgmhooks().close_dialog = [](clskey r) {
+        if (dlg_window_controller* w = controller_member(r)) handle_cancel(w, drilled(r), nullptr, nullkey);
+    };
+    pgmhooks().is_key_window = [](clskey r) {
+        dlg_window_controller* w = controller_member(r);
+        return w && w->window().is_key();
+    };
+    install_control_views_basic();
+    install_control_views_lists();
+    talvo_gui::add_preference_client({"Programmable Dialog", nullptr, nullptr,
+                                      [](bool flag) { dlg_window_controller::resetUsingDefaults(flag); }});
     frontend().zap_dialogs = zap_dialogs;
     talvo_gui::guiset.ndialogs_exist = ndialogs_exist;
     talvo_gui::usermenuhooks.dialog_cr_and_run = [](const char* name, const char* iname, int debug,
@@ -396,7 +450,6 @@ void install_dialogs(tvkit::script_runner* script) {
     talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
     init_dialog_system();
     install_expression_builder(script);
-    install_ctl2_entries();
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return dialogs_script_step(s) || (prev && prev(s)); };

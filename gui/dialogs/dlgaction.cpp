@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::size_t kActionMax = 4095;
 constexpr int kMaxDepth = 20;
+constexpr int kPgmSize = 5000;
 
 // Nesting of SCRIPT and PROGRAM runs.
 struct dispatchstate {
@@ -92,9 +93,18 @@ int prs_script(const ctrlinfodf& ci) {
     return 1;
 }
 
-// PROGRAM blocks run with the dialog programs' interpreter; until it is
-// there a program action does nothing, as for an unknown name.
-int prs_program(const ctrlinfodf&) { return 0; }
+// The PROGRAM named runs; its command is thrown away (the program acts
+// through its statements).
+int prs_program(const ctrlinfodf& ci) {
+    if (dstate().scriptdepth > kMaxDepth) return 0;
+    const clskey a = block_named(ci);
+    if (a == nullkey) return 0;
+    ++dstate().scriptdepth;
+    std::string cmd, errname;
+    runguipgm(cmd, kPgmSize, a, ci.rck, true, errname, true);
+    --dstate().scriptdepth;
+    return 1;
+}
 
 int prs_view() { return whelp_gui(wheretok()) == 0 ? 1 : 0; }
 
@@ -150,16 +160,21 @@ int handle_message_noendlessloop(const ctrlinfodf& ci, const std::string& text, 
     return r;
 }
 
-int run_program(clskey rck, const std::string& name, std::string&, std::string& errname) {
+int run_program(clskey rck, const std::string& name, std::string& cmd, std::string& errname) {
     errname.clear();
     if (dstate().scriptdepth > kMaxDepth) {
         if (talvo_debug) debug_line("program nested too deeply");
         return 9996;
     }
-    // The interpreter of PROGRAM blocks comes with the dialog windows.
-    (void)rck;
-    if (talvo_debug) debug_line("program " + name + " not found");
-    return 9016;
+    const clskey a = rck != nullkey ? drilled(cls_keyofnm_inclass(drilled(rck), name)) : nullkey;
+    if (a == nullkey || cls_type(a) != cls_array) {
+        if (talvo_debug) debug_line("program " + name + " not found");
+        return 9016;
+    }
+    ++dstate().scriptdepth;
+    const int rc = runguipgm(cmd, kPgmSize, a, rck, true, errname, false);
+    --dstate().scriptdepth;
+    return rc;
 }
 
 std::string get_errtxt(clskey rck, const std::string& path, std::string* tabtitle) {

@@ -10,8 +10,9 @@
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgviews.h"
+#include "gui/dialogs/dlgwin.h"
 
 namespace talvo_dlg {
 
@@ -68,8 +69,9 @@ cls_intfn default_members(const std::string& name) {
 
 cls_intfn dialog_intpgmfind(const std::string& name, const std::string& cname) {
     if (cname.empty() || (cname[0] != 'd' && cname[0] != 'o')) return nullptr;
+    if (const member_table_fn t = member_table(cname)) return t(name);
+    if (cname == "d_resource" || cname == "d_dialog") return dlg_actions(name);
     if (cname == "d_control") return control_actions(name);
-    if (cls_intfn f = control_kind_actions(name, cname)) return f;
     if (cname == "d_child") return child_actions(name);
     if (cname == "d_parent") return parent_actions(name);
     if (cname == "d_boolean" || cname == "d_pboolean") return boolean_actions(name);

@@ -8,74 +8,61 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_store.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgviews.h"
 
 namespace talvo_dlg {
 
 // --- the view of a control, as the control classes see it -------------------
-// A control's view implements what its kind uses; the defaults do nothing
-// (or answer nothing). Views register themselves while they live, so a
-// `cwnd` naming a view that is gone (a closed window, a restored copy) is
-// no view.
-class ctlview {
+// The views of these kinds derive from ctlview (a dlg_view); the shared
+// member programs drive any control's dlg_view through the view
+// operations of dlgviews.h. A ctlview that is destroyed clears its
+// object's `cwnd`, so a member program never reaches a view that is gone.
+class ctlview : public dlg_view {
 public:
-    ctlview();
-    virtual ~ctlview();
-    ctlview(const ctlview&) = delete;
-    ctlview& operator=(const ctlview&) = delete;
+    explicit ctlview(tvkit::rect frame) : dlg_view(frame) {}
+    ~ctlview() override;
 
-    // The control object (the view's reference).
-    talvo::clskey reference = talvo::nullkey;
-
-    virtual void set_visible(bool on) = 0;
-    virtual void set_enabled(bool on) = 0;
-    // Moves the view's origin (page coordinates, y down); the size stays.
-    virtual void move_to(int x, int y) = 0;
-    // The title, else the text shown.
-    virtual void set_label(const std::string&) {}
+    talvo::clskey control_object() const { return properties().reference; }
     // The text of an editable view (the field of a compound view).
-    virtual std::string edit_text() const { return {}; }
-    virtual void set_edit_text(const std::string&) {}
-    virtual bool has_text() const { return false; }
-    // Check boxes and radio buttons.
-    virtual void set_check(bool) {}
-    virtual bool check() const { return false; }
-    // Text insertion (edit fields): the selection in characters, and the
-    // insertion of the view protocol (smart: spaces as the rules want).
-    virtual void selection(std::size_t* start, std::size_t* length) {
-        *start = 0;
-        *length = 0;
+    std::string edit_text() const {
+        std::string t;
+        string_value(&t);
+        return t;
     }
-    virtual void set_selection(std::size_t, std::size_t) {}
-    virtual void insert_text(const std::string&, bool) {}
-    // Makes the view its window's keyboard focus.
-    virtual void focus() {}
+    void set_edit_text(const std::string& t) { set_string_value(t); }
+    // Check boxes and radio buttons.
+    void set_check(bool on) { set_state(on ? 1 : 0); }
+    virtual bool check() const { return false; }
     // Spinners: the stepper's number and limits.
     virtual double number() const { return 0; }
     virtual void set_number(double) {}
     virtual void set_limits(double, double) {}
     // As a click by the user (radio buttons: the group's rule).
     virtual void perform_click() {}
-    // The frame in the window's content (x, y from the top left, w, h),
-    // whether it is shown (itself) and enabled, and the text it shows.
-    virtual void window_frame(int r[4]) const = 0;
-    virtual bool shown() const = 0;
-    virtual bool enabled() const = 0;
-    virtual std::string shown_text() const { return {}; }
+    // The kind word of the dump is the row's keyword; the state field
+    // is "-" unless the kind has one.
+    std::string dump_kind() const override;
+    std::string dump_state() const override { return "-"; }
 };
 
-// The live view in the object's `cwnd`, or null.
+// The control's view (any kind), or null; the view of one of these kinds.
+dlg_view* ctl_anyview(talvo::clskey obj);
 ctlview* ctl_view(talvo::clskey obj);
-// Steps 5 to 8 of every creation: `cwnd` holds v, v's reference is obj,
-// `disabled` and `hidden` applied and normalised (apply_flags false: the
-// kind applies them itself). 1, or 0 after deleting v.
-int ctl_finish_create(talvo::clskey obj, ctlview* v, bool apply_flags = true);
+// Adds v to the page and does steps 5 to 8 of every creation: `cwnd` holds
+// v, v's reference is obj, `disabled` and `hidden` applied and normalised
+// (apply_flags false: the kind applies them itself). The view, or null
+// after removing it.
+ctlview* ctl_add_view(dlg_view& page, talvo::clskey obj, std::unique_ptr<ctlview> v, bool apply_flags = true);
 // `disabled` and `hidden` onto the view, values other than 1 stored as 0.
-void ctl_apply_flags(talvo::clskey obj, ctlview* v);
+void ctl_apply_flags(talvo::clskey obj, dlg_view* v);
+// The end of a creation: 1 with the flags applied when v exists, else 0.
+int ctl_created(talvo::clskey obj, ctlview* v);
 
 // --- geometry ------------------------------------------------------------------------------
 inline constexpr int kPosUnset = 40000;
@@ -90,9 +77,9 @@ bool ctl_pos_defaults(talvo::clskey obj, int p[4], int xdef, int ydef);
 // One row per kind code (getctrltypefromkey): the names its shared member
 // programs use in debug texts, its y offset at setposition (or a function
 // of the object), its setlabel rule, its member table and its creation
-// function (parent view, control object, control number).
+// of the kinds' creation functions and member tables are registered
+// with the runtime (register_control_kind, register_member_table).
 enum class label_rule { none, view, object, editbutton, text_default, textbox_default };
-using create_fn = int (*)(void* parent, talvo::clskey obj, int number);
 struct ctl_kind {
     const char* classname = "";
     const char* keyword = "";   // lower case, as @dump controls shows it
@@ -101,14 +88,10 @@ struct ctl_kind {
     int setpos_dy = 0;
     int (*setpos_dy_fn)(talvo::clskey obj) = nullptr;
     label_rule label = label_rule::none;
-    talvo::cls_intfn (*actions)(const std::string& name) = nullptr;
-    create_fn create = nullptr;
 };
 // The row of a kind code (a row without names for codes without a kind);
-// the rows may be completed (tables, creation functions) at start-up.
+// a kind's row may be completed at start-up (setpos_dy_fn).
 ctl_kind& ctl_kind_row(int code);
-// The member table of a control class (null when it is none).
-talvo::cls_intfn control_kind_actions(const std::string& name, const std::string& cname);
 
 // --- shared member programs --------------------------------------------------------------------
 // Members every table has: new, destructor, show, hide, enable, disable,
@@ -134,6 +117,8 @@ ctrlinfodf ctl_record(talvo::clskey obj);
 int ctl_run_action(const ctrlinfodf& ci, const char* member, const char* guard = nullptr);
 // Ends the page being created: a radio group left open there is closed.
 void ctl_page_done();
+// Registers the kinds, tables and the views' entries (install_dialogs).
+void install_control_views_basic();
 
 // --- text ---------------------------------------------------------------------------------------------
 // Characters of UTF-8 text (bytes that are no UTF-8 count one each).
@@ -146,15 +131,11 @@ std::string utf8_cut_bytes(const std::string& s, std::size_t n);
 // --- view-side text helpers of the member programs ------------------------------------------------
 // tv_setvalue: one argument (a quoted text or a string default) cut to
 // limit bytes becomes `value` and, with a view, its text. 0 or 111.
-int tv_setvalue(ctlview* v, std::size_t limit);
+int tv_setvalue(dlg_view* v, std::size_t limit);
 // The text-insertion members: one argument into the view (which reports
 // the change) or, without one, into `value`. mode 0 smart, 1 insert, 2
 // prepend, 3 append. 0, 111 or 4010.
-int tv_insert_text(int mode, ctlview* v, std::size_t size);
-// Sets a view's text within the control's numonly and max rules.
-void tv_ctl_set_edittext(ctlview* v, const std::string& text);
-// Inserts into a view within those rules (tv_mac_insert_text).
-void tv_mac_insert_text(ctlview* v, const std::string& text, int mode);
+int tv_insert_text(int mode, dlg_view* v, std::size_t size);
 
 // --- the kinds' own functions ---------------------------------------------------------------
 // Member tables.
@@ -167,19 +148,19 @@ talvo::cls_intfn grp_actions(const std::string& name);
 talvo::cls_intfn frame_actions(const std::string& name);
 talvo::cls_intfn edit_actions(const std::string& name);
 talvo::cls_intfn spinner_actions(const std::string& name);
-// Creation functions (parent view, control object, control number): 1 or 0.
-int create_checkbox(void* parent, talvo::clskey obj, int number);
-int create_radio(void* parent, talvo::clskey obj, int number);
-int create_button(void* parent, talvo::clskey obj, int number);
-int create_text(void* parent, talvo::clskey obj, int number);
-int create_textbox(void* parent, talvo::clskey obj, int number);
-int create_groupbox(void* parent, talvo::clskey obj, int number);
-int create_frame(void* parent, talvo::clskey obj, int number);
-int create_edit(void* parent, talvo::clskey obj, int number);
-int create_spinner(void* parent, talvo::clskey obj, int number);
+// Creation functions (page view, control object, control number): 1 or 0.
+int create_checkbox(dlg_view& page, talvo::clskey obj, int number);
+int create_radio(dlg_view& page, talvo::clskey obj, int number);
+int create_button(dlg_view& page, talvo::clskey obj, int number);
+int create_text(dlg_view& page, talvo::clskey obj, int number);
+int create_textbox(dlg_view& page, talvo::clskey obj, int number);
+int create_groupbox(dlg_view& page, talvo::clskey obj, int number);
+int create_frame(dlg_view& page, talvo::clskey obj, int number);
+int create_edit(dlg_view& page, talvo::clskey obj, int number);
+int create_spinner(dlg_view& page, talvo::clskey obj, int number);
 // The edit-with-button base of BROWSE/FILE and EXP: ydef is the height
 // taken when the file gave none.
-int create_editbutton(void* parent, talvo::clskey obj, int number, int unused, int ydef);
+int create_editbutton(dlg_view& page, talvo::clskey obj, int number, int unused, int ydef);
 // Messages, as the views send them.
 int chk_msg_clickon(const ctrlinfodf& ci);
 int chk_msg_clickoff(const ctrlinfodf& ci);
@@ -187,11 +168,11 @@ void update_check_state(const ctrlinfodf& ci);
 int rad_msg_clickon(const ctrlinfodf& ci);
 int rad_msg_clickoff(const ctrlinfodf& ci);
 int btn_msg_push(const ctrlinfodf& ci);
-int edit_msg_en_change(ctlview* v);
+int edit_msg_en_change(dlg_view* v);
 int edit_msg_onchange(const ctrlinfodf& ci);
-int spinner_msg_en_change(ctlview* v);
+int spinner_msg_en_change(dlg_view* v);
 int spinner_msg_onchange(const ctrlinfodf& ci);
-int editbutton_msg_en_change(ctlview* v);
+int editbutton_msg_en_change(dlg_view* v);
 int editbutton_msg_onchange(const ctrlinfodf& ci);
 int editbutton_msg_push(const ctrlinfodf& ci);
 // The edit-with-button members, with the kind's limit (BROWSE 499, EXP

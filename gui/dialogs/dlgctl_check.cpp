@@ -29,7 +29,7 @@ radio_group_state& rgroup() {
 }
 
 int check_message(const ctrlinfodf& ci, bool on) {
-    if (ctlview* v = ctl_view(ci.cck)) v->set_check(on);
+    tv_check_dlg_button(ci.hc ? ci : ctl_record(ci.cck), on ? 1 : 0);
     const clskey val = dlg_member(ci.cck, "value");
     if (val == nullkey) return 0;
     cls_set_num(val, on ? 1 : 0);
@@ -48,7 +48,7 @@ int chk_set(bool on) {
     const clskey val = dlg_member(o, "value");
     if (val == nullkey) return dlg_debug(on ? "chk_seton value not found" : "chk_setoff value not found", 111);
     if (int rc = cls_set_num(val, on ? 1 : 0)) return rc;
-    if (ctl_view(o)) check_message(ctl_record(o), on);
+    if (ctl_anyview(o)) check_message(ctl_record(o), on);
     return 0;
 }
 
@@ -73,7 +73,7 @@ int rad_seton(const std::string&) {
     const clskey f = first_radio(o);
     if (f == nullkey || dlg_member(f, "first") == nullkey) return dlg_debug("rad_seton first not found", 111);
     if (dlg_member(f, "last") == nullkey) return dlg_debug("rad_seton last not found", 111);
-    if (ctlview* v = ctl_view(o)) v->perform_click();
+    if (dlg_view* v = ctl_anyview(o)) v->press("", "");
     return 0;
 }
 
@@ -107,26 +107,26 @@ int rad_msg_clickoff(const ctrlinfodf& ci) { return radio_message(ci, false); }
 void update_check_state(const ctrlinfodf& ci) {
     const clskey val = dlg_member(ci.cck, "value");
     if (val == nullkey) return;
-    ctl_apply_flags(ci.cck, ctl_view(ci.cck));
+    ctl_apply_flags(ci.cck, ctl_anyview(ci.cck));
     check_message(ci, cls_get_num(val) == 1);
 }
 
 void ctl_page_done() { rgroup() = radio_group_state{}; }
 
-int create_checkbox(void* parent, clskey obj, int) {
+int create_checkbox(dlg_view& page, clskey obj, int) {
     const std::string label = get_text(obj, "label");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
     const bool box = get_num(obj, "groupbox") == 1;
     const std::string tip = get_text(obj, "tooltip");
-    ctlview* v = box ? createCheckBoxGroupBoxControl(parent, p[0], p[1] - 2, p[2], p[3] ? p[3] + 2 : 0, label, tip, 0)
-                     : createCheckBoxControl(parent, p[0], p[1] + 3, p[2], 14, label, tip, 0);
-    if (!ctl_finish_create(obj, v, false)) return 0;
+    ctlview* v = box ? createCheckBoxGroupBoxControl(page, obj, p[0], p[1] - 2, p[2], p[3] ? p[3] + 2 : 0, label, tip, 0)
+                     : createCheckBoxControl(page, obj, p[0], p[1] + 3, p[2], 14, label, tip, 0);
+    if (!v) return 0;
     update_check_state(ctl_record(obj));
     return 1;
 }
 
-int create_radio(void* parent, clskey obj, int number) {
+int create_radio(dlg_view& page, clskey obj, int number) {
     radio_group_state& g = rgroup();
     const std::string label = get_text(obj, "label");
     int p[4];
@@ -143,16 +143,16 @@ int create_radio(void* parent, clskey obj, int number) {
         g.open = true;
         g.first = self;
         g.on_number = number;
-        v = createRadioControl(parent, nullptr, p[0], p[1] + 3, p[2], 14, label, tip, 0);
+        v = createRadioControl(page, obj, nullptr, p[0], p[1] + 3, p[2], 14, label, tip, 0);
         g.group_view = v;
     } else {
         if (!g.open) return 0;
         if (!put_key(self, "firstkey", g.first)) return 0;
         if (get_num(self, "value") == 1) g.on_number = number;
         if (loc == 3 && !put_num(g.first, "last", number)) return 0;
-        v = createRadioControl(parent, g.group_view, p[0], p[1] + 3, p[2], 14, label, tip, 0);
+        v = createRadioControl(page, obj, g.group_view, p[0], p[1] + 3, p[2], 14, label, tip, 0);
     }
-    if (!ctl_finish_create(obj, v, false)) return 0;
+    if (!v) return 0;
     if (g.on_number == number) {
         radio_select(v);
         g.on_view = v;
@@ -163,7 +163,7 @@ int create_radio(void* parent, clskey obj, int number) {
         if (dlg_member(g.first, "first") == nullkey) return 0;
         ctlview* on = g.on_view;
         ctl_page_done();
-        if (on) rad_msg_clickon(ctl_record(on->reference));
+        if (on) rad_msg_clickon(ci_from_view(on, true));
     }
     ctl_apply_flags(obj, v);
     return 1;

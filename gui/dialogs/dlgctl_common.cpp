@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "engine/lang/class/cls_access.h"
@@ -22,11 +21,6 @@ using namespace talvo;
 
 namespace {
 
-std::set<const ctlview*>& live_views() {
-    static std::set<const ctlview*> s;
-    return s;
-}
-
 // The next word, its one leading double quote (a quoted token) dropped.
 std::string unquoted_word(const delimset& d = prsestd) {
     std::string w = gettok(d);
@@ -35,28 +29,26 @@ std::string unquoted_word(const delimset& d = prsestd) {
 }
 
 int checkbox_dy(clskey obj) { return get_num(obj, "groupbox") == 1 ? -2 : 3; }
-// The dropdown form sits at its y, the others one unit below.
-int combobox_dy(clskey obj) { return get_num(obj, "dropdown") == 1 ? 0 : 1; }
 
 std::array<ctl_kind, 19>& kinds() {
     using L = label_rule;
     static std::array<ctl_kind, 19> k = [] {
         std::array<ctl_kind, 19> t{};
-        t[1] = {"d_checkbox", "checkbox", "chk_setposition", "chk_setlabel", 0, checkbox_dy, L::view, chk_actions, create_checkbox};
-        t[2] = {"d_button", "button", "btn_setposition", "btn_setlabel", 1, nullptr, L::view, btn_actions, create_button};
-        t[3] = {"d_text", "text", "text_setposition", "txt_setlabel", 4, nullptr, L::text_default, txt_actions, create_text};
-        t[4] = {"d_radio", "radio", "ctl_setposition", "rad_setlabel", 0, nullptr, L::view, rad_actions, create_radio};
-        t[5] = {"d_groupbox", "groupbox", "groupbox_setposition", "groupbox_setlabel", 0, nullptr, L::view, grp_actions, create_groupbox};
-        t[6] = {"d_edit", "edit", "edit_setposition", "edit_setlabel", 1, nullptr, L::object, edit_actions, create_edit};
-        t[7] = {"d_listbox", "listbox", nullptr, "listbox_setlabel", 1, nullptr, L::view, listb_actions, create_listbox};
-        t[8] = {"d_combobox", "combobox", "combobox_setposition", nullptr, 0, combobox_dy, L::object, combob_actions, create_combobox};
-        t[9] = {"d_color", "color", "cpic_setposition", nullptr, 1, nullptr, L::none, cpic_actions, create_cpic};
-        t[10] = {"d_varlist", "varlist", "vl_setposition", "vl_setlabel", 0, nullptr, L::object, vl_actions, create_varlist};
-        t[11] = {"d_spinner", "spinner", "spinner_setposition", nullptr, -1, nullptr, L::none, spinner_actions, create_spinner};
-        t[12] = {"d_browse", "browse", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton, browse_actions, create_browse};
-        t[13] = {"d_exp", "exp", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton, exp_actions, create_exp};
-        t[14] = {"d_frame", "frame", "frame_setposition", nullptr, 0, nullptr, L::none, frame_actions, create_frame};
-        t[18] = {"d_textbox", "textbox", "textbox_setposition", "textbox_setlabel", 4, nullptr, L::textbox_default, textbox_actions, create_textbox};
+        t[1] = {"d_checkbox", "checkbox", "chk_setposition", "chk_setlabel", 0, checkbox_dy, L::view};
+        t[2] = {"d_button", "button", "btn_setposition", "btn_setlabel", 1, nullptr, L::view};
+        t[3] = {"d_text", "text", "text_setposition", "txt_setlabel", 4, nullptr, L::text_default};
+        t[4] = {"d_radio", "radio", "ctl_setposition", "rad_setlabel", 0, nullptr, L::view};
+        t[5] = {"d_groupbox", "groupbox", "groupbox_setposition", "groupbox_setlabel", 0, nullptr, L::view};
+        t[6] = {"d_edit", "edit", "edit_setposition", "edit_setlabel", 1, nullptr, L::object};
+        t[7] = {"d_listbox", "listbox", nullptr, "listbox_setlabel", 1, nullptr, L::view};
+        t[8] = {"d_combobox", "combobox", "combobox_setposition", nullptr, 0, nullptr, L::object};
+        t[9] = {"d_color", "color", "cpic_setposition", nullptr, 1, nullptr, L::none};
+        t[10] = {"d_varlist", "varlist", "vl_setposition", "vl_setlabel", 0, nullptr, L::object};
+        t[11] = {"d_spinner", "spinner", "spinner_setposition", nullptr, -1, nullptr, L::none};
+        t[12] = {"d_browse", "browse", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton};
+        t[13] = {"d_exp", "exp", "editbutton_setposition", "editbutton_setlabel", 0, nullptr, L::editbutton};
+        t[14] = {"d_frame", "frame", "frame_setposition", nullptr, 0, nullptr, L::none};
+        t[18] = {"d_textbox", "textbox", "textbox_setposition", "textbox_setlabel", 4, nullptr, L::textbox_default};
         return t;
     }();
     return k;
@@ -66,13 +58,13 @@ const ctl_kind& active_kind() { return ctl_kind_row(getctrltypefromkey(dlg_activ
 
 int show_rule(bool show) {
     if (int rc = show_curcontrol(show)) return rc;
-    if (ctlview* v = ctl_view(dlg_active())) v->set_visible(show);
+    if (dlg_view* v = ctl_anyview(dlg_active())) tv_ctl_set_visible(v, show);
     return 0;
 }
 
 int enable_rule(bool enable) {
     if (int rc = enable_curcontrol(enable)) return rc;
-    if (ctlview* v = ctl_view(dlg_active())) v->set_enabled(enable);
+    if (dlg_view* v = ctl_anyview(dlg_active())) tv_ctl_set_enable(v, enable);
     return 0;
 }
 
@@ -93,48 +85,43 @@ std::size_t char_len(const std::string& s, std::size_t i) {
 
 // --- views
 
-ctlview::ctlview() { live_views().insert(this); }
-
 ctlview::~ctlview() {
-    live_views().erase(this);
     ctl2_view_gone(this);
     // The object forgets the view (a member program afterwards finds none).
-    if (reference != nullkey) {
-        const clskey c = dlg_member(reference, "cwnd");
-        if (c != nullkey && cls_type(c) == cls_blob) {
-            const ctlview* none = nullptr;
-            cls_set_blob(c, &none, sizeof none);
-        }
-    }
+    const clskey o = properties().reference;
+    if (o != nullkey && view_member(o) == this) set_pointer_member(o, "cwnd", nullptr);
 }
 
-ctlview* ctl_view(clskey obj) {
-    const clskey c = obj != nullkey ? dlg_member(obj, "cwnd") : nullkey;
-    if (c == nullkey || cls_type(c) != cls_blob || cls_len(c) != sizeof(ctlview*)) return nullptr;
-    ctlview* v = nullptr;
-    std::memcpy(&v, cls_get_blob(c), sizeof v);
-    return v && live_views().count(v) ? v : nullptr;
-}
+std::string ctlview::dump_kind() const { return ctl_kind_row(getctrltypefromkey(properties().reference)).keyword; }
 
-void ctl_apply_flags(clskey obj, ctlview* v) {
+dlg_view* ctl_anyview(clskey obj) { return obj != nullkey ? view_member(drilled(obj)) : nullptr; }
+ctlview* ctl_view(clskey obj) { return dynamic_cast<ctlview*>(ctl_anyview(obj)); }
+
+void ctl_apply_flags(clskey obj, dlg_view* v) {
     const bool disabled = get_num(obj, "disabled") == 1, hidden = get_num(obj, "hidden") == 1;
     if (!disabled) declare_or_set_num(obj, "disabled", 0);
     if (!hidden) declare_or_set_num(obj, "hidden", 0);
     if (v) {
-        v->set_enabled(!disabled);
-        v->set_visible(!hidden);
+        tv_ctl_set_enable(v, !disabled);
+        tv_ctl_set_visible(v, !hidden);
     }
 }
 
-int ctl_finish_create(clskey obj, ctlview* v, bool apply_flags) {
-    if (!v) return 0;
-    const ctlview* p = v;
-    if (declare_or_set_blob(obj, "cwnd", &p, sizeof p) != 0) {
-        delete v;
-        return 0;
+ctlview* ctl_add_view(dlg_view& page, clskey obj, std::unique_ptr<ctlview> v, bool apply_flags) {
+    if (!v) return nullptr;
+    auto* ref = static_cast<ctlview*>(&page.add_subview(std::move(v)));
+    if (set_pointer_member(obj, "cwnd", ref) != 0) {
+        ref->remove_from_superview();
+        return nullptr;
     }
-    v->reference = drilled(obj);
-    if (apply_flags) ctl_apply_flags(obj, v);
+    cocoa_set_reference(ref, drilled(obj));
+    if (apply_flags) ctl_apply_flags(obj, ref);
+    return ref;
+}
+
+int ctl_created(clskey obj, ctlview* v) {
+    if (!v) return 0;
+    ctl_apply_flags(obj, v);
     return 1;
 }
 
@@ -172,12 +159,6 @@ ctl_kind& ctl_kind_row(int code) {
     return kinds()[static_cast<std::size_t>(code)];
 }
 
-cls_intfn control_kind_actions(const std::string& name, const std::string& cname) {
-    for (const ctl_kind& k : kinds())
-        if (k.actions && cname == k.classname) return k.actions(name);
-    return nullptr;
-}
-
 // --- shared member programs
 
 int ctl_nothing(const std::string&) { return 0; }
@@ -196,7 +177,8 @@ int ctl_setposition(const std::string&) {
     if (!ctl_get_pos(o, p)) return who.empty() ? 111 : dlg_debug(who + " pos not found", 111);
     if (int rc = ctl_parsePositionArgs(p)) return rc;
     if (int rc = ctl_put_pos(o, p)) return rc;
-    if (ctlview* v = ctl_view(o)) v->move_to(p[0], p[1] + (k.setpos_dy_fn ? k.setpos_dy_fn(o) : k.setpos_dy));
+    if (dlg_view* v = ctl_anyview(o))
+        tv_ctl_setposition(v, p[0], p[1] + (k.setpos_dy_fn ? k.setpos_dy_fn(o) : k.setpos_dy), p[2], p[3]);
     return 0;
 }
 
@@ -212,7 +194,7 @@ int ctl_setlabel(const std::string&) {
     switch (k.label) {
     case label_rule::editbutton:
         text = unquoted_word();
-        if (!ctl_view(o)) return missing("cwnd");
+        if (!ctl_anyview(o)) return missing("cwnd");
         if ((lab = dlg_member(o, "label")) == nullkey) return missing("label");
         break;
     case label_rule::text_default:
@@ -235,17 +217,11 @@ int ctl_setlabel(const std::string&) {
     }
     if (int rc = cls_set_str(lab, text)) return rc;
     if (k.label != label_rule::object)
-        if (ctlview* v = ctl_view(o)) v->set_label(text);
+        if (dlg_view* v = ctl_anyview(o)) tv_ctl_set_label(v, text);
     return 0;
 }
 
-int ctl_setfocus(const std::string&) {
-    if (ctlview* v = ctl_view(dlg_active())) {
-        v->focus();
-        tv_ctl_set_vw_target(v);
-    }
-    return 0;
-}
+int ctl_setfocus(const std::string&) { return tv_edit_setfocus(); }
 
 cls_intfn ctl_shared_actions(const std::string& name, bool with_label, bool with_focus) {
     if (name.empty()) return nullptr;
@@ -309,34 +285,7 @@ std::string utf8_cut_bytes(const std::string& s, std::size_t n) {
 
 // --- view-side text helpers
 
-void tv_ctl_set_edittext(ctlview* v, const std::string& text) {
-    if (!v) return;
-    const clskey o = v->reference;
-    if (get_num(o, "numonly") == 1 && !numonly_accepts(text)) return;
-    const double max = get_num(o, "max");
-    if (max < misval && max >= 0) v->set_edit_text(utf8_head(text, static_cast<std::size_t>(max)));
-    else v->set_edit_text(text);
-}
-
-void tv_mac_insert_text(ctlview* v, const std::string& text, int mode) {
-    if (!v) return;
-    const clskey o = v->reference;
-    if (get_num(o, "numonly") == 1 && !numonly_accepts(text)) return;
-    const std::size_t len = utf8_chars(v->edit_text());
-    std::string t = text;
-    const double max = get_num(o, "max");
-    if (max < misval && max >= 0) {
-        const auto m = static_cast<std::size_t>(max);
-        if (len > m) return;
-        t = utf8_head(t, m - len);
-        if (t.empty() && !text.empty()) return;
-    }
-    if (mode == 2) v->set_selection(0, 0);
-    else if (mode == 3) v->set_selection(len, 0);
-    v->insert_text(t, mode == 0);
-}
-
-int tv_setvalue(ctlview* v, std::size_t limit) {
+int tv_setvalue(dlg_view* v, std::size_t limit) {
     std::string w = gettok(prsestd);
     std::string text;
     if (!w.empty() && w[0] == '"') {
@@ -353,11 +302,11 @@ int tv_setvalue(ctlview* v, std::size_t limit) {
     return 0;
 }
 
-int tv_insert_text(int mode, ctlview* v, std::size_t size) {
+int tv_insert_text(int mode, dlg_view* v, std::size_t size) {
     const clskey val = dlg_member(dlg_active(), "value");
     if (!v || (mode <= 1 && val == nullkey)) return tv_insert_value(mode, size);
     const std::string t = unquoted_word();
-    tv_mac_insert_text(v, t, mode);
+    tv_mac_insert_text(v, t, size, mode);
     if (mode == 0 && cls_type(val) == cls_string) {
         const char* s = cls_get_str(val);
         return cls_set_str(val, insert_into_value(0, s ? s : "", t, size));

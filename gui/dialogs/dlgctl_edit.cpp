@@ -61,7 +61,7 @@ int edit_append(const std::string&) { return edit_insertion(3, "edit_append"); }
 
 int editbutton_insertion(int mode, const char* who, std::size_t limit) {
     const clskey o = dlg_active();
-    ctlview* v = ctl_view(o);
+    dlg_view* v = ctl_anyview(o);
     const int rc = tv_insert_text(mode, v, limit);
     if (rc == 111) return dlg_debug(std::string(who) + " value not found", 111);
     if (rc == 0 && v) editbutton_msg_en_change(v);
@@ -88,9 +88,10 @@ int edit_msg_onchange(const ctrlinfodf& ci) {
     return ctl_run_action(ci, "onchange");
 }
 
-int edit_msg_en_change(ctlview* v) {
+int edit_msg_en_change(dlg_view* dv) {
+    auto* v = dynamic_cast<ctlview*>(dv);
     if (!v) return 0;
-    const ctrlinfodf ci = ctl_record(v->reference);
+    const ctrlinfodf ci = ctl_record(v->control_object());
     std::size_t m = 0;
     if (max_of(ci.cck, &m)) {
         const std::string t = v->edit_text();
@@ -105,7 +106,7 @@ int edit_msg_en_change(ctlview* v) {
     return edit_msg_onchange(ci);
 }
 
-int create_edit(void* parent, clskey obj, int) {
+int create_edit(dlg_view& page, clskey obj, int) {
     std::string value = get_text(obj, "value");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
@@ -116,35 +117,39 @@ int create_edit(void* parent, clskey obj, int) {
         declare_or_set_str(obj, "value", value);
     }
     const bool password = get_num(obj, "password") == 1;
-    return ctl_finish_create(obj, createEditControl(parent, p[0], p[1] + 1, p[2], p[3], value, tip, password));
+    return ctl_created(obj, createEditControl(page, obj, p[0], p[1] + 1, p[2], p[3], value, tip, password));
 }
 
 // --- edit with button
 
-int create_editbutton(void* parent, clskey obj, int, int, int ydef) {
+int create_editbutton(dlg_view& page, clskey obj, int, int, int ydef) {
     const std::string label = get_text(obj, "label"), value = get_text(obj, "value");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, ydef)) return 0;
     const std::string tip = get_text(obj, "tooltip");
     const bool browse = getctrltypefromkey(obj) == 12;
-    ctlview* v = browse ? createBrowseControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, label, value, tip)
-                        : createEditButtonControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, label, value, tip);
-    return ctl_finish_create(obj, v);
+    ctlview* v = browse ? createBrowseControl(page, obj, p[0], p[1] + 1, p[2], p[3] - 1, label, value, tip)
+                        : createEditButtonControl(page, obj, p[0], p[1] + 1, p[2], p[3] - 1, label, value, tip);
+    return ctl_created(obj, v);
 }
 
 int editbutton_msg_onchange(const ctrlinfodf& ci) {
     const clskey val = dlg_member(ci.cck, "value");
     if (val == nullkey) return 0;
-    if (ctlview* v = ctl_view(ci.cck)) cls_set_str(val, utf8_cut_bytes(v->edit_text(), kEditButtonBuffer - 1));
+    if (dlg_view* v = ctl_anyview(ci.cck)) {
+        std::string t;
+        v->string_value(&t);
+        cls_set_str(val, utf8_cut_bytes(t, kEditButtonBuffer - 1));
+    }
     return ctl_run_action(ci, "onchange");
 }
 
-int editbutton_msg_en_change(ctlview* v) { return v ? editbutton_msg_onchange(ctl_record(v->reference)) : 0; }
+int editbutton_msg_en_change(dlg_view* v) { return v ? editbutton_msg_onchange(ci_from_view(v, true)) : 0; }
 
 int editbutton_msg_push(const ctrlinfodf& ci) { return ctl_run_action(ci, "onchange"); }
 
 int editbutton_setvalue(std::size_t limit) {
-    const int rc = tv_setvalue(ctl_view(dlg_active()), limit > 0 ? limit - 1 : 0);
+    const int rc = tv_setvalue(ctl_anyview(dlg_active()), limit > 0 ? limit - 1 : 0);
     return rc == 111 ? dlg_debug("editbutton_setvalue value not found", 111) : rc;
 }
 

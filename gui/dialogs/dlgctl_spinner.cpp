@@ -156,14 +156,14 @@ int spinner_msg_onchange(const ctrlinfodf& ci) {
     return ctl_run_action(ci, "onchange");
 }
 
-int spinner_msg_en_change(ctlview* v) { return v ? spinner_msg_onchange(ctl_record(v->reference)) : 0; }
+int spinner_msg_en_change(dlg_view* v) { return v ? spinner_msg_onchange(ci_from_view(v, true)) : 0; }
 
-int create_spinner(void* parent, clskey obj, int) {
+int create_spinner(dlg_view& page, clskey obj, int) {
     int p[4];
     if (!ctl_pos_defaults(obj, p, 60, 20)) return 0;
     const std::string tip = get_text(obj, "tooltip");
     const double value = get_num(obj, "value"), lo = get_num(obj, "min"), hi = get_num(obj, "max");
-    return ctl_finish_create(obj, createSpinnerControl(parent, p[0], p[1] - 1, p[2], p[3], tip, value, lo, hi));
+    return ctl_created(obj, createSpinnerControl(page, obj, p[0], p[1] - 1, p[2], p[3], tip, value, lo, hi));
 }
 
 }  // namespace talvo_dlg

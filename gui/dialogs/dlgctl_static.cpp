@@ -27,40 +27,39 @@ cls_intfn frame_actions(const std::string& name) { return ctl_shared_actions(nam
 
 int btn_msg_push(const ctrlinfodf& ci) { return ctl_run_action(ci, "onpush"); }
 
-int create_text(void* parent, clskey obj, int) {
+int create_text(dlg_view& page, clskey obj, int) {
     const std::string label = get_text(obj, "label");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 20)) return 0;
-    return ctl_finish_create(
-        obj, createStaticTextControl(parent, p[0], p[1] + 4, p[2], p[3] ? 14 : 0, label, align_of(obj)));
+    return ctl_created(obj, createStaticTextControl(page, obj, p[0], p[1] + 4, p[2], p[3] ? 14 : 0, label, align_of(obj)));
 }
 
-int create_textbox(void* parent, clskey obj, int) {
+int create_textbox(dlg_view& page, clskey obj, int) {
     const std::string label = get_text(obj, "label");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 0, 30)) return 0;
-    return ctl_finish_create(obj, createTextBoxControl(parent, p[0], p[1] + 4, p[2], p[3], label, align_of(obj)));
+    return ctl_created(obj, createTextBoxControl(page, obj, p[0], p[1] + 4, p[2], p[3], label, align_of(obj)));
 }
 
-int create_groupbox(void* parent, clskey obj, int) {
+int create_groupbox(dlg_view& page, clskey obj, int) {
     const std::string label = get_text(obj, "label");
     int p[4];
     if (!ctl_get_pos(obj, p)) return 0;
-    return ctl_finish_create(obj, createGroupBoxControl(parent, p[0], p[1], p[2], p[3], label));
+    return ctl_created(obj, createGroupBoxControl(page, obj, p[0], p[1], p[2], p[3], label));
 }
 
-int create_frame(void* parent, clskey obj, int) {
+int create_frame(dlg_view& page, clskey obj, int) {
     int p[4];
     if (!ctl_get_pos(obj, p)) return 0;
-    return ctl_finish_create(obj, createGroupBoxControl(parent, p[0], p[1], p[2], p[3] ? p[3] + 1 : 0, ""));
+    return ctl_created(obj, createGroupBoxControl(page, obj, p[0], p[1], p[2], p[3] ? p[3] + 1 : 0, ""));
 }
 
-int create_button(void* parent, clskey obj, int) {
+int create_button(dlg_view& page, clskey obj, int) {
     const std::string label = get_text(obj, "label");
     int p[4];
     if (!ctl_pos_defaults(obj, p, 80, 20)) return 0;
     const std::string tip = get_text(obj, "tooltip");
-    return ctl_finish_create(obj, createBevelButtonControl(parent, p[0], p[1] + 1, p[2], p[3] - 1, label, tip));
+    return ctl_created(obj, createBevelButtonControl(page, obj, p[0], p[1] + 1, p[2], p[3] - 1, label, tip));
 }
 
 }  // namespace talvo_dlg

@@ -2,17 +2,21 @@
 // button, check box (also heading a group box), radio (groups kept here),
 // label, read-only text box, group box and frame, edit and password fields
 // (remembered selection, insertion, Return), spinner (field and stepper),
-// edit button and browser (file panels). Each reports to its control class.
+// edit button and browser (file panels). Each view is a node of the
+// dialog's view tree whose widgets live in the window, placed at the
+// node's window frame; it reports to its control class.
 #include "gui/dialogs/dlgctl_views.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-#include "engine/statfn/storage_conv.h"
 #include "engine/lang/class/cls_access.h"
+#include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit_widgets.h"
 
 namespace talvo_dlg {
@@ -32,139 +36,215 @@ constexpr std::size_t kNoSelection = static_cast<std::size_t>(-1);
 
 tvkit::rect R(double x, double y, double w, double h) { return {x, y, w, h}; }
 
-// A widget in a page (its container widget).
-std::unique_ptr<widget> make_in(void* parent, widget_kind k, tvkit::rect f) {
-    return std::make_unique<widget>(*static_cast<widget*>(parent), k, f);
-}
-
-// A view over one outer widget (the compound views keep theirs inside it).
+// A view made of widgets ("parts") at frames within the view; part 0 is the
+// one that takes the title. Widgets are made when the view reaches its
+// window and follow its window frame and shown state.
 class base_view : public ctlview {
 public:
-    // The view goes with its widget (a page or window destroyed).
-    base_view(void* parent, widget_kind k, tvkit::rect f) : w(make_in(parent, k, f)) {
-        w->on_gone = [this] { delete this; };
+    explicit base_view(tvkit::rect f) : ctlview(f) {}
+    bool responds_to_enabled() const override { return true; }
+    bool is_enabled() const override { return enabled_; }
+    void set_enabled(bool on) override {
+        enabled_ = on;
+        for (part& p : parts_)
+            if (p.w && p.enables) p.w->set_enabled(on);
     }
-    void set_visible(bool on) override { w->set_visible(on); }
-    void set_enabled(bool on) override { w->set_enabled(on); }
-    void move_to(int x, int y) override { w->move_to(x, y); }
-    void set_label(const std::string& t) override { w->set_text(t); }
-    void window_frame(int r[4]) const override {
-        const tvkit::rect f = w->window_frame();
-        r[0] = int(f.x), r[1] = int(f.y), r[2] = int(f.w), r[3] = int(f.h);
+    bool set_title(const std::string& t) override {
+        if (widget* w = main()) w->set_text(t);
+        return true;
     }
-    bool shown() const override { return w->visible(); }
-    bool enabled() const override { return w->enabled(); }
-    std::string shown_text() const override { return w->text(); }
-    ctrlinfodf record() const { return ctl_record(reference); }
-    std::unique_ptr<widget> w;
+    bool set_tool_tip(const std::string& t) override {
+        for (part& p : parts_)
+            if (p.w) p.w->set_tool_tip(t);
+        return true;
+    }
+    bool dump_enabled() const override { return enabled_ && dlg_view::dump_enabled(); }
+    std::string dump_text() const override { return main() ? main()->text() : std::string(); }
+    ctrlinfodf record() { return ci_from_view(this, true); }
+
+protected:
+    struct part {
+        widget_kind kind;
+        tvkit::rect local;
+        bool enables;
+        std::unique_ptr<widget> w;
+    };
+    int add_part(widget_kind k, tvkit::rect local, bool enables = true) {
+        parts_.push_back({k, local, enables, nullptr});
+        return static_cast<int>(parts_.size()) - 1;
+    }
+    widget* at(int i) const { return parts_[static_cast<std::size_t>(i)].w.get(); }
+    widget* main() const { return parts_.empty() ? nullptr : at(0); }
+    void attached(tvkit::window& win) override {
+        const tvkit::rect f = window_frame();
+        for (part& p : parts_) {
+            p.w = std::make_unique<widget>(win, p.kind, R(f.x + p.local.x, f.y + p.local.y, p.local.w, p.local.h));
+            p.w->set_enabled(enabled_ || !p.enables);
+        }
+        made();
+    }
+    void placed() override {
+        const tvkit::rect f = window_frame();
+        const bool on = shown();
+        for (part& p : parts_)
+            if (p.w) {
+                p.w->set_frame(R(f.x + p.local.x, f.y + p.local.y, p.local.w, p.local.h));
+                p.w->set_visible(on);
+            }
+    }
+    // The widgets exist: hook them.
+    virtual void made() {}
+    std::vector<part> parts_;
+    bool enabled_ = true;
 };
 
 class button_view : public base_view {
 public:
-    button_view(void* p, tvkit::rect f) : base_view(p, widget_kind::push_button, f) {
-        w->on_click = [this] { btn_msg_push(record()); };
+    explicit button_view(tvkit::rect f) : base_view(f) { add_part(widget_kind::push_button, R(0, 0, f.w, f.h)); }
+    void made() override {
+        main()->set_small_font();
+        main()->on_click = [this] { btn_msg_push(record()); };
     }
-    void perform_click() override { w->click(); }
-    void focus() override { w->focus(); }
+    void perform_click() override { main()->click(); }
+    bool press(const std::string& part, const std::string& how) override {
+        if (!part.empty() || !main()) return false;
+        main()->click(how == "shift");
+        return true;
+    }
+    bool make_first_responder() override {
+        if (main()) main()->focus();
+        return main() != nullptr;
+    }
 };
 
+// A check box, or one heading a group box (the box below, the check box
+// over its top edge, indented by 9).
 class check_view : public base_view {
 public:
-    check_view(void* p, tvkit::rect f) : base_view(p, widget_kind::check_box, f), box(w.get()) {
-        w->set_small_font();
-        hook();
+    check_view(tvkit::rect f, bool boxed) : base_view(f) {
+        if (boxed) {
+            box_ = add_part(widget_kind::group_box, R(0, 8, f.w, std::max(0.0, f.h - 8)), false);
+            check_ = add_part(widget_kind::check_box, R(9, 0, std::max(0.0, f.w - 9), 15));
+        } else {
+            check_ = add_part(widget_kind::check_box, R(0, 0, f.w, f.h));
+        }
     }
-    // The group-box form: a box below a check box over its top edge.
-    check_view(void* p, tvkit::rect f, bool) : base_view(p, widget_kind::container, f) {
-        frame = std::make_unique<widget>(*w, widget_kind::group_box, R(0, 8, f.w, std::max(0.0, f.h - 8)));
-        inner = std::make_unique<widget>(*w, widget_kind::check_box, R(9, 0, std::max(0.0, f.w - 9), 15));
-        inner->set_small_font();
-        box = inner.get();
-        hook();
-    }
-    void hook() {
-        box->on_click = [this] {
+    void made() override {
+        widget* c = at(check_);
+        c->set_small_font();
+        c->on_click = [this, c] {
             const ctrlinfodf ci = record();
-            if (box->state()) chk_msg_clickon(ci);
+            if (c->state()) chk_msg_clickon(ci);
             else chk_msg_clickoff(ci);
         };
     }
-    void set_label(const std::string& t) override { box->set_text(t); }
-    void set_check(bool on) override { box->set_state(on); }
-    bool check() const override { return box->state(); }
-    void perform_click() override { box->click(); }
-    void set_enabled(bool on) override {
-        box->set_enabled(on);
-        if (inner) frame->set_enabled(on);
+    bool set_title(const std::string& t) override {
+        at(check_)->set_text(t);
+        return true;
     }
-    bool enabled() const override { return box->enabled(); }
-    std::string shown_text() const override { return box->text(); }
-    widget* box;
-    std::unique_ptr<widget> frame, inner;
+    bool set_state(int s) override {
+        at(check_)->set_state(s != 0);
+        return true;
+    }
+    bool check() const override { return at(check_)->state(); }
+    void perform_click() override { at(check_)->click(); }
+    bool press(const std::string& part, const std::string&) override {
+        if (!(part.empty() || (part == "check" && box_ >= 0))) return false;
+        at(check_)->click();
+        return true;
+    }
+    std::string dump_text() const override { return at(check_)->text(); }
+    std::string dump_state() const override { return check() ? "on" : "off"; }
+private:
+    int box_ = -1, check_ = 0;
 };
 
-// The radios of one group share the record of the one selected.
+// The radios of one group share the one selected.
 struct radio_group {
     ctlview* selected = nullptr;
 };
 
 class radio_view : public base_view {
 public:
-    radio_view(void* p, tvkit::rect f, std::shared_ptr<radio_group> g)
-        : base_view(p, widget_kind::radio, f), group(std::move(g)) {
-        w->set_small_font();
-        w->on_click = [this] { clicked(); };
+    radio_view(tvkit::rect f, std::shared_ptr<radio_group> g) : base_view(f), group(std::move(g)) {
+        add_part(widget_kind::radio, R(0, 0, f.w, f.h));
     }
     ~radio_view() override {
         if (group->selected == this) group->selected = nullptr;
     }
-    void select() {
-        if (auto* old = static_cast<radio_view*>(group->selected); old && old != this) old->w->set_state(false);
-        group->selected = this;
-        w->set_state(true);
+    void made() override {
+        main()->set_small_font();
+        main()->on_click = [this] { clicked(); };
     }
+    void select() {
+        if (auto* old = static_cast<radio_view*>(group->selected); old && old != this) old->main()->set_state(false);
+        group->selected = this;
+        main()->set_state(true);
+    }
+    // clickoff for the one selected before, then clickon for this one; a
+    // click on the selected radio does nothing.
     void clicked() {
         if (group->selected == this) {
-            w->set_state(true);
+            main()->set_state(true);
             return;
         }
-        w->set_state(false);
-        if (ctlview* old = group->selected) rad_msg_clickoff(ctl_record(old->reference));
+        main()->set_state(false);
+        if (ctlview* old = group->selected) rad_msg_clickoff(ci_from_view(old, true));
         select();
         rad_msg_clickon(record());
     }
-    void set_check(bool on) override { w->set_state(on); }
-    bool check() const override { return w->state(); }
-    void perform_click() override { w->click(); }
+    bool set_state(int s) override {
+        main()->set_state(s != 0);
+        return true;
+    }
+    bool check() const override { return main()->state(); }
+    void perform_click() override { main()->click(); }
+    bool press(const std::string& part, const std::string&) override {
+        if (!part.empty()) return false;
+        main()->click();
+        return true;
+    }
+    std::string dump_state() const override { return check() ? "on" : "off"; }
     std::shared_ptr<radio_group> group;
 };
 
-class label_view : public base_view {
+// Labels, text boxes and boxes; text boxes and boxes are never disabled.
+class static_view : public base_view {
 public:
-    label_view(void* p, tvkit::rect f, widget_kind k) : base_view(p, k, f) { w->set_small_font(); }
+    static_view(tvkit::rect f, widget_kind k, int align = 0) : base_view(f), kind_(k), align_(align) {
+        add_part(k, R(0, 0, f.w, f.h));
+    }
+    void made() override {
+        if (kind_ != widget_kind::group_box) main()->set_small_font();
+        main()->set_alignment(align_);
+    }
+    bool responds_to_enabled() const override { return kind_ == widget_kind::label; }
+    bool is_enabled() const override { return kind_ == widget_kind::label ? base_view::is_enabled() : false; }
+    void set_enabled(bool on) override {
+        if (kind_ == widget_kind::label) base_view::set_enabled(on);
+    }
+    bool dump_enabled() const override { return kind_ == widget_kind::label ? base_view::dump_enabled() : true; }
+    widget_kind kind_;
+    int align_;
 };
 
-// Boxes and text boxes are never disabled.
-class box_view : public base_view {
-public:
-    box_view(void* p, tvkit::rect f, widget_kind k) : base_view(p, k, f) {}
-    void set_enabled(bool) override {}
-};
-
-// The Return of a field: OK, or Submit with Shift, when the dialog has it.
-bool press_default(clskey control, bool submit) {
-    const ctrlinfodf ci = ctl_record(control);
-    return ci.rck != nullkey && editbutton_hooks().press_button &&
-           editbutton_hooks().press_button(ci.rck, submit ? "_dlg_btnsubmit" : "_dlg_btnok");
+// The Return of a field: OK, or Submit with Shift, when the dialog has it
+// and the button has a view.
+bool press_default(dlg_view* from, bool submit) {
+    const ctrlinfodf ci = ci_from_view(from, true);
+    if (ci.rck == nullkey) return false;
+    const std::string member = get_text(ci.rck, submit ? "_dlg_btnsubmit" : "_dlg_btnok");
+    const clskey b = member.empty() ? nullkey : dlg_member(ci.rck, member);
+    dlg_view* v = b != nullkey ? view_member(drilled(b)) : nullptr;
+    if (!v) return false;
+    v->press("", "");
+    return true;
 }
 
 // A field with the edit protocol: the selection it last had while being
-// edited, insertion, and Return.
+// edited (the whole text before any), insertion, Return.
 class field_part {
 public:
-    field_part() = default;
-    field_part(const field_part&) = delete;
-    field_part& operator=(const field_part&) = delete;
     void attach(widget* f) {
         f_ = f;
         f_->on_selection_changed = [this] { f_->selection(&sel_, &len_); };
@@ -172,7 +252,7 @@ public:
     void selection(std::size_t* s, std::size_t* l) {
         if (sel_ == kNoSelection) {
             sel_ = 0;
-            len_ = utf8_chars(f_->text());
+            len_ = f_ ? utf8_chars(f_->text()) : 0;
         }
         *s = sel_;
         *l = len_;
@@ -180,10 +260,12 @@ public:
     void set_selection(std::size_t s, std::size_t l) {
         sel_ = s;
         len_ = l;
+        if (!f_) return;
         f_->set_selection(s, l);
         f_->selection(&sel_, &len_);
     }
     void insert(const std::string& t, bool smart) {
+        if (!f_) return;
         std::size_t s = 0, l = 0;
         selection(&s, &l);
         f_->set_selection(s, l);
@@ -195,33 +277,69 @@ private:
     std::size_t sel_ = kNoSelection, len_ = 0;
 };
 
-class edit_view : public base_view {
+// The text-field answers shared by edit fields and the fields of compound
+// views: text, selection, insertion, focus.
+class field_view : public base_view {
 public:
-    edit_view(void* p, tvkit::rect f, bool secure)
-        : base_view(p, secure ? widget_kind::secure_field : widget_kind::text_field, f) {
-        part.attach(w.get());
-        w->set_small_font();
-        secure_ = secure;
-        if (secure) {
-            w->on_text_edited = [this] { edit_msg_onchange(record()); };
-            // Plain Return does not press OK here.
-            w->on_return = [this](bool shift) { return shift ? press_default(reference, true), true : true; };
+    explicit field_view(tvkit::rect f) : base_view(f) {}
+    bool set_string_value(const std::string& t) override {
+        if (widget* w = at(field_)) w->set_text(t);
+        return true;
+    }
+    bool string_value(std::string* out) const override {
+        *out = at(field_) ? at(field_)->text() : std::string();
+        return true;
+    }
+    bool insert_text(const std::string& t, bool smart) override {
+        part_.insert(t, smart);
+        return true;
+    }
+    bool set_selection(std::size_t s, std::size_t l) override {
+        part_.set_selection(s, l);
+        return true;
+    }
+    std::size_t text_length() const override { return at(field_) ? utf8_chars(at(field_)->text()) : 0; }
+    bool is_text_field() const override { return true; }
+    bool make_first_responder() override {
+        if (at(field_)) at(field_)->focus();
+        return at(field_) != nullptr;
+    }
+    bool has_focus() const override { return at(field_) && at(field_)->has_focus(); }
+    bool focus(const std::string& part) override { return (part.empty() || part == "field") && make_first_responder(); }
+    std::string dump_text() const override { return at(field_) ? at(field_)->text() : std::string(); }
+protected:
+    void hook_field(bool plain_return = true) {
+        widget* f = at(field_);
+        f->set_small_font();
+        part_.attach(f);
+        if (plain_return) f->on_return = [this](bool shift) { return press_default(this, shift); };
+    }
+    int field_ = 0;
+    field_part part_;
+};
+
+class edit_view : public field_view {
+public:
+    edit_view(tvkit::rect f, bool secure) : field_view(f), secure_(secure) {
+        field_ = add_part(secure ? widget_kind::secure_field : widget_kind::text_field, R(0, 0, f.w, f.h));
+    }
+    void made() override {
+        hook_field(!secure_);
+        widget* f = at(field_);
+        if (secure_) {
+            f->on_text_edited = [this] { edit_msg_onchange(record()); };
+            // Shift+Return presses Submit; plain Return does not press OK.
+            f->on_return = [this](bool shift) {
+                if (shift) press_default(this, true);
+                return true;
+            };
         } else {
-            w->on_text_edited = [this] { edit_msg_en_change(this); };
-            w->on_return = [this](bool shift) { return press_default(reference, shift); };
+            f->on_text_edited = [this] { edit_msg_en_change(this); };
         }
     }
-    std::string edit_text() const override { return w->text(); }
-    void set_edit_text(const std::string& t) override { w->set_text(t); }
-    bool has_text() const override { return true; }
-    void selection(std::size_t* s, std::size_t* l) override { part.selection(s, l); }
-    void set_selection(std::size_t s, std::size_t l) override { part.set_selection(s, l); }
-    void insert_text(const std::string& t, bool smart) override { part.insert(t, smart); }
-    void focus() override { w->focus(); }
     // A password is never shown.
-    std::string shown_text() const override { return secure_ ? std::string() : w->text(); }
-    bool secure_ = false;
-    field_part part;
+    std::string dump_text() const override { return secure_ ? std::string() : field_view::dump_text(); }
+    bool secure_;
 };
 
 std::string whole(double z) {
@@ -230,107 +348,111 @@ std::string whole(double z) {
     return b;
 }
 
-class spinner_view : public base_view {
+// A number field with a stepper (up and down) at its right.
+class spinner_view : public field_view {
 public:
-    spinner_view(void* p, tvkit::rect f) : base_view(p, widget_kind::container, grown(f)) {
-        const double w0 = grown(f).w, h = grown(f).h;
-        field = std::make_unique<widget>(*w, widget_kind::text_field, R(0, (h - 19) / 2, w0 - 18, 19));
-        field->set_small_font();
-        up = std::make_unique<widget>(*w, widget_kind::stepper_up, R(w0 - 15, (h - 22) / 2, 15, 11));
-        down = std::make_unique<widget>(*w, widget_kind::stepper_down, R(w0 - 15, (h - 22) / 2 + 11, 15, 11));
-        field->on_text_edited = [this] { update_value(); };
-        field->on_end_editing = [this] { end_editing(); };
-        field->on_return = [this](bool shift) { return press_default(reference, shift); };
-        up->on_click = [this] { step(1); };
-        down->on_click = [this] { step(-1); };
+    explicit spinner_view(tvkit::rect f) : field_view(grown(f)) {
+        const tvkit::rect g = grown(f);
+        field_ = add_part(widget_kind::text_field, R(0, (g.h - 19) / 2, g.w - 18, 19));
+        up_ = add_part(widget_kind::stepper_up, R(g.w - 15, (g.h - 22) / 2, 15, 11));
+        down_ = add_part(widget_kind::stepper_down, R(g.w - 15, (g.h - 22) / 2 + 11, 15, 11));
     }
     static tvkit::rect grown(tvkit::rect f) { return R(f.x, f.y, f.w, std::max(22.0, f.h)); }
+    void made() override {
+        hook_field();
+        widget* f = at(field_);
+        f->on_text_edited = [this] { update_value(); };
+        f->on_end_editing = [this] { end_editing(); };
+        at(up_)->on_click = [this] { step(1); };
+        at(down_)->on_click = [this] { step(-1); };
+        if (value_ < misval) f->set_text(whole(value_));
+    }
     void step(double by) {
-        value_ = std::clamp(value_ + by, lo_, hi_);
-        field->set_text(whole(value_));
+        value_ = std::clamp((value_ < misval ? value_ : lo_) + by, lo_, hi_);
+        at(field_)->set_text(whole(value_));
         update_value();
     }
     void end_editing() {
-        const double v = std::atof(field->text().c_str());
+        const double v = std::atof(at(field_)->text().c_str());
         if (lo_ <= v && v <= hi_) value_ = v;
-        else field->set_text(whole(value_));
+        else at(field_)->set_text(whole(value_));
         update_value();
     }
+    // The object's value is the stepper's number (the last accepted while
+    // the user types); then the change message.
     void update_value() {
-        const clskey val = dlg_member(reference, "value");
+        const clskey val = dlg_member(control_object(), "value");
         if (val == nullkey) return;
-        cls_set_num(val, value_);
+        if (value_ < misval) cls_set_num(val, value_);
         spinner_msg_en_change(this);
     }
-    std::string edit_text() const override { return field->text(); }
-    void set_edit_text(const std::string& t) override { field->set_text(t); }
-    bool has_text() const override { return true; }
     double number() const override { return value_; }
     void set_number(double z) override {
         if (z >= misval) return;
         value_ = std::clamp(z, lo_, hi_);
-        field->set_text(whole(value_));
+        if (at(field_)) at(field_)->set_text(whole(value_));
     }
     void set_limits(double lo, double hi) override {
         lo_ = lo >= misval ? -1e300 : lo;
         hi_ = hi >= misval ? 1e300 : hi;
-        value_ = std::clamp(value_, lo_, hi_);
+        if (value_ < misval) value_ = std::clamp(value_, lo_, hi_);
     }
-    void set_enabled(bool on) override {
-        for (widget* x : {field.get(), up.get(), down.get()}) x->set_enabled(on);
+    bool press(const std::string& part, const std::string&) override {
+        if (part == "up" || part == "down") {
+            at(part == "up" ? up_ : down_)->click();
+            return true;
+        }
+        return part == "field" && make_first_responder();
     }
-    void focus() override { field->focus(); }
-    bool enabled() const override { return field->enabled(); }
-    std::string shown_text() const override { return field->text(); }
-    std::unique_ptr<widget> field, up, down;
-    double value_ = 0, lo_ = 0, hi_ = 100;
+    std::string dump_state() const override { return value_ < misval ? whole(value_) : "."; }
+private:
+    int up_ = 0, down_ = 0;
+    double value_ = misval, lo_ = -1e300, hi_ = 1e300;
 };
 
-class editbutton_view : public base_view {
+// A field with a button at its right (EXP), and the browser (BROWSE/FILE).
+class editbutton_view : public field_view {
 public:
-    editbutton_view(void* p, tvkit::rect f) : base_view(p, widget_kind::container, grown(f)) {
-        const double w0 = grown(f).w, h = grown(f).h;
-        field = std::make_unique<widget>(*w, widget_kind::text_field, R(0, (h - 19) / 2, w0 - 84, 19));
-        field->set_small_font();
-        button = std::make_unique<widget>(*w, widget_kind::push_button, R(w0 - 80, (h - 19) / 2, 80, h));
-        button->set_small_font(2);
-        part.attach(field.get());
-        field->on_text_edited = [this] { editbutton_msg_en_change(this); };
-        field->on_return = [this](bool shift) { return press_default(reference, shift); };
-        button->on_click = [this] { clicked(); };
+    explicit editbutton_view(tvkit::rect f) : field_view(grown(f)) {
+        const tvkit::rect g = grown(f);
+        button_ = add_part(widget_kind::push_button, R(g.w - 80, (g.h - 19) / 2, 80, g.h));
+        field_ = add_part(widget_kind::text_field, R(0, (g.h - 19) / 2, g.w - 84, 19));
     }
     static tvkit::rect grown(tvkit::rect f) { return R(f.x, f.y, f.w, std::max(19.0, f.h)); }
+    void made() override {
+        hook_field();
+        at(field_)->on_text_edited = [this] { editbutton_msg_en_change(this); };
+        at(button_)->set_small_font(2);
+        at(button_)->on_click = [this] { clicked(); };
+    }
     virtual void clicked() {
-        const ctrlinfodf ci = ctl_record(reference);
+        const ctrlinfodf ci = record();
         const editbutton_entries& e = editbutton_hooks();
         if (ci.cck == nullkey || getctrltypefromkey(ci.cck) != 13 || !e.exp_dialog) return;
         if (e.exp_dialog(ci) && e.exp_msg_push) e.exp_msg_push(ci);
     }
-    void set_label(const std::string& t) override { button->set_text(t); }
-    std::string edit_text() const override { return field->text(); }
-    void set_edit_text(const std::string& t) override { field->set_text(t); }
-    bool has_text() const override { return true; }
-    void selection(std::size_t* s, std::size_t* l) override { part.selection(s, l); }
-    void set_selection(std::size_t s, std::size_t l) override { part.set_selection(s, l); }
-    void insert_text(const std::string& t, bool smart) override { part.insert(t, smart); }
-    void set_enabled(bool on) override {
-        field->set_enabled(on);
-        button->set_enabled(on);
+    bool set_title(const std::string& t) override {
+        at(button_)->set_text(t);
+        return true;
     }
-    void focus() override { field->focus(); }
-    bool enabled() const override { return field->enabled(); }
-    std::string shown_text() const override { return field->text(); }
-    std::unique_ptr<widget> field, button;
-    field_part part;
+    bool press(const std::string& part, const std::string& how) override {
+        if (part == "button") {
+            at(button_)->click(how == "shift");
+            return true;
+        }
+        return part == "field" && make_first_responder();
+    }
+    widget* button() { return at(button_); }
+private:
+    int button_ = 0;
 };
 
 class browse_view : public editbutton_view, public browser {
 public:
     using editbutton_view::editbutton_view;
     void clicked() override {
-        const ctrlinfodf ci = ctl_record(reference);
-        if (ci.cck == nullkey) return;
-        if (editbutton_hooks().browse_for_file) editbutton_hooks().browse_for_file(ci, *this);
+        const ctrlinfodf ci = record();
+        if (ci.cck != nullkey && editbutton_hooks().browse_for_file) editbutton_hooks().browse_for_file(ci, *this);
     }
     void begin_open_panel(const std::vector<tvkit::file_type>& filters, bool multiple,
                           const std::string& defext) override {
@@ -340,25 +462,27 @@ public:
         p.multiple = multiple;
         for (const tvkit::file_type& t : filters)
             if (t.pattern.size() > 2 && t.pattern != "*.*") p.types.push_back(t.pattern.substr(2));
-        tvkit::window* win = owner_window();
-        auto done = [this, multiple](bool ok, const tvkit::open_panel& r) {
-            if (ok) open_ended(r.paths, multiple);
-        };
-        if (win) tvkit::begin_open_sheet(p, *win, done);
-        else if (tvkit::run_open_panel(p)) open_ended(p.paths, multiple);
+        if (tvkit::window* win = owner_window())
+            tvkit::begin_open_sheet(p, *win, [this, multiple](bool ok, const tvkit::open_panel& r) {
+                if (ok) open_ended(r.paths, multiple);
+            });
+        else if (tvkit::run_open_panel(p))
+            open_ended(p.paths, multiple);
     }
     void begin_save_panel(const std::vector<tvkit::file_type>& filters, const std::string& defext) override {
         defext_ = utf8_cut_bytes(defext, 498);
         tvkit::save_panel p;
         p.title = "Save";
         p.types = filters;
-        tvkit::window* win = owner_window();
-        auto done = [this](bool ok, const tvkit::save_panel& r) {
-            if (ok) path_chosen(with_extension(utf8_cut_bytes(r.path, 499), defext_));
-        };
-        if (win) tvkit::begin_save_sheet(p, *win, done);
-        else if (tvkit::run_save_panel(p)) path_chosen(with_extension(utf8_cut_bytes(p.path, 499), defext_));
+        if (tvkit::window* win = owner_window())
+            tvkit::begin_save_sheet(p, *win, [this](bool ok, const tvkit::save_panel& r) {
+                if (ok) path_chosen(with_extension(utf8_cut_bytes(r.path, 499), defext_));
+            });
+        else if (tvkit::run_save_panel(p))
+            path_chosen(with_extension(utf8_cut_bytes(p.path, 499), defext_));
     }
+    // Several files: the first 100, each quoted, by single blanks (no
+    // default extension); one file: its path with the default extension.
     void open_ended(const std::vector<std::string>& paths, bool multiple) {
         if (multiple) {
             std::string text;
@@ -372,12 +496,23 @@ public:
         }
     }
     void path_chosen(const std::string& text) {
-        const ctrlinfodf ci = ctl_record(reference);
+        const ctrlinfodf ci = record();
         if (ci.cck != nullkey && editbutton_hooks().browse_setpath) editbutton_hooks().browse_setpath(ci, text);
     }
-    tvkit::window* owner_window() const { return editbutton_hooks().window_of ? editbutton_hooks().window_of(w.get()) : nullptr; }
+private:
     std::string defext_;
 };
+
+template <class V>
+V* added(dlg_view& page, clskey obj, std::unique_ptr<V> v) {
+    return static_cast<V*>(ctl_add_view(page, obj, std::move(v), false));
+}
+
+void titled(ctlview* v, const std::string& title, const std::string& tip) {
+    if (!v) return;
+    if (!title.empty()) v->set_title(title);
+    if (!tip.empty()) v->set_tool_tip(tip);
+}
 
 }  // namespace
 
@@ -389,43 +524,36 @@ std::string with_extension(const std::string& path, const std::string& defext) {
     return path;
 }
 
-ctlview* createBevelButtonControl(void* parent, int x, int y, int w, int h, const std::string& title,
+ctlview* createBevelButtonControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& title,
                                   const std::string& tip) {
-    auto* v = new button_view(parent, R(x, y, w, h));
-    v->w->set_small_font();
-    if (!title.empty()) v->w->set_text(title);
-    if (!tip.empty()) v->w->set_tool_tip(tip);
+    ctlview* v = added(page, obj, std::make_unique<button_view>(R(x, y, w, h)));
+    titled(v, title, tip);
     return v;
 }
 
-ctlview* createCheckBoxControl(void* parent, int x, int y, int w, int h, const std::string& title,
+ctlview* createCheckBoxControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& title,
                                const std::string& tip, int state) {
-    auto* v = new check_view(parent, R(x, y, w, h));
-    if (!title.empty()) v->set_label(title);
-    if (!tip.empty()) v->w->set_tool_tip(tip);
-    v->set_check((state & 0xff) != 0);
+    ctlview* v = added(page, obj, std::make_unique<check_view>(R(x, y, w, h), false));
+    titled(v, title, tip);
+    if (v) v->set_check((state & 0xff) != 0);
     return v;
 }
 
-ctlview* createCheckBoxGroupBoxControl(void* parent, int x, int y, int w, int h, const std::string& title,
-                                       const std::string& tip, int state) {
-    auto* v = new check_view(parent, R(x, y, w, h), true);
-    if (!title.empty()) v->set_label(title);
-    if (!tip.empty()) {
-        v->frame->set_tool_tip(tip);
-        v->inner->set_tool_tip(tip);
-    }
-    v->set_check((state & 0xff) != 0);
+ctlview* createCheckBoxGroupBoxControl(dlg_view& page, clskey obj, int x, int y, int w, int h,
+                                       const std::string& title, const std::string& tip, int state) {
+    ctlview* v = added(page, obj, std::make_unique<check_view>(R(x, y, w, h), true));
+    titled(v, title, tip);
+    if (v) v->set_check((state & 0xff) != 0);
     return v;
 }
 
-ctlview* createRadioControl(void* parent, ctlview* group, int x, int y, int w, int h, const std::string& title,
-                            const std::string& tip, int state) {
+ctlview* createRadioControl(dlg_view& page, clskey obj, ctlview* group, int x, int y, int w, int h,
+                            const std::string& title, const std::string& tip, int state) {
     auto* g = dynamic_cast<radio_view*>(group);
-    auto* v = new radio_view(parent, R(x, y, w, h), g ? g->group : std::make_shared<radio_group>());
-    if (!title.empty()) v->set_label(title);
-    if (!tip.empty()) v->w->set_tool_tip(tip);
-    v->set_check((state & 0xff) != 0);
+    ctlview* v = added(page, obj,
+                       std::make_unique<radio_view>(R(x, y, w, h), g ? g->group : std::make_shared<radio_group>()));
+    titled(v, title, tip);
+    if (v) v->set_check((state & 0xff) != 0);
     return v;
 }
 
@@ -433,68 +561,59 @@ void radio_select(ctlview* v) {
     if (auto* r = dynamic_cast<radio_view*>(v)) r->select();
 }
 
-ctlview* createStaticTextControl(void* parent, int x, int y, int w, int h, const std::string& text, int align) {
-    auto* v = new label_view(parent, R(x, y, w, h), widget_kind::label);
-    if (!text.empty()) v->w->set_text(text);
-    v->w->set_alignment(align);
+ctlview* createStaticTextControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& text,
+                                 int align) {
+    auto* v = added(page, obj, std::make_unique<static_view>(R(x, y, w, h), widget_kind::label, align));
+    if (v && !text.empty()) v->set_title(text);
     return v;
 }
 
-ctlview* createTextBoxControl(void* parent, int x, int y, int w, int h, const std::string& text, int align) {
-    auto* v = new box_view(parent, R(x, y, w, h), widget_kind::text_box);
-    v->w->set_small_font();
-    if (!text.empty()) v->w->set_text(text);
-    v->w->set_alignment(align);
+ctlview* createTextBoxControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& text,
+                              int align) {
+    auto* v = added(page, obj, std::make_unique<static_view>(R(x, y, w, h), widget_kind::text_box, align));
+    if (v && !text.empty()) v->set_title(text);
     return v;
 }
 
-ctlview* createGroupBoxControl(void* parent, int x, int y, int w, int h, const std::string& title) {
-    auto* v = new box_view(parent, R(x, y, w, h), widget_kind::group_box);
-    if (!title.empty()) v->w->set_text(title);
+ctlview* createGroupBoxControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& title) {
+    auto* v = added(page, obj, std::make_unique<static_view>(R(x, y, w, h), widget_kind::group_box));
+    if (v && !title.empty()) v->set_title(title);
     return v;
 }
 
-ctlview* createColorPickerControl(void*, int, int, int, int, const std::string&) { return nullptr; }
+ctlview* createColorPickerControl(dlg_view&, clskey, int, int, int, int, const std::string&) { return nullptr; }
 
-ctlview* createEditControl(void* parent, int x, int y, int w, int h, const std::string& value,
+ctlview* createEditControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& value,
                            const std::string& tip, bool password) {
-    auto* v = new edit_view(parent, R(x, y, w, h), password);
-    if (!value.empty()) v->w->set_text(value);
-    if (!tip.empty()) v->w->set_tool_tip(tip);
+    ctlview* v = added(page, obj, std::make_unique<edit_view>(R(x, y, w, h), password));
+    if (v && !value.empty()) v->set_edit_text(value);
+    titled(v, "", tip);
     return v;
 }
 
-ctlview* createSpinnerControl(void* parent, int x, int y, int w, int h, const std::string& tip, double value,
-                              double min, double max) {
-    auto* v = new spinner_view(parent, R(x, y, w, h));
+ctlview* createSpinnerControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& tip,
+                              double value, double min, double max) {
+    auto v = std::make_unique<spinner_view>(R(x, y, w, h));
     v->set_limits(min, max);
     v->set_number(value);
-    if (!tip.empty())
-        for (widget* x : {v->field.get(), v->up.get(), v->down.get()}) x->set_tool_tip(tip);
-    return v;
+    ctlview* r = added(page, obj, std::move(v));
+    titled(r, "", tip);
+    return r;
 }
 
-ctlview* createEditButtonControl(void* parent, int x, int y, int w, int h, const std::string& title,
+ctlview* createEditButtonControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& title,
                                  const std::string& value, const std::string& tip) {
-    auto* v = new editbutton_view(parent, R(x, y, w, h));
-    if (!title.empty()) v->button->set_text(title);
-    if (!value.empty()) v->field->set_text(value);
-    if (!tip.empty()) {
-        v->field->set_tool_tip(tip);
-        v->button->set_tool_tip(tip);
-    }
+    ctlview* v = added(page, obj, std::make_unique<editbutton_view>(R(x, y, w, h)));
+    titled(v, title, tip);
+    if (v && !value.empty()) v->set_edit_text(value);
     return v;
 }
 
-ctlview* createBrowseControl(void* parent, int x, int y, int w, int h, const std::string& title,
+ctlview* createBrowseControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& title,
                              const std::string& value, const std::string& tip) {
-    auto* v = new browse_view(parent, R(x, y, w, h));
-    if (!title.empty()) v->button->set_text(title);
-    if (!value.empty()) v->field->set_text(value);
-    if (!tip.empty()) {
-        v->field->set_tool_tip(tip);
-        v->button->set_tool_tip(tip);
-    }
+    ctlview* v = added(page, obj, std::make_unique<browse_view>(R(x, y, w, h)));
+    titled(v, title, tip);
+    if (v && !value.empty()) v->set_edit_text(value);
     return v;
 }
 

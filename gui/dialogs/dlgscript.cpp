@@ -4,12 +4,20 @@
 // "title<TAB>action", "---" for a separator) and "@filemenu NAME >
 // TITLE[ > TITLE…]" chooses an item. "@dlgcopy INAME" takes a backup copy
 // of a created dialog and logs "dlgcopy NAME MICROSECONDS" to script.log.
+// "@dlgprogram INAME PGM [noalert]" runs a PROGRAM of a created dialog as
+// OK does (the alert of a required field shown unless noalert) and logs
+// "dlgprogram RC |COMMAND| ERRNAME" to script.log.
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
+#include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgwin.h"
+#include "engine/lang/class/cls_access.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/usermenus.h"
 
@@ -45,7 +53,21 @@ void dump(const TVUserMenu& m, std::ofstream& f, int depth) {
 }  // namespace
 
 bool dialogs_script_step(const std::string& step) {
-    static const std::string d = "@dump filemenu ", c = "@filemenu ", k = "@dlgcopy ";
+    if (dialog_window_script_step(step)) return true;
+    static const std::string d = "@dump filemenu ", c = "@filemenu ", k = "@dlgcopy ", p = "@dlgprogram ";
+    if (step.rfind(p, 0) == 0) {
+        std::istringstream in(step.substr(p.size()));
+        std::string iname, pgm, flag;
+        in >> iname >> pgm >> flag;
+        const talvo::clskey obj = dialog_object(iname);
+        if (obj == talvo::nullkey || pgm.empty() || (!flag.empty() && flag != "noalert")) return false;
+        const talvo::clskey a = drilled(talvo::cls_keyofnm_inclass(obj, pgm));
+        if (a == talvo::nullkey || talvo::cls_type(a) != talvo::cls_array) return false;
+        std::string cmd, errname;
+        const int rc = runguipgm(cmd, 5000, a, obj, true, errname, flag.empty());
+        tvkit::log_line("script.log", "dlgprogram " + std::to_string(rc) + " |" + cmd + "| " + errname);
+        return true;
+    }
     if (step.rfind(k, 0) == 0) {
         const talvo::clskey obj = dialog_object(step.substr(k.size()));
         if (obj == talvo::nullkey) return false;

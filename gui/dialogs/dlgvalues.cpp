@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/dlgviews.h"
 #include "gui/shell/alerts.h"
 
 namespace talvo_dlg {
@@ -65,6 +67,15 @@ std::string get_text(clskey obj, const std::string& name) {
 void ci_init(ctrlinfodf& ci) { ci = ctrlinfodf{}; }
 
 bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
+    // From the views: the control's view, its page's container, the
+    // window's controller, and the objects they refer to.
+    if (ci.cck == nullkey && ci.hc) ci.cck = cocoa_get_reference(ci.hc);
+    if (!ci.hc && ci.cck != nullkey) ci.hc = view_member(ci.cck);
+    if (!ci.hp && ci.hc) ci.hp = tv_get_parent_dialog(ci.hc);
+    if (ci.dck == nullkey && ci.hp) ci.dck = cocoa_get_reference(ci.hp);
+    if (!ci.hr && ci.hp) ci.hr = tv_get_parent_window(ci.hp);
+    if (ci.rck == nullkey && ci.hr) ci.rck = cocoa_get_reference(ci.hr);
+    if (!ci.hr && ci.rck != nullkey) ci.hr = controller_member(ci.rck);
     // Without views a control finds its dialog by the name it keeps, and
     // its page among the dialog's pages.
     if (ci.rck == nullkey && ci.cck != nullkey) {
@@ -91,13 +102,18 @@ bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
             ci.rck = drilled(r);
         }
     }
+    if (!ci.hp && ci.dck != nullkey) ci.hp = view_member(ci.dck, "_dlg_dwnd");
+    if (!ci.hr && ci.rck != nullkey) ci.hr = controller_member(ci.rck);
     if (ci.kind == 0 && ci.cck != nullkey) ci.kind = getctrltypefromkey(ci.cck);
-    const bool complete = ci.cck != nullkey && ci.dck != nullkey && ci.rck != nullkey;
+    const bool complete = ci.cck != nullkey && ci.dck != nullkey && ci.rck != nullkey && ci.hc && ci.hp && ci.hr;
     if (!complete && !quiet) {
-        char b[160];
-        std::snprintf(b, sizeof b, "cck=%llx dck=%llx rck=%llx hc=0 hp=0 hr=0",
+        char b[200];
+        std::snprintf(b, sizeof b, "cck=%llx dck=%llx rck=%llx hc=%llx hp=%llx hr=%llx",
                       static_cast<unsigned long long>(ci.cck), static_cast<unsigned long long>(ci.dck),
-                      static_cast<unsigned long long>(ci.rck));
+                      static_cast<unsigned long long>(ci.rck),
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hc)),
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hp)),
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hr)));
         talvo_gui::bigalert(talvo_gui::kAlertStop, "ctrlinfo couldn't fully resolve!", b);
     }
     return complete;

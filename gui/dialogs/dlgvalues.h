@@ -4,6 +4,7 @@
 // control-information record, the action dispatcher, and the member tables
 // of controls, child links and properties.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/lang/class/cls_builtin_classes.h"
@@ -11,12 +12,19 @@
 
 namespace talvo_dlg {
 
-// The objects of one control, its page and its dialog, and the control's
-// kind (0 while not known). Views come with the dialog windows.
+class dlg_view;
+class dlg_window_controller;
+
+// The objects of one control, its page and its dialog, their views (the
+// control's view, the page's container, the window's controller; see
+// dlgviews.h), and the control's kind (0 while not known).
 struct ctrlinfodf {
     talvo::clskey cck = talvo::nullkey;
     talvo::clskey dck = talvo::nullkey;
     talvo::clskey rck = talvo::nullkey;
+    dlg_view* hc = nullptr;
+    dlg_view* hp = nullptr;
+    dlg_window_controller* hr = nullptr;
     int kind = 0;
 };
 void ci_init(ctrlinfodf& ci);
@@ -47,8 +55,25 @@ double get_numfromclass(char letter, const std::string& name);
 // Runs an action text for the record: 1 when an action ran successfully.
 int handle_message(const ctrlinfodf& ci, const std::string& text);
 int handle_message_noendlessloop(const ctrlinfodf& ci, const std::string& text, const char* name);
-// Runs a PROGRAM of the dialog into cmd (9016 until the interpreter lands).
+// Runs the PROGRAM name of the dialog rck into cmd for a dialog program
+// (the alert of a required field off): its code; 9016 for no such PROGRAM,
+// 9996 when programs nest too deeply.
 int run_program(talvo::clskey rck, const std::string& name, std::string& cmd, std::string& errname);
+// Runs the program of the array lines (its elements the lines) below the
+// dialog rck: 0 with the finished command in cmd (at most size - 1 and
+// 4999 characters), else the code with what was built. errname gets the
+// control blamed; with alert set a missing required field (101) is shown
+// in an alert. The tokenizer is as the caller had it.
+int runguipgm(std::string& cmd, int size, talvo::clskey lines, talvo::clskey rck, bool stop, std::string& errname,
+              bool alert);
+// What dialog programs need of the dialog windows: closing the dialog as
+// its Cancel button does, and whether its window is the key window. Null
+// while no window runtime fills them (then no dialog has a window).
+struct dlgpgmhooks {
+    std::function<void(talvo::clskey rck)> close_dialog;
+    std::function<bool(talvo::clskey rck)> is_key_window;
+};
+dlgpgmhooks& pgmhooks();
 // The text that names page.control in error messages; the page's tab
 // title into *tabtitle.
 std::string get_errtxt(talvo::clskey rck, const std::string& path, std::string* tabtitle);

@@ -146,6 +146,11 @@ public:
     std::function<bool()> should_close;
     std::function<void()> on_resize;
     std::function<void()> on_close;
+    // Keys no view of the window took (true: handled); the window moved by
+    // the user or the window system; the window became the key window.
+    std::function<bool(const key_event&)> on_key_down;
+    std::function<void()> on_move;
+    std::function<void()> on_become_key;
     // Files dragged onto the window from other programs: a drag that carries
     // local file URLs is accepted anywhere on the window (its views' own
     // handling of it left out) and the drop hands the paths, as file-system
@@ -1148,6 +1153,32 @@ size_limits limits_of(const window& w);
 void add_child_window(window& parent, window& child);
 void remove_child_window(window& child);
 window* parent_window(const window& child);
+
+// Windows of programmable dialogs: a sheet on a parent window (moves with
+// it; the parent takes no input while it is up), the application's modal
+// window (no other window takes input while it is shown), and the window's
+// top-left corner in top-down screen coordinates.
+void begin_sheet_window(window& sheet, window& parent);
+void end_sheet_window(window& sheet);
+bool is_sheet_window(const window& w);
+void set_application_modal(window& w, bool on);
+bool is_application_modal(const window& w);
+void set_window_top_left(window& w, double x, double top);
+// Controls of dialogs: placed (flipped), hidden, given the keyboard.
+void set_control_frame(control& c, rect r);
+void set_control_hidden(control& c, bool hidden);
+bool control_hidden(const control& c);
+void focus_control(control& c);
+bool control_focused(const control& c);
+// A tab view's frame (flipped), labels, shown state and enabling.
+void set_tab_frame(tab_view& t, rect r);
+void set_tab_label(tab_view& t, int index, const std::string& label);
+std::string tab_label(const tab_view& t, int index);
+void set_tab_hidden(tab_view& t, bool hidden);
+void set_tab_enabled(tab_view& t, bool on);
+// The busy (watch) cursor over the whole program, or the arrow again.
+void set_busy_cursor(bool on);
+bool busy_cursor();
 
 // View animations: frames changed over a duration on the layer's clock
 // (steps of 1/60 second); finished at once when animations are off (set

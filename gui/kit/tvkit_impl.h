@@ -23,7 +23,6 @@ QFont qfont_for(const std::string& name, double size);
 void start_drag(QWidget* source, const typed_data& items);
 
 class content_widget;
-class widget;
 
 struct window::impl {
     std::unique_ptr<QWidget> widget;   // the top-level window
@@ -80,8 +79,6 @@ QWidget* widget_of(const control& c);
 // Every control alive, in the order made, and the window that holds one.
 const std::vector<control*>& all_controls();
 window* window_of(const control& c);
-// The toolkit widget of a layer widget (null once it is gone).
-QWidget* qt_widget(const widget& w);
 // Every table alive, in the order made, and the window that holds one.
 const std::vector<table*>& all_tables();
 window* window_of(const table& t);

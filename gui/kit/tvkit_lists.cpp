@@ -107,9 +107,9 @@ struct list_widget::impl {
     std::vector<long> last;  // the selection before the user's change
 };
 
-list_widget::list_widget(widget& parent, rect f) : d(std::make_unique<impl>()) {
+list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
     d->model = std::make_unique<rows_model>();
-    auto* v = new QListView(qt_widget(parent));
+    auto* v = new QListView(parent.d->content);
     d->view = v;
     v->setModel(d->model.get());
     v->setUniformItemSizes(true);
@@ -252,9 +252,9 @@ struct combo_widget::impl {
     QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
 };
 
-combo_widget::combo_widget(widget& parent, rect f, bool editable) : d(std::make_unique<impl>()) {
+combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_unique<impl>()) {
     d->model = std::make_unique<rows_model>();
-    auto* b = new source_combo(qt_widget(parent));
+    auto* b = new source_combo(parent.d->content);
     d->box = b;
     b->setEditable(editable);
     b->setModel(d->model.get());
@@ -430,8 +430,8 @@ struct colour_widget::impl {
     QMetaObject::Connection gone;
 };
 
-colour_widget::colour_widget(widget& parent, rect f) : d(std::make_unique<impl>()) {
-    auto* w = new well(qt_widget(parent));
+colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
+    auto* w = new well(parent.d->content);
     d->w = w;
     w->setGeometry(qrect(f));
     w->clicked = [this] { click(); };

@@ -1,9 +1,9 @@
-// tvkit: list widgets inside other views (a dialog page, a compound
-// control): a list of rows with single or multiple selection, a combo box
+// tvkit: list widgets placed in a window's content (the parts of a dialog's
+// list views): a list of rows with single or multiple selection, a combo box
 // (a field with a pop-up list, or a pop-up of fixed items) whose items may
 // come from a source asked only for the rows shown, and a colour well over
-// the shared colour answer of tests. Frames are in the parent's flipped
-// coordinates. Selections and texts set by the program are never reported;
+// the shared colour answer of tests. Frames are in the window's flipped
+// content coordinates. Selections and texts set by the program are never reported;
 // the user's clicks and choices are (and scripts make them as the user does).
 // A parent deleted first takes the toolkit widget with it and then calls
 // on_gone, as for tvkit::widget.
@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
-#include "gui/kit/tvkit_widgets.h"
 
 namespace tvkit {
 
 class list_widget {
 public:
-    list_widget(widget& parent, rect frame);
+    list_widget(window& parent, rect frame);
     ~list_widget();
     list_widget(const list_widget&) = delete;
     list_widget& operator=(const list_widget&) = delete;
@@ -61,7 +60,7 @@ public:
 class combo_widget {
 public:
     // editable: a field with a pop-up list; else a pop-up of fixed items.
-    combo_widget(widget& parent, rect frame, bool editable);
+    combo_widget(window& parent, rect frame, bool editable);
     ~combo_widget();
     combo_widget(const combo_widget&) = delete;
     combo_widget& operator=(const combo_widget&) = delete;
@@ -115,7 +114,7 @@ public:
 // there is the well's and on_changed runs.
 class colour_widget {
 public:
-    colour_widget(widget& parent, rect frame);
+    colour_widget(window& parent, rect frame);
     ~colour_widget();
     colour_widget(const colour_widget&) = delete;
     colour_widget& operator=(const colour_widget&) = delete;

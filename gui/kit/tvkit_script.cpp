@@ -346,7 +346,9 @@ bool script_runner::step(const std::string& s) {
                 }
                 return true;
             }
-        if (op == "@press") return extra && extra(s);  // a program's own press
+        // A program's own press or focus (views that are not controls).
+        if (extra && extra(s)) return true;
+        if (op == "@press") return false;
     }
     // The general pasteboard's text: set (\t, \n and \\ escapes) or dumped.
     if (op == "@clipboard" && n >= 2) {

@@ -138,8 +138,6 @@ widget::widget(window& parent, widget_kind kind, rect frame) : d(std::make_uniqu
     d->w = make(this, *d, parent.d->content, kind, frame);
 }
 
-QWidget* qt_widget(const widget& w) { return w.d->w; }
-
 widget::~widget() {
     on_gone = nullptr;
     QObject::disconnect(d->gone);

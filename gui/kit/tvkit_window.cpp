@@ -82,8 +82,17 @@ protected:
         if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
             w_->d->order = ++raise_count;
             key_model = w_;
+            if (w_->on_become_key) w_->on_become_key();
         }
         QWidget::changeEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (w_->on_key_down && w_->on_key_down(key_from_qt(e->key(), e->modifiers(), e->text()))) return;
+        QWidget::keyPressEvent(e);
+    }
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (w_->on_move) w_->on_move();
     }
 private:
     tvkit::window* w_;

@@ -7,6 +7,11 @@
 alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
 
 dlg() { cat >"$out/$1"; }  # dlg FILE: the file from standard input
+# silent CMD: the results show nothing between the command CMD and the next.
+silent() {
+  awk -v c=". $1" 'f && NF { print; exit } $0 == c { f = 1 }' "$out/r.txt" | grep -q '^\. ' ||
+    fail "${group}: $1 printed a message"
+}
 
 # 1. VERSION: what each form gives, with the line echo of set debug on.
 i=0
@@ -164,6 +169,8 @@ cap noi _dialog frob
 display "frob rc " _rc
 cap noi _dialog run nosuch
 display "run rc " _rc
+cap noi _dialog create nosuch
+display "nosuch rc " _rc
 _dialog create p
 .p_dlg.main.ck1.value = 1
 cap noi _dialog create p
@@ -184,9 +191,11 @@ expect "predict rc 301"
 expect "predict2 rc 0 d_resource"
 expect "frob rc 198"
 expect "run rc 111"
+silent "cap noi _dialog frob"
+silent "cap noi _dialog run nosuch"
+silent "cap noi _dialog create nosuch"
 expect "twice rc 0 value 1 list a"
-expect "dialog windows not available"
-expect "show rc 199 value 1"
+expect "show rc 0 value 1"
 expect "clash rc 110"
 
 # The table: set maxdb refused while dialogs exist until discard; with room

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // nothing of what the classes set.
 class memory_list : public list_view {
 public:
-    explicit memory_list(list_form f) : form_(f) {}
+    explicit memory_list(list_form f) : list_view(tvkit::rect{}), form_(f) {}
     list_form form() const override { return form_; }
     long count() const override { return static_cast<long>(rows.size()); }
     std::string item(long r) const override { return rows[static_cast<std::size_t>(r)]; }
@@ -53,14 +53,14 @@ public:
         if (r >= 0) sel = {r};
     }
     void deselect_all() override { sel.clear(); }
-    void set_visible(bool) override {}
-    void set_enabled(bool) override {}
-    void move_to(int, int) override {}
-    void window_frame(int r[4]) const override { r[0] = r[1] = r[2] = r[3] = 0; }
-    bool shown() const override { return true; }
-    bool enabled() const override { return true; }
-    std::string edit_text() const override { return field; }
-    void set_edit_text(const std::string& t) override { field = t; }
+    bool string_value(std::string* out) const override {
+        *out = field;
+        return true;
+    }
+    bool set_string_value(const std::string& t) override {
+        field = t;
+        return true;
+    }
     std::vector<std::string> rows;
     std::vector<long> sel;
     std::string field;
@@ -110,7 +110,10 @@ protected:
     }
     // Runs member name of the control over args, the control active.
     static int call(clskey obj, const std::string& name, const std::string& args) {
-        const talvo::cls_intfn f = control_kind_actions(name, talvo::cls_classnm(obj));
+        const std::string c = talvo::cls_classnm(obj);
+        const talvo::cls_intfn f = c == "d_listbox"    ? listb_actions(name)
+                                   : c == "d_combobox" ? combob_actions(name)
+                                                       : cpic_actions(name);
         EXPECT_NE(f, nullptr) << name;
         if (!f) return -1;
         std::vector<char> line(args.begin(), args.end());
@@ -129,12 +132,14 @@ protected:
         ci.rck = t;
         return ci;
     }
-    // The view becomes the control's (its cwnd).
-    template <class V>
-    static V& attach(clskey obj, V* v) {
-        EXPECT_EQ(ctl_finish_create(obj, v), 1);
+    // The view becomes the control's (its cwnd), in a page of no window.
+    memory_list& attach(clskey obj, memory_list* v) {
+        EXPECT_NE(ctl_add_view(page_, obj, std::unique_ptr<ctlview>(v)), nullptr);
         return *v;
     }
+    // The view goes (the page lets it go).
+    static void drop(memory_list& v) { v.remove_from_superview().reset(); }
+    dlg_container_view page_{tvkit::rect{0, 0, 300, 300}};
     static std::string dir_;
 };
 std::string DialogLists::dir_;
@@ -197,9 +202,9 @@ TEST_F(DialogLists, ListBoxValueFollowsTheSelection) {
     EXPECT_EQ(call(at(t, "main.lm"), "delitem", "x"), 0);
     EXPECT_EQ(lm.rows, std::vector<std::string>{"y"});
     EXPECT_TRUE(lm.sel.empty());
-    delete &lb;
-    delete &ls;
-    delete &lm;
+    drop(lb);
+    drop(ls);
+    drop(lm);
     // Without a view setvalue keeps the text for the list to select.
     EXPECT_EQ(call(at(t, "main.lm"), "setvalue", "\"c\""), 0);
     EXPECT_EQ(str(t, "main.lm.value"), "c");
@@ -223,7 +228,7 @@ TEST_F(DialogLists, JoinedValueKeepsWholeEntries) {
     // 44 entries of 120 and their blanks fit, a 45th would not.
     EXPECT_EQ(v.size(), 44 * 121 - 1);
     EXPECT_EQ(v.size() % 121, 120u);
-    delete &lb;
+    drop(lb);
 }
 
 TEST_F(DialogLists, ComboBoxForms) {
@@ -278,7 +283,7 @@ TEST_F(DialogLists, ComboBoxForms) {
     EXPECT_EQ(call(at(t, "main.cd"), "additem", "New"), 0);
     EXPECT_EQ(cd.rows, std::vector<std::string>{"New"});
     EXPECT_EQ(str(t, "main.cd.value"), "");
-    for (const auto& [path, v] : views) delete v;
+    for (const auto& [path, v] : views) drop(*v);
     EXPECT_EQ(call(at(t, "main.cd"), "additem", "x"), 111);
 }
 

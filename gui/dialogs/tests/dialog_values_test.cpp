@@ -21,15 +21,17 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "gui/dialogs/tests/dialog_test_base.h"
 #include "tests/unit/output_recorder.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
 #include "gui/dialogs/dlgctl.h"
 #include "gui/kit/tvkit.h"
-#include "gui/kit/tvkit_widgets.h"
+#include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/kit/tvkit.h"
 
 namespace {
 
@@ -38,41 +40,8 @@ using talvo::clskey;
 using talvo::nullkey;
 namespace fs = std::filesystem;
 
-class DialogValues : public talvo::outtest::StreamTest {
+class DialogValues : public DialogTest {
 protected:
-    static void SetUpTestSuite() {
-        talvo::curcmd.macrolen = 33 * 5000 + 200;
-        talvo::curcmd.conslen = 33 * 5000 + 216;
-        static std::vector<char> console(static_cast<std::size_t>(talvo::curcmd.conslen));
-        talvo::curcmd.console = console.data();
-        char tmpl[] = "/tmp/dlgvalXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        // Alerts are logged to the folder's alerts.txt.
-        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
-    }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
-    void SetUp() override {
-        StreamTest::SetUp();
-        saved_cur_ = talvo::tmlstreams.tml_cur;
-        talvo::tmlstreams.tml_cur = s;
-        talvo::dminit();
-        talvo::cls_init();
-        install_dialog_classes();
-        talvo::macsave("S_ADO", dir_.c_str());
-        init_dialog_system();
-    }
-    void TearDown() override {
-        talvo::tmlstreams.tml_cur = saved_cur_;
-        StreamTest::TearDown();
-    }
-    std::string printed() {
-        talvo::tmlflush(s);
-        std::string out;
-        for (const auto& l : r.lines()) out += l + "\n";
-        r.calls.clear();
-        return out;
-    }
-    talvo::tmldf* saved_cur_ = nullptr;
     // The dialog name from the file text; its object.
     clskey make(const std::string& name, const std::string& text) {
         std::ofstream(dir_ + "/" + name + ".dlg") << text;
@@ -107,9 +76,7 @@ protected:
         talvo::cls_set_active(prev);
         return rc;
     }
-    static std::string dir_;
 };
-std::string DialogValues::dir_;
 
 const char* const tfile =
     "VERSION 10\nPOSITION . . 100 100\nDIALOG main, label(Title) tabtitle(Tab)\nBEGIN\n"
@@ -218,7 +185,8 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(handle_message(ci, "action setoption three"), 1);
     EXPECT_EQ(str(t, "main.ck1.altvalue"), "three");
     EXPECT_EQ(handle_message(ci, "script nosuch"), 0);
-    EXPECT_EQ(handle_message(ci, "program command"), 0);
+    EXPECT_EQ(handle_message(ci, "program command"), 1);
+    EXPECT_EQ(handle_message(ci, "program command extra"), 0);
     // A guarded event runs again once from inside its own action; a third
     // nested run is refused (and answers 1 as if it ran).
     const clskey mc = at(t, "main.ck1.msgcount");
@@ -241,18 +209,26 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(get_errtxt(t, "main.nosuch", &tab), "");
     EXPECT_EQ(tab, "");
     std::string cmd, errname;
-    EXPECT_EQ(run_program(t, "command", cmd, errname), 9016);
+    EXPECT_EQ(run_program(t, "command", cmd, errname), 0);
+    EXPECT_EQ(cmd, "x");
+    EXPECT_EQ(run_program(t, "nosuch", cmd, errname), 9016);
 }
 
 TEST_F(DialogValues, ChildLinks) {
+    // Child dialogs open windows.
+    static int argc = 1;
+    static char arg0[] = "dialog_values_test";
+    static char* argv[] = {arg0, nullptr};
+    static tvkit::application app(argc, argv);
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
-    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n";
-    // The child windows come with the dialog runtime: the children are
-    // created and linked, then showing them answers 199.
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 199);
+    std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
+                                         "DIALOG main\nBEGIN\nEND\n";
+    // The children are created, linked and shown (the second create of
+    // opts finds its window up).
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 0);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts"), 0);
     EXPECT_EQ(str(p, "opts._dlg_rsrcname"), "regress_c1");
-    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS o2"), 199);
+    EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS o2"), 0);
     EXPECT_EQ(str(p, "o2._dlg_rsrcname"), "regress_c2");
     const clskey c = dialog_object("regress_c1");
     ASSERT_NE(c, nullkey);
@@ -262,7 +238,9 @@ TEST_F(DialogValues, ChildLinks) {
     EXPECT_EQ(num(c, "_dlg_modal"), 1);
     EXPECT_EQ(str(c, "_dlg_btnsubmit"), "<none>");
     EXPECT_EQ(str(c, "ok1.target"), "_parent");
+    printed();
     EXPECT_EQ(call([](const std::string&) { return create_child(); }, p, "opts AS,"), 198);
+    EXPECT_NE(printed().find("dlg_create missing name designation for CHILDDLG"), std::string::npos);
     const clskey link = at(p, "opts");
     EXPECT_EQ(call(child_actions("setExitAction"), link, "foo"), 0);
     EXPECT_EQ(str(c, "_dlg_cmdOkAction"), "foo");
@@ -410,13 +388,14 @@ TEST(DialogText, CutsAtCharacterBoundaries) {
     EXPECT_EQ(insert_into_value(2, e + e, "b", 4), "b" + e);
 }
 
-// A record from a control finds its page and dialog; one from a standard
-// button stays incomplete and, when not quiet, is reported.
+// A record from a control finds its page and dialog (without a window it
+// has no views, so it is not complete); one from a standard button finds
+// no page and, when not quiet, is reported.
 TEST_F(DialogValues, ControlRecords) {
     const clskey t = make("t", std::string(tfile) + "OK ok1\n");
     ctrlinfodf ci;
     ci.cck = at(t, "main.ed1");
-    EXPECT_TRUE(ci_resolve_wrk(ci, true));
+    EXPECT_FALSE(ci_resolve_wrk(ci, true));
     EXPECT_EQ(ci.dck, at(t, "main"));
     EXPECT_EQ(ci.rck, t);
     EXPECT_EQ(ci.kind, 6);
@@ -467,45 +446,46 @@ int main(int argc, char** argv) {
 
 namespace {
 
-tvkit::application& gui_app() {
-    static int argc = 1;
-    static char name[] = "dialog_values_tests";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
-}
-
 class ControlViews : public DialogValues {
 protected:
     void SetUp() override {
-        DialogValues::SetUp();
-        gui_app();
-        win_ = std::make_unique<tvkit::window>("controls", tvkit::rect{0, 0, 400, 300});
-        page_ = std::make_unique<tvkit::widget>(*win_, tvkit::widget_kind::container, tvkit::rect{0, 0, 400, 300});
+        DialogValues::SetUp();  // the suite made the application
+        install_control_views_basic();
+        win_ = std::make_unique<dlg_window_controller>(
+            std::make_unique<tvkit::window>("controls", tvkit::rect{0, 0, 400, 300}));
     }
-    // Creates the page's controls in order, as a page of a window does; the
-    // number of controls made.
+    void TearDown() override {
+        win_.reset();
+        DialogValues::TearDown();
+    }
+    // A page of the dialog in the window, its controls created in order as
+    // the runtime does; the number of controls made.
     int create_page(clskey rsrc, const std::vector<std::string>& names) {
+        const clskey page = at(rsrc, "main");
+        page_ = &win_->content().add_subview(std::make_unique<dlg_container_view>(tvkit::rect{0, 0, 400, 300}));
+        cocoa_set_reference(win_.get(), rsrc);
+        cocoa_set_reference(page_, page);
+        EXPECT_EQ(set_pointer_member(rsrc, "_dlg_hwnd", win_.get()), 0);
+        EXPECT_EQ(set_pointer_member(page, "_dlg_dwnd", page_), 0);
         int n = 100;
         for (const std::string& c : names) {
             const clskey o = at(rsrc, "main." + c);
-            const ctl_kind& k = ctl_kind_row(getctrltypefromkey(o));
-            if (!k.create || k.create(page_.get(), o, n) != 1) break;
+            if (create_control(*page_, page, o, n) != 1) break;
             ++n;
         }
         ctl_page_done();
         return n - 100;
     }
     std::string frame(clskey rsrc, const std::string& c) {
-        ctlview* v = ctl_view(at(rsrc, "main." + c));
+        dlg_view* v = view_member(at(rsrc, "main." + c));
         if (!v) return "none";
-        int r[4];
-        v->window_frame(r);
-        return std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
-               std::to_string(r[3]);
+        const tvkit::rect r = v->window_frame();
+        return std::to_string(int(r.x)) + " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + " " +
+               std::to_string(int(r.h));
     }
-    std::unique_ptr<tvkit::window> win_;
-    std::unique_ptr<tvkit::widget> page_;
+    void drop_page() { page_->remove_from_superview(); }
+    std::unique_ptr<dlg_window_controller> win_;
+    dlg_view* page_ = nullptr;
 };
 
 const char* const gfile =
@@ -619,7 +599,7 @@ TEST_F(ControlViews, ClicksInsertionsAndViewsThatAreGone) {
         EXPECT_EQ(ctl_view(o)->edit_text(), c.value) << c.control;
     }
     // The page gone: the views go with it and members change the objects only.
-    page_.reset();
+    drop_page();
     EXPECT_EQ(ctl_view(at(d, "main.ck1")), nullptr);
     talvo::cls_set_str(at(d, "log.value"), "");
     EXPECT_EQ(call(chk_actions("setoff"), at(d, "main.ck1"), ""), 0);

@@ -69,6 +69,8 @@ has $'\tDeep\tdisplay 3' m.txt
 grep -q 'Lost\|Windows only' "$out/m.txt" "$out/s.txt" && fail "items: a skipped block made items"
 has $'Stat item\tdisplay 4' s.txt
 alert "addmenu failed"
+# The missing include is passed over without an alert of its own.
+[[ $(grep -c . "$out/alerts.txt") == 1 ]] || fail "items: more alerts than addmenu's"
 grep -qE '^(\. )? *2$' "$out/r.txt" || fail "items: choosing the item did not run its action"
 
 # Ten nested files are read; an #include in the tenth is refused.

@@ -35,7 +35,8 @@ timer off 1
 display "next"
 quietly generate byte nv = 1
 _dialog create nb
-_dialog show nb
+cap noi _dialog show nb
+display "show rc " _rc
 timer list 1
 @dump results b.txt
 S
@@ -43,8 +44,7 @@ run_gui stdout.txt -q || fail "talvo-gui exit $? on the break script"
 expect b.txt "--Break--"
 expect b.txt "r(1);"
 expect b.txt "next"
-expect b.txt "dialog windows not available"
-expect b.txt "r(199);"
+expect b.txt "show rc 0"
 # From the loop's start to its end: the 300 ms before the Break and less
 # than 100 ms after it.
 t=$(awk '$1 == "1:" { print $2 }' "$out/b.txt")

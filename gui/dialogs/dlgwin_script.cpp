@@ -1,0 +1,92 @@
+// The test steps of dialog windows (windows named "dialog:INSTANCE"):
+// "@press W PATH [how]" and "@focus W PATH" on a standard button, page,
+// tab view ("_tabs/N" picks tab N) or control, "PATH/part" for a part of a
+// compound control; "@dump controls W F", a line per view in creation
+// order: path, kind, frame "x y w h" in the window's flipped content
+// coordinates, enabled|disabled, shown|hidden, title or text (and a state
+// field when the view has one), by tabs; "@place W X TOP" moves the window
+// as the user would (its top-left corner from the top of the screen);
+// "@dump dialog_point F" writes the point new dialogs start from.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/dlgviews.h"
+#include "gui/dialogs/dlgwin.h"
+#include "gui/kit/tvkit.h"
+
+namespace talvo_dlg {
+
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+}
+
+dlg_window_controller* dialog_window(const std::string& name) {
+    if (name.rfind("dialog:", 0) != 0) return nullptr;
+    return dlg_window_controller::of_window(tvkit::application::shared().find_window(name));
+}
+
+std::string num(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+bool dump_controls(dlg_window_controller& w, const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    for (dlg_view* v : w.views_in_order()) {
+        const tvkit::rect r = v->window_frame();
+        f << v->path << '\t' << v->dump_kind() << '\t' << num(r.x) << ' ' << num(r.y) << ' ' << num(r.w) << ' '
+          << num(r.h) << '\t' << (v->dump_enabled() ? "enabled" : "disabled") << '\t'
+          << (v->shown() ? "shown" : "hidden") << '\t' << v->dump_text();
+        const std::string st = v->dump_state();
+        if (!st.empty()) f << '\t' << st;
+        f << '\n';
+    }
+    return bool(f);
+}
+
+}  // namespace
+
+bool dialog_window_script_step(const std::string& step) {
+    const std::vector<std::string> w = words(step);
+    if (w.size() < 2) return false;
+    const std::string& op = w[0];
+    if (op == "@dump" && w.size() == 3 && w[1] == "dialog_point") {
+        std::ofstream f(tvkit::out_dir() + "/" + w[2]);
+        const dlg_point p = dlg_window_controller::dialog_point();
+        f << num(p.x) << ' ' << num(p.y) << '\n';
+        return bool(f);
+    }
+    if (op == "@dump" && w.size() == 4 && w[1] == "controls") {
+        dlg_window_controller* c = dialog_window(w[2]);
+        return c && dump_controls(*c, w[3]);
+    }
+    if (op == "@place" && w.size() == 4) {
+        dlg_window_controller* c = dialog_window(w[1]);
+        if (!c) return false;
+        tvkit::set_window_top_left(c->window(), std::atof(w[2].c_str()), std::atof(w[3].c_str()));
+        c->windowDidMove();
+        return true;
+    }
+    if ((op == "@press" || op == "@focus") && (w.size() == 3 || (op == "@press" && w.size() == 4))) {
+        dlg_window_controller* c = dialog_window(w[1]);
+        if (!c) return false;
+        dlg_view* v = c->find_view(w[2]);
+        if (!v) return false;
+        const std::size_t slash = w[2].find('/');
+        const std::string part = slash == std::string::npos ? "" : w[2].substr(slash + 1);
+        if (op == "@focus") return v->focus(part);
+        return v->press(part, w.size() == 4 ? w[3] : "");
+    }
+    return false;
+}
+
+}  // namespace talvo_dlg
