@@ -25,8 +25,10 @@ const std::vector<std::vector<std::string>>& keypad_rows() {
     return rows;
 }
 
-std::unique_ptr<TVDialogExpressionBuilder>& shared() {
-    static std::unique_ptr<TVDialogExpressionBuilder> b;
+// The shared builder lives for the rest of the run: its window must not be
+// destroyed after the toolkit's application at the program's end.
+TVDialogExpressionBuilder*& shared() {
+    static TVDialogExpressionBuilder* b = nullptr;
     return b;
 }
 
@@ -131,7 +133,7 @@ TVDialogExpressionBuilder::~TVDialogExpressionBuilder() {
 }
 
 TVDialogExpressionBuilder& TVDialogExpressionBuilder::sharedInstance() {
-    if (!shared()) shared().reset(new TVDialogExpressionBuilder());
+    if (!shared()) shared() = new TVDialogExpressionBuilder();
     return *shared();
 }
 

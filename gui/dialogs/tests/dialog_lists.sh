@@ -143,6 +143,25 @@ display "fs=[\`.l_dlg.main.fs.value'] [\`.l_dlg.log.value']"
 @press dialog:l_dlg main.fo/button
 @wait 100
 @dump controls dialog:l_dlg c3.txt
+.l_dlg.log.setvalue ""
+@press dialog:l_dlg main.ex/button
+display "builder [\`.l_dlg.log.value']"
+@press exp functions/row/28 double
+@dump exp e1.txt
+@press exp cancel
+display "ex=[\`.l_dlg.main.ex.value'] [\`.l_dlg.log.value']"
+@press dialog:l_dlg main.ex/button
+@press exp categories/row/3
+@press exp functions/row/1 double
+@dump exp e2.txt
+@press exp categories/row/9
+@press exp functions/row/1 double
+@dump exp e3.txt
+@press exp keypad/( )
+@dump exp e4.txt
+.l_dlg.log.setvalue ""
+@press exp ok
+display "ex=[\`.l_dlg.main.ex.value'] [\`.l_dlg.log.value']"
 @press dialog:l_dlg can1
 @press Variables row/1
 display "after close"
@@ -165,6 +184,13 @@ expect "co1=[0 0 0] [K]"
 expect "co1=[255 255 255] [KK]"
 expect "fs=[$out/results.dta]"
 expect "fs=[$out/results.csv] []"
+expect "builder [X]"
+expect "ex=[] [X]"
+printf ' round(x,y) \t7\t1\tCategories: Mathematical\tx rounded to units of y.\n' | cmp -s - "$out/e1.txt" || fail "round(x,y): $(cat -A "$out/e1.txt")"
+grep -q $'^ runiform() \t12\t0\tCategories: Random numbers\t' "$out/e2.txt" || fail "runiform(): $(cat -A "$out/e2.txt")"
+grep -q $'^ runiform()  > \t15\t0\tCategories: Operators\tGreater than$' "$out/e3.txt" || fail "operator: $(cat -A "$out/e3.txt")"
+grep -q $'^ runiform()  > ( )\t16\t1\t' "$out/e4.txt" || fail "keypad ( ): $(cat -A "$out/e4.txt")"
+expect "ex=[ runiform()  > ( )] [X]"
 expect "after close"
 # 150 files chosen: the first 100, each quoted, single blanks between.
 want=$(for i in $(seq 1 100); do printf '"%s" ' "$out/f$i.txt"; done)
