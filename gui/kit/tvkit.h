@@ -432,8 +432,6 @@ public:
     std::pair<long, long> selection() const;
     void set_selection(long start, long length);
     void insert(const std::string& bytes);
-    // A text field's text changed by the user (each keystroke or paste).
-    std::function<void(control&)> edited;
     struct impl;
     std::unique_ptr<impl> d;
 };

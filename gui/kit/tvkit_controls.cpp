@@ -63,9 +63,6 @@ control::control(window& win, control_kind kind, rect f, const std::string& titl
         QObject::connect(e, &QLineEdit::editingFinished, e, [this] {
             if (action) action(*this);
         });
-        QObject::connect(e, &QLineEdit::textEdited, e, [this] {
-            if (edited) edited(*this);
-        });
         d->w = e;
         break;
     }
