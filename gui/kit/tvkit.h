@@ -1008,6 +1008,10 @@ public:
     void deactivate();
     bool active() const;
     void set_enabled(bool on);
+    // Frame (flipped content coordinates), shown state and tool tip.
+    void set_frame(rect r);
+    void set_hidden(bool h);
+    void set_tool_tip(const std::string& bytes);
     std::function<void(colour_well&)> action;  // a colour came from the panel
     struct impl;
     std::unique_ptr<impl> d;
