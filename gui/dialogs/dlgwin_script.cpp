@@ -8,13 +8,18 @@
 // as the user would (its top-left corner from the top of the screen);
 // "@caret W PATH START [LENGTH]" places the caret or a selection in a
 // control's text field as the user does;
-// "@dump dialog_point F" writes the point new dialogs start from.
+// "@dump dialog_point F" writes the point new dialogs start from; "@dump
+// dialogs F" the counts of the open-dialog table ("exist N up M") and a
+// line per window of dialog_list, front first: name, modal|-, sheet|-,
+// the name of the parent window of a sheet (or -).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
@@ -65,6 +70,18 @@ bool dialog_window_script_step(const std::string& step) {
         std::ofstream f(tvkit::out_dir() + "/" + w[2]);
         const dlg_point p = dlg_window_controller::dialog_point();
         f << num(p.x) << ' ' << num(p.y) << '\n';
+        return bool(f);
+    }
+    if (op == "@dump" && w.size() == 3 && w[1] == "dialogs") {
+        std::ofstream f(tvkit::out_dir() + "/" + w[2]);
+        f << "exist " << ndialogs_exist() << " up " << ndialogs_up() << '\n';
+        for (dlg_window_controller* c : dlg_window_controller::dialog_list()) {
+            const tvkit::window* p = tvkit::parent_window(c->window());
+            const dlg_window_controller* pc = dlg_window_controller::of_window(p);
+            f << "dialog:" << get_text(cocoa_get_reference(c), "_dlg_rsrcname") << '\t' << (c->is_modal ? "modal" : "-")
+              << '\t' << (c->is_sheet ? "sheet" : "-") << '\t'
+              << (c->is_sheet && pc ? "dialog:" + get_text(cocoa_get_reference(pc), "_dlg_rsrcname") : "-") << '\n';
+        }
         return bool(f);
     }
     if (op == "@dump" && w.size() == 4 && w[1] == "controls") {

@@ -1153,6 +1153,7 @@ bool is_sheet_window(const window& w);
 void set_application_modal(window& w, bool on);
 bool is_application_modal(const window& w);
 void set_window_top_left(window& w, double x, double top);
+rect window_top_left(const window& w);  // x and y (top-down) of the corner set above
 // Controls of dialogs: placed (flipped), hidden, given the keyboard.
 void set_control_frame(control& c, rect r);
 void set_control_hidden(control& c, bool hidden);

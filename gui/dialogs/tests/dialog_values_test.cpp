@@ -220,8 +220,9 @@ tvkit::application& gui_app() {
     static int argc = 1;
     static char name[] = "dialog_values_tests";
     static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    // Never destroyed: windows left at exit would outlive it.
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
 }
 
 TEST_F(DialogValues, ChildLinks) {
