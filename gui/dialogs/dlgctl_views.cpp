@@ -456,51 +456,102 @@ public:
     }
     void begin_open_panel(const std::vector<tvkit::file_type>& filters, bool multiple,
                           const std::string& defext) override {
-        defext_ = utf8_cut_bytes(defext, 498);
+        const std::string ext = utf8_cut_bytes(defext, 498);
         tvkit::open_panel p;
         p.title = "Browse";
         p.multiple = multiple;
         for (const tvkit::file_type& t : filters)
             if (t.pattern.size() > 2 && t.pattern != "*.*") p.types.push_back(t.pattern.substr(2));
-        if (tvkit::window* win = owner_window())
-            tvkit::begin_open_sheet(p, *win, [this, multiple](bool ok, const tvkit::open_panel& r) {
-                if (ok) open_ended(r.paths, multiple);
-            });
-        else if (tvkit::run_open_panel(p))
-            open_ended(p.paths, multiple);
+        // The panel's end finds the view again from its control (the
+        // window may have closed meanwhile).
+        const clskey c = control_object();
+        auto done = [c, multiple, ext](bool ok, const tvkit::open_panel& r) {
+            if (ok) path_chosen(c, open_text(r.paths, multiple, ext));
+        };
+        if (tvkit::window* win = owner_window()) tvkit::begin_open_sheet(p, *win, done);
+        else done(tvkit::run_open_panel(p), p);
     }
     void begin_save_panel(const std::vector<tvkit::file_type>& filters, const std::string& defext) override {
-        defext_ = utf8_cut_bytes(defext, 498);
+        const std::string ext = utf8_cut_bytes(defext, 498);
         tvkit::save_panel p;
         p.title = "Save";
         p.types = filters;
-        if (tvkit::window* win = owner_window())
-            tvkit::begin_save_sheet(p, *win, [this](bool ok, const tvkit::save_panel& r) {
-                if (ok) path_chosen(with_extension(utf8_cut_bytes(r.path, 499), defext_));
-            });
-        else if (tvkit::run_save_panel(p))
-            path_chosen(with_extension(utf8_cut_bytes(p.path, 499), defext_));
+        const clskey c = control_object();
+        auto done = [c, ext](bool ok, const tvkit::save_panel& r) {
+            if (ok) path_chosen(c, with_extension(utf8_cut_bytes(r.path, 499), ext));
+        };
+        if (tvkit::window* win = owner_window()) tvkit::begin_save_sheet(p, *win, done);
+        else done(tvkit::run_save_panel(p), p);
     }
     // Several files: the first 100, each quoted, by single blanks (no
     // default extension); one file: its path with the default extension.
-    void open_ended(const std::vector<std::string>& paths, bool multiple) {
-        if (multiple) {
-            std::string text;
-            for (std::size_t i = 0; i < paths.size() && i < 100; ++i) {
-                if (i) text += ' ';
-                text += '"' + utf8_cut_bytes(paths[i], 499) + '"';
-            }
-            path_chosen(text);
-        } else if (!paths.empty()) {
-            path_chosen(with_extension(utf8_cut_bytes(paths.front(), 499), defext_));
+    static std::string open_text(const std::vector<std::string>& paths, bool multiple, const std::string& ext) {
+        if (!multiple) return paths.empty() ? std::string() : with_extension(utf8_cut_bytes(paths.front(), 499), ext);
+        std::string text;
+        for (std::size_t i = 0; i < paths.size() && i < 100; ++i) {
+            if (i) text += ' ';
+            text += '"' + utf8_cut_bytes(paths[i], 499) + '"';
         }
+        return text;
     }
-    void path_chosen(const std::string& text) {
-        const ctrlinfodf ci = record();
+    static void path_chosen(clskey c, const std::string& text) {
+        dlg_view* v = ctl_anyview(c);
+        if (!v || (text.empty())) return;
+        const ctrlinfodf ci = ci_from_view(v, true);
         if (ci.cck != nullkey && editbutton_hooks().browse_setpath) editbutton_hooks().browse_setpath(ci, text);
     }
+};
+
+// The colour well: a colour chosen in the shared panel goes to the
+// COLOR control; the panel closes with the view.
+class colour_view : public ctlview {
+public:
+    explicit colour_view(tvkit::rect f) : ctlview(f) {}
+    ~colour_view() override {
+        if (tvkit::colour_panel_shown()) tvkit::close_colour_panel();
+    }
+    bool responds_to_enabled() const override { return true; }
+    bool is_enabled() const override { return enabled_; }
+    void set_enabled(bool on) override {
+        enabled_ = on;
+        if (well_) well_->set_enabled(on);
+    }
+    bool set_tool_tip(const std::string& t) override {
+        tip_ = t;
+        if (well_) well_->set_tool_tip(t);
+        return true;
+    }
+    bool press(const std::string& part, const std::string&) override {
+        if (!part.empty() || !well_) return false;
+        if (well_->active()) well_->deactivate();
+        else well_->activate();
+        return true;
+    }
+    std::string dump_text() const override {
+        if (!well_) return {};
+        const tvkit::rgb c = well_->colour();
+        return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+    }
+    tvkit::colour_well* well() { return well_.get(); }
+protected:
+    void attached(tvkit::window& win) override {
+        well_ = std::make_unique<tvkit::colour_well>(win, window_frame());
+        well_->set_enabled(enabled_);
+        if (!tip_.empty()) well_->set_tool_tip(tip_);
+        well_->action = [this](tvkit::colour_well&) {
+            const ctrlinfodf ci = ci_from_view(this, true);
+            if (editbutton_hooks().cpic_msg_push) editbutton_hooks().cpic_msg_push(ci);
+        };
+    }
+    void placed() override {
+        if (!well_) return;
+        well_->set_frame(window_frame());
+        well_->set_hidden(!shown());
+    }
 private:
-    std::string defext_;
+    std::unique_ptr<tvkit::colour_well> well_;
+    std::string tip_;
+    bool enabled_ = true;
 };
 
 template <class V>
@@ -581,7 +632,23 @@ ctlview* createGroupBoxControl(dlg_view& page, clskey obj, int x, int y, int w, 
     return v;
 }
 
-ctlview* createColorPickerControl(dlg_view&, clskey, int, int, int, int, const std::string&) { return nullptr; }
+ctlview* createColorPickerControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& tip) {
+    ctlview* v = added(page, obj, std::make_unique<colour_view>(R(x, y, w, h)));
+    titled(v, "", tip);
+    return v;
+}
+
+bool colour_of_view(dlg_view* v, int rgb[3]) {
+    auto* c = dynamic_cast<colour_view*>(v);
+    if (!c || !c->well()) return false;
+    const tvkit::rgb k = c->well()->colour();
+    rgb[0] = k.r, rgb[1] = k.g, rgb[2] = k.b;
+    return true;
+}
+
+void set_colour_of_view(dlg_view* v, const int rgb[3]) {
+    if (auto* c = dynamic_cast<colour_view*>(v); c && c->well()) c->well()->set_colour({rgb[0], rgb[1], rgb[2]});
+}
 
 ctlview* createEditControl(dlg_view& page, clskey obj, int x, int y, int w, int h, const std::string& value,
                            const std::string& tip, bool password) {

@@ -66,4 +66,8 @@ editbutton_entries& editbutton_hooks();
 // a final "." is replaced by it, any other stays.
 std::string with_extension(const std::string& path, const std::string& defext);
 
+// The colour well's colour (COLOR controls: getrgbfromval, set_cpic_content).
+bool colour_of_view(dlg_view* v, int rgb[3]);
+void set_colour_of_view(dlg_view* v, const int rgb[3]);
+
 }  // namespace talvo_dlg

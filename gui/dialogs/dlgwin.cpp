@@ -46,7 +46,9 @@ constexpr std::size_t kCmdMax = 5000;
 // controllers whose windows closed, deleted once no event of theirs runs.
 struct runtimestate {
     dlg_point cascade, oldpt;
-    std::vector<std::unique_ptr<dlg_window_controller>> closed;
+    // (Plain pointers: what is still here at exit goes with the process,
+    // after the toolkit that its windows need.)
+    std::vector<dlg_window_controller*> closed;
     int depth = 0;
     int idle_hook = 0;
 };
@@ -64,7 +66,10 @@ struct depth_guard {
 
 void bury_closed() {
     runtimestate& s = rstate();
-    if (s.depth == 0 && !s.closed.empty()) s.closed.clear();
+    if (s.depth != 0 || s.closed.empty()) return;
+    std::vector<dlg_window_controller*> dead;
+    dead.swap(s.closed);
+    for (dlg_window_controller* w : dead) delete w;
 }
 
 void debug_text(const std::string& t) {
@@ -138,18 +143,26 @@ void run_events(const ctrlinfodf& ci, const std::string& prefix) {
     handle_message(ci, "program " + prefix + "INIT_PROGRAM");
 }
 
-// The values of password fields emptied (after closing, in backups).
-void clear_passwords(clskey obj) {
-    for (auto& [n, page] : members_of(obj)) {
+// The password fields of a live dialog (page and control names): their
+// values are emptied in backups and when the window closes. (Copies keep
+// values only, so the flag is read from the live object.)
+std::vector<std::pair<std::string, std::string>> password_fields(clskey r) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [n, page] : members_of(r)) {
         if (!is_dialog(page)) continue;
         for (auto& [cn, c] : members_of(page))
-            if (get_num(c, "password") == 1) {
-                const clskey v = dlg_member(c, "value");
-                if (v != nullkey && cls_type(v) == cls_string) cls_set_str(v, "");
-            }
+            if (get_num(c, "password") == 1) out.emplace_back(n, cn);
     }
+    return out;
 }
 
+void clear_passwords(clskey obj, const std::vector<std::pair<std::string, std::string>>& fields) {
+    for (const auto& [page, ctl] : fields) {
+        const clskey c = drilled(dlg_member(drilled(dlg_member(obj, page)), ctl));
+        const clskey v = dlg_member(c, "value");
+        if (v != nullkey && cls_type(v) == cls_string) cls_set_str(v, "");
+    }
+}
 
 enum class target_kind { none, talvo, hidden, cmdwin, clipboard, parent };
 
@@ -215,9 +228,9 @@ int button_program(clskey r, int code, bool need_target, std::string* cmd, targe
     std::string errname;
     cmd->clear();
     const clskey a = drilled(dlg_member(r, pgm));
-    const int rc = a != nullkey && cls_type(a) == cls_array
-                       ? runguipgm(*cmd, static_cast<int>(kCmdMax), a, r, true, errname, alert)
-                       : run_program(r, pgm, *cmd, errname);
+    // A program the file does not have builds nothing, as a missing name.
+    if (a == nullkey || cls_type(a) != cls_array) return dlg_debug("program " + pgm + " not found", -1);
+    const int rc = runguipgm(*cmd, static_cast<int>(kCmdMax), a, r, true, errname, alert);
     if (cmd->size() > kCmdMax) cmd->resize(kCmdMax);
     return rc;
 }
@@ -266,7 +279,7 @@ void take_backup(clskey r) {
     std::string name;
     const clskey b = dlg_copy_resource(r, name);
     if (b == nullkey) return;
-    clear_passwords(b);
+    clear_passwords(b, password_fields(r));
     if (declare_or_set_str(r, "_dlg_CLSBCK", name) != 0) cls_unlink_name(name.c_str());
 }
 
@@ -374,6 +387,8 @@ dlg_window_controller* create_resource(clskey r, void*, int placement, bool* ale
         wc->is_sheet = true;
         wc->is_modal = true;
         tvkit::begin_sheet_window(wc->window(), parent->window());
+        const tvkit::rect at = tvkit::window_top_left(wc->window());
+        wc->placed = {at.x, at.y};
     } else if (modal) {
         make_talvo_modal_window(*wc);
     } else {
@@ -567,7 +582,7 @@ int handle_submit(dlg_window_controller*, clskey r, dlg_view*, clskey) {
     const std::string b = get_text(r, "_dlg_CLSBCK");
     if (!b.empty()) {
         cls_unlink_name(b.c_str());
-        if (dlg_copy_class(r, nullkey, b) != nullkey) clear_passwords(dialog_object(b));
+        if (dlg_copy_class(r, nullkey, b) != nullkey) clear_passwords(dialog_object(b), password_fields(r));
         else drop_member(r, "_dlg_CLSBCK");
     }
     return 1;
@@ -654,8 +669,9 @@ int process_btn(clskey r, int code) {
         return rc;
     }
     if (!uiset.talvo_guixeqcmd) {
-        gui::write_to_cwindow("global S_GUICMD `\"");
-        gui::add_to_cwindow((cmd + "\"'").c_str());
+        // One text: a smart insertion after the opening quote would put a
+        // blank into the macro.
+        gui::write_to_cwindow(("global S_GUICMD `\"" + cmd + "\"'").c_str());
         gui::execute_talvo_command();
         return 0;
     }
@@ -698,8 +714,8 @@ void texttoclipboard(const std::string& text) {
 
 int rsrc_onwm_destroy(dlg_window_controller* w) {
     if (!w) return 0;
-    for (const auto& c : rstate().closed)
-        if (c.get() == w) return 0;  // closed already (a program closed it)
+    for (const dlg_window_controller* c : rstate().closed)
+        if (c == w) return 0;  // closed already (a program closed it)
     depth_guard g;
     const clskey r = drilled(cocoa_get_reference(w));
     gui::select_command_window();
@@ -710,7 +726,7 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     w->window().order_out();
     w->window().set_name("");
     cocoa_set_reference(w, nullkey);
-    rstate().closed.emplace_back(w);
+    rstate().closed.push_back(w);
     if (r == nullkey) return 0;
     drop_member(r, "_dlg_hwnd");
     drop_member(r, "_dlg_thwnd");
@@ -722,10 +738,11 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     }
     for (int code = code_ok; code <= code_copy; ++code) drop_member(button_object(r, code), "cwnd");
     const std::string name = get_text(r, "_dlg_CLSRNAME");
+    const auto secret = password_fields(r);
     rsrc_closeout(r);
     if (!name.empty()) {
         const clskey now = dialog_object(name);
-        if (now != nullkey) clear_passwords(now);
+        if (now != nullkey) clear_passwords(now, secret);
     }
     return 0;
 }

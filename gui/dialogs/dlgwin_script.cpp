@@ -6,13 +6,20 @@
 // coordinates, enabled|disabled, shown|hidden, title or text (and a state
 // field when the view has one), by tabs; "@place W X TOP" moves the window
 // as the user would (its top-left corner from the top of the screen);
-// "@dump dialog_point F" writes the point new dialogs start from.
+// "@caret W PATH START [LENGTH]" places the caret or a selection in a
+// control's text field as the user does;
+// "@dump dialog_point F" writes the point new dialogs start from; "@dump
+// dialogs F" the counts of the open-dialog table ("exist N up M") and a
+// line per window of dialog_list, front first: name, modal|-, sheet|-,
+// the name of the parent window of a sheet (or -).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
@@ -65,6 +72,18 @@ bool dialog_window_script_step(const std::string& step) {
         f << num(p.x) << ' ' << num(p.y) << '\n';
         return bool(f);
     }
+    if (op == "@dump" && w.size() == 3 && w[1] == "dialogs") {
+        std::ofstream f(tvkit::out_dir() + "/" + w[2]);
+        f << "exist " << ndialogs_exist() << " up " << ndialogs_up() << '\n';
+        for (dlg_window_controller* c : dlg_window_controller::dialog_list()) {
+            const tvkit::window* p = tvkit::parent_window(c->window());
+            const dlg_window_controller* pc = dlg_window_controller::of_window(p);
+            f << "dialog:" << get_text(cocoa_get_reference(c), "_dlg_rsrcname") << '\t' << (c->is_modal ? "modal" : "-")
+              << '\t' << (c->is_sheet ? "sheet" : "-") << '\t'
+              << (c->is_sheet && pc ? "dialog:" + get_text(cocoa_get_reference(pc), "_dlg_rsrcname") : "-") << '\n';
+        }
+        return bool(f);
+    }
     if (op == "@dump" && w.size() == 4 && w[1] == "controls") {
         dlg_window_controller* c = dialog_window(w[2]);
         return c && dump_controls(*c, w[3]);
@@ -75,6 +94,16 @@ bool dialog_window_script_step(const std::string& step) {
         tvkit::set_window_top_left(c->window(), std::atof(w[2].c_str()), std::atof(w[3].c_str()));
         c->windowDidMove();
         return true;
+    }
+    // The user places the caret (or a selection) in a control's field.
+    if (op == "@caret" && (w.size() == 4 || w.size() == 5)) {
+        dlg_window_controller* c = dialog_window(w[1]);
+        dlg_view* v = c ? c->find_view(w[2]) : nullptr;
+        if (!v) return false;
+        const std::size_t slash = w[2].find('/');
+        if (!v->focus(slash == std::string::npos ? "" : w[2].substr(slash + 1))) return false;
+        const long start = std::atol(w[3].c_str()), length = w.size() == 5 ? std::atol(w[4].c_str()) : 0;
+        return start >= 0 && length >= 0 && v->set_selection(std::size_t(start), std::size_t(length));
     }
     if ((op == "@press" || op == "@focus") && (w.size() == 3 || (op == "@press" && w.size() == 4))) {
         dlg_window_controller* c = dialog_window(w[1]);

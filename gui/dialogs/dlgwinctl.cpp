@@ -3,6 +3,8 @@
 // close box, moves and keys reaching the window, the standard buttons'
 // views and the enabling of the whole window.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -126,13 +128,13 @@ void dlg_window_controller::windowDidBecomeKey() {
 void dlg_window_controller::windowDidMove() {
     const clskey r = cocoa_get_reference(this);
     if (r == nullkey) return;
-    // The window frame from the top of the screen.
-    const tvkit::rect f = window_->frame();
-    const double screen_h = tvkit::application::shared().screen_frame().h;
-    const double flipped_y = screen_h - f.y;
-    const int left = static_cast<int>(f.x);
-    const int top = static_cast<int>(flipped_y - f.h);
-    if (left == static_cast<int>(placed.x) && top == static_cast<int>(placed.y)) return;
+    // The window's top-left corner from the top of the screen.
+    const tvkit::rect p = tvkit::window_top_left(*window_);
+    const int left = static_cast<int>(p.x);
+    const int top = static_cast<int>(p.y);
+    // The window system's answer to the program's own placing (it may
+    // shift the corner by the frame's border) is not a move by the user.
+    if (std::abs(left - placed.x) <= 8 && std::abs(top - placed.y) <= 8) return;
     placed = {-1e9, -1e9};
     tv_dlg_saveposition(r, left, top);
     if (get_num(r, "_dlg_isChild") != 1) dialog_point() = {static_cast<double>(left), static_cast<double>(top)};

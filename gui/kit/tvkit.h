@@ -1021,6 +1021,10 @@ public:
     void deactivate();
     bool active() const;
     void set_enabled(bool on);
+    // Frame (flipped content coordinates), shown state and tool tip.
+    void set_frame(rect r);
+    void set_hidden(bool h);
+    void set_tool_tip(const std::string& bytes);
     std::function<void(colour_well&)> action;  // a colour came from the panel
     struct impl;
     std::unique_ptr<impl> d;
@@ -1162,6 +1166,7 @@ bool is_sheet_window(const window& w);
 void set_application_modal(window& w, bool on);
 bool is_application_modal(const window& w);
 void set_window_top_left(window& w, double x, double top);
+rect window_top_left(const window& w);  // x and y (top-down) of the corner set above
 // Controls of dialogs: placed (flipped), hidden, given the keyboard.
 void set_control_frame(control& c, rect r);
 void set_control_hidden(control& c, bool hidden);

@@ -55,6 +55,10 @@ void set_application_modal(window& w, bool on) {
 bool is_application_modal(const window& w) { return w.d->widget->windowModality() == Qt::ApplicationModal; }
 
 void set_window_top_left(window& w, double x, double top) { w.d->widget->move(int(x), int(top)); }
+rect window_top_left(const window& w) {
+    const QPoint p = w.d->widget->pos();
+    return {double(p.x()), double(p.y()), 0, 0};
+}
 
 void set_control_frame(control& c, rect r) { widget_of(c)->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h)); }
 void set_control_hidden(control& c, bool hidden) { widget_of(c)->setVisible(!hidden); }

@@ -27,6 +27,7 @@
 #include "gui/dialogs/dlgcopy.h"
 #include "gui/dialogs/dlgctl.h"
 #include "gui/kit/tvkit.h"
+#include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
@@ -214,12 +215,19 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(run_program(t, "nosuch", cmd, errname), 9016);
 }
 
+// The one application of the tests that open windows.
+tvkit::application& gui_app() {
+    static int argc = 1;
+    static char name[] = "dialog_values_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: windows left at exit would outlive it.
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
+}
+
 TEST_F(DialogValues, ChildLinks) {
     // Child dialogs open windows.
-    static int argc = 1;
-    static char arg0[] = "dialog_values_test";
-    static char* argv[] = {arg0, nullptr};
-    static tvkit::application app(argc, argv);
+    gui_app();
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
     std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
                                          "DIALOG main\nBEGIN\nEND\n";
@@ -449,7 +457,8 @@ namespace {
 class ControlViews : public DialogValues {
 protected:
     void SetUp() override {
-        DialogValues::SetUp();  // the suite made the application
+        DialogValues::SetUp();
+        gui_app();
         install_control_views_basic();
         win_ = std::make_unique<dlg_window_controller>(
             std::make_unique<tvkit::window>("controls", tvkit::rect{0, 0, 400, 300}));
@@ -607,6 +616,94 @@ TEST_F(ControlViews, ClicksInsertionsAndViewsThatAreGone) {
     EXPECT_EQ(num(d, "main.ck1.value"), 0);
     EXPECT_EQ(str(d, "main.ed1.value"), "after");
     EXPECT_EQ(str(d, "log.value"), "");
+}
+
+// The edit-button, browse and colour views through a test kind (their
+// controls register no kinds here): the entries the views call are the
+// test's, the panels answered from the queue.
+std::string g_path;
+int g_pushed = 0;
+
+int test_editbutton(dlg_view& page, clskey c, int n) { return create_editbutton(page, c, n, 0, 20); }
+int test_colour(dlg_view& page, clskey c, int) {
+    int p[4];
+    if (!ctl_pos_defaults(c, p, 0, 20)) return 0;
+    return ctl_created(c, createColorPickerControl(page, c, p[0], p[1] + 1, p[2], p[3] - 1, ""));
+}
+
+TEST_F(ControlViews, EditButtonBrowseAndColourViewsCallTheirEntries) {
+    register_control_kind(9, test_colour);
+    register_control_kind(12, test_editbutton);
+    register_control_kind(13, test_editbutton);
+    editbutton_entries& e = editbutton_hooks();
+    const editbutton_entries saved = e;
+    e.browse_for_file = [](const ctrlinfodf& ci, browser& b) {
+        if (get_num(ci.cck, "save") == 1) b.begin_save_panel({}, get_text(ci.cck, "defext"));
+        else b.begin_open_panel({{"Data", "*.dta"}}, get_num(ci.cck, "multiselect") == 1, get_text(ci.cck, "defext"));
+        return 1;
+    };
+    e.browse_setpath = [](const ctrlinfodf&, const std::string& t) {
+        g_path = t;
+        return 0;
+    };
+    e.exp_dialog = [](const ctrlinfodf&) { return 1; };
+    e.exp_msg_push = [](const ctrlinfodf&) { return ++g_pushed; };
+    e.cpic_msg_push = [](const ctrlinfodf&) { return ++g_pushed; };
+    const clskey d = make("eb",
+                          "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+                          "FILE fm 10 10 200 ., label(Browse) multiselect\n"
+                          "FILE f1 10 40 200 ., label(Browse) defext(.txt)\n"
+                          "FILE fs 10 70 200 ., label(Save) save defext(.txt)\n"
+                          "EXP ex 10 100 200 ., label(Create)\nCOLOR co 10 130 40 .\nEND\n");
+    ASSERT_EQ(create_page(d, {"fm", "f1", "fs", "ex", "co"}), 5);
+    EXPECT_EQ(frame(d, "fm"), "10 11 200 19");
+    EXPECT_EQ(frame(d, "co"), "10 131 40 19");
+    const std::string dir = fs::current_path().string();
+    std::string many = "file=", want150;
+    for (int i = 1; i <= 150; ++i) {
+        many += (i > 1 ? "," : "") + std::string("f") + std::to_string(i);
+        if (i <= 100) want150 += (i > 1 ? " \"" : "\"") + dir + "/f" + std::to_string(i) + "\"";
+    }
+    const struct {
+        const char* control;
+        std::string answer, path;
+    } cases[] = {
+        {"fm", "file=a.dta,b.dta,c.dta", "\"" + dir + "/a.dta\" \"" + dir + "/b.dta\" \"" + dir + "/c.dta\""},
+        {"fm", many, want150},
+        {"f1", "file=results", dir + "/results.txt"},
+        {"f1", "file=results.", dir + "/results.txt"},
+        {"f1", "file=r.csv", dir + "/r.csv"},
+        {"f1", "file=/tmp/a.b/results", "/tmp/a.b/results.txt"},
+        {"fs", "file=results", dir + "/results.txt"},
+        {"f1", "cancel", "unchanged"},
+    };
+    for (const auto& c : cases) {
+        g_path = "unchanged";
+        tvkit::queue_answer(c.answer);
+        ASSERT_TRUE(view_member(at(d, std::string("main.") + c.control))->press("button", ""));
+        for (int i = 0; i < 5; ++i) tvkit::application::shared().pass(1);
+        EXPECT_EQ(g_path, c.path) << c.control << " " << c.answer.substr(0, 30);
+    }
+    // EXP: the builder's entry, then its push; setvalue shows the text, no message.
+    ASSERT_TRUE(view_member(at(d, "main.ex"))->press("button", ""));
+    EXPECT_EQ(g_pushed, 1);
+    EXPECT_EQ(call([](const std::string&) { return editbutton_setvalue(2064); }, at(d, "main.ex"), "\"x + y\""), 0);
+    EXPECT_EQ(str(d, "main.ex.value"), "x + y");
+    EXPECT_EQ(ctl_view(at(d, "main.ex"))->edit_text(), "x + y");
+    EXPECT_EQ(g_pushed, 1);
+    // The colour well: a colour from the panel reaches the entry; the panel
+    // closes with the view.
+    ASSERT_TRUE(view_member(at(d, "main.co"))->press("", ""));
+    EXPECT_TRUE(tvkit::colour_panel_shown());
+    tvkit::set_panel_colour({1, 2, 3});
+    EXPECT_EQ(g_pushed, 2);
+    int rgb[3] = {0, 0, 0};
+    ASSERT_TRUE(colour_of_view(view_member(at(d, "main.co")), rgb));
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 10203);
+    drop_page();
+    EXPECT_FALSE(tvkit::colour_panel_shown());
+    e = saved;
+    for (int k : {9, 12, 13}) register_control_kind(k, nullptr);
 }
 
 }  // namespace
