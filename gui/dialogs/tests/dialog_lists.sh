@@ -196,9 +196,35 @@ expect "after close"
 want=$(for i in $(seq 1 100); do printf '"%s" ' "$out/f$i.txt"; done)
 grep -qF $'main.fo\tbrowse\t270 141 200 19\tenabled\tshown\t'"${want% }" "$out/c2.txt" || fail "many files: $(grep main.fo "$out/c2.txt" | cut -c1-200)"
 cmp -s <(grep main.fo "$out/c2.txt") <(grep main.fo "$out/c3.txt") || fail "a cancelled panel changed the field"
-# The well's centre shows the colour of the value at opening.
-if command -v python3 >/dev/null && python3 -c 'import PIL' 2>/dev/null; then
-  px=$(python3 -c 'import sys; from PIL import Image; i=Image.open(sys.argv[1]).convert("RGB"); print(*i.getpixel((300, 90)))' "$out/g.png")
-  [[ $px == "0 128 255" ]] || fail "well centre pixel: $px"
-fi
+# The well's centre shows the colour of the value at opening (the PNG read
+# with the standard library: 8-bit RGB or RGBA rows and their filters).
+px=$(python3 - "$out/g.png" 300 90 <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat = 8, b""
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR":
+        w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + n
+bpp = {2: 3, 6: 4}[ctype]
+raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        p = a + b - c
+        pred = [0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)][f]
+        line[i] = (line[i] + pred) & 255
+    rows.append(line)
+    prev = line
+x, y = int(sys.argv[2]), int(sys.argv[3])
+print(*rows[y][x * bpp:x * bpp + 3])
+PY
+)
+[[ $px == "0 128 255" ]] || fail "well centre pixel: $px"
 finish
