@@ -177,9 +177,9 @@ void list_widget::select(const std::vector<long>& rows) {
         if (r >= 0 && r < count()) sel.select(d->model->index(int(r)), d->model->index(int(r)));
     const bool was = d->quiet;
     d->quiet = true;
+    // The selection only: a current row set here would scroll to it, laying
+    // out every row each time.
     d->view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-    if (!rows.empty() && rows.front() >= 0 && rows.front() < count())
-        d->view->selectionModel()->setCurrentIndex(d->model->index(int(rows.front())), QItemSelectionModel::NoUpdate);
     d->quiet = was;
     d->last = selected();
 }
