@@ -364,6 +364,8 @@ dlg_window_controller* create_resource(clskey r, void*, int placement, bool* ale
     tv_dlg_getTitle(r, &title);
     auto win = std::make_unique<tvkit::window>(title, tvkit::rect{0, 0, double(pos[2]), double(pos[3])});
     win->set_name("dialog:" + get_text(r, "_dlg_rsrcname"));
+    // A MODAL dialog's window is titled only: no close or minimise box.
+    if (get_num(r, "_dlg_modal") == 1) tvkit::set_window_closable(*win, false);
     auto w = std::make_unique<dlg_window_controller>(std::move(win));
     place_window(*w, placement);
     if (rsrc_onwm_create(*w, r) != 0) {

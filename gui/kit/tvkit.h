@@ -1151,6 +1151,8 @@ void begin_sheet_window(window& sheet, window& parent);
 void end_sheet_window(window& sheet);
 bool is_sheet_window(const window& w);
 void set_application_modal(window& w, bool on);
+// A titled window without the close and minimise boxes (or with them).
+void set_window_closable(window& w, bool on);
 bool is_application_modal(const window& w);
 void set_window_top_left(window& w, double x, double top);
 rect window_top_left(const window& w);  // x and y (top-down) of the corner set above

@@ -52,6 +52,16 @@ void set_application_modal(window& w, bool on) {
     if (shown) q->show();
 }
 
+void set_window_closable(window& w, bool on) {
+    QWidget* q = w.d->widget.get();
+    const bool shown = q->isVisible();
+    q->setWindowFlag(Qt::CustomizeWindowHint, !on);
+    q->setWindowFlag(Qt::WindowTitleHint, true);
+    q->setWindowFlag(Qt::WindowCloseButtonHint, on);
+    q->setWindowFlag(Qt::WindowMinimizeButtonHint, on);
+    if (shown) q->show();
+}
+
 bool is_application_modal(const window& w) { return w.d->widget->windowModality() == Qt::ApplicationModal; }
 
 void set_window_top_left(window& w, double x, double top) { w.d->widget->move(int(x), int(top)); }

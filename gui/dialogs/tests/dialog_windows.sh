@@ -72,7 +72,16 @@ display "tabindex `.t3_dlg.main.tabindex' `.t3_dlg.opt.tabindex' `.t3_dlg.adv.ta
 @dump controls dialog:t3_dlg c4.txt
 .t3_dlg.settitle "Renamed"
 @dump windows w4.txt
+.t3_dlg.Execute "settitle Executed"
+@dump windows w4b.txt
+.t3_dlg.create LIST mylist
+display "list `.t3_dlg.mylist.isa'"
+cap noi .t3_dlg.create WIDGET x
+display "create rc " _rc
+.t3_dlg.Submit
 .t3_dlg.Cancel
+cap noi .t3_dlg.Ok
+display "closed Ok rc " _rc
 _dialog show conly
 @dump windows w5.txt
 @dump controls dialog:conly_dlg c5.txt
@@ -101,6 +110,11 @@ has c4.txt "adv${T}container${T}12 38 400 250${T}enabled${T}shown"
 has c4.txt "main${T}container${T}12 38 400 250${T}enabled${T}hidden"
 has c4.txt "_tabs${T}tabview${T}3 10 418 290${T}enabled${T}shown${T}Main|Extras|Advanced"
 grep -q "^Renamed${T}" "$out/w4.txt" || fail "layout: settitle did not retitle the window"
+grep -q "^Executed${T}" "$out/w4b.txt" || fail "layout: Execute did not run its action"
+expect "list array"
+expect "create rc 198"
+expect "3"
+expect "closed Ok rc 111"
 has c5.txt "can1${T}button${T}112 101 84 32"
 grep -q "^Bare${T}.*${T}200 100${T}" "$out/w6.txt" || fail "layout: a dialog without buttons grew"
 
@@ -358,11 +372,15 @@ display "got [`.p_dlg.got.value']"
 .p_dlg.c2.setExitString nosuch
 @press dialog:p_c2 ok1
 @dump dialogs d.txt
+.p_dlg.create CHILD c AS c3
+@press dialog:p_dlg can1
+@dump dialogs d2.txt
 S
 expect "got [child says hi]"
 grep -q "^Answered${T}" "$out/w1.txt" || fail "parent: the OK action did not run in the parent"
 grep -qF "nosuch does not exist in parent" "$out/r.txt" || fail "parent: no report of the missing property"
 [[ $(grep -c "^dialog:" "$out/d.txt") == 1 ]] || fail "parent: $(cat "$out/d.txt")"
+[[ $(head -1 "$out/d2.txt") == "exist 4 up 0" ]] || fail "parent: Cancel left a child up: $(cat "$out/d2.txt")"
 
 # 6. Placement: the first dialog is centred, a second one opened while the
 # first is up cascades from it, one opened after all closed goes where the
