@@ -3,8 +3,9 @@
 // `cwnd` member), the view side the member programs drive, the shared
 // member programs (new, destructor, show, hide, enable, disable,
 // setposition, setlabel, setfocus), the guarded messages, the creation
-// steps every kind ends with, the per-kind rows (member table, creation
-// function) and text cut at character boundaries.
+// steps every kind ends with, the per-kind rows (debug names, setposition
+// offsets, setlabel rules, dump keywords), the kinds' own entry points and
+// text cut at character boundaries.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -78,7 +78,11 @@ QWidget* make(widget* self, widget::impl& d, QWidget* parent, widget_kind kind, 
         w = t;
         break;
     }
-    case widget_kind::group_box: w = new QGroupBox(parent); break;
+    case widget_kind::group_box:
+        // A box drawn around other widgets never takes their clicks.
+        w = new QGroupBox(parent);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
     case widget_kind::text_field:
     case widget_kind::secure_field: {
         auto* e = new QLineEdit(parent);
@@ -116,6 +120,7 @@ QWidget* make(widget* self, widget::impl& d, QWidget* parent, widget_kind kind, 
         });
     w->setGeometry(int(f.x), int(f.y), int(f.w), int(f.h));
     w->show();
+    if (kind == widget_kind::group_box) w->lower();
     d.gone = QObject::connect(w, &QObject::destroyed, [self] {
         self->d->w = nullptr;
         // The hook may delete this object.

@@ -346,6 +346,7 @@ FRAME f1 10 50 200 50
 BUTTON b1 10 110 . ., label("B")
 EDIT e1 220 180 100 .
 GROUPBOX gb 220 200 150 40, label("G")
+CHECKBOX cg 220 10 150 60, groupbox label("Heads")
 END
 EOF2
 run pages <<'S'
@@ -367,8 +368,11 @@ display "b1 disabled `.g_dlg.main.b1.disabled'"
 .g_dlg.main.gb.setlabel "New"
 .g_dlg.main.e1.show
 .g_dlg.main.b1.disable
+@press dialog:g_dlg main.cg/check
 @dump controls dialog:g_dlg g2.txt
+display "cg `.g_dlg.main.cg.value'"
 S
+expect "cg 1"
 expect "c [KofQofRon]"
 expect "b1 disabled 0"
 cut -f1 "$out/u.txt" | grep -qx "main.a2" || fail "pages: a2 not made"
@@ -380,5 +384,6 @@ line() { awk -F'\t' -v p="$2" '$1 == p {print $4, $5, $6}' "$out/$1"; }
 [[ $(line g2.txt main.gb) == "enabled shown New" ]] || fail "pages: gb: $(line g2.txt main.gb)"
 [[ $(line g2.txt main.e1) == "enabled shown " ]] || fail "pages: e1 shown: $(line g2.txt main.e1)"
 [[ $(line g2.txt main.b1) == "disabled shown B" ]] || fail "pages: b1 disabled: $(line g2.txt main.b1)"
+grep -qP '^main.cg\tcheckbox\t220 8 150 62\tenabled\tshown\tHeads\ton$' "$out/g2.txt" || fail "pages: cg line"
 
 finish
