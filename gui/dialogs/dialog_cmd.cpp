@@ -21,6 +21,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
@@ -454,6 +456,7 @@ void install_dialogs(tvkit::script_runner* script) {
     };
     viewerhooks.dberror = [](int rc, const std::string& topic) { (void)dberror(rc, topic); };
     init_dialog_system();
+    install_expression_builder(script);
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return dialogs_script_step(s) || (prev && prev(s)); };

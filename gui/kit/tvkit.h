@@ -380,6 +380,14 @@ public:
     // when the row has no value under that identifier.
     bool value(long row, const std::string& identifier, std::string* bytes) const;
     void reload();
+    // Scripts name a table by its identifier ("@press W ID/row/N"); the
+    // frame in the window's flipped content coordinates (the whole content
+    // until set).
+    std::string identifier;
+    void set_frame(rect r);
+    // One row at most selected, or several (the default).
+    void set_multiple_selection(bool on);
+    bool multiple_selection() const;
 
     // Colour of a cell, asked before it shows (false: the default colour).
     std::function<bool(long row, const std::string& identifier, rgb* c)> cell_colour;
@@ -452,6 +460,11 @@ public:
     int selected_index() const;
     void select(int index);
     void set_tool_tip(const std::string& bytes);
+    // Text fields: the selection in characters (start, length; the caret
+    // when empty), and text typed over it (the caret ends after it).
+    std::pair<long, long> selection() const;
+    void set_selection(long start, long length);
+    void insert(const std::string& bytes);
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -1057,6 +1070,10 @@ public:
     void deactivate();
     bool active() const;
     void set_enabled(bool on);
+    // Frame (flipped content coordinates), shown state and tool tip.
+    void set_frame(rect r);
+    void set_hidden(bool h);
+    void set_tool_tip(const std::string& bytes);
     std::function<void(colour_well&)> action;  // a colour came from the panel
     struct impl;
     std::unique_ptr<impl> d;

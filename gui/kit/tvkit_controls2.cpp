@@ -173,6 +173,9 @@ colour_well::~colour_well() {
     if (panel().active == this) panel().active = nullptr;
     delete d->w;
 }
+void colour_well::set_frame(rect r) { d->w->setGeometry(qrect(r)); }
+void colour_well::set_hidden(bool h) { d->w->setHidden(h); }
+void colour_well::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
 rgb colour_well::colour() const { return d->w->colour; }
 void colour_well::set_colour(rgb c) {
     d->w->colour = clamped(c);

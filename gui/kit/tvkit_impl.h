@@ -82,6 +82,9 @@ QWidget* widget_of(const control& c);
 // Every control alive, in the order made, and the window that holds one.
 const std::vector<control*>& all_controls();
 window* window_of(const control& c);
+// Every table alive, in the order made, and the window that holds one.
+const std::vector<table*>& all_tables();
+window* window_of(const table& t);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -176,6 +177,42 @@ bool dump_controls(window* w, const std::string& file) {
     return bool(f);
 }
 
+// "[ID/]row/N [double|ctrl|shift]" of a table of w (or of its child
+// windows) named by ID: a click on row N (from 1) as the user makes it; ctrl
+// adds the row to a multiple selection (or takes it out), shift extends it.
+bool press_row(window* w, const std::string& path, const std::string& how) {
+    const std::size_t at = path.rfind("row/");
+    if (at == std::string::npos || (at > 0 && path[at - 1] != '/')) return false;
+    const std::string id = at == 0 ? std::string() : path.substr(0, at - 1);
+    const long n = std::atol(path.c_str() + at + 4);
+    for (table* t : all_tables()) {
+        window* tw = window_of(*t);
+        if (t->identifier != id || !(tw == w || (tw && parent_window(*tw) == w))) continue;
+        if (n < 1 || n > t->row_count()) return false;
+        const long row = n - 1;
+        std::vector<long> rows{row};
+        key_event held;
+        held.command = how == "ctrl";
+        held.shift = how == "shift";
+        const std::vector<long> had = t->selected_rows();
+        if (held.command && t->multiple_selection()) {
+            rows = had;
+            const auto it = std::find(rows.begin(), rows.end(), row);
+            if (it == rows.end()) rows.push_back(row);
+            else rows.erase(it);
+            std::sort(rows.begin(), rows.end());
+        } else if (held.shift && t->multiple_selection() && !had.empty()) {
+            rows.clear();
+            for (long r = std::min(had.front(), row); r <= std::max(had.front(), row); ++r) rows.push_back(r);
+        }
+        t->select_rows(rows);
+        if (t->clicked) t->clicked(row, held);
+        if (how == "double" && t->double_action) t->double_action(row);
+        return true;
+    }
+    return false;
+}
+
 menu* find_menu(const std::string& title) {
     for (window* w : all_windows())
         for (menu* m : w->menus())
@@ -292,6 +329,10 @@ bool script_runner::step(const std::string& s) {
         send_key(k);
         return true;
     }
+    // A row of a table.
+    if (op == "@press" && (n == 3 || n == 4) && w[2].find("row/") != std::string::npos)
+        if (window* win = need_window(w[1]); win && press_row(win, w[2], n == 4 ? w[3] : std::string()))
+            return true;
     // A control of a window (or of its sheets): pressed as by a click, or
     // given the keyboard.
     if ((op == "@press" || op == "@focus") && n == 3) {
