@@ -49,6 +49,10 @@ void TVViewerWindowController::readPreferences() {
 }
 
 void TVViewerWindowController::savePreferences() {
+    // The front Viewer's frame as it is now (moves are saved as they come,
+    // but a window manager may frame a window without moving it).
+    if (wininfodf* front = topwi(); front && front->controller)
+        static_cast<TVViewerWindowController*>(front->controller)->saveFrame();
     prefsavenint("Viewer", "fontsize", int(vclass().font.size));
     prefsave(preffiles.prefH, "Viewer", "cfontname", vclass().font.name.c_str());
     prefsavenint("Viewer", "transparency", int((vclass().transparency + 0.005) * 100));
@@ -66,6 +70,7 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
     type = 1;
     wi = rec;
+    record_ = rec;
     if (!vclass().prefsread) {
         vclass().prefsread = true;
         readPreferences();
@@ -75,6 +80,8 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     view_->setWinInfo(rec, vclass().font);
     view_->setTransparency(vclass().transparency);
     setupToolbar();
+    // The frame all Viewers keep, then one cascade step from the front one.
+    readFramePreferences();
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();
         window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});
@@ -108,12 +115,24 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     window_->on_resize = [this] {
         windowResized();
         if (this->wi) wh_safe_refresh(this->wi);
+        saveFrame();
     };
+    window_->on_move = [this] { saveFrame(); };
     wh_onwm_create(rec);
 }
 
 TVViewerWindowController::~TVViewerWindowController() {
-    if (window_) window_->should_close = nullptr;
+    saveFrame();
+    if (window_) {
+        window_->should_close = nullptr;
+        window_->on_move = nullptr;
+    }
+}
+
+void TVViewerWindowController::saveFrame() {
+    // A Viewer only measured for a page is never placed: its frame is not
+    // the user's.
+    if (window_ && record_ && !record_->fakecreate) saveFramePreferences();
 }
 
 void TVViewerWindowController::setupToolbar() {
