@@ -15,6 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
 
 namespace {
 
@@ -243,6 +244,37 @@ TEST_F(HUD, TheMouseShowsThePressedButtonAndItsReleaseRunsTheAction) {
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "go\tenabled\toff\tGo\t0\t-1\nstat\tenabled\toff\ttwo\t0\t1\n");
+}
+
+TEST_F(HUD, TheShippedImagesAreFoundAndDrawADarkButton) {
+    talvo::macsave("S_ADO", TALVO_HUD_ADO);
+    for (const bool popup : {false, true})
+        for (const bool pressed : {false, true}) {
+            const hudparts n = hudImageNames(popup, pressed);
+            SCOPED_TRACE(n.left);
+            const tvkit::pixel_size l = tvkit::image_file_size(getImageFromName(n.left)),
+                                    f = tvkit::image_file_size(getImageFromName(n.fill)),
+                                    r = tvkit::image_file_size(getImageFromName(n.right));
+            EXPECT_GT(l.w, 0);
+            EXPECT_GT(f.w, 0);
+            EXPECT_GT(r.w, 0);
+            EXPECT_TRUE(l.h == f.h && f.h == r.h && l.h > 0);
+        }
+    {
+        tvkit::window w("HUD", {100, 100, 300, 200});
+        TVHUDButton b(w, {20, 20, 120, 24}, "OK");
+        w.make_key_and_order_front();
+        const auto normal = tvkit::render_control(b);
+        tvkit::set_control_highlighted(b, true);
+        const auto pressed = tvkit::render_control(b);
+        // The fill's middle beside the title: dark, lighter when pressed;
+        // the title white.
+        const tvkit::rgb n = at(*normal, 25, 12), p = at(*pressed, 25, 12);
+        EXPECT_LT(n.r, 80);
+        EXPECT_GT(p.r, n.r + 20);
+        EXPECT_GT(count(*normal, 45, 75, 2, 22, white), 0);
+    }
+    talvo::macsave("S_ADO", ado_.c_str());
 }
 
 }  // namespace
