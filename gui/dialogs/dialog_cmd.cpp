@@ -32,6 +32,7 @@
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo_dlg {
 
@@ -446,6 +447,12 @@ void install_dialogs(tvkit::script_runner* script) {
         return dialog_cr_and_run(name ? name : "", iname ? iname : "", debug != 0, &m, owner, placement);
     };
     talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
+    // A Viewer's dialog link: the dialog made and run with its message and
+    // instance name, a failure reported with the link's text.
+    viewerhooks.dialog_cr_and_run = [](const std::string& name, const std::string& iname, const std::string& m) {
+        return dialog_cr_and_run(name, iname, false, &m, nullptr, 0);
+    };
+    viewerhooks.dberror = [](int rc, const std::string& topic) { (void)dberror(rc, topic); };
     init_dialog_system();
     if (script) {
         auto prev = script->extra;

@@ -17,7 +17,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -363,8 +365,27 @@ struct scroller::impl {
     }
 };
 
+namespace {
+// Hands the wheel over a scroller to its owner when the owner takes it.
+class scroller_wheel : public QObject {
+public:
+    scroller_wheel(QScrollBar* bar, scroller* s) : QObject(bar), s_(s) { bar->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Wheel || !s_->on_scroll_wheel) return false;
+        const double lines = QApplication::wheelScrollLines();
+        const QPoint a = static_cast<QWheelEvent*>(e)->angleDelta();
+        s_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
+        return true;
+    }
+private:
+    scroller* s_;
+};
+}  // namespace
+
 scroller::scroller(window& w, rect f, bool vertical) : d(std::make_unique<impl>()) {
     d->bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w.d->content);
+    new scroller_wheel(d->bar, this);
     d->bar->setGeometry(qrect(f));
     d->show();
     // The user's click names a part; the owner decides where the knob goes

@@ -1,7 +1,9 @@
 // The script runner of the test hooks: steps played through the layer's own
 // dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -362,6 +364,22 @@ bool script_runner::step(const std::string& s) {
         if (dbl) mouse(win, QEvent::MouseButtonDblClick, x, y, b, mods);
         return true;
     }
+    // The wheel over a point of a window: notches across and down (a
+    // negative number scrolls the other way).
+    if (op == "@wheel" && n == 6) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        const QPointF p(std::atof(w[2].c_str()), win->content_rect().h - std::atof(w[3].c_str()));
+        QWidget* target = win->d->content->childAt(p.toPoint());
+        if (!target) target = win->d->content;
+        const QPointF local = target->mapFrom(win->d->content, p);
+        // Wheel motion down shows later lines: a negative angle.
+        const QPoint angle(-std::atoi(w[4].c_str()) * 120, -std::atoi(w[5].c_str()) * 120);
+        QWheelEvent e(local, win->d->content->mapToGlobal(p), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &e);
+        return true;
+    }
     if (op == "@drag" && n == 6) {
         window* win = need_window(w[1]);
         if (!win) return false;
@@ -445,6 +463,14 @@ bool script_runner::step(const std::string& s) {
         return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
+    // The title of the application-modal window shown, or none.
+    if (op == "@dump" && n == 3 && w[1] == "modal") {
+        QWidget* m = QApplication::activeModalWidget();
+        window* win = m ? window_of_widget(m) : nullptr;
+        std::ofstream f(out_dir() + "/" + w[2]);
+        f << (win ? win->title() : std::string("none")) << '\n';
+        return bool(f);
+    }
     if (op == "@dump" && n == 4 && w[1] == "menu") {
         if (menu* m = find_menu(w[2])) return dump_menu(*m, w[3]);
         // A submenu by its path ("Window/Viewer").

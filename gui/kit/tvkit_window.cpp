@@ -1,5 +1,6 @@
 // Windows, views, drawing on screen and into images, and text views of the
 // layer; coordinates converted at the toolkit boundary.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,17 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (v_->on_mouse_up) v_->on_mouse_up(e->position().x(), layer_y(e), button_number(e->button()));
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!v_->on_scroll_wheel) {
+            e->ignore();
+            return;
+        }
+        // A notch (120 eighths of a degree) scrolls the system's lines per notch.
+        const double lines = QApplication::wheelScrollLines();
+        const QPoint a = e->angleDelta();
+        v_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
+        e->accept();
     }
 private:
     static int button_number(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; }
@@ -215,6 +228,13 @@ void window::set_alpha(double a) {
 double window::alpha() const { return d->alpha; }
 void window::set_floating(bool f) {
     d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, f);
+}
+void window::set_app_modal(bool on) {
+    // Qt takes the modality of a window when it is shown.
+    const bool shown = d->widget->isVisible();
+    if (shown) d->widget->hide();
+    d->widget->setWindowModality(on ? Qt::ApplicationModal : Qt::NonModal);
+    if (shown) d->widget->show();
 }
 void window::set_nonactivating(bool on) {
     d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);

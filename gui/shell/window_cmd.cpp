@@ -28,6 +28,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/textwin/viewer.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/shell/window_cmd.h"
@@ -285,7 +286,7 @@ int window_cmd() {
 int dbcmd_wrk(const char* name) {
     const std::string n = name;
     if (n == "about_dlg") {
-        (void)bigalert(kAlertInfo, "Talvo", (std::string("Born ") + talvo::borndate).c_str());
+        aboutTalvo();
     } else if (n == "do_dlg") {
         TVFileMenuDelegate::doFile();
     } else if (n == "search_dlg") {
@@ -346,6 +347,8 @@ void install_alerts() {
     b.bind("tv_push", tv_push);
     b.bind("dbcmd", dbcmd);
     b.bind("apple_touch", apple_touch);
+    // A Viewer's dialog link tries the built-in dialogs first.
+    talvo::viewerhooks.dbcmd_wrk = [](const std::string& topic) { return dbcmd_wrk(topic.c_str()); };
     appstate.bigalert = [](int type, const char* t1, const char* t2, const char* t3, const char* t4) {
         return bigalert(type, t1, t2, t3, t4);
     };

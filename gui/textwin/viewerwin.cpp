@@ -302,12 +302,21 @@ std::string TVViewerWindowController::findText() const { return wi ? wi->findtex
 
 namespace {
 
-std::string linetext(wininfodf* wi, int index, bool fold) {
+// A page line's text as wi_linetext gives it (lowered when folding), into
+// one string the search reuses from line to line.
+const std::string& linetext(wininfodf* wi, int index, bool fold, std::string& s) {
+    s.clear();
     int len = 0;
     const unsigned char* tpl = wi_findline(wi, index + 1, &len);
-    std::string s = tpl ? wi_linetext(tpl) : std::string();
+    if (!tpl) return s;
+    s.assign(reinterpret_cast<const char*>(tpl_text(tpl)), static_cast<std::size_t>(tpl_textlen(tpl)));
+    s.push_back('\0');
+    tpl_make_ascii(tpl_runs(tpl), reinterpret_cast<unsigned char*>(s.data()));
+    s.pop_back();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
     if (fold)
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
@@ -323,9 +332,10 @@ void select_match(wininfodf* wi, int line, int col, int len) {
 // (line, col) backward, not passing the stop line; -1 when none.
 bool search(wininfodf* wi, const std::string& needle, bool forward, int line, int col, int stopline, bool fold) {
     const int last = wi->nlines - 1;
+    std::string buf;
     if (forward) {
         for (int l = line; l <= std::min(stopline, last); ++l) {
-            const std::string t = linetext(wi, l, fold);
+            const std::string& t = linetext(wi, l, fold, buf);
             const std::size_t from = l == line ? static_cast<std::size_t>(std::max(0, col)) : 0;
             if (from > t.size()) continue;
             const auto at = t.find(needle, from);
@@ -336,7 +346,7 @@ bool search(wininfodf* wi, const std::string& needle, bool forward, int line, in
         }
     } else {
         for (int l = line; l >= std::max(stopline, 0); --l) {
-            std::string t = linetext(wi, l, fold);
+            std::string t = linetext(wi, l, fold, buf);
             if (l == line && col > 0 && static_cast<std::size_t>(col) < t.size()) t.resize(col);
             if (l == line && col > 0 && static_cast<std::size_t>(col) >= t.size()) {}
             std::string rt(t.rbegin(), t.rend()), rn(needle.rbegin(), needle.rend());
@@ -368,7 +378,8 @@ int processfindtext(const char* findtext, int direction, int findcase, wininfodf
     std::string needle = findtext;
     const bool fold = !findcase;
     if (fold)
-        for (char& ch : needle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : needle)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     if (wi->selanchorcol == -1) wi->selanchorcol = 0;
     int line = 0, col = 0;
     const int last = wi->nlines - 1;
