@@ -1173,6 +1173,32 @@ public:
     std::unique_ptr<impl> d;
 };
 
+// --- controls drawn by their owner (the dark style of tool palettes) ---------------
+// A button or pop-up button whose owner paints it: `draw` gets a painter in
+// the control's own flipped coordinates ((0, 0) its top left) and what it
+// shows now; answering false leaves that drawing to the toolkit (a check
+// box or radio button). Clicks, states, items and the pop-up's menu stay
+// the toolkit's.
+struct control_look {
+    double width = 0, height = 0;
+    bool enabled = true;
+    bool highlighted = false;  // held down, or its menu shown
+    std::string title;         // the title, or the pop-up's chosen item
+};
+void set_control_drawing(control& c, std::function<bool(painter&, const control_look&)> draw);
+// Holds the control down as while the mouse is pressed on it, or lets it go.
+void set_control_highlighted(control& c, bool on);
+// The control as it draws now, in an image of its size.
+std::unique_ptr<image> render_control(const control& c);
+// Image files (PNG and the toolkit's other formats), read once and kept:
+// the size in pixels (0 x 0 when unreadable), and the image stretched into
+// r of a painter, composited source-over.
+struct pixel_size {
+    int w = 0, h = 0;
+};
+pixel_size image_file_size(const std::string& path);
+void draw_image(painter& p, rect r, const std::string& path);
+
 // A drawer: a side pane opening beside an edge of its window and moving
 // with it. Its pane is a window of its own for controls.
 enum class edge { left, right, bottom };

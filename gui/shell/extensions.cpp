@@ -9,6 +9,7 @@
 
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_frame.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
@@ -270,6 +271,96 @@ void smartInsertText(tvkit::control& field, std::string_view insert) {
 
 void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, tvkit::rgb c) {
     p.line(x0, y0, x1, y1, c);
+}
+
+}  // namespace talvo_gui
+
+// --- dark-style controls of tool palettes -------------------------------------------------
+namespace talvo_gui {
+
+hudparts hudImageNames(bool popup, bool highlighted) {
+    const std::string base = popup ? "HUDPopUp" : "HUDButton";
+    const std::string state = highlighted ? "P" : "N";
+    return {base + "Left" + state, base + "Fill" + state, base + "Right" + state};
+}
+
+hudplacement hudPlacement(const tvkit::rect& frame, tvkit::pixel_size l, tvkit::pixel_size f, tvkit::pixel_size r,
+                          bool popup) {
+    const double bottom = frame.y + frame.h - (frame.h - l.h) / 2.0 - (popup ? 0 : 1);
+    hudplacement p;
+    p.left = {frame.x + l.w / 2.0, bottom - l.h, double(l.w), double(l.h)};
+    p.fill = {frame.x + 1.5 * l.w, bottom - f.h, std::max(0.0, frame.w - 1.5 * l.w - 1.5 * r.w), double(f.h)};
+    p.right = {frame.x + frame.w - 1.5 * r.w, bottom - r.h, double(r.w), double(r.h)};
+    return p;
+}
+
+tvkit::rect hudPopUpTitleRect(const tvkit::rect& bounds, tvkit::pixel_size l, tvkit::pixel_size r) {
+    return {bounds.x + 1.5 * l.w + 2, bounds.y, std::max(0.0, bounds.w - 1.5 * l.w - 1.5 * r.w), bounds.h};
+}
+
+namespace {
+constexpr const char* kHUDFont = "LucidaGrande";
+constexpr double kHUDFontSize = 11;
+
+struct hudimages {
+    std::string left, fill, right;  // paths ("" when not found)
+    tvkit::pixel_size l, f, r;
+};
+
+hudimages find_hud_images(bool popup, bool highlighted) {
+    const hudparts names = hudImageNames(popup, highlighted);
+    hudimages im{getImageFromName(names.left), getImageFromName(names.fill), getImageFromName(names.right), {}, {}, {}};
+    im.l = tvkit::image_file_size(im.left);
+    im.f = tvkit::image_file_size(im.fill);
+    im.r = tvkit::image_file_size(im.right);
+    return im;
+}
+
+// The three parts composited in the control's bounds; the images used.
+hudimages draw_hud_parts(tvkit::painter& p, const tvkit::control_look& k, bool popup) {
+    const hudimages im = find_hud_images(popup, k.highlighted);
+    const hudplacement at = hudPlacement({0, 0, k.width, k.height}, im.l, im.f, im.r, popup);
+    tvkit::draw_image(p, at.left, im.left);
+    tvkit::draw_image(p, at.fill, im.fill);
+    tvkit::draw_image(p, at.right, im.right);
+    return im;
+}
+
+// One line of title in r: centred, or from its left edge; vertically centred.
+void draw_hud_title(tvkit::painter& p, const std::string& title, const tvkit::rect& r, tvkit::rgb c, bool centred) {
+    if (title.empty()) return;
+    const tvsize s = stringSize(kHUDFont, kHUDFontSize, title);
+    const double x = centred ? r.x + (r.w - s.width) / 2 : r.x;
+    const double baseline = r.y + r.h / 2 + kHUDFontSize * 0.35;
+    p.text(x, baseline, title, kHUDFont, kHUDFontSize, c);
+}
+}  // namespace
+
+bool drawHUDButton(tvkit::painter& p, const tvkit::control_look& k, tvkit::control_kind kind) {
+    if (kind == tvkit::control_kind::checkbox || kind == tvkit::control_kind::radio) return false;
+    draw_hud_parts(p, k, false);
+    draw_hud_title(p, k.title, {0, 0, k.width, k.height - 1}, k.enabled ? kHUDTitle : kHUDDisabledTitle, true);
+    return true;
+}
+
+bool drawHUDPopUpButton(tvkit::painter& p, const tvkit::control_look& k) {
+    const hudimages im = draw_hud_parts(p, k, true);
+    draw_hud_title(p, k.title, hudPopUpTitleRect({0, 0, k.width, k.height}, im.l, im.r),
+                   k.enabled ? kHUDTitle : kHUDDisabledTitle, false);
+    return true;
+}
+
+TVHUDButton::TVHUDButton(tvkit::window& w, tvkit::rect frame, const std::string& title, tvkit::control_kind kind)
+    : tvkit::control(w, kind, frame, title) {
+    tvkit::set_control_drawing(*this, [kind](tvkit::painter& p, const tvkit::control_look& k) {
+        return drawHUDButton(p, k, kind);
+    });
+}
+
+TVHUDPopUpButton::TVHUDPopUpButton(tvkit::window& w, tvkit::rect frame, const std::vector<std::string>& items)
+    : tvkit::control(w, tvkit::control_kind::popup, frame, "") {
+    set_items(items);
+    tvkit::set_control_drawing(*this, drawHUDPopUpButton);
 }
 
 }  // namespace talvo_gui

@@ -2,12 +2,13 @@
 // from 8- and 16-bit components, line counting of texts, window geometry
 // (the non-content size, a frame for a view, rectangles measured from the
 // top of a screen), fades, table selection, menus by tag, and the box that
-// disables its controls at once.
+// disables its controls at once; the dark-style buttons of tool palettes.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/kit/tvkit.h"
 
@@ -125,5 +126,41 @@ void smartInsertText(tvkit::control& field, std::string_view insert);
 // A box of controls disabled and restored at once: only the controls it
 // disabled come back.
 using TVBox = tvkit::control_box;
+
+// --- dark-style controls of tool palettes --------------------------------------------
+// Buttons and pop-up buttons drawn from three images found along the ado
+// path (a left cap, a fill stretched between, a right cap; "P" images while
+// held down, "N" ones otherwise) with white titles. Check boxes and radio
+// buttons of the style are drawn as usual.
+struct hudparts {
+    std::string left, fill, right;  // the images' base names
+};
+hudparts hudImageNames(bool popup, bool highlighted);
+// Where the three parts go in a frame (x, y, w, h, top-down) for images of
+// those sizes: each image's bottom on the line vertically centring the left
+// cap (a button's 1 point higher), the left cap at x + l/2, the right cap at
+// x + w - 1.5 r, the fill from x + 1.5 l stretched to w - 1.5 l - 1.5 r.
+struct hudplacement {
+    tvkit::rect left, fill, right;
+};
+hudplacement hudPlacement(const tvkit::rect& frame, tvkit::pixel_size l, tvkit::pixel_size f, tvkit::pixel_size r,
+                          bool popup);
+// A pop-up's title rectangle: the span between the caps, moved 2 points right.
+tvkit::rect hudPopUpTitleRect(const tvkit::rect& bounds, tvkit::pixel_size l, tvkit::pixel_size r);
+constexpr tvkit::rgb kHUDTitle{255, 255, 255};
+constexpr tvkit::rgb kHUDDisabledTitle{140, 140, 140};
+// The cells' drawing (false: the kind is drawn as usual).
+bool drawHUDButton(tvkit::painter& p, const tvkit::control_look& k, tvkit::control_kind kind);
+bool drawHUDPopUpButton(tvkit::painter& p, const tvkit::control_look& k);
+
+class TVHUDButton : public tvkit::control {
+public:
+    TVHUDButton(tvkit::window& w, tvkit::rect frame, const std::string& title,
+                tvkit::control_kind kind = tvkit::control_kind::button);
+};
+class TVHUDPopUpButton : public tvkit::control {
+public:
+    TVHUDPopUpButton(tvkit::window& w, tvkit::rect frame, const std::vector<std::string>& items);
+};
 
 }  // namespace talvo_gui
