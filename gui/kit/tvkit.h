@@ -452,6 +452,14 @@ public:
     int selected_index() const;
     void select(int index);
     void set_tool_tip(const std::string& bytes);
+    // Labels that stand for an entry: the caret and the selected part of the
+    // text drawn over it (byte offsets; from == to is a bare caret, -1 none),
+    // the mouse pressed (phase 0) or dragged (1) at a byte offset of the text,
+    // and the offset nearest x in the label's own coordinates.
+    void set_caret(int from, int to);
+    std::function<void(int phase, int offset, int clicks)> on_text_mouse;
+    int offset_at(double x) const;
+    double x_at(int offset) const;  // where the caret before that byte is drawn
     struct impl;
     std::unique_ptr<impl> d;
 };
