@@ -233,18 +233,18 @@ bool TVEditView::script_entry(const std::vector<std::string>& w) {
     // @entry K [to K2|double]: a click in the entry where the caret before
     // byte K of its text is drawn (a drag from there to K2).
     if (!entry_ || w.size() < 2) return false;
-    auto at = [this](const std::string& k) { return entry_->offset_at(entry_->x_at(std::atoi(k.c_str()))); };
+    auto at = [this](const std::string& k) { return entry_->x_at(std::atoi(k.c_str())); };
     if (w.size() == 2) {
-        entry_mouse(0, at(w[1]), 1);
+        entry_->send_text_mouse(0, at(w[1]), 1);
         return true;
     }
     if (w.size() == 3 && w[2] == "double") {
-        entry_mouse(0, at(w[1]), 2);
+        entry_->send_text_mouse(0, at(w[1]), 2);
         return true;
     }
     if (w.size() == 4 && w[2] == "to") {
-        entry_mouse(0, at(w[1]), 1);
-        entry_mouse(1, at(w[3]), 1);
+        entry_->send_text_mouse(0, at(w[1]), 1);
+        entry_->send_text_mouse(1, at(w[3]), 1);
         return true;
     }
     return false;

@@ -460,6 +460,9 @@ public:
     std::function<void(int phase, int offset, int clicks)> on_text_mouse;
     int offset_at(double x) const;
     double x_at(int offset) const;  // where the caret before that byte is drawn
+    // As the user's mouse at x in such a label (scripts): pressed (phase 0,
+    // clicks 1 or 2) or dragged there with the button held (phase 1).
+    void send_text_mouse(int phase, double x, int clicks);
     struct impl;
     std::unique_ptr<impl> d;
 };

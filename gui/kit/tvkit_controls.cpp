@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -216,6 +217,16 @@ double control::x_at(int offset) const {
     const QString t = l->text();
     return l->contentsRect().left() + std::max(l->indent(), 0) +
            QFontMetrics(l->font()).horizontalAdvance(t.left(chars_of(t, offset)));
+}
+
+void control::send_text_mouse(int phase, double x, int clicks) {
+    auto* l = dynamic_cast<EntryLabel*>(d->w);
+    if (!l) return;
+    const QPointF at(x, l->height() / 2.0);
+    const QEvent::Type type = phase == 1 ? QEvent::MouseMove : clicks == 2 ? QEvent::MouseButtonDblClick
+                                                                            : QEvent::MouseButtonPress;
+    QMouseEvent e(type, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l, &e);
 }
 
 double control::value() const { return d->value; }
