@@ -229,6 +229,27 @@ bool TVEditView::script_cell(const std::vector<std::string>& w) {
     return false;
 }
 
+bool TVEditView::script_entry(const std::vector<std::string>& w) {
+    // @entry K [to K2|double]: a click in the entry where the caret before
+    // byte K of its text is drawn (a drag from there to K2).
+    if (!entry_ || w.size() < 2) return false;
+    auto at = [this](const std::string& k) { return entry_->x_at(std::atoi(k.c_str())); };
+    if (w.size() == 2) {
+        entry_->send_text_mouse(0, at(w[1]), 1);
+        return true;
+    }
+    if (w.size() == 3 && w[2] == "double") {
+        entry_->send_text_mouse(0, at(w[1]), 2);
+        return true;
+    }
+    if (w.size() == 4 && w[2] == "to") {
+        entry_->send_text_mouse(0, at(w[1]), 1);
+        entry_->send_text_mouse(1, at(w[3]), 1);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 bool editor_step(const std::string& s) {
@@ -239,6 +260,8 @@ bool editor_step(const std::string& s) {
     TVEditWindowController* c = shared_controller;
     if (w[0] == "@cell") return c && c->view().script_cell(w);
     if (w[0] == "@dump" && w.size() == 3 && w[1] == "grid") return c && c->view().dump_grid(w[2]);
+    if (w[0] == "@entry") return c && c->view().script_entry(w);
+    if (w[0] == "@dump" && w.size() == 3 && w[1] == "entry") return c && c->view().dump_entry(w[2]);
     return false;
 }
 

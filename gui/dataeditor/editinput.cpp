@@ -1,6 +1,8 @@
 // The Data Editor's grid under the user's hand: points to cells, clicks and
 // drags that move the cursor and select, the scroll wheel, the cell entry's
-// keys (Tab and Return commit, arrows abandon), and the buttons' states.
+// keys (Tab and Return commit, arrows abandon), its caret and selection
+// (clicks and drags in the entry, Control-B/F/E, Backspace and Delete), and
+// the buttons' states.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +19,8 @@ namespace talvo::dataeditor {
 namespace {
 constexpr int kKeyHome = 1, kKeyEnter = 3, kKeyEnd = 4, kKeyBackspace = 8, kKeyTab = 9, kKeyPageUp = 11,
               kKeyPageDown = 12, kKeyReturn = 13, kKeyBacktab = 25, kKeyEscape = 27, kKeyLeft = 28, kKeyRight = 29,
-              kKeyUp = 30, kKeyDown = 31;
+              kKeyUp = 30, kKeyDown = 31, kKeyDelete = 127, kKeyCtrlB = 2, kKeyCtrlE = 5,
+              kKeyCtrlF = 6;
 }  // namespace
 
 // --- points and clicks ------------------------------------------------------------------
@@ -190,10 +193,42 @@ void TVEditView::loadec() {
     char name[80];
     std::snprintf(name, sizeof name, "%s[%d] = ", abvar(getvarnameR(pr_.cx).c_str(), 12), static_cast<int>(obs));
     typed_ = getvarcontents(column_var(col), obs);
-    fresh_ = true;
-    entry_->set_text(typed_);
+    anchor_ = 0;
+    caret_ = typed_.size();
+    show_entry();
     label_->set_text(name);
     populateProperties();
+}
+
+void TVEditView::show_entry() {
+    if (!entry_) return;
+    entry_->set_text(typed_);
+    entry_->set_caret(static_cast<int>(anchor_), static_cast<int>(caret_));
+}
+
+void TVEditView::replace_selection(const std::string& s) {
+    const std::size_t lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
+    typed_.replace(lo, hi - lo, s);
+    caret_ = anchor_ = lo + s.size();
+    show_entry();
+}
+
+// A click in the entry puts the caret there, a drag selects from the click
+// to the pointer, a double click selects the word under it. The keys keep
+// coming through the grid.
+void TVEditView::entry_mouse(int phase, int offset, int clicks) {
+    if (pr_.cx < 1 || pr_.cy < 1) return;
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), typed_.size());
+    if (phase == 0 && clicks == 2) {
+        anchor_ = caret_ = at;
+        while (anchor_ > 0 && typed_[anchor_ - 1] != ' ') --anchor_;
+        while (caret_ < typed_.size() && typed_[caret_] != ' ') ++caret_;
+    } else {
+        caret_ = at;
+        if (phase == 0) anchor_ = at;
+    }
+    show_entry();
+    if (grid_) grid_->focus();
 }
 
 void TVEditView::btnupdate() {
@@ -247,32 +282,43 @@ void TVEditView::key(int code, bool shift, bool control, const std::string& text
         const bool refused = edit_selected_ != 0;
         if (!paste_wrk() && !refused) {
             std::string s;
-            if (pr_.editable && tvkit::pasteboard_read(tvkit::board::general, "text/plain", &s)) {
-                typed_ = fresh_ ? s : typed_ + s;
-                fresh_ = false;
-                entry_->set_text(typed_);
-            }
+            if (pr_.editable && tvkit::pasteboard_read(tvkit::board::general, "text/plain", &s)) replace_selection(s);
         }
         return;
     }
     if (code == 0 && !text.empty()) {
-        if (!pr_.editable) return;  // browsing: nothing is typed
-        typed_ = fresh_ ? text : typed_ + text;
-        fresh_ = false;
-        entry_->set_text(typed_);
+        if (pr_.editable) replace_selection(text);  // browsing: nothing is typed
         return;
     }
-    if (code == kKeyBackspace) {
+    // Editing inside the entry: Backspace and Delete take the selection or
+    // the character before or after the caret; Control-B and Control-F move
+    // the caret back and forward, Control-E to the end (the arrow keys move
+    // the cell cursor).
+    auto back = [this](std::size_t i) {
+        if (i == 0) return i;
+        --i;
+        while (i > 0 && (static_cast<unsigned char>(typed_[i]) & 0xC0) == 0x80) --i;
+        return i;
+    };
+    auto forward = [this](std::size_t i) {
+        if (i >= typed_.size()) return typed_.size();
+        ++i;
+        while (i < typed_.size() && (static_cast<unsigned char>(typed_[i]) & 0xC0) == 0x80) ++i;
+        return i;
+    };
+    if (code == kKeyBackspace || code == kKeyDelete) {
         if (!pr_.editable) return;
-        if (fresh_) {
-            typed_.clear();
-        } else if (!typed_.empty()) {
-            std::size_t n = typed_.size() - 1;
-            while (n > 0 && (static_cast<unsigned char>(typed_[n]) & 0xC0) == 0x80) --n;
-            typed_.resize(n);
-        }
-        fresh_ = false;
-        entry_->set_text(typed_);
+        if (caret_ == anchor_) anchor_ = code == kKeyBackspace ? back(caret_) : forward(caret_);
+        replace_selection("");
+        return;
+    }
+    if (control && (code == kKeyCtrlB || code == kKeyCtrlF || code == kKeyCtrlE)) {
+        const std::size_t lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
+        if (code == kKeyCtrlE) caret_ = typed_.size();
+        else if (lo != hi) caret_ = code == kKeyCtrlB ? lo : hi;
+        else caret_ = code == kKeyCtrlB ? back(caret_) : forward(caret_);
+        anchor_ = caret_;
+        show_entry();
         return;
     }
     switch (code) {

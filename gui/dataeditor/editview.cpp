@@ -107,6 +107,7 @@ void TVEditView::build_window() {
     // The entry shows what is typed; the keys come through the grid.
     entry_ = std::make_unique<tvkit::control>(w, tvkit::control_kind::label, tvkit::rect{168, 34, 420, 24}, "");
     entry_->identifier = "entry";
+    entry_->on_text_mouse = [this](int phase, int offset, int clicks) { entry_mouse(phase, offset, clicks); };
     top_ = kControlsH;
     hscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{0, 400.0 - kScrollerW, 600.0 - kScrollerW, kScrollerW}, false);
     vscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{600.0 - kScrollerW, double(top_), kScrollerW, 400.0 - top_ - kScrollerW}, true);
@@ -597,5 +598,11 @@ bool TVEditView::dump_grid(const std::string& file) {
 }
 
 std::string TVEditView::entry_text() const { return typed_; }
+
+bool TVEditView::dump_entry(const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    f << "caret " << caret_ << " anchor " << anchor_ << '\n' << typed_ << '\n';
+    return bool(f);
+}
 
 }  // namespace talvo::dataeditor

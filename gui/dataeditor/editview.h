@@ -132,6 +132,8 @@ public:
     bool dump_grid(const std::string& file);
     long fetched = 0;
     std::string entry_text() const;
+    bool script_entry(const std::vector<std::string>& w);
+    bool dump_entry(const std::string& file);
     bool set_up_done() const { return setup_done_; }
 
 private:
@@ -174,7 +176,12 @@ private:
     std::vector<std::string> cache_;
     std::string cache_key_;
     unsigned long gen_ = 0;
-    bool fresh_ = true;
+    // The entry's caret and the other end of its selection (byte offsets
+    // into typed_); a freshly loaded cell has all its text selected.
+    std::size_t caret_ = 0, anchor_ = 0;
+    void replace_selection(const std::string& s);
+    void show_entry();
+    void entry_mouse(int phase, int offset, int clicks);
     double menu_x_ = 0, menu_y_ = 0;  // the context menu's point (grid)
     std::unique_ptr<tvkit::timer> popup_timer_;
     bool pasting_ = false;         // a paste runs: cells are followed cheaply

@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +30,55 @@ struct control::impl {
 };
 
 namespace {
+// A label drawing a caret and a selection over its text, and passing the
+// mouse on as offsets into the text.
+class EntryLabel : public QLabel {
+public:
+    EntryLabel(const QString& t, QWidget* parent, control* owner) : QLabel(t, parent), owner_(owner) {}
+    int from = -1, to = -1;  // in characters of the text
+    int index_at(double x) const {
+        const QFontMetrics fm(font());
+        const QString t = text();
+        const double left = contentsRect().left() + std::max(indent(), 0);
+        int best = 0;
+        double bestd = 1e300;
+        for (int i = 0; i <= t.size(); ++i) {
+            const double d = std::abs(left + fm.horizontalAdvance(t.left(i)) - x);
+            if (d < bestd) bestd = d, best = i;
+        }
+        return best;
+    }
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        if (from < 0) return;
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const QString t = text();
+        const int left = contentsRect().left() + std::max(indent(), 0);
+        const int a = left + fm.horizontalAdvance(t.left(std::min(from, to)));
+        const int b = left + fm.horizontalAdvance(t.left(std::max(from, to)));
+        const int top = (height() - fm.height()) / 2;
+        if (a == b) {
+            p.drawLine(a, top, a, top + fm.height());
+        } else {
+            QColor c = palette().color(QPalette::Highlight);
+            c.setAlpha(90);
+            p.fillRect(QRect(a, top, b - a, fm.height()), c);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { pass(0, e); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) pass(1, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { pass(0, e, 2); }
+private:
+    void pass(int phase, QMouseEvent* e, int clicks = 1) {
+        if (owner_->on_text_mouse) owner_->on_text_mouse(phase, owner_->offset_at(e->position().x()), clicks);
+    }
+    control* owner_;
+};
+
 // Every control alive, in the order made (the script's @press, @focus and
 // @dump controls find them by window and identifier or tag).
 std::vector<control*> control_list;
@@ -80,7 +132,7 @@ control::control(window& win, control_kind kind, rect f, const std::string& titl
         d->w = sb;
         break;
     }
-    case control_kind::label: d->w = new QLabel(t, parent); break;
+    case control_kind::label: d->w = new EntryLabel(t, parent, this); break;
     case control_kind::progress: {
         auto* p = new QProgressBar(parent);
         p->setRange(0, 1000);
@@ -135,6 +187,46 @@ void control::set_text(const std::string& bytes) {
     if (QAbstractButton* b = d->button()) b->setText(t);
     if (auto* e = qobject_cast<QLineEdit*>(d->w)) e->setText(t);
     if (auto* l = qobject_cast<QLabel*>(d->w)) l->setText(t);
+}
+
+namespace {
+int chars_of(const QString& t, int bytes) {
+    return QString::fromUtf8(t.toUtf8().left(std::max(bytes, 0))).size();
+}
+}  // namespace
+
+void control::set_caret(int from, int to) {
+    auto* l = dynamic_cast<EntryLabel*>(d->w);
+    if (!l) return;
+    l->setTextFormat(Qt::PlainText);
+    const QString t = l->text();
+    l->from = from < 0 ? -1 : chars_of(t, from);
+    l->to = from < 0 ? -1 : chars_of(t, to);
+    l->update();
+}
+
+int control::offset_at(double x) const {
+    auto* l = dynamic_cast<EntryLabel*>(d->w);
+    if (!l) return 0;
+    return static_cast<int>(l->text().left(l->index_at(x)).toUtf8().size());
+}
+
+double control::x_at(int offset) const {
+    auto* l = dynamic_cast<EntryLabel*>(d->w);
+    if (!l) return 0;
+    const QString t = l->text();
+    return l->contentsRect().left() + std::max(l->indent(), 0) +
+           QFontMetrics(l->font()).horizontalAdvance(t.left(chars_of(t, offset)));
+}
+
+void control::send_text_mouse(int phase, double x, int clicks) {
+    auto* l = dynamic_cast<EntryLabel*>(d->w);
+    if (!l) return;
+    const QPointF at(x, l->height() / 2.0);
+    const QEvent::Type type = phase == 1 ? QEvent::MouseMove : clicks == 2 ? QEvent::MouseButtonDblClick
+                                                                            : QEvent::MouseButtonPress;
+    QMouseEvent e(type, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l, &e);
 }
 
 double control::value() const { return d->value; }
