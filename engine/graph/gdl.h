@@ -136,6 +136,9 @@ struct gipendf {
     double lmargin = 0.0, tmargin = 0.0;
     std::int32_t scale = 100, xscale = 100, yscale = 100;
     unsigned char prlogo = 0;
+    // The printed page: 0 as the print panel has it, 1 portrait, 2 landscape,
+    // 3 and 4 the same shapes turned the other way.
+    std::int32_t orientation = 0;
 };
 
 struct ginfodf;

@@ -286,6 +286,7 @@ void gi_copyscheme(ginfodf* gi) {
         scheme = s.scheme;
     }
     p.resx = p.resy = 300;
+    p.orientation = 0;  // only a print's own option chooses one
     gsch_pens_of(gschprefs.gsch[scheme >= 0 && scheme < kSchemes ? scheme : 0], p.dithick != 0, p.rpen, &p.ptmag, &p.usepens);
 }
 

@@ -4,6 +4,7 @@
 #include "gui/graphwin/gexport.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/graph/gio.h"
 #include "engine/graph/ginst.h"
@@ -308,6 +309,12 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     info.vertically_centred = false;
     info.left = info.right = gi->pens.lmargin * 72;
     info.top = info.bottom = gi->pens.tmargin * 72;
+    // A chosen orientation gives the paper its shape (the long side up for
+    // portrait, across for landscape); none keeps the print panel's.
+    if (const int o = gi->pens.orientation; o != 0) {
+        const bool wide = o == 2 || o == 4;
+        if ((info.paper_w > info.paper_h) != wide) std::swap(info.paper_w, info.paper_h);
+    }
     if (!show)
         if (const char* f = std::getenv("TALVO_GUI_PRINT"); f != nullptr && *f != '\0') info.pdf_path = f;
     const double w = info.paper_w - 2 * info.left, h = info.paper_h - 2 * info.top;

@@ -29,6 +29,8 @@ namespace {
 struct graphctlsdf {
     std::vector<std::unique_ptr<TVGraphWindowController>> open, released;
     std::vector<TVGraphWindowController*> list;  // graph_list
+    // Windows to be shown when the application is unhidden, in arrival order.
+    std::vector<TVGraphWindowController*> hidden;
     std::recursive_mutex lock;
     int cascade = 0;         // windows placed so far
     bool resetting = false;  // window positions are being reset
@@ -229,6 +231,16 @@ void TVGraphWindowController::moveToFront() {
 }
 
 void TVGraphWindowController::focusWindow() {
+    // While the application is hidden the window waits for the unhide.
+    if (tvkit::application::shared().hidden()) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+            std::erase(ctls.hidden, this);
+            ctls.hidden.push_back(this);
+        }
+        moveToFront();
+        return;
+    }
     // Nothing while the windows are modal (a data or graph editor) or their
     // positions are being reset.
     if (polling.sstate != 0 || ctls.resetting) return;
@@ -245,6 +257,21 @@ void TVGraphWindowController::windowDidBecomeKey() {
         send_openeditor_cmd(gi_, ge_echo());
         send_browseropen_cmd(gi_, ge_echo());
     }
+}
+
+void TVGraphWindowController::showHiddenGraphs() {
+    std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+    if (ctls.hidden.empty()) return;
+    // Cascaded from the first one's top-left corner, each brought to the front.
+    const tvkit::rect p = tvkit::window_top_left(*ctls.hidden.front()->window_);
+    double x = p.x, top = p.y;
+    for (TVGraphWindowController* c : ctls.hidden) {
+        tvkit::set_window_top_left(*c->window_, x, top);
+        c->window_->make_key_and_order_front();
+        x += kCascade;
+        top += kCascade;
+    }
+    ctls.hidden.clear();
 }
 
 void TVGraphWindowController::resetUsingDefaults() {
@@ -349,6 +376,7 @@ void TVGraphWindowController::destroyGraphWindow() {
     {
         std::lock_guard<std::recursive_mutex> lock(ctls.lock);
         std::erase(ctls.list, this);
+        std::erase(ctls.hidden, this);
     }
     gi_ = nullptr;
     auto it = std::find_if(ctls.open.begin(), ctls.open.end(),

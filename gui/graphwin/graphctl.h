@@ -37,7 +37,10 @@ public:
     // Gives the window the graph's shape at the same diagonal (unless the
     // zoom fixed its size), then focuses it when asked and allowed.
     void sizeGraphWindowAndDisplay(bool focus);
+    // Focuses the window, or, while the application is hidden, keeps it to
+    // be shown by showHiddenGraphs when the application is unhidden.
     void focusWindow();
+    static void showHiddenGraphs();
     // The zoom button: the window stops following the graph's shape and
     // takes the largest constrained size the screen allows.
     void windowWillUseStandardFrame();

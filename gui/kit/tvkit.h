@@ -82,8 +82,12 @@ public:
     // the application is made active; in test mode also writes "attention
     // <title>" to script.log.
     void request_attention(window& w);
+    // hide orders every window out (hidden() is then true); unhide shows
+    // those again and, after a hide, sends on_unhide.
     void hide();
     void unhide();
+    bool hidden() const;
+    std::function<void()> on_unhide;
     // Launch and terminate notices.
     std::function<void()> on_launch, on_terminate;
     // Activation notices: true when the application becomes active, false

@@ -48,6 +48,7 @@ struct application::impl {
     std::unique_ptr<QSocketNotifier> sig;
     std::function<void()> on_int, on_term;
     std::vector<window*> hidden;  // the windows hide() took away
+    bool is_hidden = false;
 };
 
 std::string display_problem() {
@@ -176,6 +177,7 @@ void application::request_attention(window& w) {
 }
 
 void application::hide() {
+    d->is_hidden = true;
     for (window* w : windows_front_to_back()) {
         d->hidden.push_back(w);
         w->d->widget->hide();
@@ -186,7 +188,11 @@ void application::unhide() {
     for (window* w : d->hidden)
         if (std::find(all_windows().begin(), all_windows().end(), w) != all_windows().end()) w->d->widget->show();
     d->hidden.clear();
+    const bool was = d->is_hidden;
+    d->is_hidden = false;
+    if (was && on_unhide) on_unhide();
 }
+bool application::hidden() const { return d->is_hidden; }
 
 void application::finish_launching() {
     if (on_launch) on_launch();

@@ -409,11 +409,15 @@ int tr_gph2prn_getopt(gipendf& p) {
         findargasis("orientation", 3, a, sizeof a);
         if (optl.lastio) {
             const std::string w = lowercase(trim(a));
-            // Orientation changes nothing on the page of this program's
-            // printing (the print panel's own setting decides); it is checked.
-            const bool known = !w.empty() && (abbrev(w, "portrait", 1) || abbrev(w, "landscape", 1) ||
-                                              abbrev(w, "rportrait", 2) || abbrev(w, "rlandscape", 2));
-            if (!known)
+            // The reversed words first: "r" alone is not an abbreviation.
+            const int o = w.empty()                   ? 0
+                          : abbrev(w, "rportrait", 2)  ? 3
+                          : abbrev(w, "rlandscape", 2) ? 4
+                          : abbrev(w, "portrait", 1)   ? 1
+                          : abbrev(w, "landscape", 1)  ? 2
+                                                       : 0;
+            if (o != 0) p.orientation = o;
+            else
                 return errtext("orientation \"" + w + "\" invalid \n", 198);
         }
     }

@@ -32,6 +32,7 @@
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
 #include "gui/graphwin/gedi.h"
+#include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
@@ -186,6 +187,8 @@ void applicationDidChangeActive(bool active) {
     appstate.bInBackground = active ? 0 : 1;
     if (active && gPrefs.bringToFront) tvkit::application::shared().arrange_in_front();
 }
+
+void applicationDidUnhide() { talvo::TVGraphWindowController::showHiddenGraphs(); }
 
 void NotifyUser() {
     // A batch run keeps the windows hidden: the program is in the background.

@@ -61,6 +61,9 @@ void ShowWindows();
 // them, and becoming active brings every window to the front when the
 // bring-to-front preference is on.
 void applicationDidChangeActive(bool active);
+// The application unhidden: the graph windows that came while it was
+// hidden are shown.
+void applicationDidUnhide();
 // The urgency hint of the command windows while the program is in the
 // background and not in the Graph Editor (the end of a batch run, the
 // engine back at the prompt).

@@ -1,0 +1,49 @@
+#!/bin/bash
+# The orientation() of graph printing shapes the printed page: landscape
+# lays the paper across, portrait upright; the reversed words keep their
+# shapes; without the option the page set-up's paper stands; a print after
+# one with the option is back to the page set-up's.
+gui=$1 sysdir=$3
+for p in xvfb-run pdfinfo; do
+  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
+done
+out=$(mktemp -d)
+trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
+fails=0
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+unset QT_QPA_PLATFORM
+cat >"$out/s.txt" <<'S'
+set more off
+gdi init 6 4 255 255 255
+gdi line 0 0 32000 21333
+gdi end
+translate @Graph none.pdf, translator(Graph2prn)
+translate @Graph land.pdf, translator(Graph2prn) orientation(landscape)
+translate @Graph after.pdf, translator(Graph2prn)
+translate @Graph port.pdf, translator(Graph2prn) orientation(PORTRAIT)
+translate @Graph l.pdf, translator(Graph2prn) ori(l)
+translate @Graph rl.pdf, translator(Graph2prn) orientation(rlandscape)
+translate @Graph rp.pdf, translator(Graph2prn) orientation(rp)
+@dump results res.txt
+S
+(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
+  timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  fail "talvo-gui exit $?"
+# file, the page size pdfinfo reports (US letter is the default paper)
+while read -r f want; do
+  [[ -s $out/$f ]] || { fail "$f not printed"; continue; }
+  got=$(pdfinfo "$out/$f" 2>/dev/null | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1x\2/p')
+  [[ $got == "$want" ]] || fail "$f: page $got, expected $want"
+  rot=$(pdfinfo "$out/$f" 2>/dev/null | sed -n 's/^Page rot: *//p')
+  [[ $rot == 0 ]] || fail "$f: page rotated $rot"
+done <<'T'
+none.pdf 612x792
+land.pdf 792x612
+after.pdf 612x792
+port.pdf 612x792
+l.pdf 792x612
+rl.pdf 792x612
+rp.pdf 612x792
+T
+[[ $fails == 0 ]] || { cat "$out/res.txt" "$out/gui.err" >&2; exit 1; }
+echo ok
