@@ -19,6 +19,7 @@
 #include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/poll.h"
@@ -47,6 +48,8 @@ void TVEditWindowController::run() {
     polling.sstate = 1;
     const bool editable = view_->pr().editable;
     talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, false);
+    // The rest of the program waits for the editor (the editor's modal state).
+    talvo_gui::makeModal(true, true);
     view_->window().make_key_and_order_front();
     auto& app = tvkit::application::shared();
     while (!endRunLoop_) {
@@ -56,6 +59,7 @@ void TVEditWindowController::run() {
         if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
     }
     view_->teardown();
+    talvo_gui::makeModal(false, true);
     talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, true);
     polling.sstate = sstate;
 }

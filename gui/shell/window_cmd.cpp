@@ -346,6 +346,8 @@ void install_alerts() {
     b.bind("tv_push", tv_push);
     b.bind("dbcmd", dbcmd);
     b.bind("apple_touch", apple_touch);
+    // A Viewer's dialog link tries the built-in dialogs first.
+    talvo::viewerhooks.dbcmd_wrk = [](const std::string& topic) { return dbcmd_wrk(topic.c_str()); };
     appstate.bigalert = [](int type, const char* t1, const char* t2, const char* t3, const char* t4) {
         return bigalert(type, t1, t2, t3, t4);
     };

@@ -52,8 +52,9 @@ printf 'Highlight\toff\nMatch Case\ton\n' | diff - "$out/b2.txt" >&2 || fail "th
   printf 'Close All Viewers\tdisabled\t-\tcloseAllViewersAction:\t0\n'; } | diff - "$out/m3.txt" >&2 ||
   fail "the Viewer list after Close All Viewers"
 grep -qxF "menu Window/Viewer/Close All Viewers: disabled" "$out/script.log" || fail "Close All Viewers ran without a Viewer"
-# A dialog link, with no dialogs yet, says so.
-grep -qF $'\tDialogs are not available.\t' "$out/alerts.txt" || fail "a dialog link: $(cat "$out/alerts.txt")"
+# A dialog link to a dialog that cannot be made reports it with the link's text.
+grep -qF "Unable to invoke regress, name(r1) dialog (error 601)" "$out/alerts.txt" ||
+  fail "a dialog link: $(cat "$out/alerts.txt")"
 prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
 grep -qx 'set_w matchcase 1' "$prefs" && grep -qx 'set_w highlight 0' "$prefs" || fail "the find settings were not kept"
 finish
