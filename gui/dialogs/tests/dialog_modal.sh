@@ -92,6 +92,10 @@ S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 60 "$gui" -q \
   >/dev/null 2>"$out/err.txt") || fail "quit: talvo-gui exit $?"
 printf 'exist 2 up 1\ndialog:t_dlg\t-\t-\t-\n' | diff - "$out/d3.txt" >&2 || fail "quit: the sheet was not closed alone"
+# exit typed with a sheet up closes it before the class system ends.
+printf '_dialog show t\n.t_dlg.create CHILD c\nexit\n' >"$out/s.txt"
+(cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt timeout 60 "$gui" -q \
+  >/dev/null 2>"$out/err.txt") || fail "exit with a sheet: talvo-gui exit $?"
 
 # 3. Dialog links and the Variables window's items.
 dlg variable_rename.dlg <<'E'
