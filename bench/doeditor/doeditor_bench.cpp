@@ -1,9 +1,10 @@
 // The Do-file Editor against a QScintilla editor with its C++ lexer on the
 // same generated do-file of 10^5 lines: opening with colouring (ours colours
-// every line when the document opens, so its first coloured screen and its
-// colouring to the end are one figure), brace match from the last "}",
-// shift right of every line, and typing "/*" on line 1 (which recolours
-// every following line). Offscreen, single-threaded:
+// the lines on screen when the document opens and the rest while idle: the
+// first coloured screen, then the colouring to the end), brace match from
+// the last "}", shift right of every line, and typing "/*" on line 1 (which
+// recolours every following line: the screen at once, then to the end).
+// Offscreen, single-threaded:
 //   QT_QPA_PLATFORM=offscreen ./gui/doeditor_bench [lines [noshift]]
 // (QScintilla's indent() per line grows with the square of the lines:
 // "noshift" leaves its figure out.)
@@ -47,11 +48,14 @@ int main(int argc, char** argv) {
     const std::string path = "/tmp/doeditor_bench_" + std::to_string(::getpid()) + ".do";
     std::ofstream(path) << text;
 
-    // Ours: the document opened, every line coloured.
+    // Ours: the document opened with its screen coloured, then every line.
     double t0 = now_ms();
     talvo_doedit::TVDoEditDocument* d = talvo_doedit::TVDoEditDocument::createNewDocumentWithPath(&path);
-    app.pass(-1);
     const double ours_open = now_ms() - t0;
+    t0 = now_ms();
+    d->textView().line_classes(lines - 1);
+    const double ours_colour_all = now_ms() - t0;
+    app.pass(-1);
     const long last_brace = long(text.rfind('}'));
     t0 = now_ms();
     d->textView().set_selection(last_brace + 1, 0);
@@ -67,6 +71,9 @@ int main(int argc, char** argv) {
     d->textView().set_selection(0, 0);
     d->textView().insert("/*");
     const double ours_comment = now_ms() - t0;
+    t0 = now_ms();
+    d->textView().line_classes(lines - 1);
+    const double ours_comment_all = now_ms() - t0;
 
     // The peer: QScintilla with the C++ lexer.
     QsciScintilla sci;
@@ -94,12 +101,13 @@ int main(int argc, char** argv) {
     const double sci_comment = now_ms() - t0;
 
     std::printf("lines %ld\n", lines);
-    std::printf("open and colour:   ours %8.1f ms   QScintilla %8.1f ms (setText + SCI_COLOURISE)\n", ours_open, sci_open);
+    std::printf("open, first screen: ours %8.1f ms   QScintilla %8.1f ms (setText + SCI_COLOURISE)\n", ours_open, sci_open);
+    std::printf("colour to the end:  ours %8.1f ms\n", ours_colour_all);
     std::printf("brace match:       ours %8.3f ms   QScintilla %8.3f ms (match at %ld / %ld)\n", ours_brace, sci_brace,
                 found.first, m);
     std::printf("shift right all:   ours %8.1f ms   QScintilla %8.1f ms (indent() per line)\n", ours_shift, sci_shift);
-    std::printf("type /* on line 1: ours %8.1f ms   QScintilla %8.1f ms (insert + colourise)\n", ours_comment,
-                sci_comment);
+    std::printf("type /* on line 1: ours %8.1f ms (screen), %8.1f ms (to the end)   QScintilla %8.1f ms (insert + colourise)\n",
+                ours_comment, ours_comment_all, sci_comment);
     std::remove(path.c_str());
     std::fflush(nullptr);
     std::_Exit(0);

@@ -8,29 +8,22 @@
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "engine/core/startup.h"
+#include "bench/gui_graph/graph_view_bench.h"
 #include "engine/data/dataset.h"
-#include "engine/graph/ginst.h"
 #include "engine/graph/serset.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geoverlay.h"
-#include "gui/graphwin/graphview.h"
 #include "gui/graphwin/grender.h"
-#include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_overlay.h"
 
 using namespace talvo;
+using graphbench::now_ms;
 
 namespace {
-double now_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The baseline: the same crosses painted by a plain widget.
 class baseline : public QWidget {
@@ -54,19 +47,8 @@ int main(int argc, char** argv) {
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     tvkit::application app(qt_argc, qt_argv);
-    startup.graphics = 1;
-    install_graph_views();
-    ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
-    ginsthooks().gi_finished_graph = [](ginfodf* g) { g->drawn = 1; };
     tvkit::window win("Graph", {50, 50, 900, 600});
-    auto view = std::make_unique<TVGraphView>(win);
-    auto gi = std::make_unique<ginfodf>();
-    gi->winrenderer = screen::gwin_renderer;
-    gi->winrenderdata = gi.get();
-    gi->controller = reinterpret_cast<TVGraphWindowController*>(&win);  // a window stands behind the record
-    view->setGInfo(gi.get());
-    win.make_key_and_order_front();
-    for (int k = 0; k < 10; ++k) app.pass(10);
+    auto [view, gi] = graphbench::open_graph_view(app, win);
     gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi.get());
     gdl_init_renderer(gi.get());
     gdlinit(gi.get(), 32000, 32000, 255, 255, 255, 6, 4, 0, 1);

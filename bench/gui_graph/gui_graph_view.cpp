@@ -2,42 +2,21 @@
 // the first drawing through the display list into the view, a repaint from
 // the cached image, and the replay after a resize. Run offscreen or under a
 // display:  QT_QPA_PLATFORM=offscreen ./gui/gui_graph_view_bench [N]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "engine/core/startup.h"
-#include "engine/graph/ginst.h"
-#include "gui/graphwin/graphview.h"
-#include "gui/kit/tvkit.h"
+#include "bench/gui_graph/graph_view_bench.h"
 
 using namespace talvo;
-
-namespace {
-double now_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
+using graphbench::now_ms;
 
 int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     tvkit::application app(qt_argc, qt_argv);
-    startup.graphics = 1;
-    install_graph_views();
-    ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
-    ginsthooks().gi_finished_graph = [](ginfodf* g) { g->drawn = 1; };
     tvkit::window win("Graph", {50, 50, 565, 377});
-    auto view = std::make_unique<TVGraphView>(win);
-    auto gi = std::make_unique<ginfodf>();
-    gi->winrenderer = screen::gwin_renderer;
-    gi->winrenderdata = gi.get();
-    gi->controller = reinterpret_cast<TVGraphWindowController*>(&win);  // a window stands behind the record
-    view->setGInfo(gi.get());
-    win.make_key_and_order_front();
-    for (int k = 0; k < 10; ++k) app.pass(10);
+    auto [view, gi] = graphbench::open_graph_view(app, win);
 
     double t = now_ms();
     gdl_set_renderer(gi->winrenderer, gi->winrenderdata, gi.get());

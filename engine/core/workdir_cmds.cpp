@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
@@ -104,6 +105,7 @@ int stchdir() {
     std::vector<char> path(kPathBuf);
     if (gettokfn(path.data()) != 0 && path[0] != '\0') return error(7197);
     if (gettok(prsestd)[0] != '\0') return error(7197);
+    if (path[0] == '\0' && frontend().choose_folder && !frontend().choose_folder(path.data(), path.size())) return 0;
     return stchdir_wrk(path.data(), path.size(), 0);
 }
 

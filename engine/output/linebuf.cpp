@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -155,6 +156,8 @@ int infbuf_create(infbufdf* b, std::int32_t number) {
         return 1;
     }
     b->fd = fd;
+    b->rclen = 0;
+    b->wplen = 0;
     b->endoff = kHdr;
     b->filepos = kHdr;
     b->lastfoundoff = 0;
@@ -164,10 +167,74 @@ int infbuf_create(infbufdf* b, std::int32_t number) {
     return 0;
 }
 
+constexpr std::int32_t kReadAhead = 65536;
+constexpr std::int32_t kWriteBehind = 65536;
+
+// Writes the records not yet written; false (they stay pending) when the
+// write fails.
+bool infbuf_flush(infbufdf* b) {
+    if (b->wplen == 0) return true;
+    if (b->fd < 0) return false;
+    const unsigned char* p = b->wpend;
+    std::size_t left = static_cast<std::size_t>(b->wplen);
+    std::int64_t off = b->wpoff;
+    while (left > 0) {
+        const ssize_t put = ::pwrite(b->fd, p, left, static_cast<off_t>(off));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        off += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    if (b->rclen > 0 && b->wpoff < b->rcoff + b->rclen) b->rclen = 0;
+    b->wplen = 0;
+    return true;
+}
+
+// Reads n bytes at off through the read-ahead block: from it when it holds
+// them, else the block is filled from off (a request larger than the block
+// is read directly).
+bool infbuf_read(infbufdf* b, void* buf, std::size_t n, std::int64_t off) {
+    if (b->wplen > 0 && off + std::int64_t(n) > b->wpoff) {
+        if (off >= b->wpoff && off + std::int64_t(n) <= b->wpoff + b->wplen) {
+            std::memcpy(buf, b->wpend + (off - b->wpoff), n);
+            return true;
+        }
+        if (!infbuf_flush(b)) return false;
+    }
+    if (b->rclen > 0 && off >= b->rcoff && off + std::int64_t(n) <= b->rcoff + b->rclen) {
+        std::memcpy(buf, b->rcache + (off - b->rcoff), n);
+        return true;
+    }
+    if (n > std::size_t(kReadAhead)) return pread_all(b->fd, buf, n, off);
+    if (!b->rcache) b->rcache = static_cast<unsigned char*>(safemalloc(kReadAhead));
+    if (!b->rcache) return pread_all(b->fd, buf, n, off);
+    b->rclen = 0;
+    std::int64_t want = std::min<std::int64_t>(kReadAhead, (b->wplen > 0 ? b->wpoff : b->endoff) - off);
+    if (want < std::int64_t(n)) want = std::int64_t(n);
+    std::size_t got = 0;
+    while (got < std::size_t(want)) {
+        const ssize_t r = ::pread(b->fd, b->rcache + got, std::size_t(want) - got, static_cast<off_t>(off) + off_t(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += std::size_t(r);
+    }
+    if (got < n) return false;
+    b->rcoff = off;
+    b->rclen = static_cast<std::int32_t>(got);
+    std::memcpy(buf, b->rcache, n);
+    return true;
+}
+
+// The file changes from off on: a read-ahead block reaching there goes.
+void infbuf_changed(infbufdf* b, std::int64_t off) {
+    if (b->rclen > 0 && off < b->rcoff + b->rclen) b->rclen = 0;
+}
+
 // Reads the header at off; false (file position reset) on failure.
 bool infbuf_header(infbufdf* b, std::int64_t off, std::int32_t* prev, std::int32_t* len) {
     std::int32_t h[2];
-    if (!pread_all(b->fd, h, sizeof h, off)) {
+    if (!infbuf_read(b, h, sizeof h, off)) {
         b->filepos = 0;
         return false;
     }
@@ -320,6 +387,8 @@ infbufdf* infbufopen(int maxlen) {
 void infbufclose(infbufdf* b) {
     if (!b) return;
     if (b->fd >= 0) ::close(b->fd);
+    if (b->rcache) safefree(b->rcache);
+    if (b->wpend) safefree(b->wpend);
     char name[kTmpfnSize];
     infbuf_filename(b, name);
     ::unlink(name);
@@ -327,7 +396,9 @@ void infbufclose(infbufdf* b) {
 }
 
 void infbufsuspend(infbufdf* b) {
-    if (b->fd >= 0) ::close(b->fd);
+    if (b->fd < 0) return;
+    if (!infbuf_flush(b)) return;  // kept open: the records are still to be written
+    ::close(b->fd);
     b->fd = -1;
 }
 
@@ -351,6 +422,7 @@ int infbufreopen(infbufdf* b) {
 }
 
 int infbufclear(infbufdf* b) {
+    b->wplen = 0;
     if (b->fd >= 0) ::close(b->fd);
     b->fd = -1;
     char name[kTmpfnSize];
@@ -363,9 +435,30 @@ int infbufadd(infbufdf* b, const void* rec, int len) {
     if (len < 0 || len > b->maxlen) return 0;
     if (infbufreopen(b) != 0) return 0;
     const std::int32_t h[2] = {b->lastlen, len};
-    if (!pwrite_all(b->fd, h, rec, static_cast<std::size_t>(len), b->endoff)) {
+    // A replaced record inside the pending tail is cut off there.
+    if (b->wplen > 0 && b->endoff >= b->wpoff && b->endoff < b->wpoff + b->wplen)
+        b->wplen = static_cast<std::int32_t>(b->endoff - b->wpoff);
+    const std::int32_t need = kHdr + len;
+    if (b->wplen > 0 && b->wplen + need > kWriteBehind && !infbuf_flush(b)) {
         b->filepos = 0;
         return 0;
+    }
+    if (!b->wpend) b->wpend = static_cast<unsigned char*>(safemalloc(kWriteBehind));
+    if (b->wpend && need <= kWriteBehind) {
+        if (b->wplen == 0) b->wpoff = b->endoff;
+        std::memcpy(b->wpend + b->wplen, h, kHdr);
+        if (len > 0) std::memcpy(b->wpend + b->wplen + kHdr, rec, static_cast<std::size_t>(len));
+        b->wplen += need;
+    } else {
+        if (!infbuf_flush(b)) {
+            b->filepos = 0;
+            return 0;
+        }
+        infbuf_changed(b, b->endoff);
+        if (!pwrite_all(b->fd, h, rec, static_cast<std::size_t>(len), b->endoff)) {
+            b->filepos = 0;
+            return 0;
+        }
     }
     b->endoff += kHdr + len;
     b->filepos = b->endoff;
@@ -415,7 +508,7 @@ unsigned char* infbuffind(infbufdf* b, int n, int* len) {
         }
     }
     if (!infbuf_header(b, off, &prev, &cur)) return nullptr;
-    if (cur < 0 || cur > b->maxlen || (cur > 0 && !pread_all(b->fd, b->recbuf, static_cast<std::size_t>(cur), off + kHdr))) {
+    if (cur < 0 || cur > b->maxlen || (cur > 0 && !infbuf_read(b, b->recbuf, static_cast<std::size_t>(cur), off + kHdr))) {
         b->filepos = 0;
         return nullptr;
     }

@@ -73,6 +73,19 @@ struct infbufdf {
     std::int32_t maxlen;       // largest record accepted; the record buffer's size
     std::int32_t lastlen;      // data length of the last record
     std::int32_t fileno;       // the temporary file's number
+    // A read-ahead block of the file (lines read in order, as a find or a
+    // page's drawing does, cost one read per block): its bytes, the file
+    // offset they start at and how many are held (0: none). Allocated on
+    // the first read, dropped when the file changes under it.
+    unsigned char* rcache;
+    std::int64_t rcoff;
+    std::int32_t rclen;
+    // Records appended and not yet written: the tail of the file from
+    // wpoff on (wplen bytes, 0: none), written when a block fills, before
+    // a read that needs the file, and when the buffer is suspended.
+    unsigned char* wpend;
+    std::int64_t wpoff;
+    std::int32_t wplen;
 };
 
 
@@ -83,7 +96,8 @@ struct infbufdf {
 infbufdf* infbufopen(int maxlen);
 // Closes and deletes the file and frees the buffer.
 void infbufclose(infbufdf* b);
-// Closes the descriptor but keeps the file.
+// Closes the descriptor but keeps the file (records not yet written are
+// written first: the file then holds every record).
 void infbufsuspend(infbufdf* b);
 // Reopens a suspended file: 0, or 1 when that fails.
 int infbufreopen(infbufdf* b);

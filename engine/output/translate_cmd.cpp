@@ -13,6 +13,7 @@
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"  // axboc
 #include "engine/graph/gps_translate.h"
+#include "engine/graph/gsch.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -230,10 +231,16 @@ int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview) {
     if (const int rc = opt_int("mag", 3, &c.scale); rc != 0) return rc;
     if (const int rc = opt_int("xmag", 3, &c.xscale); rc != 0) return rc;
     if (const int rc = opt_int("ymag", 3, &c.yscale); rc != 0) return rc;
+    if (const int rc = tr_graph_pens_getopt(c.rpen, &c.ptmag, &c.usepens, true); rc != 0) return rc;
+    if (const int rc = opt_word("orientation", 3, orientation_code, &c.orientation); rc != 0) return rc;
+    return chkopt();
+}
+
+int tr_graph_pens_getopt(winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens, bool dithick) {
     std::int32_t scheme = -1;
     if (const int rc = opt_word("scheme", 5, graph_scheme_code, &scheme); rc != 0) return rc;
-    if (scheme >= 0) gps_loadscheme(&c, scheme);
-    gphptscaledf& m = c.ptmag;
+    if (scheme >= 0) gsch_pens_of(gschprefs.gsch[scheme], dithick, rpen, ptmag, usepens);
+    gphptscaledf& m = *ptmag;
     std::int32_t v = 0;
     if (const int rc = opt_int("symmag_all", 10, &v); rc != 0) return rc;
     if (optl.lastio) {
@@ -249,19 +256,18 @@ int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview) {
     }
     for (int i = 1; i <= 9; ++i) {
         const std::string name = "pen" + std::to_string(i) + "_color";
-        if (const int rc = opt_rgb(name.c_str(), 6, &c.rpen[i]); rc != 0) return rc;
+        if (const int rc = opt_rgb(name.c_str(), 6, &rpen[i]); rc != 0) return rc;
     }
-    if (const int rc = opt_rgb("background_color", 12, &c.rpen[0]); rc != 0) return rc;
+    if (const int rc = opt_rgb("background_color", 12, &rpen[0]); rc != 0) return rc;
     for (int i = 1; i <= 9; ++i) {
         const std::string name = "pen" + std::to_string(i) + "_thick";
         if (const int rc = opt_int(name.c_str(), 6, &v); rc != 0) return rc;
         if (optl.lastio) {
             if (const int rc = chkrange(name.c_str(), v, 1, 9); rc != 0) return rc;
-            c.rpen[i].thick = static_cast<std::uint32_t>(v);
+            rpen[i].thick = static_cast<std::uint32_t>(v);
         }
     }
-    if (const int rc = opt_word("orientation", 3, orientation_code, &c.orientation); rc != 0) return rc;
-    return chkopt();
+    return 0;
 }
 
 // `translate` input output [, options]

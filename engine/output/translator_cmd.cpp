@@ -79,25 +79,7 @@ int query_ps(const trpsdf& t, const trtmcl2psdf* full) {
         if (query_rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
         if (query_out("scheme", full->scheme >= 0 && full->scheme < 4 ? kSchemes[full->scheme] : "")) return 1;
         if (query_rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
-        const auto& s1 = full->schemes[2];
-        const auto& s2 = full->schemes[3];
-        for (int c = 0; c < 6; ++c) {
-            const std::string k = kClasses[c];
-            if (query_out("cust1_" + k + "_color", rgb(s1[kClassPen[c]]), "cust2_" + k + "_color", rgb(s2[kClassPen[c]])))
-                return 1;
-        }
-        for (int c = 0; c < 6; ++c) {
-            const std::string k = kClasses[c];
-            if (query_out("cust1_" + k + "_bold", onoff(s1[kClassPen[c]].bold), "cust2_" + k + "_bold",
-                    onoff(s2[kClassPen[c]].bold)))
-                return 1;
-        }
-        for (const char* k : {"link", "hilite"}) {
-            const int pen = std::strcmp(k, "link") == 0 ? 6 : 7;
-            if (query_out(std::string("cust1_") + k + "_underline", onoff(s1[pen].ul),
-                    std::string("cust2_") + k + "_underline", onoff(s2[pen].ul)))
-                return 1;
-        }
+        if (translator_query_custom(full->schemes[2], full->schemes[3])) return 1;
     }
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
@@ -331,26 +313,7 @@ int set_psrec(trpsdf& t, trtmcl2psdf* full, const std::string& s) {
                 fc.scheme = code;
             }
         } else {
-            bool found = false;
-            if (full && (s.rfind("cust1_", 0) == 0 || s.rfind("cust2_", 0) == 0)) {
-                winschemedf* pens = fc.schemes[s[4] == '1' ? 2 : 3];
-                static constexpr int mins[6] = {14, 16, 13, 13, 12, 14};
-                for (int k = 0; k < 6 && !found; ++k) {
-                    const std::string base = std::string(s.substr(0, 6)) + kClasses[k];
-                    winschemedf& pen = pens[kClassPen[k]];
-                    if (abbrev(s, (base + "_color").c_str(), static_cast<std::size_t>(mins[k]))) {
-                        found = true;
-                        rc = set_rgb(&pen);
-                    } else if (abbrev(s, (base + "_bold").c_str(), static_cast<std::size_t>(mins[k]))) {
-                        found = true;
-                        rc = set_onoff(&pen.bold);
-                    } else if ((k == 4 || k == 5) &&
-                               abbrev(s, (base + "_underline").c_str(), static_cast<std::size_t>(mins[k]))) {
-                        found = true;
-                        rc = set_onoff(&pen.ul);
-                    }
-                }
-            }
+            const bool found = full && translator_set_custom(fc.schemes[2], fc.schemes[3], s, &rc);
             if (!found) return invalid_option(s);
         }
     }
@@ -490,6 +453,55 @@ int tr_reset() {
 }
 
 }  // namespace
+
+int translator_query_custom(const winschemedf* s1, const winschemedf* s2) {
+    for (int c = 0; c < 6; ++c) {
+        const std::string k = kClasses[c];
+        if (query_out("cust1_" + k + "_color", rgb(s1[kClassPen[c]]), "cust2_" + k + "_color", rgb(s2[kClassPen[c]])))
+            return 1;
+    }
+    for (int c = 0; c < 6; ++c) {
+        const std::string k = kClasses[c];
+        if (query_out("cust1_" + k + "_bold", onoff(s1[kClassPen[c]].bold), "cust2_" + k + "_bold",
+                      onoff(s2[kClassPen[c]].bold)))
+            return 1;
+    }
+    for (const char* k : {"link", "hilite"}) {
+        const int pen = std::strcmp(k, "link") == 0 ? 6 : 7;
+        if (query_out(std::string("cust1_") + k + "_underline", onoff(s1[pen].ul), std::string("cust2_") + k + "_underline",
+                      onoff(s2[pen].ul)))
+            return 1;
+    }
+    return 0;
+}
+
+bool translator_set_custom(winschemedf* cust1, winschemedf* cust2, const std::string& s, int* rc) {
+    if (s.rfind("cust1_", 0) != 0 && s.rfind("cust2_", 0) != 0) return false;
+    winschemedf* pens = s[4] == '1' ? cust1 : cust2;
+    static constexpr int mins[6] = {14, 16, 13, 13, 12, 14};
+    for (int k = 0; k < 6; ++k) {
+        const std::string base = std::string(s.substr(0, 6)) + kClasses[k];
+        winschemedf& pen = pens[kClassPen[k]];
+        if (abbrev(s, (base + "_color").c_str(), static_cast<std::size_t>(mins[k]))) {
+            *rc = set_rgb(&pen);
+            return true;
+        }
+        if (abbrev(s, (base + "_bold").c_str(), static_cast<std::size_t>(mins[k]))) {
+            *rc = set_onoff(&pen.bold);
+            return true;
+        }
+        if ((k == 4 || k == 5) && abbrev(s, (base + "_underline").c_str(), static_cast<std::size_t>(mins[k]))) {
+            *rc = set_onoff(&pen.ul);
+            return true;
+        }
+    }
+    return false;
+}
+
+int translator_query_tmcl2ps(const trtmcl2psdf& t) { return query_ps(t.ps, &t); }
+int translator_set_tmcl2ps(trtmcl2psdf& t, const std::string& setting) { return set_psrec(t.ps, &t, setting); }
+int translator_query_text(const trtextdf& t) { return query_text(t); }
+int translator_set_text(trtextdf& t, const std::string& setting) { return set_textrec(t, setting); }
 
 int set_dnum(const char* name, double* field, double lo, double hi) {
     const std::string w = next_word();

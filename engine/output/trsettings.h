@@ -83,6 +83,7 @@ inline constexpr int tr_tmcl2txt = 1, tr_tmcl2log = 2, tr_tmcl2ps = 3, tr_log2ps
 int tr_check_todo(const char* name);
 
 struct gpsdf;
+struct gphptscaledf;
 // The translators a program adds to the engine's (the program with windows
 // fills it at start-up; the console leaves it empty). A name in the table
 // is dispatched as is, without the printer rewrite. The functions take the
@@ -113,6 +114,12 @@ trtabledf& trtable();
 // the EPS preview option (the console notes it is ignored when no program
 // table takes previews).
 int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview);
+// The scheme, symbol-size and pen options of the graph translators (in
+// this order: scheme, symmag_all, the symbol classes, the pens' colours,
+// background_color, the pens' thicknesses) over ten pens and the symbol
+// sizes: a scheme loads its own (thick pens when dithick), the others
+// change what is there.
+int tr_graph_pens_getopt(winpendf* rpen, gphptscaledf* ptmag, unsigned char* usepens, bool dithick);
 // The options of the PostScript text translators into a copy (scheme: the
 // markup translator's colour scheme, read for code tr_tmcl2ps only).
 int tr_2ps_getopt(trpsdf& c, int code, std::int32_t* scheme);
@@ -140,6 +147,19 @@ void translator_reset_tmcl2log(trtextdf* t);
 void translator_reset_txt2ps(trpsdf* t);
 void translator_reset_log2ps(trpsdf* t);
 void translator_reset_tmcl2ps(trtmcl2psdf* t);
+// translator query and set over a markup-to-PostScript or markup-to-text
+// record that a program keeps of its own (the same table and settings as
+// tmcl2ps and tmcl2txt).
+int translator_query_tmcl2ps(const trtmcl2psdf& t);
+// The custom colours of a scheme table (its two custom schemes of kPens
+// pens): the query rows cust1_result_color ... cust2_hilite_underline, and
+// the set of one of them (false when the word is none of them; the
+// setting's return code in *rc).
+int translator_query_custom(const winschemedf* cust1, const winschemedf* cust2);
+bool translator_set_custom(winschemedf* cust1, winschemedf* cust2, const std::string& setting, int* rc);
+int translator_set_tmcl2ps(trtmcl2psdf& t, const std::string& setting);
+int translator_query_text(const trtextdf& t);
+int translator_set_text(trtextdf& t, const std::string& setting);
 void trps_init_ascheme(winschemedf* pens, int scheme);
 void transmap_init();
 void printer_init();

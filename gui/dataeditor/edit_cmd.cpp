@@ -47,9 +47,8 @@ void TVEditWindowController::run() {
     const std::int32_t sstate = polling.sstate;
     polling.sstate = 1;
     const bool editable = view_->pr().editable;
-    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, false);
-    // The rest of the program waits for the editor (the editor's modal state).
     talvo_gui::makeModal(true, true);
+    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, false);
     view_->window().make_key_and_order_front();
     auto& app = tvkit::application::shared();
     while (!endRunLoop_) {

@@ -174,6 +174,11 @@ void TVEditView::build_window() {
     content.on_mouse_down = [this](double x, double y, int b, int clicks) { mouse_down(x, y - top_, b, clicks); };
     content.on_mouse_dragged = [this](double x, double y, int) { mouse_dragged(x, y - top_); };
     content.on_mouse_up = [this](double, double, int) { mouse_up(); };
+    content.on_scroll_wheel = [this](double dx, double dy) { scroll_wheel(dx, dy); };
+    // Over the scrollers: the vertical one passes the motion on, the
+    // horizontal one exchanged, so the wheel over it scrolls the columns.
+    vscroll_->on_scroll_wheel = [this](double dx, double dy) { scroll_wheel(dx, dy); };
+    hscroll_->on_scroll_wheel = [this](double dx, double dy) { scroll_wheel(dy, dx); };
     tvkit::set_menu_for_event(content, [this](double x, double y) { return menu_for(x, y - top_); });
     w.on_resize = [this] {
         const tvkit::rect c = win_->content_rect();

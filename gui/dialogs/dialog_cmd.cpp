@@ -21,6 +21,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
@@ -465,6 +467,7 @@ void install_dialogs(tvkit::script_runner* script) {
     talvo_gui::appstate.modal_hooks.push_back([](bool modal, bool) { enable_dialog_windows(!modal); });
     talvo_gui::appstate.close_dialog_sheets = close_dialog_sheets;
     init_dialog_system();
+    install_expression_builder(script);
     if (script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return dialogs_script_step(s) || (prev && prev(s)); };

@@ -9,6 +9,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
@@ -26,16 +27,6 @@ bool posword(const std::string& w, int cur, int* v) {
         return true;
     }
     return !w.empty() && cnvstoi(w.c_str(), v) == 0;
-}
-
-// The array a list control names by member (contents or values).
-clskey list_array(const ctrlinfodf& ci, const char* which) {
-    const std::string name = get_text(ci.cck, which);
-    if (name.empty()) return nullkey;
-    clskey a = ci.rck != nullkey ? cls_keyofnm_inclass(drilled(ci.rck), name) : nullkey;
-    if (a == nullkey) a = dlg_searchDlgClsKey(name);
-    a = drilled(a);
-    return a != nullkey && cls_type(a) == cls_array ? a : nullkey;
 }
 
 bool element(clskey arr, std::int64_t i, std::string* out) {
@@ -56,6 +47,15 @@ std::int64_t find_element(clskey arr, const std::string& text) {
 
 }  // namespace
 
+clskey list_array(const ctrlinfodf& ci, const char* which) {
+    const std::string name = get_text(ci.cck, which);
+    if (name.empty()) return nullkey;
+    clskey a = ci.rck != nullkey ? cls_keyofnm_inclass(drilled(ci.rck), name) : nullkey;
+    if (a == nullkey) a = dlg_searchDlgClsKey(name);
+    a = drilled(a);
+    return a != nullkey && cls_type(a) == cls_array ? a : nullkey;
+}
+
 int ctl_parsePositionArgs(int p[4]) {
     int x = 0, y = 0, xs = p[2], ys = p[3];
     if (!posword(gettok(prsenum), p[0], &x) || !posword(gettok(prsenum), p[1], &y)) return 198;
@@ -73,24 +73,27 @@ int ctl_parsePositionArgs(int p[4]) {
 
 bool numonly_accepts(const std::string& text) { return text.find_first_not_of("-.0123456789") == std::string::npos; }
 
+std::string insert_into_value(int mode, const std::string& old, std::string t, std::size_t size) {
+    // Cuts fall on character boundaries.
+    const std::size_t room = size > 0 ? size - 1 : 0;
+    switch (mode) {
+    case 0:
+        if (!old.empty() && old.back() != ' ' && !t.empty() && t[0] != ' ') t.insert(0, 1, ' ');
+        return utf8_cut_bytes(old + t, room);
+    case 1: return utf8_cut_bytes(old + t, room);
+    case 2: return t + utf8_cut_bytes(old, size > t.size() ? size - t.size() : 0);
+    default: return old + utf8_cut_bytes(t, size > old.size() ? size - old.size() : 0);
+    }
+}
+
 int tv_insert_value(int mode, std::size_t size) {
     const clskey v = cls_keyofnm_inclass(dlg_active(), "value");
     std::string t = gettok(prsestd);
     if (!t.empty() && t[0] == '"') t.erase(0, 1);
     if (v == nullkey) return 111;
     if (cls_type(v) != cls_string) return mode <= 1 ? 111 : error(4010);
-    const std::string old = cls_get_str(v) ? cls_get_str(v) : "";
-    std::string now;
-    switch (mode) {
-    case 0:
-        if (!old.empty() && old.back() != ' ' && !t.empty() && t[0] != ' ') t.insert(0, 1, ' ');
-        now = (old + t).substr(0, size > 0 ? size - 1 : 0);
-        break;
-    case 1: now = (old + t).substr(0, size > 0 ? size - 1 : 0); break;
-    case 2: now = t + old.substr(0, size > t.size() ? size - t.size() : 0); break;
-    default: now = old + t.substr(0, size > old.size() ? size - old.size() : 0); break;
-    }
-    return cls_set_str(v, now);
+    const char* old = cls_get_str(v);
+    return cls_set_str(v, insert_into_value(mode, old ? old : "", t, size));
 }
 
 int show_curcontrol(bool show) {

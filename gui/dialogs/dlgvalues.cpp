@@ -24,6 +24,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
+#include "gui/dialogs/ctl2.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
@@ -303,21 +304,6 @@ std::string resolve_str(const std::string& spec) {
     return process_str_default_wrk(spec);
 }
 
-bool valid_color(const std::string& t) {
-    int n = 0;
-    std::size_t p = 0;
-    while (n < 3) {
-        const std::size_t e = t.find(' ', p);
-        const std::string part = t.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return false;
-        if (std::stoi(part) > 255) return false;
-        ++n;
-        if (e == std::string::npos) break;
-        p = e + 1;
-    }
-    return n == 3 && (t.find(' ', p) == std::string::npos);
-}
-
 void process_str_default(bool color) {
     const clskey o = dlg_active();
     const clskey v = dlg_member(o, "value");
@@ -327,7 +313,8 @@ void process_str_default(bool color) {
     const char* spec = d != nullkey ? cls_get_str(d) : nullptr;
     if ((spec == nullptr || *spec == '\0') && !color) return;
     std::string r = spec && *spec ? resolve_str(spec) : std::string();
-    if (color && (r.empty() || !valid_color(r))) r = "255 0 0";
+    int cr = 0, cg = 0, cb = 0;
+    if (color && (r.empty() || getrgbfromval_wrk(r, &cr, &cg, &cb) != 0)) r = "255 0 0";
     const char* cur = cls_get_str(v);
     if (cur == nullptr || *cur == '\0') cls_set_str(v, r);
     declare_or_set_str(o, "defaultval", r);

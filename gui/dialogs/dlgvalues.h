@@ -116,6 +116,8 @@ bool numonly_accepts(const std::string& text);
 // append) of a control without a view; one argument is read. size: the
 // largest value kept. 0, 111 or 4010.
 int tv_insert_value(int mode, std::size_t size);
+// The value after inserting t into old by that mode, within size.
+std::string insert_into_value(int mode, const std::string& old, std::string t, std::size_t size);
 // hidden and disabled of the active control: 0, or 111.
 int show_curcontrol(bool show);
 int enable_curcontrol(bool enable);
@@ -124,5 +126,8 @@ int enable_curcontrol(bool enable);
 int tv_index2value(const ctrlinfodf& ci, int index, std::string* out, bool fromlabels);
 int tv_value2label(const ctrlinfodf& ci, std::string* buffer);
 void tv_label2value(const ctrlinfodf& ci, std::string* buffer);
+// The array a list control names by member ("contents" or "values"): a
+// member of the dialog, else a name found from the active object; nullkey.
+talvo::clskey list_array(const ctrlinfodf& ci, const char* which);
 
 }  // namespace talvo_dlg

@@ -3,6 +3,8 @@
 // operations of the control classes, and the table of control kinds.
 #include "gui/dialogs/dlgviews.h"
 
+#include "gui/dialogs/dlgctl.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -368,7 +370,8 @@ void tv_ctl_set_edittext(dlg_view* v, const std::string& text) {
     if (get_num(c, "numonly") == 1 && !numonly_accepts(text)) return;
     std::string shown = text;
     const double max = get_num(c, "max");
-    if (max < misval && max >= 0 && shown.size() > static_cast<std::size_t>(max)) shown.resize(static_cast<std::size_t>(max));
+    // max counts characters.
+    if (max < misval && max >= 0) shown = utf8_head(shown, static_cast<std::size_t>(max));
     if (!v->set_string_value(shown)) v->set_string(shown);
 }
 

@@ -24,6 +24,7 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/kit/tvkit.h"
@@ -496,6 +497,8 @@ int dlg_onwm_create(dlg_view& pv, clskey page) {
             cv->set_frame(cv->frame());
         }
     }
+    // A radio group the page left open ends with it.
+    ctl_page_done();
     return 0;
 }
 

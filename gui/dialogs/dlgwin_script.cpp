@@ -6,6 +6,8 @@
 // coordinates, enabled|disabled, shown|hidden, title or text (and a state
 // field when the view has one), by tabs; "@place W X TOP" moves the window
 // as the user would (its top-left corner from the top of the screen);
+// "@caret W PATH START [LENGTH]" places the caret or a selection in a
+// control's text field as the user does;
 // "@dump dialog_point F" writes the point new dialogs start from; "@dump
 // dialogs F" the counts of the open-dialog table ("exist N up M") and a
 // line per window of dialog_list, front first: name, modal|-, sheet|-,
@@ -92,6 +94,16 @@ bool dialog_window_script_step(const std::string& step) {
         tvkit::set_window_top_left(c->window(), std::atof(w[2].c_str()), std::atof(w[3].c_str()));
         c->windowDidMove();
         return true;
+    }
+    // The user places the caret (or a selection) in a control's field.
+    if (op == "@caret" && (w.size() == 4 || w.size() == 5)) {
+        dlg_window_controller* c = dialog_window(w[1]);
+        dlg_view* v = c ? c->find_view(w[2]) : nullptr;
+        if (!v) return false;
+        const std::size_t slash = w[2].find('/');
+        if (!v->focus(slash == std::string::npos ? "" : w[2].substr(slash + 1))) return false;
+        const long start = std::atol(w[3].c_str()), length = w.size() == 5 ? std::atol(w[4].c_str()) : 0;
+        return start >= 0 && length >= 0 && v->set_selection(std::size_t(start), std::size_t(length));
     }
     if ((op == "@press" || op == "@focus") && (w.size() == 3 || (op == "@press" && w.size() == 4))) {
         dlg_window_controller* c = dialog_window(w[1]);

@@ -121,6 +121,7 @@ TVNotesDialog::TVNotesDialog(int vidx) : vidx_(vidx), owner_(owner_name(vidx)) {
     win_ = std::make_unique<tvkit::window>(title, tvkit::rect{s.x + (s.w - 480) / 2, s.y + (s.h - 380) / 2, 480, 380});
     win_->set_name("notes");
     view_ = std::make_unique<tvkit::table>(*win_, std::vector<tvkit::table_column>{{"index", "#", 50}, {"notes", "Notes", 410}});
+    view_->identifier = "table";
     view_->selection_changed = [this] { selectionDidChange(); };
     auto make = [this](tvkit::control_kind k, tvkit::rect r, const std::string& title, const std::string& id) {
         controls_.push_back(std::make_unique<tvkit::control>(*win_, k, r, title));

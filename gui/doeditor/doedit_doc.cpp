@@ -19,8 +19,10 @@
 #include "engine/lang/tempnames.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
+#include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
 namespace talvo_doedit {
@@ -92,6 +94,14 @@ TVDoEditDocument* doedit_document_named(const std::string& name) {
     return nullptr;
 }
 
+void close_doedit_documents() {
+    // Hidden first: a window that still holds the focus would report its
+    // change to an accessibility layer already gone.
+    for (auto& d : state().docs) d->window().order_out();
+    state().docs.clear();
+    tvkit::document_controller::shared().close_all();
+}
+
 void close_doedit_document(TVDoEditDocument* d) {
     TVDocumentController::removeDocument(d);
     auto& docs = state().docs;
@@ -119,12 +129,46 @@ TVDoEditDocument::TVDoEditDocument(tvkit::document& d) : doc(d) {
     setupMenus();
     setupToolbar();
     window().should_close = [this] { return shouldClose(); };
+    setupContextMenu();
+    v.menu_for_event = [this] { return contextMenu_.get(); };
+    // Resizing keeps whole columns and lines and shows their numbers.
+    window().on_resize = [this] { windowDidResize(); };
+    tvkit::watch_live_resize(window(), {}, {}, [this](double& w, double& h) { windowWillResize(w, h); });
     retitle();
     placardUpdate();
 }
 
+int TVDoEditDocument::numCols() const {
+    const double cw = doc.text().char_width();
+    return cw > 0 ? int(doc.text().visible_width() / cw + 0.5) : 0;
+}
+
+int TVDoEditDocument::numRows() const {
+    const double lh = doc.text().line_height();
+    return lh > 0 ? int(doc.text().visible_height() / lh + 0.5) : 0;
+}
+
+void TVDoEditDocument::windowWillResize(double& w, double& h) {
+    tvkit::code_text_view& v = textView();
+    // The content area around the text (scrollers, placard) stays as it is.
+    const tvkit::rect area = window().content().bounds();
+    w = snapSize(w, area.w, v.visible_width(), v.char_width());
+    h = snapSize(h, area.h, v.visible_height(), v.line_height());
+}
+
+void TVDoEditDocument::windowDidResize() {
+    if (!window().visible()) return;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d x %d", numCols(), numRows());
+    talvo::statuswin.window = window().title();
+    talvo::statuswin.text = buf;
+    if (talvo::statuswin.show) talvo::statuswin.show(window(), talvo::statuswin.text);
+}
+
 TVDoEditDocument::~TVDoEditDocument() {
     tvkit::code_text_view& v = textView();
+    v.menu_for_event = nullptr;
+    window().on_resize = nullptr;
     v.on_selection_changed = nullptr;
     v.on_double_click = nullptr;
     v.after_newline = nullptr;
@@ -168,14 +212,9 @@ TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string*
     }
     static const bool closes_at_exit = [] {
         // The documents go before the controller's own end (registered
-        // after it, this runs first), while the toolkit is still up.
-        std::atexit([] {
-            // Hidden first: a window that still holds the focus would
-            // report its change to an accessibility layer already gone.
-            for (auto& d : state().docs) d->window().order_out();
-            state().docs.clear();
-            tvkit::document_controller::shared().close_all();
-        });
+        // after it, this runs first), when the front end's stop has not
+        // closed them already.
+        std::atexit(close_doedit_documents);
         return true;
     }();
     (void)closes_at_exit;
@@ -544,11 +583,9 @@ void TVDoEditDocument::deleteLineAction() {
 void TVDoEditDocument::applyShift(const range& lines, const shift_result& r) {
     if (r.edits.empty()) return;
     // One replacement of the lines (one undo step, one change to colour).
-    text16 part = text16_now().substr(std::size_t(lines.location), std::size_t(lines.length));
-    for (edit e : r.edits) {
-        e.location -= lines.location;
-        part.replace(std::size_t(e.location), std::size_t(e.length), e.text);
-    }
+    std::vector<edit> local = r.edits;
+    for (edit& e : local) e.location -= lines.location;
+    const text16 part = talvo_doedit::apply(text16_now().substr(std::size_t(lines.location), std::size_t(lines.length)), local);
     textView().replace_range(lines.location, lines.length, to_utf8(part));
     if (r.selection.length > 0) textView().set_selection(r.selection.location, r.selection.length);
 }
@@ -568,7 +605,8 @@ void TVDoEditDocument::shiftRightAction() {
 }
 
 void TVDoEditDocument::matchBraceAction() {
-    if (const auto r = matchBrace(text16_now(), selection().location)) textView().set_selection(r->location, 1);
+    if (const auto r = matchBrace(textView().text_utf16_view(), selection().location))
+        textView().set_selection(r->location, 1);
 }
 
 void TVDoEditDocument::balanceAction() {
@@ -623,7 +661,7 @@ bool TVDoEditDocument::shouldClose() {
 // --- menus, toolbar, validation --------------------------------------------------------
 
 bool TVDoEditDocument::validate(const tvkit::menu_item& it) const {
-    const text16 t = text16_now();
+    const text16_view t = doc.text().text_utf16_view();
     const bool any = !t.empty();
     const std::string& s = it.selector;
     if (s == "doOrRun:" || s == "printDocument:" || s == "preview:" || s == "selectLineAction:" ||
@@ -633,6 +671,8 @@ bool TVDoEditDocument::validate(const tvkit::menu_item& it) const {
     if (s == "matchBraceAction:") return canMatchBrace(t, selection());
     if (s == "saveDocument:") return doc.edited();
     if (s == "findAction:") return any && (it.tag != 7 || selection().length > 0);
+    if (s == "cut:" || s == "copy:") return selection().length > 0;
+    if (s == "paste:") return talvo_gui::canPastePlainText();
     return true;
 }
 
@@ -645,7 +685,7 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     else if (s == "saveDocumentAs:") saveDocumentAs();
     else if (s == "printDocument:") printDocument();
     else if (s == "newDocument:") createNewDocumentWithPath(nullptr);
-    else if (s == "selectAll:") textView().set_selection(0, long(text16_now().size()));
+    else if (s == "selectAll:") textView().set_selection(0, long(textView().text_utf16_view().size()));
     else if (s == "selectLineAction:") selectLineAction();
     else if (s == "deleteLineAction:") deleteLineAction();
     else if (s == "shiftLeftAction:") shiftLeftAction();
@@ -657,6 +697,44 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     else if (s == "undo:") doc.undo().undo();
     else if (s == "redo:") doc.undo().redo();
     else if (s == "findAction:" || s == "performFindPanelAction:") textView().perform_find_action(tag);
+    else if (s == "cut:") textView().cut();
+    else if (s == "copy:") textView().copy();
+    else if (s == "paste:") textView().paste();
+}
+
+void TVDoEditDocument::setupContextMenu() {
+    auto make = [this](const char* title, std::vector<tvkit::menu_item> items) {
+        auto m = std::make_unique<tvkit::menu>(title);
+        for (auto& it : items) {
+            if (it.title == "-") m->add_separator();
+            else m->add(std::move(it));
+        }
+        m->validate = [this](const tvkit::menu_item& it) { return validate(it); };
+        m->perform = [this](tvkit::menu_item& it) { perform(it.selector, it.tag); };
+        return m;
+    };
+    contextFind_ = make("Find", {{"Find...", "findAction:", 1, "f"},
+                                 {"Find Next", "findAction:", 2, "g"},
+                                 {"Use Selection for Find", "findAction:", 7, "e"}});
+    contextTools_ = make("Tools", {{"Do", "doOrRun:", 0, "shift+d"},
+                                   {"Do to Bottom", "doOrRun:", 2, "alt+d"},
+                                   {"Run", "doOrRun:", 1, "shift+r"},
+                                   {"Preview File in Viewer", "preview:", 2, ""}});
+    contextMenu_ = make("Do-file Editor contextual", {{"Cut", "cut:", 0, ""},
+                                                      {"Copy", "copy:", 0, ""},
+                                                      {"Paste", "paste:", 0, ""},
+                                                      {"-", "", 0, ""},
+                                                      {"Select All", "selectAll:", 0, "a"},
+                                                      {"Select Line", "selectLineAction:", 0, "l"},
+                                                      {"Delete Line", "deleteLineAction:", 0, "y"},
+                                                      {"Shift Left", "shiftLeftAction:", 0, "{"},
+                                                      {"Shift Right", "shiftRightAction:", 0, "}"},
+                                                      {"-", "", 0, ""}});
+    contextMenu_->add({"Find", "", 0, "", true, false, contextFind_.get()});
+    contextMenu_->add_separator();
+    contextMenu_->add({"Tools", "", 0, "", true, false, contextTools_.get()});
+    contextMenu_->add_separator();
+    contextMenu_->add({"Print...", "printDocument:", 0, "p"});
 }
 
 void TVDoEditDocument::setupMenus() {

@@ -81,9 +81,16 @@ public:
     void resetFont();
     void resetTabWidth();
 
+    // The visible columns and lines of the text view.
+    int numCols() const;
+    int numRows() const;
+
 private:
     void setupToolbar();
     void setupMenus();
+    void setupContextMenu();
+    void windowWillResize(double& w, double& h);
+    void windowDidResize();
     void placardUpdate();
     void autoIndent();
     void applyShift(const range& lines, const shift_result& r);
@@ -92,11 +99,17 @@ private:
     bool finishSave(bool ok, const std::string& why);
 
     std::unique_ptr<tvkit::menu> fileMenu_, editMenu_, toolsMenu_;
+    // The text view's contextual menu and its Find and Tools submenus.
+    std::unique_ptr<tvkit::menu> contextMenu_, contextFind_, contextTools_;
     std::unique_ptr<tvkit::toolbar> toolbar_;
 };
 
 // The open documents, in the order they were opened.
 std::vector<TVDoEditDocument*> doedit_documents();
+// Closes every document (at the front end's stop, while the toolkit is
+// up: toolkit statics made after the first document, by printing for one,
+// are gone by the time exit handlers run).
+void close_doedit_documents();
 TVDoEditDocument* doedit_document_named(const std::string& scriptName);
 // Closes a document and its window (after its window asked).
 void close_doedit_document(TVDoEditDocument* d);

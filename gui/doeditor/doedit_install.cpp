@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/base/frontend.h"
 #include "gui/shell/prefswin.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/shell/appdelegate.h"
+#include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/textwin/reviewwin.h"
@@ -107,6 +109,21 @@ void install_doeditor(tvkit::script_runner* script) {
         if (d == nullptr) return;
         const std::pair<long, long> sel = d->textView().selection();
         d->textView().replace_range(sel.first, sel.second, text);
+    };
+    static void (*prev_tstop)() = nullptr;
+    prev_tstop = talvo::frontend().tstop;
+    talvo::frontend().tstop = [] {
+        if (prev_tstop) prev_tstop();
+        close_doedit_documents();
+    };
+    talvo_gui::document_titles = [] {
+        std::vector<std::string> v;
+        for (TVDoEditDocument* d : doedit_documents()) v.push_back(d->displayName());
+        return v;
+    };
+    talvo_gui::print_document = [](const std::string& name) {
+        for (TVDoEditDocument* d : doedit_documents())
+            if (d->displayName() == name) return d->printDocument();
     };
     talvo_gui::prefswinhooks.doeditor_font = [] {
         const doeditfontdf& f = TVDoEditDocument::fontInstance();

@@ -19,7 +19,7 @@ char16_t matchingBraceCharacter(char16_t c) {
     }
 }
 
-std::optional<range> braceMatch(const text16& t, char16_t c, char16_t d, long location) {
+std::optional<range> braceMatch(text16_view t, char16_t c, char16_t d, long location) {
     const long n = long(t.size());
     const bool forward = c < d;
     const long step = forward ? 1 : -1;
@@ -38,7 +38,7 @@ std::optional<range> braceMatch(const text16& t, char16_t c, char16_t d, long lo
 
 namespace {
 // The brace match brace starts from: at s, else just before it; -1 for none.
-long brace_at(const text16& t, long s) {
+long brace_at(text16_view t, long s) {
     const long n = long(t.size());
     if (s >= 0 && s < n && is_brace(t[std::size_t(s)])) return s;
     if (s > 0 && s <= n && is_brace(t[std::size_t(s - 1)])) return s - 1;
@@ -46,7 +46,7 @@ long brace_at(const text16& t, long s) {
 }
 }  // namespace
 
-std::optional<range> matchBrace(const text16& t, long s) {
+std::optional<range> matchBrace(text16_view t, long s) {
     const long p = brace_at(t, s);
     if (p < 0) return std::nullopt;
     const char16_t c = t[std::size_t(p)], d = matchingBraceCharacter(c);
@@ -55,11 +55,11 @@ std::optional<range> matchBrace(const text16& t, long s) {
     return c < d ? range{r->end() - 1, 1} : range{r->location, 1};
 }
 
-bool canMatchBrace(const text16& t, range sel) {
+bool canMatchBrace(text16_view t, range sel) {
     return !t.empty() && sel.length <= 1 && brace_at(t, sel.location) >= 0;
 }
 
-range lineRange(const text16& t, range r) {
+range lineRange(text16_view t, range r) {
     const long n = long(t.size());
     long s = std::clamp(r.location, 0L, n);
     const long end = std::clamp(r.location + std::max(r.length, 0L), s, n);
@@ -70,14 +70,14 @@ range lineRange(const text16& t, range r) {
     return {s, e - s};
 }
 
-long lineOf(const text16& t, long p) {
+long lineOf(text16_view t, long p) {
     long line = 0;
     for (long i = 0; i < p && i < long(t.size()); ++i)
         if (t[std::size_t(i)] == u'\n') ++line;
     return line;
 }
 
-std::string placardTitle(const text16& t, long selectionStart) { return placardForLine(lineOf(t, selectionStart)); }
+std::string placardTitle(text16_view t, long selectionStart) { return placardForLine(lineOf(t, selectionStart)); }
 
 std::string placardForLine(long line) {
     char buf[32];
@@ -176,23 +176,38 @@ shift_result shiftLeft(const text16& text, range sel, int tabSetting) {
 shift_result shiftRight(const text16& text, range sel) {
     shift_result out;
     if (text.empty()) return out;
-    text16 t = text;
-    const range r = lineRange(t, sel);
-    long end = r.end();
+    // Each line start of the original text, moved by the tabs put before it.
+    const range r = lineRange(text, sel);
+    long inserted = 0;
     long p = r.location;
     do {
-        t.insert(std::size_t(p), 1, u'\t');
-        out.edits.push_back({p, 0, u"\t"});
-        ++end;
-        p = next_line(t, p);
-    } while (p < end);
-    out.selection = {r.location, end - r.location};
+        out.edits.push_back({p + inserted, 0, u"\t"});
+        ++inserted;
+        p = next_line(text, p);
+    } while (p < r.end());
+    out.selection = {r.location, r.length + inserted};
     return out;
 }
 
 text16 apply(text16 t, const std::vector<edit>& edits) {
-    for (const edit& e : edits) t.replace(std::size_t(e.location), std::size_t(e.length), e.text);
-    return t;
+    // Edits in order along the text are copied in one pass; others are
+    // applied one by one.
+    text16 out;
+    out.reserve(t.size());
+    long from = 0, delta = 0;  // the next unit of t to copy; the length change so far
+    for (const edit& e : edits) {
+        const long at = e.location - delta;  // where the edit starts in t
+        if (at < from || at + e.length > long(t.size())) {
+            for (const edit& f : edits) t.replace(std::size_t(f.location), std::size_t(f.length), f.text);
+            return t;
+        }
+        out.append(t, std::size_t(from), std::size_t(at - from));
+        out += e.text;
+        from = at + e.length;
+        delta += long(e.text.size()) - e.length;
+    }
+    out.append(t, std::size_t(from), text16::npos);
+    return out;
 }
 
 text16 autoIndent(const text16& t, long caret) {

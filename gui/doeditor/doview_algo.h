@@ -6,12 +6,15 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace talvo_doedit {
 
 using text16 = std::u16string;
+// A text read in place (the view's own copy, valid until the next change).
+using text16_view = std::u16string_view;
 
 struct range {
     long location = 0, length = 0;
@@ -26,23 +29,23 @@ inline bool is_brace(char16_t c) { return matchingBraceCharacter(c) != u' '; }
 // Searches from the brace c at location for its partner d (forward when c
 // opens, backward when it closes), counting nesting; the range covering
 // both braces, or none when the search runs off the text.
-std::optional<range> braceMatch(const text16& t, char16_t c, char16_t d, long location);
+std::optional<range> braceMatch(text16_view t, char16_t c, char16_t d, long location);
 
 // The one-character range of the brace matching the brace at s (or else
 // just before s); none when neither is a brace or no partner is found.
-std::optional<range> matchBrace(const text16& t, long s);
+std::optional<range> matchBrace(text16_view t, long s);
 // Whether match brace applies: a non-empty text, a selection of at most one
 // character, and a brace at (or just before) its start.
-bool canMatchBrace(const text16& t, range sel);
+bool canMatchBrace(text16_view t, range sel);
 
 // Lines with their terminators: the whole lines a range touches (an empty
 // range: its line); a range ending just after a line's terminator stays on
 // that line.
-range lineRange(const text16& t, range r);
+range lineRange(text16_view t, range r);
 // The 0-based number of the line holding position p.
-long lineOf(const text16& t, long p);
+long lineOf(text16_view t, long p);
 // "Line: %6d" for the line holding the selection start, 1-based.
-std::string placardTitle(const text16& t, long selectionStart);
+std::string placardTitle(text16_view t, long selectionStart);
 // The same for a 0-based line number.
 std::string placardForLine(long line);
 

@@ -45,19 +45,11 @@ constexpr std::size_t kNameMax = 505;
 
 // --- the tree -----------------------------------------------------------------------------
 
-TVGraphBrowserObject* TVGraphBrowserObject::findObjname(const std::string& objname) {
-    if (objname_ == objname) return this;
+TVGraphBrowserObject* TVGraphBrowserObject::findBy(std::string TVGraphBrowserObject::*field, const std::string& value) {
+    if (this->*field == value) return this;
     if (children_)
         for (auto& c : *children_)
-            if (TVGraphBrowserObject* f = c->findObjname(objname)) return f;
-    return nullptr;
-}
-
-TVGraphBrowserObject* TVGraphBrowserObject::findName(const std::string& name) {
-    if (name_ == name) return this;
-    if (children_)
-        for (auto& c : *children_)
-            if (TVGraphBrowserObject* f = c->findName(name)) return f;
+            if (TVGraphBrowserObject* f = c->findBy(field, value)) return f;
     return nullptr;
 }
 

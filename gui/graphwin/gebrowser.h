@@ -18,8 +18,10 @@ public:
     TVGraphBrowserObject(std::string name, std::string objname, int hide, int lock, TVGraphBrowserObject* parent)
         : name_(std::move(name)), objname_(std::move(objname)), hide_(hide), lock_(lock), parent_(parent) {}
     // Pre-order searches of the subtree by object name and by label.
-    TVGraphBrowserObject* findObjname(const std::string& objname);
-    TVGraphBrowserObject* findName(const std::string& name);
+    TVGraphBrowserObject* findObjname(const std::string& objname) {
+        return findBy(&TVGraphBrowserObject::objname_, objname);
+    }
+    TVGraphBrowserObject* findName(const std::string& name) { return findBy(&TVGraphBrowserObject::name_, name); }
     // The node itself when it has children, else its parent.
     TVGraphBrowserObject* rootObject();
     // Its own lock and hide, each replaced by an ancestor's while not 1.
@@ -40,6 +42,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    TVGraphBrowserObject* findBy(std::string TVGraphBrowserObject::*field, const std::string& value);
     std::string name_, objname_;
     int hide_ = 0, lock_ = 0;
     TVGraphBrowserObject* parent_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/graph/ginst.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/gsch.h"
+#include "engine/lang/tokenizer.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
 #include "gui/textwin/printview.h"
@@ -83,6 +84,21 @@ gwmfprefsdf& gsch_wmf() {
     return prefs;
 }
 
+void use_wmf(ginfodf* gi) {
+    const gwmfprefsdf& w = gsch_wmf();
+    gipendf& p = gi->pens;
+    p.scale = w.mag;
+    p.xscale = w.xmag;
+    p.yscale = w.ymag;
+    p.resx = w.resx;
+    p.resy = w.resy;
+    p.lmargin = p.tmargin = 0;
+    p.talvofonts = w.talvofonts;
+    stccpy(p.fontface, w.fontface, sizeof p.fontface);
+    const int k = w.scheme >= 0 && w.scheme < kSchemes ? w.scheme : 2;
+    gsch_pens_of(gschprefs.gsch[k], p.dithick != 0, p.rpen, &p.ptmag, &p.usepens);
+}
+
 // --- the off-screen view ---------------------------------------------------------------------
 TVGraphPDFView::TVGraphPDFView(double w, double h, ginfodf* gi, giodf* gio)
     : savedView_(gi->drawview), gio_(gio), w_(std::max(1.0, w)), h_(std::max(1.0, h)) {
@@ -155,13 +171,6 @@ void TVGraphPDFView::render(bool measure) {
 namespace {
 
 // Copies and exports take the copy and export magnifications.
-void use_wmf(ginfodf* gi) {
-    const gwmfprefsdf& w = gsch_wmf();
-    gi->pens.scale = w.mag;
-    gi->pens.xscale = w.xmag;
-    gi->pens.yscale = w.ymag;
-    gi->pens.resx = gi->pens.resy = w.res;
-}
 
 // The record's graph replayed off the screen, and its page in points; none
 // when the replay failed. With a bitmap size the replay draws a bitmap of
@@ -203,12 +212,13 @@ std::string TVGraphPDFView::getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* 
 }
 
 // --- files -----------------------------------------------------------------------------------
-int savetopdf(ginfodf* gi, giodf* gio, const char* path) {
+int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust) {
     if (gi == nullptr) return 1;
     gi->drawn = 1;
     gi->exporting = 1;
     gi_copyscheme(gi);
     use_wmf(gi);
+    if (adjust) adjust(gi->pens);
     int error = 0;
     const std::string pdf = TVGraphPDFView::getPDFAsDataWithGInfo(gi, gio, &error);
     gi_reg_cleanup(gi);

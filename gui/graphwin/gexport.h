@@ -6,6 +6,7 @@
 // recording), which share their surface primitives here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,13 +38,24 @@ protected:
     virtual tvkit::canvas* surface() const = 0;
 };
 
-// The copy and export preferences in their least form: the magnifications
-// (percent) and the resolution (dots per inch) of copies and exports.
+// The copy and PDF export settings, one record for the process (kept in
+// the preference section "gpct" by the translators, shown by the
+// Preferences window): while a graph is exported or copied its output
+// preferences come from here (use_wmf).
 struct gwmfprefsdf {
+    std::int32_t scheme = 2;  // 0 blackbg ... 5 custom3
+    double xsize = 6.0, ysize = 4.0;
+    std::int32_t resx = 72, resy = 72;
+    unsigned char usegphsize = 1;
     std::int32_t mag = 100, xmag = 100, ymag = 100;
-    std::int32_t res = 72;
+    unsigned char talvofonts = 0;
+    char fontface[80] = "Geneva";
 };
 gwmfprefsdf& gsch_wmf();
+// The output preferences of an export or copy: the record's magnifications,
+// resolution, zero margins, fonts and the pens and symbol sizes of its
+// scheme (after gi_copyscheme).
+void use_wmf(ginfodf* gi);
 
 // The off-screen view: bound to a record for its life (the record's
 // `drawview` is put back when it goes), it replays a stream into a
@@ -88,7 +100,9 @@ private:
 };
 
 // 0 written, 1 failed (no data, a failed replay or a failed write).
-int savetopdf(ginfodf* gi, giodf* gio, const char* path);
+// adjust, when given, changes the output preferences after they are set
+// up (a translation's own options).
+int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust = {});
 // The bitmap file types of the translators.
 inline constexpr int kBitmapTIFF = 31, kBitmapJPEG = 32, kBitmapGIF = 18, kBitmapPNG = 17;
 // width or height below 0 keep the view's; 0 written, 1 failed.

@@ -212,6 +212,14 @@ gview_hooks& gviewhooks() { return recs.view_hooks; }
 bool graphics_on() { return startup.graphics != 0; }
 
 void install_graph_windows() {
+    // cd alone: a folder from the open panel (a name too long for cd's
+    // buffer is refused, never cut).
+    frontend().choose_folder = [](char* buf, std::size_t size) {
+        const std::string p = openPanelGetPath(true);
+        if (p.empty() || p.size() >= size) return false;
+        std::memcpy(buf, p.c_str(), p.size() + 1);
+        return true;
+    };
     ginst_hooks& h = ginsthooks();
     h.newgi = gui_newgi;
     h.freegi = gui_freegi;

@@ -86,6 +86,12 @@ public:
     void unhide();
     // Launch and terminate notices.
     std::function<void()> on_launch, on_terminate;
+    // Activation notices: true when the application becomes active, false
+    // when another program does.
+    std::function<void(bool active)> on_activation;
+    // Brings every visible window of the application to the front, the
+    // key window staying key.
+    void arrange_in_front();
     void finish_launching();
     [[noreturn]] void terminate(int status);
 
@@ -136,6 +142,9 @@ public:
     void set_alpha(double a);
     double alpha() const;  // kept in the model
     void set_floating(bool f);
+    // While shown, an application-modal window takes every user event: the
+    // other windows and their menus wait.
+    void set_app_modal(bool on);
     // A window that is shown without taking the keys from the key window
     // (a palette, a toolbar window).
     void set_nonactivating(bool on);
@@ -213,6 +222,9 @@ public:
     // coordinates and button numbers as on_mouse_down).
     std::function<void(double x, double y, int button)> on_mouse_dragged;
     std::function<void(double x, double y, int button)> on_mouse_up;
+    // The scroll wheel (or a trackpad) over the view, in lines: positive dy
+    // moves up (toward the start), positive dx toward the left.
+    std::function<void(double dx, double dy)> on_scroll_wheel;
     void set_needs_display(rect r);
     void set_needs_display();
     rect bounds() const;
@@ -368,6 +380,14 @@ public:
     // when the row has no value under that identifier.
     bool value(long row, const std::string& identifier, std::string* bytes) const;
     void reload();
+    // Scripts name a table by its identifier ("@press W ID/row/N"); the
+    // frame in the window's flipped content coordinates (the whole content
+    // until set).
+    std::string identifier;
+    void set_frame(rect r);
+    // One row at most selected, or several (the default).
+    void set_multiple_selection(bool on);
+    bool multiple_selection() const;
 
     // Colour of a cell, asked before it shows (false: the default colour).
     std::function<bool(long row, const std::string& identifier, rgb* c)> cell_colour;
@@ -440,6 +460,11 @@ public:
     int selected_index() const;
     void select(int index);
     void set_tool_tip(const std::string& bytes);
+    // Text fields: the selection in characters (start, length; the caret
+    // when empty), and text typed over it (the caret ends after it).
+    std::pair<long, long> selection() const;
+    void set_selection(long start, long length);
+    void insert(const std::string& bytes);
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -751,6 +776,20 @@ public:
     std::function<bool(long pos)> on_double_click;
     // After Return was typed and its line break inserted.
     std::function<void()> after_newline;
+    // The contextual menu of a right click (or the menu key) in the text;
+    // none: no menu. It pops up at the click in the window.
+    std::function<menu*()> menu_for_event;
+    // The selection to the general pasteboard as plain text (cut removes it
+    // undoably); paste replaces the selection by the pasteboard's text.
+    void copy();
+    void cut();
+    void paste();
+    // The visible text area in points, and the font's column width (half
+    // the width of "Wg") and line height.
+    double visible_width() const;
+    double visible_height() const;
+    double char_width() const;
+    double line_height() const;
     // A small label at the left end of the horizontal scroller.
     void set_placard(const std::string& utf8);
     std::string placard() const;
@@ -768,6 +807,8 @@ public:
     // The text as UTF-16 units (the positions selections count in), and the
     // 0-based line holding a position, without copying the text.
     std::u16string text_utf16() const;
+    // The same read in place: valid until the text changes.
+    std::u16string_view text_utf16_view() const;
     long line_of(long pos) const;
     struct impl;
     std::unique_ptr<impl> d;
@@ -1029,6 +1070,10 @@ public:
     void deactivate();
     bool active() const;
     void set_enabled(bool on);
+    // Frame (flipped content coordinates), shown state and tool tip.
+    void set_frame(rect r);
+    void set_hidden(bool h);
+    void set_tool_tip(const std::string& bytes);
     std::function<void(colour_well&)> action;  // a colour came from the panel
     struct impl;
     std::unique_ptr<impl> d;
@@ -1103,6 +1148,9 @@ public:
     // A click by the user on a part (the knob: dragged to a position).
     void hit(scroller_part part, double knob_position = 0);
     std::function<void(scroller&)> action;
+    // The wheel over the scroller, in lines as view::on_scroll_wheel gives
+    // them; unset: the scroller moves its knob itself.
+    std::function<void(double dx, double dy)> on_scroll_wheel;
     struct impl;
     std::unique_ptr<impl> d;
 };

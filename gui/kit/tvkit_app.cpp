@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -62,6 +63,18 @@ application::application(int& argc, char** argv) : d(std::make_unique<impl>()) {
     d->qapp = std::make_unique<counting_app>(argc, argv);
     d->qapp->setQuitOnLastWindowClosed(false);
     the_app = this;
+    QObject::connect(d->qapp.get(), &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState st) {
+        if (st != Qt::ApplicationActive && st != Qt::ApplicationInactive) return;
+        if (on_activation) on_activation(st == Qt::ApplicationActive);
+    });
+}
+
+void application::arrange_in_front() {
+    window* key = key_window();
+    std::vector<window*> ws = windows_front_to_back();
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+        if ((*it)->visible() && *it != key) (*it)->make_key_and_order_front();
+    if (key) key->make_key_and_order_front();
 }
 
 application::~application() {

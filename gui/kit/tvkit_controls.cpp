@@ -175,6 +175,24 @@ void control::select(int index) {
 
 void control::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
 
+std::pair<long, long> control::selection() const {
+    auto* e = qobject_cast<QLineEdit*>(d->w);
+    if (!e) return {0, 0};
+    if (e->hasSelectedText()) return {e->selectionStart(), e->selectionLength()};
+    return {e->cursorPosition(), 0};
+}
+void control::set_selection(long start, long length) {
+    auto* e = qobject_cast<QLineEdit*>(d->w);
+    if (!e) return;
+    const int n = int(e->text().size());
+    const int a = int(std::clamp<long>(start, 0, n)), l = int(std::clamp<long>(length, 0, n - a));
+    if (l > 0) e->setSelection(a, l);
+    else e->setCursorPosition(a);
+}
+void control::insert(const std::string& bytes) {
+    if (auto* e = qobject_cast<QLineEdit*>(d->w)) e->insert(qt_text(bytes));
+}
+
 void group_radios(const std::vector<control*>& radios) {
     if (radios.empty()) return;
     auto g = std::make_unique<QButtonGroup>();

@@ -17,7 +17,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -171,6 +173,9 @@ colour_well::~colour_well() {
     if (panel().active == this) panel().active = nullptr;
     delete d->w;
 }
+void colour_well::set_frame(rect r) { d->w->setGeometry(qrect(r)); }
+void colour_well::set_hidden(bool h) { d->w->setHidden(h); }
+void colour_well::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
 rgb colour_well::colour() const { return d->w->colour; }
 void colour_well::set_colour(rgb c) {
     d->w->colour = clamped(c);
@@ -363,8 +368,27 @@ struct scroller::impl {
     }
 };
 
+namespace {
+// Hands the wheel over a scroller to its owner when the owner takes it.
+class scroller_wheel : public QObject {
+public:
+    scroller_wheel(QScrollBar* bar, scroller* s) : QObject(bar), s_(s) { bar->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Wheel || !s_->on_scroll_wheel) return false;
+        const double lines = QApplication::wheelScrollLines();
+        const QPoint a = static_cast<QWheelEvent*>(e)->angleDelta();
+        s_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
+        return true;
+    }
+private:
+    scroller* s_;
+};
+}  // namespace
+
 scroller::scroller(window& w, rect f, bool vertical) : d(std::make_unique<impl>()) {
     d->bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w.d->content);
+    new scroller_wheel(d->bar, this);
     d->bar->setGeometry(qrect(f));
     d->show();
     // The user's click names a part; the owner decides where the knob goes

@@ -3,16 +3,19 @@
 // coalesced), documents that remember the encoding they were read in and
 // save through the safe writer, and the document controller with its list
 // of recent documents kept in the user defaults.
+#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -101,10 +104,26 @@ protected:
         return QPlainTextEdit::eventFilter(o, e);
     }
     void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton && on_context && on_context(e->position().toPoint())) {
+            e->accept();
+            return;
+        }
         if (on_selection_moved) on_selection_moved();
         QPlainTextEdit::mousePressEvent(e);
     }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        // A right press showed the menu already; the keyboard's menu key
+        // shows it at the caret.
+        if (on_context) {
+            if (e->reason() != QContextMenuEvent::Mouse) on_context(cursorRect().bottomLeft());
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::contextMenuEvent(e);
+    }
 public:
+    // The contextual menu at a point of the viewport: true when one was shown.
+    std::function<bool(QPoint)> on_context;
     std::function<bool(long)> on_double_click;
     std::function<void()> after_newline;
 protected:
@@ -131,35 +150,128 @@ struct line_colours : QTextBlockUserData {
     std::vector<unsigned char> classes;
 };
 
-// Lines coloured by the view's colourer; Qt's highlighter goes on to the
-// following lines while a line's end state changes.
-class colour_highlighter : public QSyntaxHighlighter {
+// Lines coloured by the view's colourer, a line at a time with the state
+// the line before it ended in. A change colours from its first line on
+// until a line after the change ends in the state it ended in before; the
+// lines on screen are coloured at once, the rest in slices of a few
+// milliseconds while the program is idle (line_classes finishes them).
+class line_colourer : public QObject {
 public:
-    colour_highlighter(QTextDocument* doc, code_text_view& v) : QSyntaxHighlighter(doc), view_(v) {}
-protected:
-    void highlightBlock(const QString& text) override {
-        if (!view_.colourer) return;
+    line_colourer(QPlainTextEdit* editor, code_text_view& v) : QObject(editor), editor_(editor), view_(v) {
+        QObject::connect(editor->document(), &QTextDocument::contentsChange, this,
+                         [this](int from, int removed, int added) { changed(from, removed, added); });
+        slice_.setSingleShot(true);
+        slice_.setInterval(0);
+        QObject::connect(&slice_, &QTimer::timeout, this, [this] { run(-1, 8.0); });
+    }
+    // Every line coloured again (states forgotten).
+    void all() {
+        QTextDocument* doc = editor_->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.setUserState(-1);
+        dirty_ = 0;
+        until_ = doc->blockCount() - 1;
+        start();
+    }
+    // Colours every pending line up to line n (-1: all of them).
+    void finish(long n) {
+        if (dirty_ < 0 || (n >= 0 && n < dirty_)) return;
+        run(n < 0 ? -1 : int(n), -1);
+    }
+private:
+    void changed(int from, int, int added) {
+        if (busy_ || !view_.colourer) return;
+        QTextDocument* doc = editor_->document();
+        const int first = doc->findBlock(from).blockNumber();
+        const int last = doc->findBlock(from + added).blockNumber();
+        dirty_ = dirty_ < 0 ? first : std::min(dirty_, first);
+        until_ = std::max(until_, last);
+        start();
+    }
+    // The lines on screen now; the rest later.
+    void start() {
+        const QTextBlock top = editor_->cursorForPosition(QPoint(0, 0)).block();
+        const QTextBlock bottom = editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).block();
+        const int visible = std::max(top.blockNumber(), bottom.blockNumber()) + 1;
+        run(visible, -1);
+        if (dirty_ >= 0) slice_.start();
+    }
+    // Colours from the first pending line through line `through` (-1: to the
+    // end of the work), or for about `ms` milliseconds (-1: no limit).
+    void run(int through, double ms) {
+        if (dirty_ < 0 || !view_.colourer) {
+            dirty_ = -1;
+            return;
+        }
+        QTextDocument* doc = editor_->document();
+        QElapsedTimer clock;
+        clock.start();
+        busy_ = true;
+        QTextBlock b = doc->findBlockByNumber(dirty_);
+        const int from = b.isValid() ? b.position() : 0;
+        int to = from;
+        int n = 0;
+        while (b.isValid()) {
+            const int num = b.blockNumber();
+            if (through >= 0 && num > through) break;
+            if (ms >= 0 && (++n & 63) == 0 && double(clock.elapsed()) > ms) break;
+            const QTextBlock prev = b.previous();
+            const int before = prev.isValid() ? std::max(prev.userState(), 0) : 0;
+            const int was = b.userState();
+            const int after = colour(b, before);
+            to = b.position() + b.length();
+            b = b.next();
+            if (num >= until_ && after == was) {
+                b = QTextBlock();  // the state is as before: the rest stands
+                break;
+            }
+        }
+        // Laid out and drawn again once for the lines coloured.
+        if (to > from) doc->markContentsDirty(from, to - from);
+        busy_ = false;
+        if (b.isValid()) {
+            dirty_ = b.blockNumber();
+            if (!slice_.isActive()) slice_.start();
+        } else {
+            dirty_ = -1;
+            until_ = -1;
+        }
+    }
+    int colour(QTextBlock& b, int before) {
+        const QString text = b.text();
         std::vector<unsigned char> classes;
-        const int before = std::max(previousBlockState(), 0);
         const int after = view_.colourer(text.toUtf8().toStdString(), before, classes);
         classes.resize(std::size_t(text.size()), 0);
+        QList<QTextLayout::FormatRange> ranges;
         for (int i = 0; i < int(classes.size());) {
             int j = i;
             while (j < int(classes.size()) && classes[std::size_t(j)] == classes[std::size_t(i)]) ++j;
             const unsigned k = classes[std::size_t(i)];
             if (k > 0 && k <= view_.colour_classes.size()) {
                 const rgb c = view_.colour_classes[k - 1];
-                setFormat(i, j - i, QColor(c.r, c.g, c.b));
+                QTextLayout::FormatRange r;
+                r.start = i;
+                r.length = j - i;
+                r.format.setForeground(QColor(c.r, c.g, c.b));
+                ranges.push_back(r);
             }
             i = j;
         }
-        auto* data = new line_colours;
+        if (QTextLayout* l = b.layout()) l->setFormats(ranges);
+        auto* data = static_cast<line_colours*>(b.userData());
+        if (!data) {
+            data = new line_colours;
+            b.setUserData(data);
+        }
         data->classes = std::move(classes);
-        setCurrentBlockUserData(data);
-        setCurrentBlockState(after);
+        b.setUserState(after);
+        return after;
     }
-private:
+    QPlainTextEdit* editor_;
     code_text_view& view_;
+    QTimer slice_;
+    int dirty_ = -1;  // the first line still to colour, -1 none
+    int until_ = -1;  // the last line of the changes being coloured
+    bool busy_ = false;
 };
 
 // One edit: at pos, `removed` replaced by `added`.
@@ -180,7 +292,7 @@ struct code_text_view::impl {
     bool applying = false;         // an undo, redo or set_text is changing the text
     int tab_blanks = 4;
     QLabel* placard = nullptr;
-    colour_highlighter* highlighter = nullptr;
+    line_colourer* colourer = nullptr;
 
     QString now() const {
         QString t = editor->document()->toRawText();
@@ -197,20 +309,40 @@ struct code_text_view::impl {
         applying = false;
         shadow = now();
     }
-    // A change seen as the one edit between the shadow and the text now.
-    void changed(code_text_view& self) {
-        const QString t = now();
-        if (applying) {
-            shadow = t;
+    // A change of the document: the range it reports taken into the shadow
+    // (so a keystroke costs its own length, not the text's), then recorded.
+    void contents_change(code_text_view& self, int from, int removed, int added) {
+        if (applying) return;  // the one applying puts the shadow right after it
+        QTextDocument* doc = editor->document();
+        const int n = int(shadow.size()), total = doc->characterCount() - 1;  // without the last separator
+        // A change of the whole text counts the final separator too.
+        from = std::clamp(from, 0, n);
+        removed = std::clamp(removed, 0, n - from);
+        added = std::clamp(added, 0, std::max(total - from, 0));
+        if (n - removed + added != total) {
+            // Not a range of the shadow: the whole text compared.
+            const QString was = shadow;
+            shadow = now();
+            record(self, was, shadow, 0, int(was.size()), int(shadow.size()));
             return;
         }
-        const int a = int(shadow.size()), b = int(t.size());
+        QTextCursor c(doc);
+        c.setPosition(from);
+        c.setPosition(from + added, QTextCursor::KeepAnchor);
+        QString put = c.selectedText();
+        put.replace(QChar::ParagraphSeparator, '\n');
+        const QString was = shadow.mid(from, removed);
+        shadow.replace(from, removed, put);
+        record(self, was, put, from, removed, added);
+    }
+    // The edit at pos of old (a) by new (b) units, trimmed to what differs.
+    void record(code_text_view& self, const QString& olds, const QString& news, int pos, int a, int b) {
         int pre = 0;
-        while (pre < a && pre < b && shadow[pre] == t[pre]) ++pre;
+        while (pre < a && pre < b && olds[pre] == news[pre]) ++pre;
         int suf = 0;
-        while (suf < a - pre && suf < b - pre && shadow[a - 1 - suf] == t[b - 1 - suf]) ++suf;
-        const QString removed = shadow.mid(pre, a - pre - suf), added = t.mid(pre, b - pre - suf);
-        shadow = t;
+        while (suf < a - pre && suf < b - pre && olds[a - 1 - suf] == news[b - 1 - suf]) ++suf;
+        const QString removed = olds.mid(pre, a - pre - suf), added = news.mid(pre, b - pre - suf);
+        pre += pos;
         if (removed.isEmpty() && added.isEmpty()) return;
         // Typing continues a run, and so do deletions backwards or forwards
         // from where the last one was: one undo step until coalescing breaks.
@@ -249,7 +381,8 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->setUndoRedoEnabled(false);  // our undo manager keeps the steps
     d->editor->setFrameShape(QFrame::NoFrame);
     d->editor->on_selection_moved = [this] { break_undo_coalescing(); };
-    QObject::connect(d->editor, &QPlainTextEdit::textChanged, d->editor, [this] { d->changed(*this); });
+    QObject::connect(d->editor->document(), &QTextDocument::contentsChange, d->editor,
+                     [this](int from, int removed, int added) { d->contents_change(*this, from, removed, added); });
     QObject::connect(d->editor, &QPlainTextEdit::cursorPositionChanged, d->editor, [this] {
         if (on_selection_changed) on_selection_changed();
     });
@@ -260,9 +393,16 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
     d->editor->after_newline = [this] {
         if (after_newline) after_newline();
     };
-    // Made while the text is empty, so that nothing is coloured twice: a
-    // change colours its lines at once, recolour() the whole text.
-    d->highlighter = new colour_highlighter(d->editor->document(), *this);
+    d->editor->on_context = [this, &w](QPoint at) {
+        menu* m = menu_for_event ? menu_for_event() : nullptr;
+        if (!m) return false;
+        const QPoint c = d->editor->viewport()->mapTo(w.d->content, at);
+        m->pop_up(w, c.x(), w.d->content->height() - c.y());
+        return true;
+    };
+    // A change colours its lines (those on screen at once), recolour() the
+    // whole text.
+    d->colourer = new line_colourer(d->editor, *this);
     set_font("Monaco", 12);
     d->editor->show();
     d->editor->setFocus();
@@ -339,6 +479,35 @@ void code_text_view::replace_range(long start, long length, const std::string& u
     d->typing = nullptr;
 }
 
+void code_text_view::copy() {
+    const QTextCursor c = d->editor->textCursor();
+    if (!c.hasSelection()) return;
+    QString t = c.selectedText();
+    t.replace(QChar::ParagraphSeparator, '\n');
+    pasteboard_write(board::general, {{"text/plain", t.toUtf8().toStdString()}});
+}
+
+void code_text_view::cut() {
+    const auto [start, length] = selection();
+    if (length == 0) return;
+    copy();
+    replace_range(start, length, "");
+}
+
+void code_text_view::paste() {
+    std::string t;
+    if (!pasteboard_read(board::general, "text/plain", &t)) return;
+    const auto [start, length] = selection();
+    replace_range(start, length, t);
+}
+
+double code_text_view::visible_width() const { return d->editor->viewport()->width(); }
+double code_text_view::visible_height() const { return d->editor->viewport()->height(); }
+double code_text_view::char_width() const {
+    return QFontMetricsF(d->editor->font()).horizontalAdvance(QStringLiteral("Wg")) / 2;
+}
+double code_text_view::line_height() const { return QFontMetricsF(d->editor->font()).lineSpacing(); }
+
 void code_text_view::set_placard(const std::string& utf8) {
     if (!d->placard) {
         d->placard = new QLabel(d->editor);
@@ -353,11 +522,15 @@ std::string code_text_view::placard() const {
 }
 
 void code_text_view::recolour() {
-    d->highlighter->rehighlight();
+    d->colourer->all();
 }
 
 std::u16string code_text_view::text_utf16() const {
     return std::u16string(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
+}
+
+std::u16string_view code_text_view::text_utf16_view() const {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(d->shadow.utf16()), std::size_t(d->shadow.size()));
 }
 
 long code_text_view::line_of(long pos) const {
@@ -366,6 +539,7 @@ long code_text_view::line_of(long pos) const {
 }
 
 std::vector<unsigned char> code_text_view::line_classes(long line) const {
+    d->colourer->finish(line);
     const QTextBlock b = d->editor->document()->findBlockByNumber(int(line));
     if (!b.isValid()) return {};
     auto* data = static_cast<line_colours*>(b.userData());

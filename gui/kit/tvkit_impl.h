@@ -38,6 +38,19 @@ struct window::impl {
     rect zoomed_frame{};         // the frame the zoom left
     bool zoomed = false;
     std::function<void(const std::vector<std::string>&)> drop_files;  // accept_file_drops
+    // A frame given (set_frame) before the window manager's border around
+    // this window was known: the frame the model reports until the border
+    // is seen, when it is put in place again with that border.
+    struct border {
+        int left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const border&) const = default;
+    };
+    bool frame_pending = false;
+    rect pending_frame{};
+    border pending_border;    // the border the content was placed with
+    QRect pending_geometry;   // the widget's geometry placed for it
+    long long shown_at = -1;  // ms of the steady clock when shown with it
+    bool border_seen = false; // shown, and its border settled once
 };
 
 struct image::impl {
@@ -82,6 +95,9 @@ QWidget* widget_of(const control& c);
 // Every control alive, in the order made, and the window that holds one.
 const std::vector<control*>& all_controls();
 window* window_of(const control& c);
+// Every table alive, in the order made, and the window that holds one.
+const std::vector<table*>& all_tables();
+window* window_of(const table& t);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);

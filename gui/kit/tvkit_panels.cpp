@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "gui/kit/tvkit_impl.h"
@@ -33,7 +34,9 @@ std::string folder_or_current(const std::string& folder) {
     return folder.empty() ? std::filesystem::current_path().string() : folder;
 }
 
-// "file=a,b filter=1": the names and the filter index (-1 when not given).
+// "file=a,b filter=1": the names and the filter index (-1 when not given);
+// "files=F": the names are the lines of the file F (in the output folder
+// unless absolute).
 bool parse_answer(const std::string& a, std::vector<std::string>* names, int* filter) {
     std::istringstream in(a);
     *filter = -1;
@@ -44,6 +47,12 @@ bool parse_answer(const std::string& a, std::vector<std::string>* names, int* fi
             std::string n;
             std::istringstream ns(w.substr(5));
             while (std::getline(ns, n, ',')) names->push_back(n);
+        } else if (w.rfind("files=", 0) == 0) {
+            file = true;
+            const std::string f = w.substr(6);
+            std::ifstream list(!f.empty() && f[0] == '/' ? f : out_dir() + "/" + f);
+            for (std::string n; std::getline(list, n);)
+                if (!n.empty()) names->push_back(n);
         } else if (w.rfind("filter=", 0) == 0) {
             *filter = std::atoi(w.c_str() + 7);
         }

@@ -1,7 +1,10 @@
 // The script runner of the test hooks: steps played through the layer's own
 // dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -174,6 +177,42 @@ bool dump_controls(window* w, const std::string& file) {
     return bool(f);
 }
 
+// "[ID/]row/N [double|ctrl|shift]" of a table of w (or of its child
+// windows) named by ID: a click on row N (from 1) as the user makes it; ctrl
+// adds the row to a multiple selection (or takes it out), shift extends it.
+bool press_row(window* w, const std::string& path, const std::string& how) {
+    const std::size_t at = path.rfind("row/");
+    if (at == std::string::npos || (at > 0 && path[at - 1] != '/')) return false;
+    const std::string id = at == 0 ? std::string() : path.substr(0, at - 1);
+    const long n = std::atol(path.c_str() + at + 4);
+    for (table* t : all_tables()) {
+        window* tw = window_of(*t);
+        if (t->identifier != id || !(tw == w || (tw && parent_window(*tw) == w))) continue;
+        if (n < 1 || n > t->row_count()) return false;
+        const long row = n - 1;
+        std::vector<long> rows{row};
+        key_event held;
+        held.command = how == "ctrl";
+        held.shift = how == "shift";
+        const std::vector<long> had = t->selected_rows();
+        if (held.command && t->multiple_selection()) {
+            rows = had;
+            const auto it = std::find(rows.begin(), rows.end(), row);
+            if (it == rows.end()) rows.push_back(row);
+            else rows.erase(it);
+            std::sort(rows.begin(), rows.end());
+        } else if (held.shift && t->multiple_selection() && !had.empty()) {
+            rows.clear();
+            for (long r = std::min(had.front(), row); r <= std::max(had.front(), row); ++r) rows.push_back(r);
+        }
+        t->select_rows(rows);
+        if (t->clicked) t->clicked(row, held);
+        if (how == "double" && t->double_action) t->double_action(row);
+        return true;
+    }
+    return false;
+}
+
 menu* find_menu(const std::string& title) {
     for (window* w : all_windows())
         for (menu* m : w->menus())
@@ -290,6 +329,10 @@ bool script_runner::step(const std::string& s) {
         send_key(k);
         return true;
     }
+    // A row of a table.
+    if (op == "@press" && (n == 3 || n == 4) && w[2].find("row/") != std::string::npos)
+        if (window* win = need_window(w[1]); win && press_row(win, w[2], n == 4 ? w[3] : std::string()))
+            return true;
     // A control of a window (or of its sheets): pressed as by a click, or
     // given the keyboard.
     if ((op == "@press" || op == "@focus") && n == 3) {
@@ -360,6 +403,22 @@ bool script_runner::step(const std::string& s) {
         mouse(win, QEvent::MouseButtonPress, x, y, b, mods);
         mouse(win, QEvent::MouseButtonRelease, x, y, b, mods);
         if (dbl) mouse(win, QEvent::MouseButtonDblClick, x, y, b, mods);
+        return true;
+    }
+    // The wheel over a point of a window: notches across and down (a
+    // negative number scrolls the other way).
+    if (op == "@wheel" && n == 6) {
+        window* win = need_window(w[1]);
+        if (!win) return false;
+        const QPointF p(std::atof(w[2].c_str()), win->content_rect().h - std::atof(w[3].c_str()));
+        QWidget* target = win->d->content->childAt(p.toPoint());
+        if (!target) target = win->d->content;
+        const QPointF local = target->mapFrom(win->d->content, p);
+        // Wheel motion down shows later lines: a negative angle.
+        const QPoint angle(-std::atoi(w[4].c_str()) * 120, -std::atoi(w[5].c_str()) * 120);
+        QWheelEvent e(local, win->d->content->mapToGlobal(p), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &e);
         return true;
     }
     if (op == "@drag" && n == 6) {
@@ -445,6 +504,14 @@ bool script_runner::step(const std::string& s) {
         return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
+    // The title of the application-modal window shown, or none.
+    if (op == "@dump" && n == 3 && w[1] == "modal") {
+        QWidget* m = QApplication::activeModalWidget();
+        window* win = m ? window_of_widget(m) : nullptr;
+        std::ofstream f(out_dir() + "/" + w[2]);
+        f << (win ? win->title() : std::string("none")) << '\n';
+        return bool(f);
+    }
     if (op == "@dump" && n == 4 && w[1] == "menu") {
         if (menu* m = find_menu(w[2])) return dump_menu(*m, w[3]);
         // A submenu by its path ("Window/Viewer").

@@ -105,7 +105,13 @@ private:
     table& owner_;
 };
 
+// Every table alive, in the order made (scripts find them by window and
+// identifier).
+std::vector<table*> table_list;
+
 }  // namespace
+
+const std::vector<table*>& all_tables() { return table_list; }
 
 struct table::impl : QObject {
     std::unique_ptr<table_model> model;
@@ -226,6 +232,7 @@ struct table::impl : QObject {
 };
 
 table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<impl>()) {
+    table_list.push_back(this);
     d->owner = this;
     d->model = std::make_unique<table_model>(*this);
     d->model->columns = std::move(columns);
@@ -286,6 +293,7 @@ table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<
 }
 
 table::~table() {
+    table_list.erase(std::remove(table_list.begin(), table_list.end(), this), table_list.end());
     // The viewport dies inside the view's destructor: no event of it may
     // reach the filter by then.
     d->view->viewport()->removeEventFilter(d.get());
@@ -293,6 +301,20 @@ table::~table() {
     delete d->view;
     delete d->scroller;
 }
+
+void table::set_frame(rect r) {
+    const int sw = d->scroller->sizeHint().width();
+    d->view->setGeometry(int(r.x), int(r.y), std::max(0, int(r.w) - sw), int(r.h));
+    d->scroller->setGeometry(int(r.x + r.w) - sw, int(r.y), sw, int(r.h));
+    d->fit();
+}
+
+void table::set_multiple_selection(bool on) {
+    d->view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+bool table::multiple_selection() const { return d->view->selectionMode() != QAbstractItemView::SingleSelection; }
+
+window* window_of(const table& t) { return window_of_widget(t.d->view); }
 
 const std::vector<table_column>& table::columns() const { return d->model->columns; }
 

@@ -1,5 +1,6 @@
 // Windows, views, drawing on screen and into images, and text views of the
 // layer; coordinates converted at the toolkit boundary.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,9 +8,13 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "gui/kit/tvkit_frame.h"
 #include "gui/kit/tvkit_impl.h"
 
 namespace tvkit {
@@ -22,6 +27,75 @@ long raise_count = 0;
 window* key_model = nullptr;
 double screen_height() { return QGuiApplication::primaryScreen()->geometry().height(); }
 QColor qcolor(rgb c) { return QColor(c.r, c.g, c.b); }
+
+using border = window::impl::border;
+// The border the window manager put around the last window shown: the
+// best guess for a window not yet shown (all windows of one kind get the
+// same border).
+border last_border;
+// How long a shown window may go without the window manager reporting a
+// border other than the one guessed: then the guess was right.
+constexpr long long kBorderWaitMs = 1500;
+
+long long steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the window manager (or the platform) adds around the widget now;
+// the toolbar inset is the widget's own.
+border border_of(const window& w) {
+    // Asked of the platform window: the widget's copy follows only its
+    // next move or resize, and a window manager frames a window without
+    // either.
+    if (const QWindow* h = w.d->widget->windowHandle(); h && w.d->widget->isVisible()) {
+        const QMargins m = h->frameMargins();
+        return {m.left(), m.right(), m.top(), m.bottom()};
+    }
+    const QRect g = w.d->widget->geometry(), f = w.d->widget->frameGeometry();
+    return {g.x() - f.x(), f.right() - g.right(), g.y() - f.y(), f.bottom() - g.bottom()};
+}
+
+// The widget geometry that puts the frame fr (bottom-left origin) inside
+// the border b.
+QRect geometry_for_frame(const window& w, const rect& fr, const border& b) {
+    const int inset = w.d->top_inset;
+    const double cw = fr.w - b.left - b.right, ch = fr.h - b.top - b.bottom - inset;
+    const double cy = fr.y + b.bottom;  // the content's bottom edge
+    return QRect(int(fr.x + b.left), int(screen_height() - cy - ch) - inset, int(cw), int(ch) + inset);
+}
+
+void place_pending(window& w, const border& b) {
+    w.d->pending_border = b;
+    w.d->pending_geometry = geometry_for_frame(w, w.d->pending_frame, b);
+    w.d->widget->setGeometry(w.d->pending_geometry);
+    relayout_window(w);
+}
+
+// A shown window with a pending frame: once the window manager's border
+// is known (it differs from the guess, or the guess held long enough) the
+// frame is put in place with it and the border kept for the next window.
+void settle_frame(window& w) {
+    window::impl& d = *w.d;
+    if (!d.frame_pending || !d.widget->isVisible()) return;
+    if (d.shown_at < 0) d.shown_at = steady_ms();
+    const border b = border_of(w);
+    const bool waited = steady_ms() - d.shown_at >= kBorderWaitMs;
+    // No border yet on a window just shown: the window manager may not
+    // have framed it.
+    if (b == d.pending_border || (b == border{} && !waited)) {
+        if (!waited) return;
+    } else {
+        place_pending(w, b);
+    }
+    last_border = b;
+    d.border_seen = true;
+    d.frame_pending = false;
+}
+
+void settle_frames() {
+    for (window* w : windows_list) settle_frame(*w);
+}
 }  // namespace
 
 const std::vector<window*>& all_windows() { return windows_list; }
@@ -56,6 +130,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (v_->on_mouse_up) v_->on_mouse_up(e->position().x(), layer_y(e), button_number(e->button()));
     }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!v_->on_scroll_wheel) {
+            e->ignore();
+            return;
+        }
+        // A notch (120 eighths of a degree) scrolls the system's lines per notch.
+        const double lines = QApplication::wheelScrollLines();
+        const QPoint a = e->angleDelta();
+        v_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
+        e->accept();
+    }
 private:
     static int button_number(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; }
     double layer_y(const QMouseEvent* e) const { return v_->flipped ? e->position().y() : height() - e->position().y(); }
@@ -77,6 +162,7 @@ protected:
         if (w_->on_close) w_->on_close();
     }
     void resizeEvent(QResizeEvent*) override {
+        forget_pending_if_moved();
         relayout_window(*w_);
         if (w_->on_resize) w_->on_resize();
     }
@@ -101,9 +187,20 @@ protected:
     }
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        forget_pending_if_moved();
+        settle_frame(*w_);
         if (w_->on_move) w_->on_move();
     }
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        settle_frame(*w_);
+    }
 private:
+    // Moved or sized by the user or the window system: the frame given
+    // before is no longer where the window is.
+    void forget_pending_if_moved() {
+        if (w_->d->frame_pending && geometry() != w_->d->pending_geometry) w_->d->frame_pending = false;
+    }
     tvkit::window* w_;
 };
 
@@ -153,11 +250,10 @@ rect window::content_rect() const {
 }
 
 rect window::frame() const {
-    const QRect g = d->widget->geometry();
-    const QRect f = d->widget->frameGeometry();
-    const double top = g.y() - f.y() + d->top_inset, bottom = f.bottom() - g.bottom();
+    if (d->frame_pending) return d->pending_frame;
+    const border b = border_of(*this);
     const rect c = content_rect();
-    return {c.x - (g.x() - f.x()), c.y - bottom, double(f.width()), c.h + top + bottom};
+    return {c.x - b.left, c.y - b.bottom, c.w + b.left + b.right, c.h + d->top_inset + b.top + b.bottom};
 }
 
 double window::toolbar_height() const { return d->top_inset; }
@@ -189,9 +285,35 @@ void window::zoom() {
     d->zoomed_frame = frame();
 }
 
+bool frame_pending(const window& w) { return w.d->frame_pending; }
+
+void set_frame(window& w, rect f) {
+    static const int hook = add_idle_hook(settle_frames);
+    (void)hook;
+    w.d->pending_frame = f;
+    if (w.d->border_seen && w.d->widget->isVisible()) {
+        w.d->frame_pending = false;
+        w.d->widget->setGeometry(geometry_for_frame(w, f, border_of(w)));
+        relayout_window(w);
+        return;
+    }
+    w.d->frame_pending = true;
+    w.d->shown_at = w.d->widget->isVisible() ? steady_ms() : -1;
+    place_pending(w, w.d->border_seen ? border_of(w) : last_border);
+    settle_frame(w);
+}
+
 void window::set_content_rect(rect r) {
     const int y = int(screen_height() - r.y - r.h) - d->top_inset;
-    d->widget->setGeometry(int(r.x), y, int(r.w), int(r.h) + d->top_inset);
+    const QRect g(int(r.x), y, int(r.w), int(r.h) + d->top_inset);
+    d->widget->setGeometry(g);
+    // A frame given before the border is known keeps waiting for it, as
+    // the frame this content has inside the border guessed.
+    if (d->frame_pending && g != d->pending_geometry) {
+        const border& b = d->pending_border;
+        d->pending_frame = {r.x - b.left, r.y - b.bottom, r.w + b.left + b.right, r.h + d->top_inset + b.top + b.bottom};
+        d->pending_geometry = g;
+    }
     relayout_window(*this);
 }
 
@@ -201,6 +323,7 @@ void window::make_key_and_order_front() {
     d->widget->activateWindow();
     d->order = ++raise_count;
     key_model = this;
+    settle_frame(*this);
 }
 void window::order_out() {
     d->widget->hide();
@@ -216,6 +339,13 @@ double window::alpha() const { return d->alpha; }
 void window::set_floating(bool f) {
     d->widget->setWindowFlag(Qt::WindowStaysOnTopHint, f);
 }
+void window::set_app_modal(bool on) {
+    // Qt takes the modality of a window when it is shown.
+    const bool shown = d->widget->isVisible();
+    if (shown) d->widget->hide();
+    d->widget->setWindowModality(on ? Qt::ApplicationModal : Qt::NonModal);
+    if (shown) d->widget->show();
+}
 void window::set_nonactivating(bool on) {
     d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
     d->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
@@ -229,6 +359,7 @@ void window::add_menu(menu& m) {
 const std::vector<menu*>& window::menus() const { return d->menus; }
 
 void window::user_resize(double w, double h) {
+    d->frame_pending = false;
     d->user_resizing = true;
     d->widget->resize(int(w), int(h) + d->top_inset);
     d->user_resizing = false;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,13 @@
 #include "engine/core/base/pref_fields.h"
 #include "engine/core/base/results.h"
 #include "engine/core/settings/set_values.h"
+#include "engine/core/settings/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/gio.h"
 #include "engine/graph/gps_render.h"
+#include "engine/graph/gsch.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -295,16 +298,39 @@ int from_window(wininfodf* wi, bool markup, F translate) {
     return rc;
 }
 
-// The Results window or the front Viewer as PostScript, with the markup
+// The settings of the window-to-PostScript and window-to-text translators:
+// records of their own with the layouts and defaults of the markup
+// translators (sections trViewer2ps, trResults2ps, trViewer2txt and
+// trResults2txt).
+struct trwinrecsdf {
+    trtmcl2psdf viewer2ps, results2ps;
+    trtextdf viewer2txt, results2txt;
+};
+trwinrecsdf& trwinrecs() {
+    static trwinrecsdf r = [] {
+        trwinrecsdf x;
+        translator_reset_tmcl2ps(&x.viewer2ps);
+        translator_reset_tmcl2ps(&x.results2ps);
+        translator_reset_tmcl2txt(&x.viewer2txt);
+        translator_reset_tmcl2txt(&x.results2txt);
+        return x;
+    }();
+    return r;
+}
+trtmcl2psdf& ps_record(int code) { return code == c_Viewer2ps ? trwinrecs().viewer2ps : trwinrecs().results2ps; }
+trtextdf& txt_record(int code) { return code == c_Viewer2txt ? trwinrecs().viewer2txt : trwinrecs().results2txt; }
+
+// The Results window or the front Viewer as PostScript, with its
 // translator's settings and options.
 int tr_win2ps(int code, const char* out, unsigned flags) {
     wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
-    trpsdf copy = trsettings.trtmcl2ps.ps;
-    std::int32_t scheme = trsettings.trtmcl2ps.scheme;
+    const trtmcl2psdf& rec = ps_record(code);
+    trpsdf copy = rec.ps;
+    std::int32_t scheme = rec.scheme;
     if (const int rc = tr_2ps_getopt(copy, tr_tmcl2ps, &scheme); rc != 0) return rc;
     if (scheme >= 0 && scheme < 4)
-        for (int i = 0; i < kPens; ++i) copy.pens[i] = trsettings.trtmcl2ps.schemes[scheme][i];
+        for (int i = 0; i < kPens; ++i) copy.pens[i] = rec.schemes[scheme][i];
     {
         trpsdf g = copy;
         int left = 0, top = 0;
@@ -314,12 +340,12 @@ int tr_win2ps(int code, const char* out, unsigned flags) {
     return from_window(wi, false, [&](int infd) { return tr_2ps(infd, out, flags, copy, tr_txt2ps, printsel{}); });
 }
 
-// The Results window or the front Viewer as text, with the markup-to-text
-// translator's settings and options.
+// The Results window or the front Viewer as text, with its translator's
+// settings and options.
 int tr_win2txt(int code, const char* out, unsigned flags) {
     wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
-    trtextdf copy = trsettings.trtmcl2txt;
+    trtextdf copy = txt_record(code);
     if (const int rc = tr_2text_getopt(copy); rc != 0) return rc;
     return from_window(wi, true, [&](int infd) { return tr_2text(infd, out, flags, copy, tr_tmcl2txt, printsel{}); });
 }
@@ -373,20 +399,54 @@ int tr_bitmap(const char* gname, const char* out, unsigned flags, int code) {
     return 0;
 }
 
-int tr_Graph2prn(const char* out, unsigned flags) {
-    ginfodf* gi = topgi();
-    if (gi == nullptr || gi->controller == nullptr || !gi->drawn) return errtext("no Graph window open\n", 601);
-    if (rewind_gio(&gi->gio) != 0) return errtext("could not read from Graph window\n", 692);
+// The graph printing options into a graph's output preferences (set up from
+// the printer graph preferences): logo, orientation, size, margins and
+// magnifications, then the scheme, symbol sizes and pens.
+int tr_gph2prn_getopt(gipendf& p) {
+    if (const int rc = opt_onoff("logo", 4, &p.prlogo); rc != 0) return rc;
+    {
+        char a[200];
+        findargasis("orientation", 3, a, sizeof a);
+        if (optl.lastio) {
+            const std::string w = lowercase(trim(a));
+            // Orientation changes nothing on the page of this program's
+            // printing (the print panel's own setting decides); it is checked.
+            const bool known = !w.empty() && (abbrev(w, "portrait", 1) || abbrev(w, "landscape", 1) ||
+                                              abbrev(w, "rportrait", 2) || abbrev(w, "rlandscape", 2));
+            if (!known)
+                return errtext("orientation \"" + w + "\" invalid \n", 198);
+        }
+    }
+    if (const int rc = opt_onoff("usegphsize", 6, &p.usegphsize); rc != 0) return rc;
+    if (const int rc = opt_number("lmargin", 2, &p.lmargin, 0, 20); rc != 0) return rc;
+    if (const int rc = opt_number("tmargin", 2, &p.tmargin, 0, 20); rc != 0) return rc;
+    for (const auto& [name, field] : {std::pair{"xsize", &p.xsize}, std::pair{"ysize", &p.ysize}}) {
+        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
+        if (optl.lastio) p.usegphsize = 0;
+    }
+    if (const int rc = opt_int("mag", 3, &p.scale, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_int("xmag", 3, &p.xscale, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_int("ymag", 3, &p.yscale, 1, 10000); rc != 0) return rc;
+    if (const int rc = tr_graph_pens_getopt(p.rpen, &p.ptmag, &p.usepens, p.dithick != 0); rc != 0) return rc;
+    return chkopt();
+}
+
+// Prints a graph stream through the graph window's printing, with the
+// printer graph preferences and the options: 0 or the failure's code.
+int print_graph_stream(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
     if (*out) {
         if (const int rc = claim_output(out, flags); rc != 0) return rc;
     }
-    auto st = std::make_unique<gpsdf>();
-    gps_copyscheme(st.get());
-    unsigned char preview = 0;
-    if (const int rc = tr_gph2ps_getopt(*st, &preview); rc != 0) return rc;
-    print_to_file guard(out);
     gi->printing = 1;
-    if (gi_print_init(gi, &gi->gio, 1) != 0) {
+    gi_copyscheme(gi);
+    if (const int rc = tr_gph2prn_getopt(gi->pens); rc != 0) {
+        // The instance goes on drawing with its screen settings.
+        gi->printing = 0;
+        gi_copyscheme(gi);
+        return rc;
+    }
+    print_to_file guard(out);
+    if (gi_print_init(gi, gio, 1) != 0) {
         gi->printing = 0;
         return errtext("could not initialize printer\n", 693);
     }
@@ -394,8 +454,17 @@ int tr_Graph2prn(const char* out, unsigned flags) {
     return 0;
 }
 
-// The options of the PDF translators into a copy of the export settings.
-int tr_2wmf_getopt(gwmfsetdf& c) {
+int tr_Graph2prn(const char* out, unsigned flags) {
+    ginfodf* gi = topgi();
+    if (gi == nullptr || gi->controller == nullptr || !gi->drawn) return errtext("no Graph window open\n", 601);
+    if (rewind_gio(&gi->gio) != 0) return errtext("could not read from Graph window\n", 692);
+    return print_graph_stream(gi, &gi->gio, out, flags);
+}
+
+// The options of the PDF translators into a copy of the export settings,
+// and the pens and symbol sizes of the export (those of the settings'
+// scheme, then the options') into pens.
+int tr_2wmf_getopt(gwmfprefsdf& c, gipendf& pens) {
     {
         char a[246];
         findargn("fontface", 8, a, sizeof a, 1);
@@ -411,32 +480,10 @@ int tr_2wmf_getopt(gwmfsetdf& c) {
     if (const int rc = opt_int("mag", 3, &c.mag, 1, 10000); rc != 0) return rc;
     if (const int rc = opt_int("xmag", 3, &c.xmag, 1, 10000); rc != 0) return rc;
     if (const int rc = opt_int("ymag", 3, &c.ymag, 1, 10000); rc != 0) return rc;
-    {
-        char a[200];
-        findargasis("scheme", 5, a, sizeof a);
-        if (optl.lastio) {
-            const std::string w = lowercase(trim(a));
-            int k = -1;
-            for (int i = 0; i < 6 && k < 0; ++i)
-                if (abbrev(w, kGraphSchemeNames[i], i < 2 ? 5 : i == 2 ? 4 : 7)) k = i;
-            if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
-            c.scheme = k;
-        }
-    }
-    std::int32_t v = 0;
-    for (const char* name : {"symmag_all", "symmag_O", "symmag_S", "symmag_T", "symmag_o", "symmag_d", "symmag_p",
-                             "symmag_x"})
-        if (const int rc = opt_int(name, static_cast<int>(std::strlen(name)), &v, INT32_MIN, INT32_MAX); rc != 0)
-            return rc;
-    for (int i = 1; i <= 9; ++i) {
-        const std::string name = "pen" + std::to_string(i) + "_color";
-        if (const int rc = opt_rgb_check(name.c_str(), 6); rc != 0) return rc;
-    }
-    if (const int rc = opt_rgb_check("background_color", 12); rc != 0) return rc;
-    for (int i = 1; i <= 9; ++i) {
-        const std::string name = "pen" + std::to_string(i) + "_thick";
-        if (const int rc = opt_int(name.c_str(), 6, &v, 1, 9); rc != 0) return rc;
-    }
+    const bool dithick = gschprefs.gsch_scr.dithick != 0;
+    const int k = c.scheme >= 0 && c.scheme < kSchemes ? c.scheme : 2;
+    gsch_pens_of(gschprefs.gsch[k], dithick, pens.rpen, &pens.ptmag, &pens.usepens);
+    if (const int rc = tr_graph_pens_getopt(pens.rpen, &pens.ptmag, &pens.usepens, dithick); rc != 0) return rc;
     return chkopt();
 }
 
@@ -472,6 +519,21 @@ int tr_gph2pdf(int infd, const char* out, unsigned flags) {
     return rc;
 }
 
+// A graph file printed, drawn on the front graph's record (or the base
+// record), whose registers and operands are kept.
+int tr_gph2prn(int infd, const char* out, unsigned flags) {
+    ginfodf* gi = topgi_or_base();
+    auto g = file_gio(infd);
+    if (!g) return 603;
+    const regdf reg = gi->reg;
+    const goptdf opt = gi->opt;
+    const int rc = print_graph_stream(gi, g.get(), out, flags);
+    gi->reg = reg;
+    gi->opt = opt;
+    close_gio(g.get());
+    return rc;
+}
+
 int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
     ginfodf* gi = graph_of(gname);
     if (gi == nullptr || gi->controller == nullptr || !gi->drawn) return errtext("no Graph window open\n", 601);
@@ -481,14 +543,13 @@ int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
 
 int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
     if (*out == '\0') return errtext("must specify output file\n", 198);
-    gwmfsetdf c = gsch_wmf_settings();
-    if (const int rc = tr_2wmf_getopt(c); rc != 0) return rc;
+    gwmfprefsdf c = gsch_wmf();
+    gipendf pens;
+    if (const int rc = tr_2wmf_getopt(c, pens); rc != 0) return rc;
     if (const int rc = claim_output(out, flags); rc != 0) return rc;
-    // The export magnifications of this one translation.
-    gwmfprefsdf saved = gsch_wmf();
-    gsch_wmf().mag = c.mag;
-    gsch_wmf().xmag = c.xmag;
-    gsch_wmf().ymag = c.ymag;
+    // The settings of this one translation; the record comes back after it.
+    const gwmfprefsdf saved = gsch_wmf();
+    gsch_wmf() = c;
     // A size of its own scales the graph to it.
     if (!c.usegphsize) {
         double w = 0, h = 0;
@@ -496,8 +557,11 @@ int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
         if (w > 0) gsch_wmf().xmag = static_cast<std::int32_t>(c.xmag * c.xsize / w + 0.5);
         if (h > 0) gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
     }
-    gsch_wmf().res = c.resx;
-    const int wrc = savetopdf(gi, gio, out);
+    const int wrc = savetopdf(gi, gio, out, [&pens](gipendf& p) {
+        std::copy(std::begin(pens.rpen), std::end(pens.rpen), p.rpen);
+        p.ptmag = pens.ptmag;
+        p.usepens = pens.usepens;
+    });
     gsch_wmf() = saved;
     if (wrc != 0) return errtext(std::string("could not write ") + out + " in PDF format\n", 693);
     report_written(out, "PDF");
@@ -522,6 +586,7 @@ int translate(int code, int infd, const char* out, unsigned flags, const char* g
     case c_Graph2tif: return tr_bitmap(gname, out, flags, code);
     case c_Graph2pdf: return tr_Graph2pdf(gname, out, flags);
     case c_gph2pdf: return tr_gph2pdf(infd, out, flags);
+    case c_gph2prn: return tr_gph2prn(infd, out, flags);
     case c_Results2ps:
     case c_Viewer2ps: return tr_win2ps(code, out, flags);
     case c_Results2txt:
@@ -554,10 +619,13 @@ int query_2prn(const wiprinterdf& w) {
         return 1;
     if (query_rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}")) return 1;
     if (query_out("scheme", w.schemetype >= 0 && w.schemetype < 4 ? kPrnSchemeNames[w.schemetype] : "")) return 1;
-    return query_rule("{hline 23}{c BT}{hline 49}");
+    if (query_rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}")) return 1;
+    // The record's two custom schemes.
+    if (translator_query_custom(w.schemes[2], w.schemes[3])) return 1;
+    return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
-int query_2wmf(const gwmfsetdf& w) {
+int query_2wmf(const gwmfprefsdf& w) {
     retval_clear();
     const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
     if (query_rule("{hline 23}{c TT}{hline 35}{c TT}{hline 13}")) return 1;
@@ -572,8 +640,30 @@ int query_2wmf(const gwmfsetdf& w) {
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
+// The printer graph preferences of the graph printing translators.
+int query_gprn(const gprnprefsdf& p) {
+    retval_clear();
+    const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
+    if (query_rule("{hline 23}{c TT}{hline 35}{c TT}{hline 13}")) return 1;
+    if (query_out("scheme", p.scheme >= 0 && p.scheme < 6 ? kGraphSchemeNames[p.scheme] : "", " ", " ") ||
+        query_out("fontface", p.fontface, "logo", onoff(p.prlogo)) || query_rule(mid))
+        return 1;
+    if (query_out("usegphsize", onoff(p.usegphsize), "mag", std::to_string(p.mag)) ||
+        query_out("xsize", fmt("%.2f", p.xsize), "xmag", std::to_string(p.xmag)) ||
+        query_out("ysize", fmt("%.2f", p.ysize), "ymag", std::to_string(p.ymag)) || query_rule(mid))
+        return 1;
+    if (query_out("lmargin", fmt("%.2f", p.lmargin), "tmargin", fmt("%.2f", p.tmargin))) return 1;
+    return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
+}
+
 int query(int code) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: return translator_query_tmcl2ps(ps_record(code));
+    case c_Viewer2txt:
+    case c_Results2txt: return translator_query_text(txt_record(code));
+    case c_gph2prn:
+    case c_Graph2prn: return query_gprn(gschprefs.gsch_prn);
     case c_tmcl2prn:
     case c_log2prn:
     case c_txt2prn:
@@ -583,7 +673,7 @@ int query(int code) {
         return w ? query_2prn(*w) : error(909);
     }
     case c_gph2pdf:
-    case c_Graph2pdf: return query_2wmf(gsch_wmf_settings());
+    case c_Graph2pdf: return query_2wmf(gsch_wmf());
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -656,14 +746,17 @@ int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
         if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
         c->schemetype = k;
         wip_copyscheme(c.get());
+    } else if (code != c_log2prn && code != c_txt2prn && translator_set_custom(c->schemes[2], c->schemes[3], s, &rc)) {
+        // A custom scheme in use prints with its new colours.
+        if (rc == 0) wip_copyscheme(c.get());
     } else
         return errtext("\"" + s + "\" invalid option\n", 198);
     if (rc == 0) rec = *c;
     return rc;
 }
 
-int set_2wmf(gwmfsetdf& rec, const std::string& s) {
-    gwmfsetdf c = rec;
+int set_2wmf(gwmfprefsdf& rec, const std::string& s) {
+    gwmfprefsdf c = rec;
     int rc = 0;
     if (abbrev(s, "scheme", 5)) {
         const std::string w = lowercase(next_word());
@@ -689,8 +782,42 @@ int set_2wmf(gwmfsetdf& rec, const std::string& s) {
     return rc;
 }
 
+int set_gprn(gprnprefsdf& rec, const std::string& s) {
+    gprnprefsdf c = rec;
+    int rc = 0;
+    if (abbrev(s, "scheme", 5)) {
+        const std::string w = lowercase(next_word());
+        if (w.empty()) return error(198);
+        if ((rc = vereol(1)) != 0) return rc;
+        int k = -1;
+        for (int i = 0; i < 6 && k < 0; ++i)
+            if (abbrev(w, kGraphSchemeNames[i], i < 2 ? 5 : i == 2 ? 4 : 7)) k = i;
+        if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
+        c.scheme = k;
+    } else if (abbrev(s, "fontface", 8)) rc = set_text(c.fontface, 47);
+    else if (abbrev(s, "logo", 4)) rc = set_onoff(&c.prlogo);
+    else if (abbrev(s, "usegphsize", 7)) rc = set_onoff(&c.usegphsize);
+    else if (abbrev(s, "talvofonts", 6)) rc = set_onoff(&c.talvofonts);
+    else if (abbrev(s, "mag", 3)) rc = set_int(&c.mag, 1, 10000, "mag");
+    else if (abbrev(s, "xmag", 4)) rc = set_int(&c.xmag, 1, 10000, "xmag");
+    else if (abbrev(s, "ymag", 4)) rc = set_int(&c.ymag, 1, 10000, "ymag");
+    else if (abbrev(s, "xsize", 2)) rc = set_dnum("xsize", &c.xsize, 0.5, 20);
+    else if (abbrev(s, "ysize", 2)) rc = set_dnum("ysize", &c.ysize, 0.5, 20);
+    else if (abbrev(s, "lmargin", 2)) rc = set_dnum("lmargin", &c.lmargin, 0, 20);
+    else if (abbrev(s, "tmargin", 2)) rc = set_dnum("tmargin", &c.tmargin, 0, 20);
+    else return errtext("\"" + s + "\" invalid option\n", 198);
+    if (rc == 0) rec = c;
+    return rc;
+}
+
 int set(int code, const std::string& s) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: return translator_set_tmcl2ps(ps_record(code), s);
+    case c_Viewer2txt:
+    case c_Results2txt: return translator_set_text(txt_record(code), s);
+    case c_gph2prn:
+    case c_Graph2prn: return set_gprn(gschprefs.gsch_prn, s);
     case c_tmcl2prn:
     case c_log2prn:
     case c_txt2prn:
@@ -700,7 +827,7 @@ int set(int code, const std::string& s) {
         return w ? set_2prn(*w, code, s) : error(909);
     }
     case c_gph2pdf:
-    case c_Graph2pdf: return set_2wmf(gsch_wmf_settings(), s);
+    case c_Graph2pdf: return set_2wmf(gsch_wmf(), s);
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -711,6 +838,12 @@ int set(int code, const std::string& s) {
 
 int reset(int code) {
     switch (code) {
+    case c_Viewer2ps:
+    case c_Results2ps: translator_reset_tmcl2ps(&ps_record(code)); return 0;
+    case c_Viewer2txt:
+    case c_Results2txt: translator_reset_tmcl2txt(&txt_record(code)); return 0;
+    case c_gph2prn:
+    case c_Graph2prn: gsch_init_printer_prefs(&gschprefs.gsch_prn, 0); return 0;
     case c_tmcl2prn:
     case c_log2prn:
     case c_txt2prn:
@@ -722,7 +855,7 @@ int reset(int code) {
         return 0;
     }
     case c_gph2pdf:
-    case c_Graph2pdf: gsch_init_wmf_prefs(&gsch_wmf_settings()); return 0;
+    case c_Graph2pdf: gsch_init_wmf_prefs(&gsch_wmf()); return 0;
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -768,10 +901,18 @@ constexpr struct {
 } kPrnSections[] = {{c_tmcl2prn, "trtmcl2prn"}, {c_log2prn, "trlog2prn"}, {c_txt2prn, "trtxt2prn"},
                     {c_Results2prn, "trResults2prn"}, {c_Viewer2prn, "trViewer2prn"}};
 
+constexpr struct {
+    int code;
+    const char* section;
+} kWinSections[] = {{c_Viewer2ps, "trViewer2ps"}, {c_Results2ps, "trResults2ps"}, {c_Viewer2txt, "trViewer2txt"},
+                    {c_Results2txt, "trResults2txt"}};
+
 void prefs_init() {
     for (const auto& p : kPrnSections)
         if (wiprinterdf* w = prn_record(p.code)) translator_reset_prn(w, p.code == c_log2prn);
-    gsch_init_wmf_prefs(&gsch_wmf_settings());
+    for (const int code : {c_Viewer2ps, c_Results2ps}) translator_reset_tmcl2ps(&ps_record(code));
+    for (const int code : {c_Viewer2txt, c_Results2txt}) translator_reset_tmcl2txt(&txt_record(code));
+    gsch_init_wmf_prefs(&gsch_wmf());
 }
 
 void load_text(const char* sec, const char* key, char* field) {
@@ -792,6 +933,10 @@ void load_double_in(const char* sec, const char* key, double* field, double lo, 
 }
 
 void prefs_load() {
+    for (const auto& p : kWinSections) {
+        if (p.code == c_Viewer2ps || p.code == c_Results2ps) translator_load_tmcl2ps(&ps_record(p.code), p.section);
+        else translator_load_tmcl2txt(&txt_record(p.code), p.section);
+    }
     for (const auto& p : kPrnSections) {
         wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
@@ -806,11 +951,12 @@ void prefs_load() {
         load_text(sec, "headertext", w->pinfo.hdr.header);
         load_text(sec, "user", w->pinfo.hdr.user);
         load_text(sec, "projecttext", w->pinfo.hdr.project);
-        const std::int32_t before = w->schemetype;
         load_int_in(sec, "scheme", &w->schemetype, 0, 3);
-        if (w->schemetype != before) wip_copyscheme(w);
+        trps_load_ascheme(sec, "cust1_", w->schemes[2]);
+        trps_load_ascheme(sec, "cust2_", w->schemes[3]);
+        wip_copyscheme(w);
     }
-    gwmfsetdf& g = gsch_wmf_settings();
+    gwmfprefsdf& g = gsch_wmf();
     const char* sec = "gpct";
     load_int_in(sec, "scheme", &g.scheme, 0, 5);
     load_double_in(sec, "xsize", &g.xsize, 0.5, 20);
@@ -827,6 +973,10 @@ void prefs_load() {
 }
 
 void prefs_save() {
+    for (const auto& p : kWinSections) {
+        if (p.code == c_Viewer2ps || p.code == c_Results2ps) translator_save_tmcl2ps(&ps_record(p.code), p.section);
+        else translator_save_tmcl2txt(&txt_record(p.code), p.section);
+    }
     for (const auto& p : kPrnSections) {
         const wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
@@ -843,8 +993,10 @@ void prefs_save() {
         pref_save_text(sec, "headertext", w->pinfo.hdr.header);
         pref_save_text(sec, "user", w->pinfo.hdr.user);
         pref_save_text(sec, "projecttext", w->pinfo.hdr.project);
+        trps_save_ascheme(sec, "cust1_", w->schemes[2]);
+        trps_save_ascheme(sec, "cust2_", w->schemes[3]);
     }
-    const gwmfsetdf& g = gsch_wmf_settings();
+    const gwmfprefsdf& g = gsch_wmf();
     const char* sec = "gpct";
     pref_save_int(sec, "scheme", g.scheme);
     pref_save_double(sec, "xsize", g.xsize);
@@ -861,12 +1013,8 @@ void prefs_save() {
 
 }  // namespace
 
-gwmfsetdf& gsch_wmf_settings() {
-    static gwmfsetdf w;
-    return w;
-}
 
-void gsch_init_wmf_prefs(gwmfsetdf* w) { *w = gwmfsetdf{}; }
+void gsch_init_wmf_prefs(gwmfprefsdf* w) { *w = gwmfprefsdf{}; }
 
 void eps_preview_size(const gpsdf& st, int* w, int* h) {
     *w = static_cast<int>(st.prefxsize * 72 * st.scale / 100.0 * st.xscale / 100.0);

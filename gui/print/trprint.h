@@ -12,19 +12,10 @@ namespace talvo {
 struct gpsdf;
 struct ginfodf;
 
-// The PDF export settings of the translators (defaults by
-// gsch_init_wmf_prefs).
-struct gwmfsetdf {
-    std::int32_t scheme = 2;
-    double xsize = 6.0, ysize = 4.0;
-    std::int32_t resx = 72, resy = 72;
-    unsigned char usegphsize = 1;
-    std::int32_t mag = 100, xmag = 100, ymag = 100;
-    unsigned char talvofonts = 0;
-    char fontface[80] = "Geneva";
-};
-gwmfsetdf& gsch_wmf_settings();
-void gsch_init_wmf_prefs(gwmfsetdf* w);
+struct gwmfprefsdf;
+// The defaults of the copy and PDF export settings (gsch_wmf of
+// gui/graphwin/gexport.h).
+void gsch_init_wmf_prefs(gwmfprefsdf* w);
 
 // Makes the EPS file at path into a DOS EPS binary with a TIFF preview of
 // the graph window gi at the EPS state's size: 0, or the failure's code

@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/version_state.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/pathlayer.h"
@@ -29,11 +31,13 @@
 #include "engine/data/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
+#include "gui/graphwin/gedi.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
@@ -160,6 +164,10 @@ bool is_talvo_modal() {
 }
 
 void makeModal(bool modal, bool usingEditor) {
+    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    if (!usingEditor)
+        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    // The user menus and the Command window's input follow through their hooks.
     for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
 }
 
@@ -178,6 +186,11 @@ int playsnd() {
     }
     if (on_path("paplay")) spawn_detached({"paplay", kSound});
     return 0;
+}
+
+void applicationDidChangeActive(bool active) {
+    appstate.bInBackground = active ? 0 : 1;
+    if (active && gPrefs.bringToFront) tvkit::application::shared().arrange_in_front();
 }
 
 void NotifyUser() {
@@ -402,6 +415,89 @@ void quitTalvo() {
     v->submitCommand(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
 }
 
+// --- the About panel, the web pages and the copy-table options ----------------------------------
+std::vector<std::string> about_lines() {
+    return {"Talvo 10.1   PX - Parallel Edition", "Interactive statistical data analysis",
+            std::string("Born ") + talvo::borndate};
+}
+
+void aboutTalvo() {
+    const std::vector<std::string> lines = about_lines();
+    if (tvkit::test_mode()) {
+        std::string a;
+        (void)tvkit::take_answer(&a);
+        tvkit::log_line("dialogs.txt", "About Talvo\t" + lines[0] + "\t" + lines[1] + "\t" + lines[2]);
+        return;
+    }
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window w("About Talvo", {320, 300, 380, 150});
+    std::vector<std::unique_ptr<tvkit::control>> texts;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        texts.push_back(std::make_unique<tvkit::control>(w, tvkit::control_kind::label,
+                                                         tvkit::rect{20, 16 + 24.0 * double(k), 340, 20}, lines[k]));
+    tvkit::control close(w, tvkit::control_kind::button, {274, 108, 86, 26}, "Close");
+    close.action = [&app](tvkit::control&) { app.stop_modal(0); };
+    w.should_close = [&app] {
+        app.stop_modal(0);
+        return false;
+    };
+    w.make_key_and_order_front();
+    (void)app.run_modal();
+    w.order_out();
+}
+
+std::string maker_page(int tag) {
+    if (tag == 2) return "https://www.talvo.org/support/";
+    if (tag == 3) return "https://www.talvo.org/support/faqs/";
+    return "https://www.talvo.org/";
+}
+
+void handleURL(int tag) { (void)browseropen(maker_page(tag)); }
+
+void copyTableOptions() {
+    static const char* const kRows[3] = {"Remove all vertical bars", "Keep all vertical bars",
+                                         "Remove vertical bars between blanks only"};
+    int row = std::clamp(storeprefs.barflag, 1, 3) - 1;
+    int code = 0;
+    if (tvkit::test_mode()) {
+        std::string a;
+        const bool answered = tvkit::take_answer(&a);
+        tvkit::log_line("dialogs.txt", "Copy Table Options\t" + std::to_string(row + 1) + "\t" +
+                                           (answered ? a : "default"));
+        // The answer is the row chosen, 1 to 3, confirmed with OK.
+        if (answered && a.size() == 1 && a[0] >= '1' && a[0] <= '3') {
+            row = a[0] - '1';
+            code = 1;
+        }
+    } else {
+        tvkit::application& app = tvkit::application::shared();
+        tvkit::window w("Copy Table Options", {320, 300, 400, 170});
+        std::vector<std::unique_ptr<tvkit::control>> radios;
+        std::vector<tvkit::control*> group;
+        for (int k = 0; k < 3; ++k) {
+            radios.push_back(std::make_unique<tvkit::control>(w, tvkit::control_kind::radio,
+                                                              tvkit::rect{20, 16 + 26.0 * k, 360, 22}, kRows[k]));
+            group.push_back(radios.back().get());
+        }
+        tvkit::group_radios(group);
+        radios[std::size_t(row)]->set_state(true);
+        tvkit::control cancel(w, tvkit::control_kind::button, {198, 128, 86, 26}, "Cancel");
+        tvkit::control ok(w, tvkit::control_kind::button, {294, 128, 86, 26}, "OK");
+        cancel.action = [&app](tvkit::control&) { app.stop_modal(0); };
+        ok.action = [&app](tvkit::control&) { app.stop_modal(1); };
+        w.should_close = [&app] {
+            app.stop_modal(0);
+            return false;
+        };
+        w.make_key_and_order_front();
+        code = app.run_modal();
+        for (int k = 0; k < 3; ++k)
+            if (radios[std::size_t(k)]->state()) row = k;
+        w.order_out();
+    }
+    if (code == 1) storeprefs.barflag = row + 1;
+}
+
 // --- starting programs ----------------------------------------------------------------------------
 bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args) {
     std::vector<std::string> argv{path};
@@ -442,6 +538,8 @@ bool appdelegate_script_step(const std::string& step) {
         else if (selector == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (selector == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
         else if (selector == "translateAction:") talvo::get_translate_command();
+        else if (selector == "aboutTalvo:") aboutTalvo();
+        else if (selector == "copyTableOptions:") copyTableOptions();
         else return false;
         return true;
     }

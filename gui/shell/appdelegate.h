@@ -61,6 +61,10 @@ extern appstatedf appstate;
 void tinit();
 // Shows the windows whose controllers start visible.
 void ShowWindows();
+// The application's activation notices: the background flag follows
+// them, and becoming active brings every window to the front when the
+// bring-to-front preference is on.
+void applicationDidChangeActive(bool active);
 // The urgency hint of the command windows while the program is in the
 // background and not in the Graph Editor (the end of a batch run, the
 // engine back at the prompt).
@@ -87,9 +91,11 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled);
 
 // True while the Data Editor or the Graph Editor holds the program.
 bool is_talvo_modal();
-// The rest of the program made modal around an editor, or free again: the
-// windows' modal hooks run (the menus and the main toolbar follow
-// is_talvo_modal as they are validated).
+// The rest of the application around an editor that holds it (modal true)
+// and back: the main toolbar's buttons 1, 2, 4 and 12 (and 9 and 10 unless
+// for the Data Editor, which disables its own one) disabled, then the
+// windows' modal hooks (the user menus disabled, the Command window
+// hidden); false enables and shows them again.
 void makeModal(bool modal, bool usingEditor);
 // The sheets of the dialog windows closed, without running their
 // programs (before Quit types exit, and at exit).
@@ -130,6 +136,18 @@ tvkit::menu& help_menu();
 
 // Quit from the menu: asks about unsaved data and types "exit".
 void quitTalvo();
+
+// The About panel: three lines of version text and a Close button, run
+// modally (about_dlg, the Help menu, a user menu's "about").
+void aboutTalvo();
+std::vector<std::string> about_lines();
+// A page of the maker's web site in the browser: tag 2 support, 3 the
+// frequently asked questions, any other the home page.
+std::string maker_page(int tag);
+void handleURL(int tag);
+// The copy-table options: the vertical-bar rule of Copy Table (barflag)
+// chosen from three rows, stored on OK.
+void copyTableOptions();
 
 // Starts a program with its arguments (no shell); true when it started.
 bool cocoa_open_application(const std::string& path, const std::vector<std::string>& args = {});

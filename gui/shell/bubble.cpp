@@ -68,7 +68,7 @@ TVStatusWindow::TVStatusWindow() {
         p.line(0.75, kRadius, 0.75, b.h - kRadius, kWhite, 1.5);
         p.line(b.w - 0.75, kRadius, b.w - 0.75, b.h - kRadius, kWhite, 1.5);
         // One line centred in the text area (clipped by the bubble).
-        const tvkit::font_metrics m = tvkit::measure_font("LucidaGrande", kFontSize);
+        static const tvkit::font_metrics m = tvkit::measure_font("LucidaGrande", kFontSize);
         const double tw = m.char_width * double(text_.size());
         const double x = kInset + ((b.w - 2 * kInset) - tw) / 2;
         p.text(x < kInset ? kInset : x, kInset, text_, "LucidaGrande", kFontSize, kWhite);
@@ -87,7 +87,7 @@ void TVStatusWindow::setWindow(tvkit::window& parent, const std::string& text) {
 }
 
 void TVStatusWindow::setWindow(tvkit::window& parent) {
-    win_->set_alpha(1);
+    if (win_->alpha() != 1) win_->set_alpha(1);
     // A request from another window while attached keeps the first parent
     // until the bubble has been hidden.
     if (!parent_ || !tvkit::parent_window(*win_)) {
@@ -98,20 +98,26 @@ void TVStatusWindow::setWindow(tvkit::window& parent) {
 }
 
 void TVStatusWindow::setString(const std::string& text) {
+    // Drawn again only for a new text (a resize by a few points often
+    // keeps the columns and rows).
+    const bool same = text == text_;
     text_ = text;
-    refresh();
+    refresh(!same);
 }
 
-void TVStatusWindow::refresh() {
+void TVStatusWindow::refresh(bool redraw) {
     if (!parent_) return;
-    win_->set_content_rect(bubble_frame(parent_->frame(), kWidth, kHeight));
+    const tvkit::rect want = bubble_frame(parent_->frame(), kWidth, kHeight);
+    const tvkit::rect now = win_->content_rect();
+    if (want.x != now.x || want.y != now.y || want.w != now.w || want.h != now.h) win_->set_content_rect(want);
     if (!win_->visible()) {
         // Shown above the parent without taking the keys from the key window.
         tvkit::window* key = tvkit::application::shared().key_window();
         win_->make_key_and_order_front();
         if (key && key != win_.get()) key->make_key_and_order_front();
+        redraw = true;
     }
-    win_->content().set_needs_display();
+    if (redraw) win_->content().set_needs_display();
 }
 
 void TVStatusWindow::hideStatusWindow() {

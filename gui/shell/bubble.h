@@ -24,8 +24,9 @@ public:
 
     void setWindow(tvkit::window& parent);
     void setString(const std::string& text);
-    // Centres the bubble over its parent.
-    void refresh();
+    // Centres the bubble over its parent (drawn again when redraw, or when
+    // it was hidden).
+    void refresh(bool redraw = true);
     void hideStatusWindow();
     bool shown() const;
     tvkit::window& window() { return *win_; }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
@@ -100,10 +101,7 @@ tvkit::rect flipRect(const tvkit::rect& r, const tvkit::rect* screen) {
 
 tvkit::rect menubarScreen() { return tvkit::application::shared().screen_frame(); }
 
-void setFrame(tvkit::window& w, const tvkit::rect& frame) {
-    const tvsize nc = nonContentSize(w);
-    w.set_content_rect({frame.x, frame.y, frame.w - nc.width, frame.h - nc.height});
-}
+void setFrame(tvkit::window& w, const tvkit::rect& frame) { tvkit::set_frame(w, frame); }
 
 fadestep fade_in_step(double alpha) {
     const double a = alpha + 0.2;

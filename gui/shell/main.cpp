@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     front.app = std::make_unique<tvkit::application>(qt_argc, qt_argv);
+    front.app->on_activation = talvo_gui::applicationDidChangeActive;
     // The engine ends the program with exit, after its own orderly end.
     std::atexit(end_process);
     if (const char* s = std::getenv("TALVO_GUI_SCRIPT"); s && *s) start_script(s);

@@ -32,6 +32,8 @@ namespace talvo_gui {
 
 fileprefsdf fileprefs;
 std::vector<std::string> (*viewer_window_titles)() = nullptr;
+std::vector<std::string> (*document_titles)() = nullptr;
+void (*print_document)(const std::string& name) = nullptr;
 
 namespace {
 
@@ -136,11 +138,12 @@ tvkit::menu& file_menu() {
     tvkit::menu_item prefs{"Preferences", "", 0, "", true, false};
     prefs.submenu = &TVPreferencesObject::sharedInstance()->preferencesMenu();
     m->add(prefs);
+    m->add({"Copy Table Options...", "copyTableOptions:", 0, "", true, false});
     m->add_separator();
     m->add({"Quit", "quitTalvo:", 0, "q", true, false});
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
-        if (s == "quitTalvo:") return true;
+        if (s == "quitTalvo:" || s == "copyTableOptions:") return true;
         if (is_talvo_modal()) return false;
         if (s == "saveDocument:") return talvo::datastate.updata != 0 && talvo::dataset.nvar > 0;
         if (s == "saveDocumentAs:") return talvo::dataset.nvar > 0;
@@ -154,6 +157,7 @@ tvkit::menu& file_menu() {
         else if (s == "changeWorkingDirectory:") TVFileMenuDelegate::changeWorkingDirectory();
         else if (s == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (s == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
+        else if (s == "copyTableOptions:") copyTableOptions();
         else if (s == "quitTalvo:") quitTalvo();
     };
     return *m;
@@ -176,6 +180,7 @@ void print_menu_needs_update() {
     for (const tvkit::menu_item& it : talvo::graphWindowMenu().items)
         if (it.selector == "windowAction:") graphs.push_back(it.title);
     list(graphs, 2);
+    if (document_titles) list(document_titles(), 3);
     // Unchanged lists leave the menu alone (an idle pass stays idle).
     const bool same = m.items.size() == kFixedPrintItems + tail.size() &&
                       std::equal(tail.begin(), tail.end(), m.items.begin() + kFixedPrintItems,
@@ -194,7 +199,7 @@ namespace {
 
 // The Print menu's actions: the Results window (all of it, or its
 // selection), page set-up, and the Viewer (tag 1) or graph window (tag 2)
-// of the item's title.
+// of the item's title, or the Do-file Editor's document (tag 3) of that name.
 void printMenuAction(const tvkit::menu_item& it) {
     const std::string& s = it.selector;
     talvo::wininfodf* results = &talvo::results_record();
@@ -219,6 +224,8 @@ void printMenuAction(const tvkit::menu_item& it) {
             },
             &title);
         if (gi != nullptr && gi->controller != nullptr) talvo::printDocumentShowDialog(gi, true);
+    } else if (s == "printDocument:" && it.tag == 3) {
+        if (print_document) print_document(it.title);
     }
 }
 

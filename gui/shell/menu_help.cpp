@@ -1,5 +1,6 @@
 // The Help menu: help pages, the search and command dialogs, the news and
-// the update page in the front Viewer (or a new one), always enabled.
+// the update page in the front Viewer (or a new one), the maker's web pages
+// in the browser and the About panel, always enabled.
 #include <memory>
 
 #include "gui/kit/tvkit.h"
@@ -26,10 +27,18 @@ tvkit::menu& help_menu() {
     m->add({"Example Datasets", "handleHelpMenu:", 1000, "", true, false});
     m->add({"New Viewer", "handleHelpMenu:", 5, "", true, false});
     m->add({"View File...", "handleViewerItem:", 0, "", true, false});
+    m->add_separator();
+    m->add({"Talvo Website", "handleURL:", 1, "", true, false});
+    m->add({"Talvo Support", "handleURL:", 2, "", true, false});
+    m->add({"Frequently Asked Questions", "handleURL:", 3, "", true, false});
+    m->add_separator();
+    m->add({"About Talvo", "aboutTalvo:", 0, "", true, false});
     m->validate = [](const tvkit::menu_item&) { return true; };
     m->perform = [](tvkit::menu_item& it) {
         if (it.selector == "handleHelpMenu:") talvo::HandleHelpMenu(it.tag);
         else if (it.selector == "handleViewerItem:") talvo::HandleViewerItem();
+        else if (it.selector == "handleURL:") handleURL(it.tag);
+        else if (it.selector == "aboutTalvo:") aboutTalvo();
     };
     return *m;
 }

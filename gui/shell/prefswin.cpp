@@ -127,7 +127,7 @@ struct graph_pane {
     bool inited = false;
     std::vector<std::string> schemes;
     int scheme = 0, printcolor = 0, copycolor = 0;
-    int windowFont = -1, printerFont = -1;
+    int windowFont = -1, printerFont = -1, clipboardFont = -1;
     std::string prnMag, prnXmag, prnYmag, prnLeft, prnTop, clipMag, clipXmag, clipYmag;
     bool printerPrintLogo = false;
     void fill() {
@@ -164,6 +164,7 @@ struct graph_pane {
         prnTop = number(prn.tmargin);
         printerPrintLogo = prn.prlogo != 0;
         const talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        clipboardFont = index_of(font_names(), wmf.fontface);
         clipMag = std::to_string(wmf.mag);
         clipXmag = std::to_string(wmf.xmag);
         clipYmag = std::to_string(wmf.ymag);
@@ -202,6 +203,7 @@ struct graph_pane {
         prn.prlogo = printerPrintLogo ? 1 : 0;
         guiset.copycolor = copycolor;
         talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        copy_font(clipboardFont, wmf.fontface, sizeof wmf.fontface);
         wmf.mag = std::atoi(clipMag.c_str());
         wmf.xmag = std::atoi(clipXmag.c_str());
         wmf.ymag = std::atoi(clipYmag.c_str());
@@ -338,6 +340,10 @@ struct wininfo_tab {
 struct window_pane {
     bool inited = false;
     bool varkeyboard = false, revkeyboard = false;
+    // The Command window's font: an index of the fixed-pitch list and a size.
+    int commandFontName = -1;
+    std::string commandFontSize;
+    std::string commandFontWas;
     int tab = 0;
     wininfo_tab tabs[2];
     bool autoPreserve = false, includeVarName = false, copyValueLabels = false, always_show_varprop = false;
@@ -361,6 +367,9 @@ struct window_pane {
     void fill() {
         varkeyboard = gPrefs.varkeyboard;
         revkeyboard = gPrefs.revkeyboard;
+        commandFontWas = talvo::gui::commandFontName();
+        commandFontName = index_of(fixed_font_names(), commandFontWas);
+        commandFontSize = std::to_string(static_cast<int>(talvo::gui::commandFontSize()));
         tab = prefswinstate.lastWindowIndex;
         inited = true;
         setup_tab(tab);
@@ -435,6 +444,15 @@ struct window_pane {
             gPrefs.te_autosave = teAutosave;
         }
         if (!inited) return;
+        {
+            const auto& fonts = fixed_font_names();
+            std::string name = commandFontWas;
+            if (commandFontName >= 0 && commandFontName < static_cast<int>(fonts.size())) name = fonts[commandFontName];
+            const double size = std::atof(commandFontSize.c_str());
+            const double was = talvo::gui::commandFontSize();
+            if (name != commandFontWas || (size >= 5 && size != was))
+                talvo::gui::setCommandFont(name, size >= 5 ? size : was);
+        }
         // The keyboard flags are written at once.
         if (varkeyboard != (gPrefs.varkeyboard != 0)) {
             gPrefs.varkeyboard = varkeyboard;
@@ -686,12 +704,15 @@ struct TVPrefsWindowController::impl {
             field("printerTopMargin", &graph.prnTop);
             box("printerPrintLogo", "Print the logo", &graph.printerPrintLogo);
             popup("clipboardColor", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.copycolor);
+            popup("clipboardFont", font_names(), &graph.clipboardFont);
             field("clipboardOverallMag", &graph.clipMag);
             field("clipboardHorizontalMag", &graph.clipXmag);
             field("clipboardVerticalMag", &graph.clipYmag);
             break;
         case 2: {
             if (!window.inited) window.fill();
+            popup("commandFontName", fixed_font_names(), &window.commandFontName);
+            field("commandFontSize", &window.commandFontSize);
             box("varkeyboard", "Variables window keeps its keys", &window.varkeyboard);
             box("revkeyboard", "Review window keeps its keys", &window.revkeyboard);
             tabs = std::make_unique<tvkit::tab_view>(*win, tvkit::rect{20, y, 440, 24});
@@ -789,6 +810,8 @@ void TVPrefsWindowController::runWithPreferenceIndex(int index) {
     d->win->add_menu(*d->actions);
     d->win->on_close = [this] { d->clear(); };
     d->show(index);
+    // Application-modal: the other windows wait until OK or Cancel.
+    d->win->set_app_modal(true);
     d->win->make_key_and_order_front();
 }
 

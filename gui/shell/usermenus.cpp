@@ -135,7 +135,7 @@ void TVUserMenuItem::handleXEQ() {
     const std::string k = action.size() > 4 ? action.substr(4) : std::string();
     auto is = [&k](const char* word) { return k.rfind(word, 0) == 0; };
     if (is("about")) {
-        not_built_alert("the About panel");
+        aboutTalvo();
     } else if (is("saveas") || (is("save") && !is("savegr"))) {
         const bool as = is("saveas");
         for (const auto& h : usermenuhooks.save_key_window)

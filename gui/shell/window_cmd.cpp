@@ -28,6 +28,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/textwin/viewer.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/shell/window_cmd.h"
@@ -285,7 +286,7 @@ int window_cmd() {
 int dbcmd_wrk(const char* name) {
     const std::string n = name;
     if (n == "about_dlg") {
-        (void)bigalert(kAlertInfo, "Talvo", (std::string("Born ") + talvo::borndate).c_str());
+        aboutTalvo();
     } else if (n == "do_dlg") {
         TVFileMenuDelegate::doFile();
     } else if (n == "search_dlg") {

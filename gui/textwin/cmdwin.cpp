@@ -112,6 +112,7 @@ public:
     }
     void setFontInstance(const std::string& name, double size);
     double fontSize() const { return fontsize_; }
+    const std::string& fontName() const { return fontname_; }
     // One point larger; one point smaller, never below 5 (a font under 6
     // points is left alone).
     void makeTextBiggerAction() { setFontInstance(fontname_, fontsize_ + 1); }
@@ -557,6 +558,10 @@ std::string command_window_text() {
 void commandTextBigger() { command_text_size(true); }
 void commandTextSmaller() { command_text_size(false); }
 double commandFontSize() { return command_font_size(); }
+std::string commandFontName() { return cmdwin.controller ? cmdwin.controller->fontName() : std::string(); }
+void setCommandFont(const std::string& name, double size) {
+    if (cmdwin.controller && !name.empty() && size >= 5) cmdwin.controller->setFontInstance(name, size);
+}
 
 void install_command_window(const cmdwin_install& with) {
     tvkit::script_runner* script = with.script;

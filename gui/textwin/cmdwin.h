@@ -94,6 +94,10 @@ void select_command_window();
 void commandTextBigger();
 void commandTextSmaller();
 double commandFontSize();
+// The Command window's class font (the Preferences window's Window pane):
+// its name, and a new name and size for the window.
+std::string commandFontName();
+void setCommandFont(const std::string& name, double size);
 // The Command window's text (the @dump command test hook).
 std::string command_window_text();
 

@@ -13,6 +13,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/copytable.h"
@@ -49,7 +50,8 @@ void resize_keeping_top(tvkit::window& w, double cw, double ch) {
 
 // --- the common controller -----------------------------------------------------------------
 
-TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, tvkit::rect content) {
+TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, tvkit::rect content)
+    : prefname_(title) {
     window_ = std::make_unique<tvkit::window>(title, content);
     window_->set_alpha(0.9999);
     view_ = std::make_unique<TVWinInfoView>(*window_);
@@ -75,6 +77,9 @@ void TVWinInfoWindowController::getConstrainedWindowSize(double w, double h, dou
 }
 
 void TVWinInfoWindowController::constrainWindowSize() {
+    // A frame put in place before the window manager's border was known
+    // waits for it: the content's size then is not the size to keep.
+    if (tvkit::frame_pending(*window_)) return;
     const tvkit::rect r = window_->content_rect();
     double cw = 0, ch = 0;
     getConstrainedWindowSize(r.w, r.h, &cw, &ch);
@@ -142,6 +147,27 @@ void TVWinInfoWindowController::makeTextSmallerAction() {
     resizeUsingRows(rows, cols);
 }
 
+bool TVWinInfoWindowController::readFramePreferences() {
+    const char* s = prefname_.c_str();
+    const int w = prefgetnint(s, "width", -1), h = prefgetnint(s, "height", -1);
+    if (w <= 0 || h <= 0) return false;
+    // Where "x" or "y" is missing or not a number, the window's own.
+    const tvkit::rect d = window_->frame();
+    const tvkit::rect fr{double(prefgetnint(s, "x", int(std::trunc(d.x)))),
+                         double(prefgetnint(s, "y", int(std::trunc(d.y)))), double(w), double(h)};
+    talvo_gui::setFrame(*window_, fr);
+    return true;
+}
+
+void TVWinInfoWindowController::saveFramePreferences() {
+    const char* s = prefname_.c_str();
+    const tvkit::rect fr = window_->frame();
+    prefsavenint(s, "x", int(std::trunc(fr.x)));
+    prefsavenint(s, "y", int(std::trunc(fr.y)));
+    prefsavenint(s, "width", int(std::trunc(fr.w)));
+    prefsavenint(s, "height", int(std::trunc(fr.h)));
+}
+
 // --- the Results controller -----------------------------------------------------------------
 
 TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", results_default_rect()) {
@@ -207,22 +233,12 @@ void TVResultsWindowController::readPreferences() {
     setFontInstance(f);
     const int pct = prefgetnint("Results", "transparency", 100);
     setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
-    // The frame, under the keys every window controller keeps it under;
-    // the default frame where a key is missing or not a number.
-    const tvkit::rect d = window().frame();
-    const tvkit::rect fr{double(prefgetnint("Results", "x", int(std::trunc(d.x)))),
-                         double(prefgetnint("Results", "y", int(std::trunc(d.y)))),
-                         double(prefgetnint("Results", "width", int(std::trunc(d.w)))),
-                         double(prefgetnint("Results", "height", int(std::trunc(d.h))))};
-    if (fr.w > 0 && fr.h > 0) talvo_gui::setFrame(window(), fr);
+    // The frame; the default frame where none is saved.
+    readFramePreferences();
 }
 
 void TVResultsWindowController::savePreferences() {
-    const tvkit::rect fr = window().frame();
-    prefsavenint("Results", "x", int(std::trunc(fr.x)));
-    prefsavenint("Results", "y", int(std::trunc(fr.y)));
-    prefsavenint("Results", "width", int(std::trunc(fr.w)));
-    prefsavenint("Results", "height", int(std::trunc(fr.h)));
+    saveFramePreferences();
     prefsavenint("Results", "fontsize", int(resultsclass.font.size));
     prefsave(preffiles.prefH, "Results", "cfontname", resultsclass.font.name.c_str());
     prefsavenint("Results", "transparency", int((resultsclass.transparency + 0.005) * 100));

@@ -46,6 +46,11 @@ public:
     void resizeUsingRows(int rows, int cols);
     void makeTextBiggerAction();
     void makeTextSmallerAction();
+    // The window's frame under "x", "y", "width", "height" of its preference
+    // section (the window's first title: "Results", "Viewer"): put in place
+    // when a frame is saved (true), or saved.
+    bool readFramePreferences();
+    void saveFramePreferences();
 
     wininfodf* wi = nullptr;
     int type = 0;
@@ -57,6 +62,7 @@ protected:
     std::unique_ptr<tvkit::window> window_;
     std::unique_ptr<TVWinInfoView> view_;
     bool resizing_ = false;
+    std::string prefname_;
 };
 
 class TVResultsWindowController : public TVWinInfoWindowController {

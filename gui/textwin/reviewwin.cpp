@@ -20,6 +20,7 @@
 #include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/listwin.h"
 #include "gui/textwin/varwin.h"
 
 namespace talvo {
@@ -30,47 +31,19 @@ namespace {
 
 constexpr double kIndexWidth = 34;
 
-// The Review window's controller: frame and visibility in the section
-// "Review", the keyboard setting "revkeyboard" and the command column's
-// width "commandwidth".
-class TVReviewWindowController : public talvo_gui::TVWindowController {
-public:
-    using TVWindowController::TVWindowController;
-    void setupDefaults() override {
-        const tvkit::rect screen = talvo_gui::menubarScreen();
-        location_ = talvo_gui::flipRect(tvkit::rect{12, 318, 250, 239}, &screen);
-        visibility_ = 1;
-        talvo_gui::gPrefs.revkeyboard = 1;
-    }
-    void readPreferences() override {
-        TVWindowController::readPreferences();
-        talvo_gui::gPrefs.revkeyboard = prefgetnint(win_name_, "revkeyboard", talvo_gui::gPrefs.revkeyboard) != 0;
-        setupColumnWidths();
-    }
-    void savePreferences() override {
-        TVWindowController::savePreferences();
-        prefsavenint(win_name_, "revkeyboard", talvo_gui::gPrefs.revkeyboard ? 1 : 0);
-        if (TVReviewView* v = TVReviewView::sharedInstance())
-            for (const tvkit::table_column& c : v->table().columns())
-                if (c.identifier == "command") prefsavenint(win_name_, "commandwidth", int(c.width));
-    }
-    void setupColumnWidths() {
-        if (TVReviewView* v = TVReviewView::sharedInstance())
-            v->table().set_column_width("command", prefgetnint(win_name_, "commandwidth", 116));
-    }
-    // Shown by the window's own set-up, not with the others: the Command
-    // window, made after it, keeps the keys.
-    bool takeVisibility() {
-        const bool shown = visibility_ == 1;
-        if (visibility_ != -1) visibility_ = 0;
-        return shown;
-    }
-};
+// The Review window: frame and visibility in the section "Review", the
+// keyboard setting "revkeyboard" and the command column's width
+// "commandwidth".
+list_window_spec review_spec() {
+    return {"Review", tvkit::rect{12, 318, 250, 239}, "revkeyboard", &talvo_gui::gPrefs.revkeyboard,
+            {{"command", "commandwidth", 116}},
+            [] { return TVReviewView::sharedInstance() ? &TVReviewView::sharedInstance()->table() : nullptr; }};
+}
 
 struct reviewwindf {
     std::unique_ptr<tvkit::window> win;
     std::unique_ptr<TVReviewView> view;
-    std::unique_ptr<TVReviewWindowController> controller;
+    std::unique_ptr<TVListWindowController> controller;
 };
 reviewwindf reviewwin;
 
@@ -258,17 +231,10 @@ void TVReviewView::mouseDown(int clicks, bool commandkey) {
 bool TVReviewView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
     if (talvo_gui::gPrefs.revkeyboard) {
-        switch (k.code) {
-        case 30: case 31: case 1: case 4: case 11: case 12: return false;  // the table moves
-        default: break;
-        }
-        if (selected && (k.code == 13 || k.code == 3)) {
-            typeSelectionThenReleaseFocus(false, true);
-            return true;
-        }
-        if (selected && k.code == 0 && k.text == " ") {
-            typeSelectionThenReleaseFocus(false, false);
-            return true;
+        switch (list_window_key(k, selected, [this](bool enter) { typeSelectionThenReleaseFocus(false, enter); })) {
+        case list_key::table: return false;
+        case list_key::typed: return true;
+        case list_key::other: break;
         }
     }
     if (gui::TVCommandView* v = command_view()) v->commandViewKeyDown(k);
@@ -467,20 +433,8 @@ bool review_script_step(const std::string& step) {
 }
 
 void install_review_window(tvkit::script_runner* script) {
-    talvo_gui::appstate.window_setups.push_back([] {
-        const tvkit::rect screen = talvo_gui::menubarScreen();
-        reviewwin.win = std::make_unique<tvkit::window>("Review", talvo_gui::flipRect(tvkit::rect{12, 318, 250, 239}, &screen));
-        reviewwin.controller = std::make_unique<TVReviewWindowController>(*reviewwin.win);
-        reviewwin.controller->setupWindow();
-        reviewwin.view = std::make_unique<TVReviewView>(*reviewwin.win);
-        reviewwin.controller->setupColumnWidths();
-        reviewwin.win->should_close = [] {
-            reviewwin.win->order_out();
-            return false;
-        };
-        talvo_gui::appstate.controllers.push_back(reviewwin.controller.get());
-        if (reviewwin.controller->takeVisibility()) reviewwin.win->make_key_and_order_front();
-    });
+    talvo_gui::appstate.window_setups.push_back(
+        [] { make_list_window(reviewwin.win, reviewwin.controller, reviewwin.view, review_spec()); });
     // A user item's "XEQ save" with the Review window key saves its rows.
     talvo_gui::usermenuhooks.save_key_window.push_back([](bool) {
         if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view) return false;

@@ -28,11 +28,31 @@ tvkit::rgb pen_colour(const wininfodf* wi, int k) {
     return {int(p.pred & 255), int(p.pgreen & 255), int(p.pblue & 255)};
 }
 
-// The system's selected-text colours.
+// The system's selected-text colours, and the find highlight's.
 constexpr tvkit::rgb kSelBack{181, 213, 255};
 constexpr tvkit::rgb kSelText{0, 0, 0};
+constexpr tvkit::rgb kFindBack{255, 255, 0};
 
 }  // namespace
+
+std::vector<char> wi_findmarks(const wininfodf* wi, const unsigned char* tpl) {
+    std::vector<char> marks;
+    if (!wi->findview || !wi->findhilite || !wi->findtext[0]) return marks;
+    std::string line = wi_linetext(tpl), needle = wi->findtext;
+    if (!wi->findcase) {
+        auto lower = [](std::string& t) {
+            for (char& ch : t)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        };
+        lower(line);
+        lower(needle);
+    }
+    marks.assign(line.size(), 0);
+    for (std::size_t at = line.find(needle); at != std::string::npos; at = line.find(needle, at + needle.size()))
+        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(at),
+                  marks.begin() + static_cast<std::ptrdiff_t>(at + needle.size()), 1);
+    return marks;
+}
 
 std::string wi_linetext(const unsigned char* tpl) {
     const int n = tpl_textlen(tpl);
@@ -434,6 +454,8 @@ void TVWinInfoView::drawaline(tvkit::painter& p, const unsigned char* tpl, int L
     const int cw = wi_->charwidth;
     const double baseline = y + ascent_;
     const bool selected = wi_isinsellinerange(wi_, L);
+    const std::vector<char> found = wi_findmarks(wi_, tpl);
+    auto marked = [&found](int k) { return k >= 0 && std::size_t(k) < found.size() && found[std::size_t(k)]; };
     const bool exact = exactcells_;
     // Glyph origins sit on pixel centres; blanks draw nothing.
     auto cell_text = [&](int c0, int c1, tvkit::rgb colour, bool bold) {
@@ -459,15 +481,18 @@ void TVWinInfoView::drawaline(tvkit::painter& p, const unsigned char* tpl, int L
         const bool bold = (attr & tmlattr_font) == tmlattr_bold || pen.bold;
         const bool ul = (attr & tmlattr_ul) || pen.ul;
         for (int k = c; k < e;) {
-            // A piece of the run with one selection state.
+            // A piece of the run with one selection and one find state.
             const bool sel = selected && wi_isinselcolrange(wi_, k, L);
+            const bool hil = !sel && marked(k);
             int k1 = k + 1;
-            while (k1 < e && (selected && wi_isinselcolrange(wi_, k1, L)) == sel) ++k1;
+            while (k1 < e && (selected && wi_isinselcolrange(wi_, k1, L)) == sel && (!sel && marked(k1)) == hil) ++k1;
             const double x0 = wi_->leftmargin + k * cw;
             tvkit::rgb ink = colour;
             if (sel) {
                 p.fill_rect({x0, y, double((k1 - k) * cw), double(wi_->lineheight)}, kSelBack);
                 ink = kSelText;
+            } else if (hil) {
+                p.fill_rect({x0, y, double((k1 - k) * cw), double(wi_->lineheight)}, kFindBack);
             }
             if (attr & tmlattr_wide) {
                 for (int j = k; j < k1; ++j) {

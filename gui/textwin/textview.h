@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/wininfo.h"
@@ -151,5 +152,11 @@ const unsigned char* wi_linkshowing(const unsigned char* tpl, const std::string&
 // The text of a held line with line drawing as '-', '|' and '+' and
 // trailing blanks removed.
 std::string wi_linetext(const unsigned char* tpl);
+
+// One mark per column of a held line: inside an occurrence of the Viewer's
+// find text (matched in case when Match Case is on) while its find bar is
+// shown with Highlight on; empty otherwise. The view fills those cells
+// yellow behind the text.
+std::vector<char> wi_findmarks(const wininfodf* wi, const unsigned char* tpl);
 
 }  // namespace talvo

@@ -21,6 +21,7 @@
 #include "gui/shell/prefstore.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/listwin.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo {
@@ -29,51 +30,19 @@ varwinstatedf varwinstate;
 
 namespace {
 
-// The Variables window's controller: frame and visibility in the section
-// "Variables", the keyboard setting "varkeyboard" and the widths of the
-// name and label columns ("variablewidth", "labelwidth").
-class TVVariablesWindowController : public talvo_gui::TVWindowController {
-public:
-    using TVWindowController::TVWindowController;
-    void setupDefaults() override {
-        const tvkit::rect screen = talvo_gui::menubarScreen();
-        location_ = talvo_gui::flipRect(tvkit::rect{12, 560, 250, 240}, &screen);
-        visibility_ = 1;
-        talvo_gui::gPrefs.varkeyboard = 1;
-    }
-    void readPreferences() override {
-        TVWindowController::readPreferences();
-        talvo_gui::gPrefs.varkeyboard = prefgetnint(win_name_, "varkeyboard", talvo_gui::gPrefs.varkeyboard) != 0;
-        setupColumnWidths();
-    }
-    void savePreferences() override {
-        TVWindowController::savePreferences();
-        prefsavenint(win_name_, "varkeyboard", talvo_gui::gPrefs.varkeyboard ? 1 : 0);
-        if (TVVariablesView* v = TVVariablesView::sharedInstance())
-            for (const tvkit::table_column& c : v->table().columns()) {
-                if (c.identifier == "name") prefsavenint(win_name_, "variablewidth", int(c.width));
-                if (c.identifier == "label") prefsavenint(win_name_, "labelwidth", int(c.width));
-            }
-    }
-    void setupColumnWidths() {
-        if (TVVariablesView* v = TVVariablesView::sharedInstance()) {
-            v->table().set_column_width("name", prefgetnint(win_name_, "variablewidth", 77));
-            v->table().set_column_width("label", prefgetnint(win_name_, "labelwidth", 56));
-        }
-    }
-    // Shown by the window's own set-up (the Command window, made after it,
-    // keeps the keys).
-    bool takeVisibility() {
-        const bool shown = visibility_ == 1;
-        if (visibility_ != -1) visibility_ = 0;
-        return shown;
-    }
-};
+// The Variables window: frame and visibility in the section "Variables",
+// the keyboard setting "varkeyboard" and the widths of the name and label
+// columns ("variablewidth", "labelwidth").
+list_window_spec variables_spec() {
+    return {"Variables", tvkit::rect{12, 560, 250, 240}, "varkeyboard", &talvo_gui::gPrefs.varkeyboard,
+            {{"name", "variablewidth", 77}, {"label", "labelwidth", 56}},
+            [] { return TVVariablesView::sharedInstance() ? &TVVariablesView::sharedInstance()->table() : nullptr; }};
+}
 
 struct varwindf {
     std::unique_ptr<tvkit::window> win;
     std::unique_ptr<TVVariablesView> view;
-    std::unique_ptr<TVVariablesWindowController> controller;
+    std::unique_ptr<TVListWindowController> controller;
     // The variable number of each row at the last reload.
     std::vector<std::int32_t> rows;
 };
@@ -238,17 +207,10 @@ void TVVariablesView::mouseDown(int clicks, bool commandkey) {
 bool TVVariablesView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
     if (talvo_gui::gPrefs.varkeyboard) {
-        switch (k.code) {
-        case 30: case 31: case 1: case 4: case 11: case 12: return false;
-        default: break;
-        }
-        if (selected && (k.code == 13 || k.code == 3)) {
-            typeSelectionThenReleaseFocus(false, true);
-            return true;
-        }
-        if (selected && k.code == 0 && k.text == " ") {
-            typeSelectionThenReleaseFocus(false, false);
-            return true;
+        switch (list_window_key(k, selected, [this](bool enter) { typeSelectionThenReleaseFocus(false, enter); })) {
+        case list_key::table: return false;
+        case list_key::typed: return true;
+        case list_key::other: break;
         }
         if (selected && (k.code == 8 || k.code == 127)) {
             drop();
@@ -329,19 +291,7 @@ bool variables_script_step(const std::string& step) {
 
 void install_variables_window(tvkit::script_runner* script) {
     talvo_gui::appstate.window_setups.push_back([] {
-        const tvkit::rect screen = talvo_gui::menubarScreen();
-        varwin.win =
-            std::make_unique<tvkit::window>("Variables", talvo_gui::flipRect(tvkit::rect{12, 560, 250, 240}, &screen));
-        varwin.controller = std::make_unique<TVVariablesWindowController>(*varwin.win);
-        varwin.controller->setupWindow();
-        varwin.view = std::make_unique<TVVariablesView>(*varwin.win);
-        varwin.controller->setupColumnWidths();
-        varwin.win->should_close = [] {
-            varwin.win->order_out();
-            return false;
-        };
-        talvo_gui::appstate.controllers.push_back(varwin.controller.get());
-        if (varwin.controller->takeVisibility()) varwin.win->make_key_and_order_front();
+        make_list_window(varwin.win, varwin.controller, varwin.view, variables_spec());
         varwin.view->reload();
     });
     // The Command window is the target until a dialog's field takes it.

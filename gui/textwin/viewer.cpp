@@ -386,13 +386,17 @@ int run_dialog_kind(int& kind, std::string& topic) {
     case vk_view_d: remembered = &viewerstate.viewtopic; title = "Choose File to View"; label = "File or URL:"; yields = vk_view; fmt = "\"%s\""; break;
     case vk_ado_d: remembered = &viewerstate.adosrchtopic; title = "Search Installed Programs"; label = "Search For:"; yields = vk_ado; fmt = ", find(\"%s\")"; break;
     default: {
-        // The keyword-search dialog.
+        // The keyword-search dialog and its scope: documentation, the net,
+        // or both.
         std::string text = viewerstate.looksrchtopic;
-        if (!viewerhooks.oneline || !viewerhooks.oneline("Keyword Search", "Keywords:", text)) return 0;
+        int row = 2;
+        const bool ok = viewerhooks.search ? viewerhooks.search("Keyword Search", "Keywords:", text, row)
+                        : viewerhooks.oneline && viewerhooks.oneline("Keyword Search", "Keywords:", text);
+        if (!ok) return 0;
         text = trim(text).substr(0, 254);
         viewerstate.looksrchtopic = text;
-        topic = text + ", all";
-        kind = vk_search;
+        topic = row == 0 ? text : row == 1 ? "search " + text : text + ", all";
+        kind = row == 1 ? vk_net : vk_search;
         return 1;
     }
     }

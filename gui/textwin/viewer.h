@@ -79,6 +79,11 @@ struct viewerhooksdf {
     std::function<void(const std::vector<std::string>& argv)> launch;
     // One-line dialogs: the text (in and out); false when cancelled.
     std::function<bool(const std::string& title, const std::string& label, std::string& text)> oneline;
+    // The keyword-search dialog: the text (in and out) and the scope row
+    // chosen (0 documentation and FAQs, 1 net resources, 2 all; the third
+    // is selected each time it opens); false when cancelled. Unset: the
+    // one-line dialog with the scope "all".
+    std::function<bool(const std::string& title, const std::string& label, std::string& text, int& row)> search;
     // The engine is busy (runs a command or waits at --more--).
     std::function<bool()> engine_busy;
     // Sets the engine's busy flag (view and the producers); returns the old.

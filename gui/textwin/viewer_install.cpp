@@ -5,7 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,37 @@ bool dump_viewer_status(wininfodf* wi, const std::string& file) {
     return bool(f);
 }
 
+// "@dump selection W F": the selected text (lines joined by "\n"), the text
+// of the line it starts on and its start column, tab-separated; an empty
+// selection gives two empty fields and -1.
+bool dump_selection(wininfodf* wi, const std::string& file) {
+    std::ofstream f(tvkit::out_dir() + "/" + file);
+    if (!wi->hasselection) {
+        f << "\t\t-1\n";
+        return bool(f);
+    }
+    int l0 = wi->selanchor, c0 = wi->selanchorcol, l1 = wi->selend, c1 = wi->selendcol;
+    if (l0 > l1 || (l0 == l1 && c0 > c1 && c1 >= 0)) {
+        std::swap(l0, l1);
+        std::swap(c0, c1);
+    }
+    auto text_of = [wi](int index) {
+        int len = 0;
+        const unsigned char* tpl = wi_findline(wi, index + 1, &len);
+        return tpl ? wi_linetext(tpl) : std::string();
+    };
+    std::string sel;
+    for (int l = l0; l <= l1; ++l) {
+        const std::string t = text_of(l);
+        const std::size_t from = l == l0 ? std::size_t(std::max(0, c0)) : 0;
+        const std::size_t to = l == l1 && c1 >= 0 ? std::size_t(c1) + 1 : t.size();
+        if (l > l0) sel += "\\n";
+        if (from < t.size()) sel += t.substr(from, std::min(to, t.size()) - from);
+    }
+    f << sel << '\t' << text_of(l0) << '\t' << std::max(0, c0) << '\n';
+    return bool(f);
+}
+
 // Press and release on the last link showing text in a Viewer.
 bool click_viewer_link(wininfodf* wi, const std::string& text, bool newviewer) {
     if (!wi->view || wi->charwidth <= 0 || wi->lineheight <= 0) return false;
@@ -107,6 +140,10 @@ bool viewer_step(const std::string& step) {
                 newviewer = true;
             }
         return click_viewer_link(wi, text, newviewer);
+    }
+    if (w.size() == 4 && w[0] == "@dump" && w[1] == "selection") {
+        wininfodf* wi = viewer_of(w[2]);
+        return wi && dump_selection(wi, w[3]);
     }
     if (w.size() == 4 && w[0] == "@dump" && w[1] == "findbar") {
         wininfodf* wi = viewer_of(w[2]);
@@ -191,6 +228,62 @@ bool oneline_dialog_box(const std::string& title, const std::string& label, std:
     return accepted;
 }
 
+// The keyword-search dialog: the keywords and three scope rows, the third
+// selected at each opening. A test's answer is the keywords, optionally
+// followed by "|" and the row.
+bool srch_dialog_box(const std::string& title, const std::string& label, std::string& text, int& row) {
+    static const char* const kRows[3] = {"Search documentation and FAQs", "Search net resources", "Search all"};
+    row = 2;
+    if (tvkit::test_mode()) {
+        std::string a;
+        const bool ok = tvkit::take_answer(&a) && a != "Cancel";
+        tvkit::log_line("dialogs.txt", title + "\t" + label + "\t" + text + "\t" + (ok ? a : "Cancel"));
+        if (!ok) return false;
+        const auto bar = a.rfind('|');
+        if (bar != std::string::npos && bar + 2 == a.size() && a[bar + 1] >= '0' && a[bar + 1] <= '2') {
+            row = a[bar + 1] - '0';
+            a.resize(bar);
+        }
+        text = a;
+        return true;
+    }
+    tvkit::application& app = tvkit::application::shared();
+    tvkit::window w(title, {300, 400, 420, 190});
+    tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
+    tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
+    std::vector<std::unique_ptr<tvkit::control>> radios;
+    std::vector<tvkit::control*> group;
+    for (int k = 0; k < 3; ++k) {
+        radios.push_back(std::make_unique<tvkit::control>(w, tvkit::control_kind::radio,
+                                                          tvkit::rect{20, 72 + 24.0 * k, 380, 22}, kRows[k]));
+        radios.back()->tag = k;
+        group.push_back(radios.back().get());
+    }
+    tvkit::group_radios(group);
+    radios[2]->set_state(true);
+    tvkit::control cancel(w, tvkit::control_kind::button, {220, 152, 80, 24}, "Cancel");
+    tvkit::control ok(w, tvkit::control_kind::button, {320, 152, 80, 24}, "OK");
+    field.set_text(text);
+    ok.set_enabled(!text.empty());
+    field.action = [&](tvkit::control& f) {
+        ok.set_enabled(!f.text().empty());
+        if (!f.text().empty()) app.stop_modal(1);
+    };
+    ok.action = [&](tvkit::control&) { app.stop_modal(1); };
+    cancel.action = [&](tvkit::control&) { app.stop_modal(0); };
+    w.should_close = [&] {
+        app.stop_modal(0);
+        return false;
+    };
+    w.make_key_and_order_front();
+    const bool accepted = app.run_modal() == 1;
+    for (int k = 0; k < 3; ++k)
+        if (radios[std::size_t(k)]->state()) row = k;
+    w.order_out();
+    if (accepted) text = field.text();
+    return accepted;
+}
+
 // The end of the program: the Viewers' page files go (tstop of the front
 // end, the one before kept).
 void (*prev_tstop)() = nullptr;
@@ -216,6 +309,7 @@ void install_viewer_windows(tvkit::script_runner* script) {
     };
     viewerhooks.launch = launch;
     viewerhooks.oneline = oneline_dialog_box;
+    viewerhooks.search = srch_dialog_box;
     viewerhooks.engine_busy = [] { return gui::keyring.talvo_busy != 0 || gui::keyring.talvo_waiting != 0; };
     viewerhooks.set_engine_busy = [](bool on) {
         const bool was = gui::keyring.talvo_busy != 0;

@@ -49,6 +49,10 @@ void TVViewerWindowController::readPreferences() {
 }
 
 void TVViewerWindowController::savePreferences() {
+    // The front Viewer's frame as it is now (moves are saved as they come,
+    // but a window manager may frame a window without moving it).
+    if (wininfodf* front = topwi(); front && front->controller)
+        static_cast<TVViewerWindowController*>(front->controller)->saveFrame();
     prefsavenint("Viewer", "fontsize", int(vclass().font.size));
     prefsave(preffiles.prefH, "Viewer", "cfontname", vclass().font.name.c_str());
     prefsavenint("Viewer", "transparency", int((vclass().transparency + 0.005) * 100));
@@ -66,6 +70,7 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
     type = 1;
     wi = rec;
+    record_ = rec;
     if (!vclass().prefsread) {
         vclass().prefsread = true;
         readPreferences();
@@ -75,6 +80,8 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     view_->setWinInfo(rec, vclass().font);
     view_->setTransparency(vclass().transparency);
     setupToolbar();
+    // The frame all Viewers keep, then one cascade step from the front one.
+    readFramePreferences();
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();
         window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});
@@ -108,12 +115,24 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     window_->on_resize = [this] {
         windowResized();
         if (this->wi) wh_safe_refresh(this->wi);
+        saveFrame();
     };
+    window_->on_move = [this] { saveFrame(); };
     wh_onwm_create(rec);
 }
 
 TVViewerWindowController::~TVViewerWindowController() {
-    if (window_) window_->should_close = nullptr;
+    saveFrame();
+    if (window_) {
+        window_->should_close = nullptr;
+        window_->on_move = nullptr;
+    }
+}
+
+void TVViewerWindowController::saveFrame() {
+    // A Viewer only measured for a page is never placed: its frame is not
+    // the user's.
+    if (window_ && record_ && !record_->fakecreate) saveFramePreferences();
 }
 
 void TVViewerWindowController::setupToolbar() {
@@ -302,12 +321,21 @@ std::string TVViewerWindowController::findText() const { return wi ? wi->findtex
 
 namespace {
 
-std::string linetext(wininfodf* wi, int index, bool fold) {
+// A page line's text as wi_linetext gives it (lowered when folding), into
+// one string the search reuses from line to line.
+const std::string& linetext(wininfodf* wi, int index, bool fold, std::string& s) {
+    s.clear();
     int len = 0;
     const unsigned char* tpl = wi_findline(wi, index + 1, &len);
-    std::string s = tpl ? wi_linetext(tpl) : std::string();
+    if (!tpl) return s;
+    s.assign(reinterpret_cast<const char*>(tpl_text(tpl)), static_cast<std::size_t>(tpl_textlen(tpl)));
+    s.push_back('\0');
+    tpl_make_ascii(tpl_runs(tpl), reinterpret_cast<unsigned char*>(s.data()));
+    s.pop_back();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
     if (fold)
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
@@ -323,9 +351,10 @@ void select_match(wininfodf* wi, int line, int col, int len) {
 // (line, col) backward, not passing the stop line; -1 when none.
 bool search(wininfodf* wi, const std::string& needle, bool forward, int line, int col, int stopline, bool fold) {
     const int last = wi->nlines - 1;
+    std::string buf;
     if (forward) {
         for (int l = line; l <= std::min(stopline, last); ++l) {
-            const std::string t = linetext(wi, l, fold);
+            const std::string& t = linetext(wi, l, fold, buf);
             const std::size_t from = l == line ? static_cast<std::size_t>(std::max(0, col)) : 0;
             if (from > t.size()) continue;
             const auto at = t.find(needle, from);
@@ -336,7 +365,7 @@ bool search(wininfodf* wi, const std::string& needle, bool forward, int line, in
         }
     } else {
         for (int l = line; l >= std::max(stopline, 0); --l) {
-            std::string t = linetext(wi, l, fold);
+            std::string t = linetext(wi, l, fold, buf);
             if (l == line && col > 0 && static_cast<std::size_t>(col) < t.size()) t.resize(col);
             if (l == line && col > 0 && static_cast<std::size_t>(col) >= t.size()) {}
             std::string rt(t.rbegin(), t.rend()), rn(needle.rbegin(), needle.rend());
@@ -368,7 +397,8 @@ int processfindtext(const char* findtext, int direction, int findcase, wininfodf
     std::string needle = findtext;
     const bool fold = !findcase;
     if (fold)
-        for (char& ch : needle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : needle)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     if (wi->selanchorcol == -1) wi->selanchorcol = 0;
     int line = 0, col = 0;
     const int last = wi->nlines - 1;

@@ -61,12 +61,15 @@ public:
 
 private:
     void setupToolbar();
+    // The frame saved in the Viewers' section, moved or resized.
+    void saveFrame();
     // First, so that it goes last: the fields, its items' views, go before.
     std::unique_ptr<tvkit::toolbar> toolbar_;
     std::unique_ptr<tvkit::control> entry_, search_, progress_;
     std::unique_ptr<tvkit::control> findfield_, next_, previous_, highlight_, matchcase_;
     bool findshown_ = false;
     bool findred_ = false;
+    wininfodf* record_ = nullptr;  // the record, still there while the controller goes
 };
 
 // The find operations: direction 0 next, 1 previous, 2 again in place.

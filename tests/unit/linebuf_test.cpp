@@ -196,6 +196,13 @@ TEST_F(InfBuf, NumbersFindsAndReplacement) {
     EXPECT_EQ(infbufrepl(b, "changed", 7), 201) << "a replacement after reopening writes in place";
     EXPECT_EQ(find(b, 201), "changed");
     EXPECT_EQ(find(b, 200), "last");
+    // Records read in order come from a read-ahead block: what is written
+    // after that is found, never the block's old bytes.
+    EXPECT_EQ(infbufrepl(b, "again", 5), 201);
+    EXPECT_EQ(find(b, 201), "again");
+    EXPECT_EQ(infbufadd(b, "tail", 4), 202);
+    EXPECT_EQ(find(b, 202), "tail");
+    EXPECT_EQ(find(b, 2), rec_of(2, 4));
     EXPECT_EQ(infbufclear(b), 0);
     EXPECT_EQ(find(b, 1), "<none>");
     EXPECT_EQ(infbufadd(b, "new", 3), 1);
@@ -205,6 +212,32 @@ TEST_F(InfBuf, NumbersFindsAndReplacement) {
     EXPECT_NE(access(name.c_str(), F_OK), 0) << "closing deletes the file";
 }
 
+// Records written behind in blocks: a long run of appends and replacements
+// read back in order and out of order, across suspensions.
+TEST_F(InfBuf, RecordsWrittenInBlocks) {
+    infbufdf* b = infbufopen(1700);
+    ASSERT_NE(b, nullptr);
+    std::vector<std::string> want;
+    for (int n = 1; n <= 3000; ++n) {
+        std::string r = rec_of(n, 1 + (n * 37) % 1600);
+        ASSERT_EQ(infbufadd(b, r.data(), int(r.size())), n);
+        want.push_back(r);
+        if (n % 7 == 0) {  // the last record replaced, as a renderer's partial line
+            r = rec_of(n + 100000, 1 + (n * 13) % 1600);
+            ASSERT_EQ(infbufrepl(b, r.data(), int(r.size())), n);
+            want.back() = r;
+        }
+        if (n % 500 == 0) {
+            EXPECT_EQ(find(b, n), want[std::size_t(n - 1)]);
+            EXPECT_EQ(find(b, n / 2), want[std::size_t(n / 2 - 1)]);
+        }
+        if (n == 1500) infbufsuspend(b);
+    }
+    for (int n = 1; n <= 3000; ++n) ASSERT_EQ(find(b, n), want[std::size_t(n - 1)]) << "record " << n;
+    for (int n = 3000; n >= 1; n -= 3) ASSERT_EQ(find(b, n), want[std::size_t(n - 1)]) << "record " << n;
+    infbufclose(b);
+}
+
 TEST_F(InfBuf, FileLayout) {
     infbufdf* b = infbufopen(1);
     ASSERT_NE(b, nullptr);
@@ -212,6 +245,8 @@ TEST_F(InfBuf, FileLayout) {
     EXPECT_EQ(infbufadd(b, "ab", 2), 1);
     EXPECT_EQ(infbufadd(b, "c", 1), 2);
     EXPECT_EQ(infbufadd(b, "abc", 3), 0);
+    // Records are written in blocks; a suspended buffer's file holds them all.
+    infbufsuspend(b);
     const int fd = open(filename(b).c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     unsigned char bytes[64];

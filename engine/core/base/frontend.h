@@ -3,6 +3,7 @@
 // program installs its functions before start-up; each hook has an inert
 // default so the engine runs without a front end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace talvo {
@@ -26,6 +27,10 @@ struct frontend_hooks {
     void (*tinit)() = nullptr;
     int (*qterm)() = nullptr;   // edit flag
     void (*tstop)() = nullptr;
+    // cd without a folder in the program with windows: a folder chosen in
+    // an open panel into buf (size bytes), true; false when cancelled (cd
+    // then does nothing). Null: cd alone goes to the home folder.
+    bool (*choose_folder)(char* buf, std::size_t size) = nullptr;
     void (*bind_results)(tmldf* stream) = nullptr;
     int (*inibatch)(const char* firstcmd, int markuplog) = nullptr;  // 0 or failure
     // The terminal's set subcommands (conren, term, inkey, outkey): each

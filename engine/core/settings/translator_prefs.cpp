@@ -55,6 +55,8 @@ constexpr struct {
                    {"bold", nullptr, &winschemedf::bold},
                    {"ul", nullptr, &winschemedf::ul}};
 
+}  // namespace
+
 void trps_load_ascheme(const char* sec, const char* prefix, winschemedf* pens) {
     for (const auto& k : kColourKeys) {
         char b[512];
@@ -81,8 +83,6 @@ void trps_save_ascheme(const char* sec, const char* prefix, const winschemedf* p
         prefsave(preffiles.prefH, sec, (std::string(prefix) + k.suffix).c_str(), v.c_str());
     }
 }
-
-}  // namespace
 
 void translator_load_tmcl2txt(trtextdf* t, const char* sec) {
     pref_load_int(sec, "lmargin", &t->lmargin);

@@ -14,6 +14,10 @@ void translator_load_txt2ps(trpsdf* t, const char* section);
 void translator_save_txt2ps(const trpsdf* t, const char* section);
 void translator_load_tmcl2ps(trtmcl2psdf* t, const char* section);
 void translator_save_tmcl2ps(const trtmcl2psdf* t, const char* section);
+// The keys of a custom colour scheme (eight pens) beginning with prefix
+// ("cust1_", "cust2_") in a section.
+void trps_load_ascheme(const char* sec, const char* prefix, winschemedf* pens);
+void trps_save_ascheme(const char* sec, const char* prefix, const winschemedf* pens);
 void transmap_load();
 void transmap_save();
 void printer_load();

@@ -26,6 +26,10 @@
 #include "tests/unit/output_recorder.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
+#include "gui/dialogs/dlgctl.h"
+#include "gui/kit/tvkit.h"
+#include "gui/dialogs/dlgctl_views.h"
+#include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
@@ -212,14 +216,19 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     EXPECT_EQ(run_program(t, "nosuch", cmd, errname), 9016);
 }
 
+// The one application of the tests that open windows.
+tvkit::application& gui_app() {
+    static int argc = 1;
+    static char name[] = "dialog_values_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: windows left at exit would outlive it.
+    static tvkit::application* a = new tvkit::application(argc, argv);
+    return *a;
+}
+
 TEST_F(DialogValues, ChildLinks) {
     // Child dialogs open windows.
-    static int argc = 1;
-    static char arg0[] = "dialog_values_test";
-    static char* argv[] = {arg0, nullptr};
-    // Never destroyed: windows left at exit would outlive it.
-    static tvkit::application* app = new tvkit::application(argc, argv);
-    (void)app;
+    gui_app();
     const clskey p = make("regress", "VERSION 10\nPOSITION . . 100 100\n");
     std::ofstream(dir_ + "/opts.dlg") << "VERSION 10\nPOSITION . . 10 10\nOK ok1\nSUBMIT s1\nCOPY c1\n"
                                          "DIALOG main\nBEGIN\nEND\n";
@@ -373,6 +382,21 @@ TEST_F(DialogValues, InsertionWithoutAView) {
     EXPECT_FALSE(numonly_accepts("12a"));
 }
 
+// Text lengths of controls count characters; cuts never split one.
+TEST(DialogText, CutsAtCharacterBoundaries) {
+    const std::string e = "\xc3\xa9";  // é
+    EXPECT_EQ(utf8_chars(e + e + "a"), 3u);
+    EXPECT_EQ(utf8_chars("\xff\xfe"), 2u);  // bytes that are no UTF-8 count one each
+    EXPECT_EQ(utf8_head(e + e + e + e, 3), e + e + e);
+    EXPECT_EQ(utf8_cut_bytes(e + e + e, 5), e + e);
+    EXPECT_EQ(utf8_cut_bytes("ab" + e, 3), "ab");
+    EXPECT_EQ(utf8_cut_bytes("\xe2\x82", 1), "\xe2");  // a broken sequence is bytes
+    // Inserted into values: the value keeps whole characters.
+    EXPECT_EQ(insert_into_value(1, e + e, e, 6), e + e);
+    EXPECT_EQ(insert_into_value(3, "a", e + e, 4), "a" + e);
+    EXPECT_EQ(insert_into_value(2, e + e, "b", 4), "b" + e);
+}
+
 // A record from a control finds its page and dialog (without a window it
 // has no views, so it is not complete); one from a standard button finds
 // no page and, when not quiet, is reported.
@@ -441,3 +465,262 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// --- control views in a window offscreen, without the dialog runtime: each
+// control of a page is created by its kind's function in one container.
+
+namespace {
+
+class ControlViews : public DialogValues {
+protected:
+    void SetUp() override {
+        DialogValues::SetUp();
+        gui_app();
+        install_control_views_basic();
+        win_ = std::make_unique<dlg_window_controller>(
+            std::make_unique<tvkit::window>("controls", tvkit::rect{0, 0, 400, 300}));
+    }
+    void TearDown() override {
+        win_.reset();
+        DialogValues::TearDown();
+    }
+    // A page of the dialog in the window, its controls created in order as
+    // the runtime does; the number of controls made.
+    int create_page(clskey rsrc, const std::vector<std::string>& names) {
+        const clskey page = at(rsrc, "main");
+        page_ = &win_->content().add_subview(std::make_unique<dlg_container_view>(tvkit::rect{0, 0, 400, 300}));
+        cocoa_set_reference(win_.get(), rsrc);
+        cocoa_set_reference(page_, page);
+        EXPECT_EQ(set_pointer_member(rsrc, "_dlg_hwnd", win_.get()), 0);
+        EXPECT_EQ(set_pointer_member(page, "_dlg_dwnd", page_), 0);
+        int n = 100;
+        for (const std::string& c : names) {
+            const clskey o = at(rsrc, "main." + c);
+            if (create_control(*page_, page, o, n) != 1) break;
+            ++n;
+        }
+        ctl_page_done();
+        return n - 100;
+    }
+    std::string frame(clskey rsrc, const std::string& c) {
+        dlg_view* v = view_member(at(rsrc, "main." + c));
+        if (!v) return "none";
+        const tvkit::rect r = v->window_frame();
+        return std::to_string(int(r.x)) + " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + " " +
+               std::to_string(int(r.h));
+    }
+    void drop_page() { page_->remove_from_superview(); }
+    std::unique_ptr<dlg_window_controller> win_;
+    dlg_view* page_ = nullptr;
+};
+
+const char* const gfile =
+    "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+    "TEXT t1 10 10 100 30\nTEXT t0 10 40 100 0\nFRAME f1 10 50 200 50\nFRAME f0 10 100 200 0\n"
+    "BUTTON b1 10 110 . .\nRADIO ra 10 140 100 ., first\nRADIO rb 10 160 100 ., last\n"
+    "CHECKBOX cg 220 10 150 60, groupbox\nSPINNER sp 220 80 . .\nTEXTBOX tb 220 140 150 .\n"
+    "EDIT e1 220 180 100 .\nGROUPBOX gb 220 200 150 40, label(G)\nEND\n";
+
+TEST_F(ControlViews, FramesFollowTheKindsOffsets) {
+    const clskey g = make("g", gfile);
+    ASSERT_EQ(create_page(g, {"t1", "t0", "f1", "f0", "b1", "ra", "rb", "cg", "sp", "tb", "e1", "gb"}), 12);
+    const struct {
+        const char* control;
+        const char* frame;
+    } cases[] = {
+        {"t1", "10 14 100 14"},  {"t0", "10 44 100 0"},   {"f1", "10 50 200 51"}, {"f0", "10 100 200 0"},
+        {"b1", "10 111 80 19"},  {"ra", "10 143 100 14"}, {"cg", "220 8 150 62"}, {"sp", "220 79 60 22"},
+        {"tb", "220 144 150 30"}, {"e1", "220 181 100 20"}, {"gb", "220 200 150 40"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame(g, c.control), c.frame) << c.control;
+    // Default sizes are written into pos, so "." keeps them at setposition.
+    const struct {
+        const char* control;
+        const char* args;
+        const char* frame;
+    } moves[] = {
+        {"ra", "10 20", "10 20 100 14"},   {"b1", "300 200", "300 201 80 19"}, {"t1", "5 5", "5 9 100 14"},
+        {"cg", "220 30", "220 28 150 62"}, {"sp", "0 0", "0 -1 60 22"},       {"e1", "1 2 . .", "1 3 100 20"},
+    };
+    for (const auto& m : moves) {
+        EXPECT_EQ(call(ctl_setposition, at(g, std::string("main.") + m.control), m.args), 0) << m.control;
+        EXPECT_EQ(frame(g, m.control), m.frame) << m.control;
+    }
+    EXPECT_EQ(num(g, "main.b1.disabled"), 0);
+}
+
+TEST_F(ControlViews, RadioGroupsAndCheckBoxesRunTheirActionsOnce) {
+    const char* file =
+        "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+        "CHECKBOX ck1 10 10 100 ., onclickon(log.append Kon) onclickoff(log.append Kof)\n"
+        "RADIO r1 10 30 100 ., first onclickon(log.append Pon) onclickoff(log.append Pof)\n"
+        "RADIO r2 10 50 100 ., onclickon(log.append Qon) onclickoff(log.append Qof)\n"
+        "RADIO r3 10 70 100 ., last DEFAULT onclickon(log.append Ron) onclickoff(log.append Rof)\n"
+        "END\n";
+    const std::vector<std::string> names = {"ck1", "r1", "r2", "r3"};
+    const struct {
+        const char* r3;
+        const char* log;
+        const char* name;
+    } cases[] = {{"default(1)", "KofQofRon", "c1"}, {"", "KofQofRofPon", "c2"}};
+    for (const auto& c : cases) {
+        std::string text = file;
+        text.replace(text.find("DEFAULT"), 7, c.r3);
+        const clskey d = make(c.name, text);
+        ASSERT_EQ(call([](const std::string&) { return create_property("d_string"); }, d, "log"), 0);
+        ASSERT_EQ(create_page(d, names), 4);
+        EXPECT_EQ(str(d, "log.value"), c.log) << c.r3;
+        EXPECT_EQ(num(d, "main.ck1.value"), 0);
+    }
+}
+
+TEST_F(ControlViews, ClicksInsertionsAndViewsThatAreGone) {
+    const char* file =
+        "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+        "CHECKBOX ck1 10 10 100 ., onclickon(script again) onclickoff(log.append Kof)\n"
+        "RADIO r1 10 30 100 ., first onclickon(log.append Pon) onclickoff(log.append Pof)\n"
+        "RADIO r2 10 50 100 ., last default(1) onclickon(log.append Qon) onclickoff(log.append Qof)\n"
+        "EDIT ed1 120 10 100 ., max(5) default(literal abcdefgh)\n"
+        "EDIT ed3 120 30 100 ., default(literal price)\n"
+        "EDIT ed4 120 50 100 ., default(literal xyz)\n"
+        "EDIT ed5 120 70 100 ., numonly max(4) default(literal 12)\n"
+        "END\nSCRIPT again\nBEGIN\nlog.append K\nmain.ck1.seton\nEND\n";
+    const clskey d = make("v", file);
+    ASSERT_EQ(call([](const std::string&) { return create_property("d_string"); }, d, "log"), 0);
+    ASSERT_EQ(create_page(d, {"ck1", "r1", "r2", "ed1", "ed3", "ed4", "ed5"}), 7);
+    EXPECT_EQ(str(d, "log.value"), "KofQon");
+    EXPECT_EQ(str(d, "main.ed1.value"), "abcde");
+    // A radio clicked: the old one's clickoff, then its clickon; clicked
+    // again, nothing. A check box's action that sets it again nests twice.
+    talvo::cls_set_str(at(d, "log.value"), "");
+    ctl_view(at(d, "main.r1"))->perform_click();
+    ctl_view(at(d, "main.r1"))->perform_click();
+    EXPECT_EQ(str(d, "log.value"), "QofPon");
+    EXPECT_TRUE(ctl_view(at(d, "main.r1"))->check());
+    EXPECT_FALSE(ctl_view(at(d, "main.r2"))->check());
+    talvo::cls_set_str(at(d, "log.value"), "");
+    ctl_view(at(d, "main.ck1"))->perform_click();
+    EXPECT_EQ(str(d, "log.value"), "KK");
+    EXPECT_EQ(num(d, "main.ck1.value"), 1);
+    // Insertion: the whole text while nothing was selected, then at the
+    // caret; append and prepend at the ends; max and numonly hold.
+    const struct {
+        const char* control;
+        const char* member;
+        const char* arg;
+        long caret;
+        const char* value;
+    } cases[] = {
+        {"ed4", "insert", "abc", -1, "abc"},    {"ed4", "append", "Z", -1, "abcZ"},
+        {"ed4", "prepend", "Q", -1, "QabcZ"},   {"ed3", "smartinsert", "weight", 5, "price weight"},
+        {"ed3", "smartinsert", "x", 0, "x price weight"}, {"ed1", "append", "xyz", -1, "abcde"},
+        {"ed5", "append", "a", -1, "12"},       {"ed5", "append", "345", -1, "1234"},
+        {"ed1", "setvalue", "\"0123456789\"", -1, "01234"},
+    };
+    for (const auto& c : cases) {
+        const clskey o = at(d, std::string("main.") + c.control);
+        if (c.caret >= 0) ctl_view(o)->set_selection(static_cast<std::size_t>(c.caret), 0);
+        EXPECT_EQ(call(edit_actions(c.member), o, c.arg), 0) << c.member;
+        EXPECT_EQ(str(o, "value"), c.value) << c.control << " " << c.member << " " << c.arg;
+        EXPECT_EQ(ctl_view(o)->edit_text(), c.value) << c.control;
+    }
+    // The page gone: the views go with it and members change the objects only.
+    drop_page();
+    EXPECT_EQ(ctl_view(at(d, "main.ck1")), nullptr);
+    talvo::cls_set_str(at(d, "log.value"), "");
+    EXPECT_EQ(call(chk_actions("setoff"), at(d, "main.ck1"), ""), 0);
+    EXPECT_EQ(call(edit_actions("setvalue"), at(d, "main.ed1"), "\"after\""), 0);
+    EXPECT_EQ(num(d, "main.ck1.value"), 0);
+    EXPECT_EQ(str(d, "main.ed1.value"), "after");
+    EXPECT_EQ(str(d, "log.value"), "");
+}
+
+// The edit-button, browse and colour views through a test kind (their
+// controls register no kinds here): the entries the views call are the
+// test's, the panels answered from the queue.
+std::string g_path;
+int g_pushed = 0;
+
+int test_editbutton(dlg_view& page, clskey c, int n) { return create_editbutton(page, c, n, 0, 20); }
+int test_colour(dlg_view& page, clskey c, int) {
+    int p[4];
+    if (!ctl_pos_defaults(c, p, 0, 20)) return 0;
+    return ctl_created(c, createColorPickerControl(page, c, p[0], p[1] + 1, p[2], p[3] - 1, ""));
+}
+
+TEST_F(ControlViews, EditButtonBrowseAndColourViewsCallTheirEntries) {
+    register_control_kind(9, test_colour);
+    register_control_kind(12, test_editbutton);
+    register_control_kind(13, test_editbutton);
+    editbutton_entries& e = editbutton_hooks();
+    const editbutton_entries saved = e;
+    e.browse_for_file = [](const ctrlinfodf& ci, browser& b) {
+        if (get_num(ci.cck, "save") == 1) b.begin_save_panel({}, get_text(ci.cck, "defext"));
+        else b.begin_open_panel({{"Data", "*.dta"}}, get_num(ci.cck, "multiselect") == 1, get_text(ci.cck, "defext"));
+        return 1;
+    };
+    e.browse_setpath = [](const ctrlinfodf&, const std::string& t) {
+        g_path = t;
+        return 0;
+    };
+    e.exp_dialog = [](const ctrlinfodf&) { return 1; };
+    e.exp_msg_push = [](const ctrlinfodf&) { return ++g_pushed; };
+    e.cpic_msg_push = [](const ctrlinfodf&) { return ++g_pushed; };
+    const clskey d = make("eb",
+                          "VERSION 10\nPOSITION . . 400 300\nDIALOG main\nBEGIN\n"
+                          "FILE fm 10 10 200 ., label(Browse) multiselect\n"
+                          "FILE f1 10 40 200 ., label(Browse) defext(.txt)\n"
+                          "FILE fs 10 70 200 ., label(Save) save defext(.txt)\n"
+                          "EXP ex 10 100 200 ., label(Create)\nCOLOR co 10 130 40 .\nEND\n");
+    ASSERT_EQ(create_page(d, {"fm", "f1", "fs", "ex", "co"}), 5);
+    EXPECT_EQ(frame(d, "fm"), "10 11 200 19");
+    EXPECT_EQ(frame(d, "co"), "10 131 40 19");
+    const std::string dir = fs::current_path().string();
+    std::string many = "file=", want150;
+    for (int i = 1; i <= 150; ++i) {
+        many += (i > 1 ? "," : "") + std::string("f") + std::to_string(i);
+        if (i <= 100) want150 += (i > 1 ? " \"" : "\"") + dir + "/f" + std::to_string(i) + "\"";
+    }
+    const struct {
+        const char* control;
+        std::string answer, path;
+    } cases[] = {
+        {"fm", "file=a.dta,b.dta,c.dta", "\"" + dir + "/a.dta\" \"" + dir + "/b.dta\" \"" + dir + "/c.dta\""},
+        {"fm", many, want150},
+        {"f1", "file=results", dir + "/results.txt"},
+        {"f1", "file=results.", dir + "/results.txt"},
+        {"f1", "file=r.csv", dir + "/r.csv"},
+        {"f1", "file=/tmp/a.b/results", "/tmp/a.b/results.txt"},
+        {"fs", "file=results", dir + "/results.txt"},
+        {"f1", "cancel", "unchanged"},
+    };
+    for (const auto& c : cases) {
+        g_path = "unchanged";
+        tvkit::queue_answer(c.answer);
+        ASSERT_TRUE(view_member(at(d, std::string("main.") + c.control))->press("button", ""));
+        for (int i = 0; i < 5; ++i) tvkit::application::shared().pass(1);
+        EXPECT_EQ(g_path, c.path) << c.control << " " << c.answer.substr(0, 30);
+    }
+    // EXP: the builder's entry, then its push; setvalue shows the text, no message.
+    ASSERT_TRUE(view_member(at(d, "main.ex"))->press("button", ""));
+    EXPECT_EQ(g_pushed, 1);
+    EXPECT_EQ(call([](const std::string&) { return editbutton_setvalue(2064); }, at(d, "main.ex"), "\"x + y\""), 0);
+    EXPECT_EQ(str(d, "main.ex.value"), "x + y");
+    EXPECT_EQ(ctl_view(at(d, "main.ex"))->edit_text(), "x + y");
+    EXPECT_EQ(g_pushed, 1);
+    // The colour well: a colour from the panel reaches the entry; the panel
+    // closes with the view.
+    ASSERT_TRUE(view_member(at(d, "main.co"))->press("", ""));
+    EXPECT_TRUE(tvkit::colour_panel_shown());
+    tvkit::set_panel_colour({1, 2, 3});
+    EXPECT_EQ(g_pushed, 2);
+    int rgb[3] = {0, 0, 0};
+    ASSERT_TRUE(colour_of_view(view_member(at(d, "main.co")), rgb));
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 10203);
+    drop_page();
+    EXPECT_FALSE(tvkit::colour_panel_shown());
+    e = saved;
+    for (int k : {9, 12, 13}) register_control_kind(k, nullptr);
+}
+
+}  // namespace

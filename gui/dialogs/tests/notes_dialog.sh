@@ -30,7 +30,7 @@ notes_dlg
 @notes select 1
 @notes edit TS
 @notes edit xTS TSy TS
-@notes select 3
+@press notes table/row/3
 @answer Drop Note
 @press notes remove
 @wait 200

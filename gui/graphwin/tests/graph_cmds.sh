@@ -1,8 +1,9 @@
 # The graph commands of talvo-gui: gprefs' window branches (the query list,
 # range, quoting, option and scheme errors, a size set and queried back,
 # reset), oldgprefs, gph's codes with its graph closed after a failure, and
-# printgr without a graph window. talvo-px keeps saying the window branches
-# are not available there.
+# printgr without a graph window, and a legacy graph drawn by gph in a
+# do-file showing its line in its window. talvo-px keeps saying the window
+# branches are not available there.
 gui=$1 px=$2 sysdir=$3 src=$4
 command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
 out=$(mktemp -d)
@@ -14,6 +15,13 @@ cat >"$out/pen.do" <<'D'
 version 7
 gph open
 gph pen 10
+D
+cat >"$out/line.do" <<'D'
+version 7
+gph open
+gph pen 1
+gph line 0 0 32000 32000
+gph close
 D
 cat >"$out/s.txt" <<'S'
 set linesize 120
@@ -39,6 +47,9 @@ do pen.do
 version 7: gph pen 1
 printgr
 display "printgr " _rc
+do line.do
+@idle
+@grab graph: gph.png
 @dump results res.txt
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
@@ -66,6 +77,31 @@ grep -qx "r(804);" res.txt || fail "gph pen 10 did not end the do-file with r(80
 after ". version 7: gph pen 1" "r(801);"
 after ". display \"printgr \" _rc" "printgr 0"
 [[ -z $(grep -A1 '^\. printgr$' res.txt | tail -n +2 | grep -v '^$' | grep -v '^\. ') ]] || fail "printgr printed something"
+
+# The legacy graph's window shows its line: pixels unlike the background
+# from the top of the graph to its bottom, going down to the right.
+if /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
+  /usr/bin/python3 - "$out/gph.png" <<'P' || fail "the gph line is not in its window"
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+w, h = img.size
+px = img.load()
+bg = px[w - 1, 0]
+ink = [(x, y) for y in range(h) for x in range(w) if px[x, y] != bg]
+n = len(ink)
+if n < 300:
+    sys.exit("%d ink pixels" % n)
+ys = [y for _, y in ink]
+sx = sum(x for x, _ in ink); sy = sum(ys)
+sxx = sum(x * x for x, _ in ink); sxy = sum(x * y for x, y in ink)
+slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
+if max(ys) - min(ys) < 0.9 * h or not 0.5 < slope < 2:
+    sys.exit("rows %d-%d of %d, slope %.3f" % (min(ys), max(ys), h, slope))
+P
+else
+  echo "skipped the gph drawing check: python3-pil not installed"
+fi
 
 # The console program: the window branches are not available.
 printf 'gprefs query window\ngprefs set window xsize 7\noldgprefs\n' >px.do

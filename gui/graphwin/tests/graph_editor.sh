@@ -5,8 +5,9 @@
 # editor state the plot, marker-label, toolbar and extent subcommands store,
 # nothing at all once the graph's window is closed; the editor refused on an
 # unnamed graph and while a command runs, started (open commands, title,
-# the editor-time size at the graph's shape) and stopped (size back, the
-# editor-time size remembered).
+# the editor-time size at the graph's shape, the Command window hidden) and
+# stopped (size back, the editor-time size remembered, the Command window
+# back).
 source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
 set graphics on

@@ -6,16 +6,8 @@
 # object in the editor, a double click opens its dialog.
 source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
-set graphics on
-set linesize 200
-quietly cd "$fix"
-._Gr_Global = .grglobal.new
-.g1 = .gefix.new
-gdi init 6 4 255 255 255, live
-gdi end
-@idle
-@tool graph:g1 Edit Graph
-display "started"
+$(ge_g1 200)
+$(ge_edit)
 _gedi browser append g1 .g1 0 0
 _gedi browser append g1.plotregion1 .g1.plotregion1 0 0
 _gedi browser append g1.plotregion1.plot1 .g1.plotregion1.plot1 0 0

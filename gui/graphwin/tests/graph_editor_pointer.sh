@@ -7,18 +7,8 @@
 # watchdog ends a busy state the engine left after 4 ticks with its alert.
 source "$4/gui/graphwin/tests/ge_lib.inc"
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-head="set graphics on
-quietly cd \"$fix\"
-._Gr_Global = .grglobal.new
-.g1 = .gefix.new
-gdi init 6 4 255 255 255, live
-gdi linergb = 0 0 0
-gdi penchange
-gdi line 0 0 32000 21333
-gdi end
-@idle
-@tool graph:g1 Edit Graph
-display \"started\""
+head="$(ge_g1)
+$(ge_edit "gdi linergb = 0 0 0" "gdi penchange" "gdi line 0 0 32000 21333")"
 # The editor-time size is set so that the graph view, right of the 64-point
 # tool strip and below the 27-point contextual toolbar (and 1 point from the
 # right edge), is 900 x 600: content 965 x 627. Window points of @click and

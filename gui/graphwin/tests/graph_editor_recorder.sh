@@ -13,16 +13,8 @@ grec=$out/.local/share/talvo/ado/personal/grec
 mkdir -p "$grec"
 : >"$grec/x\`y'.grec"
 cat >"$out/s.txt" <<S
-set graphics on
-set linesize 250
-quietly cd "$fix"
-._Gr_Global = .grglobal.new
-.g1 = .gefix.new
-gdi init 6 4 255 255 255, live
-gdi end
-@idle
-@tool graph:g1 Edit Graph
-display "started"
+$(ge_g1 250)
+$(ge_edit)
 @gebutton graph:g1 4
 display "[\`_gedi(mode)']"
 @dump menu Tools tools.txt

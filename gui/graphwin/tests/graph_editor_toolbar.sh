@@ -9,11 +9,7 @@
 # "Span full vertical" sends its gridedit command.
 source "$4/gui/graphwin/tests/ge_lib.inc"
 cat >"$out/s.txt" <<S
-set graphics on
-set linesize 250
-quietly cd "$fix"
-._Gr_Global = .grglobal.new
-.g1 = .gefix.new
+$(ge_g1 250)
 .g1.plot1.style.marker.fillcolor.styledex = 2
 .g1.plot1.obs_styles[3] = .gestyle.new
 .g1.plot1.obs_styles[3].marker.linestyle.color.styledex = 3
@@ -25,11 +21,7 @@ foreach c in Black Red Blue {
 foreach c in black red blue {
 .__STYLES.color.Arrpush "\`c'"
 }
-gdi init 6 4 255 255 255, live
-gdi end
-@idle
-@tool graph:g1 Edit Graph
-display "started"
+$(ge_edit)
 _gedi toolbar graph .g1
 @dump ctoolbar graph:g1 t1.txt
 @tbt graph:g1 1019 enter 150

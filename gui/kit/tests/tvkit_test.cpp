@@ -382,6 +382,87 @@ TEST(TvkitCodeText, WordAndParagraphRanges) {
     }
 }
 
+// Edits of the code text view and their undo: typed runs are one step,
+// replacements and typing over a selection (also of the whole text, lines
+// included) are undone to the exact text and redone; the text the view
+// keeps follows every edit.
+TEST(TvkitCodeText, EditsUndoToTheExactText) {
+    app();
+    tvkit::window w("edits", {0, 0, 300, 200});
+    tvkit::undo_manager u;
+    tvkit::code_text_view v(w, u);
+    v.set_text("one\ntwo\nthree");
+    auto text16 = [&v] {
+        const std::u16string t = v.text_utf16();
+        return QString::fromUtf16(t.data(), qsizetype(t.size())).toStdString();
+    };
+    struct step {
+        const char* what;
+        std::function<void()> edit;
+        const char* after;
+    } steps[] = {
+        {"typed at the end", [&] { v.set_selection(13, 0); v.insert("!!"); }, "one\ntwo\nthree!!"},
+        {"typed a line break", [&] { v.set_selection(3, 0); v.insert("\nx"); }, "one\nx\ntwo\nthree!!"},
+        {"replaced a range", [&] { v.replace_range(0, 3, "ONE"); }, "ONE\nx\ntwo\nthree!!"},
+        {"typed over a selection across lines", [&] { v.set_selection(2, 6); v.insert("-"); }, "ON-o\nthree!!"},
+        {"typed over everything", [&] { v.set_selection(0, 15); v.insert("z"); }, "z"},
+    };
+    std::vector<std::string> before;
+    for (auto& st : steps) {
+        before.push_back(v.text());
+        st.edit();
+        EXPECT_EQ(v.text(), st.after) << st.what;
+        EXPECT_EQ(text16(), st.after) << st.what;
+    }
+    for (int i = int(std::size(steps)) - 1; i >= 0; --i) {
+        ASSERT_TRUE(u.undo()) << steps[i].what;
+        EXPECT_EQ(v.text(), before[std::size_t(i)]) << "undo of " << steps[i].what;
+        EXPECT_EQ(text16(), before[std::size_t(i)]) << "undo of " << steps[i].what;
+    }
+    EXPECT_FALSE(u.undo());
+    for (auto& st : steps) {
+        ASSERT_TRUE(u.redo()) << st.what;
+        EXPECT_EQ(v.text(), st.after) << "redo of " << st.what;
+    }
+}
+
+// Colouring of a long text: the lines on screen first, the rest while
+// idle or when asked for; a comment opened on the first line reaches every
+// later line, and closing it again brings them back.
+TEST(TvkitCodeText, ColoursTheScreenFirstAndTheRestLater) {
+    app();
+    tvkit::window w("colours", {0, 0, 300, 200});
+    tvkit::undo_manager u;
+    tvkit::code_text_view v(w, u);
+    constexpr long kLines = 20000;
+    std::string text;
+    for (long i = 0; i < kLines; ++i) text += "line\n";
+    v.set_text(text);
+    long calls = 0;
+    // State 1: inside a comment that "/*" opens and "*/" closes.
+    v.colourer = [&calls](const std::string& line, int state, std::vector<unsigned char>& classes) {
+        ++calls;
+        int st = state;
+        if (line.find("/*") != std::string::npos) st = 1;
+        classes.assign(line.size(), static_cast<unsigned char>(st));
+        if (line.find("*/") != std::string::npos) st = 0;
+        return st;
+    };
+    v.colour_classes = {{0, 128, 0}};
+    v.recolour();
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, kLines / 10) << "colouring went past the screen at once";
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 0));
+    EXPECT_GE(calls, kLines);
+    calls = 0;
+    v.replace_range(0, 0, "/*");
+    EXPECT_LT(calls, kLines / 10);
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 1));
+    v.replace_range(0, 2, "");
+    EXPECT_EQ(v.line_classes(kLines - 1), std::vector<unsigned char>(4, 0));
+    EXPECT_EQ(v.line_classes(0), std::vector<unsigned char>(4, 0));
+}
+
 // A print run as a sheet never blocks: it ends in its completion after the
 // caller's passes, the file written. A direct session reports steps out of
 // order in its error status and writes nothing for them.

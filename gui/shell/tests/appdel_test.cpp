@@ -17,11 +17,21 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace {
 
 using talvo::gui::path_argument;
+
+// The one application of the process, made by the first test that needs it.
+tvkit::application& the_app() {
+    static int argc = 1;
+    static char name[] = "t";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application app(argc, argv);
+    return app;
+}
 
 TEST(PathArgument, QuotesAndRefusals) {
     struct row {
@@ -91,10 +101,7 @@ TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
     talvo_gui::getcurstat(buf);
     EXPECT_EQ(buf[0], 'x');
     talvo_gui::drawstatus("nothing");
-    static int argc = 1;
-    static char name[] = "t";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application app(argc, argv);
+    the_app();
     talvo_gui::setupMainToolbar();
     auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
     ASSERT_NE(c, nullptr);
@@ -150,6 +157,44 @@ TEST(SystemValues, VersionAndFullNameComeFromTheSystem) {
     char name[talvo_gui::kUserNameSize];
     talvo_gui::get_username(name);
     EXPECT_EQ(name, want);
+}
+
+// The activation notices: in the background a return to the prompt asks
+// for attention (here a beep or the urgency hint, in the test log); once
+// active again it does not. Becoming active with bring-to-front keeps the
+// key window.
+TEST(Activation, BackgroundFollowsTheNotices) {
+    char dir[] = "/tmp/appdelactXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("TALVO_GUI_OUT", dir, 1);
+    the_app();
+    const std::string log = std::string(dir) + "/script.log";
+    auto lines = [&log] {
+        std::ifstream in(log);
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l == "beep" || l.rfind("attention ", 0) == 0;
+        return n;
+    };
+    talvo_gui::appstate.notifyuser = 1;
+    talvo_gui::applicationDidChangeActive(false);
+    EXPECT_EQ(talvo_gui::appstate.bInBackground, 1);
+    talvo_gui::NotifyUser();
+    EXPECT_EQ(lines(), 1);
+    talvo_gui::applicationDidChangeActive(true);
+    EXPECT_EQ(talvo_gui::appstate.bInBackground, 0);
+    talvo_gui::NotifyUser();
+    EXPECT_EQ(lines(), 1);
+    tvkit::window a("A", {10, 10, 100, 100}), b("B", {40, 40, 100, 100});
+    a.make_key_and_order_front();
+    b.make_key_and_order_front();
+    tvkit::application::shared().pass(20);
+    talvo_gui::gPrefs.bringToFront = 1;
+    talvo_gui::applicationDidChangeActive(true);
+    tvkit::application::shared().pass(20);
+    if (tvkit::window* k = tvkit::application::shared().key_window()) EXPECT_EQ(k->title(), "B");
+    talvo_gui::gPrefs.bringToFront = 0;
+    unsetenv("TALVO_GUI_OUT");
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(Termination, TheProgramsTemporaryFileGoes) {

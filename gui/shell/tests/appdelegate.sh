@@ -20,6 +20,7 @@ save "b\`y'.dta"
 D
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <mk.do >/dev/null) || fail "talvo-px made no datasets"
 : >"$out/x.xyz"
+printf 'display "printed document"\n' >"$out/pm.do"
 : >"$out/old.log"
 
 cat >"$out/s.txt" <<S
@@ -52,6 +53,12 @@ gdi line 0 0 32000 21333
 gdi end
 @dump toolbar Toolbar t1.txt
 @dump menu Print p2.txt
+doedit pm.do
+@idle
+@dump menu Print p3.txt
+@answer file=doc.pdf
+@menu Print/pm.do
+@idle
 @dump status st.txt
 replace y = 2
 @dump results r2.txt
@@ -84,6 +91,13 @@ expect r2.txt ". saveold \"$out/nine.dta\""
 [[ $(wc -l <"$out/p1.txt") -eq 3 ]] || fail "the Print menu has more than its items"
 sed -n 4,5p "$out/p2.txt" | cut -f1,4 >"$out/p2.tail"
 printf -- '---\nGraph\tprintDocument:\n' | diff - "$out/p2.tail" >/dev/null || fail "Print menu with a graph: $(cat "$out/p2.tail")"
+# A Do-file Editor document: its own item after another separator, which
+# prints it.
+sed -n 6,7p "$out/p3.txt" | cut -f1,4 >"$out/p3.tail"
+printf -- '---\npm.do\tprintDocument:\n' | diff - "$out/p3.tail" >/dev/null || fail "Print menu with a document: $(cat "$out/p3.txt")"
+if command -v pdftotext >/dev/null; then
+  pdftotext "$out/doc.pdf" - 2>/dev/null | grep -qF 'display "printed document"' || fail "the document was not printed"
+fi
 expect t1.txt $'7\tenabled'
 expect t1.txt $'11\tdisabled'
 # The status line shows the working folder (the last dropped file's).

@@ -3,10 +3,13 @@
 # as its window, in the order made, before a separator and Close All
 # Viewers, retitled with its page and gone when it closes; an item brings
 # its Viewer to the front. The find bar's Match Case and Highlight buttons
-# change the find and are kept in the preferences.
+# change the find and are kept in the preferences. A dialog link runs a
+# built-in dialog (the About panel) or reports the dialog it cannot make;
+# the Help menu's web pages go to the browser; the copy-table options
+# keep the row chosen.
 . "$(dirname "$0")/shell_lib.inc"
 printf 'alpha beta\nBETA gamma\n' >"$out/notes.txt"
-printf '{dialog regress, name(r1):open regress}\n' >"$out/dlg.tmcl"
+printf '{dialog about_dlg:about} {dialog nosuch_dlgfile, name(r1):open missing}\n' >"$out/dlg.tmcl"
 # Each menu action is followed by a typed line, so that the page it asks
 # for is made before the next step.
 cat >"$out/s.txt" <<'S'
@@ -32,7 +35,13 @@ display "sync"
 @dump menu Window/Viewer m3.txt
 @menu Window/Viewer/Close All Viewers
 view "dlg.tmcl"
-@clicklink viewer:#1 open regress
+@clicklink viewer:#1 about
+@clicklink viewer:#1 open missing
+@menu Help/Talvo Support
+@menu Help/About Talvo
+@action menu:File copyTableOptions:
+@answer 3
+@action menu:File copyTableOptions:
 S
 run_gui stdout.txt -q || fail "talvo-gui exit $?"
 item() { printf '%s\tenabled\t-\t%s\t%s\n' "$@"; }
@@ -52,9 +61,16 @@ printf 'Highlight\toff\nMatch Case\ton\n' | diff - "$out/b2.txt" >&2 || fail "th
   printf 'Close All Viewers\tdisabled\t-\tcloseAllViewersAction:\t0\n'; } | diff - "$out/m3.txt" >&2 ||
   fail "the Viewer list after Close All Viewers"
 grep -qxF "menu Window/Viewer/Close All Viewers: disabled" "$out/script.log" || fail "Close All Viewers ran without a Viewer"
-# A dialog link to a dialog that cannot be made reports it with the link's text.
-grep -qF "Unable to invoke regress, name(r1) dialog (error 601)" "$out/alerts.txt" ||
+# Dialog links: the built-in About panel, a dialog that cannot be made
+# reported with the link's text.
+[[ $(grep -c $'^About Talvo\tTalvo 10.1   PX - Parallel Edition\tInteractive statistical data analysis\tBorn ' \
+  "$out/dialogs.txt") == 2 ]] || fail "the About panel: $(cat "$out/dialogs.txt")"
+grep -qF "Unable to invoke nosuch_dlgfile, name(r1) dialog (error 601)" "$out/alerts.txt" ||
   fail "a dialog link: $(cat "$out/alerts.txt")"
+grep -qxF $'launch\txdg-open\thttps://www.talvo.org/support/' "$out/script.log" || fail "Talvo Support: $(grep launch "$out/script.log")"
+expect dialogs.txt $'Copy Table Options\t1\tdefault'
+expect dialogs.txt $'Copy Table Options\t1\t3'
 prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
 grep -qx 'set_w matchcase 1' "$prefs" && grep -qx 'set_w highlight 0' "$prefs" || fail "the find settings were not kept"
+grep -qx 'general tabcopy 3' "$prefs" || fail "the copy-table row was not kept: $(grep tabcopy "$prefs")"
 finish

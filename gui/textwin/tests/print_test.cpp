@@ -16,6 +16,7 @@
 #include "engine/core/base/prefs.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/printview.h"
+#include "gui/textwin/tests/prefs_fixture.h"
 #include "gui/textwin/tests/results_fixture.h"
 
 using namespace talvo;
@@ -25,23 +26,16 @@ namespace {
 class TextPrint : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("text_print." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        preffiles.prefH = prefopen(dir_.c_str(), "prefs");
-        ASSERT_NE(preffiles.prefH, nullptr);
+        ASSERT_TRUE(prefs_.open("text_print"));
         textwin_test::app();
     }
-    void TearDown() override {
-        prefclose(preffiles.prefH);
-        preffiles.prefH = nullptr;
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { prefs_.close(); }
     static std::string get(const char* section, const char* key) {
         char buf[200] = {};
         prefget(preffiles.prefH, section, key, "", buf, sizeof buf);
         return buf;
     }
-    std::filesystem::path dir_;
+    textwin_test::scratch_prefs prefs_;
 };
 
 }  // namespace
@@ -172,7 +166,7 @@ TEST_F(TextPrint, command_numbers_of_a_page_range) {
         rec.wi.nlines = talvo::circbufadd(rec.wi.cb, line.data(), static_cast<int>(line.size()));
         ASSERT_GT(rec.wi.nlines, 0);
     }
-    const std::string pdf = (dir_ / "p.pdf").string();
+    const std::string pdf = (prefs_.dir() / "p.pdf").string();
     setenv("TALVO_GUI_PRINT", pdf.c_str(), 1);
     // The first numbered line of page 3: its number and its command's.
     const auto page3 = [&](int first, int last) {
@@ -184,7 +178,7 @@ TEST_F(TextPrint, command_numbers_of_a_page_range) {
         wip_default_colors(&w);
         EXPECT_EQ(TVWinInfoPrintView::wip_print_work(&rec.wi, true, &w, nullptr), 0);
         tvkit::shared_print_info() = keep;
-        const std::string txt = (dir_ / "p.txt").string();
+        const std::string txt = (prefs_.dir() / "p.txt").string();
         const std::string cmd = "pdftotext -layout -f " + std::to_string(3 - first + 1) + " -l " +
                                 std::to_string(3 - first + 1) + " " + pdf + " " + txt;
         EXPECT_EQ(std::system(cmd.c_str()), 0);

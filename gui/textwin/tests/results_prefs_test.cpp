@@ -1,13 +1,11 @@
 // The Results window's preferences: font, transparency (at least 0.1) and
 // the scroll-back size (10000..500000, else 32000), read back as saved.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "engine/core/base/prefs.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/tests/prefs_fixture.h"
 #include "gui/textwin/tests/results_fixture.h"
 
 using namespace talvo;
@@ -17,10 +15,7 @@ namespace {
 class ResultsPrefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("results_prefs." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        preffiles.prefH = prefopen(dir_.c_str(), "prefs");
-        ASSERT_NE(preffiles.prefH, nullptr);
+        ASSERT_TRUE(prefs_.open("results_prefs"));
         textwin_test::results_window();
         font_ = TVResultsWindowController::fontInstance();
         transparency_ = TVResultsWindowController::transparency();
@@ -29,11 +24,9 @@ protected:
         TVResultsWindowController::setFontInstance(font_);
         TVResultsWindowController::setTransparency(transparency_);
         textwins.scrollbufsize = 32000;
-        prefclose(preffiles.prefH);
-        preffiles.prefH = nullptr;
-        std::filesystem::remove_all(dir_);
+        prefs_.close();
     }
-    std::filesystem::path dir_;
+    textwin_test::scratch_prefs prefs_;
     textfontdf font_;
     double transparency_ = 1;
 };

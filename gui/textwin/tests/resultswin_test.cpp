@@ -155,6 +155,68 @@ TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
     EXPECT_EQ(corner.r + corner.g + corner.b, 0);
 }
 
+// Find highlighting: with the find bar shown and Highlight on, every
+// occurrence of the find text (either case unless Match Case) lies on
+// yellow; nothing is yellow with Highlight off or the bar hidden.
+TEST_F(ResultsWindow, find_matches_are_highlighted_in_yellow) {
+    wininfodf& wi = textwins.wins[0];
+    c().resizeUsingRows(25, 80);
+    settle();
+    talvo::circbufclear(wi.cb);
+    wi.nlines = wi.topline = 0;
+    wi.linedone = 1;
+    send("{txt}alpha beta ALPHA alphabet\n");
+    c().view().scrollCheck();
+    c().view().scrollHome();
+    const tvkit::rect v = c().view().visibleRect();
+    const int cw = wi.charwidth, lh = wi.lineheight, x0 = wi.leftmargin;
+    // Yellow pixels of the line's row in columns [c0, c1).
+    auto yellow = [&](int c0, int c1) {
+        tvkit::image img(int(v.w), int(v.h));
+        img.draw([&](tvkit::painter& p) { c().view().drawRect(p, {0, 0, v.w, v.h}); });
+        long n = 0;
+        for (int y = 0; y < lh; ++y)
+            for (int x = x0 + c0 * cw; x < x0 + c1 * cw; ++x) {
+                const tvkit::rgb p = img.pixel(x, y);
+                n += p.r == 255 && p.g == 255 && p.b == 0;
+            }
+        return n;
+    };
+    const long cell = long(cw) * lh;
+    int bar = 0;
+    std::snprintf(wi.findtext, sizeof wi.findtext, "%s", "Alpha");
+    const struct {
+        bool shown, hilite, matchcase;
+        bool first, upper, word;  // alpha at 0, ALPHA at 11, alpha of alphabet at 17
+    } cases[] = {
+        {true, true, false, true, true, true},
+        {true, true, true, false, false, false},  // "Alpha" occurs nowhere in that case
+        {true, false, false, false, false, false},
+        {false, true, false, false, false, false},
+    };
+    for (const auto& k : cases) {
+        wi.findview = k.shown ? &bar : nullptr;
+        wi.findhilite = k.hilite;
+        wi.findcase = k.matchcase;
+        const long a = yellow(0, 5), b = yellow(6, 10), u = yellow(11, 16), w = yellow(17, 22), rest = yellow(22, 25);
+        EXPECT_EQ(a > cell * 5 / 2, k.first) << a;
+        EXPECT_EQ(u > cell * 5 / 2, k.upper) << u;
+        EXPECT_EQ(w > cell * 5 / 2, k.word) << w;
+        EXPECT_EQ(b, 0);     // beta
+        EXPECT_EQ(rest, 0);  // "bet" after the match
+        if (!k.first) EXPECT_EQ(a, 0);
+    }
+    std::snprintf(wi.findtext, sizeof wi.findtext, "%s", "ALPHA");
+    wi.findview = &bar;
+    wi.findhilite = 1;
+    wi.findcase = 1;
+    EXPECT_EQ(yellow(0, 5), 0);
+    EXPECT_GT(yellow(11, 16), cell * 5 / 2);
+    wi.findview = nullptr;
+    wi.findtext[0] = 0;
+    wi.findhilite = wi.findcase = 0;
+}
+
 TEST_F(ResultsWindow, links_type_commands_others_beep) {
     std::vector<std::string> typed;
     wilinkhooks.type_command = [&](const std::string& cmd) { typed.push_back(cmd); };

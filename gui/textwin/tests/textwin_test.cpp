@@ -18,6 +18,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/schemes.h"
+#include "gui/textwin/tests/prefs_fixture.h"
 
 namespace talvo::gui {
 namespace {
@@ -279,22 +280,15 @@ TEST(Schemes, CopiedSchemeGivesThePens) {
 class SchemePrefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("textwin_test." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        procenv.tmpdir = dir_.string();
-        preffiles.prefH = prefopen(dir_.c_str(), "prefs");
-        ASSERT_NE(preffiles.prefH, nullptr);
+        ASSERT_TRUE(prefs_.open("textwin_test"));
+        procenv.tmpdir = prefs_.dir().string();
         std::snprintf(w.prefsname, sizeof w.prefsname, "Results");
         w.wintype = kWinResults;
         wi_init_schemes(w);
         wi_default_colors(w);
     }
-    void TearDown() override {
-        prefclose(preffiles.prefH);
-        preffiles.prefH = nullptr;
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
+    void TearDown() override { prefs_.close(); }
+    textwin_test::scratch_prefs prefs_;
     wincolorsdf w;
 };
 

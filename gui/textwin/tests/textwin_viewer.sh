@@ -110,6 +110,7 @@ sleep 3000
 @dump status viewer:#1 f2.txt
 @find viewer:#1 ALPHA
 @dump status viewer:#1 f3.txt
+@dump selection viewer:#1 sel3.txt
 @findnext viewer:#1
 @dump status viewer:#1 f4.txt
 @findnext viewer:#1
@@ -128,6 +129,9 @@ view vdialog
 @answer Cancel
 view help_d
 @dump status viewer:#1 cancelled.txt
+@answer merge|0
+view sdialog
+@dump status viewer:#1 sdlg.txt
 view "links.tmcl"
 @clicklink viewer:#1 weblink
 @clicklink viewer:#1 filelink
@@ -161,6 +165,7 @@ has f1.txt "find shown red"
 has f2.txt "find shown"
 has f2.txt "next disabled"
 has f3.txt "selection 3 9"
+has sel3.txt "alpha	the word alpha	9"
 has f4.txt "selection 5 8"
 has f5.txt "Reached bottom of document, continued from top"
 has f5.txt "selection 3 9"
@@ -178,6 +183,9 @@ has dialogs.txt "Choose File to View	File or URL:		notes.txt"
 has vdialog.txt 'entry view "notes.txt"'
 has dialogs.txt "Talvo Command	Command:		Cancel"
 has cancelled.txt 'entry view "notes.txt"'
+# The keyword-search dialog: its first scope row searches the help files.
+has dialogs.txt "Keyword Search	Keywords:		merge|0"
+has sdlg.txt "entry search merge"
 
 # The browser: web addresses and existing files only, each as one argument.
 has opened.txt "https://example.org/x"
@@ -193,6 +201,7 @@ printf '{txt}Served page {talvo display 1:cmdlink}\n' >"$site/page.tmcl"
 printf '.h ../x\n' >"$site/up.tvhlp"
 printf '.h real\n' >"$site/alias.tvhlp"
 printf '{tmcl}\nReal help text {talvo display 2:cmd2}\n' >"$site/real.tvhlp"
+printf 'v 3\nd Site {talvo display 3:netcmd}\n' >"$site/talvo.toc"
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 (cd "$site" && exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 >/dev/null 2>&1) &
 server=$!
@@ -208,6 +217,11 @@ view rnethelp http://127.0.0.1:$port/alias.tvhlp
 @dump viewer viewer:#1 alias.txt
 view rnethelp http://127.0.0.1:$port/up.tvhlp
 @dump viewer viewer:#1 up.txt
+view net from http://127.0.0.1:$port/
+@dump viewer viewer:#1 netpage.txt
+@answer No
+@clicklink viewer:#1 netcmd
+@wait 300
 @dump results siteres.txt
 exit, clear
 S
@@ -215,6 +229,10 @@ run_gui "$out/site.txt"
 has served.txt "Served page cmdlink"
 grep -q "About to execute the following command:.*display 1" "$out/alerts.txt" || { fail "no question before the served command"; cat "$out/alerts.txt" >&2; }
 hasnot siteres.txt ". display 1"
+# A package site's page comes from the network too: its command link asks.
+grep -q "Site netcmd" "$out/netpage.txt" || fail "the site's page: $(cat "$out/netpage.txt")"
+grep -q "About to execute the following command:.*display 3" "$out/alerts.txt" || fail "no question before the site's command"
+hasnot siteres.txt ". display 3"
 grep -q "alias.tvhlp redirects to http" "$out/alias.txt" || fail "no redirection line"
 has alias.txt "(remote file ends)"
 grep -q "Real help text cmd2" "$out/alias.txt" || fail "redirected page not shown"

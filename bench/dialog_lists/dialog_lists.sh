@@ -1,0 +1,54 @@
+# 10^4 additem on a list box of an open dialog and its repopulate, against
+# 10^4 .v.store on a d_svector property (1,000 slots), in talvo-gui offscreen in the same
+# run. One processor.
+# Usage: bash dialog_lists.sh TALVO-GUI SYSDIR
+gui=$(realpath "$1") sysdir=$(realpath "$2")/
+out=$(mktemp -d)
+trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
+[[ -n $KEEP ]] && echo "kept: $out"
+cd "$out" || exit 1
+cat >b.dlg <<'D'
+VERSION 10
+POSITION . . 300 300
+OK ok1
+CANCEL can1
+DIALOG main
+BEGIN
+LISTBOX lb 10 10 200 200, contents(none)
+END
+LIST none
+BEGIN
+END
+PROGRAM command
+BEGIN
+put "display 1"
+END
+D
+cat >s.txt <<'S'
+set more off
+set processors 1
+_dialog create b
+_dialog run b_dlg
+.v = .d_svector.new
+timer clear
+timer on 1
+forvalues i = 1/10000 {
+  .b_dlg.main.lb.additem row`i'
+}
+.b_dlg.main.lb.repopulate
+timer off 1
+timer on 2
+forvalues i = 1/10000 {
+  .v.store `=mod(`i', 1000) + 1' "row`i'"
+}
+timer off 2
+display "size " `.v.size' " value " "`.b_dlg.main.lb.value'"
+timer list
+@dump results r.txt
+S
+SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=s.txt QT_QPA_PLATFORM=offscreen "$gui" -q \
+  >/dev/null 2>&1
+grep -q '^size 1000 value row1' r.txt || echo "the runs did not all complete"
+t1=$(awk '$1 == "1:" { print $2 }' r.txt) t2=$(awk '$1 == "2:" { print $2 }' r.txt)
+echo "additem and repopulate: $t1 s; d_svector store: $t2 s (10^4 calls each)"
+echo "ratio $(echo "scale=2; $t1 / $t2" | bc)"

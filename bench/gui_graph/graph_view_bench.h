@@ -1,0 +1,41 @@
+// Shared by the graph window benchmarks: the clock, and a graph view on a
+// window with its graph record, as the graph window would set them up, the
+// graphics hooks answered without one.
+#pragma once
+#include <chrono>
+#include <memory>
+
+#include "engine/core/startup.h"
+#include "engine/graph/ginst.h"
+#include "gui/graphwin/graphview.h"
+#include "gui/kit/tvkit.h"
+
+namespace talvo::graphbench {
+
+inline double now_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct graph_on_window {
+    std::unique_ptr<TVGraphView> view;
+    std::unique_ptr<ginfodf> gi;
+};
+
+// Graphics on and the views installed; the view made on `win`, given its
+// record, and shown.
+inline graph_on_window open_graph_view(tvkit::application& app, tvkit::window& win) {
+    startup.graphics = 1;
+    install_graph_views();
+    ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
+    ginsthooks().gi_finished_graph = [](ginfodf* g) { g->drawn = 1; };
+    graph_on_window g{std::make_unique<TVGraphView>(win), std::make_unique<ginfodf>()};
+    g.gi->winrenderer = screen::gwin_renderer;
+    g.gi->winrenderdata = g.gi.get();
+    g.gi->controller = reinterpret_cast<TVGraphWindowController*>(&win);  // a window stands behind the record
+    g.view->setGInfo(g.gi.get());
+    win.make_key_and_order_front();
+    for (int k = 0; k < 10; ++k) app.pass(10);
+    return g;
+}
+
+}  // namespace talvo::graphbench

@@ -1,0 +1,486 @@
+// List widgets inside views (see tvkit_lists.h): a list view over the
+// layer's own row model (rows announced one by one, texts asked only for
+// the rows shown), combo boxes over an item model or a source, and a colour
+// well that asks the colour panel (or the tests' answer) for its colour.
+#include "gui/kit/tvkit_lists.h"
+
+#include <QAbstractListModel>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <sstream>
+
+#include "gui/kit/tvkit_impl.h"
+
+namespace tvkit {
+
+namespace {
+
+// Rows of their own or of a source; each text asked is counted.
+class rows_model : public QAbstractListModel {
+public:
+    std::vector<std::string> rows;
+    std::function<long()> source_count;
+    std::function<std::string(long)> source_item;
+    long source_rows = 0;
+    mutable long asked = 0;
+    bool sourced() const { return bool(source_item); }
+    long count() const { return sourced() ? source_rows : long(rows.size()); }
+    std::string item(long r) const {
+        if (r < 0 || r >= count()) return {};
+        ++asked;
+        return sourced() ? source_item(r) : rows[std::size_t(r)];
+    }
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(std::min<long>(count(), INT32_MAX)); }
+    QVariant data(const QModelIndex& ix, int role) const override {
+        if (!ix.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return qt_text(item(ix.row()));
+    }
+    void add(const std::string& t) {
+        const int n = int(rows.size());
+        beginInsertRows({}, n, n);
+        rows.push_back(t);
+        endInsertRows();
+    }
+    void remove(long r) {
+        if (r < 0 || r >= long(rows.size())) return;
+        beginRemoveRows({}, int(r), int(r));
+        rows.erase(rows.begin() + r);
+        endRemoveRows();
+    }
+    void clear() {
+        beginResetModel();
+        rows.clear();
+        source_item = nullptr;
+        source_count = nullptr;
+        source_rows = 0;
+        endResetModel();
+    }
+    void refresh_source() {
+        beginResetModel();
+        source_rows = source_count ? std::max(0L, source_count()) : 0;
+        endResetModel();
+    }
+};
+
+QRect qrect(rect r) { return QRect(int(r.x), int(r.y), int(r.w), int(r.h)); }
+
+// The "gone" notice of a toolkit widget deleted by its parent.
+template <class W>
+QMetaObject::Connection watch(QWidget* w, W* self) {
+    return QObject::connect(w, &QObject::destroyed, [self] {
+        if (!self->on_gone) return;
+        const std::function<void()> f = std::move(self->on_gone);
+        self->on_gone = nullptr;
+        f();
+    });
+}
+
+void smart_insert(QLineEdit* e, const std::string& bytes, bool smart) {
+    QString t = qt_text(bytes);
+    if (smart && !t.isEmpty()) {
+        const QString cur = e->text();
+        const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+        const int end = start + int(e->selectedText().size());
+        if (start > 0 && !cur[start - 1].isSpace() && !t.front().isSpace()) t.prepend(' ');
+        if (end < cur.size() && !cur[end].isSpace() && !t.back().isSpace()) t.append(' ');
+    }
+    e->insert(t);
+}
+
+}  // namespace
+
+// --- lists
+
+struct list_widget::impl {
+    QPointer<QListView> view;
+    std::unique_ptr<rows_model> model;
+    QMetaObject::Connection gone;
+    bool quiet = false;
+    std::vector<long> last;  // the selection before the user's change
+};
+
+list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
+    d->model = std::make_unique<rows_model>();
+    auto* v = new QListView(parent.d->content);
+    d->view = v;
+    v->setModel(d->model.get());
+    v->setUniformItemSizes(true);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setGeometry(qrect(f));
+    impl* p = d.get();
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [this, p] {
+        if (p->quiet) return;
+        // Once the list has a selection it keeps one.
+        if (selected().empty() && !p->last.empty()) {
+            select(p->last);
+            return;
+        }
+        p->last = selected();
+        if (on_selection_changed) on_selection_changed();
+    });
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [this](const QModelIndex& ix) {
+        if (on_double_click) on_double_click(ix.row());
+    });
+    d->gone = watch(v, this);
+    v->show();
+}
+
+list_widget::~list_widget() {
+    on_gone = nullptr;
+    QObject::disconnect(d->gone);
+    if (d->view) delete d->view.data();
+}
+
+long list_widget::count() const { return d->model->count(); }
+std::string list_widget::item(long r) const { return d->model->item(r); }
+void list_widget::add(const std::string& t) { d->model->add(t); }
+void list_widget::remove_row(long r) {
+    d->quiet = true;
+    d->model->remove(r);
+    d->quiet = false;
+    d->last = selected();
+}
+void list_widget::clear() {
+    d->quiet = true;
+    d->model->clear();
+    d->quiet = false;
+    d->last.clear();
+}
+void list_widget::set_multiple(bool on) {
+    if (d->view)
+        d->view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+bool list_widget::multiple() const {
+    return d->view && d->view->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+std::vector<long> list_widget::selected() const {
+    std::vector<long> out;
+    if (!d->view) return out;
+    for (const QModelIndex& ix : d->view->selectionModel()->selectedIndexes()) out.push_back(ix.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+void list_widget::select(const std::vector<long>& rows) {
+    if (!d->view) return;
+    QItemSelection sel;
+    for (long r : rows)
+        if (r >= 0 && r < count()) sel.select(d->model->index(int(r)), d->model->index(int(r)));
+    const bool was = d->quiet;
+    d->quiet = true;
+    // The selection only: a current row set here would scroll to it, laying
+    // out every row each time.
+    d->view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    d->quiet = was;
+    d->last = selected();
+}
+bool list_widget::click(long row, const std::string& how) {
+    if (!d->view || row < 0 || row >= count() || !enabled()) return false;
+    std::vector<long> rows{row};
+    const std::vector<long> had = selected();
+    if (how == "ctrl" && multiple()) {
+        rows = had;
+        const auto it = std::find(rows.begin(), rows.end(), row);
+        if (it == rows.end()) rows.push_back(row);
+        else if (rows.size() > 1) rows.erase(it);
+        std::sort(rows.begin(), rows.end());
+    } else if (how == "shift" && multiple() && !had.empty()) {
+        rows.clear();
+        for (long r = std::min(had.front(), row); r <= std::max(had.front(), row); ++r) rows.push_back(r);
+    }
+    if (rows != had) {
+        select(rows);
+        if (on_selection_changed) on_selection_changed();
+    }
+    if (how == "double" && on_double_click) on_double_click(row);
+    return true;
+}
+long list_widget::rows_asked() const { return d->model->asked; }
+void list_widget::set_frame(rect r) {
+    if (d->view) d->view->setGeometry(qrect(r));
+}
+void list_widget::set_visible(bool on) {
+    if (d->view) d->view->setVisible(on);
+}
+void list_widget::set_enabled(bool on) {
+    if (d->view) d->view->setEnabled(on);
+}
+bool list_widget::enabled() const { return d->view && d->view->isEnabled(); }
+void list_widget::set_tool_tip(const std::string& t) {
+    if (d->view) d->view->setToolTip(qt_text(t));
+}
+void list_widget::focus() {
+    if (d->view) d->view->setFocus();
+}
+bool list_widget::has_focus() const { return d->view && d->view->hasFocus(); }
+
+// --- combo boxes
+
+namespace {
+// A combo box that asks its source for the count as its list opens.
+class source_combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> before_popup;
+    std::function<void()> focused;
+    void showPopup() override {
+        if (before_popup) before_popup();
+        QComboBox::showPopup();
+    }
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QComboBox::focusInEvent(e);
+        if (focused) focused();
+    }
+};
+}  // namespace
+
+struct combo_widget::impl {
+    QPointer<source_combo> box;
+    std::unique_ptr<rows_model> model;
+    QMetaObject::Connection gone;
+    bool quiet = false;
+    QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
+};
+
+combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_unique<impl>()) {
+    d->model = std::make_unique<rows_model>();
+    auto* b = new source_combo(parent.d->content);
+    d->box = b;
+    b->setEditable(editable);
+    b->setModel(d->model.get());
+    if (auto* lv = qobject_cast<QListView*>(b->view())) lv->setUniformItemSizes(true);
+    b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (editable) {
+        b->setInsertPolicy(QComboBox::NoInsert);
+        b->setCompleter(nullptr);
+        QObject::connect(b->lineEdit(), &QLineEdit::textEdited, b, [this] {
+            if (on_text_edited) on_text_edited();
+        });
+    }
+    b->setCurrentIndex(-1);
+    b->setGeometry(qrect(f));
+    impl* p = d.get();
+    QObject::connect(b, &QComboBox::highlighted, b, [this, p](int i) {
+        if (!p->quiet && on_highlighted) on_highlighted(i);
+    });
+    QObject::connect(b, &QComboBox::activated, b, [this, p](int i) {
+        if (!p->quiet && on_chosen) on_chosen(i);
+    });
+    b->before_popup = [p] {
+        if (p->model->sourced()) p->model->refresh_source();
+    };
+    b->focused = [this] {
+        if (on_focus) on_focus();
+    };
+    d->gone = watch(b, this);
+    b->show();
+}
+
+combo_widget::~combo_widget() {
+    on_gone = nullptr;
+    QObject::disconnect(d->gone);
+    if (d->box) delete d->box.data();
+}
+
+long combo_widget::count() const {
+    if (d->model->sourced() && d->model->source_count) return d->model->source_count();
+    return d->model->count();
+}
+std::string combo_widget::item(long i) const {
+    if (d->model->sourced()) return i >= 0 && i < count() ? d->model->source_item(i) : std::string();
+    return d->model->item(i);
+}
+void combo_widget::add(const std::string& t) {
+    const std::string keep = text();
+    d->quiet = true;
+    d->model->add(t);
+    if (d->line()) d->line()->setText(qt_text(keep));
+    d->quiet = false;
+}
+void combo_widget::remove_index(long i) {
+    const std::string keep = text();
+    d->quiet = true;
+    d->model->remove(i);
+    if (d->line()) d->line()->setText(qt_text(keep));
+    d->quiet = false;
+}
+void combo_widget::clear() {
+    const std::string keep = text();
+    d->quiet = true;
+    d->model->clear();
+    if (d->box) d->box->setCurrentIndex(-1);
+    if (d->line()) d->line()->setText(qt_text(keep));
+    d->quiet = false;
+}
+void combo_widget::set_source(std::function<long()> n, std::function<std::string(long)> item) {
+    const std::string keep = text();
+    d->quiet = true;
+    d->model->source_count = std::move(n);
+    d->model->source_item = std::move(item);
+    d->model->refresh_source();
+    if (d->box) d->box->setCurrentIndex(-1);
+    if (d->line()) d->line()->setText(qt_text(keep));
+    d->quiet = false;
+}
+long combo_widget::chosen() const { return d->box ? d->box->currentIndex() : -1; }
+void combo_widget::set_chosen(long i) {
+    if (!d->box || i < 0 || i >= d->model->count()) return;
+    d->quiet = true;
+    const QSignalBlocker hush(d->box.data());
+    d->box->setCurrentIndex(int(i));
+    d->quiet = false;
+}
+std::string combo_widget::text() const {
+    if (QLineEdit* e = d->line()) return engine_bytes(e->text(), false);
+    return d->box ? engine_bytes(d->box->currentText(), false) : std::string();
+}
+void combo_widget::set_text(const std::string& t) {
+    if (QLineEdit* e = d->line()) e->setText(qt_text(t));
+}
+void combo_widget::selection(std::size_t* start, std::size_t* length) const {
+    *start = 0;
+    *length = 0;
+    QLineEdit* e = d->line();
+    if (!e) return;
+    if (e->hasSelectedText()) {
+        *start = std::size_t(e->selectionStart());
+        *length = std::size_t(e->selectedText().size());
+    } else {
+        *start = std::size_t(e->cursorPosition());
+    }
+}
+void combo_widget::set_selection(std::size_t start, std::size_t length) {
+    QLineEdit* e = d->line();
+    if (!e) return;
+    const int n = int(e->text().size());
+    const int a = std::min(int(start), n), l = std::min(int(length), n - a);
+    if (l > 0) e->setSelection(a, l);
+    else e->setCursorPosition(a);
+}
+void combo_widget::insert(const std::string& t, bool smart) {
+    if (QLineEdit* e = d->line()) smart_insert(e, t, smart);
+}
+bool combo_widget::editing() const { return d->line() && d->line()->hasFocus(); }
+bool combo_widget::choose(long i) {
+    if (!d->box || i < 0 || i >= count() || !enabled()) return false;
+    if (d->model->sourced() && i >= d->model->count()) d->model->refresh_source();
+    if (on_highlighted) on_highlighted(i);
+    set_chosen(i);
+    if (on_chosen) on_chosen(i);
+    return true;
+}
+void combo_widget::open_list_to_end() {
+    if (!d->box) return;
+    d->box->showPopup();
+    d->box->view()->scrollToBottom();
+    QCoreApplication::processEvents();
+    d->box->view()->viewport()->repaint();
+    d->box->hidePopup();
+}
+void combo_widget::set_frame(rect r) {
+    if (d->box) d->box->setGeometry(qrect(r));
+}
+void combo_widget::set_visible(bool on) {
+    if (d->box) d->box->setVisible(on);
+}
+void combo_widget::set_enabled(bool on) {
+    if (d->box) d->box->setEnabled(on);
+}
+bool combo_widget::enabled() const { return d->box && d->box->isEnabled(); }
+void combo_widget::set_tool_tip(const std::string& t) {
+    if (d->box) d->box->setToolTip(qt_text(t));
+}
+void combo_widget::focus() {
+    if (d->box) d->box->setFocus();
+}
+bool combo_widget::has_focus() const { return d->box && d->box->hasFocus(); }
+
+// --- colour wells
+
+namespace {
+class well : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor colour{255, 255, 255};
+    std::function<void()> clicked;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(128, 128, 128));
+        p.fillRect(rect().adjusted(2, 2, -2, -2), colour);
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        if (isEnabled() && clicked) clicked();
+    }
+};
+}  // namespace
+
+struct colour_widget::impl {
+    QPointer<well> w;
+    QMetaObject::Connection gone;
+};
+
+colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
+    auto* w = new well(parent.d->content);
+    d->w = w;
+    w->setGeometry(qrect(f));
+    w->clicked = [this] { click(); };
+    d->gone = watch(w, this);
+    w->show();
+}
+colour_widget::~colour_widget() {
+    on_gone = nullptr;
+    QObject::disconnect(d->gone);
+    if (d->w) delete d->w.data();
+}
+rgb colour_widget::colour() const {
+    if (!d->w) return {};
+    return {d->w->colour.red(), d->w->colour.green(), d->w->colour.blue()};
+}
+void colour_widget::set_colour(rgb c) {
+    if (!d->w) return;
+    d->w->colour = QColor(std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255));
+    d->w->update();
+}
+void colour_widget::click() {
+    if (!d->w || !d->w->isEnabled()) return;
+    rgb c;
+    if (test_mode()) {
+        std::string a;
+        if (!take_answer(&a) || a.rfind("color=", 0) != 0) return;
+        std::istringstream in(a.substr(6));
+        char comma = 0;
+        if (!(in >> c.r >> comma >> c.g >> comma >> c.b)) return;
+    } else {
+        const QColor q = QColorDialog::getColor(d->w->colour, d->w);
+        if (!q.isValid()) return;
+        c = {q.red(), q.green(), q.blue()};
+    }
+    set_colour(c);
+    if (on_changed) on_changed();
+}
+void colour_widget::set_frame(rect r) {
+    if (d->w) d->w->setGeometry(qrect(r));
+}
+void colour_widget::set_visible(bool on) {
+    if (d->w) d->w->setVisible(on);
+}
+void colour_widget::set_enabled(bool on) {
+    if (d->w) d->w->setEnabled(on);
+}
+bool colour_widget::enabled() const { return d->w && d->w->isEnabled(); }
+void colour_widget::set_tool_tip(const std::string& t) {
+    if (d->w) d->w->setToolTip(qt_text(t));
+}
+
+}  // namespace tvkit

@@ -1,0 +1,77 @@
+# Window places survive restarts exactly: three runs with one home, the
+# first resizing Results and a Viewer; every window's frame (title bar and
+# border included) and the Viewer's frame and content are the same at the
+# end of the first run and in the two runs after it. Offscreen (where the
+# platform puts a 2-pixel frame around each window), and under Xvfb without
+# and with a window manager when they are installed.
+. "$(dirname "$0")/shell_lib.inc"
+prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
+
+# The runner of a mode: talvo-gui straight, or inside an X server started
+# for the run (with a window manager first when one is named).
+cat >"$out/x.sh" <<'X'
+wm=$1
+shift
+wmpid=
+if [ -n "$wm" ]; then
+  $wm >/dev/null 2>&1 &
+  wmpid=$!
+  sleep 1
+fi
+"$@"
+rc=$?
+[ -n "$wmpid" ] && kill $wmpid
+exit $rc
+X
+# play MODE N: run N of the mode, its windows in wN.txt sorted by title
+# (title and frame), the Viewer's frame and content in vN.txt.
+play() {
+  local mode=$1 n=$2 wait=300
+  [[ $mode != offscreen ]] && wait=800
+  {
+    echo 'view help merge'
+    if ((n == 1)); then
+      echo '@resize Results 500 300'
+      echo '@resize viewer:#1 600 400'
+    fi
+    echo "@wait $wait"
+    echo "@dump windows all$n.txt"
+    echo "@dump frame viewer:#1 v$n.txt"
+  } >"$out/s.txt"
+  local -a cmd=(timeout 120 "$gui" -q)
+  case $mode in
+    offscreen) ;;
+    xvfb) cmd=(timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/x.sh" "" "$gui" -q) ;;
+    *) cmd=(timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/x.sh" "$mode" "$gui" -q) ;;
+  esac
+  local qpa=offscreen
+  [[ $mode != offscreen ]] && qpa=xcb
+  (cd "$out" && QT_QPA_PLATFORM=$qpa SYSDIR_TALVO=$sysdir HOME=$out XDG_CONFIG_HOME=$out/.config \
+    TALVO_GUI_SCRIPT=$out/s.txt "${cmd[@]}" >"$out/stdout.txt" 2>"$out/stderr.txt") ||
+    fail "$mode run $n: exit $?"
+  cut -f1,2 "$out/all$n.txt" | LC_ALL=C sort >"$out/w$n.txt"
+}
+
+check_mode() {
+  local mode=$1
+  rm -rf "$out/.config"
+  play "$mode" 1
+  play "$mode" 2
+  play "$mode" 3
+  for t in Results Command Review Variables Toolbar; do
+    grep -q "^$t	" "$out/w1.txt" || fail "$mode: no $t window in $(cat "$out/w1.txt")"
+  done
+  grep -q '^Viewer width ' "$prefs" || fail "$mode: no Viewer frame saved"
+  [[ -s $out/v1.txt ]] || fail "$mode: no Viewer frame"
+  for n in 2 3; do
+    diff "$out/w1.txt" "$out/w$n.txt" >"$out/d.txt" || fail "$mode: frames moved by run $n: $(cat "$out/d.txt")"
+    cmp -s "$out/v1.txt" "$out/v$n.txt" || fail "$mode: Viewer at $(cat "$out/v$n.txt") in run $n, not $(cat "$out/v1.txt")"
+  done
+}
+
+check_mode offscreen
+if command -v xvfb-run >/dev/null; then
+  check_mode xvfb
+  command -v openbox >/dev/null && check_mode openbox
+fi
+finish

@@ -1,0 +1,80 @@
+// What the list windows (Review, Variables) share: their window controller
+// (default frame and visibility, a keyboard setting, the widths of some
+// columns), the making of the window, and the keys they handle themselves.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/kit/tvkit.h"
+#include "gui/shell/appdelegate.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/winctl.h"
+
+namespace talvo {
+
+// A column whose width is kept in the window's section under `key`.
+struct list_column_width {
+    std::string identifier;
+    std::string key;
+    int width = 0;
+};
+
+// A list window: its title (also its preference section), its default frame
+// before it is put on the menu bar's screen, its keyboard setting's key and
+// where the setting is held, the kept column widths, and its table (null
+// while the view is not made).
+struct list_window_spec {
+    std::string title;
+    tvkit::rect frame;
+    std::string keyboard_key;
+    std::uint8_t* keyboard = nullptr;
+    std::vector<list_column_width> widths;
+    std::function<tvkit::table*()> table;
+};
+
+class TVListWindowController : public talvo_gui::TVWindowController {
+public:
+    TVListWindowController(tvkit::window& w, list_window_spec spec);
+    void setupDefaults() override;
+    void readPreferences() override;
+    void savePreferences() override;
+    void setupColumnWidths();
+    // Shown by the window's own set-up, not with the others: the Command
+    // window, made after it, keeps the keys.
+    bool takeVisibility();
+
+private:
+    list_window_spec spec_;
+};
+
+// Makes a list window: the window at its default frame, the controller set
+// up, the view made, the column widths read; closing hides it, and it comes
+// forward when it was visible.
+template <class View>
+void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVListWindowController>& controller,
+                      std::unique_ptr<View>& view, const list_window_spec& spec) {
+    const tvkit::rect screen = talvo_gui::menubarScreen();
+    win = std::make_unique<tvkit::window>(spec.title, talvo_gui::flipRect(spec.frame, &screen));
+    controller = std::make_unique<TVListWindowController>(*win, spec);
+    controller->setupWindow();
+    view = std::make_unique<View>(*win);
+    controller->setupColumnWidths();
+    win->should_close = [&win] {
+        win->order_out();
+        return false;
+    };
+    talvo_gui::appstate.controllers.push_back(controller.get());
+    if (controller->takeVisibility()) win->make_key_and_order_front();
+}
+
+// A key of a list window whose keyboard setting is on: the moving keys are
+// left to the table (`table`); with rows selected, return and enter type
+// them and submit, a space types them (`typed`, through type(enter));
+// anything else is `other`.
+enum class list_key { table, typed, other };
+list_key list_window_key(const tvkit::key_event& k, bool selected, const std::function<void(bool enter)>& type);
+
+}  // namespace talvo
