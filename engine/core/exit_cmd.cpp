@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
@@ -150,6 +151,7 @@ int goexit() {
         }
     }
     if (interactive || whole) {
+        if (frontend().terminate) frontend().terminate();
         levelhooks().cls_discard();
         cmdloop.exitflg = 1;
         if (whole) cmdloop.gexitflg = 1;

@@ -30,10 +30,12 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/textwin/keyring.h"
+#include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
 namespace talvo_dlg {
@@ -455,6 +457,15 @@ void install_dialogs(tvkit::script_runner* script) {
         return dialog_cr_and_run(name, iname, false, &m, nullptr, 0);
     };
     viewerhooks.dberror = [](int rc, const std::string& topic) { (void)dberror(rc, topic); };
+    // The Variables window's rename, label and format items.
+    varwinstate.run_dialog = [](const char* name, const char* message) {
+        const std::string m = message;
+        (void)dberror(dialog_cr_and_run(name, "", false, &m, nullptr, 0), name);
+    };
+    // The program made modal around an editor disables every dialog window;
+    // quitting and exit close the dialogs' sheets.
+    talvo_gui::appstate.modal_hooks.push_back([](bool modal, bool) { enable_dialog_windows(!modal); });
+    talvo_gui::appstate.close_dialog_sheets = close_dialog_sheets;
     init_dialog_system();
     install_expression_builder(script);
     if (script) {

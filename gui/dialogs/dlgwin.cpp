@@ -749,6 +749,35 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     return 0;
 }
 
+// The sheets of the dialog windows closed as windows, innermost first: no
+// program runs and the objects keep their values (as when the program
+// ends); the parents take input again.
+void close_dialog_sheets() {
+    auto sheet_on = [](dlg_window_controller* p) {
+        for (dlg_window_controller* c : dlg_window_controller::dialog_list())
+            if (c->is_sheet && tvkit::parent_window(c->window()) == &p->window()) return c;
+        return static_cast<dlg_window_controller*>(nullptr);
+    };
+    // Each round closes one window (at most as many rounds as windows).
+    for (std::size_t round = dlg_window_controller::dialog_list().size(); round > 0; --round) {
+        dlg_window_controller* inner = nullptr;
+        for (dlg_window_controller* c : dlg_window_controller::dialog_list())
+            if (c->is_sheet && sheet_on(c) == nullptr) {
+                inner = c;
+                break;
+            }
+        if (inner == nullptr) return;
+        if (const clskey r = drilled(cocoa_get_reference(inner)); r != nullkey) declare_or_set_str(r, "_dlg_CLSTODO", "");
+        rsrc_onwm_destroy(inner);
+    }
+}
+
+// Every dialog window's controls disabled while the program is modal
+// around an editor, and given back as they were after.
+void enable_dialog_windows(bool flag) {
+    for (dlg_window_controller* c : dlg_window_controller::dialog_list()) c->setEnabled(flag);
+}
+
 void rsrc_closeout(clskey r) {
     const clskey todo = dlg_member(r, "_dlg_CLSTODO");
     const std::string t = get_text(r, "_dlg_CLSTODO");

@@ -29,6 +29,12 @@ void take_backup(talvo::clskey r);
 // Closes the window of every tracked dialog that is up (remove: and its
 // object), keeping the values as they are.
 void close_all_dialog_windows(bool remove);
+// The sheets of dialog windows closed (innermost first) without a closeout:
+// the program is ending (quitting, exit).
+void close_dialog_sheets();
+// Every window of dialog_list enabled or disabled (the controls' own states
+// come back as they were).
+void enable_dialog_windows(bool flag);
 int rsrc_onwm_create(dlg_window_controller& w, talvo::clskey r);
 dlg_view* create_dialog(dlg_view& parent, talvo::clskey r, talvo::clskey page, double x, double y);
 int dlg_onwm_create(dlg_view& page_view, talvo::clskey page);

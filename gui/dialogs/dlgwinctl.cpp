@@ -120,6 +120,8 @@ bool dlg_window_controller::windowShouldClose() {
 }
 
 void dlg_window_controller::windowDidBecomeKey() {
+    // A closed window (its reference gone) does not come back to the list.
+    if (cocoa_get_reference(this) == nullkey) return;
     auto& l = dialog_list();
     std::erase(l, this);
     l.insert(l.begin(), this);

@@ -172,6 +172,12 @@ void makeModal(bool modal, bool usingEditor) {
     for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
 }
 
+void closeProgrammableDialogSheets() {
+    if (appstate.close_dialog_sheets) appstate.close_dialog_sheets();
+}
+
+void terminateTalvo() { closeProgrammableDialogSheets(); }
+
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";
     if (!regular_file(kSound)) return 691;
@@ -408,6 +414,7 @@ void quitTalvo() {
     if (!v) return;
     if (talvo::kovarun.kova_state > 0) v->submitCommand("end");
     if (answer == 1 && !TVFileMenuDelegate::saveAndOutputFilename(true)) return;
+    closeProgrammableDialogSheets();
     v->submitCommand(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
 }
 

@@ -48,8 +48,12 @@ struct appstatedf {
     // 0): while it is not 0 the editor leaves the application not modal.
     int (*graph_editor_debug_level)() = nullptr;
     // What the windows do when a modal state begins or ends (makeModal), in
-    // the order added: the Command window hides its input.
+    // the order added: the Command window hides its input, the User menus
+    // and the dialog windows are disabled.
     std::vector<std::function<void(bool modal, bool usingEditor)>> modal_hooks;
+    // Closes the sheets of the dialog windows (set by the dialogs' install;
+    // null: there are none).
+    void (*close_dialog_sheets)() = nullptr;
 };
 extern appstatedf appstate;
 
@@ -96,6 +100,12 @@ bool is_talvo_modal();
 // windows' modal hooks (the user menus disabled, the Command window
 // hidden); false enables and shows them again.
 void makeModal(bool modal, bool usingEditor);
+// The sheets of the dialog windows closed, without running their
+// programs (before Quit types exit, and at exit).
+void closeProgrammableDialogSheets();
+// The exit command's end in this program: the dialogs' sheets closed
+// before the engine ends (its shut-down then ends the program).
+void terminateTalvo();
 
 // The files of an open request (the command line, the desktop, a drop).
 // The first request of a program started with options of its own is

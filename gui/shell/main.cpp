@@ -86,6 +86,7 @@ void install_application_hooks() {
     // The controllers' preferences go into the store before the engine
     // writes it.
     fe.tstop = talvo_gui::apple_exit;
+    fe.terminate = talvo_gui::terminateTalvo;
     fe.beep = [] { front.app->beep(); };
     fe.getlinegap = talvo::getlinegap;
     talvo_gui::pumpstate.computing = [] {

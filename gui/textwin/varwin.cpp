@@ -56,8 +56,13 @@ void build_rows() {
 
 void to_command_window(const char* text, void*) { gui::add_to_cwindow(text); }
 
-// A dialog of the variable's commands (the dialog system is not here yet).
-void run_dialog(const char* name) {
+// A dialog of the variable's commands with its message (the dialog system
+// reports what it cannot show).
+void run_dialog(const char* name, const std::string& message = "") {
+    if (varwinstate.run_dialog) {
+        varwinstate.run_dialog(name, message.c_str());
+        return;
+    }
     not_available((std::string("dialog ") + name).c_str());
     spoutflush();
 }
@@ -253,9 +258,14 @@ tvkit::menu& TVVariablesView::contextMenu() {
     menu_->perform = [this](tvkit::menu_item& it) {
         const std::string& s = it.selector;
         if (s == "drop:") drop();
-        else if (s == "rename:") run_dialog("variable_rename");
-        else if (s == "editVariableLabel:") run_dialog("variable_relabel");
-        else if (s == "format:") run_dialog("format_chooser");
+        else if (s == "rename:" || s == "editVariableLabel:" || s == "format:") {
+            const std::vector<long> sel = table_->selected_rows();
+            if (sel.empty()) return;
+            const std::string name = objectValue(sel.front(), "name");
+            if (s == "rename:") run_dialog("variable_rename", name);
+            else if (s == "format:") run_dialog("format_chooser", name);
+            else run_dialog("variable_relabel", name + " `\"" + objectValue(sel.front(), "label") + "\"'");
+        }
         else if (s == "defineNotes:" || s == "defineNotesForData:") {
             // The editor runs the notes commands itself (echoed), so nothing
             // is left in the Command window to submit afterwards.

@@ -34,6 +34,10 @@ struct varwinstatedf {
     // The notes editor of the dataset (0) or of a variable (its number),
     // set by the dialogs' install; null: "dialog notes not available".
     int (*notes_dialog)(int owner) = nullptr;
+    // Runs the dialog of a name with its message (rename, label, format),
+    // set by the dialogs' install, which reports a dialog it cannot show;
+    // null: "dialog NAME not available".
+    void (*run_dialog)(const char* name, const char* message) = nullptr;
 };
 extern varwinstatedf varwinstate;
 

@@ -72,6 +72,10 @@ struct frontend_hooks {
     // Closes the windows of the programmable dialogs and empties their
     // table before discard clears the class system; null: no dialogs.
     void (*zap_dialogs)() = nullptr;
+    // The program's own part of exit at the keyboard (or exit, TALVO),
+    // before the class system and the rest of the engine end: the program
+    // with windows closes its dialogs' sheets; null: nothing.
+    void (*terminate)() = nullptr;
     // The settings of the program with windows (null in the console, where
     // set answers that they are irrelevant): set_gui reads the rest of the
     // set command for word and answers a return code; gui_setting puts the

@@ -74,18 +74,25 @@ sleep 20000
 display "busy done"
 @dump windows w0.txt
 wmenu append item tvUser Answer "display 42"
+quietly cd "$out"
+_dialog show ged
+quietly cd "$fix"
 @tool graph:g1 Edit Graph
 display "started"
 @dump windows w1.txt
 @dump menu user u0.txt
+@dump controls dialog:ged_dlg gc1.txt
 @tool graph:g1 Edit Graph
 display "stopped"
 @dump windows w2.txt
+@dump controls dialog:ged_dlg gc2.txt
 _gedi debug 1
 @tool graph:g1 Edit Graph
 display "again"
 @dump menu user u1.txt
 @dump windows w5.txt
+@dump controls dialog:ged_dlg gc3.txt
+@press dialog:ged_dlg can1
 _gedi debug 0
 .g1.dirty = 1
 @answer Cancel
@@ -104,6 +111,7 @@ _gedi frobnicate
 display _rc
 @dump results res.txt
 S
+printf 'VERSION 10\nPOSITION . . 200 100\nCANCEL can1\nDIALOG main\nBEGIN\nEND\n' >"$out/ged.dlg"
 run_ge s.txt env
 cd "$out"
 # "after" LINE NEXT: the line right after the first LINE is NEXT.
@@ -172,6 +180,9 @@ grep -q "^Command	" w2.txt || fail "the Command window not back after the editor
 grep -q "^Command	" w5.txt || fail "the Command window hidden at debug level 1: $(cat w5.txt)"
 grep -q $'^Answer\tdisabled' u0.txt || fail "user item while editing: $(cat u0.txt)"
 grep -q $'^Answer\tenabled' u1.txt || fail "user item at debug level 1: $(cat u1.txt)"
+# a dialog window is disabled with it, and enabled at debug level 1
+[[ $(awk -F'\t' '$1 == "can1" { print $4 }' gc1.txt gc2.txt gc3.txt | tr '\n' ' ') == "disabled enabled enabled " ]] ||
+  fail "the dialog window while editing: $(cat gc1.txt gc2.txt gc3.txt)"
 # a changed graph asks before the editor stops: Cancel keeps window and
 # editor, Don't Save stops the editor and closes the window
 grep -qF 'The graph "g1" has been changed but not saved.' alerts.txt || fail "no save-graph question"
