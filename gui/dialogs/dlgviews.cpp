@@ -295,6 +295,14 @@ dlg_button_view::dlg_button_view(tvkit::rect frame, std::string title, bool icon
 }
 
 std::string dlg_button_view::dump_text() const { return icon_ ? tooltip_ : dlg_control_view::dump_text(); }
+std::string dlg_button_view::dump_state() const {
+    if (!icon_) return {};
+    const tvkit::control* c = control();
+    return c && c->has_icon() ? "image" : "-";
+}
+void dlg_button_view::configure(tvkit::control& c) {
+    if (!image_.empty()) c.set_icon(image_);
+}
 
 // --- the object <-> view link -------------------------------------------------------
 

@@ -240,10 +240,15 @@ public:
     dlg_button_view(tvkit::rect frame, std::string title, bool icon, std::string tooltip);
     std::string dump_kind() const override { return "button"; }
     std::string dump_text() const override;
+    // An icon button's state in dumps: "image" when it shows its image.
+    std::string dump_state() const override;
     bool icon() const { return icon_; }
+    // The image file an icon button shows ("" for none).
+    void set_image(std::string path) { image_ = std::move(path); }
 private:
+    void configure(tvkit::control& c) override;
     bool icon_;
-    std::string tooltip_;
+    std::string tooltip_, image_;
 };
 
 // --- the window controller ----------------------------------------------------

@@ -13,6 +13,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
+#include "gui/shell/winctl.h"
 
 namespace talvo_dlg {
 
@@ -159,9 +160,13 @@ std::unique_ptr<dlg_button_view> dlg_window_controller::allocPushButton(const st
     return standard_button(*this, std::make_unique<dlg_button_view>(frame, title, false, ""), bck);
 }
 
-std::unique_ptr<dlg_button_view> dlg_window_controller::allocIconButton(const std::string&, tvkit::rect frame,
+std::unique_ptr<dlg_button_view> dlg_window_controller::allocIconButton(const std::string& image, tvkit::rect frame,
                                                                         clskey bck, const std::string& tooltip) {
-    return standard_button(*this, std::make_unique<dlg_button_view>(frame, "", true, tooltip), bck);
+    auto b = std::make_unique<dlg_button_view>(frame, "", true, tooltip);
+    // The image is looked up along the ado path; without one the button
+    // shows its tool tip only.
+    b->set_image(talvo_gui::getImageFromName(image));
+    return standard_button(*this, std::move(b), bck);
 }
 
 bool dlg_window_controller::keyDown(const tvkit::key_event& k) {

@@ -464,6 +464,10 @@ public:
     int selected_index() const;
     void select(int index);
     void set_tool_tip(const std::string& bytes);
+    // Buttons: an image file drawn in place of (or beside) the title, at 16
+    // pixels; an unreadable file leaves the button without one.
+    void set_icon(const std::string& path);
+    bool has_icon() const;
     // Text fields: the selection in characters (start, length; the caret
     // when empty), and text typed over it (the caret ends after it).
     std::pair<long, long> selection() const;

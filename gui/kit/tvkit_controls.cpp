@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIcon>
 #include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
@@ -266,6 +267,18 @@ void control::select(int index) {
 }
 
 void control::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
+
+void control::set_icon(const std::string& path) {
+    QAbstractButton* b = d->button();
+    if (!b) return;
+    const QIcon icon(QString::fromLocal8Bit(path.c_str()));
+    b->setIcon(icon.availableSizes().isEmpty() ? QIcon() : icon);
+    b->setIconSize(QSize(16, 16));
+}
+bool control::has_icon() const {
+    const QAbstractButton* b = d->button();
+    return b && !b->icon().isNull();
+}
 
 std::pair<long, long> control::selection() const {
     auto* e = qobject_cast<QLineEdit*>(d->w);

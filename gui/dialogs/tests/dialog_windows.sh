@@ -55,7 +55,8 @@ printf 'VERSION 10\nPOSITION . . 200 100\nDIALOG main, title("Bare")\nBEGIN\nEND
 
 # 1. Layout: the content grows by 35 for the buttons (and by 24 x 50 for
 # tabs); OK takes the rightmost slot, Cancel and Submit the next ones; the
-# icon buttons go from the left; pages of a tab view are its items.
+# icon buttons go from the left and show their images; pages of a tab
+# view are its items.
 run layout <<'S'
 _dialog show t
 @dump windows w1.txt
@@ -99,9 +100,9 @@ grep -q "^Three${T}.*${T}424 335${T}" "$out/w3.txt" || fail "layout: three pages
 has c3.txt "ok1${T}button${T}336 301 84 32"
 has c3.txt "can1${T}button${T}252 301 84 32"
 has c3.txt "sub1${T}button${T}168 301 84 32${T}enabled${T}shown${T}Submit"
-has c3.txt "hlp1${T}button${T}10 303 22 22${T}enabled${T}shown${T}Help"
-has c3.txt "res1${T}button${T}35 303 22 22${T}enabled${T}shown${T}Reset"
-has c3.txt "cp1${T}button${T}60 303 22 22${T}enabled${T}shown${T}Copy Command to Clipboard"
+has c3.txt "hlp1${T}button${T}10 303 22 22${T}enabled${T}shown${T}Help${T}image"
+has c3.txt "res1${T}button${T}35 303 22 22${T}enabled${T}shown${T}Reset${T}image"
+has c3.txt "cp1${T}button${T}60 303 22 22${T}enabled${T}shown${T}Copy Command to Clipboard${T}image"
 has c3.txt "_tabs${T}tabview${T}3 10 418 290${T}enabled${T}shown${T}Main|Options|Advanced"
 has c3.txt "main${T}container${T}12 38 400 250${T}enabled${T}shown"
 has c3.txt "opt${T}container${T}12 38 400 250${T}enabled${T}hidden"
