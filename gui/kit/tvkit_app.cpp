@@ -100,9 +100,11 @@ struct idle_hooks {
     int next_id = 0;
     bool running = false;
 };
+// Never destroyed: controllers held in statics remove their hooks while the
+// program's statics are destroyed, in whatever order that happens.
 idle_hooks& idle() {
-    static idle_hooks h;
-    return h;
+    static idle_hooks* h = new idle_hooks;
+    return *h;
 }
 }  // namespace
 
