@@ -3,6 +3,7 @@
 // transparency.
 #include "gui/textwin/viewerwin.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -24,6 +25,7 @@ struct viewerclassdf {
     textfontdf font;
     double transparency = 1.0;
     bool prefsread = false;  // the class preferences, once the file is read
+    bool center = false;     // centre the next Viewer that opens
 };
 viewerclassdf& vclass() {
     static auto* c = new viewerclassdf;
@@ -46,6 +48,7 @@ void TVViewerWindowController::readPreferences() {
     vclass().font = f;
     const int pct = prefgetnint("Viewer", "transparency", 100);
     vclass().transparency = pct / 100.0 > 0.1 ? pct / 100.0 : 0.1;
+    vclass().center = prefgetnint("Viewer", "center", 0) != 0;
 }
 
 void TVViewerWindowController::savePreferences() {
@@ -60,6 +63,7 @@ void TVViewerWindowController::savePreferences() {
 
 void TVViewerWindowController::resetUsingDefaults(bool flag) {
     prefsavenint("Viewer", "center", 1);
+    vclass().center = true;
     if (flag) {
         vclass().font = textfontdf{};
         vclass().transparency = 1;
@@ -80,8 +84,17 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     view_->setWinInfo(rec, vclass().font);
     view_->setTransparency(vclass().transparency);
     setupToolbar();
-    // The frame all Viewers keep, then one cascade step from the front one.
-    readFramePreferences();
+    // Centred once after the defaults were restored, else the frame all
+    // Viewers keep; then one cascade step from the front one.
+    if (vclass().center && !rec->fakecreate) {
+        const tvkit::rect sc = tvkit::application::shared().screen_frame();
+        const tvkit::rect r = window_->content_rect();
+        window_->set_content_rect({sc.x + std::floor((sc.w - r.w) / 2), sc.y + std::floor((sc.h - r.h) / 2), r.w, r.h});
+        vclass().center = false;
+        prefsavenint("Viewer", "center", 0);
+    } else {
+        readFramePreferences();
+    }
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();
         window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});

@@ -3,7 +3,8 @@
 # border included) and the Viewer's frame and content are the same at the
 # end of the first run and in the two runs after it. Offscreen (where the
 # platform puts a 2-pixel frame around each window), and under Xvfb without
-# and with a window manager when they are installed.
+# and with a window manager when they are installed. A Viewer opened after
+# the defaults were restored is centred once.
 . "$(dirname "$0")/shell_lib.inc"
 prefs="$out/.config/Talvo 10 Preferences/Default Preferences"
 
@@ -70,6 +71,23 @@ check_mode() {
 }
 
 check_mode offscreen
+
+# After the defaults were restored ("center" 1) the next Viewer opens centred
+# on the screen (offscreen: 800 x 800), once: "center" is saved as 0.
+rm -rf "$out/.config"
+mkdir -p "$(dirname "$prefs")"
+printf 'Viewer center 1\n' >"$prefs"
+printf 'view help merge\n@wait 300\n@dump frame viewer:#1 c.txt\n' >"$out/s.txt"
+(cd "$out" && QT_QPA_PLATFORM=offscreen SYSDIR_TALVO=$sysdir HOME=$out XDG_CONFIG_HOME=$out/.config \
+  TALVO_GUI_SCRIPT=$out/s.txt timeout 120 "$gui" -q >"$out/stdout.txt" 2>"$out/stderr.txt") || fail "center: exit $?"
+# The frame, then the content: the side borders are equal, the bottom one
+# as wide; the title bar makes the frame taller at the top only.
+read -r fx fy fw fh cw ch <"$out/c.txt"
+b=$(((${fw%.*} - ${cw%.*}) / 2))
+((cw > 0 && ${fx%.*} * 2 + ${fw%.*} >= 796 && ${fx%.*} * 2 + ${fw%.*} <= 804 &&
+  (${fy%.*} + b) * 2 + ${ch%.*} >= 796 && (${fy%.*} + b) * 2 + ${ch%.*} <= 804)) ||
+  fail "center: the Viewer at $(cat "$out/c.txt")"
+grep -qx 'Viewer center 0' "$prefs" || fail "center: not cleared: $(grep '^Viewer center' "$prefs")"
 if command -v xvfb-run >/dev/null; then
   check_mode xvfb
   command -v openbox >/dev/null && check_mode openbox
