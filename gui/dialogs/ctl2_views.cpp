@@ -103,10 +103,11 @@ public:
     }
 };
 
-class listbox_view : public parts_view {
+// A view whose items are the rows of one list: the list calls, the rows
+// pressed by number ("row/N") and the selection dumped.
+class rows_view : public parts_view {
 public:
-    listbox_view(tvkit::rect f, bool multiple, std::string tip) : parts_view(f), multiple_(multiple), tip_(std::move(tip)) {}
-    list_form form() const override { return list_form::listbox; }
+    explicit rows_view(tvkit::rect f) : parts_view(f) {}
     long count() const override { return rows_.count(); }
     std::string item(long r) const override { return rows_.item(r); }
     void add_item(const std::string& t) override { rows_.add(t); }
@@ -117,6 +118,20 @@ public:
         if (r >= 0) rows_.select({r});
     }
     void deselect_all() override { rows_.select({}); }
+    bool press(const std::string& part, const std::string& how) override {
+        long n = 0;
+        return rows_.list && numbered_part(part, "row", &n) && rows_.list->click(n, how);
+    }
+    std::string dump_state() const override { return rows_text(rows_.selected()); }
+
+protected:
+    rows_part rows_;
+};
+
+class listbox_view : public rows_view {
+public:
+    listbox_view(tvkit::rect f, bool multiple, std::string tip) : rows_view(f), multiple_(multiple), tip_(std::move(tip)) {}
+    list_form form() const override { return list_form::listbox; }
     bool set_tool_tip(const std::string& t) override {
         tip_ = t;
         if (rows_.list) rows_.list->set_tool_tip(t);
@@ -127,11 +142,6 @@ public:
         return rows_.list != nullptr;
     }
     bool has_focus() const override { return rows_.list && rows_.list->has_focus(); }
-    bool press(const std::string& part, const std::string& how) override {
-        long n = 0;
-        return rows_.list && numbered_part(part, "row", &n) && rows_.list->click(n, how);
-    }
-    std::string dump_state() const override { return rows_text(rows_.selected()); }
 
 protected:
     void make(tvkit::window& w, tvkit::rect f) override {
@@ -155,7 +165,6 @@ protected:
 private:
     bool multiple_;
     std::string tip_;
-    rows_part rows_;
 };
 
 // The combo box with a pop-up list (dropdown, and the variables combo) and
@@ -295,21 +304,13 @@ protected:
 };
 
 // The field above an always-visible list.
-class combolist_view : public parts_view {
+class combolist_view : public rows_view {
 public:
     combolist_view(tvkit::rect f, bool simple, std::string value, std::string tip)
-        : parts_view(R(f.x, f.y, f.w, std::max(19.0, f.h))), simple_(simple), text_(std::move(value)), tip_(std::move(tip)) {}
+        : rows_view(R(f.x, f.y, f.w, std::max(19.0, f.h))), simple_(simple), text_(std::move(value)), tip_(std::move(tip)) {}
+    // The list goes before the field its selection writes to.
+    ~combolist_view() override { rows_.list.reset(); }
     list_form form() const override { return list_form::regular; }
-    long count() const override { return rows_.count(); }
-    std::string item(long r) const override { return rows_.item(r); }
-    void add_item(const std::string& t) override { rows_.add(t); }
-    void remove_item(const std::string& t) override { rows_.remove(t); }
-    void remove_all() override { rows_.clear(); }
-    std::vector<long> selected() const override { return rows_.selected(); }
-    void select_only(long r) override {
-        if (r >= 0) rows_.select({r});
-    }
-    void deselect_all() override { rows_.select({}); }
     bool set_string_value(const std::string& t) override {
         if (field_) field_->set_text(t);
         else text_ = t;
@@ -341,12 +342,7 @@ public:
     }
     bool has_focus() const override { return field_ && field_->has_focus(); }
     bool focus(const std::string& part) override { return (part.empty() || part == "field") && make_first_responder(); }
-    bool press(const std::string& part, const std::string& how) override {
-        long n = 0;
-        return rows_.list && numbered_part(part, "row", &n) && rows_.list->click(n, how);
-    }
     std::string dump_text() const override { return field_ ? field_->text() : std::string(); }
-    std::string dump_state() const override { return rows_text(rows_.selected()); }
 
 protected:
     void make(tvkit::window& w, tvkit::rect f) override {
@@ -389,7 +385,6 @@ private:
     bool simple_;
     std::string text_, tip_;
     std::unique_ptr<tvkit::widget> field_;
-    rows_part rows_;
 };
 
 class colour_view : public ctlview {

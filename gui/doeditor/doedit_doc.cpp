@@ -702,50 +702,48 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     else if (s == "paste:") textView().paste();
 }
 
+std::unique_ptr<tvkit::menu> TVDoEditDocument::makeMenu(const char* title, std::vector<tvkit::menu_item> items) {
+    auto m = std::make_unique<tvkit::menu>(title);
+    for (auto& it : items) {
+        if (it.title == "-") m->add_separator();
+        else m->add(std::move(it));
+    }
+    m->validate = [this](const tvkit::menu_item& it) { return validate(it); };
+    m->perform = [this](tvkit::menu_item& it) { perform(it.selector, it.tag); };
+    return m;
+}
+
 void TVDoEditDocument::setupContextMenu() {
-    auto make = [this](const char* title, std::vector<tvkit::menu_item> items) {
-        auto m = std::make_unique<tvkit::menu>(title);
-        for (auto& it : items) {
-            if (it.title == "-") m->add_separator();
-            else m->add(std::move(it));
-        }
-        m->validate = [this](const tvkit::menu_item& it) { return validate(it); };
-        m->perform = [this](tvkit::menu_item& it) { perform(it.selector, it.tag); };
-        return m;
-    };
-    contextFind_ = make("Find", {{"Find...", "findAction:", 1, "f"},
-                                 {"Find Next", "findAction:", 2, "g"},
-                                 {"Use Selection for Find", "findAction:", 7, "e"}});
-    contextTools_ = make("Tools", {{"Do", "doOrRun:", 0, "shift+d"},
-                                   {"Do to Bottom", "doOrRun:", 2, "alt+d"},
-                                   {"Run", "doOrRun:", 1, "shift+r"},
-                                   {"Preview File in Viewer", "preview:", 2, ""}});
-    contextMenu_ = make("Do-file Editor contextual", {{"Cut", "cut:", 0, ""},
-                                                      {"Copy", "copy:", 0, ""},
-                                                      {"Paste", "paste:", 0, ""},
-                                                      {"-", "", 0, ""},
-                                                      {"Select All", "selectAll:", 0, "a"},
-                                                      {"Select Line", "selectLineAction:", 0, "l"},
-                                                      {"Delete Line", "deleteLineAction:", 0, "y"},
-                                                      {"Shift Left", "shiftLeftAction:", 0, "{"},
-                                                      {"Shift Right", "shiftRightAction:", 0, "}"},
-                                                      {"-", "", 0, ""}});
-    contextMenu_->add({"Find", "", 0, "", true, false, contextFind_.get()});
-    contextMenu_->add_separator();
-    contextMenu_->add({"Tools", "", 0, "", true, false, contextTools_.get()});
-    contextMenu_->add_separator();
-    contextMenu_->add({"Print...", "printDocument:", 0, "p"});
+  contextFind_ =
+      makeMenu("Find", {{"Find...", "findAction:", 1, "f"},
+                        {"Find Next", "findAction:", 2, "g"},
+                        {"Use Selection for Find", "findAction:", 7, "e"}});
+  contextTools_ =
+      makeMenu("Tools", {{"Do", "doOrRun:", 0, "shift+d"},
+                         {"Do to Bottom", "doOrRun:", 2, "alt+d"},
+                         {"Run", "doOrRun:", 1, "shift+r"},
+                         {"Preview File in Viewer", "preview:", 2, ""}});
+  contextMenu_ = makeMenu("Do-file Editor contextual",
+                          {{"Cut", "cut:", 0, ""},
+                           {"Copy", "copy:", 0, ""},
+                           {"Paste", "paste:", 0, ""},
+                           {"-", "", 0, ""},
+                           {"Select All", "selectAll:", 0, "a"},
+                           {"Select Line", "selectLineAction:", 0, "l"},
+                           {"Delete Line", "deleteLineAction:", 0, "y"},
+                           {"Shift Left", "shiftLeftAction:", 0, "{"},
+                           {"Shift Right", "shiftRightAction:", 0, "}"},
+                           {"-", "", 0, ""}});
+  contextMenu_->add({"Find", "", 0, "", true, false, contextFind_.get()});
+  contextMenu_->add_separator();
+  contextMenu_->add({"Tools", "", 0, "", true, false, contextTools_.get()});
+  contextMenu_->add_separator();
+  contextMenu_->add({"Print...", "printDocument:", 0, "p"});
 }
 
 void TVDoEditDocument::setupMenus() {
     auto make = [this](const char* title, std::vector<tvkit::menu_item> items) {
-        auto m = std::make_unique<tvkit::menu>(title);
-        for (auto& it : items) {
-            if (it.title == "-") m->add_separator();
-            else m->add(std::move(it));
-        }
-        m->validate = [this](const tvkit::menu_item& it) { return validate(it); };
-        m->perform = [this](tvkit::menu_item& it) { perform(it.selector, it.tag); };
+        auto m = makeMenu(title, std::move(items));
         window().add_menu(*m);
         return m;
     };

@@ -89,6 +89,8 @@ private:
     void setupToolbar();
     void setupMenus();
     void setupContextMenu();
+    // A menu of the items ("-" a separator) that this document validates and performs.
+    std::unique_ptr<tvkit::menu> makeMenu(const char* title, std::vector<tvkit::menu_item> items);
     void windowWillResize(double& w, double& h);
     void windowDidResize();
     void placardUpdate();

@@ -727,6 +727,19 @@ int set_onoff(std::uint8_t* field) {
     return 0;
 }
 
+// The graph colour scheme named next on the line (blackbg ... custom3).
+int set_graph_scheme(std::int32_t* field) {
+    const std::string w = lowercase(next_word());
+    if (w.empty()) return error(198);
+    if (const int rc = vereol(1); rc != 0) return rc;
+    int k = -1;
+    for (int i = 0; i < 6 && k < 0; ++i)
+        if (abbrev(w, kGraphSchemeNames[i], i < 2 ? 5 : i == 2 ? 4 : 7)) k = i;
+    if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
+    *field = k;
+    return 0;
+}
+
 int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
     auto c = std::make_unique<wiprinterdf>(rec);
     prinhdrdf& h = c->pinfo.hdr;
@@ -759,28 +772,30 @@ int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
     return rc;
 }
 
+// The options the graph export and graph printer settings share (each
+// names its own fields alike): true when the option is one of them, its
+// return code in *rc.
+template <class Prefs>
+bool set_graph_common(Prefs& c, const std::string& s, int* rc) {
+    if (abbrev(s, "scheme", 5)) *rc = set_graph_scheme(&c.scheme);
+    else if (abbrev(s, "fontface", 8)) *rc = set_text(c.fontface, 47);
+    else if (abbrev(s, "usegphsize", 7)) *rc = set_onoff(&c.usegphsize);
+    else if (abbrev(s, "talvofonts", 6)) *rc = set_onoff(&c.talvofonts);
+    else if (abbrev(s, "mag", 3)) *rc = set_int(&c.mag, 1, 10000, "mag");
+    else if (abbrev(s, "xmag", 4)) *rc = set_int(&c.xmag, 1, 10000, "xmag");
+    else if (abbrev(s, "ymag", 4)) *rc = set_int(&c.ymag, 1, 10000, "ymag");
+    else if (abbrev(s, "xsize", 2)) *rc = set_dnum("xsize", &c.xsize, 0.5, 20);
+    else if (abbrev(s, "ysize", 2)) *rc = set_dnum("ysize", &c.ysize, 0.5, 20);
+    else return false;
+    return true;
+}
+
 int set_2wmf(gwmfprefsdf& rec, const std::string& s) {
     gwmfprefsdf c = rec;
     int rc = 0;
-    if (abbrev(s, "scheme", 5)) {
-        const std::string w = lowercase(next_word());
-        if (w.empty()) return error(198);
-        if ((rc = vereol(1)) != 0) return rc;
-        int k = -1;
-        for (int i = 0; i < 6 && k < 0; ++i)
-            if (abbrev(w, kGraphSchemeNames[i], i < 2 ? 5 : i == 2 ? 4 : 7)) k = i;
-        if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
-        c.scheme = k;
-    } else if (abbrev(s, "fontface", 8)) rc = set_text(c.fontface, 47);
-    else if (abbrev(s, "usegphsize", 7)) rc = set_onoff(&c.usegphsize);
-    else if (abbrev(s, "talvofonts", 6)) rc = set_onoff(&c.talvofonts);
-    else if (abbrev(s, "resx", 4)) rc = set_int(&c.resx, 1, 9600, "resx");
+    if (set_graph_common(c, s, &rc)) {
+    } else if (abbrev(s, "resx", 4)) rc = set_int(&c.resx, 1, 9600, "resx");
     else if (abbrev(s, "resy", 4)) rc = set_int(&c.resy, 1, 9600, "resy");
-    else if (abbrev(s, "mag", 3)) rc = set_int(&c.mag, 1, 10000, "mag");
-    else if (abbrev(s, "xmag", 4)) rc = set_int(&c.xmag, 1, 10000, "xmag");
-    else if (abbrev(s, "ymag", 4)) rc = set_int(&c.ymag, 1, 10000, "ymag");
-    else if (abbrev(s, "xsize", 2)) rc = set_dnum("xsize", &c.xsize, 0.5, 20);
-    else if (abbrev(s, "ysize", 2)) rc = set_dnum("ysize", &c.ysize, 0.5, 20);
     else return errtext("\"" + s + "\" invalid option\n", 198);
     if (rc == 0) rec = c;
     return rc;
@@ -789,24 +804,8 @@ int set_2wmf(gwmfprefsdf& rec, const std::string& s) {
 int set_gprn(gprnprefsdf& rec, const std::string& s) {
     gprnprefsdf c = rec;
     int rc = 0;
-    if (abbrev(s, "scheme", 5)) {
-        const std::string w = lowercase(next_word());
-        if (w.empty()) return error(198);
-        if ((rc = vereol(1)) != 0) return rc;
-        int k = -1;
-        for (int i = 0; i < 6 && k < 0; ++i)
-            if (abbrev(w, kGraphSchemeNames[i], i < 2 ? 5 : i == 2 ? 4 : 7)) k = i;
-        if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
-        c.scheme = k;
-    } else if (abbrev(s, "fontface", 8)) rc = set_text(c.fontface, 47);
-    else if (abbrev(s, "logo", 4)) rc = set_onoff(&c.prlogo);
-    else if (abbrev(s, "usegphsize", 7)) rc = set_onoff(&c.usegphsize);
-    else if (abbrev(s, "talvofonts", 6)) rc = set_onoff(&c.talvofonts);
-    else if (abbrev(s, "mag", 3)) rc = set_int(&c.mag, 1, 10000, "mag");
-    else if (abbrev(s, "xmag", 4)) rc = set_int(&c.xmag, 1, 10000, "xmag");
-    else if (abbrev(s, "ymag", 4)) rc = set_int(&c.ymag, 1, 10000, "ymag");
-    else if (abbrev(s, "xsize", 2)) rc = set_dnum("xsize", &c.xsize, 0.5, 20);
-    else if (abbrev(s, "ysize", 2)) rc = set_dnum("ysize", &c.ysize, 0.5, 20);
+    if (set_graph_common(c, s, &rc)) {
+    } else if (abbrev(s, "logo", 4)) rc = set_onoff(&c.prlogo);
     else if (abbrev(s, "lmargin", 2)) rc = set_dnum("lmargin", &c.lmargin, 0, 20);
     else if (abbrev(s, "tmargin", 2)) rc = set_dnum("tmargin", &c.tmargin, 0, 20);
     else return errtext("\"" + s + "\" invalid option\n", 198);

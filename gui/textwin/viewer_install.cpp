@@ -191,24 +191,11 @@ void launch(const std::vector<std::string>& argv) {
     }
 }
 
-// The one-line dialog: a title, a label, a text field holding the
-// remembered text, OK (enabled while the field holds text) and Cancel; run
-// modally. In a test the queued answer is the text typed ("Cancel"
-// cancels), and the dialog is logged to dialogs.txt.
-bool oneline_dialog_box(const std::string& title, const std::string& label, std::string& text) {
-    if (tvkit::test_mode()) {
-        std::string a;
-        const bool ok = tvkit::take_answer(&a) && a != "Cancel";
-        tvkit::log_line("dialogs.txt", title + "\t" + label + "\t" + text + "\t" + (ok ? a : "Cancel"));
-        if (ok) text = a;
-        return ok;
-    }
+// Runs a text-field dialog modally: the field starts with the text, OK is
+// enabled while it holds text and Return in it accepts. True when accepted.
+bool run_text_field_modal(tvkit::window& w, tvkit::control& field, tvkit::control& ok, tvkit::control& cancel,
+                          const std::string& text) {
     tvkit::application& app = tvkit::application::shared();
-    tvkit::window w(title, {300, 400, 420, 110});
-    tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
-    tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
-    tvkit::control cancel(w, tvkit::control_kind::button, {220, 76, 80, 24}, "Cancel");
-    tvkit::control ok(w, tvkit::control_kind::button, {320, 76, 80, 24}, "OK");
     field.set_text(text);
     ok.set_enabled(!text.empty());
     field.action = [&](tvkit::control& f) {
@@ -222,7 +209,27 @@ bool oneline_dialog_box(const std::string& title, const std::string& label, std:
         return false;
     };
     w.make_key_and_order_front();
-    const bool accepted = app.run_modal() == 1;
+    return app.run_modal() == 1;
+}
+
+// The one-line dialog: a title, a label, a text field holding the
+// remembered text, OK (enabled while the field holds text) and Cancel; run
+// modally. In a test the queued answer is the text typed ("Cancel"
+// cancels), and the dialog is logged to dialogs.txt.
+bool oneline_dialog_box(const std::string& title, const std::string& label, std::string& text) {
+    if (tvkit::test_mode()) {
+        std::string a;
+        const bool ok = tvkit::take_answer(&a) && a != "Cancel";
+        tvkit::log_line("dialogs.txt", title + "\t" + label + "\t" + text + "\t" + (ok ? a : "Cancel"));
+        if (ok) text = a;
+        return ok;
+    }
+    tvkit::window w(title, {300, 400, 420, 110});
+    tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
+    tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
+    tvkit::control cancel(w, tvkit::control_kind::button, {220, 76, 80, 24}, "Cancel");
+    tvkit::control ok(w, tvkit::control_kind::button, {320, 76, 80, 24}, "OK");
+    const bool accepted = run_text_field_modal(w, field, ok, cancel, text);
     w.order_out();
     if (accepted) text = field.text();
     return accepted;
@@ -247,7 +254,6 @@ bool srch_dialog_box(const std::string& title, const std::string& label, std::st
         text = a;
         return true;
     }
-    tvkit::application& app = tvkit::application::shared();
     tvkit::window w(title, {300, 400, 420, 190});
     tvkit::control lab(w, tvkit::control_kind::label, {20, 16, 380, 20}, label);
     tvkit::control field(w, tvkit::control_kind::text_field, {20, 40, 380, 22}, "");
@@ -263,20 +269,7 @@ bool srch_dialog_box(const std::string& title, const std::string& label, std::st
     radios[2]->set_state(true);
     tvkit::control cancel(w, tvkit::control_kind::button, {220, 152, 80, 24}, "Cancel");
     tvkit::control ok(w, tvkit::control_kind::button, {320, 152, 80, 24}, "OK");
-    field.set_text(text);
-    ok.set_enabled(!text.empty());
-    field.action = [&](tvkit::control& f) {
-        ok.set_enabled(!f.text().empty());
-        if (!f.text().empty()) app.stop_modal(1);
-    };
-    ok.action = [&](tvkit::control&) { app.stop_modal(1); };
-    cancel.action = [&](tvkit::control&) { app.stop_modal(0); };
-    w.should_close = [&] {
-        app.stop_modal(0);
-        return false;
-    };
-    w.make_key_and_order_front();
-    const bool accepted = app.run_modal() == 1;
+    const bool accepted = run_text_field_modal(w, field, ok, cancel, text);
     for (int k = 0; k < 3; ++k)
         if (radios[std::size_t(k)]->state()) row = k;
     w.order_out();

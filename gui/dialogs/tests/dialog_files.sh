@@ -4,9 +4,7 @@
 # a process. Dialog files are written into the run's folder, which is on
 # the ado path.
 . "$(dirname "$0")/dialogs_lib.inc"
-alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
 
-dlg() { cat >"$out/$1"; }  # dlg FILE: the file from standard input
 # silent CMD: the results show nothing between the command CMD and the next.
 silent() {
   awk -v c=". $1" 'f && NF { print; exit } $0 == c { f = 1 }' "$out/r.txt" | grep -q '^\. ' ||

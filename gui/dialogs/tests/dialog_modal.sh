@@ -6,9 +6,6 @@
 # Rename, Edit Variable Label and Format items open dialog windows with
 # their messages, or report the dialog they cannot make.
 . "$(dirname "$0")/dialogs_lib.inc"
-alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
-dlg() { cat >"$out/$1"; }
-T=$'\t'
 # state FILE PATH: the enabled field of a view in a controls dump.
 state() { awk -F'\t' -v p="$2" '$1 == p { print $4 }' "$out/$1"; }
 

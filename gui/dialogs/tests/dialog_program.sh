@@ -6,7 +6,6 @@
 # is replaced, the busy alert, and the debug texts of a failing program.
 . "$(dirname "$0")/dialogs_lib.inc"
 
-alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
 logged() { grep -qxF -- "$1" "$out/script.log" 2>/dev/null || fail "${group}: not logged: $1"; }
 
 cat >"$out/t.dlg" <<'EOF2'

@@ -6,10 +6,7 @@
 # shown. Pages hold no control views (no kind is registered here): the
 # programs read the control objects.
 . "$(dirname "$0")/dialogs_lib.inc"
-alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: no alert: $1"; }
 noalert() { ! grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "${group}: alert: $1"; }
-dlg() { cat >"$out/$1"; }
-T=$'\t'
 # has FILE LINE-START: a line of the dump begins so.
 has() { grep -qF -- "$2" "$out/$1" && grep -F -- "$2" "$out/$1" | grep -q "^$2" || fail "${group}: $1 has no line: $2"; }
 lacks() { ! grep -qF -- "$2" "$out/$1" 2>/dev/null || fail "${group}: $1 has: $2"; }
