@@ -165,6 +165,7 @@ bool is_talvo_modal() {
 }
 
 void makeModal(bool modal, bool usingEditor) {
+    appstate.modal_for_editor = modal && usingEditor;
     for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
     if (!usingEditor)
         for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);

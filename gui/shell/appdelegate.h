@@ -51,6 +51,9 @@ struct appstatedf {
     // the order added: the Command window hides its input, the User menus
     // and the dialog windows are disabled.
     std::vector<std::function<void(bool modal, bool usingEditor)>> modal_hooks;
+    // Set while the Data Editor holds the program (makeModal with the editor
+    // flag): the toolbar's buttons 9 and 10 are then the editor's to set.
+    bool modal_for_editor = false;
     // Closes the sheets of the dialog windows (set by the dialogs' install;
     // null: there are none).
     void (*close_dialog_sheets)() = nullptr;

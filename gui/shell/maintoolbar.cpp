@@ -80,7 +80,8 @@ void button_action(int tag) {
 }
 
 // The buttons the engine's state drives: 7 while a graph window exists,
-// 11 only at --more--, the command buttons not while modal.
+// 11 only at --more--, the command buttons not while modal (9 and 10, the
+// editor's, are left to the Data Editor while it holds the program).
 void validate_buttons() {
     TVMainToolbarController* c = toolbarwin.shared;
     if (!c) return;
@@ -89,7 +90,9 @@ void validate_buttons() {
     auto set = [c](int tag, bool on) {
         if (c->button(tag).enabled() != on) c->button(tag).set_enabled(on);
     };
-    for (int tag : {1, 2, 4, 9, 10, 12}) set(tag, !modal);
+    for (int tag : {1, 2, 4, 12}) set(tag, !modal);
+    if (!appstate.modal_for_editor)
+        for (int tag : {9, 10}) set(tag, !modal);
     set(7, talvo::graph_toolbar_button_enabled());
     set(11, morestate.at_more != nullptr && morestate.at_more());
 }

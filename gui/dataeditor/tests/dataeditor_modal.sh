@@ -18,6 +18,8 @@ edit
 S
 run_gui s.txt
 for tag in 1 2 4 10 12; do expect t1.txt "$tag	disabled"; expect t2.txt "$tag	enabled"; done
+# Edit's own button stays: makeModal leaves 9 and 10 to the editor.
+expect t1.txt "9	enabled"; expect t2.txt "9	enabled"
 grep -q '^Command	' "$out/w1.txt" && fail "the Command window shows while the editor runs: $(cat "$out/w1.txt")"
 grep -q '^Command	' "$out/w2.txt" || fail "the Command window did not come back: $(cat "$out/w2.txt")"
 exit $((fails > 0))

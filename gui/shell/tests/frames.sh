@@ -50,7 +50,8 @@ play() {
   (cd "$out" && QT_QPA_PLATFORM=$qpa SYSDIR_TALVO=$sysdir HOME=$out XDG_CONFIG_HOME=$out/.config \
     TALVO_GUI_SCRIPT=$out/s.txt "${cmd[@]}" >"$out/stdout.txt" 2>"$out/stderr.txt") ||
     fail "$mode run $n: exit $?"
-  cut -f1,2 "$out/all$n.txt" | LC_ALL=C sort >"$out/w$n.txt"
+  # The status bubble of the first run's resizes may still be fading.
+  cut -f1,2 "$out/all$n.txt" | grep -v '^Status	' | LC_ALL=C sort >"$out/w$n.txt"
 }
 
 check_mode() {
