@@ -17,15 +17,26 @@ printf 'display "caf\xe9"\n' >"$out/l1.do"
 printf 'display 2\n' >"$out/x.ADO"
 cp "$out/f.do" "$out/f.orig"
 cp "$out/l1.do" "$out/l1.orig"
-# Helpers the program runs through shell (their parent is talvo-gui): a copy
-# and the mode of the temporary file; a link planted at its name.
-cat >"$out/show.sh" <<'H'
-f=$(printf '%s/SD%05d.000000' "$TMPDIR" "$PPID")
+# Helpers the program runs through shell: a copy and the mode of the
+# temporary file; a link planted at its name. The program is found up the
+# line of parents (the shell in between may or may not exec them).
+cat >"$out/gui_pid.sh" <<'H'
+p=$PPID
+while [ "$p" -gt 1 ] && [ "$(basename "$(readlink /proc/$p/exe)")" != talvo-gui ]; do p=$(cut -d' ' -f4 /proc/$p/stat); done
+H
+cat >"$out/show.sh" <<H
+. "$out/gui_pid.sh"
+H
+cat >>"$out/show.sh" <<'H'
+f=$(printf '%s/SD%05d.000000' "$TMPDIR" "$p")
 cp "$f" "$TMPDIR/../tmpcopy.txt"
 stat -c %a "$f" >"$TMPDIR/../mode.txt"
 H
-cat >"$out/plant.sh" <<'H'
-ln -s "$TMPDIR/../victim" "$(printf '%s/SD%05d.000000' "$TMPDIR" "$PPID")"
+cat >"$out/plant.sh" <<H
+. "$out/gui_pid.sh"
+H
+cat >>"$out/plant.sh" <<'H'
+ln -s "$TMPDIR/../victim" "$(printf '%s/SD%05d.000000' "$TMPDIR" "$p")"
 H
 
 cat >"$out/s.txt" <<S
