@@ -1,16 +1,22 @@
-// List widgets inside views (see tvkit_lists.h): a list view over the
-// layer's own row model (rows announced one by one, texts asked only for
-// the rows shown), combo boxes over an item model or a source, and a colour
+// List widgets inside views (see tvkit_lists.h): a list of rows drawn by
+// the layer (texts asked only for the rows shown, rows added below them
+// costing no redraw), combo boxes over an item model or a source, and a colour
 // well that asks the colour panel (or the tests' answer) for its colour.
 #include "gui/kit/tvkit_lists.h"
 
 #include <QAbstractListModel>
+#include <QAbstractScrollArea>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -99,38 +105,194 @@ void smart_insert(QLineEdit* e, const std::string& bytes, bool smart) {
 
 // --- lists
 
+namespace {
+
+// The rows and the selection of a list (kept by list_widget, so they outlive
+// a toolkit widget deleted by its parent).
+struct row_data {
+    std::vector<std::string> rows;
+    std::vector<long> sel;  // sorted
+    long current = -1, anchor = -1;
+    bool multiple = false;
+    long asked = 0;
+};
+
+// A list of text rows drawn by itself: only the rows that fit are painted
+// (and asked for their text), and rows added below them change no pixel of
+// the rows shown. The scroll range follows the row count a little later
+// (at most every range_delay_ms, and before anything the user does), so
+// rows added one by one between the pump's passes do not redraw the
+// scroller each time. Scrolling is by whole rows.
+class row_list : public QAbstractScrollArea {
+public:
+    static constexpr int range_delay_ms = 40;
+    row_list(QWidget* parent, row_data& data) : QAbstractScrollArea(parent), m(data) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::StrongFocus);
+        viewport()->setAutoFillBackground(false);
+        range_timer_.setSingleShot(true);
+        QObject::connect(&range_timer_, &QTimer::timeout, this, [this] { sync_range(); });
+        QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
+    }
+    row_data& m;
+    // The user's click on a row, as list_widget::click takes it.
+    std::function<void(long row, const char* how)> clicked;
+    // The user's keyboard: the rows to select (the row made current is set).
+    std::function<void(std::vector<long> rows)> keyed;
+
+    long count() const { return long(m.rows.size()); }
+    int row_height() const { return fontMetrics().height() + 2; }
+    long top() const { return verticalScrollBar()->value(); }
+    int visible_rows() const { return std::max(1, viewport()->height() / row_height()); }
+    bool shown_row(long r) const { return r >= top() && r <= top() + visible_rows(); }
+    void update_row(long r) {
+        if (shown_row(r)) viewport()->update(0, int(r - top()) * row_height(), viewport()->width(), row_height());
+    }
+    // The row count changed: the rows shown that differ are redrawn now,
+    // the scroll range soon.
+    void rows_changed(long from) {
+        if (from <= top() + visible_rows()) viewport()->update();
+        if (!range_timer_.isActive()) range_timer_.start(range_delay_ms);
+    }
+    void sync_range() {
+        range_timer_.stop();
+        QScrollBar* b = verticalScrollBar();
+        const int vis = visible_rows();
+        const long max = std::max(0L, count() - vis);
+        b->setPageStep(vis);
+        b->setSingleStep(1);
+        if (b->maximum() != int(std::min<long>(max, INT32_MAX))) b->setRange(0, int(std::min<long>(max, INT32_MAX)));
+    }
+    void set_selection(std::vector<long> rows) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        if (rows == m.sel) return;
+        for (long r : m.sel) update_row(r);
+        m.sel = std::move(rows);
+        for (long r : m.sel) update_row(r);
+    }
+    bool is_selected(long r) const { return std::binary_search(m.sel.begin(), m.sel.end(), r); }
+    void scroll_to(long r) {
+        sync_range();
+        if (r < top()) verticalScrollBar()->setValue(int(r));
+        else if (r >= top() + visible_rows()) verticalScrollBar()->setValue(int(r - visible_rows() + 1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (range_timer_.isActive()) sync_range();
+        QPainter p(viewport());
+        const QPalette::ColorGroup g = !isEnabled() ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+        const QPalette& pal = palette();
+        p.fillRect(e->rect(), pal.color(g, QPalette::Base));
+        const int h = row_height(), w = viewport()->width();
+        const long first = top() + e->rect().top() / h;
+        const long last = std::min(count() - 1, top() + e->rect().bottom() / h);
+        for (long r = first; r <= last; ++r) {
+            const QRect box(0, int(r - top()) * h, w, h);
+            const bool on = is_selected(r);
+            if (on) p.fillRect(box, pal.color(g, QPalette::Highlight));
+            p.setPen(pal.color(g, on ? QPalette::HighlightedText : QPalette::Text));
+            ++m.asked;
+            p.drawText(box.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       qt_text(m.rows[std::size_t(r)]));
+            if (r == m.current && hasFocus()) {
+                QStyleOptionFocusRect o;
+                o.initFrom(this);
+                o.rect = box;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+            }
+        }
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractScrollArea::resizeEvent(e);
+        sync_range();
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+    long row_at(const QPoint& at) {
+        sync_range();
+        const long r = top() + at.y() / row_height();
+        return at.y() >= 0 && r < count() ? r : -1;
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const long r = row_at(e->position().toPoint());
+        if (r < 0 || e->button() != Qt::LeftButton || !clicked) return;
+        const Qt::KeyboardModifiers m = e->modifiers();
+        clicked(r, m & Qt::ControlModifier ? "ctrl" : m & Qt::ShiftModifier ? "shift" : "");
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        const long r = row_at(e->position().toPoint());
+        if (r >= 0 && e->button() == Qt::LeftButton && clicked) clicked(r, "double");
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        sync_range();
+        const long n = count();
+        if (n == 0 || !keyed) return QAbstractScrollArea::keyPressEvent(e);
+        if (m.multiple && e->matches(QKeySequence::SelectAll)) {
+            std::vector<long> all(static_cast<std::size_t>(n));
+            for (long r = 0; r < n; ++r) all[std::size_t(r)] = r;
+            keyed(std::move(all));
+            return;
+        }
+        long to = m.current < 0 ? (m.sel.empty() ? 0 : m.sel.front()) : m.current;
+        switch (e->key()) {
+        case Qt::Key_Up: to -= 1; break;
+        case Qt::Key_Down: to += 1; break;
+        case Qt::Key_PageUp: to -= visible_rows(); break;
+        case Qt::Key_PageDown: to += visible_rows(); break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = n - 1; break;
+        default: return QAbstractScrollArea::keyPressEvent(e);
+        }
+        to = std::clamp(to, 0L, n - 1);
+        std::vector<long> rows{to};
+        if (m.multiple && (e->modifiers() & Qt::ShiftModifier) && m.anchor >= 0) {
+            rows.clear();
+            for (long r = std::min(m.anchor, to); r <= std::max(m.anchor, to); ++r) rows.push_back(r);
+        } else {
+            m.anchor = to;
+        }
+        update_row(m.current);
+        m.current = to;
+        scroll_to(to);
+        update_row(to);
+        keyed(std::move(rows));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QAbstractScrollArea::focusInEvent(e);
+        update_row(m.current);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QAbstractScrollArea::focusOutEvent(e);
+        update_row(m.current);
+    }
+
+private:
+    QTimer range_timer_;
+};
+
+}  // namespace
+
 struct list_widget::impl {
-    QPointer<QListView> view;
-    std::unique_ptr<rows_model> model;
+    row_data m;
+    QPointer<row_list> view;
     QMetaObject::Connection gone;
-    bool quiet = false;
-    std::vector<long> last;  // the selection before the user's change
+    row_list* v() const { return view.data(); }
 };
 
 list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
-    d->model = std::make_unique<rows_model>();
-    auto* v = new QListView(parent.d->content);
+    auto* v = new row_list(parent.d->content, d->m);
     d->view = v;
-    v->setModel(d->model.get());
-    v->setUniformItemSizes(true);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setGeometry(qrect(f));
-    impl* p = d.get();
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [this, p] {
-        if (p->quiet) return;
-        // Once the list has a selection it keeps one.
-        if (selected().empty() && !p->last.empty()) {
-            select(p->last);
-            return;
-        }
-        p->last = selected();
+    v->clicked = [this](long row, const char* how) { click(row, how); };
+    v->keyed = [this](std::vector<long> rows) {
+        if (rows.empty() || rows == selected()) return;
+        select(rows);
         if (on_selection_changed) on_selection_changed();
-    });
-    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [this](const QModelIndex& ix) {
-        if (on_double_click) on_double_click(ix.row());
-    });
+    };
     d->gone = watch(v, this);
     v->show();
 }
@@ -141,62 +303,73 @@ list_widget::~list_widget() {
     if (d->view) delete d->view.data();
 }
 
-long list_widget::count() const { return d->model->count(); }
-std::string list_widget::item(long r) const { return d->model->item(r); }
-void list_widget::add(const std::string& t) { d->model->add(t); }
+long list_widget::count() const { return long(d->m.rows.size()); }
+std::string list_widget::item(long r) const { return r >= 0 && r < count() ? d->m.rows[std::size_t(r)] : std::string(); }
+void list_widget::add(const std::string& t) {
+    d->m.rows.push_back(t);
+    if (row_list* v = d->v()) v->rows_changed(count() - 1);
+}
 void list_widget::remove_row(long r) {
-    d->quiet = true;
-    d->model->remove(r);
-    d->quiet = false;
-    d->last = selected();
+    row_data& m = d->m;
+    if (r < 0 || r >= count()) return;
+    m.rows.erase(m.rows.begin() + r);
+    std::vector<long> kept;
+    for (long s : m.sel)
+        if (s != r) kept.push_back(s > r ? s - 1 : s);
+    m.sel = std::move(kept);
+    if (m.current == r) m.current = -1;
+    else if (m.current > r) --m.current;
+    if (m.anchor >= count()) m.anchor = -1;
+    if (row_list* v = d->v()) v->rows_changed(r);
 }
 void list_widget::clear() {
-    d->quiet = true;
-    d->model->clear();
-    d->quiet = false;
-    d->last.clear();
+    row_data& m = d->m;
+    m.rows.clear();
+    m.sel.clear();
+    m.current = m.anchor = -1;
+    if (row_list* v = d->v()) {
+        v->verticalScrollBar()->setValue(0);
+        v->rows_changed(0);
+    }
 }
-void list_widget::set_multiple(bool on) {
-    if (d->view)
-        d->view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-bool list_widget::multiple() const {
-    return d->view && d->view->selectionMode() == QAbstractItemView::ExtendedSelection;
-}
-std::vector<long> list_widget::selected() const {
-    std::vector<long> out;
-    if (!d->view) return out;
-    for (const QModelIndex& ix : d->view->selectionModel()->selectedIndexes()) out.push_back(ix.row());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+void list_widget::set_multiple(bool on) { d->m.multiple = on; }
+bool list_widget::multiple() const { return d->m.multiple; }
+std::vector<long> list_widget::selected() const { return d->m.sel; }
 void list_widget::select(const std::vector<long>& rows) {
-    if (!d->view) return;
-    QItemSelection sel;
+    std::vector<long> in;
     for (long r : rows)
-        if (r >= 0 && r < count()) sel.select(d->model->index(int(r)), d->model->index(int(r)));
-    const bool was = d->quiet;
-    d->quiet = true;
-    // The selection only: a current row set here would scroll to it, laying
-    // out every row each time.
-    d->view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-    d->quiet = was;
-    d->last = selected();
+        if (r >= 0 && r < count()) in.push_back(r);
+    // The selection only: the program's choice does not scroll the list.
+    if (row_list* v = d->v()) v->set_selection(std::move(in));
+    else {
+        std::sort(in.begin(), in.end());
+        in.erase(std::unique(in.begin(), in.end()), in.end());
+        d->m.sel = std::move(in);
+    }
 }
 bool list_widget::click(long row, const std::string& how) {
-    if (!d->view || row < 0 || row >= count() || !enabled()) return false;
+    row_list* v = d->v();
+    if (!v || row < 0 || row >= count() || !enabled()) return false;
+    row_data& m = d->m;
     std::vector<long> rows{row};
     const std::vector<long> had = selected();
     if (how == "ctrl" && multiple()) {
         rows = had;
         const auto it = std::find(rows.begin(), rows.end(), row);
         if (it == rows.end()) rows.push_back(row);
-        else if (rows.size() > 1) rows.erase(it);
+        else if (rows.size() > 1) rows.erase(it);  // the last selected row stays
         std::sort(rows.begin(), rows.end());
+        m.anchor = row;
     } else if (how == "shift" && multiple() && !had.empty()) {
+        const long from = m.anchor >= 0 ? m.anchor : had.front();
         rows.clear();
-        for (long r = std::min(had.front(), row); r <= std::max(had.front(), row); ++r) rows.push_back(r);
+        for (long r = std::min(from, row); r <= std::max(from, row); ++r) rows.push_back(r);
+    } else {
+        m.anchor = row;
     }
+    v->update_row(m.current);
+    m.current = row;
+    v->update_row(row);
     if (rows != had) {
         select(rows);
         if (on_selection_changed) on_selection_changed();
@@ -204,7 +377,7 @@ bool list_widget::click(long row, const std::string& how) {
     if (how == "double" && on_double_click) on_double_click(row);
     return true;
 }
-long list_widget::rows_asked() const { return d->model->asked; }
+long list_widget::rows_asked() const { return d->m.asked; }
 void list_widget::set_frame(rect r) {
     if (d->view) d->view->setGeometry(qrect(r));
 }

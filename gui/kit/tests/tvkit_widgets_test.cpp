@@ -1,11 +1,13 @@
 // Unit tests of the layer's second set of widgets, run offscreen: the idle
-// hooks of the pass, the tool strip's layout, and the outline's questions.
+// hooks of the pass, the tool strip's layout, the outline's questions, and
+// the list of rows (what it draws and what it reports).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_lists.h"
 
 namespace {
 
@@ -111,6 +113,54 @@ TEST(TvkitOutline, AsksOnlyForWhatIsShown) {
     o.collapse(2);
     EXPECT_EQ(o.row_count(), 3);
     EXPECT_EQ(o.item_at_row(5), -1);
+}
+
+// Rows added one by one to a list on screen, with the pump between them
+// (a program filling a dialog's list): the texts drawn are those of the
+// rows shown, never of every row at each pass; the program's selections
+// are not reported, the user's are, and a selection is never emptied by
+// a click.
+TEST(TvkitList, DrawsOnlyTheRowsShownAndReportsOnlyTheUser) {
+    app();
+    tvkit::window w("L", {10, 10, 300, 300});
+    w.make_key_and_order_front();
+    tvkit::list_widget l(w, {10, 10, 200, 160});
+    int changes = 0, doubles = 0;
+    l.on_selection_changed = [&] { ++changes; };
+    l.on_double_click = [&](long) { ++doubles; };
+    while (app().pass(0)) {}
+    for (int i = 0; i < 3000; ++i) {
+        l.add("row" + std::to_string(i + 1));
+        l.select({0});
+        app().pass(0);
+    }
+    w.grab(::testing::TempDir() + "/list.png");
+    EXPECT_EQ(l.count(), 3000);
+    EXPECT_EQ(l.item(2999), "row3000");
+    EXPECT_LT(l.rows_asked(), 3000);
+    EXPECT_EQ(changes, 0);
+    // Single selection: a click replaces it; ctrl does not add.
+    EXPECT_TRUE(l.click(4, ""));
+    EXPECT_TRUE(l.click(6, "ctrl"));
+    EXPECT_EQ(l.selected(), std::vector<long>{6});
+    EXPECT_EQ(changes, 2);
+    l.set_multiple(true);
+    EXPECT_TRUE(l.click(2, "ctrl"));
+    EXPECT_TRUE(l.click(4, "shift"));  // from the row last clicked
+    EXPECT_EQ(l.selected(), (std::vector<long>{2, 3, 4}));
+    for (long r : {2, 3, 4}) l.click(r, "ctrl");
+    EXPECT_EQ(l.selected(), std::vector<long>{4});  // the last row stays
+    EXPECT_TRUE(l.click(4, "double"));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_FALSE(l.click(3000, ""));
+    // Removing a row moves the selection below it up with its rows.
+    l.select({1, 5});
+    l.remove_row(3);
+    EXPECT_EQ(l.selected(), (std::vector<long>{1, 4}));
+    EXPECT_EQ(l.item(3), "row5");
+    l.clear();
+    EXPECT_EQ(l.count(), 0);
+    EXPECT_TRUE(l.selected().empty());
 }
 
 }  // namespace
