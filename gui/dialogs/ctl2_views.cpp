@@ -230,8 +230,14 @@ public:
         return box_ != nullptr;
     }
     bool has_focus() const override { return box_ && box_->has_focus(); }
+    // "item/N" chooses an item; "list" opens the list, scrolls it to its
+    // end and closes it (a look through it).
     bool press(const std::string& part, const std::string&) override {
         long n = 0;
+        if (box_ && part == "list" && form_ != list_form::popup) {
+            box_->open_list_to_end();
+            return true;
+        }
         return box_ && numbered_part(part, "item", &n) && box_->choose(n);
     }
     std::string dump_text() const override { return box_ ? box_->text() : std::string(); }

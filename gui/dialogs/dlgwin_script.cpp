@@ -11,18 +11,25 @@
 // "@dump dialog_point F" writes the point new dialogs start from; "@dump
 // dialogs F" the counts of the open-dialog table ("exist N up M") and a
 // line per window of dialog_list, front first: name, modal|-, sheet|-,
-// the name of the parent window of a sheet (or -).
+// the name of the parent window of a sheet (or -). "@bench combo W PATH F
+// [N]": the median milliseconds of N looks through a combo's list to its
+// end (opened, scrolled, closed), against a plain toolkit combo box over a
+// list model holding the same items, made in the same window, in turns.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/ctl2.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_lists.h"
 
 namespace talvo_dlg {
 
@@ -104,6 +111,30 @@ bool dialog_window_script_step(const std::string& step) {
         if (!v->focus(slash == std::string::npos ? "" : w[2].substr(slash + 1))) return false;
         const long start = std::atol(w[3].c_str()), length = w.size() == 5 ? std::atol(w[4].c_str()) : 0;
         return start >= 0 && length >= 0 && v->set_selection(std::size_t(start), std::size_t(length));
+    }
+    if (op == "@bench" && (w.size() == 5 || w.size() == 6) && w[1] == "combo") {
+        dlg_window_controller* c = dialog_window(w[2]);
+        dlg_view* v = c ? c->find_view(w[3]) : nullptr;
+        if (!v) return false;
+        const int n = w.size() == 6 ? std::max(1, std::atoi(w[5].c_str())) : 5;
+        std::vector<std::string> names;
+        if (auto* l = dynamic_cast<list_view*>(v))
+            for (long r = 0, k = l->count(); r < k; ++r) names.push_back(l->item(r));
+        // Taken in turns, the median of each.
+        std::vector<double> mine, plain;
+        for (int i = 0; i < n; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!v->press("list", "")) return false;
+            mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            plain.push_back(tvkit::plain_combo_look_ms(c->window(), v->window_frame(), names));
+        }
+        auto median = [](std::vector<double> x) {
+            std::sort(x.begin(), x.end());
+            return x[x.size() / 2];
+        };
+        std::ofstream(tvkit::out_dir() + "/" + w[4]) << "items " << names.size() << "\ncombo " << median(mine)
+                                                      << "\nplain " << median(plain) << '\n';
+        return true;
     }
     if ((op == "@press" || op == "@focus") && (w.size() == 3 || (op == "@press" && w.size() == 4))) {
         dlg_window_controller* c = dialog_window(w[1]);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "gui/kit/tvkit_impl.h"
@@ -470,7 +471,9 @@ long combo_widget::count() const {
     return d->model->count();
 }
 std::string combo_widget::item(long i) const {
-    if (d->model->sourced()) return i >= 0 && i < count() ? d->model->source_item(i) : std::string();
+    // A source answers out of range itself (counting it here would ask it
+    // for its whole count at every item).
+    if (d->model->sourced()) return i >= 0 ? d->model->source_item(i) : std::string();
     return d->model->item(i);
 }
 void combo_widget::add(const std::string& t) {
@@ -552,13 +555,48 @@ bool combo_widget::choose(long i) {
     if (on_chosen) on_chosen(i);
     return true;
 }
-void combo_widget::open_list_to_end() {
-    if (!d->box) return;
-    d->box->showPopup();
-    d->box->view()->scrollToBottom();
+namespace {
+void look_to_end(QComboBox* b) {
+    b->showPopup();
+    b->view()->scrollToBottom();
     QCoreApplication::processEvents();
-    d->box->view()->viewport()->repaint();
-    d->box->hidePopup();
+    b->view()->viewport()->repaint();
+    b->hidePopup();
+}
+
+class names_model : public QAbstractListModel {
+public:
+    explicit names_model(const std::vector<std::string>& names) {
+        rows.reserve(qsizetype(names.size()));
+        for (const std::string& n : names) rows.push_back(qt_text(n));
+    }
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(rows.size()); }
+    QVariant data(const QModelIndex& ix, int role) const override {
+        if (!ix.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return rows[ix.row()];
+    }
+    QList<QString> rows;
+};
+}  // namespace
+
+void combo_widget::open_list_to_end() {
+    if (d->box) look_to_end(d->box);
+}
+long combo_widget::rows_asked() const { return d->model->asked; }
+
+double plain_combo_look_ms(window& parent, rect f, const std::vector<std::string>& names) {
+    names_model m(names);
+    QComboBox b(parent.d->content);
+    b.setEditable(true);
+    b.setModel(&m);
+    if (auto* lv = qobject_cast<QListView*>(b.view())) lv->setUniformItemSizes(true);
+    b.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    b.setGeometry(qrect(f));
+    b.show();
+    QCoreApplication::processEvents();
+    const auto t0 = std::chrono::steady_clock::now();
+    look_to_end(&b);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 void combo_widget::set_frame(rect r) {
     if (d->box) d->box->setGeometry(qrect(r));

@@ -95,6 +95,8 @@ public:
     bool choose(long index);
     // The list opened and scrolled to its end, then closed (as a user's look).
     void open_list_to_end();
+    // Items of a source asked for their text so far.
+    long rows_asked() const;
 
     void set_frame(rect r);
     void set_visible(bool on);
@@ -107,6 +109,11 @@ public:
     struct impl;
     std::unique_ptr<impl> d;
 };
+
+// The peer of the combo box's benchmark: a plain toolkit combo box over a
+// list model holding the names, made in the window, its list opened and
+// scrolled to its end and closed as open_list_to_end does; milliseconds.
+double plain_combo_look_ms(window& parent, rect frame, const std::vector<std::string>& names);
 
 // A colour well: the colour drawn over its whole face inside a thin frame.
 // A click by the user opens the colour panel (in tests the queued answer

@@ -163,4 +163,27 @@ TEST(TvkitList, DrawsOnlyTheRowsShownAndReportsOnlyTheUser) {
     EXPECT_TRUE(l.selected().empty());
 }
 
+// A combo box over a source (the variables combo over a wide dataset): the
+// count is asked as its list opens, the names only for the rows shown,
+// also when the list is looked through to its end.
+TEST(TvkitCombo, AsksASourceOnlyForTheRowsShown) {
+    app();
+    tvkit::window w("C", {10, 10, 300, 300});
+    w.make_key_and_order_front();
+    tvkit::combo_widget c(w, {10, 10, 200, 22}, true);
+    long n = 32000, counts = 0;
+    c.set_source([&] { return ++counts, n; }, [](long i) { return "v" + std::to_string(i + 1); });
+    const long counted = counts;
+    c.open_list_to_end();
+    EXPECT_GT(counts, counted);
+    EXPECT_GT(c.rows_asked(), 0);
+    EXPECT_LT(c.rows_asked(), 200);
+    EXPECT_EQ(c.item(31999), "v32000");
+    n = 10;  // the source shrank: the next opening sees it
+    c.open_list_to_end();
+    EXPECT_TRUE(c.choose(9));
+    EXPECT_EQ(c.text(), "v10");
+    EXPECT_FALSE(c.choose(10));
+}
+
 }  // namespace
