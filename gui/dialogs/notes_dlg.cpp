@@ -4,6 +4,7 @@
 #include "gui/dialogs/notes_dlg.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -310,6 +311,27 @@ bool TVNotesDialog::step(const std::vector<std::string>& w, const std::string& r
         // The text as typed, whole (the field itself may hold less).
         edit_->set_text(rest);
         textDidEndEditing(rest);
+        return true;
+    }
+    // "@notes bench F [N]": N edits of the selected note (two texts in
+    // turn), each with the table read again and drawn; the median
+    // milliseconds of one.
+    if ((w.size() == 3 || w.size() == 4) && w[0] == "@notes" && w[1] == "bench") {
+        if (selected() < 0) return false;
+        const int n = w.size() == 4 ? std::max(1, std::atoi(w[3].c_str())) : 20;
+        auto& app = tvkit::application::shared();
+        std::vector<double> ms;
+        for (int i = 0; i < n; ++i) {
+            const std::string text = i % 2 ? "edited B" : "edited A";
+            const auto t0 = std::chrono::steady_clock::now();
+            edit_->set_text(text);
+            textDidEndEditing(text);
+            while (app.pass(-1)) {
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::ofstream(tvkit::out_dir() + "/" + w[2]) << "reload " << ms[ms.size() / 2] << '\n';
         return true;
     }
     if (w.size() == 4 && w[0] == "@dump" && w[1] == "table" && w[2] == "notes") {
