@@ -725,6 +725,7 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     std::erase(list, w);
     if (w->is_sheet) tvkit::end_sheet_window(w->window());
     else if (w->is_modal) tvkit::set_application_modal(w->window(), false);
+    tvkit::end_sheets_on(w->window());  // the expression builder's, a panel's
     w->window().order_out();
     w->window().set_name("");
     cocoa_set_reference(w, nullkey);

@@ -4,6 +4,7 @@
 // OK and Cancel.
 #include "gui/dialogs/expbuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -141,14 +142,25 @@ bool TVDialogExpressionBuilder::exists() { return shared() != nullptr; }
 
 void TVDialogExpressionBuilder::setOutputTarget(exp_target t) { d->target = std::move(t); }
 
+// The target's view is going (its dialog is closing): a sheet on that
+// dialog ends with it.
 void TVDialogExpressionBuilder::forgetTarget(const void* owner) {
-    if (owner && d->target.owner == owner) d->target = exp_target{};
+    if (!owner || d->target.owner != owner) return;
+    d->target = exp_target{};
+    if (tvkit::is_sheet_window(*d->win)) {
+        tvkit::end_sheet_window(*d->win);
+        d->parent = nullptr;
+    }
 }
 
+// A sheet on the dialog's window (the dialog takes no input while it is
+// up; the Variables window still does).
 void TVDialogExpressionBuilder::runInWindow(tvkit::window* parent) {
     if (d->target.text) d->expression->set_text(d->target.text());
+    if (tvkit::is_sheet_window(*d->win)) tvkit::end_sheet_window(*d->win);
     d->parent = parent;
-    d->win->make_key_and_order_front();
+    if (parent) tvkit::begin_sheet_window(*d->win, *parent);
+    else d->win->make_key_and_order_front();
 }
 
 bool TVDialogExpressionBuilder::shown() const { return d->win->visible(); }
@@ -159,8 +171,12 @@ void TVDialogExpressionBuilder::okAction() {
 }
 
 void TVDialogExpressionBuilder::cancelAction() {
-    d->win->order_out();
-    if (d->parent) d->parent->make_key_and_order_front();
+    if (tvkit::is_sheet_window(*d->win)) tvkit::end_sheet_window(*d->win);
+    else d->win->order_out();
+    // The dialog goes back to the front unless it has closed meanwhile.
+    const auto shown = tvkit::application::shared().windows_front_to_back();
+    if (d->parent && std::find(shown.begin(), shown.end(), d->parent) != shown.end())
+        d->parent->make_key_and_order_front();
     d->parent = nullptr;
 }
 

@@ -1259,6 +1259,8 @@ window* parent_window(const window& child);
 // top-left corner in top-down screen coordinates.
 void begin_sheet_window(window& sheet, window& parent);
 void end_sheet_window(window& sheet);
+// Every sheet on parent ended (the parent is closing).
+void end_sheets_on(window& parent);
 bool is_sheet_window(const window& w);
 void set_application_modal(window& w, bool on);
 // A titled window without the close and minimise boxes (or with them).

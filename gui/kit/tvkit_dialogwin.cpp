@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <map>
+#include <vector>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -40,6 +41,13 @@ void end_sheet_window(window& sheet) {
     remove_child_window(sheet);
     sheet.order_out();
     sheet.d->widget->setWindowModality(Qt::NonModal);
+}
+
+void end_sheets_on(window& parent) {
+    std::vector<window*> on;
+    for (const auto& [sheet, p] : dstate().sheets)
+        if (p == &parent) on.push_back(const_cast<window*>(sheet));
+    for (window* w : on) end_sheet_window(*w);
 }
 
 bool is_sheet_window(const window& w) { return dstate().sheets.count(&w) != 0; }

@@ -146,6 +146,7 @@ display "fs=[\`.l_dlg.main.fs.value'] [\`.l_dlg.log.value']"
 .l_dlg.log.setvalue ""
 @press dialog:l_dlg main.ex/button
 display "builder [\`.l_dlg.log.value']"
+@dump windows ws1.txt
 @press exp functions/row/28 double
 @dump exp e1.txt
 @press exp cancel
@@ -162,7 +163,10 @@ display "ex=[\`.l_dlg.main.ex.value'] [\`.l_dlg.log.value']"
 .l_dlg.log.setvalue ""
 @press exp ok
 display "ex=[\`.l_dlg.main.ex.value'] [\`.l_dlg.log.value']"
+@dump windows ws2.txt
+@press dialog:l_dlg main.ex/button
 @press dialog:l_dlg can1
+@dump windows ws3.txt
 @press Variables row/1
 display "after close"
 S
@@ -191,6 +195,13 @@ grep -q $'^ runiform() \t12\t0\tCategories: Random numbers\t' "$out/e2.txt" || f
 grep -q $'^ runiform()  > \t15\t0\tCategories: Operators\tGreater than$' "$out/e3.txt" || fail "operator: $(cat -A "$out/e3.txt")"
 grep -q $'^ runiform()  > ( )\t16\t1\t' "$out/e4.txt" || fail "keypad ( ): $(cat -A "$out/e4.txt")"
 expect "ex=[ runiform()  > ( )] [X]"
+# The builder is a sheet on its dialog (untitled): centred on it at its
+# top, gone after OK, and gone with the dialog when that closes under it.
+awk -F'\t' '{ split($2, f, " ") } $1 == "Expression Builder" { bx = f[1]; bw = f[3]; btop = f[2] + f[4] }
+  $1 == "" { dx = f[1]; dw = f[3]; dtop = f[2] + f[4] }
+  END { exit !(bw > 0 && dw > 0 && (bx + bw / 2 - dx - dw / 2) ^ 2 <= 16 && (btop - dtop) ^ 2 <= 16) }' "$out/ws1.txt" ||
+  fail "the builder is not a sheet on its dialog: $(cat "$out/ws1.txt")"
+for f in ws2 ws3; do grep -q '^Expression Builder' "$out/$f.txt" && fail "the builder is still shown ($f): $(cat "$out/$f.txt")"; done
 expect "after close"
 # 150 files chosen: the first 100, each quoted, single blanks between.
 want=$(for i in $(seq 1 100); do printf '"%s" ' "$out/f$i.txt"; done)
