@@ -258,8 +258,16 @@ int dialog_run(const std::string& iname, int reset, void* owner, int placement) 
     if (rc == 0) rc = declare_or_set_num(obj, "_dlg_reset", reset);
     if (rc == 0) {
         bool alerted = false;
-        if (create_resource(obj, owner, placement, &alerted)) {
+        if (dlg_window_controller* w = create_resource(obj, owner, placement, &alerted)) {
             take_backup(dialog_object(iname));
+            // A MODAL dialog (not a child: a child is a sheet, or shown
+            // freely when its parent has no window) runs until it closes,
+            // after its POST programs and the backup its Cancel goes back to.
+            if (w->is_modal && !w->is_sheet && get_num(obj, "_dlg_isChild") != 1) {
+                tv_setBusyCursor(false);
+                run_talvo_modal_window(*w);
+                tv_setBusyCursor(true);
+            }
         } else {
             // A dialog without a window is reported once, here or by the
             // builder's own alert.

@@ -5,6 +5,7 @@
 // positions, the clipboard target and the stand-ins other window parts call.
 #include "gui/dialogs/dlgwin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
+#include "gui/shell/poll.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/varwin.h"
@@ -320,6 +322,30 @@ void make_talvo_modal_window(dlg_window_controller& w) {
     w.is_modal = true;
     tvkit::set_application_modal(w.window(), true);
     w.window().make_key_and_order_front();
+}
+
+void run_talvo_modal_window(dlg_window_controller& w) {
+    const dlg_window_controller* const wc = &w;
+    auto open = [wc] {
+        const auto& l = dlg_window_controller::dialog_list();
+        return std::find(l.begin(), l.end(), wc) != l.end();
+    };
+    // The engine waits on the dialog as it would at the prompt: the
+    // dialog's programs see it idle.
+    gui::keyringdf& kr = gui::keyring;
+    const std::uint8_t busy = kr.talvo_busy;
+    const auto realbusy = cmdloop.realbusy;
+    kr.talvo_busy = 0;
+    cmdloop.realbusy = 0;
+    auto& app = tvkit::application::shared();
+    while (open()) {
+        app.pass(20);
+        while (open() && app.pass(-1)) {
+        }
+        if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
+    }
+    kr.talvo_busy = busy;
+    cmdloop.realbusy = realbusy;
 }
 
 // --- building the window --------------------------------------------------------

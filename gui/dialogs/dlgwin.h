@@ -77,9 +77,11 @@ void tv_dlg_saveTitle(talvo::clskey r, const std::string& title);
 bool tv_dlg_getTitle(talvo::clskey r, std::string* title);
 bool is_dialog(talvo::clskey k);
 
-// The application's modal window (runs while the window is up; other
-// windows take no input) and its end.
+// The application's modal window: shown so that other windows take no
+// input; run_talvo_modal_window then runs the events until it closes (the
+// command that showed it waits meanwhile).
 void make_talvo_modal_window(dlg_window_controller& w);
+void run_talvo_modal_window(dlg_window_controller& w);
 
 // The test steps of dialog windows (@press, @focus and @dump controls of
 // windows named dialog:INSTANCE); true when handled.

@@ -318,6 +318,7 @@ DIALOG main, title("M")
 BEGIN
 END
 E
+printf '_dialog show m\ndisplay "after the modal dialog"\n' >"$out/mm.do"
 run children <<'S'
 @dump dialog_point p1.txt
 _dialog show p
@@ -337,9 +338,14 @@ _dialog show p
 @place dialog:p_dlg 70 80
 @dump dialog_point p3.txt
 @press dialog:p_dlg ok1
-_dialog show m
+@async
+do mm.do
+@wait 300
 @dump dialogs d4.txt
+@dump results r4.txt
 @press dialog:m_dlg can1
+@idle
+@dump results r5.txt
 @dump dialogs d5.txt
 S
 [[ $(cat "$out/p1.txt") == "265 505" ]] || fail "children: dialog_point at start $(cat "$out/p1.txt")"
@@ -351,6 +357,9 @@ grep -q "^dialog:p_dlg" "$out/d2.txt" || fail "children: OK closed the parent wh
 grep -qx "dialog:p_c3${T}-${T}-${T}-" "$out/d3.txt" || fail "children: nomodal: $(cat "$out/d3.txt")"
 [[ $(cat "$out/p3.txt") == "70 80" ]] || fail "children: moving the parent: $(cat "$out/p3.txt")"
 grep -qx "dialog:m_dlg${T}modal${T}-${T}-" "$out/d4.txt" || fail "children: MODAL: $(cat "$out/d4.txt")"
+# A MODAL dialog holds the command that showed it until it closes.
+grep -qx "after the modal dialog" "$out/r4.txt" && fail "children: _dialog show of a MODAL dialog returned at once"
+grep -qx "after the modal dialog" "$out/r5.txt" || fail "children: the do-file did not go on after the MODAL dialog closed"
 [[ $(head -1 "$out/d5.txt") == "exist 5 up 0" ]] || fail "children: the table at the end: $(head -1 "$out/d5.txt")"
 
 # The child's OK hands its command to the parent's STRING property and runs
