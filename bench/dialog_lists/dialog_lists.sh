@@ -3,27 +3,8 @@
 # run. One processor.
 # Usage: bash dialog_lists.sh TALVO-GUI SYSDIR
 gui=$(realpath "$1") sysdir=$(realpath "$2")/
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-[[ -n $KEEP ]] && echo "kept: $out"
-cd "$out" || exit 1
-cat >b.dlg <<'D'
-VERSION 10
-POSITION . . 300 300
-OK ok1
-CANCEL can1
-DIALOG main
-BEGIN
-LISTBOX lb 10 10 200 200, contents(none)
-END
-LIST none
-BEGIN
-END
-PROGRAM command
-BEGIN
-put "display 1"
-END
-D
+. "$(dirname "$0")/bench_lib.inc"
+write_dialog "LISTBOX lb 10 10 200 200, contents(none)" $'LIST none\nBEGIN\nEND'
 cat >s.txt <<'S'
 set more off
 set processors 1
@@ -46,8 +27,7 @@ display "size " `.v.size' " value " "`.b_dlg.main.lb.value'"
 timer list
 @dump results r.txt
 S
-SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=s.txt QT_QPA_PLATFORM=offscreen "$gui" -q \
-  >/dev/null 2>&1
+run_gui
 grep -q '^size 1000 value row1' r.txt || echo "the runs did not all complete"
 t1=$(awk '$1 == "1:" { print $2 }' r.txt) t2=$(awk '$1 == "2:" { print $2 }' r.txt)
 echo "additem and repopulate: $t1 s; d_svector store: $t2 s (10^4 calls each)"

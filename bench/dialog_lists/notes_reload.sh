@@ -4,10 +4,7 @@
 # offscreen. One processor.
 # Usage: bash notes_reload.sh TALVO-GUI SYSDIR
 gui=$(realpath "$1") sysdir=$(realpath "$2")/
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-[[ -n $KEEP ]] && echo "kept: $out"
-cd "$out" || exit 1
+. "$(dirname "$0")/bench_lib.inc"
 cat >s.txt <<'S'
 set more off
 set processors 1
@@ -34,8 +31,7 @@ notes_dlg
 timer list
 @dump results r.txt
 S
-SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=s.txt QT_QPA_PLATFORM=offscreen "$gui" -q \
-  >/dev/null 2>&1
+run_gui
 [[ -f n.txt && -f r.txt ]] || { echo "the run did not complete"; cat script.log 2>/dev/null; exit 1; }
 t1=$(awk '$1 == "reload" { print $2 / 1000 }' n.txt) t2=$(awk '$1 == "1:" { print $2 }' r.txt)
 echo "edit and reload with 9,999 notes: $t1 s; forvalues reading the 9,999 characteristics: $t2 s"

@@ -4,10 +4,7 @@
 # (twenty looks each in turns, the median milliseconds of a look). The dataset is made by talvo-px.
 # Usage: bash variables_combo.sh TALVO-GUI TALVO-PX SYSDIR
 gui=$(realpath "$1") px=$(realpath "$2") sysdir=$(realpath "$3")/
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-[[ -n $KEEP ]] && echo "kept: $out"
-cd "$out" || exit 1
+. "$(dirname "$0")/bench_lib.inc"
 cat >mk.do <<'D'
 clear
 set maxvar 32767
@@ -20,20 +17,7 @@ save wide, replace
 D
 SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <mk.do >/dev/null 2>&1
 [[ -f wide.dta ]] || { echo "the dataset was not made"; exit 1; }
-cat >b.dlg <<'D'
-VERSION 10
-POSITION . . 300 200
-OK ok1
-CANCEL can1
-DIALOG main
-BEGIN
-VARLIST vl 10 10 200 .
-END
-PROGRAM command
-BEGIN
-put "display 1"
-END
-D
+write_dialog "VARLIST vl 10 10 200 ."
 cat >s.txt <<'S'
 set more off
 set processors 1
@@ -45,8 +29,7 @@ _dialog run b_dlg
 @idle
 @bench combo dialog:b_dlg main.vl t.txt 20
 S
-SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=s.txt QT_QPA_PLATFORM=offscreen "$gui" -q \
-  >/dev/null 2>&1
+run_gui
 [[ -f t.txt ]] || { echo "the run did not complete"; cat script.log 2>/dev/null; exit 1; }
 items=$(awk '$1 == "items" { print $2 }' t.txt) t1=$(awk '$1 == "combo" { print $2 }' t.txt)
 t2=$(awk '$1 == "plain" { print $2 }' t.txt)
