@@ -238,4 +238,29 @@ print(*rows[y][x * bpp:x * bpp + 3])
 PY
 )
 [[ $px == "0 128 255" ]] || fail "well centre pixel: $px"
+
+# Two dialogs with variable lists: the target follows the window made key
+# again while its field has the keyboard, not only a new focus.
+printf 'VERSION 10\nPOSITION . . 300 120\nOK ok1\nCANCEL can1\nDIALOG main\nBEGIN\nVARLIST vl 10 10 200 .\nEND\n' >"$out/v1.dlg"
+cp "$out/v1.dlg" "$out/v2.dlg"
+run keyed <<'S'
+clear
+set obs 1
+generate price = 1
+generate weight = 2
+_dialog create v1
+_dialog run v1_dlg
+_dialog create v2
+_dialog run v2_dlg
+@focus dialog:v1_dlg main.vl
+@wait 100
+@focus dialog:v2_dlg main.vl
+@wait 100
+@press Variables row/1
+@focus dialog:v1_dlg
+@wait 200
+@press Variables row/2
+display "v1=[`.v1_dlg.main.vl.value'] v2=[`.v2_dlg.main.vl.value']"
+S
+expect "v1=[weight] v2=[price]"
 finish
