@@ -11,6 +11,7 @@
 
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/tpl.h"
+#include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
@@ -575,15 +576,67 @@ void TVWinInfoView::selectAll() {
     setNeedsDisplay();
 }
 
+namespace {
+// A painter over a recording canvas (text in bold drawn twice, a little
+// apart, as the view does for faces it lacks).
+class canvas_painter : public tvkit::painter {
+public:
+    explicit canvas_painter(tvkit::canvas& c) : c_(c) {}
+    void fill_rect(tvkit::rect r, tvkit::rgb c) override { c_.fill_rect(r, c); }
+    void line(double x0, double y0, double x1, double y1, tvkit::rgb c, double width) override {
+        c_.stroke_line(x0, y0, x1, y1, c, width, tvkit::cap::butt);
+    }
+    void text(double x, double y, const std::string& bytes, const std::string& font, double size, tvkit::rgb c,
+              bool bold) override {
+        c_.text(x, y, 0, 0, 0, bytes, font, size, c);
+        if (bold) c_.text(x + 0.6, y, 0, 0, 0, bytes, font, size, c);
+    }
+
+private:
+    tvkit::canvas& c_;
+};
+}  // namespace
+
+void TVWinInfoView::copyAsPicture() {
+    if (!wi_ || !wi_->hasselection || wi_->lineheight <= 0) return;
+    const int lh = wi_->lineheight;
+    const int base = wi_base(wi_);
+    const int first = std::max(std::min(wi_->selanchor, wi_->selend), base);
+    const int last = std::max(wi_->selanchor, wi_->selend);
+    const int w = int(visibleRect().w);
+    if (last < first || w <= 0) return;
+    const int h = (last - first + 1) * lh;
+    tvkit::canvas c(w, h, tvkit::canvas::recording_t{});
+    {
+        canvas_painter p(c);
+        p.fill_rect({0, 0, double(w), double(h)}, pen_colour(wi_, 0));
+        const int had = wi_->hasselection;
+        wi_->hasselection = 0;  // drawn without the highlight
+        for (int L = first; L <= last; ++L) {
+            int len = 0;
+            if (const unsigned char* tpl = wi_findline(wi_, L + 1, &len)) drawaline(p, tpl, L, double(lh) * (L - first));
+        }
+        wi_->hasselection = had;
+    }
+    tvkit::typed_data items;
+    const std::string pdf = tvkit::canvas_pdf(c, w, h);
+    if (!pdf.empty()) items.emplace_back("application/pdf", pdf);
+    tvkit::image img(w, h);
+    tvkit::canvas_draw(c, img);
+    std::string tiff, why;
+    if (tvkit::encode_image(img, "tiff", 1.0, &tiff, &why)) items.emplace_back("image/tiff", tiff);
+    if (!items.empty()) tvkit::pasteboard_write(tvkit::board::general, items);
+}
+
 tvkit::menu& TVWinInfoView::contextMenu() {
     if (menu_) return *menu_;
     menu_ = std::make_unique<tvkit::menu>("Results contextual");
     // The copies of the selection as text, table and HTML (wi_to_clipboard's
-    // modes as tags); a picture and printing are shown, disabled.
+    // modes as tags) and as a picture; select all, preferences, printing.
     menu_->add({"Copy", "copy:", 0, "", true, false});
     menu_->add({"Copy Table", "copyTable:", 1, "", true, false});
     menu_->add({"Copy Table as HTML", "copyTableAsHTML:", 2, "", true, false});
-    menu_->add({"Copy as Picture", "-", 0, "", false, false});
+    menu_->add({"Copy as Picture", "copyAsPicture:", 0, "", true, false});
     menu_->add_separator();
     menu_->add({"Select All", "selectAll:", 0, "", true, false});
     menu_->add_separator();
@@ -591,12 +644,14 @@ tvkit::menu& TVWinInfoView::contextMenu() {
     menu_->add_separator();
     menu_->add({"Print...", "printDocument:", 0, "", true, false});
     menu_->validate = [this](const tvkit::menu_item& it) {
-        if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
+        if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:" ||
+            it.selector == "copyAsPicture:")
             return wi_ != nullptr && wi_->hasselection != 0;
         return it.selector == "selectAll:" || it.selector == "printDocument:";
     };
     menu_->perform = [this](tvkit::menu_item& it) {
         if (it.selector == "selectAll:") selectAll();
+        else if (it.selector == "copyAsPicture:") copyAsPicture();
         else if (it.selector == "printDocument:") wip_print_work(nullptr, wi_, 0);
         else if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
             wi_to_clipboard(wi_, it.tag);

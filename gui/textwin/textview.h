@@ -84,6 +84,9 @@ public:
     void keyDown(const tvkit::key_event& k);
 
     void selectAll();
+    // The selected lines at the visible width, without the selection's
+    // highlight, to the general pasteboard as PDF and TIFF.
+    void copyAsPicture();
     // The contextual menu: Copy, Copy Table and Copy Table as HTML of the
     // selection; Copy as Picture and Print are shown disabled.
     tvkit::menu& contextMenu();
