@@ -7,6 +7,7 @@
 #include "gui/graphwin/graphctl.h"
 
 #include "engine/core/startup.h"
+#include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
@@ -61,7 +62,16 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
         if (forward_key) forward_key(k);
     };
     // The mouse reaches the window's content view through the canvas: a
-    // right click there shows the graph's contextual menu.
+    // left drag there drags the graph out, a right click shows the graph's
+    // contextual menu.
+    window_.content().on_mouse_down = [this](double x, double y, int button, int) {
+        if (button != 0) return;
+        drag_x_ = x;
+        drag_y_ = y;
+    };
+    window_.content().on_mouse_dragged = [this](double x, double y, int button) {
+        if (button == 0) mouseDragged(x, y);
+    };
     tvkit::set_menu_for_event(window_.content(), [this](double, double) -> tvkit::menu* {
         last_popup = menuForEvent();
         return last_popup.get();
@@ -69,6 +79,8 @@ TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<
 }
 
 TVGraphView::~TVGraphView() {
+    window_.content().on_mouse_down = nullptr;
+    window_.content().on_mouse_dragged = nullptr;
     tvkit::set_menu_for_event(window_.content(), nullptr);
     destroyContext();
     setGInfo(nullptr);
@@ -101,6 +113,19 @@ void TVGraphView::dispGraphNow(bool force) {
     if (gi_ == nullptr || gi_->controller == nullptr || !startup.graphics || painting_) return;
     if (!gph_refresh_due(force)) return;
     if (image_) view_->repaint_now();
+}
+
+void TVGraphView::mouseDragged(double x, double y) {
+    if (!image_ || dragged_ || gi_ == nullptr || gi_->editing) return;
+    const int dx = int(x - drag_x_), dy = int(y - drag_y_);
+    if (dx >= -15 && dx <= 15 && dy >= -15 && dy <= 15) return;
+    dragged_ = true;
+    gi_to_pasteboard(gi_, tvkit::board::drag);
+    // The picture: the graph as shown, at the view's size.
+    tvkit::image picture(image_->width(), image_->height());
+    tvkit::canvas_draw(*image_, picture);
+    tvkit::start_drag_from(window_.content(), &picture);
+    dragged_ = false;
 }
 
 void TVGraphView::redraw() { view_->set_needs_display(); }

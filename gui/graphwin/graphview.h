@@ -68,6 +68,11 @@ protected:
 private:
     void paint(tvkit::rect dirty);
     void resized();
+    // A drag of the graph to other programs: PDF and TIFF on the drag
+    // pasteboard once the mouse has moved more than 15 points.
+    void mouseDragged(double x, double y);
+    double drag_x_ = 0, drag_y_ = 0;  // the last mouse-down
+    bool dragged_ = false;
     tvkit::window& window_;
     std::unique_ptr<tvkit::canvas_view> view_;
     std::unique_ptr<tvkit::canvas> image_;

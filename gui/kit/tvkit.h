@@ -514,6 +514,11 @@ std::vector<std::string> pasteboard_types(board b);
 // The first type of the list the pasteboard holds ("" for none).
 std::string pasteboard_available(board b, const std::vector<std::string>& types);
 bool pasteboard_read(board b, const std::string& type, std::string* bytes);
+// A drag of the drag pasteboard's items started from v, where the user's
+// mouse is down: offered to other programs with picture (if any) under the
+// pointer, drawn at half opacity; it ends when dropped or refused (tests:
+// the pasteboard only).
+void start_drag_from(view& v, const image* picture);
 
 // --- panels ------------------------------------------------------------------------------------
 // Open and save panels, modal or as a sheet. In test mode the next queued

@@ -3,6 +3,8 @@
 // started (the drag itself runs through QDrag outside test mode).
 #include <QClipboard>
 #include <QDrag>
+#include <QPixmap>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -79,6 +81,23 @@ void start_drag(QWidget* source, const typed_data& items) {
     if (test_mode() || !source) return;
     auto* drag = new QDrag(source);
     drag->setMimeData(mime_of(items).release());
+    drag->exec(Qt::CopyAction);
+}
+
+void start_drag_from(view& v, const image* picture) {
+    if (test_mode() || !v.d || !v.d->widget) return;
+    auto* drag = new QDrag(v.d->widget);
+    drag->setMimeData(mime_of(drag_board).release());
+    if (picture && !picture->d->img.isNull()) {
+        QPixmap faded(picture->d->img.size());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.5);
+        p.drawImage(0, 0, picture->d->img);
+        p.end();
+        drag->setPixmap(faded);
+        drag->setHotSpot(QPoint(0, 0));
+    }
     drag->exec(Qt::CopyAction);
 }
 

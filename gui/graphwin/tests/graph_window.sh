@@ -2,7 +2,9 @@
 # black diagonal; talvo-gui opens a window titled "Graph" whose view is 1.5
 # times as wide as high, and the dark pixels of its grab lie on the view's
 # diagonal as those of Ghostscript's rendering of the graph's EPS at the same
-# size do. A right click shows the graph's contextual menu.
+# size do. A right click shows the graph's contextual menu; a drag of more
+# than 15 points (not one of 15) puts the graph on the drag pasteboard as
+# PDF and TIFF.
 gui=$1 px=$2 sysdir=$3 src=$4
 for p in xvfb-run gs; do
   command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
@@ -25,12 +27,20 @@ gdi end
 @grab graph: g.png
 @click graph: 50 50 right
 @dump popup popup.txt
+@drag graph: 100 100 110 115
+@dump dragboard application/pdf d0.pdf
+@drag graph: 100 100 100 116
+@dump dragboard application/pdf d1.pdf
+@dump dragboard image/tiff d1.tif
 translate @Graph g.eps, replace
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
   timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 grep -q "^Graph	" "$out/w.txt" || { cat "$out/w.txt"; fail "no window titled Graph"; }
+[[ -s $out/d0.pdf ]] && fail "a drag of 15 points dragged the graph"
+[[ $(head -c 4 "$out/d1.pdf") == "%PDF" ]] || fail "a drag of 16 points put no PDF on the drag pasteboard"
+[[ $(head -c 2 "$out/d1.tif") == II || $(head -c 2 "$out/d1.tif") == MM ]] || fail "no TIFF on the drag pasteboard"
 [[ -s $out/g.png && -s $out/g.eps ]] || { cat "$out/gui.txt" "$out/script.log"; fail "no grab or no EPS"; echo "FAIL"; exit 1; }
 read -r W H n slope mid span < <(/usr/bin/python3 "$src/gui/graphwin/tests/fit_line.py" "$out/g.png")
 # Ghostscript draws the EPS's bounding box onto W x H pixels
