@@ -584,6 +584,7 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
     copy_cut(e.topic, 255, topic);
     copy_cut(e.tag, sizeof e.tag, tag);
     e.ib = ib;
+    e.cols = viewer_pagewidth(wi);
     int followon = 0;
     if (lp->lpcur > 0) {
         const int prev = lp->lpent[lp->lpcur - 1].kind;
@@ -712,6 +713,7 @@ void gostep(wininfodf* wi, int step) {
         // The installed packages may have changed since.
         infbufclear(wi->ib);
         wi->nlines = 0;
+        e.cols = viewer_pagewidth(wi);
         winluh(wi, vk_ado, e.topic, 0);
         e.nlines = wi->nlines;
     }
@@ -744,6 +746,9 @@ void wh_refresh(wininfodf* wi) {
 int wh_safe_refresh(wininfodf* wi) {
     const lpentdf* e = current(wi);
     if (!e || (e->kind != vk_help && e->kind != vk_view)) return 1;
+    // A resize that keeps the width (a window shown or made taller) keeps
+    // the page: it would come out the same.
+    if (e->cols == viewer_pagewidth(wi)) return 0;
     if (!wi->refreshing && !viewerstate.clicksysbusy) wh_refresh(wi);
     return 0;
 }

@@ -29,6 +29,7 @@ struct lpentdf {
     std::int32_t nlines = 0;
     std::int32_t netpos = 1;  // net pages: the site ring's slot + 2 (1: none)
     infbufdf* ib = nullptr;   // the page's line buffer, owned by the entry
+    std::int32_t cols = 0;    // the width in columns the page was made at
     std::uint8_t kind = 0;
     char topic[499] = {};
     char tag[33] = {};
@@ -119,6 +120,8 @@ void wh_onwm_command(wininfodf* wi, int tag);
 void dogoback(wininfodf* wi);
 void dogoforward(wininfodf* wi);
 void wh_refresh(wininfodf* wi);
+// After a resize: a help or file page made at another width is made again
+// (0), others are kept (1).
 int wh_safe_refresh(wininfodf* wi);
 void reopenhlpfile(wininfodf* wi, int entry);
 void showcurtopic(wininfodf* wi);
@@ -160,6 +163,8 @@ void setkeywindowtext(wininfodf* wi);
 
 // --- producers ------------------------------------------------------------------------
 int winluh(wininfodf* wi, int kind, const char* topic, int followon);
+// The width in columns winluh makes the Viewer's pages at.
+int viewer_pagewidth(const wininfodf* wi);
 int winlu(const char* text);
 int stwview(const char* text);
 int stwnethelp(const char* text);

@@ -93,11 +93,13 @@ bool busyflag(bool on) { return viewerhooks.set_engine_busy ? viewerhooks.set_en
 
 // --- producers ----------------------------------------------------------------------------------
 
+int viewer_pagewidth(const wininfodf* wi) { return std::max(40, wi->ncols - 1); }
+
 int winluh(wininfodf* wi, int kind, const char* topic, int followon) {
     const bool was = busyflag(true);
     wi->follow = 0;
     wi->linedone = 1;
-    if (asopen(wi, std::max(40, wi->ncols - 1), 0) != 0) {
+    if (asopen(wi, viewer_pagewidth(wi), 0) != 0) {
         busyflag(was);
         return 0;
     }
@@ -245,6 +247,9 @@ int stwview(const char* text) {
     unsigned char carry = 0;
     if (s) tmlsend_genascii_begin(&carry, s);
     char block[512];
+    // A block as is: each brace becomes its directive (six bytes at most
+    // for one).
+    char esc[sizeof block * 6];
     for (;;) {
         smp_search_event(polling.poll_rate);
         if (breakpending()) break;
@@ -252,13 +257,17 @@ int stwview(const char* text) {
         if (n <= 0) break;
         if (!s) continue;
         if (type == 1) {
-            std::string esc;
+            char* o = esc;
             for (ssize_t i = 0; i < n; ++i) {
-                if (block[i] == '{') esc += "{c -(}";
-                else if (block[i] == '}') esc += "{c )-}";
-                else esc += block[i];
+                const char c = block[i];
+                if (c == '{' || c == '}') {
+                    std::memcpy(o, c == '{' ? "{c -(}" : "{c )-}", 6);
+                    o += 6;
+                } else {
+                    *o++ = c;
+                }
             }
-            tmlsend_genascii(&carry, s, esc.data(), static_cast<long>(esc.size()));
+            tmlsend_genascii(&carry, s, esc, static_cast<long>(o - esc));
         } else {
             tmlsend_genascii(&carry, s, block, static_cast<long>(n));
         }

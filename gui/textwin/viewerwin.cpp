@@ -132,6 +132,10 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     };
     window_->on_move = [this] { saveFrame(); };
     wh_onwm_create(rec);
+    // The columns again, now with the left margin set: the first page is
+    // made at the width the window keeps once shown.
+    constrainWindowSize();
+    view_->viewFrameChanged();
 }
 
 TVViewerWindowController::~TVViewerWindowController() {

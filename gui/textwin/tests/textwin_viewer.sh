@@ -1,7 +1,8 @@
 # talvo-gui end to end: Viewer windows. Page history with Back and Forward,
 # a new Viewer by name, the oldest page kept when the history is full; file
 # pages as is, as markup and with a bad option; inviewer; the busy rules
-# during a sleep; the find bar; closing a Viewer deletes its page files.
+# during a sleep; the find bar; closing a Viewer deletes its page files;
+# the width pages are made at.
 gui=$1 sysdir=$3
 command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
 out=$(mktemp -d)
@@ -238,5 +239,34 @@ has alias.txt "(remote file ends)"
 grep -q "Real help text cmd2" "$out/alias.txt" || fail "redirected page not shown"
 grep -q "invalid redirection" "$out/up.txt" || fail "a redirection out of the folder was followed"
 kill $server 2>/dev/null
+
+# --- page width ---------------------------------------------------------------------
+# A page is made at the window's width whether the Viewer's frame is new or
+# comes from the preferences; a resize that keeps the width keeps the page,
+# one that changes it makes the page again.
+seq -f 'alpha%02g' 40 | tr '\n' ' ' >"$out/wide.txt"
+seq -f 'beta%02g' 40 | tr '\n' ' ' >"$out/wide2.txt"
+cp "$out/wide.txt" "$out/wide1.txt"
+rm -rf "$out/.config"
+printf 'view "wide.txt"\n@dump viewer viewer:#1 width1.txt\n@dump frame viewer:#1 wframe.txt\nexit, clear\n' >"$out/width1.txt.s"
+run_gui "$out/width1.txt.s"
+read -r _ _ _ _ cw ch <"$out/wframe.txt"
+cat >"$out/width2.txt.s" <<S
+view "wide.txt"
+@dump viewer viewer:#1 width2.txt
+copy "wide2.txt" "wide.txt", replace
+@resize viewer:#1 $cw $((ch + 44))
+@wait 200
+@dump viewer viewer:#1 width3.txt
+@resize viewer:#1 $((cw + 90)) $((ch + 44))
+@wait 200
+@dump viewer viewer:#1 width4.txt
+exit, clear
+S
+run_gui "$out/width2.txt.s"
+grep -q alpha01 "$out/width1.txt" || fail "the wide page: $(cat "$out/width1.txt")"
+cmp -s "$out/width1.txt" "$out/width2.txt" || { fail "a saved frame changed the page's width"; diff "$out/width1.txt" "$out/width2.txt" >&2; }
+cmp -s "$out/width2.txt" "$out/width3.txt" || fail "a resize to the same width made the page again"
+grep -q beta01 "$out/width4.txt" || fail "a wider window kept the page: $(cat "$out/width4.txt")"
 
 exit $((fails > 0))
