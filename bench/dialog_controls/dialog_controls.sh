@@ -5,7 +5,12 @@
 # building the matching 200 widgets in one window; (b) 1,000 characters typed
 # into an EDIT whose onchange appends to a STRING property, against 1,000
 # .c_dlg.log.append calls from a forvalues loop in the same talvo-gui, and the
-# same keystrokes into an EDIT without an action (the key path alone).
+# same keystrokes into an EDIT without an action (the key path alone), and
+# for reference Qt's own field in plain_qt (plain_qt keys: the same 1,000
+# characters into a QLineEdit with nothing attached). A keystroke's work
+# grows with the line it lays out again: ten more keys into the
+# 1,000-character field with onchange give the time of the slowest keys
+# (the p99 of the 1,000 is no more than theirs).
 # Usage: bash dialog_controls.sh TALVO-GUI SYSDIR PLAIN_QT
 gui=$(realpath "$1") sysdir=$(realpath "$2")/ plain=$(realpath "$3")
 out=$(mktemp -d)
@@ -45,6 +50,9 @@ timer off 11
 local v "\`.t_dlg.log.value'"
 local n : length local v
 display "typed \`n'"
+timer on 14
+@type xxxxxxxxxx
+timer off 14
 .t_dlg.log.value = ""
 timer on 12
 forvalues i = 1/1000 {
@@ -69,8 +77,11 @@ grep -q '^typed 1000' r.txt || echo "the typing did not run every onchange: $(gr
 grep -q '^appended 1000' r.txt || echo "the loop did not append every time: $(grep '^appended' r.txt)"
 best=$(awk '$1 ~ /^[1-5]:$/ { print $NF }' r.txt | sort -g | head -1)
 peer=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$plain" 2>/dev/null | tail -1)
+qtkeys=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$plain" keys 2>/dev/null | tail -1)
 typed=$(awk '$1 == "11:" { print $NF }' r.txt) loop=$(awk '$1 == "12:" { print $NF }' r.txt)
 echo "(a) _dialog run of 200 controls: ${best} s (best of 5); plain Qt ${peer} s; ratio $(echo "scale=2; $best / $peer" | bc)"
-keys=$(awk '$1 == "13:" { print $NF }' r.txt)
+keys=$(awk '$1 == "13:" { print $NF }' r.txt) last=$(awk '$1 == "14:" { print $NF }' r.txt)
 echo "(b) 1000 keystrokes with onchange: ${typed} s ($(echo "scale=3; $typed" | bc) ms each); 1000 appends: ${loop} s; ratio $(echo "scale=2; $typed / $loop" | bc)"
 echo "    the same keystrokes into an EDIT without onchange (the key path alone): ${keys} s; the onchange handling adds $(echo "$typed - $keys" | bc) s, ratio to the appends $(echo "scale=2; ($typed - $keys) / $loop" | bc)"
+echo "    Qt's own field in a plain Qt program, the same 1000 keystrokes: ${qtkeys} s, ratio to the appends $(echo "scale=2; $qtkeys / $loop" | bc)"
+echo "    the slowest keys (1001-1010 of the field with onchange): $(echo "scale=3; $last * 100" | bc) ms each (goal 16 ms at p99)"

@@ -264,13 +264,25 @@ public:
         f_->set_selection(s, l);
         f_->selection(&sel_, &len_);
     }
+    // The field takes its window's focus for the insertion (its remembered
+    // selection kept) and gives it back afterwards; a field that cannot take
+    // it gets the text after one blank.
     void insert(const std::string& t, bool smart) {
         if (!f_) return;
+        const std::size_t kept = sel_, kept_len = len_;
+        const bool lent = !f_->has_focus();
+        if (!f_->borrow_focus()) {
+            f_->set_text(f_->text() + " " + t);
+            return;
+        }
+        sel_ = kept;
+        len_ = kept_len;
         std::size_t s = 0, l = 0;
         selection(&s, &l);
         f_->set_selection(s, l);
         f_->insert(t, smart);
         f_->selection(&sel_, &len_);
+        if (lent) f_->return_focus();
     }
 private:
     widget* f_ = nullptr;
@@ -365,17 +377,26 @@ public:
         f->on_end_editing = [this] { end_editing(); };
         at(up_)->on_click = [this] { step(1); };
         at(down_)->on_click = [this] { step(-1); };
-        if (value_ < misval) f->set_text(whole(value_));
+        f->set_number_format(lo_, hi_);
+        if (value_ < misval) f->set_number(value_);
     }
     void step(double by) {
         value_ = std::clamp((value_ < misval ? value_ : lo_) + by, lo_, hi_);
-        at(field_)->set_text(whole(value_));
+        at(field_)->set_number(value_);
         update_value();
     }
+    // The field's number as its formatter reads it: within the limits the
+    // stepper takes it, otherwise (also no number at all) the field shows
+    // the stepper's again.
     void end_editing() {
-        const double v = std::atof(at(field_)->text().c_str());
-        if (lo_ <= v && v <= hi_) value_ = v;
-        else at(field_)->set_text(whole(value_));
+        widget* f = at(field_);
+        double v = 0;
+        if (f->number(&v) && lo_ <= v && v <= hi_) {
+            value_ = v;
+            f->set_number(v);
+        } else if (value_ < misval) {
+            f->set_number(value_);
+        }
         update_value();
     }
     // The object's value is the stepper's number (the last accepted while
@@ -390,12 +411,13 @@ public:
     void set_number(double z) override {
         if (z >= misval) return;
         value_ = std::clamp(z, lo_, hi_);
-        if (at(field_)) at(field_)->set_text(whole(value_));
+        if (at(field_)) at(field_)->set_number(value_);
     }
     void set_limits(double lo, double hi) override {
         lo_ = lo >= misval ? -1e300 : lo;
         hi_ = hi >= misval ? 1e300 : hi;
         if (value_ < misval) value_ = std::clamp(value_, lo_, hi_);
+        if (at(field_)) at(field_)->set_number_format(lo_, hi_);
     }
     bool press(const std::string& part, const std::string&) override {
         if (part == "up" || part == "down") {

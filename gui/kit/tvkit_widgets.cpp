@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -49,6 +52,9 @@ struct widget::impl {
     QMetaObject::Connection gone;
     bool shift = false;
     std::unique_ptr<return_filter> filter;
+    QPointer<QWidget> lender;  // the focus before borrow_focus
+    bool formatter = false;
+    double fmin = 0, fmax = 0;
     QLineEdit* line() const { return qobject_cast<QLineEdit*>(w); }
     QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(w); }
 };
@@ -272,6 +278,48 @@ void widget::insert(const std::string& bytes, bool smart) {
 }
 
 bool widget::has_focus() const { return d->w->hasFocus(); }
+
+bool widget::borrow_focus() {
+    QWidget* w = d->w;
+    QWidget* top = w->window();
+    d->lender = nullptr;
+    if (top->focusWidget() == w) return true;
+    if (!w->isEnabled() || !w->isVisibleTo(top) || w->focusPolicy() == Qt::NoFocus) return false;
+    d->lender = top->focusWidget();
+    w->setFocus(Qt::OtherFocusReason);
+    return top->focusWidget() == w;
+}
+
+void widget::return_focus() {
+    if (QWidget* l = d->lender) l->setFocus(Qt::OtherFocusReason);
+    d->lender = nullptr;
+}
+
+void widget::set_number_format(double min, double max) {
+    d->formatter = true;
+    d->fmin = min;
+    d->fmax = max;
+}
+
+void widget::set_number(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.0f", v);
+    set_text(b);
+}
+
+bool widget::number(double* v) const {
+    const std::string t = text();
+    if (t.find_first_not_of("0123456789+-.eE ") != std::string::npos) return false;
+    const char* s = t.c_str();
+    char* end = nullptr;
+    const double z = std::strtod(s, &end);
+    if (end == s) return false;
+    while (*end == ' ') ++end;
+    if (*end || !std::isfinite(z)) return false;
+    if (d->formatter && (z < d->fmin || z > d->fmax)) return false;
+    *v = z;
+    return true;
+}
 void widget::focus() {
     if (QWidget* top = d->w->window()) top->activateWindow();
     d->w->setFocus();

@@ -75,6 +75,19 @@ public:
     void insert(const std::string& bytes, bool smart);
     bool has_focus() const;
     void focus();
+    // The program's insertion into a field that lacks the keyboard: the
+    // field becomes its window's focus for the while (false when it cannot:
+    // hidden, disabled), without bringing the window forward; return_focus
+    // gives the focus back to the widget that had it (when none had it, the
+    // field keeps it).
+    bool borrow_focus();
+    void return_focus();
+    // Fields: a number formatter of whole numbers (the format "0") within
+    // limits: set_number shows a number through it, and number answers the
+    // text read through it (false when it is no number or lies outside).
+    void set_number_format(double min, double max);
+    void set_number(double v);
+    bool number(double* v) const;
 
     struct impl;
     std::unique_ptr<impl> d;

@@ -236,6 +236,20 @@ expect "ed3 [price weight]"
 expect "insert [abc]"
 expect "append [abcZ]"
 expect "prepend [QabcZ]"
+# An insertion gives the keyboard back to the field that had it; a disabled
+# field cannot take it and gets the text after one blank.
+edit_run insertion_focus <<'S'
+@focus dialog:c_dlg main.ed3
+@key End
+.c_dlg.main.ed4.insert abc
+@type s
+display "focus [`.c_dlg.main.ed3.value'] [`.c_dlg.main.ed4.value']"
+.c_dlg.main.ed4.disable
+.c_dlg.main.ed4.append Z
+display "disabled [`.c_dlg.main.ed4.value']"
+S
+expect "focus [prices] [abc]"
+expect "disabled [abc Z]"
 
 # Return in a field presses OK; in the password field only Shift+Return
 # (Submit) does anything, and the password is never shown.

@@ -1,6 +1,7 @@
 // Unit tests of the layer's second set of widgets, run offscreen: the idle
 // hooks of the pass, the tool strip's layout, the outline's questions, and
-// the list of rows (what it draws and what it reports).
+// the list of rows (what it draws and what it reports), and the fields'
+// number formatter and borrowed focus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_lists.h"
+#include "gui/kit/tvkit_widgets.h"
 
 namespace {
 
@@ -187,3 +189,66 @@ TEST(TvkitCombo, AsksASourceOnlyForTheRowsShown) {
 }
 
 }  // namespace
+
+// A field with a number formatter of whole numbers within 1 and 10: the
+// texts it reads, and the form it shows numbers in.
+TEST(TvkitField, NumberFormatterReadsNumbersWithinItsLimits) {
+    app();
+    tvkit::window w("N", {10, 10, 300, 100});
+    tvkit::widget f(w, tvkit::widget_kind::text_field, {10, 10, 100, 19});
+    f.set_number_format(1, 10);
+    struct row {
+        const char* text;
+        bool taken;
+        double v;
+    } rows[] = {
+        {"7", true, 7},     {"007", true, 7},  {" 5 ", true, 5},   {"10", true, 10}, {"2.5", true, 2.5},
+        {"25", false, 0},   {"-3", false, 0},  {"0", false, 0},    {"4x", false, 0}, {"", false, 0},
+        {"1-2", false, 0},  {"0x5", false, 0}, {"inf", false, 0},  {"-", false, 0},
+    };
+    for (const row& r : rows) {
+        f.set_text(r.text);
+        double v = -1;
+        EXPECT_EQ(f.number(&v), r.taken) << r.text;
+        if (r.taken) EXPECT_EQ(v, r.v) << r.text;
+    }
+    // Without limits any number is taken; numbers show with no decimals.
+    f.set_number_format(-1e300, 1e300);
+    double v = 0;
+    f.set_text("25");
+    EXPECT_TRUE(f.number(&v));
+    EXPECT_EQ(v, 25);
+    for (auto [z, shown] : {std::pair{4.0, "4"}, {2.5, "2"}, {3.5, "4"}, {-12.0, "-12"}, {1e7, "10000000"}}) {
+        f.set_number(z);
+        EXPECT_EQ(f.text(), shown) << z;
+    }
+}
+
+// The program's insertion borrows the focus: the field takes it from the
+// one that had it and gives it back; hidden and disabled fields cannot.
+TEST(TvkitField, BorrowedFocusGoesBackToTheFieldThatHadIt) {
+    app();
+    tvkit::window w("F", {10, 10, 300, 200});
+    w.make_key_and_order_front();
+    tvkit::widget a(w, tvkit::widget_kind::text_field, {10, 10, 100, 19});
+    tvkit::widget b(w, tvkit::widget_kind::text_field, {10, 40, 100, 19});
+    tvkit::widget c(w, tvkit::widget_kind::text_field, {10, 70, 100, 19});
+    while (app().pass(0)) {}
+    a.focus();
+    ASSERT_TRUE(a.has_focus());
+    ASSERT_TRUE(b.borrow_focus());
+    EXPECT_TRUE(b.has_focus());
+    b.return_focus();
+    EXPECT_TRUE(a.has_focus());
+    EXPECT_FALSE(b.has_focus());
+    // The field that has the focus keeps it.
+    EXPECT_TRUE(a.borrow_focus());
+    a.return_focus();
+    EXPECT_TRUE(a.has_focus());
+    c.set_enabled(false);
+    EXPECT_FALSE(c.borrow_focus());
+    c.set_enabled(true);
+    c.set_visible(false);
+    EXPECT_FALSE(c.borrow_focus());
+    EXPECT_TRUE(a.has_focus());
+}
