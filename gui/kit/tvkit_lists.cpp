@@ -423,6 +423,7 @@ struct combo_widget::impl {
     std::unique_ptr<rows_model> model;
     QMetaObject::Connection gone;
     bool quiet = false;
+    bool borrowing = false;  // the program's insertion has the focus
     QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
 };
 
@@ -453,8 +454,8 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     b->before_popup = [p] {
         if (p->model->sourced()) p->model->refresh_source();
     };
-    b->focused = [this] {
-        if (on_focus) on_focus();
+    b->focused = [this, p] {
+        if (!p->borrowing && on_focus) on_focus();
     };
     d->gone = watch(b, this);
     b->show();
@@ -543,8 +544,27 @@ void combo_widget::set_selection(std::size_t start, std::size_t length) {
     if (l > 0) e->setSelection(a, l);
     else e->setCursorPosition(a);
 }
+// The program's insertion: the field takes its window's focus for the
+// while and gives it back (not reported as the user's focus); a field that
+// cannot take it (hidden, disabled) gets the text after one blank.
 void combo_widget::insert(const std::string& t, bool smart) {
-    if (QLineEdit* e = d->line()) smart_insert(e, t, smart);
+    QLineEdit* e = d->line();
+    if (!e) return;
+    QWidget* top = d->box->window();
+    if (!d->box->isEnabled() || !d->box->isVisibleTo(top)) {
+        e->setText(e->text() + ' ' + qt_text(t));
+        return;
+    }
+    QWidget* had = top->focusWidget();
+    const bool lent = had != d->box && had != e;
+    QPointer<QWidget> lender = had;
+    if (lent) {
+        d->borrowing = true;
+        d->box->setFocus(Qt::OtherFocusReason);
+        d->borrowing = false;
+    }
+    smart_insert(e, t, smart);
+    if (lent && lender) lender->setFocus(Qt::OtherFocusReason);
 }
 bool combo_widget::editing() const { return d->line() && d->line()->hasFocus(); }
 bool combo_widget::choose(long i) {

@@ -252,3 +252,26 @@ TEST(TvkitField, BorrowedFocusGoesBackToTheFieldThatHadIt) {
     EXPECT_FALSE(c.borrow_focus());
     EXPECT_TRUE(a.has_focus());
 }
+
+// The program's insertion into a combo's field that lacks the keyboard:
+// made there, the focus given back and not reported as the user's; a
+// disabled field gets the text after one blank.
+TEST(TvkitCombo, InsertionBorrowsTheFocusQuietly) {
+    app();
+    tvkit::window w("I", {10, 10, 300, 200});
+    w.make_key_and_order_front();
+    tvkit::combo_widget a(w, {10, 10, 200, 22}, true), b(w, {10, 50, 200, 22}, true);
+    int focused = 0;
+    a.on_focus = [&] { ++focused; };
+    b.focus();
+    while (app().pass(0)) {}
+    a.set_text("price");
+    a.set_selection(5, 0);
+    a.insert("weight", true);
+    EXPECT_EQ(a.text(), "price weight");
+    EXPECT_TRUE(b.has_focus());
+    EXPECT_EQ(focused, 0);
+    a.set_enabled(false);
+    a.insert("mpg", false);
+    EXPECT_EQ(a.text(), "price weight mpg");
+}
