@@ -427,8 +427,8 @@ TEST_F(ResultsWindow, keys_scroll_or_go_to_the_command_window) {
     wilinkhooks.command_key = nullptr;
 }
 
-// The contextual menu: the copies need a selection, a picture is shown
-// disabled, printing is always there; Select All selects every line held.
+// The contextual menu: the copies (also as a picture) need a selection,
+// printing is always there; Select All selects every line held.
 TEST_F(ResultsWindow, contextual_menu) {
     send("{txt}a line to select\n");
     tvkit::menu& m = c().view().contextMenu();
@@ -447,6 +447,7 @@ TEST_F(ResultsWindow, contextual_menu) {
     EXPECT_EQ(wi.hasselection, 1);
     EXPECT_TRUE(wi_isinselcolrange(&wi, 0, wi_base(&wi)));
     EXPECT_TRUE(wi_isinselcolrange(&wi, 79, wi.nlines - 1));
-    EXPECT_EQ(states(), (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Select All", "Print..."}));
+    EXPECT_EQ(states(), (std::vector<std::string>{"Copy", "Copy Table", "Copy Table as HTML", "Copy as Picture",
+                                                  "Select All", "Print..."}));
     wi_zapselected(&wi);
 }
