@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "gui/kit/tvkit_frame.h"
 #include "gui/textwin/resultswin.h"
 
 namespace talvo_gui {
@@ -92,6 +93,7 @@ void TVStatusWindow::setWindow(tvkit::window& parent) {
     // until the bubble has been hidden.
     if (!parent_ || !tvkit::parent_window(*win_)) {
         parent_ = &parent;
+        border_known_ = false;
         tvkit::add_child_window(parent, *win_);
     }
     replaceTimer(std::make_unique<tvkit::timer>(kHideDelay * 1000, false, [this] { hideStatusWindow(); }));
@@ -107,7 +109,7 @@ void TVStatusWindow::setString(const std::string& text) {
 
 void TVStatusWindow::refresh(bool redraw) {
     if (!parent_) return;
-    const tvkit::rect want = bubble_frame(parent_->frame(), kWidth, kHeight);
+    const tvkit::rect want = bubble_frame(parentFrame(), kWidth, kHeight);
     const tvkit::rect now = win_->content_rect();
     if (want.x != now.x || want.y != now.y || want.w != now.w || want.h != now.h) win_->set_content_rect(want);
     if (!win_->visible()) {
@@ -118,6 +120,28 @@ void TVStatusWindow::refresh(bool redraw) {
         redraw = true;
     }
     if (redraw) win_->content().set_needs_display();
+}
+
+tvkit::rect TVStatusWindow::parentFrame() {
+    // The frame is the content and the window manager's border around it.
+    // Asking for the border takes round trips to the display, and a resize
+    // that keeps the content's top-left corner keeps the border: it is asked
+    // again when that corner moved (a move, a zoom, a reframing by the
+    // window manager), when the bubble is attached anew, and while the
+    // parent's frame waits for its border.
+    const tvkit::rect c = parent_->content_rect();
+    if (!border_known_ || tvkit::frame_pending(*parent_) || c.x != corner_x_ || c.y + c.h != corner_top_) {
+        const tvkit::rect f = parent_->frame();
+        if (tvkit::frame_pending(*parent_)) {
+            border_known_ = false;
+            return f;
+        }
+        border_ = {c.x - f.x, c.y - f.y, f.w - c.w, f.h - c.h};
+        border_known_ = true;
+        corner_x_ = c.x;
+        corner_top_ = c.y + c.h;
+    }
+    return {c.x - border_.x, c.y - border_.y, c.w + border_.w, c.h + border_.h};
 }
 
 void TVStatusWindow::hideStatusWindow() {

@@ -37,12 +37,18 @@ public:
 private:
     TVStatusWindow();
     void fadeStep();
+    tvkit::rect parentFrame();
     void replaceTimer(std::unique_ptr<tvkit::timer> t);
     std::unique_ptr<tvkit::window> win_;
     std::string text_;
     std::unique_ptr<tvkit::timer> timer_;  // the pending hide, or the fade
     std::unique_ptr<tvkit::timer> retired_;
     tvkit::window* parent_ = nullptr;
+    // The parent's border (left, bottom, and the width and height it adds)
+    // as last asked, with the content's top-left corner it was asked at.
+    tvkit::rect border_{};
+    bool border_known_ = false;
+    double corner_x_ = 0, corner_top_ = 0;
 };
 
 // The top-left point of a bubble of size w x h centred over the frame p
