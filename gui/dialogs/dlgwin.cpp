@@ -776,9 +776,9 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     return 0;
 }
 
-// The sheets of the dialog windows closed as windows, innermost first: no
-// program runs and the objects keep their values (as when the program
-// ends); the parents take input again.
+// The sheets of the dialog windows closed as windows, innermost first and
+// among those the front one first: no program runs and the objects keep
+// their values (as when the program ends); the parents take input again.
 void close_dialog_sheets() {
     auto sheet_on = [](dlg_window_controller* p) {
         for (dlg_window_controller* c : dlg_window_controller::dialog_list())
@@ -787,12 +787,13 @@ void close_dialog_sheets() {
     };
     // Each round closes one window (at most as many rounds as windows).
     for (std::size_t round = dlg_window_controller::dialog_list().size(); round > 0; --round) {
+        const std::vector<tvkit::window*> front = tvkit::application::shared().windows_front_to_back();
+        auto rank = [&front](dlg_window_controller* c) {
+            return std::find(front.begin(), front.end(), &c->window()) - front.begin();
+        };
         dlg_window_controller* inner = nullptr;
         for (dlg_window_controller* c : dlg_window_controller::dialog_list())
-            if (c->is_sheet && sheet_on(c) == nullptr) {
-                inner = c;
-                break;
-            }
+            if (c->is_sheet && sheet_on(c) == nullptr && (inner == nullptr || rank(c) < rank(inner))) inner = c;
         if (inner == nullptr) return;
         if (const clskey r = drilled(cocoa_get_reference(inner)); r != nullkey) declare_or_set_str(r, "_dlg_CLSTODO", "");
         rsrc_onwm_destroy(inner);
