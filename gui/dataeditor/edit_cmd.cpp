@@ -230,8 +230,9 @@ bool TVEditView::script_cell(const std::vector<std::string>& w) {
 }
 
 bool TVEditView::script_entry(const std::vector<std::string>& w) {
-    // @entry K [to K2|double]: a click in the entry where the caret before
-    // byte K of its text is drawn (a drag from there to K2).
+    // @entry K [to K2|double|shift]: a click in the entry where the caret
+    // before byte K of its text is drawn (a drag from there to K2; Shift
+    // held).
     if (!entry_ || w.size() < 2) return false;
     auto at = [this](const std::string& k) { return entry_->x_at(std::atoi(k.c_str())); };
     if (w.size() == 2) {
@@ -240,6 +241,10 @@ bool TVEditView::script_entry(const std::vector<std::string>& w) {
     }
     if (w.size() == 3 && w[2] == "double") {
         entry_->send_text_mouse(0, at(w[1]), 2);
+        return true;
+    }
+    if (w.size() == 3 && w[2] == "shift") {
+        entry_->send_text_mouse(0, at(w[1]), 1, true);
         return true;
     }
     if (w.size() == 4 && w[2] == "to") {

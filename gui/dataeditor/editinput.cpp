@@ -213,8 +213,9 @@ void TVEditView::replace_selection(const std::string& s) {
     show_entry();
 }
 
-// A click in the entry puts the caret there, a drag selects from the click
-// to the pointer, a double click selects the word under it. The keys keep
+// A click in the entry puts the caret there, a drag (or a Shift click)
+// selects from the click to the pointer, a double click selects the word
+// under it. The keys keep
 // coming through the grid.
 void TVEditView::entry_mouse(int phase, int offset, int clicks) {
     if (pr_.cx < 1 || pr_.cy < 1) return;

@@ -475,15 +475,17 @@ public:
     void insert(const std::string& bytes);
     // Labels that stand for an entry: the caret and the selected part of the
     // text drawn over it (byte offsets; from == to is a bare caret, -1 none),
-    // the mouse pressed (phase 0) or dragged (1) at a byte offset of the text,
+    // the mouse pressed (phase 0) or dragged (1; also a press with Shift
+    // held, which extends the selection) at a byte offset of the text,
     // and the offset nearest x in the label's own coordinates.
     void set_caret(int from, int to);
     std::function<void(int phase, int offset, int clicks)> on_text_mouse;
     int offset_at(double x) const;
     double x_at(int offset) const;  // where the caret before that byte is drawn
     // As the user's mouse at x in such a label (scripts): pressed (phase 0,
-    // clicks 1 or 2) or dragged there with the button held (phase 1).
-    void send_text_mouse(int phase, double x, int clicks);
+    // clicks 1 or 2; with Shift held when shift) or dragged there with the
+    // button held (phase 1).
+    void send_text_mouse(int phase, double x, int clicks, bool shift = false);
     struct impl;
     std::unique_ptr<impl> d;
 };

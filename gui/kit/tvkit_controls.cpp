@@ -68,7 +68,8 @@ protected:
             p.fillRect(QRect(a, top, b - a, fm.height()), c);
         }
     }
-    void mousePressEvent(QMouseEvent* e) override { pass(0, e); }
+    // A press with Shift held extends the selection as a drag to there does.
+    void mousePressEvent(QMouseEvent* e) override { pass(e->modifiers() & Qt::ShiftModifier ? 1 : 0, e); }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (e->buttons() & Qt::LeftButton) pass(1, e);
     }
@@ -220,13 +221,14 @@ double control::x_at(int offset) const {
            QFontMetrics(l->font()).horizontalAdvance(t.left(chars_of(t, offset)));
 }
 
-void control::send_text_mouse(int phase, double x, int clicks) {
+void control::send_text_mouse(int phase, double x, int clicks, bool shift) {
     auto* l = dynamic_cast<EntryLabel*>(d->w);
     if (!l) return;
     const QPointF at(x, l->height() / 2.0);
     const QEvent::Type type = phase == 1 ? QEvent::MouseMove : clicks == 2 ? QEvent::MouseButtonDblClick
                                                                             : QEvent::MouseButtonPress;
-    QMouseEvent e(type, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(type, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  shift ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(l, &e);
 }
 

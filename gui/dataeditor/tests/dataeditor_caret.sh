@@ -1,7 +1,7 @@
 # The cell entry's caret: typing replaces the selected text (all of it when
 # a cell is loaded); Control-B and Control-F move the caret within the text
 # and Backspace and Delete take the character before or after it; a click
-# in the entry puts the caret there, a drag or double click selects part of
+# in the entry puts the caret there, a drag, a Shift click or a double click selects part of
 # the text, which typing replaces. The arrow keys move the cell cursor and
 # abandon what was typed; Tab and Return commit the entry as edited.
 . "$(dirname "$0")/de_lib.inc"
@@ -53,6 +53,9 @@ edit
 @type bye
 @key Tab
 @cell 2 4
+@entry 2
+@entry 7 shift
+@dump entry e6.txt
 @entry 8 double
 @dump entry e5.txt
 @type there
@@ -76,6 +79,8 @@ expect e2.txt "12345"
 expect e3.txt "caret 1 anchor 1"
 expect e4.txt "caret 5 anchor 0"
 expect e5.txt "caret 11 anchor 6"
+# A Shift click extends from the caret of the click before: "llo w".
+expect e6.txt "caret 7 anchor 2"
 echoed ed.log >"$out/echo.txt"
 printf '%s\n' preserve 'replace x = . in 1' 'replace y = 1245 in 1' 'replace y = 205016 in 2' \
   'replace s = "bye world" in 1' 'replace s = "hello there" in 2' >"$out/want.txt"
