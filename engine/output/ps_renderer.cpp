@@ -19,10 +19,27 @@ namespace talvo {
 
 namespace {
 
-// Writes s; a short write marks the state failed and stops further writes.
+constexpr std::size_t kPendingFlush = 1 << 16;
+
+void writeout(trpsdf& st, const char* data, std::size_t n) {
+    if (talvo_write(st.fd, data, static_cast<long>(n)) != static_cast<long>(n)) st.failed = 1;
+}
+
+// Writes what a translation gathered once it holds a large piece.
+void settle(trpsdf& st) {
+    if (st.pending->size() >= kPendingFlush) ps_flush(st);
+}
+
+// Writes s (or gathers it); a short write marks the state failed and stops
+// further writes.
 void prwr(trpsdf& st, const std::string& s) {
     if (st.failed || s.empty()) return;
-    if (talvo_write(st.fd, s.data(), static_cast<long>(s.size())) != static_cast<long>(s.size())) st.failed = 1;
+    if (st.pending) {
+        st.pending->append(s);
+        settle(st);
+        return;
+    }
+    writeout(st, s.data(), s.size());
 }
 void prwrn(trpsdf& st, const std::string& s) { prwr(st, s + std::string(eolchar, static_cast<std::size_t>(szeolchar))); }
 
@@ -181,30 +198,45 @@ void pageend(trpsdf& st) {
 
 }  // namespace
 
-std::string ps_escape(const unsigned char* utf8, int len) {
-    // The fonts are Latin-1.
-    const std::string latin1 = str2isolatin1(reinterpret_cast<const char*>(utf8), std::size_t(std::max(len, 0)));
-    std::string out;
-    for (const char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
+void ps_flush(trpsdf& st) {
+    if (!st.pending) return;
+    if (!st.failed && !st.pending->empty()) writeout(st, st.pending->data(), st.pending->size());
+    st.pending->clear();
+}
+
+void ps_escape_append(std::string& out, const unsigned char* utf8, int len) {
+    const std::size_t n = std::size_t(std::max(len, 0));
+    // The fonts are Latin-1: text of ASCII alone is its own Latin-1.
+    std::string latin1;
+    const unsigned char* p = utf8;
+    if (std::any_of(utf8, utf8 + n, [](unsigned char c) { return c >= 128; })) {
+        latin1 = str2isolatin1(reinterpret_cast<const char*>(utf8), n);
+        p = reinterpret_cast<const unsigned char*>(latin1.data());
+    }
+    const unsigned char* const end = p == utf8 ? utf8 + n : p + latin1.size();
+    for (; p < end; ++p) {
+        const unsigned char c = *p;
         if (c == '(' || c == ')' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c >= 128) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\%3o", c);
-            out += b;
+            const char b[4] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7))};
+            out.append(b, 4);
         } else {
             out += static_cast<char>(c);
         }
     }
+}
+
+std::string ps_escape(const unsigned char* utf8, int len) {
+    std::string out;
+    ps_escape_append(out, utf8, len);
     return out;
 }
 
-std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
+void ps_line_append(const trpsdf& st, const unsigned char* tpl, std::string& out) {
     const unsigned char* runs = tpl_runs(tpl);
     const unsigned char* text = tpl_text(tpl);
-    std::string out;
     int attr = 0;
     for (int c = 0, e; (e = tpl_renpiece(runs, c, &attr)) != 0; c = e) {
         if (attr & tmlattr_wide) {
@@ -237,7 +269,9 @@ std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
             out += "bf ";
         else
             out += pen.bold ? "bf " : "reg ";
-        out += "(" + ps_escape(text + c, e - c) + ") show ";
+        out += '(';
+        ps_escape_append(out, text + c, e - c);
+        out += ") show ";
         if ((attr & tmlattr_ul) || pen.ul) {
             const int n = e - c;
             for (int i = 0; i < n; ++i) out += "bs ";
@@ -250,6 +284,11 @@ std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
             out += " setlinewidth stroke moveto ";
         }
     }
+}
+
+std::string ps_line_text(const trpsdf& st, const unsigned char* tpl) {
+    std::string out;
+    ps_line_append(st, tpl, out);
     return out;
 }
 
@@ -267,7 +306,16 @@ int psrenderer(void* state, unsigned char* tpl, int code) {
             st.inpage = 1;
             st.written = 0;
         }
-        prwrn(st, ps_line_text(st, tpl) + " nextline");
+        if (st.pending) {
+            if (!st.failed) {
+                ps_line_append(st, tpl, *st.pending);
+                st.pending->append(" nextline");
+                st.pending->append(eolchar, static_cast<std::size_t>(szeolchar));
+                settle(st);
+            }
+        } else {
+            prwrn(st, ps_line_text(st, tpl) + " nextline");
+        }
         if (selfpaged && ++st.written >= lines_per_page(st)) {
             pageend(st);
             st.inpage = 0;

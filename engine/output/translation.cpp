@@ -48,6 +48,7 @@ struct trrun {
     prinhdrdf hdr;
     const printsel* sel;
     const char* format;         // the format word of the report
+    void (*flush)(void* state) = nullptr;  // writes what the renderer gathered
 };
 
 // The header texts of a settings copy for the print job.
@@ -109,6 +110,7 @@ int run(trrun& r) {
     if (last != '\n' && last != '\r') tmlsend_genascii(&carry, s, "\n", 1);
     tmlclose(s);
     pren_close(job.get());
+    if (r.flush) r.flush(r.state);
     return close_output(fd, path, printing, *r.failed != 0, *r.sel, r.format);
 }
 
@@ -291,7 +293,13 @@ int tr_2ps(int infd, const char* outpath, unsigned flags, trpsdf& copy, int code
     fill_hdr(r.hdr, copy);
     r.sel = &sel;
     r.format = "PostScript";
-    return run(r);
+    std::string pending;
+    pending.reserve(std::size_t(1) << 17);
+    copy.pending = &pending;
+    r.flush = [](void* state) { ps_flush(*static_cast<trpsdf*>(state)); };
+    const int rc = run(r);
+    copy.pending = nullptr;
+    return rc;
 }
 
 int create_printfile(std::string& path) {

@@ -41,6 +41,7 @@ struct trpsdf {
     double linewidth = 0.5;
     unsigned char failed = 0;   // a write failed
     unsigned char inpage = 0;   // a page of an unpaged job is open
+    std::string* pending = nullptr;  // the output gathered into large writes (a translation's), else written at once
 };
 
 // The tmcl2ps record: a trpsdf, the chosen scheme and the four schemes

@@ -164,12 +164,11 @@ public:
         slice_.setInterval(0);
         QObject::connect(&slice_, &QTimer::timeout, this, [this] { run(-1, 8.0); });
     }
-    // Every line coloured again (states forgotten).
+    // Every line coloured again: the work reaches the last line, so no
+    // line's earlier end state can stop it short.
     void all() {
-        QTextDocument* doc = editor_->document();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.setUserState(-1);
         dirty_ = 0;
-        until_ = doc->blockCount() - 1;
+        until_ = editor_->document()->blockCount() - 1;
         start();
     }
     // Colours every pending line up to line n (-1: all of them).
@@ -294,6 +293,22 @@ struct code_text_view::impl {
     QLabel* placard = nullptr;
     line_colourer* colourer = nullptr;
 
+    // The whole text replaced, not undoably. Through the document itself:
+    // the editor's own way would set every character's format once more.
+    void set_text(const QString& t) {
+        applying = true;
+        editor->setPlainText(QString());  // the editor's cursor and state as for a new text
+        editor->document()->setPlainText(t);
+        applying = false;
+        // The text as the document holds it: as given unless it has
+        // characters that break lines there.
+        const bool kept = std::none_of(t.begin(), t.end(), [](QChar c) {
+            return c == '\r' || c == QChar::ParagraphSeparator || c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1;
+        });
+        shadow = kept ? t : now();
+        typing = nullptr;
+        undo->remove_all();
+    }
     QString now() const {
         QString t = editor->document()->toRawText();
         t.replace(QChar::ParagraphSeparator, '\n');
@@ -411,12 +426,7 @@ code_text_view::code_text_view(window& w, undo_manager& u) : d(std::make_unique<
 code_text_view::~code_text_view() { delete d->editor; }
 
 void code_text_view::set_text(const std::string& utf8) {
-    d->applying = true;
-    d->editor->setPlainText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    d->applying = false;
-    d->shadow = d->now();
-    d->typing = nullptr;
-    d->undo->remove_all();
+    d->set_text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     set_selection(0, 0);
 }
 
@@ -742,7 +752,8 @@ bool document::read(const std::string& path, std::string* why) {
     d->stand_ins = !clash;
     if (d->stand_ins)
         for (const auto& [real, shown] : kStandIns) t.replace(QChar(real), QChar(shown));
-    d->view->set_text(t.toUtf8().toStdString());
+    d->view->d->set_text(t);
+    d->view->set_selection(0, 0);
     d->path = absolute(path);
     d->change_count = 0;
     d->retitle(*this);

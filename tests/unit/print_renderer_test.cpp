@@ -311,6 +311,41 @@ TEST(Translation, BreakRemovesTheOutput) {
     EXPECT_NE(::access(out.c_str(), F_OK), 0);
 }
 
+// A PostScript translation far longer than one write: every line once, in
+// order, the Latin-1 escapes kept, the trailer last.
+TEST(Translation, LongPostScriptKeepsEveryLineInOrder) {
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("trlongps"));
+    const std::string in = dir / "in.txt", out = dir / "out.ps";
+    const int n = 6000;
+    {
+        std::FILE* f = std::fopen(in.c_str(), "w");
+        for (int i = 0; i < n; ++i) std::fprintf(f, "row %d (caf\xc3\xa9) a\\b\n", i);
+        std::fclose(f);
+    }
+    const int infd = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(infd, 0);
+    trpsdf copy;
+    translator_reset_txt2ps(&copy);
+    const int rc = tr_2ps(infd, out.c_str(), 1, copy, tr_txt2ps, printsel{});
+    ::close(infd);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(copy.pending, nullptr);
+    std::FILE* f = std::fopen(out.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    for (char b[4096]; const std::size_t k = std::fread(b, 1, sizeof b, f);) text.append(b, k);
+    std::fclose(f);
+    int next = 0;
+    for (std::size_t at = 0; (at = text.find("(row ", at)) != std::string::npos; ++at) {
+        const std::string want = "(row " + std::to_string(next) + " \\(caf\\351\\) a\\\\b) show  nextline";
+        ASSERT_EQ(text.compare(at, want.size(), want), 0) << text.substr(at, 60);
+        ++next;
+    }
+    EXPECT_EQ(next, n);
+    EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
+}
+
 // --- print command words ---------------------------------------------------------------
 
 TEST(PrintWords, SplitReplaceAndRefuse) {
