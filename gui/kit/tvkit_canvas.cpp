@@ -313,6 +313,7 @@ public:
         parent->installEventFilter(this);
     }
     QPainter* active = nullptr;
+    const std::vector<QRect>* parts = nullptr;  // of the paint under way, if only those
     long paints = 0;
     QMargins insets;  // from the edges of the content
     void follow() { setGeometry(parentWidget()->rect().marginsRemoved(insets)); }
@@ -357,6 +358,7 @@ private:
 struct canvas_view::impl {
     // Owned by the window's content widget: gone when the window went first.
     QPointer<canvas_widget> w;
+    std::function<void(bool)> cover;
 };
 
 canvas_view::canvas_view(window& win) : d(std::make_unique<impl>()) {
@@ -367,16 +369,21 @@ canvas_view::~canvas_view() { delete d->w.data(); }
 
 QWidget* canvas_view_widget(canvas_view& v) { return v.d->w.data(); }
 
-void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& r) {
+void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& r, const std::vector<QRect>* parts) {
     if (!v.d->w) return;
     QPainter* was = v.d->w->active;
+    const std::vector<QRect>* had = v.d->w->parts;
     v.d->w->active = &p;
+    v.d->w->parts = parts;
     if (v.on_paint)
         v.on_paint(tvkit::rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
     else
         p.fillRect(r, Qt::white);
     v.d->w->active = was;
+    v.d->w->parts = had;
 }
+
+void set_canvas_view_cover(canvas_view& v, std::function<void(bool)> f) { v.d->cover = std::move(f); }
 
 void canvas_view::set_insets(double left, double top, double right, double bottom) {
     if (!d->w) return;
@@ -388,6 +395,12 @@ void canvas_view::copy(const canvas& c, rect r) {
     if (!d->w || !d->w->active) return;
     c.d->flush();
     const QRectF q(r.x, r.y, r.w, r.h);
+    if (const std::vector<QRect>* parts = d->w->parts) {
+        const QRect in = q.toAlignedRect();
+        for (const QRect& p : *parts)
+            if (const QRect x = p & in; !x.isEmpty()) d->w->active->drawImage(x.topLeft(), c.d->img, x);
+        return;
+    }
     d->w->active->drawImage(q, c.d->img, q);
 }
 
@@ -408,9 +421,11 @@ void canvas_view::focus() {
 
 void canvas_view::set_needs_display() {
     if (d->w) d->w->update();
+    if (d->cover) d->cover(false);
 }
 void canvas_view::repaint_now() {
     if (d->w) d->w->repaint();
+    if (d->cover) d->cover(true);
 }
 rect canvas_view::bounds() const {
     return d->w ? rect{0, 0, double(d->w->width()), double(d->w->height())} : rect{};

@@ -103,10 +103,14 @@ window* window_of(const table& t);
 void relayout_window(window& w);
 
 // What a canvas view would paint of the dirty rectangle, painted by p (a
-// view over it paints the canvas beneath its own drawing).
+// view over it paints the canvas beneath its own drawing); with parts, a
+// copy from a canvas copies only those rectangles of the dirty one.
 class canvas_view;
-void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& dirty);
+void paint_canvas_view(canvas_view& v, QPainter& p, const QRect& dirty, const std::vector<QRect>* parts = nullptr);
 QWidget* canvas_view_widget(canvas_view& v);
+// Told when the canvas view is asked to redisplay (true: at once), while
+// another view covers it and paints it beneath its own drawing; null: no one.
+void set_canvas_view_cover(canvas_view& v, std::function<void(bool now)> f);
 // The layer's window of a widget (none for a widget of no layer window).
 window* window_of_widget(const QWidget* w);
 // Records a pop-up about to show; in test mode it is not tracked.

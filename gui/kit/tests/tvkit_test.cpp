@@ -20,12 +20,15 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_impl.h"
+#include "gui/kit/tvkit_overlay.h"
 
 namespace {
 
@@ -308,6 +311,140 @@ TEST(TvkitMouse, PressDragAndReleaseReachTheView) {
     std::getline(f, line);
     EXPECT_EQ(line, "attention M");
     std::filesystem::remove_all(dir);
+}
+
+// An overlay's strokes drawn one by one with a plain painter, aliased, the
+// pen made afresh for each.
+class plain_pen : public tvkit::overlay_pen {
+public:
+    explicit plain_pen(QPainter& p) : p_(p) {}
+    void set_rgba(tvkit::rgb c, double alpha) override { colour_ = QColor(c.r, c.g, c.b, int(alpha * 255 + 0.5)); }
+    void set_width(double w) override { width_ = w; }
+    void set_butt_caps(bool butt) override { cap_ = butt ? Qt::FlatCap : Qt::SquareCap; }
+    void line(double x0, double y0, double x1, double y1) override {
+        p_.setPen(QPen(QBrush(colour_), width_, Qt::SolidLine, cap_));
+        p_.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+    }
+    void rect(double x, double y, double w, double h) override {
+        p_.setPen(QPen(QBrush(colour_), width_, Qt::SolidLine, cap_));
+        p_.drawRect(QRectF(x, y, w, h));
+    }
+    void fill(double x, double y, double w, double h) override { p_.fillRect(QRectF(x, y, w, h), colour_); }
+private:
+    QPainter& p_;
+    QColor colour_{255, 0, 0, 191};
+    double width_ = 1;
+    Qt::PenCapStyle cap_ = Qt::SquareCap;
+};
+
+// An overlay over a canvas view repaints only where its drawing was and
+// is: after every change, at once or later, what the window shows equals
+// the backdrop with the current drawing drawn stroke by stroke (no strokes
+// left behind, none cut short), also after the backdrop itself changed.
+TEST(TvkitOverlay, TheScreenShowsTheBackdropWithTheLastDrawing) {
+    app();
+    tvkit::window w("O", {10, 10, 240, 160});
+    w.make_key_and_order_front();
+    tvkit::canvas_view cv(w);
+    auto backdrop = std::make_unique<tvkit::canvas>(240, 160);
+    const auto pattern = [&](int seed) {
+        backdrop = std::make_unique<tvkit::canvas>(240, 160);
+        for (int y = 0; y < 160; y += 4)
+            for (int x = 0; x < 240; x += 6)
+                backdrop->fill_rect({double(x), double(y), 5, 3}, {(x * 7 + seed) % 256, (y * 5) % 256, seed % 256});
+    };
+    pattern(40);
+    cv.on_paint = [&](tvkit::rect r) { cv.copy(*backdrop, r); };
+    tvkit::overlay_view ov(w);
+    ov.set_backdrop(&cv);
+    struct stroke {
+        char kind;  // p plus, r rect, f fill, l a wide line with butt caps
+        double x, y, s;
+    };
+    std::vector<stroke> drawing;
+    ov.on_draw = [&](tvkit::overlay_pen& p) {
+        p.set_rgba({255, 0, 0}, 0.75);
+        for (const stroke& k : drawing) {
+            if (k.kind == 'p') {
+                p.line(k.x - k.s, k.y, k.x + k.s, k.y);
+                p.line(k.x, k.y - k.s, k.x, k.y + k.s);
+            } else if (k.kind == 'r') {
+                p.rect(k.x, k.y, k.s * 3, k.s * 2);
+            } else if (k.kind == 'f') {
+                p.set_rgba({0, 0, 255}, 0.5);
+                p.fill(k.x, k.y, k.s, k.s);
+                p.set_rgba({255, 0, 0}, 0.75);
+            } else {
+                p.set_width(3);
+                p.set_butt_caps(true);
+                p.line(k.x, k.y, k.x + k.s, k.y + k.s / 2);
+                p.set_width(1);  // thin, butt ends meeting
+                p.line(k.x, k.y + 20, k.x + k.s, k.y + 20);
+                p.line(k.x + k.s, k.y + 20, k.x + k.s / 2, k.y + 40);
+                p.set_butt_caps(false);
+            }
+        }
+    };
+    QWidget* content = w.d->content;
+    for (int i = 0; i < 20; ++i) app().pass(5);
+    // The window's own pixels (the backing store) against a fresh rendering.
+    const auto same = [&](const std::string& step) {
+        for (int i = 0; i < 10; ++i) app().pass(5);
+        QWidget* top = content->window();
+        const QPoint at = content->mapTo(top, QPoint(0, 0));
+        const QImage shown = top->screen()
+                                 ->grabWindow(top->winId(), at.x(), at.y(), content->width(), content->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        // What is drawn: the backdrop, then stroke by stroke with a plain painter.
+        tvkit::image want_img(240, 160);
+        tvkit::canvas_draw(*backdrop, want_img);
+        QImage& want = want_img.d->img;
+        {
+            QPainter q(&want);
+            plain_pen pen(q);
+            ov.on_draw(pen);
+        }
+        want = want.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), want.size()) << step;
+        long off = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) off += shown.pixel(x, y) != want.pixel(x, y);
+        EXPECT_EQ(off, 0) << step;
+    };
+    const auto pluses = [&](double dx, double dy) {
+        drawing.clear();
+        for (int k = 0; k < 40; ++k) drawing.push_back({'p', 10.0 + (k * 37) % 220 + dx, 8.0 + (k * 23) % 140 + dy, 4});
+    };
+    struct step {
+        const char* name;
+        std::function<void()> change;
+        bool now;
+    } steps[] = {
+        {"pluses", [&] { pluses(0, 0); }, true},
+        {"moved later", [&] { pluses(7, 3); }, false},
+        {"moved at once", [&] { pluses(-5, 9); }, true},
+        {"unchanged", [] {}, true},
+        {"a box and a plus", [&] { drawing = {{'r', 30, 20, 40}, {'p', 200, 150, 6}}; }, true},
+        {"wide butt line and fill", [&] { drawing = {{'l', 50, 60, 90}, {'f', 100, 30, 25}}; }, false},
+        {"over the edges", [&] { drawing = {{'p', 1, 1, 6}, {'p', 239, 159, 6}, {'r', -20, -10, 30}}; }, true},
+        {"nothing", [&] { drawing.clear(); }, true},
+        {"pluses again", [&] { pluses(2, 2); }, false},
+        {"two changes, one paint", [&] { pluses(4, 1); ov.set_needs_display(); pluses(9, 6); }, true},
+    };
+    for (const step& k : steps) {
+        k.change();
+        k.now ? ov.repaint_now() : ov.set_needs_display();
+        same(k.name);
+    }
+    // The graph beneath drawn anew: shown whole, then the drawing moves on it.
+    pattern(170);
+    cv.set_needs_display();
+    same("new backdrop");
+    pluses(-3, -4);
+    ov.repaint_now();
+    same("moved over the new backdrop");
+    EXPECT_EQ(cv.paints(), 0);  // the view beneath never painted itself
 }
 
 // Undo groups: steps between begin and end (nested too) undo and redo as
