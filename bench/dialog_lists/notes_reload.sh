@@ -25,7 +25,7 @@ timer off 1
 notes_dlg
 @wait 300
 @notes select 5000
-@notes bench n.txt 20
+@bench notes n.txt 20
 @press notes close
 @wait 300
 timer list

@@ -192,8 +192,9 @@ bool infbuf_flush(infbufdf* b) {
 }
 
 // Reads n bytes at off through the read-ahead block: from it when it holds
-// them, else the block is filled from off (a request larger than the block
-// is read directly).
+// them, else the block is filled around the request: from off on, or, for a
+// request before the block held (a walk backwards), ending where it ends (a
+// request larger than the block is read directly).
 bool infbuf_read(infbufdf* b, void* buf, std::size_t n, std::int64_t off) {
     if (b->wplen > 0 && off + std::int64_t(n) > b->wpoff) {
         if (off >= b->wpoff && off + std::int64_t(n) <= b->wpoff + b->wplen) {
@@ -209,20 +210,24 @@ bool infbuf_read(infbufdf* b, void* buf, std::size_t n, std::int64_t off) {
     if (n > std::size_t(kReadAhead)) return pread_all(b->fd, buf, n, off);
     if (!b->rcache) b->rcache = static_cast<unsigned char*>(safemalloc(kReadAhead));
     if (!b->rcache) return pread_all(b->fd, buf, n, off);
+    const bool backwards = b->rclen > 0 && off < b->rcoff;
+    const std::int64_t start = backwards ? std::max<std::int64_t>(0, off + std::int64_t(n) - kReadAhead) : off;
     b->rclen = 0;
-    std::int64_t want = std::min<std::int64_t>(kReadAhead, (b->wplen > 0 ? b->wpoff : b->endoff) - off);
-    if (want < std::int64_t(n)) want = std::int64_t(n);
+    const std::int64_t limit = b->wplen > 0 ? b->wpoff : b->endoff;
+    std::int64_t want = std::min<std::int64_t>(kReadAhead, limit - start);
+    if (want < off - start + std::int64_t(n)) want = off - start + std::int64_t(n);
     std::size_t got = 0;
     while (got < std::size_t(want)) {
-        const ssize_t r = ::pread(b->fd, b->rcache + got, std::size_t(want) - got, static_cast<off_t>(off) + off_t(got));
+        const ssize_t r =
+            ::pread(b->fd, b->rcache + got, std::size_t(want) - got, static_cast<off_t>(start) + off_t(got));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += std::size_t(r);
     }
-    if (got < n) return false;
-    b->rcoff = off;
+    if (std::int64_t(got) < off - start + std::int64_t(n)) return false;
+    b->rcoff = start;
     b->rclen = static_cast<std::int32_t>(got);
-    std::memcpy(buf, b->rcache, n);
+    std::memcpy(buf, b->rcache + (off - start), n);
     return true;
 }
 

@@ -135,8 +135,6 @@ std::unique_ptr<list_view> createComboDropDownListControl(int x, int y, int w, i
 std::unique_ptr<list_view> createVariablesControl(int x, int y, int w, int h, const std::string& value,
                                                   const std::string& tip, bool simple);
 std::unique_ptr<ctlview> createColorWellControl(int x, int y, int w, int h, const std::string& tip);
-// The window of a control's dialog (null while it has none).
-tvkit::window* dialog_window_of(const ctrlinfodf& ci);
 
 // --- member tables ----------------------------------------------------------
 talvo::cls_intfn listb_actions(const std::string& name);

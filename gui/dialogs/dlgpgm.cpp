@@ -19,9 +19,11 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/graphwin/gedi.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/shell/alerts.h"
 #include "gui/textwin/keyring.h"
 
@@ -371,13 +373,6 @@ bool update_error(dlgpgmrundf& rs, int code) {
 
 namespace {
 
-std::string cut_utf8(const std::string& s, std::size_t n) {
-    if (s.size() <= n) return s;
-    std::size_t k = n;
-    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k;
-    return s.substr(0, k);
-}
-
 std::string dialog_title(clskey rck) {
     const clsnode* a = cls_node(cls_dynamic_arr(rck));
     if (!a) return {};
@@ -422,7 +417,7 @@ void required_alert(clskey rck, const std::string& errname) {
     } else {
         msg += "A required field is not filled in";
     }
-    msg = cut_utf8(msg, kAlertMax);
+    msg = utf8_cut_bytes(msg, kAlertMax);
     talvo_gui::bigalert(talvo_gui::kAlertStop, msg.c_str());
 }
 
@@ -553,7 +548,7 @@ int c_talvo(dlgpgmrundf& rs) {
     if (int rc = finish_command(rs)) return rc;
     // The command may change the dialog's objects.
     rs.indexed = false;
-    const bool echo = gedibridge.ge_level > 2;
+    const bool echo = ge_echo();
     switch (how) {
     case handoff::cwindow:
         gui::write_to_cwindow(rs.cmd.c_str());

@@ -418,8 +418,9 @@ int c_repfile(dlgpgmrundf& rs) {
         std::string fn = objsval(ref);
         if (fn.empty()) return 0;
         fn = dlg_cut(fn, 498);
-        const std::size_t slash = fn.rfind('/');
-        if (fn.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+        std::size_t base = fn.size();
+        while (base > 0 && !ismacsep(fn[base - 1])) --base;  // after the last folder separator
+        if (fn.find('.', base) == std::string::npos) {
             const clskey d = dlg_member(ref.key, "defext");
             const char* ext = d != nullkey ? cls_get_str(d) : nullptr;
             if (!ext) {

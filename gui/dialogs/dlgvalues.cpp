@@ -75,7 +75,6 @@ bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
     if (ci.dck == nullkey && ci.hp) ci.dck = cocoa_get_reference(ci.hp);
     if (!ci.hr && ci.hp) ci.hr = tv_get_parent_window(ci.hp);
     if (ci.rck == nullkey && ci.hr) ci.rck = cocoa_get_reference(ci.hr);
-    if (!ci.hr && ci.rck != nullkey) ci.hr = controller_member(ci.rck);
     // Without views a control finds its dialog by the name it keeps, and
     // its page among the dialog's pages.
     if (ci.rck == nullkey && ci.cck != nullkey) {

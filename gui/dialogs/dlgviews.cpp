@@ -419,25 +419,6 @@ void tv_ctl_setposition_real(dlg_view* v, int x, int y) {
 
 void tv_ctl_setposition(dlg_view* v, int x, int y, int, int) { tv_ctl_setposition_real(v, x, y); }
 
-namespace {
-// Characters of UTF-8 bytes (a byte that starts no character counts alone).
-std::size_t chars_in(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-std::string first_chars(const std::string& s, std::size_t n) {
-    std::size_t i = 0, seen = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (seen == n) break;
-            ++seen;
-        }
-        ++i;
-    }
-    return s.substr(0, i);
-}
-}  // namespace
 
 void tv_mac_insert_text(dlg_view* v, const std::string& text, std::size_t, int mode) {
     if (!v) return;
@@ -449,7 +430,7 @@ void tv_mac_insert_text(dlg_view* v, const std::string& text, std::size_t, int m
     if (max < misval && max >= 0) {
         const auto m = static_cast<std::size_t>(max);
         if (len > m) return;
-        if (len + chars_in(t) > m) t = first_chars(t, m - len);
+        if (len + utf8_chars(t) > m) t = utf8_head(t, m - len);
     }
     if (mode == 2) v->set_selection(0, 0);
     else if (mode == 3) v->set_selection(len, 0);

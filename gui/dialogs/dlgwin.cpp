@@ -28,6 +28,7 @@
 #include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/graphwin/gedi.h"
+#include "gui/graphwin/geditor.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/poll.h"
@@ -320,7 +321,7 @@ int tv_dlg_getposition(clskey r, int* left, int* top) {
 
 void make_talvo_modal_window(dlg_window_controller& w) {
     w.is_modal = true;
-    tvkit::set_application_modal(w.window(), true);
+    w.window().set_app_modal(true);
     w.window().make_key_and_order_front();
 }
 
@@ -708,7 +709,7 @@ int process_btn(clskey r, int code) {
         gui::write_to_cwindow(cmd.c_str());
         gui::execute_talvo_command();
         break;
-    case target_kind::hidden: gui::tv_exec_cmd(cmd.c_str(), gedibridge.ge_level == 3 || gedibridge.ge_level == 4); break;
+    case target_kind::hidden: gui::tv_exec_cmd(cmd.c_str(), ge_echo()); break;
     case target_kind::cmdwin: gui::write_to_cwindow(cmd.c_str()); break;
     case target_kind::clipboard: texttoclipboard(cmd); break;
     case target_kind::parent: return deliver_parent(r, code, cmd);
@@ -750,7 +751,7 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     auto& list = dlg_window_controller::dialog_list();
     std::erase(list, w);
     if (w->is_sheet) tvkit::end_sheet_window(w->window());
-    else if (w->is_modal) tvkit::set_application_modal(w->window(), false);
+    else if (w->is_modal) w->window().set_app_modal(false);
     tvkit::end_sheets_on(w->window());  // the expression builder's, a panel's
     w->window().order_out();
     w->window().set_name("");

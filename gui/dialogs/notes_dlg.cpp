@@ -313,10 +313,10 @@ bool TVNotesDialog::step(const std::vector<std::string>& w, const std::string& r
         textDidEndEditing(rest);
         return true;
     }
-    // "@notes bench F [N]": N edits of the selected note (two texts in
+    // "@bench notes F [N]": N edits of the selected note (two texts in
     // turn), each with the table read again and drawn; the median
     // milliseconds of one.
-    if ((w.size() == 3 || w.size() == 4) && w[0] == "@notes" && w[1] == "bench") {
+    if ((w.size() == 3 || w.size() == 4) && w[0] == "@bench" && w[1] == "notes") {
         if (selected() < 0) return false;
         const int n = w.size() == 4 ? std::max(1, std::atoi(w[3].c_str())) : 20;
         auto& app = tvkit::application::shared();

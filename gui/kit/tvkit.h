@@ -1261,18 +1261,16 @@ void remove_child_window(window& child);
 window* parent_window(const window& child);
 
 // Windows of programmable dialogs: a sheet on a parent window (moves with
-// it; the parent takes no input while it is up), the application's modal
-// window (no other window takes input while it is shown), and the window's
-// top-left corner in top-down screen coordinates.
+// it; the parent takes no input while it is up; the application's modal
+// window is window::set_app_modal), and the window's top-left corner in
+// top-down screen coordinates.
 void begin_sheet_window(window& sheet, window& parent);
 void end_sheet_window(window& sheet);
 // Every sheet on parent ended (the parent is closing).
 void end_sheets_on(window& parent);
 bool is_sheet_window(const window& w);
-void set_application_modal(window& w, bool on);
 // A titled window without the close and minimise boxes (or with them).
 void set_window_closable(window& w, bool on);
-bool is_application_modal(const window& w);
 void set_window_top_left(window& w, double x, double top);
 rect window_top_left(const window& w);  // x and y (top-down) of the corner set above
 // Controls of dialogs: placed (flipped), hidden, given the keyboard.

@@ -69,11 +69,19 @@ protected:
         }
     }
     // A press with Shift held extends the selection as a drag to there does.
-    void mousePressEvent(QMouseEvent* e) override { pass(e->modifiers() & Qt::ShiftModifier ? 1 : 0, e); }
+    // A label nobody listens to leaves the mouse to what lies beneath.
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!owner_->on_text_mouse) return QLabel::mousePressEvent(e);
+        pass(e->modifiers() & Qt::ShiftModifier ? 1 : 0, e);
+    }
     void mouseMoveEvent(QMouseEvent* e) override {
+        if (!owner_->on_text_mouse) return QLabel::mouseMoveEvent(e);
         if (e->buttons() & Qt::LeftButton) pass(1, e);
     }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { pass(0, e, 2); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (!owner_->on_text_mouse) return QLabel::mouseDoubleClickEvent(e);
+        pass(0, e, 2);
+    }
 private:
     void pass(int phase, QMouseEvent* e, int clicks = 1) {
         if (owner_->on_text_mouse) owner_->on_text_mouse(phase, owner_->offset_at(e->position().x()), clicks);

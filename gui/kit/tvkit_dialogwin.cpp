@@ -17,9 +17,10 @@ struct dialog_window_state {
     std::map<const window*, window*> sheets;  // sheet -> its parent
     bool busy = false;
 };
+// Kept for the whole run: windows held in statics may go after it.
 dialog_window_state& dstate() {
-    static dialog_window_state s;
-    return s;
+    static auto* s = new dialog_window_state;
+    return *s;
 }
 }  // namespace
 
@@ -52,12 +53,9 @@ void end_sheets_on(window& parent) {
 
 bool is_sheet_window(const window& w) { return dstate().sheets.count(&w) != 0; }
 
-void set_application_modal(window& w, bool on) {
-    QWidget* q = w.d->widget.get();
-    const bool shown = q->isVisible();
-    if (shown) q->hide();
-    q->setWindowModality(on ? Qt::ApplicationModal : Qt::NonModal);
-    if (shown) q->show();
+void forget_sheet_window(const window& w) {
+    auto& m = dstate().sheets;
+    std::erase_if(m, [&w](const auto& e) { return e.first == &w || e.second == &w; });
 }
 
 void set_window_closable(window& w, bool on) {
@@ -69,8 +67,6 @@ void set_window_closable(window& w, bool on) {
     q->setWindowFlag(Qt::WindowMinimizeButtonHint, on);
     if (shown) q->show();
 }
-
-bool is_application_modal(const window& w) { return w.d->widget->windowModality() == Qt::ApplicationModal; }
 
 void set_window_top_left(window& w, double x, double top) { w.d->widget->move(int(x), int(top)); }
 rect window_top_left(const window& w) {

@@ -19,8 +19,11 @@ const std::vector<window*>& all_windows();
 QFont qfont_for(const std::string& name, double size);
 
 // Starts a drag of the data from a widget (recorded on the drag board; the
-// toolkit's drag runs outside test mode).
-void start_drag(QWidget* source, const typed_data& items);
+// toolkit's drag runs outside test mode), a picture (if any) under the
+// pointer at half opacity.
+void start_drag(QWidget* source, const typed_data& items, const image* picture = nullptr);
+// A window going: no sheet record keeps it (as the sheet or its parent).
+void forget_sheet_window(const window& w);
 
 class content_widget;
 

@@ -76,18 +76,11 @@ bool pasteboard_read(board b, const std::string& type, std::string* bytes) {
     return true;
 }
 
-void start_drag(QWidget* source, const typed_data& items) {
+void start_drag(QWidget* source, const typed_data& items, const image* picture) {
     drag_board = items;
     if (test_mode() || !source) return;
     auto* drag = new QDrag(source);
     drag->setMimeData(mime_of(items).release());
-    drag->exec(Qt::CopyAction);
-}
-
-void start_drag_from(view& v, const image* picture) {
-    if (test_mode() || !v.d || !v.d->widget) return;
-    auto* drag = new QDrag(v.d->widget);
-    drag->setMimeData(mime_of(drag_board).release());
     if (picture && !picture->d->img.isNull()) {
         QPixmap faded(picture->d->img.size());
         faded.fill(Qt::transparent);
@@ -99,6 +92,10 @@ void start_drag_from(view& v, const image* picture) {
         drag->setHotSpot(QPoint(0, 0));
     }
     drag->exec(Qt::CopyAction);
+}
+
+void start_drag_from(view& v, const image* picture) {
+    if (v.d) start_drag(v.d->widget, drag_board, picture);
 }
 
 }  // namespace tvkit

@@ -351,5 +351,21 @@ TEST_F(InfBuf, RedirectedOutput) {
     c_outlev = saved_c;
 }
 
+
+// A walk backwards reads blocks that end at the record asked for: the
+// records before it come from the same block, not one read each.
+TEST_F(InfBuf, BackwardWalkReadsWholeBlocks) {
+    infbufdf* b = infbufopen(200);
+    ASSERT_NE(b, nullptr);
+    for (int n = 1; n <= 6000; ++n) ASSERT_EQ(infbufadd(b, rec_of(n, 40).data(), 40), n);
+    EXPECT_EQ(find(b, 6000), rec_of(6000, 40));
+    EXPECT_EQ(find(b, 4000), rec_of(4000, 40));  // walked back from the newest
+    const std::int64_t block = b->rcoff;
+    for (int n = 3999; n >= 3900; --n) ASSERT_EQ(find(b, n), rec_of(n, 40)) << "record " << n;
+    EXPECT_EQ(b->rcoff, block) << "the records before came from one block";
+    for (int n = 3899; n >= 1; n -= 7) ASSERT_EQ(find(b, n), rec_of(n, 40)) << "record " << n;
+    infbufclose(b);
+}
+
 }  // namespace
 }  // namespace talvo
