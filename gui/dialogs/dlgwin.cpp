@@ -325,6 +325,29 @@ void make_talvo_modal_window(dlg_window_controller& w) {
     w.window().make_key_and_order_front();
 }
 
+namespace {
+// The engine's busy flags (the key ring's and the command loop's) kept and
+// put back at the end of a scope; cleared meanwhile when asked.
+class busy_keeper {
+public:
+    explicit busy_keeper(bool clear) : busy_(gui::keyring.talvo_busy), realbusy_(cmdloop.realbusy) {
+        if (!clear) return;
+        gui::keyring.talvo_busy = 0;
+        cmdloop.realbusy = 0;
+    }
+    ~busy_keeper() {
+        gui::keyring.talvo_busy = busy_;
+        cmdloop.realbusy = realbusy_;
+    }
+    busy_keeper(const busy_keeper&) = delete;
+    busy_keeper& operator=(const busy_keeper&) = delete;
+
+private:
+    std::uint8_t busy_;
+    decltype(cmdloop.realbusy) realbusy_;
+};
+}  // namespace
+
 void run_talvo_modal_window(dlg_window_controller& w) {
     const dlg_window_controller* const wc = &w;
     auto open = [wc] {
@@ -333,11 +356,7 @@ void run_talvo_modal_window(dlg_window_controller& w) {
     };
     // The engine waits on the dialog as it would at the prompt: the
     // dialog's programs see it idle.
-    gui::keyringdf& kr = gui::keyring;
-    const std::uint8_t busy = kr.talvo_busy;
-    const auto realbusy = cmdloop.realbusy;
-    kr.talvo_busy = 0;
-    cmdloop.realbusy = 0;
+    const busy_keeper idle(true);
     auto& app = tvkit::application::shared();
     while (open()) {
         app.pass(20);
@@ -345,8 +364,6 @@ void run_talvo_modal_window(dlg_window_controller& w) {
         }
         if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
     }
-    kr.talvo_busy = busy;
-    cmdloop.realbusy = realbusy;
 }
 
 // --- building the window --------------------------------------------------------
@@ -358,18 +375,12 @@ dlg_window_controller* create_resource(clskey r, void*, int placement, bool* ale
     bury_closed();
     ctrlinfodf ci;
     ci.rck = r;
-    gui::keyringdf& kr = gui::keyring;
-    const std::uint8_t busy = kr.talvo_busy;
-    const auto realbusy = cmdloop.realbusy;
+    // The busy flags are back as they were at the end, whatever ran.
+    const busy_keeper whole(false);
     const bool clear_busy = get_num(r, "_dlg_dialog_cmd_call") == 1 && get_num(r, "_dlg_asynchronous") == 0;
-    auto events = [&](const std::function<void()>& f) {
-        if (clear_busy) {
-            kr.talvo_busy = 0;
-            cmdloop.realbusy = 0;
-        }
+    auto events = [clear_busy](const std::function<void()>& f) {
+        const busy_keeper k(clear_busy);
         f();
-        kr.talvo_busy = busy;
-        cmdloop.realbusy = realbusy;
     };
     events([&] { run_events(ci, "PRE"); });
     drop_member(r, "_dlg_tablist");
@@ -433,8 +444,6 @@ dlg_window_controller* create_resource(clskey r, void*, int placement, bool* ale
     });
     if (declare_or_set_num(r, "_dlg_dialog_cmd_call", 0) != 0)
         debug_text("create_resource unable to set dialog_cmd_call\n");
-    kr.talvo_busy = busy;
-    cmdloop.realbusy = realbusy;
     return wc;
 }
 

@@ -1276,18 +1276,15 @@ rect window_top_left(const window& w);  // x and y (top-down) of the corner set 
 // Controls of dialogs: placed (flipped), hidden, given the keyboard.
 void set_control_frame(control& c, rect r);
 void set_control_hidden(control& c, bool hidden);
-bool control_hidden(const control& c);
 void focus_control(control& c);
 bool control_focused(const control& c);
 // A tab view's frame (flipped), labels, shown state and enabling.
 void set_tab_frame(tab_view& t, rect r);
 void set_tab_label(tab_view& t, int index, const std::string& label);
-std::string tab_label(const tab_view& t, int index);
 void set_tab_hidden(tab_view& t, bool hidden);
 void set_tab_enabled(tab_view& t, bool on);
 // The busy (watch) cursor over the whole program, or the arrow again.
 void set_busy_cursor(bool on);
-bool busy_cursor();
 
 // View animations: frames changed over a duration on the layer's clock
 // (steps of 1/60 second); finished at once when animations are off (set

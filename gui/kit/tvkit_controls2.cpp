@@ -728,7 +728,6 @@ std::string tool_tip(const control& c) { return engine_bytes(widget_of(c)->toolT
 namespace tvkit {
 void set_tab_frame(tab_view& t, rect r) { t.d->bar->setGeometry(qrect(r)); }
 void set_tab_label(tab_view& t, int index, const std::string& label) { t.d->bar->setTabText(index, qt_text(label)); }
-std::string tab_label(const tab_view& t, int index) { return engine_bytes(t.d->bar->tabText(index), false); }
 void set_tab_hidden(tab_view& t, bool hidden) { t.d->bar->setVisible(!hidden); }
 void set_tab_enabled(tab_view& t, bool on) { t.d->bar->setEnabled(on); }
 }  // namespace tvkit

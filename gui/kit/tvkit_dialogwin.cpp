@@ -76,7 +76,6 @@ rect window_top_left(const window& w) {
 
 void set_control_frame(control& c, rect r) { widget_of(c)->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h)); }
 void set_control_hidden(control& c, bool hidden) { widget_of(c)->setVisible(!hidden); }
-bool control_hidden(const control& c) { return widget_of(c)->isHidden(); }
 void focus_control(control& c) {
     QWidget* w = widget_of(c);
     if (QWidget* top = w->window()) top->activateWindow();
@@ -94,6 +93,5 @@ void set_busy_cursor(bool on) {
     if (on) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else QGuiApplication::restoreOverrideCursor();
 }
-bool busy_cursor() { return dstate().busy; }
 
 }  // namespace tvkit

@@ -180,7 +180,6 @@ rect widget::window_frame() const {
 }
 
 void widget::set_frame(rect r) { d->w->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h)); }
-void widget::move_to(double x, double y) { d->w->move(int(x), int(y)); }
 void widget::set_visible(bool on) { d->w->setVisible(on); }
 bool widget::visible() const { return !d->w->isHidden(); }
 void widget::set_enabled(bool on) { d->w->setEnabled(on); }

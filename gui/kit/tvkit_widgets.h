@@ -35,7 +35,6 @@ public:
     rect frame() const;
     rect window_frame() const;
     void set_frame(rect r);
-    void move_to(double x, double y);
     void set_visible(bool on);
     bool visible() const;  // shown itself (a hidden parent aside)
     void set_enabled(bool on);
