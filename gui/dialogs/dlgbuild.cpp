@@ -47,6 +47,18 @@ clskey drilled(clskey key) {
     return cls_drill(&k) ? k : nullkey;
 }
 
+std::vector<std::pair<std::string, clskey>> object_members(clskey obj) {
+    std::vector<std::pair<std::string, clskey>> out;
+    const clsnode* a = cls_node(cls_dynamic_arr(drilled(obj)));
+    if (!a) return out;
+    for (const auto& [i, e] : a->elems) {
+        const clsnode* k = cls_node(e);
+        const clskey v = drilled(e);
+        if (k && v != nullkey && cls_type(v) == cls_class) out.emplace_back(k->name, v);
+    }
+    return out;
+}
+
 int declare_or_set_str(clskey obj, const std::string& member, const std::string& text) {
     const clskey v = cls_keyofnm_inclass(drilled(obj), member);
     if (v == nullkey) return cls_declare_str(obj, member, text);

@@ -34,21 +34,6 @@ void copy_instance_members(clskey src, clskey dst) {
     }
 }
 
-// The object members of an object: name and key, in order.
-std::vector<std::pair<std::string, clskey>> object_members(clskey obj) {
-    std::vector<std::pair<std::string, clskey>> out;
-    const clskey da = cls_dynamic_arr(obj);
-    if (da == nullkey) return out;
-    const clsnode* a = cls_node(da);
-    if (!a) return out;
-    for (const auto& [i, e] : a->elems) {
-        const clsnode* k = cls_node(e);
-        const clskey v = drilled(e);
-        if (k && v != nullkey && cls_type(v) == cls_class) out.emplace_back(k->name, v);
-    }
-    return out;
-}
-
 clskey copy_wrk(clskey src, clskey parent, const std::string& name) {
     src = drilled(src);
     if (src == nullkey || cls_type(src) != cls_class) return nullkey;

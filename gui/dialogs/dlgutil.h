@@ -3,6 +3,8 @@
 // one is declared; object members are reused when of the class asked for.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/lang/class/cls_store.h"
 
@@ -16,6 +18,9 @@ int declare_or_set_blob(talvo::clskey obj, const std::string& member, const void
 int declare_or_get_class(talvo::clskey obj, const std::string& member, const char* cname, talvo::clskey* out);
 // The instance a key reaches (key nodes followed); nullkey when none.
 talvo::clskey drilled(talvo::clskey key);
+// The object members of an object (drilled), in member order: name and
+// instance.
+std::vector<std::pair<std::string, talvo::clskey>> object_members(talvo::clskey obj);
 
 void install_dialog_classes();
 

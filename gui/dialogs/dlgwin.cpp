@@ -93,22 +93,9 @@ clskey button_object(clskey r, int code) {
     return b != nullkey && cls_type(b) == cls_class ? b : nullkey;
 }
 
-// The object members of an object in member order: name and instance.
-std::vector<std::pair<std::string, clskey>> members_of(clskey obj) {
-    std::vector<std::pair<std::string, clskey>> out;
-    const clsnode* a = cls_node(cls_dynamic_arr(drilled(obj)));
-    if (!a) return out;
-    for (const auto& [i, e] : a->elems) {
-        const clsnode* k = cls_node(e);
-        const clskey v = drilled(e);
-        if (k && v != nullkey && cls_type(v) == cls_class) out.emplace_back(k->name, v);
-    }
-    return out;
-}
-
 std::vector<std::pair<std::string, clskey>> pages_of(clskey r) {
     std::vector<std::pair<std::string, clskey>> out;
-    for (auto& m : members_of(r))
+    for (auto& m : object_members(r))
         if (is_dialog(m.second)) out.push_back(m);
     return out;
 }
@@ -151,9 +138,9 @@ void run_events(const ctrlinfodf& ci, const std::string& prefix) {
 // values only, so the flag is read from the live object.)
 std::vector<std::pair<std::string, std::string>> password_fields(clskey r) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (auto& [n, page] : members_of(r)) {
+    for (auto& [n, page] : object_members(r)) {
         if (!is_dialog(page)) continue;
-        for (auto& [cn, c] : members_of(page))
+        for (auto& [cn, c] : object_members(page))
             if (get_num(c, "password") == 1) out.emplace_back(n, cn);
     }
     return out;
@@ -514,7 +501,7 @@ dlg_view* create_dialog(dlg_view& parent, clskey r, clskey page, double x, doubl
     if (!read_pos(r, pos)) return nullptr;
     auto v = std::make_unique<dlg_container_view>(tvkit::rect{x, y, double(pos[2]), double(pos[3])});
     const clsnode* n = nullptr;
-    for (auto& [name, p] : members_of(r))
+    for (auto& [name, p] : object_members(r))
         if (p == drilled(page)) v->path = name;
     (void)n;
     dlg_view& ref = parent.add_subview(std::move(v));
@@ -525,7 +512,7 @@ int dlg_onwm_create(dlg_view& pv, clskey page) {
     cocoa_set_reference(&pv, page);
     if (set_pointer_member(page, "_dlg_dwnd", &pv) != 0 || set_vwtarget(page) != 0) return -1;
     int number = 100;
-    for (const auto& [name, ctl] : members_of(page)) {
+    for (const auto& [name, ctl] : object_members(page)) {
         if (create_control(pv, page, ctl, number) != 1) break;
         ++number;
         if (dlg_view* cv = view_member(ctl); cv && cv->path.empty()) {
@@ -579,7 +566,7 @@ int tv_close_window(dlg_window_controller* w) {
 }
 
 bool dlg_hasChildrenOpen(clskey r, clskey* child) {
-    for (const auto& [n, m] : members_of(r)) {
+    for (const auto& [n, m] : object_members(r)) {
         if (!cls_isofclass(m, "d_child")) continue;
         const clskey k = dialog_object(get_text(m, "_dlg_rsrcname"));
         if (k != nullkey && dialog_is_up(k)) {
@@ -773,7 +760,7 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
     for (const auto& [n, p] : pages_of(r)) {
         drop_member(p, "_dlg_dwnd");
         drop_member(p, "_dlg_vwtarget");
-        for (const auto& [cn, c] : members_of(p)) drop_member(c, "cwnd");
+        for (const auto& [cn, c] : object_members(p)) drop_member(c, "cwnd");
     }
     for (int code = code_ok; code <= code_copy; ++code) drop_member(button_object(r, code), "cwnd");
     const std::string name = get_text(r, "_dlg_CLSRNAME");
@@ -852,7 +839,7 @@ void closeout_cancel(clskey r) {
 }
 
 void dlg_cleanup_children(clskey r, bool discard) {
-    for (const auto& [n, m] : members_of(r)) {
+    for (const auto& [n, m] : object_members(r)) {
         if (!cls_isofclass(m, "d_child")) continue;
         const std::string kn = get_text(m, "_dlg_rsrcname");
         const clskey k = dialog_object(kn);
