@@ -302,9 +302,13 @@ void cs_init(char* buf, int length) {
 }
 
 // The line is done: the cursor goes to its end, the screen row ends, and the
-// stream gets the line (with secret values hidden) for the logs.
+// stream gets the line (with secret values hidden) for the logs. A line read
+// while output is held back (the lines of a block skipped after an error)
+// is neither echoed nor logged, as a do-file's are not.
 int cs_finish() {
     toend();
+    const bool shown = !outsuppressed();
+    if (echo_deferred && !shown) echo_deferred = false;
     if (echo_deferred) {
         // Shows the finished line once, in the rows the editor would have
         // drawn, with a secret value hidden.
@@ -322,10 +326,12 @@ int cs_finish() {
         le.vc = le.vc_eol = eol;
     }
     if (tmlstreams.tml_cur) {
-        tmluserrtn2(tmlstreams.tml_cur, tmlrq_newline);
-        std::string kept = hide_secrets(le.buf);
-        kept += '\n';
-        tmlsendraw(tmlstreams.tml_cur, kept.data(), static_cast<long>(kept.size()));
+        if (shown) {
+            tmluserrtn2(tmlstreams.tml_cur, tmlrq_newline);
+            std::string kept = hide_secrets(le.buf);
+            kept += '\n';
+            tmlsendraw(tmlstreams.tml_cur, kept.data(), static_cast<long>(kept.size()));
+        }
         tmlset_useron(tmlstreams.tml_cur);
     }
     return le.vc_eol;

@@ -388,6 +388,13 @@ int qterm() {
     postkey(vk_eol, "@7");
     postkey(vk_home, "kh");
 
+    // Control sequences go to a terminal only: with the output sent to a
+    // file or a pipe, neither the keypad's switch nor the editor's cursor
+    // and erase sequences are taken (the keys above are still read, and a
+    // backspace moves the cursor left).
+    termstate.initstr[0] = '\0';
+    termstate.closstr[0] = '\0';
+    if (!(termstate.output_is_terminal ? termstate.output_is_terminal() : isatty(STDOUT_FILENO) == 1)) return 0;
     if (!tgetflag("bs")) gstrcap("bc", stterm.bc, sizeof stterm.bc);
     gstrcap("ce", stterm.ce, sizeof stterm.ce);
     gstrcap("cd", stterm.cd, sizeof stterm.cd);
@@ -398,7 +405,6 @@ int qterm() {
     gstrcap("cm", stterm.cm, sizeof stterm.cm);
     gstrcap("up", stterm.up, sizeof stterm.up);
 
-    termstate.initstr[0] = '\0';
     gstrcap("ks", termstate.initstr, sizeof termstate.initstr);
     if (termstate.initstr[0] != '\0') {
         termwrite(termstate.initstr, static_cast<int>(std::strlen(termstate.initstr)));

@@ -45,13 +45,16 @@ constexpr int vk_up = 328, vk_dn = 329, vk_rgt = 330, vk_lft = 331, vk_home = 33
 extern termdf stterm;
 
 // The terminal in use beside its capabilities: its name, the keypad
-// strings and whether it has been set up.
+// strings, whether it has been set up, and the test of whether standard
+// output is that terminal (null: descriptor 1 is asked; tests plug in their
+// own).
 struct termstatedf {
     const char* sterm = nullptr;   // the terminal name in use (stermbuf), or null
     char stermbuf[512] = {};
     char initstr[50] = {};         // keypad transmit (ks)
     char closstr[50] = {};         // keypad local (ke)
     unsigned char tinted = 0;      // the terminal has been set up by tinit
+    bool (*output_is_terminal)() = nullptr;
 };
 extern termstatedf termstate;
 

@@ -71,7 +71,9 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
         if (next_program_line()) return false;
     } else {
         if (pgmrun.dofilep && breakpending()) return false;
-        if (!pgmrun.dofilep && startup.nokbrd) return false;  // no keyboard to read from
+        // In batch mode only the do-file is input; otherwise the block's
+        // lines come from where the command came, a terminal or a pipe.
+        if (!pgmrun.dofilep && startup.batchmode) return false;
         auto readcons = frontend().readcons;
         if (!readcons) return false;
         const int n = readcons(curcmd.conslen, 1, 0, nlfirst ? 1 : 0);
@@ -129,10 +131,11 @@ void closebanner() {
     markup("{hline}\n", 1);
 }
 
-// Skips lines up to the next `end` (do-files and programs only).
+// Skips lines up to the next `end` (do-files, programs and input that is
+// not a keyboard, whose lines are all written before they are read).
 void skip_to_end() {
-    const bool dofile = !pgmrun.runprog && pgmrun.dofilep;
-    if (!pgmrun.runprog && !pgmrun.dofilep) return;
+    const bool dofile = !pgmrun.runprog && (pgmrun.dofilep || startup.nokbrd);
+    if (!pgmrun.runprog && !dofile) return;
     int n = 0;
     const unsigned char saved = s_outlev;
     if (dofile) s_outlev = 5;

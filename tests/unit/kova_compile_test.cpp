@@ -108,11 +108,17 @@ TEST_F(KovaCompile, LoopsAndConditions) {
     w = istmt("while (a) { if (b) break; }");
     EXPECT_EQ(words(w.begin() + 4, w.begin() + 17),
               (words{op_load, 0, op_tst0, 16, op_load, 1, op_tst0, 14, op_jump, 16, op_jump, 4, op_stop}));
-    // if/else
+    // if/else; a ";" stands for a line end before the else
     w = istmt("if (a) b\nelse c");
     EXPECT_EQ(words(w.begin() + 4, w.begin() + 19),
               (words{op_load, 0, op_tst0, 14, op_load, 1, op_list, op_pop, op_jump, 18, op_load, 2, op_list,
                      op_pop, op_stop}));
+    const words plain = fn("function f(a) {\nif (a) return(1)\nelse return(2)\n}");
+    mo_freefcn(mo_findfcn("f", nullptr));
+    EXPECT_EQ(fn("function f(a) {\nif (a) return(1); else return(2)\n}"), plain);
+    mo_freefcn(mo_findfcn("f", nullptr));
+    EXPECT_EQ(fn("function f(a) {\nif (a) return(1);\n\nelse return(2)\n}"), plain);
+    mo_freefcn(mo_findfcn("f", nullptr));
     // goto a label defined later
     w = istmt("{\ngoto L\nx\nL: y\n}");
     EXPECT_EQ(at(w, 4), op_jump);

@@ -135,6 +135,7 @@ protected:
         saved_pagesize_ = outpage.talvo_pagesize;
         saved_linewidth_ = outpage.talvo_linewidth;
         startup.nokbrd = 0;
+        termstate.output_is_terminal = [] { return true; };  // fd 1 is captured
         kbhooks.kbgetc = fakegetc;
         kbhooks.kbbuffered = fakebuffered;
         keys.clear();
@@ -142,6 +143,7 @@ protected:
         compile_fixtures();
     }
     void TearDown() override {
+        termstate.output_is_terminal = nullptr;
         startup.nokbrd = 1;
         qterm0();
         tmlstreams.tml_reswin = saved_stream_;
@@ -285,6 +287,18 @@ TEST_F(Terminal, Vt100CapabilitiesMatchInfocmpWithoutPadding) {
     EXPECT_EQ(written, "\033[?1h\033=");
     EXPECT_STREQ(termstate.initstr, "\033[?1h\033=");
     EXPECT_STREQ(termstate.closstr, "\033[?1l\033>");
+}
+
+TEST_F(Terminal, OutputThatIsNoTerminalGetsNoControlSequences) {
+    termstate.output_is_terminal = [] { return false; };
+    EXPECT_EQ(load("vt100"), 0);  // no cursor motion: editing off
+    EXPECT_EQ(written, "");
+    EXPECT_STREQ(termstate.initstr, "");
+    EXPECT_STREQ(termstate.closstr, "");
+    for (const char* field : {stterm.ce, stterm.cd, stterm.cm, stterm.up, stterm.so, stterm.se})
+        EXPECT_STREQ(field, "");
+    EXPECT_EQ(stterm.lines, 24);  // the size and the keys are still read
+    EXPECT_EQ(key(infocmp_cap("vt100", "ku")), vk_up);
 }
 
 TEST_F(Terminal, StandoutNeedsBothStrings) {

@@ -56,6 +56,36 @@ void skipnl() {
     if (ktok.m_token == kTokEol) m_nlokay();
 }
 
+// The braces open around the statement being compiled. Inside them the
+// lines that follow belong to the unit anyway, so they may be read ahead;
+// at the top of an interactive statement the statement ends with its line.
+int openbraces = 0;
+
+struct inbraces {
+    inbraces() { ++openbraces; }
+    ~inbraces() { --openbraces; }
+    inbraces(const inbraces&) = delete;
+    inbraces& operator=(const inbraces&) = delete;
+};
+
+// Skips the line ends, and the ";" that stand for them, between a
+// statement and a possible `else`: inside braces reading the next lines,
+// at the top only through the lines already given.
+void skip_to_else() {
+    for (;;) {
+        if (ktok.m_token == ';') {
+            m_gettok();
+        } else if (ktok.m_token != kTokEol) {
+            return;
+        } else if (openbraces > 0) {
+            m_nlokay();
+        } else {
+            m_nlskip();
+            return;
+        }
+    }
+}
+
 // Loop tags: saved on entry to a loop, restored on exit.
 struct looptags {
     std::int32_t con, brk;
@@ -154,7 +184,7 @@ void cc_if() {
     const std::int32_t e = emit_jumpaddr(op_tst0, 0);
     skipnl();
     cc_stmt();
-    m_nlskip();
+    skip_to_else();
     if (ktok.m_token == kRwElse) {
         m_gettok();
         const std::int32_t x = emit_jumpaddr(op_jump, 0);
@@ -261,7 +291,8 @@ void cc_stmt() {
     addlinenum();
     switch (ktok.m_token) {
     case kTokEol: return;
-    case '{':
+    case '{': {
+        const inbraces open;
         m_gettok();
         skipnl();
         while (ktok.m_token != '}') {
@@ -270,6 +301,7 @@ void cc_stmt() {
         }
         m_gettok();
         return;
+    }
     case kRwWhile: cc_while(); return;
     case kRwDo: cc_do(); return;
     case kRwFor: cc_for(); return;

@@ -160,7 +160,9 @@ int isnumb() {
     }
     const char last = t.empty() ? '\0' : t.back();
     if (!std::strchr("eEdDxX", last) || last == '\0') return 0;
-    // An exponent whose sign and digits the delimiters split off.
+    // An exponent whose sign and digits the delimiters split off; the
+    // token still starts where its mantissa does.
+    const std::size_t start = lpos;
     std::string more = rawtoken();
     if (more == "+" || more == "-") {
         t += more;
@@ -172,6 +174,7 @@ int isnumb() {
     if (!convert(imag ? t.substr(0, t.size() - 1) : t, &v)) return 0;
     ktok.m_toknum = v;
     settext(t);
+    lpos = start;
     return imag ? kTokImag : kTokNumber;
 }
 

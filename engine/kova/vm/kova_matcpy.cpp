@@ -86,7 +86,13 @@ int matcpy_rv_r(mobjdf* dst, i32 di, i32 dj, const mobjdf* src, i32 si, i32 sj, 
 }
 
 int matcpy_ra_ra(mobjdf* dst, i32 di, i32 dj, const mobjdf* src, i32 si, i32 sj, i32 nr, i32 nc) {
-    if (nc <= 0) return 0;
+    if (nc <= 0 || nr <= 0) return 0;
+    // Whole rows of both are one stretch of memory.
+    if (nc == dst->cols && nc == src->cols) {
+        std::memmove(dbl(dst) + at(dst, di, 0), dbl(src) + at(src, si, 0),
+                     static_cast<std::size_t>(nr) * static_cast<std::size_t>(nc) * sizeof(double));
+        return 0;
+    }
     for (i32 i = 0; i < nr; ++i)
         std::memmove(dbl(dst) + at(dst, di + i, dj), dbl(src) + at(src, si + i, sj),
                      static_cast<std::size_t>(nc) * sizeof(double));

@@ -178,8 +178,15 @@ void oprcwrk(bool row) {
         mobjdf* res = m_mktmpnz(kElReal, row ? 1 : static_cast<i32>(n), row ? static_cast<i32>(n) : 1);
         if (!res) return;
         double* p = dbl(res);
-        double v = x;
-        for (i64 k = 0; k < n; ++k, v += step) p[k] = v;
+        if (x == std::trunc(x) && std::fabs(x) < 4503599627370496.0) {
+            // Whole numbers: x + k is what the running sum gives, without
+            // the chain of additions.
+            p[0] = x;
+            for (i32 k = 1; k < static_cast<i32>(n); ++k) p[k] = x + step * static_cast<double>(k);
+        } else {
+            double v = x;
+            for (i64 k = 0; k < n; ++k, v += step) p[k] = v;
+        }
         if (!m_push(res)) return mo_freemat(res);
     }
     mvm.m_xeqerrid = nullptr;
@@ -207,6 +214,36 @@ i64 fillinidx(std::vector<i64>* idx, bool* all, const mobjdf* e, i64 n) {
         (*idx)[static_cast<std::size_t>(k)] = static_cast<i64>(v) - 1;
     }
     return m;
+}
+
+// A list that names consecutive indices upwards (1::n, a single missing
+// value for all) is copied as one block: its length, and in *first the
+// 0-based start; -1 for any other list (fractions, views), which the general
+// path reads and checks. Only for element types whose elements copy as
+// values.
+i64 runof(const mobjdf* e, i64 n, i64* first) {
+    const i64 m = nel(e);
+    if (m == 1 && miss(rel(e, i64{0}))) {
+        *first = 0;
+        return n > 0 ? n : -1;
+    }
+    if (m < 1 || e->vkind) return -1;
+    const double* v = dbl(e);
+    const double v0 = v[0];
+    if (!(v0 >= 1.0 && v0 + static_cast<double>(m - 1) <= static_cast<double>(n)) || v0 != std::trunc(v0))
+        return -1;
+    // Each element one above the one before: with a whole first number of
+    // at most 2^31 the difference is exact, so the list is v0, v0 + 1, ...
+    // (one test per element, without a branch that leaves early).
+    int off = 0;
+    for (i64 k = 1; k < m; ++k) off |= v[k] - v[k - 1] != 1.0;
+    if (off) return -1;
+    *first = static_cast<i64>(v0) - 1;
+    return m;
+}
+
+bool copiesbyvalue(const mobjdf* x) {
+    return x->eltype == kElReal || x->eltype == kElComplex || x->eltype == kElString;
 }
 
 // One element of x copied into element (ri, rj) of the new matrix res.
@@ -239,8 +276,10 @@ mobjdf* element(const mobjdf* x, i32 i, i32 j) {
     return res;
 }
 
+// A new matrix holding the nr x nc block of x at (i, j); the copy fills
+// every element, so numbers are not cleared first.
 mobjdf* block(const mobjdf* x, i32 i, i32 j, i32 nr, i32 nc) {
-    mobjdf* res = m_mkmat(m_tname, x->eltype, nr, nc);
+    mobjdf* res = m_mktmpnz(x->eltype, nr, nc);
     if (res && matcpy_x_x(res, 0, 0, x, i, j, nr, nc)) {
         mo_freemat(res);
         return nullptr;
@@ -470,6 +509,9 @@ void oplsubscr1() {
             const i64 k = static_cast<i64>(v) - 1;
             res = element(x, static_cast<i32>(k / x->cols), static_cast<i32>(k % x->cols));
         }
+    } else if (i64 first = 0, run = copiesbyvalue(x) ? runof(e, n, &first) : -1; run > 0) {
+        res = x->rows == 1 ? block(x, 0, static_cast<i32>(first), 1, static_cast<i32>(run))
+                           : block(x, static_cast<i32>(first), 0, static_cast<i32>(run), 1);
     } else {
         std::vector<i64> idx, zero{0};
         bool all = false;
@@ -505,6 +547,14 @@ void oplsubscr() {
             res = element(x, static_cast<i32>(r), static_cast<i32>(c));
     } else {
         if (!isvec(e1) || !isvec(e2)) return void(fail(3301));
+        i64 r0 = 0, c0 = 0;
+        const i64 runr = copiesbyvalue(x) ? runof(e1, x->rows, &r0) : -1;
+        const i64 runc = runr > 0 ? runof(e2, x->cols, &c0) : -1;
+        if (runc > 0) {
+            res = block(x, static_cast<i32>(r0), static_cast<i32>(c0), static_cast<i32>(runr), static_cast<i32>(runc));
+            if (res) replaceops(3, res);
+            return;
+        }
         std::vector<i64> ri, ci;
         bool rall = false, call = false;
         const i64 nr = fillinidx(&ri, &rall, e1, x->rows);

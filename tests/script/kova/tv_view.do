@@ -102,3 +102,5 @@ generate b = 10 * _n
 kova: tv_view(V, ., ("a", "b")); tv_view(R, 2, ("a", "b")); tv_view(C, ., "b"); A = tv_data(., ("a", "b"))
 kova: ((V :+ R) == (A :+ A[2, .]), (C :- V) == (A[., 2] :- A), (V :* 2) == (2 :* A), ((1\2\3) :/ V) == ((1\2\3) :/ A))
 kova: V :+ C
+* List subscripts of a view, a run of indices or not
+kova: V[2::3,.] == A[2::3,.] & V[(3,1),2] == (30\10) & V[.,2::2] == A[.,2]

@@ -1,18 +1,18 @@
 """The program at a terminal for the shell tests: started on a
-pseudo-terminal with a dumb terminal type, its output read until it ends
-with a prompt, and one "ok"/"FAIL" line per step."""
+pseudo-terminal with a dumb terminal type (or another one named), its output
+read until it ends with a prompt, and one "ok"/"FAIL" line per step."""
 import os
 import pty
 import select
 import time
 
 
-def start(prog):
+def start(prog, term="dumb"):
     """The process id and the terminal of the program started quietly."""
     pid, fd = pty.fork()
     if pid == 0:
-        os.environ["TERM"] = "dumb"
-        os.environ["TALVOTERM"] = "dumb"
+        os.environ["TERM"] = term
+        os.environ["TALVOTERM"] = term
         os.execv(prog, [prog, "-q"])
     return pid, fd
 
