@@ -62,6 +62,9 @@ program define _xtre, eclass
 		markout `touse' `i' `offset'
 		local deps `y1'
 	}
+	* the fit begins: earlier results go, so a fit that is refused or fails
+	* leaves none
+	ereturn clear
 	quietly count if `touse'
 	if r(N) == 0 {
 		error 2000
@@ -125,8 +128,6 @@ program define _xtre, eclass
 	tempname b bn g H gn Hn V t f fn f0 d crit
 	tempvar xb w ll s h ct
 	tempfile fitted
-	* the fit begins: earlier results go, so a fit that fails leaves none
-	ereturn clear
 	preserve
 	quietly keep if `touse'
 	sort `i', stable

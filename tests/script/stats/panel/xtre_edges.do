@@ -12,15 +12,14 @@ generate one = 1
 generate zero = 0
 generate y = mod(_n*7, 5) < 2
 generate yc = mod(_n*_n, 3)
-* refusals, earlier results kept: every observation 1, every one 0, one
-* outcome in the sample; a count of zeros; intervals with no bound on
-* either side
-quietly xtlogit y x, i(id)
-scalar l0 = e(ll)
+* refusals, which leave no results, as logit's do: every observation 1,
+* every one 0, one outcome in the sample; a count of zeros; intervals with
+* no bound on either side
 foreach c in xtlogit xtprobit xtclog {
   foreach v in one zero {
+    quietly xtlogit y x, i(id)
     capture noisily `c' `v' x, i(id)
-    assert _rc == 2000 & e(ll) == scalar(l0)
+    assert _rc == 2000 & "`e(cmd)'" == ""
   }
   capture noisily `c' y x if y == 1, i(id)
   assert _rc == 2000
