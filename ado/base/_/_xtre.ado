@@ -260,7 +260,7 @@ program define _xtre, eclass
 		}
 		* converged when the scaled gradient is below 1e-5 after a step that
 		* moved the coefficients by less than 1e-4 or the log likelihood by
-		* less than 1e-7, both relative, as the maximiser of the other
+		* less than 1e-9, both relative, as the maximiser of the other
 		* likelihood words judges it: a likelihood recomputed with moved
 		* adaptive points changes by a small noise of its own, which a test
 		* of equality to 1e-13 could not get under
