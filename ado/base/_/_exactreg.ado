@@ -82,9 +82,23 @@ program define _exactreg, eclass
 	if "`group'" != "" {
 		sort `group'
 	}
+	local yv `y'
+	if "`model'" == "poisson" {
+		tempvar py pe
+		_exactreg_patterns `y' `xs' `wt', exposure(`exposure') generate(`py' `pe')
+		local wt
+		if r(merged) {
+			* one stage per covariate pattern
+			local yv `py'
+			local opts f(_exact_f) nolog poisson condcons exposure(`pe')
+			if "`memory'" != "" {
+				local opts `opts' memory(`memory')
+			}
+		}
+	}
 	* the conditional sample space: one observation per attainable vector
 	* of sufficient statistics T, with its frequency _exact_f
-	_exact_msa `y' `xs' `wt', `opts'
+	_exact_msa `yv' `xs' `wt', `opts'
 	matrix `T' = r(yx)
 	local sy = r(sy)
 	tempname b ci p suff mue
@@ -141,6 +155,57 @@ program define _exactreg, eclass
 	ereturn local title = cond("`model'" == "poisson", "Exact Poisson regression", "Exact logistic regression")
 	ereturn local cmd "`cmd'"
 	_exactreg_table
+end
+
+* The records of the Poisson model by covariate pattern. The events of the
+* records of one pattern, Poisson with means exposure*exp(xb), add up to a
+* Poisson count whose exposure is the sum of theirs, a record of frequency
+* weight w counting w times; so one stage per pattern gives the sample
+* space and its weights that one stage per record gives, in far fewer
+* stages and nodes. The data become one observation per pattern, with the
+* count in the first variable of generate() and the exposure, relative to
+* the smallest, in the second; r(merged) is 1. Where the exposures' range
+* raised to the number of events would leave the range of the weights, or
+* an exposure is not positive, the records stay one stage each, a record
+* of frequency weight w expanded into w records, and r(merged) is 0.
+program define _exactreg_patterns, rclass
+	syntax varlist [fw] , generate(namelist min=2 max=2) [EXPosure(string)]
+	gettoken y xs : varlist
+	gettoken py pe : generate
+	tempvar ex last
+	quietly {
+		generate double `ex' = 1
+		if "`exposure'" != "" {
+			replace `ex' = `exposure'
+		}
+		generate double `py' = `y'
+		if "`weight'" != "" {
+			replace `ex' = `ex'*`=substr("`exp'", 2, .)'
+			replace `py' = `py'*`=substr("`exp'", 2, .)'
+		}
+		summarize `py', meanonly
+		local sy = r(sum)
+		summarize `ex', meanonly
+		local pos = r(min) > 0
+		sort `xs', stable
+		by `xs': generate double `pe' = sum(`ex')
+		by `xs': replace `py' = sum(`py')
+		by `xs': generate byte `last' = _n == _N
+		summarize `pe' if `last'
+		local lo = r(min)
+		local hi = r(max)
+	}
+	if `pos' & `lo' > 0 & `hi' < . & `sy'*ln(`hi'/`lo') < 690 {
+		quietly keep if `last'
+		quietly replace `pe' = `pe'/`lo'
+		return scalar merged = 1
+		exit
+	}
+	quietly drop `py' `pe'
+	if "`weight'" != "" {
+		quietly expand `=substr("`exp'", 2, .)'
+	}
+	return scalar merged = 0
 end
 
 * One coefficient from the conditional distribution of its statistic t

@@ -62,9 +62,41 @@ program define _xtre, eclass
 		markout `touse' `i' `offset'
 		local deps `y1'
 	}
+	* the fit begins: earlier results go, so a fit that is refused or fails
+	* leaves none
+	ereturn clear
 	quietly count if `touse'
 	if r(N) == 0 {
 		error 2000
+	}
+	* an outcome the likelihood cannot fit runs a coefficient off to
+	* infinity: refused, as the cross-section fits refuse it
+	if "`fam'" == "intreg" {
+		quietly count if `touse' & `y1' < . & `y2' < .
+		if r(N) == 0 {
+			di as err "no uncensored or interval observations"
+			exit 2000
+		}
+	}
+	else if "`fam'" == "poisson" {
+		quietly count if `touse' & `y1' != 0
+		if r(N) == 0 {
+			di as err "outcome is zero in every observation"
+			exit 2000
+		}
+	}
+	else {
+		quietly count if `touse' & `y1' != 0
+		local n1 = r(N)
+		quietly count if `touse'
+		if `n1' == 0 | `n1' == r(N) {
+			di as err "outcome does not vary"
+			exit 2000
+		}
+		quietly count if `touse' & `y1' != 0 & `y1' != 1
+		if r(N) {
+			di as txt "note: `y1' has values other than 0 and 1; nonzero values are taken as 1"
+		}
 	}
 	local x = trim("`x'")
 	local kx : word count `x'
@@ -93,11 +125,9 @@ program define _xtre, eclass
 		di as err "no regression coefficients: give a covariate or the constant"
 		exit 102
 	}
-	tempname b bn g H gn Hn V t f fn d crit fprev
+	tempname b bn g H gn Hn V t f fn f0 d crit
 	tempvar xb w ll s h ct
 	tempfile fitted
-	* the fit begins: earlier results go, so a fit that fails leaves none
-	ereturn clear
 	preserve
 	quietly keep if `touse'
 	sort `i', stable
@@ -125,8 +155,18 @@ program define _xtre, eclass
 		local v`j' 0
 	}
 	if "`fam'" == "poisson" & `cons' {
+		* the constant of the mean count, the offset's exposure taken out
 		quietly summarize `y1', meanonly
-		local v`nb' : display %21.0g ln(max(r(mean), 1e-8))
+		local mu = max(r(mean), 1e-8)
+		if "`offset'" != "" {
+			tempvar ex
+			quietly generate double `ex' = exp(`offset')
+			quietly summarize `ex', meanonly
+			if r(mean) > 0 & r(mean) < . {
+				local mu = `mu'/r(mean)
+			}
+		}
+		local v`nb' : display %21.0g ln(`mu')
 	}
 	if "`fam'" == "intreg" {
 		tempvar mid
@@ -166,10 +206,22 @@ program define _xtre, eclass
 	}
 	local calc _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
 		shat(`s') hh(`h') `adapt' `constant'
+	* A step is taken when the likelihood with the points moved to the new
+	* coefficients is no lower; else when the likelihood with the points
+	* of the coefficients it starts from, whose gradient and Hessian chose
+	* it, is no lower. The gradient ignores how the points move, so near
+	* the maximum the first test can refuse every Newton step while the
+	* second lets the loop reach a zero gradient.
+	local fixed = "`adapt'" != "noadapt"
+	tempvar s0 h0
+	quietly generate double `s0' = 1
+	quietly generate double `h0' = 0
+	local calc0 _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
+		shat(`s0') hh(`h0') `constant' todo(0)
 	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
-	scalar `fprev' = .
 	local iter 0
 	local conv 0
+	local pending 0
 	local rc 0
 	while 1 {
 		if "`log'" == "" {
@@ -191,30 +243,53 @@ program define _xtre, eclass
 		local pd = `crit'[1,1] > 0
 		local hmax 0
 		forvalues j = 1/`K' {
-			if `V'[`j',`j'] <= 0 {
+			local hmax = max(`hmax', abs(`H'[`j',`j']))
+		}
+		* a direction without curvature or slope (the variance of the
+		* intercept run off towards 0, as with a single panel) stays where
+		* it is while the others take the Newton step; any other direction
+		* the inverse drops or makes negative takes the gradient step
+		forvalues j = 1/`K' {
+			if `V'[`j',`j'] < 0 | (`V'[`j',`j'] == 0 & !(abs(`H'[`j',`j']) <= 1e-12*`hmax' & abs(`g'[1,`j']) <= 1e-8)) {
 				local pd 0
 			}
-			local hmax = max(`hmax', abs(`H'[`j',`j']))
 		}
 		if !`pd' {
 			matrix `d' = `g' / max(`hmax', 1)
 			matrix `crit' = (1)
 		}
-		if `iter' > 0 & (`crit'[1,1] < 1e-14 | (`crit'[1,1] < 1e-8 & abs(scalar(`f') - scalar(`fprev')) < 1e-13*abs(scalar(`f')))) {
+		* converged when the scaled gradient is below 1e-5 after a step that
+		* moved the coefficients by less than 1e-4 or the log likelihood by
+		* less than 1e-9, both relative, as the maximiser of the other
+		* likelihood words judges it: a likelihood recomputed with moved
+		* adaptive points changes by a small noise of its own, which a test
+		* of equality to 1e-13 could not get under
+		if `iter' > 0 & (`crit'[1,1] < 1e-14 | (`pending' & `crit'[1,1] < 1e-5)) {
 			local conv 1
 			continue, break
 		}
 		if `iter' >= `iterate' {
 			continue, break
 		}
-		scalar `fprev' = scalar(`f')
 		scalar `t' = 1
 		local halv 0
+		if `fixed' {
+			quietly replace `s0' = `s'
+			quietly replace `h0' = `h'
+		}
 		while 1 {
 			matrix `bn' = `b' + scalar(`t') * `d'
 			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
 			if scalar(`fn') < . & scalar(`fn') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
 				continue, break
+			}
+			if `fixed' {
+				_xtre_eval `bn' `gn' `Hn' `f0' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc0'"' ""
+				if scalar(`f0') < . & scalar(`f0') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
+					* the points at bn again, with the gradient and Hessian there
+					_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
+					continue, break
+				}
 			}
 			local ++halv
 			if `halv' > 50 {
@@ -226,6 +301,11 @@ program define _xtre, eclass
 		if `rc' {
 			continue, break
 		}
+		local cmax 0
+		forvalues j = 1/`K' {
+			local cmax = max(`cmax', abs(`bn'[1,`j'] - `b'[1,`j'])/(abs(`b'[1,`j']) + 1))
+		}
+		local pending = `cmax' < 1e-4 | abs(scalar(`fn') - scalar(`f'))/(abs(scalar(`f')) + 1) < 1e-9
 		matrix `b' = `bn'
 		matrix `g' = `gn'
 		matrix `H' = `Hn'

@@ -320,9 +320,10 @@ program define xtgee, eclass
 	ereturn scalar tol = `tolerance'
 	ereturn local ivar "`i'"
 	ereturn local tvar "`t'"
-	ereturn local family "`mvar'"
-	ereturn local link "`slink'"
-	ereturn local corr "`scorr'"
+	_xtgee_words `mvar' `slink' `scorr' `lag' `pow' `nba'
+	ereturn local family "`famw'"
+	ereturn local link "`linkw'"
+	ereturn local corr "`corrw'"
 	ereturn local vcetype = cond("`robust'" != "", "Robust", "")
 	ereturn local depvar "`y'"
 	ereturn local cmd "xtgee"
@@ -420,6 +421,36 @@ program define _xtgee_corr
 		matrix `A' = `A'/(`N_g'*scalar(`phi'))
 		_GEERC, c(`scorr') a(`A') r(`R') n(`n') b(`=`lag' + 1')
 	}
+end
+
+* The words of the family, link and working correlation that e() and the
+* header show, from their short forms, into the caller's locals famw,
+* linkw and corrw
+program define _xtgee_words
+	args mvar slink scorr lag pow nba
+	local famw = cond("`mvar'" == "gauss", "Gaussian", cond("`mvar'" == "binom", "binomial", ///
+		cond("`mvar'" == "poiss", "Poisson", cond("`mvar'" == "gamma", "gamma", ///
+		cond("`mvar'" == "nbinom", "negative binomial(k=`nba')", "inverse Gaussian")))))
+	local linkw `slink'
+	if "`slink'" == "ident" {
+		local linkw identity
+	}
+	else if "`slink'" == "recip" {
+		local linkw reciprocal
+	}
+	else if "`slink'" == "power" {
+		local linkw power(`pow')
+	}
+	else if "`slink'" == "opower" {
+		local linkw odds power(`pow')
+	}
+	local corrw = cond("`scorr'" == "indep", "independent", cond("`scorr'" == "exchan", "exchangeable", ///
+		cond("`scorr'" == "arm", "AR(`lag')", cond("`scorr'" == "statm", "stationary(`lag')", ///
+		cond("`scorr'" == "nonst", "nonstationary(`lag')", cond("`scorr'" == "unstr", "unstructured", ///
+		"fixed (specified)"))))))
+	c_local famw `famw'
+	c_local linkw `linkw'
+	c_local corrw `corrw'
 end
 
 * The header and the coefficient table of the results in e()

@@ -63,9 +63,44 @@ program define xtreg, eclass
 	if `rc' {
 		exit `rc'
 	}
+	* the standard deviations are posted under their own names, the
+	* coefficients in the outcome's equation, as xtintreg posts them
+	tempname bb VV
+	tempvar es
+	matrix `bb' = e(b)
+	matrix `VV' = e(V)
+	local names
+	foreach v in `x' {
+		local names `names' `y':`v'
+	}
+	if "`constant'" == "" {
+		local names `names' `y':_cons
+	}
+	local names `names' sigma_u:_cons sigma_e:_cons
+	matrix colnames `bb' = `names'
+	matrix colnames `VV' = `names'
+	matrix rownames `VV' = `names'
+	foreach s in N ll df_m chi2 {
+		tempname s_`s'
+		scalar `s_`s'' = e(`s')
+	}
+	foreach m in crittype chi2type {
+		local m_`m' "`e(`m')'"
+	}
+	quietly generate byte `es' = e(sample)
+	ereturn post `bb' `VV', depname(`y') obs(`=scalar(`s_N')') esample(`es')
+	foreach s in ll df_m chi2 {
+		ereturn scalar `s' = scalar(`s_`s'')
+	}
+	foreach m in crittype chi2type {
+		ereturn local `m' "`m_`m''"
+	}
+	ereturn local properties "b V"
+	ereturn local depvar "`y'"
+	ereturn local cmd "xtreg"
 	ereturn scalar N_g = `N_g'
-	ereturn scalar sigma_u = _b[_lnsigu]
-	ereturn scalar sigma_e = _b[_lnsige]
+	ereturn scalar sigma_u = _b[sigma_u:_cons]
+	ereturn scalar sigma_e = _b[sigma_e:_cons]
 	ereturn scalar rho = e(sigma_u)^2/(e(sigma_u)^2 + e(sigma_e)^2)
 	ereturn local ivar "`i'"
 	ereturn local model "ml"

@@ -44,6 +44,7 @@
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
 #include "engine/stats/anova/anova_rep.h"
+#include "engine/stats/anova/anova_symbolic.h"
 
 namespace talvo {
 
@@ -1405,7 +1406,14 @@ int anova_term_test(const char* text) {
         if (o.compare(0, 1, "s") == 0 && std::string("symbolic").compare(0, o.find_first_of(" \t") == std::string::npos ? o.size() : o.find_first_of(" \t"), o) == 0) {
             // The symbolic form takes no error terms.
             if (std::find(tk.begin(), tk.end(), "/") != tk.end()) return error(198);
-            return not_available("the symbolic form of test after anova");
+            auto rec = malloc_and_load_anova_struct();
+            if (!rec) return error(301);
+            const auto names = ano_names(*rec, true);
+            if (tk.empty()) return anova_symbolic(*rec, names, nullptr);
+            std::size_t i = 0;
+            anotdf sel;
+            if (const int rc = doterms(*rec, names, tk, &i, sel); rc) return rc;
+            return anova_symbolic(*rec, names, &sel);
         }
         {
             outlev_keeper keep;

@@ -9,8 +9,10 @@
 // aweights (the default) and fweights. Results: _b, "mns" (the final d),
 // "colnames", the regression summary "regress"; r(N), r(sum_w), r(df_m),
 // r(ic), r(sum_adev), r(f_r), r(q), r(q_v), r(sum_rdev), r(convcode),
-// r(j1_r), r(j2_r). Residuals and direction derivatives are kept in single
-// precision.
+// r(j1_r), r(j2_r), each also in its legacy numbered result. Residuals and
+// direction derivatives are kept in single precision during the iterations;
+// the objective and the density of the results come from the final
+// coefficients in double.
 #include "engine/stats/ml/quant_cmd.h"
 
 #include <algorithm>
@@ -446,10 +448,26 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
         const double e = S.y[i] - qv;
         rdev += S.w[i] * e * S.slope(e > 0 ? 1 : -1);
     }
+    // The final residuals in double precision from beta (the single ones of
+    // the iterations are 1e-7 off): the basic observations' exactly 0, the
+    // objective summed from them.
+    std::vector<double> rd(n);
+    double adev = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (S.s[i] == 0) {
+            rd[i] = 0;
+            continue;
+        }
+        const double* xi = S.xi(i);
+        double e = S.y[i];
+        for (int j = 0; j < k; ++j) e -= xi[j] * beta[static_cast<std::size_t>(j)];
+        rd[i] = e;
+        adev += S.w[i] * e * S.slope(e < 0 ? -1 : 1);
+    }
     // The density of the residuals at zero.
-    std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) { return S.r[a] < S.r[b]; });
+    std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) { return rd[a] < rd[b]; });
     const auto wt = [&](std::size_t pos) { return S.weighted ? S.w[ord[pos]] : 1.0; };
-    const auto res = [&](std::size_t pos) { return static_cast<double>(S.r[ord[pos]]); };
+    const auto res = [&](std::size_t pos) { return rd[ord[pos]]; };
     std::size_t p = 0;
     double cum = 0;
     for (; p < n; ++p) {
@@ -500,10 +518,15 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
     if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rs, sizeof rs)) return ab_est(0), error(950);
     estres.lastest = kQreg;
     estres.lastest_op = 0;
-    const auto sc = [](const char* nm, double v) { return retval_set_scalar(nm, v); };
-    if (sc("N", ctx.N) || sc("sum_w", W) || sc("df_m", nreg) || sc("ic", F.it) || sc("sum_adev", F.sum_adev) ||
-        sc("f_r", fr) || sc("q", q) || sc("q_v", qv) || sc("sum_rdev", rdev) || sc("convcode", F.conv) ||
-        sc("j1_r", static_cast<double>(j1 + 1)) || sc("j2_r", static_cast<double>(j2 + 1)))
+    // Each r() result and its legacy numbered result.
+    const auto sc = [](const char* nm, int slot, double v) {
+        usresult[slot] = v;
+        return retval_set_scalar(nm, v);
+    };
+    if (sc("N", 1, ctx.N) || sc("sum_w", 2, W) || sc("df_m", 3, nreg) || sc("ic", 7, F.it) ||
+        sc("sum_adev", 9, adev) || sc("f_r", 10, fr) || sc("q", 11, q) || sc("q_v", 12, qv) ||
+        sc("sum_rdev", 13, rdev) || sc("convcode", 14, F.conv) || sc("j1_r", 15, static_cast<double>(j1 + 1)) ||
+        sc("j2_r", 16, static_cast<double>(j2 + 1)))
         return error(950);
     return 0;
 }

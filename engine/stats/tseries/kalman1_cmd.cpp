@@ -97,7 +97,7 @@ int conform_add(bool ok, const char* an, const char* bn) {
     char line[80];
     std::snprintf(line, sizeof line, "%s + %s\n", an, bn);
     level3(line);
-    return error(503);
+    return 503;  // the line names the sum; no second message
 }
 
 int kalman1_u() {

@@ -24,7 +24,12 @@ chkiv iv "ivreg y x3 (x1 x2 = z1-z3)"
 chkiv ivr "ivreg y (x1 x2 = z1 z2 z3) x3, robust"
 chkiv ivw "ivreg y (x1 x2 = z1 z2 z3) x3 [fw=w]"
 chkiv iv "ivreg y (x1 x2=z1 z2 z3) x3 if w < ., level(90)"
-* the table, and the replay shows it again
+* the instrumented variables and the instruments as the results name them,
+* ranges expanded
+quietly ivreg y x3 (x1 x2 = z1-z3)
+assert "`e(instd)'" == "x1 x2" & "`e(insts)'" == "x3 z1 z2 z3" & "`e(cmd)'" == "ivreg"
+* the table under a header naming the method, the lists below it; the
+* replay shows it again
 ivreg y (x1 x2 = z1 z2 z3) x3
 ivreg
 * an instrument list without "=" or without instrumented variables

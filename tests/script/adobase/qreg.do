@@ -12,12 +12,12 @@ program define chkq
     local ++i
     near _b[`v'] r_`p'_b`i' 1e-9
   }
-  * residuals are kept in single precision, so the density is near 1e-7
-  near e(f_r) r_`p'_f 1e-6
+  * the density from the final residuals in double
+  near e(f_r) r_`p'_f 1e-12
   matrix V = e(V)
   forvalues i = 1/3 {
     forvalues j = 1/3 {
-      near V[`i',`j'] r_`p'_V`i'_`j' 2e-6
+      near V[`i',`j'] r_`p'_V`i'_`j' 1e-11
     }
   }
   assert "`e(cmd)'" == "qreg" & e(N) == cond("`wt'" == "", 300, 625)

@@ -21,7 +21,7 @@ program define chkq
   near _b[x1] r_`p'_b1 1e-9
   near _b[x2] r_`p'_b2 1e-9
   near _b[_cons] r_`p'_b3 1e-9
-  near r(sum_adev) r_`p'_adev 1e-6
+  near r(sum_adev) r_`p'_adev 1e-12
   assert r(convcode) == 1 & r(q) == `q'
 end
 chkq q25 .25
@@ -71,6 +71,12 @@ input y
 end
 _qreg y, trace
 assert _b[_cons] == 3 & r(sum_adev) == 101 & r(q_v) == 3 & r(N) == 5
+* the legacy numbered results beside r(): the residuals -2 -1 0 1 97 about
+* position 3 with the bandwidth sqrt(5) reach j1 = 5 and j2 = 1
+assert _result(1) == 5 & _result(2) == 5 & _result(3) == 0 & _result(7) == r(ic)
+assert _result(9) == 101 & _result(11) == .5 & _result(12) == 3 & _result(13) == 101 & _result(14) == 1
+assert _result(15) == 5 & _result(16) == 1 & r(j1_r) == 5 & r(j2_r) == 1
+assert reldif(_result(10), ((2*sqrt(5) - 1)/5)/99) < 1e-15 & _result(10) == r(f_r)
 _qreg y, iterate(0)
 assert r(convcode) == 3 & r(ic) == 1 & r(sum_adev) == 105
 * seven coefficients trace in rows of five and two

@@ -84,6 +84,10 @@ _kalman1 yhat mse ll : y F G Q b H Xi2 W R P
 matrix b2 = (0 \ 0)
 _kalman1 yhat mse ll : y F G Q b2 H Xi W R P
 _kalman1 yhat mse ll : y F G Q b H Xi W R P, bogus
+* a sum check names the sum alone
+matrix R2 = (1, 0 \ 0, 1)
+_kalman1 yhat mse ll : y F G Q b H Xi W R2 P
+_kalman1 yhat mse ll : y F G R2 b H Xi W R P
 matrix Hw = (1, 0)
 matrix R2 = (0, 0 \ 0, 0)
 _kalman1 yhat mse ll : y F G Q b Hw Xi W R2 P

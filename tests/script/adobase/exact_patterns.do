@@ -1,0 +1,41 @@
+* expoisson takes the records of one covariate pattern in one stage of its
+* enumeration: 36 records in six patterns with 54 events fit in the default
+* memory, with R's fits (tests/oracles/expoisson_patterns.R); a record of
+* frequency weight w counts as w records
+run fixtures/near.do
+clear
+set obs 36
+generate x1 = mod(_n, 2)
+generate x2 = mod(floor((_n - 1)/2), 3)
+generate y = mod(_n*7, 3) + x1
+expoisson y x1 x2
+matrix b = e(b)
+matrix ci = e(ci)
+matrix pv = e(p_sufficient)
+matrix T = e(sufficient)
+assert T[1,1] == 36 & T[1,2] == 48 & e(sum_y) == 54 & e(N) == 36
+near b[1,1] 0.69314718055994584 1e-9
+near ci[1,1] 0.10110618220726991 1e-9
+near ci[2,1] 1.3193893638601206 1e-9
+near pv[1,1] 0.019834326728068286 1e-9
+near b[1,2] -0.16744440049377166 1e-9
+near ci[1,2] -0.51397459195821149 1e-9
+near ci[2,2] 0.17388326771130164 1e-9
+near pv[1,2] 0.35997238407600024 1e-9
+* frequency weights: the fit of the records repeated
+clear
+input y x w
+0 0 2
+1 0 1
+2 1 1
+1 1 3
+3 2 1
+end
+quietly expoisson y x [fw=w]
+scalar bw = _b[x]
+matrix ciw = e(ci)
+assert e(N) == 8
+expand w
+quietly expoisson y x
+matrix ci = e(ci)
+assert reldif(_b[x], scalar(bw)) < 1e-12 & mreldif(ci, ciw) < 1e-12
