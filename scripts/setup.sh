@@ -71,7 +71,7 @@ cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 # The build shows its progress: at a terminal ninja's own status line,
 # elsewhere (a log, a pipe) a line at every tenth of its steps; compiler
 # messages come through whole.
-echo "setup.sh: building $build (a first build compiles about 650 files)" >&2
+echo "setup.sh: building $build (a first build compiles about 900 files)" >&2
 if [[ -t 1 ]]; then
   ninja -C "$build"
 else
