@@ -10,7 +10,7 @@ shift || true
 
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev libopenblas64-0-openmp libopenblas0-openmp
-      unixodbc-dev
+      unixodbc-dev libsodium-dev openssl
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql
       python3 ncurses-bin tzdata
       tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
