@@ -150,7 +150,7 @@ void remove_stale_temps_at(int dirfd, const std::string& base) {
 void remove_stale_temps(const std::string& target) {
     std::string dir, base;
     splitpath(target, dir, base);
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     remove_stale_temps_at(fd, base);
     ::close(fd);
@@ -158,7 +158,9 @@ void remove_stale_temps(const std::string& target) {
 
 int open_folder_inside(const std::string& top, const std::string& rel, bool make, int mode) {
     if (!rel.empty() && rel[0] == '/') return -1;
-    int fd = ::open(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Folders are held as paths (O_PATH): a folder one may search and write
+    // but not list is still entered.
+    int fd = ::open(top.empty() ? "." : top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -2;
     std::size_t b = 0;
     while (b < rel.size()) {
@@ -188,7 +190,7 @@ int open_folder_inside(const std::string& top, const std::string& rel, bool make
             ::close(fd);
             return -1;
         }
-        const int next = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = ::openat(fd, step.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(fd);
         if (next < 0) return errno == ELOOP || errno == ENOTDIR ? -1 : -2;
         fd = next;
@@ -245,7 +247,7 @@ int replacefile::create_tmp(unsigned flags, const std::string& shown) {
     splitpath(target_, folder, base);
     int folderfd = dir;
     if (dirfd_ < 0) {
-        folderfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folderfd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (folderfd < 0) return -report(603, shown, quiet);
     }
     remove_stale_temps_at(folderfd, base);
