@@ -36,9 +36,13 @@ set(heading_other "Other")
 set(stopwords a an and as at by for from in into is it of on or the to with)
 
 # The text of a line of markup: {x:text} gives text, {help text} gives text,
-# any other directive nothing.
+# the line-drawing characters {c -}, {c |} and {c +} give -, | and +, any
+# other directive nothing.
 function(plain_text in outvar)
   set(t "${in}")
+  string(REPLACE "{c -}" "-" t "${t}")
+  string(REPLACE "{c |}" "|" t "${t}")
+  string(REPLACE "{c +}" "+" t "${t}")
   string(REGEX REPLACE "{[A-Za-z0-9_]+:([^{}]*)}" "\\1" t "${t}")
   string(REGEX REPLACE "{help ([^{}:]*)}" "\\1" t "${t}")
   string(REGEX REPLACE "{[^{}]*}" "" t "${t}")
@@ -68,7 +72,13 @@ foreach(f ${helpfiles})
   string(REPLACE "\\;" ";" titleline "${titleline}")
   string(REGEX REPLACE "^.*{hline 2}" "" title "${titleline}")
   plain_text("${title}" title)
-  string(SUBSTRING "${title}" 0 78 title)
+  # search reads 78 characters of a title: a longer one ends at the last
+  # word that fits.
+  string(LENGTH "${title}" n)
+  if(n GREATER 78)
+    string(SUBSTRING "${title}" 0 79 title)
+    string(REGEX REPLACE " +[^ ]*$" "" title "${title}")
+  endif()
   file(STRINGS "${f}" kwlines REGEX "^{\\* *keywords:")
   file(STRINGS "${f}" arealine REGEX "^{\\* *area:" LIMIT_COUNT 1)
   set(area other)
@@ -115,7 +125,7 @@ file(WRITE "${KEYFILE}" "${keytext}")
 
 set(page "{tmcl}\n{* The contents of help: made by the build from the help files; not edited by hand.}{...}\n")
 string(APPEND page "{title:Contents}\n\n")
-string(APPEND page "{pstd}Type {cmd:help} and a command's name to see its help, or {cmd:search} and a few words to find commands by what they do. The examples of the help files run on the example dataset that {cmd:exuse orchards} loads.{p_end}\n")
+string(APPEND page "{pstd}Type {cmd:help} and a command's name to see its help, or {cmd:search} and a few words to find commands by what they do. The examples of the help files run on the example datasets that {cmd:exuse orchards} and, for panel data, {cmd:exuse firms} load.{p_end}\n")
 foreach(a ${areas})
   if(NOT list_${a} STREQUAL "")
     string(APPEND page "\n\n{title:${heading_${a}}}\n\n${list_${a}}")

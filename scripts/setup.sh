@@ -10,7 +10,7 @@ shift || true
 
 pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev libopenblas64-0-openmp libopenblas0-openmp
-      unixodbc-dev
+      unixodbc-dev libsodium-dev openssl
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql
       python3 ncurses-bin tzdata
       tmux lua5.4 libxml2-utils hyperfine curl dos2unix ghostscript python3-pandas
@@ -71,7 +71,7 @@ cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 # The build shows its progress: at a terminal ninja's own status line,
 # elsewhere (a log, a pipe) a line at every tenth of its steps; compiler
 # messages come through whole.
-echo "setup.sh: building $build (a first build compiles about 650 files)" >&2
+echo "setup.sh: building $build (a first build compiles about 900 files)" >&2
 if [[ -t 1 ]]; then
   ninja -C "$build"
 else

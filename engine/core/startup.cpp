@@ -39,6 +39,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/net/proxy.h"
+#include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -162,6 +163,48 @@ void run_profile_file(const char* name, int flag) {
         settok(curcmd.console);
     }
     newline();
+}
+
+// The install step ("talvo-px -u DIR [KEY]", started by the end of update
+// swap from the running program kept as DIR/talvo-px.old): DIR/talvo-px.bin
+// takes the place of DIR/talvo-px and is started, only when
+// DIR/talvo-px.bin.sig verifies it with the key in KEY (else the shipped key
+// of the installation). Returns only when it did not, after its message on
+// standard error; the backup of the running program then goes back to its
+// place.
+void install_new_executable(const std::string& dir, const std::string& keyfile) {
+    auto say = [](const std::string& text) {
+        std::fprintf(stderr, "talvo-px: %s\n", text.c_str());
+        std::fflush(stderr);
+    };
+    std::string folder = dir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string n = folder + procenv.exec_name, fresh = n + ".bin", backup = n + ".old";
+    std::string key = keyfile;
+    if (key.empty()) {
+        get_talvo_dir();
+        setsysdirs();
+        key = shipped_update_key(sysdirs.sysdir_base);
+    }
+    struct stat st {};
+    auto restore = [&] {
+        if (::lstat(n.c_str(), &st) != 0 && ::lstat(backup.c_str(), &st) == 0) ::rename(backup.c_str(), n.c_str());
+    };
+    if (folder.empty() || verify_signature(fresh, fresh + ".sig", key, true) != 0) {
+        say("the new executable " + fresh + " is not installed: no signature beside it verifies with the update key " +
+            key);
+        restore();
+        return;
+    }
+    if (::rename(fresh.c_str(), n.c_str()) != 0 || ::chmod(n.c_str(), 0755) != 0) {
+        say("Unable to rename " + fresh + " to " + n);
+        restore();
+        return;
+    }
+    ::unlink((fresh + ".sig").c_str());
+    char* const args[] = {const_cast<char*>(n.c_str()), nullptr};
+    ::execv(n.c_str(), args);
+    say("the new executable " + n + " could not be started; start it yourself");
 }
 
 }  // namespace
@@ -344,10 +387,12 @@ int sinit0(int argc, char** argv) {
 
     if (opts.installupdate) {
         startup.sinit_state = 2;
-        // Installing a downloaded executable runs code nobody has checked;
-        // it is refused until downloads carry verified checksums.
-        to_stderr("talvo-px: -u refused: a downloaded executable is not installed "
-                  "until its checksum can be verified\n");
+        startup.updatetalvo = 1;
+        startup.nokbrd = 1;
+        // The install step: the new executable is put in place and started
+        // only when its signature verifies; it returns only when it did not.
+        stccpy(procenv.swap_dir, i + 1 < argc ? argv[i + 1] : "", sizeof procenv.swap_dir);
+        install_new_executable(procenv.swap_dir, i + 2 < argc ? argv[i + 2] : "");
         return -1;
     }
 
@@ -457,7 +502,8 @@ void sexit(int status) {
         startup.needs_execl = 0;
         std::string prog = std::string(procenv.swap_dir) + procenv.exec_name + ".old";
         if (prog.size() < 500 && prog[0] == '/') {
-            char* const args[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("-u"), procenv.swap_dir, nullptr};
+            char* const args[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("-u"), procenv.swap_dir,
+                                  const_cast<char*>(procenv.swap_key.c_str()), nullptr};
             execv(prog.c_str(), args);
         }
     }

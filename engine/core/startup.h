@@ -34,6 +34,7 @@ extern startupdf startup;
 struct procenvdf {
     const char* exec_name = "talvo-px";  // the program's name
     char swap_dir[500] = {};
+    std::string swap_key;             // the key file update swap hands to the install step
     std::int32_t usermask = 0;        // the file-creation mask
     std::string tmpdir;               // the temporary directory
     std::int32_t unix_pid = 0;        // the process id

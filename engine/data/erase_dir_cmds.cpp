@@ -26,6 +26,8 @@ namespace talvo {
 std::vector<std::string> dir_argv(const std::string& spec, bool wide) {
     std::vector<std::string> argv{"ls", "-F", wide ? "-C" : "-l"};
     if (spec.empty() || spec == " ") return argv;
+    // The names that follow are never read as options, whatever they begin with.
+    argv.emplace_back("--");
     glob_t g{};
     if (::glob(spec.c_str(), GLOB_NOCHECK, nullptr, &g) == 0) {
         for (std::size_t k = 0; k < g.gl_pathc; ++k) argv.emplace_back(g.gl_pathv[k]);

@@ -525,6 +525,7 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     struct stat st;
     if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
         return quiet(flags) ? 602 : fierr(602, destination);
+    remove_stale_temps(dest);
     const std::string part = besidename(dest);
     // An ending signal during the download removes the partial file.
     guard_tmp_name(part.c_str());

@@ -3,7 +3,11 @@
 // every write, the flush to disk and the close succeeded, so a failed write,
 // a full disk, a break or an ending signal never loses the old file and
 // never leaves the temporary file behind. Devices ("/dev/...") are written
-// directly.
+// directly. A temporary file that a process killed outright left beside the
+// same target is removed the next time it is replaced. Writers that put
+// files into folders named by others (archive entries, package files)
+// reach the folder without following links (open_folder_inside) and write
+// there by descriptor.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -34,6 +38,11 @@ public:
     int open(const std::string& target, unsigned flags = 0);
     // The older form: pub for kOpenPublic, quiet for kOpenQuiet.
     int open(const std::string& target, bool pub, bool quiet = false);
+    // The same in the folder dirfd (kept open by the object until the end):
+    // the file name there (no '/'), and the name shown in messages, whose
+    // folder the ending signals remove the temporary file from. Not for
+    // release.
+    int open_at(int dirfd, const std::string& name, const std::string& shown, unsigned flags = 0);
     int fd() const { return fd_; }
     const std::string& target() const { return target_; }
     const std::string& tmpname() const { return tmp_; }
@@ -62,11 +71,31 @@ public:
     void release();
 
 private:
-    std::string target_, tmp_;
+    int create_tmp(unsigned flags, const std::string& shown);
+    void close_dir();
+    std::string target_, tmp_, shown_;
+    std::string guarded_;  // the name the ending signals remove
+    int dirfd_ = -1;  // the folder of open_at; -1: names are paths
     int fd_ = -1;
     bool direct_ = false;
     bool failed_ = false;
 };
+
+// Opens the folder rel (folder names separated by '/', possibly empty)
+// below the folder top without following a symbolic link at any step
+// below top, making a missing folder when make is set. The descriptor, or
+// -1 when a step is a link or no folder, or would leave top ("..", an
+// absolute rel), and -2 when a folder cannot be opened or made. A folder
+// made gets the permissions 0777 less the mask, or exactly mode when one is
+// given.
+int open_folder_inside(const std::string& top, const std::string& rel, bool make, int mode = -1);
+
+// Removes, in the folder of target, the temporary files of this program's
+// own writers for that name (the replacing writer's, save's and a
+// download's) that belong to the account and whose process no longer
+// runs. The at form works in the folder dirfd on the file name base.
+void remove_stale_temps(const std::string& target);
+void remove_stale_temps_at(int dirfd, const std::string& base);
 
 // Finishes a temporary file made by replacefile and released: fd (or -1
 // when the holder closed it already) is flushed and closed, then tmp is

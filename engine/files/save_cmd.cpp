@@ -20,6 +20,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
+#include "engine/files/replace_file.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/label_lang.h"
 #include "engine/data/labels/vallab.h"
@@ -159,6 +160,7 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     if (exists && !replace) return fierr(602, name.c_str());
     if (!exists && replace) fierr(698, name.c_str());
     if (!follow_links(target)) return fierr(603, name.c_str());
+    remove_stale_temps(target);
     // The file replaced keeps what protected it: a file the user may not
     // write is refused, and the new one gets the old one's owner and
     // permissions (it is written private and opened up only to those).

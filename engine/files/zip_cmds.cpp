@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
-#include <utime.h>
 #include <ioapi.h>
 #include <zip.h>
 #include <zlib.h>
@@ -281,22 +280,25 @@ bool unsafe_name(const std::string& n, bool cut) {
     return false;
 }
 
-int makedir(const std::string& path) {
-    std::string cur;
-    std::size_t b = 0;
-    while (b <= path.size()) {
-        const auto e = path.find('/', b);
-        cur = path.substr(0, e == std::string::npos ? path.size() : e);
-        if (!cur.empty()) {
-            if (::mkdir(cur.c_str(), 0775) != 0 && errno != EEXIST) return 1;
-        }
-        if (e == std::string::npos) break;
-        b = e + 1;
+// An open folder descriptor, closed with its owner.
+struct folderfd {
+    int fd = -1;
+    folderfd(const folderfd&) = delete;
+    folderfd& operator=(const folderfd&) = delete;
+    explicit folderfd(int f) : fd(f) {}
+    ~folderfd() {
+        if (fd >= 0) ::close(fd);
     }
-    return 0;
+};
+
+// The refusal of an entry whose folder is a link (or a file) inside the
+// current directory: it could take the entry outside. 691.
+int linkedentry(const std::string& n) {
+    say(3, "    entry " + n + " would be written through a link; not extracted\n");
+    return 691;
 }
 
-void change_file_date(const std::string& path, const tm_unz& t) {
+void change_file_date(int dirfd, const std::string& base, const tm_unz& t) {
     std::tm lt {};
     lt.tm_sec = static_cast<int>(t.tm_sec);
     lt.tm_min = static_cast<int>(t.tm_min);
@@ -305,10 +307,9 @@ void change_file_date(const std::string& path, const tm_unz& t) {
     lt.tm_mon = static_cast<int>(t.tm_mon);
     lt.tm_year = static_cast<int>(t.tm_year) - 1900;
     lt.tm_isdst = -1;
-    const std::time_t when = std::mktime(&lt);
-    struct utimbuf ub {};
-    ub.actime = ub.modtime = when;
-    utime(path.c_str(), &ub);
+    const std::time_t t0 = std::mktime(&lt);
+    const timespec when[2] = {{t0, 0}, {t0, 0}};
+    ::utimensat(dirfd, base.c_str(), when, AT_SYMLINK_NOFOLLOW);
 }
 
 struct entryreader {
@@ -377,9 +378,14 @@ int do_extract_currentfile(unzreq& r) {
         say(3, "    unsafe entry name " + n + "; not extracted\n");
         return 691;
     }
-    if (n.back() == '/' || n.back() == '\\') {
-        makedir(n);
-        return 0;
+    // The folders of the name are made and entered one by one, never
+    // through a link.
+    const std::size_t slash = n.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : n.substr(0, slash);
+    const std::string base = n.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (base.empty() || base == "\\" || n.back() == '\\') {
+        const folderfd made(open_folder_inside(".", n.back() == '\\' ? n.substr(0, n.size() - 1) : n, true));
+        return made.fd == -1 ? linkedentry(n) : 0;
     }
     const bool enc = (info.flag & 1u) != 0;
     int method = 0, level = 0;
@@ -411,7 +417,12 @@ int do_extract_currentfile(unzreq& r) {
         if (r.z->haspassword) say(3, "    password may be incorrect\n");
         return error(603);
     }
-    if (!r.z->overwrite && access(n.c_str(), F_OK) == 0) {
+    const folderfd dir(open_folder_inside(".", folder, true));
+    if (dir.fd < 0) {
+        unzCloseCurrentFile(r.uf);
+        return dir.fd == -1 ? linkedentry(n) : fierr(603, n.c_str());
+    }
+    if (!r.z->overwrite && faccessat(dir.fd, base.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
         say(1, "    can't overwrite \"" + n + "\"; skipping\n");
         unzCloseCurrentFile(r.uf);
         return 0;
@@ -419,12 +430,7 @@ int do_extract_currentfile(unzreq& r) {
     // The file is written beside its place and put there whole: a file it
     // overwrites stays until then, and after a failure.
     replacefile out;
-    int fd = out.open(n, kOpenQuiet);
-    if (fd < 0 && n.find_first_of("/\\") != std::string::npos) {
-        makedir(n.substr(0, n.find_last_of("/\\")));
-        fd = out.open(n, kOpenQuiet);
-    }
-    if (fd < 0) {
+    if (out.open_at(dir.fd, base, n, kOpenQuiet) < 0) {
         unzCloseCurrentFile(r.uf);
         return fierr(603, n.c_str());
     }
@@ -453,7 +459,7 @@ int do_extract_currentfile(unzreq& r) {
     // password that passed the one-byte check) is not left behind.
     if (rc == 0) rc = out.commit(false, 693);
     if (rc != 0) return rc;
-    change_file_date(n, info.tmu_date);
+    change_file_date(dir.fd, base, info.tmu_date);
     return 0;
 }
 

@@ -6,9 +6,11 @@
 // that no file lands outside its directory, and files with a checksum file
 // published beside them are verified against it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tempnames.h"
@@ -110,6 +113,40 @@ std::string makerealpath(const pkgdf& p, int i) {
     return join_inside(netstate.otherdir, name);
 }
 
+// The folder of file i's destination, reached from its directory (the
+// package directory or the one for other files) without following a link:
+// its descriptor (the caller closes it), or -1 after the refusal (a link
+// or a file where a folder of the directory belongs; 641 in *rc), or -2
+// when it does not exist or cannot be made (603 in *rc when make).
+int destfolder(const pkgdf& p, int i, bool make, int* rc) {
+    std::string top = netstate.otherdir[0] ? netstate.otherdir : ".", rel;
+    if (p.filekind[at(i)] == 1) {
+        char sub[8];
+        pathgetadosubdir(p.text(p.filename[at(i)]), sub);
+        top = netstate.adodir;
+        rel = sub;
+    }
+    const int fd = open_folder_inside(top, rel, make, 0755);
+    if (fd == -1) {
+        badname(join_inside(top.c_str(), rel).c_str(), ": a link or a file stands where a folder of the directory belongs\n");
+        *rc = 641;
+    } else if (fd < 0) {
+        *rc = make ? fierr(603, join_inside(top.c_str(), rel).c_str()) : 0;
+    }
+    return fd;
+}
+
+// An open descriptor, closed with its owner.
+struct heldfd {
+    int fd;
+    heldfd(const heldfd&) = delete;
+    heldfd& operator=(const heldfd&) = delete;
+    explicit heldfd(int f) : fd(f) {}
+    ~heldfd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 int loadcomponents(pkgdf& p, download& d) {
     d.tmp.assign(at(p.files), std::string());
     const char* source = p.text(p.source);
@@ -153,10 +190,12 @@ int loadcomponents(pkgdf& p, download& d) {
     return 0;
 }
 
-// 0 the same, -1 different, or the code of a file that cannot be opened.
-int filesthesame(const std::string& dest, const std::string& copy, bool force) {
-    const int a = ::open(dest.c_str(), O_RDONLY | O_CLOEXEC);
-    if (a < 0) return fierr(603, dest.c_str());
+// The installed file base in the folder dir against the downloaded copy:
+// 0 the same, -1 different (a link in its place is different), or the code
+// of a file that cannot be opened.
+int filesthesame(int dir, const char* base, const std::string& dest, const std::string& copy, bool force) {
+    const int a = ::openat(dir, base, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (a < 0) return errno == ELOOP ? -1 : fierr(603, dest.c_str());
     const int b = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
     if (b < 0) {
         ::close(a);
@@ -201,8 +240,13 @@ int verifynewcomponents(pkgdf& p, const download& d, bool replace, bool force) {
         if (const int b = brkcode(); b != 0) return b;
         const std::string dest = makerealpath(p, i);
         if (dest.empty()) return 641;
-        if (!realfileexists(dest.c_str())) continue;
-        const int same = filesthesame(dest, d.tmp[at(i)], force);
+        int rc = 0;
+        const heldfd dir(destfolder(p, i, false, &rc));
+        if (rc != 0) return rc;
+        const char* base = p.text(p.filename[at(i)]);
+        struct stat st {};
+        if (dir.fd < 0 || ::fstatat(dir.fd, base, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const int same = filesthesame(dir.fd, base, dest, d.tmp[at(i)], force);
         if (same > 0) return same;
         if (same == 0) {
             p.filestate[at(i)] = -1;
@@ -233,7 +277,9 @@ int verifywriteability(const pkgdf& p) {
             char sub[8];
             pathgetadosubdir(p.text(p.filename[at(i)]), sub);
             const std::string dir = join_inside(netstate.adodir, sub);
-            tv_mkdir(dir.c_str(), 1);
+            int rc = 0;
+            const heldfd made(destfolder(p, i, true, &rc));
+            if (rc != 0) return rc;
             if (dirwriteable(dir.c_str(), 1) != 0) return 603;
         } else if (firstanc) {
             firstanc = false;
@@ -248,6 +294,26 @@ bool isplugin(const char* name) {
     const char* tail = name + (n > 12 ? n - 12 : 0);
     const char* dot = std::strrchr(tail, '.');
     return dot != nullptr && std::strcmp(dot, ".plugin") == 0;
+}
+
+// Copies the downloaded file source into base in the folder dir through the
+// replacing writer (whatever holds the name, a link included, is replaced,
+// never written through): 0, or the code after its message.
+int copyinto(int dir, const char* base, const std::string& dest, const std::string& source, unsigned flags) {
+    const heldfd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return fierr(601, source.c_str());
+    replacefile out;
+    if (const int fd = out.open_at(dir, base, dest, flags); fd < 0) return -fd;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fierr(603, source.c_str());
+        if (n == 0) break;
+        if (breakpending()) return 1;
+        if (!out.write(block, static_cast<std::size_t>(n))) break;
+    }
+    return out.commit(false, 699);
 }
 
 int copycomponents(const pkgdf& p, const download& d, int kind) {
@@ -271,9 +337,11 @@ int copycomponents(const pkgdf& p, const download& d, int kind) {
         }
         const std::string dest = makerealpath(p, i);
         if (dest.empty()) return 641;
-        ::unlink(dest.c_str());
-        const unsigned flags = kOpenWrite | kOpenPublic | (isplugin(name) ? kOpenExec : 0u);
-        if (const int rc = tv_usercopyfile(d.tmp[at(i)].c_str(), dest.c_str(), flags); rc != 0) return rc;
+        int rc = 0;
+        const heldfd dir(destfolder(p, i, true, &rc));
+        if (rc != 0) return rc;
+        const unsigned flags = kOpenPublic | (isplugin(name) ? kOpenExec : 0u);
+        if (const int crc = copyinto(dir.fd, name, dest, d.tmp[at(i)], flags); crc != 0) return crc;
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 // update: the dates of the installed executable and official ado-files and,
 // with query or from, those offered by an update site; update ado and
 // update all bring the ado-files up to date; the executable itself is
-// updated only by the GUI application, and update swap stops before it
-// would hand over to a downloaded executable.
+// updated only by the GUI application; update swap installs a downloaded
+// executable whose signature verifies with the update key.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include "engine/net/package_files.h"
 #include "engine/net/pathjoin.h"
 #include "engine/net/sysdir.h"
+#include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -270,10 +271,32 @@ int update_swap() {
         spouttml("{col 8}{cmd:set uncompress {it:new-path}}\n");
         return 601;
     }
-    // The program would now put itself aside and start the new executable
-    // with -u, which refuses an executable whose checksum cannot be
-    // verified: the current executable is left in place.
-    return errmsgline("the new executable " + n + ".bin is not installed: its checksum cannot be verified", 601);
+    // Nothing changes unless the signature beside the new executable
+    // verifies with the update key.
+    const std::string key = update_key_path();
+    if (const int rc = verify_signature(n + ".bin", n + ".bin.sig", key); rc != 0) {
+        ::unlink((n + ".bin").c_str());
+        spouterr(("the new executable " + n + ".bin is not installed\n").c_str());
+        return rc;
+    }
+    spout21("\n    2.  Removing older backups\n");
+    spoutflush();
+    ::unlink((n + ".old").c_str());
+    spout21("\n    3.  Backing up current executables\n");
+    spout21(("        copying " + std::string(procenv.exec_name) + " to " + procenv.exec_name + ".old\n").c_str());
+    if (::rename(n.c_str(), (n + ".old").c_str()) != 0)
+        return errmsgline("Unable to rename " + n + " to " + n + ".old", 694);
+    spout21("\n(!) 4.  ");
+    spouttml("{col 8}{hi:Talvo is about to shutdown this version of}\n");
+    spouttml("{col 9}{hi:Talvo and automatically launch the new version.}\n");
+    spoutflush();
+    ::sleep(4);
+    // The end of the program starts the kept copy with -u, whose install
+    // step verifies the new executable again before it takes its place.
+    procenv.swap_key = key;
+    startup.needs_execl = 1;
+    sexit(1);
+    return 0;
 }
 
 int stupdate_u() {

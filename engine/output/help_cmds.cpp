@@ -146,7 +146,6 @@ int typehelp(int fd, int depth) {
     while (in.next(raw)) {
         if (breakpending()) return 1;
         std::string line = expand_tabs(raw);
-        if (line.size() > 246) line.resize(246);
         static const char kInc[] = "INCLUDE help ";
         if (depth <= 10 && line.compare(0, sizeof kInc - 1, kInc) == 0) {
             const int rc = getIncludeHelp(line.substr(sizeof kInc - 1), depth);

@@ -136,6 +136,14 @@ void dotfill(std::string& line, const std::string& text) {
     line += text;
 }
 
+// Whether text fits after line with at least one blank between them, so
+// that it ends in column 78.
+bool titlefits(const std::string& line, const std::string& text) {
+    int len = mystrlen(line);
+    if (len > 0 && line.back() != ' ') ++len;
+    return len + (len % 2) + mystrlen(text) <= 78;
+}
+
 void printline1(searchdf& s) {
     ++s.listed;
     if (s.listedinfile++ == 0 || s.separate) put("\n");
@@ -149,8 +157,29 @@ void printline1(searchdf& s) {
     }
     if (first.size() < 8) first.append(8 - first.size(), ' ');
     std::string line = first + rest;
-    if (!s.t.empty()) dotfill(line, s.t);
+    if (s.t.empty() || titlefits(line, s.t)) {
+        if (!s.t.empty()) dotfill(line, s.t);
+        put(line + "\n");
+        return;
+    }
+    // A title that does not fit beside the entry goes below it from column
+    // 8, broken between words so that no line passes column 78.
     put(line + "\n");
+    std::string piece;
+    for (std::size_t b = 0; b < s.t.size();) {
+        std::size_t e = s.t.find(' ', b);
+        if (e == std::string::npos) e = s.t.size();
+        const std::string word = s.t.substr(b, e - b);
+        if (!word.empty()) {
+            if (!piece.empty() && 8 + mystrlen(piece + " " + word) > 78) {
+                put(std::string(8, ' ') + piece + "\n");
+                piece.clear();
+            }
+            piece += (piece.empty() ? "" : " ") + word;
+        }
+        b = e + 1;
+    }
+    if (!piece.empty()) put(std::string(8, ' ') + piece + "\n");
 }
 
 void printline2(const searchdf& s) {

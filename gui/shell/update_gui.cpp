@@ -1,8 +1,10 @@
 // The update check at start-up and the executable update of the program
 // with windows. Archives are listed and checked before tar (run without a
 // shell, never keeping owners) unpacks them; a downloaded program is
-// installed only with a matching checksum file beside it; the swap moves
-// folders with rename(2) and removes only the expected names.
+// kept only when the signature published beside it verifies with the
+// update key, and the swap installs only what it unpacks afresh from an
+// archive whose signature verifies again; it moves folders with rename(2)
+// and removes only the expected names.
 #include "gui/shell/update_gui.h"
 
 #include <fcntl.h>
@@ -26,12 +28,13 @@
 #include "engine/core/base/version_state.h"
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
+#include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"
-#include "engine/net/cksum.h"
 #include "engine/net/pathjoin.h"
 #include "engine/net/stsio.h"
 #include "engine/net/sysdir.h"
+#include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -301,10 +304,10 @@ bool archive_members_safe(const std::vector<std::string>& names, const std::vect
     return true;
 }
 
-int exectouch(const std::string& archive, std::string* bundle) {
+int unpack_archive(const std::string& archive, const std::string& into, std::string* bundle) {
     const std::size_t slash = archive.rfind('/');
     if (slash == std::string::npos) return 691;
-    const std::string folder = archive.substr(0, slash + 1), file = archive.substr(slash + 1);
+    const std::string file = archive.substr(slash + 1);
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos) return 691;
     // The members listed and checked before anything is written.
@@ -324,14 +327,26 @@ int exectouch(const std::string& archive, std::string* bundle) {
         talvo::spouterr(("unsafe archive member " + why + "; nothing extracted\n").c_str());
         return 691;
     }
-    const std::string into = folder + kNewFolder;
     struct stat st{};
     if (::stat(into.c_str(), &st) != 0 && ::mkdir(into.c_str(), 0755) != 0) return 691;
     if (run_program({kTar, "--no-same-owner", "--no-same-permissions", "-C", into, "-xzf", archive}, nullptr) != 0)
         return 691;
     *bundle = into + file.substr(0, dot) + ".app";
     if (::stat(bundle->c_str(), &st) != 0) return 691;
-    ::unlink(archive.c_str());
+    return 0;
+}
+
+int exectouch(const std::string& archive, std::string* bundle) {
+    const std::size_t slash = archive.rfind('/');
+    if (slash == std::string::npos) return 691;
+    const std::string into = archive.substr(0, slash + 1) + kNewFolder;
+    if (const int rc = unpack_archive(archive, into, bundle); rc != 0) return rc;
+    // The archive and its signature go with the bundle: the swap unpacks
+    // the program again from them once the signature verifies again.
+    const std::string kept = into + archive.substr(slash + 1);
+    if (::rename(archive.c_str(), kept.c_str()) != 0) ::unlink(archive.c_str());
+    if (::rename((archive + kSigSuffix).c_str(), (kept + kSigSuffix).c_str()) != 0)
+        ::unlink((archive + kSigSuffix).c_str());
     return 0;
 }
 
@@ -366,25 +381,14 @@ int stupdate_exec_u(const char* cls, const char* name, const char* source, const
                                                   (std::string(cls) + "/" + archive_name).c_str());
         ::unlink(archive.c_str());
         if ((rc = talvo::tv_usercopyfile(url.c_str(), archive.c_str(), talvo::kOpenWrite)) != 0) break;
-        // A program is installed only when the checksum file beside it
-        // matches the download.
-        std::vector<char> sumname(url.size() + 5);
-        talvo::cksumfilename(url.c_str(), sumname.data());
-        talvo::cksumdf stored, computed;
-        const int sr = talvo::readcksumoffile(sumname.data(), &stored);
-        if (sr != 0 || stored.version != 1 || talvo::calccksumoflocalfile(archive.c_str(), &computed) != 0 ||
-            talvo::comparecksum(computed, stored) != 0) {
-            ::unlink(archive.c_str());
-            talvo::outlev_keeper keep;
-            talvo::spouterr(sr == 1 ? "the checksum file of the new executable is missing; not installed\n"
-                                    : "the new executable does not match its checksum; not installed\n");
-            rc = 639;
-            break;
-        }
+        // A program is kept only when the signature published beside it
+        // verifies with the update key.
+        if ((rc = talvo::verify_download(url, archive, archive + kSigSuffix)) != 0) break;
         say("\nNew executable successfully downloaded\n");
         std::string bundle;
         if (exectouch(archive, &bundle) != 0) {
             ::unlink(archive.c_str());
+            ::unlink((archive + kSigSuffix).c_str());
             talvo::outlev_keeper keep;
             talvo::spouterr(("Unable to extract tar gzipped file " + archive_name + "\n").c_str());
             rc = 691;
@@ -403,17 +407,47 @@ int stupdate_exec_u(const char* cls, const char* name, const char* source, const
     return rc;
 }
 
-bool perform_update(const std::string& swapdir) {
+int verify_new_archive(const std::string& swapdir, const std::string& keyfile, bool quiet) {
+    std::string dir = swapdir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const std::string archive = dir + kNewFolder + exec_archive_name(gui_exec_name);
+    return talvo::verify_signature(archive, archive + kSigSuffix, keyfile, quiet);
+}
+
+bool perform_update(const std::string& swapdir, const std::string& keyfile) {
     std::string dir = swapdir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     const std::string name = std::string(gui_exec_name) + ".app";
     const std::string oldp = dir + name, newp = dir + kNewFolder + name;
     const std::string kept = dir + gui_exec_name + "-old.app";
+    const std::string archive = dir + kNewFolder + exec_archive_name(gui_exec_name);
     struct stat st{};
+    // What the swap put aside comes back when nothing is installed.
+    auto restore = [&] {
+        if (::lstat(oldp.c_str(), &st) != 0 && ::lstat(kept.c_str(), &st) == 0) ::rename(kept.c_str(), oldp.c_str());
+    };
     auto fail = [&] {
         std::fprintf(stderr, "Unable to rename %s to %s\n", newp.c_str(), oldp.c_str());
+        restore();
         return false;
     };
+    // Only a program unpacked afresh from an archive whose signature
+    // verifies is moved into place.
+    std::string key = keyfile;
+    if (key.empty()) {
+        talvo::get_talvo_dir();
+        talvo::setsysdirs();
+        key = talvo::shipped_update_key(talvo::sysdirs.sysdir_base);
+    }
+    if (verify_new_archive(dir, key, true) != 0) {
+        std::fprintf(stderr, "%s is not installed: no signature beside %s verifies with the update key %s\n",
+                     newp.c_str(), archive.c_str(), key.c_str());
+        restore();
+        return false;
+    }
+    if (::lstat(newp.c_str(), &st) == 0) ::nftw(newp.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    std::string bundle;
+    if (unpack_archive(archive, dir + kNewFolder, &bundle) != 0 || bundle != newp) return fail();
     if (::stat(newp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail();
     // The running version is kept aside, then the new one takes its place;
     // when that fails the old one comes back.
@@ -426,6 +460,8 @@ bool perform_update(const std::string& swapdir) {
         if (aside) ::rename(kept.c_str(), oldp.c_str());
         return fail();
     }
+    ::unlink(archive.c_str());
+    ::unlink((archive + kSigSuffix).c_str());
     ::rmdir((dir + kNewFolder).c_str());
     const std::string program = oldp + "/" + gui_exec_name;
     if (!cocoa_open_application(program)) {
@@ -450,10 +486,10 @@ void perform_cleanup(const std::string& appdir) {
 }
 
 void update_at_start(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "-u") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "-u") == 0) {
         // Whether or not the new program is in place, this process ends
         // here: its start-up went only as far as the swap.
-        perform_update(argv[2]);
+        perform_update(argv[2], argc == 4 ? argv[3] : "");
         std::fflush(nullptr);
         std::_Exit(1);
     }
@@ -476,14 +512,15 @@ namespace {
 
 // The program the end of this process hands over to (update swap).
 struct swapstatedf {
-    std::string program, folder;
+    std::string program, folder, key;
 };
 swapstatedf swapstate;
 
 void start_swap_program() {
     if (swapstate.program.empty()) return;
     char* const args[] = {const_cast<char*>(swapstate.program.c_str()), const_cast<char*>("-u"),
-                          const_cast<char*>(swapstate.folder.c_str()), nullptr};
+                          const_cast<char*>(swapstate.folder.c_str()), const_cast<char*>(swapstate.key.c_str()),
+                          nullptr};
     ::execv(swapstate.program.c_str(), args);
 }
 
@@ -501,6 +538,14 @@ int update_swap_gui() {
         talvo::spouterr(("\nFile " + newp + " was not found, aborting swap.\n").c_str());
         return 601;
     }
+    // Nothing changes unless the archive the new program came from verifies
+    // with the update key (the new process checks it again as it unpacks).
+    const std::string key = talvo::update_key_path();
+    if (const int rc = verify_new_archive(dir, key, false); rc != 0) {
+        talvo::outlev_keeper keep;
+        talvo::spouterr(("\nthe new executable " + newp + " is not installed, aborting swap.\n").c_str());
+        return rc;
+    }
     // The running program is kept aside as the backup that finishes the
     // swap in a new process once this one has ended.
     perform_cleanup(dir);
@@ -511,6 +556,7 @@ int update_swap_gui() {
     }
     swapstate.program = kept + "/" + gui_exec_name;
     swapstate.folder = dir;
+    swapstate.key = key;
     std::atexit(start_swap_program);
     talvo::sexit(0);
     return 0;

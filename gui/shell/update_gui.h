@@ -18,6 +18,7 @@ inline constexpr const char* gui_exec_class = "linux.arm64-gui";
 inline constexpr const char* gui_exec_class = "linux.x8664-gui";
 #endif
 inline constexpr const char* kExecSuffix = ".tgz";
+inline constexpr const char* kSigSuffix = ".sig";  // the signature beside a download
 inline constexpr const char* kNewFolder = "TALVONEW/";
 inline constexpr const char* kNoDate = "(none)";
 
@@ -34,8 +35,10 @@ bool update_check_due(int today, int last, int interval, double first_command_se
 int stupdate_startup_query(int* notes);
 
 // update executable in this program: downloads "<name>.tgz" and its
-// checksum file from the folder cls of the site into the folder into and
-// unpacks it there into TALVONEW/. A return code.
+// signature "<name>.tgz.sig" from the folder cls of the site into the
+// folder into and, when the signature verifies with the update key, unpacks
+// it there into TALVONEW/ (the archive and its signature kept beside the
+// bundle). A return code; a refused download leaves nothing behind.
 int stupdate_exec_u(const char* cls, const char* name, const char* source, const char* into, bool force,
                     bool single);
 
@@ -49,31 +52,43 @@ std::string exec_archive_name(const std::string& name);
 bool archive_members_safe(const std::vector<std::string>& names, const std::vector<char>& types,
                           std::string* why);
 
-// Unpacks archive into TALVONEW/ beside it (tar run without a shell, its
-// members checked first); *bundle receives the unpacked bundle's path.
-// 0, or 691 when refused or failed (nothing written).
+// Unpacks archive into the folder into (with its "/"; made when missing;
+// tar run without a shell, its members checked first); *bundle receives
+// the unpacked bundle's path. 0, or 691 when refused or failed (nothing
+// written).
+int unpack_archive(const std::string& archive, const std::string& into, std::string* bundle);
+// unpack_archive into TALVONEW/ beside the archive, then the archive and
+// its signature moved in there beside the bundle.
 int exectouch(const std::string& archive, std::string* bundle);
+// The signature check of "<swap>TALVONEW/<name>.tgz" with its ".sig" and
+// the key in keyfile: verify_signature's code (its message unless quiet).
+int verify_new_archive(const std::string& swapdir, const std::string& keyfile, bool quiet);
 
-// The swap's second process: moves "<swap>TALVONEW/<name>.app" over
+// The swap's second process: when the archive in "<swap>TALVONEW/" verifies
+// with the key in keyfile (empty: the shipped key), unpacks the program
+// afresh from it and moves "<swap>TALVONEW/<name>.app" over
 // "<swap><name>.app" (the old one kept as "<name>-old.app"), removes the
-// emptied TALVONEW and starts the new program. True when the new one is
-// in place.
-bool perform_update(const std::string& swapdir);
+// archive, its signature and the emptied TALVONEW and starts the new
+// program. True when the new one is in place; otherwise the program put
+// aside by the swap goes back.
+bool perform_update(const std::string& swapdir, const std::string& keyfile);
 // Removes what a finished swap left in the application folder: the folder
 // "<name>-old.app" (only that name, only under appdir) and a stray file
 // "<name>".
 void perform_cleanup(const std::string& appdir);
 
-// The start-up step of the swap: with "-u FOLDER" as the arguments, the
-// new program is moved into place and this process ends (status 1, after
-// the "Unable to rename" line when that failed); otherwise what an earlier
-// swap left beside the running program's bundle is removed.
+// The start-up step of the swap: with "-u FOLDER [KEY]" as the arguments,
+// the new program is moved into place and this process ends (status 1,
+// after the line that says why when that failed); otherwise what an
+// earlier swap left beside the running program's bundle is removed.
 void update_at_start(int argc, char** argv);
 
 // update swap in this program: checks that "<swap>TALVONEW/<name>.app"
-// exists, puts the running "<swap><name>.app" aside as "<name>-old.app" and
-// ends; the end starts that backup with "-u <swap>", which finishes the swap.
-// 601 (nothing changed) when the new or the running bundle is missing.
+// exists and that the archive beside it verifies with the update key, puts
+// the running "<swap><name>.app" aside as "<name>-old.app" and ends; the end
+// starts that backup with "-u <swap> <key>", which finishes the swap. 601
+// (nothing changed) when the new or the running bundle is missing, the code
+// of verify_signature when the archive does not verify.
 int update_swap_gui();
 
 // Binds update executable's call and registers the check (before start-up).

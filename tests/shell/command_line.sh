@@ -51,7 +51,7 @@ long=$(printf 'x%.0s' $(seq 1 1000))
 check "over-long first command refused" "[[ $st -eq 1 && ! -s out && -s err ]]"
 
 "$prog" -u /tmp/ <e.do >out 2>err; st=$?
-check "-u refused" "[[ $st -eq 1 && ! -s out ]] && grep -q 'refused' err"
+check "-u without a signed executable installs nothing" "[[ $st -eq 1 && ! -s out ]] && grep -q 'is not installed' err"
 
 printf 'foo\n' | "$prog" -q >out 2>err; st=$?
 check "piped input ends cleanly" "[[ $st -eq 0 ]]"

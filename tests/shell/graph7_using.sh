@@ -130,13 +130,19 @@ done
 check "label key skipped" '[[ $(grep -c " Sln$" ukey.eps) -eq 1 && $(grep -c " Sln$" skey.eps) -eq 1 ]]'
 check "graph closed after refusals" '[[ $(rc_of pen1) == 801 ]]'
 
-# _asis save on a full disk (no file may grow): 699 and no file left.
+# _asis save and graph7's saving() on a full disk (no file may grow): 699,
+# no new file left, and a file they would have replaced kept as it was.
+printf 'old graph\n' >kept.gph
 (
   trap '' XFSZ
   ulimit -f 0
-  printf '%s\n' "gdi init 6 4 255 255 255" "gdi line 0 0 100 100" "gdi end" "$(tryit '_asis save full')" |
+  printf '%s\n' "gdi init 6 4 255 255 255" "gdi line 0 0 100 100" "gdi end" "$(tryit '_asis save full')" \
+    "$(tryit '_asis save kept, replace')" "set obs 3" "gen x = _n" "$(tryit 'graph7 x x, saving(kept, replace)')" |
     "$prog" -q 2>/dev/null
 ) | cat >out
 check "full disk" '[[ $(rc_of "_asis save full") == 699 && ! -e full.gph ]]'
+check "full disk: the replaced files kept" \
+  '[[ $(rc_of "_asis save kept, replace") == 699 && $(rc_of "graph7 x x, saving(kept, replace)") == 699 &&
+     $(cat kept.gph) == "old graph" && -z $(ls -A | grep -e "^\.kept") ]]'
 
 report

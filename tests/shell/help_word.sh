@@ -78,4 +78,50 @@ run "search odds ratio" 'assert r(matches) == 1'
 check "search odds ratio: a declared keyword" 'hasre "help    logit [ .]* Logistic regression" && noerr'
 run "search nosuchword" 'assert r(matches) == 0'
 check "search nosuchword: nothing found" 'has "no entries found" && has "(end of search)" && noerr'
+
+# Every installed page is laid out whole, whatever the length of its source
+# lines: no directive is left as raw text (odbc, set, xmlsave and _gllamm
+# have lines of 250 to 330 bytes).
+find "$sysdir/ado" -name '*.tvhlp' -printf 'help %f\n' | sed 's/\.tvhlp$//' | sort >all.do
+"$prog" -q <all.do >out 2>err
+raw='\{(cmd|cmdab|it|bf|hi|opt|help|p_end|pstd|phang)[:} ]|\{p [0-9]|\{c [^}]*\}'
+check "no page shows raw markup" '! grep -E "$raw" out'
+check "the long syntax lines of odbc end where they should" \
+  'has "                clear lowercase noquote sqlshow allstring datestring" &&
+   has "                [create|overwrite|insert quoted sqlshow as(names)"'
+
+# help matrix: each heading of the syntax stands above its own form.
+run "help matrix"
+below() { grep -A2 -xF -- "$1" out | sed -n 3p; }
+check "matrix: list under its heading" '[[ $(below "    List a matrix") == "        matrix list matname "* ]]'
+check "matrix: an element under its heading" \
+  '[[ $(below "    Change an element, or a block that starts there") == "        matrix name[i,j] = exp" ]]'
+check "matrix: score under its heading" \
+  '[[ $(below "    Score the observations with a coefficient vector") == "        matrix score "* ]]'
+check "matrix: dissimilarity under its heading" \
+  '[[ $(below "    Dissimilarities between observations") == "        matrix dissimilarity "* ]]'
+
+# search: a title's line-drawing hyphen is kept (and its words are keywords);
+# a title too long for the line beside its entry goes below it, broken
+# between words and within column 78.
+run "search gauss hermite" 'assert r(matches) == 1'
+check "search gauss hermite: the title with its hyphen" \
+  'hasre "help    _getquad [ .]* Gauss-Hermite quadrature nodes and weights" && noerr'
+run "search labelled numeric variable"
+check "a long title below its entry, whole words" \
+  'has "help    decode" && has "        Turn a labelled numeric variable into a string variable, and back with" &&
+   has "        encode"'
+run "search quadrature" "search panel"
+check "no search line passes column 78" '! awk "length(\$0) > 78 && !/^\\. /" out | grep -q .'
+words=$(grep -h "hline 2" "$sysdir"/ado/base/*/*.tvhlp | sed 's/.*{hline 2} *//; s/{[^}]*}//g' | tr ' ' '\n' | sort -u)
+# The title text of the listing: after the dots of an entry line, or a line
+# of its own below the entry.
+titles() {
+  awk '/^help    [^ ]+ +[ .]* [^ .]/ { sub(/^help    [^ ]+ +[ .]* /, ""); print; next }
+       /^help    [^ ]+$/ { below = 1; next }
+       below && /^        [^ (]/ { sub(/^ +/, ""); print; next }
+       { below = 0 }' out
+}
+check "titles are never cut inside a word" \
+  '! titles | tr " " "\n" | grep -v "^\$" | grep -vxF -f <(printf "%s\n" "$words") | grep -q .'
 report

@@ -74,6 +74,21 @@ check "an update matching nothing is 682 with sqlerror 100" '[[ $(grep -c "^r(68
 check "a failed statement shows the server's message and SQLSTATE" \
   'tr -d "\n" <out | grep -q "duplicate key value violates unique constraint.*SQLSTATE=23505"'
 
+# --- a table name carries no statements: the insert that would drop victim
+# is refused; names are identifiers (their case kept, a quote inside
+# doubled) and schema.table reaches the schema
+psql -d talvo -c "CREATE TABLE victim(a INTEGER)" || exit 1
+odd='`"my "odd" t"'"'"
+run 'set obs 2' 'generate a = _n' \
+    'capture noisily odbc insert a, table("x (a FLOAT(53)); DROP TABLE victim; CREATE TABLE y") dsn(pgdsn) password(right) create' \
+    'display "rc " _rc' 'odbc insert a, table("public.Qual") dsn(pgdsn) password(right) create' \
+    "odbc insert a, table($odd) dsn(pgdsn) password(right) create"
+check "the separator in the table name is refused" 'grep -qx "rc 198" out && grep -qx "table() invalid" out'
+check "victim stays, neither x nor y is made" \
+  '[[ $(psql -d talvo -At -c "select string_agg(tablename, '"'"' '"'"' order by tablename) from pg_tables where tablename in ('"'"'victim'"'"', '"'"'x'"'"', '"'"'y'"'"')") == victim ]]'
+check "public.Qual with its case" '[[ $(psql -d talvo -At -c "select sum(a) from public.\"Qual\"") == 3 ]]'
+check "a quote inside a table name" '[[ $(psql -d talvo -At -c "select count(*) from \"my \"\"odd\"\" t\"") == 2 ]]'
+
 # --- a wrong password: the one-line note, 682, sqlerror -1
 run 'odbc load, table("sales") dsn(pgdsn) password(wrong) clear' 'display "sqlerror " r(sqlerror)'
 check "a wrong password gives the note" \

@@ -54,6 +54,30 @@ assert db.execute("select count(*) from a3").fetchone() == (0,)
 assert db.execute("select key, v from u").fetchall() == [(0.0, 1)]
 EOF'
 
+# --- table and column names are identifiers in the driver's quote (a quote
+# inside doubled, schema.table in two parts); a name with a statement
+# separator or a control byte is refused before anything runs
+fresh names
+sqlite3 test.db "CREATE TABLE victim(a INTEGER)"
+odd='`"my "odd" t"'"'"
+run 'set obs 2' 'generate a = _n' 'generate Weird = 2 * _n' \
+    'capture noisily odbc insert a, table("x (a FLOAT(53)); DROP TABLE victim; CREATE TABLE y") dsn(testdsn) create' \
+    'display "rc " _rc' "capture noisily odbc insert a, table(\"x\`=char(9)'y\") dsn(testdsn) create" \
+    'display "rc " _rc' "odbc insert a Weird, table($odd) dsn(testdsn) create sqlshow" \
+    'odbc insert a, table("main.qual") dsn(testdsn) create' 'replace Weird = 7 in 2' \
+    "odbc update Weird, table($odd) dsn(testdsn) where(a)" "odbc load, table($odd) dsn(testdsn) clear" \
+    'assert a == _n & Weird == cond(_n == 1, 2, 7)'
+tables="|$(sqlite3 test.db "select name from sqlite_master where type = 'table' order by 1" | tr '\n' '|')"
+check "a separator or a control byte in a table name is refused" \
+  '[[ $(grep -c "^rc 198$" out) == 2 && $(grep -c "^table() invalid$" out) == 2 ]]'
+check "nothing dropped, nothing else made" \
+  '[[ $tables == *"|my \"odd\" t|"* && $tables == *"|qual|"* && $tables == *"|victim|"* && $tables != *"|x|"* &&
+     $tables != *"|y|"* ]]'
+check "names quoted as identifiers" \
+  'grep -qxF "CREATE TABLE \"my \"\"odd\"\" t\" (\"a\" FLOAT, \"Weird\" FLOAT)" out && ! grep -q "^r(" out'
+rows=$(sqlite3 test.db 'select a, Weird from "my ""odd"" t" order by a' | tr '\n' ' ')
+check "the odd table's rows" '[[ $rows == "1.0|2.0 2.0|7.0 " ]]'
+
 # --- load gives the values sqlite3 shows: each cell of `sqlite3 -csv` becomes
 # an assert (dates as days since 1960, clocks in milliseconds with the
 # fraction of a second dropped, NULL as . or "", text cut at 244)

@@ -55,6 +55,8 @@ cases=(
   "lx.mlib|.|fill|kova_mlib create lx, dir(small) replace|693|"
   "lab.do|.|fill|label save yn using small/lab.do, replace|693|"
   "big.sum|small|fill|checksum ../big.bin, save replace|699|"
+  "g.gph|.||graph7 x x, saving(small/g, replace)|699|insufficient disk space"
+  "a.gph|.||_asis save small/a, replace|699|insufficient disk space"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file dir fill cmd code msg <<<"$c"
@@ -63,7 +65,9 @@ for c in "${cases[@]}"; do
   printf 'old contents of %s\n' "$file" >"small/$file"
   cp "small/$file" "$file.orig"
   [[ -n $fill ]] && dd if=/dev/zero of=small/filler bs=4k 2>/dev/null
-  (limit; cd "$dir" && run "use $work/big" "label define yn 0 no 1 yes" "capture noisily $cmd" 'display "after " _rc')
+  # _asis saves the graph drawn last.
+  (limit; cd "$dir" && run "use $work/big" "label define yn 0 no 1 yes" "graph7 x x" "capture noisily $cmd" \
+     'display "after " _rc')
   check "$file: failure reported" "grep -qx 'after $code' out && ! grep -q 'successfully zipped' out"
   if [[ -n $msg ]]; then
     check "$file: message" "grep -qxF '$msg' out"

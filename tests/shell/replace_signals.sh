@@ -4,7 +4,8 @@
 # SIGHUP, a break (SIGINT with piped input) or SIGKILL, and let go; the old
 # file must be there byte for byte, and after the catchable signals no
 # temporary file may be left. A write the program finishes before it can be
-# caught is reported and not counted. A program killed while it holds the
+# caught is reported and not counted; what SIGKILL leaves is removed when
+# the file is next replaced. A program killed while it holds the
 # preference file leaves nothing in its temporary folder.
 # usage: replace_signals.sh TALVO-PX SYSDIR
 set -u
@@ -44,6 +45,10 @@ for cmd in "outsheet x y using o.csv, replace" "outfile x y using o.csv, replace
       check "$name: old file kept" "cmp -s o.csv orig"
       if [[ $sig != KILL ]]; then
         check "$name: no temporary left" "! compgen -G '.o.csv.*' >/dev/null"
+      else
+        # What SIGKILL left goes when the file is next replaced.
+        printf 'set memory 200m\nuse big in 1/10\n%s\n' "$cmd" | "$prog" -q >out 2>err
+        check "$name: the temporary removed at the next replace" "! compgen -G '.o.csv.*' >/dev/null"
       fi
     else
       wait "$pid"
@@ -52,6 +57,25 @@ for cmd in "outsheet x y using o.csv, replace" "outfile x y using o.csv, replace
     rm -f .o.csv.*
   done
 done
+
+# The temporary files a killed process left beside a file (the replacing
+# writer's, save's and a download's) are removed when that file is next
+# replaced; those of a process that still runs, and those beside other
+# files, stay.
+dead=$(sh -c 'echo $$')
+for f in o.csv d.dta c.txt; do
+  printf x >".$f.${dead}_0badf00d.tmp"
+  printf x >"$f.tmp${dead}_3"
+  printf x >".$f.download${dead}_0"
+  printf x >".$f.$$_0badf00d.tmp"
+done
+printf x >".other.${dead}_0badf00d.tmp"
+printf 'text\n' >src.txt
+run 'set obs 3' 'generate x = _n' 'outsheet x using o.csv, replace' 'save d, replace' 'copy src.txt c.txt, replace'
+left=$(ls -A | grep -E '\.tmp|download' | sort | tr '\n' ' ')
+check "stale temporaries removed, live and other ones kept" \
+  '[[ $left == ".c.txt.$$_0badf00d.tmp .d.dta.$$_0badf00d.tmp .o.csv.$$_0badf00d.tmp .other.${dead}_0badf00d.tmp " ]]'
+rm -f .*.tmp
 
 # The preference store's working copy has no name in the temporary folder:
 # a program killed outright leaves nothing there.

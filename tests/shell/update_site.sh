@@ -2,8 +2,9 @@
 # update against fixture update sites (folders, and the same over HTTP on
 # loopback): the report, the checks of a site's marker file, the ado-file
 # update from single files and from the site's archive, the executable
-# commands of the console program, and contents lines, archive entries and
-# checksum files that must stop an update before anything is installed.
+# commands of the console program (a swap installs only an executable whose
+# signature verifies), and contents lines, archive entries and checksum
+# files that must stop an update before anything is installed.
 # usage: update_site.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -145,16 +146,65 @@ check "uncompress" 'has "/nope is not a valid path."'
 check "codes" '[[ $(codes) == "r(601); r(601); r(601); r(601); r(198); r(198); r(198); " ]]'
 
 # A downloaded executable waiting in the installation folder: the start-up
-# note, a failed decompression, and a swap that stops before replacing the
-# running executable.
-mkdir tv && ln -s "$sysdir"/* tv/ && printf 'packed' >tv/talvo-px.bin.Z
+# note, a failed decompression, and swaps that install it only when the
+# signature beside it verifies with the update key (a test key made here;
+# the shipped key's private half is not in the tree): without a signature,
+# with one of another key or over other bytes nothing changes and the
+# download is removed; with a good one the running program is kept as
+# talvo-px.old, the new one takes its place and is started. The install
+# step started by hand verifies as well and puts the backup back.
+openssl genpkey -algorithm ed25519 -out test.pem 2>/dev/null
+openssl genpkey -algorithm ed25519 -out other.pem 2>/dev/null
+hex() { od -An -tx1 -v | tr -d ' \n'; echo; }
+openssl pkey -in test.pem -pubout -outform DER | tail -c 32 | hex >test.key
+sign() { openssl pkeyutl -sign -inkey "$2" -rawin -in "$1" | hex >"$3"; }
+printf '#!/bin/sh\necho "new program started [$*]"\n' >new.bin
+mkdir tv && ln -s "$sysdir"/* tv/ && ln -s "$(realpath "$prog")" tv/talvo-px
 printf '#!/bin/sh\nmv "$1" "${1%%.Z}"\n' >unpack.sh && chmod +x unpack.sh
+cp new.bin tv/talvo-px.bin.Z
 : | SYSDIR_TALVO=$work/tv/ "$prog" >banner 2>&1
 check "start-up note" 'grep -qF "New executable previously downloaded" banner'
-printf '%s\n' "set uncompress /bin/false" "update swap" "set uncompress $work/unpack.sh" "update swap" |
-  SYSDIR_TALVO=$work/tv/ "$prog" -q >out 2>&1
+swap() {  # the signature file to put beside it (or none), then the commands
+  cp new.bin tv/talvo-px.bin.Z
+  rm -f tv/talvo-px.bin.sig
+  [[ $1 != none ]] && cp "$1" tv/talvo-px.bin.sig
+  shift
+  printf '%s\n' "set uncompress $work/unpack.sh" "$@" "update swap" 'display "after"' |
+    SYSDIR_TALVO=$work/tv/ "$prog" -q >out 2>&1
+}
+untouched() { [[ -L tv/talvo-px && ! -e tv/talvo-px.old && ! -e tv/talvo-px.bin && ! -e tv/talvo-px.bin.Z ]]; }
+printf '%s\n' "set uncompress /bin/false" "update swap" | SYSDIR_TALVO=$work/tv/ "$prog" -q >out 2>&1
 check "decompression failure" "unwrapped | grep -qxF '/bin/false failed to decompress: $work/tv/talvo-px.bin.Z'"
-check "swap stops before the executable" 'test -f tv/talvo-px.bin && ! test -e tv/talvo-px.old && [[ $(codes) == "r(601); r(601); " ]]'
+swap none
+check "no signature: refused" "unwrapped | grep -qxF 'the signature file $work/tv/talvo-px.bin.sig was not found' &&
+  grep -qx 'r(601);' out && grep -qx 'after' out && untouched"
+sign new.bin test.pem good.sig
+swap good.sig
+check "the shipped key refuses a test signature" \
+  "unwrapped | grep -qxF 'the signature does not verify with the update key $work/tv/ado/base/u/update_key.maint' &&
+   grep -qx 'r(639);' out && untouched"
+sign new.bin other.pem other.sig
+swap other.sig "set update_key $work/test.key"
+check "another key's signature: refused" 'grep -qx "r(639);" out && untouched'
+printf 'other bytes\n' >other.bin && sign other.bin test.pem wrong.sig
+swap wrong.sig "set update_key $work/test.key"
+check "a signature over other bytes: refused" 'grep -qx "r(639);" out && untouched'
+printf 'x\n' >notakey
+printf '%s\n' "set update_key $work/notakey" 'query update' | "$prog" -q >out 2>&1
+check "set update_key refuses a file that holds no key" 'grep -q "notakey is not a key file" out && grep -qx "r(610);" out'
+swap good.sig "set update_key $work/test.key"
+check "a good signature: the swap's steps" \
+  'has "    2.  Removing older backups" && has "        copying talvo-px to talvo-px.old" && ! grep -qx "after" out'
+check "a good signature: installed and started" \
+  '[[ ! -L tv/talvo-px && $(cat tv/talvo-px) == "$(cat new.bin)" && -L tv/talvo-px.old ]] &&
+   grep -qxF "new program started []" out && [[ ! -e tv/talvo-px.bin.sig ]]'
+# The install step by hand: an unsigned executable is not installed and the
+# backup goes back.
+rm tv/talvo-px && cp other.bin tv/talvo-px.bin && cp good.sig tv/talvo-px.bin.sig
+"$prog" -u "$work/tv/" "$work/test.key" >out 2>&1; st=$?
+check "install step: refused, the backup back in place" \
+  '[[ $st -ne 0 ]] && grep -q "^talvo-px: the new executable $work/tv/talvo-px.bin is not installed" out &&
+   [[ -L tv/talvo-px && ! -e tv/talvo-px.old && $(cat tv/talvo-px.bin) == "other bytes" ]]'
 
 # Contents, archives and checksums that must stop the update.
 runu "update ado, from($work/evil) into($work/E) force" "update ado, from($work/slip) into($work/Z) force" \

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,20 +68,23 @@ TEST_F(Gci, PageMapsOntoTheGraphWithItsMargins) {
     EXPECT_EQ(CurGi, nullptr);
 }
 
-TEST_F(Gci, AFileWhoseWritesFailIsDeletedWith699) {
-    const int fd = ::open("/dev/full", O_WRONLY);
-    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+// gph open's saving ends when the graph closes: a write that failed (the
+// disk full) gives 699 and keeps the old file.
+TEST_F(Gci, AGraphFileWhoseWritesFailKeepsTheOldOneWith699) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
     const std::string name = dir_.path() + "/g.gph";
     std::ofstream(name) << "x";
-    gdl_set_savefd(fd);
-    gcistate.FMark = 1;
-    gcistate.GPHname = name;
+    ASSERT_EQ(gci_startsave(name.c_str(), true), 0);
+    ASSERT_EQ(::dup2(full, gdl_savefd()), gdl_savefd());
+    ::close(full);
+    gcistate.FMark = 2;
     unsigned char wasopen = 0;
     gciopen(&wasopen, 1, 6.0, 4.0);
     for (int i = 0; i < 200; ++i) gciline(i, i, 2 * i, 3 * i);
     EXPECT_EQ(gciclose(0), 699);
-    struct stat st {};
-    EXPECT_NE(::stat(name.c_str(), &st), 0);
+    std::ifstream in(name);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "x");
     EXPECT_EQ(gdl_savefd(), 0);
     EXPECT_EQ(gdl_save_failed(), 0);
     EXPECT_EQ(gcistate.FMark, 0);
@@ -114,23 +118,47 @@ TEST_F(Gci, AsIsCopyOfTheStream) {
 }
 
 // The legacy graph command saves as gph open does, but ends the saving
-// itself after the graph closed: a failed write deletes the file with 699,
-// and a graph that failed deletes its file without a second message.
-TEST_F(Gci, ACommandsSavedFileWhoseWritesFailIsDeleted) {
-    for (const bool discard : {false, true}) {
-        const int fd = ::open("/dev/full", O_WRONLY);
-        if (fd < 0) GTEST_SKIP() << "no /dev/full";
-        const std::string name = dir_.path() + "/s.gph";
-        std::ofstream(name) << "x";
-        gdl_set_savefd(fd);
+// itself after the graph closed. The drawing goes into a new file beside
+// the old one: a failed write (the disk full) gives 699 and keeps the old
+// file, a graph that failed keeps it without a message, and neither leaves
+// the new file behind; a complete saving replaces the old file.
+TEST_F(Gci, ASavingThatFailsKeepsTheOldFile) {
+    const std::string name = dir_.path() + "/s.gph";
+    auto contents = [&] {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto entries = [&] {  // the graph file and any new file beside it
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            n += e.path().filename().string().find("s.gph") != std::string::npos;
+        return n;
+    };
+    for (const int how : {0, 1, 2}) {  // the disk full, the graph failed, written
+        std::ofstream(name) << "old";
+        ASSERT_EQ(gci_startsave(name.c_str(), true), 0);
+        const int fd = gdl_savefd();
+        ASSERT_GT(fd, 0);
+        if (how == 0) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0) GTEST_SKIP() << "no /dev/full";
+            ASSERT_EQ(::dup2(full, fd), fd);
+            ::close(full);
+        }
         unsigned char wasopen = 0;
         gciopen(&wasopen, 1, 6.0, 4.0);
         for (int i = 0; i < 200; ++i) gciline(i, i, 2 * i, 3 * i);
         EXPECT_EQ(gciclose(0), 0);
-        EXPECT_EQ(gdl_savefd(), fd);
-        EXPECT_EQ(gci_endsave(name, discard), discard ? 0 : 699);
-        struct stat st {};
-        EXPECT_NE(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(gci_endsave(how == 1), how == 0 ? 699 : 0) << how;
+        const std::string now = contents();
+        if (how == 2) {
+            ASSERT_GT(now.size(), 4u);
+            EXPECT_EQ(static_cast<unsigned char>(now[0]), 0x81);
+            EXPECT_EQ(static_cast<unsigned char>(now[1]), 0x84);
+        } else {
+            EXPECT_EQ(now, "old") << how;
+        }
+        EXPECT_EQ(entries(), 1) << how;
         EXPECT_EQ(gdl_savefd(), 0);
         EXPECT_EQ(gdl_save_failed(), 0);
     }

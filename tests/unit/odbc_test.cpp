@@ -28,6 +28,33 @@ TEST(OdbcConnString, ValuesThatCouldAddKeysAreBraced) {
     for (const auto& c : cases) EXPECT_EQ(odbc_connvalue(c.in), c.out) << c.in;
 }
 
+// Names written into statements: in the driver's quote with the quote
+// doubled, schema.table in two parts; bare only when plain and the driver
+// quotes nothing; refused with a separator, a control byte or an empty part.
+TEST(OdbcNames, TableAndColumnNamesBecomeIdentifiers) {
+    struct c {
+        std::string name, quote;
+        bool qualified;
+        std::string out;
+    } const cases[] = {
+        {"cars", "\"", true, "\"cars\""},
+        {"public.cars", "\"", true, "\"public\".\"cars\""},
+        {"public.cars", "\"", false, "\"public.cars\""},
+        {"my \"odd\" t", "\"", true, "\"my \"\"odd\"\" t\""},
+        {"a`b", "`", false, "`a``b`"},
+        {"x (a FLOAT(53)); DROP TABLE victim", "\"", true, ""},
+        {"x\ty", "\"", true, ""},
+        {std::string("x\x7fy"), "\"", true, ""},
+        {"a..b", "\"", true, ""},
+        {"", "\"", false, ""},
+        {"plain_1", "", true, "plain_1"},
+        {"s.t", "", true, "s.t"},
+        {"two words", "", false, ""},
+        {"1abc", "", false, ""},
+    };
+    for (const c& k : cases) EXPECT_EQ(odbc_quotename(k.name, k.quote, k.qualified), k.out) << k.name;
+}
+
 TEST(OdbcConnString, PasswordsAreMaskedWhateverTheirCaseOrBraces) {
     const struct {
         const char* in;

@@ -117,7 +117,7 @@ TEST(DirLister, ArgumentsNeverReachAShell) {
     EXPECT_EQ(dir_argv(" ", true), (std::vector<std::string>{"ls", "-F", "-C"}));
     // An unmatched pattern is passed on as typed, metacharacters and all.
     EXPECT_EQ(dir_argv("/nonexistent/x;rm -rf $(y)*", false),
-              (std::vector<std::string>{"ls", "-F", "-l", "/nonexistent/x;rm -rf $(y)*"}));
+              (std::vector<std::string>{"ls", "-F", "-l", "--", "/nonexistent/x;rm -rf $(y)*"}));
 }
 
 }  // namespace

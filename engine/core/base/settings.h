@@ -64,6 +64,7 @@ struct extsetdf {
     char odbc_libpath[kSettingText] = "";   // set odbc_libpath (empty)
     unsigned char update_override = 0;      // set update_oride (off)
     char uncompress_path[kSettingText] = "uncompress";  // set uncompress
+    char update_key[kSettingText] = "";     // set update_key (empty: the shipped key)
 };
 extern extsetdf extset;
 

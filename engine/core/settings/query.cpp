@@ -29,6 +29,7 @@
 #include "engine/core/base/version_state.h"
 #include "engine/net/proxy.h"
 #include "engine/net/webget.h"
+#include "engine/net/update_sign.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
@@ -242,6 +243,7 @@ int update_settings() {
     guisetting("update_query", "update_query", nullptr);
     guisetting("update_interval", "update_interval", nullptr);
     guisetting("update_prompt", "update_prompt", nullptr);
+    dispsetting(1, "update_key", "update_key", update_key_path().c_str(), nullptr);
     return brk();
 }
 

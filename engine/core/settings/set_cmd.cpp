@@ -29,6 +29,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/proxy.h"
+#include "engine/net/update_sign.h"
 #include "engine/net/webget.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
@@ -444,6 +445,25 @@ int set_uncompress(const char*) {
     return setuncompress_wrk(v.c_str());
 }
 
+// The file of the key that verifies executable updates: a readable key
+// file; empty gives the shipped key back.
+int set_update_key(const char*) {
+    std::string v;
+    if (const int rc = readtext(v); rc != 0) return rc;
+    int perm = 0;
+    if (const int rc = permoption(&perm); rc != 0) return rc;
+    unsigned char key[32];
+    if (!v.empty() && !read_hex_bytes(v, key, sizeof key)) {
+        errtext("\n");
+        spout21(v.c_str());
+        spout21(" is not a key file: its first line of text must hold 64 hexadecimal digits.\n");
+        return 610;
+    }
+    stccpy(extset.update_key, v.c_str(), sizeof extset.update_key);
+    setpref_str(perm, "update_key", "update_key", extset.update_key);
+    return 0;
+}
+
 int set_kovalibs(const char*) {
     std::string buf(static_cast<std::size_t>(curcmd.macrolen > 3 ? curcmd.macrolen : 3) + 1, '\0');
     gettoklong(buf.data(), prsefls, 0);
@@ -665,6 +685,7 @@ const setrow kSetTable[] = {
     {"uncompress", 10, when::console, 0, set_uncompress},
     {"unlinktimeout", 0, when::always, 0, irrel},
     {"update_oride", 0, when::debug, 0, onoffrow<&extset.update_override>},
+    {"update_key", 0, when::always, 0, set_update_key},
     {"update_query", 0, when::always, 0, guirow},
     {"update_interval", 0, when::always, 0, guirow},
     {"update_prompt", 0, when::always, 0, guirow},

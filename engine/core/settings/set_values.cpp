@@ -216,6 +216,8 @@ void load_set_prefs() {
     char buf[kSettingText];
     prefget(preffiles.prefH, s, "odbc_libpath", extset.odbc_libpath, buf, sizeof buf);
     std::memcpy(extset.odbc_libpath, buf, sizeof extset.odbc_libpath);
+    prefget(preffiles.prefH, s, "update_key", extset.update_key, buf, sizeof buf);
+    std::memcpy(extset.update_key, buf, sizeof extset.update_key);
     prefget(preffiles.prefH, s, "scheme", graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
     stccpy(graphset.talvo_grscheme, buf, sizeof graphset.talvo_grscheme);
 }

@@ -145,6 +145,18 @@ int odbc_errline(const char* s, int rc);
 
 // Server name of the connection (SQLGetInfo item 13), empty on failure.
 std::string odbc_servername(SQLHDBC dbc);
+// The connection's identifier quote (SQLGetInfo item 29): empty when the
+// driver quotes no identifiers (it answers a blank) or cannot say.
+std::string odbc_idquote(SQLHDBC dbc);
+// Whether a name the user gives may stand in a statement at all: no
+// statement separator (';') and no control byte.
+bool odbc_name_allowed(const std::string& name);
+// name written as an identifier in the quote q, the quote doubled inside;
+// qualified, each part between dots (schema.table) on its own. Without a
+// quote only plain identifiers (letters, digits and '_', not beginning
+// with a digit) are written, bare. Empty when the name is refused (also
+// an empty part, or what odbc_name_allowed refuses).
+std::string odbc_quotename(const std::string& name, const std::string& q, bool qualified);
 // The statement text of the command, printed at text level.
 void odbc_show(const std::string& s);
 

@@ -393,6 +393,53 @@ std::string odbc_servername(SQLHDBC dbc) {
     return reinterpret_cast<char*>(buf);
 }
 
+std::string odbc_idquote(SQLHDBC dbc) {
+    SQLCHAR buf[8] = {};
+    SQLSMALLINT len = 0;
+    if (!sql_ok(odbcapi().pSQLGetInfo(dbc, SQL_IDENTIFIER_QUOTE_CHAR, buf, sizeof buf, &len))) return "";
+    std::string q = reinterpret_cast<char*>(buf);
+    return q == " " ? std::string() : q;
+}
+
+bool odbc_name_allowed(const std::string& name) {
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ';' || u < 32 || u == 127) return false;
+    }
+    return true;
+}
+
+std::string odbc_quotename(const std::string& name, const std::string& q, bool qualified) {
+    if (name.empty() || !odbc_name_allowed(name)) return "";
+    std::string out;
+    std::size_t b = 0;
+    for (;;) {
+        const std::size_t e = qualified ? name.find('.', b) : std::string::npos;
+        const std::string part = name.substr(b, e == std::string::npos ? std::string::npos : e - b);
+        if (part.empty()) return "";
+        if (q.empty()) {
+            if (std::isdigit(static_cast<unsigned char>(part[0]))) return "";
+            for (const char c : part)
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return "";
+            out += part;
+        } else {
+            out += q;
+            for (std::size_t k = 0; k < part.size();) {
+                if (part.compare(k, q.size(), q) == 0) {
+                    out += q + q;
+                    k += q.size();
+                } else {
+                    out += part[k++];
+                }
+            }
+            out += q;
+        }
+        if (e == std::string::npos) return out;
+        out += '.';
+        b = e + 1;
+    }
+}
+
 void odbc_show(const std::string& s) {
     const outlev_keeper k;
     c_outlev = 1;

@@ -389,7 +389,7 @@ int load_u(odbchandlesdf& h, char* buf) {
     const std::string exec = quotedarg("exec", 1, buf, static_cast<std::size_t>(curcmd.macrolen));
     if (!table.empty() && !exec.empty()) return odbc_errline("table() and exec() are mutually exclusive\n", 198);
     if (table.empty() && exec.empty()) return odbc_errline("table() or exec() is required\n", 198);
-    if (table.size() > 128) return odbc_errline("table() invalid\n", 198);
+    if (table.size() > 128 || !odbc_name_allowed(table)) return odbc_errline("table() invalid\n", 198);
     char dsn[129] = "";
     findargn("dsn", 3, dsn, sizeof dsn, 1);
     if (dsn[0] != '\0') std::strcpy(odbcstate.copt.dsn, dsn);
@@ -408,10 +408,10 @@ int load_u(odbchandlesdf& h, char* buf) {
         if (o.noquote) {
             sql = "SELECT * FROM " + table;
         } else {
-            // The name as a quoted identifier: a quote inside is doubled.
-            std::string q;
-            for (const char c : table) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-            sql = "SELECT * FROM \"" + q + "\"";
+            // The name as one identifier in the driver's quote, the quote
+            // doubled inside.
+            const std::string q = odbc_idquote(h.dbc);
+            sql = "SELECT * FROM " + odbc_quotename(table, q.empty() ? "\"" : q, false);
         }
     }
     if (o.sqlshow) odbc_show(sql);

@@ -3,8 +3,10 @@
 // parameters, binds every variable (and the key) once and executes the
 // statement per observation (in transactions of many rows), so no value of the dataset ever becomes SQL
 // text and doubles keep every digit. Only names (variables, as() words, the
-// table) are written into the statement. sqlshow prints each statement in
-// its literal form, for reading only.
+// table) are written into the statement, each as an identifier in the
+// driver's quote; a name with a statement separator or a control byte is
+// refused. sqlshow prints each statement in its literal form, for reading
+// only.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,6 +184,34 @@ bool table_and_dsn(std::string& table) {
         odbc_errline("Both a table and dsn are required.\n", 198);
         return false;
     }
+    if (!odbc_name_allowed(table)) {
+        odbc_errline("table() invalid\n", 198);
+        return false;
+    }
+    return true;
+}
+
+// The names of a statement as identifiers of the connection: the table
+// (schema.table allowed) and the columns. False, after the message and
+// with the connection released, when one cannot be written safely.
+bool quotenames(odbchandlesdf& h, std::string& table, std::vector<std::string>& cols) {
+    const std::string q = odbc_idquote(h.dbc);
+    const std::string t = odbc_quotename(table, q, true);
+    bool ok = !t.empty();
+    if (!ok) odbc_errline("table() invalid\n", 198);
+    for (std::size_t k = 0; ok && k < cols.size(); ++k) {
+        const std::string c = odbc_quotename(cols[k], q, false);
+        if (c.empty()) {
+            odbc_errline(("column name " + cols[k] + " invalid\n").c_str(), 198);
+            ok = false;
+        }
+        cols[k] = c;
+    }
+    if (!ok) {
+        odbc_release(h);
+        return false;
+    }
+    table = t;
     return true;
 }
 
@@ -305,9 +335,16 @@ int odbc_insert(odbchandlesdf& h, char*) {
     const std::string server = odbc_servername(h.dbc);
     const char* dbl = server == "EXCEL" ? " REAL" : server == "ACCESS" ? " DOUBLE" : " FLOAT(53)";
     const std::vector<std::int32_t> vars = listvars();
-    std::vector<std::string> cols = as;
+    // The INSERT's columns (the as() words, else the variables), then the
+    // CREATE's (the as() words in order, then the variables' own names).
+    std::vector<std::string> names = as;
     if (as.empty())
-        for (const std::int32_t v : vars) cols.emplace_back(varlist[v - 1]);
+        for (const std::int32_t v : vars) names.emplace_back(varlist[v - 1]);
+    const std::size_t ncols = names.size();
+    for (std::size_t k = 0; k < vars.size(); ++k)
+        names.push_back(k < as.size() ? as[k] : std::string(varlist[vars[k] - 1]));
+    if (!quotenames(h, table, names)) return 198;
+    const std::vector<std::string> cols(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(ncols));
     if (create || overwrite) {
         newline();
         std::string sql = "DELETE FROM " + table;
@@ -316,7 +353,7 @@ int odbc_insert(odbchandlesdf& h, char*) {
             for (std::size_t k = 0; k < vars.size(); ++k) {
                 const std::int32_t v = vars[k];
                 const unsigned char t = dataset.typlist[v - 1];
-                std::string d = k < as.size() ? as[k] : std::string(varlist[v - 1]);
+                std::string d = names[ncols + k];
                 if (isstrtype(t)) d += " CHAR(" + std::to_string(t) + ")";
                 else if (t == kTypeByte) d += " SMALLINT";
                 else if (t == kTypeInt || t == kTypeLong) d += " INTEGER";
@@ -358,9 +395,14 @@ int odbc_update(odbchandlesdf& h, char*) {
     if (const int crc = chkopt(); crc != 0) return crc;
     if (const int orc = odbc_open(h, conndebug::plain); orc != 0) return orc;
     std::vector<std::int32_t> vars = listvars();
+    std::vector<std::string> names;
+    for (const std::int32_t v : vars) names.emplace_back(varlist[v - 1]);
+    names.emplace_back(varlist[key[0] - 1]);
+    if (!quotenames(h, table, names)) return 198;
+    const std::string keyname = names.back();
+    names.pop_back();
     std::vector<std::string> sets;
-    for (const std::int32_t v : vars) sets.push_back(std::string(varlist[v - 1]) + " = ?");
-    const std::string keyname = varlist[key[0] - 1];
+    for (const std::string& n : names) sets.push_back(n + " = ?");
     vars.push_back(key[0]);
     std::vector<std::unique_ptr<param>> ps;
     odbcapi().pSQLCloseCursor(h.stmt);
@@ -370,7 +412,7 @@ int odbc_update(odbchandlesdf& h, char*) {
     rc = each_obs(h, sql, ps, first, last, false, [&](std::int32_t j) {
         if (!sqlshow) return;
         std::vector<std::string> s;
-        for (const std::int32_t v : vars) s.push_back(std::string(varlist[v - 1]) + " = " + literal(v, j, false, false));
+        for (std::size_t k = 0; k < vars.size(); ++k) s.push_back(names[k] + " = " + literal(vars[k], j, false, false));
         odbc_show("UPDATE " + table + " SET " + commas(s) + " WHERE " + keyname + " = " + literal(key[0], j, false, true));
     });
     if (rc == 0) odbc_release(h);

@@ -1,12 +1,14 @@
 // The legacy primitive layer. Registers nothing.
 #include "engine/graph/legacy/gci.h"
 
-#include <unistd.h>
+#include <cstdio>
 
 #include "engine/core/levels.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/graph/gcoord.h"
 #include "engine/graph/gdi.h"
+#include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {
@@ -49,21 +51,35 @@ int gciclose(unsigned char flag) {
     levelstate.gstate = 0;
     int rc = 0;
     if (gcistate.FMark != 0) {
-        rc = gci_endsave(gcistate.GPHname, false);
+        rc = gci_endsave(false);
         gcistate.FMark = 0;
     }
     return rc;
 }
 
-int gci_endsave(const std::string& name, bool discard) {
+int gci_startsave(const char* name, bool replace) {
+    if (name != filesp) std::snprintf(filesp, sizeof filesp, "%s", name);
+    dflttype("gph");
+    if (const int rc = replace_check(filesp, replace, 0); rc != 0) return rc;
+    replacefile out;
+    const int fd = out.open(filesp);
+    if (fd < 0) return -fd;
+    gcistate.GPHname = out.target();
+    gcistate.GPHtmp = out.tmpname();
+    out.release();
+    gdl_clear_save_failed();
+    gdl_set_savefd(fd);
+    return 0;
+}
+
+int gci_endsave(bool discard) {
     int rc = 0;
     if (const int fd = gdl_savefd(); fd != 0) {
-        const bool closed = ::close(fd) == 0;
-        if (discard || !closed || gdl_save_failed() != 0) {
-            ::unlink(name.c_str());
-            if (!discard && gdl_save_failed() != 0) rc = error(699);
-        }
+        const bool failed = gdl_save_failed() != 0;
+        rc = replace_finish(fd, gcistate.GPHtmp, gcistate.GPHname, !discard && !failed, false, 699);
+        if (!discard && failed) rc = fierr(699, gcistate.GPHname.c_str());
     }
+    gcistate.GPHtmp.clear();
     gdl_set_savefd(0);
     gdl_clear_save_failed();
     return rc;

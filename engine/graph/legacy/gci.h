@@ -19,7 +19,8 @@ struct gcistatedf {
     double xsqueeze = 0.01;         // page margins as fractions
     double ysqueeze = 0.01;
     unsigned char FMark = 0;        // gph open's saving(): 0 none, 1 given, 2 with replace
-    std::string GPHname;            // the graph file gph open made
+    std::string GPHname;            // the graph file a saving writes
+    std::string GPHtmp;             // the new file beside it, renamed over it when the saving ends
 };
 extern gcistatedf gcistate;
 
@@ -29,10 +30,17 @@ void gciopen(unsigned char* wasopen, unsigned char usepens, double xsize, double
 // A graph file saved while drawing that could not be written completely is
 // deleted: 699; else 0.
 int gciclose(unsigned char flag);
-// Ends the saving of the graph file name: closes its descriptor and, when
-// discard is set, a write failed or the close failed, deletes the file; a
-// failed write gives 699 (its message printed), else 0.
-int gci_endsave(const std::string& name, bool discard);
+// Starts saving the graph being drawn into the graph file name (with the
+// suffix .gph by default): the drawing is written into a new file beside
+// it (GPHtmp) through the display list's save descriptor. 0, or the code
+// of the name's check (602 without replace, 633, 608) or of the open (603),
+// its message printed.
+int gci_startsave(const char* name, bool replace);
+// Ends the saving: with discard set the new file is removed; otherwise it
+// is flushed, closed and renamed over the graph file. A write, the flush or
+// the close that failed gives 699 (its message printed) and leaves the old
+// graph file as it was; else 0.
+int gci_endsave(bool discard);
 void gcipen(int n);
 void gcicera(int row0, int col0, int row1, int col1);
 void gcitext(const char* text, int row, int col, int orientation, int alignment);

@@ -155,15 +155,10 @@ int graphon() {
     gdl_set_savefd(0);
     gdl_clear_save_failed();
     if (saving != 0) {
-        std::strncpy(filesp, path, sizeof filesp - 1);
-        dflttype("gph");
-        const int fd = tv_open(filesp, kOpenWrite | (saving == 2 ? kOpenReplace : 0u));
-        if (fd < 0) {
+        if (const int rc = gci_startsave(path, saving == 2); rc != 0) {
             gcistate.FMark = 0;
-            return -fd;
+            return rc;
         }
-        gcistate.GPHname = filesp;
-        gdl_set_savefd(fd);
     }
     unsigned char wasopen = 0;
     gciopen(&wasopen, 1, xsize, ysize);

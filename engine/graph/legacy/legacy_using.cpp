@@ -18,6 +18,7 @@
 
 #include "engine/core/levels.h"
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/data/sample.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
@@ -551,14 +552,13 @@ int asis_save(const char* name, bool replace) {
     std::strncpy(filesp, name, sizeof filesp - 1);
     dflttype("gph");
     const std::string path = filesp;
-    const int fd = tv_open(path.c_str(), kOpenWrite | (replace ? kOpenReplace : 0u));
+    // Written beside the old file and renamed over it only when complete.
+    if (const int rc = replace_check(path.c_str(), replace, 0); rc != 0) return rc;
+    replacefile out;
+    const int fd = out.open(path);
     if (fd < 0) return -fd;
-    int rc = asis_copy(gi, fd);
-    if (::close(fd) != 0) rc = 699;
-    if (rc != 0) {
-        ::unlink(path.c_str());
-        return fierr(699, path.c_str());
-    }
+    if (asis_copy(gi, fd) != 0) out.setfailed();
+    if (const int rc = out.commit(false, 699); rc != 0) return rc;
     fierr(697, path.c_str());
     return 0;
 }

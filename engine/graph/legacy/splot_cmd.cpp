@@ -82,13 +82,8 @@ int opensaving(std::string* name) {
     const int how = findusg(2, path, 1);
     if (how == 0) return optl.lastio != 0 ? error(198) : 0;
     if (bystate.byvar != 0) return error(190);
-    std::strncpy(filesp, path, sizeof filesp - 1);
-    dflttype("gph");
-    const int fd = tv_open(filesp, kOpenWrite | (how == 2 ? kOpenReplace : 0u));
-    if (fd < 0) return -fd;
-    *name = filesp;
-    gdl_clear_save_failed();
-    gdl_set_savefd(fd);
+    if (const int rc = gci_startsave(path, how == 2); rc != 0) return rc;
+    *name = gcistate.GPHname;
     return 0;
 }
 
@@ -117,7 +112,7 @@ int graphusing() {
     int rc = chkopt();
     if (rc == 0) rc = spus(n, files, margin, titles);
     if (!savename.empty()) {
-        const int src = gci_endsave(savename, rc != 0);
+        const int src = gci_endsave(rc != 0);
         if (rc == 0) rc = src;
     }
     return rc;
@@ -138,7 +133,7 @@ int drawgraph() {
     const bool saving = !savename.empty();
     int rc = graphtype()();
     if (saving) {
-        const int src = gci_endsave(savename, rc != 0);
+        const int src = gci_endsave(rc != 0);
         if (rc == 0) rc = src;
     }
     return rc;

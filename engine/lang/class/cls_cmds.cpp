@@ -549,6 +549,21 @@ void* prof_member(void* obj, const char* name) {
     return cls_drill(&k) ? as_handle(k) : nullptr;
 }
 
+// A new member of class "null" in obj, or the top-level object of that
+// name when obj is null: its handle, or null.
+void* prof_declare_null(void* obj, const char* name) {
+    if (obj == nullptr) {
+        const unsigned char saved = s_outlev;
+        s_outlev = 5;
+        cls_clscmd_line("." + std::string(name) + " = .null.new");
+        s_outlev = saved;
+        return prof_find_top(name);
+    }
+    clskey made = nullkey;
+    if (cls_declare_class(as_key(obj), name, "null", &made) != 0) return nullptr;
+    return cls_drill(&made) ? as_handle(made) : nullptr;
+}
+
 int prof_declare_num(void* obj, const char* name, double value) {
     return cls_declare_num(as_key(obj), name, value);
 }
@@ -689,6 +704,7 @@ void register_builtins_cls(builtin_binder& b) {
     profile_ops& ops = profileops();
     ops.find_top = prof_find_top;
     ops.member = prof_member;
+    ops.declare_null = prof_declare_null;
     ops.declare_num = prof_declare_num;
     ops.get_num = prof_get_num;
     ops.set_num = prof_set_num;

@@ -1,7 +1,10 @@
 # update swap in talvo-gui: without a new program in TALVONEW/ it stops
-# (601); with one, the running installation folder is put aside, the
-# program ends, its backup started with -u moves the new folder into place,
-# removes TALVONEW/ and launches the new program.
+# (601), and with one whose archive's signature does not verify (a bundle
+# planted there, or a signature of another key) it stops with nothing
+# changed (639); with a signed one, the running installation folder is put
+# aside, the program ends, its backup started with -u unpacks the program
+# afresh from the archive, moves it into place, removes TALVONEW/ and
+# launches the new program.
 . "$(dirname "$0")/shell_lib.inc"
 cls=$(uname -m | sed 's/aarch64/linux.arm64-gui/; s/x86_64/linux.x8664-gui/')
 site=$out/site inst=$out/inst
@@ -12,24 +15,37 @@ printf '10 Jun 2099\n' >"$site/upd/$cls/update"
 printf '#!/bin/sh\necho new\n' >"$out/pack/talvo-gui.app/talvo-gui"
 chmod +x "$out/pack/talvo-gui.app/talvo-gui"
 tar -C "$out/pack" -czf "$site/upd/$cls/talvo-gui.tgz" talvo-gui.app
-cksum "$site/upd/$cls/talvo-gui.tgz" | awk '{ print 1, $2, $1 }' >"$site/upd/$cls/talvo-gui.sum"
+sign "$site/upd/$cls/talvo-gui.tgz"
 # The installed program: its folder holds (a link to) this build.
 ln -s "$(realpath "$gui")" "$inst/talvo-gui.app/talvo-gui"
 gui=$inst/talvo-gui.app/talvo-gui
+# swap_refused NAME TEXT CODE [LINES...]: the lines, then update swap; the
+# results hold TEXT and r(CODE), and the installation is as it was.
+swap_refused() {
+  local name=$1 text=$2 code=$3
+  shift 3
+  { printf 'set more off\nset linesize 120\n'; printf '%s\n' "$@" "update swap" "@dump results r1.txt"; } >"$out/s.txt"
+  run_gui "$name.txt" -q || fail "talvo-gui exit $?"
+  grep -qF "$text" "$out/r1.txt" && grep -qxF "r($code);" "$out/r1.txt" || fail "$name: $(cat "$out/r1.txt")"
+  [[ -L $inst/talvo-gui.app/talvo-gui && ! -e $inst/talvo-gui-old.app ]] || fail "$name: a refused swap changed the folder"
+}
 # Nothing downloaded into the system folder: the swap stops.
+swap_refused nothing "TALVONEW/talvo-gui.app was not found, aborting swap." 601
+# A bundle planted in TALVONEW beside an archive it did not come from, the
+# archive signed with another key: refused, nothing changed.
+mkdir -p "$inst/TALVONEW/talvo-gui.app"
+printf '#!/bin/sh\necho planted\n' >"$inst/TALVONEW/talvo-gui.app/talvo-gui"
+cp "$site/upd/$cls/talvo-gui.tgz" "$inst/TALVONEW/"
+openssl genpkey -algorithm ed25519 -out "$out/other.pem" 2>/dev/null
+openssl pkeyutl -sign -inkey "$out/other.pem" -rawin -in "$inst/TALVONEW/talvo-gui.tgz" | hexbytes \
+  >"$inst/TALVONEW/talvo-gui.tgz.sig"
+swap_refused unverified "the signature does not verify with the update key $out/test.key" 639 \
+  "set update_key $out/test.key" "capture update ado, from(\"$site\") into(\"$inst\")"
+rm -rf "$inst/TALVONEW"
 cat >"$out/s.txt" <<S
 set more off
 set linesize 120
-update swap
-@dump results r1.txt
-S
-run_gui o1.txt -q || fail "talvo-gui exit $?"
-grep -qF "TALVONEW/talvo-gui.app was not found, aborting swap." "$out/r1.txt" && grep -qxF "r(601);" "$out/r1.txt" ||
-  fail "swap without a new program: $(cat "$out/r1.txt")"
-[[ -L $inst/talvo-gui.app/talvo-gui && ! -e $inst/talvo-gui-old.app ]] || fail "a refused swap changed the folder"
-cat >"$out/s.txt" <<S
-set more off
-set linesize 120
+set update_key $out/test.key
 update executable, from("$site") into("$inst") force
 update swap
 S

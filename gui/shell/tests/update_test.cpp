@@ -1,8 +1,11 @@
 // The update pieces of talvo-gui: when the start-up check runs, archive
 // names, the members an archive may hold, unpacking real archives (a member
 // escaping the folder writes nothing), and the swap's moves and clean-up
-// touching only the expected names.
+// touching only the expected names, installing only a program unpacked
+// afresh from an archive whose signature verifies (signed here with a key
+// made for the test).
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,11 +102,15 @@ protected:
 TEST_F(UpdateFiles, UnpacksAGoodArchiveIntoTheNewFolder) {
     fs::create_directories(dir / "swap");
     tar("-czf ../swap/talvo-gui.tgz talvo-gui.app");
+    std::ofstream(dir / "swap/talvo-gui.tgz.sig") << "sig\n";
     std::string bundle;
     EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 0);
     EXPECT_EQ(bundle, (dir / "swap/TALVONEW/talvo-gui.app").string());
     EXPECT_TRUE(fs::exists(dir / "swap/TALVONEW/talvo-gui.app/talvo-gui"));
     EXPECT_FALSE(fs::exists(dir / "swap/talvo-gui.tgz"));
+    // The archive and its signature stay beside the bundle for the swap.
+    EXPECT_TRUE(fs::exists(dir / "swap/TALVONEW/talvo-gui.tgz"));
+    EXPECT_TRUE(fs::exists(dir / "swap/TALVONEW/talvo-gui.tgz.sig"));
 }
 
 TEST_F(UpdateFiles, RefusesMembersOutsideTheFolderAndWritesNothing) {
@@ -128,15 +135,57 @@ TEST_F(UpdateFiles, RefusesMembersOutsideTheFolderAndWritesNothing) {
     EXPECT_FALSE(fs::exists(dir / "swap/TALVONEW"));
 }
 
-TEST_F(UpdateFiles, SwapMovesTheNewBundleAndCleanupRemovesOnlyTheBackup) {
-    // A folder whose name holds quotes, a dollar and a backquote.
+// The bytes in hexadecimal, as key and signature files hold them.
+std::string hexof(const unsigned char* p, std::size_t n) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += {d[p[i] >> 4], d[p[i] & 15]};
+    return s + "\n";
+}
+
+TEST_F(UpdateFiles, SwapInstallsOnlyWhatASignedArchiveHoldsAndCleanupRemovesOnlyTheBackup) {
+    ASSERT_GE(sodium_init(), 0);
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(pk, sk);
+    std::ofstream(dir / "test.key") << hexof(pk, sizeof pk);
+    const std::string key = (dir / "test.key").string();
+    // The archive of a bundle holding "new", and its signature.
+    std::ofstream(dir / "pack/talvo-gui.app/new") << "new\n";
+    tar("-czf ../signed.tgz talvo-gui.app");
+    std::ifstream in(dir / "signed.tgz", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
+    // A folder whose name holds quotes, a dollar and a backquote, with a
+    // bundle planted in TALVONEW beside the archive.
     const fs::path swap = dir / "s \"$(touch pwned)`x`";
-    fs::create_directories(swap / "TALVONEW/talvo-gui.app");
-    std::ofstream(swap / "TALVONEW/talvo-gui.app/new") << "new\n";
+    auto stage = [&](const std::string& signature) {
+        fs::create_directories(swap / "TALVONEW/talvo-gui.app");
+        std::ofstream(swap / "TALVONEW/talvo-gui.app/planted") << "planted\n";
+        fs::copy_file(dir / "signed.tgz", swap / "TALVONEW/talvo-gui.tgz", fs::copy_options::overwrite_existing);
+        std::ofstream(swap / "TALVONEW/talvo-gui.tgz.sig") << signature;
+    };
     fs::create_directories(swap / "talvo-gui.app");
     std::ofstream(swap / "talvo-gui.app/old") << "old\n";
-    EXPECT_TRUE(talvo_gui::perform_update(swap.string() + "/"));
+    // Signed with another key, or not at all: nothing installed, and the
+    // program the swap put aside goes back.
+    unsigned char other[crypto_sign_BYTES];
+    crypto_sign_detached(other, nullptr, reinterpret_cast<const unsigned char*>("x"), 1, sk);
+    for (const std::string& bad : {hexof(other, sizeof other), std::string("none\n")}) {
+        stage(bad);
+        EXPECT_EQ(talvo_gui::verify_new_archive(swap.string(), key, true), 639);
+        fs::rename(swap / "talvo-gui.app", swap / "talvo-gui-old.app");
+        EXPECT_FALSE(talvo_gui::perform_update(swap.string() + "/", key));
+        EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/old"));
+        EXPECT_FALSE(fs::exists(swap / "talvo-gui-old.app"));
+        EXPECT_TRUE(fs::exists(swap / "TALVONEW/talvo-gui.app/planted"));
+    }
+    // Signed: the program comes unpacked afresh from the archive.
+    stage(hexof(sig, sizeof sig));
+    EXPECT_EQ(talvo_gui::verify_new_archive(swap.string(), key, true), 0);
+    EXPECT_TRUE(talvo_gui::perform_update(swap.string() + "/", key));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
+    EXPECT_FALSE(fs::exists(swap / "talvo-gui.app/planted"));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui-old.app/old"));
     EXPECT_FALSE(fs::exists(swap / "TALVONEW"));
     EXPECT_FALSE(fs::exists("pwned"));
@@ -151,7 +200,7 @@ TEST_F(UpdateFiles, SwapMovesTheNewBundleAndCleanupRemovesOnlyTheBackup) {
     EXPECT_TRUE(fs::exists(swap / "talvo-gui-older.app"));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
     // Nothing to move: refused, nothing changed.
-    EXPECT_FALSE(talvo_gui::perform_update(swap.string()));
+    EXPECT_FALSE(talvo_gui::perform_update(swap.string(), key));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
 }
 

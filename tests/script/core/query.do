@@ -22,6 +22,11 @@ set httpproxyport 0
 set httpproxy on, permanently
 set timeout1 60, perm
 query net
+file open k using k.key, write replace
+file write k "* a key" _n "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef" _n
+file close k
+capture noisily set update_key query.do
+set update_key k.key
 query update
 set tracedepth 5
 set tracehilite "my prog", word

@@ -1,6 +1,8 @@
 * dir runs the lister on what the pattern matches, never through a shell
 dir fixtures/*.txt, wide
 ls "fixtures/a.txt;touch pwned"
+* a name that looks like an option is still a name
+dir "--help"
 capture confirm file pwned
 display _rc
 dir fixtures/*.txt, nosuch

@@ -58,14 +58,21 @@ capture noisily graph7 y x, bbox(-1,0,23063,32000,923,444,0)
 assert _rc == 198
 capture noisily graph7 y x, bbox(0,0,23063,32000,923,444)
 assert _rc == 198
-* saving(): written while drawing, refused under by, deleted on failure
+* saving(): written while drawing, refused under by; a graph that fails
+* leaves no new file, and the file it would have replaced as it was
 graph7 y x, saving(g)
 hexdump g.gph, from(0) to(4)
+quietly checksum g.gph
+local before = r(checksum)
 capture noisily graph7 y x, saving(g)
 assert _rc == 602
 capture noisily graph7 y2 x, ylog saving(g, replace)
 assert _rc == 411
-capture confirm file g.gph
+quietly checksum g.gph
+assert r(checksum) == `before'
+capture noisily graph7 y2 x, ylog saving(h)
+assert _rc == 411
+capture confirm file h.gph
 assert _rc == 601
 version 7
 sort g

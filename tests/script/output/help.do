@@ -21,3 +21,4 @@ assert "`r(name)'" == ""
 _findhlpalias
 _findhlpalias a b
 chelp longl
+chelp longm

@@ -1,0 +1,104 @@
+// The signatures that guard executable updates: key and signature files in
+// hexadecimal (comments and blanks around allowed), and the verification of
+// a file with a key made for the test: a good signature, another key's, a
+// changed file, and files that hold no key or signature.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/net/update_sign.h"
+#include "tests/unit/test_support.h"
+
+namespace talvo {
+namespace {
+
+std::string hexof(const unsigned char* p, std::size_t n) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += {d[p[i] >> 4], d[p[i] & 15]};
+    return s;
+}
+
+class UpdateSign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.make("updsign"));
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(pk_, sk_);
+        crypto_sign_keypair(otherpk_, othersk_);
+    }
+    std::string put(const std::string& name, const std::string& text) {
+        const std::string path = dir_.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string sign(const std::string& bytes, const unsigned char* sk) {
+        unsigned char sig[crypto_sign_BYTES];
+        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
+        return hexof(sig, sizeof sig) + "\n";
+    }
+    testsup::scratch_dir dir_;
+    unsigned char pk_[crypto_sign_PUBLICKEYBYTES], sk_[crypto_sign_SECRETKEYBYTES];
+    unsigned char otherpk_[crypto_sign_PUBLICKEYBYTES], othersk_[crypto_sign_SECRETKEYBYTES];
+};
+
+TEST_F(UpdateSign, HexFilesHoldExactlyTheirBytes) {
+    unsigned char out[4];
+    struct row {
+        std::string text;
+        bool ok;
+    } const rows[] = {
+        {"0a1B2c3D\n", true},
+        {"* a comment\n# another\n\n  0a1b2c3d  \r\n", true},
+        {"0a1b2c3d\nnot read\n", true},
+        {"0a1b2c\n", false},        // too short
+        {"0a1b2c3d4e\n", false},    // too long
+        {"0a1b2c3g\n", false},      // not hexadecimal
+        {"0a 1b2c3d\n", false},     // a blank inside
+        {"* only a comment\n", false},
+        {"", false},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(read_hex_bytes(put("h", r.text), out, sizeof out), r.ok) << r.text;
+        if (r.ok) EXPECT_EQ(hexof(out, sizeof out), "0a1b2c3d") << r.text;
+    }
+    EXPECT_FALSE(read_hex_bytes(dir_.path() + "/none", out, sizeof out));
+}
+
+TEST_F(UpdateSign, OnlyTheKeysOwnSignatureOverTheSameBytesVerifies) {
+    const std::string bytes = std::string("\x7f" "ELF new program\0with a zero", 28);
+    const std::string file = put("new.bin", bytes);
+    const std::string key = put("key", "* the test key\n" + hexof(pk_, sizeof pk_) + "\n");
+    struct row {
+        std::string sig;
+        int rc;
+    } const rows[] = {
+        {sign(bytes, sk_), 0},
+        {sign(bytes, othersk_), 639},                 // another key
+        {sign(bytes + "x", sk_), 639},                // other bytes
+        {sign(bytes, sk_).substr(2), 639},            // cut short
+        {"not a signature\n", 639},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(verify_signature(file, put("new.bin.sig", r.sig), key, true), r.rc) << r.sig;
+    const std::string good = put("good.sig", sign(bytes, sk_));
+    EXPECT_EQ(verify_signature(file, dir_.path() + "/missing.sig", key, true), 601);
+    EXPECT_EQ(verify_signature(file, good, dir_.path() + "/nokey", true), 601);
+    EXPECT_EQ(verify_signature(file, good, put("badkey", "12\n"), true), 601);
+    EXPECT_EQ(verify_signature(file, good, put("otherkey", hexof(otherpk_, sizeof otherpk_)), true), 639);
+    // A changed file no longer verifies.
+    put("new.bin", bytes.substr(0, bytes.size() - 1) + "Y");
+    EXPECT_EQ(verify_signature(file, good, key, true), 639);
+}
+
+// The shipped key is a well-formed key (its private half is not in the
+// tree, so nothing here can sign with it).
+TEST_F(UpdateSign, TheShippedKeyIsAKey) {
+    unsigned char k[crypto_sign_PUBLICKEYBYTES];
+    EXPECT_TRUE(read_hex_bytes(shipped_update_key(std::string(TALVO_TEST_DATA_DIR) + "/../../ado/base/"), k, sizeof k));
+}
+
+}  // namespace
+}  // namespace talvo
