@@ -40,6 +40,12 @@ constexpr int kCorrupt = -2;
 
 inline int iround(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
+// name as the file name after using; the _asis words pass filesp itself,
+// which is left as it is (a copy onto itself is undefined).
+void set_filesp(const char* name) {
+    if (name != filesp) stccpy(filesp, name, sizeof filesp);
+}
+
 }  // namespace
 
 bool gusefiledf::load(int fd) {
@@ -462,7 +468,7 @@ int getnxtfi(gusefiledf* f) {
         resettok(&pos);
         return -1;
     }
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     return gusefile_open(f, false);
 }
 
@@ -505,7 +511,7 @@ int spus(int nfiles, const tokposdf& files, int margin, const titlesdf& titles) 
 }
 
 int asis_use(const char* name) {
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     gusefiledf file;
     if (const int rc = gusefile_open(&file, true); rc != 0) return rc;
     file.raw = true;
@@ -548,7 +554,7 @@ int asis_save(const char* name, bool replace) {
         spout21("could not access current graph to save\n");
         return 601;
     }
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     dflttype("gph");
     const std::string path = filesp;
     const int fd = tv_open(path.c_str(), kOpenWrite | (replace ? kOpenReplace : 0u));
