@@ -3,8 +3,9 @@
 // layer, the display-list records through the gdl writers), the scaling of
 // a file into a cell of the legacy page for graph7 using, and the as-is
 // files of _asis (saved from the current graph's stream, replayed as they
-// are). Lengths read from a file are checked before their bytes are read;
-// a file that is damaged or ends early is refused as not a graph file.
+// are). Lengths read from a file are checked before their bytes are read,
+// and a sleep record's pause against the bounds gdi sleep takes; a file
+// that is damaged or ends early is refused as not a graph file.
 // Registers nothing.
 #include "engine/graph/legacy/legacy_using.h"
 
@@ -331,7 +332,7 @@ int doplot2(gusefiledf* f) {
             continue;
         case 0x35: {
             const std::int32_t ms = rdl(f);
-            if (f->ended) return kCorrupt;
+            if (f->ended || ms < kGdlSleepLeast || ms > kGdlSleepMost) return kCorrupt;
             if (gi != nullptr) gdlsleep(gi, ms);
             continue;
         }
