@@ -147,6 +147,20 @@ run "$(tryit 'translate tlong.gph tl.eps, translator(gph2eps)')" "$(tryit 'trans
 check "translation refuses a long sleep" '[[ $(rc_of "translate tlong.gph tl.eps, translator(gph2eps)") == 610 && ! -e tl.eps ]]'
 check "translation takes a short sleep" '[[ $(rc_of "translate tok.gph to.eps, translator(gph2eps)") == 0 && -s to.eps ]]'
 
+# Extreme coordinates: a file whose extent is one unit scales its line's
+# ends (and a point cloud's 32-bit bounds) far past the page; they stop at
+# the ends of the display list's 16-bit coordinates, each in its own
+# direction, instead of overflowing and wrapping round.
+/usr/bin/python3 - <<'PY'
+import struct
+h = bytes([0x81, 0x84, 8, 2, 0]) + struct.pack("<hhdd", 1, 1, 6.0, 4.0) + bytes([255, 255, 255])
+line = bytes([0x30]) + struct.pack("<hhhh", 32767, 32767, -32768, -32768)
+cloud = bytes([0x92]) + struct.pack("<hhh", 1, 0, 1) + struct.pack("<iiii", 2**31 - 1, 2**31 - 1, -2**31, -2**31)
+open("far.gph", "wb").write(h + line + cloud + bytes([0x0F]))
+PY
+run "$(tryit 'graph7 using far')" "$(eps far.eps)"
+check "far coordinates held at the word's ends" '[[ $(rc_of "graph7 using far") == 0 && $(grep " Sln$" far.eps) == "32767 32767 -32768 -32768 Sln" ]]'
+
 # _asis save on a full disk (no file may grow): 699 and no file left.
 (
   trap '' XFSZ

@@ -6,12 +6,15 @@
 // are). Lengths read from a file are checked before their bytes are read,
 // and a sleep record's pause against the bounds gdi sleep takes; a file
 // that is damaged or ends early is refused as not a graph file.
+// Coordinates scaled into a cell stop at the ends of the display list's
+// 16-bit word.
 // Registers nothing.
 #include "engine/graph/legacy/legacy_using.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -118,15 +121,21 @@ void rdoldiyxm(gusefiledf* f, int* row, int* col) {
     *col = iround(static_cast<double>(c) * f->width / f->fcols) + f->left;
 }
 
+// A coordinate scaled into a cell, rounded and held within the 16-bit word
+// in which the display list keeps it: a point far off the page (a file's
+// extent of one unit, a 32-bit value) stops at the word's end instead of
+// overflowing.
+int pagecoord(double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -32768.0, 32767.0)); }
+
 void scalexy(const gusefiledf* f, double x, double y, int* ox, int* oy) {
     if (f->raw || f->frows == 0 || f->fcols == 0) {
         *ox = static_cast<int>(x);
         *oy = static_cast<int>(y);
         return;
     }
-    *ox = iround((f->left + iround(x * f->width / f->fcols)) * xmetric() / kPageCols);
-    *oy = static_cast<int>(ymetric()) +
-          iround((iround(y * f->height / f->frows) - f->top - f->height) * ymetric() / kPageRows);
+    const double cx = std::floor(x * f->width / f->fcols + 0.5), cy = std::floor(y * f->height / f->frows + 0.5);
+    *ox = pagecoord((f->left + cx) * xmetric() / kPageCols);
+    *oy = pagecoord(static_cast<int>(ymetric()) + std::floor((cy - f->top - f->height) * ymetric() / kPageRows + 0.5));
 }
 
 void rdixym(gusefiledf* f, int* x, int* y) {
