@@ -12,6 +12,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
+#include "engine/graph/gcoord.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/lang/tokenizer.h"
 
@@ -120,7 +121,10 @@ void gdl_set_renderer(gdlrenderer f, void* data, ginfodf* gi) {
     gi->renderdata = data;
 }
 
+// A drawing or a replay starts: the stroke font's text state of the last
+// one is not carried over (the legacy layer's character size is its own).
 void gdl_init_renderer(ginfodf* gi) {
+    fnt_resetstick();
     if (gi->renderer != nullptr) gi->renderer(gi->renderdata, kRenderStart);
 }
 
