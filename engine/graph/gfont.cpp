@@ -205,12 +205,10 @@ void fnt_setaspectratio(double ratio) { fntstick.aspect_ratio = ratio; }
 void fnt_resetaspectratio() { fntstick.aspect_ratio = kStickAspect; }
 
 void fnt_resetstick() {
-    const fntstickdf fresh;
-    fntstick.height = fresh.height;
-    fntstick.aspect_ratio = fresh.aspect_ratio;
-    fntstick.angle = fresh.angle;
-    fntstick.halign = fresh.halign;
-    fntstick.valign = fresh.valign;
+    const fntstickdf was = fntstick;
+    fntstick = fntstickdf{};
+    fntstick.gci_fontheight = was.gci_fontheight;  // the legacy layer's own
+    fntstick.gci_fontwidth = was.gci_fontwidth;
 }
 
 void fnt_setstick(const ginfodf* gi, int angle, int halign, int valign, double size) {

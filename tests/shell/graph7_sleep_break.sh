@@ -17,20 +17,12 @@ import struct
 open("s.gph", "wb").write(bytes([0x81, 0x84, 8, 2, 0x35]) + struct.pack("<i", 100000) + bytes([0x0F]))
 PY
 python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
-import os, signal, sys, time
+import os, sys
 sys.path.insert(0, sys.argv[2])
 import pty_session
 pid, fd = pty_session.start(sys.argv[1])
 def step(name, line, want=None, brk=False, within=20.0):
-    os.write(fd, line.encode() + b"\n")
-    start = time.time()
-    if brk:
-        time.sleep(1.0)
-        os.kill(pid, signal.SIGINT)
-    text = pty_session.waitfor(fd, "\n. ", within)
-    if text is not None and time.time() - start > within:
-        text = None
-    pty_session.report(name, text, want)
+    pty_session.step(pid, fd, name, line, want, brk, within, pause=1.0)
 step("start", "display 1")
 step("data", "set obs 5")
 step("variable", "generate x = _n * 2")

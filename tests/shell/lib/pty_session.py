@@ -40,6 +40,22 @@ def waitfor(fd, prompt, timeout):
     return None
 
 
+def step(pid, fd, name, line, want=None, brk=False, within=120.0, pause=1.5):
+    """Types line (None: nothing), with brk sends a break (SIGINT) pause
+    seconds later, and reports the step by the output up to the next
+    prompt; a prompt that comes later than within seconds counts as none."""
+    start_time = time.time()
+    if line is not None:
+        os.write(fd, line.encode() + b"\n")
+    if brk:
+        time.sleep(pause)
+        os.kill(pid, signal.SIGINT)
+    text = waitfor(fd, "\n. ", within)
+    if text is not None and time.time() - start_time > within:
+        text = None
+    report(name, text, want)
+
+
 def report(name, text, want):
     """Prints the step's line: ok when the prompt came and want (if any) is in
     the output."""
