@@ -20,8 +20,11 @@ esac
 
 # The sanitizer subset: parsers and tokenizers, macros and expressions,
 # dataset files and file opening, the named-object store, the class store,
-# the XML and transport readers (with random mutations of their files).
-core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted)'
+# the XML and transport readers (with random mutations of their files), and
+# the tests that found memory faults the other builds did not show: Kova
+# values freed by kova_clear, the rotation of fewer factors than loadings,
+# the graph files of graph7 using and _asis.
+core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted|script\.kova\.clear_held$|script\.matrix\.rotate_mat$|shell\.graph7_using$)'
 
 names=() results=()
 # phase NAME NEEDS COMMAND...: runs COMMAND as the phase NAME unless the

@@ -90,6 +90,9 @@ std::int32_t fnt_stringwidth(const ginfodf* gi, const char* text, int count);
 void fnt_charstrokes(const ginfodf* gi, int ch, strokedf* out);
 void fnt_setaspectratio(double ratio);
 void fnt_resetaspectratio();
+// The stroke font's text height, width ratio, angle and alignment as at
+// start-up: every drawing and translation begins from them.
+void fnt_resetstick();
 // The glyph of index (code - 32): its start in the table and its length.
 void fntep(int index, int* start, int* length);
 unsigned char fnt(int position);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
@@ -301,9 +302,10 @@ int sub_sleep() {
     double t = 0;
     if (read_real(&t) != 0) return kSyntax;
     if (const int rc = at_end(); rc != 0) return rc;
-    if (const int rc = dchkrange("time", t, 1, 100000); rc != 0) return rc;
+    if (const int rc = dchkrange("time", t, kGdlSleepLeast, kGdlSleepMost); rc != 0) return rc;
     gdisleep(gdi_round(t));
-    return 0;
+    // A break ends the pause and the command.
+    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }
 
 int sub_pieslice() {

@@ -26,6 +26,10 @@ inline constexpr unsigned char kGdlRelease = 33;        // graphs of the gdi int
 inline constexpr unsigned char kGdlReleaseLegacy = 8;   // graphs of the legacy primitives
 inline constexpr int kRenderStart = 5000;
 inline constexpr int kRenderEnd = 5001;
+// The pause of a sleep record in milliseconds: gdi sleep takes these, and a
+// record read from a file outside them is damaged.
+inline constexpr int kGdlSleepLeast = 1;
+inline constexpr int kGdlSleepMost = 100000;
 
 // --- registers -------------------------------------------------------------------------
 struct linestydf {

@@ -204,6 +204,13 @@ unsigned char fnt(int position) {
 void fnt_setaspectratio(double ratio) { fntstick.aspect_ratio = ratio; }
 void fnt_resetaspectratio() { fntstick.aspect_ratio = kStickAspect; }
 
+void fnt_resetstick() {
+    const fntstickdf was = fntstick;
+    fntstick = fntstickdf{};
+    fntstick.gci_fontheight = was.gci_fontheight;  // the legacy layer's own
+    fntstick.gci_fontwidth = was.gci_fontwidth;
+}
+
 void fnt_setstick(const ginfodf* gi, int angle, int halign, int valign, double size) {
     const double den = gi->reg.ysize * 72.0 * 255.0;
     const double h = den == 0 ? 0 : size * gi->reg.y_metric * 200.0 / den;

@@ -1,14 +1,18 @@
 // Graph instances: the base record `gwnds`, the renderer binding, the
 // hook set of the instance operations (ginst.h) and the console's forms of
 // them (one record, no window: the window renderer only marks a graph
-// finished when its drawing ends). Registers nothing.
+// finished when its drawing ends, and waits out a sleep record in short
+// steps that a break ends). Registers nothing.
 #include "engine/graph/ginst.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
+#include "engine/graph/gcoord.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/lang/tokenizer.h"
 
@@ -56,6 +60,18 @@ ginfodf* con_gifromname(const char* name) { return std::strcmp(gwnds.gname, name
 void con_disp_graph(ginfodf*) {}
 void con_closegraph(const char*) {}
 
+// A sleep record's pause, in steps of at most 50 ms that end it at a break
+// (the replay then stops with the break).
+void con_sleep(int ms) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::milliseconds(std::clamp(ms, 0, kGdlSleepMost));
+    while (!breakpending()) {
+        const auto left = until - clock::now();
+        if (left <= clock::duration::zero()) return;
+        std::this_thread::sleep_for(std::min<clock::duration>(left, std::chrono::milliseconds(50)));
+    }
+}
+
 int con_gwin_renderer(void* data, int message) {
     auto* gi = static_cast<ginfodf*>(data);
     const bool shown = startup.graphics != 0;
@@ -79,7 +95,7 @@ int con_gwin_renderer(void* data, int message) {
         if (!gi->printing) gi_drawing_graph(gi);
         break;
     case gop_sleep:
-        if (gi->opt.time > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gi->opt.time));
+        con_sleep(gi->opt.time);
         break;
     case gop_update: disp_graph_now(gi); break;
     case kRenderStart: gi->closed = 0; break;
@@ -105,7 +121,10 @@ void gdl_set_renderer(gdlrenderer f, void* data, ginfodf* gi) {
     gi->renderdata = data;
 }
 
+// A drawing or a replay starts: the stroke font's text state of the last
+// one is not carried over (the legacy layer's character size is its own).
 void gdl_init_renderer(ginfodf* gi) {
+    fnt_resetstick();
     if (gi->renderer != nullptr) gi->renderer(gi->renderdata, kRenderStart);
 }
 

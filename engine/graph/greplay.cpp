@@ -149,7 +149,10 @@ int gi_exec_opcode(ginfodf* gi, giodf* g, int op) {
     case gop_moveto:
     case gop_point:
     case gop_rmoveto: getxy0(g, o); break;
-    case gop_sleep: o.time = getgioli(g); break;
+    case gop_sleep:
+        o.time = getgioli(g);
+        if (g->err == 0 && (o.time < kGdlSleepLeast || o.time > kGdlSleepMost)) return kGphNotGph;
+        break;
     case gop_spoint:
         getxy0(g, o);
         o.radius = getgiosi(g);

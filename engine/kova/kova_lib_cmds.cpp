@@ -48,10 +48,12 @@ bool mlib_official_mode = false;
 
 bool nothingfollows() { return gettok(prsestd)[0] == '\0'; }
 
-// The first matrix that is not in use, or null.
+// The first named matrix that is not in use, or null. A matrix without a
+// name is held by a pointer cell or a structure member: it goes when its
+// holder releases it, never before (freeing it here would free it twice).
 mobjdf* freematrix() {
     for (mobjdf* m = mo_nextmat(nullptr); m; m = mo_nextmat(m))
-        if (!kova_inuse(m)) return m;
+        if (m_isvisible(m) && !kova_inuse(m)) return m;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 
 namespace talvo_dlg {
@@ -132,7 +133,7 @@ bool ctl_get_pos(clskey obj, int p[4]) {
     if (k == nullkey || cls_type(k) != cls_blob || cls_len(k) != 4 * sizeof(std::int32_t)) return false;
     std::int32_t v[4];
     std::memcpy(v, cls_get_blob(k), sizeof v);
-    for (int i = 0; i < 4; ++i) p[i] = v[i];
+    for (int i = 0; i < 4; ++i) p[i] = pos_clamp(v[i]);
     return true;
 }
 

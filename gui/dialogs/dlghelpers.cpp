@@ -10,6 +10,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "gui/dialogs/dlgctl.h"
+#include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
@@ -26,7 +27,9 @@ bool posword(const std::string& w, int cur, int* v) {
         *v = cur;
         return true;
     }
-    return !w.empty() && cnvstoi(w.c_str(), v) == 0;
+    if (w.empty() || cnvstoi(w.c_str(), v) != 0) return false;
+    *v = pos_clamp(*v);
+    return true;
 }
 
 bool element(clskey arr, std::int64_t i, std::string* out) {

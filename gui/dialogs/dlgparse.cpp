@@ -93,7 +93,7 @@ int posvalue(std::string w, std::int32_t last, std::int32_t* v) {
     std::int32_t n = 0;
     if (w.empty() || cnvstoint4(w.c_str(), &n) != 0) return 198;
     if (w.find_first_not_of("-0123456789") != std::string::npos) return 198;
-    *v = rel ? last + n : n;
+    *v = pos_clamp(rel ? std::int64_t{last} + n : n);
     return 0;
 }
 

@@ -20,6 +20,14 @@ namespace talvo_dlg {
 
 // A position value that was not given.
 inline constexpr std::int32_t kPosNone = 40000;
+// The farthest a position or size goes either way: what a screen's
+// coordinates hold, so that adding a control's offsets cannot overflow.
+inline constexpr std::int32_t kPosMost = 32767;
+// v held within kPosMost either way; the mark of a value not given stays.
+inline std::int32_t pos_clamp(std::int64_t v) {
+    if (v == kPosNone) return kPosNone;
+    return static_cast<std::int32_t>(v < -kPosMost ? -kPosMost : v > kPosMost ? kPosMost : v);
+}
 
 struct dlgposdf {
     std::int32_t x = 0, y = 0, xsize = 0, ysize = 0;

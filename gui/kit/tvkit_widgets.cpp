@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,18 @@
 namespace tvkit {
 
 namespace {
+
+// A frame as the toolkit's geometry (whole pixels, as int() cuts them),
+// each value held within the largest size a widget may have, so that a
+// frame far off the window neither overflows the conversion nor the right
+// and bottom edges.
+QRect widget_rect(const rect& r) {
+    const auto held = [](double v, double least) {
+        return static_cast<int>(std::clamp(v == v ? v : 0.0, least, double{QWIDGETSIZE_MAX}));
+    };
+    const double most = QWIDGETSIZE_MAX;
+    return QRect(held(r.x, -most), held(r.y, -most), held(r.w, 0), held(r.h, 0));
+}
 
 // Return and Enter in a field go to the owner's on_return first.
 class return_filter : public QObject {
@@ -124,7 +137,7 @@ QWidget* make(widget* self, widget::impl& d, QWidget* parent, widget_kind kind, 
             if (self->on_click) self->on_click();
             self->d->shift = false;
         });
-    w->setGeometry(int(f.x), int(f.y), int(f.w), int(f.h));
+    w->setGeometry(widget_rect(f));
     w->show();
     if (kind == widget_kind::group_box) w->lower();
     d.gone = QObject::connect(w, &QObject::destroyed, [self] {
@@ -179,7 +192,7 @@ rect widget::window_frame() const {
     return {double(p.x()), double(p.y()), double(g.width()), double(g.height())};
 }
 
-void widget::set_frame(rect r) { d->w->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h)); }
+void widget::set_frame(rect r) { d->w->setGeometry(widget_rect(r)); }
 void widget::set_visible(bool on) { d->w->setVisible(on); }
 bool widget::visible() const { return !d->w->isHidden(); }
 void widget::set_enabled(bool on) { d->w->setEnabled(on); }

@@ -1,8 +1,10 @@
 // The main toolbar window and its controller: the twelve buttons enabled by
 // the engine's state, the status line and progress bar, folding the status
-// line; the engine's status functions; the toolbar's script steps.
+// line; their making and closing; the engine's status functions; the
+// toolbar's script steps.
 #include "gui/shell/maintoolbar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -237,6 +239,16 @@ void setupMainToolbar() {
     // The engine's progress texts show on the status line.
     talvo::frontend().drawstatus = drawstatus;
     talvo::frontend().getcurstat = getcurstat;
+}
+
+void closeMainToolbar() {
+    if (!toolbarwin.controller) return;
+    auto& cs = appstate.controllers;
+    cs.erase(std::remove(cs.begin(), cs.end(), toolbarwin.controller.get()), cs.end());
+    if (talvo::frontend().drawstatus == drawstatus) talvo::frontend().drawstatus = nullptr;
+    if (talvo::frontend().getcurstat == getcurstat) talvo::frontend().getcurstat = nullptr;
+    toolbarwin.controller.reset();
+    toolbarwin.win.reset();
 }
 
 void drawstatus(const char* text) {

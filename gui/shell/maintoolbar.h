@@ -62,6 +62,10 @@ private:
 // images, applies the status line's size, shows the window when its saved
 // visibility says so, and shows the working folder.
 void setupMainToolbar();
+// Closes what setupMainToolbar made, controller first and then its window,
+// while the application lives; the engine's status texts go nowhere again.
+// (The program ends without it; a test that made the toolbar closes it.)
+void closeMainToolbar();
 // The engine's status texts: drawstatus(text) or drawstatus(nullptr) for
 // the working folder; getcurstat copies the last text (499 bytes).
 void drawstatus(const char* text);

@@ -10,3 +10,5 @@ vh <- varimax(L, normalize=TRUE, eps=1e-15)
 cat("matrix input R_h = (", f(unclass(vh$loadings)), ")\n", sep="")
 v2 <- varimax(L[,1:2], normalize=FALSE, eps=1e-15)
 cat("matrix input R_2 = (", f(unclass(v2$loadings)), ")\n", sep="")
+# Three of four factors (rotate_mat.do's L4, whose first three columns are L)
+# rotate as L itself: R_v and R_T above.

@@ -92,9 +92,11 @@ check "titles only" '[[ $(grep -c " Sln$" t.eps) -eq 0 && $(grep -c "(T) Stxtl$"
 
 # Crafted files, release 8 (graph7 using) and 33 (as is): a text longer
 # than 504 bytes, a font name over 128, a format over 49, a dash count over
-# 19, a version-1 text without its NUL, and a file cut after a whole line
-# record are refused as not graph files; a label record's key is skipped
-# and the line after it drawn.
+# 19, a sleep record outside the 1 to 100,000 ms that gdi sleep takes (the
+# ten-byte file of one sleep of 2^31 - 1 ms, and one of 0 ms), a version-1
+# text without its NUL, and a file cut after a whole line record are
+# refused as not graph files; a label record's key is skipped and the line
+# after it drawn.
 /usr/bin/python3 - <<'PY'
 import struct
 def head(rel):
@@ -105,6 +107,7 @@ bad = {
     "font": bytes([0x94, 31]) + struct.pack("<h", 129) + b"f" * 128 + b"\0",
     "fmt": bytes([0x98]) + struct.pack("<hhhhh", 1, 0, 1, 2, 50) + b"%" * 49 + b"\0",
     "dash": bytes([0x94, 20]) + struct.pack("<h", 20) + struct.pack("<21i", *range(21)),
+    "nap": bytes([0x35]) + struct.pack("<i", 0),
 }
 for rel, tag in ((8, "u"), (33, "s")):
     for name, rec in bad.items():
@@ -112,23 +115,51 @@ for rel, tag in ((8, "u"), (33, "s")):
     open(f"{tag}cut.gph", "wb").write(head(rel) + line)
     key = bytes([0x99]) + struct.pack("<hhhh", 1, 0, 1, 2) + struct.pack("<Q", 0xDEADBEEFCAFEF00D)
     open(f"{tag}key.gph", "wb").write(head(rel) + key + line + bytes([0x0F]))
+open("usleep.gph", "wb").write(bytes([0x81, 0x84, 8, 2, 0x35]) + struct.pack("<i", 2**31 - 1) + bytes([0x0F]))
+open("ssleep.gph", "wb").write(head(33) + bytes([0x35]) + struct.pack("<i", 100001) + bytes([0x0F]))
 old = bytes([0x81, 0x84, 1, 2, 0]) + struct.pack("<hh", 23063, 32000)
 text = bytes([0x40]) + struct.pack("<hh", 100, 100) + bytes([0, 0, 3]) + b"abc"
 open("unonul.gph", "wb").write(old + text + bytes([0x0F]))
 PY
 cmds=()
-for k in text font fmt dash cut nonul; do cmds+=("$(tryit "graph7 using u$k")"); done
-for k in text font fmt dash cut; do cmds+=("$(tryit "_asis use s$k")"); done
+for k in text font fmt dash nap sleep cut nonul; do cmds+=("$(tryit "graph7 using u$k")"); done
+for k in text font fmt dash nap sleep cut; do cmds+=("$(tryit "_asis use s$k")"); done
 run "program define pen1" "version 7" "gph pen 1" end "${cmds[@]}" "graph7 using ukey" "$(eps ukey.eps)" "_asis use skey" "$(eps skey.eps)" \
   "$(tryit pen1)"
-for k in text font fmt dash cut nonul; do
+for k in text font fmt dash nap sleep cut nonul; do
   check "graph7 using refuses $k" '[[ $(said "graph7 using u'$k'") == "file u'$k'.gph not Talvo format" && $(rc_of "graph7 using u'$k'") == 610 ]]'
 done
-for k in text font fmt dash cut; do
+for k in text font fmt dash nap sleep cut; do
   check "_asis use refuses $k" '[[ $(said "_asis use s'$k'") == "file s'$k'.gph not Talvo format" && $(rc_of "_asis use s'$k'") == 610 ]]'
 done
 check "label key skipped" '[[ $(grep -c " Sln$" ukey.eps) -eq 1 && $(grep -c " Sln$" skey.eps) -eq 1 ]]'
 check "graph closed after refusals" '[[ $(rc_of pen1) == 801 ]]'
+
+# A translation replays the same records: a sleep outside the bounds is
+# refused, one within them is translated.
+/usr/bin/python3 - <<'PY'
+import struct
+head = bytes([0x81, 0x84, 33, 2, 0]) + struct.pack("<hhdd", 32000, 21333, 6.0, 4.0) + bytes([255, 255, 255])
+for name, ms in (("tlong", 2**31 - 1), ("tok", 3)):
+    open(name + ".gph", "wb").write(head + bytes([0x35]) + struct.pack("<i", ms) + bytes([0x0F]))
+PY
+run "$(tryit 'translate tlong.gph tl.eps, translator(gph2eps)')" "$(tryit 'translate tok.gph to.eps, translator(gph2eps)')"
+check "translation refuses a long sleep" '[[ $(rc_of "translate tlong.gph tl.eps, translator(gph2eps)") == 610 && ! -e tl.eps ]]'
+check "translation takes a short sleep" '[[ $(rc_of "translate tok.gph to.eps, translator(gph2eps)") == 0 && -s to.eps ]]'
+
+# Extreme coordinates: a file whose extent is one unit scales its line's
+# ends (and a point cloud's 32-bit bounds) far past the page; they stop at
+# the ends of the display list's 16-bit coordinates, each in its own
+# direction, instead of overflowing and wrapping round.
+/usr/bin/python3 - <<'PY'
+import struct
+h = bytes([0x81, 0x84, 8, 2, 0]) + struct.pack("<hhdd", 1, 1, 6.0, 4.0) + bytes([255, 255, 255])
+line = bytes([0x30]) + struct.pack("<hhhh", 32767, 32767, -32768, -32768)
+cloud = bytes([0x92]) + struct.pack("<hhh", 1, 0, 1) + struct.pack("<iiii", 2**31 - 1, 2**31 - 1, -2**31, -2**31)
+open("far.gph", "wb").write(h + line + cloud + bytes([0x0F]))
+PY
+run "$(tryit 'graph7 using far')" "$(eps far.eps)"
+check "far coordinates held at the word's ends" '[[ $(rc_of "graph7 using far") == 0 && $(grep " Sln$" far.eps) == "32767 32767 -32768 -32768 Sln" ]]'
 
 # _asis save and graph7's saving() on a full disk (no file may grow): 699,
 # no new file left, and a file they would have replaced kept as it was.

@@ -88,6 +88,25 @@ check "UTF-8 text in Latin-1" 'grep -qF "(Zo\\353 caf\\351 ? ok) Stxtl" u8.eps &
 strokes() { grep -E " S[ml]$" "$1"; }
 check "stroke font base letters" '[[ -n $(strokes u8s.eps) ]] && diff <(strokes u8s.eps) <(strokes a8s.eps) >/dev/null'
 
+# Every translation starts the stroke font afresh: a graph file whose first
+# text comes before any text register is set, then turned and aligned for
+# its second text, gives the same strokes translated twice in a row (the
+# first leaving the font turned) as in a program that translated nothing
+# before.
+/usr/bin/python3 - <<'PY'
+import struct
+b = bytes([129, 132, 33, 2]) + bytes([0]) + struct.pack("<hhddBBB", 32000, 21333, 6.0, 4.0, 255, 255, 255)
+t = lambda x, y: bytes([150]) + struct.pack("<hhh", x, y, 3) + b"AB\0"
+b += t(16000, 10000) + bytes([148, 11]) + struct.pack("<d", 40.0) + bytes([148, 12]) + struct.pack("<h", 900)
+b += bytes([148, 13, 2, 148, 14, 0, 148, 15]) + t(8000, 5000) + bytes([15])
+open("st.gph", "wb").write(b)
+PY
+run "translate st.gph st0.eps, translator(gph2eps) talvofonts(on)"
+run "translate st.gph st1.eps, translator(gph2eps) talvofonts(on)" \
+  "translate st.gph st2.eps, translator(gph2eps) talvofonts(on)"
+check "stroke font afresh" '[[ -n $(strokes st0.eps) ]] && diff <(strokes st0.eps) <(strokes st1.eps) >/dev/null &&
+  diff <(strokes st0.eps) <(strokes st2.eps) >/dev/null'
+
 # Dashes: a long horizontal line of pattern 900 400, then a shade with no
 # fill before a rectangle.
 run "gdi init 6 4 255 255 255" "gdi linergb = 0 0 0" "gdi gm_linewidth = 40" "gdi linedash = 900 400" \

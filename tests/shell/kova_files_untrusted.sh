@@ -3,8 +3,9 @@
 # library holding functions with loops, strings, pointers and a structure,
 # and of a file of matrices with pointers, strings and complex numbers, are
 # refused or run without a crash. (A mutated function may loop for ever, as
-# a written one may: a run still going after 10 seconds is interrupted, and
-# stopped if need be, and counts as survived.)
+# a written one may: each runs at a terminal, and a run still going after
+# 10 seconds gets a break, which must end the loop; one that needs SIGKILL
+# fails.)
 # usage: kova_files_untrusted.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"

@@ -15,21 +15,13 @@ ref=/usr/lib/x86_64-linux-gnu
 export LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
-import os, signal, sys, time
+import os, sys
 sys.path.insert(0, sys.argv[2])
 import pty_session
 prog = sys.argv[1]
 pid, fd = pty_session.start(prog)
-def waitfor(prompt, timeout=120.0):
-    return pty_session.waitfor(fd, prompt, timeout)
 def step(name, line, want=None, brk=False):
-    if line is not None:
-        os.write(fd, line.encode() + b"\n")
-    if brk:
-        time.sleep(1.5)
-        os.kill(pid, signal.SIGINT)
-    text = waitfor("\n. ")
-    pty_session.report(name, text, want)
+    pty_session.step(pid, fd, name, line, want, brk)
 step("start", "display 1")
 step("matrix built", "kova: n = 3000; S = sin((1::n) * J(1, n, 1) + 2 * J(n, 1, 1) * (1..n)); A = S + S' + n * I(n)")
 step("break during the factorisation", "kova: _cholesky(A)", "r(1);", brk=True)

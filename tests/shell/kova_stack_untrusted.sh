@@ -5,8 +5,8 @@
 # entries, and calls get other argument counts. Each mutant is refused with
 # 3997 when it is called, or runs without harm; one whose instructions are
 # all pops is refused, and so are some of the random ones.
-# (A mutant still running after 10 seconds is interrupted, and stopped if
-# need be, and counts as survived.)
+# (Each runs at a terminal: a mutant still running after 10 seconds gets a
+# break, which must end it; one that needs SIGKILL fails.)
 # usage: kova_stack_untrusted.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -39,8 +39,10 @@ DO
 run 'do mk.do'
 check "library written" '[[ -s lst.mlib ]]'
 
-python3 - <<'PY'
-import os, random, struct
+python3 - "$(dirname "$0")/lib" <<'PY'
+import os, random, struct, sys
+sys.path.insert(0, sys.argv[1])
+from kova_code import code_of, length, starts_of
 random.seed(61)
 lib = open("lst.mlib", "rb").read()
 os.remove("lst.mlib")
@@ -48,33 +50,8 @@ count, cap = struct.unpack_from("<ii", lib, 8)
 # The copies this (little-endian) machine reads start at the second table.
 own = [struct.unpack_from("<i", lib, 16 + 4 * cap + 4 * k)[0] for k in range(count)]
 
-# Instruction lengths by opcode (one-word, one-, two-, three-operand, name
-# and literal-pool layouts).
-W2 = {1, 4, 5, 6, 7, 8, 9, 10, 24, 28, 31, 33, 40, 44, 57, 84, 89, 92, 94, 95, 96, 119, 121, 140}
-W3 = {25, 35, 55, 141}
-STR = {37} | set(range(97, 112)) | set(range(143, 147))
-OPSTR = {34, 120} | set(range(122, 138)) | set(range(147, 150))
-def length(c, ip):
-    op = c[ip]
-    if op in W2: return 2
-    if op in W3: return 3
-    if op == 142: return 4
-    if op in STR: return 2 + c[ip + 1]
-    if op in OPSTR: return 3 + c[ip + 2]
-    if op == 138: return 5 + c[ip + 4]
-    return 1
-
 # One-word instructions that take 0 to 4 entries and leave -3 to +1.
 SWAP = [2, 3, 20, 32, 41, 42, 72, 78, 79, 91, 116, 118]
-def code_of(b, at):
-    words = struct.unpack_from("<i", b, at + 4)[0]
-    return words, list(struct.unpack_from("<%di" % words, b, at + 18))
-def starts_of(c, words):
-    starts, ip = [], 2
-    while ip < words and c[ip] not in (38, 39, 82):
-        starts.append(ip)
-        ip += length(c, ip)
-    return starts
 
 # Mutant 0: the instructions of the last member (h) all pops, so that the
 # stack runs down past the frame into the caller's entries and beyond.

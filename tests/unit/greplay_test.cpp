@@ -130,7 +130,7 @@ TEST_F(Replay, RecordingReplaysWhatTheRendererSawWhileDrawingTwice) {
     gdlregsetlinedash(gi, dash);
     gdlregsettextfont(gi, "Helv");
     gdlregsetxbounds(gi, -1.5, 2.5);
-    gdlsleep(gi, 0);
+    gdlsleep(gi, 1);  // the shortest pause a graph holds
     gdlpieslice(gi, 1, 1, 50, 0, 90);
     gdlclos(gi);
     gdl_end_renderer(gi);

@@ -3,14 +3,18 @@
 // layer, the display-list records through the gdl writers), the scaling of
 // a file into a cell of the legacy page for graph7 using, and the as-is
 // files of _asis (saved from the current graph's stream, replayed as they
-// are). Lengths read from a file are checked before their bytes are read;
-// a file that is damaged or ends early is refused as not a graph file.
+// are). Lengths read from a file are checked before their bytes are read,
+// and a sleep record's pause against the bounds gdi sleep takes; a file
+// that is damaged or ends early is refused as not a graph file.
+// Coordinates scaled into a cell stop at the ends of the display list's
+// 16-bit word.
 // Registers nothing.
 #include "engine/graph/legacy/legacy_using.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -40,6 +44,12 @@ namespace {
 constexpr int kCorrupt = -2;
 
 inline int iround(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// name as the file name after using; the _asis words pass filesp itself,
+// which is left as it is (a copy onto itself is undefined).
+void set_filesp(const char* name) {
+    if (name != filesp) stccpy(filesp, name, sizeof filesp);
+}
 
 }  // namespace
 
@@ -112,15 +122,21 @@ void rdoldiyxm(gusefiledf* f, int* row, int* col) {
     *col = iround(static_cast<double>(c) * f->width / f->fcols) + f->left;
 }
 
+// A coordinate scaled into a cell, rounded and held within the 16-bit word
+// in which the display list keeps it: a point far off the page (a file's
+// extent of one unit, a 32-bit value) stops at the word's end instead of
+// overflowing.
+int pagecoord(double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -32768.0, 32767.0)); }
+
 void scalexy(const gusefiledf* f, double x, double y, int* ox, int* oy) {
     if (f->raw || f->frows == 0 || f->fcols == 0) {
         *ox = static_cast<int>(x);
         *oy = static_cast<int>(y);
         return;
     }
-    *ox = iround((f->left + iround(x * f->width / f->fcols)) * xmetric() / kPageCols);
-    *oy = static_cast<int>(ymetric()) +
-          iround((iround(y * f->height / f->frows) - f->top - f->height) * ymetric() / kPageRows);
+    const double cx = std::floor(x * f->width / f->fcols + 0.5), cy = std::floor(y * f->height / f->frows + 0.5);
+    *ox = pagecoord((f->left + cx) * xmetric() / kPageCols);
+    *oy = pagecoord(static_cast<int>(ymetric()) + std::floor((cy - f->top - f->height) * ymetric() / kPageRows + 0.5));
 }
 
 void rdixym(gusefiledf* f, int* x, int* y) {
@@ -326,7 +342,7 @@ int doplot2(gusefiledf* f) {
             continue;
         case 0x35: {
             const std::int32_t ms = rdl(f);
-            if (f->ended) return kCorrupt;
+            if (f->ended || ms < kGdlSleepLeast || ms > kGdlSleepMost) return kCorrupt;
             if (gi != nullptr) gdlsleep(gi, ms);
             continue;
         }
@@ -463,7 +479,7 @@ int getnxtfi(gusefiledf* f) {
         resettok(&pos);
         return -1;
     }
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     return gusefile_open(f, false);
 }
 
@@ -506,7 +522,7 @@ int spus(int nfiles, const tokposdf& files, int margin, const titlesdf& titles) 
 }
 
 int asis_use(const char* name) {
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     gusefiledf file;
     if (const int rc = gusefile_open(&file, true); rc != 0) return rc;
     file.raw = true;
@@ -549,7 +565,7 @@ int asis_save(const char* name, bool replace) {
         spout21("could not access current graph to save\n");
         return 601;
     }
-    std::strncpy(filesp, name, sizeof filesp - 1);
+    set_filesp(name);
     dflttype("gph");
     const std::string path = filesp;
     // Written beside the old file and renamed over it only when complete.

@@ -2,7 +2,8 @@
 // (flag 1) and `plot` (flag 0), which draws the text-mode plot while set
 // plot is on. It recalls the last graph's arguments, adds the hidden work
 // variables, saves the graph drawn to the file of saving() and hands the
-// line to the graph type its options name.
+// line to the graph type its options name; under by, each group's graph
+// comes after a --more-- pause.
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/output.h"
 
 namespace talvo {
 
@@ -131,6 +133,8 @@ int drawgraph() {
     std::string savename;
     if (const int rc = opensaving(&savename); rc != 0) return rc;
     const bool saving = !savename.empty();
+    // Under by, each group's graph waits for a key first (--more--).
+    if (bystate.byvar != 0) sysmore();
     int rc = graphtype()();
     if (saving) {
         const int src = gci_endsave(rc != 0);

@@ -2,6 +2,8 @@
 // every other opcode through coplist; calls, argument-count checks, locals
 // and defaulted arguments, loads, literals, stores through l-values,
 // condition tests, type and shape assertions, references and built-ins.
+// Every jump back passes the break test: the loops' own jump, and the
+// conditional jumps (fused or not), which only damaged code points back.
 #include "engine/kova/vm/kova_xeq.h"
 
 #include <pthread.h>
@@ -39,6 +41,13 @@ inline std::int32_t operand(int i) { return mvm.m_ops[m_rt.ip + i]; }
 inline bool brk() {
     smp_search_event(polling.poll_rate);
     return breakpending();
+}
+// Whether a jump from the instruction at ip to target may go on: not when
+// it goes back and a break is pending (m_xrc is then the break code).
+inline bool jump_ok(std::int32_t target, std::int32_t ip) {
+    if (target > ip || !brk()) return true;
+    m_xrc = kXrcBreak;
+    return false;
 }
 
 // A real 1x1 array (not a view, not a function).
@@ -311,7 +320,8 @@ void optst0() {
     default: m_xrc = 3250; return;
     }
     m_popfree();
-    if (!istrue) m_rt.ip = target - 1;
+    // A jump back (only damaged code has one here) passes the break test.
+    if (!istrue && jump_ok(target, m_rt.ip)) m_rt.ip = target - 1;
 }
 
 void opsstomat() {
@@ -552,7 +562,12 @@ void m_xeq(mobjdf* fcn, int nargs) {
             // while loop): a real scalar array is tested where it lies, with
             // the effect of the push and the test's pop.
             if (code[ip + 2] == 28 && realscalar(m)) {
-                ip = *static_cast<const double*>(m->data) != 0.0 ? ip + 4 : code[ip + 3];
+                if (*static_cast<const double*>(m->data) != 0.0) {
+                    ip += 4;
+                } else {
+                    if (!jump_ok(code[ip + 3], ip)) break;
+                    ip = code[ip + 3];
+                }
                 continue;
             }
             // Two loads and a comparison of real scalars tested at once
@@ -564,7 +579,12 @@ void m_xeq(mobjdf* fcn, int nargs) {
                 const std::int32_t op2 = code[ip + 4];
                 if (b && op2 >= 14 && op2 <= 19 && code[ip + 5] == 10 && realscalar(b)) {
                     mvm.m_condflag = compare(op2, dblof(m), dblof(b));
-                    ip = mvm.m_condflag ? ip + 7 : code[ip + 6];
+                    if (mvm.m_condflag) {
+                        ip += 7;
+                    } else {
+                        if (!jump_ok(code[ip + 6], ip)) break;
+                        ip = code[ip + 6];
+                    }
                     continue;
                 }
                 if (b && (op2 == 32 || op2 == 36) && code[ip + 5] == 6 && realscalar(b)) {
@@ -594,7 +614,12 @@ void m_xeq(mobjdf* fcn, int nargs) {
         }
         case 10:
             m_popfree();
-            ip = mvm.m_condflag == 0 ? code[ip + 1] : ip + 2;
+            if (mvm.m_condflag != 0) {
+                ip += 2;
+                continue;
+            }
+            if (!jump_ok(code[ip + 1], ip)) break;
+            ip = code[ip + 1];
             continue;
         case 11:
             if (mo_isfcn(*mvm.m_stak)) {

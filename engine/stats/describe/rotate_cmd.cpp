@@ -37,7 +37,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-// One sweep of planar rotations over the column pairs (i, i + 1).
+// One sweep of planar rotations over the column pairs (i, i + 1); Ld holds
+// the c columns being rotated.
 void fixbadB(const dmat& Ld, dmat& M, dmat& L, int c) {
     const int p = Ld.r;
     for (int i = 0; i + 1 < c; ++i) {
@@ -99,7 +100,9 @@ int rotate1(facrecdf* f, int display) {
         restart = false;
         M = dmat(c, c);
         for (int j = 0; j < c; ++j) M(j, j) = 1;
-        L = firstcols(Ld, c);
+        // The rotation acts on the first c columns only (c x c), whatever q.
+        const dmat Ldc = firstcols(Ld, c);
+        L = Ldc;
         if (c < 2) break;
         crit = 0;
         for (int iter = 1;; ++iter) {
@@ -112,14 +115,14 @@ int rotate1(facrecdf* f, int display) {
                 for (int i = 0; i < c; ++i) {
                     double t = 0;
                     for (int k = 0; k < p; ++k)
-                        t += Ld(k, j) * L(k, i) * (L(k, i) * L(k, i) - s[static_cast<std::size_t>(i)] / p);
+                        t += Ldc(k, j) * L(k, i) * (L(k, i) * L(k, i) - s[static_cast<std::size_t>(i)] / p);
                     B(j, i) = t;
                 }
             dmat A = dmul(B, B, true);
             std::vector<double> v(static_cast<std::size_t>(c));
             if (const int rc = eigenrs_ld(c, A.v.data(), c, v.data()); rc) return rc;
             if (v[0] <= 0 || c <= 2) {
-                fixbadB(Ld, M, L, c);
+                fixbadB(Ldc, M, L, c);
                 if (c == 2) crit = prev = 1;
             } else {
                 prev = crit;
@@ -143,7 +146,7 @@ int rotate1(facrecdf* f, int display) {
                 for (int i = 0; i < c; ++i)
                     for (int j = 0; j < c; ++j) At(i, j) = A(j, i);
                 M = dmul(dmul(dmul(B, A), D), At);
-                L = dmul(Ld, M);
+                L = dmul(Ldc, M);
             }
             if (!(iter < 3 || (crit - prev >= crit * f->rottol && iter < 1000))) break;
         }

@@ -400,4 +400,30 @@ line() { awk -F'\t' -v p="$2" '$1 == p {print $4, $5, $6}' "$out/$1"; }
 [[ $(line g2.txt main.b1) == "disabled shown B" ]] || fail "pages: b1 disabled: $(line g2.txt main.b1)"
 grep -qP '^main.cg\tcheckbox\t220 8 150 62\tenabled\tshown\tHeads\ton$' "$out/g2.txt" || fail "pages: cg line"
 
+# 8. Positions past what a screen holds, in the file and from setposition,
+# stop at 32767 either way (the edit field and list box one pixel lower, as
+# they sit, the list box one shorter; a button one lower).
+dlg far.dlg <<'EOF2'
+VERSION 10
+POSITION . . 400 300
+OK ok1
+DIALOG main
+BEGIN
+EDIT ed 10 2147483647 2147483647 .
+LISTBOX lb 2147483647 +2147483647 100 2147483647
+BUTTON bt 10 40 50 20, label("B")
+END
+EOF2
+run far <<'S'
+_dialog create far
+_dialog run far_dlg
+@dump controls dialog:far_dlg f1.txt
+.far_dlg.main.bt.setposition 2147483647 -2147483648
+@dump controls dialog:far_dlg f2.txt
+S
+frame() { awk -F'\t' -v p="$2" '$1 == p {print $3}' "$out/$1"; }
+[[ $(frame f1.txt main.ed) == "10 32768 32767 20" ]] || fail "far: edit at $(frame f1.txt main.ed)"
+[[ $(frame f1.txt main.lb) == "32767 32768 100 32766" ]] || fail "far: list box at $(frame f1.txt main.lb)"
+[[ $(frame f2.txt main.bt) == "32767 -32766 50 19" ]] || fail "far: button at $(frame f2.txt main.bt)"
+
 finish

@@ -111,6 +111,31 @@ TEST_F(DialogParse, PositionsAndDefines) {
     EXPECT_EQ(parse("VERSION 10\nPOSITION _x 1 1 1\n", &r2, "v"), 198);
 }
 
+// Positions past what a screen holds, absolute or relative to the last,
+// stop at 32767 either way; "." stays the mark of a value not given, and
+// "@" repeats the held value.
+TEST_F(DialogParse, PositionsHeldOnScreen) {
+    dlgrsrcdf r;
+    ASSERT_EQ(parse("VERSION 10\nPOSITION . . 100 100\nDIALOG main\nBEGIN\n"
+                    "TEXT a 10 20 2147483647 99999\n"
+                    "TEXT b +2147483647 -2147483647 -2147483647 +5\n"
+                    "TEXT c @ @ . -2147483648\nEND\n",
+                    &r),
+              0);
+    ASSERT_EQ(r.ndialogs, 1);
+    const auto& c = r.dialogs[0]->controls;
+    ASSERT_EQ(c.size(), 3u);
+    const struct {
+        std::int32_t x, y, xsize, ysize;
+    } want[] = {{10, 20, 32767, 32767}, {32767, -32767, -32767, 32767}, {32767, -32767, kPosNone, -32767}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(c[k].pos.x, want[k].x) << k;
+        EXPECT_EQ(c[k].pos.y, want[k].y) << k;
+        EXPECT_EQ(c[k].pos.xsize, want[k].xsize) << k;
+        EXPECT_EQ(c[k].pos.ysize, want[k].ysize) << k;
+    }
+}
+
 TEST_F(DialogParse, OptionsItemsAndButtons) {
     dlgrsrcdf r;
     ASSERT_EQ(parse(std::string(head) +

@@ -35,10 +35,20 @@ TEST(GraphSave, PathArguments) {
     }
 }
 
+// The one application of the process (the refusal below beeps through it).
+tvkit::application& the_app() {
+    static int argc = 1;
+    static char name[] = "gsave_tests";
+    static char* argv[] = {name, nullptr};
+    static tvkit::application app(argc, argv);
+    return app;
+}
+
 // The panels of other windows, answered as a user would: the format item
 // chosen comes back, and an open panel's name that does not fit the
 // caller's buffer is refused rather than cut.
 TEST(GraphSave, PanelsOfOtherWindows) {
+    the_app();
     char dir[] = "/tmp/gsave_test_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     setenv("TALVO_GUI_OUT", dir, 1);

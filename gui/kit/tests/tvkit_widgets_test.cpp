@@ -1,9 +1,10 @@
 // Unit tests of the layer's second set of widgets, run offscreen: the idle
 // hooks of the pass, the tool strip's layout, the outline's questions, and
 // the list of rows (what it draws and what it reports), and the fields'
-// number formatter and borrowed focus.
+// number formatter and borrowed focus; frames far off the window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,31 @@ TEST(TvkitCombo, InsertionBorrowsTheFocusQuietly) {
     a.set_enabled(false);
     a.insert("mpg", false);
     EXPECT_EQ(a.text(), "price weight mpg");
+}
+
+// A frame far off the window (or not a number) is held within the largest
+// size a widget may have, made or moved; an ordinary one is kept as it is,
+// in whole pixels.
+TEST(TvkitWidget, FramesFarOffAreHeld) {
+    app();
+    tvkit::window w("F", {10, 10, 300, 100});
+    const double most = 16777215;  // the toolkit's largest widget size
+    tvkit::widget b(w, tvkit::widget_kind::push_button, {1e12, -1e12, 1e12, 20});
+    const tvkit::rect made = b.frame();
+    EXPECT_EQ(made.x, most);
+    EXPECT_EQ(made.y, -most);
+    EXPECT_EQ(made.w, most);
+    EXPECT_EQ(made.h, 20);
+    b.set_frame({-3e9, 4e9, -5, std::nan("")});
+    const tvkit::rect moved = b.frame();
+    EXPECT_EQ(moved.x, -most);
+    EXPECT_EQ(moved.y, most);
+    EXPECT_EQ(moved.w, 0);
+    EXPECT_EQ(moved.h, 0);
+    b.set_frame({12.7, 30.2, 80.9, 19.5});
+    const tvkit::rect plain = b.frame();
+    EXPECT_EQ(plain.x, 12);
+    EXPECT_EQ(plain.y, 30);
+    EXPECT_EQ(plain.w, 80);
+    EXPECT_EQ(plain.h, 19);
 }

@@ -130,6 +130,14 @@ TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
     EXPECT_EQ(c->statusText(), "looking up host...");
     talvo::entertain("");
     EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
+    // Closed while the application lives (never by the ending process's
+    // destructors, whose order is not the toolbar's): nothing shows again.
+    talvo_gui::closeMainToolbar();
+    EXPECT_EQ(talvo_gui::TVMainToolbarController::sharedInstance(), nullptr);
+    talvo_gui::drawstatus("gone");
+    std::memset(buf, 'x', sizeof buf);
+    talvo_gui::getcurstat(buf);
+    EXPECT_EQ(buf[0], 'x');
 }
 
 // The output of a shell command line, its last line end taken off.

@@ -1,7 +1,7 @@
 * _rotate_mat: varimax against R's varimax (tests/oracles/rotate_mat.R),
-* with row normalisation, on two of three factors; promax's fit to its
-* target; options refused; the matrix named keeps its row names; a factor
-* solution in memory is left as it was.
+* with row normalisation, on two of three factors and on three of four;
+* promax's fit to its target; options refused; the matrix named keeps its
+* row names; a factor solution in memory is left as it was.
 matrix input L = (.8,.3,.1\.7,.2,.3\.6,.4,-.2\.2,.7,.2\.1,.8,.1\.3,.6,.4)
 matrix rownames L = a b c d e f
 matrix input R_v = (0.80444356763056568,0.23205212207893439,-0.19754077841415729\0.75826113657404581,0.20806595010077045,0.041816374425576675\0.53497362939459603,0.25672917044747118,-0.45595323103770957\0.26030702225795482,0.70317894825641847,-0.088202159226371452\0.13974485054870794,0.77801478786828848,-0.18752164302656321\0.40708338002473748,0.65857655866862308,0.10276204591107291)
@@ -20,6 +20,11 @@ _rotate_mat A = L, factors(2)
 assert mreldif(A, R_2) < 1e-6 & colsof(r(T)) == 2 & r(f) == 2
 _rotate_mat A = L, factors(9)
 assert colsof(A) == 3
+* Three of four factors: the fourth column takes no part, so the loadings
+* are R's varimax of the first three.
+matrix L4 = L, (.2\-.1\.3\.1\-.2\.05)
+_rotate_mat A = L4, factors(3) ltolerance(1e-15)
+assert mreldif(A, R_v) < 1e-7 & mreldif(r(T), R_T) < 1e-7 & r(f) == 3
 _rotate_mat A = L, promax
 matrix D = L*r(T)
 assert mreldif(D, A) < 1e-12

@@ -1,18 +1,19 @@
 # Runs the mutants of a test on untrusted files, sourced after prog is set:
-# run_mutants N runs ../try.do in each of r0 ... r(N-1) and sets crashed to
-# the number of runs that ended by a signal other than the interruption or
-# without printing "survived". A run still going after 10 seconds (mutated
-# code may loop for ever, as written code may) is interrupted, and stopped
-# if need be, and counts as survived.
+# run_mutants N [LIMIT] runs ../try.do in each of r0 ... r(N-1) at a
+# terminal and sets crashed to the number of runs that did not end well.
+# A run still going after LIMIT seconds (10 by default; mutated code may
+# loop for ever, as written code may) gets a break, which must stop the
+# command and let the rest of try.do run; a run that needs SIGKILL after
+# that, or ends by a signal, or does not print "survived", counts.
+mutants_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 run_mutants() {
   crashed=0
-  local i status
+  local i status how limit=${2:-10} p
+  p=$(realpath "$prog")
   for i in $(seq 0 $(($1 - 1))); do
-    (cd "r$i" && HOME=$PWD timeout -k 10 -s INT 10 "$prog" -q <../try.do >out 2>err)
-    status=$?
-    if [[ $status -ne 0 && $status -ne 124 && $status -ne 137 ]] ||
-       { [[ $status -eq 0 ]] && ! grep -q '^survived$' "r$i/out"; }; then
-      echo "mutant $i: status $status"
+    read -r status how < <(cd "r$i" && HOME=$PWD /usr/bin/python3 "$mutants_lib/pty_run.py" "$p" ../try.do "$limit" out)
+    if [[ $how == killed || $status != 0 ]] || ! grep -q '^survived$' "r$i/out"; then
+      echo "mutant $i: status $status ($how)"
       crashed=$((crashed + 1))
     fi
   done
