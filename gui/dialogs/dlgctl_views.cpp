@@ -373,7 +373,11 @@ public:
     void made() override {
         hook_field();
         widget* f = at(field_);
-        f->on_text_edited = [this] { update_value(); };
+        f->on_text_edited = [this] {
+            typing_ = true;
+            update_value();
+            typing_ = false;
+        };
         f->on_end_editing = [this] { end_editing(); };
         at(up_)->on_click = [this] { step(1); };
         at(down_)->on_click = [this] { step(-1); };
@@ -408,10 +412,14 @@ public:
         spinner_msg_en_change(this);
     }
     double number() const override { return value_; }
+    // While the user types, the field keeps the text typed so far: a number
+    // on its way past a limit (the 9 of 90 above a minimum of 10) is not
+    // replaced by the limit, which the next digit would then follow; the
+    // end of the editing shows the accepted number.
     void set_number(double z) override {
         if (z >= misval) return;
         value_ = std::clamp(z, lo_, hi_);
-        if (at(field_)) at(field_)->set_number(value_);
+        if (at(field_) && !typing_) at(field_)->set_number(value_);
     }
     void set_limits(double lo, double hi) override {
         lo_ = lo >= misval ? -1e300 : lo;
@@ -430,6 +438,7 @@ public:
 private:
     int up_ = 0, down_ = 0;
     double value_ = misval, lo_ = -1e300, hi_ = 1e300;
+    bool typing_ = false;
 };
 
 // A field with a button at its right (EXP), and the browser (BROWSE/FILE).

@@ -321,6 +321,36 @@ expect "5: 5 [S]"
 expect "range: 5 [5 5] [SSS]"
 grep -q $'^main.sp1\tspinner\t.*\t1$' "$out/sp.txt" || fail "spinner_window: the field does not show 1"
 
+# Digits typed one by one reach a number whose first digit lies below the
+# minimum (9, then 90, with the limits 10 and 99): the field keeps the
+# digits typed while the value is the nearest number within the limits.
+dlg lv.dlg <<'E'
+VERSION 10
+POSITION . . 200 80
+OK ok1
+CANCEL can1
+DIALOG main
+BEGIN
+SPINNER lv 10 10 80 ., min(10) max(99) default(95)
+END
+E
+run spinner_typed <<'S'
+_dialog show lv
+@focus dialog:lv_dlg main.lv/field
+@key ctrl+a
+@type 90
+display "90: `.lv_dlg.main.lv.value'"
+@dump controls dialog:lv_dlg t1.txt
+@key ctrl+a
+@type 5
+display "5: `.lv_dlg.main.lv.value'"
+@dump controls dialog:lv_dlg t2.txt
+S
+expect "90: 90"
+expect "5: 10"
+grep -q $'^main.lv\tspinner\t.*\t90\t90$' "$out/t1.txt" || fail "spinner_typed: the field after 90: $(grep lv "$out/t1.txt")"
+grep -q $'^main.lv\tspinner\t.*\t5\t10$' "$out/t2.txt" || fail "spinner_typed: the field while 5 is typed: $(grep lv "$out/t2.txt")"
+
 # 7. A view that is gone: members after OK change the objects only, and
 # the next opening shows them.
 edit_run gone <<'S'

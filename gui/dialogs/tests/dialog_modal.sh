@@ -133,11 +133,10 @@ display "link [`.l1_dlg.__MESSAGE.value']"
 S
 expect 'rename [price] relabel [price `"Price in USD"'"']"
 expect "link [hi there]"
-alert "Unable to invoke format_chooser dialog (error 601)"
 alert "Unable to invoke nosuch, name(n1) dialog (error 601)"
 # A child closed just before its parent's OK does not come back to the list.
 ! grep -q "^dialog:$T" "$out/d5.txt" || fail "items: a closed window back in the list: $(cat "$out/d5.txt")"
-for w in variable_rename_dlg variable_relabel_dlg l1_dlg; do
+for w in variable_rename_dlg variable_relabel_dlg format_chooser_dlg l1_dlg; do
   grep -q "^dialog:$w$T" "$out/d4.txt" || fail "items: no window $w: $(cat "$out/d4.txt")"
 done
 finish

@@ -23,10 +23,20 @@ alert() { grep -qF -- "$1" "$out/alerts.txt" 2>/dev/null || fail "$group: no ale
 no_alerts() { [[ ! -s $out/alerts.txt ]] || { fail "$group: alerts:"; cat "$out/alerts.txt" >&2; }; }
 has() { grep -qxF -- "$1" "$out/$2" 2>/dev/null || fail "$group: $2 lacks: $1"; }
 
-# The file as shipped: comments only, no alert.
-run shipped "@dump filemenu Data m.txt"
+# The file as shipped is read without an alert and fills the menus with
+# the dialogs' items (shipped_dialogs.sh opens them).
+run shipped "@dump filemenu Data m.txt
+@dump filemenu Statistics s.txt
+@dump filemenu Graphics g.txt
+@dump filemenu Import i.txt
+@dump filemenu Export e.txt"
 no_alerts
-[[ ! -s $out/m.txt ]] || fail "shipped: the Data menu is not empty"
+has $'\tDescribe the data in memory\tDB describe' m.txt
+has $'Notes\tnotes_dlg' m.txt
+has $'\tLinear regression\tDB regress' s.txt
+has $'Histogram\tDB graph7_histogram' g.txt
+has $'ODBC data source (odbc load)\tDB odbc_load' i.txt
+has $'Dataset (save)\tDB save' e.txt
 
 printf '}\n' >"$mnu"
 run brace ""
