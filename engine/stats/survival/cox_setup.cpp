@@ -148,16 +148,15 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     }
     // Collinear covariates leave the list (with a note each).
     if (vlist.lnvar > 1) {
-        const std::int32_t fa1 = estsample.fastaccess1, fa2 = estsample.fastaccess2;
-        const wgtdf wsave = wgt;
-        // The collinearity step reads the sample marker, unweighted.
+        // The collinearity step reads the sample from the marker (this
+        // command makes no list or weight work variables; those of an
+        // earlier command are gone), unweighted.
         estsample.fastaccess1 = 0;
         estsample.fastaccess2 = 0;
+        const wgtdf wsave = wgt;
         wgt.weclause = 0;
         int nd = 0;
         const int rc = rmcollwrk(1, 1, 1, &nd);
-        estsample.fastaccess1 = fa1;
-        estsample.fastaccess2 = fa2;
         wgt = wsave;
         if (rc == -2000) return 2000;
         if (rc) return rc;
