@@ -82,7 +82,11 @@ program define _cluspart, rclass
 	}
 	quietly count if `touse'
 	local n = r(N)
-	if `k' < 1 | `k' > `n' {
+	if `k' < 1 {
+		di as err "k must be at least 1"
+		exit 198
+	}
+	if `k' > `n' {
 		di as err "k must be <= to the number of selected observations"
 		exit 198
 	}
