@@ -144,21 +144,70 @@ int fixvt0(coxprobdf& cp) {
     return 0;
 }
 
+namespace {
+
+// One stable pass of a least-significant-digit radix sort: the records rec
+// (with their keys key) by byte b of the keys, into the scratch arrays and
+// back. A byte all keys share leaves the order as it is.
+void radix_pass(std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec, std::vector<std::uint64_t>& k2,
+                std::vector<std::int32_t>& r2, int b) {
+    const std::size_t n = key.size();
+    const int shift = 8 * b;
+    std::size_t cnt[257] = {};
+    for (std::size_t i = 0; i < n; ++i) ++cnt[((key[i] >> shift) & 0xff) + 1];
+    for (int v = 0; v < 256; ++v)
+        if (cnt[v + 1] == n) return;
+    for (int v = 0; v < 256; ++v) cnt[v + 1] += cnt[v];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = cnt[(key[i] >> shift) & 0xff]++;
+        k2[at] = key[i];
+        r2[at] = rec[i];
+    }
+    key.swap(k2);
+    rec.swap(r2);
+}
+
+// A double as an unsigned number in the same order (0 and -0 alike).
+inline std::uint64_t sortable(double x) noexcept {
+    if (x == 0) x = 0;
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return (u >> 63) ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
 void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) {
-    const auto less = [&](std::int32_t ra, std::int32_t rb) {
-        const std::int32_t a = (ra < 0 ? -ra : ra) - 1, b = (rb < 0 ? -rb : rb) - 1;
-        const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
-        if (!cp.stratum.empty() && cp.stratum[i] != cp.stratum[j]) return cp.stratum[i] < cp.stratum[j];
-        const double ta = ra < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]);
-        const double tb = rb < 0 ? cp.t[j] : (cp.t0.empty() ? 0.0 : cp.t0[j]);
-        if (ta != tb) return ta < tb;
-        const int ca = ra < 0 ? cp.code[i] : kCodeEntry, cb = rb < 0 ? cp.code[j] : kCodeEntry;
-        if (ca != cb) return ca < cb;
-        return cp.obs[i] < cp.obs[j];
+    // A stable radix sort, key by key from the least significant: the
+    // observation (skipped when each kind of record is already in
+    // observation order, as the set-up lays them), the code, the time and
+    // the stratum. Linear in the records on any input.
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n < 2) return;
+    std::vector<std::int32_t> rec(first, last), r2(n);
+    std::vector<std::uint64_t> key(n), k2(n);
+    const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
+    const auto by = [&](auto&& f, int bytes) {
+        for (std::size_t i = 0; i < n; ++i) key[i] = f(rec[i]);
+        for (int b = 0; b < bytes; ++b) radix_pass(key, rec, k2, r2, b);
     };
-    // Introsort: its recursion depth is bounded by 2 log2 n on any input,
-    // data already in time order included.
-    std::sort(first, last, less);
+    bool inorder = true;
+    std::int32_t lastexit = -1, lastentry = -1;
+    for (std::size_t i = 0; i < n && inorder; ++i) {
+        std::int32_t& prev = rec[i] < 0 ? lastexit : lastentry;
+        const std::int32_t o = cp.obs[mem(rec[i])];
+        inorder = o > prev;
+        prev = o;
+    }
+    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); }, 4);
+    by([&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); }, 1);
+    by([&](std::int32_t r) {
+        const std::size_t i = mem(r);
+        return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
+    }, 8);
+    if (!cp.stratum.empty())
+        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); }, 4);
+    std::copy(rec.begin(), rec.end(), first);
 }
 
 namespace {
