@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/output/errmsg.h"
 
@@ -148,21 +149,40 @@ namespace {
 
 // One stable pass of a least-significant-digit radix sort: the records rec
 // (with their keys key) by byte b of the keys, into the scratch arrays and
-// back. A byte all keys share leaves the order as it is.
-void radix_pass(std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec, std::vector<std::uint64_t>& k2,
-                std::vector<std::int32_t>& r2, int b) {
-    const std::size_t n = key.size();
+// back. Each share of split sp counts its bytes and moves its records to
+// the places its counts give (shares in order within a byte value), so the
+// order is that of a serial pass. A byte all keys share leaves the order
+// as it is.
+void radix_pass(const smpsplitdf& sp, std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec,
+                std::vector<std::uint64_t>& k2, std::vector<std::int32_t>& r2, int b) {
+    const std::int64_t n = static_cast<std::int64_t>(key.size());
     const int shift = 8 * b;
-    std::size_t cnt[257] = {};
-    for (std::size_t i = 0; i < n; ++i) ++cnt[((key[i] >> shift) & 0xff) + 1];
-    for (int v = 0; v < 256; ++v)
-        if (cnt[v + 1] == n) return;
-    for (int v = 0; v < 256; ++v) cnt[v + 1] += cnt[v];
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = cnt[(key[i] >> shift) & 0xff]++;
-        k2[at] = key[i];
-        r2[at] = rec[i];
+    const std::size_t T = static_cast<std::size_t>(std::max(sp.T, 1));
+    std::vector<std::int64_t> cnt(T * 256, 0);
+    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * 256;
+        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & 0xff];
+    });
+    std::vector<std::int64_t> at(T * 256);
+    std::int64_t pos = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+        std::int64_t tot = 0;
+        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * 256 + v];
+        if (tot == n) return;
+        for (std::size_t t = 0; t < T; ++t) {
+            at[t * 256 + v] = pos;
+            pos += cnt[t * 256 + v];
+        }
     }
+    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * 256;
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const std::size_t ii = static_cast<std::size_t>(i);
+            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & 0xff]++);
+            k2[to] = key[ii];
+            r2[to] = rec[ii];
+        }
+    });
     key.swap(k2);
     rec.swap(r2);
 }
@@ -187,9 +207,12 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     std::vector<std::int32_t> rec(first, last), r2(n);
     std::vector<std::uint64_t> key(n), k2(n);
     const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
+    const smpsplitdf sp = smp_split(static_cast<std::int64_t>(n), 8192);
     const auto by = [&](auto&& f, int bytes) {
-        for (std::size_t i = 0; i < n; ++i) key[i] = f(rec[i]);
-        for (int b = 0; b < bytes; ++b) radix_pass(key, rec, k2, r2, b);
+        for_each_share(sp, static_cast<std::int64_t>(n), [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) key[i] = f(rec[i]);
+        });
+        for (int b = 0; b < bytes; ++b) radix_pass(sp, key, rec, k2, r2, b);
     };
     bool inorder = true;
     std::int32_t lastexit = -1, lastentry = -1;
@@ -216,8 +239,11 @@ template <class T>
 void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
     if (v.empty()) return;
     std::vector<T> out(v.size());
-    for (std::size_t k = 0; k < from.size(); ++k)
-        for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    const std::int64_t n = static_cast<std::int64_t>(from.size());
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+            for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    });
     v.swap(out);
 }
 
