@@ -16,18 +16,18 @@ generate double x1 = mod(_n * 7919, 10007) / 10007 + mod(_n * 4, 101) / 997
 generate double x2 = mod(_n * 7927, 10007) / 10007 + mod(_n * 5, 101) / 997
 foreach procs in 1 $P {
   set processors \`procs'
-  capture drop g
   timer clear
   timer on 1
-  quietly cluster kmeans x1 x2, k(5) name(g)
+  quietly cluster kmeans x1 x2, k(5) name(g\`procs')
   timer off 1
   quietly timer list
+  local secs = r(t1)
   local sizes
   forvalues j = 1/5 {
-    quietly count if g == \`j'
+    quietly count if g\`procs' == \`j'
     local sizes \`sizes' \`r(N)'
   }
-  display "T kmeans \`procs' " %9.3f r(t1) " \`sizes'"
+  display "T kmeans \`procs' " %9.3f \`secs' " \`sizes'"
 }
 EOD
 bench_talvo "$work/bench.do" "$work/talvo.txt"
