@@ -130,6 +130,24 @@ int getrinv(const matdf& R, const std::vector<int>& slots, rinvdf* ri) {
     return 0;
 }
 
+// The cells the pass reads: by column while the records are in
+// observation order, else through the accessor.
+struct geecells {
+    bool fast = false;
+    std::vector<datacolumn> x;
+    datacolumn mui{}, N{}, depv{}, wvar{}, th{};
+    explicit geecells(const geerq& q) : fast(dataset.mapj_identity) {
+        if (!fast) return;
+        for (const std::int32_t v : q.xvars) x.push_back(data_column(v));
+        mui = data_column(q.mui);
+        N = data_column(q.N);
+        depv = data_column(q.depv);
+        wvar = data_column(q.wvar);
+        if (q.th) th = data_column(q.th);
+    }
+    double get(const datacolumn& c, std::int32_t v, std::int32_t o) const { return fast ? c.get(o) : talvo_data(v, o); }
+};
+
 // One thread's scratch over its panels.
 struct geescratch {
     rinvdf ri;
@@ -146,8 +164,8 @@ struct geeblock {
 };
 
 // The terms of panel P (number p) into block B.
-void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, const grpinfodf& P, std::int32_t p,
-              geescratch& S, geeblock& B) {
+void geepanel(const geerq& q, const geecells& C, const matdf& Rh, const std::vector<double>& b, const grpinfodf& P,
+              std::int32_t p, geescratch& S, geeblock& B) {
     const int k = q.k, n = q.n;
     const std::size_t ks = static_cast<std::size_t>(k);
     const bool phimode = q.phi[0] != 0;
@@ -162,7 +180,7 @@ void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, con
     for (int j = 0; j < T; ++j) {
         int sl = j;
         if (q.th) {
-            const double t = talvo_data(q.th, P.first + j);
+            const double t = C.get(C.th, q.th, P.first + j);
             sl = t >= 1 && t < n + 1 ? static_cast<int>(t) - 1 : -1;
             // a slot outside 1..n or used twice in the panel
             if (sl < 0 || S.seen[static_cast<std::size_t>(sl)] == p) {
@@ -185,9 +203,9 @@ void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, con
     for (int j = 0; j < T; ++j) {
         const std::int32_t o = P.first + j;
         double* x = X.data() + static_cast<std::size_t>(j) * ks;
-        for (std::size_t c = 0; c < q.xvars.size(); ++c) x[c] = talvo_data(q.xvars[c], o);
+        for (std::size_t c = 0; c < q.xvars.size(); ++c) x[c] = C.fast ? C.x[c].get(o) : talvo_data(q.xvars[c], o);
         if (q.cons) x[ks - 1] = 1;
-        const double eta = talvo_data(q.mui, o), N = talvo_data(q.N, o);
+        const double eta = C.get(C.mui, q.mui, o), N = C.get(C.N, q.N, o);
         double mu = 0, dmu = 0, sf = 1;
         if (!gee_link(q.L, eta, N, phimode && q.score, &mu, &dmu, &sf)) {
             B.rc = 430;
@@ -201,7 +219,7 @@ void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, con
             d[c] = x[c] * dmu;
             db += d[c] * b[c];
         }
-        const double y = talvo_data(q.depv, o);
+        const double y = C.get(C.depv, q.depv, o);
         e[static_cast<std::size_t>(j)] = phimode ? y - mu : db + y - mu;
         if (!gauss) {
             const double var = gee_variance(q.L, mu, N);
@@ -214,7 +232,7 @@ void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, con
             for (std::size_t c = 0; c < ks; ++c) D[j * ks + c] *= r[j];
             e[j] *= r[j];
         }
-    const double w1 = talvo_data(q.wvar, P.first);
+    const double w1 = C.get(C.wvar, q.wvar, P.first);
     if (phimode) {
         double ss = 0;
         for (double x : e) ss += x * x;
@@ -236,11 +254,11 @@ void geepanel(const geerq& q, const matdf& Rh, const std::vector<double>& b, con
     if (!phimode) {
         for (std::size_t a = 0; a < ks; ++a) {
             for (std::size_t j = 0; j < Ts; ++j)
-                xy[a] += M[a * Ts + j] * talvo_data(q.wvar, P.first + static_cast<std::int32_t>(j)) * e[j];
+                xy[a] += M[a * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * e[j];
             for (std::size_t c = a; c < ks; ++c) {
                 double t = 0;
                 for (std::size_t j = 0; j < Ts; ++j)
-                    t += M[c * Ts + j] * talvo_data(q.wvar, P.first + static_cast<std::int32_t>(j)) * D[j * ks + a];
+                    t += M[c * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * D[j * ks + a];
                 xx[c * ks + a] += t;
             }
         }
@@ -302,6 +320,7 @@ int geebeta_u(geerq& q) {
         } catch (const std::bad_alloc&) {
             return error(909);
         }
+        const geecells cells(q);
         for_each_block(bl.nb, T, [&](int t, std::int64_t bi) {
             geeblock& B = blk[static_cast<std::size_t>(bi)];
             geescratch& S = scr[static_cast<std::size_t>(t)];
@@ -309,7 +328,7 @@ int geebeta_u(geerq& q) {
             std::int32_t counter = 0;
             for (std::int64_t p = r.lo; p < r.hi && !B.rc; ++p) {
                 if (share_break(counter)) return;
-                geepanel(q, Rh, b, panels[static_cast<std::size_t>(p)], static_cast<std::int32_t>(p), S, B);
+                geepanel(q, cells, Rh, b, panels[static_cast<std::size_t>(p)], static_cast<std::int32_t>(p), S, B);
             }
         });
         for (const geeblock& B : blk) {
