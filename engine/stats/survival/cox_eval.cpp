@@ -111,12 +111,23 @@ struct scanblk {
     coxaccdf part;       // lnf, g and H of the groups met in the block
     coxaccdf head;       // sums of the records before its first stratum start
     coxaccdf carry;      // sums of the later records of the stratum it ends in
-    coxaccdf sum;        // the carry and the block's own sums of a group
     bool whole = false;  // no stratum starts after its first record
     bool lostart = false;
     bool ties = false;
     int rc = 0;
     std::vector<double> row, xsum, F1, F2, S1, m, msum, M;
+};
+
+// The risk set a group meets: the block's own sums L and, while the
+// block's last stratum lasts, the carry C from the later blocks, read as
+// the sum of their totals (no copy per group).
+struct riskview {
+    const coxaccdf& L;
+    const coxaccdf* C;
+    bool deriv;
+    double S0() const { return C ? C->S0() + L.S0() : L.S0(); }
+    double S1(int i) const { return C ? C->S1(i) + L.S1(i) : L.S1(i); }
+    double S2(int i, int j) const { return C ? C->S2(i, j) + L.S2(i, j) : L.S2(i, j); }
 };
 
 struct riskscan {
@@ -144,7 +155,7 @@ struct riskscan {
         a.add(row.data(), cp.isexit(q) ? e : -e);
     }
     // The terms of the failures at q ... e - 1 against the risk set S.
-    void group(const coxaccdf& S, scanblk& B, std::int32_t q, std::int32_t e) const {
+    void group(const riskview& S, scanblk& B, std::int32_t q, std::int32_t e) const {
         const int D = e - q;
         const std::size_t K = static_cast<std::size_t>(k);
         const bool efr = HandleTies == kTiesEfron && D > 1;
@@ -180,6 +191,20 @@ struct riskscan {
         const double S0 = S.S0();
         if (!S.deriv) {
             for (int r = 0; r < rounds; ++r) P.lnf -= tt * std::log(S0 - (efr ? static_cast<double>(r) / D * F0 : 0.0));
+            return;
+        }
+        if (!efr) {
+            // one round against the whole risk set (the general form below
+            // with nothing taken away, in the same bits)
+            P.lnf -= tt * std::log(S0);
+            const double a = 1 / S0;
+            for (std::size_t c = 0; c < K; ++c) B.m[c] = S.S1(static_cast<int>(c)) * a;
+            for (std::size_t c = 0; c < K; ++c) {
+                P.g[c] -= B.xsum[c] - tt * B.m[c];
+                double* h = P.H.data() + c * K;
+                for (std::size_t d = 0; d <= c; ++d)
+                    h[d] += tt * (S.S2(static_cast<int>(c), static_cast<int>(d)) * a - B.m[c] * B.m[d]);
+            }
             return;
         }
         // Round r takes the risk set less r/D of the group's own sums: with
@@ -236,7 +261,6 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
             B.part.init(k, acc.deriv, acc.plain);
             B.head.init(k, acc.deriv, acc.plain);
             B.carry.init(k, acc.deriv, acc.plain);
-            B.sum.init(k, acc.deriv, acc.plain);
             B.row.assign(static_cast<std::size_t>(k) + 1, 0.0);
             B.xsum.assign(static_cast<std::size_t>(k), 0.0);
             B.S1.assign(static_cast<std::size_t>(k), 0.0);
@@ -280,8 +304,8 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         const smpsharedf r = smp_block(bl, b, npos, first);
         const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
         // The block's own sums L start from nothing (their rounding stays
-        // that of a block); a group sees them added to the carry while
-        // the block's last stratum lasts.
+        // that of a block); a group sees their totals added to the carry's
+        // while the block's last stratum lasts.
         coxaccdf& L = B.head;
         L.clear();
         bool carried = true;
@@ -289,13 +313,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         for (std::int32_t q = hi - 1; q >= lo; --q) {
             if ((q & 4095) == 0 && share_break(counter)) return;
             rs.put(L, q, B.row);
-            if (rs.groupstart(q)) {
-                if (carried) {
-                    B.sum.assign_sums(B.carry);
-                    B.sum.fold(L);
-                }
-                rs.group(carried ? B.sum : L, B, q, rs.groupend(q));
-            }
+            if (rs.groupstart(q)) rs.group(riskview{L, carried ? &B.carry : nullptr, L.deriv}, B, q, rs.groupend(q));
             if (cp.isfirststrata(q)) {
                 L.clear();
                 carried = false;

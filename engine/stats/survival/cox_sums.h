@@ -79,16 +79,6 @@ struct coxaccdf {
             }
         }
     }
-    // Takes the risk-set sums of o (same k) in place of these.
-    void assign_sums(const coxaccdf& o) {
-        s0 = o.s0;
-        s0err = o.s0err;
-        if (!deriv) return;
-        std::copy(o.s1.begin(), o.s1.end(), s1.begin());
-        std::copy(o.s1err.begin(), o.s1err.end(), s1err.begin());
-        std::copy(o.s2.begin(), o.s2.end(), s2.begin());
-        std::copy(o.s2err.begin(), o.s2err.end(), s2err.begin());
-    }
     // Adds the risk-set sums of o (same k) to these: each sum and, when
     // compensated, each error term.
     void fold(const coxaccdf& o) {
