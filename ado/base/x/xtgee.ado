@@ -347,9 +347,7 @@ end
 * The linear predictor at b into the variable mu
 program define _xtgee_eta
 	args b mu x cons
-	tempname s
-	matrix score double `s' = `b'
-	quietly replace `mu' = `s'
+	quietly matrix score double `mu' = `b', replace
 end
 
 * With mu holding the means at b (the identity link leaves the linear
