@@ -1,15 +1,15 @@
 #!/bin/bash
 # Benchmark of the proportional-hazards fit: cox t x1-x5, dead(d) on N
-# subjects (default 1,000,000) with breslow, efron, robust and mgale(), at
-# one processor and at all of them; then R's coxph on the same data.
-#   usage: cox.sh TALVO-PX SYSDIR [N]
-set -u
-prog=$(realpath "$1") sysdir=$(realpath "$2")/
-N=${3:-1000000}
+# subjects (default 1,000,000), Breslow and Efron, with few tied failure
+# times (t) and with many (t1: times to one decimal, about 150 distinct
+# times), at one processor and at P (default 8); then R's coxph on the same
+# data in the same run. Prints both times, the ratio Talvo/coxph at 1 and
+# at P processors and the speed-up, with the machine's load before and
+# after; robust and mgale() are timed for Talvo alone.
+#   usage: cox.sh TALVO-PX SYSDIR [N [P]]
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-all=$(nproc)
+source "$here/../ratio_table.sh"
+bench_init "$@"
 cat >"$work/bench.do" <<EOD
 set memory 3000m
 clear
@@ -20,19 +20,35 @@ forvalues k = 1/5 {
   generate double x\`k' = mod(_n * \`p', 1009) / 1009 - .5
 }
 generate double u = (mod(_n * 104729, 999983) + .5) / 999983
-generate double t = ceil(-ln(u) * exp(-(.5*x1 - .3*x2 + .2*x3 + .1*x4 - .4*x5)) * 4000000)
+generate double e = -ln(u) * exp(-(.5*x1 - .3*x2 + .2*x3 + .1*x4 - .4*x5))
+generate double t = ceil(e * 4000000)
+generate double t1 = max(floor(e * 10 + .5) / 10, .1)
 generate byte d = mod(_n * 7, 10) >= 3
-foreach procs in 1 $all {
+foreach procs in 1 $P {
   set processors \`procs'
-  foreach opt in breslow efron "breslow robust" "breslow mgale(m\`procs')" {
+  foreach tv in t t1 {
+    foreach m in breslow efron {
+      timer clear
+      timer on 1
+      quietly cox \`tv' x1-x5, dead(d) \`m'
+      timer off 1
+      quietly timer list
+      matrix b = e(b)
+      display "T \`m'_\`tv' \`procs' " %9.3f r(t1) " " %20.6f e(ll) " " %17.12f b[1,1] " " %17.12f b[1,5]
+    }
+  }
+  foreach opt in robust "mgale(m\`procs')" {
     timer clear
     timer on 1
     quietly cox t x1-x5, dead(d) \`opt'
     timer off 1
     quietly timer list
-    display "cox \`opt' procs \`procs' N $N: " %8.3f r(t1) " s  ll " %15.6f e(ll)
+    display "X cox \`opt' procs \`procs': " %8.3f r(t1) " s"
   }
 }
 EOD
-cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^cox"
-Rscript "$here/cox_peers.R" "$N"
+bench_talvo "$work/bench.do" "$work/talvo.txt"
+grep "^X " "$work/talvo.txt" | cut -c3-
+Rscript "$here/cox_peers.R" "$N" >"$work/peer.txt"
+grep -v "^R " "$work/peer.txt"
+bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

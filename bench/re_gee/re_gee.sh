@@ -1,9 +1,10 @@
 #!/bin/bash
 # Benchmark of the adaptive points, the random-effects linear fit and GEE on
-# G panels of 8 (default 100,000) with 5 covariates: _GetAdap ... logit at
-# one processor and at all of them; xtreg ..., mle; xtgee ...,
-# family(binomial) corr(exchangeable) robust (one processor); then lme4's
-# lmer(REML = FALSE) and geepack's geeglm on the same data.
+# G panels of 8 (default 100,000) with 5 covariates: _GetAdap ... logit,
+# xtreg ..., mle and xtgee ..., family(binomial) corr(exchangeable) robust,
+# each at one processor and at P (default 8; BENCH_PROCS sets it), with
+# the machine's load; then lme4's lmer(REML = FALSE) and geepack's geeglm
+# on the same data.
 #   usage: re_gee.sh TALVO-PX SYSDIR [G]
 set -u
 prog=$(realpath "$1") sysdir=$(realpath "$2")/
@@ -12,7 +13,7 @@ n=$((G * 8))
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-all=$(nproc)
+all=${BENCH_PROCS:-8}
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
@@ -51,13 +52,17 @@ foreach procs in 1 $all {
   quietly timer list
   display "xtreg, mle procs \`procs' panels $G: " %8.3f r(t1) " s"
 }
-set processors 1
-timer clear
-timer on 1
-quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust
-timer off 1
-quietly timer list
-display "xtgee procs 1 panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
+foreach procs in 1 $all {
+  set processors \`procs'
+  timer clear
+  timer on 1
+  quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust
+  timer off 1
+  quietly timer list
+  display "xtgee procs \`procs' panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
+}
 EOD
+echo "load before: $(uptime)"
 cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^_GetAdap\|^xtreg\|^xtgee"
+echo "load after:  $(uptime)"
 Rscript "$here/re_gee_peers.R" "$G"

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Benchmark of the random-intercept evaluator and fit: _XTLLCalc ... madapt
 # quad(12) with todo(0) and todo(1), and xtlogit ..., quad(12), on G panels
-# of 8 (default 100,000) with 10 covariates, at one processor and at all of
-# them; then lme4's glmer(nAGQ = 12) on the same data: one evaluation of the
-# deviance function and the whole fit.
+# of 8 (default 100,000) with 10 covariates, at one processor and at P
+# (default 8; BENCH_PROCS sets it); then lme4's glmer(nAGQ = 12) on the
+# same data: one evaluation of the deviance function and the whole fit.
 #   usage: re_panels.sh TALVO-PX SYSDIR [G]
 set -u
 prog=$(realpath "$1") sysdir=$(realpath "$2")/
@@ -12,7 +12,7 @@ n=$((G * 8))
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-all=$(nproc)
+all=${BENCH_PROCS:-8}
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
@@ -52,5 +52,7 @@ foreach procs in 1 $all {
   display "xtlogit procs \`procs' panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
 }
 EOD
+echo "load before: $(uptime)"
 cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^_XTLLCalc\|^xtlogit"
+echo "load after:  $(uptime)"
 Rscript "$here/re_panels_peers.R" "$G"

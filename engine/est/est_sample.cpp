@@ -40,6 +40,20 @@ namespace talvo {
 estsampledf estsample;
 samplelistdf samplelist;
 
+samplefielddf sample_field() noexcept {
+    samplefielddf f;
+    if (const std::int32_t l = estsample.fastaccess1; l > 0 && l <= dataset.nvar) {
+        f.k = samplefielddf::kind::list;
+        f.off = dataset.mapi[l - 1];
+        f.type = dataset.typlist[l - 1];
+    } else if (const std::int32_t m = estsample.fastaccess0; m > 0 && m <= dataset.nvar) {
+        f.k = samplefielddf::kind::marker;
+        f.off = dataset.mapi[m - 1];
+        f.type = dataset.typlist[m - 1];
+    }
+    return f;
+}
+
 namespace {
 bool samplelist_matches(const samplelistdf& s) noexcept {
     return s.nobs1 == ifin.nobs1 && s.nobs2 == ifin.nobs2 && s.fa0 == estsample.fastaccess0 && s.fa1 == estsample.fastaccess1;

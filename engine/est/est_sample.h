@@ -26,6 +26,34 @@ struct estsampledf {
 };
 extern estsampledf estsample;
 
+// How the passes over the sample read whether an observation is in it, one
+// field of its record: the list work variable when the set-up made one (a
+// long: 0 out, 1 where the first variable is 0, 2 elsewhere), else the
+// marker (1 in, read as code 1); a command with neither has no sample and
+// every observation reads as out. A zero work-variable number is never
+// looked up as a variable. Resolve it at the start of a pass: it holds
+// while the variables stay as they are.
+struct samplefielddf {
+    enum class kind : unsigned char { none, list, marker };
+    kind k = kind::none;
+    std::int32_t off = 0;
+    unsigned char type = 0;
+    std::int32_t code(const unsigned char* rec) const noexcept {
+        switch (k) {
+        case kind::list: return celldetail::load<std::int32_t>(rec + off);
+        case kind::marker: return decode_cell(type, rec + off) == 1 ? 1 : 0;
+        default: return 0;
+        }
+    }
+};
+samplefielddf sample_field() noexcept;
+// The code of observation obs (0: out of the sample).
+inline std::int32_t sample_code(std::int32_t obs) noexcept { return sample_field().code(obsptr(obs)); }
+// The weight of obs from the weight work variable; 1 when there is none.
+inline double sample_weight(std::int32_t obs) noexcept {
+    return estsample.fastaccess2 > 0 ? talvo_data(estsample.fastaccess2, obs) : 1.0;
+}
+
 // Finds or makes the hidden byte variable "(e)" (made filled with 0, and
 // kept when the command ends) and remembers it in fastaccess0. 0 or the
 // code of making it.

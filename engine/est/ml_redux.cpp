@@ -40,17 +40,14 @@ inline std::size_t at(int r, int c) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
 }
 
-bool in_sample(std::int32_t obs) {
-    if (estsample.fastaccess1 > 0) return idata(estsample.fastaccess1, obs) > 0;
-    return estsample.fastaccess0 > 0 && talvo_data(estsample.fastaccess0, obs) == 1;
-}
+bool in_sample(std::int32_t obs) { return sample_code(obs) > 0; }
 
 void leave_sample(std::int32_t obs) {
     if (estsample.fastaccess1 > 0) store(estsample.fastaccess1, obs, 0);
     if (estsample.fastaccess0 > 0) bstore(estsample.fastaccess0, obs, 0);
 }
 
-double weight_at(std::int32_t obs) { return wgt.weclause && estsample.fastaccess2 > 0 ? talvo_data(estsample.fastaccess2, obs) : 1.0; }
+double weight_at(std::int32_t obs) { return wgt.weclause ? sample_weight(obs) : 1.0; }
 
 // The variable name and operator text of element i.
 void element_parts(int i, char* name, std::size_t nsize, char* op, std::size_t osize) {

@@ -1,10 +1,12 @@
 // The exact partial likelihood's subset sums over the risk list, their
 // failure on a list shorter than its count, and the record sort on input
-// already in time order.
+// already in time order and on entries, exits and strata in any order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/stats/survival/cox_exact.h"
@@ -93,6 +95,37 @@ TEST(CoxLists, SortOfAMillionRecordsInTimeOrder) {
     for (std::int32_t i = 0; i < n; ++i) rec[static_cast<std::size_t>(i)] = -(n - i);
     sort_records(cp, rec.data(), rec.data() + n);
     for (std::int32_t i = 0; i < n; ++i) ASSERT_EQ(rec[static_cast<std::size_t>(i)], -(i + 1));
+}
+
+TEST(CoxLists, SortOfEntriesAndExitsByStratumTimeCodeObservation) {
+    // Keys that tie at every level: two strata, times with negative values,
+    // zero and minus zero, entries and exits at the same times, failures and
+    // censorings; the records start in a scrambled order.
+    coxprobdf cp;
+    const std::int32_t n = 5000;
+    for (std::int32_t i = 0; i < n; ++i) {
+        cp.obs.push_back(3 * i + 1);
+        const double t = static_cast<double>((i * 37) % 41 - 8) / 2;
+        cp.t.push_back(t == 0 && i % 2 ? -0.0 : t);
+        cp.t0.push_back(t - 1 - (i % 3));
+        cp.code.push_back(i % 4 == 0 ? kCodeCens : kCodeFail);
+        cp.stratum.push_back((i * 7) % 3 == 0 ? 1 : 0);
+    }
+    std::vector<std::int32_t> rec;
+    for (std::int32_t i = 0; i < n; ++i) {
+        rec.push_back(i + 1);
+        rec.push_back(-(i + 1));
+    }
+    for (std::size_t k = 0; k < rec.size(); ++k) std::swap(rec[k], rec[(k * 7919) % rec.size()]);
+    const auto key = [&](std::int32_t r) {
+        const std::size_t i = static_cast<std::size_t>((r < 0 ? -r : r) - 1);
+        const double t = r < 0 ? cp.t[i] : cp.t0[i];
+        return std::make_tuple(cp.stratum[i], t == 0 ? 0.0 : t, r < 0 ? cp.code[i] : kCodeEntry, cp.obs[i]);
+    };
+    std::vector<std::int32_t> want = rec;
+    std::sort(want.begin(), want.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+    sort_records(cp, rec.data(), rec.data() + rec.size());
+    EXPECT_EQ(rec, want);
 }
 
 }  // namespace

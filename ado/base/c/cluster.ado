@@ -82,7 +82,11 @@ program define _cluspart, rclass
 	}
 	quietly count if `touse'
 	local n = r(N)
-	if `k' < 1 | `k' > `n' {
+	if `k' < 1 {
+		di as err "k must be at least 1"
+		exit 198
+	}
+	if `k' > `n' {
 		di as err "k must be <= to the number of selected observations"
 		exit 198
 	}
@@ -92,27 +96,46 @@ program define _cluspart, rclass
 	_clusterdef kind `measure'
 	local sim = r(sim)
 	* the centres are worked on in double copies, so that means keep their
-	* digits whatever the storage types of the variables
+	* digits whatever the storage types of the variables (a double variable
+	* serves as it is: the centres sit in observations added for them)
 	local p : word count `varlist'
 	local copies
 	foreach v of local varlist {
+		if "`: type `v''" == "double" {
+			local copies `copies' `v'
+			continue
+		}
 		tempvar c
 		quietly gen double `c' = `v'
 		local copies `copies' `c'
 	}
-	tempvar rank
-	quietly gen long `rank' = sum(`touse') if `touse'
-	if "`start'" == "lastk" {
-		quietly replace `rank' = `rank' - (`n' - `k')
-	}
 	local N0 = _N
+	* the observations of the starting centres: the first (or last) k
+	* selected, found by their rank unless every observation is selected
+	if `n' < `N0' {
+		tempvar rank
+		quietly gen long `rank' = sum(`touse') if `touse'
+		if "`start'" == "lastk" {
+			quietly replace `rank' = `rank' - (`n' - `k')
+		}
+		tempvar obsno
+		quietly gen long `obsno' = _n
+	}
+	local starts
+	forvalues j = 1/`k' {
+		if `n' == `N0' {
+			local o = cond("`start'" == "lastk", `N0' - `k' + `j', `j')
+		}
+		else {
+			quietly summarize `obsno' if `rank' == `j', meanonly
+			local o = r(min)
+		}
+		local starts `starts' `o'
+	}
 	quietly set obs `=_N + `k''
 	quietly replace `touse' = 0 in `=`N0' + 1'/l
-	tempvar obsno
-	quietly gen long `obsno' = _n
 	forvalues j = 1/`k' {
-		quietly summarize `obsno' if `rank' == `j', meanonly
-		local o = r(min)
+		local o : word `j' of `starts'
 		foreach c of local copies {
 			quietly replace `c' = `c'[`o'] in `=`N0' + `j''
 		}

@@ -120,6 +120,7 @@ program define svy_est, eclass
 	svy_strvec fps `fp'
 	tempname b V Vs info vals
 	kova: _kova_svy_est(`t', `ys', "`over'", "`subpop'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', "`b' `V' `Vs' `info' `vals'")
+	svy_nose `single' `=`info'[1, 9]' `V'
 	* names: the variable (or ratio) as the equation with the group values
 	* as columns under over(), else the variable alone
 	local names
@@ -155,6 +156,7 @@ program define svy_est, eclass
 	ereturn local vce linearized
 	ereturn local prefix svy
 	ereturn local cmd `cmd'
+	ereturn local singleunit `single_missing'
 	local title = cond(`t' == 1, "Total", cond(`t' == 2, "Mean", "Ratio"))
 	svy_header "Survey: `title' estimation" `level'
 end
@@ -183,6 +185,7 @@ program define svy_regress, eclass
 		local xv J(1, 0, "")
 	}
 	kova: _kova_svy_reg("`depvar'", `xv', "`b'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', "`V' `info'")
+	svy_nose `single' `=`info'[1, 8]' `V'
 	matrix colnames `V' = `names'
 	matrix rownames `V' = `names'
 	local N = `info'[1, 1]
@@ -196,8 +199,20 @@ program define svy_regress, eclass
 	ereturn scalar N_pop = `npop'
 	ereturn local vce linearized
 	ereturn local prefix svy
+	ereturn local singleunit `single_missing'
 	ereturn local cmd regress
 	svy_header "Survey: Linear regression" `level'
+end
+
+* singleunit(none) with a single-unit stratum (flag): the variance is
+* missing, not the zero the variance routines leave in V; the caller's
+* local single_missing says so ("missing") for the note under the table
+program define svy_nose
+	args single flag V
+	if `single' == 0 & `flag' != 0 {
+		matrix `V' = J(rowsof(`V'), colsof(`V'), .)
+		c_local single_missing missing
+	}
 end
 
 * the header of the design counts and the table with t-based intervals
@@ -211,4 +226,8 @@ program define svy_header
 	di as txt _col(44) "Design df       = " as res %9.0g e(df_r)
 	di
 	ereturn display, level(`level')
+	if "`e(singleunit)'" == "missing" {
+		di as txt "Note: missing standard errors because of a stratum with a single sampling unit;"
+		di as txt "      see singleunit() in help svyset."
+	}
 end

@@ -204,6 +204,17 @@ program define xtgee, eclass
 				noisily di as err "repeated time values within panel"
 				exit 451
 			}
+			* the lag sums of corr(ar) and corr(stationary) pair neighbouring
+			* observations, which are one time unit apart only without gaps
+			if "`scorr'" == "arm" | "`scorr'" == "statm" {
+				tempvar gap
+				by `i': generate byte `gap' = _n > 1 & `th' - `th'[_n-1] > 1
+				count if `gap'
+				if r(N) {
+					noisily di as err "corr(`corr') requires panels without gaps: `t' has gaps within some panels"
+					exit 459
+				}
+			}
 		}
 		else {
 			by `i': generate long `th' = _n
@@ -337,9 +348,7 @@ end
 * The linear predictor at b into the variable mu
 program define _xtgee_eta
 	args b mu x cons
-	tempname s
-	matrix score double `s' = `b'
-	quietly replace `mu' = `s'
+	quietly matrix score double `mu' = `b', replace
 end
 
 * With mu holding the means at b (the identity link leaves the linear

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,67 +41,134 @@ struct kmrundf {
     std::vector<std::int32_t> vars;    // clustering variables
 };
 
-// One group's tally in an assignment pass.
-struct kmassigndf {
-    std::int64_t count = 0;
-    std::int64_t farpos = -1;
-    double fardist = -stmissing;
-};
-
 bool equal_rows(const double* a, const double* b, int p) {
     for (int q = 0; q < p; ++q)
         if (a[q] != b[q]) return false;
     return true;
 }
 
-// Assigns positions lo..hi-1 into tallies t (1..k); sets changed; 0, the
-// break flag or 416 for an observation no centre is below missing from.
-int assign_range(kmrundf& r, std::int64_t lo, std::int64_t hi, std::vector<kmassigndf>& t, bool* changed) {
-    const int p = r.p, k = r.k;
-    const bool l2 = r.code == kMeasL2 || r.code == kMeasL2squared;
-    const double* C = r.C.data();
-    std::vector<double> dist(static_cast<std::size_t>(k));
-    for (std::int64_t i = lo; i < hi; ++i) {
-        if (breakpending()) return obsbreak();
-        const double* x = &r.X[static_cast<std::size_t>(i * p)];
-        const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
-        // the distances to every centre, then the choice among them
-        if (l2) {
-            for (int j = 0; j < k; ++j) {
-                const double* m = C + static_cast<std::ptrdiff_t>(j) * p;
-                double d = 0;
-                for (int q = 0; q < p; ++q) {
-                    const double e = m[q] - x[q];
-                    d += e * e;
+// The binary exponent field of x (which of two addends is the larger).
+inline int bexp(double x) noexcept { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
+
+// Compensated sums of one block of positions, by group (and variable).
+struct kmsumdf {
+    std::int64_t count = 0;
+    double sum = 0, comp = 0;
+    void add(double x) noexcept {
+        const double t = sum + x;
+        if (bexp(sum) < bexp(x))
+            comp = (comp + (x - t)) + sum;
+        else
+            comp = (comp + (sum - t)) + x;
+        sum = t;
+        ++count;
+    }
+};
+
+typedef double v2d __attribute__((vector_size(16)));
+
+// The distances of one observation to the centres under the run's measure,
+// into dv (k values, more under L2). Under L2 two centres at a time from
+// CT (pairs of centres variable by variable, the last repeated when k is
+// odd), each distance summed over the variables in order as one centre
+// alone would be.
+struct kmdist {
+    const kmrundf& r;
+    bool l2;
+    int kp;
+    std::vector<double> CT;
+    explicit kmdist(const kmrundf& run) : r(run), l2(run.code == kMeasL2 || run.code == kMeasL2squared), kp((run.k + 1) / 2) {
+        if (!l2) return;
+        const int p = r.p, k = r.k;
+        CT.resize(static_cast<std::size_t>(p) * static_cast<std::size_t>(2 * kp));
+        for (int h = 0; h < kp; ++h)
+            for (int q = 0; q < p; ++q)
+                for (int c = 0; c < 2; ++c) {
+                    const int j = std::min(2 * h + c, k - 1);
+                    CT[(static_cast<std::size_t>(h) * p + q) * 2 + c] = r.C[static_cast<std::size_t>(j) * p + q];
                 }
-                dist[j] = d;
+    }
+    // P > 0: the number of variables known when compiled.
+    template <int P>
+    void l2dist(const double* x, double* dv) const {
+        const int p = P > 0 ? P : r.p;
+        const double* cp = CT.data();
+        for (int h = 0; h < kp; ++h) {
+            v2d d = {0, 0};
+            for (int q = 0; q < p; ++q, cp += 2) {
+                v2d c;
+                std::memcpy(&c, cp, sizeof c);
+                const v2d e = c - v2d{x[q], x[q]};
+                d += e * e;
             }
-        } else {
-            for (int j = 0; j < k; ++j)
-                dist[j] = km_dist(r.code, x, C + static_cast<std::ptrdiff_t>(j) * p, p, r.L, r.bin.data(),
-                                  r.bdiff.data());
+            std::memcpy(dv + 2 * h, &d, sizeof d);
         }
+    }
+    void operator()(const double* x, double* dv) const {
+        const int p = r.p;
+        if (l2) {
+            switch (p) {
+            case 1: return l2dist<1>(x, dv);
+            case 2: return l2dist<2>(x, dv);
+            case 3: return l2dist<3>(x, dv);
+            case 4: return l2dist<4>(x, dv);
+            default: return l2dist<0>(x, dv);
+            }
+        }
+        for (int j = 0; j < r.k; ++j)
+            dv[j] = km_dist(r.code, x, r.C.data() + static_cast<std::ptrdiff_t>(j) * p, p, r.L, r.bin.data(),
+                            r.bdiff.data());
+    }
+};
+
+// One block of an assignment pass: the count of each group (1..k) and,
+// for the means, the sums of each group's values by variable.
+struct kmblockdf {
+    std::vector<std::int64_t> count;
+    std::vector<kmsumdf> sums;
+    int rc = 0;
+    bool changed = false;
+};
+
+// Assigns positions lo..hi-1 into block B; 0, the break flag or 416 for
+// an observation no centre is below missing from.
+template <int P>
+int assign_range(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi, kmblockdf& B) {
+    const int p = P > 0 ? P : r.p, k = r.k;
+    const std::size_t np = static_cast<std::size_t>(p);
+    const double* C = r.C.data();
+    const bool sums = !B.sums.empty();
+    std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
+    double* dv = dvv.data();
+    for (std::int64_t i = lo; i < hi; ++i) {
+        if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
+        const double* x = &r.X[static_cast<std::size_t>(i) * np];
+        const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
+        if (dist.l2)
+            dist.l2dist<P>(x, dv);
+        else
+            dist(x, dv);
         double best = stmissing;
         int h = -1;
         for (int j = 1; j <= k; ++j) {
-            const double d = dist[j - 1];
-            if (d < best) {
-                best = d;
+            // the smaller distance without a branch; a tie (rare) keeps the
+            // observation's own group or an equal centre
+            const double d = dv[j - 1];
+            const bool lt = d < best;
+            if (!lt && d == best && h > 0 && (j == g || equal_rows(x, C + static_cast<std::ptrdiff_t>(j - 1) * p, p)))
                 h = j;
-            } else if (d == best && h > 0 && (j == g || equal_rows(x, C + static_cast<std::ptrdiff_t>(j - 1) * p, p))) {
-                h = j;
-            }
+            best = lt ? d : best;
+            h = lt ? j : h;
         }
-        if (h < 0) return errmsgline("missing values encountered", 416);
+        if (h < 0) return 416;
         if (h != g) {
             r.grp[static_cast<std::size_t>(i)] = h;
-            *changed = true;
+            B.changed = true;
         }
-        kmassigndf& a = t[static_cast<std::size_t>(h)];
-        ++a.count;
-        if (best > a.fardist) {
-            a.fardist = best;
-            a.farpos = i;
+        ++B.count[static_cast<std::size_t>(h)];
+        if (sums) {
+            kmsumdf* a = B.sums.data() + static_cast<std::size_t>(h) * np;
+            for (std::size_t q = 0; q < np; ++q) a[q].add(x[q]);
         }
     }
     return 0;
@@ -117,50 +185,82 @@ void put_centre(kmrundf& r, int j) {
     }
 }
 
-// One assignment pass with the repair of empty groups (at most k repairs).
-int assign_pass(kmrundf& r, bool* changed) {
-    const smpsplitdf s = smp_split(r.n, 50);
-    for (int repair = 0;; ++repair) {
-        std::vector<std::vector<kmassigndf>> tl(static_cast<std::size_t>(std::max(s.T, 1)),
-                                                std::vector<kmassigndf>(static_cast<std::size_t>(r.k + 1)));
-        std::vector<int> rcs(tl.size(), 0);
-        std::vector<unsigned char> ch(tl.size(), 0);
-        for_each_share(s, r.n, [&](int t, std::int64_t lo, std::int64_t hi) {
-            bool c = false;
-            rcs[t] = assign_range(r, lo, hi, tl[t], &c);
-            ch[t] = c;
-        });
-        for (std::size_t t = 0; t < tl.size(); ++t) {
-            if (rcs[t]) return rcs[t];
-            if (ch[t]) *changed = true;
+// The blocks of the passes over the observations: fixed, so that the sums
+// have the same bits at any processor count.
+smpblocksdf km_blocks(const kmrundf& r) {
+    return smp_blocks(r.n, smp_blocks_for(static_cast<std::size_t>(r.k + 1) * sizeof(kmsumdf)));
+}
+
+// The observation of each group farthest from its centre (the first of
+// equals) and that distance, for the repair of an empty group.
+void farthest(const kmrundf& r, std::vector<std::int64_t>& pos, std::vector<double>& far) {
+    const kmdist dist(r);
+    pos.assign(static_cast<std::size_t>(r.k + 1), -1);
+    far.assign(static_cast<std::size_t>(r.k + 1), -stmissing);
+    std::vector<double> dv(static_cast<std::size_t>(2 * dist.kp + r.k));
+    for (std::int64_t i = 0; i < r.n; ++i) {
+        const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
+        dist(&r.X[static_cast<std::size_t>(i) * static_cast<std::size_t>(r.p)], dv.data());
+        const double d = dv[static_cast<std::size_t>(g - 1)];
+        if (d > far[static_cast<std::size_t>(g)]) {
+            far[static_cast<std::size_t>(g)] = d;
+            pos[static_cast<std::size_t>(g)] = i;
         }
-        std::vector<kmassigndf>& m = tl[0];
-        for (std::size_t t = 1; t < tl.size(); ++t)
-            for (int j = 1; j <= r.k; ++j) {
-                const kmassigndf& a = tl[t][static_cast<std::size_t>(j)];
-                m[j].count += a.count;
-                if (a.fardist > m[j].fardist) {
-                    m[j].fardist = a.fardist;
-                    m[j].farpos = a.farpos;
-                }
+    }
+}
+
+// One assignment pass with the repair of empty groups (at most k repairs);
+// for the means the blocks' sums are left in part for update_centres.
+int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
+    const smpsplitdf s = smp_split(r.n, 50);
+    const smpblocksdf bl = km_blocks(r);
+    const bool means = !r.medians && !r.binary;
+    for (int repair = 0;; ++repair) {
+        const kmdist dist(r);
+        part.assign(static_cast<std::size_t>(bl.nb), kmblockdf{});
+        for (kmblockdf& B : part) {
+            B.count.assign(static_cast<std::size_t>(r.k + 1), 0);
+            if (means) B.sums.assign(static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), kmsumdf{});
+        }
+        for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
+            const smpsharedf sh = smp_block(bl, b, r.n);
+            kmblockdf& B = part[static_cast<std::size_t>(b)];
+            // the common small numbers of variables compiled apart
+            switch (dist.l2 ? r.p : 0) {
+            case 1: B.rc = assign_range<1>(r, dist, sh.lo, sh.hi, B); break;
+            case 2: B.rc = assign_range<2>(r, dist, sh.lo, sh.hi, B); break;
+            case 3: B.rc = assign_range<3>(r, dist, sh.lo, sh.hi, B); break;
+            case 4: B.rc = assign_range<4>(r, dist, sh.lo, sh.hi, B); break;
+            default: B.rc = assign_range<0>(r, dist, sh.lo, sh.hi, B); break;
             }
+        });
+        std::vector<std::int64_t> count(static_cast<std::size_t>(r.k + 1), 0);
+        for (const kmblockdf& B : part) {
+            if (B.rc == 416) return errmsgline("missing values encountered", 416);
+            if (B.rc) return B.rc;
+            if (B.changed) *changed = true;
+            for (int j = 1; j <= r.k; ++j) count[static_cast<std::size_t>(j)] += B.count[static_cast<std::size_t>(j)];
+        }
         int empty = 0;
         for (int j = 1; j <= r.k && !empty; ++j)
-            if (m[static_cast<std::size_t>(j)].count == 0) empty = j;
+            if (count[static_cast<std::size_t>(j)] == 0) empty = j;
         if (!empty) return 0;
         if (repair >= r.k) return errmsgline("not enough unique observations", 198);
+        std::vector<std::int64_t> fpos;
+        std::vector<double> fdist;
+        farthest(r, fpos, fdist);
         int donor = 0;
         double far = -stmissing;
         for (int o = 1; o <= r.k; ++o) {
-            const kmassigndf& a = m[static_cast<std::size_t>(o)];
-            if (a.count < 2 || !(a.fardist > far)) continue;
-            if (equal_rows(&r.X[static_cast<std::size_t>(a.farpos * r.p)], &r.C[static_cast<std::size_t>((o - 1) * r.p)], r.p))
+            const std::size_t oo = static_cast<std::size_t>(o);
+            if (count[oo] < 2 || !(fdist[oo] > far)) continue;
+            if (equal_rows(&r.X[static_cast<std::size_t>(fpos[oo] * r.p)], &r.C[static_cast<std::size_t>((o - 1) * r.p)], r.p))
                 continue;
-            far = a.fardist;
+            far = fdist[oo];
             donor = o;
         }
         if (!donor) return errmsgline("not enough unique observations", 198);
-        const std::int64_t fp = m[static_cast<std::size_t>(donor)].farpos;
+        const std::int64_t fp = fpos[static_cast<std::size_t>(donor)];
         for (int q = 0; q < r.p; ++q) {
             const double v = r.X[static_cast<std::size_t>(fp * r.p + q)];
             r.C[static_cast<std::size_t>((empty - 1) * r.p + q)] = r.binary ? (v != 0 ? 1.0 : 0.0) : v;
@@ -171,55 +271,37 @@ int assign_pass(kmrundf& r, bool* changed) {
     }
 }
 
-// The binary exponent field of x (which of two addends is the larger).
-inline int bexp(double x) noexcept { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
+// The means of the groups for every variable from the sums of the last
+// assignment pass: each block's compensated sums in position order, the
+// blocks added in block order.
+int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
+    const std::size_t P = static_cast<std::size_t>(r.p);
+    for (int j = 1; j <= r.k; ++j)
+        for (std::size_t q = 0; q < P; ++q) {
+            kmsumdf tot;
+            for (const kmblockdf& B : part) {
+                const kmsumdf& e = B.sums[static_cast<std::size_t>(j) * P + q];
+                tot.count += e.count;
+                tot.sum += e.sum;
+                tot.comp += e.comp;
+            }
+            if (tot.count < 1) return 9399;
+            r.C[static_cast<std::size_t>(j - 1) * P + q] = (tot.sum + tot.comp) / static_cast<double>(tot.count);
+        }
+    for (int j = 1; j <= r.k; ++j) put_centre(r, j);
+    return 0;
+}
 
-// Compensated sums of one block of positions, by group.
-struct kmsumdf {
-    std::int64_t count = 0;
-    double sum = 0, comp = 0;
-};
-
-int update_centres(kmrundf& r) {
+int update_centres(kmrundf& r, const std::vector<kmblockdf>& part) {
     const int k = r.k, p = r.p;
     const std::int64_t n = r.n;
-    const smpsplitdf s = smp_split(n, 50);
+    if (!r.medians && !r.binary) return update_means(r, part);
     for (int q = 0; q < p; ++q) {
         if (const int b = loopbreak()) return b;
         auto val = [&](std::int64_t i) { return r.X[static_cast<std::size_t>(i * p + q)]; };
         auto grp = [&](std::int64_t i) { return r.grp[static_cast<std::size_t>(i)]; };
         std::vector<double> centre(static_cast<std::size_t>(k + 1), 0.0);
-        if (!r.medians && !r.binary) {
-            // means: each fixed block's compensated sums in position order,
-            // the blocks added in block order (the same at any processors)
-            const smpblocksdf bl = smp_blocks(n, smp_blocks_for(static_cast<std::size_t>(k + 1) * sizeof(kmsumdf)));
-            std::vector<std::vector<kmsumdf>> part(static_cast<std::size_t>(bl.nb),
-                                                   std::vector<kmsumdf>(static_cast<std::size_t>(k + 1)));
-            for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
-                const smpsharedf sh = smp_block(bl, b, n);
-                std::vector<kmsumdf>& a = part[static_cast<std::size_t>(b)];
-                for (std::int64_t i = sh.lo; i < sh.hi; ++i) {
-                    kmsumdf& e = a[static_cast<std::size_t>(grp(i))];
-                    const double x = val(i), t = e.sum + x;
-                    if (bexp(e.sum) < bexp(x))
-                        e.comp = (e.comp + (x - t)) + e.sum;
-                    else
-                        e.comp = (e.comp + (e.sum - t)) + x;
-                    e.sum = t;
-                    ++e.count;
-                }
-            });
-            for (int j = 1; j <= k; ++j) {
-                kmsumdf tot;
-                for (const auto& a : part) {
-                    tot.count += a[static_cast<std::size_t>(j)].count;
-                    tot.sum += a[static_cast<std::size_t>(j)].sum;
-                    tot.comp += a[static_cast<std::size_t>(j)].comp;
-                }
-                if (tot.count < 1) return 9399;
-                centre[j] = (tot.sum + tot.comp) / static_cast<double>(tot.count);
-            }
-        } else if (r.binary) {
+        if (r.binary) {
             // proportions of non-zero values, or binary medians from the
             // zero counts
             std::vector<std::int64_t> cnt(static_cast<std::size_t>(k + 1), 0), zero(cnt);
@@ -386,7 +468,8 @@ int kmeans(int k, int measure, double L) {
     if (iterate < 1) return errmsgline("iterate() must be positive integer", 198);
     if (const int rc = chkopt(); rc) return rc;
     const std::int32_t N = nobs;
-    if (k < 1 || k > N) return errmsgline("k must be <= to the number of selected observations", 198);
+    if (k < 1) return errmsgline("k must be at least 1", 198);
+    if (k > N) return errmsgline("k must be <= to the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {
         if (const int b = loopbreak()) return b;
         if (!ifin.ifclause || selobs(j)) {
@@ -431,15 +514,21 @@ int kmeans(int k, int measure, double L) {
         }
     }
     bool changed = true;
+    std::vector<kmblockdf> part;
     for (int pass = 1; changed; ++pass) {
         if (const int b = loopbreak()) return b;
         changed = false;
-        if (const int rc = assign_pass(r, &changed); rc) return rc;
-        if (const int rc = update_centres(r); rc) return rc;
+        if (const int rc = assign_pass(r, &changed, part); rc) return rc;
+        if (const int rc = update_centres(r, part); rc) return rc;
         if (pass + 1 > iterate) break;
     }
-    for (std::int32_t j = 1; j <= N; ++j) store(gv, j, stmissing);
-    for (std::int64_t i = 0; i < r.n; ++i) store(gv, obs[static_cast<std::size_t>(i)], r.grp[static_cast<std::size_t>(i)]);
+    for_each_share(smp_split(N, 8192), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t j = lo; j < hi; ++j) store(gv, static_cast<std::int32_t>(j), stmissing);
+    });
+    for_each_share(smp_split(r.n, 8192), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i)
+            store(gv, obs[static_cast<std::size_t>(i)], r.grp[static_cast<std::size_t>(i)]);
+    });
     i_nvar_eq(gv);
     s_updata(gv);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
@@ -261,19 +262,22 @@ double finish_root(int code, double v, double L) noexcept {
 }
 
 std::vector<std::int32_t> cluster_selected() {
-    std::vector<std::int32_t> obs;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (!ifin.ifclause || selobs(j)) obs.push_back(j);
-    return obs;
+    // the sample module's list: the if tested a block at a time, by shares
+    const obsvec list = buildobslist(ifin.nobs1, ifin.nobs2);
+    return std::vector<std::int32_t>(list.begin(), list.end());
 }
 
 std::vector<double> cluster_values(const std::vector<std::int32_t>& obs) {
     const int p = vlist.lnvar;
+    const std::int64_t n = static_cast<std::int64_t>(obs.size());
     std::vector<double> X(obs.size() * static_cast<std::size_t>(p));
-    for (int k = 0; k < p; ++k) {
-        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        for (std::size_t i = 0; i < obs.size(); ++i) X[i * p + k] = talvo_data(v, obs[i]);
-    }
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (int k = 0; k < p; ++k) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
+            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i)
+                X[i * p + k] = talvo_data(v, obs[i]);
+        }
+    });
     return X;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/fn_math.h"
@@ -99,28 +100,194 @@ struct geerq {
 struct rinvdf {
     std::vector<int> slots;  // of the last inversion
     std::vector<double> inv;  // T x T
-    std::vector<double> work;  // matsize x matsize, for the sweep
+    std::vector<double> work;  // T x T, for the sweep
+    std::vector<double> tol, pivrow;
+    std::vector<unsigned char> status;
 };
 
+// The inverse of R over slots into ri (kept while the slots stay the
+// same); 0, 909 (not printed) or the break flag.
 int getrinv(const matdf& R, const std::vector<int>& slots, rinvdf* ri) {
     if (!ri->inv.empty() && slots == ri->slots) return 0;
-    const std::size_t T = slots.size(), ms = static_cast<std::size_t>(matsize);
+    const std::size_t T = slots.size();
     try {
-        if (ri->work.size() < ms * ms) ri->work.assign(ms * ms, 0.0);
+        ri->work.assign(T * T, 0.0);
         ri->inv.assign(T * T, 0.0);
+        ri->tol.assign(T + 1, 0.0);
+        ri->pivrow.assign(T + 1, 0.0);
+        ri->status.assign(T + 1, 0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return 909;
     }
     double* a = ri->work.data();
     for (std::size_t i = 0; i < T; ++i)
-        for (std::size_t j = 0; j < T; ++j) a[i * ms + j] = matel(R, slots[i], slots[j]);
-    if (const int rc = matrin(a, 0, static_cast<int>(T) - 1, -1); rc) return rc;
+        for (std::size_t j = 0; j < T; ++j) a[i * T + j] = matel(R, slots[i], slots[j]);
+    const sweepworkdf w{ri->tol.data(), ri->status.data(), ri->pivrow.data()};
+    if (const int rc = sweepinv(a, static_cast<int>(T), T, w, nullptr); rc) return rc;
     for (std::size_t i = 0; i < T; ++i)
-        for (std::size_t j = i; j < T; ++j) ri->inv[i * T + j] = ri->inv[j * T + i] = a[i * ms + j];
+        for (std::size_t j = i; j < T; ++j) ri->inv[i * T + j] = ri->inv[j * T + i] = a[i * T + j];
     ri->slots = slots;
     return 0;
 }
 
+// The cells the pass reads: by column while the records are in
+// observation order, else through the accessor.
+struct geecells {
+    bool fast = false;
+    std::vector<datacolumn> x;
+    datacolumn mui{}, N{}, depv{}, wvar{}, th{};
+    explicit geecells(const geerq& q) : fast(dataset.mapj_identity) {
+        if (!fast) return;
+        for (const std::int32_t v : q.xvars) x.push_back(data_column(v));
+        mui = data_column(q.mui);
+        N = data_column(q.N);
+        depv = data_column(q.depv);
+        wvar = data_column(q.wvar);
+        if (q.th) th = data_column(q.th);
+    }
+    double get(const datacolumn& c, std::int32_t v, std::int32_t o) const { return fast ? c.get(o) : talvo_data(v, o); }
+};
+
+// One thread's scratch over its panels.
+struct geescratch {
+    rinvdf ri;
+    std::vector<int> slots, seen;
+    std::vector<double> X, D, e, r, s, v, M, u;
+};
+
+// One fixed block of panels: its partial matrices and scale, and the
+// first refusal among its panels (code, 0 none).
+struct geeblock {
+    std::vector<double> xx, xy;
+    double phi = 0;
+    int rc = 0;
+};
+
+// The terms of panel P (number p) into block B.
+void geepanel(const geerq& q, const geecells& C, const matdf& Rh, const std::vector<double>& b, const grpinfodf& P,
+              std::int32_t p, geescratch& S, geeblock& B) {
+    const int k = q.k, n = q.n;
+    const std::size_t ks = static_cast<std::size_t>(k);
+    const bool phimode = q.phi[0] != 0;
+    const bool ident = q.L.link == kGeeIdentity, gauss = q.L.family == kGeeGauss;
+    const int T = P.last - P.first + 1;
+    const std::size_t Ts = static_cast<std::size_t>(T);
+    if (T > n) {
+        B.rc = 134;
+        return;
+    }
+    S.slots.resize(Ts);
+    for (int j = 0; j < T; ++j) {
+        int sl = j;
+        if (q.th) {
+            const double t = C.get(C.th, q.th, P.first + j);
+            sl = t >= 1 && t < n + 1 ? static_cast<int>(t) - 1 : -1;
+            // a slot outside 1..n or used twice in the panel
+            if (sl < 0 || S.seen[static_cast<std::size_t>(sl)] == p) {
+                B.rc = 9651;
+                return;
+            }
+            S.seen[static_cast<std::size_t>(sl)] = p;
+        }
+        S.slots[static_cast<std::size_t>(j)] = sl;
+    }
+    if ((B.rc = getrinv(Rh, S.slots, &S.ri))) return;
+    const rinvdf& ri = S.ri;
+    std::vector<double>&X = S.X, &D = S.D, &e = S.e, &r = S.r, &s = S.s, &v = S.v, &M = S.M, &u = S.u;
+    X.assign(Ts * ks, 0.0);
+    D.assign(Ts * ks, 0.0);
+    e.assign(Ts, 0.0);
+    r.assign(Ts, 1.0);
+    s.assign(Ts, 1.0);
+    v.assign(Ts, 1.0);
+    for (int j = 0; j < T; ++j) {
+        const std::int32_t o = P.first + j;
+        double* x = X.data() + static_cast<std::size_t>(j) * ks;
+        for (std::size_t c = 0; c < q.xvars.size(); ++c) x[c] = C.fast ? C.x[c].get(o) : talvo_data(q.xvars[c], o);
+        if (q.cons) x[ks - 1] = 1;
+        const double eta = C.get(C.mui, q.mui, o), N = C.get(C.N, q.N, o);
+        double mu = 0, dmu = 0, sf = 1;
+        if (!gee_link(q.L, eta, N, phimode && q.score, &mu, &dmu, &sf)) {
+            B.rc = 430;
+            return;
+        }
+        if (!ident) store(q.mui, o, mu);
+        s[static_cast<std::size_t>(j)] = sf;
+        double* d = D.data() + static_cast<std::size_t>(j) * ks;
+        double db = 0;
+        for (std::size_t c = 0; c < ks; ++c) {
+            d[c] = x[c] * dmu;
+            db += d[c] * b[c];
+        }
+        const double y = C.get(C.depv, q.depv, o);
+        e[static_cast<std::size_t>(j)] = phimode ? y - mu : db + y - mu;
+        if (!gauss) {
+            const double var = gee_variance(q.L, mu, N);
+            v[static_cast<std::size_t>(j)] = var;
+            r[static_cast<std::size_t>(j)] = 1 / stsqrt(var);
+        }
+    }
+    if (!gauss)
+        for (std::size_t j = 0; j < Ts; ++j) {
+            for (std::size_t c = 0; c < ks; ++c) D[j * ks + c] *= r[j];
+            e[j] *= r[j];
+        }
+    const double w1 = C.get(C.wvar, q.wvar, P.first);
+    if (phimode) {
+        double ss = 0;
+        for (double x : e) ss += x * x;
+        B.phi += w1 * ss / T;
+    }
+    // M = D*' R^-1 (k x T), or D*' under independence
+    M.assign(ks * Ts, 0.0);
+    for (std::size_t a = 0; a < ks; ++a)
+        for (std::size_t j = 0; j < Ts; ++j) {
+            if (q.corr == kGeeIndep) {
+                M[a * Ts + j] = D[j * ks + a];
+                continue;
+            }
+            double m = 0;
+            for (std::size_t l = 0; l < Ts; ++l) m += D[l * ks + a] * ri.inv[l * Ts + j];
+            M[a * Ts + j] = m;
+        }
+    std::vector<double>&xx = B.xx, &xy = B.xy;
+    if (!phimode) {
+        for (std::size_t a = 0; a < ks; ++a) {
+            for (std::size_t j = 0; j < Ts; ++j)
+                xy[a] += M[a * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * e[j];
+            for (std::size_t c = a; c < ks; ++c) {
+                double t = 0;
+                for (std::size_t j = 0; j < Ts; ++j)
+                    t += M[c * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * D[j * ks + a];
+                xx[c * ks + a] += t;
+            }
+        }
+        return;
+    }
+    const double cw = q.robust && !q.fwt ? w1 * w1 : w1;
+    u.assign(ks, 0.0);
+    for (std::size_t a = 0; a < ks; ++a)
+        for (std::size_t j = 0; j < Ts; ++j) u[a] += M[a * Ts + j] * e[j];
+    for (std::size_t a = 0; a < ks; ++a)
+        for (std::size_t c = a; c < ks; ++c) {
+            double t = 0;
+            for (std::size_t j = 0; j < Ts; ++j) t += M[c * Ts + j] * D[j * ks + a];
+            xx[c * ks + a] += w1 * t;
+            xy[c * ks + a] += cw * u[a] * u[c];
+        }
+    if (q.score)
+        for (std::size_t j = 0; j < Ts; ++j) {
+            double t = 0;
+            for (std::size_t l = 0; l < Ts; ++l) t += ri.inv[j * Ts + l] * e[l];
+            const double z = ident ? r[j] : s[j] * v[j] * r[j];
+            store(q.score, P.first + static_cast<std::int32_t>(j), z * t);
+        }
+}
+
+// The pass over the panels: fixed blocks of panels (each block's partials
+// in panel order, the blocks added in block order), dealt to the threads
+// of the work-split rule, so the matrices have the same bits at any
+// processor count. A refusal is that of the first panel refused.
 int geebeta_u(geerq& q) {
     const int k = q.k, n = q.n;
     const std::size_t ks = static_cast<std::size_t>(k);
@@ -137,125 +304,45 @@ int geebeta_u(geerq& q) {
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
     int rc = getgrpinfo(1, nobs, q.by, &panels, &np, &mx);
-    rinvdf ri;
-    std::vector<int> slots, seen(static_cast<std::size_t>(n), -1);
-    std::vector<double> X, D, e, r, s, v, M, u;
-    const bool ident = q.L.link == kGeeIdentity, gauss = q.L.family == kGeeGauss;
-    for (std::int32_t p = 0; !rc && p < np; ++p) {
-        if ((rc = brk())) break;
-        const grpinfodf& P = panels[static_cast<std::size_t>(p)];
-        const int T = P.last - P.first + 1;
-        const std::size_t Ts = static_cast<std::size_t>(T);
-        if (T > n) {
-            rc = error(134);
-            break;
-        }
-        slots.resize(Ts);
-        for (int j = 0; j < T; ++j) {
-            int sl = j;
-            if (q.th) {
-                const double t = talvo_data(q.th, P.first + j);
-                sl = t >= 1 && t < n + 1 ? static_cast<int>(t) - 1 : -1;
-                // a slot outside 1..n or used twice in the panel
-                if (sl < 0 || seen[static_cast<std::size_t>(sl)] == p) {
-                    rc = 9651;
-                    break;
-                }
-                seen[static_cast<std::size_t>(sl)] = p;
+    if (rc == 0 && np > 0) {
+        const smpblocksdf bl = smp_blocks(np, smp_blocks_for((2 * ks * ks + 1) * sizeof(double)));
+        const int T = smp_split(nobs, 2000).T;
+        std::vector<geeblock> blk;
+        std::vector<geescratch> scr;
+        try {
+            blk.resize(static_cast<std::size_t>(bl.nb));
+            for (geeblock& B : blk) {
+                B.xx.assign(ks * ks, 0.0);
+                B.xy.assign(xy.size(), 0.0);
             }
-            slots[static_cast<std::size_t>(j)] = sl;
+            scr.resize(static_cast<std::size_t>(std::max(T, 1)));
+            for (geescratch& S : scr) S.seen.assign(static_cast<std::size_t>(n), -1);
+        } catch (const std::bad_alloc&) {
+            return error(909);
         }
-        if (rc) break;
-        if ((rc = getrinv(Rh, slots, &ri))) break;
-        X.assign(Ts * ks, 0.0);
-        D.assign(Ts * ks, 0.0);
-        e.assign(Ts, 0.0);
-        r.assign(Ts, 1.0);
-        s.assign(Ts, 1.0);
-        v.assign(Ts, 1.0);
-        for (int j = 0; j < T; ++j) {
-            const std::int32_t o = P.first + j;
-            double* x = X.data() + static_cast<std::size_t>(j) * ks;
-            for (std::size_t c = 0; c < q.xvars.size(); ++c) x[c] = talvo_data(q.xvars[c], o);
-            if (q.cons) x[ks - 1] = 1;
-            const double eta = talvo_data(q.mui, o), N = talvo_data(q.N, o);
-            double mu = 0, dmu = 0, sf = 1;
-            if (!gee_link(q.L, eta, N, phimode && q.score, &mu, &dmu, &sf)) {
-                rc = errmsgline("estimates diverging", 430);
+        const geecells cells(q);
+        for_each_block(bl.nb, T, [&](int t, std::int64_t bi) {
+            geeblock& B = blk[static_cast<std::size_t>(bi)];
+            geescratch& S = scr[static_cast<std::size_t>(t)];
+            const smpsharedf r = smp_block(bl, bi, np);
+            std::int32_t counter = 0;
+            for (std::int64_t p = r.lo; p < r.hi && !B.rc; ++p) {
+                if (share_break(counter)) return;
+                geepanel(q, cells, Rh, b, panels[static_cast<std::size_t>(p)], static_cast<std::int32_t>(p), S, B);
+            }
+        });
+        for (const geeblock& B : blk) {
+            if (B.rc) {
+                rc = B.rc;
                 break;
             }
-            if (!ident) store(q.mui, o, mu);
-            s[static_cast<std::size_t>(j)] = sf;
-            double* d = D.data() + static_cast<std::size_t>(j) * ks;
-            double db = 0;
-            for (std::size_t c = 0; c < ks; ++c) {
-                d[c] = x[c] * dmu;
-                db += d[c] * b[c];
-            }
-            const double y = talvo_data(q.depv, o);
-            e[static_cast<std::size_t>(j)] = phimode ? y - mu : db + y - mu;
-            if (!gauss) {
-                const double var = gee_variance(q.L, mu, N);
-                v[static_cast<std::size_t>(j)] = var;
-                r[static_cast<std::size_t>(j)] = 1 / stsqrt(var);
-            }
+            for (std::size_t i = 0; i < xx.size(); ++i) xx[i] += B.xx[i];
+            for (std::size_t i = 0; i < xy.size(); ++i) xy[i] += B.xy[i];
+            phi += B.phi;
         }
-        if (rc || (rc = brk())) break;
-        if (!gauss)
-            for (std::size_t j = 0; j < Ts; ++j) {
-                for (std::size_t c = 0; c < ks; ++c) D[j * ks + c] *= r[j];
-                e[j] *= r[j];
-            }
-        const double w1 = talvo_data(q.wvar, P.first);
-        if (phimode) {
-            double ss = 0;
-            for (double x : e) ss += x * x;
-            phi += w1 * ss / T;
-        }
-        // M = D*' R^-1 (k x T), or D*' under independence
-        M.assign(ks * Ts, 0.0);
-        for (std::size_t a = 0; a < ks; ++a)
-            for (std::size_t j = 0; j < Ts; ++j) {
-                if (q.corr == kGeeIndep) {
-                    M[a * Ts + j] = D[j * ks + a];
-                    continue;
-                }
-                double m = 0;
-                for (std::size_t l = 0; l < Ts; ++l) m += D[l * ks + a] * ri.inv[l * Ts + j];
-                M[a * Ts + j] = m;
-            }
-        if ((rc = brk())) break;
-        if (!phimode) {
-            for (std::size_t a = 0; a < ks; ++a) {
-                for (std::size_t j = 0; j < Ts; ++j)
-                    xy[a] += M[a * Ts + j] * talvo_data(q.wvar, P.first + static_cast<std::int32_t>(j)) * e[j];
-                for (std::size_t c = a; c < ks; ++c) {
-                    double t = 0;
-                    for (std::size_t j = 0; j < Ts; ++j)
-                        t += M[c * Ts + j] * talvo_data(q.wvar, P.first + static_cast<std::int32_t>(j)) * D[j * ks + a];
-                    xx[c * ks + a] += t;
-                }
-            }
-        } else {
-            const double cw = q.robust && !q.fwt ? w1 * w1 : w1;
-            u.assign(ks, 0.0);
-            for (std::size_t a = 0; a < ks; ++a)
-                for (std::size_t j = 0; j < Ts; ++j) u[a] += M[a * Ts + j] * e[j];
-            for (std::size_t a = 0; a < ks; ++a)
-                for (std::size_t c = a; c < ks; ++c) {
-                    double t = 0;
-                    for (std::size_t j = 0; j < Ts; ++j) t += M[c * Ts + j] * D[j * ks + a];
-                    xx[c * ks + a] += w1 * t;
-                    xy[c * ks + a] += cw * u[a] * u[c];
-                }
-            if (q.score)
-                for (std::size_t j = 0; j < Ts; ++j) {
-                    double t = 0;
-                    for (std::size_t l = 0; l < Ts; ++l) t += ri.inv[j * Ts + l] * e[l];
-                    const double z = ident ? r[j] : s[j] * v[j] * r[j];
-                    store(q.score, P.first + static_cast<std::int32_t>(j), z * t);
-                }
-        }
+        if (breakpending()) rc = brk();
+        else if (rc == 430) return errmsgline("estimates diverging", 430);
+        else if (rc == 134 || rc == 909) return error(rc);
     }
     if (rc && rc != brk()) return rc;
     if (const int r2 = putmat(q.xx, xx, k, k, true); r2) return r2;

@@ -254,7 +254,9 @@ int xtllcalc_u_smp(xtllrq& rq) {
         ev.xvars.push_back(rq.cons && j == v - 1 ? 0 : vlist.varlist_vr[static_cast<std::size_t>(ndep + j)]);
 
     const std::int32_t f0 = ifin.nobs1, f1 = ifin.nobs2;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(estsample.fastaccess0, j, j >= f0 && j <= f1 ? 1 : 0);
+    for_each_share(smp_split(nobs, 8192), nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t j = lo; j < hi; ++j) store(estsample.fastaccess0, static_cast<std::int32_t>(j), j >= f0 && j <= f1 ? 1 : 0);
+    });
     if (rq.avar && rq.wvar) {
         ev.x.resize(static_cast<std::size_t>(rq.quad > 0 ? rq.quad : 0));
         ev.w.resize(ev.x.size());
@@ -292,14 +294,21 @@ int xtllcalc_u_smp(xtllrq& rq) {
         panelrun run{ev, rq, panels, bstart, bend, nb, pll, G, H};
         if (const int rc = T <= 1 ? run_serial(run, rec) : run_parallel(run, T); rc) return rc;
     }
+    // The running total at each panel's last observation (0 elsewhere):
+    // the totals in panel order, the stores by shares of the panels.
     double total = 0;
     for (std::int32_t i = 0; i < np; ++i) {
-        const grpinfodf& P = panels[static_cast<std::size_t>(i)];
-        const double ll = pll[static_cast<std::size_t>(i)];
+        double& ll = pll[static_cast<std::size_t>(i)];
         total = ll >= stmissing || total >= stmissing ? stmissing : total + ll;
-        for (std::int32_t j = P.first; j < P.last; ++j) store(rq.lnf, j, 0);
-        store(rq.lnf, P.last, total);
+        ll = total;
     }
+    for_each_share(smp_split(np, 2048), np, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const grpinfodf& P = panels[static_cast<std::size_t>(i)];
+            for (std::int32_t j = P.first; j < P.last; ++j) store(rq.lnf, j, 0);
+            store(rq.lnf, P.last, pll[static_cast<std::size_t>(i)]);
+        }
+    });
     auto bad = [](double x) { return !std::isfinite(x) || x >= stmissing; };
     for (std::size_t i = 0; i < Ks; ++i) {
         for (std::size_t j = 0; j <= i; ++j) {

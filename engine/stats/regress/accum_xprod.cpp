@@ -57,8 +57,10 @@ struct termsrc {
     std::vector<std::int32_t> off;
     std::vector<unsigned char> type;
     bool alldouble = true;
+    samplefielddf sample;  // where an observation's sample code is read
     void load() {
         const std::int32_t V = xprod_nterms();
+        sample = sample_field();
         off.clear();
         type.clear();
         alldouble = true;
@@ -85,9 +87,11 @@ struct termsrc {
 termsrc g_terms;
 
 
-inline std::int32_t listcode(std::int32_t obs) noexcept { return idata(estsample.fastaccess1, obs); }
-inline double wgtat(std::int32_t obs) noexcept { return talvo_data(estsample.fastaccess2, obs); }
-inline void wgtput(std::int32_t obs, double w) noexcept { store(estsample.fastaccess2, obs, w); }
+inline std::int32_t listcode(std::int32_t obs) noexcept { return sample_code(obs); }
+inline double wgtat(std::int32_t obs) noexcept { return sample_weight(obs); }
+inline void wgtput(std::int32_t obs, double w) noexcept {
+    if (estsample.fastaccess2 > 0) store(estsample.fastaccess2, obs, w);
+}
 
 bool weighted() { return wgt.weclause != 0; }
 bool aweighted() { return wgt.weclause && wgt.wgttype == wgt_aweight; }
@@ -191,7 +195,7 @@ int useobs_smp(std::int32_t obs, double* x, int mode) {
 
 int useobs_smp_part(std::int32_t obs, double* x, int mode, int first, int end) {
     const unsigned char* rec = obsptr(obs);
-    const std::int32_t code = celldetail::load<std::int32_t>(rec + dataset.mapi[estsample.fastaccess1 - 1]);
+    const std::int32_t code = g_terms.sample.code(rec);
     if (code == 0) return 0;
     int j = first;
     if (mode == 2 && first == 1 && end > 1) {

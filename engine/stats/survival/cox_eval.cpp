@@ -2,12 +2,16 @@
 // Breslow and Efron terms of a failure group, and the frailty penalty.
 #include "engine/stats/survival/cox_eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/stats/survival/cox_exact.h"
@@ -27,13 +31,16 @@ struct linpred {
     std::vector<double> eta, ex;
     linpred(const coxprobdf& c, const double* bb) : cp(c), b(bb) {
         if (cp.ntvc) return;
-        const std::size_t n = cp.obs.size();
-        eta.resize(n);
-        ex.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            eta[i] = cp.index(static_cast<std::int32_t>(i), b, 0);
-            ex[i] = std::exp(eta[i]);
-        }
+        const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
+        eta.resize(static_cast<std::size_t>(n));
+        ex.resize(static_cast<std::size_t>(n));
+        for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t i = lo; i < hi; ++i) {
+                const std::size_t ii = static_cast<std::size_t>(i);
+                eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
+                ex[ii] = std::exp(eta[ii]);
+            }
+        });
     }
     double index(std::int32_t i, double g) const { return cp.ntvc ? cp.index(i, b, g) : eta[static_cast<std::size_t>(i)]; }
     // w exp(eta) of member i.
@@ -82,6 +89,253 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
     return take(1.0 / D);
 }
 
+// --- the reverse scan of Breslow and Efron fits without tvc() ---------------
+//
+// The risk set of a failure time holds the members whose exit record lies
+// at or after the time's first failure record and whose entry lies before
+// it: in record order, the exits less the entries from there to the end of
+// the stratum. A scan from the last record back adds one record at a time
+// (without t0() and strata every entry comes first and only the exits are
+// scanned: sums of positive terms), and meets each group of tied failures
+// at its first record with its risk set complete; Efron's terms then take
+// the group's own sums once, so a group costs its size, not its square.
+// The records are cut into the fixed blocks of smp_blocks; a block starts
+// from the sums of the later blocks of the stratum it ends in (a first pass
+// forms each block's head, its records before its first stratum start), so
+// the blocks run on any number of threads with the same bits, and the
+// blocks' partials are added in block order.
+
+// One block of the scan: its partial terms, the sums of its head and those
+// it starts from, and its scratch.
+struct scanblk {
+    coxaccdf part;       // lnf, g and H of the groups met in the block
+    coxaccdf head;       // sums of the records before its first stratum start
+    coxaccdf carry;      // sums of the later records of the stratum it ends in
+    bool whole = false;  // no stratum starts after its first record
+    bool lostart = false;
+    bool ties = false;
+    int rc = 0;
+    std::vector<double> row, xsum, F1, F2, S1, m, msum, M;
+};
+
+// The risk set a group meets: the block's own sums L and, while the
+// block's last stratum lasts, the carry C from the later blocks, read as
+// the sum of their totals (no copy per group).
+struct riskview {
+    const coxaccdf& L;
+    const coxaccdf* C;
+    bool deriv;
+    double S0() const { return C ? C->S0() + L.S0() : L.S0(); }
+    double S1(int i) const { return C ? C->S1(i) + L.S1(i) : L.S1(i); }
+    double S2(int i, int j) const { return C ? C->S2(i, j) + L.S2(i, j) : L.S2(i, j); }
+};
+
+struct riskscan {
+    const coxprobdf& cp;
+    const linpred& lp;
+    const int k;
+    const std::int32_t n2;
+    // The failure group at position q: its first record, else -1 for its end.
+    bool groupstart(std::int32_t q) const {
+        if (!cp.isexit(q) || cp.reccode(q) != kCodeFail) return false;
+        if (q == 0 || cp.isfirststrata(q) || !cp.isexit(q - 1) || cp.reccode(q - 1) != kCodeFail) return true;
+        return cp.timevar(q - 1) != cp.timevar(q);
+    }
+    std::int32_t groupend(std::int32_t q) const {
+        const double t = cp.timevar(q);
+        std::int32_t e = q + 1;
+        while (e < n2 && cp.isexit(e) && cp.reccode(e) == kCodeFail && cp.timevar(e) == t && !cp.isfirststrata(e)) ++e;
+        return e;
+    }
+    // Record q into the sums: its exit adds, its entry removes.
+    void put(coxaccdf& a, std::int32_t q, std::vector<double>& row) const {
+        const std::int32_t i = cp.member(q);
+        cp.row(i, 0, row.data());
+        const double e = lp.rel(i, 0);
+        a.add(row.data(), cp.isexit(q) ? e : -e);
+    }
+    // The terms of the failures at q ... e - 1 against the risk set S.
+    void group(const riskview& S, scanblk& B, std::int32_t q, std::int32_t e) const {
+        const int D = e - q;
+        const std::size_t K = static_cast<std::size_t>(k);
+        const bool efr = HandleTies == kTiesEfron && D > 1;
+        if (D > 1) B.ties = true;
+        double wsum = 0, xb = 0, F0 = 0;
+        std::fill(B.xsum.begin(), B.xsum.end(), 0.0);
+        if (efr) {
+            std::fill(B.F1.begin(), B.F1.end(), 0.0);
+            std::fill(B.F2.begin(), B.F2.end(), 0.0);
+        }
+        for (std::int32_t j = q; j < e; ++j) {
+            const std::int32_t m = cp.member(j);
+            const double wm = cp.w[static_cast<std::size_t>(m)];
+            cp.row(m, 0, B.row.data());
+            for (std::size_t c = 0; c < K; ++c) B.xsum[c] += wm * B.row[c];
+            xb += wm * lp.index(m, 0);
+            wsum += wm;
+            if (!efr) continue;
+            const double r = lp.rel(m, 0);
+            F0 += r;
+            if (!S.deriv) continue;
+            for (std::size_t c = 0; c < K; ++c) {
+                const double t = r * B.row[c];
+                B.F1[c] += t;
+                double* f2 = B.F2.data() + c * K;
+                for (std::size_t d = 0; d <= c; ++d) f2[d] += t * B.row[d];
+            }
+        }
+        coxaccdf& P = B.part;
+        P.lnf += xb;
+        const int rounds = efr ? D : 1;
+        const double tt = wsum / rounds;
+        const double S0 = S.S0();
+        if (!S.deriv) {
+            for (int r = 0; r < rounds; ++r) P.lnf -= tt * std::log(S0 - (efr ? static_cast<double>(r) / D * F0 : 0.0));
+            return;
+        }
+        if (!efr) {
+            // one round against the whole risk set (the general form below
+            // with nothing taken away, in the same bits)
+            P.lnf -= tt * std::log(S0);
+            const double a = 1 / S0;
+            for (std::size_t c = 0; c < K; ++c) B.m[c] = S.S1(static_cast<int>(c)) * a;
+            for (std::size_t c = 0; c < K; ++c) {
+                P.g[c] -= B.xsum[c] - tt * B.m[c];
+                double* h = P.H.data() + c * K;
+                for (std::size_t d = 0; d <= c; ++d)
+                    h[d] += tt * (S.S2(static_cast<int>(c), static_cast<int>(d)) * a - B.m[c] * B.m[d]);
+            }
+            return;
+        }
+        // Round r takes the risk set less r/D of the group's own sums: with
+        // a = 1/S0_r, its mean m = (S1 - f F1) a and its second moments
+        // (S2 - f F2) a, summed over the rounds as sum a, sum f a and the
+        // sum of m m'.
+        for (std::size_t c = 0; c < K; ++c) B.S1[c] = S.S1(static_cast<int>(c));
+        std::fill(B.msum.begin(), B.msum.end(), 0.0);
+        std::fill(B.M.begin(), B.M.end(), 0.0);
+        double suma = 0, sumfa = 0;
+        for (int r = 0; r < rounds; ++r) {
+            const double f = efr ? static_cast<double>(r) / D : 0.0;
+            const double S0r = efr ? S0 - f * F0 : S0;
+            P.lnf -= tt * std::log(S0r);
+            const double a = 1 / S0r;
+            suma += a;
+            sumfa += f * a;
+            for (std::size_t c = 0; c < K; ++c) {
+                const double m = (efr ? B.S1[c] - f * B.F1[c] : B.S1[c]) * a;
+                B.m[c] = m;
+                B.msum[c] += m;
+                double* Mc = B.M.data() + c * K;
+                for (std::size_t d = 0; d <= c; ++d) Mc[d] += m * B.m[d];
+            }
+        }
+        for (std::size_t c = 0; c < K; ++c) {
+            P.g[c] -= B.xsum[c] - tt * B.msum[c];
+            double* h = P.H.data() + c * K;
+            const double* Mc = B.M.data() + c * K;
+            for (std::size_t d = 0; d <= c; ++d) {
+                const double s2 = S.S2(static_cast<int>(c), static_cast<int>(d)) * suma -
+                                  (efr ? B.F2[c * K + d] * sumfa : 0.0);
+                h[d] += tt * (s2 - Mc[d]);
+            }
+        }
+    }
+};
+
+int scanpass(coxaccdf& acc, const linpred& lp) {
+    coxprobdf& cp = *cox_p;
+    const int k = cp.ncoef;
+    const std::int32_t n = cp.nrec, n2 = cp.nrec2;
+    // Without t0() and strata the entries lead: only the exits are scanned.
+    const std::int32_t first = !cp.t0.empty() || cp.nstrata ? 0 : n;
+    const std::int64_t npos = n2 - first;
+    const std::size_t kk = static_cast<std::size_t>(k) * static_cast<std::size_t>(k);
+    const smpblocksdf bl = smp_blocks(npos, smp_blocks_for((12 * kk + 8 * static_cast<std::size_t>(k) + 16) * sizeof(double)));
+    const int T = smp_split(npos, 4096).T;
+    const riskscan rs{cp, lp, k, n2};
+    std::vector<scanblk> blk;
+    try {
+        blk.resize(static_cast<std::size_t>(bl.nb));
+        for (scanblk& B : blk) {
+            B.part.init(k, acc.deriv, acc.plain);
+            B.head.init(k, acc.deriv, acc.plain);
+            B.carry.init(k, acc.deriv, acc.plain);
+            B.row.assign(static_cast<std::size_t>(k) + 1, 0.0);
+            B.xsum.assign(static_cast<std::size_t>(k), 0.0);
+            B.S1.assign(static_cast<std::size_t>(k), 0.0);
+            B.m.assign(static_cast<std::size_t>(k), 0.0);
+            B.msum.assign(static_cast<std::size_t>(k), 0.0);
+            B.M.assign(kk, 0.0);
+            if (HandleTies == kTiesEfron) {
+                B.F1.assign(static_cast<std::size_t>(k), 0.0);
+                B.F2.assign(kk, 0.0);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    // The heads.
+    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+        scanblk& B = blk[static_cast<std::size_t>(b)];
+        const smpsharedf r = smp_block(bl, b, npos, first);
+        const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
+        std::int32_t fs = lo + 1;
+        while (fs < hi && !cp.isfirststrata(fs)) ++fs;
+        B.whole = fs >= hi;
+        B.lostart = lo < hi && cp.isfirststrata(lo);
+        std::int32_t counter = 0;
+        for (std::int32_t q = std::min(fs, hi) - 1; q >= lo; --q) {
+            if ((q & 4095) == 0 && share_break(counter)) return;
+            rs.put(B.head, q, B.row);
+        }
+    });
+    if (breakpending()) return brk();
+    for (std::int64_t b = bl.nb - 2; b >= 0; --b) {
+        scanblk& B = blk[static_cast<std::size_t>(b)];
+        const scanblk& N = blk[static_cast<std::size_t>(b + 1)];
+        if (N.lostart) continue;
+        B.carry.fold(N.head);
+        if (N.whole) B.carry.fold(N.carry);
+    }
+    // The scan.
+    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+        scanblk& B = blk[static_cast<std::size_t>(b)];
+        const smpsharedf r = smp_block(bl, b, npos, first);
+        const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
+        // The block's own sums L start from nothing (their rounding stays
+        // that of a block); a group sees their totals added to the carry's
+        // while the block's last stratum lasts.
+        coxaccdf& L = B.head;
+        L.clear();
+        bool carried = true;
+        std::int32_t counter = 0;
+        for (std::int32_t q = hi - 1; q >= lo; --q) {
+            if ((q & 4095) == 0 && share_break(counter)) return;
+            rs.put(L, q, B.row);
+            if (rs.groupstart(q)) rs.group(riskview{L, carried ? &B.carry : nullptr, L.deriv}, B, q, rs.groupend(q));
+            if (cp.isfirststrata(q)) {
+                L.clear();
+                carried = false;
+            }
+        }
+    });
+    if (breakpending()) return brk();
+    for (const scanblk& B : blk) {
+        acc.lnf += B.part.lnf;
+        if (B.ties) cp.tiesseen = 1;
+        if (!acc.deriv) continue;
+        for (int c = 0; c < k; ++c) {
+            acc.g[static_cast<std::size_t>(c)] += B.part.g[static_cast<std::size_t>(c)];
+            for (int d = 0; d <= c; ++d) {
+                const std::size_t at = static_cast<std::size_t>(c) * static_cast<std::size_t>(k) + static_cast<std::size_t>(d);
+                acc.H[at] += B.part.H[at];
+            }
+        }
+    }
+    return 0;
+}
+
 // The gamma frailty penalty over the group coefficients.
 void frailty(const coxprobdf& cp, coxaccdf& acc, const double* b) {
     const double nu = 1 / cp.theta;
@@ -110,9 +364,14 @@ int cox2pass(const double* b, coxaccdf& acc) {
     const std::int32_t n2 = cp.nrec2;
     const bool tvc = cp.ntvc > 0;
     const bool pool = HandleTies == kTiesExactp;
+    const linpred lp(cp, b);
+    if (!tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron)) {
+        if (const int rc = scanpass(acc, lp); rc) return rc;
+        if (cp.frailty) frailty(cp, acc, b);
+        return brk();
+    }
     std::vector<double> row(static_cast<std::size_t>(k) + 1), gx(static_cast<std::size_t>(k) + 1);
     if (pool) cp.poolclear();
-    const linpred lp(cp, b);
     for (std::int32_t pos = 0; pos < n2;) {
         if (breakpending()) return brk();
         if (cp.isfirststrata(pos)) {

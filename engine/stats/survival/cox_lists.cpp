@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/output/errmsg.h"
 
@@ -144,21 +145,92 @@ int fixvt0(coxprobdf& cp) {
     return 0;
 }
 
+namespace {
+
+// One stable pass of a least-significant-digit radix sort: the records rec
+// (with their keys key) by byte b of the keys, into the scratch arrays and
+// back. Each share of split sp counts its bytes and moves its records to
+// the places its counts give (shares in order within a byte value), so the
+// order is that of a serial pass. A byte all keys share leaves the order
+// as it is.
+void radix_pass(const smpsplitdf& sp, std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec,
+                std::vector<std::uint64_t>& k2, std::vector<std::int32_t>& r2, int b) {
+    const std::int64_t n = static_cast<std::int64_t>(key.size());
+    const int shift = 8 * b;
+    const std::size_t T = static_cast<std::size_t>(std::max(sp.T, 1));
+    std::vector<std::int64_t> cnt(T * 256, 0);
+    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * 256;
+        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & 0xff];
+    });
+    std::vector<std::int64_t> at(T * 256);
+    std::int64_t pos = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+        std::int64_t tot = 0;
+        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * 256 + v];
+        if (tot == n) return;
+        for (std::size_t t = 0; t < T; ++t) {
+            at[t * 256 + v] = pos;
+            pos += cnt[t * 256 + v];
+        }
+    }
+    for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * 256;
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const std::size_t ii = static_cast<std::size_t>(i);
+            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & 0xff]++);
+            k2[to] = key[ii];
+            r2[to] = rec[ii];
+        }
+    });
+    key.swap(k2);
+    rec.swap(r2);
+}
+
+// A double as an unsigned number in the same order (0 and -0 alike).
+inline std::uint64_t sortable(double x) noexcept {
+    if (x == 0) x = 0;
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return (u >> 63) ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
 void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) {
-    const auto less = [&](std::int32_t ra, std::int32_t rb) {
-        const std::int32_t a = (ra < 0 ? -ra : ra) - 1, b = (rb < 0 ? -rb : rb) - 1;
-        const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
-        if (!cp.stratum.empty() && cp.stratum[i] != cp.stratum[j]) return cp.stratum[i] < cp.stratum[j];
-        const double ta = ra < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]);
-        const double tb = rb < 0 ? cp.t[j] : (cp.t0.empty() ? 0.0 : cp.t0[j]);
-        if (ta != tb) return ta < tb;
-        const int ca = ra < 0 ? cp.code[i] : kCodeEntry, cb = rb < 0 ? cp.code[j] : kCodeEntry;
-        if (ca != cb) return ca < cb;
-        return cp.obs[i] < cp.obs[j];
+    // A stable radix sort, key by key from the least significant: the
+    // observation (skipped when each kind of record is already in
+    // observation order, as the set-up lays them), the code, the time and
+    // the stratum. Linear in the records on any input.
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n < 2) return;
+    std::vector<std::int32_t> rec(first, last), r2(n);
+    std::vector<std::uint64_t> key(n), k2(n);
+    const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
+    const smpsplitdf sp = smp_split(static_cast<std::int64_t>(n), 8192);
+    const auto by = [&](auto&& f, int bytes) {
+        for_each_share(sp, static_cast<std::int64_t>(n), [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) key[i] = f(rec[i]);
+        });
+        for (int b = 0; b < bytes; ++b) radix_pass(sp, key, rec, k2, r2, b);
     };
-    // Introsort: its recursion depth is bounded by 2 log2 n on any input,
-    // data already in time order included.
-    std::sort(first, last, less);
+    bool inorder = true;
+    std::int32_t lastexit = -1, lastentry = -1;
+    for (std::size_t i = 0; i < n && inorder; ++i) {
+        std::int32_t& prev = rec[i] < 0 ? lastexit : lastentry;
+        const std::int32_t o = cp.obs[mem(rec[i])];
+        inorder = o > prev;
+        prev = o;
+    }
+    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); }, 4);
+    by([&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); }, 1);
+    by([&](std::int32_t r) {
+        const std::size_t i = mem(r);
+        return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
+    }, 8);
+    if (!cp.stratum.empty())
+        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); }, 4);
+    std::copy(rec.begin(), rec.end(), first);
 }
 
 namespace {
@@ -167,8 +239,11 @@ template <class T>
 void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
     if (v.empty()) return;
     std::vector<T> out(v.size());
-    for (std::size_t k = 0; k < from.size(); ++k)
-        for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    const std::int64_t n = static_cast<std::int64_t>(from.size());
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+            for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+    });
     v.swap(out);
 }
 

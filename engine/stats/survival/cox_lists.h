@@ -23,7 +23,7 @@ int sortdata(coxprobdf& cp);
 // byte by byte); equal keys share a rank.
 std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const std::vector<std::int32_t>& obs);
 // Sorts the record positions rec by the record keys (stratum, time, code,
-// observation) with a routine whose depth stays O(log n) on any input.
+// observation) in time linear in the records on any input.
 void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last);
 
 }  // namespace talvo

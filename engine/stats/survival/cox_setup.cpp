@@ -2,11 +2,13 @@
 #include "engine/stats/survival/cox_setup.h"
 
 #include <cmath>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
@@ -37,38 +39,97 @@ bool missing_at(std::int32_t v, std::int32_t j) {
     return !(talvo_data(v, j) < dot());
 }
 
-// Marks the sample in the e(sample) marker and collects its members.
+// What the test of one observation finds.
+enum : unsigned char { kObsOut = 0, kObsIn = 1, kObsEntry = 2, kObsWeight = 3 };
+
+// Marks the sample in the e(sample) marker and collects its members. The
+// observations are tested by the shares of the work-split rule when the if
+// and weight programs allow it; the members and the first refusal are then
+// taken in observation order, as a serial walk would.
 int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     cp.nsample = 0;
     cp.totwgt = 0;
     cp.obs.clear();
     cp.w.clear();
     const std::int32_t mark = estsample.fastaccess0;
-    for (std::int32_t j = 1; j <= nobs; ++j) bstore(mark, j, 0);
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
-        if (ifin.ifclause && !selobs(j)) continue;
-        bool miss = missing_at(cp.tvar, j) || missing_at(cp.offsetvar, j) || missing_at(cp.rob.clustvar, j) ||
-                    missing_at(cp.deadvar, j) || missing_at(cp.idvar, j) || missing_at(cp.t0var, j);
-        for (const std::int32_t v : covs) miss = miss || missing_at(v, j);
-        for (const std::int32_t v : cp.tvc) miss = miss || missing_at(v, j);
-        for (int s = 0; s < cp.nstrata; ++s) miss = miss || missing_at(cp.strata[s], j);
-        if (miss) continue;
-        if (cp.t0var && talvo_data(cp.t0var, j) >= talvo_data(cp.tvar, j))
-            return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
-        double w = 1;
-        if (wgt.weclause) {
-            const int rc = sumgetwgt(&w, j);
-            if (rc == -1) continue;
-            if (rc) return rc;
-            cp.totwgt += w;
+    const std::int64_t n = ifin.nobs2 >= ifin.nobs1 ? static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1 : 0;
+    exppgmdf* ifp = ifprogram();
+    exppgmdf* wep = weprogram();
+    const bool useif = ifin.ifclause != 0, weighted = wgt.weclause != 0;
+    if (useif) xeqrange(ifp);
+    if (weighted) xeqrange(wep);
+    const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
+    const smpsplitdf sp = par ? smp_split(n, 4096) : smpsplitdf{1, n};
+    std::vector<unsigned char> st;
+    std::vector<double> wv;
+    std::vector<int> wrc;
+    try {
+        st.assign(static_cast<std::size_t>(n), kObsOut);
+        wv.assign(static_cast<std::size_t>(n), 1.0);
+        if (weighted) wrc.assign(static_cast<std::size_t>(n), 0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    for_each_share(smp_split(nobs, 4096), nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t j = lo; j < hi; ++j) bstore(mark, static_cast<std::int32_t>(j), 0);
+    });
+    for_each_share(sp, n, [&](int, std::int64_t lo, std::int64_t hi) {
+        exppgmdf mi = *ifp, mw = *wep;
+        std::int32_t counter = 0;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if ((k & 1023) == 0 && share_break(counter)) return;
+            const auto j = static_cast<std::int32_t>(ifin.nobs1 + k);
+            const std::size_t kk = static_cast<std::size_t>(k);
+            if (useif && xeq(sp.T > 1 ? &mi : ifp, j) == 0) continue;
+            bool miss = missing_at(cp.tvar, j) || missing_at(cp.offsetvar, j) || missing_at(cp.rob.clustvar, j) ||
+                        missing_at(cp.deadvar, j) || missing_at(cp.idvar, j) || missing_at(cp.t0var, j);
+            for (const std::int32_t v : covs) miss = miss || missing_at(v, j);
+            for (const std::int32_t v : cp.tvc) miss = miss || missing_at(v, j);
+            for (int q = 0; q < cp.nstrata; ++q) miss = miss || missing_at(cp.strata[q], j);
+            if (miss) continue;
+            if (cp.t0var && talvo_data(cp.t0var, j) >= talvo_data(cp.tvar, j)) {
+                st[kk] = kObsEntry;
+                continue;
+            }
+            if (weighted) {
+                const double w = xeq(sp.T > 1 ? &mw : wep, j);
+                if (!(w < stmissing) || w == 0.0) continue;
+                wv[kk] = w;
+                if (const int rc = badweight(w); rc) {
+                    wrc[kk] = rc;
+                    st[kk] = kObsWeight;
+                    continue;
+                }
+            }
+            st[kk] = kObsIn;
         }
+    });
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    std::int64_t in = 0;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const unsigned char c = st[static_cast<std::size_t>(k)];
+        if (c == kObsEntry)
+            return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
+        if (c == kObsWeight) return error(wrc[static_cast<std::size_t>(k)]);
+        in += c == kObsIn;
+    }
+    try {
+        cp.obs.reserve(static_cast<std::size_t>(in));
+        cp.w.reserve(static_cast<std::size_t>(in));
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (st[static_cast<std::size_t>(k)] != kObsIn) continue;
+        const auto j = static_cast<std::int32_t>(ifin.nobs1 + k);
+        const double w = wv[static_cast<std::size_t>(k)];
         bstore(mark, j, 1);
         cp.obs.push_back(j);
         cp.w.push_back(w);
+        if (weighted) cp.totwgt += w;
         ++cp.nsample;
     }
-    if (!wgt.weclause) cp.totwgt = cp.nsample;
+    if (!weighted) cp.totwgt = cp.nsample;
     return 0;
 }
 
@@ -103,7 +164,9 @@ void load(coxprobdf& cp) {
     else cp.t0.clear();
     if (cp.offsetvar) cp.off.resize(n);
     else cp.off.clear();
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t nn = static_cast<std::int64_t>(n);
+    for_each_share(smp_split(nn, 4096), nn, [&](int, std::int64_t lo, std::int64_t hi) {
+    for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) {
         const std::int32_t j = cp.obs[i];
         cp.t[i] = talvo_data(cp.tvar, j);
         cp.code[i] = cp.deadvar && talvo_data(cp.deadvar, j) == 0 ? kCodeCens : kCodeFail;
@@ -112,6 +175,7 @@ void load(coxprobdf& cp) {
         if (cp.t0var) cp.t0[i] = talvo_data(cp.t0var, j);
         if (cp.offsetvar) cp.off[i] = talvo_data(cp.offsetvar, j);
     }
+    });
 }
 
 }  // namespace
@@ -148,16 +212,15 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     }
     // Collinear covariates leave the list (with a note each).
     if (vlist.lnvar > 1) {
-        const std::int32_t fa1 = estsample.fastaccess1, fa2 = estsample.fastaccess2;
-        const wgtdf wsave = wgt;
-        // The collinearity step reads the sample marker, unweighted.
+        // The collinearity step reads the sample from the marker (this
+        // command makes no list or weight work variables; those of an
+        // earlier command are gone), unweighted.
         estsample.fastaccess1 = 0;
         estsample.fastaccess2 = 0;
+        const wgtdf wsave = wgt;
         wgt.weclause = 0;
         int nd = 0;
         const int rc = rmcollwrk(1, 1, 1, &nd);
-        estsample.fastaccess1 = fa1;
-        estsample.fastaccess2 = fa2;
         wgt = wsave;
         if (rc == -2000) return 2000;
         if (rc) return rc;

@@ -3,6 +3,7 @@
 // set, kept by plain or by compensated addition, and the log partial
 // likelihood with its gradient and Hessian as they accumulate.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -77,6 +78,22 @@ struct coxaccdf {
                 cadd(s2[r + static_cast<std::size_t>(j)], s2err[r + static_cast<std::size_t>(j)], v);
             }
         }
+    }
+    // Adds the risk-set sums of o (same k) to these: each sum and, when
+    // compensated, each error term.
+    void fold(const coxaccdf& o) {
+        const auto one = [this](double& a, double& ae, double b, double be) {
+            if (plain) {
+                a += b;
+            } else {
+                cadd(a, ae, b);
+                ae += be;
+            }
+        };
+        one(s0, s0err, o.s0, o.s0err);
+        if (!deriv) return;
+        for (std::size_t i = 0; i < s1.size(); ++i) one(s1[i], s1err[i], o.s1[i], o.s1err[i]);
+        for (std::size_t i = 0; i < s2.size(); ++i) one(s2[i], s2err[i], o.s2[i], o.s2err[i]);
     }
     double S0() const { return s0 + s0err; }
     double S1(int i) const { return s1[static_cast<std::size_t>(i)] + s1err[static_cast<std::size_t>(i)]; }

@@ -41,6 +41,8 @@ _cluster x if _n <= 3, L2 kmeans(2) generate(g)
 _cluster x if _n <= 3, L2 kmeans(2) generate(g) means medians
 _cluster x if _n <= 3, L2 kmeans(2) generate(g) means iterate(0)
 _cluster x if _n <= 3, L2 kmeans(-1) generate(g) means
+cluster kmeans x, k(0)
+cluster kmedians x, k(-2)
 _cluster x if _n <= 1, L2 kmeans(2) generate(g) means
 _cluster x if _n <= 3, L2 kmeans(9) generate(g) means
 * single linkage and k-means refuse missing values in the data; linkage

@@ -41,3 +41,22 @@ foreach p in ia oa ha pa iw ow hw pw ig og hg pg ic oc hc pc ij oj hj pj is os h
 }
 assert mreldif(C1, C2) == 0
 quietly set processors 1
+* k-means on 60,000 observations (several fixed blocks of the sums) at 1,
+* 2 and 8 processors: the same groups and the same centres' bits
+clear
+quietly set obs 60005
+gen double x1 = mod(_n * 7919, 10007) / 10007 + mod(_n * 4, 101) / 997
+gen double x2 = mod(_n * 7927, 10007) / 10007 + mod(_n * 5, 101) / 997
+gen double x3 = mod(_n * 31, 97) / 97
+foreach p in 1 2 8 {
+	quietly set processors `=min(`p', c(processors_max))'
+	foreach v in x1 x2 x3 {
+		quietly replace `v' = `v'[_n - 60000] in 60001/l
+	}
+	_cluster x1 x2 x3 if _n <= 60000, L2 kmeans(5) generate(g`p') means
+	_cluster x1 x2 if _n <= 60000, L1 kmeans(5) generate(m`p') medians
+	local c`p' = string(x1[60001], "%21x") + string(x2[60005], "%21x") + string(x3[60003], "%21x")
+}
+assert g1 == g2 & g1 == g8 & m1 == m2 & m1 == m8
+assert "`c1'" == "`c2'" & "`c1'" == "`c8'"
+quietly set processors 1

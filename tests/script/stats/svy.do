@@ -37,3 +37,27 @@ capture svy: logit y x
 display _rc
 svyset, clear
 svyset
+* a stratum with a single unit: singleunit(none) leaves the standard errors
+* missing with a note; skip lets the stratum add nothing (R's survey with
+* survey.lonely.psu = "remove": tests/oracles/svy.R)
+clear
+input y st psu w x
+1 1 1 1 2
+2 1 2 1 1
+3 2 3 2 4
+4 2 4 1 3
+5 3 5 1 6
+6 3 5 2 5
+7 3 5 1 9
+end
+svyset psu [pw=w], strata(st)
+svy: mean y
+assert reldif(_b[y], 4.1111111111111107) < 1e-12 & _se[y] >= . & "`e(singleunit)'" == "missing"
+svy: regress y x
+assert _se[x] >= . & _se[_cons] >= . & "`e(singleunit)'" == "missing"
+svyset psu [pw=w], strata(st) singleunit(skip)
+quietly svy: mean y
+assert reldif(_se[y], 0.25955303755097081) < 1e-10 & "`e(singleunit)'" == ""
+quietly svy: regress y x
+assert reldif(_b[x], 0.74242424242424243) < 1e-10 & reldif(_se[x], 0.10821691525442308) < 1e-10
+assert reldif(_se[_cons], 0.78090094378086006) < 1e-10

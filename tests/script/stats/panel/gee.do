@@ -173,5 +173,14 @@ quietly summarize la2
 assert reldif(Re[1,3], r(sum)/r(N)/phia) < 1e-12
 * refusals of the user word
 xtgee y x, i(id) family(binomial) corr(fixed nosuch)
+* ar and stationary take their lag sums over neighbouring observations: a
+* panel with a gap in time is refused, exchangeable still fits it
+preserve
+quietly drop if id == 3 & t8 == 4
+xtgee yn x, i(id) t(t8) corr(ar 1) nolog
+xtgee yn x, i(id) t(t8) corr(stationary 2) nolog
+quietly xtgee yn x, i(id) t(t8) corr(exchangeable) nolog
+assert e(N) == 399
+restore
 xtgee y x, i(id) link(logit)
 xtgee y x, family(binomial)

@@ -1,0 +1,36 @@
+# Sourced by the side-by-side benchmarks that time Talvo at one processor
+# and at P beside a peer program in the same run (cox, svy_mean, kmeans).
+#   bench_init TALVO-PX SYSDIR [N [P]]: sets prog, sysdir, N (default 10^6),
+#     P (default 8) and a work folder removed at exit.
+#   bench_talvo DOFILE OUT: runs the do-file in the work folder and keeps its
+#     lines "T <task> <procs> <seconds> [values...]" (and any "X ..." lines
+#     of times without a peer) in OUT, the machine's
+#     load printed before and after.
+#   bench_table P TALVO PEER: the table of each task: Talvo at 1 and at P,
+#     the peer ("R <task> <seconds> [values...]"), the ratios Talvo/peer at
+#     1 and at P, the speed-up, and the values of both (Talvo's at 1).
+bench_init() {
+  set -u
+  prog=$(realpath "$1") sysdir=$(realpath "$2")/
+  N=${3:-1000000} P=${4:-8}
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+bench_talvo() {
+  echo "load before: $(uptime)"
+  (cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$1") | grep "^[TX] " >"$2"
+  echo "load after:  $(uptime)"
+}
+bench_table() {
+  printf '%-16s %9s %9s %9s %8s %8s %8s  %s\n' task talvo_1 "talvo_$1" peer ratio_1 "ratio_$1" speedup \
+    "values: talvo / peer"
+  awk '
+    FILENAME == ARGV[1] && $1 == "R" { pt[$2] = $3; pv[$2] = ""; for (i = 4; i <= NF; ++i) pv[$2] = pv[$2] " " $i; next }
+    FILENAME == ARGV[1] { next }
+    $1 == "T" && $3 == 1 { one[$2] = $4; v[$2] = ""; for (i = 5; i <= NF; ++i) v[$2] = v[$2] " " $i; order[++k] = $2; next }
+    $1 == "T" { par[$2] = $4 }
+    END { for (i = 1; i <= k; ++i) { s = order[i]
+            printf "%-16s %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %s /%s\n", s, one[s], par[s], pt[s],
+                   one[s] / pt[s], par[s] / pt[s], one[s] / par[s], v[s], pv[s] } }
+  ' "$3" "$2"
+}

@@ -1,0 +1,38 @@
+#!/bin/bash
+# Benchmark of the survey prefix as a user runs it: svy: mean y1 y2 on N
+# rows (default 10^6) under two designs declared by svyset, 10,000 PSUs
+# with pweights (psu) and the same in 1,000 strata (strata), the rows in
+# design order, at one processor and at P (default 8); then R's svymean on
+# the same data in the same run. Prints both times, the ratios and the
+# speed-up, with the machine's load before and after.
+#   usage: svy_mean.sh TALVO-PX SYSDIR [N [P]]
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ratio_table.sh"
+bench_init "$@"
+cat >"$work/bench.do" <<EOD
+set memory 2000m
+clear
+set obs $N
+generate long i = _n - 1
+generate s = floor(i * 1000 / $N) + 1
+generate long u = floor(i * 10000 / $N) + 1
+generate double y1 = mod(7 * i + 3, 23)
+generate double y2 = mod(5 * i, 17)
+generate double w = 1 + mod(i, 5)
+foreach procs in 1 $P {
+  set processors \`procs'
+  foreach d in psu strata {
+    if "\`d'" == "psu" quietly svyset u [pw=w]
+    else quietly svyset u [pw=w], strata(s)
+    timer clear
+    timer on 1
+    quietly svy: mean y1 y2
+    timer off 1
+    quietly timer list
+    display "T \`d' \`procs' " %9.3f r(t1) " " %15.12f _se[y1]
+  }
+}
+EOD
+bench_talvo "$work/bench.do" "$work/talvo.txt"
+Rscript "$here/svy_mean_peers.R" "$N" >"$work/peer.txt"
+bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

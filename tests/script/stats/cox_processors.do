@@ -1,0 +1,35 @@
+* cox gives the same bits at 1, 2 and 8 processors: the risk-set sums run
+* over fixed blocks of the records (several blocks here, strata and entry
+* times crossing them), with tied failures under both methods, weights,
+* strata with delayed entry, and the robust variance.
+set memory 200m
+clear
+set obs 120000
+generate double x1 = mod(_n * 7919, 1009) / 1009 - .5
+generate double x2 = mod(_n * 7927, 1013) / 1013 - .5
+generate double u = (mod(_n * 104729, 999983) + .5) / 999983
+generate double t = round(-ln(u) * exp(-(.5*x1 - .3*x2)) * 10, 1) + 1
+generate double t0 = cond(mod(_n, 3) == 0, floor(t / 2), 0)
+generate byte d = mod(_n * 7, 10) >= 3
+generate s = mod(floor(_n / 7), 5)
+generate w = 1 + mod(_n, 4)
+program define fits, rclass
+    local r
+    foreach opt in breslow efron "t0(t0) strata(s)" "t0(t0) strata(s) efron" robust {
+        quietly cox t x1 x2, dead(d) `opt'
+        local r `r' `=string(_b[x1], "%21x")' `=string(_se[x2], "%21x")' `=string(e(ll), "%21x")'
+    }
+    quietly cox t x1 x2 [fw=w], dead(d)
+    local r `r' `=string(_b[x2], "%21x")' `=string(e(ll), "%21x")'
+    return local r `r'
+end
+quietly set processors 1
+fits
+local one `r(r)'
+foreach p in 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    fits
+    assert "`r(r)'" == "`one'"
+}
+local n : word count `one'
+assert `n' == 17

@@ -1,0 +1,41 @@
+* The panel engines give the same bits at 1, 2 and 8 processors: xtgee
+* (the panels of _GEEBT in fixed blocks; 36,000 panels make three),
+* _XTLLCalc with adaptive quadrature and _GetAdap.
+set memory 200m
+clear
+set obs 72000
+generate long id = ceil(_n / 2)
+generate t = 1 + mod(_n - 1, 2)
+generate double x1 = mod(_n * 7919, 1009) / 1009 - .5
+generate double x2 = mod(_n * 7927, 1013) / 1013 - .5
+generate double u = (mod(id * 37, 11) - 5) / 5
+generate byte y = mod(_n * 104729, 2003) / 2003 < 1 / (1 + exp(-(.3 + x1 - x2 + u)))
+generate double yn = x1 - x2 + u + (mod(_n * 7907, 2003) / 2003 - .5) * 2
+generate double xb = .2 + x1 - .5 * x2
+generate byte w = 1
+generate double ll = .
+generate double s = 1
+generate double h = 0
+matrix b = (.5, -.4, .2, .1)
+program define fits, rclass
+    local r
+    quietly xtgee y x1 x2, i(id) family(binomial) link(logit) corr(exchangeable) robust
+    local r `r' `=string(_b[x1], "%21x")' `=string(_se[x2], "%21x")' `=string(e(phi), "%21x")'
+    quietly xtgee yn x1 x2, i(id) t(t) corr(ar 1)
+    local r `r' `=string(_b[x2], "%21x")' `=string(_se[_cons], "%21x")'
+    quietly _XTLLCalc y x1 x2, xbeta(xb) w(w) lnf(ll) b(b) g(g) negH(H) ivar(id) logit madapt quad(8) shat(s) hh(h) todo(2)
+    local r `r' `=string(ll[_N], "%21x")' `=string(g[1,2], "%21x")' `=string(H[2,1], "%21x")' `=string(s[5], "%21x")'
+    quietly _GetAdap y x1 x2, shat(s) hh(h) ivar(id) b(b) logit
+    local r `r' `=string(s[7], "%21x")' `=string(h[9], "%21x")'
+    return local r `r'
+end
+quietly set processors 1
+fits
+local one `r(r)'
+foreach p in 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    fits
+    assert "`r(r)'" == "`one'"
+}
+local n : word count `one'
+assert `n' == 11
