@@ -84,23 +84,30 @@ int invert(int inv, double* H, int n, bool* singular) {
     return 0;
 }
 
-// A Hessian of f that is clearly indefinite (a Cholesky pivot below
-// -1e-6 of the largest diagonal magnitude) away from the optimum: the step
-// solves (H + lambda I) step = -g with the smallest lambda = 1e-3, 1e-2, ...
-// of that magnitude for which H + lambda I is positive definite, a descent
-// direction for the halving search. False when H is not clearly indefinite
-// (a singular Hessian keeps its stop code) or no lambda serves.
+// A Hessian of f that is clearly indefinite away from the optimum: the step
+// solves (H + lambda D) step = -g, D the magnitudes of H's diagonal, with
+// the smallest lambda = 1e-3, 1e-2, ... for which H + lambda D is positive
+// definite, a descent direction for the halving search. The damping is
+// measured on H scaled to a unit diagonal (a Cholesky pivot of that below
+// -1e-6 counts as indefinite), so regressors in large or small units get
+// the same step as in unit ones and the step stays near Newton's in the
+// directions where the curvature is positive. False when H is not clearly
+// indefinite (a singular Hessian keeps its stop code) or no lambda serves.
 bool modified_step(const std::vector<double>& Hc, const double* g, int n, double* step) {
     const auto N = static_cast<std::size_t>(n);
-    double dmax = 0;
-    for (std::size_t i = 0; i < N; ++i) dmax = std::max(dmax, std::fabs(Hc[i * N + i]));
-    if (!(dmax > 0) || !std::isfinite(dmax)) return false;
-    std::vector<double> L(N * N);
-    // Cholesky of Hc + lambda I into L; the first failing pivot, or 0 when it succeeds.
+    std::vector<double> D(N), S(N * N), L(N * N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const double a = std::fabs(Hc[i * N + i]);
+        if (!std::isfinite(a)) return false;
+        D[i] = a > 0 ? std::sqrt(a) : 1.0;
+    }
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j < N; ++j) S[i * N + j] = Hc[i * N + j] / (D[i] * D[j]);
+    // Cholesky of S + lambda I into L; false with the failing pivot in *bad.
     const auto chol = [&](double lambda, double* bad) {
         for (std::size_t i = 0; i < N; ++i)
             for (std::size_t j = 0; j <= i; ++j) {
-                double s = Hc[i * N + j] + (i == j ? lambda : 0.0);
+                double s = S[i * N + j] + (i == j ? lambda : 0.0);
                 for (std::size_t k = 0; k < j; ++k) s -= L[i * N + k] * L[j * N + k];
                 if (i == j) {
                     if (!(s > 0)) {
@@ -115,20 +122,22 @@ bool modified_step(const std::vector<double>& Hc, const double* g, int n, double
         return true;
     };
     double bad = 0;
-    if (chol(0.0, &bad) || !(bad < -1e-6 * dmax)) return false;
-    for (double lambda = 1e-3 * dmax; lambda < 1e12 * dmax; lambda *= 10) {
+    if (chol(0.0, &bad) || !(bad < -1e-6)) return false;
+    for (double lambda = 1e-3; lambda < 1e12; lambda *= 10) {
         if (!chol(lambda, &bad)) continue;
-        std::vector<double> y(N);
+        // (S + lambda I) z = -D^-1 g, then step = D^-1 z.
+        std::vector<double> y(N), z(N);
         for (std::size_t i = 0; i < N; ++i) {
-            double s = -g[i];
+            double s = -g[i] / D[i];
             for (std::size_t k = 0; k < i; ++k) s -= L[i * N + k] * y[k];
             y[i] = s / L[i * N + i];
         }
         for (std::size_t i = N; i-- > 0;) {
             double s = y[i];
-            for (std::size_t k = i + 1; k < N; ++k) s -= L[k * N + i] * step[k];
-            step[i] = s / L[i * N + i];
+            for (std::size_t k = i + 1; k < N; ++k) s -= L[k * N + i] * z[k];
+            z[i] = s / L[i * N + i];
         }
+        for (std::size_t i = 0; i < N; ++i) step[i] = z[i] / D[i];
         return true;
     }
     return false;

@@ -27,7 +27,14 @@ program define kdensity, rclass
 	if `ngen' != 0 {
 		confirm new variable `generate'
 	}
-	quietly summarize `x0' [`weight'`exp'] if `touse', detail
+	* the detailed summary takes no iweights; what is read from it (the
+	* spread, the quartiles, the range, the mean) depends only on the
+	* weights' relative sizes, so iweights are summarized as aweights
+	local swgt `weight'
+	if "`weight'" == "iweight" {
+		local swgt aweight
+	}
+	quietly summarize `x0' [`swgt'`exp'] if `touse', detail
 	if r(N) == 0 {
 		error 2000
 	}

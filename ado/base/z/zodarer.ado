@@ -182,6 +182,13 @@ program define zodarer, eclass
 		}
 		matrix `sarg' = `h'' * `W' * `h'
 		local sargan = `sarg'[1,1]
+		* With no fewer instruments than groups the one-step statistic
+		* h' (sum h_i h_i')^-1 h, h = sum h_i, is the number of groups
+		* whatever the data (the h_i span the space the inverse acts on):
+		* it tests nothing and is not reported (the header's note).
+		if "`twostep'" == "" & `L' >= `N_g' {
+			local sargan = .
+		}
 		* the observations of the equations used, for e(sample)
 		tempname kv
 		kova: `kv' = tv_data(., "`obsno'", "`touse'")
@@ -237,4 +244,15 @@ program define _zodarer_header
 		as res %9.0g e(N_g)
 	di as txt "Instruments: " as res e(zrank) as txt _col(49) "Sargan chi2(" as res e(df_sargan) as txt ")" ///
 		_col(67) "= " as res %9.2f e(sargan)
+	* the notes follow from the instrument and group counts alone
+	local L = e(zrank)
+	local G = e(N_g)
+	if "`e(twostep)'" == "" & `L' >= `G' {
+		di as txt "note: Sargan statistic not reported: with `L' instruments for `G' groups"
+		di as txt "      it equals the number of groups whatever the data"
+	}
+	if "`e(twostep)'" != "" & `L' > `G' {
+		di as txt "note: with `L' instruments for `G' groups the weighting matrix A2 is singular;"
+		di as txt "      the two-step estimates use a generalized inverse of it"
+	}
 end

@@ -17,6 +17,17 @@ summarize harvest [fw=workers], detail
 local s = min(r(sd), (r(p75) - r(p25)) / 1.349)
 kdensity harvest [fw=workers], nograph
 assert reldif(r(width), 0.9 * `s' / r(N)^(1/5)) < 1e-12
+* iweights: the kernel sum over h alone, the aweight estimate times the
+* weight total; the default width is the one of the same aweights
+kdensity harvest [iw=area], nograph at(harvest) width(40) generate(iwd)
+assert r(N) == 60 & r(width) == 40
+kdensity harvest [aw=area], nograph at(harvest) width(40) generate(awd)
+summarize area, meanonly
+assert reldif(iwd, awd * r(sum)) < 1e-12
+kdensity harvest [aw=area], nograph
+local w = r(width)
+kdensity harvest [iw=area], nograph
+assert r(width) == `w'
 * lowess: the smooth is _LOWESS's, adjust rescales it to the mean of y
 lowess harvest area, bwidth(.5) nograph generate(s1)
 gen double s2 = .
