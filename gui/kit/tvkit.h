@@ -631,6 +631,10 @@ private:
     bool paused_ = false;  // until the engine next waits for input
     double idle_until_ = 0;  // an @idle's limit on the real clock (0: none)
     std::string idle_step_;
+    // A @focus waits until the platform has made its window key and the
+    // control holds the keyboard, at most until focus_until_ (real clock).
+    std::function<bool()> focus_taken_;
+    double focus_until_ = 0;
 };
 
 }  // namespace tvkit

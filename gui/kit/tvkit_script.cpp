@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -249,7 +250,10 @@ void script_runner::fail(const std::string& step) {
     std::_Exit(3);
 }
 
-bool script_runner::waiting() const { return clock_ms() < resume_at_ && !step_clock(); }
+bool script_runner::waiting() const {
+    if (focus_taken_ && !focus_taken_() && real_ms() < focus_until_) return true;
+    return clock_ms() < resume_at_ && !step_clock();
+}
 
 bool script_runner::run(bool engine_waiting) {
     if (engine_waiting) {
@@ -344,7 +348,12 @@ bool script_runner::step(const std::string& s) {
                 } else {
                     window* own = window_of(*c);
                     (own ? own : win)->make_key_and_order_front();
-                    widget_of(*c)->setFocus();
+                    QWidget* wq = widget_of(*c);
+                    wq->setFocus();
+                    // The window becomes key when the platform's activation
+                    // arrives: the next step waits for it, as a person would.
+                    focus_taken_ = [p = QPointer<QWidget>(wq)] { return !p || p->hasFocus(); };
+                    focus_until_ = real_ms() + 2000;
                 }
                 return true;
             }
