@@ -187,6 +187,9 @@ public:
     std::unique_ptr<impl> d;
 };
 
+// The colour windows are painted in behind their controls.
+rgb window_background();
+
 class painter {
 public:
     virtual ~painter() = default;
@@ -473,7 +476,11 @@ public:
     std::pair<long, long> selection() const;
     void set_selection(long start, long length);
     void insert(const std::string& bytes);
-    // Labels that stand for an entry: the caret and the selected part of the
+    // The width the control needs to show its title or text whole.
+    double ideal_width() const;
+    // Labels that stand for an entry (from the first set_caret on they are
+    // drawn as a text field, their text scrolled to keep the caret in
+    // sight): the caret and the selected part of the
     // text drawn over it (byte offsets; from == to is a bare caret, -1 none),
     // the mouse pressed (phase 0) or dragged (1; also a press with Shift
     // held, which extends the selection) at a byte offset of the text,
@@ -1170,6 +1177,7 @@ public:
     double position() const;
     double proportion() const;
     void set_knob(double position, double proportion);  // both clamped to 0..1
+    void set_frame(rect frame);                          // flipped
     scroller_part hit_part() const;
     // A click by the user on a part (the knob: dragged to a position).
     void hit(scroller_part part, double knob_position = 0);
