@@ -974,6 +974,12 @@ public:
     void set_visible(bool on);
     bool visible() const;
     double height() const;  // taken above the content (0 when hidden)
+    // The items a bar too narrow for them leaves out, in order; the menu
+    // of them below the bar's chevron, as a click on the chevron opens it
+    // (a pop-up: recorded in tests, chosen by choose_pop_up_item; false
+    // when nothing is left out).
+    std::vector<std::string> overflow_items() const;
+    bool show_overflow_menu();
     struct impl;
     std::unique_ptr<impl> d;
 };
