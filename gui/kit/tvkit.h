@@ -372,6 +372,9 @@ public:
     void set_column_width(const std::string& identifier, double width);
     void remove_column(const std::string& identifier);
     void size_to_fit();  // the columns share the view's width
+    // The last column takes the width the others leave, as the view's
+    // width changes.
+    void set_last_column_fills(bool on);
 
     // Dictionary mode. Adding and removing rows announce just those rows to
     // the view (no reload of the others).
