@@ -59,7 +59,7 @@ read -r _ strip < <(grep '^strip ' "$out/found.txt")
 read -r _ fr fg fb < <(grep '^field ' "$out/found.txt")
 read -r _ px py pw ph pl pr pt pb < <(grep '^panel ' "$out/found.txt")
 read -r _ qx qy < <(grep '^moved ' "$out/found.txt")
-[[ -n $ew && -n $strip ]] || { fail "no editor: $(cat "$out/found.txt")"; exit 1; }
+[[ -n $ew && -n $strip ]] || { fail "no editor"; finish; }
 # The window's ground (the toolkit's light grey), never black.
 ((strip > 150)) || fail "the strip under the buttons is not painted: grey $strip"
 # A field's white base beside the window's right edge.

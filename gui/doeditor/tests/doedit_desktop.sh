@@ -14,18 +14,18 @@ start_gui "$home/s1.txt"
 ed=$(win_id Untitled) || exit 1
 sleep 0.5
 read -r x y w h <<<"$(client_geom "$ed")"
-# The text area: below the toolbar, a line's height.
-tx=$((x + 4)) ty=$((y + 34))
+# The first line of the text, right of where the caret stands at its start.
+tx=$((x + 14)) ty=$((y + 34))
 click_at $((x + w / 2)) $((y + h / 2))
 xdotool type --delay 20 'display 6*7'
 sleep 0.3
-echo "typed $(ink $tx $ty 150 14)" >"$out/found.txt"
+echo "typed $(ink $tx $ty 140 14)" >"$out/found.txt"
 xdotool key ctrl+z
 sleep 0.3
-echo "undone $(ink $tx $ty 150 14)" >>"$out/found.txt"
+echo "undone $(ink $tx $ty 140 14)" >>"$out/found.txt"
 xdotool key ctrl+shift+z
 sleep 0.3
-echo "redone $(ink $tx $ty 150 14)" >>"$out/found.txt"
+echo "redone $(ink $tx $ty 140 14)" >>"$out/found.txt"
 # The chevron at the toolbar's right end; its menu's last item is Do.
 click_at $((x + w - 9)) $((y + 13))
 sleep 0.5
@@ -36,8 +36,7 @@ sleep 1
 xdotool windowmove "$ed" 300 260 windowsize "$ed" 600 360
 sleep 1
 echo "frame1 $(client_geom "$ed")" >>"$out/found.txt"
-type_command 'exit, clear'
-stop_gui
+quit_gui
 start_gui "$home/s2.txt"
 ed=$(win_id Untitled) || exit 1
 sleep 1

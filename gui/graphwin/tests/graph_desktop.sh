@@ -67,7 +67,7 @@ echo "unzoomed $(client_geom "$g")" >>"$out/found.txt"
 xdotool windowsize "$g" 601 900
 sleep 1.2
 echo "resized $(client_geom "$g")" >>"$out/found.txt"
-type_command 'exit, clear'
+quit_gui
 D
 desktop_session || fail "session exit $?"
 # Pen 3's fill (not the white of a window that waits for the end).

@@ -49,7 +49,7 @@ echo "bar $(grey_of viewer1.png $((x + w - 30)) $((y + 40)) 20 8)" >>"$out/found
 echo "yellow $(convert "$out/viewer1.png" -crop "${w}x${h}+$x+$y" -fill black +opaque 'rgb(255,255,0)' -format '%[fx:int(mean*w*h)]' info:-)" >>"$out/found.txt"
 # The --more-- answered, and the end.
 type_command ' '
-type_command 'exit, clear'
+quit_gui
 D
 desktop_session || fail "session exit $?"
 read -r first last count <"$out/home/rv.txt"
