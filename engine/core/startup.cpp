@@ -33,6 +33,7 @@
 #include "engine/expr/expr_buffers.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/graph_hooks.h"
+#include "engine/graph/legacy/legacy_using.h"
 #include "engine/kova/kova_startup.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
@@ -301,8 +302,9 @@ bool build_first_command(int argc, char** argv, int first, std::string& out) {
     if (first >= argc) return true;
     std::string lc = argv[first];
     for (char& c : lc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A graph file is shown by the command that reads its kind.
     static constexpr struct { const char* ext; const char* prefix; } kPrefixes[] = {
-        {".dta", "use"}, {".do", "do"}, {".tmcl", "view"}, {".gph", "graph use"}};
+        {".dta", "use"}, {".do", "do"}, {".tmcl", "view"}, {".gph", nullptr}};
     if (!lc.empty()) {
         for (const auto& pf : kPrefixes) {
             std::string e = pf.ext;
@@ -311,7 +313,9 @@ bool build_first_command(int argc, char** argv, int first, std::string& out) {
                        lc.compare(lc.size() - suffix.size(), suffix.size(), suffix) == 0;
             };
             if (ends(e) || ends(e + "\"")) {
-                out = std::string(pf.prefix) + " ";
+                std::string name = argv[first];
+                if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+                out = std::string(pf.prefix ? pf.prefix : gph_open_command(name.c_str())) + " ";
                 break;
             }
         }

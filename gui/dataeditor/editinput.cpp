@@ -196,7 +196,10 @@ void TVEditView::loadec() {
     anchor_ = 0;
     caret_ = typed_.size();
     show_entry();
-    label_->set_text(name);
+    if (label_->text() != name) {
+        label_->set_text(name);
+        layout();
+    }
     populateProperties();
 }
 

@@ -2,6 +2,7 @@
 // variable label, display format and value label, applied through the
 // editor's rename, label and format changes; and the value-label names the
 // panel offers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@ namespace talvo::dataeditor {
 
 namespace {
 const char* const kNone = "<None>";
+constexpr double kPanelW = 330, kPanelH = 190;
 }  // namespace
 
 // The panel's window and controls (fields 2, 3 and 4, pop-up 5, Apply).
@@ -53,10 +55,10 @@ void TVEditView::showProperties(bool show) {
     if (!props_) {
         props_ = std::make_unique<propsdf>();
         propsdf& p = *props_;
-        const tvkit::rect f = win_->frame();
-        p.w = std::make_unique<tvkit::window>("Variable Properties", tvkit::rect{f.x + f.w + 10, f.y + f.h - 190, 330, 190});
+        p.w = std::make_unique<tvkit::window>("Variable Properties", tvkit::rect{0, 0, kPanelW, kPanelH});
         p.w->set_name("propertiesWindow");
         tvkit::make_utility_panel(*p.w);
+        placePanel();
         tvkit::add_child_window(*win_, *p.w);
         static const char* const titles[] = {"Name", "Label", "Format", "Value Label"};
         for (int k = 0; k < 4; ++k)
@@ -89,6 +91,22 @@ void TVEditView::showProperties(bool show) {
     props_->shown = true;
     props_->w->make_key_and_order_front();
     populateProperties();
+}
+
+// The panel's first place: beside the editor, its top at the editor's top,
+// to the right where the screen has room for it, else to the left, and
+// inside the screen either way.
+void TVEditView::placePanel() {
+    const tvkit::rect screen = tvkit::application::shared().screen_frame();
+    const tvkit::rect f = win_->frame(), c = win_->content_rect();
+    const tvkit::rect at = tvkit::window_top_left(*win_);  // the frame's corner, top-down
+    // The panel is framed as the editor is (title bar and borders).
+    const double pw = kPanelW + (f.w - c.w), ph = kPanelH + (f.h - c.h);
+    double x = at.x + f.w + 10;
+    if (x + pw > screen.x + screen.w) x = at.x - 10 - pw;
+    x = std::clamp(x, screen.x, std::max(screen.x, screen.x + screen.w - pw));
+    const double top = std::clamp(at.y, 0.0, std::max(0.0, screen.h - ph));
+    tvkit::set_window_top_left(*props_->w, x, top);
 }
 
 void TVEditView::populateProperties() {

@@ -108,6 +108,7 @@ void TVEditView::build_window() {
     entry_ = std::make_unique<tvkit::control>(w, tvkit::control_kind::label, tvkit::rect{168, 34, 420, 24}, "");
     entry_->identifier = "entry";
     entry_->on_text_mouse = [this](int phase, int offset, int clicks) { entry_mouse(phase, offset, clicks); };
+    entry_->set_caret(-1, -1);  // drawn as the field it stands for
     top_ = kControlsH;
     hscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{0, 400.0 - kScrollerW, 600.0 - kScrollerW, kScrollerW}, false);
     vscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{600.0 - kScrollerW, double(top_), kScrollerW, 400.0 - top_ - kScrollerW}, true);
@@ -182,12 +183,26 @@ void TVEditView::build_window() {
     hscroll_->on_scroll_wheel = [this](double dx, double dy) { scroll_wheel(dy, dx); };
     tvkit::set_menu_for_event(content, [this](double x, double y) { return menu_for(x, y - top_); });
     w.on_resize = [this] {
-        const tvkit::rect c = win_->content_rect();
-        (void)c;
+        layout();
         upproj(2);
         adjustScrollers();
         redraw();
     };
+    layout();
+}
+
+// The entry strip and the scrollers follow the window's size: the label
+// as wide as the cell's name, the entry over the rest of the strip, the
+// scrollers along the grid's right and bottom edges.
+void TVEditView::layout() {
+    if (!win_ || !entry_ || !label_) return;
+    const tvkit::rect c = win_->content_rect();
+    const double lw = std::max(40.0, std::ceil(label_->ideal_width()));
+    tvkit::set_control_frame(*label_, {4, 34, lw, 24});
+    const double ex = 4 + lw + 4;
+    tvkit::set_control_frame(*entry_, {ex, 34, std::max(20.0, c.w - ex - 4), 24});
+    if (hscroll_) hscroll_->set_frame({0, c.h - kScrollerW, std::max(0.0, c.w - kScrollerW), double(kScrollerW)});
+    if (vscroll_) vscroll_->set_frame({c.w - kScrollerW, double(top_), double(kScrollerW), std::max(0.0, c.h - top_ - kScrollerW)});
 }
 
 int TVEditView::setProjEditable(bool editable, bool dolabel) {
@@ -495,6 +510,8 @@ void TVEditView::paint_screen() {
     const double gw = b.w - kScrollerW, gh = b.h - kScrollerW;
     const double t = top_;
     const int rh = pr_.rowh;
+    // The strip of the buttons and the entry, behind its controls.
+    cv.fill_rect({0, 0, b.w, t}, tvkit::window_background());
     auto text = [&](double x, double y, const std::string& s, tvkit::rgb c) {
         cv.text(x, t + y + pr_.ascent, 0, 0, 0, s, family, fs, c);
     };
@@ -572,7 +589,7 @@ void TVEditView::paint_screen() {
         cv.fill_rect({double(pr_.edges[pr_.cx - 1] + 1), y0, double(pr_.edges[pr_.cx] - pr_.edges[pr_.cx - 1] - 1), double(rh - 1)}, kSelected);
     }
     cv.fill_rect({gw, gh, double(kScrollerW), double(kScrollerW)}, grey(0.92));
-    grid_->copy(cv, {0, t, b.w, b.h - t});
+    grid_->copy(cv, {0, 0, b.w, b.h});
 }
 
 // --- the test hooks ------------------------------------------------------------------

@@ -115,6 +115,7 @@ public:
     tvkit::menu* menu_for(double x, double y);
     // The variable-properties panel and the value labels.
     void showProperties(bool show);
+    void placePanel();
     void populateProperties();
     void applyProperties();
     void labelNameSelected(const std::string& name);
@@ -138,6 +139,7 @@ public:
 
 private:
     void build_window();
+    void layout();
     void draw();
     int setindex();
     void remakectr();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,11 @@ void ok_alert(const char* style, const std::string& headline, const std::string&
     else tvkit::run_alert(a);
 }
 
+// The user default under which the editor windows keep their frame, and
+// the step of the cascade.
+const char* const kFrameKey = "NSWindow Frame DoEditDocument";
+constexpr double kCascade = 22;
+
 void remove_temp_at_exit() {
     if (state().temp_made) ::unlink(doedit_temp_name().c_str());
 }
@@ -133,6 +139,8 @@ TVDoEditDocument::TVDoEditDocument(tvkit::document& d) : doc(d) {
     v.menu_for_event = [this] { return contextMenu_.get(); };
     // Resizing keeps whole columns and lines and shows their numbers.
     window().on_resize = [this] { windowDidResize(); };
+    window().on_move = [this] { saveFrame(); };
+    placeWindow();
     tvkit::watch_live_resize(window(), {}, {}, [this](double& w, double& h) { windowWillResize(w, h); });
     retitle();
     placardUpdate();
@@ -156,7 +164,34 @@ void TVDoEditDocument::windowWillResize(double& w, double& h) {
     h = snapSize(h, area.h, v.visible_height(), v.line_height());
 }
 
+// The frame every editor window saves as it moves and resizes ("x y w h",
+// the frame with its title bar): the next window opened, in this session
+// or the next, takes it; one opened beside others cascades from the front
+// one.
+void TVDoEditDocument::placeWindow() {
+    const std::vector<std::unique_ptr<TVDoEditDocument>>& docs = state().docs;
+    if (!docs.empty()) {
+        const tvkit::rect f = docs.back()->window().frame();
+        talvo_gui::setFrame(window(), {f.x + kCascade, f.y - kCascade, f.w, f.h});
+        return;
+    }
+    const std::string saved = tvkit::shared_user_defaults().get ? tvkit::shared_user_defaults().get(kFrameKey) : "";
+    tvkit::rect f;
+    std::istringstream in(saved);
+    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60) talvo_gui::setFrame(window(), f);
+}
+
+void TVDoEditDocument::saveFrame() {
+    if (!window().visible() || !tvkit::shared_user_defaults().set) return;
+    const tvkit::rect f = window().frame();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d %d %d %d", int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(f.w)),
+                  int(std::lround(f.h)));
+    tvkit::shared_user_defaults().set(kFrameKey, buf);
+}
+
 void TVDoEditDocument::windowDidResize() {
+    saveFrame();
     if (!window().visible()) return;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%d x %d", numCols(), numRows());
@@ -169,6 +204,7 @@ TVDoEditDocument::~TVDoEditDocument() {
     tvkit::code_text_view& v = textView();
     v.menu_for_event = nullptr;
     window().on_resize = nullptr;
+    window().on_move = nullptr;
     v.on_selection_changed = nullptr;
     v.on_double_click = nullptr;
     v.after_newline = nullptr;
@@ -306,7 +342,10 @@ void TVDoEditDocument::savePreferences() {
 }
 
 void TVDoEditDocument::resetUsingDefaults(bool flag) {
-    if (flag) setupDefaults();
+    if (flag) {
+        setupDefaults();
+        if (tvkit::shared_user_defaults().set) tvkit::shared_user_defaults().set(kFrameKey, "");
+    }
     bool first = true;
     tvkit::rect prev;
     const tvkit::rect screen = tvkit::application::shared().screen_frame();

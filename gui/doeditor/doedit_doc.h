@@ -84,6 +84,7 @@ public:
     // The visible columns and lines of the text view.
     int numCols() const;
     int numRows() const;
+    tvkit::toolbar* toolbar() { return toolbar_.get(); }
 
 private:
     void setupToolbar();
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<tvkit::menu> makeMenu(const char* title, std::vector<tvkit::menu_item> items);
     void windowWillResize(double& w, double& h);
     void windowDidResize();
+    void placeWindow();
+    void saveFrame();
     void placardUpdate();
     void autoIndent();
     void applyShift(const range& lines, const shift_result& r);

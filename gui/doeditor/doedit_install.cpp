@@ -2,7 +2,8 @@
 // preference client, the application delegate's hook for editor files, the
 // Review window's Send to Do-file Editor, and
 // the script steps of the tests ("@selrange", "@textclick", "@dump doedit",
-// "@dump menu dorecent|dowindows").
+// "@dump menu dorecent|dowindows", "@dump toolbar", "@chevron").
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,23 @@ bool script_step(const std::string& s) {
         in >> c;
         TVDoEditDocument* d = doedit_document_named(b);
         return d && !c.empty() && dump_doedit(*d, c);
+    }
+    // The toolbar's items, each "shown" or (left out for want of room)
+    // "hidden"; the chevron's menu of the hidden ones, as a click opens it.
+    if (op == "@dump" && a == "toolbar" && b.rfind("doedit:", 0) == 0) {
+        in >> c;
+        TVDoEditDocument* d = doedit_document_named(b);
+        if (!d || c.empty() || !d->toolbar()) return false;
+        const std::vector<std::string> hidden = d->toolbar()->overflow_items();
+        std::ofstream f(tvkit::out_dir() + "/" + c);
+        for (const tvkit::toolbar_item& it : d->toolbar()->items())
+            f << it.identifier << '\t'
+              << (std::find(hidden.begin(), hidden.end(), it.identifier) != hidden.end() ? "hidden" : "shown") << '\n';
+        return bool(f);
+    }
+    if (op == "@chevron") {
+        TVDoEditDocument* d = doedit_document_named(a);
+        return d && d->toolbar() && d->toolbar()->show_overflow_menu();
     }
     if (op == "@dump" && a == "menu" && (b == "dorecent" || b == "dowindows")) {
         in >> c;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
@@ -18,6 +20,8 @@
 #include "gui/graphwin/getools.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/kit/tvkit_frame.h"
+#include "gui/shell/winctl.h"
 
 namespace talvo {
 
@@ -32,7 +36,6 @@ struct graphctlsdf {
     // Windows to be shown when the application is unhidden, in arrival order.
     std::vector<TVGraphWindowController*> hidden;
     std::recursive_mutex lock;
-    int cascade = 0;         // windows placed so far
     bool resetting = false;  // window positions are being reset
 };
 graphctlsdf ctls;
@@ -50,6 +53,8 @@ std::string toolbar_image(const std::string& base) {
 // Default content size of a new graph window before it takes the graph's
 // shape, and the step of the cascade.
 constexpr double kDefaultWidth = 550, kDefaultHeight = 400, kCascade = 22;
+// The user default under which graph windows keep their frame.
+const char* const kFrameKey = "NSWindow Frame GraphWindow";
 
 }  // namespace
 
@@ -58,19 +63,26 @@ std::recursive_mutex& TVGraphWindowController::graph_list_lock() { return ctls.l
 
 TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     const tvkit::rect screen = tvkit::application::shared().screen_frame();
-    const double off = kCascade * (ctls.cascade++ % 10);
-    const double x = 40 + off, top = 60 + off;
     window_ = std::make_unique<tvkit::window>(
-        gi_create_winname(gi->gname), tvkit::rect{x, screen.h - top - kDefaultHeight, kDefaultWidth, kDefaultHeight});
+        gi_create_winname(gi->gname),
+        tvkit::rect{std::floor(screen.x + (screen.w - kDefaultWidth) / 2), std::floor(screen.y + (screen.h - kDefaultHeight) / 2),
+                    kDefaultWidth, kDefaultHeight});
     window_->set_name("graph:" + std::string(gi->gname));
+    // The zoom (the Zoom item, the window manager's maximise): the largest
+    // frame of the graph's shape clear of the main toolbar window; again,
+    // the frame the user had.
+    window_->standard_frame = [this](const tvkit::rect& screen) { return standardFrame(screen); };
     window_->set_alpha(0.9999);
     gi->controller = this;
     if (gview_hooks& vh = gviewhooks(); vh.make_view != nullptr) vh.make_view(*window_, gi);
     window_->should_close = [this] { return windowShouldClose(); };
     window_->on_close = [this] { destroyGraphWindow(); };
     window_->on_resize = [this] { windowDidResize(); };
-    // A size the user drags to keeps the graph's shape.
+    window_->on_move = [this] { saveFrame(); };
+    // A size the user drags to keeps the graph's shape (a size that has it
+    // to the point, as the window manager confirms one of ours, stays).
     tvkit::watch_live_resize(*window_, {}, {}, [this](double& w, double& h) {
+        if (hasGraphShape(w, h)) return;
         getConstrainedWindowSize(&w, &h);
         w = std::floor(w + 0.5);
         h = std::floor(h + 0.5);
@@ -90,9 +102,38 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     window_->add_menu(objectMenu());
     window_->add_menu(playMenu());
     setupToolbar();
+    placeWindow();
     sizeGraphWindowAndDisplay(false);
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);
     ctls.list.push_back(this);
+}
+
+// A new window takes the frame graph windows keep ("x y w h" of the frame
+// under the user default below), or one cascade step below and right of
+// the front graph window when there is one; the first one of a fresh
+// installation opens at the centre of the screen.
+void TVGraphWindowController::placeWindow() {
+    tvkit::user_defaults& ud = tvkit::shared_user_defaults();
+    std::lock_guard<std::recursive_mutex> lock(ctls.lock);
+    for (TVGraphWindowController* c : ctls.list)
+        if (c->window_ && c->window_->visible()) {
+            const tvkit::rect f = c->window_->frame(), mine = window_->frame();
+            tvkit::set_frame(*window_, {f.x + kCascade, f.y + f.h - kCascade - mine.h, mine.w, mine.h});
+            return;
+        }
+    tvkit::rect f;
+    std::istringstream in(ud.get ? ud.get(kFrameKey) : std::string());
+    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60) tvkit::set_frame(*window_, f);
+}
+
+void TVGraphWindowController::saveFrame() {
+    tvkit::user_defaults& ud = tvkit::shared_user_defaults();
+    if (!window_->visible() || !ud.set || ctls.resetting || destroyed_) return;
+    const tvkit::rect f = window_->frame();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d %d %d %d", int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(f.w)),
+                  int(std::lround(f.h)));
+    ud.set(kFrameKey, buf);
 }
 
 TVGraphWindowController::~TVGraphWindowController() = default;
@@ -275,6 +316,7 @@ void TVGraphWindowController::showHiddenGraphs() {
 }
 
 void TVGraphWindowController::resetUsingDefaults() {
+    if (tvkit::user_defaults& ud = tvkit::shared_user_defaults(); ud.set) ud.set(kFrameKey, "");
     ctls.resetting = true;
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);
     const tvkit::rect screen = tvkit::application::shared().screen_frame();
@@ -310,36 +352,60 @@ void TVGraphWindowController::followKeyWindow() {
         }
 }
 
+bool TVGraphWindowController::hasGraphShape(double w, double h) const {
+    double dw = 0, dh = 0, xs = 1, ys = 1;
+    chrome(&dw, &dh);
+    graphShape(&xs, &ys);
+    const double cw = w - dw, ch = h - dh;
+    return std::abs(ch - cw * ys / xs) < 1 || std::abs(cw - ch * xs / ys) < 1;
+}
+
 void TVGraphWindowController::windowDidResize() {
     if (sizing_ || gi_ == nullptr || gi_->creating || destroyed_) return;
-    // A size chosen by hand keeps the graph's shape.
+    // A size chosen by hand keeps the graph's shape; one that has it to the
+    // point (a drag the live resize fitted already, a zoom) stays as it is,
+    // so that fitting it again by its other side cannot move it a point.
     const tvkit::rect c = window_->content_rect();
-    double w = c.w, h = c.h;
-    getConstrainedWindowSize(&w, &h);
-    w = std::floor(w + 0.5);
-    h = std::floor(h + 0.5);
-    if (w != c.w || h != c.h) applySize(w, h);
+    if (!gi_->keepsize && !hasGraphShape(c.w, c.h)) {
+        double w = c.w, h = c.h;
+        getConstrainedWindowSize(&w, &h);
+        w = std::floor(w + 0.5);
+        h = std::floor(h + 0.5);
+        if (w != c.w || h != c.h) applySize(w, h);
+    }
     gi_onwm_size(gi_);
+    saveFrame();
+}
+
+tvkit::rect TVGraphWindowController::standardFrame(const tvkit::rect& screen) {
+    if (gi_ == nullptr) return window_->frame();
+    gi_->keepsize = 1;
+    if (gview_hooks& vh = gviewhooks(); vh.drop_image != nullptr && gi_->drawview != nullptr) vh.drop_image(gi_);
+    // The frame clear of the toolbar window, its size the constrained size
+    // of that frame's content (what the window adds around its content
+    // stays as it is), at the standard frame's top-left corner, and no
+    // larger than it.
+    const tvkit::rect D = talvo_gui::TVWindowController::standardFrameClearOfToolbar(*window_, screen);
+    const tvkit::rect f = window_->frame(), c = window_->content_rect();
+    const double ew = f.w - c.w, eh = f.h - c.h;
+    double w = D.w - ew, h = D.h - eh;
+    getConstrainedWindowSize(&w, &h);
+    if (w > D.w - ew) {
+        h *= (D.w - ew) / w;
+        w = D.w - ew;
+    }
+    if (h > D.h - eh) {
+        w *= (D.h - eh) / h;
+        h = D.h - eh;
+    }
+    w = std::floor(w) + ew;
+    h = std::floor(h) + eh;
+    return {D.x, D.y + D.h - h, w, h};
 }
 
 void TVGraphWindowController::windowWillUseStandardFrame() {
     if (gi_ == nullptr) return;
-    gi_->keepsize = 1;
-    if (gview_hooks& vh = gviewhooks(); vh.drop_image != nullptr && gi_->drawview != nullptr) vh.drop_image(gi_);
-    // The largest size of the graph's shape on the screen, at its top left.
-    const tvkit::rect s = tvkit::application::shared().screen_frame();
-    double w = s.w, h = s.h;
-    getConstrainedWindowSize(&w, &h);
-    if (w > s.w) {
-        const double scale = s.w / w;
-        w = s.w;
-        h = std::floor(h * scale);
-    }
-    w = std::floor(w);
-    h = std::floor(h);
-    sizing_ = true;
-    window_->set_content_rect({s.x, s.y + s.h - h, w, h});
-    sizing_ = false;
+    window_->zoom();
     gi_onwm_size(gi_);
 }
 

@@ -44,6 +44,8 @@ public:
     // The zoom button: the window stops following the graph's shape and
     // takes the largest constrained size the screen allows.
     void windowWillUseStandardFrame();
+    // The zoomed frame for a screen (the window's standard frame).
+    tvkit::rect standardFrame(const tvkit::rect& screen);
     bool windowShouldClose();
     // Tears the window down and frees the record (gi_onwm_destroy).
     void destroyGraphWindow();
@@ -97,6 +99,10 @@ private:
     // The content's excess over the graph view's bounds.
     void chrome(double* dw, double* dh) const;
     void graphShape(double* xsize, double* ysize) const;
+    // A content size that has the graph's shape within a point.
+    bool hasGraphShape(double w, double h) const;
+    void placeWindow();
+    void saveFrame();
     ginfodf* gi_;
     std::unique_ptr<tvkit::window> window_;
     std::unique_ptr<tvkit::menu> windowMenu_;  // the window's own Window menu (Zoom)

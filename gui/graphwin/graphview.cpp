@@ -4,6 +4,8 @@
 // nothing.
 #include "gui/graphwin/graphview.h"
 
+#include <algorithm>
+
 #include "gui/graphwin/graphctl.h"
 
 #include "engine/core/startup.h"
@@ -11,6 +13,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/textwin/cmdwin.h"
 
 namespace talvo {
 
@@ -52,6 +55,10 @@ void install_graph_views() {
     };
     h.redraw_graph = redrawGraph;
     install_graph_renderer();
+    // Keys typed into a graph window (the Graph Editor off) type a command.
+    TVGraphView::forward_key = [](const tvkit::key_event& k) {
+        if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
+    };
 }
 
 TVGraphView::TVGraphView(tvkit::window& w) : window_(w), view_(std::make_unique<tvkit::canvas_view>(w)) {
@@ -142,6 +149,12 @@ void TVGraphView::refreshImage() {
 }
 
 void TVGraphView::paint(tvkit::rect dirty) {
+    // A drawing under way (a do-file's gph commands between open and close)
+    // shows as far as it has come.
+    if (gi_ != nullptr && !gi_->drawn && image_ && !painting_) {
+        view_->copy(*image_, dirty);
+        return;
+    }
     if (gi_ == nullptr || !gi_->drawn) {
         view_->fill({255, 255, 255});
         return;
@@ -205,10 +218,12 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     return m;
 }
 
+// From the window's content as it is now: a size being fitted during a
+// resize reaches the view only after the window.
 void TVGraphView::frameSize(double* w, double* h) const {
-    const tvkit::rect b = view_->bounds();
-    *w = b.w;
-    *h = b.h;
+    const tvkit::rect c = window_.content_rect();
+    *w = std::max(0.0, c.w - insets_w_);
+    *h = std::max(0.0, c.h - insets_h_);
 }
 
 bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }

@@ -40,7 +40,11 @@ public:
     void viewBounds(double* w, double* h) const override;
     // The size of the view in the window (its image may differ until replayed).
     void frameSize(double* w, double* h) const;
-    void setInsets(double left, double top, double right, double bottom) { view_->set_insets(left, top, right, bottom); }
+    void setInsets(double left, double top, double right, double bottom) {
+        insets_w_ = left + right;
+        insets_h_ = top + bottom;
+        view_->set_insets(left, top, right, bottom);
+    }
     tvkit::canvas_view& canvas() { return *view_; }
     void redraw() override;
     void beep() override;
@@ -66,6 +70,8 @@ protected:
     tvkit::canvas* surface() const override;
 
 private:
+    // The view fills the window's content less these (the editor's toolbars).
+    double insets_w_ = 0, insets_h_ = 0;
     void paint(tvkit::rect dirty);
     void resized();
     // A drag of the graph to other programs: PDF and TIFF on the drag

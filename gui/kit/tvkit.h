@@ -187,6 +187,9 @@ public:
     std::unique_ptr<impl> d;
 };
 
+// The colour windows are painted in behind their controls.
+rgb window_background();
+
 class painter {
 public:
     virtual ~painter() = default;
@@ -369,6 +372,9 @@ public:
     void set_column_width(const std::string& identifier, double width);
     void remove_column(const std::string& identifier);
     void size_to_fit();  // the columns share the view's width
+    // The last column takes the width the others leave, as the view's
+    // width changes.
+    void set_last_column_fills(bool on);
 
     // Dictionary mode. Adding and removing rows announce just those rows to
     // the view (no reload of the others).
@@ -473,7 +479,11 @@ public:
     std::pair<long, long> selection() const;
     void set_selection(long start, long length);
     void insert(const std::string& bytes);
-    // Labels that stand for an entry: the caret and the selected part of the
+    // The width the control needs to show its title or text whole.
+    double ideal_width() const;
+    // Labels that stand for an entry (from the first set_caret on they are
+    // drawn as a text field, their text scrolled to keep the caret in
+    // sight): the caret and the selected part of the
     // text drawn over it (byte offsets; from == to is a bare caret, -1 none),
     // the mouse pressed (phase 0) or dragged (1; also a press with Shift
     // held, which extends the selection) at a byte offset of the text,
@@ -971,6 +981,12 @@ public:
     void set_visible(bool on);
     bool visible() const;
     double height() const;  // taken above the content (0 when hidden)
+    // The items a bar too narrow for them leaves out, in order; the menu
+    // of them below the bar's chevron, as a click on the chevron opens it
+    // (a pop-up: recorded in tests, chosen by choose_pop_up_item; false
+    // when nothing is left out).
+    std::vector<std::string> overflow_items() const;
+    bool show_overflow_menu();
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -1174,6 +1190,7 @@ public:
     double position() const;
     double proportion() const;
     void set_knob(double position, double proportion);  // both clamped to 0..1
+    void set_frame(rect frame);                          // flipped
     scroller_part hit_part() const;
     // A click by the user on a part (the knob: dragged to a position).
     void hit(scroller_part part, double knob_position = 0);

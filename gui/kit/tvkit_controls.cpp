@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 
@@ -32,15 +34,24 @@ struct control::impl {
 
 namespace {
 // A label drawing a caret and a selection over its text, and passing the
-// mouse on as offsets into the text.
+// mouse on as offsets into the text. Once it stands for an entry (a caret
+// was given) it is drawn as a text field, its text scrolled sideways so
+// that the caret stays in sight.
 class EntryLabel : public QLabel {
 public:
     EntryLabel(const QString& t, QWidget* parent, control* owner) : QLabel(t, parent), owner_(owner) {}
     int from = -1, to = -1;  // in characters of the text
+    bool field = false;
+    int scroll = 0;  // pixels of the text scrolled out at the left
+    static constexpr int kFieldMargin = 4;
+    double text_left() const {
+        if (field) return contentsRect().left() + kFieldMargin - scroll;
+        return contentsRect().left() + std::max(indent(), 0);
+    }
     int index_at(double x) const {
         const QFontMetrics fm(font());
         const QString t = text();
-        const double left = contentsRect().left() + std::max(indent(), 0);
+        const double left = text_left();
         int best = 0;
         double bestd = 1e300;
         for (int i = 0; i <= t.size(); ++i) {
@@ -49,17 +60,43 @@ public:
         }
         return best;
     }
+    // The caret (the moving end of the selection) brought into sight.
+    void follow_caret() {
+        if (!field) return;
+        const QFontMetrics fm(font());
+        const QString t = text();
+        const int room = std::max(1, contentsRect().width() - 2 * kFieldMargin);
+        const int whole = fm.horizontalAdvance(t);
+        const int at = to < 0 ? 0 : fm.horizontalAdvance(t.left(to));
+        if (at - scroll > room) scroll = at - room;
+        if (at < scroll) scroll = at;
+        scroll = std::clamp(scroll, 0, std::max(0, whole - room));
+    }
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        follow_caret();
+    }
     void paintEvent(QPaintEvent* e) override {
-        QLabel::paintEvent(e);
-        if (from < 0) return;
+        if (!field) QLabel::paintEvent(e);
         QPainter p(this);
         const QFontMetrics fm(font());
         const QString t = text();
-        const int left = contentsRect().left() + std::max(indent(), 0);
-        const int a = left + fm.horizontalAdvance(t.left(std::min(from, to)));
-        const int b = left + fm.horizontalAdvance(t.left(std::max(from, to)));
         const int top = (height() - fm.height()) / 2;
+        const double left = text_left();
+        if (field) {
+            QStyleOptionFrame opt;
+            opt.initFrom(this);
+            opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, this);
+            opt.state |= QStyle::State_Sunken;
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
+            p.setClipRect(contentsRect().adjusted(2, 1, -2, -1));
+            p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+            p.drawText(QPointF(left, top + fm.ascent()), t);
+        }
+        if (from < 0) return;
+        const int a = int(left + fm.horizontalAdvance(t.left(std::min(from, to))));
+        const int b = int(left + fm.horizontalAdvance(t.left(std::max(from, to))));
         if (a == b) {
             p.drawLine(a, top, a, top + fm.height());
         } else {
@@ -209,11 +246,15 @@ void control::set_caret(int from, int to) {
     auto* l = dynamic_cast<EntryLabel*>(d->w);
     if (!l) return;
     l->setTextFormat(Qt::PlainText);
+    l->field = true;
     const QString t = l->text();
     l->from = from < 0 ? -1 : chars_of(t, from);
     l->to = from < 0 ? -1 : chars_of(t, to);
+    l->follow_caret();
     l->update();
 }
+
+double control::ideal_width() const { return d->w->sizeHint().width(); }
 
 int control::offset_at(double x) const {
     auto* l = dynamic_cast<EntryLabel*>(d->w);
@@ -225,8 +266,7 @@ double control::x_at(int offset) const {
     auto* l = dynamic_cast<EntryLabel*>(d->w);
     if (!l) return 0;
     const QString t = l->text();
-    return l->contentsRect().left() + std::max(l->indent(), 0) +
-           QFontMetrics(l->font()).horizontalAdvance(t.left(chars_of(t, offset)));
+    return l->text_left() + QFontMetrics(l->font()).horizontalAdvance(t.left(chars_of(t, offset)));
 }
 
 void control::send_text_mouse(int phase, double x, int clicks, bool shift) {
@@ -337,5 +377,10 @@ void control_box::set_enabled(bool on) {
 }
 
 QWidget* widget_of(const control& c) { return c.d->w; }
+
+rgb window_background() {
+    const QColor c = QApplication::palette().color(QPalette::Window);
+    return {c.red(), c.green(), c.blue()};
+}
 
 }  // namespace tvkit

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTabBar>
+#include <QCursor>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -416,6 +417,9 @@ void scroller::set_knob(double position, double proportion) {
     if (!std::isnan(proportion)) d->proportion = std::clamp(proportion, 0.0, 1.0);
     d->show();
 }
+void scroller::set_frame(rect f) {
+    if (d->bar->geometry() != qrect(f)) d->bar->setGeometry(qrect(f));
+}
 scroller_part scroller::hit_part() const { return d->hit; }
 void scroller::hit(scroller_part part, double knob_position) {
     if (!d->bar->isEnabled()) return;
@@ -548,28 +552,54 @@ size_limits limits_of(const window& w) {
 
 namespace {
 // Utility panels hide while the program is inactive and come back with it.
+// A window manager moving or sizing one of the program's windows by its
+// frame takes the keyboard from the program while the button is held: an
+// inactivity that begins with the pointer over one of the program's own
+// windows hides nothing until the pointer has left them.
 struct utility_panels {
     std::vector<QPointer<QWidget>> all, hidden;
     bool watching = false;
+    QTimer* recheck = nullptr;
 };
 utility_panels& utilities() {
     static utility_panels u;
     return u;
 }
+bool pointer_over_own_window() {
+    const QPoint at = QCursor::pos();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->frameGeometry().contains(at)) return true;
+    return false;
+}
+void hide_panels_if_gone() {
+    utility_panels& u = utilities();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        u.recheck->stop();
+        return;
+    }
+    if (pointer_over_own_window()) return;
+    u.recheck->stop();
+    for (QWidget* p : u.all)
+        if (p && p->isVisible()) {
+            p->hide();
+            u.hidden.emplace_back(p);
+        }
+}
 void watch_activation() {
     utility_panels& u = utilities();
     if (u.watching) return;
     u.watching = true;
+    u.recheck = new QTimer(qApp);
+    u.recheck->setInterval(250);
+    QObject::connect(u.recheck, &QTimer::timeout, qApp, hide_panels_if_gone);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState st) {
         utility_panels& u = utilities();
         std::erase_if(u.all, [](const QPointer<QWidget>& p) { return !p; });
         if (st == Qt::ApplicationInactive) {
-            for (QWidget* p : u.all)
-                if (p->isVisible()) {
-                    p->hide();
-                    u.hidden.emplace_back(p);
-                }
+            u.recheck->start();
+            hide_panels_if_gone();
         } else if (st == Qt::ApplicationActive) {
+            u.recheck->stop();
             for (QWidget* p : u.hidden)
                 if (p) p->show();
             u.hidden.clear();

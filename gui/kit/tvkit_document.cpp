@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -136,6 +137,23 @@ protected:
             }
         }
         QPlainTextEdit::mouseDoubleClickEvent(e);
+    }
+    // A key the window's menus take (undo and redo above all: the text's own
+    // undo is off, the document's undo manager keeps the steps) goes to the
+    // menu item, not to the editor's own handling of the standard keys.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride && window_takes(*static_cast<QKeyEvent*>(e))) {
+            e->ignore();
+            return true;
+        }
+        return QPlainTextEdit::event(e);
+    }
+    bool window_takes(const QKeyEvent& k) const {
+        if (!(k.modifiers() & Qt::ControlModifier)) return false;
+        const QKeySequence typed(k.keyCombination());
+        for (const QAction* a : window()->actions())
+            if (a->isEnabled() && a->shortcut().matches(typed) == QKeySequence::ExactMatch) return true;
+        return false;
     }
     void keyPressEvent(QKeyEvent* e) override {
         QPlainTextEdit::keyPressEvent(e);

@@ -37,9 +37,14 @@ struct window::impl {
     long order = 0;  // raised last: greatest
     int top_inset = 0;          // a toolbar's height above the content
     bool user_resizing = false;  // a resize asked by the user (a script's @resize)
-    rect user_frame{};           // the frame before a zoom, while zoomed
+    QRect user_geometry;         // the widget's geometry before a zoom, while zoomed
     rect zoomed_frame{};         // the frame the zoom left
     bool zoomed = false;
+    // A maximise by the window manager becomes a zoom: the geometry the
+    // window had before it (kept while the window is not maximised), put
+    // back before the zoom starts from it.
+    QRect normal_geometry;
+    bool unmaximizing = false;
     std::function<void(const std::vector<std::string>&)> drop_files;  // accept_file_drops
     // A frame given (set_frame) before the window manager's border around
     // this window was known: the frame the model reports until the border

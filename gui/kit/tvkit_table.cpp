@@ -430,8 +430,18 @@ void table::scroll_to_row(long row) {
 }
 
 void table::scroll_to_end() {
-    if (row_count() > 0) scroll_to_row(row_count() - 1);
+    if (row_count() <= 0) return;
+    if (d->sourced()) {
+        scroll_to_row(row_count() - 1);
+        return;
+    }
+    // Rows just added are laid out first: the scroll range would otherwise
+    // stop short of them until the view's next layout pass.
+    d->view->doItemsLayout();
+    d->view->scrollToBottom();
 }
+
+void table::set_last_column_fills(bool on) { d->view->horizontalHeader()->setStretchLastSection(on); }
 
 std::pair<long, long> table::visible_rows() const {
     if (row_count() == 0) return {-1, -1};

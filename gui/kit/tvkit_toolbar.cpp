@@ -58,6 +58,9 @@ struct toolbar::impl : QObject {
     std::vector<QPointer<QWidget>> widgets;  // each item's button or custom view
     std::vector<bool> lent;         // a custom view: its owner deletes it
     int idle_id = 0;
+    // The items the bar has no room for, offered by its chevron.
+    QPointer<QToolButton> chevron;
+    std::unique_ptr<menu> overflow;
 
     int index_of(const std::string& id) const {
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -77,7 +80,18 @@ struct toolbar::impl : QObject {
         relayout_window(*w);
         bar->setGeometry(0, 0, top->width(), h);
     }
+    std::function<void()> on_chevron;
     bool eventFilter(QObject* o, QEvent* e) override {
+        // A press on the chevron opens the layer's menu; the toolkit's own
+        // handling (a menu of the bar's hidden widgets, which cannot show
+        // them) never runs.
+        if (o == chevron.data() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+                                    e->type() == QEvent::MouseButtonRelease)) {
+            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                on_chevron)
+                QTimer::singleShot(0, chevron.data(), on_chevron);
+            return true;
+        }
         if (o == w->d->widget.get() && e->type() == QEvent::Resize && bar->isVisible())
             bar->setGeometry(0, 0, w->d->widget->width(), w->d->top_inset);
         return false;
@@ -123,6 +137,47 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
     bar->show();
     d->set_inset(bar->sizeHint().height());
     d->idle_id = add_idle_hook([this] { validate_items(); });
+    // The chevron of a bar too narrow for its items opens a menu of the
+    // items it hides (the toolkit's own would grow the bar, which the
+    // window's inset does not allow).
+    d->chevron = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (d->chevron) {
+        d->chevron->installEventFilter(d.get());
+        d->on_chevron = [this] { show_overflow_menu(); };
+    }
+}
+
+std::vector<std::string> toolbar::overflow_items() const {
+    std::vector<std::string> out;
+    if (!d->bar->isVisible()) return out;
+    for (std::size_t i = 0; i < d->items.size(); ++i)
+        if (QWidget* v = d->widgets[i]; v && v->isHidden()) out.push_back(d->items[i].identifier);
+    return out;
+}
+
+bool toolbar::show_overflow_menu() {
+    const std::vector<std::string> hidden = overflow_items();
+    if (hidden.empty() || !d->chevron) return false;
+    d->overflow = std::make_unique<menu>(d->identifier);
+    for (const std::string& id : hidden) {
+        const toolbar_item* it = item(id);
+        menu_item m;
+        m.title = it->identifier;
+        m.selector = it->selector;
+        m.tag = it->tag;
+        m.checked = it->toggle && it->on;
+        d->overflow->add(m);
+    }
+    d->overflow->validate = [this](const menu_item& m) {
+        toolbar_item* it = item(m.title);
+        return it && (!validate || validate(*it));
+    };
+    d->overflow->perform = [this](menu_item& m) { click(m.title); };
+    // Below the chevron, its left edge at the chevron's.
+    window& w = *d->w;
+    const QPoint foot = w.d->content->mapFromGlobal(d->chevron->mapToGlobal(QPoint(0, d->chevron->height())));
+    pop_up_menu(*d->overflow, w, foot.x(), w.d->content->height() - foot.y());
+    return true;
 }
 
 toolbar::~toolbar() {

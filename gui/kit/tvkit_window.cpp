@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cmath>
 
@@ -162,6 +163,7 @@ protected:
         if (w_->on_close) w_->on_close();
     }
     void resizeEvent(QResizeEvent*) override {
+        note_normal_geometry();
         forget_pending_if_moved();
         relayout_window(*w_);
         if (w_->on_resize) w_->on_resize();
@@ -173,11 +175,34 @@ protected:
             if (w_->on_become_key) w_->on_become_key();
         }
         // A maximise asked of the window manager zooms a window that has
-        // a standard frame of its own.
-        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && w_->standard_frame) {
+        // a standard frame of its own. The window manager's maximised
+        // geometry (when it comes) is waited for, then its giving back the
+        // geometry from before; the zoom starts from that (the layer puts
+        // it back itself when the window manager takes longer).
+        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && w_->standard_frame &&
+            !w_->d->unmaximizing) {
+            w_->d->unmaximizing = true;
             setWindowState(windowState() & ~Qt::WindowMaximized);
             tvkit::window* w = w_;
-            QTimer::singleShot(0, this, [w] { w->zoom(); });
+            auto ticks = std::make_shared<int>(0);
+            auto left = std::make_shared<bool>(false);  // the maximised geometry was seen
+            auto check = std::make_shared<std::function<void()>>();
+            *check = [this, w, ticks, left, check] {
+                const QRect normal = w->d->normal_geometry;
+                ++*ticks;
+                if (!normal.isEmpty() && geometry() != normal) *left = true;
+                const bool back = !normal.isEmpty() && geometry() == normal && (*left || *ticks > 20);
+                if (!back && *ticks < 60 && !normal.isEmpty()) {
+                    QTimer::singleShot(10, this, *check);
+                    return;
+                }
+                if (!normal.isEmpty() && geometry() != normal) setGeometry(normal);
+                QCoreApplication::sendPostedEvents(this);
+                w->d->unmaximizing = false;
+                w->zoom();
+                *check = nullptr;  // the chain ends
+            };
+            QTimer::singleShot(0, this, *check);
         }
         QWidget::changeEvent(e);
     }
@@ -187,6 +212,7 @@ protected:
     }
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        note_normal_geometry();
         forget_pending_if_moved();
         settle_frame(*w_);
         if (w_->on_move) w_->on_move();
@@ -196,6 +222,10 @@ protected:
         settle_frame(*w_);
     }
 private:
+    void note_normal_geometry() {
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !w_->d->unmaximizing)
+            w_->d->normal_geometry = geometry();
+    }
     // Moved or sized by the user or the window system: the frame given
     // before is no longer where the window is.
     void forget_pending_if_moved() {
@@ -274,12 +304,16 @@ void window::zoom() {
     const bool back = d->zoomed && (same_frame(f, standard) || same_frame(f, d->zoomed_frame));
     rect to = standard;
     if (back) {
-        to = d->user_frame;
+        // Exactly the geometry from before the zoom (the window manager's border
+        // may differ at the zoomed frame by a pixel).
         d->zoomed = false;
-    } else {
-        d->user_frame = f;
-        d->zoomed = true;
+        d->widget->setGeometry(d->user_geometry);
+        relayout_window(*this);
+        QCoreApplication::sendPostedEvents(d->widget.get());
+        return;
     }
+    d->user_geometry = d->widget->geometry();
+    d->zoomed = true;
     // The frame less what the window manager adds around the content.
     set_content_rect({to.x + (c.x - f.x), to.y + (c.y - f.y), to.w - (f.w - c.w), to.h - (f.h - c.h)});
     QCoreApplication::sendPostedEvents(d->widget.get());

@@ -49,14 +49,18 @@ tvkit::rect TVWindowController::windowWillUseStandardFrame(const tvkit::rect& D,
     return r;
 }
 
+tvkit::rect TVWindowController::standardFrameClearOfToolbar(const tvkit::window& w, const tvkit::rect& screen) {
+    TVMainToolbarController* bar = TVMainToolbarController::sharedInstance();
+    if (bar == nullptr || &bar->window() == &w || !TVMainToolbarController::isVisible())
+        return windowWillUseStandardFrame(screen, nullptr);
+    const tvkit::rect T = bar->window().frame();
+    return windowWillUseStandardFrame(screen, &T);
+}
+
 void keepZoomClearOfToolbar(tvkit::window& w) {
     tvkit::window* self = &w;
     w.standard_frame = [self](const tvkit::rect& screen) {
-        TVMainToolbarController* bar = TVMainToolbarController::sharedInstance();
-        if (bar == nullptr || &bar->window() == self || !TVMainToolbarController::isVisible())
-            return TVWindowController::windowWillUseStandardFrame(screen, nullptr);
-        const tvkit::rect T = bar->window().frame();
-        return TVWindowController::windowWillUseStandardFrame(screen, &T);
+        return TVWindowController::standardFrameClearOfToolbar(*self, screen);
     };
 }
 

@@ -37,6 +37,9 @@ public:
     // window's frame takes when that meets the 64 x 16 strip at D's top-left
     // corner (toolbar null: no toolbar window).
     static tvkit::rect windowWillUseStandardFrame(const tvkit::rect& D, const tvkit::rect* toolbar);
+    // That frame for window w on a screen, the main toolbar window as it is
+    // now (none when hidden, or when w is the toolbar window).
+    static tvkit::rect standardFrameClearOfToolbar(const tvkit::window& w, const tvkit::rect& screen);
 
     int visibility() const { return visibility_; }
     void showWindow(bool show);

@@ -22,6 +22,7 @@
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
 #include "engine/data/dataset.h"
+#include "engine/graph/legacy/legacy_using.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
@@ -449,7 +450,7 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             }
             pre = "use";
         } else if (ext == "gph") {
-            pre = "graph use";
+            pre = gph_open_command(path.c_str());
         } else if (ext == "do") {
             pre = "do";
         } else if (ext == "log" || ext == "tmcl" || ext == "tvhlp" || ext == "hlp") {

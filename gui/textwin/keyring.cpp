@@ -26,6 +26,7 @@
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/textwin/varwin.h"
 
 namespace talvo::gui {
 
@@ -190,7 +191,7 @@ int getvkey() {
 
 int keywait(int) {
     ensure_ring();
-    if (auto* repaint = frontend().repaint_variable) repaint(0);
+    repaint_variable_at_more();
     if (!keys_waiting()) {
         set_waiting(1);
         for (;;) {

@@ -62,6 +62,20 @@ void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVLis
     controller->setupWindow();
     view = std::make_unique<View>(*win);
     controller->setupColumnWidths();
+    // The list fills the window as it is sized (by the window manager's
+    // border too), so that its last rows and its right columns stay in view.
+    tvkit::window* w = win.get();
+    auto fill = [w, table = spec.table] {
+        if (tvkit::table* t = table ? table() : nullptr) {
+            const tvkit::rect c = w->content_rect();
+            t->set_frame({0, 0, c.w, c.h});
+        }
+    };
+    win->on_resize = [base = win->on_resize, fill] {
+        if (base) base();
+        fill();
+    };
+    fill();
     win->should_close = [&win] {
         win->order_out();
         return false;

@@ -65,6 +65,8 @@ gui::TVCommandView* command_view() { return gui::TVCommandView::sharedInstance()
 TVReviewView::TVReviewView(tvkit::window& w) : win_(w) {
     table_ = std::make_unique<tvkit::table>(
         w, std::vector<tvkit::table_column>{{"index", "#", kIndexWidth}, {"command", "Command", 116}});
+    // The commands take the window's width.
+    table_->set_last_column_fills(true);
     table_->cell_colour = [this](long row, const std::string&, tvkit::rgb* c) {
         if (!isRed(row)) return false;
         *c = {255, 0, 0};
@@ -451,6 +453,14 @@ void install_review_window(tvkit::script_runner* script) {
             in >> op >> what >> title >> file;
             if (op == "@dump" && what == "table" && !file.empty())
                 if (tvkit::table* t = list_table(title)) return dump_table(*t, file);
+            // The rows in view: "first last count", rows from 1 (0 0 N: none).
+            if (op == "@dump" && what == "shown" && !file.empty())
+                if (tvkit::table* t = list_table(title)) {
+                    const std::pair<long, long> v = t->visible_rows();
+                    std::ofstream f(tvkit::out_dir() + "/" + file);
+                    f << v.first + 1 << ' ' << v.second + 1 << ' ' << t->row_count() << '\n';
+                    return bool(f);
+                }
             return review_script_step(s) || (prev && prev(s));
         };
     }

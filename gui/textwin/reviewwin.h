@@ -111,7 +111,8 @@ void set_revkeyboard(bool on);
 // The test steps of the table windows: "@select W N..." (rows from 1, as
 // Ctrl-clicks; a last word "double" double-clicks the one row) and
 // "@dump table W F" (a line per row, cells by tab, "*" before a selected
-// row, a last cell "red" for a row shown red) and "@header W COLUMN" (a
+// row, a last cell "red" for a row shown red), "@dump shown W F" (the
+// first and last rows in view and the row count) and "@header W COLUMN" (a
 // click on the header of the column with that identifier), W being
 // "Review" or "Variables". False for any other step.
 bool review_script_step(const std::string& step);

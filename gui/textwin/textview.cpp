@@ -246,29 +246,31 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
     // A press starts a selection or a link's click, a drag extends the
     // selection (scrolling past the edges), the release ends it; the middle
     // button's release opens a link in a new Viewer.
+    // The content's points are the page's below a bar over its top.
     v.on_mouse_down = [this](double x, double y, int button, int) {
-        pressing_ = button != 1 && y < visibleRect().h;
+        y -= top_;
+        pressing_ = button != 1 && y >= 0 && y < visibleRect().h;
         if (pressing_) mouseDown(x, y);
     };
     v.on_mouse_dragged = [this](double x, double y, int button) {
-        if (pressing_ && button != 1) mouseDragged(x, y);
+        if (pressing_ && button != 1) mouseDragged(x, y - top_);
     };
     v.on_mouse_up = [this](double x, double y, int button) {
         if (!pressing_ || button == 1) return;
         pressing_ = false;
-        mouseUp(x, y, button == 2);
+        mouseUp(x, y - top_, button == 2);
     };
     tvkit::set_menu_for_event(v, [this](double x, double y) {
         if (wi_) {
             wi_->ctxclickx = int(x);
-            wi_->ctxclicky = int(y + scrolly_);
+            wi_->ctxclicky = int(y - top_ + scrolly_);
         }
         return &contextMenu();
     });
     tvkit::tracking_area hover;
     hover.r = {0, 0, 1e6, 1e6};
     hover.moves = true;
-    hover.moved = [this](double x, double y) { mouseMoved(x, y); };
+    hover.moved = [this](double x, double y) { mouseMoved(x, y - top_); };
     hover.exited = [this] {
         mouse_in_ = false;
         tvkit::clear_cursor_rects(win_.content());
@@ -337,7 +339,15 @@ void TVWinInfoView::resetFont(const textfontdf& font) {
 
 tvkit::rect TVWinInfoView::visibleRect() const {
     const tvkit::rect b = win_.content().bounds();
-    return {0, scrolly_, b.w, std::max(0.0, b.h - kStatusStrip)};
+    return {0, scrolly_, b.w, std::max(0.0, b.h - kStatusStrip - top_)};
+}
+
+void TVWinInfoView::setTopInset(double h) {
+    if (h == top_) return;
+    top_ = std::max(0.0, h);
+    viewFrameChanged();
+    setupDocumentBounds();
+    setNeedsDisplay();
 }
 
 void TVWinInfoView::viewFrameChanged() {
@@ -409,15 +419,54 @@ void TVWinInfoView::scrollCheck() {
 void TVWinInfoView::setNeedsDisplay() { win_.content().set_needs_display(); }
 
 void TVWinInfoView::setNeedsDisplayInRect(tvkit::rect r) {
-    r.y -= scrolly_;
+    r.y += top_ - scrolly_;
     win_.content().set_needs_display(r);
 }
 
+namespace {
+// A painter whose drawing lands lower by a fixed distance.
+class lowered_painter : public tvkit::painter {
+public:
+    lowered_painter(tvkit::painter& p, double dy) : p_(p), dy_(dy) {
+        always_imitate_bold = p.always_imitate_bold;
+        italic = p.italic;
+    }
+    void fill_rect(tvkit::rect r, tvkit::rgb c) override { p_.fill_rect({r.x, r.y + dy_, r.w, r.h}, c); }
+    void line(double x0, double y0, double x1, double y1, tvkit::rgb c, double width) override {
+        p_.line(x0, y0 + dy_, x1, y1 + dy_, c, width);
+    }
+    void text(double x, double y, const std::string& bytes, const std::string& font, double size, tvkit::rgb c,
+              bool bold) override {
+        p_.always_imitate_bold = always_imitate_bold;
+        p_.italic = italic;
+        p_.text(x, y + dy_, bytes, font, size, c, bold);
+    }
+
+private:
+    tvkit::painter& p_;
+    double dy_;
+};
+}  // namespace
+
 void TVWinInfoView::drawRect(tvkit::painter& p, tvkit::rect dirty) {
+    // A bar over the page (the Viewer's find bar): its ground, then the
+    // page below it in its own coordinates.
+    if (top_ > 0) {
+        if (dirty.y < top_) p.fill_rect({dirty.x, dirty.y, dirty.w, top_ - dirty.y}, tvkit::window_background());
+        lowered_painter lp(p, top_);
+        drawPage(lp, {dirty.x, dirty.y - top_, dirty.w, dirty.h});
+    } else {
+        drawPage(p, dirty);
+    }
+    const tvkit::rect b = win_.content().bounds();
+    if (dirty.y + dirty.h > b.h - kStatusStrip) drawStatus(p);
+}
+
+void TVWinInfoView::drawPage(tvkit::painter& p, tvkit::rect dirty) {
     const tvkit::rect v = visibleRect();
     if (!wi_) {
-        p.fill_rect(dirty, {0, 0, 0});
-        drawStatus(p);
+        const double top = std::max(0.0, dirty.y), bottom = std::min(v.h, dirty.y + dirty.h);
+        if (bottom > top) p.fill_rect({dirty.x, top, dirty.w, bottom - top}, {0, 0, 0});
         return;
     }
     const double top = std::max(0.0, dirty.y), bottom = std::min(v.h, dirty.y + dirty.h);
@@ -436,7 +485,6 @@ void TVWinInfoView::drawRect(tvkit::painter& p, tvkit::rect dirty) {
             }
         }
     }
-    if (dirty.y + dirty.h > v.h) drawStatus(p);
 }
 
 void TVWinInfoView::drawStatus(tvkit::painter& p) {
@@ -541,7 +589,7 @@ void TVWinInfoView::mouseMoved(double x, double y) {
     else textwins.clkcursor = 0;
     // The pointing hand over a link, the arrow elsewhere: the cursor the
     // next move finds.
-    if (textwins.clkcursor && !was) tvkit::add_cursor_rect(win_.content(), {0, 0, v.w, v.h}, tvkit::cursor_kind::pointing_hand);
+    if (textwins.clkcursor && !was) tvkit::add_cursor_rect(win_.content(), {0, top_, v.w, v.h}, tvkit::cursor_kind::pointing_hand);
     if (!textwins.clkcursor && was) tvkit::clear_cursor_rects(win_.content());
 }
 

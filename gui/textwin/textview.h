@@ -46,6 +46,9 @@ public:
     // The height of the document (at least the visible height).
     double documentHeight() const { return docheight_; }
     void viewFrameChanged();
+    // The page begins this far below the content's top (a bar over it).
+    void setTopInset(double h);
+    double topInset() const { return top_; }
     void setupDocumentBounds();
     void setupScroll();
     void scrollLineUp();
@@ -98,6 +101,7 @@ public:
 
 private:
     void drawStatus(tvkit::painter& p);
+    void drawPage(tvkit::painter& p, tvkit::rect dirty);
     void drawaline(tvkit::painter& p, const unsigned char* tpl, int lineindex, double y);
 
     tvkit::window& win_;
@@ -105,6 +109,7 @@ private:
     textfontdf font_;
     double transparency_ = 1.0;
     double scrolly_ = 0;    // top of the visible rectangle in the document
+    double top_ = 0;        // the page's top in the content (setTopInset)
     bool pressing_ = false;  // a press in the text whose release is awaited
     bool mouse_in_ = false;  // the mouse is over the view, last at mouse_x_, mouse_y_
     double mouse_x_ = 0, mouse_y_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/dataset.h"
 #include "engine/data/labels/vallab.h"
+#include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/shell/alerts.h"
@@ -45,13 +46,39 @@ struct varwindf {
     std::unique_ptr<TVListWindowController> controller;
     // The variable number of each row at the last reload.
     std::vector<std::int32_t> rows;
+    // The list leaves out a command's temporary variables while it waits
+    // at --more--.
+    bool hide_temporaries = false;
 };
 varwindf varwin;
+
+// A variable the list shows: not the estimation sample's marker, and,
+// while a command waits at --more--, none of its temporary variables (names
+// made by tempvar, the work variable "_delete").
+bool listed(std::int32_t v) {
+    const char* name = varlist[v - 1];
+    if (is_hidden_marker(name)) return false;
+    return !varwin.hide_temporaries || (istmpvn(name, 0) == 0 && std::strcmp(name, "_delete") != 0);
+}
 
 void build_rows() {
     varwin.rows.clear();
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (!is_hidden_marker(varlist[v - 1])) varwin.rows.push_back(v);
+        if (listed(v)) varwin.rows.push_back(v);
+}
+
+void repaint_list(int force, bool at_more) {
+    const bool was = varwin.hide_temporaries;
+    varwin.hide_temporaries = at_more;
+    std::int32_t shown = 0;
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
+        if (listed(v)) ++shown;
+    if (shown == varwinstate.oldmax && datastate.updata == varwinstate.oldupdata && at_more == was && !force) return;
+    varwinstate.oldmax = shown;
+    varwinstate.oldupdata = datastate.updata;
+    datastate.newdata = 0;
+    if (TVVariablesView* v = TVVariablesView::sharedInstance())
+        if (varwin.win && varwin.win->visible()) v->reload();
 }
 
 void to_command_window(const char* text, void*) { gui::add_to_cwindow(text); }
@@ -98,17 +125,8 @@ void set_varkeyboard(bool on) { talvo_gui::gPrefs.varkeyboard = on ? 1 : 0; }
 void vwin_load_vlblpos(const char*) {}
 void vwin_save_vlblpos(const char*) {}
 
-void repaint_variable(int force) {
-    std::int32_t shown = 0;
-    for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (!is_hidden_marker(varlist[v - 1])) ++shown;
-    if (shown == varwinstate.oldmax && datastate.updata == varwinstate.oldupdata && !force) return;
-    varwinstate.oldmax = shown;
-    varwinstate.oldupdata = datastate.updata;
-    datastate.newdata = 0;
-    if (TVVariablesView* v = TVVariablesView::sharedInstance())
-        if (varwin.win && varwin.win->visible()) v->reload();
-}
+void repaint_variable(int force) { repaint_list(force, false); }
+void repaint_variable_at_more() { repaint_list(0, true); }
 
 // --- the view ------------------------------------------------------------------------------------
 
@@ -132,7 +150,7 @@ TVVariablesView* TVVariablesView::sharedInstance() { return varwin.view.get(); }
 long TVVariablesView::numberOfVariables() {
     long n = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (!is_hidden_marker(varlist[v - 1])) ++n;
+        if (listed(v)) ++n;
     return n;
 }
 

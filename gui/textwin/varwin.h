@@ -53,6 +53,9 @@ void add_to_var_control(const char* text);
 // Reloads the list when the variable count or the change counter moved
 // since the last reload, or when forced.
 void repaint_variable(int force);
+// The same at the --more-- wait: the command's temporary variables are not
+// listed meanwhile.
+void repaint_variable_at_more();
 void set_varkeyboard(bool on);
 // Preference sets' hooks of the list (nothing is kept).
 void vwin_load_vlblpos(const char* set);

@@ -236,34 +236,50 @@ void TVViewerWindowController::searchReturn(const std::string& text) {
 
 // --- the find bar ---------------------------------------------------------------------------
 
+// The find bar lies between the toolbar and the page, the page shrinking
+// under it; the find field takes the keyboard when it opens. Its items from
+// the left: the field, Next, Previous, Highlight and Match Case.
 void TVViewerWindowController::showFindPanelAction() {
+    constexpr double kBarH = 30, kRowY = 4, kRowH = 22;
     if (!findshown_) {
-        const double w = window_->content_rect().w;
-        findfield_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::text_field,
-                                                      tvkit::rect{std::max(0.0, w - 330), 2, 150, 20}, "");
+        double x = 8;
+        auto next_x = [&x](double w) {
+            const double at = x;
+            x += w + 6;
+            return at;
+        };
+        findfield_ = std::make_unique<tvkit::widget>(*window_, tvkit::widget_kind::text_field,
+                                                     tvkit::rect{next_x(180), kRowY, 180, kRowH});
         next_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::button,
-                                                 tvkit::rect{std::max(0.0, w - 175), 2, 50, 20}, "Next");
+                                                 tvkit::rect{next_x(64), kRowY, 64, kRowH}, "Next");
         previous_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::button,
-                                                     tvkit::rect{std::max(0.0, w - 120), 2, 60, 20}, "Previous");
+                                                     tvkit::rect{next_x(76), kRowY, 76, kRowH}, "Previous");
         // The toggles show the record's find settings.
         highlight_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::checkbox,
-                                                      tvkit::rect{std::max(0.0, w - 520), 2, 90, 20}, "Highlight");
+                                                      tvkit::rect{next_x(90), kRowY, 90, kRowH}, "Highlight");
         matchcase_ = std::make_unique<tvkit::control>(*window_, tvkit::control_kind::checkbox,
-                                                      tvkit::rect{std::max(0.0, w - 425), 2, 90, 20}, "Match Case");
+                                                      tvkit::rect{next_x(100), kRowY, 100, kRowH}, "Match Case");
         highlight_->identifier = "highlight";
         matchcase_->identifier = "matchcase";
         highlight_->set_state(wi && wi->findhilite);
         matchcase_->set_state(wi && wi->findcase);
         highlight_->action = [this](tvkit::control& c) { highlightAction(c.state()); };
         matchcase_->action = [this](tvkit::control& c) { matchCaseAction(c.state()); };
-        findfield_->identifier = "find";
-        findfield_->action = [this](tvkit::control& c) { findTextChanged(c.text()); findNextAction(); };
+        // Typing finds again in place; Return finds the next (with Shift the
+        // previous) occurrence.
+        findfield_->on_text_edited = [this] { findTextChanged(findfield_->text()); };
+        findfield_->on_return = [this](bool shift) {
+            shift ? findPreviousAction() : findNextAction();
+            return true;
+        };
         next_->action = [this](tvkit::control&) { findNextAction(); };
         previous_->action = [this](tvkit::control&) { findPreviousAction(); };
         findfield_->set_text(wi ? wi->findtext : "");
         next_->set_enabled(wi && wi->findtext[0]);
         previous_->set_enabled(wi && wi->findtext[0]);
         findshown_ = true;
+        view_->setTopInset(kBarH);
+        findfield_->focus();
         if (wi) {
             wi->findview = findfield_.get();
             processfindtext(wi->findtext, 2, wi->findcase, wi);
@@ -275,10 +291,13 @@ void TVViewerWindowController::showFindPanelAction() {
         previous_.reset();
         highlight_.reset();
         matchcase_.reset();
+        view_->setTopInset(0);
         if (wi) wi->findview = nullptr;
         redraw();
     }
 }
+
+bool TVViewerWindowController::findFieldHasFocus() const { return findfield_ && findfield_->has_focus(); }
 
 void TVViewerWindowController::findTextChanged(const std::string& text) {
     if (!wi) return;

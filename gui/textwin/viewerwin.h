@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_widgets.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
@@ -36,6 +37,7 @@ public:
 
     // The find bar.
     bool findBarShown() const { return findshown_; }
+    bool findFieldHasFocus() const;
     void showFindPanelAction();
     void findTextChanged(const std::string& text);
     void findNextAction();
@@ -66,7 +68,8 @@ private:
     // First, so that it goes last: the fields, its items' views, go before.
     std::unique_ptr<tvkit::toolbar> toolbar_;
     std::unique_ptr<tvkit::control> entry_, search_, progress_;
-    std::unique_ptr<tvkit::control> findfield_, next_, previous_, highlight_, matchcase_;
+    std::unique_ptr<tvkit::widget> findfield_;
+    std::unique_ptr<tvkit::control> next_, previous_, highlight_, matchcase_;
     bool findshown_ = false;
     bool findred_ = false;
     wininfodf* record_ = nullptr;  // the record, still there while the controller goes

@@ -2,6 +2,7 @@
 // constants, the once-only guard and what the orderly end undoes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/statfn/storage_conv.h"
+#include "tests/unit/test_support.h"
 
 namespace talvo {
 namespace {
@@ -34,13 +36,36 @@ TEST(StartupFirstCommand, PrefixesByExtension) {
         {{"x.do\""}, "do x.do\" "},
         {{"analysis.do"}, "do analysis.do "},
         {{"a.tmcl"}, "view a.tmcl "},
-        {{"g.gph"}, "graph use g.gph "},
+        {{"g.gph"}, "graph7 using g.gph "},
         {{"foo", "bar"}, "foo bar "},
         {{"", "x.do"}, " x.do "},
         {{"dta"}, "dta "},
         {{}, ""},
     };
     for (auto& c : cases) EXPECT_EQ(first(c.args), c.want);
+}
+
+// A graph file is read by the command for its kind, known from its header:
+// an as-is file (version 33) by _asis use, a legacy graph file by graph7
+// using; no command of the program is "graph use".
+TEST(StartupFirstCommand, GraphFilesByKind) {
+    testsup::scratch_dir dir;
+    ASSERT_TRUE(dir.make("gphkind"));
+    const struct {
+        const char* name;
+        unsigned char version;
+        const char* want;
+    } cases[] = {{"asis.gph", 33, "_asis use "}, {"old.gph", 4, "graph7 using "}, {"LEGACY.GPH", 1, "graph7 using "}};
+    for (const auto& c : cases) {
+        const std::string path = dir.path() + "/" + c.name;
+        const unsigned char head[] = {0x81, 0x84, c.version, 2, 0};
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(head, 1, sizeof head, f);
+        std::fclose(f);
+        EXPECT_EQ(first({path}), c.want + path + " ") << c.name;
+        EXPECT_EQ(first({"\"" + path + "\""}), c.want + ("\"" + path + "\" ")) << c.name;
+    }
 }
 
 TEST(StartupFirstCommand, LimitOf999Characters) {

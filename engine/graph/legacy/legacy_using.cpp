@@ -531,6 +531,18 @@ int asis_use(const char* name) {
     return rc;
 }
 
+const char* gph_open_command(const char* path) {
+    unsigned char head[3] = {};
+    const int fd = tv_open(path, kOpenQuiet);
+    bool asis = false;
+    if (fd >= 0) {
+        asis = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) && head[0] == 0x81 && head[1] == 0x84 &&
+               head[2] == 33;
+        ::close(fd);
+    }
+    return asis ? "_asis use" : "graph7 using";
+}
+
 int asis_copy(ginfodf* gi, int fd) {
     giodf* g = &gi->gio;
     unsigned char buf[512];

@@ -50,5 +50,9 @@ int asis_save(const char* name, bool replace);
 // The stream of gi (rewound) and the end opcode written to fd through a
 // 512-byte buffer; 699 when a write fell short.
 int asis_copy(ginfodf* gi, int fd);
+// The command that shows a graph file a user opens: "_asis use" for an
+// as-is file (its header's version 33), else "graph7 using" (which also
+// reports a file it cannot read).
+const char* gph_open_command(const char* path);
 
 }  // namespace talvo

@@ -2,7 +2,8 @@
 # manager): the first graph opens "Graph" at the graph's shape and enters
 # the Window menu behind a separator; a corner drag is fitted to the shape
 # and the zoom button fixes the size; closing the only window empties the
-# menu's graph section and the next graph is instance 1 again; a live graph
+# menu's graph section and the next graph is instance 1 again, at the frame
+# graph windows keep; a live graph
 # g1 is "Graph (g1)"; the toolbar's items wait for their parts, and its
 # images are found along the ado path; discard closes the graph windows.
 gui=$1 sysdir=$3 src=$4
@@ -83,7 +84,13 @@ expect g2.txt $'Graph\t\t1\t1\t600 400'
 # Closing the only graph window: the menu is back to its three items.
 [[ $(wc -l <"$out/m5.txt") == 3 ]] && ! grep -q -e '^---' -e windowAction "$out/m5.txt" || fail "menu after close: $(cat "$out/m5.txt")"
 [[ -z $(content w5.txt Graph) ]] || fail "the window is still listed"
-expect g6.txt $'Graph\t\t1\t1\t565 377'
+# The next window opens at the frame graph windows keep (the last one's,
+# zoomed), at the graph's shape.
+read -r w6 h6 < <(awk -F'\t' '$1 == "Graph" { print $5 }' "$out/g6.txt")
+read -r w3 h3 <<<"$(content w3.txt Graph)"
+[[ $(awk -F'\t' '$1 == "Graph" { print $3 }' "$out/g6.txt") == 1 ]] &&
+  awk -v a="$w6" -v b="$w3" -v c="$h6" -v d="$h3" 'BEGIN { exit !(a - b <= 1 && b - a <= 1 && c - d <= 1 && d - c <= 1) }' ||
+  fail "the next window: $(cat "$out/g6.txt"), not at $w3 x $h3"
 
 # The live graph g1.
 [[ -n $(content w7.txt "Graph (g1)") ]] || fail "no window Graph (g1): $(cat "$out/w7.txt")"

@@ -221,7 +221,7 @@ TEST_F(RingTest, FilesBecomeCommands) {
         const char* typed;
     } table[] = {
         {"/d/My Job.DO", nullptr, nullptr, "do \"/d/My Job.DO\"\r"},
-        {"/d/g.gph", nullptr, nullptr, "graph use \"/d/g.gph\"\r"},
+        {"/d/g.gph", nullptr, nullptr, "graph7 using \"/d/g.gph\"\r"},
         {"/d/auto.dta", nullptr, nullptr, "use \"/d/auto.dta\"\r"},
         {"/d/x.csv", "import delimited", ", clear", "import delimited \"/d/x.csv\", clear\r"},
     };

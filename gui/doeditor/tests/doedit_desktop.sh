@@ -1,0 +1,55 @@
+# The Do-file Editor as a person meets it on a desktop (Xvfb, openbox,
+# xdotool, screenshots): Ctrl+Z takes back the typing and Shift+Ctrl+Z
+# brings it again; at the default width the toolbar's chevron opens a menu
+# of the buttons it has no room for, whose Do runs the text; the window's
+# frame, moved and sized by the window manager, is the frame the editor
+# opens at in the next session.
+. "$4/gui/kit/tests/desktop.inc"
+printf 'log using session, text replace\ndoedit\n' >"$out/home/s1.txt"
+printf 'doedit\n' >"$out/home/s2.txt"
+cat >"$out/drive.sh" <<'D'
+# ink X Y W H: the mean grey of the text area (255: nothing written).
+ink() { shot t.png; grey_of t.png "$@"; }
+start_gui "$home/s1.txt"
+ed=$(win_id Untitled) || exit 1
+sleep 0.5
+read -r x y w h <<<"$(client_geom "$ed")"
+# The first line of the text, right of where the caret stands at its start.
+tx=$((x + 14)) ty=$((y + 34))
+click_at $((x + w / 2)) $((y + h / 2))
+xdotool type --delay 20 'display 6*7'
+sleep 0.3
+echo "typed $(ink $tx $ty 140 14)" >"$out/found.txt"
+xdotool key ctrl+z
+sleep 0.3
+echo "undone $(ink $tx $ty 140 14)" >>"$out/found.txt"
+xdotool key ctrl+shift+z
+sleep 0.3
+echo "redone $(ink $tx $ty 140 14)" >>"$out/found.txt"
+# The chevron at the toolbar's right end; its menu's last item is Do.
+click_at $((x + w - 9)) $((y + 13))
+sleep 0.5
+shot menu.png
+xdotool key Up Return
+sleep 1
+# The window put elsewhere and sized by the window manager.
+xdotool windowmove "$ed" 300 260 windowsize "$ed" 600 360
+sleep 1
+echo "frame1 $(client_geom "$ed")" >>"$out/found.txt"
+quit_gui
+start_gui "$home/s2.txt"
+ed=$(win_id Untitled) || exit 1
+sleep 1
+echo "frame2 $(client_geom "$ed")" >>"$out/found.txt"
+D
+desktop_session || fail "session exit $?"
+typed=$(val typed) undone=$(val undone) redone=$(val redone)
+[[ -n $typed && -n $undone && -n $redone ]] || fail "no text measured"
+((typed < 245)) || fail "the typed text does not show: grey $typed"
+((undone >= 254)) || fail "Ctrl+Z left the text: grey $undone"
+((redone < 245)) || fail "Shift+Ctrl+Z did not bring the text back: grey $redone"
+# Do from the chevron's menu ran the text (the log of the session).
+grep -q '^\. do "' "$out/home/session.log" && grep -qx '42' "$out/home/session.log" ||
+  fail "the chevron's Do did not run: $(cat "$out/home/session.log")"
+[[ -n $(val frame1) && $(val frame1) == "$(val frame2)" ]] || fail "the frame $(val frame1) came back as $(val frame2)"
+finish
