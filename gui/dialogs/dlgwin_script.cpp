@@ -143,7 +143,19 @@ bool dialog_window_script_step(const std::string& step) {
         if (!v) return false;
         const std::size_t slash = w[2].find('/');
         const std::string part = slash == std::string::npos ? "" : w[2].substr(slash + 1);
-        if (op == "@focus") return v->focus(part);
+        if (op == "@focus") {
+            // As a click into the field: its window made key, and the next
+            // step held until the platform has given the field the keyboard.
+            c->window().make_key_and_order_front();
+            if (!v->focus(part)) return false;
+            if (tvkit::script_runner* r = tvkit::script_runner::current())
+                r->hold_until([name = w[1], path = w[2]] {
+                    dlg_window_controller* d = dialog_window(name);
+                    dlg_view* f = d ? d->find_view(path) : nullptr;
+                    return !f || f->has_focus();
+                }, 2000);
+            return true;
+        }
         return v->press(part, w.size() == 4 ? w[3] : "");
     }
     return false;

@@ -622,6 +622,9 @@ void post_key(const key_stroke& k);
 class script_runner {
 public:
     explicit script_runner(const std::string& path);
+    ~script_runner();
+    script_runner(const script_runner&) = delete;
+    script_runner& operator=(const script_runner&) = delete;
     std::function<bool(const std::string& step)> extra;
     std::function<void(const std::string& line)> typed;
     std::function<void()> on_break;
@@ -632,6 +635,12 @@ public:
     bool waiting() const;  // a @wait is pending
     bool asynchronous() const { return async_; }
     [[noreturn]] void fail(const std::string& step);
+    // The next step waits until done() answers true, at most ms of the real
+    // clock: a @focus waits so for the platform to make its window key and
+    // give the control the keyboard, as a person waits to see the caret.
+    void hold_until(std::function<bool()> done, double ms);
+    // The runner of this program's test script (null without one).
+    static script_runner* current();
 private:
     bool step(const std::string& s);
     std::vector<std::string> steps_;
@@ -641,10 +650,8 @@ private:
     bool paused_ = false;  // until the engine next waits for input
     double idle_until_ = 0;  // an @idle's limit on the real clock (0: none)
     std::string idle_step_;
-    // A @focus waits until the platform has made its window key and the
-    // control holds the keyboard, at most until focus_until_ (real clock).
-    std::function<bool()> focus_taken_;
-    double focus_until_ = 0;
+    std::function<bool()> hold_done_;  // see hold_until
+    double hold_limit_ = 0;
 };
 
 }  // namespace tvkit

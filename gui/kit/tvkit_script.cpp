@@ -235,7 +235,23 @@ void post_key(const key_stroke& k) {
     QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, k.qt_key, mods, QString::fromUtf8(k.text.c_str())));
 }
 
+namespace {
+script_runner* the_runner = nullptr;
+}
+
+script_runner* script_runner::current() { return the_runner; }
+
+script_runner::~script_runner() {
+    if (the_runner == this) the_runner = nullptr;
+}
+
+void script_runner::hold_until(std::function<bool()> done, double ms) {
+    hold_done_ = std::move(done);
+    hold_limit_ = real_ms() + ms;
+}
+
 script_runner::script_runner(const std::string& path) {
+    the_runner = this;
     std::ifstream in(path);
     if (!in) fail("@open " + path);
     for (std::string line; std::getline(in, line);) {
@@ -251,7 +267,7 @@ void script_runner::fail(const std::string& step) {
 }
 
 bool script_runner::waiting() const {
-    if (focus_taken_ && !focus_taken_() && real_ms() < focus_until_) return true;
+    if (hold_done_ && !hold_done_() && real_ms() < hold_limit_) return true;
     return clock_ms() < resume_at_ && !step_clock();
 }
 
@@ -350,10 +366,7 @@ bool script_runner::step(const std::string& s) {
                     (own ? own : win)->make_key_and_order_front();
                     QWidget* wq = widget_of(*c);
                     wq->setFocus();
-                    // The window becomes key when the platform's activation
-                    // arrives: the next step waits for it, as a person would.
-                    focus_taken_ = [p = QPointer<QWidget>(wq)] { return !p || p->hasFocus(); };
-                    focus_until_ = real_ms() + 2000;
+                    hold_until([p = QPointer<QWidget>(wq)] { return !p || p->hasFocus(); }, 2000);
                 }
                 return true;
             }
