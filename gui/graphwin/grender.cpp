@@ -10,10 +10,12 @@
 #include <numbers>
 #include <thread>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/startup.h"
 #include "engine/graph/gcoord.h"
+#include "engine/graph/gdl.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/gsch.h"
@@ -523,10 +525,12 @@ void serset_op(ginfodf* gi, int op) {
 }
 
 // --- sleep and update -------------------------------------------------------------------------------------
+// A sleep record's pause with the windows kept alive; a break ends it (the
+// replay then stops with the break).
 void xgdlsleep(int ms) {
     using clock = std::chrono::steady_clock;
-    const auto until = clock::now() + std::chrono::milliseconds(std::clamp(ms, 0, 3600000));
-    while (clock::now() < until) {
+    const auto until = clock::now() + std::chrono::milliseconds(std::clamp(ms, 0, kGdlSleepMost));
+    while (clock::now() < until && !breakpending()) {
         if (polling.pump != nullptr) polling.pump();
         std::this_thread::sleep_for(std::min<clock::duration>(std::chrono::milliseconds(10), until - clock::now()));
     }

@@ -1,9 +1,9 @@
 # The graph commands of talvo-gui: gprefs' window branches (the query list,
 # range, quoting, option and scheme errors, a size set and queried back,
 # reset), oldgprefs, gph's codes with its graph closed after a failure, and
-# printgr without a graph window, and a legacy graph drawn by gph in a
-# do-file showing its line in its window. talvo-px keeps saying the window
-# branches are not available there.
+# printgr without a graph window, a legacy graph drawn by gph in a
+# do-file showing its line in its window, and a long sleep record broken.
+# talvo-px keeps saying the window branches are not available there.
 gui=$1 px=$2 sysdir=$3 src=$4
 command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
 out=$(mktemp -d)
@@ -102,6 +102,33 @@ P
 else
   echo "skipped the gph drawing check: python3-pil not installed"
 fi
+
+# A sleep record of the longest pause a file may hold (100 s), replayed in
+# a graph window: a Break ends it at once and the data stay.
+/usr/bin/python3 - <<'PY'
+import struct
+head = bytes([0x81, 0x84, 33, 2, 0]) + struct.pack("<hhdd", 32000, 21333, 6.0, 4.0) + bytes([255, 255, 255])
+open("slow.gph", "wb").write(head + bytes([0x35]) + struct.pack("<i", 100000) + bytes([0x0F]))
+PY
+cat >s2.txt <<'S'
+set obs 3
+timer clear
+timer on 1
+@async
+_asis use slow
+@wait 300
+@break
+timer off 1
+display "after " _N
+timer list 1
+@dump results sl.txt
+S
+SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s2.txt \
+  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >/dev/null 2>>gui.err || fail "talvo-gui exit $? on the sleep"
+grep -A1 -F '. _asis use slow' sl.txt | grep -qxF -- '--Break--' || fail "the sleep record was not broken"
+grep -qxF 'after 3' sl.txt || fail "the data after the broken sleep"
+t=$(awk '$1 == "1:" { print $2 }' sl.txt)
+awk -v t="$t" 'BEGIN { exit !(t != "" && t < 5) }' || fail "the broken sleep took ${t:-?} s"
 
 # The console program: the window branches are not available.
 printf 'gprefs query window\ngprefs set window xsize 7\noldgprefs\n' >px.do

@@ -81,7 +81,7 @@ set processors `=min(2, c(processors_max))'
 timer clear
 timer on 1
 @async
-gen double y = sqrt(_n)*ln(_n+1)*exp(-1/_n)
+gen double y = sqrt(_n)*ln(_n+1)*exp(-1/_n)*invnormal(_n/(_N+1))
 @wait 200
 @break
 timer off 1
@@ -90,7 +90,7 @@ timer list 1
 @dump results g.txt
 S
 run_gui stdout.txt -q || fail "talvo-gui exit $? on the generate script"
-grep -A2 -F '. gen double y' "$out/g.txt" | grep -qxF -- '--Break--' || fail "the generate was not broken"
+grep -A3 -F '. gen double y' "$out/g.txt" | grep -qxF -- '--Break--' || fail "the generate was not broken"
 expect g.txt "after gen"
 
 # A Kova loop: the interpreter's break test handles the events.
