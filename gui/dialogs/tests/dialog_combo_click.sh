@@ -36,26 +36,18 @@ S
 # The person: the dialog's window found by its title, a click on the
 # combo's arrow, the list's window (the one that came with the click) cut
 # in three rows, a click in the middle of the second.
-cat >"$out/x.sh" <<'X'
-out=$1
-shift
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-"$@" &
-g=$!
+cat >"$out/act.sh" <<'X'
 wins() { xdotool search --onlyvisible --pid $g 2>/dev/null | sort; }
-for i in $(seq 40); do
-  sleep 0.2
+for _ in $(seq 40); do
   d=$(for w in $(wins); do [ "$(xdotool getwindowname $w)" = talvo-gui ] && echo $w; done | head -1)
   [ -n "$d" ] && break
+  sleep 0.2
 done
 sleep 0.5
 at() { xwininfo -id $1 | sed -n "s/.*Absolute upper-left $2: *//p"; }
 size() { xwininfo -id $1 | sed -n "s/.*$2: *//p"; }
-X0=$(at $d X) Y0=$(at $d Y)
 wins >"$out/before.txt"
-xdotool mousemove $((X0 + 120)) $((Y0 + 21)) click 1
+xdotool mousemove $(($(at $d X) + 120)) $(($(at $d Y) + 21)) click 1
 sleep 0.7
 l=$(wins | comm -13 "$out/before.txt" - | head -1)
 if [ -n "$l" ]; then
@@ -64,13 +56,10 @@ else
   echo "no list window" >"$out/x.err"
 fi
 sleep 0.5
-import -window root "$out/combo.png"
-wait $g
-kill $wm
 X
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt QT_QPA_PLATFORM=xcb \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/x.sh" "$out" "$gui" -q >/dev/null 2>"$out/err.txt") ||
-  fail "talvo-gui exit $?"
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$4/gui/kit/tests/person_x11.inc" "$out/act.sh" \
+  "$out/combo.png" -- "$gui" -q >/dev/null 2>"$out/err.txt") || fail "talvo-gui exit $?"
 group=click
 [[ -f $out/x.err ]] && fail "$(cat "$out/x.err")"
 expect "[A] ca=Medium"

@@ -23,17 +23,10 @@ global GE_SLOW 300
 display "dragged"
 @dump results res.txt
 S
-cat >"$out/x.sh" <<'X'
-out=$1
-shift
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-"$@" &
-g=$!
-for i in $(seq 40); do
-  sleep 0.2
+cat >"$out/act.sh" <<'X'
+for _ in $(seq 40); do
   [ -s "$out/w.txt" ] && break
+  sleep 0.2
 done
 sleep 0.5
 # The graph window by its title; its content (627 high) is at its foot,
@@ -54,13 +47,10 @@ else
   done
 fi
 sleep 1.5
-import -window root "$out/drags.png"
-wait $g
-kill $wm
 X
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt QT_QPA_PLATFORM=xcb \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/x.sh" "$out" "$gui" -q >>"$out/gui.txt" 2>>"$out/gui.err") ||
-  fail "talvo-gui exit $?"
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$src/gui/kit/tests/person_x11.inc" "$out/act.sh" \
+  "$out/drags.png" -- "$gui" -q >>"$out/gui.txt" 2>>"$out/gui.err") || fail "talvo-gui exit $?"
 cd "$out"
 [[ -f x.err ]] && fail "$(cat x.err)"
 grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^dragged" res.txt | sed -n '/BrowserOpen/,$p' >got.txt
