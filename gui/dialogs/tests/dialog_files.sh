@@ -150,13 +150,14 @@ _dialog create t mine
 display "mine " "`.mine.classname'"
 _dialog create t, __NAME(r2)
 display "r2 " "`.r2_dlg.classname'"
-_dialog create t, __NAME(a b)
+discard
+cap noi _dialog create t, __NAME(a b)
 display "two words rc " _rc " " "`.t_dlg.classname'"
 discard
-_dialog create t, __NAME(abcdefghijabcdefghijabcdefghijabc)
+cap noi _dialog create t, __NAME(abcdefghijabcdefghijabcdefghijabc)
 display "33 rc " _rc " " "`.t_dlg.classname'"
 discard
-_dialog create t, __MESSAGE(one two)
+cap noi _dialog create t, __MESSAGE(one two)
 display "message rc " _rc " [`.t_dlg.__MESSAGE'] " "`.t_dlg.classname'"
 cap noi _dialog create abcdefghijabcdefghijabcdefgh
 display "28 rc " _rc
